@@ -1,0 +1,64 @@
+# Helpers that keep every library and test target alike.
+#
+# qmx_add_library(<folder> QT <Qt modules...> DEPS <qmx libraries...> LIBS <other libraries...>)
+#   One static library per folder of src/: qmx_<folder>, built from every source in src/<folder>/
+#   (sub-folders included). Headers are included as "<folder>/Name.h".
+# qmx_add_test(<folder> [LIBS ...])
+#   One GoogleTest executable per library, tests/<folder>/*.cpp, registered with CTest.
+
+set(QMX_PCH_CORE
+  <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QVariantMap>
+  <QtCore/QList> <QtCore/QMap> <QtCore/QHash> <QtCore/QPointer> <QtCore/QTimer> <QtCore/QDateTime>
+  <QtCore/QDir> <QtCore/QFile> <QtCore/QFileInfo> <QtCore/QByteArray> <QtCore/QDebug>
+  <functional> <memory> <vector>)
+set(QMX_PCH_GUI <QtGui/QPainter> <QtGui/QPixmap> <QtGui/QImage> <QtGui/QColor> <QtGui/QFont>)
+set(QMX_PCH_WIDGETS <QtWidgets/QWidget> <QtWidgets/QLabel> <QtWidgets/QPushButton>
+  <QtWidgets/QApplication>)
+
+function(qmx_pch target)
+  set(pch ${QMX_PCH_CORE})
+  get_target_property(libs ${target} LINK_LIBRARIES)
+  if("Qt6::Gui" IN_LIST libs OR "Qt6::Widgets" IN_LIST libs)
+    list(APPEND pch ${QMX_PCH_GUI})
+  endif()
+  if("Qt6::Widgets" IN_LIST libs)
+    list(APPEND pch ${QMX_PCH_WIDGETS})
+  endif()
+  target_precompile_headers(${target} PRIVATE ${pch})
+endfunction()
+
+function(qmx_add_library folder)
+  cmake_parse_arguments(ARG "" "" "QT;DEPS;LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp
+    ${PROJECT_SOURCE_DIR}/src/${folder}/*.h
+    ${PROJECT_SOURCE_DIR}/src/${folder}/*.qrc)
+  set(target qmx_${folder})
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  set(qtlibs)
+  foreach(m ${ARG_QT})
+    list(APPEND qtlibs Qt6::${m})
+  endforeach()
+  set(deps)
+  foreach(d ${ARG_DEPS})
+    list(APPEND deps qmx_${d})
+  endforeach()
+  target_link_libraries(${target} PUBLIC ${deps} ${qtlibs} ${ARG_LIBS})
+  qmx_pch(${target})
+endfunction()
+
+function(qmx_add_test folder)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp
+    ${PROJECT_SOURCE_DIR}/tests/${folder}/*.h
+    ${PROJECT_SOURCE_DIR}/tests/${folder}/*.qrc)
+  set(target test_${folder})
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE qmx_test_support qmx_${folder} ${ARG_LIBS})
+  qmx_pch(${target})
+  # Each test case runs in a process of its own (fresh home folder, parallel ctest).
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 120)
+endfunction()

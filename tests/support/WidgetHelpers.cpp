@@ -1,0 +1,162 @@
+#include "support/WidgetHelpers.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPointingDevice>
+#include <QTest>
+#include <QThread>
+#include <QWindow>
+
+namespace qmxtest {
+
+QWidget *findByObjectName(QWidget *root, const QString &name)
+{
+    for (QWidget *w : findAll<QWidget>(root))
+        if (w->objectName() == name)
+            return w;
+    return nullptr;
+}
+
+QWidget *findByClassName(QWidget *root, const QString &className)
+{
+    const QByteArray cls = className.toLatin1();
+    for (QWidget *w : findAll<QWidget>(root))
+        if (w->inherits(cls.constData()))
+            return w;
+    return nullptr;
+}
+
+QWidget *findByText(QWidget *root, const QString &text)
+{
+    for (QWidget *w : findAll<QWidget>(root)) {
+        if (!w->isVisible())
+            continue;
+        if (auto *l = qobject_cast<QLabel *>(w); l && l->text() == text)
+            return w;
+        if (auto *b = qobject_cast<QAbstractButton *>(w); b && b->text() == text)
+            return w;
+        const QVariant p = w->property("text");
+        if (p.isValid() && p.toString() == text)
+            return w;
+    }
+    return nullptr;
+}
+
+QList<QWidget *> visibleTopLevels()
+{
+    QList<QWidget *> out;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            out << w;
+    return out;
+}
+
+static QPoint centreIfUnset(QWidget *w, QPoint pos)
+{
+    return pos == QPoint(-1, -1) ? w->rect().center() : pos;
+}
+
+// Mouse events are delivered through the window so that application-wide event filters (gestures,
+// touch observers) and QScroller see them exactly as they see real input.
+static void sendMouse(QWidget *w, QEvent::Type type, QPoint local, Qt::MouseButtons buttons)
+{
+    QWidget *window = w->window();
+    QWindow *handle = window->windowHandle();
+    const QPoint inWindow = w->mapTo(window, local);
+    const Qt::MouseButton button = (type == QEvent::MouseMove) ? Qt::NoButton : Qt::LeftButton;
+    if (handle) {
+        QMouseEvent ev(type, QPointF(inWindow), QPointF(window->mapToGlobal(inWindow)), button, buttons,
+                       Qt::NoModifier);
+        QCoreApplication::sendEvent(handle, &ev);
+    } else {
+        QMouseEvent ev(type, QPointF(local), QPointF(w->mapToGlobal(local)), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &ev);
+    }
+}
+
+void tap(QWidget *w, QPoint pos)
+{
+    if (!w)
+        return;
+    pos = centreIfUnset(w, pos);
+    sendMouse(w, QEvent::MouseButtonPress, pos, Qt::LeftButton);
+    sendMouse(w, QEvent::MouseButtonRelease, pos, Qt::NoButton);
+    QCoreApplication::processEvents();
+}
+
+void longPress(QWidget *w, QPoint pos, int ms)
+{
+    if (!w)
+        return;
+    sendMouse(w, QEvent::MouseButtonPress, pos, Qt::LeftButton);
+    wait(ms);
+    sendMouse(w, QEvent::MouseButtonRelease, pos, Qt::NoButton);
+    QCoreApplication::processEvents();
+}
+
+void drag(QWidget *w, QPoint from, QPoint to, int steps, int ms, bool release)
+{
+    if (!w)
+        return;
+    steps = qMax(1, steps);
+    sendMouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int i = 1; i <= steps; ++i) {
+        wait(ms / steps);
+        const QPoint p = from + (to - from) * i / steps;
+        sendMouse(w, QEvent::MouseMove, p, Qt::LeftButton);
+    }
+    if (release)
+        sendMouse(w, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    QCoreApplication::processEvents();
+}
+
+void typeText(QWidget *w, const QString &text)
+{
+    if (!w)
+        return;
+    QTest::keyClicks(w, text);
+}
+
+bool waitFor(const std::function<bool()> &condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return condition();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+void wait(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    } while (t.elapsed() < ms);
+}
+
+QString screenshot(QWidget *w, const QString &name)
+{
+    QString dir = qEnvironmentVariable("QMX_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        dir = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(dir);
+    const QString path = dir + "/" + name + ".png";
+    if (w)
+        w->grab().save(path, "PNG");
+    return path;
+}
+
+} // namespace qmxtest

@@ -1,0 +1,56 @@
+#pragma once
+
+// Helpers for widget tests: find widgets, tap, drag, type, wait for a condition, save a screenshot.
+#include <QAbstractButton>
+#include <QLabel>
+#include <QList>
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+namespace qmxtest {
+
+// Every visible-or-not descendant of `root` (root included) of class T.
+template <typename T>
+QList<T *> findAll(QWidget *root)
+{
+    QList<T *> out;
+    if (!root)
+        return out;
+    if (auto *t = qobject_cast<T *>(root))
+        out << t;
+    const auto children = root->findChildren<T *>();
+    for (T *c : children)
+        out << c;
+    return out;
+}
+
+QWidget *findByObjectName(QWidget *root, const QString &name);
+// The first descendant whose class name (meta-object, or any base class) is `className`.
+QWidget *findByClassName(QWidget *root, const QString &className);
+// The first visible descendant showing `text` (a label, a button, or the "text" property).
+QWidget *findByText(QWidget *root, const QString &text);
+
+// The top-level widgets that are shown now.
+QList<QWidget *> visibleTopLevels();
+
+// A press and release at `pos` (in `w`'s coordinates; its centre by default).
+void tap(QWidget *w, QPoint pos = QPoint(-1, -1));
+void longPress(QWidget *w, QPoint pos, int ms);
+// A finger-like drag: press at `from`, `steps` moves to `to` spread over `ms`, release.
+// Events go to the window at the widget's position so that event filters and scrollers see them.
+void drag(QWidget *w, QPoint from, QPoint to, int steps = 10, int ms = 200, bool release = true);
+void typeText(QWidget *w, const QString &text);
+
+// Runs the event loop until `condition` holds or `timeoutMs` passes; answers whether it held.
+bool waitFor(const std::function<bool()> &condition, int timeoutMs = 3000);
+// Runs the event loop for `ms` milliseconds.
+void wait(int ms);
+
+// Saves `w` as a PNG under the screenshots folder (QMX_SCREENSHOT_DIR or <build>/screenshots);
+// answers the file path.
+QString screenshot(QWidget *w, const QString &name);
+
+} // namespace qmxtest
