@@ -33,6 +33,9 @@ function(qmx_add_library folder)
     ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp
     ${PROJECT_SOURCE_DIR}/src/${folder}/*.h
     ${PROJECT_SOURCE_DIR}/src/${folder}/*.qrc)
+  if(NOT sources)
+    return()  # a folder whose first sources have not been written yet
+  endif()
   set(target qmx_${folder})
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
@@ -54,6 +57,9 @@ function(qmx_add_test folder)
     ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp
     ${PROJECT_SOURCE_DIR}/tests/${folder}/*.h
     ${PROJECT_SOURCE_DIR}/tests/${folder}/*.qrc)
+  if(NOT sources OR NOT TARGET qmx_${folder})
+    return()
+  endif()
   set(target test_${folder})
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE qmx_test_support qmx_${folder} ${ARG_LIBS})
