@@ -132,6 +132,8 @@ bool waitFor(const std::function<bool()> &condition, int timeoutMs)
         if (deadline.hasExpired())
             return condition();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        // deleteLater() is honoured only by an event loop; the tests spin no loop of their own.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QThread::msleep(2);
     }
     return true;
@@ -143,6 +145,7 @@ void wait(int ms)
     t.start();
     do {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QThread::msleep(1);
     } while (t.elapsed() < ms);
 }

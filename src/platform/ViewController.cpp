@@ -1,0 +1,188 @@
+#include "platform/ViewController.h"
+
+#include "platform/NavigationController.h"
+#include "platform/Window.h"
+
+#include <QPropertyAnimation>
+
+namespace ui {
+
+namespace {
+constexpr int ModalMs = 300;
+
+bool portraitAllowed(const ViewController *vc)
+{
+    return vc && (vc->supportedInterfaceOrientations() & OrientationMaskPortrait);
+}
+} // namespace
+
+ViewController::ViewController(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_StyledBackground);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+}
+
+ViewController::~ViewController()
+{
+    if (m_presenting && m_presenting->m_presented == this)
+        m_presenting->m_presented = nullptr;
+}
+
+void ViewController::loadViewIfNeeded()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    viewDidLoad();
+}
+
+NavigationController *ViewController::navigationController() const
+{
+    for (ViewController *p = m_parentVC; p; p = p->m_parentVC)
+        if (auto *nav = qobject_cast<NavigationController *>(p))
+            return nav;
+    return nullptr;
+}
+
+ViewController *ViewController::parentViewController() const { return m_parentVC; }
+
+void ViewController::beginAppearanceTransition(bool appearing, bool animated)
+{
+    loadViewIfNeeded();
+    if (appearing) {
+        if (m_appearance == Appearance::Appeared || m_appearance == Appearance::Appearing)
+            return;
+        m_appearance = Appearance::Appearing;
+        m_transitionAnimated = animated;
+        viewWillAppear(animated);
+    } else {
+        if (m_appearance == Appearance::Disappeared || m_appearance == Appearance::Disappearing)
+            return;
+        m_appearance = Appearance::Disappearing;
+        m_transitionAnimated = animated;
+        viewWillDisappear(animated);
+    }
+}
+
+void ViewController::endAppearanceTransition()
+{
+    if (m_appearance == Appearance::Appearing) {
+        m_appearance = Appearance::Appeared;
+        viewDidAppear(m_transitionAnimated);
+    } else if (m_appearance == Appearance::Disappearing) {
+        m_appearance = Appearance::Disappeared;
+        viewDidDisappear(m_transitionAnimated);
+    }
+}
+
+void ViewController::finishTransitions()
+{
+    if (auto *anim = qobject_cast<QAbstractAnimation *>(m_modalAnimation.data()))
+        anim->setCurrentTime(anim->totalDuration());
+}
+
+void ViewController::presentViewController(ViewController *vc, bool animated, std::function<void()> completion)
+{
+    if (!vc || vc == this || m_presented)
+        return;
+    finishTransitions();
+    QWidget *top = window();
+    auto *win = qobject_cast<Window *>(top);
+    QWidget *host = win ? win->contentView() : top;
+
+    m_presented = vc;
+    vc->m_presenting = this;
+    if (win && !portraitAllowed(vc))
+        win->setLandscape(true);
+
+    vc->setParent(host);
+    vc->setGeometry(host->rect());
+    vc->loadViewIfNeeded();
+    const bool visible = isVisible();
+    if (visible)
+        beginAppearanceTransition(false, animated);
+    vc->beginAppearanceTransition(true, animated);
+    vc->show();
+    vc->raise();
+    if (win)
+        win->raiseStatusBar();
+
+    QPointer<ViewController> self(this), presented(vc);
+    auto done = [self, presented, visible, completion] {
+        if (self && visible)
+            self->endAppearanceTransition();
+        if (presented)
+            presented->endAppearanceTransition();
+        if (completion)
+            completion();
+    };
+    if (!animated) {
+        done();
+        return;
+    }
+    auto *anim = new QPropertyAnimation(vc, "pos", vc);
+    anim->setDuration(ModalMs);
+    anim->setStartValue(QPoint(0, host->height()));
+    anim->setEndValue(QPoint(0, 0));
+    anim->setEasingCurve(QEasingCurve::OutCubic);
+    connect(anim, &QAbstractAnimation::finished, this, done);
+    m_modalAnimation = anim;
+    vc->move(0, host->height());
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void ViewController::dismissViewController(bool animated, std::function<void()> completion)
+{
+    if (!m_presented) {
+        // Sent to the presented screen itself: its presenter does the work.
+        if (m_presenting)
+            m_presenting->dismissViewController(animated, std::move(completion));
+        return;
+    }
+    finishTransitions();
+    // A screen presented on top of the one being dismissed goes with it.
+    if (m_presented->m_presented)
+        m_presented->dismissViewController(false);
+
+    QPointer<ViewController> vc = m_presented.data();
+    QPointer<ViewController> self(this);
+    m_presented = nullptr;
+    const bool visible = isVisible();
+    vc->beginAppearanceTransition(false, animated);
+    if (visible)
+        beginAppearanceTransition(true, animated);
+
+    auto done = [self, vc, visible, completion] {
+        if (vc) {
+            vc->endAppearanceTransition();
+            vc->hide();
+            vc->m_presenting = nullptr;
+            vc->deleteLater();
+        }
+        if (self) {
+            if (auto *win = qobject_cast<Window *>(self->window()); win && portraitAllowed(self))
+                win->setLandscape(false);
+            if (visible)
+                self->endAppearanceTransition();
+        }
+        if (completion)
+            completion();
+    };
+    if (!animated) {
+        done();
+        return;
+    }
+    auto *anim = new QPropertyAnimation(vc.data(), "pos", vc.data());
+    anim->setDuration(ModalMs);
+    anim->setStartValue(vc->pos());
+    anim->setEndValue(QPoint(0, vc->parentWidget() ? vc->parentWidget()->height() : vc->height()));
+    anim->setEasingCurve(QEasingCurve::InCubic);
+    connect(anim, &QAbstractAnimation::finished, this, done);
+    m_modalAnimation = anim;
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+} // namespace ui

@@ -1,0 +1,177 @@
+#include "platform/Window.h"
+
+#include "platform/ViewController.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTime>
+#include <QWindow>
+
+namespace ui {
+
+namespace {
+QPointer<Window> g_mainWindow;
+}
+
+StatusBar::StatusBar(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("StatusBar"));
+    // Touches pass through to the screen below; the window observes them itself.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(&m_clock, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    m_clock.start(15000);
+}
+
+void StatusBar::setStyle(Style style)
+{
+    m_style = style;
+    update();
+}
+
+QString StatusBar::clockText() const { return QTime::currentTime().toString(QStringLiteral("HH:mm")); }
+
+void StatusBar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QFont f = font();
+    f.setPixelSize(12);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(m_style == Style::LightContent ? Qt::white : Qt::black);
+    p.drawText(rect(), Qt::AlignCenter, clockText());
+}
+
+QSize Window::defaultScreenSize()
+{
+    const QString spec = qEnvironmentVariable("QMX_SCREEN");
+    const QStringList parts = spec.split(QLatin1Char('x'));
+    if (parts.size() == 2) {
+        const int w = parts[0].toInt(), h = parts[1].toInt();
+        if (w >= 200 && h >= 200 && w <= 2000 && h <= 4000)
+            return {w, h};
+    }
+    return {320, 568};
+}
+
+Window *Window::mainWindow() { return g_mainWindow; }
+
+QRect Window::mainScreenBounds()
+{
+    return QRect(QPoint(0, 0), g_mainWindow ? g_mainWindow->portraitSize() : defaultScreenSize());
+}
+
+Window::Window(QSize portraitSize, QWidget *parent) : QWidget(parent), m_portrait(portraitSize)
+{
+    setObjectName(QStringLiteral("Window"));
+    setWindowTitle(QStringLiteral("QMXquillmarsh"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QString());
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    m_content = new QWidget(this);
+    m_content->setObjectName(QStringLiteral("WindowContent"));
+    m_statusBar = new StatusBar(this);
+    setFixedSize(m_portrait);
+    g_mainWindow = this;
+    qApp->installEventFilter(this);
+}
+
+Window::~Window()
+{
+    qApp->removeEventFilter(this);
+}
+
+void Window::setRootViewController(ViewController *vc)
+{
+    if (m_root == vc)
+        return;
+    if (m_root) {
+        if (m_rootAppeared) {
+            m_root->beginAppearanceTransition(false, false);
+            m_root->endAppearanceTransition();
+        }
+        m_root->deleteLater();
+    }
+    m_root = vc;
+    m_rootAppeared = false;
+    if (!vc)
+        return;
+    vc->setParent(m_content);
+    vc->setGeometry(QRect(QPoint(0, 0), m_portrait));
+    vc->loadViewIfNeeded();
+    vc->show();
+    vc->lower();
+    if (isVisible()) {
+        vc->beginAppearanceTransition(true, false);
+        vc->endAppearanceTransition();
+        m_rootAppeared = true;
+    }
+}
+
+void Window::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_root && !m_rootAppeared) {
+        m_root->beginAppearanceTransition(true, false);
+        m_root->endAppearanceTransition();
+        m_rootAppeared = true;
+    }
+}
+
+bool Window::isStatusBarHidden() const { return m_statusBar->isHidden(); }
+
+void Window::setStatusBarHidden(bool hidden) { m_statusBar->setHidden(hidden); }
+
+void Window::raiseStatusBar() { m_statusBar->raise(); }
+
+void Window::setLandscape(bool landscape)
+{
+    if (m_landscape == landscape)
+        return;
+    m_landscape = landscape;
+    setFixedSize(landscape ? m_portrait.transposed() : m_portrait);
+    emit orientationChanged(landscape);
+}
+
+void Window::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_content->setGeometry(rect());
+    m_statusBar->setGeometry(0, 0, width(), StatusBar::Height);
+    // The portrait screens keep their size under a landscape presentation; modal screens cover
+    // whatever the window is now.
+    for (QObject *child : m_content->children()) {
+        auto *vc = qobject_cast<ViewController *>(child);
+        if (!vc)
+            continue;
+        if (vc == m_root)
+            vc->setGeometry(QRect(QPoint(0, 0), m_portrait));
+        else
+            vc->setGeometry(m_content->rect());
+    }
+    raiseStatusBar();
+}
+
+bool Window::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type t = event->type();
+    if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseMove) {
+        // Every input event reaches the window handle once, before it is handed to the widget
+        // under it (and perhaps propagated to its parents): observe it there.
+        if (windowHandle() && watched == windowHandle()) {
+            auto *me = static_cast<QMouseEvent *>(event);
+            if (t != QEvent::MouseMove || me->buttons() != Qt::NoButton) {
+                const QPoint pos = me->position().toPoint();
+                touchObserved(t, pos);
+                emit touched(t, pos);
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace ui

@@ -1,0 +1,228 @@
+#include "platform/NavigationController.h"
+#include "platform/ScreenRegistry.h"
+#include "platform/View.h"
+#include "platform/Window.h"
+
+#include "support/WidgetHelpers.h"
+
+#include <QPointer>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace ui;
+
+namespace {
+
+QStringList g_log;
+
+class Screen : public ViewController {
+public:
+    explicit Screen(QString name, int orientations = OrientationMaskPortrait)
+        : m_name(std::move(name)), m_orientations(orientations) {}
+    void viewDidLoad() override { g_log << m_name + ".load"; }
+    void viewWillAppear(bool) override { g_log << m_name + ".willAppear"; }
+    void viewDidAppear(bool) override { g_log << m_name + ".didAppear"; }
+    void viewWillDisappear(bool) override { g_log << m_name + ".willDisappear"; }
+    void viewDidDisappear(bool) override { g_log << m_name + ".didDisappear"; }
+    int supportedInterfaceOrientations() const override { return m_orientations; }
+
+private:
+    QString m_name;
+    int m_orientations;
+};
+
+class NavigationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_log.clear();
+        window = std::make_unique<Window>();
+        nav = new NavigationController(new Screen("A"));
+        window->setRootViewController(nav);
+        window->show();
+        g_log.clear();
+    }
+    Screen *screen(const QString &name) { return new Screen(name); }
+
+    std::unique_ptr<Window> window;
+    NavigationController *nav = nullptr;
+};
+
+} // namespace
+
+TEST_F(NavigationTest, WindowShowsRootAndStatusBar)
+{
+    EXPECT_EQ(window->size(), QSize(320, 568));
+    EXPECT_EQ(nav->geometry(), QRect(0, 0, 320, 568));
+    EXPECT_EQ(window->statusBar()->geometry(), QRect(0, 0, 320, 20));
+    EXPECT_TRUE(nav->topViewController()->isAppeared());
+    EXPECT_EQ(window->statusBar()->clockText().size(), 5);
+}
+
+TEST_F(NavigationTest, LifecycleOrderOnPushAndPop)
+{
+    struct Case {
+        bool animated;
+    } cases[] = {{false}, {true}};
+    for (const Case &c : cases) {
+        g_log.clear();
+        nav->pushViewController(screen("B"), c.animated);
+        ASSERT_TRUE(qmxtest::waitFor([&] { return !nav->isTransitioning(); }));
+        EXPECT_EQ(g_log, QStringList({"B.load", "A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear"}))
+            << "animated " << c.animated;
+        EXPECT_TRUE(nav->topViewController()->isVisible());
+        EXPECT_FALSE(nav->rootViewController()->isVisible());
+
+        g_log.clear();
+        QPointer<ViewController> popped = nav->popViewController(c.animated);
+        ASSERT_TRUE(qmxtest::waitFor([&] { return !nav->isTransitioning(); }));
+        EXPECT_EQ(g_log, QStringList({"B.willDisappear", "A.willAppear", "B.didDisappear", "A.didAppear"}));
+        EXPECT_EQ(nav->count(), 1);
+        // The popped screen is freed once the event loop runs.
+        EXPECT_TRUE(qmxtest::waitFor([&] { return popped.isNull(); }));
+    }
+}
+
+TEST_F(NavigationTest, PopToSkipsTheMiddleScreens)
+{
+    nav->pushViewController(screen("B"), false);
+    nav->pushViewController(screen("C"), false);
+    nav->pushViewController(screen("D"), false);
+    g_log.clear();
+    ViewController *b = nav->viewControllers()[1];
+    const auto popped = nav->popToViewController(b, false);
+    EXPECT_EQ(popped.size(), 2);
+    EXPECT_EQ(g_log, QStringList({"D.willDisappear", "B.willAppear", "D.didDisappear", "B.didAppear"}));
+    EXPECT_EQ(nav->topViewController(), b);
+
+    // Popping to the top or to a screen not in the stack does nothing.
+    Screen stranger("X");
+    EXPECT_TRUE(nav->popToViewController(b, false).isEmpty());
+    EXPECT_TRUE(nav->popToViewController(&stranger, false).isEmpty());
+    EXPECT_EQ(nav->popToRootViewController(false).size(), 1);
+    EXPECT_EQ(nav->count(), 1);
+    EXPECT_EQ(nav->popViewController(false), nullptr) << "the root is never popped";
+}
+
+TEST_F(NavigationTest, SetViewControllersReplacesTheStack)
+{
+    nav->pushViewController(screen("B"), false);
+    QPointer<ViewController> b = nav->topViewController();
+    g_log.clear();
+    auto *c = screen("C");
+    nav->setViewControllers({nav->rootViewController(), c}, false);
+    EXPECT_EQ(nav->topViewController(), c);
+    EXPECT_EQ(g_log, QStringList({"C.load", "B.willDisappear", "C.willAppear", "B.didDisappear", "C.didAppear"}));
+    EXPECT_TRUE(qmxtest::waitFor([&] { return b.isNull(); }));
+}
+
+TEST_F(NavigationTest, PushIgnoresDuplicatesAndStartsAfterRunningTransition)
+{
+    auto *b = screen("B");
+    nav->pushViewController(b, true);
+    nav->pushViewController(b, true);
+    EXPECT_EQ(nav->count(), 2);
+    nav->pushViewController(screen("C"), true); // finishes B's slide first
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !nav->isTransitioning(); }));
+    EXPECT_EQ(nav->count(), 3);
+    EXPECT_EQ(nav->topViewController()->pos(), QPoint(0, 0));
+    EXPECT_EQ(g_log.count("B.didAppear"), 1);
+    EXPECT_EQ(g_log.count("B.didDisappear"), 1);
+}
+
+TEST_F(NavigationTest, ScreenFreedElsewhereLeavesTheStack)
+{
+    nav->pushViewController(screen("B"), false);
+    nav->pushViewController(screen("C"), false);
+    delete nav->viewControllers()[1];
+    EXPECT_EQ(nav->count(), 2);
+    EXPECT_EQ(nav->viewControllers()[0]->parentViewController(), nav);
+}
+
+TEST_F(NavigationTest, ModalPresentationOverTheWindow)
+{
+    nav->pushViewController(screen("B"), false);
+    g_log.clear();
+    auto *m = screen("M");
+    bool completed = false;
+    nav->presentViewController(m, true, [&] { completed = true; });
+    ASSERT_TRUE(qmxtest::waitFor([&] { return completed; }));
+    EXPECT_EQ(g_log, QStringList({"M.load", "B.willDisappear", "M.willAppear", "B.didDisappear", "M.didAppear"}));
+    EXPECT_EQ(m->geometry(), QRect(0, 0, 320, 568));
+    EXPECT_EQ(nav->presentedViewController(), m);
+    EXPECT_EQ(m->presentingViewController(), nav);
+
+    // A second presentation while one shows does nothing.
+    Screen other("N");
+    nav->presentViewController(&other, false);
+    EXPECT_EQ(nav->presentedViewController(), m);
+
+    g_log.clear();
+    QPointer<ViewController> pm(m);
+    bool dismissed = false;
+    m->dismissViewController(true, [&] { dismissed = true; }); // sent to the presented screen
+    ASSERT_TRUE(qmxtest::waitFor([&] { return dismissed; }));
+    EXPECT_EQ(g_log, QStringList({"M.willDisappear", "B.willAppear", "M.didDisappear", "B.didAppear"}));
+    EXPECT_EQ(nav->presentedViewController(), nullptr);
+    EXPECT_TRUE(qmxtest::waitFor([&] { return pm.isNull(); }));
+}
+
+TEST_F(NavigationTest, LandscapePresentationTurnsTheWindow)
+{
+    auto *game = new NavigationController(new Screen("G", OrientationMaskLandscape));
+    nav->presentViewController(game, false);
+    EXPECT_TRUE(window->isLandscape());
+    EXPECT_EQ(window->size(), QSize(568, 320));
+    EXPECT_EQ(game->geometry(), QRect(0, 0, 568, 320));
+    EXPECT_EQ(game->supportedInterfaceOrientations(), int(OrientationMaskLandscape));
+    EXPECT_EQ(nav->geometry().size(), QSize(320, 568)) << "the portrait stack keeps its size";
+    qmxtest::screenshot(window.get(), "window-landscape");
+    nav->dismissViewController(false);
+    EXPECT_FALSE(window->isLandscape());
+    EXPECT_EQ(window->size(), QSize(320, 568));
+}
+
+TEST_F(NavigationTest, WindowObservesEveryTouch)
+{
+    QList<QPair<QEvent::Type, QPoint>> touches;
+    QObject::connect(window.get(), &Window::touched, [&](QEvent::Type t, QPoint p) { touches.append({t, p}); });
+    auto *button = new QWidget(nav->topViewController());
+    button->setGeometry(10, 100, 100, 40);
+    button->show();
+    qmxtest::tap(button, QPoint(5, 5));
+    qmxtest::tap(window.get(), QPoint(50, 10)); // on the status bar
+    ASSERT_EQ(touches.size(), 4);
+    EXPECT_EQ(touches[0], qMakePair(QEvent::MouseButtonPress, QPoint(15, 105)));
+    EXPECT_EQ(touches[1].first, QEvent::MouseButtonRelease);
+    EXPECT_EQ(touches[2], qMakePair(QEvent::MouseButtonPress, QPoint(50, 10)));
+}
+
+TEST(ScreenRegistry, CreatesByNameOnly)
+{
+    ScreenRegistry reg;
+    reg.add<ViewController>("PlainScreen");
+    std::unique_ptr<ViewController> made(reg.create("PlainScreen"));
+    EXPECT_NE(made, nullptr);
+    EXPECT_EQ(reg.create("NoSuchScreen"), nullptr);
+    EXPECT_EQ(reg.create(""), nullptr);
+    reg.add("", [] { return new ViewController; });
+    EXPECT_FALSE(reg.contains(""));
+}
+
+TEST(ViewHelpers, TagsAndZOrder)
+{
+    QWidget root;
+    auto *a = new QWidget(&root);
+    auto *b = new QWidget(&root);
+    auto *deep = new QWidget(a);
+    setTag(deep, 5555);
+    setTag(b, 7);
+    EXPECT_EQ(viewWithTag(&root, 5555), deep);
+    EXPECT_EQ(viewWithTag(&root, 7), b);
+    EXPECT_EQ(viewWithTag(&root, 99), nullptr);
+    bringSubviewToFront(a);
+    EXPECT_EQ(root.children().last(), a);
+    insertSubviewBelow(&root, b, a);
+    EXPECT_EQ(root.children().indexOf(b), root.children().indexOf(a) - 1);
+}
