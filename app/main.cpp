@@ -1,13 +1,59 @@
+#include "platform/NavigationController.h"
+#include "platform/Window.h"
+
 #include <QApplication>
-#include <QLabel>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// With --first-frame-exit the program reports when its window painted for the first time and
+// quits: the start-up benchmark measures that.
+class FirstFrameWatch : public QObject {
+public:
+    explicit FirstFrameWatch(QElapsedTimer *clock) : m_clock(clock) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_done) {
+            m_done = true;
+            std::printf("first-frame %lld ms\n", static_cast<long long>(m_clock->elapsed()));
+            std::fflush(stdout);
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QElapsedTimer *m_clock;
+    bool m_done = false;
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    QElapsedTimer clock;
+    clock.start();
     QApplication::setOrganizationName("QMXquillmarsh");
     QApplication::setApplicationName("QMXquillmarsh");
     QApplication app(argc, argv);
-    QLabel l("QMXquillmarsh");
-    l.resize(320, 568);
-    l.show();
+
+    const QStringList args = app.arguments();
+    std::unique_ptr<FirstFrameWatch> watch;
+
+    ui::Window window;
+    auto *navigation = new ui::NavigationController(new ui::ViewController);
+    navigation->setNavigationBarHidden(true);
+    window.setRootViewController(navigation);
+    if (args.contains(QStringLiteral("--first-frame-exit"))) {
+        watch = std::make_unique<FirstFrameWatch>(&clock);
+        app.installEventFilter(watch.get());
+    }
+    window.show();
     return app.exec();
 }
