@@ -27,6 +27,16 @@ function(qmx_pch target)
   target_precompile_headers(${target} PRIVATE ${pch})
 endfunction()
 
+# moc runs again only when a file it already knew changed; a header added later (found by the glob
+# at re-configure) must be named as a dependency so that its Q_OBJECT is seen.
+function(qmx_autogen_deps target sources)
+  set(headers ${sources})
+  list(FILTER headers INCLUDE REGEX "\\.h$")
+  if(headers)
+    set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${headers})
+  endif()
+endfunction()
+
 function(qmx_add_library folder)
   cmake_parse_arguments(ARG "" "" "QT;DEPS;LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -49,6 +59,7 @@ function(qmx_add_library folder)
   endforeach()
   target_link_libraries(${target} PUBLIC ${deps} ${qtlibs} ${ARG_LIBS})
   qmx_pch(${target})
+  qmx_autogen_deps(${target} "${sources}")
 endfunction()
 
 function(qmx_add_test folder)
@@ -64,6 +75,7 @@ function(qmx_add_test folder)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE qmx_test_support qmx_${folder} ${ARG_LIBS})
   qmx_pch(${target})
+  qmx_autogen_deps(${target} "${sources}")
   # Each test case runs in a process of its own (fresh home folder, parallel ctest).
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 120)
