@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QPointer>
+#include "platform/ViewController.h"
+
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
