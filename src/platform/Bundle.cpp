@@ -1,0 +1,186 @@
+#include "platform/Bundle.h"
+
+#include "platform/Paths.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QImageReader>
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPainter>
+#include <QSet>
+
+Q_LOGGING_CATEGORY(lcBundle, "qmx.platform.bundle", QtWarningMsg)
+
+namespace platform {
+
+namespace {
+
+struct BundleState {
+    QMutex mutex;
+    QStringList folders;
+    bool foldersKnown = false;
+    QHash<QString, QPixmap> images; // GUI thread only
+    QSet<QString> warned;           // GUI thread only
+};
+
+BundleState &state()
+{
+    static BundleState s;
+    return s;
+}
+
+QStringList foldersLocked(BundleState &s)
+{
+    if (!s.foldersKnown) {
+        const QString root = bundlePath();
+        s.folders = {root, root + QStringLiteral("/images")};
+        const QStringList subs = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QString &sub : subs) {
+            const QString folder = root + QLatin1Char('/') + sub;
+            if (!s.folders.contains(folder))
+                s.folders << folder;
+        }
+        s.foldersKnown = true;
+    }
+    return s.folders;
+}
+
+// The first existing file among `fileNames`, trying every folder for each name in turn.
+QString find(const QStringList &fileNames)
+{
+    const QStringList folders = Bundle::searchFolders();
+    for (const QString &fileName : fileNames) {
+        // Names from the code are plain file names; a name that climbs out of the bundle is none.
+        if (fileName.isEmpty() || fileName.contains(QLatin1String("..")))
+            continue;
+        for (const QString &folder : folders) {
+            const QString p = folder + QLatin1Char('/') + fileName;
+            const QFileInfo fi(p);
+            if (fi.exists() && fi.isFile())
+                return p;
+        }
+    }
+    return {};
+}
+
+QStringList imageCandidates(const QString &name)
+{
+    return {name, name + QStringLiteral(".png"), name + QStringLiteral("@2x.png"), name + QStringLiteral(".jpg")};
+}
+
+} // namespace
+
+QStringList Bundle::searchFolders()
+{
+    BundleState &s = state();
+    QMutexLocker lock(&s.mutex);
+    return foldersLocked(s);
+}
+
+void Bundle::clearCache()
+{
+    BundleState &s = state();
+    QMutexLocker lock(&s.mutex);
+    s.folders.clear();
+    s.foldersKnown = false;
+    s.images.clear();
+    s.warned.clear();
+}
+
+QString Bundle::path(const QString &name, const QString &type)
+{
+    if (name.isEmpty())
+        return {};
+    const QString fileName = type.isEmpty() ? name : name + QLatin1Char('.') + type;
+    return find({fileName});
+}
+
+QByteArray Bundle::data(const QString &name, const QString &type)
+{
+    const QString p = path(name, type);
+    if (p.isEmpty())
+        return {};
+    QFile f(p);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+bool Bundle::exists(const QString &name, const QString &type)
+{
+    return !path(name, type).isEmpty();
+}
+
+QString Bundle::imagePath(const QString &name)
+{
+    if (name.isEmpty())
+        return {};
+    // A candidate must also be a readable picture: a name without extension can match a
+    // non-picture resource of the same name.
+    const QStringList folders = searchFolders();
+    for (const QString &fileName : imageCandidates(name)) {
+        if (fileName.contains(QLatin1String("..")))
+            continue;
+        for (const QString &folder : folders) {
+            const QString p = folder + QLatin1Char('/') + fileName;
+            if (QFileInfo(p).isFile() && !QImageReader::imageFormat(p).isEmpty())
+                return p;
+        }
+    }
+    return {};
+}
+
+bool Bundle::hasImage(const QString &name)
+{
+    return !imagePath(name).isEmpty();
+}
+
+QPixmap Bundle::placeholder(QSize size)
+{
+    if (!size.isValid() || size.isEmpty())
+        size = QSize(kDefaultPlaceholderSide, kDefaultPlaceholderSide);
+    QPixmap pm(size);
+    pm.fill(QColor(0xe6, 0xe6, 0xe6));
+    QPainter p(&pm);
+    p.setPen(QColor(0xc0, 0xc0, 0xc0));
+    p.drawRect(0, 0, size.width() - 1, size.height() - 1);
+    return pm;
+}
+
+QPixmap Bundle::image(const QString &name, QSize requested)
+{
+    BundleState &s = state();
+    const QString key = name + QLatin1Char('|') + QString::number(requested.width()) + QLatin1Char('x')
+        + QString::number(requested.height());
+    {
+        QMutexLocker lock(&s.mutex);
+        const auto it = s.images.constFind(key);
+        if (it != s.images.constEnd())
+            return *it;
+    }
+
+    QPixmap pm;
+    const QString p = imagePath(name);
+    if (!p.isEmpty() && pm.load(p)) {
+        if (QFileInfo(p).completeBaseName().endsWith(QLatin1String("@2x")))
+            pm.setDevicePixelRatio(2.0);
+    } else {
+        pm = placeholder(requested);
+        QMutexLocker lock(&s.mutex);
+        if (!s.warned.contains(name)) {
+            s.warned.insert(name);
+            qCInfo(lcBundle) << "no bundle picture named" << name;
+        }
+    }
+
+    QMutexLocker lock(&s.mutex);
+    s.images.insert(key, pm);
+    return pm;
+}
+
+} // namespace platform
