@@ -1,4 +1,7 @@
+#include "bundle/BundleData.h"
+#include "core/StderrFilter.h"
 #include "platform/NavigationController.h"
+#include "platform/SingleInstance.h"
 #include "platform/Window.h"
 
 #include <QApplication>
@@ -39,18 +42,33 @@ int main(int argc, char **argv)
 {
     QElapsedTimer clock;
     clock.start();
+    stderrfilter::install();
     QApplication::setOrganizationName("QMXquillmarsh");
     QApplication::setApplicationName("QMXquillmarsh");
     QApplication app(argc, argv);
 
     const QStringList args = app.arguments();
+    const bool measuring = args.contains(QStringLiteral("--first-frame-exit"));
     std::unique_ptr<FirstFrameWatch> watch;
+
+    // One instance per user: a second start (the desktop opening a QMXquillmarsh:// link) hands its
+    // link to the running program and ends. A measuring run stands alone.
+    platform::SingleInstance instance;
+    if (!measuring && !instance.tryBecomePrimary()) {
+        const QString url = platform::SingleInstance::urlFromArguments(args);
+        return platform::SingleInstance::sendToPrimary(instance.serverName(), url) ? 0 : 1;
+    }
+    qmxInitBundleData();
 
     ui::Window window;
     auto *navigation = new ui::NavigationController(new ui::ViewController);
     navigation->setNavigationBarHidden(true);
     window.setRootViewController(navigation);
-    if (args.contains(QStringLiteral("--first-frame-exit"))) {
+    QObject::connect(&instance, &platform::SingleInstance::activationRequested, &window, [&window] {
+        window.raise();
+        window.activateWindow();
+    });
+    if (measuring) {
         watch = std::make_unique<FirstFrameWatch>(&clock);
         app.installEventFilter(watch.get());
     }
