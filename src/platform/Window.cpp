@@ -1,5 +1,6 @@
 #include "platform/Window.h"
 
+#include "platform/KeyWindow.h"
 #include "platform/ViewController.h"
 
 #include <QApplication>
@@ -77,6 +78,7 @@ Window::Window(QSize portraitSize, QWidget *parent) : QWidget(parent), m_portrai
     m_statusBar = new StatusBar(this);
     setFixedSize(m_portrait);
     g_mainWindow = this;
+    ui::setKeyWindow(this);
     qApp->installEventFilter(this);
 }
 

@@ -1,0 +1,284 @@
+#include "platform/ActionSheet.h"
+
+#include "platform/Animation.h"
+#include "platform/KeyWindow.h"
+#include "platform/View.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+
+namespace ui {
+
+namespace {
+
+constexpr int Radius = 5;
+constexpr int TitlePaddingY = 14;
+constexpr int TitlePaddingX = 16;
+const char *const FontFamily = "Noto Sans CJK SC";
+
+QFont sheetFont(int pixelSize, bool bold)
+{
+    QFont f = QApplication::font();
+    f.setFamilies({QString::fromLatin1(FontFamily), f.family()});
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    return f;
+}
+
+QString buttonStyle(const char *color, bool bold)
+{
+    return QStringLiteral("QPushButton { border: none; background: transparent; color: %1;"
+                          " font-family: \"%2\"; font-size: 18px; %3 }"
+                          "QPushButton:pressed { background: rgba(0, 0, 0, 24); }")
+        .arg(QString::fromLatin1(color), QString::fromLatin1(FontFamily),
+             bold ? QStringLiteral("font-weight: bold;") : QString());
+}
+
+// A white rounded group of rows with hairlines between them.
+class RoundedGroup : public QWidget {
+public:
+    explicit RoundedGroup(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_TranslucentBackground); }
+    QList<int> separators;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), Radius, Radius);
+        p.fillPath(path, QColor(250, 250, 250));
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(QColor(0xc8, 0xc7, 0xcc), 1));
+        for (int y : separators)
+            p.drawLine(0, y, width(), y);
+    }
+};
+
+} // namespace
+
+ActionSheet::ActionSheet(const QString &title, const QString &cancelButtonTitle,
+                         const QString &destructiveButtonTitle, const QStringList &otherButtonTitles,
+                         QWidget *host)
+    : QWidget(host), m_host(host), m_title(title)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    if (!destructiveButtonTitle.isEmpty()) {
+        m_destructiveIndex = 0;
+        m_buttonTitles << destructiveButtonTitle;
+    }
+    m_buttonTitles << otherButtonTitles;
+    if (!cancelButtonTitle.isEmpty()) {
+        m_cancelIndex = int(m_buttonTitles.size());
+        m_buttonTitles << cancelButtonTitle;
+    }
+
+    m_dim = new QWidget(this);
+    m_dim->setAutoFillBackground(true);
+    QPalette pal = m_dim->palette();
+    pal.setColor(QPalette::Window, QColor(0, 0, 0, 102));
+    m_dim->setPalette(pal);
+
+    m_panel = new QWidget(this);
+    m_panel->setAttribute(Qt::WA_TranslucentBackground);
+    m_mainGroup = new RoundedGroup(m_panel);
+    m_cancelGroup = new RoundedGroup(m_panel);
+    if (!m_title.isEmpty()) {
+        m_titleLabel = new QLabel(m_title, m_mainGroup);
+        m_titleLabel->setFont(sheetFont(13, false));
+        m_titleLabel->setAlignment(Qt::AlignCenter);
+        m_titleLabel->setWordWrap(true);
+        QPalette tp = m_titleLabel->palette();
+        tp.setColor(QPalette::WindowText, QColor(0x8f, 0x8e, 0x94));
+        m_titleLabel->setPalette(tp);
+    }
+    for (int i = 0; i < m_buttonTitles.size(); ++i) {
+        QWidget *group = i == m_cancelIndex ? m_cancelGroup : m_mainGroup;
+        auto *button = new QPushButton(m_buttonTitles.at(i), group);
+        button->setFocusPolicy(Qt::NoFocus);
+        const char *color = i == m_destructiveIndex ? "#ff3b30" : "#007aff";
+        button->setStyleSheet(buttonStyle(color, i == m_cancelIndex));
+        connect(button, &QPushButton::clicked, this, [this, i] { buttonTapped(i); });
+        m_buttons << button;
+    }
+    relayout();
+    QWidget::hide();
+}
+
+ActionSheet::~ActionSheet() = default;
+
+QString ActionSheet::buttonTitleAtIndex(int index) const
+{
+    return index >= 0 && index < m_buttonTitles.size() ? m_buttonTitles.at(index) : QString();
+}
+
+QPushButton *ActionSheet::buttonAtIndex(int index) const
+{
+    return index >= 0 && index < m_buttons.size() ? m_buttons.at(index) : nullptr;
+}
+
+int ActionSheet::firstOtherButtonIndex() const
+{
+    const int first = m_destructiveIndex == 0 ? 1 : 0;
+    return first < m_buttonTitles.size() && first != m_cancelIndex ? first : -1;
+}
+
+void ActionSheet::setTag(int tag) { ui::setTag(this, tag); }
+int ActionSheet::tag() const { return ui::tag(this); }
+
+QRect ActionSheet::panelRect() const
+{
+    return QRect(0, height() - m_panelHeight, width(), m_panelHeight);
+}
+
+void ActionSheet::relayout()
+{
+    const int groupWidth = qMax(0, width() - 2 * Margin);
+    auto *main = static_cast<RoundedGroup *>(m_mainGroup);
+    auto *cancel = static_cast<RoundedGroup *>(m_cancelGroup);
+    main->separators.clear();
+    int y = 0;
+    if (m_titleLabel) {
+        const int textWidth = groupWidth - 2 * TitlePaddingX;
+        const int textH = QFontMetrics(m_titleLabel->font())
+                              .boundingRect(QRect(0, 0, textWidth, 100000), Qt::AlignCenter | Qt::TextWordWrap, m_title)
+                              .height();
+        m_titleLabel->setGeometry(TitlePaddingX, TitlePaddingY, textWidth, textH);
+        y = textH + 2 * TitlePaddingY;
+    }
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        if (i == m_cancelIndex)
+            continue;
+        if (y > 0)
+            main->separators << y;
+        m_buttons[i]->setGeometry(0, y, groupWidth, ButtonHeight);
+        y += ButtonHeight;
+    }
+    const int mainH = y;
+    m_mainGroup->setVisible(mainH > 0);
+    m_mainGroup->setGeometry(Margin, 0, groupWidth, mainH);
+    int panelH = mainH;
+    if (m_cancelIndex >= 0) {
+        if (panelH > 0)
+            panelH += Margin;
+        m_cancelGroup->setGeometry(Margin, panelH, groupWidth, ButtonHeight);
+        m_buttons[m_cancelIndex]->setGeometry(0, 0, groupWidth, ButtonHeight);
+        panelH += ButtonHeight;
+    }
+    m_cancelGroup->setVisible(m_cancelIndex >= 0);
+    cancel->separators.clear();
+    m_panelHeight = panelH + Margin;
+
+    m_dim->setGeometry(rect());
+    if (!isAnimating(m_panel)) {
+        const bool resting = m_showing && !m_dismissing;
+        setFrame(m_panel, QRect(0, resting ? height() - m_panelHeight : height(), width(), m_panelHeight));
+    }
+}
+
+void ActionSheet::show() { showInView(m_host); }
+
+void ActionSheet::showInView(QWidget *view)
+{
+    if (m_showing)
+        return;
+    m_showing = true;
+    m_dismissing = false;
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    coverWithOverlay(this, view);
+    m_showing = false; // lay the panel out below the bottom edge first
+    relayout();
+    m_showing = true;
+    setAlpha(m_dim, 0.0);
+    animate(0.3, [this] {
+        setFrame(m_panel, panelRect());
+        setAlpha(m_dim, 1.0);
+    });
+}
+
+void ActionSheet::buttonTapped(int index)
+{
+    if (m_dismissing || !m_showing)
+        return;
+    QPointer<ActionSheet> self(this);
+    emit buttonClicked(index);
+    if (self && m_clicked) {
+        const Callback clicked = m_clicked;
+        clicked(*this, index);
+    }
+    if (self)
+        dismissWithClickedButtonIndex(index, true);
+}
+
+void ActionSheet::dismissWithClickedButtonIndex(int buttonIndex, bool animated)
+{
+    if (m_dismissing)
+        return;
+    m_dismissing = true;
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    if (animated && isVisible() && animationsEnabled()) {
+        animate(0.3,
+                [this] {
+                    setFrame(m_panel, QRect(0, height(), width(), m_panelHeight));
+                    setAlpha(m_dim, 0.0);
+                },
+                [self = QPointer<ActionSheet>(this), buttonIndex](bool) {
+                    if (self)
+                        self->finishDismiss(buttonIndex);
+                });
+        return;
+    }
+    finishDismiss(buttonIndex);
+}
+
+void ActionSheet::finishDismiss(int index)
+{
+    m_showing = false;
+    QWidget::hide();
+    QPointer<ActionSheet> self(this);
+    emit dismissed(index);
+    if (self && m_dismissed) {
+        const Callback dismissedCallback = m_dismissed;
+        dismissedCallback(*this, index);
+    }
+    if (!self)
+        return;
+    if (m_deleteOnDismiss) {
+        deleteLater();
+        return;
+    }
+    m_dismissing = false;
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
+}
+
+void ActionSheet::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void ActionSheet::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    m_pressedOutside = !m_panel->geometry().contains(event->position().toPoint());
+}
+
+// A tap on the dimmed area above the panel cancels the sheet.
+void ActionSheet::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    const bool outside = !m_panel->geometry().contains(event->position().toPoint());
+    if (m_pressedOutside && outside) {
+        if (m_cancelIndex >= 0)
+            buttonTapped(m_cancelIndex);
+        else
+            dismissWithClickedButtonIndex(-1, true);
+    }
+    m_pressedOutside = false;
+}
+
+} // namespace ui

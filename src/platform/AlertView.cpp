@@ -1,0 +1,309 @@
+#include "platform/AlertView.h"
+
+#include "platform/Animation.h"
+#include "platform/KeyWindow.h"
+#include "platform/View.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+
+namespace ui {
+
+namespace {
+
+constexpr int PaddingX = 16;
+constexpr int PaddingTop = 20;
+constexpr int PaddingBottom = 20;
+constexpr int TitleGap = 4;
+constexpr int FieldGap = 12;
+constexpr int FieldHeight = 28;
+constexpr int ButtonHeight = 44;
+constexpr int Radius = 7;
+const char *const FontFamily = "Noto Sans CJK SC";
+
+QFont alertFont(int pixelSize, bool bold)
+{
+    QFont f = QApplication::font();
+    f.setFamilies({QString::fromLatin1(FontFamily), f.family()});
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    return f;
+}
+
+QLabel *makeLabel(QWidget *parent, const QFont &font)
+{
+    auto *label = new QLabel(parent);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setWordWrap(true);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(pal);
+    return label;
+}
+
+int wrappedHeight(const QFont &font, const QString &text, int width)
+{
+    if (text.isEmpty())
+        return 0;
+    return QFontMetrics(font)
+        .boundingRect(QRect(0, 0, width, 100000), Qt::AlignHCenter | Qt::TextWordWrap, text)
+        .height();
+}
+
+QString buttonStyle(bool bold)
+{
+    return QStringLiteral("QPushButton { border: none; background: transparent; color: #007aff;"
+                          " font-family: \"%1\"; font-size: 17px; %2 }"
+                          "QPushButton:pressed { background: rgba(0, 0, 0, 24); }")
+        .arg(QString::fromLatin1(FontFamily), bold ? QStringLiteral("font-weight: bold;") : QString());
+}
+
+} // namespace
+
+AlertView::AlertView(const QString &title, const QString &message, const QString &cancelButtonTitle,
+                     const QStringList &otherButtonTitles, QWidget *host)
+    : QWidget(host), m_host(host), m_title(title), m_message(message)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_titleLabel = makeLabel(this, alertFont(17, true));
+    m_messageLabel = makeLabel(this, alertFont(13, false));
+    if (!cancelButtonTitle.isEmpty()) {
+        m_hasCancel = true;
+        m_buttonTitles << cancelButtonTitle;
+    }
+    for (const QString &t : otherButtonTitles)
+        m_buttonTitles << t;
+    rebuildButtons();
+    QWidget::hide();
+}
+
+AlertView::~AlertView() = default;
+
+void AlertView::setTitle(const QString &title)
+{
+    m_title = title;
+    relayout();
+}
+
+void AlertView::setMessage(const QString &message)
+{
+    m_message = message;
+    relayout();
+}
+
+int AlertView::addButtonWithTitle(const QString &title)
+{
+    m_buttonTitles << title;
+    rebuildButtons();
+    return int(m_buttonTitles.size()) - 1;
+}
+
+QString AlertView::buttonTitleAtIndex(int index) const
+{
+    return index >= 0 && index < m_buttonTitles.size() ? m_buttonTitles.at(index) : QString();
+}
+
+QPushButton *AlertView::buttonAtIndex(int index) const
+{
+    return index >= 0 && index < m_buttons.size() ? m_buttons.at(index) : nullptr;
+}
+
+int AlertView::firstOtherButtonIndex() const
+{
+    const int first = m_hasCancel ? 1 : 0;
+    return first < m_buttonTitles.size() ? first : -1;
+}
+
+void AlertView::setAlertViewStyle(Style style)
+{
+    m_style = style;
+    if (style == Style::Default) {
+        delete m_textField;
+        m_textField = nullptr;
+    } else {
+        if (!m_textField) {
+            m_textField = new QLineEdit(this);
+            m_textField->setFont(alertFont(14, false));
+            m_textField->setStyleSheet(QStringLiteral(
+                "QLineEdit { border: 1px solid #c8c7cc; border-radius: 4px; background: white; padding: 0 4px; }"));
+        }
+        m_textField->setEchoMode(style == Style::SecureTextInput ? QLineEdit::Password : QLineEdit::Normal);
+    }
+    relayout();
+}
+
+void AlertView::setTag(int tag) { ui::setTag(this, tag); }
+int AlertView::tag() const { return ui::tag(this); }
+
+void AlertView::rebuildButtons()
+{
+    qDeleteAll(m_buttons);
+    m_buttons.clear();
+    for (int i = 0; i < m_buttonTitles.size(); ++i) {
+        auto *button = new QPushButton(m_buttonTitles.at(i), this);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setStyleSheet(buttonStyle(m_hasCancel && i == 0));
+        connect(button, &QPushButton::clicked, this, [this, i] { buttonTapped(i); });
+        m_buttons << button;
+    }
+    relayout();
+}
+
+void AlertView::relayout()
+{
+    const int inner = BoxWidth - 2 * PaddingX;
+    m_titleLabel->setText(m_title);
+    m_messageLabel->setText(m_message);
+    const int titleH = wrappedHeight(m_titleLabel->font(), m_title, inner);
+    const int messageH = wrappedHeight(m_messageLabel->font(), m_message, inner);
+
+    int contentH = PaddingTop + titleH;
+    if (titleH && messageH)
+        contentH += TitleGap;
+    contentH += messageH;
+    if (m_textField)
+        contentH += FieldGap + FieldHeight;
+    contentH += PaddingBottom;
+
+    const int count = int(m_buttons.size());
+    const bool sideBySide = count == 2;
+    const int buttonsH = count == 0 ? 0 : (sideBySide ? ButtonHeight : ButtonHeight * count);
+    const int boxH = contentH + buttonsH;
+    m_box = QRect((width() - BoxWidth) / 2, (height() - boxH) / 2, BoxWidth, boxH);
+
+    int y = m_box.top() + PaddingTop;
+    m_titleLabel->setVisible(titleH > 0);
+    m_titleLabel->setGeometry(m_box.left() + PaddingX, y, inner, titleH);
+    y += titleH + (titleH && messageH ? TitleGap : 0);
+    m_messageLabel->setVisible(messageH > 0);
+    m_messageLabel->setGeometry(m_box.left() + PaddingX, y, inner, messageH);
+    y += messageH;
+    if (m_textField) {
+        y += FieldGap;
+        m_textField->setGeometry(m_box.left() + PaddingX, y, inner, FieldHeight);
+        y += FieldHeight;
+    }
+
+    m_separators.clear();
+    const int top = m_box.top() + contentH;
+    if (count > 0)
+        m_separators << QLine(m_box.left(), top, m_box.right(), top);
+    if (sideBySide) {
+        const int half = BoxWidth / 2;
+        m_buttons[0]->setGeometry(m_box.left(), top, half, ButtonHeight);
+        m_buttons[1]->setGeometry(m_box.left() + half, top, BoxWidth - half, ButtonHeight);
+        m_separators << QLine(m_box.left() + half, top, m_box.left() + half, top + ButtonHeight);
+    } else {
+        // Stacked: the other buttons in order, the cancel button at the bottom.
+        QList<int> order;
+        for (int i = m_hasCancel ? 1 : 0; i < count; ++i)
+            order << i;
+        if (m_hasCancel)
+            order << 0;
+        for (int row = 0; row < order.size(); ++row) {
+            const int rowTop = top + row * ButtonHeight;
+            m_buttons[order.at(row)]->setGeometry(m_box.left(), rowTop, BoxWidth, ButtonHeight);
+            if (row > 0)
+                m_separators << QLine(m_box.left(), rowTop, m_box.right(), rowTop);
+        }
+    }
+    update();
+}
+
+void AlertView::show()
+{
+    if (m_showing)
+        return;
+    m_showing = true;
+    m_dismissing = false;
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    coverWithOverlay(this, m_host);
+    relayout();
+    if (m_textField)
+        m_textField->setFocus();
+    if (animationsEnabled()) {
+        setAlpha(this, 0.0);
+        animate(0.2, [this] { setAlpha(this, 1.0); });
+    }
+}
+
+void AlertView::buttonTapped(int index)
+{
+    if (m_dismissing)
+        return;
+    QPointer<AlertView> self(this);
+    emit buttonClicked(index);
+    if (self && m_clicked) {
+        const Callback clicked = m_clicked;
+        clicked(*this, index);
+    }
+    if (self)
+        dismissWithClickedButtonIndex(index, true);
+}
+
+void AlertView::dismissWithClickedButtonIndex(int buttonIndex, bool animated)
+{
+    if (m_dismissing)
+        return;
+    m_dismissing = true;
+    // Taps during the fade must not reach a button again.
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    if (animated && isVisible() && animationsEnabled()) {
+        animate(0.2, [this] { setAlpha(this, 0.0); }, [this, buttonIndex](bool) { finishDismiss(buttonIndex); });
+        return;
+    }
+    finishDismiss(buttonIndex);
+}
+
+void AlertView::finishDismiss(int index)
+{
+    m_showing = false;
+    QWidget::hide();
+    setAlpha(this, 1.0);
+    QPointer<AlertView> self(this);
+    emit dismissed(index);
+    if (self && m_dismissed) {
+        const Callback dismissedCallback = m_dismissed;
+        dismissedCallback(*this, index);
+    }
+    if (!self)
+        return;
+    if (m_deleteOnDismiss) {
+        deleteLater();
+        return;
+    }
+    m_dismissing = false;
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
+}
+
+void AlertView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void AlertView::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(rect(), QColor(0, 0, 0, 102));
+    QPainterPath box;
+    box.addRoundedRect(QRectF(m_box), Radius, Radius);
+    p.fillPath(box, QColor(248, 248, 248));
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(QColor(0xc8, 0xc7, 0xcc), 1));
+    p.drawLines(m_separators);
+}
+
+// The alert is modal: touches outside the box do nothing, and nothing below gets them.
+void AlertView::mousePressEvent(QMouseEvent *event) { event->accept(); }
+void AlertView::mouseReleaseEvent(QMouseEvent *event) { event->accept(); }
+
+} // namespace ui

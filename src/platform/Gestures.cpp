@@ -1,0 +1,612 @@
+#include "platform/Gestures.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+double distance(QPoint a, QPoint b) { return std::hypot(double(a.x() - b.x()), double(a.y() - b.y())); }
+
+int depthOf(const QWidget *w)
+{
+    int depth = 0;
+    for (; w; w = w->parentWidget())
+        ++depth;
+    return depth;
+}
+
+} // namespace
+
+// Sees every mouse event where it enters a window and drives the recognizers and touch observers.
+class InputHub : public QObject {
+public:
+    static InputHub &instance()
+    {
+        if (!s_hub) {
+            s_hub = new InputHub(qApp);
+            qApp->installEventFilter(s_hub);
+        }
+        return *s_hub;
+    }
+    static InputHub *existing() { return s_hub; }
+
+    void attach(GestureRecognizer *r)
+    {
+        purge();
+        if (std::find(m_recognizers.begin(), m_recognizers.end(), r) == m_recognizers.end())
+            m_recognizers.emplace_back(r);
+    }
+
+    void detach(GestureRecognizer *r)
+    {
+        std::erase_if(m_recognizers, [r](const QPointer<GestureRecognizer> &p) { return p.isNull() || p == r; });
+        std::erase_if(m_participants, [r](const QPointer<GestureRecognizer> &p) { return p.isNull() || p == r; });
+    }
+
+    void addObserver(QObject *owner, TouchObserver observer)
+    {
+        m_observers.push_back(Observer{owner, owner, std::move(observer)});
+    }
+
+    void removeObserver(const QObject *owner)
+    {
+        std::erase_if(m_observers, [owner](const Observer &o) { return o.owner == owner; });
+    }
+
+    // A recognizer begins: the other possible recognizers of the sequence fail.
+    void recognizerBegins(GestureRecognizer *winner)
+    {
+        const auto participants = m_participants;
+        for (const QPointer<GestureRecognizer> &p : participants)
+            if (p && p != winner && p->state() == GestureRecognizer::State::Possible)
+                p->fail();
+    }
+
+    // Takes the current press away from the widget that got it (once per sequence).
+    void cancelTouches()
+    {
+        if (m_touchesCancelled)
+            return;
+        m_touchesCancelled = true;
+        m_swallowing = true;
+        QWidget *target = m_pressTarget;
+        if (!target)
+            return;
+        const QPoint outside(-100000, -100000);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(outside), QPointF(target->mapToGlobal(outside)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        m_sendingSynthetic = true;
+        QCoreApplication::sendEvent(target, &release);
+        m_sendingSynthetic = false;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease
+            && type != QEvent::MouseButtonDblClick)
+            return false;
+        if (watched->isWindowType()) {
+            if (type == QEvent::MouseButtonDblClick)
+                return false; // the press before it was seen already
+            if (QWidget *window = widgetFor(static_cast<QWindow *>(watched))) {
+                auto *me = static_cast<QMouseEvent *>(event);
+                windowEvent(window, type, me->position().toPoint(), me->buttons());
+            }
+            return false;
+        }
+        if (m_swallowing && !m_sendingSynthetic && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->window() == m_sequenceWindow) {
+            event->accept();
+            if (type == QEvent::MouseButtonRelease && !m_pressed)
+                m_swallowing = false;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    explicit InputHub(QObject *parent) : QObject(parent) {}
+
+    struct Observer {
+        const QObject *owner;
+        QPointer<QObject> guard;
+        TouchObserver callback;
+    };
+
+    void purge()
+    {
+        std::erase_if(m_recognizers, [](const QPointer<GestureRecognizer> &p) { return p.isNull(); });
+    }
+
+    QWidget *widgetFor(QWindow *window)
+    {
+        if (m_lastWindow && m_lastWindow->windowHandle() == window)
+            return m_lastWindow;
+        const auto tops = QApplication::topLevelWidgets();
+        for (QWidget *w : tops) {
+            if (w->windowHandle() == window) {
+                m_lastWindow = w;
+                return w;
+            }
+        }
+        return nullptr;
+    }
+
+    void notifyObservers(QWidget *window, QPoint pos, QEvent::Type type)
+    {
+        std::erase_if(m_observers, [](const Observer &o) { return o.guard.isNull(); });
+        const auto observers = m_observers;
+        QPointer<QWidget> guard(window);
+        for (const Observer &o : observers) {
+            if (!guard)
+                return;
+            if (o.guard && o.callback)
+                o.callback(window, pos, type);
+        }
+    }
+
+    void windowEvent(QWidget *window, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons)
+    {
+        QPointer<QWidget> guard(window);
+        if (type != QEvent::MouseMove || buttons != Qt::NoButton)
+            notifyObservers(window, pos, type);
+        if (!guard)
+            return;
+        switch (type) {
+        case QEvent::MouseButtonPress:
+            if (!m_pressed)
+                beginSequence(window, pos);
+            break;
+        case QEvent::MouseMove: {
+            if (!m_pressed) {
+                m_swallowing = false;
+                return;
+            }
+            if (window != m_sequenceWindow)
+                return;
+            const auto participants = m_participants;
+            for (const QPointer<GestureRecognizer> &r : participants)
+                if (r && r->isEnabled())
+                    r->hubMove(pos);
+            break;
+        }
+        case QEvent::MouseButtonRelease: {
+            if (!m_pressed || buttons != Qt::NoButton || window != m_sequenceWindow)
+                return;
+            m_pressed = false;
+            const auto participants = m_participants;
+            m_participants.clear();
+            for (const QPointer<GestureRecognizer> &r : participants)
+                if (r && r->isEnabled())
+                    r->hubEnd(pos);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    void beginSequence(QWidget *window, QPoint pos)
+    {
+        m_pressed = true;
+        m_swallowing = false;
+        m_touchesCancelled = false;
+        m_sequenceWindow = window;
+        QWidget *hit = window->childAt(pos);
+        if (!hit)
+            hit = window;
+        m_pressTarget = hit;
+        QPointer<QWidget> hitGuard(hit);
+
+        purge();
+        std::vector<std::pair<int, QPointer<GestureRecognizer>>> candidates;
+        const auto all = m_recognizers;
+        for (const QPointer<GestureRecognizer> &r : all) {
+            if (!r)
+                continue;
+            QWidget *v = r->view();
+            const bool eligible = r->isEnabled() && v && v->isVisible() && v->window() == window
+                                  && (v == hit || v->isAncestorOf(hit));
+            if (eligible)
+                candidates.emplace_back(depthOf(v), r);
+            else
+                r->resetForNewPress();
+        }
+        // The recognizers of the innermost views come first.
+        std::stable_sort(candidates.begin(), candidates.end(),
+                         [](const auto &a, const auto &b) { return a.first > b.first; });
+
+        m_participants.clear();
+        for (const auto &[depth, r] : candidates) {
+            if (!r || !hitGuard || !r->view())
+                continue;
+            bool receive = true;
+            if (r->m_shouldReceiveTouch)
+                receive = r->m_shouldReceiveTouch(hit, r->view()->mapFrom(window, pos));
+            if (!r)
+                continue;
+            if (receive)
+                m_participants.push_back(r);
+            else
+                r->resetForNewPress();
+        }
+        const auto participants = m_participants;
+        for (const QPointer<GestureRecognizer> &r : participants)
+            if (r && hitGuard && m_pressed)
+                r->hubBegin(window, hit, pos);
+    }
+
+    static inline QPointer<InputHub> s_hub;
+
+    std::vector<QPointer<GestureRecognizer>> m_recognizers;
+    std::vector<Observer> m_observers;
+    QPointer<QWidget> m_lastWindow;
+
+    // The press sequence under way.
+    bool m_pressed = false;
+    QPointer<QWidget> m_sequenceWindow;
+    QPointer<QWidget> m_pressTarget;
+    std::vector<QPointer<GestureRecognizer>> m_participants;
+    bool m_touchesCancelled = false;
+    bool m_swallowing = false;
+    bool m_sendingSynthetic = false;
+};
+
+// ---- GestureRecognizer ----
+
+GestureRecognizer::GestureRecognizer(QObject *parent) : QObject(parent) {}
+
+GestureRecognizer::~GestureRecognizer()
+{
+    if (InputHub *hub = InputHub::existing())
+        hub->detach(this);
+}
+
+void GestureRecognizer::addTo(QWidget *view)
+{
+    if (view == m_view)
+        return;
+    removeFromView();
+    if (!view)
+        return;
+    m_view = view;
+    setParent(view);
+    InputHub::instance().attach(this);
+}
+
+void GestureRecognizer::removeFromView()
+{
+    if (!m_view)
+        return;
+    hubCancel();
+    m_view = nullptr;
+    if (InputHub *hub = InputHub::existing())
+        hub->detach(this);
+}
+
+void GestureRecognizer::setEnabled(bool enabled)
+{
+    if (enabled == m_enabled)
+        return;
+    m_enabled = enabled;
+    if (!enabled)
+        hubCancel();
+}
+
+QPoint GestureRecognizer::locationInView(QWidget *view) const
+{
+    if (!view || !m_window)
+        return m_lastPos;
+    return view->mapFromGlobal(m_window->mapToGlobal(m_lastPos));
+}
+
+bool GestureRecognizer::tryBegin(State to)
+{
+    if (m_state != State::Possible)
+        return false;
+    QPointer<GestureRecognizer> self(this);
+    if (m_shouldBegin && !m_shouldBegin(*this)) {
+        if (self)
+            fail();
+        return false;
+    }
+    if (!self)
+        return false;
+    InputHub &hub = InputHub::instance();
+    hub.recognizerBegins(this);
+    if (m_cancelsTouches)
+        hub.cancelTouches();
+    if (!self)
+        return false;
+    setState(to);
+    return !self.isNull();
+}
+
+void GestureRecognizer::setState(State state)
+{
+    m_state = state;
+    if (state == State::Possible || state == State::Failed || !m_target)
+        return;
+    const Target target = m_target; // the target may replace itself
+    target(*this);
+}
+
+void GestureRecognizer::fail()
+{
+    m_state = State::Failed;
+    reset();
+}
+
+void GestureRecognizer::resetForNewPress()
+{
+    m_tracking = false;
+    if (m_state != State::Possible || continuesAcrossPresses()) {
+        m_state = State::Possible;
+        reset();
+    }
+}
+
+void GestureRecognizer::hubBegin(QWidget *window, QWidget *hitView, QPoint pos)
+{
+    if (m_state != State::Possible || !continuesAcrossPresses()) {
+        m_state = State::Possible;
+        reset();
+    }
+    m_window = window;
+    m_hitView = hitView;
+    m_tracking = true;
+    m_startPos = m_lastPos = pos;
+    touchBegan(pos);
+}
+
+void GestureRecognizer::hubMove(QPoint pos)
+{
+    if (!m_tracking)
+        return;
+    m_lastPos = pos;
+    if (m_state == State::Failed || m_state == State::Cancelled || m_state == State::Ended)
+        return;
+    touchMoved(pos);
+}
+
+void GestureRecognizer::hubEnd(QPoint pos)
+{
+    if (!m_tracking)
+        return;
+    m_lastPos = pos;
+    m_tracking = false;
+    if (m_state == State::Failed || m_state == State::Cancelled || m_state == State::Ended)
+        return;
+    touchEnded(pos);
+}
+
+void GestureRecognizer::hubCancel()
+{
+    const bool running = m_state == State::Began || m_state == State::Changed;
+    m_tracking = false;
+    if (running) {
+        QPointer<GestureRecognizer> self(this);
+        setState(State::Cancelled);
+        if (self)
+            reset();
+    } else if (m_state == State::Possible) {
+        reset();
+    }
+}
+
+// ---- TapGestureRecognizer ----
+
+TapGestureRecognizer::TapGestureRecognizer(QObject *parent) : GestureRecognizer(parent)
+{
+    m_interval.setSingleShot(true);
+    connect(&m_interval, &QTimer::timeout, this, [this] {
+        if (state() == State::Possible && !isTracking())
+            fail();
+    });
+}
+
+void TapGestureRecognizer::touchBegan(QPoint pos)
+{
+    m_interval.stop();
+    // Buttons take their own taps, as controls do on the phone: a tap recognizer of a view around
+    // them stays out of the way.
+    for (QWidget *w = hitView(); w && w != view(); w = w->parentWidget()) {
+        if (qobject_cast<QAbstractButton *>(w)) {
+            fail();
+            return;
+        }
+    }
+    if (m_taps == 0)
+        m_firstPress = pos;
+    else if (distance(pos, m_firstPress) > MaximumTapDistance)
+        fail();
+}
+
+void TapGestureRecognizer::touchMoved(QPoint pos)
+{
+    if (state() == State::Possible && distance(pos, startPos()) > AllowableMovement)
+        fail();
+}
+
+void TapGestureRecognizer::touchEnded(QPoint pos)
+{
+    if (state() != State::Possible)
+        return;
+    if (distance(pos, startPos()) > AllowableMovement) {
+        fail();
+        return;
+    }
+    if (++m_taps >= m_tapsRequired) {
+        m_taps = 0;
+        tryBegin(State::Recognized);
+        return;
+    }
+    m_interval.start(MaximumTapIntervalMs);
+}
+
+void TapGestureRecognizer::reset()
+{
+    m_taps = 0;
+    m_interval.stop();
+}
+
+// ---- LongPressGestureRecognizer ----
+
+LongPressGestureRecognizer::LongPressGestureRecognizer(QObject *parent) : GestureRecognizer(parent)
+{
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        if (state() == State::Possible && isTracking())
+            tryBegin(State::Began);
+    });
+}
+
+void LongPressGestureRecognizer::touchBegan(QPoint)
+{
+    m_timer.start(qRound(m_minimumSeconds * 1000.0));
+}
+
+void LongPressGestureRecognizer::touchMoved(QPoint pos)
+{
+    if (state() == State::Possible) {
+        if (distance(pos, startPos()) > m_allowableMovement)
+            fail();
+    } else if (state() == State::Began || state() == State::Changed) {
+        setState(State::Changed);
+    }
+}
+
+void LongPressGestureRecognizer::touchEnded(QPoint)
+{
+    if (state() == State::Possible)
+        fail(); // let go too early
+    else if (state() == State::Began || state() == State::Changed)
+        setState(State::Ended);
+}
+
+void LongPressGestureRecognizer::reset() { m_timer.stop(); }
+
+// ---- PanGestureRecognizer ----
+
+PanGestureRecognizer::PanGestureRecognizer(QObject *parent) : GestureRecognizer(parent) {}
+
+QPoint PanGestureRecognizer::translationInView(QWidget *) const { return lastPos() - m_origin; }
+
+void PanGestureRecognizer::setTranslation(QPoint translation, QWidget *) { m_origin = lastPos() - translation; }
+
+QPointF PanGestureRecognizer::velocityInView(QWidget *) const { return m_velocity; }
+
+void PanGestureRecognizer::addSample(QPoint pos)
+{
+    const qint64 now = m_clock.isValid() ? m_clock.elapsed() : 0;
+    m_samples.push_back(Sample{now, pos});
+    std::erase_if(m_samples, [now](const Sample &s) { return now - s.ms > 100; });
+    const Sample &first = m_samples.front();
+    const qint64 dt = now - first.ms;
+    if (dt > 0)
+        m_velocity = QPointF(pos - first.pos) * (1000.0 / double(dt));
+    else if (m_samples.size() == 1)
+        m_velocity = QPointF();
+}
+
+void PanGestureRecognizer::touchBegan(QPoint pos)
+{
+    m_clock.start();
+    m_origin = pos;
+    m_samples.clear();
+    m_velocity = QPointF();
+    addSample(pos);
+}
+
+void PanGestureRecognizer::touchMoved(QPoint pos)
+{
+    addSample(pos);
+    if (state() == State::Possible) {
+        if (m_maxTouches < 1 || m_minTouches > 1)
+            return;
+        if (distance(pos, startPos()) >= BeginDistance)
+            tryBegin(State::Began);
+    } else if (state() == State::Began || state() == State::Changed) {
+        setState(State::Changed);
+    }
+}
+
+void PanGestureRecognizer::touchEnded(QPoint pos)
+{
+    addSample(pos);
+    if (state() == State::Began || state() == State::Changed)
+        setState(State::Ended);
+    else if (state() == State::Possible)
+        fail();
+}
+
+void PanGestureRecognizer::reset()
+{
+    m_samples.clear();
+}
+
+// ---- SwipeGestureRecognizer ----
+
+SwipeGestureRecognizer::SwipeGestureRecognizer(QObject *parent) : GestureRecognizer(parent) {}
+
+void SwipeGestureRecognizer::touchBegan(QPoint) { m_clock.start(); }
+
+void SwipeGestureRecognizer::touchMoved(QPoint pos) { evaluate(pos); }
+
+void SwipeGestureRecognizer::touchEnded(QPoint pos)
+{
+    evaluate(pos);
+    if (state() == State::Possible)
+        fail();
+}
+
+void SwipeGestureRecognizer::evaluate(QPoint pos)
+{
+    if (state() != State::Possible)
+        return;
+    if (m_clock.isValid() && m_clock.elapsed() > MaximumDurationMs) {
+        fail();
+        return;
+    }
+    const QPoint d = pos - startPos();
+    const int ax = std::abs(d.x()), ay = std::abs(d.y());
+    const bool horizontal = ax >= ay;
+    const int primary = horizontal ? ax : ay;
+    const int secondary = horizontal ? ay : ax;
+    if (primary < MinimumDistance)
+        return;
+    if (secondary * 2 > primary) {
+        fail(); // too far off the axis
+        return;
+    }
+    const Direction dir = horizontal ? (d.x() > 0 ? Right : Left) : (d.y() > 0 ? Down : Up);
+    if (!m_directions.testFlag(dir)) {
+        fail();
+        return;
+    }
+    tryBegin(State::Recognized);
+}
+
+void SwipeGestureRecognizer::reset() { m_clock.invalidate(); }
+
+// ---- touch observers ----
+
+void observeTouches(QObject *owner, TouchObserver observer)
+{
+    if (!owner || !observer)
+        return;
+    InputHub::instance().addObserver(owner, std::move(observer));
+}
+
+void stopObservingTouches(const QObject *owner) { InputHub::instance().removeObserver(owner); }
+
+} // namespace ui

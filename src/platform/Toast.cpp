@@ -1,0 +1,111 @@
+#include "platform/Toast.h"
+
+#include "platform/Animation.h"
+#include "platform/KeyWindow.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace ui {
+
+namespace {
+
+constexpr int PaddingX = 12;
+constexpr int PaddingY = 8;
+constexpr int Radius = 6;
+
+QFont toastFont()
+{
+    QFont f = QApplication::font();
+    f.setFamilies({QStringLiteral("Noto Sans CJK SC"), f.family()});
+    f.setPixelSize(14);
+    return f;
+}
+
+} // namespace
+
+Toast *Toast::show(QWidget *view, const QString &text, Position position, int durationMs)
+{
+    if (!view)
+        view = keyWindow();
+    if (!view || text.isEmpty())
+        return nullptr;
+    if (Toast *old = current(view))
+        old->dismiss(false);
+    auto *toast = new Toast(view, text, position, durationMs);
+    toast->QWidget::show();
+    toast->raise();
+    return toast;
+}
+
+Toast *Toast::current(const QWidget *view)
+{
+    if (!view)
+        return nullptr;
+    const auto toasts = view->findChildren<Toast *>(QString(), Qt::FindDirectChildrenOnly);
+    for (Toast *t : toasts)
+        if (!t->m_leaving)
+            return t;
+    return nullptr;
+}
+
+Toast::Toast(QWidget *view, const QString &text, Position position, int durationMs)
+    : QWidget(view), m_text(text), m_position(position), m_durationMs(qMax(0, durationMs))
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFont(toastFont());
+    place();
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] { dismiss(true); });
+    m_timer.start(m_durationMs);
+}
+
+void Toast::place()
+{
+    const QWidget *view = parentWidget();
+    const int maxTextWidth = qMax(20, int(view->width() * 0.8) - 2 * PaddingX);
+    const QFontMetrics fm(font());
+    const QRect bounds = fm.boundingRect(QRect(0, 0, maxTextWidth, 100000),
+                                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_text);
+    const int w = bounds.width() + 2 * PaddingX;
+    const int h = bounds.height() + 2 * PaddingY;
+    int y = 0;
+    switch (m_position) {
+    case Position::Top: y = TopMargin; break;
+    case Position::Center: y = (view->height() - h) / 2; break;
+    case Position::Bottom: y = view->height() - BottomMargin - h; break;
+    }
+    y = qBound(0, y, qMax(0, view->height() - h));
+    setGeometry((view->width() - w) / 2, y, w, h);
+    m_textRect = QRect(PaddingX, PaddingY, bounds.width(), bounds.height());
+}
+
+void Toast::dismiss(bool animated)
+{
+    if (m_leaving)
+        return;
+    m_leaving = true;
+    m_timer.stop();
+    if (!animated) {
+        hide();
+        deleteLater();
+        return;
+    }
+    animate(0.25, [this] { setAlpha(this, 0.0); }, [this](bool) { deleteLater(); });
+}
+
+void Toast::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath box;
+    box.addRoundedRect(QRectF(rect()), Radius, Radius);
+    p.fillPath(box, QColor(0, 0, 0, 200));
+    p.setPen(Qt::white);
+    p.setFont(font());
+    p.drawText(m_textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_text);
+}
+
+} // namespace ui

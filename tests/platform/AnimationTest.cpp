@@ -1,0 +1,251 @@
+#include "platform/Animation.h"
+
+#include "support/WidgetHelpers.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGraphicsOpacityEffect>
+#include <QPointer>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace ui;
+
+namespace {
+
+class AnimationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setAnimationsEnabled(true);
+        window = std::make_unique<QWidget>();
+        window->resize(320, 568);
+        view = new QWidget(window.get());
+        view->setGeometry(10, 20, 100, 50);
+        window->show();
+    }
+    void TearDown() override { setAnimationsEnabled(true); }
+
+    std::unique_ptr<QWidget> window;
+    QWidget *view = nullptr;
+};
+
+struct Completion {
+    int calls = 0;
+    bool finished = false;
+    std::function<void(bool)> callback()
+    {
+        return [this](bool f) {
+            ++calls;
+            finished = f;
+        };
+    }
+};
+
+bool fuzzyEqual(const QTransform &a, const QTransform &b)
+{
+    return qAbs(a.m11() - b.m11()) < 1e-6 && qAbs(a.m12() - b.m12()) < 1e-6 && qAbs(a.m21() - b.m21()) < 1e-6
+           && qAbs(a.m22() - b.m22()) < 1e-6 && qAbs(a.dx() - b.dx()) < 1e-6 && qAbs(a.dy() - b.dy()) < 1e-6;
+}
+
+} // namespace
+
+TEST_F(AnimationTest, AnimatesEveryPropertyThroughIntermediateValuesAndCompletesOnce)
+{
+    const QRect start = view->geometry();
+    const QRect target(210, 320, 60, 30);
+    QTransform turned;
+    turned.translate(4, 6);
+    turned.rotate(90);
+    turned.scale(1.5, 1.5);
+    Completion done;
+    animate(0.4, [&] {
+        setFrame(view, target);
+        setAlpha(view, 0.25);
+        setTransform(view, turned);
+    }, done.callback());
+
+    // What was set reads back at once, while the widget itself starts where it was.
+    EXPECT_EQ(frame(view), target);
+    EXPECT_DOUBLE_EQ(alpha(view), 0.25);
+    EXPECT_TRUE(fuzzyEqual(transform(view), turned));
+    EXPECT_EQ(view->geometry(), start);
+    EXPECT_TRUE(isAnimating(view));
+
+    bool sawIntermediateX = false, sawIntermediateAlpha = false;
+    ASSERT_TRUE(qmxtest::waitFor([&] {
+        const int x = view->x();
+        sawIntermediateX |= x > start.x() && x < target.x() + 4;
+        if (auto *e = qobject_cast<QGraphicsOpacityEffect *>(view->graphicsEffect()))
+            sawIntermediateAlpha |= e->opacity() < 0.99 && e->opacity() > 0.26;
+        return done.calls > 0;
+    }, 5000));
+    EXPECT_TRUE(sawIntermediateX);
+    EXPECT_TRUE(sawIntermediateAlpha);
+    EXPECT_TRUE(done.finished);
+    // The translation of the transform moves the widget; the frame stays what was set.
+    EXPECT_EQ(view->geometry(), target.translated(4, 6));
+    EXPECT_EQ(frame(view), target);
+    EXPECT_TRUE(fuzzyEqual(transform(view), turned));
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(view->graphicsEffect());
+    ASSERT_NE(effect, nullptr);
+    EXPECT_DOUBLE_EQ(effect->opacity(), 0.25);
+    EXPECT_FALSE(isAnimating(view));
+    qmxtest::wait(50);
+    EXPECT_EQ(done.calls, 1);
+}
+
+TEST_F(AnimationTest, DelayKeepsTheOldValueUntilItHasPassed)
+{
+    const QRect start = view->geometry();
+    Completion done;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 completedAt = -1;
+    animate(0.1, 0.3, [&] { setFrame(view, QRect(200, 20, 100, 50)); }, [&](bool f) {
+        completedAt = clock.elapsed();
+        done.callback()(f);
+    });
+    qmxtest::wait(150);
+    EXPECT_EQ(view->geometry(), start);
+    EXPECT_EQ(done.calls, 0);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return done.calls > 0; }, 5000));
+    EXPECT_GE(completedAt, 350);
+    EXPECT_TRUE(done.finished);
+    EXPECT_EQ(view->geometry(), QRect(200, 20, 100, 50));
+}
+
+TEST_F(AnimationTest, ImmediateCasesApplyAtOnceAndCompleteOnTheNextTurn)
+{
+    struct Case {
+        const char *name;
+        bool enabled;
+        double duration;
+        bool recordSomething;
+    };
+    const Case cases[] = {
+        {"animations disabled", false, 1.0, true},
+        {"zero duration", true, 0.0, true},
+        {"nothing recorded", true, 1.0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setAnimationsEnabled(c.enabled);
+        view->setGeometry(10, 20, 100, 50);
+        Completion done;
+        animate(c.duration, [&] {
+            if (c.recordSomething) {
+                setFrame(view, QRect(50, 60, 70, 80));
+                setAlpha(view, 0.0);
+            }
+        }, done.callback());
+        if (c.recordSomething) {
+            EXPECT_EQ(view->geometry(), QRect(50, 60, 70, 80));
+            EXPECT_DOUBLE_EQ(alpha(view), 0.0);
+        }
+        EXPECT_FALSE(isAnimating(view));
+        EXPECT_EQ(done.calls, 0) << "the completion must wait for the event loop";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(done.calls, 1);
+        EXPECT_TRUE(done.finished);
+        setAlpha(view, 1.0);
+    }
+}
+
+TEST_F(AnimationTest, ReplacedAnimationEndsUnfinished)
+{
+    struct Case {
+        const char *name;
+        bool replaceWithAnimation;
+    };
+    const Case cases[] = {{"a newer animation", true}, {"an immediate change", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        view->setGeometry(0, 0, 100, 50);
+        Completion first, second;
+        animate(2.0, [&] { setFrame(view, QRect(300, 0, 100, 50)); }, first.callback());
+        qmxtest::wait(50);
+        if (c.replaceWithAnimation)
+            animate(0.1, [&] { setFrame(view, QRect(0, 200, 100, 50)); }, second.callback());
+        else
+            setFrame(view, QRect(0, 200, 100, 50));
+        ASSERT_TRUE(qmxtest::waitFor([&] { return first.calls > 0 && (!c.replaceWithAnimation || second.calls > 0); }));
+        EXPECT_FALSE(first.finished);
+        if (c.replaceWithAnimation) {
+            EXPECT_TRUE(second.finished);
+        }
+        qmxtest::wait(100);
+        EXPECT_EQ(first.calls, 1);
+        EXPECT_EQ(view->geometry(), QRect(0, 200, 100, 50));
+    }
+}
+
+TEST_F(AnimationTest, DestroyedWidgetsEndTheirTransaction)
+{
+    struct Case {
+        const char *name;
+        bool animated;
+        bool keepOne;
+        int expectedCalls;
+        bool expectedFinished;
+    };
+    const Case cases[] = {
+        {"every widget destroyed: no completion", true, false, 0, false},
+        {"one survivor: unfinished completion", true, true, 1, false},
+        {"disabled, destroyed before the next turn: no completion", false, false, 0, false},
+        {"disabled, one survivor: completion", false, true, 1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setAnimationsEnabled(c.animated);
+        auto *doomed = new QWidget(window.get());
+        auto *survivor = new QWidget(window.get());
+        doomed->show();
+        survivor->show();
+        Completion done;
+        animate(0.3, [&] {
+            setFrame(doomed, QRect(100, 100, 10, 10));
+            if (c.keepOne)
+                setFrame(survivor, QRect(50, 50, 10, 10));
+        }, done.callback());
+        if (c.animated)
+            qmxtest::wait(30);
+        delete doomed;
+        qmxtest::wait(c.animated ? 600 : 20);
+        EXPECT_EQ(done.calls, c.expectedCalls);
+        if (c.expectedCalls) {
+            EXPECT_EQ(done.finished, c.expectedFinished);
+        }
+        delete survivor;
+    }
+}
+
+TEST_F(AnimationTest, OpacityEffectOnlyWhileTranslucentAndWindowsUseWindowOpacity)
+{
+    setAlpha(view, 0.5);
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(view->graphicsEffect());
+    ASSERT_NE(effect, nullptr);
+    EXPECT_DOUBLE_EQ(effect->opacity(), 0.5);
+    EXPECT_DOUBLE_EQ(alpha(view), 0.5);
+    setAlpha(view, 1.0);
+    EXPECT_EQ(view->graphicsEffect(), nullptr);
+    EXPECT_DOUBLE_EQ(alpha(view), 1.0);
+
+    setAlpha(window.get(), 0.4);
+    EXPECT_EQ(window->graphicsEffect(), nullptr);
+    EXPECT_NEAR(alpha(window.get()), 0.4, 0.01);
+}
+
+TEST_F(AnimationTest, TranslationMovesTheWidgetAndRemovingItMovesItBack)
+{
+    const QRect start = view->geometry();
+    setTransform(view, QTransform::fromTranslate(20, -5));
+    EXPECT_EQ(view->geometry(), start.translated(20, -5));
+    EXPECT_EQ(frame(view), start);
+    setFrame(view, QRect(0, 0, 30, 30));
+    EXPECT_EQ(view->geometry(), QRect(20, -5, 30, 30));
+    setTransform(view, QTransform());
+    EXPECT_EQ(view->geometry(), QRect(0, 0, 30, 30));
+    EXPECT_TRUE(transform(view).isIdentity());
+}
