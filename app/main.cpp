@@ -1,8 +1,8 @@
 #include "bundle/BundleData.h"
+#include "core/QMXAppDelegate.h"
+#include "core/QMXWindow.h"
 #include "core/StderrFilter.h"
-#include "platform/NavigationController.h"
 #include "platform/SingleInstance.h"
-#include "platform/Window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -60,18 +60,28 @@ int main(int argc, char **argv)
     }
     qmxInitBundleData();
 
-    ui::Window window;
-    auto *navigation = new ui::NavigationController(new ui::ViewController);
-    navigation->setNavigationBarHidden(true);
-    window.setRootViewController(navigation);
-    QObject::connect(&instance, &platform::SingleInstance::activationRequested, &window, [&window] {
-        window.raise();
-        window.activateWindow();
-    });
     if (measuring) {
         watch = std::make_unique<FirstFrameWatch>(&clock);
         app.installEventFilter(watch.get());
     }
-    window.show();
+
+    QMXAppDelegate delegate;
+    delegate.didFinishLaunching();
+
+    QObject::connect(&instance, &platform::SingleInstance::urlReceived, &delegate,
+                     [&delegate](const QString &url) { delegate.handleOpenUrl(url); });
+    QObject::connect(&instance, &platform::SingleInstance::activationRequested, &delegate, [&delegate] {
+        if (QMXWindow *window = delegate.window()) {
+            window->raise();
+            window->activateWindow();
+        }
+    });
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &delegate,
+                     [&delegate](Qt::ApplicationState state) { delegate.handleApplicationState(state); });
+    // Started by a link: it is answered once the application is up, as a link to a running one.
+    const QString url = platform::SingleInstance::urlFromArguments(args);
+    if (!url.isEmpty())
+        QTimer::singleShot(0, &delegate, [&delegate, url] { delegate.handleOpenUrl(url); });
+
     return app.exec();
 }

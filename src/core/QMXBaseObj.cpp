@@ -1,0 +1,8 @@
+#include "core/QMXBaseObj.h"
+
+QMXBaseObj::QMXBaseObj(QObject *parent) : QObject(parent) {}
+
+QMXBaseObj::~QMXBaseObj()
+{
+    removeAllQMXHttpRequest();
+}
