@@ -1,0 +1,111 @@
+#pragma once
+
+#include "StandinRequest.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+class QuoteSocketServer;
+class GameSocketServer;
+class StandinHttpServer;
+
+// The ports a stand-in listens on; 0 picks a free port.
+struct StandinPorts {
+    QList<quint16> http{0}; // one server for every base path, on each of these ports
+    quint16 quote = 0;
+    quint16 game = 0;
+};
+
+// A local stand-in for the operator's servers: the HTTP API, the quote socket and the K-line arena
+// game socket, all on 127.0.0.1.
+//
+// HTTP: every base path of the servers ("/qmx/", "/qmxrt/", "/", ...) is served on every HTTP port;
+// a request "<base><servlet>.do?..." or "<base>?..." is logged and dispatched on its operation (see
+// StandinRequest::operation):
+//   1. a canned reply set with setReply() for the operation;
+//   2. a handler added with addRoute() for the base path and the operation (or the servlet), then
+//      for the operation (or servlet) on any base path;
+//   3. on the bare base "/", the quote server's simulated answer when it knows the operation;
+//   4. otherwise {"success":true}.
+// A path under no base answers 404 {"success":false}. The base "/test/" holds routes for the tests
+// of the HTTP layer (see addTestRoutes()).
+class StandinServer : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<StandinReply(const StandinRequest &)>;
+
+    explicit StandinServer(QObject *parent = nullptr);
+    ~StandinServer() override;
+
+    // Starts listening; answers false (see errorString()) unless every HTTP port and both socket
+    // ports could be opened. With `allowPartial` the HTTP ports that could not be opened are only
+    // reported, as long as one of them works.
+    bool start(const StandinPorts &ports = {}, bool allowPartial = false);
+    void stop();
+    bool isRunning() const;
+    QString errorString() const { return m_error; }
+
+    // The first HTTP port, every HTTP port, the socket ports (0 before start()).
+    quint16 httpPort() const;
+    QList<quint16> httpPorts() const;
+    quint16 quotePort() const;
+    quint16 gamePort() const;
+    // HTTP ports asked for that could not be opened (with allowPartial).
+    QList<quint16> failedHttpPorts() const { return m_failedPorts; }
+
+    // The distinct ports of the servers' base URL table (80 included), for a stand-in that answers
+    // where the real servers do.
+    static QList<quint16> rolePorts();
+    // The base paths served, longest first.
+    static QStringList basePaths();
+
+    QuoteSocketServer *quoteServer() const { return m_quote.get(); }
+    GameSocketServer *gameServer() const { return m_game.get(); }
+
+    // Every HTTP request received since the last clearRequestLog(), oldest first.
+    QList<StandinRequest> requestLog() const { return m_log; }
+    void clearRequestLog() { m_log.clear(); }
+    // Requests of `operation` in the log, and the latest of them (a default one when none).
+    int requestCount(const QString &operation) const;
+    StandinRequest lastRequest(const QString &operation) const;
+
+    // Canned replies by operation, on any base path: JSON text or a value turned into JSON.
+    void setReply(const QString &operation, const QVariant &json, int status = 200, int delayMs = 0);
+    void setReply(const QString &operation, const QByteArray &jsonText, int status = 200, int delayMs = 0);
+    void setReply(const QString &operation, const StandinReply &reply);
+    void clearReply(const QString &operation);
+    void clearReplies() { m_replies.clear(); }
+
+    // Handlers for later features, by operation or servlet name; `basePath` empty means any base
+    // path. A later route for the same key replaces the earlier one.
+    void addRoute(const QString &operation, Handler handler);
+    void addRoute(const QString &basePath, const QString &operation, Handler handler);
+
+    // The answer of the HTTP side to one request (steps 1 to 4 above); logs nothing.
+    StandinReply dispatch(const StandinRequest &request) const;
+
+signals:
+    // A request was appended to the log (its index there).
+    void requestReceived(int index);
+
+private:
+    friend class StandinHttpServer;
+    StandinReply handle(StandinRequest &&request);
+    void addTestRoutes();
+
+    std::unique_ptr<StandinHttpServer> m_http;
+    std::unique_ptr<QuoteSocketServer> m_quote;
+    std::unique_ptr<GameSocketServer> m_game;
+    QList<StandinRequest> m_log;
+    QHash<QString, StandinReply> m_replies;
+    QHash<QString, Handler> m_routes; // key: basePath + "\n" + operation
+    QList<quint16> m_failedPorts;
+    QString m_error;
+};

@@ -1,0 +1,297 @@
+#include "net/BaseUrls.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QProcessEnvironment>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <optional>
+
+namespace {
+
+struct RoleInfo {
+    const char *name;
+    BaseUrls::Host host;
+    quint16 port;
+    const char *path;
+};
+
+// The servers' own table: which machine serves a role, on which port and path.
+constexpr RoleInfo kRoles[BaseUrls::RoleCount] = {
+    {"ApiBaseUrl", BaseUrls::HostA, 0, "/qmx/"},
+    {"ApiPaperUrl", BaseUrls::HostB, 0, "/qmx/"},
+    {"ApiBaseChatFileUrl", BaseUrls::HostA, 9997, "/"},
+    {"ApiMSgUrl", BaseUrls::HostA, 9992, "/"},
+    {"ApiKeyboard", BaseUrls::HostA, 9993, "/"},
+    {"ApiQaUrl", BaseUrls::HostA, 8086, "/qmxqa/"},
+    {"ApiStockRealUrl", BaseUrls::HostC, 9999, "/"},
+    {"ApiKLineUrl", BaseUrls::HostC, 8089, "/qmxrt/"},
+    {"ApiStockF10Url", BaseUrls::HostD, 8089, "/qmxrt/"},
+    {"ApiStockNRPMsgUrl", BaseUrls::HostD, 9995, "/"},
+    {"ApiPushUrl", BaseUrls::HostE, 8096, "/qmxserverpn/"},
+    {"ApiSquareUrl", BaseUrls::HostF, 8017, "/qmxsquare/"},
+    {"Apiqmxcptv1Url", BaseUrls::HostA, 8016, "/qmxcptv1/"},
+    {"ApiInvestor", BaseUrls::HostG, 8078, "/qmxfund/"},
+    {"ApiqmxKLineGameUrl", BaseUrls::HostH, 7070, "/qmxklinegame/"},
+    {"ApiqmxVsgameUrl", BaseUrls::HostH, 7071, "/qmxvsgame/"},
+};
+
+const QString kDefaultHost = QStringLiteral("127.0.0.1");
+
+// A host name or address as it goes into a URL (without brackets), or nothing when unusable.
+std::optional<QString> normalizedHost(const QString &text)
+{
+    QString name = text.trimmed();
+    if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
+        name = name.mid(1, name.size() - 2);
+    if (name.isEmpty())
+        return std::nullopt;
+    for (const QChar c : name)
+        if (c.isSpace() || c == QLatin1Char('/') || c == QLatin1Char('?') || c == QLatin1Char('#')
+            || c == QLatin1Char('@'))
+            return std::nullopt;
+    QUrl url;
+    url.setHost(name, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return std::nullopt;
+    return url.host();
+}
+
+QString hostForUrl(const QString &host)
+{
+    return host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
+}
+
+std::optional<quint16> parsePort(const QString &text, bool allowZero)
+{
+    bool ok = false;
+    const uint port = text.trimmed().toUInt(&ok);
+    if (!ok || port > 65535 || (port == 0 && !allowZero))
+        return std::nullopt;
+    return quint16(port);
+}
+
+QMutex g_currentMutex;
+std::optional<BaseUrls> g_current;
+
+} // namespace
+
+QString BaseUrls::roleName(Role role)
+{
+    return QString::fromLatin1(kRoles[role].name);
+}
+
+BaseUrls::Host BaseUrls::roleHost(Role role)
+{
+    return kRoles[role].host;
+}
+
+quint16 BaseUrls::rolePort(Role role)
+{
+    return kRoles[role].port;
+}
+
+QString BaseUrls::rolePath(Role role)
+{
+    return QString::fromLatin1(kRoles[role].path);
+}
+
+QChar BaseUrls::hostLetter(Host host)
+{
+    return QLatin1Char(char('A' + int(host)));
+}
+
+BaseUrls::BaseUrls()
+{
+    m_hosts.fill(kDefaultHost);
+}
+
+QString BaseUrls::url(Role role) const
+{
+    if (!m_urlOverrides[role].isEmpty())
+        return m_urlOverrides[role];
+    const RoleInfo &info = kRoles[role];
+    const quint16 port = m_portOverride ? m_portOverride : info.port;
+    QString url = m_scheme + QStringLiteral("://") + hostForUrl(m_hosts[info.host]);
+    if (port)
+        url += QLatin1Char(':') + QString::number(port);
+    return url + QLatin1String(info.path);
+}
+
+BaseUrls::Endpoint BaseUrls::quotationSocket() const
+{
+    return {m_quoteSocketHost.isEmpty() ? m_hosts[HostC] : m_quoteSocketHost, m_quoteSocketPort};
+}
+
+BaseUrls::Endpoint BaseUrls::klineArenaSocket() const
+{
+    return {m_gameSocketHost.isEmpty() ? m_hosts[HostH] : m_gameSocketHost, m_gameSocketPort};
+}
+
+bool BaseUrls::setHost(Host host, const QString &name)
+{
+    const auto h = normalizedHost(name);
+    if (!h || host < 0 || host >= HostCount)
+        return false;
+    m_hosts[host] = *h;
+    return true;
+}
+
+bool BaseUrls::setScheme(const QString &scheme)
+{
+    const QString s = scheme.trimmed().toLower();
+    if (s != QLatin1String("http") && s != QLatin1String("https"))
+        return false;
+    m_scheme = s;
+    return true;
+}
+
+bool BaseUrls::setPortOverride(quint16 port)
+{
+    m_portOverride = port;
+    return true;
+}
+
+bool BaseUrls::setUrl(Role role, const QString &url)
+{
+    if (role < 0 || role >= RoleCount)
+        return false;
+    QString text = url.trimmed();
+    if (text.isEmpty()) {
+        m_urlOverrides[role].clear();
+        return true;
+    }
+    const QUrl u(text, QUrl::StrictMode);
+    const QString scheme = u.scheme().toLower();
+    if (!u.isValid() || u.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        || u.hasQuery() || u.hasFragment())
+        return false;
+    // Operations are appended to the base ("user/friend.do"), so it must end with a slash.
+    if (!text.endsWith(QLatin1Char('/')))
+        text += QLatin1Char('/');
+    m_urlOverrides[role] = text;
+    return true;
+}
+
+bool BaseUrls::setQuotationSocket(const QString &host, quint16 port)
+{
+    const auto h = normalizedHost(host);
+    if (!h || port == 0)
+        return false;
+    m_quoteSocketHost = *h;
+    m_quoteSocketPort = port;
+    return true;
+}
+
+bool BaseUrls::setKlineArenaSocket(const QString &host, quint16 port)
+{
+    const auto h = normalizedHost(host);
+    if (!h || port == 0)
+        return false;
+    m_gameSocketHost = *h;
+    m_gameSocketPort = port;
+    return true;
+}
+
+BaseUrls BaseUrls::load(const QString &iniPath, const QProcessEnvironment &env)
+{
+    BaseUrls urls;
+
+    // One source at a time (the file, then the environment); a value is applied only when usable.
+    auto apply = [&urls](const auto &get) {
+        for (int h = 0; h < HostCount; ++h) {
+            const QString letter = QString(hostLetter(Host(h)));
+            const QString v = get(QStringLiteral("hosts"), letter, QStringLiteral("QMX_HOST_") + letter);
+            if (!v.isEmpty())
+                urls.setHost(Host(h), v);
+        }
+        const QString scheme = get(QStringLiteral("http"), QStringLiteral("scheme"), QStringLiteral("QMX_HTTP_SCHEME"));
+        if (!scheme.isEmpty())
+            urls.setScheme(scheme);
+        const QString port = get(QStringLiteral("http"), QStringLiteral("port"), QStringLiteral("QMX_HTTP_PORT"));
+        if (!port.isEmpty())
+            if (const auto p = parsePort(port, true))
+                urls.setPortOverride(*p);
+        for (int r = 0; r < RoleCount; ++r) {
+            const QString name = roleName(Role(r));
+            const QString v = get(QStringLiteral("urls"), name, QStringLiteral("QMX_URL_") + name);
+            if (!v.isEmpty())
+                urls.setUrl(Role(r), v);
+        }
+        auto socket = [&](const QString &prefix, const QString &envPrefix, bool quote) {
+            const Endpoint now = quote ? urls.quotationSocket() : urls.klineArenaSocket();
+            const QString group = QStringLiteral("sockets");
+            const QString host = get(group, prefix + QStringLiteral("Host"), envPrefix + QStringLiteral("_HOST"));
+            const QString portText = get(group, prefix + QStringLiteral("Port"), envPrefix + QStringLiteral("_PORT"));
+            if (host.isEmpty() && portText.isEmpty())
+                return;
+            quint16 port = now.port;
+            if (!portText.isEmpty()) {
+                const auto p = parsePort(portText, false);
+                if (!p)
+                    return;
+                port = *p;
+            }
+            // Without a host of its own the socket keeps following its server's host.
+            if (host.isEmpty()) {
+                if (quote)
+                    urls.m_quoteSocketPort = port;
+                else
+                    urls.m_gameSocketPort = port;
+            } else if (quote) {
+                urls.setQuotationSocket(host, port);
+            } else {
+                urls.setKlineArenaSocket(host, port);
+            }
+        };
+        socket(QStringLiteral("quote"), QStringLiteral("QMX_QUOTE_SOCKET"), true);
+        socket(QStringLiteral("game"), QStringLiteral("QMX_GAME_SOCKET"), false);
+    };
+
+    if (!iniPath.isEmpty() && QFile::exists(iniPath)) {
+        QSettings ini(iniPath, QSettings::IniFormat);
+        apply([&ini](const QString &group, const QString &key, const QString &) {
+            return ini.value(group + QLatin1Char('/') + key).toString().trimmed();
+        });
+    }
+    apply([&env](const QString &, const QString &, const QString &envName) {
+        return env.value(envName).trimmed();
+    });
+    return urls;
+}
+
+QString BaseUrls::settingsFilePath()
+{
+    const QString fromEnv = qEnvironmentVariable("QMX_SERVERS_INI");
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/servers.ini");
+}
+
+BaseUrls BaseUrls::current()
+{
+    QMutexLocker lock(&g_currentMutex);
+    if (!g_current)
+        g_current = load(settingsFilePath(), QProcessEnvironment::systemEnvironment());
+    return *g_current;
+}
+
+void BaseUrls::setCurrent(const BaseUrls &urls)
+{
+    QMutexLocker lock(&g_currentMutex);
+    g_current = urls;
+}
+
+BaseUrls BaseUrls::singleServer(const QString &host, quint16 httpPort, quint16 quotePort, quint16 gamePort)
+{
+    BaseUrls urls;
+    for (int h = 0; h < HostCount; ++h)
+        urls.setHost(Host(h), host);
+    urls.setPortOverride(httpPort);
+    urls.setQuotationSocket(host, quotePort);
+    urls.setKlineArenaSocket(host, gamePort);
+    return urls;
+}

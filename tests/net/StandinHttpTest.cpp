@@ -1,0 +1,128 @@
+#include "HttpTestSupport.h"
+
+#include "support/WidgetHelpers.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpSocket>
+
+using namespace qmxtest;
+
+TEST_F(HttpLoopback, StandinNamesEachOperation)
+{
+    enum Via { Get, Post };
+    const struct {
+        Via via;
+        const char *path;
+        const char *query;
+        const char *operation;
+        const char *basePath;
+        const char *servlet;
+        const char *replyKey; // a key the reply must have
+    } cases[] = {
+        {Get, "/qmx/user/friend.do", "method=getFriendList&x=1", "getFriendList", "/qmx/", "user/friend", "success"},
+        {Get, "/qmxrt/stock/kline.do", "fdm=sh600000", "stock/kline", "/qmxrt/", "stock/kline", "success"},
+        {Post, "/qmxsquare/topic.do", "method=hotTopics&page=1", "hotTopics", "/qmxsquare/", "topic", "success"},
+        {Get, "/", "getMinuteDataHis=sh600000&uniqkeyid=X", "getMinuteDataHis", "/", "", "min_sh600000"},
+        {Get, "/", "method=getHomeNewList&time=0", "getHomeNewList", "/", "", "success"},
+        {Get, "/qmxklinegame/", "method=start", "start", "/qmxklinegame/", "", "success"},
+    };
+    for (const auto &c : cases) {
+        m_server.clearRequestLog();
+        PlainOwner owner;
+        if (c.via == Get)
+            m_http.doHttpGETForJson(url(c.path), c.query, &owner, &PlainOwner::onDone, &PlainOwner::onFail);
+        else
+            m_http.doHttpPOSTForJson(url(c.path), c.query, &owner, &PlainOwner::onDone, &PlainOwner::onFail);
+        ASSERT_TRUE(waitFor([&] { return owner.calls() == 1; })) << c.path;
+        ASSERT_EQ(owner.finishes.size(), 1) << c.path;
+        EXPECT_TRUE(owner.finishes.first().toMap().contains(c.replyKey)) << c.path << " " << c.query;
+        ASSERT_EQ(m_server.requestLog().size(), 1);
+        const StandinRequest r = m_server.requestLog().first();
+        EXPECT_EQ(r.operation, c.operation) << c.path;
+        EXPECT_EQ(r.basePath, c.basePath) << c.path;
+        EXPECT_EQ(r.servlet, c.servlet) << c.path;
+        EXPECT_EQ(r.port, m_server.httpPort());
+        EXPECT_TRUE(r.time.isValid());
+    }
+}
+
+TEST_F(HttpLoopback, StandinCannedRepliesBeforeRoutesBeforeDefault)
+{
+    m_server.addRoute(QStringLiteral("/qmx/"), QStringLiteral("op"), [](const StandinRequest &r) {
+        return StandinReply::json(QVariantMap{{"from", "qmx route"}, {"page", r.field("page")}});
+    });
+    m_server.addRoute(QStringLiteral("op"), [](const StandinRequest &) {
+        return StandinReply::json(QVariantMap{{"from", "any route"}});
+    });
+    auto ask = [&](const char *path) {
+        PlainOwner owner;
+        m_http.doHttpGETForJson(url(path), QStringLiteral("method=op&page=3"), &owner, &PlainOwner::onDone,
+                                &PlainOwner::onFail);
+        EXPECT_TRUE(waitFor([&] { return owner.calls() == 1; }));
+        return owner.finishes.value(0).toMap();
+    };
+    EXPECT_EQ(ask("/qmx/a.do").value("from"), "qmx route");
+    EXPECT_EQ(ask("/qmx/a.do").value("page"), "3");
+    EXPECT_EQ(ask("/qmxsquare/a.do").value("from"), "any route");
+
+    m_server.setReply(QStringLiteral("op"), QVariantMap{{"from", "canned"}});
+    EXPECT_EQ(ask("/qmx/a.do").value("from"), "canned");
+    EXPECT_EQ(ask("/qmxsquare/a.do").value("from"), "canned");
+
+    m_server.clearReply(QStringLiteral("op"));
+    EXPECT_EQ(ask("/qmx/a.do").value("from"), "qmx route");
+    EXPECT_EQ(m_server.requestCount(QStringLiteral("op")), 6);
+    EXPECT_EQ(m_server.lastRequest(QStringLiteral("op")).path, "/qmx/a.do");
+}
+
+TEST(StandinProgram, PrintsThePortsItListensOn)
+{
+    QProcess program;
+    program.start(QStringLiteral(QMX_STANDIN_PATH),
+                  {"--http-port", "0", "--quote-port", "0", "--game-port", "0"});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    QByteArray out;
+    ASSERT_TRUE(waitFor([&] {
+        out += program.readAllStandardOutput();
+        return out.count('\n') >= 3;
+    }, 15000)) << out.constData();
+
+    const QRegularExpression form(QStringLiteral("^http (\\d+)\nquote (\\d+)\ngame (\\d+)\n$"));
+    const QRegularExpressionMatch m = form.match(QString::fromLatin1(out));
+    ASSERT_TRUE(m.hasMatch()) << out.constData();
+    const quint16 http = quint16(m.captured(1).toUInt());
+    const quint16 quote = quint16(m.captured(2).toUInt());
+    const quint16 game = quint16(m.captured(3).toUInt());
+    EXPECT_GT(http, 0);
+    EXPECT_GT(quote, 0);
+    EXPECT_GT(game, 0);
+
+    HttpQueue::shared().setSendDelay(0);
+    PlainOwner owner;
+    HttpBase http_;
+    http_.doHttpGETForJson(QStringLiteral("http://127.0.0.1:%1/qmx/user/friend.do").arg(http),
+                           QStringLiteral("method=getFriendList"), &owner, &PlainOwner::onDone, &PlainOwner::onFail);
+    EXPECT_TRUE(waitFor([&] { return owner.calls() == 1; }));
+    ASSERT_EQ(owner.finishes.size(), 1);
+    EXPECT_EQ(owner.finishes.first().toMap().value("success"), true);
+    HttpQueue::shared().setSendDelay(HttpQueue::kSendDelayMs);
+
+    for (const quint16 port : {quote, game}) {
+        QTcpSocket socket;
+        socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+        EXPECT_TRUE(socket.waitForConnected(5000)) << port;
+    }
+
+    program.kill();
+    program.waitForFinished(5000);
+}
+
+TEST(StandinProgram, RefusesABadPort)
+{
+    QProcess program;
+    program.start(QStringLiteral(QMX_STANDIN_PATH), {"--http-port", "70000"});
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitCode(), 2);
+    EXPECT_TRUE(program.readAllStandardError().contains("port"));
+}
