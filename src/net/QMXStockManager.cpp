@@ -1,5 +1,7 @@
 #include "net/QMXStockManager.h"
 
+#include <QTimer>
+
 #include "net/BaseUrls.h"
 
 #include <QMutex>
@@ -308,8 +310,19 @@ QString QMXStockManager::getKLineMinLineDataHTTP(const QString &value, const QSt
 QPointer<QMXHttpRequest> QMXStockManager::sendQuoteGet(const QList<BasicNameValuePair> &pairs, QObject *owner,
                                                        HttpBase::Finish finish, HttpBase::Fail fail)
 {
-    if (pairs.isEmpty())
+    if (pairs.isEmpty()) {
+        // Nothing can be asked for (an unknown K-line cycle); the owner still hears of it, once,
+        // on a later turn of the event loop, as with any other request.
+        QTimer::singleShot(0, this, [guard = QPointer<QObject>(owner), fail = std::move(fail)] {
+            if (!guard || !fail)
+                return;
+            QMXHttpError error;
+            error.kind = QMXHttpError::NetworkError;
+            error.message = QStringLiteral("no such quote operation");
+            fail(error);
+        });
         return nullptr;
+    }
     return pellumHttpBase()->doHttpGETForJson(m_apiStockRealUrl, fetchUrlParam(pairs), owner, std::move(finish),
                                        std::move(fail));
 }

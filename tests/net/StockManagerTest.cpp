@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 
+using qmxtest::wait;
 using qmxtest::waitFor;
 
 namespace {
@@ -184,7 +185,7 @@ TEST_P(QuoteOperationTest, SocketBodyAndHttpQueryAreExact)
 {
     const OperationCase &c = GetParam();
     const QString httpFields = c.httpFields.isEmpty() ? c.fields : c.httpFields;
-    for (const QString session : {QString(), QStringLiteral("S3ss10n")}) {
+    for (const QString &session : QStringList{QString(), QStringLiteral("S3ss10n")}) {
         SCOPED_TRACE(session.toStdString());
         QMXBaseManager::setSessionIdProvider([session] { return session; });
         EXPECT_EQ(c.sk(*manager), "/?" + c.fields + "&uniqkeyid=" + kDeviceId);
@@ -222,8 +223,8 @@ INSTANTIATE_TEST_SUITE_P(Operations, QuoteOperationTest, ::testing::ValuesIn(ope
 INSTANTIATE_TEST_SUITE_P(KLineCycles, QuoteOperationTest, ::testing::ValuesIn(kLineCases()),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// A cycle outside 0–7 has no operation: no socket body, and the HTTP form sends nothing and calls
-// nothing.
+// A cycle outside 0–7 has no operation: no socket body, and the HTTP form sends nothing but still
+// ends in exactly one callback: the fail callback, on a later turn of the event loop.
 TEST_F(StockManagerTest, UnknownKLineCycleBuildsAndSendsNothing)
 {
     for (const qint64 cycle : {qint64(-1), qint64(8), qint64(100), std::numeric_limits<qint64>::min(),
@@ -235,8 +236,20 @@ TEST_F(StockManagerTest, UnknownKLineCycleBuildsAndSendsNothing)
         EXPECT_TRUE(manager->sendKLineDataHTTP("sh600000", cycle, "60", "", "xd", &owner, &Owner::onReply,
                                                &Owner::onFail)
                         .isNull());
+        EXPECT_EQ(owner.calls(), 0) << "never inside the call";
+        ASSERT_TRUE(waitFor([&] { return owner.calls() > 0; }, 5000));
+        wait(20);
+        EXPECT_EQ(owner.errors.size(), 1);
+        EXPECT_TRUE(owner.replies.isEmpty());
     }
-    // Nothing reached the server: the one request that follows is the first it sees.
+    {
+        // An owner gone before the turn comes hears nothing.
+        auto gone = std::make_unique<Owner>();
+        manager->sendKLineDataHTTP("sh600000", -1, "60", "", "xd", gone.get(), &Owner::onReply, &Owner::onFail);
+        gone.reset();
+        wait(20);
+    }
+// Nothing reached the server: the one request that follows is the first it sees.
     Owner owner;
     manager->sendKLineDataHTTP("sh600000", 5, "60", "", "xd", &owner, &Owner::onReply, &Owner::onFail);
     ASSERT_TRUE(waitFor([&] { return owner.calls() > 0; }, 10000));
