@@ -2,6 +2,7 @@
 #include "core/QMXAppDelegate.h"
 #include "core/QMXWindow.h"
 #include "core/StderrFilter.h"
+#include "net/NetworkSetup.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
@@ -59,6 +60,7 @@ int main(int argc, char **argv)
         return platform::SingleInstance::sendToPrimary(instance.serverName(), url) ? 0 : 1;
     }
     qmxInitBundleData();
+    networksetup::install();
 
     if (measuring) {
         watch = std::make_unique<FirstFrameWatch>(&clock);
