@@ -16,9 +16,15 @@ NavigationController::NavigationController(ViewController *root, QWidget *parent
 
 NavigationController::~NavigationController()
 {
-    // Children are freed with the widget; stop listening to their destruction first.
-    for (ViewController *vc : std::as_const(m_stack))
-        disconnect(vc, nullptr, this, nullptr);
+    // A slide still running must not finish into a half-destroyed controller.
+    if (m_transition) {
+        m_transition->disconnect(this);
+        delete m_transition.data();
+    }
+    // Children are freed with the widget (also screens popped a moment ago whose slide has not
+    // finished): stop listening to their destruction first.
+    for (QObject *child : children())
+        disconnect(child, nullptr, this, nullptr);
 }
 
 QList<ViewController *> NavigationController::viewControllers() const

@@ -226,3 +226,16 @@ TEST(ViewHelpers, TagsAndZOrder)
     insertSubviewBelow(&root, b, a);
     EXPECT_EQ(root.children().indexOf(b), root.children().indexOf(a) - 1);
 }
+
+TEST_F(NavigationTest, FreedDuringASlide)
+{
+    auto *inner = new NavigationController(new Screen("R"));
+    nav->pushViewController(inner, false);
+    inner->pushViewController(screen("S"), false);
+    inner->popViewController(true);
+    ASSERT_TRUE(inner->isTransitioning());
+    nav->setViewControllers({nav->rootViewController()}, false);
+    QPointer<NavigationController> gone(inner);
+    EXPECT_TRUE(qmxtest::waitFor([&] { return gone.isNull(); }));
+    qmxtest::wait(NavigationController::TransitionMs + 50);
+}
