@@ -1,0 +1,193 @@
+#include "toolkit/QMXPhotoBrowser.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/PageControl.h"
+#include "toolkit/MWPhoto.h"
+#include "toolkit/QMXZoomingImageView.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+QMXPhotoBrowser::QMXPhotoBrowser(const QList<MWPhoto *> &photos, QWidget *parent) : QWidget(parent)
+{
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    pal.setColor(QPalette::WindowText, Qt::white);
+    setPalette(pal);
+    setFocusPolicy(Qt::StrongFocus);
+    for (MWPhoto *photo : photos) {
+        photo->setParent(this);
+        m_photos << photo;
+        auto *page = new QMXZoomingImageView(this);
+        m_pages << page;
+    }
+    m_caption = new QLabel(this);
+    m_caption->setAlignment(Qt::AlignCenter);
+    m_caption->setWordWrap(true);
+    m_caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_pageControl = new ui::PageControl(this);
+    m_pageControl->setNumberOfPages(int(photos.size()));
+    m_pageControl->setHidesForSinglePage(true);
+    connect(m_pageControl, &ui::PageControl::valueChanged, this, &QMXPhotoBrowser::setCurrentPageIndex);
+
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, MWPhoto::LoadingDidEndNotification, [this](const platform::Notification &n) {
+            for (int i = 0; i < m_photos.size(); ++i)
+                if (m_photos[i] == n.object)
+                    refreshPage(i);
+        });
+}
+
+QMXPhotoBrowser::~QMXPhotoBrowser()
+{
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+MWPhoto *QMXPhotoBrowser::photoAtIndex(int index) const
+{
+    return index >= 0 && index < m_photos.size() ? m_photos[index].data() : nullptr;
+}
+
+QMXZoomingImageView *QMXPhotoBrowser::pageAtIndex(int index) const
+{
+    return index >= 0 && index < m_pages.size() ? m_pages[index] : nullptr;
+}
+
+void QMXPhotoBrowser::showInWindow(QWidget *window, int index)
+{
+    if (window) {
+        setParent(window);
+        setGeometry(window->rect());
+    }
+    raise();
+    show();
+    setFocus();
+    setCurrentPageIndex(index);
+}
+
+void QMXPhotoBrowser::dismiss()
+{
+    hide();
+    emit dismissed();
+    deleteLater();
+}
+
+void QMXPhotoBrowser::setCurrentPageIndex(int index)
+{
+    if (m_photos.isEmpty())
+        return;
+    index = std::clamp(index, 0, int(m_photos.size()) - 1);
+    if (index != m_current && pageAtIndex(m_current))
+        pageAtIndex(m_current)->setZoomScale(1.0);
+    m_current = index;
+    m_dragDx = 0;
+    m_pageControl->setCurrentPage(index);
+    MWPhoto *photo = photoAtIndex(index);
+    m_caption->setText(photo ? photo->caption() : QString());
+    loadAround(index);
+    layoutPages();
+}
+
+void QMXPhotoBrowser::loadAround(int index)
+{
+    for (int i = 0; i < m_photos.size(); ++i) {
+        MWPhoto *photo = m_photos[i];
+        if (!photo)
+            continue;
+        if (std::abs(i - index) <= 1) {
+            if (photo->underlyingImage().isNull() && !photo->isLoadingInProgress())
+                photo->loadUnderlyingImageAndNotify();
+            refreshPage(i);
+        } else {
+            photo->unloadUnderlyingImage();
+            m_pages[i]->setImage(QImage());
+            m_pages[i]->stopAnimating();
+        }
+    }
+}
+
+void QMXPhotoBrowser::refreshPage(int index)
+{
+    MWPhoto *photo = photoAtIndex(index);
+    QMXZoomingImageView *page = pageAtIndex(index);
+    if (!photo || !page)
+        return;
+    if (page->image().cacheKey() != photo->underlyingImage().cacheKey())
+        page->setImage(photo->underlyingImage());
+    if (photo->isLoadingInProgress())
+        page->startAnimating();
+    else
+        page->stopAnimating();
+}
+
+void QMXPhotoBrowser::layoutPages()
+{
+    const int w = width();
+    const int h = height();
+    for (int i = 0; i < m_pages.size(); ++i) {
+        m_pages[i]->setGeometry(int((i - m_current) * w + m_dragDx), 0, w, h);
+        m_pages[i]->setVisible(std::abs(i - m_current) <= 1);
+    }
+    const QSize dots = ui::PageControl::sizeForNumberOfPages(int(m_pages.size()));
+    m_pageControl->setGeometry((w - dots.width()) / 2, h - dots.height() - 8, dots.width(), dots.height());
+    m_caption->setGeometry(10, h - dots.height() - 60, w - 20, 48);
+    m_caption->raise();
+    m_pageControl->raise();
+}
+
+void QMXPhotoBrowser::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutPages();
+}
+
+void QMXPhotoBrowser::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = true;
+    m_pressPos = event->position();
+    event->accept();
+}
+
+void QMXPhotoBrowser::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_pressed)
+        return;
+    double dx = event->position().x() - m_pressPos.x();
+    // Resist past the first and the last photo.
+    if ((m_current == 0 && dx > 0) || (m_current == m_pages.size() - 1 && dx < 0))
+        dx /= 3;
+    m_dragDx = dx;
+    layoutPages();
+}
+
+void QMXPhotoBrowser::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_pressed)
+        return;
+    m_pressed = false;
+    const double dx = event->position().x() - m_pressPos.x();
+    int target = m_current;
+    if (dx <= -SwipeDistance)
+        target = m_current + 1;
+    else if (dx >= SwipeDistance)
+        target = m_current - 1;
+    setCurrentPageIndex(target);
+}
+
+void QMXPhotoBrowser::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        dismiss();
+        break;
+    case Qt::Key_Left:
+        setCurrentPageIndex(m_current - 1);
+        break;
+    case Qt::Key_Right:
+        setCurrentPageIndex(m_current + 1);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}

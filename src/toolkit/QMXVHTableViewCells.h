@@ -1,0 +1,60 @@
+#pragma once
+
+// The rows of the quotation grid: what a left cell (name and code) and a right cell (nine values)
+// show, formatted from a row, and the column views that paint them. The columns paint only the
+// rows in sight and format a row when it is painted, so a refresh of hundreds of rows costs no
+// more than the few rows on screen.
+#include "toolkit/QMXVHTableViewRowModel.h"
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+class QMXVHTableView;
+
+struct QMXVHTableViewCellLabel {
+    QString text;
+    QColor color;
+};
+
+// Labels tagged 1 (name) and 2 (six-digit code).
+struct QMXVHTableViewLeftCell {
+    QMXVHTableViewCellLabel name;
+    QMXVHTableViewCellLabel code;
+    static QMXVHTableViewLeftCell fromRow(const QMXVHTableViewRow &row);
+};
+
+// Labels tagged 100 to 108, one per value column.
+struct QMXVHTableViewRightCell {
+    static constexpr int kFirstTag = 100;
+    static constexpr int kColumns = 9;
+    std::array<QMXVHTableViewCellLabel, kColumns> labels;
+    // `decimals` of the price and the change amount; -1 takes them from the full code.
+    static QMXVHTableViewRightCell fromRow(const QMXVHTableViewRow &row, int decimals);
+};
+
+// One of the grid's two tables: the frozen name column (tag 100) or the value columns.
+class QMXVHTableViewColumn : public QWidget {
+    Q_OBJECT
+public:
+    enum Kind { Names, Values };
+    QMXVHTableViewColumn(Kind kind, QMXVHTableView *grid, QWidget *parent);
+    Kind kind() const { return m_kind; }
+    int tag() const { return m_kind == Names ? 100 : 0; }
+    // The pressed row shows the selection colour until the release.
+    int highlightedRow() const { return m_highlighted; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    Kind m_kind;
+    QMXVHTableView *m_grid;
+    int m_highlighted = -1;
+    QPoint m_pressPos;
+};
