@@ -7,6 +7,7 @@
 // port serves every base path (point the program at it with QMX_HTTP_PORT=N). The sockets default
 // to 8220 (quotes) and 23180 (K-line arena); 0 picks a free port. It prints the ports it listens
 // on and runs until it is stopped.
+#include "OperationCatalog.h"
 #include "StandinServer.h"
 
 #include <QCommandLineParser>
@@ -63,6 +64,7 @@ int main(int argc, char **argv)
     ports.http = onePort ? QList<quint16>{httpPort} : StandinServer::rolePorts();
 
     StandinServer server;
+    OperationCatalog::install(server);
     if (!server.start(ports, !onePort)) {
         err << "qmx-standin: " << server.errorString() << '\n';
         return 1;

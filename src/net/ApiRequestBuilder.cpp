@@ -1,0 +1,331 @@
+#include "net/ApiRequestBuilder.h"
+
+#include <QTimer>
+
+#include "net/BaseUrls.h"
+#include "net/BasicNameValuePair.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QRegularExpression>
+
+using namespace apiop;
+
+namespace {
+
+QMutex g_userMutex;
+std::function<QString()> g_userIdProvider;
+
+QString currentUserId()
+{
+    std::function<QString()> provider;
+    {
+        QMutexLocker lock(&g_userMutex);
+        provider = g_userIdProvider;
+    }
+    return provider ? provider() : QString();
+}
+
+bool isEmptyArg(const QVariant &v)
+{
+    return !v.isValid() || v.isNull() || BasicNameValuePair::valueText(v).isEmpty();
+}
+
+bool isNumber(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// One argument as the operation's format writes it, before encoding.
+QString formatted(const QVariant &v, const QString &format)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    if (format == QLatin1String("%f")) {
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        return ok ? QString::number(d, 'f', 6) : BasicNameValuePair::valueText(v);
+    }
+    if (format == QLatin1String("%d") || format == QLatin1String("%ld")) {
+        if (v.typeId() == QMetaType::Bool)
+            return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        if (isNumber(v))
+            return QString::number(v.toLongLong());
+    }
+    return BasicNameValuePair::valueText(v);
+}
+
+QVariant argAt(const QVariantList &args, int i)
+{
+    return i >= 0 && i < args.size() ? args.at(i) : QVariant();
+}
+
+// Fills the placeholders of `pattern` in order; "%B" is the file server base and takes no argument.
+QString fill(const QString &pattern, const Field &f, int firstArg, const QVariantList &args,
+             const QString &fileBase, const std::function<QString(const QString &)> &each = {})
+{
+    static const QRegularExpression placeholder(QStringLiteral("%(@|ld|d|f|B|A|S)"));
+    QString out;
+    int last = 0;
+    int next = firstArg;
+    auto it = placeholder.globalMatch(pattern);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        out += pattern.mid(last, m.capturedStart() - last);
+        last = m.capturedEnd();
+        const QString kind = m.captured(1);
+        if (kind == QLatin1String("B") || kind == QLatin1String("A") || kind == QLatin1String("S")) {
+            out += kind == QLatin1String("B") ? fileBase : (each ? each(kind) : QString());
+            continue;
+        }
+        const QVariant v = next < f.argCount ? argAt(args, f.args[next]) : QVariant();
+        ++next;
+        const QString text = formatted(v, QLatin1Char('%') + kind);
+        out += each ? each(text) : text;
+    }
+    out += pattern.mid(last);
+    return out;
+}
+
+} // namespace
+
+namespace apiop {
+
+Signature signatureOf(const char *selector, bool ownerIsDelegatePiece)
+{
+    Signature s;
+    QString text = QString::fromLatin1(selector);
+    if (text.endsWith(QLatin1Char(':')))
+        text.chop(1);
+    s.pieces = text.split(QLatin1Char(':'));
+    s.name = s.pieces.value(0);
+    const int n = int(s.pieces.size());
+    s.finishPiece = s.pieces.last() == QLatin1String("QueueReset") ? n - 3 : n - 2;
+    s.ownerPiece = ownerIsDelegatePiece && s.pieces.contains(QStringLiteral("delegate"))
+                       ? int(s.pieces.indexOf(QStringLiteral("delegate")))
+                       : 0;
+    for (int i = 0; i < n; ++i) {
+        if (i != s.ownerPiece && i != s.finishPiece && i != s.finishPiece + 1)
+            s.argNames << s.pieces.at(i);
+    }
+    return s;
+}
+
+QString kLineMethod(qint64 cycle)
+{
+    static const char *const names[] = {"get5Mindata",         "get10Mindata",           "get15Mindata",
+                                        "get30Mindata",        "get60Mindata",           "findDateKlineBybAnda",
+                                        "findWeekDateKlineByNum", "findMonthDateKlineByNum"};
+    if (cycle < 0 || cycle > 7)
+        return QString();
+    return QString::fromLatin1(names[cycle]);
+}
+
+} // namespace apiop
+
+ApiRequestBuilder::ApiRequestBuilder(const std::vector<Operation> &table, bool ownerIsDelegatePiece, QObject *parent)
+    : QMXBaseManager(parent), m_table(table), m_ownerIsDelegatePiece(ownerIsDelegatePiece),
+      m_openApi(OpenApiSettings::current())
+{
+    for (int i = 0; i < int(m_table.size()); ++i)
+        m_index.insert(QString::fromLatin1(m_table[i].selector), i);
+    const BaseUrls urls = BaseUrls::current();
+    for (int r = 0; r < BaseUrls::RoleCount; ++r)
+        m_bases.insert(r, urls.url(BaseUrls::Role(r)));
+    m_bases.insert(int(Base::SinaWeibo), m_openApi.weiboBase);
+    m_bases.insert(int(Base::TencentQQ), m_openApi.qqBase);
+    m_bases.insert(int(Base::WeChat), m_openApi.wechatBase);
+}
+
+ApiRequestBuilder::~ApiRequestBuilder() = default;
+
+const Operation *ApiRequestBuilder::operation(const QString &selector) const
+{
+    const auto it = m_index.constFind(selector);
+    return it == m_index.constEnd() ? nullptr : &m_table[*it];
+}
+
+QStringList ApiRequestBuilder::selectors() const
+{
+    QStringList out;
+    for (const Operation &op : m_table)
+        out << QString::fromLatin1(op.selector);
+    return out;
+}
+
+Signature ApiRequestBuilder::signature(const Operation &op) const
+{
+    return signatureOf(op.selector, m_ownerIsDelegatePiece);
+}
+
+QString ApiRequestBuilder::baseUrl(Base base) const
+{
+    return m_bases.value(int(base));
+}
+
+QString ApiRequestBuilder::fullUrl(Base base, const QString &path) const
+{
+    const QString b = baseUrl(base);
+    if (path.isEmpty())
+        return b;
+    switch (base) {
+    case Base::SinaWeibo: return b + path + QStringLiteral(".json");
+    case Base::TencentQQ:
+    case Base::WeChat: return b + path;
+    default: return b + path + QStringLiteral(".do");
+    }
+}
+
+ApiRequestBuilder::Request ApiRequestBuilder::buildRequest(const QString &selector, const QVariantList &args) const
+{
+    const Operation *op = operation(selector);
+    if (!op)
+        return {};
+    switch (op->choose) {
+    case Switch::None: return buildForm(*op, op->form, args);
+    case Switch::EmptyArg:
+        return buildForm(*op, isEmptyArg(argAt(args, op->switchArg)) ? op->alt : op->form, args);
+    case Switch::NullArg: {
+        const QVariant v = argAt(args, op->switchArg);
+        return buildForm(*op, !v.isValid() || v.isNull() ? op->alt : op->form, args);
+    }
+    case Switch::ZeroArg: {
+        const QVariant v = argAt(args, op->switchArg);
+        return buildForm(*op, formatted(v, QStringLiteral("%d")) == QLatin1String("0") ? op->alt : op->form, args);
+    }
+    case Switch::KLine: {
+        const QVariant v = argAt(args, op->switchArg);
+        bool ok = false;
+        const qint64 cycle = v.isNull() ? -1 : v.toLongLong(&ok);
+        if (!ok || cycle < 0 || cycle > 7)
+            return {};
+        if (cycle <= 3)
+            return buildRequest(QStringLiteral("getKLineMinLineData:method:num:delegate:httpFinish:httpFaild:"),
+                                {argAt(args, 0), kLineMethod(cycle), argAt(args, 2)});
+        return buildForm(*op, op->form, args);
+    }
+    }
+    return {};
+}
+
+ApiRequestBuilder::Request ApiRequestBuilder::buildForm(const Operation &op, const Form &form,
+                                                        const QVariantList &args) const
+{
+    Request r;
+    r.verb = form.verb;
+    r.url = fullUrl(form.base, QString::fromLatin1(form.path));
+    if (form.fileArg >= 0) {
+        r.fileName = BasicNameValuePair::valueText(argAt(args, form.fileArg));
+        if (r.fileName.isEmpty())
+            return {};
+    }
+    const QString fileBase = baseUrl(Base::ApiBaseChatFileUrl);
+    if (op.rawQuery) {
+        // The open platform reads its own query: the arguments percent-encoded, no common fields.
+        const Field &f = form.fields.at(0);
+        r.params = fill(QString::fromUtf8(f.text), f, 0, args, fileBase, [this](const QString &t) {
+            if (t == QLatin1String("A"))
+                return BasicNameValuePair::encodeToPercentEscapeString(m_openApi.wechatAppId);
+            if (t == QLatin1String("S"))
+                return BasicNameValuePair::encodeToPercentEscapeString(m_openApi.wechatSecret);
+            return BasicNameValuePair::encodeToPercentEscapeString(t);
+        });
+        r.valid = true;
+        return r;
+    }
+    QList<BasicNameValuePair> pairs;
+    for (const Field &f : form.fields) {
+        const QString name = QString::fromLatin1(f.name);
+        const QString text = QString::fromUtf8(f.text);
+        switch (f.kind) {
+        case FieldKind::Const: pairs << BasicNameValuePair::setName(name, text); break;
+        case FieldKind::Arg:
+            pairs << BasicNameValuePair::setName(name, formatted(argAt(args, f.args[0]), text));
+            break;
+        case FieldKind::Optional: {
+            const QVariant v = argAt(args, f.args[0]);
+            if (!isEmptyArg(v))
+                pairs << BasicNameValuePair::setName(name, formatted(v, text));
+            break;
+        }
+        case FieldKind::Join: pairs << BasicNameValuePair::setName(name, fill(text, f, 0, args, fileBase)); break;
+        case FieldKind::Choice: {
+            const QVariant v = argAt(args, f.args[0]);
+            const bool yes = v.typeId() == QMetaType::Bool ? v.toBool() : formatted(v, QStringLiteral("%d")) == QLatin1String("1");
+            pairs << BasicNameValuePair::setName(name, QString::fromUtf8(yes ? f.text : f.alt));
+            break;
+        }
+        case FieldKind::NamedByArg:
+            pairs << BasicNameValuePair::setName(BasicNameValuePair::valueText(argAt(args, f.args[0])),
+                                                 fill(text, f, 1, args, fileBase));
+            break;
+        case FieldKind::CycleName:
+            pairs << BasicNameValuePair::setName(name, kLineMethod(argAt(args, f.args[0]).toLongLong()));
+            break;
+        case FieldKind::CompanyType: {
+            const QVariant v = argAt(args, f.args[0]);
+            const qint64 type = v.isNull() ? -1 : v.toLongLong();
+            if (type == 0)
+                pairs << BasicNameValuePair::setName(name, QStringLiteral("director"));
+            else if (type > 0)
+                pairs << BasicNameValuePair::setName(name, QStringLiteral("executive"));
+            break;
+        }
+        case FieldKind::CurrentUser: pairs << BasicNameValuePair::setName(name, currentUserId()); break;
+        }
+    }
+    r.params = fetchUrlParam(pairs);
+    r.valid = true;
+    return r;
+}
+
+QPointer<QMXHttpRequest> ApiRequestBuilder::send(const QString &selector, const QVariantList &args, QObject *owner,
+                                                 HttpBase::Finish finish, HttpBase::Fail fail)
+{
+    const Request r = buildRequest(selector, args);
+    if (!r.valid) {
+        // Nothing can be sent (an unknown K-line cycle, an upload without a file name ...); the
+        // owner still hears of it, once, on a later turn of the event loop, like any request.
+        QTimer::singleShot(0, this, [guard = QPointer<QObject>(owner), fail = std::move(fail), selector] {
+            if (!guard || !fail)
+                return;
+            QMXHttpError error;
+            error.kind = QMXHttpError::NetworkError;
+            error.message = QStringLiteral("request not sent: %1").arg(selector);
+            fail(error);
+        });
+        return nullptr;
+    }
+    HttpBase *http = pellumHttpBase();
+    switch (r.verb) {
+    case Verb::Get: return http->doHttpGETForJson(r.url, r.params, owner, std::move(finish), std::move(fail));
+    case Verb::Post: return http->doHttpPOSTForJson(r.url, r.params, owner, std::move(finish), std::move(fail));
+    case Verb::UploadBm:
+        return http->uploadFileToServer(r.url, r.params, QString(), r.fileName, owner, std::move(finish),
+                                        std::move(fail));
+    case Verb::Upload:
+        return http->uploadFileToServerAndFileNameNotBm(r.url, r.params, QString(), r.fileName, owner,
+                                                        std::move(finish), std::move(fail));
+    }
+    return nullptr;
+}
+
+void ApiRequestBuilder::setCurrentUserIdProvider(std::function<QString()> provider)
+{
+    QMutexLocker lock(&g_userMutex);
+    g_userIdProvider = std::move(provider);
+}

@@ -1,0 +1,59 @@
+#include "net/OpenApiSettings.h"
+
+#include "net/BaseUrls.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSettings>
+
+#include <optional>
+
+namespace {
+QMutex g_mutex;
+std::optional<OpenApiSettings> g_current;
+
+// A base URL always ends in "/" so that paths can be appended.
+QString asBase(const QString &url)
+{
+    if (url.isEmpty() || url.endsWith(QLatin1Char('/')))
+        return url;
+    return url + QLatin1Char('/');
+}
+} // namespace
+
+OpenApiSettings OpenApiSettings::load(const QString &iniPath)
+{
+    OpenApiSettings s;
+    if (iniPath.isEmpty() || !QFile::exists(iniPath))
+        return s;
+    QSettings ini(iniPath, QSettings::IniFormat);
+    auto read = [&ini](const char *key, QString &into, bool base) {
+        const QString v = ini.value(QStringLiteral("openapi/") + QLatin1String(key)).toString().trimmed();
+        if (!v.isEmpty())
+            into = base ? asBase(v) : v;
+    };
+    read("weiboBase", s.weiboBase, true);
+    read("qqBase", s.qqBase, true);
+    read("wechatBase", s.wechatBase, true);
+    read("wechatAppId", s.wechatAppId, false);
+    read("wechatSecret", s.wechatSecret, false);
+    read("qqAppId", s.qqAppId, false);
+    read("testBase", s.testBase, true);
+    read("testBase2", s.testBase2, true);
+    return s;
+}
+
+OpenApiSettings OpenApiSettings::current()
+{
+    QMutexLocker lock(&g_mutex);
+    if (!g_current)
+        g_current = load(BaseUrls::settingsFilePath());
+    return *g_current;
+}
+
+void OpenApiSettings::setCurrent(const OpenApiSettings &settings)
+{
+    QMutexLocker lock(&g_mutex);
+    g_current = settings;
+}
