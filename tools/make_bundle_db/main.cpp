@@ -1,11 +1,16 @@
-// Builds the files the program ships with into the folder given as the one argument:
+// Builds the files the program ships with into the folder given as the first argument:
 //   qmxDb.sqlite3          the main database, brought to the current schema by the schema steps
 //   DatabaseVersion.plist  the version that database has reached
-//   keyboard.sqlite3       the stock database with its tables and version, without rows
+//   keyboard.sqlite3       the stock database with its tables and version, and, when the stock
+//                          list is given as the second argument, one row per entry of that list
+//   stocks.csv             the stock list itself (with the second argument), for the stand-in's
+//                          simulated market
 // A fresh installation copies them into its documents folder, so the first start needs no step.
 #include "core/DatabaseSchema.h"
 #include "core/PropertyList.h"
 #include "core/QMXDatabase.h"
+#include "core/SqlQuery.h"
+#include "market/StockListing.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,15 +52,44 @@ bool buildDatabase(const QString &path, const std::function<bool(const QSqlDatab
     return ok;
 }
 
+// The entries of the stock list as rows of the stock table, all in one transaction.
+bool fillKeyboard(const QSqlDatabase &db, const QList<StockListingEntry> &entries, QString *error)
+{
+    SqlTransaction transaction(db);
+    SqlQuery insert(QStringLiteral("INSERT INTO keyboard (stockId,stockPlateId,dm,fdm,jc,sfdm,py,type,time) "
+                                   "VALUES(?,?,?,?,?,?,?,?,?)"),
+                    db);
+    for (const StockListingEntry &e : entries) {
+        if (!insert.exec({e.stockId, e.stockPlateId, e.dm, e.fdm, e.jc, e.sfdm, e.py, e.type, e.time})) {
+            *error = QStringLiteral("%1: %2").arg(e.fdm, insert.lastError());
+            return false;
+        }
+    }
+    if (!transaction.commit()) {
+        *error = QStringLiteral("cannot commit the stock rows");
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 2) {
-        fail(QStringLiteral("usage: make_bundle_db <output folder>"));
+    if (args.size() != 2 && args.size() != 3) {
+        fail(QStringLiteral("usage: make_bundle_db <output folder> [<stock list csv>]"));
         return 2;
+    }
+    QList<StockListingEntry> stocks;
+    if (args.size() == 3) {
+        QString error;
+        stocks = StockListing::readFile(args.at(2), &error);
+        if (!error.isEmpty() || stocks.isEmpty()) {
+            fail(QStringLiteral("%1: %2").arg(args.at(2), error.isEmpty() ? QStringLiteral("no entries") : error));
+            return 1;
+        }
     }
     const QDir out(args.at(1));
     if (!QDir().mkpath(out.path())) {
@@ -71,14 +105,23 @@ int main(int argc, char **argv)
             return result.ok;
         });
     const bool keyboardOk = buildDatabase(out.filePath(QStringLiteral("keyboard.sqlite3")),
-                                          [](const QSqlDatabase &db, QString *error) {
-                                              return DatabaseSchema::createKeyboardDatabase(db, error);
+                                          [&stocks](const QSqlDatabase &db, QString *error) {
+                                              return DatabaseSchema::createKeyboardDatabase(db, error)
+                                                  && fillKeyboard(db, stocks, error);
                                           });
+    bool listOk = true;
+    if (args.size() == 3) {
+        const QString copy = out.filePath(QStringLiteral("stocks.csv"));
+        QFile::remove(copy);
+        listOk = QFile::copy(args.at(2), copy);
+        if (!listOk)
+            fail(QStringLiteral("cannot copy the stock list to %1").arg(copy));
+    }
     QVariantMap version;
     version.insert(QMXDatabase::versionKey(), QString::number(QMXDatabase::currentVersion));
     const bool versionOk = PropertyList::writeFile(out.filePath(QMXDatabase::versionFileName()), version);
     if (!versionOk)
         fail(QStringLiteral("cannot write the version file"));
 
-    return mainOk && keyboardOk && versionOk ? 0 : 1;
+    return mainOk && keyboardOk && versionOk && listOk ? 0 : 1;
 }

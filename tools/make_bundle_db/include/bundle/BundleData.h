@@ -1,7 +1,7 @@
 #pragma once
 
 // Registers the bundled databases (":/bundle/qmxDb.sqlite3", ":/bundle/keyboard.sqlite3",
-// ":/bundle/DatabaseVersion.plist"). Resources in a static library are not registered by
-// themselves; call this once at start, before anything reads the bundle. Calling it again does
-// nothing.
+// ":/bundle/DatabaseVersion.plist") and the stock list the stock database was filled from
+// (":/bundle/stocks.csv"). Resources in a static library are not registered by themselves; call
+// this once at start, before anything reads the bundle. Calling it again does nothing.
 void qmxInitBundleData();

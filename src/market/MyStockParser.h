@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/QMXBaseParserJson.h"
+#include "market/MyStock.h"
+
+#include <QList>
+
+// Reads watch-list entries. The application-wide watch list is the list stored in QMXCache under
+// "myStocks" (a QList<MyStock>), from which every quote screen builds its code lists.
+class MyStockParser : public QMXBaseParserJson {
+public:
+    static inline const QString CacheKey = QStringLiteral("myStocks");
+
+    MyStock parser(const QVariant &json);
+
+    // Appends every element of the reply's "mystocks" to `target`, then makes `target` the
+    // application-wide watch list (also when the reply holds none). Nothing for a null target.
+    void parserAllStock(const QVariant &reply, QList<MyStock> *target);
+    // The same without touching the application-wide list (a friend's watch list).
+    void parserAllStockWithoutCache(const QVariant &reply, QList<MyStock> *target);
+
+    // The application-wide watch list; empty when none was stored.
+    static QList<MyStock> cachedMyStocks();
+};
