@@ -2,7 +2,13 @@
 #include "core/QMXAppDelegate.h"
 #include "core/QMXWindow.h"
 #include "core/StderrFilter.h"
+#include "net/BaseUrls.h"
 #include "net/NetworkSetup.h"
+
+#include "MarketRoutes.h"
+#include "OperationCatalog.h"
+#include "SimulatedMarket.h"
+#include "StandinServer.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
@@ -60,6 +66,22 @@ int main(int argc, char **argv)
         return platform::SingleInstance::sendToPrimary(instance.serverName(), url) ? 0 : 1;
     }
     qmxInitBundleData();
+
+    // --standin: the stand-in servers inside this process on free ports, with a simulated market,
+    // and every base URL and socket pointed at them.
+    std::unique_ptr<StandinServer> standin;
+    if (args.contains(QStringLiteral("--standin"))) {
+        standin = std::make_unique<StandinServer>();
+        OperationCatalog::install(*standin);
+        if (!standin->start()) {
+            std::fprintf(stderr, "QMXquillmarsh: the stand-in server did not start: %s\n",
+                         qPrintable(standin->errorString()));
+            return 1;
+        }
+        installSimulatedMarket(*standin, std::make_shared<SimulatedMarket>());
+        BaseUrls::setCurrent(BaseUrls::singleServer(QStringLiteral("127.0.0.1"), standin->httpPort(),
+                                                    standin->quotePort(), standin->gamePort()));
+    }
     networksetup::install();
 
     if (measuring) {

@@ -1,13 +1,16 @@
 // qmx-standin: the local stand-in for the operator's servers.
 //
-//   qmx-standin [--http-port N] [--quote-port N] [--game-port N]
+//   qmx-standin [--http-port N] [--quote-port N] [--game-port N] [--market-open] [--market-seed N]
 //
 // Without --http-port it answers HTTP where the real servers do, on each port of the base URL table
 // (a port it may not open, such as 80 for an ordinary user, is reported and left out); with it, one
 // port serves every base path (point the program at it with QMX_HTTP_PORT=N). The sockets default
 // to 8220 (quotes) and 23180 (K-line arena); 0 picks a free port. It prints the ports it listens
 // on and runs until it is stopped.
+#include "MarketRoutes.h"
 #include "OperationCatalog.h"
+#include "SimulatedMarket.h"
+#include "bundle/BundleData.h"
 #include "StandinServer.h"
 
 #include <QCommandLineParser>
@@ -46,7 +49,9 @@ int main(int argc, char **argv)
                       QStringLiteral("N")});
     parser.addOption({QStringLiteral("game-port"), QStringLiteral("Game socket port (default 23180, 0: free)."),
                       QStringLiteral("N")});
+    addMarketOptions(parser);
     parser.process(app);
+    qmxInitBundleData(); // the stock list of the simulated market
 
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -69,6 +74,8 @@ int main(int argc, char **argv)
         err << "qmx-standin: " << server.errorString() << '\n';
         return 1;
     }
+    installSimulatedMarket(server,
+                           std::make_shared<SimulatedMarket>(SimulatedMarket::defaultListing(), marketOptions(parser)));
     for (const quint16 port : server.failedHttpPorts())
         err << "qmx-standin: cannot listen on HTTP port " << port
             << " (left out; use --http-port N with QMX_HTTP_PORT=N to serve everything on one port)\n";
