@@ -17,7 +17,7 @@ class TapGestureRecognizer;
 }
 
 // What the owner of a picture view may be told. Every entry is optional: an empty function counts
-// as "not implemented", which for a file download means the view shows its finished / failed
+// as "the owner does not answer it", which for a file download means the view shows its finished / failed
 // picture itself.
 struct QMXImageAndDownFileDelegate {
     std::function<void()> voiceShowHud;
