@@ -1,13 +1,12 @@
 #include "platform/Window.h"
 
+#include "platform/Gestures.h"
 #include "platform/KeyWindow.h"
 #include "platform/ViewController.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QTime>
-#include <QWindow>
 
 namespace ui {
 
@@ -79,13 +78,16 @@ Window::Window(QSize portraitSize, QWidget *parent) : QWidget(parent), m_portrai
     setFixedSize(m_portrait);
     g_mainWindow = this;
     ui::setKeyWindow(this);
-    qApp->installEventFilter(this);
+    // The gesture layer sees every input event once, where it enters a window.
+    observeTouches(this, [this](QWidget *window, QPoint pos, QEvent::Type type) {
+        if (window != this)
+            return;
+        touchObserved(type, pos);
+        emit touched(type, pos);
+    });
 }
 
-Window::~Window()
-{
-    qApp->removeEventFilter(this);
-}
+Window::~Window() = default;
 
 void Window::setRootViewController(ViewController *vc)
 {
@@ -156,24 +158,6 @@ void Window::resizeEvent(QResizeEvent *event)
             vc->setGeometry(m_content->rect());
     }
     raiseStatusBar();
-}
-
-bool Window::eventFilter(QObject *watched, QEvent *event)
-{
-    const QEvent::Type t = event->type();
-    if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseMove) {
-        // Every input event reaches the window handle once, before it is handed to the widget
-        // under it (and perhaps propagated to its parents): observe it there.
-        if (windowHandle() && watched == windowHandle()) {
-            auto *me = static_cast<QMouseEvent *>(event);
-            if (t != QEvent::MouseMove || me->buttons() != Qt::NoButton) {
-                const QPoint pos = me->position().toPoint();
-                touchObserved(t, pos);
-                emit touched(t, pos);
-            }
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace ui

@@ -69,7 +69,6 @@ signals:
     void orientationChanged(bool landscape);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
