@@ -716,70 +716,52 @@ void ScrollView::wheelEvent(QWheelEvent *event)
     event->accept();
 }
 
-void ScrollView::notifyDidScroll()
+void ScrollView::notify(const std::function<void(ScrollViewDelegate *)> &tellDelegate,
+                        const std::function<void()> &emitSignal)
 {
     if (m_destroying)
         return;
+    // The delegate may free this view; the signal goes out only if it still exists.
     QPointer<ScrollView> self(this);
     if (m_scrollDelegate)
-        m_scrollDelegate->scrollViewDidScroll(this);
+        tellDelegate(m_scrollDelegate);
     if (self)
-        emit didScroll();
+        emitSignal();
+}
+
+void ScrollView::notifyDidScroll()
+{
+    notify([this](ScrollViewDelegate *d) { d->scrollViewDidScroll(this); }, [this] { emit didScroll(); });
 }
 
 void ScrollView::notifyWillBeginDragging()
 {
-    if (m_destroying)
-        return;
-    QPointer<ScrollView> self(this);
-    if (m_scrollDelegate)
-        m_scrollDelegate->scrollViewWillBeginDragging(this);
-    if (self)
-        emit willBeginDragging();
+    notify([this](ScrollViewDelegate *d) { d->scrollViewWillBeginDragging(this); },
+           [this] { emit willBeginDragging(); });
 }
 
 void ScrollView::notifyDidEndDragging(bool willDecelerate)
 {
-    if (m_destroying)
-        return;
-    QPointer<ScrollView> self(this);
-    if (m_scrollDelegate)
-        m_scrollDelegate->scrollViewDidEndDragging(this, willDecelerate);
-    if (self)
-        emit didEndDragging(willDecelerate);
+    notify([this, willDecelerate](ScrollViewDelegate *d) { d->scrollViewDidEndDragging(this, willDecelerate); },
+           [this, willDecelerate] { emit didEndDragging(willDecelerate); });
 }
 
 void ScrollView::notifyWillBeginDecelerating()
 {
-    if (m_destroying)
-        return;
-    QPointer<ScrollView> self(this);
-    if (m_scrollDelegate)
-        m_scrollDelegate->scrollViewWillBeginDecelerating(this);
-    if (self)
-        emit willBeginDecelerating();
+    notify([this](ScrollViewDelegate *d) { d->scrollViewWillBeginDecelerating(this); },
+           [this] { emit willBeginDecelerating(); });
 }
 
 void ScrollView::notifyDidEndDecelerating()
 {
-    if (m_destroying)
-        return;
-    QPointer<ScrollView> self(this);
-    if (m_scrollDelegate)
-        m_scrollDelegate->scrollViewDidEndDecelerating(this);
-    if (self)
-        emit didEndDecelerating();
+    notify([this](ScrollViewDelegate *d) { d->scrollViewDidEndDecelerating(this); },
+           [this] { emit didEndDecelerating(); });
 }
 
 void ScrollView::notifyDidEndScrollingAnimation()
 {
-    if (m_destroying)
-        return;
-    QPointer<ScrollView> self(this);
-    if (m_scrollDelegate)
-        m_scrollDelegate->scrollViewDidEndScrollingAnimation(this);
-    if (self)
-        emit didEndScrollingAnimation();
+    notify([this](ScrollViewDelegate *d) { d->scrollViewDidEndScrollingAnimation(this); },
+           [this] { emit didEndScrollingAnimation(); });
 }
 
 } // namespace ui

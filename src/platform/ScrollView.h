@@ -172,6 +172,8 @@ private:
     void resendPrepareIfActive();
     void showIndicators();
     void updateIndicators();
+    void notify(const std::function<void(ScrollViewDelegate *)> &tellDelegate,
+                const std::function<void()> &emitSignal);
     void notifyDidScroll();
     void notifyWillBeginDragging();
     void notifyDidEndDragging(bool willDecelerate);
