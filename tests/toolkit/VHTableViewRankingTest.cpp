@@ -1,0 +1,128 @@
+// The quotation grid filled the way a ranking screen fills it: the ranking asked of the quote
+// server (here the stand-in with its simulated market), read with the list-row parser, shown.
+#include "toolkit/QMXVHTableView.h"
+
+#include "MarketRoutes.h"
+#include "SimulatedMarket.h"
+#include "StandinServer.h"
+#include "bundle/BundleData.h"
+#include "market/StockMaxChangeAmtParser.h"
+#include "net/BaseUrls.h"
+#include "net/QMXBaseManager.h"
+#include "net/QMXStockManager.h"
+#include "platform/Keychain.h"
+#include "support/WidgetHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QMXVHTableViewRow gridRow(const StockMaxChangeAmt &s)
+{
+    QMXVHTableViewRow r;
+    r.fdm = s.fdm;
+    r.jc = s.jc;
+    r.zjcj = s.zjcj;
+    r.rate = s.rate;
+    r.rate5m = s.rate5m;
+    r.amt = s.amt;
+    r.peratio = s.peratio;
+    r.turn = s.turn;
+    r.cjsl = s.cjsl;
+    r.market = s.market;
+    r.amp = s.ampText();
+    return r;
+}
+
+class Owner : public QObject {
+public:
+    QVariantList replies;
+    int failures = 0;
+};
+
+class RankingGridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qmxInitBundleData();
+        auto keychain = std::make_unique<platform::MemoryKeychain>();
+        previousKeychain = platform::Keychain::setInstance(std::move(keychain));
+        SimulatedMarket::Options options;
+        options.seed = 7;
+        options.alwaysOpen = true;
+        // A trading Monday morning in China (UTC+8), so every stock has moved.
+        options.clock = [] { return QDateTime(QDate(2024, 7, 1), QTime(2, 15), Qt::UTC); };
+        market = std::make_shared<SimulatedMarket>(SimulatedMarket::defaultListing(), options);
+        ASSERT_TRUE(standin.start()) << qPrintable(standin.errorString());
+        installSimulatedMarket(standin, market);
+        BaseUrls::setCurrent(BaseUrls::singleServer("127.0.0.1", standin.httpPort(), standin.quotePort(),
+                                                    standin.gamePort()));
+        manager = std::make_unique<QMXStockManager>();
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        platform::Keychain::setInstance(std::move(previousKeychain));
+    }
+
+    // The rising list of Shanghai and Shenzhen A shares, rows first..last, as the grid rows.
+    QList<QMXVHTableViewRow> fetchRanking(int first, int last)
+    {
+        Owner owner;
+        manager->sendRankListDataHTTP(
+            "hza", "rate", "desc", first, last, &owner,
+            [&owner](const QVariant &reply) { owner.replies << reply; },
+            [&owner](const QMXHttpError &) { ++owner.failures; });
+        EXPECT_TRUE(qmxtest::waitFor([&] { return !owner.replies.isEmpty() || owner.failures > 0; }, 10000));
+        EXPECT_EQ(owner.failures, 0);
+        QList<QMXVHTableViewRow> rows;
+        StockMaxChangeAmtParser parser;
+        for (const QVariant &item : owner.replies.value(0).toMap().value("maxList").toList())
+            rows << gridRow(parser.parser(item));
+        return rows;
+    }
+
+    std::unique_ptr<platform::Keychain> previousKeychain;
+    std::shared_ptr<SimulatedMarket> market;
+    StandinServer standin;
+    std::unique_ptr<QMXStockManager> manager;
+};
+
+TEST_F(RankingGridTest, TheStandinsRankingFillsTheGrid)
+{
+    const QList<QMXVHTableViewRow> rows = fetchRanking(1, 20);
+    ASSERT_EQ(rows.size(), 20);
+    for (int i = 1; i < rows.size(); ++i)
+        EXPECT_GE(rows[i - 1].rate, rows[i].rate) << "risers first, row " << i;
+
+    QMXVHTableView grid(QRect(0, 0, 320, 568 - 64));
+    grid.show();
+    grid.setAllShowData(rows);
+    grid.changeTitleArrowIconWithSortNum(2, 0);
+    ASSERT_EQ(grid.rowCount(), 20);
+    // Each name cell shows its stock's short name.
+    for (int i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(grid.leftCell(i).name.text, rows[i].jc) << i;
+
+    // The next refresh of the same window a minute later: rows whose price moved are tinted.
+    market->setClock([] { return QDateTime(QDate(2024, 7, 1), QTime(2, 16), Qt::UTC); });
+    const QList<QMXVHTableViewRow> again = fetchRanking(1, 20);
+    ASSERT_EQ(again.size(), 20);
+    grid.setAllShowData(again);
+    int tinted = 0;
+    for (int i = 0; i < again.size(); ++i) {
+        const auto before = std::find_if(rows.begin(), rows.end(),
+                                         [&](const QMXVHTableViewRow &r) { return r.fdm == again[i].fdm; });
+        const bool moved = before != rows.end() && before->zjcj != again[i].zjcj;
+        EXPECT_EQ(grid.isRowTinted(i), moved) << qPrintable(again[i].fdm);
+        tinted += moved;
+    }
+    EXPECT_GT(tinted, 0) << "a minute of trading moves some prices";
+
+    qmxtest::wait(50);
+    EXPECT_FALSE(qmxtest::screenshot(&grid, QStringLiteral("quotation_grid_standin_ranking")).isEmpty());
+}
+
+} // namespace
