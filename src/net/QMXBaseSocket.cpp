@@ -387,9 +387,14 @@ void QMXBaseSocket::onReadyRead()
 {
     if (!m_socket)
         return;
+    readBytes(m_socket->readAll());
+}
+
+void QMXBaseSocket::readBytes(const QByteArray &bytes)
+{
     QPointer<QMXBaseSocket> self(this);
     const quint64 generation = m_generation;
-    m_readCacheData += m_socket->readAll();
+    m_readCacheData += bytes;
 
     while (true) {
         const qsizetype from = qMax<qsizetype>(0, m_scannedBytes - 1);

@@ -144,6 +144,9 @@ protected:
     // The line reader: one complete line as received, without its CR LF. After it returns the
     // tick restarts and the idle count goes back to 0.
     virtual void didReadLine(const QByteArray &line);
+    // Takes bytes as they arrived from the connection (any piece of the stream) and hands every
+    // line they complete to didReadLine().
+    void readBytes(const QByteArray &bytes);
 
     // Writes `line` and CR LF, then sets the idle count to 0. Only while connected.
     void writeLine(const QByteArray &line);
