@@ -1,0 +1,190 @@
+#include "core/QMXContactDatabase.h"
+
+#include "platform/Paths.h"
+#include "platform/UserDefaults.h"
+
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <limits>
+
+Q_LOGGING_CATEGORY(lcContactDatabase, "qmx.contactdb")
+
+namespace {
+
+const QString &connectionName()
+{
+    static const QString name = QStringLiteral("qmxAddrBook");
+    return name;
+}
+
+// The scan's worker writes while the main thread may mark rows or clean them: give a locked file
+// a moment instead of failing at once.
+const QString &connectOptions()
+{
+    static const QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+    return options;
+}
+
+QMutex g_lock;
+bool g_open = false;
+QString g_directory;
+
+QString directoryLocked()
+{
+    return g_directory.isEmpty() ? platform::documentsPath() : g_directory;
+}
+
+bool runStep(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (q.exec(sql))
+        return true;
+    qCWarning(lcContactDatabase) << "schema step failed:" << sql << q.lastError().text();
+    return false;
+}
+
+// Opens `name` on `path`; SQLite opens a damaged file without complaint and fails at the first
+// read, so a read is tried at once.
+bool openOn(QSqlDatabase &db, const QString &path)
+{
+    db.setDatabaseName(path);
+    db.setConnectOptions(connectOptions());
+    if (!db.open()) {
+        qCWarning(lcContactDatabase) << "cannot open" << path << db.lastError().text();
+        return false;
+    }
+    QSqlQuery probe(db);
+    if (probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && probe.next())
+        return true;
+    qCWarning(lcContactDatabase) << "cannot read" << path << probe.lastError().text();
+    return false;
+}
+
+} // namespace
+
+QString QMXContactDatabase::databaseFileName() { return QStringLiteral("addrbook.sqlite3"); }
+QString QMXContactDatabase::versionKey() { return QStringLiteral("contactDatabaseVersion"); }
+
+QString QMXContactDatabase::directory()
+{
+    QMutexLocker lock(&g_lock);
+    return directoryLocked();
+}
+
+void QMXContactDatabase::setDirectory(const QString &path)
+{
+    QMutexLocker lock(&g_lock);
+    g_directory = path;
+}
+
+QString QMXContactDatabase::databasePath() { return directory() + QLatin1Char('/') + databaseFileName(); }
+
+QSqlDatabase QMXContactDatabase::shareDatabase()
+{
+    QMutexLocker lock(&g_lock);
+    if (g_open)
+        return QSqlDatabase::database(connectionName(), false);
+
+    const QString path = directoryLocked() + QLatin1Char('/') + databaseFileName();
+    {
+        QSqlDatabase db = QSqlDatabase::contains(connectionName())
+            ? QSqlDatabase::database(connectionName(), false)
+            : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName());
+        if (openOn(db, path)) {
+            g_open = true;
+            checkAddrBookDataBaseVersion(db);
+            return db;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName());
+    return QSqlDatabase();
+}
+
+bool QMXContactDatabase::isOpen()
+{
+    QMutexLocker lock(&g_lock);
+    return g_open;
+}
+
+int QMXContactDatabase::storedVersion()
+{
+    const qint64 v = platform::UserDefaults::standard().integer64(versionKey(), 0);
+    if (v < 0)
+        return 0;
+    return int(qMin<qint64>(v, std::numeric_limits<int>::max()));
+}
+
+QSqlDatabase QMXContactDatabase::openConnection(const QString &name)
+{
+    const QString path = databasePath();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        if (openOn(db, path))
+            return db;
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return QSqlDatabase();
+}
+
+void QMXContactDatabase::closeConnection(const QString &name)
+{
+    if (!QSqlDatabase::contains(name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+void QMXContactDatabase::resetShared()
+{
+    QMutexLocker lock(&g_lock);
+    closeConnection(connectionName());
+    g_open = false;
+}
+
+bool QMXContactDatabase::createAddrBookTables(const QSqlDatabase &db)
+{
+    return runStep(db, QStringLiteral("CREATE TABLE IF NOT EXISTS ContactDataBase(ID INTEGER PRIMARY KEY "
+                                      "AUTOINCREMENT,phoneNumber TEXT,contactName TEXT,photoId TEXT,myUserId "
+                                      "TEXT,type TEXT)"));
+}
+
+bool QMXContactDatabase::alterTablesWithVersion1(const QSqlDatabase &db)
+{
+    return runStep(db, QStringLiteral("CREATE TABLE IF NOT EXISTS TimeTnterval(ID INTEGER PRIMARY KEY "
+                                      "AUTOINCREMENT, contactTime TEXT , myUserId TEXT)"));
+}
+
+bool QMXContactDatabase::alterTablesWithVersion2(const QSqlDatabase &db)
+{
+    return runStep(db, QStringLiteral("alter table ContactDataBase add isUpload INTEGER"));
+}
+
+bool QMXContactDatabase::checkAddrBookDataBaseVersion(const QSqlDatabase &db)
+{
+    // A negative version is no version a file ever reached: start from the beginning, which the
+    // "IF NOT EXISTS" of the first two steps makes safe on a file that has their tables.
+    const int version = storedVersion();
+    if (version > currentVersion)
+        return true;
+
+    using Step = bool (*)(const QSqlDatabase &);
+    static constexpr Step steps[currentVersion] = {createAddrBookTables, alterTablesWithVersion1,
+                                                   alterTablesWithVersion2};
+    for (int next = version; next < currentVersion; ++next) {
+        if (!steps[next](db))
+            return false; // the version stays as it was: the next opening tries again
+    }
+    platform::UserDefaults &defaults = platform::UserDefaults::standard();
+    defaults.setString(versionKey(), QString::number(currentVersion));
+    defaults.synchronize();
+    return true;
+}

@@ -1,0 +1,395 @@
+#include "core/UploadContact.h"
+
+#include "core/QMXAppDelegate.h"
+#include "core/QMXContactDatabase.h"
+#include "core/QMXUser.h"
+#include "core/RootController.h"
+#include "core/SqlQuery.h"
+#include "core/UploadContactSQL.h"
+#include "core/VeDateUtil.h"
+#include "platform/AddressBook.h"
+#include "platform/Analytics.h"
+#include "platform/Services.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QMetaObject>
+#include <QPointer>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <exception>
+#include <optional>
+
+Q_LOGGING_CATEGORY(lcUploadContact, "qmx.uploadcontact")
+
+struct UploadContact::ScanResult {
+    bool skipped = false;  // the throttle held the run back
+    bool complete = false; // the book was stored and the numbers to send were read
+    QStringList items;
+    QStringList numbers;
+};
+
+namespace {
+
+UploadContact::Uploader &uploader()
+{
+    static UploadContact::Uploader u;
+    return u;
+}
+
+UploadContact::CurrentUserIdProvider &userIdProvider()
+{
+    static UploadContact::CurrentUserIdProvider p;
+    return p;
+}
+
+// A stored throttle time, read as the wall-clock digits it holds; invalid when it is none.
+QDateTime storedTime(const QString &text)
+{
+    if (text.size() != 14)
+        return {};
+    const QDate date = QDate::fromString(text.left(8), QStringLiteral("yyyyMMdd"));
+    const QTime time = QTime::fromString(text.mid(8), QStringLiteral("HHmmss"));
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time, Qt::UTC);
+}
+
+// The value as the JSON writer writes a string: quotes, backslashes and control characters
+// escaped, so that no contact name can break the list.
+QString jsonString(const QString &value)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact); // ["..."]
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+// Stores the book's new numbers for the user and reads the ones to send. Runs on the worker, on a
+// connection of its own.
+void scanInto(const QSqlDatabase &db, const QList<platform::Contact> &people, const QString &userId,
+              bool throttled, UploadContact::ScanResult &result)
+{
+    if (throttled) {
+        const QDateTime last = storedTime(UploadContactSQL(db).selectContactTime(userId));
+        if (last.isValid()
+            && VeDateUtil::componentsTwoTimeMins(last, QDateTime::currentDateTime()) < UploadContact::kThrottleMinutes) {
+            result.skipped = true;
+            return;
+        }
+    }
+
+    try {
+        // One transaction for a large book: thousands of single inserts would each wait for the disk.
+        std::optional<SqlTransaction> transaction;
+        if (people.size() >= UploadContact::kUploadBatch)
+            transaction.emplace(db);
+
+        SqlQuery count(QStringLiteral("select count(*) as cnt from ContactDataBase where phoneNumber=? and "
+                                      "myUserId=?"),
+                       db);
+        SqlQuery insert(QStringLiteral("insert into ContactDataBase(phoneNumber,contactName,photoId,myUserId,type,"
+                                       "isUpload) values(?,?,?,?,?,?)"),
+                        db);
+        for (const platform::Contact &person : people) {
+            QString name = person.compositeName();
+            if (name.isEmpty())
+                name = QStringLiteral("NoName");
+            for (const QString &written : person.phoneNumbers) {
+                const QString number = UploadContact::cleanPhoneNumber(written);
+                if (number.size() != UploadContact::kNumberLength)
+                    continue;
+                count.bind(number).bind(userId);
+                if (!count.exec() || !count.next() || count.integer(QStringLiteral("cnt")) >= 1)
+                    continue;
+                count.finish();
+                insert.bind(number).bind(name).bind(QStringLiteral("")).bind(userId).bind(QStringLiteral("phone")).bind(0);
+                if (!insert.exec())
+                    qCWarning(lcUploadContact) << "cannot store a number:" << insert.lastError();
+            }
+        }
+        if (transaction)
+            transaction->commit();
+
+        SqlQuery select(QStringLiteral("select * from ContactDataBase where isUpload=? and myUserId=? ORDER BY id "
+                                       "DESC limit 20"),
+                        db);
+        select.bind(0).bind(userId);
+        if (!select.exec()) {
+            qCWarning(lcUploadContact) << "cannot read the numbers to send:" << select.lastError();
+            return;
+        }
+        while (select.next()) {
+            const QString number = select.text(QStringLiteral("phoneNumber"));
+            if (number.isEmpty())
+                continue;
+            result.items << UploadContact::contactItem(select.text(QStringLiteral("contactName")), number);
+            result.numbers << number;
+        }
+        result.complete = true;
+    } catch (const std::exception &e) {
+        // Whatever was collected still goes out; the report says what stopped the scan.
+        platform::Services::analytics().trackException(QStringLiteral("UploadContact: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+std::shared_ptr<UploadContact::ScanResult> scanAddressBook(platform::AddressBook *book, const QString &userId,
+                                                            bool throttled)
+{
+    auto result = std::make_shared<UploadContact::ScanResult>();
+    QList<platform::Contact> people;
+    try {
+        people = book->contacts();
+    } catch (const std::exception &e) {
+        platform::Services::analytics().trackException(QStringLiteral("UploadContact: %1").arg(QString::fromUtf8(e.what())));
+        return result;
+    }
+    if (people.isEmpty())
+        return result;
+
+    static QAtomicInt counter;
+    const QString connection = QStringLiteral("qmxAddrBook_scan_%1").arg(counter.fetchAndAddRelaxed(1));
+    {
+        const QSqlDatabase db = QMXContactDatabase::openConnection(connection);
+        if (db.isValid())
+            scanInto(db, people, userId, throttled, *result);
+    }
+    QMXContactDatabase::closeConnection(connection);
+    return result;
+}
+
+} // namespace
+
+void UploadContact::setUploader(Uploader u)
+{
+    uploader() = std::move(u);
+}
+
+bool UploadContact::hasUploader()
+{
+    return bool(uploader());
+}
+
+void UploadContact::setCurrentUserIdProvider(CurrentUserIdProvider provider)
+{
+    userIdProvider() = std::move(provider);
+}
+
+UploadContact::UploadContact(QObject *parent) : QMXBaseObj(parent) {}
+
+UploadContact::~UploadContact()
+{
+    m_delegate = nullptr;
+}
+
+QString UploadContact::currentUserId()
+{
+    if (userIdProvider())
+        return userIdProvider()();
+    QMXAppDelegate *app = QMXAppDelegate::instance();
+    RootController *root = app ? app->rootController() : nullptr;
+    const QMXUser *user = root ? root->user() : nullptr;
+    return user ? user->userId : QString();
+}
+
+QString UploadContact::cleanPhoneNumber(const QString &number)
+{
+    QString cleaned = number;
+    cleaned.remove(QStringLiteral("+86"));
+    for (const QChar c : {u'-', u'#', u'*', u'+', u',', u';'})
+        cleaned.remove(c);
+    return cleaned;
+}
+
+QString UploadContact::contactItem(const QString &name, const QString &number)
+{
+    return QStringLiteral("{\"contactName\":") + jsonString(name) + QStringLiteral(",\"userNumber\":")
+        + jsonString(number) + QStringLiteral(",\"photoId\":\"\"}");
+}
+
+QString UploadContact::contactList(const QStringList &items)
+{
+    return QStringLiteral("{\"cList\":[") + items.join(QLatin1Char(',')) + QStringLiteral("]}");
+}
+
+void UploadContact::uploadUserContactWithTimeTnterval()
+{
+    startRun(true);
+}
+
+void UploadContact::uploadUserContact()
+{
+    startRun(false);
+}
+
+bool UploadContact::isLockContact() const
+{
+    return platform::Services::addressBook().authorizationStatus() == platform::AuthorizationStatus::Denied;
+}
+
+void UploadContact::clean()
+{
+    SqlQuery::execute(QStringLiteral("delete from ContactDataBase where myUserId =?"), {currentUserId()},
+                      QMXContactDatabase::shareDatabase());
+}
+
+void UploadContact::startRun(bool throttled)
+{
+    // One run at a time: a second start while one is under way would send the same numbers twice.
+    if (m_running)
+        return;
+    m_running = true;
+    ++m_run;
+    m_bTimeTnterval = throttled;
+    m_arrContact.clear();
+    m_numbers.clear();
+    m_userId = currentUserId();
+    if (m_userId.isEmpty()) {
+        finishRunLater(); // the numbers belong to a user: nobody signed in, nothing to do
+        return;
+    }
+
+    platform::AddressBook &book = platform::Services::addressBook();
+    switch (book.authorizationStatus()) {
+    case platform::AuthorizationStatus::Authorized:
+        loadContact();
+        return;
+    case platform::AuthorizationStatus::Denied:
+        finishRunLater();
+        return;
+    case platform::AuthorizationStatus::NotDetermined:
+        break;
+    }
+    // Ask, and do not wait for ever: an answer that does not come counts as a refusal.
+    m_awaitingAccess = true;
+    const int run = m_run;
+    book.requestAccess(this, [this, run](bool granted) { accessAnswered(run, granted); });
+    QTimer::singleShot(m_accessTimeoutMs, this, [this, run] { accessAnswered(run, false); });
+}
+
+void UploadContact::accessAnswered(int run, bool granted)
+{
+    if (run != m_run || !m_awaitingAccess)
+        return;
+    m_awaitingAccess = false;
+    if (granted)
+        loadContact();
+    else
+        finishRun();
+}
+
+void UploadContact::loadContact()
+{
+    // The shared connection brings the tables up to date; the worker then opens its own.
+    if (!QMXContactDatabase::shareDatabase().isValid()) {
+        finishRunLater();
+        return;
+    }
+    platform::AddressBook *book = &platform::Services::addressBook();
+    const QString userId = m_userId;
+    const bool throttled = m_bTimeTnterval;
+    const int run = m_run;
+    QThreadPool::globalInstance()->start([book, userId, throttled, run, guard = QPointer<UploadContact>(this)] {
+        std::shared_ptr<ScanResult> result = scanAddressBook(book, userId, throttled);
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return;
+        QMetaObject::invokeMethod(
+            app,
+            [guard, run, result] {
+                if (guard)
+                    guard->scanFinished(run, result);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void UploadContact::scanFinished(int run, const std::shared_ptr<ScanResult> &result)
+{
+    if (run != m_run || !m_running)
+        return;
+    if (result->skipped) {
+        finishRun();
+        return;
+    }
+    m_arrContact = result->items;
+    m_numbers = result->numbers;
+    if (m_arrContact.isEmpty()) {
+        // A complete scan with nothing new has done its work: the throttle may count it.
+        if (result->complete && m_bTimeTnterval)
+            storeContactTime();
+        finishRun();
+        return;
+    }
+    requestUploadContact(contactList(m_arrContact));
+}
+
+void UploadContact::requestUploadContact(const QString &clist)
+{
+    if (m_delegate)
+        m_delegate->uploadContactBegin();
+    if (!uploader()) {
+        finishRun();
+        return;
+    }
+    const int run = m_run;
+    auto called = std::make_shared<bool>(false);
+    uploader()(this, m_userId, clist, [guard = QPointer<UploadContact>(this), run, called](bool ok) {
+        if (*called)
+            return;
+        *called = true;
+        if (guard)
+            guard->requestDataFinished(run, ok);
+    });
+}
+
+void UploadContact::requestDataFinished(int run, bool ok)
+{
+    if (run != m_run || !m_running)
+        return;
+    if (ok) {
+        markUploaded();
+        if (m_bTimeTnterval)
+            storeContactTime();
+    }
+    finishRun();
+}
+
+void UploadContact::markUploaded() const
+{
+    const QSqlDatabase db = QMXContactDatabase::shareDatabase();
+    SqlTransaction transaction(db);
+    SqlQuery update(QStringLiteral("update ContactDataBase set isUpload=1 where phoneNumber=? and myUserId=?"), db);
+    for (const QString &number : m_numbers) {
+        update.bind(number).bind(m_userId);
+        if (!update.exec())
+            qCWarning(lcUploadContact) << "cannot mark a number as sent:" << update.lastError();
+    }
+    transaction.commit();
+}
+
+void UploadContact::storeContactTime() const
+{
+    if (!UploadContactSQL(QMXContactDatabase::shareDatabase()).replaceContactTime(m_userId))
+        qCWarning(lcUploadContact) << "cannot store the time of the scan";
+}
+
+void UploadContact::finishRunLater()
+{
+    const int run = m_run;
+    QTimer::singleShot(0, this, [this, run] {
+        if (run == m_run && m_running)
+            finishRun();
+    });
+}
+
+void UploadContact::finishRun()
+{
+    m_running = false;
+    m_awaitingAccess = false;
+    // Last: the delegate may free the uploader.
+    if (m_delegate)
+        m_delegate->uploadContactFinished(this);
+}
