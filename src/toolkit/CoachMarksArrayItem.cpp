@@ -1,0 +1,6 @@
+#include "toolkit/CoachMarksArrayItem.h"
+
+CoachMarksArrayItem CoachMarksArrayItem::coachMarksArrayItem()
+{
+    return CoachMarksArrayItem();
+}
