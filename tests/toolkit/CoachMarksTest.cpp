@@ -56,6 +56,7 @@ protected:
         QMXDatabase::resetShared();
         QDir().mkpath(QMXDatabase::directory());
         ASSERT_TRUE(QMXDatabase::shareDatabase().isOpen());
+        ASSERT_TRUE(SqlQuery::execute(QStringLiteral("delete from NewbieGuide")));
 
         window = std::make_unique<ui::Window>(QSize(kW, kH));
         screen = new QWidget(window->contentView());
