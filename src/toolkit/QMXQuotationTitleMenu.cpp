@@ -1,0 +1,182 @@
+#include "toolkit/QMXQuotationTitleMenu.h"
+
+#include "platform/Bundle.h"
+#include "platform/TableViewCell.h"
+#include "toolkit/AirBubbleView.h"
+
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QMouseEvent>
+
+#include <cmath>
+
+namespace {
+
+const QColor SeparatorColor = QColor::fromRgbF(0.267f, 0.263f, 0.31f);
+const QColor SelectedColor = QColor::fromRgbF(0.212f, 0.212f, 0.239f);
+constexpr int BubbleExtraWidth = 60 + 1;
+constexpr int BubbleExtraHeight = 12;
+
+QFont systemFont(int size)
+{
+    QFont font;
+    font.setPixelSize(size);
+    return font;
+}
+
+} // namespace
+
+QMXQuotationTitleMenu::QMXQuotationTitleMenu(const QRect &parentFrame, const QPoint &menuPoint, int style,
+                                             QuotationTitleMenuDelegate *delegate, QWidget *parent)
+    : QWidget(parent), m_delegate(delegate), m_style(style),
+      m_frame(menuPoint.x(), menuPoint.y(), InitialWidth, InitialHeight)
+{
+    setGeometry(parentFrame);
+    // Not shown until showTitleMenu, even when the parent is shown.
+    hide();
+}
+
+QMXQuotationTitleMenu::~QMXQuotationTitleMenu()
+{
+    if (m_tvMenu) {
+        m_tvMenu->setDataSource(nullptr);
+        m_tvMenu->setDelegate(nullptr);
+    }
+}
+
+float QMXQuotationTitleMenu::widestTitleWidth(const QStringList &titles)
+{
+    const QFontMetricsF fm(systemFont(FontSize));
+    float widest = 0;
+    for (const QString &title : titles) {
+        const QRectF r = fm.boundingRect(QRectF(QPointF(0, 0), QSizeF(MeasureBox)), Qt::TextWordWrap, title);
+        widest = qMax(widest, float(qMin(r.width(), qreal(MeasureBox.width()))));
+    }
+    return widest;
+}
+
+void QMXQuotationTitleMenu::setMenuData(const QStringList &titles)
+{
+    m_menuArray = titles;
+    const float w = widestTitleWidth(titles);
+    m_frame.setWidth(int(std::ceil(w)) + BubbleExtraWidth);
+    if (titles.size() <= MaxRowsShown)
+        m_frame.setHeight(int(titles.size()) * RowHeight + BubbleExtraHeight);
+    removeBackgroundView();
+    createBackgroundView(m_frame);
+    m_tvMenu->reloadData();
+}
+
+void QMXQuotationTitleMenu::createBackgroundView(const QRect &frame)
+{
+    auto *bubble = new AirBubbleView(frame, m_style, this);
+    m_backgroundView = bubble;
+    if (!m_tvMenu) {
+        m_tvMenu = new ui::TableView(ui::TableView::Style::Plain, bubble);
+        m_tvMenu->setBackgroundColor(Qt::transparent);
+        m_tvMenu->setSeparatorColor(SeparatorColor);
+        m_tvMenu->setDataSource(this);
+        m_tvMenu->setDelegate(this);
+    }
+    // The list follows every new bubble, not only the first one.
+    const QRect body = bubble->getRoundRectImgVwRect();
+    m_tvMenu->setParent(bubble);
+    m_tvMenu->setGeometry(0, body.y(), body.width() - 1, body.height() - 12);
+    m_tvMenu->show();
+    m_tvMenu->raise();
+    bubble->show();
+}
+
+void QMXQuotationTitleMenu::removeBackgroundView()
+{
+    // The list stays ours between bubbles.
+    if (m_tvMenu) {
+        m_tvMenu->hide();
+        m_tvMenu->setParent(this);
+    }
+    if (m_backgroundView) {
+        AirBubbleView *old = m_backgroundView;
+        m_backgroundView = nullptr;
+        old->hide();
+        old->deleteLater();
+    }
+}
+
+void QMXQuotationTitleMenu::setHandleImageName(const QString &handleImageName, const QString &roundRectImageName)
+{
+    if (!m_backgroundView)
+        return;
+    m_backgroundView->handleImgView()->setImage(platform::Bundle::image(handleImageName).toImage());
+    m_backgroundView->roundRectImgView()->setImage(platform::Bundle::image(roundRectImageName).toImage());
+}
+
+void QMXQuotationTitleMenu::setHandleAndRoundRectImageWithModel(int model)
+{
+    Q_UNUSED(model)
+    setHandleImageName(QStringLiteral("quotation_titlemenu_arrow.png"),
+                       QStringLiteral("liquotation_titlemenu_round_rect.png"));
+}
+
+void QMXQuotationTitleMenu::showTitleMenu(QWidget *parentView)
+{
+    if (!m_isShow && parentView) {
+        if (parentWidget() != parentView)
+            setParent(parentView);
+        show();
+        raise();
+    }
+    m_isShow = true;
+}
+
+void QMXQuotationTitleMenu::dismissTitleMenu()
+{
+    // Hidden, but still the child of the view it was shown in, which keeps owning it.
+    hide();
+    m_isShow = false;
+}
+
+void QMXQuotationTitleMenu::mousePressEvent(QMouseEvent *event)
+{
+    // Presses on the list stay with the list; anything else that reaches the menu (its empty area,
+    // the bubble around the list) closes it.
+    event->accept();
+    dismissTitleMenu();
+}
+
+int QMXQuotationTitleMenu::numberOfRowsInSection(ui::TableView *, int) { return int(m_menuArray.size()); }
+
+qreal QMXQuotationTitleMenu::heightForRowAtIndexPath(ui::TableView *, const ui::IndexPath &) { return RowHeight; }
+
+ui::TableViewCell *QMXQuotationTitleMenu::cellForRowAtIndexPath(ui::TableView *tableView,
+                                                                const ui::IndexPath &indexPath)
+{
+    ui::TableViewCell *cell = tableView->dequeueReusableCell(CellIdentifier);
+    if (!cell) {
+        cell = new ui::TableViewCell(ui::TableViewCell::Style::Default, CellIdentifier);
+        cell->setBackgroundColor(Qt::transparent);
+        cell->setSelectedBackgroundColor(SelectedColor);
+        QLabel *label = cell->textLabel();
+        label->setFont(systemFont(FontSize));
+        label->setAlignment(Qt::AlignCenter);
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, Qt::white);
+        pal.setColor(QPalette::Text, Qt::white); // labels in a table's viewport draw in Text
+        label->setPalette(pal);
+    }
+    const int row = indexPath.row;
+    cell->textLabel()->setText(row >= 0 && row < m_menuArray.size() ? m_menuArray.at(row) : QString());
+    cell->setNeedsLayout();
+    return cell;
+}
+
+void QMXQuotationTitleMenu::didSelectRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath)
+{
+    tableView->deselectRowAtIndexPath(indexPath, true);
+    const int row = indexPath.row;
+    QPointer<QMXQuotationTitleMenu> self(this);
+    if (m_delegate)
+        m_delegate->menuItemOnClick(row, row >= 0 && row < m_menuArray.size() ? m_menuArray.at(row) : QString(),
+                                    m_type);
+    if (self)
+        dismissTitleMenu();
+}
