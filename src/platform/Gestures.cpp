@@ -183,11 +183,14 @@ private:
             if (!m_pressed || buttons != Qt::NoButton || window != m_sequenceWindow)
                 return;
             m_pressed = false;
+            // The participants stay known while they end, so that a tap recognised on this release
+            // still fails the outer recognizers of the sequence.
             const auto participants = m_participants;
-            m_participants.clear();
             for (const QPointer<GestureRecognizer> &r : participants)
                 if (r && r->isEnabled())
                     r->hubEnd(pos);
+            if (!m_pressed) // a callback may have started the next sequence
+                m_participants.clear();
             break;
         }
         default:

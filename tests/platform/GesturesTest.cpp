@@ -334,6 +334,24 @@ TEST_F(GesturesTest, InnermostRecognizerWinsAndTheOuterOneFails)
     EXPECT_TRUE(isPanLog(outerLog));
 }
 
+TEST_F(GesturesTest, InnerTapRecognisedOnReleaseFailsTheOuterTap)
+{
+    // A tap ends on the release: the inner view's tap wins and the outer one must not also fire
+    // (a sheet whose dimmed layer and panel both take taps would otherwise close on a panel tap).
+    QList<State> outerLog, innerLog;
+    auto *outer = attach<TapGestureRecognizer>(view, &outerLog);
+    attach<TapGestureRecognizer>(plain, &innerLog);
+    qmxtest::tap(plain, QPoint(30, 30));
+    EXPECT_EQ(innerLog, QList<State>{State::Recognized});
+    EXPECT_TRUE(outerLog.isEmpty());
+    EXPECT_EQ(outer->state(), State::Failed);
+
+    // The next tap outside the inner view is the outer recognizer's again.
+    qmxtest::tap(view, QPoint(30, 500));
+    EXPECT_EQ(outerLog, QList<State>{State::Recognized});
+    EXPECT_EQ(innerLog.size(), 1);
+}
+
 TEST_F(GesturesTest, TouchObserversSeeEveryWindowTouchUntilTheirOwnerGoes)
 {
     struct Seen {
