@@ -1,4 +1,5 @@
 #include "bundle/BundleData.h"
+#include "chat/ChatServices.h"
 #include "core/QMXAppDelegate.h"
 #include "core/QMXWindow.h"
 #include "core/StderrFilter.h"
@@ -83,6 +84,7 @@ int main(int argc, char **argv)
                                                     standin->quotePort(), standin->gamePort()));
     }
     networksetup::install();
+    chat::installServices();
 
     if (measuring) {
         watch = std::make_unique<FirstFrameWatch>(&clock);

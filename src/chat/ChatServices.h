@@ -1,0 +1,9 @@
+#pragma once
+
+// Connects the chat library to the layers below it at start-up.
+namespace chat {
+
+// Installs the friend pickers' store, backed by the chat store's friend table.
+void installServices();
+
+} // namespace chat
