@@ -8,6 +8,7 @@
 #include <QMutexLocker>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <limits>
 
@@ -31,6 +32,7 @@ const QString &connectOptions()
 
 QMutex g_lock;
 bool g_open = false;
+QThread *g_owner = nullptr; // the thread that opened the shared connection
 QString g_directory;
 
 QString directoryLocked()
@@ -86,8 +88,12 @@ QString QMXContactDatabase::databasePath() { return directory() + QLatin1Char('/
 QSqlDatabase QMXContactDatabase::shareDatabase()
 {
     QMutexLocker lock(&g_lock);
-    if (g_open)
+    if (g_open) {
+        // Qt lets no other thread use a connection; such a caller opens one of its own.
+        if (g_owner != QThread::currentThread())
+            return QSqlDatabase();
         return QSqlDatabase::database(connectionName(), false);
+    }
 
     const QString path = directoryLocked() + QLatin1Char('/') + databaseFileName();
     {
@@ -96,6 +102,7 @@ QSqlDatabase QMXContactDatabase::shareDatabase()
             : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName());
         if (openOn(db, path)) {
             g_open = true;
+            g_owner = QThread::currentThread();
             checkAddrBookDataBaseVersion(db);
             return db;
         }
@@ -134,13 +141,9 @@ QSqlDatabase QMXContactDatabase::openConnection(const QString &name)
 
 void QMXContactDatabase::closeConnection(const QString &name)
 {
-    if (!QSqlDatabase::contains(name))
-        return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    // Removing closes it; no handle is fetched, so this works from any thread.
+    if (QSqlDatabase::contains(name))
+        QSqlDatabase::removeDatabase(name);
 }
 
 void QMXContactDatabase::resetShared()
@@ -148,6 +151,7 @@ void QMXContactDatabase::resetShared()
     QMutexLocker lock(&g_lock);
     closeConnection(connectionName());
     g_open = false;
+    g_owner = nullptr;
 }
 
 bool QMXContactDatabase::createAddrBookTables(const QSqlDatabase &db)

@@ -23,8 +23,8 @@ public:
     static QString databaseFileName(); // "addrbook.sqlite3"
     static QString versionKey();       // "contactDatabaseVersion"
 
-    // The open shared connection, or an invalid QSqlDatabase when the file cannot be opened; the
-    // next call then tries again.
+    // The open shared connection, or an invalid QSqlDatabase when the file cannot be opened (the
+    // next call then tries again) or when asked from another thread than the one that opened it.
     static QSqlDatabase shareDatabase();
     static bool isOpen();
 

@@ -12,7 +12,16 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThread>
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <latch>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -60,6 +69,17 @@ void prepareFile(const QStringList &statements)
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
+}
+
+QMutex g_warningsLock;
+QStringList g_warnings;
+
+void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtDebugMsg || type == QtInfoMsg)
+        return;
+    QMutexLocker lock(&g_warningsLock);
+    g_warnings << message;
 }
 
 class ContactDatabaseTest : public ::testing::Test {
@@ -195,4 +215,32 @@ TEST_F(ContactDatabaseTest, ThrottleTimeIsOneRowPerUser)
     SqlQuery q(QStringLiteral("select count(*) from TimeTnterval"), QMXContactDatabase::shareDatabase());
     ASSERT_TRUE(q.exec() && q.next());
     EXPECT_EQ(q.integer(0), 2);
+}
+
+// Several first callers at once: the file is opened and the version checked once, under the lock.
+// The connection belongs to the thread that opened it; the others are told so by an invalid answer.
+TEST_F(ContactDatabaseTest, FirstCallersTogetherOpenAndCheckOnce)
+{
+    constexpr int kCallers = 6;
+    std::latch start(kCallers);
+    std::atomic<int> valid{0};
+    std::vector<std::unique_ptr<QThread>> threads;
+    g_warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+    for (int i = 0; i < kCallers; ++i) {
+        threads.emplace_back(QThread::create([&] {
+            start.arrive_and_wait();
+            if (QMXContactDatabase::shareDatabase().isValid())
+                ++valid;
+        }));
+        threads.back()->start();
+    }
+    for (auto &t : threads)
+        ASSERT_TRUE(t->wait(10000));
+    qInstallMessageHandler(previous);
+
+    EXPECT_EQ(valid, 1);
+    // No second connection of the same name, no second check failing on the first one's column.
+    EXPECT_EQ(g_warnings, QStringList());
+    EXPECT_EQ(storedVersionValue(), QVariant(QStringLiteral("3")));
 }
