@@ -558,6 +558,25 @@ TEST_F(FriendPickerTest, TickingFlipsThePictureAndTheNameStripFollows)
     EXPECT_EQ(tickOf("12")->property("backgroundImage").toString(), FriendObjsSelector::UncheckImage);
 }
 
+TEST_F(FriendPickerTest, AFullNameStripShowsTheNewestName)
+{
+    QList<QPair<QString, QString>> friends;
+    for (int i = 0; i < 8; ++i)
+        friends.append({QString::number(200 + i), QStringLiteral("欧阳娜娜%1").arg(i)});
+    showWith(friends);
+    for (int i = 0; i < 3; ++i)
+        tick(QString::number(200 + i));
+    // While the names fit, the strip stays at its start.
+    EXPECT_EQ(picker->nameView()->contentOffset(), QPointF(0, 0));
+    for (int i = 3; i < 8; ++i)
+        tick(QString::number(200 + i));
+    ui::ScrollView *strip = picker->nameView();
+    const QRect last = ui::frame(picker->nameButton("207"));
+    EXPECT_GT(strip->contentSize().width(), strip->width());
+    EXPECT_EQ(strip->contentOffset().x(), strip->contentSize().width() - strip->width());
+    EXPECT_LE(last.x() + last.width(), strip->contentOffset().x() + strip->width());
+}
+
 TEST_F(FriendPickerTest, CancelRestoresExactlyTheTicksOfTheLastConfirmation)
 {
     showWith({{"12", "A"}, {"7", "B"}, {"9", "C"}, {"5", "D"}});
@@ -641,6 +660,7 @@ TEST_F(FriendPickerTest, TheSecretaryDigitsAndNamesWithoutPinyinGoUnderHash)
     EXPECT_EQ(table->rectForHeaderInSection(0).height(), picker->refreshHeader()->height());
     EXPECT_EQ(picker->sectionIndexTitles(table),
               (QStringList{ui::TableView::indexSearchTitle(), "A", "Z", "#"}));
+    qmxtest::screenshot(picker.get(), QStringLiteral("friend_picker_hash_section"));
 }
 
 TEST_F(FriendPickerTest, TheLetterCOfTheSectionIndexShowsTheCSection)
