@@ -89,7 +89,7 @@ void showTick(QAbstractButton *button, bool ticked)
     const QString name = ticked ? FriendObjsSelector::CheckImage : FriendObjsSelector::UncheckImage;
     button->setIcon(QIcon(tickPicture(name, ticked)));
     button->setIconSize(QSize(kTickSide, kTickSide));
-    // What the button shows, by picture name, for whoever inspects the row.
+    // What the button shows, by picture name, for whoever reads the row.
     button->setProperty("backgroundImage", name);
 }
 
