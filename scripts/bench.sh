@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (Release) and runs every program of bench/, then prints one table: each
+# benchmark's median over repeated runs, its unit, its throughput where it measures one, and the
+# target it must meet where it has one.
+#
+#   scripts/bench.sh [program ...]     (bench_JsonDecode ...; default every program)
+#
+# QMX_BENCH_REPS repetitions per benchmark (default 5; a benchmark that sets its own keeps them).
+# The JSON of each program lands in build/bench/results/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+command -v python3 >/dev/null || bash scripts/deps.sh python3
+BUILD=${QMX_BENCH_BUILD:-build/bench}
+REPS=${QMX_BENCH_REPS:-5}
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQMX_TESTS=OFF -DQMX_BENCH=ON >/dev/null
+cmake --build "$BUILD" -j "${QMX_JOBS:-$(nproc)}"
+
+programs=("$@")
+if [ ${#programs[@]} -eq 0 ]; then
+  for f in bench/*.cpp; do programs+=("bench_$(basename "$f" .cpp)"); done
+fi
+
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+results="$BUILD/results"
+mkdir -p "$results"
+rm -f "$results"/*.json
+for p in "${programs[@]}"; do
+  echo "bench: $p" >&2
+  # A program that fails still leaves the others to run; its rows say so.
+  "$BUILD/bench/$p" --benchmark_repetitions="$REPS" --benchmark_report_aggregates_only=true \
+    --benchmark_out="$results/$p.json" --benchmark_out_format=json >"$results/$p.log" 2>&1 ||
+    echo "bench: $p exited with an error, see $results/$p.log" >&2
+done
+
+python3 - "$results" "${programs[@]}" <<'PY'
+import json, os, sys
+
+results, programs = sys.argv[1], sys.argv[2:]
+# The budgets the features were built to: (program, benchmark name) -> (bound, value, unit).
+# "<=" bounds the median time, ">=" the median throughput.
+TARGETS = {
+    ("bench_HttpRoundTrip", "BM_HttpRoundTrip/iterations:2000/real_time"): ("<=", 2, "ms"),
+    ("bench_SocketRoundTrip", "BM_SocketRoundTrip/repeats:5"): ("<=", 1, "ms"),
+    ("bench_QuoteParse", "BM_DecodeAndParseQuoteList"): (">=", 20, "MB/s"),
+    ("bench_KeyboardSearch", "BM_SearchPf"): ("<=", 1, "ms"),
+    ("bench_UserInfoUpsert", "BM_UserInfoUpsert1000/0"): ("<=", 20, "ms"),
+    ("bench_UserInfoUpsert", "BM_UserInfoUpsert1000/1"): ("<=", 20, "ms"),
+    ("bench_KLineIndicators", "BM_CalculationRate"): ("<=", 5, "ms"),
+    ("bench_GridQuoteUpdate", "quoteUpdate"): ("<=", 8, "ms"),
+}
+TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+
+rows = []
+for program in programs:
+    path = os.path.join(results, program + ".json")
+    try:
+        with open(path) as f:
+            data = json.load(f)
+    except (OSError, ValueError):
+        rows.append((program, "-", "", "", "", "no results (the program failed)"))
+        continue
+    for b in data.get("benchmarks", []):
+        name = b.get("run_name", b["name"])
+        if b.get("error_occurred"):
+            rows.append((f"{program}/{name}", "-", "", "", "", "skipped: " + b.get("error_message", "")))
+            continue
+        # The median aggregate when the benchmark was repeated, else its single run.
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+            continue
+        unit = b.get("time_unit", "ns")
+        median = b["real_time"]
+        rate = b.get("bytes_per_second")
+        rate_text = f"{rate / 1e6:.1f} MB/s" if rate else ""
+        target = TARGETS.get((program, name))
+        verdict = ""
+        if target:
+            bound, value, tunit = target
+            if tunit == "MB/s":
+                measured = (rate or 0) / 1e6
+                met = measured >= value
+            else:
+                measured = median * TO_MS[unit]
+                met = measured <= value
+            verdict = f"{bound} {value} {tunit}  {'met' if met else 'MISSED'}"
+        rows.append((f"{program}/{name}", f"{median:.3f}", unit, rate_text, verdict, ""))
+
+header = ("benchmark", "median", "unit", "throughput", "target", "")
+widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(5)]
+fmt = "{:<%d}  {:>%d}  {:<%d}  {:>%d}  {:<%d}  {}" % tuple(widths)
+print(fmt.format(*header).rstrip())
+for r in rows:
+    print(fmt.format(*r).rstrip())
+PY
