@@ -35,6 +35,19 @@ function(qmx_autogen_deps target sources)
   if(headers)
     set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${headers})
   endif()
+  # With Ninja, autogen's own depfile knows only the files moc saw last time, so a header added
+  # to an existing build directory would stay un-mocced (undefined vtables at link time). When the
+  # glob finds a different list, autogen's stamp goes, and it runs again.
+  string(REPLACE ";" "\n" listing "${sources}")
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
+  set(previous "")
+  if(EXISTS ${list_file})
+    file(READ ${list_file} previous)
+  endif()
+  if(NOT previous STREQUAL "${listing}\n")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+    file(WRITE ${list_file} "${listing}\n")
+  endif()
 endfunction()
 
 function(qmx_add_library folder)

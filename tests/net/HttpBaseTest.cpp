@@ -436,6 +436,9 @@ TEST_F(HttpLoopback, QuietLoadTimesOut)
     EXPECT_EQ(owner.fails.first().kind, QMXHttpError::Timeout);
     EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_GE(clock.elapsed(), 190);
+    // Let the network thread finish the abort of the open connection before the process ends:
+    // Qt leaks its connection objects when it is torn down in the middle of that.
+    wait(300);
 }
 
 TEST_F(HttpLoopback, EachSendWaitsWithoutBlocking)
