@@ -658,6 +658,16 @@ StretchableImage CommonUtil::stretchableImageWithImage(const QImage &image, cons
     return StretchableImage{image, insets};
 }
 
+StretchableImage CommonUtil::stretchableImageWithLeftCap(const QString &name, qreal leftCap, qreal topCap)
+{
+    const QImage image = bundleImage(name);
+    if (image.isNull())
+        return {};
+    const QSizeF size = image.deviceIndependentSize();
+    return StretchableImage{image, QMarginsF(leftCap, topCap, leftCap > 0 ? size.width() - leftCap - 1 : 0,
+                                             topCap > 0 ? size.height() - topCap - 1 : 0)};
+}
+
 void CommonUtil::buttonOnClickAnimation(QWidget *view)
 {
     if (!view)

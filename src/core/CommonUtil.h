@@ -101,6 +101,9 @@ public:
     static QImage bundleImage(const QString &name);
     static StretchableImage stretchableImageWithName(const QString &name, const QMarginsF &insets);
     static StretchableImage stretchableImageWithImage(const QImage &image, const QMarginsF &insets);
+    // A bundle picture stretched the phone's way: the left and top caps keep their size, the one
+    // point after each cap stretches, the rest is the far caps. A zero cap stretches that whole axis.
+    static StretchableImage stretchableImageWithLeftCap(const QString &name, qreal leftCap, qreal topCap);
     // Scales the view up to 1.5 and back, 0.25 s each way (the "scale-layer" animation).
     static void buttonOnClickAnimation(QWidget *view);
     // Rounded corners with a 0.5-point border (none when the colour is invalid), children clipped.

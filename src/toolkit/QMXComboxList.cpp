@@ -14,19 +14,6 @@ namespace {
 
 const QString CellIdentifier = QStringLiteral("Cell");
 
-// A bundle picture stretched the phone's way: the left and top caps keep their size, the point
-// after each cap stretches, the rest is the far caps. A zero cap stretches that whole axis.
-StretchableImage capsImage(const QString &name, qreal leftCap, qreal topCap)
-{
-    const QImage image = CommonUtil::bundleImage(name);
-    if (image.isNull())
-        return {};
-    const QSizeF size = image.deviceIndependentSize();
-    return CommonUtil::stretchableImageWithImage(
-        image, QMarginsF(leftCap, topCap, leftCap > 0 ? size.width() - leftCap - 1 : 0,
-                         topCap > 0 ? size.height() - topCap - 1 : 0));
-}
-
 // Draws a stretched bundle picture over its whole frame, or the bundle's placeholder when the
 // picture is missing.
 void drawPicture(QPainter &painter, const QRect &rect, const StretchableImage &image)
@@ -40,7 +27,7 @@ void drawPicture(QPainter &painter, const QRect &rect, const StretchableImage &i
 class PictureView : public QWidget {
 public:
     PictureView(const QString &name, qreal leftCap, qreal topCap, QWidget *parent)
-        : QWidget(parent), m_image(capsImage(name, leftCap, topCap))
+        : QWidget(parent), m_image(CommonUtil::stretchableImageWithLeftCap(name, leftCap, topCap))
     {
         setProperty("imageName", name);
     }
@@ -59,7 +46,7 @@ private:
 class PictureButton : public QAbstractButton {
 public:
     PictureButton(const QString &name, qreal leftCap, qreal topCap, QWidget *parent)
-        : QAbstractButton(parent), m_image(capsImage(name, leftCap, topCap))
+        : QAbstractButton(parent), m_image(CommonUtil::stretchableImageWithLeftCap(name, leftCap, topCap))
     {
         setProperty("imageName", name);
         setFocusPolicy(Qt::NoFocus);

@@ -16,17 +16,6 @@ namespace {
 
 const char *const FrameProperty = "qmxFrameF";
 
-StretchableImage capsImage(const QString &name, qreal leftCap, qreal topCap)
-{
-    const QImage image = CommonUtil::bundleImage(name);
-    if (image.isNull())
-        return {};
-    const QSizeF size = image.deviceIndependentSize();
-    return CommonUtil::stretchableImageWithImage(
-        image, QMarginsF(leftCap, topCap, leftCap > 0 ? size.width() - leftCap - 1 : 0,
-                         topCap > 0 ? size.height() - topCap - 1 : 0));
-}
-
 // A picture stretched over the view. A named bundle picture that is missing shows the bundle's
 // placeholder; a view given no picture shows nothing.
 class PictureView : public QWidget {
@@ -41,7 +30,7 @@ public:
     }
     void setImageNamed(const QString &name, qreal leftCap, qreal topCap)
     {
-        m_image = capsImage(name, leftCap, topCap);
+        m_image = CommonUtil::stretchableImageWithLeftCap(name, leftCap, topCap);
         m_placeholder = m_image.isNull();
         setProperty("imageName", name);
         update();
