@@ -123,12 +123,6 @@ LXActivity::LXActivity(const QString &title, LXActivityDelegate *delegate, const
         if (g.state() == ui::GestureRecognizer::State::Recognized)
             tappedCancel();
     });
-    // Only the dimmed layer closes the sheet. The panel's own recogniser claims its taps as well,
-    // but two taps recognised at the same release are not kept exclusive, so the panel is left
-    // out here.
-    tap->setShouldReceiveTouch([this](QWidget *hit, QPoint) {
-        return !(hit == m_backGroundView || m_backGroundView->isAncestorOf(hit));
-    });
     tap->addTo(this);
     QWidget::hide();
 }

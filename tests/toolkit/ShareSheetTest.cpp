@@ -71,7 +71,7 @@ protected:
     std::unique_ptr<LXActivity> sheet;
 };
 
-TEST_F(ShareSheet, PanelHeightAndCancelPlaceFollowTheParts)
+TEST_F(ShareSheet, PanelHeightAndCancelPlaceFollowTheSheetsContent)
 {
     struct Case {
         QString title;
