@@ -3,6 +3,10 @@
 #include "core/CommonUtil.h"
 #include "platform/Animation.h"
 #include "platform/Bundle.h"
+#include "platform/TableView.h"
+#include "platform/TableViewCell.h"
+
+#include <QLabel>
 
 #include <QPainter>
 
@@ -119,4 +123,40 @@ void AirBubbleView::rotateHandleImgView(float degrees)
     // degrees x 3.14 / 180, as the bubble has always turned its arrow (a hair short of exact).
     ui::setTransform(m_handleImgView, degrees == 0.0f ? QTransform()
                                                       : QTransform().rotateRadians(double(degrees) * 3.14 / 180.0));
+}
+
+void AirBubbleView::styleMenuTable(ui::TableView *table)
+{
+    table->setBackgroundColor(Qt::transparent);
+    table->setSeparatorColor(QColor::fromRgbF(0.267f, 0.263f, 0.31f));
+}
+
+void AirBubbleView::placeMenuTable(ui::TableView *table) const
+{
+    const QRect body = getRoundRectImgVwRect();
+    table->setGeometry(0, body.y(), body.width() - 1, body.height() - 12);
+}
+
+ui::TableViewCell *AirBubbleView::menuCell(ui::TableView *table, int fontSize, const QString &title)
+{
+    static const QString identifier = QStringLiteral("cellIdentifier");
+    ui::TableViewCell *cell = table->dequeueReusableCell(identifier);
+    if (!cell) {
+        cell = new ui::TableViewCell(ui::TableViewCell::Style::Default, identifier);
+        // The bubble shows through the rows.
+        cell->setBackgroundColor(Qt::transparent);
+        cell->setSelectedBackgroundColor(QColor::fromRgbF(0.212f, 0.212f, 0.239f));
+        QLabel *label = cell->textLabel();
+        QFont font;
+        font.setPixelSize(fontSize);
+        label->setFont(font);
+        label->setAlignment(Qt::AlignCenter);
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, Qt::white);
+        pal.setColor(QPalette::Text, Qt::white); // labels in a table's viewport draw in Text
+        label->setPalette(pal);
+    }
+    cell->textLabel()->setText(title);
+    cell->setNeedsLayout();
+    return cell;
 }

@@ -13,6 +13,11 @@
 #include <QSize>
 #include <QWidget>
 
+namespace ui {
+class TableView;
+class TableViewCell;
+} // namespace ui
+
 // A picture view for the bubble's parts: the picture fills the view (stretched with cap insets
 // when they are given) and turns with the rotation of the view's transform (ui::setTransform).
 // A rotation by a quarter turn lays the picture across the view, so that a left-pointing arrow
@@ -73,6 +78,13 @@ public:
         QRect body;
     };
     static Layout layoutFor(int style, const QSize &size, const QSize &handle);
+
+    // The lists that the bubble menus put in a bubble: see-through, with their separator colour,
+    // over the body less its bottom edge; and their rows, white centred titles in the system font
+    // of `fontSize` on a see-through cell (reused under "cellIdentifier").
+    static void styleMenuTable(ui::TableView *table);
+    void placeMenuTable(ui::TableView *table) const;
+    static ui::TableViewCell *menuCell(ui::TableView *table, int fontSize, const QString &title);
 
 private:
     int m_style = 0;

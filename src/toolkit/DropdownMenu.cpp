@@ -1,24 +1,16 @@
 #include "toolkit/DropdownMenu.h"
 
-#include "platform/TableViewCell.h"
-
-#include <QLabel>
-
 namespace {
 
 constexpr int MaxRowsShrunk = 4; // up to this many titles the table fits them exactly
-const QColor SeparatorColor = QColor::fromRgbF(0.267f, 0.263f, 0.31f);
-const QColor SelectedColor = QColor::fromRgbF(0.212f, 0.212f, 0.239f);
 
 } // namespace
 
 DropdownMenu::DropdownMenu(const QRect &frame, int style, QWidget *parent) : AirBubbleView(frame, style, parent)
 {
-    const QRect body = getRoundRectImgVwRect();
     m_tableView = new ui::TableView(ui::TableView::Style::Plain, this);
-    m_tableView->setGeometry(0, body.y(), body.width() - 1, body.height() - 12);
-    m_tableView->setBackgroundColor(Qt::transparent);
-    m_tableView->setSeparatorColor(SeparatorColor);
+    placeMenuTable(m_tableView);
+    styleMenuTable(m_tableView);
     m_tableView->setRowHeight(RowHeight);
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
@@ -48,26 +40,8 @@ qreal DropdownMenu::heightForRowAtIndexPath(ui::TableView *, const ui::IndexPath
 
 ui::TableViewCell *DropdownMenu::cellForRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath)
 {
-    ui::TableViewCell *cell = tableView->dequeueReusableCell(CellIdentifier);
-    if (!cell) {
-        cell = new ui::TableViewCell(ui::TableViewCell::Style::Default, CellIdentifier);
-        // The bubble shows through the rows.
-        cell->setBackgroundColor(Qt::transparent);
-        cell->setSelectedBackgroundColor(SelectedColor);
-        QLabel *label = cell->textLabel();
-        QFont font;
-        font.setPixelSize(FontSize);
-        label->setFont(font);
-        label->setAlignment(Qt::AlignCenter);
-        QPalette pal = label->palette();
-        pal.setColor(QPalette::WindowText, Qt::white);
-        pal.setColor(QPalette::Text, Qt::white); // labels in a table's viewport draw in Text
-        label->setPalette(pal);
-    }
     const int row = indexPath.row;
-    cell->textLabel()->setText(row >= 0 && row < m_tableData.size() ? m_tableData.at(row) : QString());
-    cell->setNeedsLayout();
-    return cell;
+    return menuCell(tableView, FontSize, row >= 0 && row < m_tableData.size() ? m_tableData.at(row) : QString());
 }
 
 void DropdownMenu::didSelectRowAtIndexPath(ui::TableView *, const ui::IndexPath &indexPath)

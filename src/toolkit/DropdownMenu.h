@@ -13,7 +13,6 @@ class DropdownMenu : public AirBubbleView, public ui::TableViewDataSource, publi
 public:
     static constexpr int RowHeight = 36;
     static constexpr int FontSize = 16;
-    static inline const QString CellIdentifier = QStringLiteral("cellIdentifier");
 
     DropdownMenu(const QRect &frame, int style, QWidget *parent = nullptr);
     ~DropdownMenu() override;

@@ -1,19 +1,15 @@
 #include "toolkit/QMXQuotationTitleMenu.h"
 
 #include "platform/Bundle.h"
-#include "platform/TableViewCell.h"
 #include "toolkit/AirBubbleView.h"
 
 #include <QFontMetricsF>
-#include <QLabel>
 #include <QMouseEvent>
 
 #include <cmath>
 
 namespace {
 
-const QColor SeparatorColor = QColor::fromRgbF(0.267f, 0.263f, 0.31f);
-const QColor SelectedColor = QColor::fromRgbF(0.212f, 0.212f, 0.239f);
 constexpr int BubbleExtraWidth = 60 + 1;
 constexpr int BubbleExtraHeight = 12;
 
@@ -73,15 +69,13 @@ void QMXQuotationTitleMenu::createBackgroundView(const QRect &frame)
     m_backgroundView = bubble;
     if (!m_tvMenu) {
         m_tvMenu = new ui::TableView(ui::TableView::Style::Plain, bubble);
-        m_tvMenu->setBackgroundColor(Qt::transparent);
-        m_tvMenu->setSeparatorColor(SeparatorColor);
+        AirBubbleView::styleMenuTable(m_tvMenu);
         m_tvMenu->setDataSource(this);
         m_tvMenu->setDelegate(this);
     }
     // The list follows every new bubble, not only the first one.
-    const QRect body = bubble->getRoundRectImgVwRect();
     m_tvMenu->setParent(bubble);
-    m_tvMenu->setGeometry(0, body.y(), body.width() - 1, body.height() - 12);
+    bubble->placeMenuTable(m_tvMenu);
     m_tvMenu->show();
     m_tvMenu->raise();
     bubble->show();
@@ -150,23 +144,9 @@ qreal QMXQuotationTitleMenu::heightForRowAtIndexPath(ui::TableView *, const ui::
 ui::TableViewCell *QMXQuotationTitleMenu::cellForRowAtIndexPath(ui::TableView *tableView,
                                                                 const ui::IndexPath &indexPath)
 {
-    ui::TableViewCell *cell = tableView->dequeueReusableCell(CellIdentifier);
-    if (!cell) {
-        cell = new ui::TableViewCell(ui::TableViewCell::Style::Default, CellIdentifier);
-        cell->setBackgroundColor(Qt::transparent);
-        cell->setSelectedBackgroundColor(SelectedColor);
-        QLabel *label = cell->textLabel();
-        label->setFont(systemFont(FontSize));
-        label->setAlignment(Qt::AlignCenter);
-        QPalette pal = label->palette();
-        pal.setColor(QPalette::WindowText, Qt::white);
-        pal.setColor(QPalette::Text, Qt::white); // labels in a table's viewport draw in Text
-        label->setPalette(pal);
-    }
     const int row = indexPath.row;
-    cell->textLabel()->setText(row >= 0 && row < m_menuArray.size() ? m_menuArray.at(row) : QString());
-    cell->setNeedsLayout();
-    return cell;
+    return AirBubbleView::menuCell(tableView, FontSize,
+                                   row >= 0 && row < m_menuArray.size() ? m_menuArray.at(row) : QString());
 }
 
 void QMXQuotationTitleMenu::didSelectRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath)

@@ -33,7 +33,6 @@ public:
     static constexpr QSize MeasureBox = QSize(180, 44);
     static constexpr int InitialWidth = 90;
     static constexpr int InitialHeight = 308;
-    static inline const QString CellIdentifier = QStringLiteral("cellIdentifier");
 
     // The menu covers `parentFrame` (its parent's rectangle); its list opens at `menuPoint`.
     QMXQuotationTitleMenu(const QRect &parentFrame, const QPoint &menuPoint, int style,
