@@ -7,6 +7,10 @@ BUILD=${QMX_TEST_BUILD:-build/test}
 JOBS=${QMX_JOBS:-$(nproc)}
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+# Paths under the project are hashed relative to it and the build folder is left out of the hash,
+# so a clone in another folder (CI builds a fresh one) hits what an earlier build stored.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+export CCACHE_NOHASHDIR=1
 
 start=$(date +%s)
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQMX_SANITIZE=ON -DQMX_TESTS=ON \

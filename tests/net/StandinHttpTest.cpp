@@ -2,6 +2,7 @@
 
 #include "support/WidgetHelpers.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpSocket>
@@ -76,10 +77,17 @@ TEST_F(HttpLoopback, StandinCannedRepliesBeforeRoutesBeforeDefault)
     EXPECT_EQ(m_server.lastRequest(QStringLiteral("op")).path, "/qmx/a.do");
 }
 
+namespace {
+QString standinProgram()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/" QMX_STANDIN_RELPATH);
+}
+} // namespace
+
 TEST(StandinProgram, PrintsThePortsItListensOn)
 {
     QProcess program;
-    program.start(QStringLiteral(QMX_STANDIN_PATH),
+    program.start(standinProgram(),
                   {"--http-port", "0", "--quote-port", "0", "--game-port", "0"});
     ASSERT_TRUE(program.waitForStarted(10000));
     QByteArray out;
@@ -121,7 +129,7 @@ TEST(StandinProgram, PrintsThePortsItListensOn)
 TEST(StandinProgram, RefusesABadPort)
 {
     QProcess program;
-    program.start(QStringLiteral(QMX_STANDIN_PATH), {"--http-port", "70000"});
+    program.start(standinProgram(), {"--http-port", "70000"});
     ASSERT_TRUE(program.waitForFinished(10000));
     EXPECT_EQ(program.exitCode(), 2);
     EXPECT_TRUE(program.readAllStandardError().contains("port"));
