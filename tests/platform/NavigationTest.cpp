@@ -259,8 +259,10 @@ TEST_P(ScreenSettingTest, TheWindowIsPortrait)
     const ScreenSetting &c = GetParam();
     QString why;
     EXPECT_EQ(Window::screenSizeFromSetting(QString::fromLatin1(c.text), &why), c.size) << c.text;
-    EXPECT_TRUE(why.startsWith(QString::fromLatin1(c.why))) << c.text << " " << why.toStdString();
-    EXPECT_EQ(why.isEmpty(), QByteArray(c.why).isEmpty()) << c.text;
+    if (QByteArray(c.why).isEmpty())
+        EXPECT_TRUE(why.isEmpty()) << c.text << " " << why.toStdString();
+    else
+        EXPECT_TRUE(why.startsWith(QString::fromLatin1(c.why))) << c.text << " " << why.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
