@@ -359,8 +359,9 @@ TEST_F(OptionsBar, Screenshot)
             if (r.width() < 10)
                 continue; // scrolled out of sight
             EXPECT_EQ(near(r, Selected) > 10, i == 1) << "option " << i;
-            if (i != 1)
+            if (i != 1) {
                 EXPECT_GT(near(r, b.unselected), 10) << "option " << i;
+            }
         }
     }
 }
