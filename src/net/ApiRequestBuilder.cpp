@@ -103,43 +103,8 @@ QString fill(const QString &pattern, const Field &f, int firstArg, const QVarian
 
 } // namespace
 
-namespace apiop {
-
-Signature signatureOf(const char *selector, bool ownerIsDelegatePiece)
-{
-    Signature s;
-    QString text = QString::fromLatin1(selector);
-    if (text.endsWith(QLatin1Char(':')))
-        text.chop(1);
-    s.pieces = text.split(QLatin1Char(':'));
-    s.name = s.pieces.value(0);
-    const int n = int(s.pieces.size());
-    s.finishPiece = s.pieces.last() == QLatin1String("QueueReset") ? n - 3 : n - 2;
-    s.ownerPiece = ownerIsDelegatePiece && s.pieces.contains(QStringLiteral("delegate"))
-                       ? int(s.pieces.indexOf(QStringLiteral("delegate")))
-                       : 0;
-    for (int i = 0; i < n; ++i) {
-        if (i != s.ownerPiece && i != s.finishPiece && i != s.finishPiece + 1)
-            s.argNames << s.pieces.at(i);
-    }
-    return s;
-}
-
-QString kLineMethod(qint64 cycle)
-{
-    static const char *const names[] = {"get5Mindata",         "get10Mindata",           "get15Mindata",
-                                        "get30Mindata",        "get60Mindata",           "findDateKlineBybAnda",
-                                        "findWeekDateKlineByNum", "findMonthDateKlineByNum"};
-    if (cycle < 0 || cycle > 7)
-        return QString();
-    return QString::fromLatin1(names[cycle]);
-}
-
-} // namespace apiop
-
-ApiRequestBuilder::ApiRequestBuilder(const std::vector<Operation> &table, bool ownerIsDelegatePiece, QObject *parent)
-    : QMXBaseManager(parent), m_table(table), m_ownerIsDelegatePiece(ownerIsDelegatePiece),
-      m_openApi(OpenApiSettings::current())
+ApiRequestBuilder::ApiRequestBuilder(const std::vector<Operation> &table, QObject *parent)
+    : QMXBaseManager(parent), m_table(table), m_openApi(OpenApiSettings::current())
 {
     for (int i = 0; i < int(m_table.size()); ++i)
         m_index.insert(QString::fromLatin1(m_table[i].selector), i);
@@ -169,7 +134,7 @@ QStringList ApiRequestBuilder::selectors() const
 
 Signature ApiRequestBuilder::signature(const Operation &op) const
 {
-    return signatureOf(op.selector, m_ownerIsDelegatePiece);
+    return signatureOf(op.selector);
 }
 
 QString ApiRequestBuilder::baseUrl(Base base) const

@@ -57,8 +57,7 @@ public:
     static void setCurrentUserIdProvider(std::function<QString()> provider);
 
 protected:
-    ApiRequestBuilder(const std::vector<apiop::Operation> &table, bool ownerIsDelegatePiece,
-                      QObject *parent = nullptr);
+    ApiRequestBuilder(const std::vector<apiop::Operation> &table, QObject *parent = nullptr);
 
     template <class O, class F1, class F2>
     QPointer<QMXHttpRequest> call(const char *selector, const QVariantList &args, O *owner, F1 &&finish,
@@ -73,7 +72,6 @@ private:
     Request buildForm(const apiop::Operation &op, const apiop::Form &form, const QVariantList &args) const;
 
     const std::vector<apiop::Operation> &m_table;
-    bool m_ownerIsDelegatePiece;
     QHash<QString, int> m_index;
     QHash<int, QString> m_bases;
     OpenApiSettings m_openApi;

@@ -9,9 +9,6 @@
 #include <utility>
 #include <vector>
 
-// The operations of the components builder, one entry each (ComponentsOperations.cpp).
-const std::vector<apiop::Operation> &componentsOperations();
-
 // The request builder of the component features and games: votes, rumours and the event calendar,
 // the K-line arena and game, the investor game, the quiz, stock groups, newspapers, talk shows,
 // stock PK and team PK. The owner is always the first parameter; otherwise as NetWorkManage.

@@ -9,9 +9,6 @@
 #include <utility>
 #include <vector>
 
-// The operations of the main API builder, one entry each (MainApiOperations.cpp).
-const std::vector<apiop::Operation> &mainApiOperations();
-
 // The request builder of the main API and of the servers that share its conventions (real-time
 // quotes, the stock list, messages, push, questions and answers, K-line and company data, the
 // community square), and of the calls to the Weibo, QQ and WeChat open APIs.
