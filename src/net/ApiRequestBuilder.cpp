@@ -106,8 +106,16 @@ QString fill(const QString &pattern, const Field &f, int firstArg, const QVarian
 ApiRequestBuilder::ApiRequestBuilder(const std::vector<Operation> &table, QObject *parent)
     : QMXBaseManager(parent), m_table(table), m_openApi(OpenApiSettings::current())
 {
-    for (int i = 0; i < int(m_table.size()); ++i)
+    for (int i = 0; i < int(m_table.size()); ++i) {
         m_index.insert(QString::fromLatin1(m_table[i].selector), i);
+        const Signature s = signatureOf(m_table[i].selector);
+        const QString key = s.name + QLatin1Char(':') + s.argNames.join(QLatin1Char(':'));
+        // Two entries a typed method could not tell apart are a mistake in the table.
+        if (m_byArguments.contains(key))
+            qFatal("operation table: %s and %s have the same name and arguments",
+                   m_table[m_byArguments.value(key)].selector, m_table[i].selector);
+        m_byArguments.insert(key, i);
+    }
     const BaseUrls urls = BaseUrls::current();
     for (int r = 0; r < BaseUrls::RoleCount; ++r)
         m_bases.insert(r, urls.url(BaseUrls::Role(r)));
@@ -130,6 +138,19 @@ QStringList ApiRequestBuilder::selectors() const
     for (const Operation &op : m_table)
         out << QString::fromLatin1(op.selector);
     return out;
+}
+
+QString ApiRequestBuilder::selectorFor(const QString &name, const QString &argNames) const
+{
+    QString key = name + QLatin1Char(':');
+    for (const QChar c : argNames) {
+        if (c == QLatin1Char(',') || c == QLatin1Char(':'))
+            key += QLatin1Char(':');
+        else if (!c.isSpace())
+            key += c;
+    }
+    const auto it = m_byArguments.constFind(key);
+    return it == m_byArguments.constEnd() ? QString() : QString::fromLatin1(m_table[*it].selector);
 }
 
 Signature ApiRequestBuilder::signature(const Operation &op) const

@@ -139,4 +139,38 @@ TEST_F(BuildersLoopback, EveryComponentsOperationArrivesAsBuilt)
     sendEveryRow(builder, qmxtest::componentsGoldenRows());
 }
 
+// The typed methods take the owner first and hand their arguments on in the selector's order,
+// whatever the selector's owner piece ("delegate") or extra pieces ("QueueReset").
+TEST_F(BuildersLoopback, TypedMethodsSendTheirOperation)
+{
+    const QVariant a(QStringLiteral("v0 中,")), b(QStringLiteral("v1")), c(QStringLiteral("v2")), d(QStringLiteral("v3"));
+    NetWorkManage main;
+    ComponentsNetWorkManage components;
+    struct Case {
+        const ApiRequestBuilder &builder;
+        const char *selector;
+        QVariantList args;
+        std::function<QPointer<QMXHttpRequest>(Owner *)> send;
+    } cases[] = {
+        {main, "reqLogin:userAccount:password:type:sessionGet:httpFinish:httpFaild:", {a, b, c, d},
+         [&](Owner *o) { return main.reqLogin(o, a, b, c, d, &Owner::onDone, &Owner::onFail); }},
+        {main, "login:password:type:delegate:httpFinish:httpFaild:", {a, b, c},
+         [&](Owner *o) { return main.login(o, a, b, c, &Owner::onDone, &Owner::onFail); }},
+        {main, "getPlateDetails:field:sort:startNum:endNum:plateType:delegate:httpFinish:httpFaild:", {a, b, c, 3, 4, d},
+         [&](Owner *o) { return main.getPlateDetails(o, a, b, c, 3, 4, d, &Owner::onDone, &Owner::onFail); }},
+        {main, "addMyStock:userId:stockFullCode:httpFinish:httpFaild:QueueReset:", {a, b},
+         [&](Owner *o) { return main.addMyStock(o, a, b, &Owner::onDone, &Owner::onFail); }},
+        {main, "reqForgotPasswordGetPhoneNumber:finishedCallback:failedCallback:", {},
+         [&](Owner *o) { return main.reqForgotPasswordGetPhoneNumber(o, &Owner::onDone, &Owner::onFail); }},
+        {components, "deleteComment:reviewId:finishedCallback:failedCallback:", {a},
+         [&](Owner *o) { return components.deleteCommentReviewId(o, a, &Owner::onDone, &Owner::onFail); }},
+        {components, "deleteComment:userId:commentId:httpFinish:httpFaild:", {a, b},
+         [&](Owner *o) { return components.deleteComment(o, a, b, &Owner::onDone, &Owner::onFail); }},
+    };
+    for (const Case &call : cases) {
+        SCOPED_TRACE(call.selector);
+        expectArrivesAsBuilt(call.builder, QString::fromLatin1(call.selector), call.args, call.send);
+    }
+}
+
 } // namespace

@@ -870,8 +870,8 @@ TEST_F(MainApiBuilders, UnsendableRequestEndsInOneFailCallback)
     NetWorkManage builder;
     QObject owner;
     int finishes = 0, fails = 0;
-    const auto sent = builder.getKLineData(QStringLiteral("sh600000"), -1, QStringLiteral("30"),
-                                           QStringLiteral("20240102"), QStringLiteral("b"), &owner,
+    const auto sent = builder.getKLineData(&owner, QStringLiteral("sh600000"), -1, QStringLiteral("30"),
+                                           QStringLiteral("20240102"), QStringLiteral("b"),
                                            [&](const QVariant &) { ++finishes; },
                                            [&](const QMXHttpError &) { ++fails; });
     EXPECT_TRUE(sent.isNull());
