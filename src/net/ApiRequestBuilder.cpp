@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "core/QMXBaseParserJson.h"
 #include "net/BaseUrls.h"
 #include "net/BasicNameValuePair.h"
 
@@ -295,6 +296,24 @@ QPointer<QMXHttpRequest> ApiRequestBuilder::send(const QString &selector, const 
             fail(error);
         });
         return nullptr;
+    }
+    const Operation *op = operation(selector);
+    if (op && op->checksSuccess) {
+        // A refusal is a failure for these operations, decided here once for all their callers.
+        finish = [finish = std::move(finish), fail, selector](const QVariant &reply) {
+            if (QMXBaseParserJson::parseBaseIsOk(reply)) {
+                if (finish)
+                    finish(reply);
+                return;
+            }
+            if (!fail)
+                return;
+            QMXHttpError error;
+            error.kind = QMXHttpError::Refused;
+            error.message = QStringLiteral("%1 refused: %2")
+                                .arg(selector, QMXBaseParserJson::stringParser(reply, QStringLiteral("msg")));
+            fail(error);
+        };
     }
     HttpBase *http = pellumHttpBase();
     switch (r.verb) {

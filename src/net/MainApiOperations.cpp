@@ -214,11 +214,13 @@ const std::vector<Operation> &mainApiOperations()
         op("reqFriendBaseInfo:userId:finishedCallback:failedCallback:", post(ApiBaseUrl, "user/friend",
            {method("viewFriendsLimit"), "userId"})),
         op("reqFriendBaseInfoWithCache:userId:finishedCallback:failedCallback:", post(ApiBaseUrl, "user/friend",
-           {method("viewFriendsWithCache"), "userId"})),
+           {method("viewFriendsWithCache"), "userId"}))
+           .checkingSuccess(),
         op("reqFriendMoreInfoWithCache:userId:httpFinish:httpFaild:", post(ApiBaseUrl, "user/friend",
            {method("viewFriendsMoreWithCache"), "userId"})),
         op("reqFriendBaseInfoByIncremental:userId:finishedCallback:failedCallback:", post(ApiBaseUrl, "user/friend",
-           {method("getFrAction"), "userId"})),
+           {method("getFrAction"), "userId"}))
+           .checkingSuccess(),
         op("reqFriendIncrementalConfirm:userId:feedback:finishedCallback:failedCallback:",
            post(ApiBaseUrl, "user/friend", {method("delFrAction"), arg("callBack", "feedback"), "userId"})),
         op("reqFriendRecordLast:userId:updateTime:finishedCallback:failedCallback:", post(ApiBaseUrl, "user/friend",
@@ -254,7 +256,8 @@ const std::vector<Operation> &mainApiOperations()
         op("reqAccurateFindByPage:userId:keyWord:page:finishedCallback:failedCallback:",
            post(ApiBaseUrl, "accurate/find", {method("autoByPage"), "userId", arg("keyword", "keyWord"), num("page")})),
         op("reqUploadContact:userId:clist:finishedCallback:failedCallback:", post(ApiBaseUrl, "user/addcontact",
-           {method("addcontact"), "userId", "clist"})),
+           {method("addcontact"), "userId", "clist"}))
+           .checkingSuccess(),
         op("inviteSendmassage:userId:content:allPhones:httpFinish:httpFaild:", post(ApiBaseUrl, "invite/sendinvite",
            {method("sendMass"), "userId", "content", "allPhones"})),
         op("getMessageInviteUrl:userId:content:httpFinish:httpFaild:", post(ApiBaseUrl, "invite/sendinvite",

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QSet>
 #include <QUrl>
 
@@ -171,6 +172,51 @@ TEST_F(BuildersLoopback, TypedMethodsSendTheirOperation)
         SCOPED_TRACE(call.selector);
         expectArrivesAsBuilt(call.builder, QString::fromLatin1(call.selector), call.args, call.send);
     }
+}
+
+// An operation marked in the table as carrying "success" ends a refusal in the fail callback;
+// the others hand every reply to the finish callback, as it came.
+TEST_F(BuildersLoopback, RefusalsOfOperationsThatCheckSuccessReachTheFailPath)
+{
+    NetWorkManage builder;
+    struct Case {
+        bool checked;       // reqUploadContact, marked; or reqModifyPassword, not marked
+        QVariant reply;
+        bool finishes;
+    } cases[] = {
+        {true, QVariantMap{{QStringLiteral("success"), true}}, true},
+        {true, QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("msg"), QStringLiteral("full")}}, false},
+        {true, QVariantMap{{QStringLiteral("success"), QStringLiteral("false")}}, false},
+        {true, QVariantMap{{QStringLiteral("list"), QVariantList{}}}, false}, // no "success" at all
+        {true, QVariantList{QStringLiteral("a")}, false},
+        {false, QVariantMap{{QStringLiteral("success"), false}}, true},
+        {false, QVariantMap{{QStringLiteral("success"), true}}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString::fromUtf8(QJsonDocument::fromVariant(c.reply).toJson(QJsonDocument::Compact)).toStdString()
+                     + (c.checked ? " checked" : " unchecked"));
+        standin.setReply(c.checked ? QStringLiteral("addcontact") : QStringLiteral("updatePassword"), c.reply);
+        Owner owner;
+        const auto sent = c.checked
+                              ? builder.reqUploadContact(&owner, QStringLiteral("u1"), QStringLiteral("c"), &Owner::onDone,
+                                                         &Owner::onFail)
+                              : builder.reqModifyPassword(&owner, QStringLiteral("u1"), QStringLiteral("a"),
+                                                          QStringLiteral("b"), &Owner::onDone, &Owner::onFail);
+        EXPECT_FALSE(sent.isNull());
+        ASSERT_TRUE(waitFor([&] { return owner.calls() > 0; }, 10000));
+        qmxtest::wait(20);
+        ASSERT_EQ(owner.calls(), 1);
+        if (c.finishes) {
+            ASSERT_EQ(owner.finishes.size(), 1);
+            EXPECT_EQ(owner.finishes.at(0), c.reply);
+        } else {
+            ASSERT_EQ(owner.fails.size(), 1);
+            EXPECT_EQ(owner.fails.at(0).kind, QMXHttpError::Refused);
+            EXPECT_TRUE(owner.fails.at(0).message.contains(QStringLiteral("reqUploadContact")));
+        }
+    }
+    EXPECT_TRUE(builder.operation(QStringLiteral("reqUploadContact:userId:clist:finishedCallback:failedCallback:"))
+                    ->checksSuccess);
 }
 
 } // namespace

@@ -94,4 +94,44 @@ TEST_F(BuildersMethods, MethodsFindTheirOperationByNameAndArgumentNames)
               QStringLiteral("login:password:type:delegate:httpFinish:httpFaild:"));
 }
 
+TEST(OperationTableHelpers, FieldsNameTheirArgumentsByTheirPieceOfTheSelector)
+{
+    using namespace apiop;
+    const Operation o = op("sendIt:userId:delegate:page:fileName:httpFinish:httpFaild:QueueReset:",
+                           uploadBm(Base::ApiBaseUrl, "p", "fileName",
+                                    {"userId", num("page"), arg("uid", "userId"), joined("both", "%@~%d", {"page", "sendIt"}),
+                                     joined("url", "%B?f=%@", {"fileName"})}))
+                             .postWhenEmpty("fileName", "q");
+    EXPECT_EQ(signatureOf(o.selector).argNames, QStringList({"sendIt", "userId", "page", "fileName"}));
+    EXPECT_EQ(o.form.fileArg, 3);
+    ASSERT_EQ(o.form.fields.size(), 5u);
+    const int first[] = {1, 2, 1, 2, 3};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(o.form.fields[i].args[0], first[i]) << o.form.fields[i].name;
+    EXPECT_EQ(o.form.fields[3].argCount, 2);
+    EXPECT_EQ(o.form.fields[3].args[1], 0);
+    EXPECT_STREQ(o.form.fields[1].text, "%d");
+    // The second form: posted, no file, to its own path, without the field that reads the file.
+    EXPECT_EQ(o.choose, Switch::EmptyArg);
+    EXPECT_EQ(o.switchArg, 3);
+    EXPECT_EQ(o.alt.verb, Verb::Post);
+    EXPECT_EQ(o.alt.fileArg, -1);
+    EXPECT_STREQ(o.alt.path, "q");
+    ASSERT_EQ(o.alt.fields.size(), 4u);
+    EXPECT_STREQ(o.alt.fields.back().name, "both");
+}
+
+TEST(OperationTableHelpersDeathTest, AnArgumentTheSelectorLacksStopsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    using namespace apiop;
+    EXPECT_DEATH(op("reqIt:userId:httpFinish:httpFaild:", post(Base::ApiBaseUrl, "p", {"userID"})),
+                 "reqIt:userId:httpFinish:httpFaild: has no argument named userID");
+    EXPECT_DEATH(op("reqIt:userId:httpFinish:httpFaild:", post(Base::ApiBaseUrl, "p", {"userId"})).postWhenNull("file"),
+                 "no argument named file");
+    // The callbacks and the owner are no arguments.
+    EXPECT_DEATH(op("reqIt:userId:httpFinish:httpFaild:", post(Base::ApiBaseUrl, "p", {"httpFinish"})),
+                 "no argument named httpFinish");
+}
+
 } // namespace
