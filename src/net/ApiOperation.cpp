@@ -17,7 +17,8 @@ Signature signatureOf(const char *selector)
     const bool queueReset = s.pieces.last() == QLatin1String("QueueReset");
     const int n = int(s.pieces.size()) - (queueReset ? 1 : 0);
     s.finishPiece = n - 2;
-    s.ownerPiece = s.pieces.contains(QStringLiteral("delegate")) ? int(s.pieces.indexOf(QStringLiteral("delegate"))) : 0;
+    const int delegate = int(s.pieces.indexOf(QStringLiteral("delegate")));
+    s.ownerPiece = delegate >= 0 ? delegate : 0;
     for (int i = 0; i < n; ++i) {
         if (i != s.ownerPiece && i != s.finishPiece && i != s.finishPiece + 1)
             s.argNames << s.pieces.at(i);
@@ -127,7 +128,10 @@ FieldSpec namedBy(const char *namePiece, const char *pattern, std::initializer_l
 }
 
 FieldSpec cycleMethod(const char *piece) { return FieldSpec(FieldKind::CycleName, "method", "", "", {piece}); }
-FieldSpec companyType(const char *name, const char *piece) { return FieldSpec(FieldKind::CompanyType, name, "", "", {piece}); }
+FieldSpec companyType(const char *name, const char *piece)
+{
+    return FieldSpec(FieldKind::CompanyType, name, "", "", {piece});
+}
 FieldSpec currentUser(const char *name) { return FieldSpec(FieldKind::CurrentUser, name, "", "", {}); }
 
 FormSpec get(Base base, const char *path, std::initializer_list<FieldSpec> fields)
@@ -172,7 +176,8 @@ Operation voiceOrText(const char *selector, Base base, const char *path, std::in
     return o;
 }
 
-Operation weChat(const char *selector, const char *path, const char *pattern, std::initializer_list<const char *> pieces)
+Operation weChat(const char *selector, const char *path, const char *pattern,
+                 std::initializer_list<const char *> pieces)
 {
     Operation o = op(selector, get(Base::WeChat, path, {joined("", pattern, pieces)}));
     o.rawQuery = true;

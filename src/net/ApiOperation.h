@@ -180,7 +180,8 @@ Operation voiceOrText(const char *selector, Base base, const char *path, std::in
                      std::initializer_list<FieldSpec> voice, std::initializer_list<FieldSpec> text);
 // A WeChat call: the query is `pattern` with the arguments `pieces` percent-encoded into it ("%A"
 // and "%S" stand for the application id and secret), without the common fields.
-Operation weChat(const char *selector, const char *path, const char *pattern, std::initializer_list<const char *> pieces);
+Operation weChat(const char *selector, const char *path, const char *pattern,
+                 std::initializer_list<const char *> pieces);
 
 } // namespace apiop
 

@@ -144,7 +144,8 @@ TEST_F(BuildersLoopback, EveryComponentsOperationArrivesAsBuilt)
 // whatever the selector's owner piece ("delegate") or extra pieces ("QueueReset").
 TEST_F(BuildersLoopback, TypedMethodsSendTheirOperation)
 {
-    const QVariant a(QStringLiteral("v0 中,")), b(QStringLiteral("v1")), c(QStringLiteral("v2")), d(QStringLiteral("v3"));
+    const QVariant a(QStringLiteral("v0 中,")), b(QStringLiteral("v1")), c(QStringLiteral("v2"));
+    const QVariant d(QStringLiteral("v3"));
     NetWorkManage main;
     ComponentsNetWorkManage components;
     struct Case {
@@ -157,7 +158,8 @@ TEST_F(BuildersLoopback, TypedMethodsSendTheirOperation)
          [&](Owner *o) { return main.reqLogin(o, a, b, c, d, &Owner::onDone, &Owner::onFail); }},
         {main, "login:password:type:delegate:httpFinish:httpFaild:", {a, b, c},
          [&](Owner *o) { return main.login(o, a, b, c, &Owner::onDone, &Owner::onFail); }},
-        {main, "getPlateDetails:field:sort:startNum:endNum:plateType:delegate:httpFinish:httpFaild:", {a, b, c, 3, 4, d},
+        {main, "getPlateDetails:field:sort:startNum:endNum:plateType:delegate:httpFinish:httpFaild:",
+         {a, b, c, 3, 4, d},
          [&](Owner *o) { return main.getPlateDetails(o, a, b, c, 3, 4, d, &Owner::onDone, &Owner::onFail); }},
         {main, "addMyStock:userId:stockFullCode:httpFinish:httpFaild:QueueReset:", {a, b},
          [&](Owner *o) { return main.addMyStock(o, a, b, &Owner::onDone, &Owner::onFail); }},
@@ -197,11 +199,11 @@ TEST_F(BuildersLoopback, RefusalsOfOperationsThatCheckSuccessReachTheFailPath)
                      + (c.checked ? " checked" : " unchecked"));
         standin.setReply(c.checked ? QStringLiteral("addcontact") : QStringLiteral("updatePassword"), c.reply);
         Owner owner;
+        const QString u = QStringLiteral("u1");
         const auto sent = c.checked
-                              ? builder.reqUploadContact(&owner, QStringLiteral("u1"), QStringLiteral("c"), &Owner::onDone,
-                                                         &Owner::onFail)
-                              : builder.reqModifyPassword(&owner, QStringLiteral("u1"), QStringLiteral("a"),
-                                                          QStringLiteral("b"), &Owner::onDone, &Owner::onFail);
+                              ? builder.reqUploadContact(&owner, u, QStringLiteral("c"), &Owner::onDone, &Owner::onFail)
+                              : builder.reqModifyPassword(&owner, u, QStringLiteral("a"), QStringLiteral("b"),
+                                                          &Owner::onDone, &Owner::onFail);
         EXPECT_FALSE(sent.isNull());
         ASSERT_TRUE(waitFor([&] { return owner.calls() > 0; }, 10000));
         qmxtest::wait(20);

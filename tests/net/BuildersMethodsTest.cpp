@@ -97,11 +97,12 @@ TEST_F(BuildersMethods, MethodsFindTheirOperationByNameAndArgumentNames)
 TEST(OperationTableHelpers, FieldsNameTheirArgumentsByTheirPieceOfTheSelector)
 {
     using namespace apiop;
-    const Operation o = op("sendIt:userId:delegate:page:fileName:httpFinish:httpFaild:QueueReset:",
-                           uploadBm(Base::ApiBaseUrl, "p", "fileName",
-                                    {"userId", num("page"), arg("uid", "userId"), joined("both", "%@~%d", {"page", "sendIt"}),
-                                     joined("url", "%B?f=%@", {"fileName"})}))
-                             .postWhenEmpty("fileName", "q");
+    const FormSpec form = uploadBm(Base::ApiBaseUrl, "p", "fileName",
+                                   {"userId", num("page"), arg("uid", "userId"),
+                                    joined("both", "%@~%d", {"page", "sendIt"}),
+                                    joined("url", "%B?f=%@", {"fileName"})});
+    const Operation o = op("sendIt:userId:delegate:page:fileName:httpFinish:httpFaild:QueueReset:", form)
+                            .postWhenEmpty("fileName", "q");
     EXPECT_EQ(signatureOf(o.selector).argNames, QStringList({"sendIt", "userId", "page", "fileName"}));
     EXPECT_EQ(o.form.fileArg, 3);
     ASSERT_EQ(o.form.fields.size(), 5u);
