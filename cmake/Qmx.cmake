@@ -1,6 +1,7 @@
 # Helpers that keep every library and test target alike.
 #
-# qmx_add_library(<folder> QT <Qt modules...> DEPS <qmx libraries...> LIBS <other libraries...>)
+# qmx_add_library(<folder> QT <Qt modules...> DEPS <qmx libraries...> LIBS <other libraries...>
+#                 [EXCLUDE <files of the folder built into a library of their own...>])
 #   One static library per folder of src/: qmx_<folder>, built from every source in src/<folder>/
 #   (sub-folders included). Headers are included as "<folder>/Name.h".
 # qmx_add_test(<folder> [PROGRAM <target>] [LIBS ...])
@@ -52,11 +53,14 @@ function(qmx_autogen_deps target sources)
 endfunction()
 
 function(qmx_add_library folder)
-  cmake_parse_arguments(ARG "" "" "QT;DEPS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "QT;DEPS;LIBS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp
     ${PROJECT_SOURCE_DIR}/src/${folder}/*.h
     ${PROJECT_SOURCE_DIR}/src/${folder}/*.qrc)
+  foreach(f ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/src/${folder}/${f})
+  endforeach()
   if(NOT sources)
     return()  # a folder whose first sources have not been written yet
   endif()
