@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QString>
+#include <QTcpServer>
+
+class QTimer;
+
+// The listening socket every stand-in server uses (HTTP, quote, game). Beyond QTcpServer:
+// - when accepting fails (no file descriptor left), it says so once and tries again every
+//   kRetryMs until a connection is accepted, where a plain QTcpServer would stop accepting for good;
+// - a connection that neither sends nor receives anything for the idle time-out is closed;
+// - a connection whose reader gave up on it (every signal disconnected while it is still open, as
+//   the HTTP server does with a request it cannot parse) is closed at once instead of lingering.
+class StandinTcpServer : public QTcpServer {
+    Q_OBJECT
+public:
+    static constexpr int kDefaultIdleTimeoutMs = 60000;
+    static constexpr int kRetryMs = 200;
+
+    // `name` names the server in its messages ("HTTP", "quote socket").
+    explicit StandinTcpServer(const QString &name, QObject *parent = nullptr);
+
+    QString name() const { return m_name; }
+
+    // Applies to connections accepted from now on; 0 or less: never.
+    void setIdleTimeout(int ms) { m_idleTimeoutMs = ms; }
+    int idleTimeout() const { return m_idleTimeoutMs; }
+
+    // Times accepting failed and was tried again.
+    int acceptFailures() const { return m_acceptFailures; }
+
+protected:
+    void incomingConnection(qintptr descriptor) override;
+
+private:
+    void onAcceptError(QAbstractSocket::SocketError error);
+
+    QString m_name;
+    int m_idleTimeoutMs = kDefaultIdleTimeoutMs;
+    int m_acceptFailures = 0;
+    QElapsedTimer m_lastFailure;
+    QTimer *m_retry = nullptr;
+};
