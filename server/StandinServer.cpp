@@ -191,6 +191,7 @@ bool StandinServer::start(const StandinPorts &ports, bool allowPartial)
     for (const quint16 port : ports.http) {
         auto *server = new StandinTcpServer(QStringLiteral("HTTP"), m_http.get());
         server->setIdleTimeout(m_idleTimeoutMs);
+        server->guardHttpRequests();
         if (server->listen(QHostAddress::LocalHost, port)) {
             m_http->bind(server);
         } else {
@@ -381,7 +382,7 @@ StandinReply StandinServer::dispatch(const StandinRequest &request) const
 void StandinServer::addTestRoutes()
 {
     auto bytesOf = [](const StandinRequest &r) {
-        return int(qBound<qint64>(0, r.field(QStringLiteral("bytes")).toLongLong(), kTestBodyLimit));
+        return int(qBound(qint64(0), r.field(QStringLiteral("bytes")).toLongLong(), qint64(kTestBodyLimit)));
     };
     // {"success":true,"pad":"xx..."} of exactly `bytes` bytes (25 at least).
     auto paddedJson = [](int bytes) {
@@ -419,7 +420,7 @@ void StandinServer::addTestRoutes()
         return StandinReply::raw(value, "application/json");
     });
     addRoute(kTestBase, QStringLiteral("slow"), [](const StandinRequest &r) {
-        const int ms = int(qBound<qint64>(0, r.field(QStringLiteral("ms")).toLongLong(), kTestDelayLimitMs));
+        const int ms = int(qBound(qint64(0), r.field(QStringLiteral("ms")).toLongLong(), qint64(kTestDelayLimitMs)));
         StandinReply reply =
             StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("slept"), ms}});
         reply.delayMs = ms;

@@ -1,9 +1,13 @@
 #include "StandinTcpServer.h"
 
+#include "HttpRequestGuard.h"
+
 #include <QMetaMethod>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include <memory>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -25,7 +29,15 @@ void closeAndDelete(QTcpSocket *socket)
 
 class StandinSocket : public QTcpSocket {
 public:
-    using QTcpSocket::QTcpSocket;
+    explicit StandinSocket(QObject *parent) : QTcpSocket(parent) {}
+
+    // Looks at each request's bytes before the HTTP server reads them (this connection is made
+    // before the server's own).
+    void guardHttpRequests()
+    {
+        m_guard = std::make_unique<HttpRequestGuard>();
+        connect(this, &QIODevice::readyRead, this, &StandinSocket::checkHttp);
+    }
 
 protected:
     void disconnectNotify(const QMetaMethod &signal) override
@@ -39,6 +51,27 @@ protected:
                 closeAndDelete(this);
         });
     }
+
+private:
+    void checkHttp()
+    {
+        if (!m_refused) {
+            const HttpRequestGuard::Verdict verdict = m_guard->feed(peek(bytesAvailable()));
+            if (verdict == HttpRequestGuard::Verdict::Fine)
+                return;
+            m_refused = true;
+            qWarning("stand-in: an HTTP client of port %u sent %s; closing that connection", unsigned(localPort()),
+                     qPrintable(HttpRequestGuard::describe(verdict)));
+            // Not while the signal is still on its way to the HTTP server, which forgets the
+            // request when the connection goes.
+            QTimer::singleShot(0, this, [this] { closeAndDelete(this); });
+        }
+        // Nothing of it reaches the HTTP server.
+        skip(bytesAvailable());
+    }
+
+    std::unique_ptr<HttpRequestGuard> m_guard;
+    bool m_refused = false;
 };
 
 } // namespace
@@ -65,6 +98,8 @@ void StandinTcpServer::incomingConnection(qintptr descriptor)
 #endif
         return;
     }
+    if (m_guardHttp)
+        socket->guardHttpRequests();
     if (m_idleTimeoutMs > 0) {
         // Any traffic either way restarts the clock; the timer goes with the socket.
         auto *idle = new QTimer(socket);

@@ -10,6 +10,8 @@ class QTimer;
 // - when accepting fails (no file descriptor left), it says so once and tries again every
 //   kRetryMs until a connection is accepted, where a plain QTcpServer would stop accepting for good;
 // - a connection that neither sends nor receives anything for the idle time-out is closed;
+// - with guardHttpRequests(), a connection whose requests would have the HTTP server gather
+//   without limit (see HttpRequestGuard) is closed, with one warning;
 // - a connection whose reader gave up on it (every signal disconnected while it is still open, as
 //   the HTTP server does with a request it cannot parse) is closed at once instead of lingering.
 class StandinTcpServer : public QTcpServer {
@@ -27,6 +29,9 @@ public:
     void setIdleTimeout(int ms) { m_idleTimeoutMs = ms; }
     int idleTimeout() const { return m_idleTimeoutMs; }
 
+    // Applies to connections accepted from now on.
+    void guardHttpRequests() { m_guardHttp = true; }
+
     // Times accepting failed and was tried again.
     int acceptFailures() const { return m_acceptFailures; }
 
@@ -39,6 +44,7 @@ private:
     QString m_name;
     int m_idleTimeoutMs = kDefaultIdleTimeoutMs;
     int m_acceptFailures = 0;
+    bool m_guardHttp = false;
     QElapsedTimer m_lastFailure;
     QTimer *m_retry = nullptr;
 };

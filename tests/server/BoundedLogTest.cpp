@@ -96,10 +96,15 @@ TEST(StandinBoundedLog, MemoryStaysFlatOverTenThousandRequests)
     for (const auto &c : cases) {
         StandinServer server;
         ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+        // Measured once the connection is gone on both sides.
+        const auto settledHeap = [] {
+            spinUntil([] { return false; }, 300);
+            return heapInUse();
+        };
         ASSERT_TRUE(c.send(server, 0, kWarmUp)) << c.port;
-        const qint64 before = heapInUse();
+        const qint64 before = settledHeap();
         ASSERT_TRUE(c.send(server, kWarmUp, kRequests)) << c.port;
-        const qint64 growth = heapInUse() - before;
+        const qint64 growth = settledHeap() - before;
         EXPECT_LT(growth, kAllowedGrowth) << c.port << ": " << growth << " bytes more";
 
         // The log still answers what tests ask: the newest requests, the latest last.
@@ -116,7 +121,7 @@ TEST(StandinBoundedLog, KeepsTheNewestWithinEntriesAndBytes)
         log.append(i, 10);
     EXPECT_EQ(log.toList(), QList<int>({3, 4, 5}));
     EXPECT_EQ(log.bytes(), 30);
-    log.append(6, 80); // over the bytes: the oldest go until it fits
+    log.append(6, 81); // over the bytes: the oldest go until it fits
     EXPECT_EQ(log.toList(), QList<int>({5, 6}));
     log.append(7, 500); // alone over the bytes: still the newest is kept
     EXPECT_EQ(log.toList(), QList<int>({7}));

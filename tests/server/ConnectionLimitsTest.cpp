@@ -89,8 +89,7 @@ TEST(StandinConnections, ALineWithoutEndClosesThatConnectionOnly)
         ASSERT_TRUE(spinUntil([&] { return flooder.state() == QAbstractSocket::ConnectedState; })) << name(p);
         flooder.write(p == Port::Http ? "GET /qmx/" + endless : "/?msgId=1&fdms=" + endless);
         EXPECT_TRUE(waitForClosed(flooder, 10000)) << name(p);
-        if (p != Port::Http) // the HTTP layer refuses such a request on its own, long before
-            EXPECT_EQ(warnings.count(QStringLiteral("without a line end")), 1) << name(p);
+        EXPECT_EQ(warnings.count(QStringLiteral("without a line end")), 1) << name(p);
 
         EXPECT_TRUE(exchangeWorks(server, p)) << name(p);
         EXPECT_EQ(bystander.state(), QAbstractSocket::ConnectedState) << name(p);
@@ -152,4 +151,41 @@ TEST(StandinConnections, SilentConnectionsAreClosedAfterTheIdleTimeOut)
         EXPECT_EQ(talking.state(), QAbstractSocket::ConnectedState) << name(p);
         EXPECT_TRUE(waitForClosed(talking, 3000)) << name(p) << " once it falls silent too";
     }
+}
+
+TEST(StandinConnections, HttpBodiesAreTakenUpToTheirLimit)
+{
+    StandinServer server;
+    server.setTestRoutes(true);
+    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+    WarningCounter warnings;
+
+    // A body is no line: megabytes of it without a line end are fine, on a connection kept alive.
+    RawHttp http(server.httpPort());
+    ASSERT_TRUE(http.connectToServer());
+    const QByteArray body = "a=" + QByteArray(3 * 1024 * 1024, 'b');
+    const HttpAnswer echoed = http.request("POST", "/test/echo.do", body, 30000);
+    EXPECT_EQ(echoed.status, 200);
+    EXPECT_TRUE(echoed.body.contains(R"("form":{"a":"bbbb)"));
+    EXPECT_EQ(server.lastRequest(QStringLiteral("echo")).body.size(), body.size());
+    EXPECT_EQ(http.get("/test/array.do").status, 200);
+
+    // A body announced larger than the limit closes the connection before it is read.
+    const struct {
+        const char *head;
+        const char *said;
+    } refused[] = {
+        {"POST /qmx/a.do HTTP/1.1\r\nHost: h\r\nContent-Length: 100000000000\r\n\r\n", "a body of more than"},
+        {"POST /qmx/a.do HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n", "a chunked body"},
+    };
+    for (const auto &r : refused) {
+        QTcpSocket socket;
+        socket.connectToHost(QStringLiteral("127.0.0.1"), server.httpPort());
+        ASSERT_TRUE(spinUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+        socket.write(r.head);
+        socket.write(QByteArray(64 * 1024, 'c'));
+        EXPECT_TRUE(waitForClosed(socket, 5000)) << r.said;
+        EXPECT_EQ(warnings.count(QString::fromLatin1(r.said)), 1) << r.said;
+    }
+    EXPECT_TRUE(exchangeWorks(server, Port::Http));
 }

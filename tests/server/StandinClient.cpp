@@ -14,7 +14,10 @@
 #endif
 
 #ifdef QMX_TEST_ASAN
-#include <sanitizer/allocator_interface.h>
+#include <cstddef>
+// The sanitizer runtime's count of the bytes its allocator has handed out and not taken back
+// (freed memory waiting in its quarantine not included).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif

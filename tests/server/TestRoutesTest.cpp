@@ -61,15 +61,18 @@ TEST(StandinTestRoutes, BodiesAreCapped)
         {"99999999999999", StandinServer::kTestBodyLimit},
         {"-5", 25}, // the shortest padded body
     };
-    RawHttp http(server.httpPort());
-    ASSERT_TRUE(http.connectToServer());
     for (const auto &c : cases) {
         const qint64 before = heapInUse();
-        const HttpAnswer answer = http.get(QByteArray("/test/large.do?bytes=") + c.bytes, 30000);
-        EXPECT_EQ(answer.status, 200) << c.bytes;
-        EXPECT_EQ(answer.body.size(), c.expected) << c.bytes;
-        EXPECT_TRUE(answer.body.startsWith(R"({"success":true,"pad":"x)")) << c.bytes;
-        // Nothing of the answer stays behind but the answer this test holds.
-        EXPECT_LT(heapInUse() - before, answer.body.size() + 4 * 1024 * 1024) << c.bytes;
+        {
+            RawHttp http(server.httpPort());
+            ASSERT_TRUE(http.connectToServer());
+            const HttpAnswer answer = http.get(QByteArray("/test/large.do?bytes=") + c.bytes, 30000);
+            EXPECT_EQ(answer.status, 200) << c.bytes;
+            EXPECT_EQ(answer.body.size(), c.expected) << c.bytes;
+            EXPECT_TRUE(answer.body.startsWith(R"({"success":true,"pad":")")) << c.bytes;
+        }
+        // Nothing of the answer stays behind once the connection is gone.
+        spinUntil([] { return false; }, 300);
+        EXPECT_LT(heapInUse() - before, 2 * 1024 * 1024) << c.bytes;
     }
 }
