@@ -23,9 +23,7 @@ LineSocketServer::~LineSocketServer()
 
 bool LineSocketServer::listen(quint16 port)
 {
-    if (m_server->isListening())
-        m_server->close();
-    return m_server->listen(QHostAddress::LocalHost, port);
+    return m_server->start(QHostAddress::LocalHost, port);
 }
 
 quint16 LineSocketServer::port() const
@@ -40,7 +38,7 @@ bool LineSocketServer::isListening() const
 
 void LineSocketServer::close()
 {
-    m_server->close();
+    m_server->stop();
     dropConnections();
 }
 

@@ -192,7 +192,7 @@ bool StandinServer::start(const StandinPorts &ports, bool allowPartial)
         auto *server = new StandinTcpServer(QStringLiteral("HTTP"), m_http.get());
         server->setIdleTimeout(m_idleTimeoutMs);
         server->guardHttpRequests();
-        if (server->listen(QHostAddress::LocalHost, port)) {
+        if (server->start(QHostAddress::LocalHost, port)) {
             m_http->bind(server);
         } else {
             delete server;

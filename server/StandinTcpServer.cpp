@@ -4,13 +4,18 @@
 
 #include <QMetaMethod>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QTcpSocket>
 #include <QTimer>
 
 #include <memory>
 
 #ifdef Q_OS_UNIX
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #endif
 
 namespace {
@@ -82,10 +87,84 @@ StandinTcpServer::StandinTcpServer(const QString &name, QObject *parent)
     m_retry->setSingleShot(true);
     m_retry->setInterval(kRetryMs);
     connect(m_retry, &QTimer::timeout, this, [this] {
-        if (isListening())
+        if (m_notifier)
+            setAccepting(true); // fires again at once if connections still wait
+        else if (isListening())
             resumeAccepting();
     });
-    connect(this, &QTcpServer::acceptError, this, &StandinTcpServer::onAcceptError);
+    // Where this server does not accept by itself, QTcpServer's own accepting reports here.
+    connect(this, &QTcpServer::acceptError, this, [this] {
+        pauseAccepting();
+        acceptFailed(errorString());
+    });
+}
+
+StandinTcpServer::~StandinTcpServer()
+{
+    stop();
+}
+
+bool StandinTcpServer::start(const QHostAddress &address, quint16 port)
+{
+    stop();
+    if (!listen(address, port))
+        return false;
+#ifdef Q_OS_UNIX
+    pauseAccepting();
+    m_notifier = new QSocketNotifier(socketDescriptor(), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &StandinTcpServer::acceptPending);
+    setAccepting(true);
+#endif
+    return true;
+}
+
+void StandinTcpServer::stop()
+{
+    delete m_notifier; // before its descriptor closes
+    m_notifier = nullptr;
+    m_retry->stop();
+    close();
+}
+
+void StandinTcpServer::acceptPending()
+{
+#ifdef Q_OS_UNIX
+    const QPointer<StandinTcpServer> self(this);
+    while (m_notifier) {
+        const int descriptor = ::accept4(int(socketDescriptor()), nullptr, nullptr, SOCK_CLOEXEC);
+        if (descriptor < 0) {
+            const int error = errno;
+            if (error == EINTR || error == ECONNABORTED)
+                continue;
+            if (error != EAGAIN && error != EWOULDBLOCK)
+                acceptFailed(QString::fromLocal8Bit(std::strerror(error)));
+            return;
+        }
+        incomingConnection(descriptor);
+        emit newConnection();
+        if (!self || !m_notifier)
+            return; // closed by a listener
+        // Taking the connection turns QTcpServer's own accepting back on; it stays off.
+        pauseAccepting();
+    }
+#endif
+}
+
+void StandinTcpServer::acceptFailed(const QString &reason)
+{
+    ++m_acceptFailures;
+    if (!m_lastFailure.isValid() || m_lastFailure.elapsed() > kQuietMs)
+        qWarning("stand-in: the %s port %u cannot accept connections (%s); trying again until it can",
+                 qPrintable(m_name), unsigned(serverPort()), qPrintable(reason));
+    m_lastFailure.start();
+    if (m_notifier)
+        setAccepting(false);
+    m_retry->start();
+}
+
+void StandinTcpServer::setAccepting(bool on)
+{
+    m_notifier->setEnabled(on);
 }
 
 void StandinTcpServer::incomingConnection(qintptr descriptor)
@@ -113,13 +192,3 @@ void StandinTcpServer::incomingConnection(qintptr descriptor)
     addPendingConnection(socket);
 }
 
-void StandinTcpServer::onAcceptError(QAbstractSocket::SocketError)
-{
-    ++m_acceptFailures;
-    if (!m_lastFailure.isValid() || m_lastFailure.elapsed() > kQuietMs)
-        qWarning("stand-in: the %s port %u cannot accept connections (%s); trying again until it can",
-                 qPrintable(m_name), unsigned(serverPort()), qPrintable(errorString()));
-    m_lastFailure.start();
-    pauseAccepting();
-    m_retry->start();
-}

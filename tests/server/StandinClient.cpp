@@ -85,10 +85,15 @@ HttpAnswer RawHttp::request(const QByteArray &method, const QByteArray &target, 
                 if (line.toLower().startsWith("content-length:"))
                     length = line.mid(15).trimmed().toLongLong();
         }
-        return length >= 0 && m_buffer.size() >= headerEnd + 4 + length;
+        // Without a length the body ends when the server closes the connection.
+        if (length < 0)
+            return m_socket.state() == QAbstractSocket::UnconnectedState;
+        return m_buffer.size() >= headerEnd + 4 + length;
     };
-    if (!spinUntil(complete, timeoutMs) || length < 0)
+    if (!spinUntil(complete, timeoutMs))
         return HttpAnswer();
+    if (length < 0)
+        length = m_buffer.size() - (headerEnd + 4);
     answer.body = m_buffer.mid(headerEnd + 4, length);
     m_buffer.remove(0, headerEnd + 4 + length);
     return answer;

@@ -31,7 +31,8 @@ class RawHttp {
 public:
     explicit RawHttp(quint16 port) : m_port(port) {}
     bool connectToServer(int timeoutMs = 5000);
-    // Sends `method target` and waits for the whole answer (its body sized by Content-Length).
+    // Sends `method target` and waits for the whole answer (its body sized by Content-Length, or
+    // ended by the server closing the connection).
     HttpAnswer request(const QByteArray &method, const QByteArray &target, const QByteArray &body = {},
                        int timeoutMs = 10000);
     HttpAnswer get(const QByteArray &target, int timeoutMs = 10000) { return request("GET", target, {}, timeoutMs); }

@@ -2,6 +2,7 @@
 // file descriptors.
 #include "StandinClient.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace standintest;
 
@@ -43,6 +45,19 @@ bool startProgram(QProcess &program, Ports *ports)
     ports->quote = quint16(m.captured(2).toUInt());
     ports->game = quint16(m.captured(3).toUInt());
     return true;
+}
+
+// Processor time the process has used so far, in clock ticks (user and system).
+qint64 cpuTicks(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    // The fields after the command name, which is in parentheses: utime and stime are the 12th
+    // and 13th of them.
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
 }
 
 bool heartbeatAnswered(quint16 port, const QByteArray &heartbeat, int timeoutMs)
@@ -127,6 +142,17 @@ TEST(StandinProgram, AcceptsAgainAfterRunningOutOfDescriptors)
     });
     Ports ports;
     ASSERT_TRUE(startProgram(program, &ports)) << program.readAllStandardError().constData();
+    // Every port works to begin with. (This also has each kind of connection come and go once
+    // while descriptors are plenty: the undefined-behaviour checker looks at a class the first
+    // time it sees it die, and cannot do that without a descriptor of its own.)
+    {
+        RawHttp http(ports.http);
+        ASSERT_TRUE(http.connectToServer());
+        ASSERT_EQ(http.get("/qmx/user/friend.do?method=getFriendList").status, 200);
+    }
+    ASSERT_TRUE(heartbeatAnswered(ports.quote, "/?msgId=0\r\n", 10000));
+    ASSERT_TRUE(heartbeatAnswered(ports.game, "/?event=0&a=abc\r\n", 10000));
+    spinUntil([] { return false; }, 300);
 
     QByteArray err;
     const auto said = [&](const QByteArray &what) {
@@ -146,7 +172,12 @@ TEST(StandinProgram, AcceptsAgainAfterRunningOutOfDescriptors)
     connectMany(ports.quote, 20);
     connectMany(ports.game, 20);
     ASSERT_TRUE(spinUntil([&] { return said("cannot accept") >= 3; }, 20000)) << err.constData();
-    spinUntil([] { return false; }, 1000); // refused for a while
+    // Refused for a while, without spinning meanwhile.
+    const qint64 ticksBefore = cpuTicks(program.processId());
+    spinUntil([] { return false; }, 1000);
+    const qint64 ticksDuring = cpuTicks(program.processId()) - ticksBefore;
+    ASSERT_GE(ticksBefore, 0);
+    EXPECT_LT(ticksDuring, sysconf(_SC_CLK_TCK) / 4) << "processor time while refusing for 1 s";
     flood.clear();
 
     // Once the descriptors are free, every port answers again.

@@ -38,8 +38,10 @@ TEST(StandinTestRoutes, AnswerNotFoundUnlessTurnedOn)
     server.setTestRoutes(true);
     const QList<int> on = statuses();
     ASSERT_EQ(on.size(), int(std::size(kTestTargets)));
-    for (int i = 0; i < on.size(); ++i)
+    for (int i = 0; i < on.size(); ++i) {
+        EXPECT_NE(on[i], 0) << kTestTargets[i] << ": no answer";
         EXPECT_NE(on[i], 404) << kTestTargets[i];
+    }
     EXPECT_EQ(on[2], 500); // html500 answers what it is named for
 
     server.setTestRoutes(false);
