@@ -22,7 +22,7 @@ QString GameSocketServer::Request::field(const QString &name) const
 }
 
 GameSocketServer::GameSocketServer(QObject *parent)
-    : LineSocketServer(parent)
+    : LineSocketServer(QStringLiteral("game socket"), parent)
 {
 }
 
@@ -91,7 +91,7 @@ void GameSocketServer::handleLine(QTcpSocket *client, const QByteArray &line)
         write(client, QByteArrayLiteral("0${}\r\n"));
         return;
     }
-    m_requests.append(request);
+    m_requests.append(request, 3 * request.line.size() + 128); // the line and its decoded fields
     const auto it = m_responders.constFind(request.event);
     if (it != m_responders.constEnd()) {
         write(client, (*it)(request));

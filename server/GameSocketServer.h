@@ -33,8 +33,8 @@ public:
 
     explicit GameSocketServer(QObject *parent = nullptr);
 
-    // Requests received (heartbeats left out), oldest first.
-    QList<Request> requests() const { return m_requests; }
+    // The recent requests received (heartbeats left out, at most kLogEntries), oldest first.
+    QList<Request> requests() const { return m_requests.toList(); }
     int heartbeatCount() const { return m_heartbeats; }
     void clearLog() override
     {
@@ -61,6 +61,6 @@ protected:
 
 private:
     QHash<QString, Responder> m_responders;
-    QList<Request> m_requests;
+    RecentLog<Request> m_requests{kLogEntries, kLogBytes};
     int m_heartbeats = 0;
 };

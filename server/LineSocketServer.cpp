@@ -1,16 +1,16 @@
 #include "LineSocketServer.h"
 
+#include "StandinTcpServer.h"
+
 #include <QHostAddress>
-#include <QTcpServer>
+#include <QPointer>
 #include <QTcpSocket>
 
-namespace {
-const char kBufferProperty[] = "qmxLineBuffer";
-}
+#include <utility>
 
-LineSocketServer::LineSocketServer(QObject *parent)
+LineSocketServer::LineSocketServer(const QString &name, QObject *parent)
     : QObject(parent)
-    , m_server(new QTcpServer(this))
+    , m_server(new StandinTcpServer(name, this))
 {
     connect(m_server, &QTcpServer::newConnection, this, &LineSocketServer::onNewConnection);
 }
@@ -23,9 +23,7 @@ LineSocketServer::~LineSocketServer()
 
 bool LineSocketServer::listen(quint16 port)
 {
-    if (m_server->isListening())
-        m_server->close();
-    return m_server->listen(QHostAddress::LocalHost, port);
+    return m_server->start(QHostAddress::LocalHost, port);
 }
 
 quint16 LineSocketServer::port() const
@@ -40,8 +38,13 @@ bool LineSocketServer::isListening() const
 
 void LineSocketServer::close()
 {
-    m_server->close();
+    m_server->stop();
     dropConnections();
+}
+
+void LineSocketServer::setIdleTimeout(int ms)
+{
+    m_server->setIdleTimeout(ms);
 }
 
 void LineSocketServer::onNewConnection()
@@ -49,34 +52,68 @@ void LineSocketServer::onNewConnection()
     while (QTcpSocket *client = m_server->nextPendingConnection()) {
         ++m_accepted;
         m_clients.append(client);
+        m_pending.insert(client, Pending());
         connect(client, &QTcpSocket::readyRead, this, [this, client] { onReadyRead(client); });
         connect(client, &QTcpSocket::disconnected, this, [this, client] {
-            m_clients.removeOne(client);
+            forget(client);
             client->deleteLater();
         });
         emit clientConnected();
     }
 }
 
+void LineSocketServer::forget(QTcpSocket *client)
+{
+    m_clients.removeOne(client);
+    m_pending.remove(client);
+}
+
 void LineSocketServer::onReadyRead(QTcpSocket *client)
 {
-    QByteArray buffer = client->property(kBufferProperty).toByteArray() + client->readAll();
+    const auto found = m_pending.find(client);
+    if (found == m_pending.end())
+        return;
+    // Each byte is searched for a line end once, and the buffer shrinks once per read: the work is
+    // linear in what arrives, however it is cut into reads.
+    QByteArray buffer = std::exchange(found->bytes, QByteArray());
+    qsizetype from = qMax<qsizetype>(0, found->scanned - 1); // a CR at the end may start the line end
+    buffer += client->readAll();
+    const QPointer<LineSocketServer> self(this);
     qsizetype start = 0;
     while (true) {
-        const qsizetype end = buffer.indexOf("\r\n", start);
+        const qsizetype end = buffer.indexOf("\r\n", from);
         if (end < 0)
             break;
+        if (end - start > kMaxLineBytes) {
+            lineTooLong(client);
+            return;
+        }
         const QByteArray line = buffer.mid(start, end - start);
-        start = end + 2;
-        m_lines.append(line);
+        start = from = end + 2;
+        m_lines.append(line, line.size() + 64);
         emit lineReceived(line);
-        if (!m_clients.contains(client))
+        if (!self || !m_clients.contains(client))
             return; // dropped while the line was handled
         handleLine(client, line);
-        if (!m_clients.contains(client))
+        if (!self || !m_clients.contains(client))
             return;
     }
-    client->setProperty(kBufferProperty, buffer.mid(start));
+    // One byte of slack: a CR at the very end may still become a line end.
+    if (buffer.size() - start > kMaxLineBytes + 1) {
+        lineTooLong(client);
+        return;
+    }
+    buffer.remove(0, start);
+    Pending &pending = m_pending[client];
+    pending.scanned = buffer.size();
+    pending.bytes = std::move(buffer);
+}
+
+void LineSocketServer::lineTooLong(QTcpSocket *client)
+{
+    qWarning("stand-in: a client of the %s sent more than %lld bytes without a line end; closing that connection",
+             qPrintable(m_server->name()), qlonglong(kMaxLineBytes));
+    drop(client);
 }
 
 void LineSocketServer::write(QTcpSocket *client, const QByteArray &bytes)
@@ -87,8 +124,9 @@ void LineSocketServer::write(QTcpSocket *client, const QByteArray &bytes)
 
 void LineSocketServer::drop(QTcpSocket *client)
 {
-    if (!m_clients.removeOne(client))
+    if (!m_clients.contains(client))
         return;
+    forget(client);
     client->disconnect(this);
     // What was already written goes out first, then the server hangs up.
     connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);

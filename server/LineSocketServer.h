@@ -1,22 +1,33 @@
 #pragma once
 
+#include "RecentLog.h"
+
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 
-#include <functional>
-
-class QTcpServer;
 class QTcpSocket;
+class StandinTcpServer;
 
 // A TCP server of CR LF-terminated lines, the transport both stand-in socket servers share. It
-// keeps a log of every line received, can push bytes to its clients and drop them (for
+// keeps a log of the recent lines received, can push bytes to its clients and drop them (for
 // reconnection tests), and hands each complete line to handleLine().
+//
+// A client that sends more than kMaxLineBytes without a line end is dropped (with one warning);
+// one that sends nothing for the idle time-out is closed.
 class LineSocketServer : public QObject {
     Q_OBJECT
 public:
-    explicit LineSocketServer(QObject *parent = nullptr);
+    // Longest line accepted, line end not counted (as the client reads them).
+    static constexpr qsizetype kMaxLineBytes = 1024 * 1024;
+    // What the logs keep: the newest entries within this many entries and bytes.
+    static constexpr qsizetype kLogEntries = 1000;
+    static constexpr qsizetype kLogBytes = 4 * 1024 * 1024;
+
+    // `name` names the server in its messages ("quote socket").
+    explicit LineSocketServer(const QString &name, QObject *parent = nullptr);
     ~LineSocketServer() override;
 
     // Listens on 127.0.0.1; port 0 picks a free one. Answers whether it listens.
@@ -26,8 +37,13 @@ public:
     // Stops listening and drops every connection.
     void close();
 
-    // Every line received since the last clearLog(), without its line end, in arrival order.
-    QList<QByteArray> receivedLines() const { return m_lines; }
+    // Connections that send or receive nothing for this long are closed (default 60 s; 0: never).
+    // Applies to connections accepted from now on.
+    void setIdleTimeout(int ms);
+
+    // The recent lines received since the last clearLog() (at most kLogEntries), without their
+    // line ends, in arrival order.
+    QList<QByteArray> receivedLines() const { return m_lines.toList(); }
     // Forgets the lines received so far (and what the servers parsed from them).
     virtual void clearLog() { m_lines.clear(); }
 
@@ -52,11 +68,19 @@ protected:
     QList<QTcpSocket *> clients() const { return m_clients; }
 
 private:
+    // What a client has sent after its last complete line, and how much of it holds no line end.
+    struct Pending {
+        QByteArray bytes;
+        qsizetype scanned = 0;
+    };
     void onNewConnection();
     void onReadyRead(QTcpSocket *client);
+    void forget(QTcpSocket *client);
+    void lineTooLong(QTcpSocket *client);
 
-    QTcpServer *m_server = nullptr;
+    StandinTcpServer *m_server = nullptr;
     QList<QTcpSocket *> m_clients;
-    QList<QByteArray> m_lines;
+    QHash<QTcpSocket *, Pending> m_pending;
+    RecentLog<QByteArray> m_lines{kLogEntries, kLogBytes};
     int m_accepted = 0;
 };

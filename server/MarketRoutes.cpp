@@ -42,14 +42,18 @@ void addMarketOptions(QCommandLineParser &parser)
     parser.addOption({kSeedOption, QStringLiteral("Seed of the simulated market's walk."), QStringLiteral("N")});
 }
 
-SimulatedMarket::Options marketOptions(const QCommandLineParser &parser)
+SimulatedMarket::Options marketOptions(const QCommandLineParser &parser, QString *error)
 {
     SimulatedMarket::Options options = SimulatedMarket::optionsFromEnvironment();
     if (parser.isSet(kOpenOption))
         options.alwaysOpen = true;
-    bool ok = false;
-    const quint64 seed = parser.value(kSeedOption).toULongLong(&ok);
-    if (ok)
-        options.seed = seed;
+    if (parser.isSet(kSeedOption)) {
+        bool ok = false;
+        const quint64 seed = parser.value(kSeedOption).toULongLong(&ok);
+        if (ok)
+            options.seed = seed;
+        else if (error)
+            *error = QStringLiteral("--%1 takes a whole number, not \"%2\"").arg(kSeedOption, parser.value(kSeedOption));
+    }
     return options;
 }

@@ -16,5 +16,6 @@ void installSimulatedMarket(StandinServer &server, std::shared_ptr<SimulatedMark
 // The market's command-line options: --market-open keeps the market open around the clock,
 // --market-seed N picks another walk.
 void addMarketOptions(QCommandLineParser &parser);
-// The options asked for on the command line, on top of those from the environment.
-SimulatedMarket::Options marketOptions(const QCommandLineParser &parser);
+// The options asked for on the command line, on top of those from the environment. A value that
+// is not valid leaves its option as it was and is described in `error`.
+SimulatedMarket::Options marketOptions(const QCommandLineParser &parser, QString *error = nullptr);

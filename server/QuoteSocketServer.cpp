@@ -190,7 +190,7 @@ QString QuoteSocketServer::Request::field(const QString &name) const
 }
 
 QuoteSocketServer::QuoteSocketServer(QObject *parent)
-    : LineSocketServer(parent)
+    : LineSocketServer(QStringLiteral("quote socket"), parent)
 {
 }
 
@@ -272,7 +272,7 @@ void QuoteSocketServer::handleLine(QTcpSocket *client, const QByteArray &line)
             write(client, kHeartbeatAnswer + "\r\n");
         return;
     }
-    m_requests.append(request);
+    m_requests.append(request, 3 * request.line.size() + 128); // the line and its decoded fields
     if (m_dropOn.contains(request.operation)) {
         drop(client);
         return;

@@ -37,8 +37,8 @@ public:
 
     explicit QuoteSocketServer(QObject *parent = nullptr);
 
-    // Requests received (heartbeats left out), oldest first.
-    QList<Request> requests() const { return m_requests; }
+    // The recent requests received (heartbeats left out, at most kLogEntries), oldest first.
+    QList<Request> requests() const { return m_requests.toList(); }
     int heartbeatCount() const { return m_heartbeats; }
     void clearLog() override
     {
@@ -76,7 +76,7 @@ protected:
 private:
     QHash<QString, Responder> m_responders;
     QSet<QString> m_dropOn;
-    QList<Request> m_requests;
+    RecentLog<Request> m_requests{kLogEntries, kLogBytes};
     int m_heartbeats = 0;
     bool m_answerHeartbeats = true;
     bool m_glueHeartbeat = false;

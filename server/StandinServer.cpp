@@ -2,6 +2,7 @@
 
 #include "GameSocketServer.h"
 #include "QuoteSocketServer.h"
+#include "StandinTcpServer.h"
 
 #include <QAbstractHttpServer>
 #include <QHostAddress>
@@ -77,8 +78,8 @@ void writeReply(QTcpSocket *socket, const StandinReply &reply, bool closeAfter)
     if (closeAfter || !reply.withContentLength)
         out += "Connection: close\r\n";
     out += "\r\n";
-    out += reply.body;
     socket->write(out);
+    socket->write(reply.body);
     if (closeAfter || !reply.withContentLength)
         socket->disconnectFromHost();
 }
@@ -110,6 +111,17 @@ void classify(StandinRequest &r)
         r.operation = r.servlet;
     if (r.operation.isEmpty() && !r.queryFields.isEmpty())
         r.operation = r.queryFields.first().first;
+}
+
+// What a request holds in the log, roughly.
+qsizetype loggedBytes(const StandinRequest &r)
+{
+    qsizetype bytes = 512 + r.body.size() + r.rawQuery.size() * 3 + r.path.size() * 6 + r.contentType.size();
+    for (const StandinPart &part : r.parts)
+        bytes += part.data.size() + 128;
+    for (const auto &field : r.formFields)
+        bytes += 2 * (field.first.size() + field.second.size()) + 64;
+    return bytes;
 }
 
 } // namespace
@@ -157,7 +169,10 @@ private:
 };
 
 StandinServer::StandinServer(QObject *parent)
-    : QObject(parent), m_quote(std::make_unique<QuoteSocketServer>()), m_game(std::make_unique<GameSocketServer>())
+    : QObject(parent)
+    , m_quote(std::make_unique<QuoteSocketServer>())
+    , m_game(std::make_unique<GameSocketServer>())
+    , m_idleTimeoutMs(StandinTcpServer::kDefaultIdleTimeoutMs)
 {
     addTestRoutes();
 }
@@ -174,8 +189,15 @@ bool StandinServer::start(const StandinPorts &ports, bool allowPartial)
     m_failedPorts.clear();
     m_http = std::make_unique<StandinHttpServer>(this);
     for (const quint16 port : ports.http) {
-        if (m_http->listen(QHostAddress::LocalHost, port) == 0)
+        auto *server = new StandinTcpServer(QStringLiteral("HTTP"), m_http.get());
+        server->setIdleTimeout(m_idleTimeoutMs);
+        server->guardHttpRequests();
+        if (server->start(QHostAddress::LocalHost, port)) {
+            m_http->bind(server);
+        } else {
+            delete server;
             m_failedPorts.append(port);
+        }
     }
     if (!m_failedPorts.isEmpty() && (!allowPartial || m_failedPorts.size() == ports.http.size())) {
         QStringList list;
@@ -203,6 +225,13 @@ void StandinServer::stop()
     m_http.reset();
     m_quote->close();
     m_game->close();
+}
+
+void StandinServer::setIdleTimeout(int ms)
+{
+    m_idleTimeoutMs = ms;
+    m_quote->setIdleTimeout(ms);
+    m_game->setIdleTimeout(ms);
 }
 
 bool StandinServer::isRunning() const
@@ -257,16 +286,24 @@ QStringList StandinServer::basePaths()
 
 int StandinServer::requestCount(const QString &operation) const
 {
-    return int(std::count_if(m_log.cbegin(), m_log.cend(),
-                             [&](const StandinRequest &r) { return r.operation == operation; }));
+    int count = 0;
+    m_log.forEachNewestFirst([&](const StandinRequest &r) {
+        count += r.operation == operation ? 1 : 0;
+        return true;
+    });
+    return count;
 }
 
 StandinRequest StandinServer::lastRequest(const QString &operation) const
 {
-    for (auto it = m_log.crbegin(); it != m_log.crend(); ++it)
-        if (it->operation == operation)
-            return *it;
-    return StandinRequest();
+    StandinRequest found;
+    m_log.forEachNewestFirst([&](const StandinRequest &r) {
+        if (r.operation != operation)
+            return true;
+        found = r;
+        return false;
+    });
+    return found;
 }
 
 void StandinServer::setReply(const QString &operation, const QVariant &json, int status, int delayMs)
@@ -306,17 +343,17 @@ void StandinServer::addRoute(const QString &basePath, const QString &operation, 
 StandinReply StandinServer::handle(StandinRequest &&request)
 {
     classify(request);
-    m_log.append(std::move(request));
-    const int index = int(m_log.size()) - 1;
-    // Dispatch on a copy: a handler or a listener may add to the log.
-    const StandinRequest logged = m_log.at(index);
-    emit requestReceived(index);
+    // Dispatch on a copy (it shares the data): a handler or a listener may add to the log.
+    const StandinRequest logged = request;
+    const qsizetype bytes = loggedBytes(request);
+    m_log.append(std::move(request), bytes);
+    emit requestReceived(int(m_log.size()) - 1);
     return dispatch(logged);
 }
 
 StandinReply StandinServer::dispatch(const StandinRequest &request) const
 {
-    if (request.basePath.isEmpty())
+    if (request.basePath.isEmpty() || (request.basePath == kTestBase && !m_testRoutes))
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), false},
                                               {QStringLiteral("msg"), QStringLiteral("no such path")}},
                                   404);
@@ -344,7 +381,9 @@ StandinReply StandinServer::dispatch(const StandinRequest &request) const
 
 void StandinServer::addTestRoutes()
 {
-    auto bytesOf = [](const StandinRequest &r) { return qMax(0, r.field(QStringLiteral("bytes")).toInt()); };
+    auto bytesOf = [](const StandinRequest &r) {
+        return int(qBound(qint64(0), r.field(QStringLiteral("bytes")).toLongLong(), qint64(kTestBodyLimit)));
+    };
     // {"success":true,"pad":"xx..."} of exactly `bytes` bytes (25 at least).
     auto paddedJson = [](int bytes) {
         const QByteArray head = R"({"success":true,"pad":")";
@@ -381,7 +420,7 @@ void StandinServer::addTestRoutes()
         return StandinReply::raw(value, "application/json");
     });
     addRoute(kTestBase, QStringLiteral("slow"), [](const StandinRequest &r) {
-        const int ms = qMax(0, r.field(QStringLiteral("ms")).toInt());
+        const int ms = int(qBound(qint64(0), r.field(QStringLiteral("ms")).toLongLong(), qint64(kTestDelayLimitMs)));
         StandinReply reply =
             StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("slept"), ms}});
         reply.delayMs = ms;

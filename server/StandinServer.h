@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RecentLog.h"
 #include "StandinRequest.h"
 
 #include <QHash>
@@ -35,14 +36,35 @@ struct StandinPorts {
 //   3. on the bare base "/", the quote server's simulated answer when it knows the operation;
 //   4. otherwise {"success":true}.
 // A path under no base answers 404 {"success":false}. The base "/test/" holds routes for the tests
-// of the HTTP layer (see addTestRoutes()).
+// of the HTTP layer (large and endless bodies, slow replies, HTML and JSON 500s, array and scalar
+// roots, upload and form echoes); it answers 404 like an unknown path unless a test turns it on
+// with setTestRoutes(true). The program's own stand-in never does.
+//
+// Every connection that sends and receives nothing for the idle time-out (60 s) is closed, and
+// each listening port keeps accepting once file descriptors are free again after running out.
+// The request logs keep only the recent requests (see kLogEntries).
 class StandinServer : public QObject {
     Q_OBJECT
 public:
     using Handler = std::function<StandinReply(const StandinRequest &)>;
 
+    // What the request log keeps: the newest requests within this many entries and bytes.
+    static constexpr qsizetype kLogEntries = 1000;
+    static constexpr qsizetype kLogBytes = 8 * 1024 * 1024;
+    // Largest body a test route makes, and longest delay it waits.
+    static constexpr int kTestBodyLimit = 16 * 1024 * 1024;
+    static constexpr int kTestDelayLimitMs = 30000;
+
     explicit StandinServer(QObject *parent = nullptr);
     ~StandinServer() override;
+
+    // The routes under "/test/" (off by default).
+    void setTestRoutes(bool on) { m_testRoutes = on; }
+    bool testRoutes() const { return m_testRoutes; }
+
+    // Connections of every port that send and receive nothing for this long are closed (default
+    // 60 s; 0: never). HTTP ports take it at start(), the socket ports for later connections.
+    void setIdleTimeout(int ms);
 
     // Starts listening; answers false (see errorString()) unless every HTTP port and both socket
     // ports could be opened. With `allowPartial` the HTTP ports that could not be opened are only
@@ -71,8 +93,10 @@ public:
     QuoteSocketServer *quoteServer() const { return m_quote.get(); }
     GameSocketServer *gameServer() const { return m_game.get(); }
 
-    // Every HTTP request received since the last clearRequestLog(), oldest first.
-    QList<StandinRequest> requestLog() const { return m_log; }
+    // The recent HTTP requests received since the last clearRequestLog() (see kLogEntries), oldest
+    // first.
+    QList<StandinRequest> requestLog() const { return m_log.toList(); }
+    int requestLogSize() const { return int(m_log.size()); }
     void clearRequestLog() { m_log.clear(); }
     // Requests of `operation` in the log, and the latest of them (a default one when none).
     int requestCount(const QString &operation) const;
@@ -94,7 +118,7 @@ public:
     StandinReply dispatch(const StandinRequest &request) const;
 
 signals:
-    // A request was appended to the log (its index there).
+    // A request was appended to the log (its index there: the log's last).
     void requestReceived(int index);
 
 private:
@@ -105,9 +129,11 @@ private:
     std::unique_ptr<StandinHttpServer> m_http;
     std::unique_ptr<QuoteSocketServer> m_quote;
     std::unique_ptr<GameSocketServer> m_game;
-    QList<StandinRequest> m_log;
+    RecentLog<StandinRequest> m_log{kLogEntries, kLogBytes};
     QHash<QString, StandinReply> m_replies;
     QHash<QString, Handler> m_routes; // key: basePath + "\n" + operation
     QList<quint16> m_failedPorts;
     QString m_error;
+    int m_idleTimeoutMs;
+    bool m_testRoutes = false;
 };

@@ -6,7 +6,9 @@
 // (a port it may not open, such as 80 for an ordinary user, is reported and left out); with it, one
 // port serves every base path (point the program at it with QMX_HTTP_PORT=N). The sockets default
 // to 8220 (quotes) and 23180 (K-line arena); 0 picks a free port. It prints the ports it listens
-// on and runs until it is stopped.
+// on and runs until it is stopped. A command line it does not understand ends it with the usage
+// and exit status 2; one it cannot serve (no HTTP port, or a socket port, could be opened) with
+// the reason and exit status 1.
 #include "MarketRoutes.h"
 #include "OperationCatalog.h"
 #include "SimulatedMarket.h"
@@ -21,6 +23,22 @@
 
 namespace {
 
+// Straight to the error stream: what is said before the event loop runs must reach the terminal.
+void say(const QString &text)
+{
+    std::fputs(qPrintable(QStringLiteral("qmx-standin: ") + text + QLatin1Char('\n')), stderr);
+    std::fflush(stderr);
+}
+
+// A command line that cannot be served: what is wrong, then the usage; exit status 2.
+int usageError(const QCommandLineParser &parser, const QString &what)
+{
+    say(what);
+    std::fputs(qPrintable(QLatin1Char('\n') + parser.helpText()), stderr);
+    std::fflush(stderr);
+    return 2;
+}
+
 bool portOption(const QCommandLineParser &parser, const QString &name, quint16 *port)
 {
     if (!parser.isSet(name))
@@ -33,6 +51,15 @@ bool portOption(const QCommandLineParser &parser, const QString &name, quint16 *
     return true;
 }
 
+void reportFailedPorts(const StandinServer &server, bool onePort)
+{
+    for (const quint16 port : server.failedHttpPorts())
+        say(onePort ? QStringLiteral("cannot listen on HTTP port %1 (in use? use --http-port N with a free port, "
+                                     "or 0 for any)").arg(port)
+                    : QStringLiteral("cannot listen on HTTP port %1 (left out; use --http-port N with "
+                                     "QMX_HTTP_PORT=N to serve everything on one port)").arg(port));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -42,7 +69,7 @@ int main(int argc, char **argv)
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Local stand-in for the QMXquillmarsh servers."));
-    parser.addHelpOption();
+    const QCommandLineOption help = parser.addHelpOption();
     parser.addOption({QStringLiteral("http-port"), QStringLiteral("One HTTP port for every base path (0: free)."),
                       QStringLiteral("N")});
     parser.addOption({QStringLiteral("quote-port"), QStringLiteral("Quote socket port (default 8220, 0: free)."),
@@ -50,38 +77,42 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("game-port"), QStringLiteral("Game socket port (default 23180, 0: free)."),
                       QStringLiteral("N")});
     addMarketOptions(parser);
-    parser.process(app);
-    qmxInitBundleData(); // the stock list of the simulated market
+    if (!parser.parse(app.arguments()))
+        return usageError(parser, parser.errorText());
+    if (parser.isSet(help))
+        parser.showHelp(0);
+    if (!parser.positionalArguments().isEmpty())
+        return usageError(parser, QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
 
-    QTextStream out(stdout);
-    QTextStream err(stderr);
     StandinPorts ports;
     ports.quote = 8220;
     ports.game = 23180;
     quint16 httpPort = 0;
     if (!portOption(parser, QStringLiteral("http-port"), &httpPort)
         || !portOption(parser, QStringLiteral("quote-port"), &ports.quote)
-        || !portOption(parser, QStringLiteral("game-port"), &ports.game)) {
-        err << "qmx-standin: a port is a number from 0 to 65535\n";
-        return 2;
-    }
+        || !portOption(parser, QStringLiteral("game-port"), &ports.game))
+        return usageError(parser, QStringLiteral("a port is a number from 0 to 65535"));
+    QString marketError;
+    const SimulatedMarket::Options market = marketOptions(parser, &marketError);
+    if (!marketError.isEmpty())
+        return usageError(parser, marketError);
     const bool onePort = parser.isSet(QStringLiteral("http-port"));
     ports.http = onePort ? QList<quint16>{httpPort} : StandinServer::rolePorts();
+    qmxInitBundleData(); // the stock list of the simulated market
 
     StandinServer server;
     OperationCatalog::install(server);
     if (!server.start(ports, !onePort)) {
-        err << "qmx-standin: " << server.errorString() << '\n';
+        reportFailedPorts(server, onePort);
+        say(server.errorString() + QStringLiteral("; nothing served"));
         return 1;
     }
-    installSimulatedMarket(server,
-                           std::make_shared<SimulatedMarket>(SimulatedMarket::defaultListing(), marketOptions(parser)));
-    for (const quint16 port : server.failedHttpPorts())
-        err << "qmx-standin: cannot listen on HTTP port " << port
-            << " (left out; use --http-port N with QMX_HTTP_PORT=N to serve everything on one port)\n";
+    installSimulatedMarket(server, std::make_shared<SimulatedMarket>(SimulatedMarket::defaultListing(), market));
+    reportFailedPorts(server, onePort);
     QStringList http;
     for (const quint16 port : server.httpPorts())
         http << QString::number(port);
+    QTextStream out(stdout);
     out << "http " << http.join(QLatin1Char(' ')) << '\n'
         << "quote " << server.quotePort() << '\n'
         << "game " << server.gamePort() << '\n';

@@ -1,6 +1,7 @@
 #pragma once
 
-// A stand-in on free ports, a sender and two kinds of owners for the HTTP layer's loopback tests.
+// A stand-in on free ports (its test routes on), a sender and two kinds of owners for the HTTP
+// layer's loopback tests.
 #include "QtPrinters.h"
 #include "core/QMXRequestOwner.h"
 #include "net/HttpBase.h"
@@ -40,6 +41,8 @@ protected:
     void SetUp() override
     {
         m_previousKeychain = platform::Keychain::setInstance(std::make_unique<platform::MemoryKeychain>());
+        // The HTTP layer's tests ask the routes under /test/ for large, slow and odd answers.
+        m_server.setTestRoutes(true);
         ASSERT_TRUE(m_server.start()) << m_server.errorString().toStdString();
         m_base = QStringLiteral("http://127.0.0.1:%1").arg(m_server.httpPort());
         // The pacing delay has a test of its own; the others go without it.
