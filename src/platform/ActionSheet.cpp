@@ -1,12 +1,10 @@
 #include "platform/ActionSheet.h"
 
 #include "platform/Animation.h"
-#include "platform/KeyWindow.h"
 #include "platform/View.h"
 
 #include <QApplication>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -64,9 +62,9 @@ protected:
 ActionSheet::ActionSheet(const QString &title, const QString &cancelButtonTitle,
                          const QString &destructiveButtonTitle, const QStringList &otherButtonTitles,
                          QWidget *host)
-    : QWidget(host), m_host(host), m_title(title)
+    : OverlayLayer(host), m_title(title)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    setOutsideTouch(OutsideTouch::TapDismisses);
     if (!destructiveButtonTitle.isEmpty()) {
         m_destructiveIndex = 0;
         m_buttonTitles << destructiveButtonTitle;
@@ -76,12 +74,6 @@ ActionSheet::ActionSheet(const QString &title, const QString &cancelButtonTitle,
         m_cancelIndex = int(m_buttonTitles.size());
         m_buttonTitles << cancelButtonTitle;
     }
-
-    m_dim = new QWidget(this);
-    m_dim->setAutoFillBackground(true);
-    QPalette pal = m_dim->palette();
-    pal.setColor(QPalette::Window, QColor(0, 0, 0, 102));
-    m_dim->setPalette(pal);
 
     m_panel = new QWidget(this);
     m_panel->setAttribute(Qt::WA_TranslucentBackground);
@@ -106,7 +98,6 @@ ActionSheet::ActionSheet(const QString &title, const QString &cancelButtonTitle,
         m_buttons << button;
     }
     relayout();
-    QWidget::hide();
 }
 
 ActionSheet::~ActionSheet() = default;
@@ -173,36 +164,44 @@ void ActionSheet::relayout()
     cancel->separators.clear();
     m_panelHeight = panelH + Margin;
 
-    m_dim->setGeometry(rect());
     if (!isAnimating(m_panel)) {
-        const bool resting = m_showing && !m_dismissing;
+        const bool resting = isPresented();
         setFrame(m_panel, QRect(0, resting ? height() - m_panelHeight : height(), width(), m_panelHeight));
     }
 }
 
-void ActionSheet::show() { showInView(m_host); }
+void ActionSheet::show() { showInView(host()); }
 
 void ActionSheet::showInView(QWidget *view)
 {
-    if (m_showing)
+    if (isShowing())
         return;
-    m_showing = true;
-    m_dismissing = false;
-    setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    coverWithOverlay(this, view);
-    m_showing = false; // lay the panel out below the bottom edge first
-    relayout();
-    m_showing = true;
-    setAlpha(m_dim, 0.0);
-    animate(0.3, [this] {
-        setFrame(m_panel, panelRect());
-        setAlpha(m_dim, 1.0);
-    });
+    presentOver(view);
+}
+
+QRect ActionSheet::contentRect() const { return m_panel->geometry(); }
+
+void ActionSheet::prepareShowing()
+{
+    OverlayLayer::prepareShowing();
+    setFrame(m_panel, QRect(0, height(), width(), m_panelHeight));
+}
+
+void ActionSheet::animateShowing()
+{
+    OverlayLayer::animateShowing();
+    setFrame(m_panel, panelRect());
+}
+
+void ActionSheet::animateHiding()
+{
+    OverlayLayer::animateHiding();
+    setFrame(m_panel, QRect(0, height(), width(), m_panelHeight));
 }
 
 void ActionSheet::buttonTapped(int index)
 {
-    if (m_dismissing || !m_showing)
+    if (!isPresented())
         return;
     QPointer<ActionSheet> self(this);
     emit buttonClicked(index);
@@ -216,69 +215,30 @@ void ActionSheet::buttonTapped(int index)
 
 void ActionSheet::dismissWithClickedButtonIndex(int buttonIndex, bool animated)
 {
-    if (m_dismissing)
+    if (isDismissing())
         return;
-    m_dismissing = true;
-    setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    if (animated && isVisible() && animationsEnabled()) {
-        animate(0.3,
-                [this] {
-                    setFrame(m_panel, QRect(0, height(), width(), m_panelHeight));
-                    setAlpha(m_dim, 0.0);
-                },
-                [self = QPointer<ActionSheet>(this), buttonIndex](bool) {
-                    if (self)
-                        self->finishDismiss(buttonIndex);
-                });
-        return;
-    }
-    finishDismiss(buttonIndex);
+    m_dismissIndex = buttonIndex;
+    dismiss(animated);
 }
 
-void ActionSheet::finishDismiss(int index)
+void ActionSheet::overlayDismissed()
 {
-    m_showing = false;
-    QWidget::hide();
+    const int index = m_dismissIndex;
     QPointer<ActionSheet> self(this);
     emit dismissed(index);
     if (self && m_dismissed) {
         const Callback dismissedCallback = m_dismissed;
         dismissedCallback(*this, index);
     }
-    if (!self)
-        return;
-    if (m_deleteOnDismiss) {
-        deleteLater();
-        return;
-    }
-    m_dismissing = false;
-    setAttribute(Qt::WA_TransparentForMouseEvents, false);
-}
-
-void ActionSheet::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    relayout();
-}
-
-void ActionSheet::mousePressEvent(QMouseEvent *event)
-{
-    event->accept();
-    m_pressedOutside = !m_panel->geometry().contains(event->position().toPoint());
 }
 
 // A tap on the dimmed area above the panel cancels the sheet.
-void ActionSheet::mouseReleaseEvent(QMouseEvent *event)
+void ActionSheet::tappedOutside()
 {
-    event->accept();
-    const bool outside = !m_panel->geometry().contains(event->position().toPoint());
-    if (m_pressedOutside && outside) {
-        if (m_cancelIndex >= 0)
-            buttonTapped(m_cancelIndex);
-        else
-            dismissWithClickedButtonIndex(-1, true);
-    }
-    m_pressedOutside = false;
+    if (cancelButtonIndex() >= 0)
+        buttonTapped(cancelButtonIndex());
+    else
+        dismissWithClickedButtonIndex(-1, true);
 }
 
 } // namespace ui

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/OverlayLayer.h"
+
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 
 #include <functional>
 
@@ -23,8 +23,8 @@ namespace ui {
 // as a tap on the cancel button; a sheet without one is only dismissed, with index -1.
 // dismissWithClickedButtonIndex()
 // dismisses without the clicked callback. Unless told otherwise the sheet deletes itself once
-// dismissed.
-class ActionSheet : public QWidget {
+// dismissed (OverlayLayer::setDeleteOnDismiss).
+class ActionSheet : public OverlayLayer {
     Q_OBJECT
 public:
     using Callback = std::function<void(ActionSheet &sheet, int buttonIndex)>;
@@ -49,14 +49,12 @@ public:
 
     void setClickedCallback(Callback callback) { m_clicked = std::move(callback); }
     void setDismissedCallback(Callback callback) { m_dismissed = std::move(callback); }
-    void setDeleteOnDismiss(bool deleteOnDismiss) { m_deleteOnDismiss = deleteOnDismiss; }
 
     // Shows over the host given at creation, or the key window.
     void show();
     // Shows over `view` instead.
     void showInView(QWidget *view);
     void dismissWithClickedButtonIndex(int buttonIndex, bool animated);
-    bool isShowing() const { return m_showing; }
 
     // The sliding panel (in the sheet's coordinates) where it rests while shown.
     QRect panelRect() const;
@@ -67,21 +65,22 @@ signals:
     void dismissed(int buttonIndex);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    QRect contentRect() const override;
+    void layoutOverlay() override { relayout(); }
+    void prepareShowing() override;
+    void animateShowing() override;
+    void animateHiding() override;
+    void tappedOutside() override;
+    void overlayDismissed() override;
 
 private:
     void relayout();
     void buttonTapped(int index);
-    void finishDismiss(int index);
 
-    QPointer<QWidget> m_host;
     QString m_title;
     QStringList m_buttonTitles;
     int m_cancelIndex = -1;
     int m_destructiveIndex = -1;
-    QWidget *m_dim = nullptr;
     QWidget *m_panel = nullptr;
     QWidget *m_mainGroup = nullptr;
     QWidget *m_cancelGroup = nullptr;
@@ -89,10 +88,7 @@ private:
     QList<QPushButton *> m_buttons;
     Callback m_clicked;
     Callback m_dismissed;
-    bool m_deleteOnDismiss = true;
-    bool m_showing = false;
-    bool m_dismissing = false;
-    bool m_pressedOutside = false;
+    int m_dismissIndex = -1; // the index the dismissal reports
     int m_panelHeight = 0;
 };
 

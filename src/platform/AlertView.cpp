@@ -1,13 +1,11 @@
 #include "platform/AlertView.h"
 
 #include "platform/Animation.h"
-#include "platform/KeyWindow.h"
 #include "platform/View.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -67,11 +65,35 @@ QString buttonStyle(bool bold)
 
 } // namespace
 
+// The rounded box with the hairlines between the buttons, under the alert's labels and buttons.
+class AlertView::Box : public QWidget {
+public:
+    explicit Box(AlertView *alert) : QWidget(alert), m_alert(alert) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(-m_alert->m_box.topLeft());
+        QPainterPath box;
+        box.addRoundedRect(QRectF(m_alert->m_box), Radius, Radius);
+        p.fillPath(box, QColor(248, 248, 248));
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(QColor(0xc8, 0xc7, 0xcc), 1));
+        p.drawLines(m_alert->m_separators);
+    }
+
+private:
+    AlertView *m_alert;
+};
+
 AlertView::AlertView(const QString &title, const QString &message, const QString &cancelButtonTitle,
                      const QStringList &otherButtonTitles, QWidget *host)
-    : QWidget(host), m_host(host), m_title(title), m_message(message)
+    : OverlayLayer(host), m_title(title), m_message(message)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    setTransitionSeconds(0.2);
+    m_boxView = new Box(this);
     m_titleLabel = makeLabel(this, alertFont(17, true));
     m_messageLabel = makeLabel(this, alertFont(13, false));
     if (!cancelButtonTitle.isEmpty()) {
@@ -81,7 +103,6 @@ AlertView::AlertView(const QString &title, const QString &message, const QString
     for (const QString &t : otherButtonTitles)
         m_buttonTitles << t;
     rebuildButtons();
-    QWidget::hide();
 }
 
 AlertView::~AlertView() = default;
@@ -177,6 +198,7 @@ void AlertView::relayout()
     const int buttonsH = count == 0 ? 0 : (sideBySide ? ButtonHeight : ButtonHeight * count);
     const int boxH = contentH + buttonsH;
     m_box = QRect((width() - BoxWidth) / 2, (height() - boxH) / 2, BoxWidth, boxH);
+    m_boxView->setGeometry(m_box);
 
     int y = m_box.top() + PaddingTop;
     m_titleLabel->setVisible(titleH > 0);
@@ -214,29 +236,25 @@ void AlertView::relayout()
                 m_separators << QLine(m_box.left(), rowTop, m_box.right(), rowTop);
         }
     }
-    update();
+    m_boxView->update();
 }
 
 void AlertView::show()
 {
-    if (m_showing)
+    if (isShowing())
         return;
-    m_showing = true;
-    m_dismissing = false;
-    setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    coverWithOverlay(this, m_host);
-    relayout();
+    present();
     if (m_textField)
         m_textField->setFocus();
-    if (animationsEnabled()) {
-        setAlpha(this, 0.0);
-        animate(0.2, [this] { setAlpha(this, 1.0); });
-    }
 }
+
+void AlertView::prepareShowing() { setAlpha(this, 0.0); }
+void AlertView::animateShowing() { setAlpha(this, 1.0); }
+void AlertView::animateHiding() { setAlpha(this, 0.0); }
 
 void AlertView::buttonTapped(int index)
 {
-    if (m_dismissing)
+    if (isDismissing())
         return;
     QPointer<AlertView> self(this);
     emit buttonClicked(index);
@@ -250,60 +268,21 @@ void AlertView::buttonTapped(int index)
 
 void AlertView::dismissWithClickedButtonIndex(int buttonIndex, bool animated)
 {
-    if (m_dismissing)
+    if (isDismissing())
         return;
-    m_dismissing = true;
-    // Taps during the fade must not reach a button again.
-    setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    if (animated && isVisible() && animationsEnabled()) {
-        animate(0.2, [this] { setAlpha(this, 0.0); }, [this, buttonIndex](bool) { finishDismiss(buttonIndex); });
-        return;
-    }
-    finishDismiss(buttonIndex);
+    m_dismissIndex = buttonIndex;
+    dismiss(animated);
 }
 
-void AlertView::finishDismiss(int index)
+void AlertView::overlayDismissed()
 {
-    m_showing = false;
-    QWidget::hide();
-    setAlpha(this, 1.0);
+    const int index = m_dismissIndex;
     QPointer<AlertView> self(this);
     emit dismissed(index);
     if (self && m_dismissed) {
         const Callback dismissedCallback = m_dismissed;
         dismissedCallback(*this, index);
     }
-    if (!self)
-        return;
-    if (m_deleteOnDismiss) {
-        deleteLater();
-        return;
-    }
-    m_dismissing = false;
-    setAttribute(Qt::WA_TransparentForMouseEvents, false);
 }
-
-void AlertView::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    relayout();
-}
-
-void AlertView::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(rect(), QColor(0, 0, 0, 102));
-    QPainterPath box;
-    box.addRoundedRect(QRectF(m_box), Radius, Radius);
-    p.fillPath(box, QColor(248, 248, 248));
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(QColor(0xc8, 0xc7, 0xcc), 1));
-    p.drawLines(m_separators);
-}
-
-// The alert is modal: touches outside the box do nothing, and nothing below gets them.
-void AlertView::mousePressEvent(QMouseEvent *event) { event->accept(); }
-void AlertView::mouseReleaseEvent(QMouseEvent *event) { event->accept(); }
 
 } // namespace ui

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/OverlayLayer.h"
+
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 
 #include <functional>
 
@@ -24,8 +24,8 @@ namespace ui {
 //
 // A tapped button calls the clicked callback, then the alert fades out and the dismissed
 // callback runs. dismissWithClickedButtonIndex() dismisses without the clicked callback. Unless
-// told otherwise the alert deletes itself once dismissed.
-class AlertView : public QWidget {
+// told otherwise the alert deletes itself once dismissed (OverlayLayer::setDeleteOnDismiss).
+class AlertView : public OverlayLayer {
     Q_OBJECT
 public:
     enum class Style { Default, PlainTextInput, SecureTextInput };
@@ -62,11 +62,9 @@ public:
 
     void setClickedCallback(Callback callback) { m_clicked = std::move(callback); }
     void setDismissedCallback(Callback callback) { m_dismissed = std::move(callback); }
-    void setDeleteOnDismiss(bool deleteOnDismiss) { m_deleteOnDismiss = deleteOnDismiss; }
 
     void show();
     void dismissWithClickedButtonIndex(int buttonIndex, bool animated);
-    bool isShowing() const { return m_showing; }
 
     // The rounded box, in the alert's coordinates.
     QRect boxRect() const { return m_box; }
@@ -76,32 +74,35 @@ signals:
     void dismissed(int buttonIndex);
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    // The alert is modal: touches outside the box do nothing, and nothing below gets them.
+    QRect contentRect() const override { return m_box; }
+    void layoutOverlay() override { relayout(); }
+    // The whole alert fades, dimmed layer and box together.
+    void prepareShowing() override;
+    void animateShowing() override;
+    void animateHiding() override;
+    void overlayDismissed() override;
 
 private:
+    class Box;
+
     void rebuildButtons();
     void relayout();
     void buttonTapped(int index);
-    void finishDismiss(int index);
 
-    QPointer<QWidget> m_host;
     QString m_title;
     QString m_message;
     QStringList m_buttonTitles; // by index
     bool m_hasCancel = false;
     Style m_style = Style::Default;
+    Box *m_boxView = nullptr;
     QLabel *m_titleLabel = nullptr;
     QLabel *m_messageLabel = nullptr;
     QLineEdit *m_textField = nullptr;
     QList<QPushButton *> m_buttons; // by index
     Callback m_clicked;
     Callback m_dismissed;
-    bool m_deleteOnDismiss = true;
-    bool m_showing = false;
-    bool m_dismissing = false;
+    int m_dismissIndex = -1; // the index the dismissal reports
     QRect m_box;
     QList<QLine> m_separators;
 };

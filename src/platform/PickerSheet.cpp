@@ -1,7 +1,6 @@
 #include "platform/PickerSheet.h"
 
 #include "platform/Animation.h"
-#include "platform/KeyWindow.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -171,11 +170,9 @@ void PickerWheel::wheelEvent(QWheelEvent *event)
 
 // ---- PickerSheet ----
 
-PickerSheet::PickerSheet(QWidget *host) : QWidget(host), m_host(host)
+PickerSheet::PickerSheet(QWidget *host) : OverlayLayer(host)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
-    m_dim = new QWidget(this);
-    fill(m_dim, QColor(0, 0, 0, 102));
+    setOutsideTouch(OutsideTouch::TapDismisses);
     m_panel = new QWidget(this);
     fill(m_panel, Qt::white);
     m_toolbar = new QWidget(m_panel);
@@ -192,7 +189,6 @@ PickerSheet::PickerSheet(QWidget *host) : QWidget(host), m_host(host)
         b->setFocusPolicy(Qt::NoFocus);
     connect(m_cancel, &QPushButton::clicked, this, [this] { cancel(); });
     connect(m_confirm, &QPushButton::clicked, this, [this] { confirm(); });
-    QWidget::hide();
 }
 
 PickerSheet::~PickerSheet() = default;
@@ -220,7 +216,6 @@ QRect PickerSheet::panelRect() const
 
 void PickerSheet::relayout()
 {
-    m_dim->setGeometry(rect());
     const int w = width();
     m_toolbar->setGeometry(0, 0, w, ToolbarHeight);
     const int cancelW = qMax(60, m_cancel->sizeHint().width());
@@ -232,32 +227,41 @@ void PickerSheet::relayout()
     layoutWheels();
     if (!isAnimating(m_panel)) {
         const QRect rest = panelRect();
-        const bool resting = m_showing && !m_dismissing;
+        const bool resting = isPresented();
         setFrame(m_panel, resting ? rest : rest.translated(0, rest.height()));
     }
 }
 
-void PickerSheet::show() { showInView(m_host); }
+void PickerSheet::show() { showInView(host()); }
 
 void PickerSheet::showInView(QWidget *view)
 {
-    if (m_showing)
+    if (isShowing())
         return;
-    m_dismissing = false;
-    setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    coverWithOverlay(this, view);
-    relayout(); // not yet showing: the panel waits below the bottom edge
-    m_showing = true;
-    setAlpha(m_dim, 0.0);
-    animate(0.3, [this] {
-        setFrame(m_panel, panelRect());
-        setAlpha(m_dim, 1.0);
-    });
+    presentOver(view);
+}
+
+void PickerSheet::prepareShowing()
+{
+    OverlayLayer::prepareShowing();
+    setFrame(m_panel, panelRect().translated(0, panelRect().height()));
+}
+
+void PickerSheet::animateShowing()
+{
+    OverlayLayer::animateShowing();
+    setFrame(m_panel, panelRect());
+}
+
+void PickerSheet::animateHiding()
+{
+    OverlayLayer::animateHiding();
+    setFrame(m_panel, panelRect().translated(0, panelRect().height()));
 }
 
 void PickerSheet::confirm()
 {
-    if (!m_showing || m_dismissing)
+    if (!isPresented())
         return;
     QPointer<PickerSheet> self(this);
     deliverChoice();
@@ -267,7 +271,7 @@ void PickerSheet::confirm()
 
 void PickerSheet::cancel()
 {
-    if (!m_showing || m_dismissing)
+    if (!isPresented())
         return;
     QPointer<PickerSheet> self(this);
     if (m_cancelCallback) {
@@ -276,61 +280,6 @@ void PickerSheet::cancel()
     }
     if (self)
         dismiss(true);
-}
-
-void PickerSheet::dismiss(bool animated)
-{
-    if (m_dismissing)
-        return;
-    m_dismissing = true;
-    setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    if (animated && isVisible() && animationsEnabled()) {
-        animate(0.3,
-                [this] {
-                    setFrame(m_panel, panelRect().translated(0, panelRect().height()));
-                    setAlpha(m_dim, 0.0);
-                },
-                [self = QPointer<PickerSheet>(this)](bool) {
-                    if (self)
-                        self->finishDismiss();
-                });
-        return;
-    }
-    finishDismiss();
-}
-
-void PickerSheet::finishDismiss()
-{
-    m_showing = false;
-    QWidget::hide();
-    if (m_deleteOnDismiss) {
-        deleteLater();
-        return;
-    }
-    m_dismissing = false;
-    setAttribute(Qt::WA_TransparentForMouseEvents, false);
-}
-
-void PickerSheet::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    relayout();
-}
-
-void PickerSheet::mousePressEvent(QMouseEvent *event)
-{
-    event->accept();
-    m_pressedOutside = !m_panel->geometry().contains(event->position().toPoint());
-}
-
-// A tap on the dimmed area above the panel cancels.
-void PickerSheet::mouseReleaseEvent(QMouseEvent *event)
-{
-    event->accept();
-    const bool outside = !m_panel->geometry().contains(event->position().toPoint());
-    if (m_pressedOutside && outside)
-        cancel();
-    m_pressedOutside = false;
 }
 
 // ---- DatePickerSheet ----

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/OverlayLayer.h"
+
 #include <QDateTime>
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 
 #include <functional>
 
@@ -62,8 +62,8 @@ private:
 // ("取消" on the left, "确定" on the right, an optional title between) above an area of wheels.
 // A tap on the dimmed area cancels. Confirming hands the chosen values to the subclass's
 // callback, cancelling calls the cancel callback; either way the sheet slides away and, unless
-// told otherwise, deletes itself.
-class PickerSheet : public QWidget {
+// told otherwise (OverlayLayer::setDeleteOnDismiss), deletes itself.
+class PickerSheet : public OverlayLayer {
     Q_OBJECT
 public:
     static constexpr int ToolbarHeight = 44;
@@ -80,13 +80,10 @@ public:
     QPushButton *cancelButton() const { return m_cancel; }
 
     void setCancelCallback(std::function<void()> callback) { m_cancelCallback = std::move(callback); }
-    void setDeleteOnDismiss(bool deleteOnDismiss) { m_deleteOnDismiss = deleteOnDismiss; }
 
     // Shows over the host given at creation, or the key window.
     void show();
     void showInView(QWidget *view);
-    void dismiss(bool animated);
-    bool isShowing() const { return m_showing; }
 
     // What the two toolbar buttons do.
     void confirm();
@@ -104,16 +101,17 @@ protected:
     // Hands the chosen values to the subclass's callback.
     virtual void deliverChoice() = 0;
 
-    void resizeEvent(QResizeEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    QRect contentRect() const override { return m_panel->geometry(); }
+    void layoutOverlay() override { relayout(); }
+    void prepareShowing() override;
+    void animateShowing() override;
+    void animateHiding() override;
+    // A tap on the dimmed area above the panel cancels.
+    void tappedOutside() override { cancel(); }
 
 private:
     void relayout();
-    void finishDismiss();
 
-    QPointer<QWidget> m_host;
-    QWidget *m_dim = nullptr;
     QWidget *m_panel = nullptr;
     QWidget *m_toolbar = nullptr;
     QWidget *m_wheelArea = nullptr;
@@ -121,10 +119,6 @@ private:
     QPushButton *m_confirm = nullptr;
     QPushButton *m_cancel = nullptr;
     std::function<void()> m_cancelCallback;
-    bool m_deleteOnDismiss = true;
-    bool m_showing = false;
-    bool m_dismissing = false;
-    bool m_pressedOutside = false;
 };
 
 // Picks a date, a time of day, or both, within an optional range; "确定" hands the chosen

@@ -1,10 +1,8 @@
 #include "toolkit/QMXPopover.h"
 
 #include "platform/Animation.h"
-#include "platform/KeyWindow.h"
 
 #include <QLinearGradient>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -36,11 +34,14 @@ QColor tintColor(int tint)
 } // namespace
 
 QMXPopover::QMXPopover(QWidget *contentView, QMXPopoverDelegate *delegate)
-    : QWidget(nullptr), m_content(contentView), m_delegate(delegate)
+    : OverlayLayer(nullptr), m_content(contentView), m_delegate(delegate)
 {
+    setDimmed(false);
+    setOutsideTouch(OutsideTouch::PressDismisses);
+    setAfterDismissal(AfterDismissal::Detach);
+    setTransitionSeconds(FadeSeconds);
     if (m_content)
         m_content->setParent(this);
-    QWidget::hide();
 }
 
 QMXPopover::~QMXPopover()
@@ -57,7 +58,7 @@ QMXPopover::~QMXPopover()
 QMXPopover *QMXPopover::visiblePopover()
 {
     QMXPopover *p = visibleOne();
-    return p && p->m_visible ? p : nullptr;
+    return p && p->isPresented() ? p : nullptr;
 }
 
 void QMXPopover::setArrowDirection(int directions)
@@ -80,11 +81,17 @@ void QMXPopover::setBorder(bool border)
 void QMXPopover::setContentSize(const QSize &size)
 {
     m_contentSize = size.expandedTo(QSize(0, 0));
-    if (m_visible && m_anchor && parentWidget()) {
-        placeFor(QRect(m_anchor->mapTo(parentWidget(), QPoint(0, 0)), m_anchor->size()), parentWidget()->size());
-        layoutContent();
-        update();
-    }
+    if (isPresented())
+        layoutOverlay();
+}
+
+void QMXPopover::layoutOverlay()
+{
+    if (!m_anchor || !parentWidget())
+        return;
+    placeFor(QRect(m_anchor->mapTo(parentWidget(), QPoint(0, 0)), m_anchor->size()), parentWidget()->size());
+    layoutContent();
+    update();
 }
 
 QRect QMXPopover::contentRectInPanel() const
@@ -229,49 +236,26 @@ void QMXPopover::presentPopoverFromView(QWidget *anchor)
         if (other && other->isPopoverVisible())
             other->dismissPopoverAnimated(true);
     }
-    ++m_generation;
     m_anchor = anchor;
-    const bool wasVisible = m_visible;
-    ui::coverWithOverlay(this, host);
-    placeFor(QRect(anchor->mapTo(host, QPoint(0, 0)), anchor->size()), host->size());
-    layoutContent();
-    m_visible = true;
+    presentOver(host);
     visibleOne() = this;
-    if (!wasVisible) {
-        ui::setAlpha(this, 0.0);
-        ui::animate(FadeSeconds, [this] { ui::setAlpha(this, 1.0); });
-    }
-    update();
 }
+
+void QMXPopover::prepareShowing() { ui::setAlpha(this, 0.0); }
+void QMXPopover::animateShowing() { ui::setAlpha(this, 1.0); }
+void QMXPopover::animateHiding() { ui::setAlpha(this, 0.0); }
 
 void QMXPopover::dismissPopoverAnimated(bool animated)
 {
-    if (!m_visible)
+    if (!isPresented())
         return;
-    m_visible = false;
     if (visibleOne() == this)
         visibleOne() = nullptr;
-    if (!animated || !parentWidget()) {
-        finishDismiss();
-        return;
-    }
-    const int generation = m_generation;
-    QPointer<QMXPopover> self(this);
-    ui::animate(FadeSeconds, [this] { ui::setAlpha(this, 0.0); },
-                [self, generation](bool) {
-                    // A present that came in the meantime keeps the popover.
-                    if (self && !self->m_visible && self->m_generation == generation)
-                        self->finishDismiss();
-                });
+    dismiss(animated);
 }
 
-void QMXPopover::finishDismiss()
+void QMXPopover::overlayDismissed()
 {
-    ui::removeAllAnimations(this);
-    hide();
-    if (parentWidget())
-        setParent(nullptr);
-    ui::setAlpha(this, 1.0);
     m_anchor = nullptr;
     if (m_delegate)
         m_delegate->popoverControllerDidDismissPopover(this);
@@ -329,18 +313,4 @@ void QMXPopover::paintEvent(QPaintEvent *)
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(inner).adjusted(-1.5, -1.5, 1.5, 1.5), 3, 3);
     }
-}
-
-void QMXPopover::mousePressEvent(QMouseEvent *event)
-{
-    event->accept();
-    // A press outside the panel closes it, as the phone's popovers do; one on the panel's frame
-    // does nothing.
-    if (!m_panelRect.contains(event->position().toPoint()))
-        dismissPopoverAnimated(true);
-}
-
-void QMXPopover::mouseReleaseEvent(QMouseEvent *event)
-{
-    event->accept();
 }

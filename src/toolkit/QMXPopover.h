@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QPointer>
+#include "platform/OverlayLayer.h"
+
 #include <QRect>
 #include <QSize>
-#include <QWidget>
 
 #include <optional>
 
@@ -25,7 +25,8 @@ public:
 };
 
 // A floating panel with an arrow that points at the view it was presented from; it carries one
-// content view. It covers the anchor's window while shown: a press outside the panel dismisses it.
+// content view. It covers the anchor's window while shown, undimmed: a press outside the panel
+// dismisses it. Once dismissed it leaves the window, and can be presented again.
 //
 // The popover keeps the content view as its child (and lets it go, unharmed, when it is freed);
 // the owner of the content decides its lifetime. One popover is visible at a time in the process.
@@ -34,7 +35,7 @@ public:
 // body, 10 points from the left and right edges and 14 from the top and bottom ones (the arrow's
 // base counting as an edge), unless contentOrigin was set. A panel 45 points higher than its
 // content therefore fits an arrow above or below.
-class QMXPopover : public QWidget {
+class QMXPopover : public ui::OverlayLayer {
     Q_OBJECT
 public:
     // The sides the arrow may take (the arrow points up: the panel hangs below the anchor).
@@ -82,7 +83,7 @@ public:
     void dismissPopoverAnimated(bool animated);
 
     // Shown and not on its way out.
-    bool isPopoverVisible() const { return m_visible; }
+    bool isPopoverVisible() const { return isPresented(); }
     // The popover that is visible now, if any.
     static QMXPopover *visiblePopover();
 
@@ -94,14 +95,23 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    // A press outside the panel closes it, as the phone's popovers do; one on the panel's frame
+    // does nothing.
+    QRect contentRect() const override { return m_panelRect; }
+    void layoutOverlay() override;
+    // The whole popover fades in and out.
+    void prepareShowing() override;
+    void animateShowing() override;
+    void animateHiding() override;
+    // A popover fades out whenever it is in a window.
+    bool animatesDismissal(bool animated) const override { return animated && parentWidget(); }
+    void tappedOutside() override { dismissPopoverAnimated(true); }
+    void overlayDismissed() override;
 
 private:
     QRect contentRectInPanel() const;
     void placeFor(const QRect &anchorRect, const QSize &hostSize);
     void layoutContent();
-    void finishDismiss();
 
     QPointer<QWidget> m_content;
     QMXPopoverDelegate *m_delegate = nullptr;
@@ -112,8 +122,6 @@ private:
     QSize m_contentSize = QSize(200, 300);
     QSize m_localSize;
     std::optional<QPoint> m_contentOrigin;
-    bool m_visible = false;
-    int m_generation = 0; // which present a fade-out belongs to
     QRect m_panelRect;
     ArrowDirection m_arrow = ArrowUp;
     QPoint m_tip;
