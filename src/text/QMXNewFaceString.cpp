@@ -287,6 +287,8 @@ QString QMXNewFaceString::spliceAllStringForHtmlWithString(const QString &text, 
     if (pieces.isEmpty())
         return {};
     const FaceTable &faces = FaceTable::shared();
+    // A code the text repeats is looked up once.
+    QHash<QString, std::optional<StockInformation>> looked;
     Writer w;
     w.out.reserve(text.size() * 3 + 64);
     for (const Piece &p : pieces) {
@@ -306,8 +308,13 @@ QString QMXNewFaceString::spliceAllStringForHtmlWithString(const QString &text, 
         case Piece::BareCode: {
             std::optional<StockInformation> stock;
             if (bareCodes <= kMaxBareCodes) {
-                if (KeyboardDB *db = keyboard())
+                const auto known = looked.constFind(p.text);
+                if (known != looked.constEnd()) {
+                    stock = *known;
+                } else if (KeyboardDB *db = keyboard()) {
                     stock = db->queryStockWithInfo(p.text, 1);
+                    looked.insert(p.text, stock);
+                }
             }
             if (stock)
                 w.element(faceFullcodeHtml(p.text, stock->toJsonWithJcAndFdm(), fullcodeColor, fullcodeSize));

@@ -210,15 +210,19 @@ TEST_F(Converters, BadInputNeverBreaksTheConversion)
 
 TEST_F(Converters, AHundredKilobyteTextConvertsInLinearTime)
 {
+    // Faces all along and every other kind only at the very end: a split that searched the rest of
+    // the text again for each piece would scan the 100 KB once per face.
     QString big;
     while (big.size() < 100 * 1024)
-        big += "看好[微笑]$浦发银行(SH600000)$和#题# http://a.com/x 还有600000与[不是]文字。";
+        big += "好[微笑]";
+    big += " http://a.com/x #题# $浦发银行(SH600000)$ 600000";
     QElapsedTimer t;
     t.start();
     const QString out = full(big, true, true);
     // Sanitizers slow this down many times; a quadratic split would take minutes.
-    EXPECT_LT(t.elapsed(), 5000);
-    EXPECT_GT(out.size(), big.size());
+    EXPECT_LT(t.elapsed(), 10000);
+    EXPECT_EQ(out.count("<img "), big.count("[微笑]"));
+    EXPECT_TRUE(out.endsWith("600000</font></a>"));
 }
 
 // ---- QMXCommentString ----
