@@ -401,7 +401,7 @@ void RCLabel::paintEvent(QPaintEvent *)
         painter.fillRect(rect(), m_background);
     if (!m_components)
         return;
-    layoutText();
+    layoutCore(); // laid out again only after a restyle or a change of width
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setClipRect(rect());
     // The current link's highlight, under everything.

@@ -37,7 +37,9 @@ struct RTLabelDelegate {
 // touched and are reported when the touch ends. A row parses its markup once, hands the result to a
 // label of the row's width, reads optimumSize() for its height and shows the label.
 //
-// Pictures hold their place in a line without making it taller; a picture's bottom sits yPadding
+// The styled text is made once per content or style change and laid out again only when that
+// changes or the width does (optimumSize() always lays out anew). Pictures hold their place in a
+// line without making it taller; a picture's bottom sits yPadding
 // below the baseline (2 when none is given). Links are coloured #16387C; when a link carries
 // several kinds the first of href, qmxTopic, fullcode, qmxUserId decides. Only http and https
 // addresses are handed over; a tap on a picture reports nothing.
