@@ -50,6 +50,11 @@ TARGETS = {
     ("bench_UserInfoUpsert", "BM_UserInfoUpsert1000/1"): ("<=", 20, "ms"),
     ("bench_KLineIndicators", "BM_CalculationRate"): ("<=", 5, "ms"),
     ("bench_GridQuoteUpdate", "quoteUpdate"): ("<=", 8, "ms"),
+    ("bench_RichText", "BM_ConvertComment"): ("<=", 3, "ms"),
+    ("bench_RichText", "BM_ParseCommentMarkup"): ("<=", 1, "ms"),
+    ("bench_RichText", "BM_RCLabelLayout300"): ("<=", 2, "ms"),
+    ("bench_RichText", "BM_MLEmojiLabelExtract"): ("<=", 3, "ms"),
+    ("bench_RichText", "BM_ScrollCommentRows"): ("<=", 4, "ms"),
 }
 TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
