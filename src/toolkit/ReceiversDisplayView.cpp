@@ -90,6 +90,8 @@ void ReceiversDisplayView::initialise()
     m_emptyImage->setPixmap(emptySlotPicture(slot));
 
     setBackgroundColor(ui::colors::panelBackground);
+    setContentInset(ui::EdgeInsets(0, EdgeMargin, 0, EdgeMargin));
+    setContentOffset(QPointF(-EdgeMargin, 0));
     setShowsHorizontalScrollIndicator(false);
     setShowsVerticalScrollIndicator(false);
 }
@@ -176,7 +178,7 @@ void ReceiversDisplayView::adjustScrlContrentRect()
     const qreal contentWidth = std::max<qreal>(width(), last.x() + last.width());
     setContentSize(QSizeF(contentWidth, height()));
     if (contentWidth > width())
-        setContentOffset(QPointF(contentWidth - width(), 0), true);
+        setContentOffset(QPointF(contentWidth - width() + EdgeMargin, 0), true);
 }
 
 void ReceiversDisplayView::setLabelFrame(const QRect &frame)
