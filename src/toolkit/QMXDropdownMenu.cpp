@@ -222,6 +222,11 @@ ui::TableViewCell *QMXDropdownMenu::cellForRowAtIndexPath(ui::TableView *tableVi
     if (!image || !label)
         return cell;
     const int row = indexPath.row;
+    // The popover's frame closes the list: the last row draws no line of its own above it, which
+    // would show as a double line.
+    const bool last = row == int(m_tableData.size()) - 1;
+    const int hidden = last ? QWIDGETSIZE_MAX : 0;
+    cell->setSeparatorInset(ui::EdgeInsets(0, hidden, 0, hidden));
     image->clear();
     label->setText(row >= 0 && row < m_tableData.size() ? m_tableData.at(row) : QString());
     // The row's own frame first, so that a reused cell does not keep another row's placement.
