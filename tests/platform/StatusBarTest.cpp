@@ -92,8 +92,11 @@ TEST_F(StatusBarTest, TheClockFollowsTheScreensOfANavigationStack)
     const ClockReading dark = readClock(*window, QStringLiteral("status_bar_clock_stack_root"));
     EXPECT_EQ(dark.background, ui::colors::titleBarDark);
     EXPECT_GE(dark.contrast, Readable);
+    // The stack answers for its top screen.
+    EXPECT_EQ(nav->preferredStatusBarStyle(), ui::StatusBarStyle::LightContent);
 
     nav->pushViewController(new ui::ViewController, false);
+    EXPECT_EQ(nav->preferredStatusBarStyle(), ui::StatusBarStyle::Default);
     const ClockReading light = readClock(*window, QStringLiteral("status_bar_clock_stack_pushed"));
     EXPECT_EQ(light.background, ui::colors::screenBackground);
     EXPECT_GE(light.contrast, Readable);
