@@ -3,7 +3,7 @@
 // The program's colours and recurring metrics, named by what they are for. Every view takes its
 // colours from here instead of writing QColor(r, g, b) itself, so one look is kept in one place and
 // a colour that two screens share is changed once. Values are constant and cost nothing at run
-// time; a colour that was specified in fractions of 1 is built exactly as QColor::fromRgbF builds
+// time; a colour given in fractions of 1 is built exactly as QColor::fromRgbF builds
 // it (rgbF below), so it compares equal to it and paints the same pixels.
 //
 // Use: `p.setPen(ui::colors::quoteUp);`, `setGeometry(0, ui::metrics::statusBarHeight, ...)`,
