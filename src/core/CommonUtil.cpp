@@ -5,6 +5,7 @@
 #include "core/QMXBaseParserJson.h"
 #include "platform/Animation.h"
 #include "platform/Bundle.h"
+#include "platform/Palette.h"
 #include "platform/Paths.h"
 
 #include <QDir>
@@ -105,6 +106,38 @@ protected:
     }
 };
 
+// Every pixel that a rounded rectangle of `size` touches, partly covered ones included: a view
+// that paints its own rounded edge with antialiasing (reading "cornerRadius") keeps the soft edge
+// pixels, which a mask of whole pixels inside the curve would cut away.
+QRegion roundedRectCoverage(const QSize &size, qreal radius)
+{
+    QImage coverage(size, QImage::Format_Alpha8);
+    coverage.fill(0);
+    {
+        QPainter p(&coverage);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), radius, radius);
+        p.fillPath(path, Qt::black);
+    }
+    QRegion region;
+    const int w = size.width();
+    for (int y = 0; y < size.height(); ++y) {
+        const uchar *line = coverage.constScanLine(y);
+        int x = 0;
+        while (x < w) {
+            while (x < w && !line[x])
+                ++x;
+            const int start = x;
+            while (x < w && line[x])
+                ++x;
+            if (x > start)
+                region += QRect(start, y, x - start, 1);
+        }
+    }
+    return region;
+}
+
 // Re-clips a view to its rounded rectangle whenever it changes size.
 class RoundedMaskFilter : public QObject {
 public:
@@ -121,9 +154,7 @@ public:
         if (radius <= 0) {
             m_view->clearMask();
         } else {
-            QPainterPath path;
-            path.addRoundedRect(QRectF(m_view->rect()), radius, radius);
-            m_view->setMask(QRegion(path.toFillPolygon().toPolygon()));
+            m_view->setMask(roundedRectCoverage(m_view->size(), radius));
         }
         if (m_overlay) {
             m_overlay->setGeometry(m_view->rect());
@@ -385,9 +416,9 @@ QString CommonUtil::getDMFromFullcode(const QString &fullcode)
 
 // ---- colours ------------------------------------------------------------------------------------
 
-QColor CommonUtil::riseColor() { return QColor(255, 86, 40); }
-QColor CommonUtil::fallColor() { return QColor(46, 213, 93); }
-QColor CommonUtil::flatColor() { return QColor(229, 232, 234); }
+QColor CommonUtil::riseColor() { return ui::colors::quoteUp; }
+QColor CommonUtil::fallColor() { return ui::colors::quoteDown; }
+QColor CommonUtil::flatColor() { return ui::colors::quoteFlat; }
 
 QColor CommonUtil::getRateColor(float value)
 {
@@ -692,7 +723,7 @@ void CommonUtil::viewMasksToBounds(QWidget *view, const QColor &borderColor, qre
         overlay->setObjectName(QStringLiteral("maskBorderView"));
         overlay->show();
     }
-    overlay->color = borderColor.isValid() ? borderColor : QColor(Qt::transparent);
+    overlay->color = borderColor.isValid() ? borderColor : ui::colors::clear;
     auto *filter = dynamic_cast<RoundedMaskFilter *>(
         view->findChild<QObject *>(QStringLiteral("roundedMaskFilter"), Qt::FindDirectChildrenOnly));
     if (!filter) {

@@ -2,6 +2,7 @@
 
 #include "core/CommonUtil.h"
 #include "platform/Bundle.h"
+#include "platform/Palette.h"
 #include "platform/View.h"
 
 #include <QPaintEvent>
@@ -32,7 +33,7 @@ protected:
         if (platform::Bundle::hasImage(BottomLineImage))
             p.drawPixmap(line, platform::Bundle::image(BottomLineImage), QRectF());
         else
-            p.fillRect(line, QColor(204, 204, 204));
+            p.fillRect(line, ui::colors::titleBarBottomLine);
     }
 };
 
@@ -55,10 +56,10 @@ void QMXBaseTitleView::setBackgroundImageName(const QString &name)
 QColor QMXBaseTitleView::colorForTag(int tag)
 {
     if (tag == DarkTag)
-        return QColor(31, 29, 29);
+        return ui::colors::titleBarDark;
     if (tag == WhiteTag)
-        return Qt::white;
-    return QColor(76, 68, 60);
+        return ui::colors::titleBarLight;
+    return ui::colors::titleBarDefault;
 }
 
 QString QMXBaseTitleView::drawnImageName() const

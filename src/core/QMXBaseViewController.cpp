@@ -11,6 +11,7 @@
 #include "platform/Animation.h"
 #include "platform/Bundle.h"
 #include "platform/NavigationController.h"
+#include "platform/Palette.h"
 #include "platform/ProgressHud.h"
 #include "platform/Toast.h"
 #include "platform/View.h"
@@ -21,8 +22,8 @@
 namespace {
 
 // The status bar's height: the title bar starts below it.
-constexpr int StatusBarSpace = 20;
-constexpr int BarHeight = 44;
+constexpr int StatusBarSpace = ui::metrics::statusBarHeight;
+constexpr int BarHeight = ui::metrics::navigationBarHeight;
 constexpr int TitleBarTag = 5555;
 constexpr int ToastMs = 1500;
 
@@ -106,7 +107,7 @@ void QMXBaseViewController::applyTitleViewBackground()
         return;
     }
     QPalette pal = titleBar->palette();
-    pal.setColor(QPalette::Window, QColor(191, 191, 191));
+    pal.setColor(QPalette::Window, ui::colors::titleBarGrey);
     titleBar->setPalette(pal);
     titleBar->setAutoFillBackground(true);
 }

@@ -59,7 +59,7 @@ public:
     int supportedInterfaceOrientations() const override { return ui::OrientationMaskPortrait; }
     // Whether a system back gesture may start: not on the only screen of its navigation controller.
     virtual bool gestureRecognizerShouldBegin() const;
-    virtual ui::StatusBar::Style preferredStatusBarStyle() const { return ui::StatusBar::Style::LightContent; }
+    ui::StatusBar::Style preferredStatusBarStyle() const override { return ui::StatusBar::Style::LightContent; }
 
     // ---- hooks other parts send to particular screens; the base does nothing ----
     // A completed swipe-back hands the close over to the screen: answers true when the screen closed

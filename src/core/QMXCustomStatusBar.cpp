@@ -2,6 +2,7 @@
 
 #include "platform/Animation.h"
 #include "platform/Bundle.h"
+#include "platform/Palette.h"
 #include "platform/Window.h"
 
 #include <QLabel>
@@ -35,7 +36,7 @@ QMXCustomStatusBar::QMXCustomStatusBar(QWidget *window)
     setGeometry(m_barFrame);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::black);
+    pal.setColor(QPalette::Window, ui::colors::statusMessageBackground);
     setPalette(pal);
 
     const QPixmap point = platform::Bundle::hasImage(QStringLiteral("StatusBarPoint"))
@@ -55,7 +56,7 @@ QMXCustomStatusBar::QMXCustomStatusBar(QWidget *window)
     font.setBold(true);
     m_statusMsgLabel->setFont(font);
     QPalette labelPal = m_statusMsgLabel->palette();
-    labelPal.setColor(QPalette::WindowText, Qt::white);
+    labelPal.setColor(QPalette::WindowText, ui::colors::statusMessageText);
     m_statusMsgLabel->setPalette(labelPal);
     m_statusMsgLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QWidget::hide();

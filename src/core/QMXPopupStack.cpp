@@ -3,6 +3,7 @@
 #include "core/QMXAppDelegate.h"
 #include "core/QMXRootNavigationController.h"
 #include "platform/Animation.h"
+#include "platform/Palette.h"
 #include "platform/ScrollSupport.h"
 
 #include <QEasingCurve>
@@ -65,7 +66,7 @@ public:
         setAttribute(Qt::WA_StyledBackground);
         setAutoFillBackground(true);
         QPalette pal = palette();
-        pal.setColor(QPalette::Window, Qt::black);
+        pal.setColor(QPalette::Window, ui::colors::shadeMask);
         setPalette(pal);
     }
 

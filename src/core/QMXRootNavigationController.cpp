@@ -4,6 +4,7 @@
 #include "platform/Animation.h"
 #include "platform/Gestures.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Palette.h"
 #include "platform/View.h"
 #include "platform/Window.h"
 
@@ -289,7 +290,7 @@ void QMXRootNavigationController::dragBegan(QPoint location)
         mask->setGeometry(frame);
         mask->setAutoFillBackground(true);
         QPalette pal = mask->palette();
-        pal.setColor(QPalette::Window, Qt::black);
+        pal.setColor(QPalette::Window, ui::colors::shadeMask);
         mask->setPalette(pal);
         m_backgroundView = background;
         m_blackMask = mask;

@@ -1,6 +1,7 @@
 #include "core/TopWarningView.h"
 
 #include "platform/Animation.h"
+#include "platform/Palette.h"
 #include "platform/View.h"
 #include "platform/ViewController.h"
 
@@ -120,10 +121,10 @@ void showAutoTopMessage(ui::ViewController *controller)
         holder->bar = new TopWarningView;
         holder->bar->setObjectName(QStringLiteral("autoTopMessage"));
         holder->bar->setDeleteWhenRemoved(false);
-        holder->bar->setGeometry(0, 0, width, 44);
+        holder->bar->setGeometry(0, 0, width, ui::metrics::navigationBarHeight);
     }
     TopWarningView *bar = holder->bar;
-    ui::setFrame(bar, QRect(0, 0, width, 44));
+    ui::setFrame(bar, QRect(0, 0, width, ui::metrics::navigationBarHeight));
     ui::addSubview(controller, bar);
     QPointer<TopWarningView> guard(bar);
     QTimer::singleShot(AutoTopMessageMs, controller, [guard] {

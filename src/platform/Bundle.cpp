@@ -1,5 +1,6 @@
 #include "platform/Bundle.h"
 
+#include "platform/Palette.h"
 #include "platform/Paths.h"
 
 #include <QColor>
@@ -145,9 +146,9 @@ QPixmap Bundle::placeholder(QSize size)
     if (!size.isValid() || size.isEmpty())
         size = QSize(kDefaultPlaceholderSide, kDefaultPlaceholderSide);
     QPixmap pm(size);
-    pm.fill(QColor(0xe6, 0xe6, 0xe6));
+    pm.fill(ui::colors::placeholderFill);
     QPainter p(&pm);
-    p.setPen(QColor(0xc0, 0xc0, 0xc0));
+    p.setPen(ui::colors::placeholderBorder);
     p.drawRect(0, 0, size.width() - 1, size.height() - 1);
     return pm;
 }

@@ -42,6 +42,12 @@ ViewController *NavigationController::rootViewController() const
     return m_stack.isEmpty() ? nullptr : m_stack.first();
 }
 
+StatusBarStyle NavigationController::preferredStatusBarStyle() const
+{
+    const ViewController *top = topViewController();
+    return top ? top->preferredStatusBarStyle() : ViewController::preferredStatusBarStyle();
+}
+
 bool NavigationController::shouldAutorotate() const
 {
     ViewController *top = topViewController();

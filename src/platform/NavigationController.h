@@ -39,9 +39,10 @@ public:
     bool isTransitioning() const { return !m_transition.isNull(); }
     void finishTransition();
 
-    // Orientation questions go to the top screen.
+    // Orientation and status-bar questions go to the top screen.
     bool shouldAutorotate() const override;
     int supportedInterfaceOrientations() const override;
+    StatusBarStyle preferredStatusBarStyle() const override;
 
     void beginAppearanceTransition(bool appearing, bool animated) override;
     void endAppearanceTransition() override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Palette.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -51,8 +53,8 @@ private:
     int m_currentPage = 0;
     bool m_hidesForSinglePage = false;
     bool m_pressed = false;
-    QColor m_dotColor = QColor(255, 255, 255, 80);
-    QColor m_currentDotColor = Qt::white;
+    QColor m_dotColor = ui::colors::pageDot;
+    QColor m_currentDotColor = ui::colors::pageDotCurrent;
 };
 
 } // namespace ui

@@ -1,6 +1,7 @@
 #include "platform/ProgressHud.h"
 
 #include "platform/Animation.h"
+#include "platform/Palette.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -35,7 +36,7 @@ QLabel *makeLabel(QWidget *parent, const QFont &font)
     label->setWordWrap(true);
     label->setAttribute(Qt::WA_TranslucentBackground);
     QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, Qt::white);
+    pal.setColor(QPalette::WindowText, colors::hudText);
     label->setPalette(pal);
     label->hide();
     return label;
@@ -260,21 +261,21 @@ void ProgressHud::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (m_dim)
-        p.fillRect(rect(), QColor(0, 0, 0, 90));
+        p.fillRect(rect(), colors::hudDim);
     QPainterPath box;
     box.addRoundedRect(QRectF(m_box), BoxRadius, BoxRadius);
-    p.fillPath(box, QColor(0, 0, 0, 204));
+    p.fillPath(box, colors::hudBackground);
     if (m_mode != Mode::Indeterminate || m_indicator.isEmpty())
         return;
     // Twelve bars around the centre, the brightest one moving round.
     const QPointF centre = QRectF(m_indicator).center();
     const qreal outer = SpinnerSize / 2.0, inner = outer * 0.45;
-    QPen pen(Qt::white);
+    QPen pen(colors::hudText);
     pen.setWidthF(3.0);
     pen.setCapStyle(Qt::RoundCap);
     for (int i = 0; i < SpinnerBars; ++i) {
         const int age = (m_spinStep - i + SpinnerBars) % SpinnerBars;
-        QColor c(Qt::white);
+        QColor c = colors::hudText;
         c.setAlphaF(1.0 - 0.75 * age / (SpinnerBars - 1));
         pen.setColor(c);
         p.setPen(pen);

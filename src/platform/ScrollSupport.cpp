@@ -1,5 +1,7 @@
 #include "platform/ScrollSupport.h"
 
+#include "platform/Palette.h"
+
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -117,7 +119,7 @@ void ScrollIndicator::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 90));
+    p.setBrush(ui::colors::scrollIndicator);
     const qreal radius = thickness / 2.0;
     p.drawRoundedRect(QRectF(rect()), radius, radius);
 }

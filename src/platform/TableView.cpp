@@ -1,5 +1,6 @@
 #include "platform/TableView.h"
 
+#include "platform/Palette.h"
 #include "platform/SectionIndexStrip.h"
 #include "platform/TableViewCell.h"
 
@@ -71,9 +72,9 @@ TableView::TableView(Style style, QWidget *parent)
     if (style == Style::Grouped) {
         m_sectionHeaderHeight = 10;
         m_sectionFooterHeight = 10;
-        setBackgroundColor(QColor(239, 239, 244));
+        setBackgroundColor(colors::groupedTableBackground);
     } else {
-        setBackgroundColor(Qt::white);
+        setBackgroundColor(colors::tableBackground);
     }
     // Cells are stacked under this marker, so that headers, footers and framed subviews, which
     // come later, always lie above them.
@@ -1127,15 +1128,15 @@ QWidget *TableView::supplementaryView(int section, bool header)
             if (m_style == Style::Plain) {
                 label->setFont(pixelFont(14, true));
                 label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-                pal.setColor(QPalette::Window, QColor(247, 247, 247));
-                pal.setColor(QPalette::WindowText, QColor(77, 77, 77));
+                pal.setColor(QPalette::Window, colors::sectionHeaderBackground);
+                pal.setColor(QPalette::WindowText, colors::sectionHeaderText);
                 label->setAutoFillBackground(true);
             } else {
                 label->setFont(pixelFont(14, false));
                 label->setAlignment(Qt::AlignLeft | (header ? Qt::AlignBottom : Qt::AlignTop));
                 if (!header)
                     label->setContentsMargins(TableViewCell::horizontalMargin, 7, TableViewCell::horizontalMargin, 0);
-                pal.setColor(QPalette::WindowText, QColor(109, 109, 114));
+                pal.setColor(QPalette::WindowText, colors::groupedSectionHeaderText);
             }
             // Children of a scroll area's viewport inherit its Base background role.
             label->setBackgroundRole(QPalette::Window);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/IndexPath.h"
+#include "platform/Palette.h"
 #include "platform/ScrollView.h"
 
 #include <QColor>
@@ -278,7 +279,7 @@ private:
     TableViewDataSource *m_dataSource = nullptr;
     TableViewDelegate *m_delegate = nullptr;
 
-    qreal m_rowHeight = 44;
+    qreal m_rowHeight = metrics::rowHeight;
     qreal m_sectionHeaderHeight = 22;
     qreal m_sectionFooterHeight = 22;
     QPointer<QWidget> m_tableHeaderView;
@@ -287,13 +288,13 @@ private:
     qreal m_tableFooterHeight = 0;
 
     SeparatorStyle m_separatorStyle = SeparatorStyle::SingleLine;
-    QColor m_separatorColor = QColor(200, 199, 204);
+    QColor m_separatorColor = colors::separator;
     EdgeInsets m_separatorInset = EdgeInsets(0, 15, 0, 0);
     bool m_allowsSelection = true;
     bool m_allowsMultipleSelection = false;
     QString m_deleteTitle;
-    QColor m_sectionIndexColor = QColor(0, 122, 255);
-    QColor m_sectionIndexTrackingColor = QColor(0, 0, 0, 26);
+    QColor m_sectionIndexColor = colors::sectionIndexText;
+    QColor m_sectionIndexTrackingColor = colors::sectionIndexTracking;
 
     std::vector<Section> m_sections;
     bool m_needsReload = true;

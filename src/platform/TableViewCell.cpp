@@ -1,5 +1,7 @@
 #include "platform/TableViewCell.h"
 
+#include "platform/Palette.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
@@ -48,7 +50,7 @@ TableViewCell::TableViewCell(Style style, const QString &reuseIdentifier, QWidge
     m_contentView->setObjectName(QStringLiteral("cellContentView"));
     m_contentView->installEventFilter(this);
     m_deleteAnimation = new ProgressAnimation(this);
-    resize(320, 44);
+    resize(metrics::screenWidth, metrics::rowHeight);
 }
 
 TableViewCell::~TableViewCell() = default;
@@ -58,7 +60,7 @@ QLabel *TableViewCell::textLabel()
     if (!m_textLabel) {
         const bool value2 = m_style == Style::Value2;
         m_textLabel = makeLabel(m_contentView, value2 ? pixelFont(12, true) : pixelFont(17),
-                                value2 ? QColor(82, 102, 145) : QColor(Qt::black),
+                                value2 ? colors::cellValue2Text : colors::textPrimary,
                                 (value2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         m_textLabel->setObjectName(QStringLiteral("textLabel"));
         setNeedsLayout();
@@ -72,16 +74,16 @@ QLabel *TableViewCell::detailTextLabel()
         return nullptr;
     if (!m_detailTextLabel) {
         QFont font = pixelFont(17);
-        QColor color(142, 142, 147);
+        QColor color = colors::cellDetailText;
         Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
         if (m_style == Style::Subtitle) {
             font = pixelFont(12);
-            color = QColor(128, 128, 128);
+            color = colors::textSecondary;
         } else if (m_style == Style::Value1) {
             align = Qt::AlignRight | Qt::AlignVCenter;
         } else {
             font = pixelFont(15);
-            color = Qt::black;
+            color = colors::textPrimary;
         }
         m_detailTextLabel = makeLabel(m_contentView, font, color, align);
         m_detailTextLabel->setObjectName(QStringLiteral("detailTextLabel"));
@@ -93,7 +95,7 @@ QLabel *TableViewCell::detailTextLabel()
 QLabel *TableViewCell::imageView()
 {
     if (!m_imageView) {
-        m_imageView = makeLabel(m_contentView, font(), Qt::black, Qt::AlignCenter);
+        m_imageView = makeLabel(m_contentView, font(), colors::textPrimary, Qt::AlignCenter);
         m_imageView->setObjectName(QStringLiteral("imageView"));
         setNeedsLayout();
     }
@@ -188,9 +190,10 @@ void TableViewCell::ensureDeleteButton()
     m_deleteButton->setObjectName(QStringLiteral("deleteConfirmationButton"));
     m_deleteButton->setFocusPolicy(Qt::NoFocus);
     m_deleteButton->setFont(pixelFont(15));
-    m_deleteButton->setStyleSheet(QStringLiteral(
-        "QPushButton { background-color: #ff3b30; color: white; border: none; }"
-        "QPushButton:pressed { background-color: #d0302a; }"));
+    m_deleteButton->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; }"
+                       "QPushButton:pressed { background-color: %3; }")
+            .arg(colors::css(colors::destructive), colors::css(colors::white), colors::css(colors::destructivePressed)));
     m_deleteButton->hide();
     connect(m_deleteButton, &QPushButton::clicked, this, &TableViewCell::deleteConfirmationTapped);
 }
@@ -282,7 +285,7 @@ QColor TableViewCell::highlightColor() const
 {
     if (m_selectedBackgroundColor.isValid())
         return m_selectedBackgroundColor;
-    return QColor(217, 217, 217);
+    return colors::cellHighlight;
 }
 
 void TableViewCell::layoutSubviews()
@@ -373,12 +376,12 @@ void TableViewCell::paintEvent(QPaintEvent *)
         const qreal cx = w - m_trailingReserved - horizontalMargin - shift;
         const qreal cy = h / 2.0;
         if (m_accessoryType == AccessoryType::DisclosureIndicator) {
-            QPen pen(QColor(199, 199, 204), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+            QPen pen(colors::disclosureIndicator, 2.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
             p.setPen(pen);
             const QPointF pts[] = {{cx - 8, cy - 6.5}, {cx - 1.5, cy}, {cx - 8, cy + 6.5}};
             p.drawPolyline(pts, 3);
         } else {
-            QPen pen(QColor(0, 122, 255), 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            QPen pen(colors::systemTint, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
             p.setPen(pen);
             const QPointF pts[] = {{cx - 14, cy}, {cx - 9, cy + 5}, {cx, cy - 6}};
             p.drawPolyline(pts, 3);

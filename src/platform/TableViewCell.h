@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Palette.h"
 #include "platform/ScrollSupport.h"
 
 #include <QColor>
@@ -92,7 +93,7 @@ public:
     void setNeedsLayout();
     void layoutIfNeeded();
 
-    static constexpr int horizontalMargin = 15;
+    static constexpr int horizontalMargin = metrics::cellMargin;
 
 signals:
     void deleteConfirmationTapped();
@@ -129,9 +130,9 @@ private:
     SelectionStyle m_selectionStyle = SelectionStyle::Blue;
     QColor m_selectedBackgroundColor;
     AccessoryType m_accessoryType = AccessoryType::None;
-    QColor m_backgroundColor = Qt::white;
+    QColor m_backgroundColor = colors::cellBackground;
     bool m_separatorVisible = true;
-    QColor m_separatorColor = QColor(200, 199, 204);
+    QColor m_separatorColor = colors::separator;
     EdgeInsets m_separatorInset = EdgeInsets(0, horizontalMargin, 0, 0);
     bool m_ownSeparatorInset = false;
     int m_trailingReserved = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/Animation.h"
 #include "platform/KeyWindow.h"
+#include "platform/Palette.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -102,8 +103,8 @@ void Toast::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath box;
     box.addRoundedRect(QRectF(rect()), Radius, Radius);
-    p.fillPath(box, QColor(0, 0, 0, 200));
-    p.setPen(Qt::white);
+    p.fillPath(box, colors::toastBackground);
+    p.setPen(colors::toastText);
     p.setFont(font());
     p.drawText(m_textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_text);
 }

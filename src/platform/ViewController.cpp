@@ -1,6 +1,7 @@
 #include "platform/ViewController.h"
 
 #include "platform/NavigationController.h"
+#include "platform/Palette.h"
 #include "platform/Window.h"
 
 #include <QPropertyAnimation>
@@ -21,7 +22,7 @@ ViewController::ViewController(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_StyledBackground);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::Window, colors::screenBackground);
     setPalette(pal);
 }
 
@@ -57,6 +58,9 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated)
             return;
         m_appearance = Appearance::Appearing;
         m_transitionAnimated = animated;
+        // The clock follows the screen coming up under it.
+        if (auto *win = qobject_cast<Window *>(window()))
+            win->statusBar()->setStyle(preferredStatusBarStyle());
         viewWillAppear(animated);
     } else {
         if (m_appearance == Appearance::Disappeared || m_appearance == Appearance::Disappearing)

@@ -20,6 +20,10 @@ enum InterfaceOrientationMask : int {
     OrientationMaskAll = OrientationMaskPortrait | OrientationMaskPortraitUpsideDown | OrientationMaskLandscape,
 };
 
+// How the status bar draws over a screen: dark text (the platform's default, for light screens)
+// or light text (for screens whose top is dark).
+enum class StatusBarStyle { Default, LightContent };
+
 // A screen. The widget itself is the screen's view; subviews are placed with absolute frames.
 //
 // Lifecycle: viewDidLoad once, before the first appearance (or on loadViewIfNeeded()); then
@@ -41,6 +45,9 @@ public:
     virtual void viewDidAppear(bool animated) { Q_UNUSED(animated) }
     virtual void viewWillDisappear(bool animated) { Q_UNUSED(animated) }
     virtual void viewDidDisappear(bool animated) { Q_UNUSED(animated) }
+
+    // The status bar takes this style while the screen appears under it.
+    virtual StatusBarStyle preferredStatusBarStyle() const { return StatusBarStyle::Default; }
 
     virtual bool shouldAutorotate() const { return false; }
     virtual int supportedInterfaceOrientations() const { return OrientationMaskPortrait; }

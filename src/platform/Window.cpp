@@ -2,6 +2,7 @@
 
 #include "platform/Gestures.h"
 #include "platform/KeyWindow.h"
+#include "platform/Palette.h"
 #include "platform/ViewController.h"
 
 #include <QApplication>
@@ -42,7 +43,7 @@ void StatusBar::paintEvent(QPaintEvent *)
     f.setPixelSize(12);
     f.setBold(true);
     p.setFont(f);
-    p.setPen(m_style == Style::LightContent ? Qt::white : Qt::black);
+    p.setPen(m_style == Style::LightContent ? colors::statusBarLightText : colors::statusBarDarkText);
     p.drawText(rect(), Qt::AlignCenter, clockText());
 }
 
@@ -103,7 +104,7 @@ Window::Window(QSize portraitSize, QWidget *parent) : QWidget(parent), m_portrai
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QString());
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::black);
+    pal.setColor(QPalette::Window, colors::windowBackground);
     setPalette(pal);
     setAutoFillBackground(true);
     m_content = new QWidget(this);
@@ -136,8 +137,10 @@ void Window::setRootViewController(ViewController *vc)
     }
     m_root = vc;
     m_rootAppeared = false;
-    if (!vc)
+    if (!vc) {
+        m_statusBar->setStyle(StatusBar::Style::LightContent); // the bare black window again
         return;
+    }
     vc->setParent(m_content);
     vc->setGeometry(QRect(QPoint(0, 0), m_portrait));
     vc->loadViewIfNeeded();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include "platform/Palette.h"
 #include "platform/ViewController.h"
 
 #include <QEvent>
@@ -16,8 +17,8 @@ class ViewController;
 class StatusBar : public QWidget {
     Q_OBJECT
 public:
-    enum class Style { Default, LightContent };
-    static constexpr int Height = 20;
+    using Style = StatusBarStyle;
+    static constexpr int Height = metrics::statusBarHeight;
 
     explicit StatusBar(QWidget *parent = nullptr);
     Style style() const { return m_style; }
@@ -28,6 +29,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Light over the window's own black until a screen appears under the bar.
     Style m_style = Style::LightContent;
     QTimer m_clock;
 };

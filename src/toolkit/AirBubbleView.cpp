@@ -3,6 +3,7 @@
 #include "core/CommonUtil.h"
 #include "platform/Animation.h"
 #include "platform/Bundle.h"
+#include "platform/Palette.h"
 #include "platform/TableView.h"
 #include "platform/TableViewCell.h"
 
@@ -127,8 +128,8 @@ void AirBubbleView::rotateHandleImgView(float degrees)
 
 void AirBubbleView::styleMenuTable(ui::TableView *table)
 {
-    table->setBackgroundColor(Qt::transparent);
-    table->setSeparatorColor(QColor::fromRgbF(0.267f, 0.263f, 0.31f));
+    table->setBackgroundColor(ui::colors::clear);
+    table->setSeparatorColor(ui::colors::darkMenuSeparator);
 }
 
 void AirBubbleView::placeMenuTable(ui::TableView *table) const
@@ -144,16 +145,16 @@ ui::TableViewCell *AirBubbleView::menuCell(ui::TableView *table, int fontSize, c
     if (!cell) {
         cell = new ui::TableViewCell(ui::TableViewCell::Style::Default, identifier);
         // The bubble shows through the rows.
-        cell->setBackgroundColor(Qt::transparent);
-        cell->setSelectedBackgroundColor(QColor::fromRgbF(0.212f, 0.212f, 0.239f));
+        cell->setBackgroundColor(ui::colors::clear);
+        cell->setSelectedBackgroundColor(ui::colors::darkMenuSelection);
         QLabel *label = cell->textLabel();
         QFont font;
         font.setPixelSize(fontSize);
         label->setFont(font);
         label->setAlignment(Qt::AlignCenter);
         QPalette pal = label->palette();
-        pal.setColor(QPalette::WindowText, Qt::white);
-        pal.setColor(QPalette::Text, Qt::white); // labels in a table's viewport draw in Text
+        pal.setColor(QPalette::WindowText, ui::colors::menuText);
+        pal.setColor(QPalette::Text, ui::colors::menuText); // labels in a table's viewport draw in Text
         label->setPalette(pal);
     }
     cell->textLabel()->setText(title);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Palette.h"
+
 #include <QList>
 #include <QStringList>
 #include <QToolBar>
@@ -16,7 +18,7 @@ public:
     enum class ItemStyle { Plain, Bordered, Done, FlexibleSpace };
 
     static constexpr int BarWidth = 320;
-    static constexpr int BarHeight = 44;
+    static constexpr int BarHeight = ui::metrics::toolbarHeight;
 
     // Titles and actions pair by position. Each action runs with `target` as its context, so it
     // stops with the target (null: the toolbar). An action without a title is left out.

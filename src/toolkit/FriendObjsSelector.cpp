@@ -8,6 +8,7 @@
 #include "net/NetWorkManage.h"
 #include "platform/Animation.h"
 #include "platform/Bundle.h"
+#include "platform/Palette.h"
 #include "platform/TableViewCell.h"
 #include "platform/View.h"
 #include "toolkit/FriendBaseParser.h"
@@ -25,8 +26,10 @@
 namespace {
 
 constexpr int kTitleBarTag = 5555;
-constexpr int kTitleBarHeight = 64;
+constexpr int kTitleBarHeight = ui::metrics::titleBarHeight;
 constexpr int kNameStripHeight = 34;
+// The names scroll this far in from the screen's edges, so the first one is never cut by the edge.
+constexpr int kNameStripInset = 5;
 constexpr int kNameButtonHeight = 24;
 constexpr int kNameButtonGap = 5;
 constexpr int kNameButtonStartX = 500;
@@ -34,7 +37,6 @@ constexpr double kNameButtonSeconds = 0.3;
 // The platform's duration of an animation that names none.
 constexpr double kDefaultAnimationSeconds = 0.2;
 constexpr int kTickSide = 24;
-const QColor kNameColor(88, 192, 235);
 
 QFont pixelFont(int pixels, bool bold)
 {
@@ -50,8 +52,9 @@ QPushButton *titleButton(const QString &text, const QRect &frame, QWidget *paren
     button->setGeometry(frame);
     button->setFont(pixelFont(16, false));
     button->setFlat(true);
-    button->setStyleSheet(QStringLiteral("QPushButton{color:white;background:transparent;border:none;}"
-                                         "QPushButton:pressed{color:rgb(200,200,200);}"));
+    button->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:transparent;border:none;}"
+                                         "QPushButton:pressed{color:%2;}")
+                              .arg(ui::colors::css(ui::colors::textOnDark), ui::colors::css(ui::colors::textPressedOnDark)));
     return button;
 }
 
@@ -65,20 +68,20 @@ QPixmap tickPicture(const QString &name, bool ticked)
     const qreal ratio = 2;
     QPixmap pixmap(size * ratio);
     pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
+    pixmap.fill(ui::colors::clear);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF circle(1.5, 1.5, kTickSide - 3, kTickSide - 3);
     if (ticked) {
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 150, 230));
+        p.setBrush(ui::colors::checkOn);
         p.drawEllipse(circle);
-        p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setPen(QPen(ui::colors::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         const QPointF tick[] = {{6.5, 12.5}, {10.5, 16.5}, {17.5, 8.5}};
         p.drawPolyline(tick, 3);
     } else {
-        p.setPen(QPen(QColor(190, 190, 190), 1.5));
-        p.setBrush(Qt::white);
+        p.setPen(QPen(ui::colors::checkOffBorder, 1.5));
+        p.setBrush(ui::colors::white);
         p.drawEllipse(circle);
     }
     return pixmap;
@@ -96,14 +99,14 @@ void showTick(QAbstractButton *button, bool ticked)
 void styleNameButton(QPushButton *button)
 {
     const QString path = platform::Bundle::imagePath(FriendObjsSelector::NameButtonImage);
-    const QString color = QStringLiteral("rgb(%1,%2,%3)").arg(kNameColor.red()).arg(kNameColor.green()).arg(kNameColor.blue());
+    const QString color = ui::colors::css(ui::colors::friendNameText);
     if (!path.isEmpty()) {
         button->setStyleSheet(QStringLiteral("QPushButton{border-image:url(%1);color:%2;padding:0px;}").arg(path, color));
     } else {
-        // Without the artwork: a light chip in the name's colour.
-        button->setStyleSheet(QStringLiteral("QPushButton{background:rgb(226,243,251);border:none;border-radius:4px;"
-                                             "color:%1;padding:0px;}")
-                                  .arg(color));
+        // Without the artwork: a dark chip under the name's light blue, which reads on it.
+        button->setStyleSheet(QStringLiteral("QPushButton{background:%1;border:none;border-radius:4px;"
+                                             "color:%2;padding:0px;}")
+                                  .arg(ui::colors::css(ui::colors::friendNameChip), color));
     }
     button->setProperty("backgroundImage", FriendObjsSelector::NameButtonImage);
 }
@@ -137,17 +140,25 @@ void FriendObjsSelector::buildLayout()
     caption->setFont(pixelFont(18, true));
     caption->setAlignment(Qt::AlignCenter);
     QPalette pal = caption->palette();
-    pal.setColor(QPalette::WindowText, Qt::white);
+    pal.setColor(QPalette::WindowText, ui::colors::textOnDark);
     caption->setPalette(pal);
-    caption->setGeometry(70, 20, 180, 44);
-    m_leftButton = titleButton(QStringLiteral("取消"), QRect(0, 20, 64, 44), title);
-    m_rightButton = titleButton(QStringLiteral("确定"), QRect(256, 20, 64, 44), title);
+    constexpr int barTop = ui::metrics::statusBarHeight;
+    constexpr int barHeight = ui::metrics::navigationBarHeight;
+    caption->setGeometry(70, barTop, 180, barHeight);
+    m_leftButton = titleButton(QStringLiteral("取消"), QRect(0, barTop, 64, barHeight), title);
+    m_rightButton = titleButton(QStringLiteral("确定"), QRect(256, barTop, 64, barHeight), title);
     connect(m_leftButton, &QPushButton::clicked, this, [this] { leftButtonClicked(); });
     connect(m_rightButton, &QPushButton::clicked, this, [this] { rightButtonClicked(); });
 
-    m_nameView = new ui::ScrollView(this);
+    m_nameStrip = new QWidget(this);
+    m_nameStrip->setObjectName(QStringLiteral("nameStrip"));
+    m_nameStrip->setAutoFillBackground(true);
+    QPalette stripPal = m_nameStrip->palette();
+    stripPal.setColor(QPalette::Window, ui::colors::panelBackground);
+    m_nameStrip->setPalette(stripPal);
+    m_nameView = new ui::ScrollView(m_nameStrip);
     m_nameView->setObjectName(QStringLiteral("nameView"));
-    m_nameView->setBackgroundColor(QColor(238, 238, 238));
+    m_nameView->setBackgroundColor(ui::colors::panelBackground);
     m_nameView->setShowsHorizontalScrollIndicator(false);
     m_nameView->setShowsVerticalScrollIndicator(false);
     m_nameView->setAlwaysBounceHorizontal(true);
@@ -160,8 +171,8 @@ void FriendObjsSelector::buildLayout()
     m_fTableView = new ui::TableView(ui::TableView::Style::Plain, this);
     m_fTableView->setObjectName(QStringLiteral("fTableView"));
     m_fTableView->setRowHeight(RowHeight);
-    m_fTableView->setSectionIndexColor(QColor(90, 90, 90));
-    m_fTableView->setBackgroundColor(Qt::white);
+    m_fTableView->setSectionIndexColor(ui::colors::friendIndexText);
+    m_fTableView->setBackgroundColor(ui::colors::tableBackground);
     m_fTableView->registerCellFactory(CellIdentifier, [this] { return makeFriendCell(); });
     m_refreshHeader = buildRefreshHeader();
     m_fTableView->setTableFooterView(buildTableFooter());
@@ -180,8 +191,8 @@ QWidget *FriendObjsSelector::buildRefreshHeader()
     header->resize(320, 50);
     header->setAutoFillBackground(true);
     QPalette pal = header->palette();
-    pal.setColor(QPalette::Window, QColor(247, 247, 247));
-    pal.setColor(QPalette::WindowText, QColor(120, 120, 120));
+    pal.setColor(QPalette::Window, ui::colors::sectionHeaderBackground);
+    pal.setColor(QPalette::WindowText, ui::colors::textHint);
     header->setPalette(pal);
     header->setBackgroundRole(QPalette::Window);
 
@@ -194,8 +205,10 @@ QWidget *FriendObjsSelector::buildRefreshHeader()
     refresh->setGeometry(222, 10, 66, 30);
     refresh->setFont(pixelFont(14, false));
     // Rounded by 5 points, as the layout asks of this button.
-    refresh->setStyleSheet(QStringLiteral("QPushButton{background:rgb(0,150,230);color:white;border:none;border-radius:5px;}"
-                                          "QPushButton:pressed{background:rgb(0,120,200);}"));
+    refresh->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:5px;}"
+                                          "QPushButton:pressed{background:%3;}")
+                               .arg(ui::colors::css(ui::colors::actionBlue), ui::colors::css(ui::colors::white),
+                                    ui::colors::css(ui::colors::actionBluePressed)));
     connect(refresh, &QPushButton::clicked, this, [this] { refreshButtonClicked(); });
     header->hide();
     return header;
@@ -205,8 +218,10 @@ QWidget *FriendObjsSelector::buildTableFooter()
 {
     auto *footer = new QWidget;
     footer->resize(320, 104);
-    const QString style = QStringLiteral("QPushButton{background:white;color:rgb(60,60,60);border:1px solid rgb(210,210,210);"
-                                         "border-radius:5px;}QPushButton:pressed{background:rgb(235,235,235);}");
+    const QString style = QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid %3;"
+                                         "border-radius:5px;}QPushButton:pressed{background:%4;}")
+                              .arg(ui::colors::css(ui::colors::buttonBackground), ui::colors::css(ui::colors::buttonText),
+                                   ui::colors::css(ui::colors::buttonBorder), ui::colors::css(ui::colors::buttonPressed));
     auto make = [&](const QString &text, const QString &name, const QRect &frame) {
         auto *button = new QPushButton(text, footer);
         button->setObjectName(name);
@@ -255,7 +270,8 @@ void FriendObjsSelector::layoutViews()
     const int w = width();
     const int h = height();
     m_titleBar->setGeometry(0, 0, w, kTitleBarHeight);
-    m_nameView->setGeometry(0, kTitleBarHeight, w, kNameStripHeight);
+    m_nameStrip->setGeometry(0, kTitleBarHeight, w, kNameStripHeight);
+    m_nameView->setGeometry(kNameStripInset, 0, std::max(0, w - 2 * kNameStripInset), kNameStripHeight);
     m_receiversDisView->setGeometry(0, kTitleBarHeight, w, kNameStripHeight);
     const int top = kTitleBarHeight + kNameStripHeight;
     m_fTableView->setGeometry(0, top, w, std::max(0, h - top));
@@ -274,7 +290,7 @@ void FriendObjsSelector::viewDidLoad()
     QMXBaseViewController::viewDidLoad();
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor::fromRgbF(0.925f, 0.925f, 0.925f));
+    pal.setColor(QPalette::Window, ui::colors::pickerBackground);
     setPalette(pal);
     m_sendFriends.clear();
     m_sectionArray = QList<QList<FriendRef>>(SectionCount);

@@ -186,6 +186,8 @@ private:
     ui::TableView *m_fTableView = nullptr;
     QList<FriendRef> m_sendFriends;
     ui::ScrollView *m_nameView = nullptr;
+    // The strip's grey band across the screen; the names scroll inside it, clear of its edges.
+    QWidget *m_nameStrip = nullptr;
 
     QWidget *m_titleBar = nullptr;
     QPushButton *m_leftButton = nullptr;

@@ -7,6 +7,7 @@
 #include "platform/Gestures.h"
 #include "platform/KeyWindow.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Palette.h"
 #include "platform/View.h"
 #include "platform/Window.h"
 
@@ -21,7 +22,6 @@
 
 namespace {
 
-const QColor CaptionGrey(128, 128, 128);
 constexpr int ColumnsPerRow = 3;
 constexpr int TitleHeight = 20 + 35;
 constexpr int CancelHeight = 40;
@@ -81,7 +81,7 @@ protected:
         if (!m_background.isNull())
             p.drawPixmap(r, m_background, QRectF(QPointF(0, 0), QSizeF(m_background.size())));
         if (isDown())
-            p.fillRect(r, QColor(0, 0, 0, 77));
+            p.fillRect(r, ui::colors::pressedOverlayStrong);
         if (!text().isEmpty()) {
             p.setFont(font());
             p.setPen(m_titleColor);
@@ -92,7 +92,7 @@ protected:
 private:
     QPixmap m_background;
     qreal m_radius = 0;
-    QColor m_titleColor = Qt::black;
+    QColor m_titleColor = ui::colors::textPrimary;
 };
 
 // A label whose font shrinks until its text fits its width.
@@ -167,7 +167,7 @@ void LXActivity::creatButtonsWithTitle(const QString &title, const QString &canc
     m_backGroundView->setGeometry(0, screen.height(), screen.width(), 0);
     m_backGroundView->setAutoFillBackground(true);
     QPalette pal = m_backGroundView->palette();
-    pal.setColor(QPalette::Window, QColor::fromRgbF(1.0f, 1.0f, 1.0f, 0.95f));
+    pal.setColor(QPalette::Window, ui::colors::sheetBackground);
     m_backGroundView->setPalette(pal);
     // Taps on the panel are the panel's: they must not reach the dimmed layer and close the sheet.
     auto *panelTap = new ui::TapGestureRecognizer(m_backGroundView);
@@ -233,9 +233,9 @@ QLabel *LXActivity::creatTitleLabelWith(const QString &title)
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true); // at most two lines fit its height
     label->setFont(namedFont(QStringLiteral("Helvetica"), 14, true));
-    setTextColor(label, CaptionGrey);
+    setTextColor(label, ui::colors::textSecondary);
     auto *shadow = new QGraphicsDropShadowEffect(label);
-    shadow->setColor(Qt::black);
+    shadow->setColor(ui::colors::black);
     shadow->setOffset(0, 0.1);
     shadow->setBlurRadius(0);
     label->setGraphicsEffect(shadow);
@@ -255,7 +255,7 @@ QLabel *LXActivity::creatShareLabelWithColumn(int row, int column)
     label->setGeometry(pixelRect(shareLabelFrame(row, column, m_isHadTitle, m_LXActivityHeight)));
     label->setAlignment(Qt::AlignCenter);
     label->setFont(namedFont(QStringLiteral("Helvetica"), 14, true));
-    setTextColor(label, CaptionGrey);
+    setTextColor(label, ui::colors::textSecondary);
     return label;
 }
 
@@ -264,10 +264,10 @@ QAbstractButton *LXActivity::creatCancelButtonWith(const QString &title)
     auto *button = new PictureButton(m_backGroundView);
     button->setGeometry(40, 20, 240, CancelHeight);
     button->setCornerRadius(5);
-    button->setBackgroundImage(imageWithColor(QColor(229, 229, 229)));
+    button->setBackgroundImage(imageWithColor(ui::colors::sheetButton));
     button->setText(title);
     button->setFont(namedFont(QStringLiteral("Helvetica Neue"), 18, true));
-    button->setTitleColor(Qt::black);
+    button->setTitleColor(ui::colors::textPrimary);
     ui::setTag(button, int(m_postionIndexNumber));
     connect(button, &QAbstractButton::clicked, this, [this, button] { didClickOnImageIndex(button); });
     return button;
@@ -346,5 +346,5 @@ void LXActivity::didClickOnImageIndex(QAbstractButton *button)
 void LXActivity::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor::fromRgbF(0.0f, 0.0f, 0.0f, 0.2f));
+    p.fillRect(rect(), ui::colors::sheetDim);
 }

@@ -3,6 +3,7 @@
 #include "core/SqlQuery.h"
 #include "platform/Animation.h"
 #include "platform/Bundle.h"
+#include "platform/Palette.h"
 #include "platform/ScrollView.h"
 #include "platform/UserDefaults.h"
 #include "platform/View.h"
@@ -38,8 +39,8 @@ protected:
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawPixmap(rect(), m_picture);
         if (isDown())
-            p.fillRect(rect(), QColor(0, 0, 0, 40));
-        p.setPen(Qt::white);
+            p.fillRect(rect(), ui::colors::pressedOverlay);
+        p.setPen(ui::colors::white);
         p.drawText(rect(), Qt::AlignCenter, text());
     }
 

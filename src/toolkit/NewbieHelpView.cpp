@@ -3,6 +3,7 @@
 #include "core/SqlQuery.h"
 #include "platform/Animation.h"
 #include "platform/Bundle.h"
+#include "platform/Palette.h"
 #include "platform/ScrollSupport.h"
 #include "platform/View.h"
 #include "platform/Window.h"
@@ -16,8 +17,6 @@
 
 namespace {
 
-const QColor kCaptionColor(0, 189, 255);
-const QColor kDimColor(0, 0, 0, qRound(0.7 * 255));
 
 // A gesture picture of the bundle; a missing one leaves the picture view empty.
 QPixmap guidePicture(const QString &name)
@@ -96,7 +95,7 @@ void NewbieHelpView::setup()
     m_lblCaption->setAttribute(Qt::WA_TranslucentBackground);
     m_lblCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
     QPalette pal = m_lblCaption->palette();
-    pal.setColor(QPalette::WindowText, kCaptionColor);
+    pal.setColor(QPalette::WindowText, ui::colors::coachCaption);
     m_lblCaption->setPalette(pal);
     QFont font = m_lblCaption->font();
     font.setPixelSize(20);
@@ -374,7 +373,7 @@ void NewbieHelpView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(maskPath(), kDimColor);
+    painter.fillPath(maskPath(), ui::colors::coachDim);
 }
 
 // ---- picture and caption -----------------------------------------------------------------------

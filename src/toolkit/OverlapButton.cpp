@@ -2,6 +2,7 @@
 
 #include "core/CommonUtil.h"
 #include "platform/Animation.h"
+#include "platform/Palette.h"
 #include "platform/View.h"
 
 #include <QPainter>
@@ -81,10 +82,10 @@ void OverlapButton::initButtonView()
         piece->setGeometry(int(std::lround(cx - side / 2.0)), int(std::lround(cy - side / 2.0)), side, side);
         ui::addSubview(view, piece);
     };
-    place(new Piece(QColor(89, 184, 228), true, view), TargetTag, w * 0.5, h * 0.5, TargetSide);
+    place(new Piece(ui::colors::accent, true, view), TargetTag, w * 0.5, h * 0.5, TargetSide);
     place(new Piece(CommonUtil::riseColor(), false, view), FirstPieceTag, w * 0.2, h * 0.2, PieceSide);
     place(new Piece(CommonUtil::fallColor(), false, view), SecondPieceTag, w * 0.2, h * 0.8, PieceSide);
-    place(new Piece(QColor(255, 190, 40), false, view), ThirdPieceTag, w * 0.8, h * 0.5, PieceSide);
+    place(new Piece(ui::colors::highlightYellow, false, view), ThirdPieceTag, w * 0.8, h * 0.5, PieceSide);
     setBaseView(view);
 }
 

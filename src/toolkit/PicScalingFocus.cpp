@@ -6,6 +6,7 @@
 #include "platform/Animation.h"
 #include "platform/Bundle.h"
 #include "platform/Gestures.h"
+#include "platform/Palette.h"
 #include "toolkit/QMXImageDownloader.h"
 #include "toolkit/QMXZoomingImageView.h"
 
@@ -51,7 +52,7 @@ void QMXFocusManager::focusOnView(QWidget *view)
     m_overlay->setObjectName(QStringLiteral("focusView"));
     m_overlay->setAutoFillBackground(true);
     QPalette pal = m_overlay->palette();
-    pal.setColor(QPalette::Window, Qt::black);
+    pal.setColor(QPalette::Window, ui::colors::photoBackground);
     m_overlay->setPalette(pal);
     m_overlay->setGeometry(screen->rect());
     m_overlay->installEventFilter(this);

@@ -2,24 +2,78 @@
 
 #include "core/CommonUtil.h"
 #include "platform/Animation.h"
+#include "platform/Palette.h"
 
 #include <QEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QResizeEvent>
 
 #include <cmath>
 
 namespace {
 
-QLabel *makePart(QWidget *parent, const QColor &color)
+// The text keeps this far from the bar's rounded ends and from the line where the colours meet;
+// a narrow share on the right comes closer to the end before it crosses into the other colour.
+constexpr int EndPadding = 10;
+constexpr int TightEndPadding = 5;
+constexpr int BoundaryGap = 4;
+// A share's text shrinks down to this size before it is allowed to cross into the other colour.
+constexpr int MinimumLabelPixelSize = 9;
+
+// One part of the bar: its colour (the palette's window colour) or its picture, stretched, painted
+// only where the bar's rounded shape lies, with soft (antialiased) ends.
+class BarPart : public QLabel {
+public:
+    explicit BarPart(const QColor &color, QWidget *parent) : QLabel(parent)
+    {
+        setScaledContents(true);
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, color);
+        setPalette(pal);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const QWidget *bar = parentWidget();
+        if (!bar || width() <= 0 || height() <= 0)
+            return;
+        const qreal radius = bar->property("cornerRadius").toDouble();
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(bar->rect()).translated(-QPointF(pos())), radius, radius);
+        QPainterPath own;
+        own.addRect(QRectF(rect()));
+        const QPainterPath area = shape.intersected(own);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        const QPixmap picture = pixmap();
+        if (picture.isNull()) {
+            p.fillPath(area, palette().color(QPalette::Window));
+            return;
+        }
+        QBrush brush(picture);
+        brush.setTransform(QTransform::fromScale(width() / picture.deviceIndependentSize().width(),
+                                                 height() / picture.deviceIndependentSize().height()));
+        p.fillPath(area, brush);
+    }
+};
+
+// The text shrinks until it fits `room` points, not below the smallest readable size; answers
+// whether it fits.
+bool fitText(QLabel *label, const QFont &base, int room)
 {
-    auto *part = new QLabel(parent);
-    part->setAutoFillBackground(true);
-    part->setScaledContents(true);
-    QPalette pal = part->palette();
-    pal.setColor(QPalette::Window, color);
-    part->setPalette(pal);
-    return part;
+    QFont font = base;
+    int size = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    font.setPixelSize(size);
+    while (size > MinimumLabelPixelSize && QFontMetrics(font).horizontalAdvance(label->text()) > room)
+        font.setPixelSize(--size);
+    label->setFont(font);
+    return QFontMetrics(font).horizontalAdvance(label->text()) <= room;
 }
 
 QString percentText(double part, double total)
@@ -45,9 +99,9 @@ void ProgressView::initialization()
 {
     const int w = width();
     const int h = height();
-    m_leftImageView = makePart(this, QColor::fromRgbF(0 / 255.0, 144 / 255.0, 182 / 255.0));
+    m_leftImageView = new BarPart(ui::colors::ratioLeft, this);
     m_leftImageView->setGeometry(0, 0, qRound(w * 0.5), h);
-    m_rightImageView = makePart(this, QColor::fromRgbF(157 / 255.0, 80 / 255.0, 0 / 255.0));
+    m_rightImageView = new BarPart(ui::colors::ratioRight, this);
     m_rightImageView->setGeometry(qRound(w * 0.5), 0, w - qRound(w * 0.5), h);
     CommonUtil::viewMasksToBounds(this, QColor(), h * 0.5);
     setLeftNum(0, 0, false);
@@ -87,12 +141,14 @@ void ProgressView::refreshPercentLabel()
     const int h = height();
     if (!m_leftLabel) {
         m_leftLabel = new QLabel(this);
-        m_leftLabel->setGeometry(10, qRound(h * 0.5 - 15), w / 3, 30);
+        m_leftLabel->setGeometry(EndPadding, qRound(h * 0.5 - 15), w / 3, 30);
+        m_labelFont = m_leftLabel->font();
         m_leftLabel->show();
     }
     if (!m_rightLabel) {
         m_rightLabel = new QLabel(this);
-        // Right-aligned text must end inside the bar: the label reaches at most to the bar's end.
+        // Right-aligned text must end inside the bar: the label reaches at most to the bar's end,
+        // and its text stops as far before the end as the left text starts after the other end.
         m_rightLabel->setGeometry(w - 60, qRound(h * 0.5 - 15), qMin(w / 3, 60), 30);
         m_rightLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_rightLabel->show();
@@ -100,6 +156,16 @@ void ProgressView::refreshPercentLabel()
     const double total = m_leftNum + m_rightNum;
     m_leftLabel->setText(percentText(m_leftNum, total));
     m_rightLabel->setText(percentText(m_rightNum, total));
+    // Each share stays inside its own colour, clear of the boundary and of the rounded end.
+    const int boundary = ui::frame(m_leftImageView).right() + 1;
+    fitText(m_leftLabel, m_labelFont, boundary - BoundaryGap - EndPadding);
+    int endPadding = EndPadding;
+    if (!fitText(m_rightLabel, m_labelFont, w - endPadding - boundary - BoundaryGap)) {
+        endPadding = TightEndPadding;
+        fitText(m_rightLabel, m_labelFont, w - endPadding - boundary - BoundaryGap);
+    }
+    const int labelToEnd = w - m_rightLabel->geometry().right() - 1;
+    m_rightLabel->setIndent(qMax(0, endPadding - labelToEnd));
 }
 
 void ProgressView::resizeEvent(QResizeEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QPixmap>
 #include <QPointer>
 #include <QRect>
@@ -51,5 +52,6 @@ private:
     QLabel *m_rightLabel = nullptr;
     QLabel *m_leftImageView = nullptr;
     QLabel *m_rightImageView = nullptr;
+    QFont m_labelFont; // the labels' own size, before fitting
     QPointer<QWidget> m_watchedParent;
 };

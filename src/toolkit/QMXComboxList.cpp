@@ -2,6 +2,7 @@
 
 #include "core/CommonUtil.h"
 #include "platform/Bundle.h"
+#include "platform/Palette.h"
 #include "platform/TableViewCell.h"
 
 #include <QAbstractButton>
@@ -58,8 +59,8 @@ protected:
         QPainter painter(this);
         drawPicture(painter, rect(), m_image);
         if (isDown())
-            painter.fillRect(rect(), QColor(0, 0, 0, 30));
-        painter.setPen(Qt::black);
+            painter.fillRect(rect(), ui::colors::pressedOverlayLight);
+        painter.setPen(ui::colors::textPrimary);
         painter.setFont(font());
         painter.drawText(rect(), Qt::AlignCenter, text());
     }
@@ -155,8 +156,8 @@ void QMXComboxList::createListView(const QRect &)
     m_tableView->setGeometry(0, 0, 0, 0);
     m_tableView->setDelegate(this);
     m_tableView->setDataSource(this);
-    m_tableView->setBackgroundColor(Qt::transparent);
-    m_tableView->setSeparatorColor(QColor::fromRgbF(0.267f, 0.263f, 0.31f));
+    m_tableView->setBackgroundColor(ui::colors::clear);
+    m_tableView->setSeparatorColor(ui::colors::darkMenuSeparator);
     m_tableView->raise();
 
     m_listImageView->hide();

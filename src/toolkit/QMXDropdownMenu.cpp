@@ -3,6 +3,7 @@
 #include "core/QMXRootNavigationController.h"
 #include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Palette.h"
 #include "platform/TableViewCell.h"
 #include "platform/View.h"
 
@@ -33,15 +34,15 @@ QColor backgroundFor(int style, const QColor &current)
 {
     switch (style) {
     case QMXDropdownMenu::BackgroundBlack:
-        return QColor::fromRgbF(0.1f, 0.1f, 0.1f, 1.0f);
+        return ui::colors::menuBackgroundBlack;
     case QMXDropdownMenu::BackgroundGray:
-        return QColor::fromRgbF(0.3f, 0.3f, 0.3f, 1.0f);
+        return ui::colors::menuBackgroundGray;
     case QMXDropdownMenu::BackgroundGreen:
-        return QColor::fromRgbF(0.18f, 0.3f, 0.03f, 1.0f);
+        return ui::colors::menuBackgroundGreen;
     case QMXDropdownMenu::BackgroundRed:
-        return QColor::fromRgbF(0.36f, 0.0f, 0.09f, 1.0f);
+        return ui::colors::menuBackgroundRed;
     case QMXDropdownMenu::BackgroundBlue:
-        return QColor::fromRgbF(0.0f, 113 / 255.0f, 188 / 255.0f, 0.95f);
+        return ui::colors::menuBackgroundBlue;
     default:
         return current;
     }
@@ -55,7 +56,7 @@ QMXDropdownMenu::QMXDropdownMenu(ui::TableView::Style style) : ui::ViewControlle
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
     m_tableView->setRowHeight(RowHeight);
-    m_tableView->setSeparatorColor(QColor::fromRgbF(1.0f, 1.0f, 1.0f, 0.5f));
+    m_tableView->setSeparatorColor(ui::colors::menuSeparator);
     m_tableView->setSeparatorInset(ui::EdgeInsets(0, 0, 0, 0));
 
     m_popover = new QMXPopover(this, this);
@@ -196,7 +197,7 @@ qreal QMXDropdownMenu::heightForRowAtIndexPath(ui::TableView *, const ui::IndexP
 ui::TableViewCell *QMXDropdownMenu::makeCell() const
 {
     auto *cell = new ui::TableViewCell(ui::TableViewCell::Style::Default, CellIdentifier);
-    cell->setBackgroundColor(Qt::transparent);
+    cell->setBackgroundColor(ui::colors::clear);
     auto *image = new QLabel(cell->contentView());
     image->setGeometry(IconFrame);
     image->setScaledContents(true);
@@ -205,8 +206,8 @@ ui::TableViewCell *QMXDropdownMenu::makeCell() const
     ui::setTag(label, TitleLabelTag);
     label->setFont(systemFont(TitleFontSize));
     QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, Qt::white);
-    pal.setColor(QPalette::Text, Qt::white); // labels in a table's viewport draw in Text
+    pal.setColor(QPalette::WindowText, ui::colors::menuText);
+    pal.setColor(QPalette::Text, ui::colors::menuText); // labels in a table's viewport draw in Text
     label->setPalette(pal);
     return cell;
 }
@@ -221,6 +222,11 @@ ui::TableViewCell *QMXDropdownMenu::cellForRowAtIndexPath(ui::TableView *tableVi
     if (!image || !label)
         return cell;
     const int row = indexPath.row;
+    // The popover's frame closes the list: the last row draws no line of its own above it, which
+    // would show as a double line.
+    const bool last = row == int(m_tableData.size()) - 1;
+    const int hidden = last ? QWIDGETSIZE_MAX : 0;
+    cell->setSeparatorInset(ui::EdgeInsets(0, hidden, 0, hidden));
     image->clear();
     label->setText(row >= 0 && row < m_tableData.size() ? m_tableData.at(row) : QString());
     // The row's own frame first, so that a reused cell does not keep another row's placement.

@@ -5,6 +5,7 @@
 // keeps it (the menu is a parentless widget: hold it in a std::unique_ptr), sets its titles,
 // background style and delegate, and shows it from its button each time. Choosing a row closes
 // the menu and tells the delegate; a swipe-back that starts while the menu is open closes it.
+#include "platform/Palette.h"
 #include "platform/TableView.h"
 #include "platform/ViewController.h"
 #include "toolkit/MenuDelegate.h"
@@ -26,7 +27,7 @@ public:
     // Background styles (setMenuBlackgroud); the same number is the popover's tint.
     enum Background { BackgroundBlack = 1, BackgroundGray = 2, BackgroundGreen = 4, BackgroundRed = 8, BackgroundBlue = 32 };
 
-    static constexpr int RowHeight = 44;
+    static constexpr int RowHeight = ui::metrics::rowHeight;
     static constexpr int TitleFontSize = 16;
     static constexpr int IconWidth = 36; // added to the widest title when icons are shown
     static constexpr int ImageViewTag = 100;

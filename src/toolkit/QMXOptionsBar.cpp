@@ -3,6 +3,7 @@
 #include "core/QMXScrollView.h"
 #include "platform/Animation.h"
 #include "platform/Bundle.h"
+#include "platform/Palette.h"
 #include "platform/View.h"
 
 #include <QAbstractButton>
@@ -116,7 +117,7 @@ void QMXOptionsBar::initScrollViewAndImageView()
     m_backgroundView->setGeometry(rect());
 
     m_backgroundScrollView = new QMXScrollView(rect(), this);
-    m_backgroundScrollView->setBackgroundColor(Qt::transparent);
+    m_backgroundScrollView->setBackgroundColor(ui::colors::clear);
 
     m_btnGuideImageView = new PictureView(m_backgroundScrollView->contentView());
     m_btnGuideImageView->setGeometry(0, 0, 0, 0);
@@ -147,10 +148,10 @@ void QMXOptionsBar::initLabelComponent()
         m_guideImageHeightGap = 20;
     }
     if (!m_selectOptTextColor.isValid())
-        m_selectOptTextColor = QColor(89, 184, 228);
+        m_selectOptTextColor = ui::colors::optionSelectedText;
     if (!m_unSelectOptTextColor.isValid())
-        m_unSelectOptTextColor = QColor(83, 83, 83);
-    setOptionsBarBackgroundColor(QColor(188, 188, 188));
+        m_unSelectOptTextColor = ui::colors::optionText;
+    setOptionsBarBackgroundColor(ui::colors::optionsBarBackground);
 }
 
 QFont QMXOptionsBar::optionFont() const

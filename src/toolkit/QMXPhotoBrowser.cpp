@@ -2,6 +2,7 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/PageControl.h"
+#include "platform/Palette.h"
 #include "toolkit/MWPhoto.h"
 #include "toolkit/QMXZoomingImageView.h"
 
@@ -12,8 +13,8 @@ QMXPhotoBrowser::QMXPhotoBrowser(const QList<MWPhoto *> &photos, QWidget *parent
 {
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    pal.setColor(QPalette::WindowText, Qt::white);
+    pal.setColor(QPalette::Window, ui::colors::photoBackground);
+    pal.setColor(QPalette::WindowText, ui::colors::textOnDark);
     setPalette(pal);
     setFocusPolicy(Qt::StrongFocus);
     for (MWPhoto *photo : photos) {

@@ -3,6 +3,7 @@
 // A title menu in a speech bubble that covers its parent view: the list shows at a given point,
 // a choice is reported with the owner's type value, and a press anywhere outside the list closes
 // the menu without telling the owner.
+#include "platform/Palette.h"
 #include "platform/TableView.h"
 
 #include <QPointer>
@@ -28,7 +29,7 @@ class QMXQuotationTitleMenu : public QWidget, public ui::TableViewDataSource, pu
     Q_OBJECT
 public:
     static constexpr int FontSize = 17;
-    static constexpr int RowHeight = 44; // the standard cell's height
+    static constexpr int RowHeight = ui::metrics::rowHeight; // the standard cell's height
     static constexpr int MaxRowsShown = 6;
     static constexpr QSize MeasureBox = QSize(180, 44);
     static constexpr int InitialWidth = 90;

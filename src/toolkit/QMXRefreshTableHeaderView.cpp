@@ -2,6 +2,7 @@
 
 #include "platform/Animation.h"
 #include "platform/Bundle.h"
+#include "platform/Palette.h"
 #include "platform/ScrollView.h"
 
 #include <QLabel>
@@ -90,7 +91,7 @@ void QMXRefreshArrowView::paintEvent(QPaintEvent *)
         // Without the artwork: a plain arrow along the pull (down for the header, up for the
         // footer), turned over once releasing would load.
         const bool down = !m_imageName.startsWith(QLatin1String("blueArrowDown"));
-        const QColor color = m_imageName.startsWith(QLatin1String("white")) ? QColor(Qt::white) : QColor(70, 140, 210);
+        const QColor color = m_imageName.startsWith(QLatin1String("white")) ? ui::colors::white : ui::colors::refreshArrow;
         const qreal h = height() * 0.4;
         p.setPen(QPen(color, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         const qreal dir = down ? 1 : -1;

@@ -2,6 +2,8 @@
 
 // The pull-down edge of a refresh list, and the two small pieces both edges draw: the arrow that
 // turns over when the pull goes far enough, and the spinner shown while loading.
+#include "platform/Palette.h"
+
 #include <QColor>
 #include <QRect>
 #include <QString>
@@ -37,7 +39,7 @@ protected:
 
 private:
     QTimer *m_timer;
-    QColor m_color = QColor(128, 128, 128);
+    QColor m_color = ui::colors::activityIndicator;
     int m_step = 0;
 };
 

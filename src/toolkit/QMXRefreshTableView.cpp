@@ -2,6 +2,7 @@
 
 #include "platform/Gestures.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Palette.h"
 #include "platform/TableView.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -33,7 +34,7 @@ void setLightShadow(QLabel *label)
     auto *shadow = new QGraphicsDropShadowEffect(label);
     shadow->setBlurRadius(0);
     shadow->setOffset(0, 1);
-    shadow->setColor(QColor::fromRgbF(0.9f, 0.9f, 0.9f, 1.0f));
+    shadow->setColor(ui::colors::refreshTextShadow);
     label->setGraphicsEffect(shadow);
 }
 
@@ -178,25 +179,25 @@ void QMXRefreshTableView::applyStyle(QMXRefreshTableHeaderView *header, QMXRefre
                                      int style)
 {
     QColor background;
-    QColor spinner(128, 128, 128);
+    QColor spinner = ui::colors::activityIndicator;
     QString headerArrow = QStringLiteral("blueArrow");
     bool whiteText = false;
     switch (style) {
-    case StyleWhite: background = Qt::white; break;
-    case StyleLightGrey: background = QColor(238, 238, 238); break;
+    case StyleWhite: background = ui::colors::white; break;
+    case StyleLightGrey: background = ui::colors::panelBackground; break;
     case StyleBlack:
-        background = Qt::black;
-        spinner = Qt::white;
+        background = ui::colors::black;
+        spinner = ui::colors::activityIndicatorOnDark;
         headerArrow = QStringLiteral("whiteArrow");
         whiteText = true;
         break;
     case StyleDarkGrey:
-        background = QColor(39, 39, 39);
-        spinner = Qt::white;
+        background = ui::colors::refreshDarkBackground;
+        spinner = ui::colors::activityIndicatorOnDark;
         headerArrow = QStringLiteral("whiteArrow");
         whiteText = true;
         break;
-    case StyleClear: background = Qt::transparent; break;
+    case StyleClear: background = ui::colors::clear; break;
     default: return;
     }
     QList<QLabel *> labels;
@@ -214,7 +215,7 @@ void QMXRefreshTableView::applyStyle(QMXRefreshTableHeaderView *header, QMXRefre
     }
     for (QLabel *label : labels) {
         if (whiteText) {
-            setTextColor(label, Qt::white);
+            setTextColor(label, ui::colors::textOnDark);
             label->setGraphicsEffect(nullptr);
         } else {
             setLightShadow(label);

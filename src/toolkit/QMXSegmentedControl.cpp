@@ -1,5 +1,7 @@
 #include "toolkit/QMXSegmentedControl.h"
 
+#include "platform/Palette.h"
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QPainter>
@@ -144,7 +146,7 @@ void QMXSegmentedControl::paintEvent(QPaintEvent *)
             painter.fillRect(r, m_tintColor);
         else if (segment->isDown())
             painter.fillRect(r, QColor(m_tintColor.red(), m_tintColor.green(), m_tintColor.blue(), 40));
-        painter.setPen(segment->isChecked() ? QColor(Qt::white) : m_tintColor);
+        painter.setPen(segment->isChecked() ? ui::colors::white : m_tintColor);
         painter.drawText(r, Qt::AlignCenter, segment->text());
         if (i > 0) {
             painter.setPen(QPen(m_tintColor, 1));

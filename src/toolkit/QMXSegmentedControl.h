@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Palette.h"
+
 #include <QColor>
 #include <QList>
 #include <QStringList>
@@ -22,7 +24,7 @@ public:
     ~QMXSegmentedControl() override;
 
     // The platform's blue, then whatever the screen gives.
-    static QColor defaultTintColor() { return QColor(0, 122, 255); }
+    static QColor defaultTintColor() { return ui::colors::segmentedTint; }
 
     QColor tintColor() const { return m_tintColor; }
     // A missing (invalid) colour is ignored.
@@ -55,7 +57,7 @@ private:
     QRectF segmentRect(int index) const;
 
     QColor m_tintColor;
-    QColor m_backgroundColor = Qt::transparent;
+    QColor m_backgroundColor = ui::colors::clear;
     QButtonGroup *m_group = nullptr;
     QList<QAbstractButton *> m_segments;
     int m_indexBeforeTouch = NoSegment;

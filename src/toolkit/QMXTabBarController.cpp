@@ -2,6 +2,7 @@
 
 #include "platform/Animation.h"
 #include "platform/NavigationController.h"
+#include "platform/Palette.h"
 
 namespace {
 const char *const kAssociation = "qmx_tabBarController";
@@ -78,7 +79,7 @@ QWidget *QMXTabBarController::contentView()
         m_contentView = new QWidget(this);
         m_contentView->setAutoFillBackground(true);
         QPalette pal = m_contentView->palette();
-        pal.setColor(QPalette::Window, Qt::white);
+        pal.setColor(QPalette::Window, ui::colors::screenBackground);
         m_contentView->setPalette(pal);
     }
     return m_contentView;

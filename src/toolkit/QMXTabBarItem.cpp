@@ -1,5 +1,7 @@
 #include "toolkit/QMXTabBarItem.h"
 
+#include "platform/Palette.h"
+
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -35,7 +37,7 @@ QSizeF measure(const QFont &font, const QString &text, double maxWidth)
 
 QMXTabBarTitleAttributes QMXTabBarTitleAttributes::defaults()
 {
-    return {systemFont(12), Qt::black};
+    return {systemFont(12), ui::colors::textPrimary};
 }
 
 QMXTabBarItem::QMXTabBarItem(QWidget *parent) : QWidget(parent)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Palette.h"
+
 #include <QColor>
 #include <QFont>
 #include <QPixmap>
@@ -84,8 +86,8 @@ private:
     std::optional<QMXTabBarTitleAttributes> m_selectedTitleAttributes;
     QString m_badgeValue;
     QPixmap m_badgeBackgroundImage;
-    QColor m_badgeBackgroundColor = Qt::red;
-    QColor m_badgeTextColor = Qt::white;
+    QColor m_badgeBackgroundColor = ui::colors::badgeBackground;
+    QColor m_badgeTextColor = ui::colors::badgeText;
     QFont m_badgeTextFont;
     QPixmap m_unselectedBackgroundImage, m_selectedBackgroundImage, m_unselectedImage, m_selectedImage;
     QPointF m_titlePositionAdjustment, m_imagePositionAdjustment, m_badgePositionAdjustment;

@@ -1,5 +1,6 @@
 #include "toolkit/QMXTabBarView.h"
 
+#include "platform/Palette.h"
 #include "platform/View.h"
 #include "toolkit/QMXTabBarItem.h"
 
@@ -73,7 +74,8 @@ void QMXTabBarView::setTranslucent(bool translucent)
 {
     m_translucent = translucent;
     QPalette pal = m_backgroundView->palette();
-    QColor c = QColor::fromRgbF(245 / 255.0, 245 / 255.0, 245 / 255.0, translucent ? 0.9 : 1.0);
+    QColor c = ui::colors::tabBarBackground;
+    c.setAlphaF(translucent ? 0.9f : 1.0f);
     pal.setColor(QPalette::Window, c);
     m_backgroundView->setPalette(pal);
 }

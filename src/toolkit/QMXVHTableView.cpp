@@ -2,6 +2,7 @@
 
 #include "core/CommonUtil.h"
 #include "platform/Bundle.h"
+#include "platform/Palette.h"
 #include "toolkit/QMXRefreshTableView.h"
 
 #include <QLabel>
@@ -16,15 +17,14 @@ namespace {
 const char *const kTitles[QMXVHTableView::kColumnCount] = {"最新", "涨幅%", "涨速%", "涨跌", "市盈率",
                                                            "换手率%", "成交量", "总市值", "振幅%"};
 constexpr int kColumnWidth = QMXVHTableView::kValuesWidth / QMXVHTableView::kColumnCount;
-const QColor kTitleColor(200, 200, 200);
 
 void paintBackground(QWidget *w, const QColor &color)
 {
     w->setAutoFillBackground(true);
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, color);
-    pal.setColor(QPalette::WindowText, kTitleColor);
-    pal.setColor(QPalette::ButtonText, kTitleColor);
+    pal.setColor(QPalette::WindowText, ui::colors::gridTitleText);
+    pal.setColor(QPalette::ButtonText, ui::colors::gridTitleText);
     w->setPalette(pal);
 }
 
@@ -34,11 +34,11 @@ QPixmap arrowPixmap(const QString &name, QSize size)
     if (platform::Bundle::hasImage(name))
         return platform::Bundle::image(name, size);
     QPixmap pixmap(size);
-    pixmap.fill(Qt::transparent);
+    pixmap.fill(ui::colors::clear);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(89, 184, 228));
+    p.setBrush(ui::colors::gridSortArrow);
     const qreal w = size.width();
     const qreal h = size.height();
     const bool up = name.endsWith(QLatin1String("_up"));
@@ -71,7 +71,7 @@ QMXVHTableView::QMXVHTableView(const QRect &frame, QWidget *parent) : QWidget(pa
     const int h = frame.height();
     m_allView = new QWidget(this);
     m_allView->setGeometry(0, 0, w, h);
-    paintBackground(m_allView, Qt::black);
+    paintBackground(m_allView, ui::colors::gridBackground);
 
     buildTitleStrip();
 
@@ -125,7 +125,7 @@ void QMXVHTableView::buildTitleStrip()
     const int w = width();
     m_titleStrip = new QWidget(m_allView);
     m_titleStrip->setGeometry(0, 0, w, kTitleLineHeight * 2);
-    paintBackground(m_titleStrip, QColor(34, 34, 34));
+    paintBackground(m_titleStrip, ui::colors::gridTitleBackground);
     m_nameTitle = new QLabel(QStringLiteral("名称"), m_titleStrip);
     m_nameTitle->setGeometry(0, 0, kNameWidth, kTitleLineHeight);
     m_nameTitle->setAlignment(Qt::AlignCenter);
@@ -380,7 +380,7 @@ void QMXVHTableView::secondLineShowData(const QMXVHTableViewRow *row)
         pal.setColor(QPalette::WindowText, color);
         label->setPalette(pal);
     };
-    const QColor plain(230, 230, 230);
+    const QColor plain = ui::colors::gridValueText;
     put(100, QString::asprintf("%.2f", double(row->zjcj)), rateColor);
     put(101, QString::asprintf("%.2f", double(row->rate)), rateColor);
     put(102, row->rate5m.isEmpty() ? QString() : CommonUtil::formatNumberForString(row->rate5m),

@@ -5,6 +5,7 @@
 // pinned second title line, a fading tint on rows whose price changed since the previous refresh,
 // and the refresh list's pull-down and pull-up edges for paging. The screen owns the data and the
 // requests; the grid reports title taps, row taps and page requests to its delegate.
+#include "platform/Palette.h"
 #include "platform/ScrollView.h"
 #include "toolkit/QMXRefreshTableFooterView.h"
 #include "toolkit/QMXRefreshTableHeaderView.h"
@@ -48,7 +49,7 @@ public:
     static constexpr int kTitleLineHeight = 30;
     static constexpr int kColumnCount = 9;
     static constexpr double kTintSeconds = 2.0;
-    static QColor tintColor() { return QColor(89, 184, 228); }
+    static QColor tintColor() { return ui::colors::quoteChangeTint; }
 
     explicit QMXVHTableView(const QRect &frame, QWidget *parent = nullptr);
     ~QMXVHTableView() override;

@@ -1,27 +1,20 @@
 #include "toolkit/QMXVHTableViewCells.h"
 
 #include "core/CommonUtil.h"
+#include "platform/Palette.h"
 #include "toolkit/QMXVHTableView.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QTimer>
 
-namespace {
-
-const QColor kLaidOutColor(230, 230, 230);
-const QColor kCodeColor(150, 150, 150);
-const QColor kSeparatorColor(48, 48, 48);
-const QColor kSelectedColor(45, 92, 114, int(0.9 * 255));
-
-} // namespace
-
 QMXVHTableViewLeftCell QMXVHTableViewLeftCell::fromRow(const QMXVHTableViewRow &row)
 {
     QMXVHTableViewLeftCell cell;
-    cell.name = {row.jc, Qt::white};
-    cell.code = {CommonUtil::getDMFromFullcode(row.fdm), kCodeColor};
+    cell.name = {row.jc, ui::colors::gridNameText};
+    cell.code = {CommonUtil::getDMFromFullcode(row.fdm), ui::colors::gridCodeText};
     return cell;
 }
 
@@ -36,11 +29,11 @@ QMXVHTableViewRightCell QMXVHTableViewRightCell::fromRow(const QMXVHTableViewRow
     l[2] = {CommonUtil::formatNumberForString(row.rate5m), CommonUtil::getRateColorForString(row.rate5m)};
     l[3] = {CommonUtil::keeepDecimalPlaces(places, row.amt.toDouble()), rateColor};
     const bool hasRatio = !row.peratio.isEmpty() && row.peratio.toDouble() > 0;
-    l[4] = {hasRatio ? CommonUtil::formatNumberForString(row.peratio) : QStringLiteral("---"), kLaidOutColor};
-    l[5] = {CommonUtil::formatNumberForString(row.turn), kLaidOutColor};
-    l[6] = {CommonUtil::formatVolume(row.cjsl), kLaidOutColor};
-    l[7] = {QMXVHTableView::formatDateForLong(row.market), kLaidOutColor};
-    l[8] = {CommonUtil::formatNumberForString(row.amp), kLaidOutColor};
+    l[4] = {hasRatio ? CommonUtil::formatNumberForString(row.peratio) : QStringLiteral("---"), ui::colors::gridValueText};
+    l[5] = {CommonUtil::formatNumberForString(row.turn), ui::colors::gridValueText};
+    l[6] = {CommonUtil::formatVolume(row.cjsl), ui::colors::gridValueText};
+    l[7] = {QMXVHTableView::formatDateForLong(row.market), ui::colors::gridValueText};
+    l[8] = {CommonUtil::formatNumberForString(row.amp), ui::colors::gridValueText};
     return cell;
 }
 
@@ -54,19 +47,18 @@ void QMXVHTableViewColumn::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
     const QRect dirty = event->rect();
-    p.fillRect(dirty, Qt::black);
+    p.fillRect(dirty, ui::colors::gridBackground);
     const int h = QMXVHTableView::kRowHeight;
     const int rows = m_grid->rowCount();
     const int first = qMax(0, dirty.top() / h);
     const int last = qMin(rows - 1, dirty.bottom() / h);
-    QFont big = font();
-    big.setPixelSize(15);
+    const QFont big = valueFont();
     QFont small = font();
     small.setPixelSize(11);
     for (int row = first; row <= last; ++row) {
         const QRect rowRect(0, row * h, width(), h);
         if (row == m_highlighted)
-            p.fillRect(rowRect, kSelectedColor);
+            p.fillRect(rowRect, ui::colors::gridSelection);
         if (m_kind == Names) {
             const QMXVHTableViewLeftCell cell = m_grid->leftCell(row);
             p.setFont(big);
@@ -78,23 +70,53 @@ void QMXVHTableViewColumn::paintEvent(QPaintEvent *event)
             p.drawText(QRect(6, row * h + 28, width() - 8, 16), Qt::AlignLeft | Qt::AlignVCenter, cell.code.text);
         } else {
             const qreal tint = m_grid->rowTintStrength(row);
-            if (tint > 0) {
-                QColor c = QMXVHTableView::tintColor();
-                c.setAlphaF(float(tint));
-                p.fillRect(rowRect, c);
-            }
             const QMXVHTableViewRightCell cell = m_grid->rightCell(row);
+            if (tint > 0) {
+                QColor tintColor = QMXVHTableView::tintColor();
+                tintColor.setAlphaF(float(tint));
+                p.fillRect(rowRect, tintColor);
+                for (int c = 0; c < QMXVHTableViewRightCell::kColumns; ++c)
+                    p.fillRect(figureBox(row, c, cell.labels[size_t(c)].text, big), ui::colors::gridBackground);
+            }
             p.setFont(big);
-            const int colWidth = QMXVHTableView::kValuesWidth / QMXVHTableViewRightCell::kColumns;
             for (int c = 0; c < QMXVHTableViewRightCell::kColumns; ++c) {
                 const auto &label = cell.labels[size_t(c)];
                 p.setPen(label.color);
-                p.drawText(QRect(c * colWidth, row * h, colWidth - 10, h), Qt::AlignRight | Qt::AlignVCenter,
-                           label.text);
+                p.drawText(labelRect(row, c), Qt::AlignRight | Qt::AlignVCenter, label.text);
             }
         }
-        p.fillRect(QRect(0, row * h + h - 1, width(), 1), kSeparatorColor);
+        p.fillRect(QRect(0, row * h + h - 1, width(), 1), ui::colors::gridSeparator);
     }
+}
+
+QFont QMXVHTableViewColumn::valueFont() const
+{
+    QFont big = font();
+    big.setPixelSize(15);
+    return big;
+}
+
+QRect QMXVHTableViewColumn::labelRect(int row, int column)
+{
+    const int h = QMXVHTableView::kRowHeight;
+    const int colWidth = QMXVHTableView::kValuesWidth / QMXVHTableViewRightCell::kColumns;
+    return QRect(column * colWidth, row * h, colWidth - 10, h);
+}
+
+QRect QMXVHTableViewColumn::figureBox(int row, int column, const QString &text, const QFont &font)
+{
+    if (text.isEmpty())
+        return {};
+    const QRect ink = QFontMetrics(font).boundingRect(labelRect(row, column), Qt::AlignRight | Qt::AlignVCenter, text);
+    return ink.adjusted(-FigurePadding, -FigurePadding, FigurePadding, FigurePadding);
+}
+
+QRect QMXVHTableViewColumn::figureRect(int row, int column) const
+{
+    if (m_kind != Values || row < 0 || row >= m_grid->rowCount() || column < 0 ||
+        column >= QMXVHTableViewRightCell::kColumns)
+        return {};
+    return figureBox(row, column, m_grid->rightCell(row).labels[size_t(column)].text, valueFont());
 }
 
 void QMXVHTableViewColumn::mousePressEvent(QMouseEvent *event)

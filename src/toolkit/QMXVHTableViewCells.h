@@ -45,6 +45,11 @@ public:
     int tag() const { return m_kind == Names ? 100 : 0; }
     // The pressed row shows the selection colour until the release.
     int highlightedRow() const { return m_highlighted; }
+    // Where a value column's figures are drawn in a row of the value table: right-aligned in the
+    // column, as tall as the text, with a little room around them; empty for an empty text. While a
+    // row carries the change tint, this box stays in the grid's black, so the red and green
+    // figures read on the tint as well as on a plain row.
+    QRect figureRect(int row, int column) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -53,6 +58,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    static constexpr int FigurePadding = 3;
+    QFont valueFont() const;
+    static QRect labelRect(int row, int column);
+    static QRect figureBox(int row, int column, const QString &text, const QFont &font);
+
     Kind m_kind;
     QMXVHTableView *m_grid;
     int m_highlighted = -1;

@@ -1,5 +1,7 @@
 #include "toolkit/QMXZoomingImageView.h"
 
+#include "platform/Palette.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -88,7 +90,7 @@ void QMXZoomingImageView::paintEvent(QPaintEvent *)
     if (m_spinner.isActive()) {
         p.translate(width() / 2.0, height() / 2.0);
         for (int i = 0; i < 12; ++i) {
-            QColor c(Qt::white);
+            QColor c = ui::colors::activityIndicatorOnDark;
             c.setAlphaF(0.2 + 0.8 * (((i - m_spinnerStep + 12) % 12) / 11.0));
             p.setPen(QPen(c, 2.5, Qt::SolidLine, Qt::RoundCap));
             p.drawLine(QPointF(0, -6), QPointF(0, -11));

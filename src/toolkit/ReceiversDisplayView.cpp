@@ -2,6 +2,7 @@
 
 #include "platform/Animation.h"
 #include "platform/Bundle.h"
+#include "platform/Palette.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -27,11 +28,11 @@ QPixmap emptySlotPicture(QSize size)
     if (platform::Bundle::hasImage(ReceiversDisplayView::ElementImage))
         return platform::Bundle::image(ReceiversDisplayView::ElementImage, size);
     QPixmap pixmap(size);
-    pixmap.fill(Qt::transparent);
+    pixmap.fill(ui::colors::clear);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(170, 170, 170), 1, Qt::DashLine));
-    p.setBrush(Qt::white);
+    p.setPen(QPen(ui::colors::emptySlotBorder, 1, Qt::DashLine));
+    p.setBrush(ui::colors::white);
     p.drawRoundedRect(QRectF(pixmap.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
     return pixmap;
 }
@@ -41,10 +42,12 @@ void styleReceiverButton(QPushButton *button)
 {
     const QString path = platform::Bundle::imagePath(ReceiversDisplayView::ReceiverImage);
     if (!path.isEmpty()) {
-        button->setStyleSheet(QStringLiteral("QPushButton{border-image:url(%1);color:black;}").arg(path));
+        button->setStyleSheet(QStringLiteral("QPushButton{border-image:url(%1);color:%2;}")
+                                  .arg(path, ui::colors::css(ui::colors::textPrimary)));
     } else {
-        button->setStyleSheet(QStringLiteral("QPushButton{background:rgb(250,250,250);color:black;"
-                                             "border:1px solid rgb(200,200,200);border-radius:4px;}"));
+        button->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid %3;border-radius:4px;}")
+                                  .arg(ui::colors::css(ui::colors::receiverChip), ui::colors::css(ui::colors::textPrimary),
+                                       ui::colors::css(ui::colors::receiverChipBorder)));
     }
     button->setProperty("backgroundImage", ReceiversDisplayView::ReceiverImage);
 }
@@ -77,7 +80,7 @@ void ReceiversDisplayView::initialise()
     m_titleLabel->setGeometry(0, SlotY, 40, int(m_kElementHeight));
     m_titleLabel->setFont(pixelFont(12, true));
     QPalette pal = m_titleLabel->palette();
-    pal.setColor(QPalette::WindowText, QColor(83, 83, 83));
+    pal.setColor(QPalette::WindowText, ui::colors::textSubdued);
     m_titleLabel->setPalette(pal);
     m_titleLabel->setAttribute(Qt::WA_TranslucentBackground);
 
@@ -86,7 +89,9 @@ void ReceiversDisplayView::initialise()
     m_emptyImage->setGeometry(QRect(QPoint(int(m_kElementStartPosX), SlotY), slot));
     m_emptyImage->setPixmap(emptySlotPicture(slot));
 
-    setBackgroundColor(QColor(238, 238, 238));
+    setBackgroundColor(ui::colors::panelBackground);
+    setContentInset(ui::EdgeInsets(0, EdgeMargin, 0, EdgeMargin));
+    setContentOffset(QPointF(-EdgeMargin, 0));
     setShowsHorizontalScrollIndicator(false);
     setShowsVerticalScrollIndicator(false);
 }
@@ -173,7 +178,7 @@ void ReceiversDisplayView::adjustScrlContrentRect()
     const qreal contentWidth = std::max<qreal>(width(), last.x() + last.width());
     setContentSize(QSizeF(contentWidth, height()));
     if (contentWidth > width())
-        setContentOffset(QPointF(contentWidth - width(), 0), true);
+        setContentOffset(QPointF(contentWidth - width() + EdgeMargin, 0), true);
 }
 
 void ReceiversDisplayView::setLabelFrame(const QRect &frame)

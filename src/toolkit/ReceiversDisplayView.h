@@ -21,6 +21,8 @@ public:
     static inline const QString ElementImage = QStringLiteral("send_object_bkg_on.png");
     static inline const QString ReceiverImage = QStringLiteral("send_object_bkg.png");
     static constexpr int SlotY = 8;
+    // The caption and the receivers sit this far in from the strip's left and right edges.
+    static constexpr int EdgeMargin = 5;
 
     explicit ReceiversDisplayView(QWidget *parent = nullptr);
     explicit ReceiversDisplayView(const QRect &frame, QWidget *parent = nullptr);

@@ -21,9 +21,11 @@
 #include "platform/Services.h"
 #include "platform/TableViewCell.h"
 #include "platform/Toast.h"
+#include "platform/Palette.h"
 #include "platform/View.h"
 #include "server/OperationCatalog.h"
 #include "server/StandinServer.h"
+#include "support/Contrast.h"
 #include "support/WidgetHelpers.h"
 
 #include <QLabel>
@@ -660,7 +662,29 @@ TEST_F(FriendPickerTest, TheSecretaryDigitsAndNamesWithoutPinyinGoUnderHash)
     EXPECT_EQ(table->rectForHeaderInSection(0).height(), picker->refreshHeader()->height());
     EXPECT_EQ(picker->sectionIndexTitles(table),
               (QStringList{ui::TableView::indexSearchTitle(), "A", "Z", "#"}));
+    // The picture shows the # section at the list's end, with the footer's buttons whole below it.
+    table->setContentOffset(QPointF(0, table->contentSize().height() + table->contentInset().bottom - table->height()));
+    qmxtest::wait(20);
     qmxtest::screenshot(picker.get(), QStringLiteral("friend_picker_hash_section"));
+}
+
+TEST_F(FriendPickerTest, TheListScrollsFarEnoughToShowTheWholeFooter)
+{
+    showWith({{"2", "3D股神"}, {"20", "张三"}, {"3", "★"}, {"1", "小秘书"}, {"4", "abc"}, {"6", ""}});
+    ui::TableView *table = picker->fTableView();
+    // As far as a finger can push the list up: its content's end at the table's bottom edge.
+    const qreal end = table->contentSize().height() + table->contentInset().bottom - table->height();
+    ASSERT_GT(end, 0);
+    table->setContentOffset(QPointF(0, end));
+    qmxtest::wait(20);
+    QWidget *footer = table->tableFooterView();
+    ASSERT_NE(footer, nullptr);
+    const QRect viewport(table->mapTo(picker.get(), QPoint(0, 0)), table->size());
+    for (QPushButton *button : footer->findChildren<QPushButton *>()) {
+        const QRect onScreen(button->mapTo(picker.get(), QPoint(0, 0)), button->size());
+        EXPECT_TRUE(viewport.contains(onScreen)) << button->objectName().toStdString();
+    }
+    qmxtest::screenshot(picker.get(), QStringLiteral("friend_picker_list_end"));
 }
 
 TEST_F(FriendPickerTest, TheLetterCOfTheSectionIndexShowsTheCSection)
@@ -690,6 +714,45 @@ TEST_F(FriendPickerTest, TheLetterCOfTheSectionIndexShowsTheCSection)
     const QPointF atC = table->contentOffset();
     tapLine(0); // the search symbol goes nowhere
     EXPECT_EQ(table->contentOffset(), atC);
+}
+
+TEST_F(FriendPickerTest, NameChipsKeepClearOfTheScreenEdgesAndTheirNamesRead)
+{
+    QList<QPair<QString, QString>> friends;
+    for (int i = 0; i < 8; ++i)
+        friends.append({QString::number(300 + i), QStringLiteral("欧阳娜娜%1").arg(i)});
+    showWith(friends);
+    const auto settled = [&] {
+        for (QPushButton *b : picker->nameView()->contentView()->findChildren<QPushButton *>("nameButton"))
+            if (ui::isAnimating(b))
+                return false;
+        return true;
+    };
+    const auto onScreen = [&](QPushButton *b) { return QRect(b->mapTo(picker.get(), QPoint(0, 0)), b->size()); };
+
+    tick("300");
+    ASSERT_TRUE(waitFor(settled));
+    QImage image = picker->grab().toImage();
+    const QRect first = onScreen(picker->nameButton("300"));
+    EXPECT_GE(first.left(), 3) << "the first name is not cut by the screen's edge";
+    EXPECT_EQ(image.pixelColor(1, first.center().y()), ui::colors::panelBackground);
+    // The light-blue name reads on its chip.
+    const QRect inside = first.adjusted(4, 2, -4, -2);
+    const QColor chip = image.pixelColor(inside.center().x(), inside.top());
+    EXPECT_GE(qmxtest::contrastRatio(ui::colors::friendNameText, chip), 3.0);
+    EXPECT_GE(qmxtest::strongestPixel(image, inside, chip).contrast, 3.0);
+
+    // A full strip scrolls to the newest name, which ends clear of the right edge; the names that
+    // scroll out are cut at the strip's inner edge, not at the screen's.
+    for (int i = 1; i < 8; ++i)
+        tick(QString::number(300 + i));
+    ASSERT_TRUE(waitFor(settled));
+    image = picker->grab().toImage();
+    qmxtest::screenshot(picker.get(), QStringLiteral("friend_picker_full_strip"));
+    const QRect newest = onScreen(picker->nameButton("307"));
+    EXPECT_LE(newest.right(), picker->width() - 4);
+    EXPECT_EQ(image.pixelColor(1, newest.center().y()), ui::colors::panelBackground);
+    EXPECT_EQ(image.pixelColor(picker->width() - 2, newest.center().y()), ui::colors::panelBackground);
 }
 
 TEST_F(FriendPickerTest, Screenshot)

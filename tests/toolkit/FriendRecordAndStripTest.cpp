@@ -190,14 +190,42 @@ TEST_F(ReceiversStrip, ALongStripScrollsToItsEnd)
 {
     strip->addSendedObject(0, "甲");
     EXPECT_EQ(strip->contentSize(), QSizeF(320, 60));
-    EXPECT_EQ(strip->contentOffset(), QPointF(0, 0));
+    // The content starts a margin in from the strip's edge.
+    EXPECT_EQ(strip->contentOffset(), QPointF(-ReceiversDisplayView::EdgeMargin, 0));
     const int count = 320 / (w + 2) + 2;
     for (int i = 1; i < count; ++i)
         strip->addSendedObject(i, QString::number(i));
     const QRect last = ui::frame(strip->sendedObjects().last()->button);
     EXPECT_EQ(strip->contentSize().width(), last.x() + last.width());
     ASSERT_TRUE(qmxtest::waitFor([&] { return !strip->isScrollAnimating(); }));
-    EXPECT_EQ(strip->contentOffset().x(), strip->contentSize().width() - 320);
+    EXPECT_EQ(strip->contentOffset().x(), strip->contentSize().width() - 320 + ReceiversDisplayView::EdgeMargin);
+}
+
+TEST_F(ReceiversStrip, TheCaptionAndTheLastReceiverKeepClearOfTheStripEdges)
+{
+    const auto inkColumns = [](const QImage &image, int fromX, int toX, int y0, int y1) {
+        // Columns holding anything darker than the strip's grey (the caption's text, borders).
+        QList<int> columns;
+        for (int x = fromX; x < toX; ++x)
+            for (int y = y0; y < y1; ++y)
+                if (qGray(image.pixel(x, y)) < 200) {
+                    columns << x;
+                    break;
+                }
+        return columns;
+    };
+    const QImage start = strip->grab().toImage();
+    const QList<int> caption = inkColumns(start, 0, 40, 8, 8 + h);
+    ASSERT_FALSE(caption.isEmpty());
+    EXPECT_GE(caption.first(), 4) << "the caption does not touch the left edge";
+    const int count = 320 / (w + 2) + 2;
+    for (int i = 0; i < count; ++i)
+        strip->addSendedObject(i, QString::number(i));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !strip->isScrollAnimating(); }));
+    qmxtest::screenshot(strip.get(), QStringLiteral("receivers_strip_end"));
+    QPushButton *last = strip->sendedObjects().last()->button;
+    const QRect onScreen(last->mapTo(strip.get(), QPoint(0, 0)), last->size());
+    EXPECT_EQ(onScreen.right(), 320 - 1 - ReceiversDisplayView::EdgeMargin) << "the last receiver ends clear of the edge";
 }
 
 } // namespace

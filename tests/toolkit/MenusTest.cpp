@@ -382,6 +382,39 @@ TEST_F(DropdownMenuTest, AMenuOutlivesTheWindowItWasShownIn)
     EXPECT_EQ(menu->tableData().size(), 1);
 }
 
+TEST_F(DropdownMenuTest, OneLineSeparatesTheRowsAndOnlyTheFrameClosesTheList)
+{
+    menu->setMenuBlackgroud(2);
+    menu->setTableData({QStringLiteral("自选股"), QStringLiteral("好友自选股"), QStringLiteral("沪深指数"),
+                        QStringLiteral("涨跌排行")});
+    open();
+    const QImage shot = screen->grab().toImage();
+    const int x = menu->mapTo(screen.get(), QPoint(menu->width() / 2, 0)).x();
+    // Runs of light pixels (lines) down the middle of the menu between two heights on screen,
+    // up to where the popover ends and the screen's pale background begins.
+    const auto linesBetween = [&](int fromY, int toY) {
+        int lines = 0;
+        bool inLine = false;
+        for (int y = fromY; y < toY; ++y) {
+            const int gray = qGray(shot.pixel(x, y));
+            if (gray >= 200)
+                break;
+            const bool light = gray > 110; // the table's grey is 77, the popover's border darker
+            if (light && !inLine)
+                ++lines;
+            inLine = light;
+        }
+        return lines;
+    };
+    const QRect first = QRect(cell(0)->mapTo(screen.get(), QPoint(0, 0)), cell(0)->size());
+    const QRect last = QRect(cell(3)->mapTo(screen.get(), QPoint(0, 0)), cell(3)->size());
+    // Below the first row's title: its separator, and nothing else before the next title.
+    EXPECT_EQ(linesBetween(first.bottom() - 8, first.bottom() + 8), 1);
+    // Below the last row's title down past the popover's edge: the frame's line alone.
+    const int popoverBottom = menu->popover()->mapTo(screen.get(), QPoint(0, menu->popover()->height())).y();
+    EXPECT_EQ(linesBetween(last.bottom() - 8, popoverBottom), 1);
+}
+
 TEST_F(DropdownMenuTest, Screenshot)
 {
     menu->setMenuBlackgroud(2);

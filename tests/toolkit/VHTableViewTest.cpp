@@ -1,5 +1,8 @@
+#include "platform/Palette.h"
 #include "toolkit/QMXVHTableView.h"
+#include "toolkit/QMXVHTableViewCells.h"
 
+#include "support/Contrast.h"
 #include "support/WidgetHelpers.h"
 
 #include <QLabel>
@@ -268,6 +271,53 @@ TEST_F(VHTableViewTest, OnlyRowsWhosePriceMovedAreTinted)
     grid->setAllShowData(first);
     for (int i = 0; i < 5; ++i)
         EXPECT_FALSE(grid->isRowTinted(i)) << i;
+}
+
+TEST_F(VHTableViewTest, TheChangeTintFlashesAroundFiguresThatStayReadable)
+{
+    // The tint is the program's light blue, fading to clear over two seconds.
+    EXPECT_EQ(QMXVHTableView::tintColor(), QColor(89, 184, 228));
+    EXPECT_EQ(QMXVHTableView::kTintSeconds, 2.0);
+    make();
+    grid->setAllShowData(rankingFixture());
+    QList<QMXVHTableViewRow> moved = rankingFixture();
+    moved[0].zjcj += 0.01f; // a rising row
+    moved[1].zjcj += 0.01f; // a falling row
+    grid->setAllShowData(moved);
+    QMXVHTableViewColumn *values = grid->tvRight();
+    const QPixmap shot = values->grab();
+    shot.save(qmxtest::screenshot(nullptr, QStringLiteral("quotation_grid_tint_start")));
+    const QImage image = shot.toImage();
+
+    struct Case {
+        int row;
+        QColor figure;
+    } cases[] = {{0, ui::colors::quoteUp}, {1, ui::colors::quoteDown}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.row);
+        const qreal strength = grid->rowTintStrength(c.row);
+        ASSERT_GT(strength, 0.8) << "the fade has just begun";
+        // Between the figures the row shows the tint at the strength the fade has reached.
+        const QColor between = image.pixelColor(2, c.row * QMXVHTableView::kRowHeight + 3);
+        const QColor tint = QMXVHTableView::tintColor();
+        EXPECT_NEAR(between.red(), tint.red() * strength, 16);
+        EXPECT_NEAR(between.green(), tint.green() * strength, 16);
+        EXPECT_NEAR(between.blue(), tint.blue() * strength, 16);
+        // Each rise-and-fall figure sits on the grid's black inside the tint, and reads there.
+        for (int column : {0, 1, 3}) {
+            SCOPED_TRACE(column);
+            EXPECT_EQ(grid->rightCell(c.row).labels[size_t(column)].color, c.figure);
+            const QRect figure = values->figureRect(c.row, column);
+            ASSERT_FALSE(figure.isEmpty());
+            const QColor behind = image.pixelColor(figure.topLeft() + QPoint(1, 1));
+            EXPECT_EQ(behind, ui::colors::gridBackground);
+            EXPECT_GE(qmxtest::contrastRatio(c.figure, behind), 4.5);
+            EXPECT_GE(qmxtest::strongestPixel(image, figure, behind).contrast, 4.5);
+        }
+    }
+    // A row without a change has no box: its figures lie on the plain black row.
+    const QColor plainRow = image.pixelColor(2, 2 * QMXVHTableView::kRowHeight + 3);
+    EXPECT_EQ(plainRow, ui::colors::gridBackground);
 }
 
 TEST_F(VHTableViewTest, RowTapsReachTheDelegateWhenClickable)

@@ -1,0 +1,198 @@
+#pragma once
+
+// The program's colours and recurring metrics, named by what they are for. Every view takes its
+// colours from here instead of writing QColor(r, g, b) itself, so one look is kept in one place and
+// a colour that two screens share is changed once. Values are constant and cost nothing at run
+// time; a colour given in fractions of 1 is built exactly as QColor::fromRgbF builds
+// it (rgbF below), so it compares equal to it and paints the same pixels.
+//
+// Use: `p.setPen(ui::colors::quoteUp);`, `setGeometry(0, ui::metrics::statusBarHeight, ...)`,
+// in a style sheet `QStringLiteral("color:%1").arg(ui::colors::css(ui::colors::textPrimary))`.
+
+#include <QColor>
+#include <QString>
+
+namespace ui {
+
+namespace colors {
+
+// A colour given in fractions of 1, exactly as QColor::fromRgbF would make it.
+constexpr QColor rgbF(float r, float g, float b, float a = 1.0f)
+{
+    return QColor(QColor::Rgb, ushort(qRound(a * 65535)), ushort(qRound(r * 65535)), ushort(qRound(g * 65535)),
+                  ushort(qRound(b * 65535)));
+}
+
+// The colour written for a style sheet: "rgba(r,g,b,a)" with alpha 0 to 255.
+inline QString css(const QColor &c)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+inline constexpr QColor white(255, 255, 255);
+inline constexpr QColor black(0, 0, 0);
+inline constexpr QColor clear(0, 0, 0, 0);
+
+// ---- the program's own hues -------------------------------------------------------------------
+// The light blue of selections, sort arrows and the change tint.
+inline constexpr QColor accent(89, 184, 228);
+// The stronger blue of action buttons and ticks.
+inline constexpr QColor actionBlue(0, 150, 230);
+inline constexpr QColor actionBluePressed(0, 120, 200);
+// The platform's tint: section index, check marks, segmented controls.
+inline constexpr QColor systemTint(0, 122, 255);
+inline constexpr QColor highlightYellow(255, 190, 40);
+
+// ---- quotes -------------------------------------------------------------------------------------
+// A market rises in red and falls in green; unchanged is a pale grey.
+inline constexpr QColor quoteUp(255, 86, 40);
+inline constexpr QColor quoteDown(46, 213, 93);
+inline constexpr QColor quoteFlat(229, 232, 234);
+
+// The quotation grid: light figures on black.
+inline constexpr QColor gridBackground = black;
+inline constexpr QColor gridTitleBackground(34, 34, 34);
+inline constexpr QColor gridTitleText(200, 200, 200);
+inline constexpr QColor gridNameText = white;
+inline constexpr QColor gridCodeText(150, 150, 150);
+inline constexpr QColor gridValueText(230, 230, 230);
+inline constexpr QColor gridSeparator(48, 48, 48);
+inline constexpr QColor gridSelection(45, 92, 114, 229);
+inline constexpr QColor gridSortArrow = accent;
+// The tint of a row whose price changed since the previous refresh; it fades to clear.
+inline constexpr QColor quoteChangeTint = accent;
+
+// ---- text ---------------------------------------------------------------------------------------
+inline constexpr QColor textPrimary = black;
+inline constexpr QColor textOnDark = white;
+inline constexpr QColor textSecondary(128, 128, 128);
+inline constexpr QColor textSubdued(83, 83, 83);
+inline constexpr QColor textHint(120, 120, 120);
+inline constexpr QColor textPressedOnDark(200, 200, 200);
+
+// ---- window, status bar, screens ----------------------------------------------------------------
+inline constexpr QColor windowBackground = black;
+inline constexpr QColor screenBackground = white;
+// The clock of the status bar in its two styles.
+inline constexpr QColor statusBarLightText = white;
+inline constexpr QColor statusBarDarkText = black;
+// The black bar of a status-bar message and its text.
+inline constexpr QColor statusMessageBackground = black;
+inline constexpr QColor statusMessageText = white;
+// The black layer that darkens the screens under a slide or a pop-up (its opacity is animated).
+inline constexpr QColor shadeMask = black;
+inline constexpr QColor photoBackground = black;
+
+// Title bars drawn without their picture.
+inline constexpr QColor titleBarDefault(76, 68, 60);
+inline constexpr QColor titleBarDark(31, 29, 29);
+inline constexpr QColor titleBarLight = white;
+inline constexpr QColor titleBarGrey(191, 191, 191);
+inline constexpr QColor titleBarBottomLine(204, 204, 204);
+
+// ---- tables -------------------------------------------------------------------------------------
+inline constexpr QColor tableBackground = white;
+inline constexpr QColor groupedTableBackground(239, 239, 244);
+inline constexpr QColor separator(200, 199, 204);
+inline constexpr QColor cellBackground = white;
+inline constexpr QColor cellHighlight(217, 217, 217);
+inline constexpr QColor cellDetailText(142, 142, 147);
+inline constexpr QColor cellValue2Text(82, 102, 145);
+inline constexpr QColor disclosureIndicator(199, 199, 204);
+inline constexpr QColor sectionHeaderBackground(247, 247, 247);
+inline constexpr QColor sectionHeaderText(77, 77, 77);
+inline constexpr QColor groupedSectionHeaderText(109, 109, 114);
+inline constexpr QColor sectionIndexText = systemTint;
+inline constexpr QColor sectionIndexTracking(0, 0, 0, 26);
+inline constexpr QColor destructive(255, 59, 48);
+inline constexpr QColor destructivePressed(208, 48, 42);
+
+// ---- panels, overlays and pressed states --------------------------------------------------------
+// The light grey of strips and list edges.
+inline constexpr QColor panelBackground(238, 238, 238);
+inline constexpr QColor scrollIndicator(0, 0, 0, 90);
+inline constexpr QColor hudDim(0, 0, 0, 90);
+inline constexpr QColor hudBackground(0, 0, 0, 204);
+inline constexpr QColor hudText = white;
+inline constexpr QColor toastBackground(0, 0, 0, 200);
+inline constexpr QColor toastText = white;
+inline constexpr QColor pageDot(255, 255, 255, 80);
+inline constexpr QColor pageDotCurrent = white;
+inline constexpr QColor activityIndicator(128, 128, 128);
+inline constexpr QColor activityIndicatorOnDark = white;
+inline constexpr QColor pressedOverlayLight(0, 0, 0, 30);
+inline constexpr QColor pressedOverlay(0, 0, 0, 40);
+inline constexpr QColor pressedOverlayStrong(0, 0, 0, 77);
+inline constexpr QColor placeholderFill(230, 230, 230);
+inline constexpr QColor placeholderBorder(192, 192, 192);
+inline constexpr QColor badgeBackground(255, 0, 0);
+inline constexpr QColor badgeText = white;
+
+// ---- menus --------------------------------------------------------------------------------------
+inline constexpr QColor menuText = white;
+// Drop-down menu backgrounds by style.
+inline constexpr QColor menuBackgroundBlack = rgbF(0.1f, 0.1f, 0.1f);
+inline constexpr QColor menuBackgroundGray = rgbF(0.3f, 0.3f, 0.3f);
+inline constexpr QColor menuBackgroundGreen = rgbF(0.18f, 0.3f, 0.03f);
+inline constexpr QColor menuBackgroundRed = rgbF(0.36f, 0.0f, 0.09f);
+inline constexpr QColor menuBackgroundBlue = rgbF(0.0f, 113 / 255.0f, 188 / 255.0f, 0.95f);
+inline constexpr QColor menuSeparator = rgbF(1.0f, 1.0f, 1.0f, 0.5f);
+// Bubble and combo-box lists: dark rows on the bubble's picture.
+inline constexpr QColor darkMenuSeparator = rgbF(0.267f, 0.263f, 0.31f);
+inline constexpr QColor darkMenuSelection = rgbF(0.212f, 0.212f, 0.239f);
+
+// ---- controls -----------------------------------------------------------------------------------
+inline constexpr QColor optionSelectedText = accent;
+inline constexpr QColor optionText = textSubdued;
+inline constexpr QColor optionsBarBackground(188, 188, 188);
+inline constexpr QColor segmentedTint = systemTint;
+inline constexpr QColor tabBarBackground = rgbF(245 / 255.0f, 245 / 255.0f, 245 / 255.0f);
+inline constexpr QColor refreshTextShadow = rgbF(0.9f, 0.9f, 0.9f);
+inline constexpr QColor refreshDarkBackground(39, 39, 39);
+inline constexpr QColor refreshArrow(70, 140, 210);
+inline constexpr QColor buttonBackground = white;
+inline constexpr QColor buttonText(60, 60, 60);
+inline constexpr QColor buttonBorder(210, 210, 210);
+inline constexpr QColor buttonPressed(235, 235, 235);
+inline constexpr QColor sheetBackground = rgbF(1.0f, 1.0f, 1.0f, 0.95f);
+inline constexpr QColor sheetButton(229, 229, 229);
+inline constexpr QColor sheetDim = rgbF(0.0f, 0.0f, 0.0f, 0.2f);
+inline constexpr QColor coachCaption(0, 189, 255);
+inline constexpr QColor coachDim(0, 0, 0, 179);
+
+// ---- the two-sided ratio bar --------------------------------------------------------------------
+inline constexpr QColor ratioLeft = rgbF(0 / 255.0f, 144 / 255.0f, 182 / 255.0f);
+inline constexpr QColor ratioRight = rgbF(157 / 255.0f, 80 / 255.0f, 0 / 255.0f);
+
+// ---- friends ------------------------------------------------------------------------------------
+inline constexpr QColor pickerBackground = rgbF(0.925f, 0.925f, 0.925f);
+// A chosen friend's name: light blue on a dark chip, where it reads (about 5:1).
+inline constexpr QColor friendNameText(88, 192, 235);
+inline constexpr QColor friendNameChip(30, 64, 96);
+inline constexpr QColor friendIndexText(90, 90, 90);
+inline constexpr QColor checkOn = actionBlue;
+inline constexpr QColor checkOffBorder(190, 190, 190);
+inline constexpr QColor receiverChip(250, 250, 250);
+inline constexpr QColor receiverChipBorder(200, 200, 200);
+inline constexpr QColor emptySlotBorder(170, 170, 170);
+
+} // namespace colors
+
+namespace metrics {
+
+// The phone's canvas is 320 points wide; screens lay out on it.
+inline constexpr int screenWidth = 320;
+// The status bar across the top of the window.
+inline constexpr int statusBarHeight = 20;
+// A navigation (title) bar, a toolbar and a standard table row.
+inline constexpr int navigationBarHeight = 44;
+inline constexpr int toolbarHeight = 44;
+inline constexpr int rowHeight = 44;
+// A title bar laid out under the status bar: the two together.
+inline constexpr int titleBarHeight = statusBarHeight + navigationBarHeight;
+// Text inside a table cell starts this far from the cell's edges.
+inline constexpr int cellMargin = 15;
+
+} // namespace metrics
+
+} // namespace ui
