@@ -20,6 +20,7 @@
 #include "platform/Toast.h"
 #include "platform/View.h"
 #include "server/OperationCatalog.h"
+#include "support/FriendItems.h"
 #include "support/StandinFixture.h"
 #include "support/WidgetHelpers.h"
 
@@ -82,13 +83,7 @@ FriendBaseItem stored(const QString &id, const QString &name)
     return item;
 }
 
-QStringList ids(const QList<FriendBaseItem> &list)
-{
-    QStringList out;
-    for (const FriendBaseItem &item : list)
-        out << item.userId;
-    return out;
-}
+using qmxtest::ids;
 
 class FriendPickerTest : public qmxtest::StandinFixture {
 protected:
