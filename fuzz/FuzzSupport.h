@@ -9,9 +9,10 @@
 // Shared set-up of the fuzz programs.
 namespace fuzz {
 
-// Once per process, from LLVMFuzzerInitialize: HOME and the XDG folders in a fresh temporary
-// folder (removed at exit), the offscreen platform, a QApplication, and Qt's messages silenced
-// (warnings about damaged input are expected by the thousand; fatal messages still abort).
+// Once per process, from LLVMFuzzerInitialize: the tests' environment (tests/support/
+// TestEnvironment.h: a temporary home removed at exit, the offscreen platform), a QApplication,
+// and Qt's messages silenced (warnings about damaged input are expected by the thousand; fatal
+// messages still abort).
 void initApplication(int *argc, char ***argv);
 
 // The temporary home folder of this process.

@@ -8,6 +8,7 @@
 #include "core/QMXNavigationController.h"
 #include "core/QMXUser.h"
 #include "core/RootController.h"
+#include "core/Session.h"
 #include "platform/Animation.h"
 #include "platform/Bundle.h"
 #include "platform/NavigationController.h"
@@ -395,8 +396,7 @@ RootController *QMXBaseViewController::getRootController() const
 
 const QMXUser *QMXBaseViewController::user() const
 {
-    RootController *root = getRootController();
-    return root ? root->user() : nullptr;
+    return Session::current().user().get();
 }
 
 bool QMXBaseViewController::isRotation() const
@@ -429,6 +429,11 @@ void QMXBaseViewController::didEnterBackgroundForAllView()
 void QMXBaseViewController::setSaveQueryStockUploader(SaveQueryStockUploader uploader)
 {
     g_saveQueryStockUploader = std::move(uploader);
+}
+
+bool QMXBaseViewController::hasSaveQueryStockUploader()
+{
+    return bool(g_saveQueryStockUploader);
 }
 
 void QMXBaseViewController::saveQueryStock(const QString &fullcode)
@@ -475,6 +480,11 @@ void QMXBaseViewController::updateSaveQueryStockToServer()
 void QMXBaseViewController::setKeyboardUpdater(KeyboardUpdater updater)
 {
     g_keyboardUpdater = std::move(updater);
+}
+
+bool QMXBaseViewController::hasKeyboardUpdater()
+{
+    return bool(g_keyboardUpdater);
 }
 
 void QMXBaseViewController::updateKeyboardData()

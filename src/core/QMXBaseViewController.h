@@ -183,7 +183,7 @@ public:
     // ---- process-wide objects ----
     QMXAppDelegate *getQMXAppDelegate() const;
     RootController *getRootController() const;
-    // The logged-in user, nullptr when logged out.
+    // The logged-in user (the session's), nullptr when logged out.
     virtual const QMXUser *user() const;
     bool isRotation() const;
 
@@ -205,12 +205,14 @@ public:
     using SaveQueryStockUploader =
         std::function<void(QMXBaseViewController *owner, const QString &text, std::function<void(bool ok)> done)>;
     static void setSaveQueryStockUploader(SaveQueryStockUploader uploader);
+    static bool hasSaveQueryStockUploader();
 
     // ---- stock-list update ----
     // Starts the update of the stock-keyboard database; nothing without an updater.
     void updateKeyboardData();
     using KeyboardUpdater = std::function<void(QMXBaseViewController *owner)>;
     static void setKeyboardUpdater(KeyboardUpdater updater);
+    static bool hasKeyboardUpdater();
 
     // ---- welcome overlays ----
     // A component's welcome picture over the screen for 3.1 s (type 1 in landscape).

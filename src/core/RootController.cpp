@@ -6,6 +6,7 @@
 #include "core/QMXCustomStatusBar.h"
 #include "core/QMXRootNavigationController.h"
 #include "core/QMXUser.h"
+#include "core/Session.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Paths.h"
@@ -40,6 +41,11 @@ void RootController::setQuoteConnectionFactory(QuoteConnectionFactory factory)
     quoteConnectionFactory() = std::move(factory);
 }
 
+bool RootController::hasQuoteConnectionFactory()
+{
+    return bool(quoteConnectionFactory());
+}
+
 QStringList RootController::bundledFileNames()
 {
     return {QStringLiteral("qmxDb.sqlite3"), QStringLiteral("keyboard.sqlite3"), QStringLiteral("DatabaseVersion.plist")};
@@ -53,7 +59,25 @@ RootController::RootController(QWidget *parent) : ui::ViewController(parent), m_
         m_quotationSocket = factory();
 }
 
-RootController::~RootController() = default;
+RootController::~RootController()
+{
+    Session::current().signOut();
+}
+
+QMXUser *RootController::user() const
+{
+    return Session::current().user().get();
+}
+
+std::shared_ptr<QMXUser> RootController::sharedUser() const
+{
+    return Session::current().user();
+}
+
+void RootController::setUser(std::shared_ptr<QMXUser> user)
+{
+    Session::current().signIn(std::move(user));
+}
 
 void RootController::viewDidLoad()
 {

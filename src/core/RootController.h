@@ -23,8 +23,9 @@ inline const QString RootBackgroundChatFinished = QStringLiteral("RootBackground
 inline const QString RootBackgroundChatFailed = QStringLiteral("RootBackground_Chat_Failed");
 
 // The invisible screen at the bottom of the one navigation stack. It holds what the whole process
-// shares: the logged-in user, the quote socket, the global flags, a sound player, and an owner for
-// requests that must finish after the screen that sent them has closed. It never shows anything.
+// shares: the logged-in user (kept in the session), the quote socket, the global flags, a sound
+// player, and an owner for requests that must finish after the screen that sent them has closed.
+// It never shows anything.
 //
 // At its first appearance it prepares the documents folder (the seed databases copied from the
 // bundle when missing, an empty address-book database) and pushes the start screen
@@ -39,6 +40,7 @@ public:
     // without a factory the root controller has no quote socket (quotationSocket() is null) and
     // sleeping / waking does nothing with it.
     static void setQuoteConnectionFactory(QuoteConnectionFactory factory);
+    static bool hasQuoteConnectionFactory();
 
     // Class name of the start screen pushed at the first appearance.
     static inline const QString StartScreenName = QStringLiteral("WelcomeViewController");
@@ -49,10 +51,12 @@ public:
     explicit RootController(QWidget *parent = nullptr);
     ~RootController() override;
 
-    // The logged-in user; null when logged out.
-    QMXUser *user() const { return m_user.get(); }
-    std::shared_ptr<QMXUser> sharedUser() const { return m_user; }
-    void setUser(std::shared_ptr<QMXUser> user) { m_user = std::move(user); }
+    // The logged-in user; null when logged out. It lives in the session (core/Session.h), where
+    // the rest of the program reads it: setting a user signs it in, null (logout) signs out, and
+    // the user goes with the root controller.
+    QMXUser *user() const;
+    std::shared_ptr<QMXUser> sharedUser() const;
+    void setUser(std::shared_ptr<QMXUser> user);
 
     // Null when no factory was set.
     QuoteConnection *quotationSocket() const { return m_quotationSocket.get(); }
@@ -135,7 +139,6 @@ public:
 private:
     void showChatBanner(const QVariantMap &payload);
 
-    std::shared_ptr<QMXUser> m_user;
     std::unique_ptr<QuoteConnection> m_quotationSocket;
     bool m_isRun = true;
     bool m_homeRefresh = true;

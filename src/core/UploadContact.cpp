@@ -1,9 +1,7 @@
 #include "core/UploadContact.h"
 
-#include "core/QMXAppDelegate.h"
 #include "core/QMXContactDatabase.h"
-#include "core/QMXUser.h"
-#include "core/RootController.h"
+#include "core/Session.h"
 #include "core/SqlQuery.h"
 #include "core/UploadContactSQL.h"
 #include "core/VeDateUtil.h"
@@ -39,12 +37,6 @@ UploadContact::Uploader &uploader()
 {
     static UploadContact::Uploader u;
     return u;
-}
-
-UploadContact::CurrentUserIdProvider &userIdProvider()
-{
-    static UploadContact::CurrentUserIdProvider p;
-    return p;
 }
 
 // A stored throttle time, read as the wall-clock digits it holds; invalid when it is none.
@@ -172,26 +164,11 @@ bool UploadContact::hasUploader()
     return bool(uploader());
 }
 
-void UploadContact::setCurrentUserIdProvider(CurrentUserIdProvider provider)
-{
-    userIdProvider() = std::move(provider);
-}
-
 UploadContact::UploadContact(QObject *parent) : QMXBaseObj(parent) {}
 
 UploadContact::~UploadContact()
 {
     m_delegate = nullptr;
-}
-
-QString UploadContact::currentUserId()
-{
-    if (userIdProvider())
-        return userIdProvider()();
-    QMXAppDelegate *app = QMXAppDelegate::instance();
-    RootController *root = app ? app->rootController() : nullptr;
-    const QMXUser *user = root ? root->user() : nullptr;
-    return user ? user->userId : QString();
 }
 
 QString UploadContact::cleanPhoneNumber(const QString &number)
@@ -231,7 +208,8 @@ bool UploadContact::isLockContact() const
 
 void UploadContact::clean()
 {
-    SqlQuery::execute(QStringLiteral("delete from ContactDataBase where myUserId =?"), {currentUserId()},
+    SqlQuery::execute(QStringLiteral("delete from ContactDataBase where myUserId =?"),
+                      {Session::current().userId()},
                       QMXContactDatabase::shareDatabase());
 }
 
@@ -245,7 +223,7 @@ void UploadContact::startRun(bool throttled)
     m_bTimeTnterval = throttled;
     m_arrContact.clear();
     m_numbers.clear();
-    m_userId = currentUserId();
+    m_userId = Session::current().userId();
     if (m_userId.isEmpty()) {
         finishRunLater(); // the numbers belong to a user: nobody signed in, nothing to do
         return;

@@ -21,7 +21,7 @@ public:
 };
 
 // The address-book upload: the server suggests friends from the phone numbers in its users'
-// address books.
+// address books. The numbers belong to the user signed in to the session (core/Session.h).
 //
 // A run reads the address book on a worker thread, keeps every number that is eleven characters
 // long once "+86" and the separators "-#*+,;" are taken out, stores each new one for the signed-in
@@ -52,9 +52,6 @@ public:
                                         std::function<void(bool ok)> done)>;
     static void setUploader(Uploader uploader);
     static bool hasUploader();
-
-    using CurrentUserIdProvider = std::function<QString()>;
-    static void setCurrentUserIdProvider(CurrentUserIdProvider provider); // empty: the signed-in user
 
     explicit UploadContact(QObject *parent = nullptr);
     ~UploadContact() override;
@@ -104,7 +101,6 @@ private:
     // Ends the run now / on a later turn of the event loop, telling the delegate.
     void finishRun();
     void finishRunLater();
-    static QString currentUserId();
 
     UploadContactDelegate *m_delegate = nullptr;
     QStringList m_arrContact;

@@ -3,29 +3,15 @@
 #include <QTimer>
 
 #include "core/QMXBaseParserJson.h"
+#include "core/Session.h"
 #include "net/BaseUrls.h"
 #include "net/BasicNameValuePair.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <QRegularExpression>
 
 using namespace apiop;
 
 namespace {
-
-QMutex g_userMutex;
-std::function<QString()> g_userIdProvider;
-
-QString currentUserId()
-{
-    std::function<QString()> provider;
-    {
-        QMutexLocker lock(&g_userMutex);
-        provider = g_userIdProvider;
-    }
-    return provider ? provider() : QString();
-}
 
 bool isEmptyArg(const QVariant &v)
 {
@@ -272,7 +258,7 @@ ApiRequestBuilder::Request ApiRequestBuilder::buildForm(const Operation &op, con
                 pairs << BasicNameValuePair::setName(name, QStringLiteral("executive"));
             break;
         }
-        case FieldKind::CurrentUser: pairs << BasicNameValuePair::setName(name, currentUserId()); break;
+        case FieldKind::CurrentUser: pairs << BasicNameValuePair::setName(name, Session::current().userId()); break;
         }
     }
     r.params = fetchUrlParam(pairs);
@@ -327,10 +313,4 @@ QPointer<QMXHttpRequest> ApiRequestBuilder::send(const QString &selector, const 
                                                         std::move(finish), std::move(fail));
     }
     return nullptr;
-}
-
-void ApiRequestBuilder::setCurrentUserIdProvider(std::function<QString()> provider)
-{
-    QMutexLocker lock(&g_userMutex);
-    g_userIdProvider = std::move(provider);
 }

@@ -78,10 +78,6 @@ public:
     QPointer<QMXHttpRequest> send(const QString &selector, const QVariantList &args, QObject *owner,
                                   HttpBase::Finish finish, HttpBase::Fail fail);
 
-    // The signed-in user's id for the few operations that send it on their own; without a
-    // provider the value is empty.
-    static void setCurrentUserIdProvider(std::function<QString()> provider);
-
 protected:
     ApiRequestBuilder(const std::vector<apiop::Operation> &table, QObject *parent = nullptr);
 

@@ -1,16 +1,10 @@
 #include "net/QMXBaseManager.h"
 
+#include "core/Session.h"
 #include "net/HttpBase.h"
 #include "platform/Keychain.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <QUuid>
-
-namespace {
-QMutex g_sessionMutex;
-std::function<QString()> g_sessionIdProvider;
-} // namespace
 
 QMXBaseManager::QMXBaseManager(QObject *parent)
     : QObject(parent), m_httpBase(std::make_unique<HttpBase>()), m_driverUUID(createDriverUUID())
@@ -69,18 +63,7 @@ QString QMXBaseManager::fetchUrlParamSocket(const QList<BasicNameValuePair> &pai
     return text;
 }
 
-void QMXBaseManager::setSessionIdProvider(std::function<QString()> provider)
-{
-    QMutexLocker lock(&g_sessionMutex);
-    g_sessionIdProvider = std::move(provider);
-}
-
 QString QMXBaseManager::currentSessionId()
 {
-    std::function<QString()> provider;
-    {
-        QMutexLocker lock(&g_sessionMutex);
-        provider = g_sessionIdProvider;
-    }
-    return provider ? provider() : QString();
+    return Session::current().sessionId();
 }

@@ -42,10 +42,8 @@ public:
     // platform, version or session). No pairs: a null text.
     QString fetchUrlParamSocket(const QList<BasicNameValuePair> &pairs) const;
 
-    // Where the session id of the signed-in user comes from: the root controller installs it when
-    // it starts; without one (or while it answers an empty text) no session id is sent. Asked
-    // afresh for every query text.
-    static void setSessionIdProvider(std::function<QString()> provider);
+    // The session id of the signed-in user (core/Session.h), read afresh for every query text;
+    // empty (nobody signed in, or no session id yet): no session id is sent.
     static QString currentSessionId();
 
 private:

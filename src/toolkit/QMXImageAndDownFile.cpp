@@ -6,8 +6,7 @@
 #include "core/QMXCache.h"
 #include "core/QMXCacheManager.h"
 #include "core/QMXRootNavigationController.h"
-#include "core/QMXUser.h"
-#include "core/RootController.h"
+#include "core/Session.h"
 #include "net/BaseUrls.h"
 #include "platform/Animation.h"
 #include "platform/Bundle.h"
@@ -24,22 +23,6 @@ QMXImageAndDownFile::PageOpener &pageOpener()
     static QMXImageAndDownFile::PageOpener opener;
     return opener;
 }
-QMXImageAndDownFile::CurrentUserIdProvider &currentUserIdProvider()
-{
-    static QMXImageAndDownFile::CurrentUserIdProvider provider;
-    return provider;
-}
-
-QString currentUserId()
-{
-    if (currentUserIdProvider())
-        return currentUserIdProvider()();
-    auto *app = QMXAppDelegate::instance();
-    RootController *root = app ? app->rootController() : nullptr;
-    auto user = root ? root->sharedUser() : nullptr;
-    return user ? user->userId : QString();
-}
-
 void openPage(const QMXImageAndDownFile::PageRequest &request)
 {
     if (pageOpener()) {
@@ -98,11 +81,6 @@ void QMXImageAndDownFile::setUserInteractionEnabled(bool enabled)
 void QMXImageAndDownFile::setPageOpener(PageOpener opener)
 {
     pageOpener() = std::move(opener);
-}
-
-void QMXImageAndDownFile::setCurrentUserIdProvider(CurrentUserIdProvider provider)
-{
-    currentUserIdProvider() = std::move(provider);
 }
 
 void QMXImageAndDownFile::setQmxDelegate(QObject *context, QMXImageAndDownFileDelegate delegate)
@@ -333,7 +311,7 @@ void QMXImageAndDownFile::headImageOntouchesEnd()
     const bool withName = !m_paramKeyForUserName.isEmpty() && !m_userName.isEmpty();
     PageRequest request;
     request.notOnlyOne = m_pageIsNotOnly;
-    if (m_userId == currentUserId()) {
+    if (m_userId == Session::current().userId()) {
         if (!custom)
             return;
         request.model = m_paramDictionary;

@@ -81,8 +81,6 @@ public:
     };
     using PageOpener = std::function<void(const PageRequest &)>;
     static void setPageOpener(PageOpener opener); // empty: the main navigation stack
-    using CurrentUserIdProvider = std::function<QString()>;
-    static void setCurrentUserIdProvider(CurrentUserIdProvider provider); // empty: the signed-in user
 
     // ---- fields ----
     int type() const { return m_type; }

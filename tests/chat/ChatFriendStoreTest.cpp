@@ -7,6 +7,7 @@
 #include "core/QMXDatabase.h"
 #include "core/SqlQuery.h"
 #include "core/UserInfoSQL.h"
+#include "support/FriendItems.h"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +24,7 @@ FriendBaseItem makeFriend(const QString &id, const QString &name, const QString 
     return item;
 }
 
-QStringList ids(const QList<FriendBaseItem> &list)
-{
-    QStringList out;
-    for (const FriendBaseItem &item : list)
-        out << item.userId;
-    return out;
-}
+using qmxtest::ids;
 
 TEST(ChatJonsParserTest, FriendChangeReadsItsKeys)
 {

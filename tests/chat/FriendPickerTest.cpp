@@ -11,11 +11,8 @@
 #include "core/QMXRootNavigationController.h"
 #include "core/QMXUser.h"
 #include "core/RootController.h"
-#include "net/BaseUrls.h"
-#include "net/HttpQueue.h"
 #include "platform/Analytics.h"
 #include "platform/Animation.h"
-#include "platform/Keychain.h"
 #include "platform/ScreenRegistry.h"
 #include "platform/SectionIndexStrip.h"
 #include "platform/Services.h"
@@ -26,6 +23,8 @@
 #include "server/OperationCatalog.h"
 #include "server/StandinServer.h"
 #include "support/Contrast.h"
+#include "support/FriendItems.h"
+#include "support/StandinFixture.h"
 #include "support/WidgetHelpers.h"
 
 #include <QLabel>
@@ -87,25 +86,19 @@ FriendBaseItem stored(const QString &id, const QString &name)
     return item;
 }
 
-QStringList ids(const QList<FriendBaseItem> &list)
-{
-    QStringList out;
-    for (const FriendBaseItem &item : list)
-        out << item.userId;
-    return out;
-}
+using qmxtest::ids;
 
-class FriendPickerTest : public ::testing::Test {
+class FriendPickerTest : public qmxtest::StandinFixture {
 protected:
+    void prepareStandin(StandinServer &server) override { OperationCatalog::install(server); }
+
     void SetUp() override
     {
         ui::setAnimationsEnabled(false);
         platform::Services::setAnalytics(std::make_unique<platform::TestAnalytics>());
-        m_keychain = platform::Keychain::setInstance(std::make_unique<platform::MemoryKeychain>());
-        OperationCatalog::install(standin);
-        ASSERT_TRUE(standin.start()) << standin.errorString().toStdString();
-        pointAt(standin.httpPort());
-        HttpQueue::shared().setSendDelay(0);
+        StandinFixture::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        sendWithoutDelay();
         m_store = FriendListStore::setShared(nullptr);
         chat::installServices();
         ui::ScreenRegistry &registry = ui::ScreenRegistry::instance();
@@ -126,19 +119,10 @@ protected:
         picker.reset();
         m_delegate.reset();
         FriendListStore::setShared(std::move(m_store));
-        HttpQueue::shared().setSendDelay(HttpQueue::kSendDelayMs);
-        BaseUrls::setCurrent(BaseUrls());
-        standin.stop();
-        platform::Keychain::setInstance(std::move(m_keychain));
+        StandinFixture::TearDown();
         QMXCache::shareQMXCache().setCache({});
         platform::Services::reset();
         ui::setAnimationsEnabled(true);
-    }
-
-    void pointAt(quint16 httpPort)
-    {
-        BaseUrls::setCurrent(BaseUrls::singleServer(QStringLiteral("127.0.0.1"), httpPort, standin.quotePort(),
-                                                    standin.gamePort()));
     }
 
     QMXRootNavigationController *nav() const { return m_delegate->navigation(); }
@@ -169,7 +153,7 @@ protected:
     }
     void showWith(const QList<QPair<QString, QString>> &friends)
     {
-        standin.setReply(QStringLiteral("viewFriendsWithCache"), fullReply(friends));
+        standin().setReply(QStringLiteral("viewFriendsWithCache"), fullReply(friends));
         if (!picker)
             makePicker();
         show();
@@ -232,13 +216,11 @@ protected:
         return out;
     }
 
-    StandinServer standin;
     Receiver receiver;
     std::unique_ptr<FriendObjsSelector> picker;
 
 private:
     std::unique_ptr<QMXAppDelegate> m_delegate;
-    std::unique_ptr<platform::Keychain> m_keychain;
     std::unique_ptr<FriendListStore> m_store;
 };
 
@@ -248,7 +230,7 @@ TEST_F(FriendPickerTest, WithNothingStoredTheWholeListIsFetchedShownAndStored)
 {
     StandinReply reply = StandinReply::json(fullReply({{"12", "张三"}, {"7", "李四"}, {"9", "王五"}}));
     reply.delayMs = 300;
-    standin.setReply(QStringLiteral("viewFriendsWithCache"), reply);
+    standin().setReply(QStringLiteral("viewFriendsWithCache"), reply);
     makePicker();
     picker->show();
     picker->beginAppearanceTransition(true, false);
@@ -258,9 +240,9 @@ TEST_F(FriendPickerTest, WithNothingStoredTheWholeListIsFetchedShownAndStored)
     ASSERT_TRUE(waitFor([this] { return picker->isRequestFinished(); }, 10000));
     EXPECT_FALSE(picker->isProgressLoging());
 
-    EXPECT_EQ(standin.requestCount("viewFriendsWithCache"), 1);
-    EXPECT_EQ(standin.requestCount("getFrAction"), 0);
-    EXPECT_EQ(standin.lastRequest("viewFriendsWithCache").field("userId"), "100");
+    EXPECT_EQ(standin().requestCount("viewFriendsWithCache"), 1);
+    EXPECT_EQ(standin().requestCount("getFrAction"), 0);
+    EXPECT_EQ(standin().lastRequest("viewFriendsWithCache").field("userId"), "100");
     // Listed by pinyin: Li, Wang, Zhang.
     EXPECT_EQ(ids(picker->tableData()), (QStringList{"7", "9", "12"}));
     EXPECT_EQ(ids(ChatSQLModel::selectFriendBaseList("100")), (QStringList{"12", "7", "9"}));
@@ -281,17 +263,17 @@ TEST_F(FriendPickerTest, WithFriendsStoredOnlyTheChangesAreFetchedAppliedAndConf
         QVariantMap{{"action", 2}, {"userId", "7"}},
         QVariantMap{{"action", 3}, {"userId", "40"}, {"userName", "D"}},
     };
-    standin.setReply(QStringLiteral("getFrAction"),
+    standin().setReply(QStringLiteral("getFrAction"),
                      QVariantMap{{"success", true}, {"actionList", changes}, {"callBack", "cb-7f"}});
     makePicker();
     show();
 
-    EXPECT_EQ(standin.requestCount("viewFriendsWithCache"), 0);
-    EXPECT_EQ(standin.requestCount("getFrAction"), 1);
-    EXPECT_EQ(standin.lastRequest("getFrAction").field("userId"), "100");
-    ASSERT_TRUE(waitFor([this] { return standin.requestCount("delFrAction") == 1; }, 5000));
-    EXPECT_EQ(standin.lastRequest("delFrAction").field("callBack"), "cb-7f");
-    EXPECT_EQ(standin.lastRequest("delFrAction").field("userId"), "100");
+    EXPECT_EQ(standin().requestCount("viewFriendsWithCache"), 0);
+    EXPECT_EQ(standin().requestCount("getFrAction"), 1);
+    EXPECT_EQ(standin().lastRequest("getFrAction").field("userId"), "100");
+    ASSERT_TRUE(waitFor([this] { return standin().requestCount("delFrAction") == 1; }, 5000));
+    EXPECT_EQ(standin().lastRequest("delFrAction").field("callBack"), "cb-7f");
+    EXPECT_EQ(standin().lastRequest("delFrAction").field("userId"), "100");
 
     const QList<FriendBaseItem> kept = ChatSQLModel::selectFriendBaseList("100");
     EXPECT_EQ(ids(kept), (QStringList{"12", "30"}));
@@ -307,13 +289,13 @@ TEST_F(FriendPickerTest, NoConfirmationWithoutACallBackText)
         {{"success", true}, {"actionList", QVariantList{}}, {"callBack", ""}},
     };
     for (const QVariantMap &reply : replies) {
-        standin.setReply(QStringLiteral("getFrAction"), reply);
-        standin.clearRequestLog();
+        standin().setReply(QStringLiteral("getFrAction"), reply);
+        standin().clearRequestLog();
         makePicker();
         show();
-        EXPECT_EQ(standin.requestCount("getFrAction"), 1);
+        EXPECT_EQ(standin().requestCount("getFrAction"), 1);
         qmxtest::wait(200);
-        EXPECT_EQ(standin.requestCount("delFrAction"), 0);
+        EXPECT_EQ(standin().requestCount("delFrAction"), 0);
         EXPECT_EQ(ids(picker->tableData()), QStringList{"12"});
     }
 }
@@ -321,29 +303,29 @@ TEST_F(FriendPickerTest, NoConfirmationWithoutACallBackText)
 TEST_F(FriendPickerTest, AFriendListPushForcesTheFullSyncAndIsClearedByEveryEnd)
 {
     ChatSQLModel::insertFriendBaseList("100", QList<FriendBaseItem>{stored("12", "A")});
-    standin.setReply(QStringLiteral("viewFriendsWithCache"), fullReply({{"12", "A"}, {"5", "E"}}));
+    standin().setReply(QStringLiteral("viewFriendsWithCache"), fullReply({{"12", "A"}, {"5", "E"}}));
     root()->setIsUpDateFriendList(true);
     makePicker();
     show();
-    EXPECT_EQ(standin.requestCount("viewFriendsWithCache"), 1);
-    EXPECT_EQ(standin.requestCount("getFrAction"), 0);
+    EXPECT_EQ(standin().requestCount("viewFriendsWithCache"), 1);
+    EXPECT_EQ(standin().requestCount("getFrAction"), 0);
     EXPECT_FALSE(root()->isUpDateFriendList());
     EXPECT_EQ(ids(ChatSQLModel::selectFriendBaseList("100")), (QStringList{"12", "5"}));
 
     // A failed sync clears it too.
-    standin.setReply(QStringLiteral("viewFriendsWithCache"), StandinReply::raw("down", "text/plain", 500));
+    standin().setReply(QStringLiteral("viewFriendsWithCache"), StandinReply::raw("down", "text/plain", 500));
     root()->setIsUpDateFriendList(true);
     hide();
     show();
-    EXPECT_EQ(standin.requestCount("viewFriendsWithCache"), 2);
+    EXPECT_EQ(standin().requestCount("viewFriendsWithCache"), 2);
     EXPECT_FALSE(root()->isUpDateFriendList());
 
     // Without the flag the next showing asks for the changes only.
-    standin.setReply(QStringLiteral("getFrAction"), QVariantMap{{"success", true}});
+    standin().setReply(QStringLiteral("getFrAction"), QVariantMap{{"success", true}});
     hide();
     show();
-    EXPECT_EQ(standin.requestCount("viewFriendsWithCache"), 2);
-    EXPECT_EQ(standin.requestCount("getFrAction"), 1);
+    EXPECT_EQ(standin().requestCount("viewFriendsWithCache"), 2);
+    EXPECT_EQ(standin().requestCount("getFrAction"), 1);
 }
 
 TEST_F(FriendPickerTest, AFailedFetchShowsTheToastAndKeepsTheList)
@@ -360,12 +342,12 @@ TEST_F(FriendPickerTest, AFailedFetchShowsTheToastAndKeepsTheList)
     closed.close();
     const QList<Case> cases{
         {"server error page", [&] {
-             standin.setReply(QStringLiteral("viewFriendsWithCache"), StandinReply::raw("<html>500</html>", "text/html", 500));
+             standin().setReply(QStringLiteral("viewFriendsWithCache"), StandinReply::raw("<html>500</html>", "text/html", 500));
          }},
         {"refused reply", [&] {
-             standin.setReply(QStringLiteral("viewFriendsWithCache"), QVariantMap{{"success", false}, {"message", "busy"}});
+             standin().setReply(QStringLiteral("viewFriendsWithCache"), QVariantMap{{"success", false}, {"message", "busy"}});
          }},
-        {"no server", [&] { pointAt(closedPort); }},
+        {"no server", [&] { pointBaseUrlsAt(closedPort); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -378,7 +360,7 @@ TEST_F(FriendPickerTest, AFailedFetchShowsTheToastAndKeepsTheList)
         EXPECT_FALSE(picker->isProgressLoging());
         EXPECT_EQ(ids(picker->tableData()), (QStringList{"12", "7"}));
         EXPECT_EQ(ids(ChatSQLModel::selectFriendBaseList("100")), (QStringList{"12", "7"}));
-        pointAt(standin.httpPort());
+        pointBaseUrlsAt(standin().httpPort());
         ui::Toast::current(picker.get())->dismiss(false);
     }
 }
@@ -388,15 +370,15 @@ TEST_F(FriendPickerTest, ASecondLoadWhileOneIsInFlightIsIgnoredButTheRefreshButt
     showWith({{"12", "A"}});
     StandinReply slow = StandinReply::json(fullReply({{"12", "A"}, {"7", "B"}}));
     slow.delayMs = 400;
-    standin.setReply(QStringLiteral("viewFriendsWithCache"), slow);
-    standin.clearRequestLog();
+    standin().setReply(QStringLiteral("viewFriendsWithCache"), slow);
+    standin().clearRequestLog();
     picker->requestData();
     picker->requestData();
     picker->requestDataIncrementalUpdate();
     ASSERT_TRUE(waitFor([this] { return picker->isRequestFinished(); }, 10000));
     qmxtest::wait(100);
-    EXPECT_EQ(standin.requestCount("viewFriendsWithCache"), 1);
-    EXPECT_EQ(standin.requestCount("getFrAction"), 0);
+    EXPECT_EQ(standin().requestCount("viewFriendsWithCache"), 1);
+    EXPECT_EQ(standin().requestCount("getFrAction"), 0);
 
     // The header's button (tag 100) loads the whole list again, whatever is in flight.
     QWidget *header = picker->refreshHeader();
@@ -405,13 +387,13 @@ TEST_F(FriendPickerTest, ASecondLoadWhileOneIsInFlightIsIgnoredButTheRefreshButt
     auto *refresh = qobject_cast<QAbstractButton *>(ui::viewWithTag(header, FriendObjsSelector::RefreshButtonTag));
     ASSERT_NE(refresh, nullptr);
     qmxtest::tap(refresh);
-    ASSERT_TRUE(waitFor([this] { return standin.requestCount("viewFriendsWithCache") == 2; }, 10000));
+    ASSERT_TRUE(waitFor([this] { return standin().requestCount("viewFriendsWithCache") == 2; }, 10000));
     ASSERT_TRUE(waitFor([this] { return picker->isRequestFinished(); }, 10000));
     // (The progress display covers the screen meanwhile, so only code can ask for it then.)
     picker->requestDataIncrementalUpdate();
     picker->refreshButtonClicked();
-    ASSERT_TRUE(waitFor([this] { return standin.requestCount("viewFriendsWithCache") == 3; }, 10000));
-    EXPECT_EQ(standin.requestCount("getFrAction"), 1);
+    ASSERT_TRUE(waitFor([this] { return standin().requestCount("viewFriendsWithCache") == 3; }, 10000));
+    EXPECT_EQ(standin().requestCount("getFrAction"), 1);
 }
 
 // ---- confirming ----------------------------------------------------------------------------
@@ -458,7 +440,7 @@ TEST_F(FriendPickerTest, TheLimitAndAnEmptyChoiceStopTheConfirmation)
 
 TEST_F(FriendPickerTest, APushedPickerStaysOpenAfterConfirmingAndAPresentedOneCloses)
 {
-    standin.setReply(QStringLiteral("viewFriendsWithCache"), fullReply({{"12", "A"}}));
+    standin().setReply(QStringLiteral("viewFriendsWithCache"), fullReply({{"12", "A"}}));
     auto *pushed = new FriendObjsSelector;
     pushed->setSelectorDelegate(&receiver);
     nav()->pushViewController(pushed, false);
@@ -496,7 +478,7 @@ TEST_F(FriendPickerTest, APushedPickerStaysOpenAfterConfirmingAndAPresentedOneCl
 
 TEST_F(FriendPickerTest, TheFooterOpensTheFriendScreensByName)
 {
-    standin.setReply(QStringLiteral("viewFriendsWithCache"), fullReply({}));
+    standin().setReply(QStringLiteral("viewFriendsWithCache"), fullReply({}));
     const QList<QPair<QString, QString>> cases{{"footButton", "FindMainController"},
                                                {"newFriendButton", "NewReqFriendListController"},
                                                {"knowButton", "FindKnowViewController"}};

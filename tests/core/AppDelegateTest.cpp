@@ -16,6 +16,7 @@
 #include "platform/Services.h"
 
 #include "support/WidgetHelpers.h"
+#include "support/mock/FakeQuoteConnection.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,32 +28,8 @@
 
 namespace {
 
-// The quote socket as the core drives it: it records what it was told.
-struct QuoteLog {
-    int created = 0;
-    int closes = 0;
-    int reconnects = 0;
-    bool closed = false;
-};
-
-class FakeQuoteConnection : public QuoteConnection {
-public:
-    explicit FakeQuoteConnection(std::shared_ptr<QuoteLog> log) : m_log(std::move(log)) { ++m_log->created; }
-    bool isClosed() const override { return m_log->closed; }
-    void reconnect() override
-    {
-        ++m_log->reconnects;
-        m_log->closed = false;
-    }
-    void close() override
-    {
-        ++m_log->closes;
-        m_log->closed = true;
-    }
-
-private:
-    std::shared_ptr<QuoteLog> m_log;
-};
+using qmxtest::FakeQuoteConnection;
+using qmxtest::QuoteLog;
 
 class WelcomeViewController : public QMXBaseViewController {
     Q_OBJECT

@@ -18,6 +18,7 @@
 #include "platform/View.h"
 
 #include "support/WidgetHelpers.h"
+#include "support/mock/FakeRequest.h"
 
 #include <QLabel>
 
@@ -430,12 +431,7 @@ TEST_F(BaseScreenTest, BackGestureNeedsMoreThanOneScreen)
 
 TEST_F(BaseScreenTest, FreeingAScreenDropsTheWelcomeFlagAndCancelsItsRequests)
 {
-    class FakeRequest : public QMXRecordedRequest {
-    public:
-        int cancels = 0;
-        void clearCallbackAndCancel() override { ++cancels; }
-    };
-    FakeRequest a, b;
+    qmxtest::FakeRequest a, b;
     QMXCache::shareQMXCache().putValueToParamDictionary(ShowWelcomeImage, true, ShowWelcomeImage);
     auto *screen = pushScreen(new ScreenA);
     screen->recordQmxRequest("0xa", &a);

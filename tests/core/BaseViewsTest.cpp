@@ -10,6 +10,7 @@
 #include "platform/View.h"
 
 #include "support/WidgetHelpers.h"
+#include "support/mock/FakeRequest.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -22,19 +23,7 @@
 
 namespace {
 
-// A request as its owner sees it: it counts its cancellations and, like the real one, calls nobody
-// back once cancelled.
-class FakeRequest : public QMXRecordedRequest {
-public:
-    int cancels = 0;
-    int callbacks = 0;
-    void clearCallbackAndCancel() override { ++cancels; }
-    void deliver()
-    {
-        if (!cancels)
-            ++callbacks;
-    }
-};
+using qmxtest::FakeRequest;
 
 struct OwnerKind {
     const char *name;

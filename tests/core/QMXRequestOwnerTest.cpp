@@ -1,15 +1,12 @@
 #include "core/QMXRequestOwner.h"
+#include "support/mock/FakeRequest.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
-class FakeRequest : public QMXRecordedRequest {
-public:
-    int cancels = 0;
-    void clearCallbackAndCancel() override { ++cancels; }
-};
+using qmxtest::FakeRequest;
 class Owner : public QMXRequestOwner {};
 } // namespace
 

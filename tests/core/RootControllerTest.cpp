@@ -14,6 +14,7 @@
 
 #include "support/TestEnvironment.h"
 #include "support/WidgetHelpers.h"
+#include "support/mock/FakeQuoteConnection.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,30 +50,8 @@ class WelcomeViewController : public QMXBaseViewController {
     Q_OBJECT
 };
 
-struct QuoteLog {
-    int closes = 0;
-    int reconnects = 0;
-    bool closed = false;
-};
-
-class FakeQuoteConnection : public QuoteConnection {
-public:
-    explicit FakeQuoteConnection(std::shared_ptr<QuoteLog> log) : m_log(std::move(log)) {}
-    bool isClosed() const override { return m_log->closed; }
-    void reconnect() override
-    {
-        ++m_log->reconnects;
-        m_log->closed = false;
-    }
-    void close() override
-    {
-        ++m_log->closes;
-        m_log->closed = true;
-    }
-
-private:
-    std::shared_ptr<QuoteLog> m_log;
-};
+using qmxtest::FakeQuoteConnection;
+using qmxtest::QuoteLog;
 
 // A window with the navigation stack, as the delegate builds it.
 class RootFixture : public ::testing::Test {

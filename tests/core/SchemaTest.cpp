@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -212,18 +213,116 @@ bool hasColumn(const QSqlDatabase &db, const QString &table, const QString &colu
     return false;
 }
 
-// Compares the whole file with the layout of the latest version.
+// What each schema step adds to the layout, and what a database at the version before it holds
+// that the step changes. The layout of version k is that of version 14 without what the steps
+// after k added; every table of version 14 is added by exactly one step.
+struct StepCase {
+    int version;                                  // the step (the version it brings the file to)
+    QStringList createdTables;
+    QList<std::pair<QString, QStringList>> addedColumns; // table, column names (appended in order)
+    QStringList before;                           // run on the file at version - 1
+    QList<std::pair<QString, QVariant>> after;    // a query of one value, and the value it answers
+};
+
+const QList<StepCase> &stepCases()
+{
+    static const QList<StepCase> cases = {
+        {1,
+         {"USER", "mymsg", "dynamic", "AppMarket", "SinaUids", "SinaUids2", "Grapevine", "FriendList",
+          "ChatTopicList", "ChatDetailList", "SubscriptionPaper", "ViewList"},
+         {},
+         {},
+         {}},
+        {2, {}, {{"AppMarket", {"pview"}}}, {"insert into AppMarket(componentId) values('c1')"},
+         {{"select componentId from AppMarket", "c1"}}},
+        {3,
+         {"ZuqChatDetailList", "ZuqStockGroupMsgList", "StockTalkAlbumItemList", "StockTalkIssueItemList",
+          "StockTalkPlayItemList", "StockTalkPlayFloor", "StockTalkMyMsgRecord"},
+         {},
+         {},
+         {}},
+        {4, {"msg_homeme"}, {{"AppMarket", {"sortNum", "versionDatetime", "cls"}}}, {}, {}},
+        {5,
+         {},
+         {{"USER",
+           {"isFirstLogin", "sex", "headurl", "selfDescription", "purview", "birthday", "profession", "address",
+            "stockAge", "investmentStyle", "time"}}},
+         {"insert into USER(USERID) values('42')"},
+         {{"select USERID from USER", "42"}, {"select count(*) from USER where sex is null", 1}}},
+        {6, {"GrapevineHadClick"}, {}, {}, {}},
+        {7, {"msg_info_fr", "msg_info_fr_good", "msg_info_fr_review", "talkiePlazaRecord"}, {}, {}, {}},
+        {8, {"placard"}, {}, {}, {}},
+        // Rows stored before the step read the new plazaType as its default.
+        {9, {"stockTeamPkMyMatch"}, {{"talkiePlazaRecord", {"plazaType", "favorId", "favoriteTime"}}},
+         {"insert into talkiePlazaRecord(squareId) values('s1')"},
+         {{"select plazaType from talkiePlazaRecord where squareId='s1'", 0}}},
+        {10, {"talkiePlazaMyStock"}, {}, {}, {}},
+        {11,
+         {"user_info", "hotspot_article"},
+         {{"mymsg", {"fromUid"}},
+          {"StockTalkMyMsgRecord", {"fromUid"}},
+          {"USER", {"vipDes"}},
+          {"msg_info_fr_review", {"fUrl", "voiceLength"}}},
+         {},
+         {}},
+        // The home messages are emptied and the old coach-mark table goes.
+        {12, {"NewbieGuide"}, {},
+         {"insert into msg_homeme(msgId) values('m1')", "create table NewbieHelp(ID INTEGER)"},
+         {{"select count(*) from msg_homeme", 0}}},
+        {13, {}, {{"talkiePlazaRecord", {"isRead"}}, {"talkiePlazaMyStock", {"isRead"}}}, {}, {}},
+        // The stored login keeps its row.
+        {14, {"PutFriendTimeTnterval", "saveTime"}, {{"USER", {"sessionId"}}},
+         {"insert into USER(USERID) values('42')"},
+         {{"select USERID from USER", "42"}, {"select count(*) from USER where sessionId is null", 1}}},
+    };
+    return cases;
+}
+
+// The layout of `version`: table -> its columns in the form expectedColumns() answers.
+std::map<QString, QStringList> layoutAt(int version)
+{
+    std::map<QString, QStringList> tables;
+    for (const auto &[table, columns] : expectedTables())
+        tables[table] = expectedColumns(columns);
+    for (const StepCase &step : stepCases()) {
+        if (step.version <= version)
+            continue;
+        for (const QString &table : step.createdTables)
+            tables.erase(table);
+        for (const auto &[table, names] : step.addedColumns) {
+            const auto it = tables.find(table);
+            if (it == tables.end())
+                continue; // an earlier step created it: gone already
+            QStringList &columns = it->second;
+            columns.erase(std::remove_if(columns.begin(), columns.end(),
+                                         [&](const QString &c) { return names.contains(c.section('|', 0, 0)); }),
+                          columns.end());
+        }
+    }
+    return tables;
+}
+
+// Compares the whole file with the layout of `version`: every table column by column, and nothing
+// else in it but the key indexes of those tables (and SQLite's own sequence table).
+void expectLayoutAt(const QSqlDatabase &db, int version)
+{
+    std::set<std::string> expectedMaster;
+    for (const auto &[table, columns] : layoutAt(version)) {
+        expectedMaster.insert("table " + table.toStdString());
+        EXPECT_EQ(layoutOf(db, table).join(", ").toStdString(), columns.join(", ").toStdString())
+            << qPrintable(table) << " at version " << version;
+        const QString index = QStringLiteral("sqlite_autoindex_%1_1").arg(table);
+        if (expectedKeyIndexes().count(index))
+            expectedMaster.insert("index " + index.toStdString());
+    }
+    if (version > 0)
+        expectedMaster.insert("table sqlite_sequence");
+    EXPECT_EQ(masterEntries(db), expectedMaster) << "at version " << version;
+}
+
 void expectLatestLayout(const QSqlDatabase &db)
 {
-    std::set<std::string> expectedMaster = {"table sqlite_sequence"};
-    for (const auto &[table, columns] : expectedTables()) {
-        expectedMaster.insert("table " + table.toStdString());
-        EXPECT_EQ(layoutOf(db, table).join(", ").toStdString(), expectedColumns(columns).join(", ").toStdString())
-            << qPrintable(table);
-    }
-    for (const QString &index : expectedKeyIndexes())
-        expectedMaster.insert("index " + index.toStdString());
-    EXPECT_EQ(masterEntries(db), expectedMaster);
+    expectLayoutAt(db, DatabaseSchema::latestVersion);
 }
 
 QByteArray versionFile(const QString &value)
@@ -375,6 +474,34 @@ TEST_F(SchemaTest, FromVersion7OnlyTheLaterStepsRun)
     const QVariantMap stored = PropertyList::readDictionaryFile(QMXDatabase::versionFilePath());
     EXPECT_EQ(stored.value("OldVersion"), QVariant(QStringLiteral("14")));
     EXPECT_EQ(stored.value("Other"), QVariant(QStringLiteral("kept")));
+}
+
+// Each step on its own: a file at the version before it, the step, the exact layout after it, and
+// what it does to the rows already stored.
+TEST_F(SchemaTest, EachStepBringsTheLayoutOfItsVersion)
+{
+    ASSERT_EQ(stepCases().size(), DatabaseSchema::latestVersion);
+    ASSERT_TRUE(layoutAt(0).empty()) << "every table is created by one of the steps";
+    for (const StepCase &c : stepCases()) {
+        SCOPED_TRACE(QStringLiteral("step %1").arg(c.version).toStdString());
+        SetUp();
+        prepareDatabase(c.version - 1);
+        SideConnection side;
+        expectLayoutAt(side.db(), c.version - 1);
+        for (const QString &sql : c.before)
+            side.exec(sql);
+
+        const SchemaUpgrade result = DatabaseSchema::upgrade(side.db(), c.version - 1, c.version);
+        ASSERT_TRUE(result.ok) << qPrintable(result.failedStatement) << ": " << qPrintable(result.error);
+        EXPECT_EQ(result.fromVersion, c.version - 1);
+        EXPECT_EQ(result.reachedVersion, c.version);
+        expectLayoutAt(side.db(), c.version);
+        for (const auto &[sql, expected] : c.after) {
+            QSqlQuery q(side.db());
+            ASSERT_TRUE(q.exec(sql) && q.next()) << qPrintable(sql);
+            EXPECT_EQ(q.value(0).toString(), expected.toString()) << qPrintable(sql);
+        }
+    }
 }
 
 TEST_F(SchemaTest, StoredSqlKeepsTheTextsAsWritten)

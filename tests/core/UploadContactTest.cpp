@@ -8,8 +8,10 @@
 #include "platform/Services.h"
 #include "platform/UserDefaults.h"
 
+#include "support/SignIn.h"
 #include "support/TestEnvironment.h"
 #include "support/WidgetHelpers.h"
+#include "support/mock/RecordingUploadDelegate.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -59,21 +61,6 @@ struct Upload {
     QString clist;
 };
 
-class RecordingDelegate : public UploadContactDelegate {
-public:
-    explicit RecordingDelegate(QStringList *log) : m_log(log) {}
-    void uploadContactBegin() override { *m_log << QStringLiteral("begin"); }
-    void uploadContactFinished(UploadContact *) override
-    {
-        *m_log << QStringLiteral("finished");
-        ++finished;
-    }
-    int finished = 0;
-
-private:
-    QStringList *m_log;
-};
-
 Contact person(const QString &name, const QStringList &numbers)
 {
     Contact c;
@@ -108,7 +95,7 @@ protected:
         QMXContactDatabase::resetShared();
         QFile::remove(QMXContactDatabase::databasePath());
         platform::UserDefaults::standard().remove(QMXContactDatabase::versionKey());
-        UploadContact::setCurrentUserIdProvider([this] { return m_userId; });
+        switchUser(m_userId);
         UploadContact::setUploader([this](QObject *owner, const QString &userId, const QString &clist,
                                           std::function<void(bool)> done) {
             EXPECT_EQ(owner, m_uploader.get());
@@ -118,7 +105,7 @@ protected:
             QTimer::singleShot(0, [done, ok = m_serverAnswer] { done(ok); });
         });
         m_uploader = std::make_unique<UploadContact>();
-        m_delegate = std::make_unique<RecordingDelegate>(&m_log);
+        m_delegate = std::make_unique<qmxtest::RecordingUploadDelegate>(&m_log);
         m_uploader->setDelegate(m_delegate.get());
     }
 
@@ -126,9 +113,19 @@ protected:
     {
         m_uploader.reset();
         UploadContact::setUploader({});
-        UploadContact::setCurrentUserIdProvider({});
+        Session::current().signOut();
         platform::Services::reset();
         QMXContactDatabase::resetShared();
+    }
+
+    // Signs this user in (nobody for an empty id).
+    void switchUser(const QString &userId)
+    {
+        m_userId = userId;
+        if (userId.isEmpty())
+            Session::current().signOut();
+        else
+            qmxtest::signIn(userId);
     }
 
     CountingBook *installBook(const QList<Contact> &people,
@@ -202,7 +199,7 @@ protected:
     QStringList m_log;
     QList<Upload> m_uploads;
     std::unique_ptr<UploadContact> m_uploader;
-    std::unique_ptr<RecordingDelegate> m_delegate;
+    std::unique_ptr<qmxtest::RecordingUploadDelegate> m_delegate;
 };
 
 QStringList numbersFrom(int first, int last)
@@ -295,7 +292,7 @@ TEST_F(UploadContactTest, ScanOfAVCardFileKeepsElevenCharacterNumbersPerUser)
     EXPECT_EQ(m_uploads.size(), 1);
 
     // Another user on the same phone has the same numbers stored for him.
-    m_userId = QStringLiteral("2002");
+    switchUser(QStringLiteral("2002"));
     run(false);
     QList<Row> both = first;
     both << Row{"13800138001", "Zhang San", "", "2002", "phone", 1} << Row{"13800138002", "Zhang San", "", "2002", "phone", 1}
@@ -490,7 +487,7 @@ TEST_F(UploadContactTest, ConsentWaitTimesOut)
 TEST_F(UploadContactTest, NobodySignedInReadsNothing)
 {
     CountingBook *book = installBook({person("A", {"13800138000"})});
-    m_userId.clear();
+    switchUser(QString());
     run(false);
     EXPECT_EQ(book->reads, 0);
     EXPECT_TRUE(m_uploads.isEmpty());
@@ -508,7 +505,7 @@ TEST_F(UploadContactTest, CleanDeletesTheSignedInUsersNumbersOnly)
 {
     installBook({person("A", {"13800138000"})});
     run(false);
-    m_userId = QStringLiteral("2002");
+    switchUser(QStringLiteral("2002"));
     run(false);
     m_uploader->clean();
     ASSERT_EQ(rows().size(), 1);
@@ -530,7 +527,7 @@ TEST_F(UploadContactTest, OneRunAtATime)
 // A name holding a single quote goes into the statements as a value, not as SQL.
 TEST_F(UploadContactTest, NamesAndIdsAreStoredAsValues)
 {
-    m_userId = QStringLiteral("1' or '1'='1");
+    switchUser(QStringLiteral("1' or '1'='1"));
     installBook({person(QStringLiteral("O'Brien'); drop table ContactDataBase; --"), {"13800138000"})});
     run(true);
     ASSERT_EQ(rows().size(), 1);

@@ -7,6 +7,7 @@
 #include "net/BasicNameValuePair.h"
 #include "net/OpenApiSettings.h"
 #include "platform/Keychain.h"
+#include "support/SignIn.h"
 
 #include <QRegularExpression>
 #include <QVariantList>
@@ -66,12 +67,13 @@ protected:
         open.wechatAppId = QStringLiteral("wxAPP&1");
         open.wechatSecret = QStringLiteral("sec ret");
         OpenApiSettings::setCurrent(open);
-        QMXBaseManager::setSessionIdProvider({});
-        ApiRequestBuilder::setCurrentUserIdProvider([] { return kUserId; });
+        // Signed in without a session id: the operations that send the user's id on their own
+        // send this one, and no session id follows the common fields.
+        signIn(kUserId);
     }
     void TearDown() override
     {
-        ApiRequestBuilder::setCurrentUserIdProvider({});
+        Session::current().signOut();
         OpenApiSettings::setCurrent(OpenApiSettings());
         BaseUrls::setCurrent(BaseUrls());
         platform::Keychain::setInstance(std::move(m_previousKeychain));

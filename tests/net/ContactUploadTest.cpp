@@ -1,24 +1,25 @@
 // The address-book upload against the stand-in, with the request the network layer installs: what
 // the server receives, and that only a confirmed upload marks its numbers as sent.
 #include "QtPrinters.h"
+#include "core/QMXBaseViewController.h"
 #include "core/QMXContactDatabase.h"
 #include "core/RootController.h"
+#include "core/Session.h"
 #include "core/SqlQuery.h"
 #include "core/UploadContact.h"
 #include "core/UploadContactSQL.h"
-#include "net/BaseUrls.h"
-#include "net/HttpQueue.h"
 #include "net/NetWorkManage.h"
 #include "net/NetworkSetup.h"
 #include "platform/AddressBook.h"
-#include "platform/Keychain.h"
 #include "platform/Services.h"
 #include "platform/UserDefaults.h"
 #include "server/OperationCatalog.h"
-#include "server/StandinServer.h"
 
+#include "support/SignIn.h"
+#include "support/StandinFixture.h"
 #include "support/TestEnvironment.h"
 #include "support/WidgetHelpers.h"
+#include "support/mock/RecordingUploadDelegate.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,24 +30,15 @@
 
 namespace {
 
-class CountingDelegate : public UploadContactDelegate {
-public:
-    void uploadContactBegin() override { ++begun; }
-    void uploadContactFinished(UploadContact *) override { ++finished; }
-    int begun = 0;
-    int finished = 0;
-};
-
-class ContactUploadTest : public ::testing::Test {
+class ContactUploadTest : public qmxtest::StandinFixture {
 protected:
+    void prepareStandin(StandinServer &server) override { OperationCatalog::install(server); }
+
     void SetUp() override
     {
-        m_previousKeychain = platform::Keychain::setInstance(std::make_unique<platform::MemoryKeychain>());
-        OperationCatalog::install(m_standin);
-        ASSERT_TRUE(m_standin.start()) << m_standin.errorString().toStdString();
-        BaseUrls::setCurrent(BaseUrls::singleServer(QStringLiteral("127.0.0.1"), m_standin.httpPort(),
-                                                    m_standin.quotePort(), m_standin.gamePort()));
-        HttpQueue::shared().setSendDelay(0);
+        StandinFixture::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        sendWithoutDelay();
         networksetup::install();
 
         // The book is a vCard file that the user chose.
@@ -61,7 +53,7 @@ protected:
         platform::UserDefaults::standard().setString(platform::DesktopAddressBook::kPathKey, path);
         platform::Services::setAddressBook(std::make_unique<platform::DesktopAddressBook>());
 
-        UploadContact::setCurrentUserIdProvider([this] { return m_userId; });
+        qmxtest::signIn(m_userId);
         m_uploader = std::make_unique<UploadContact>();
         m_uploader->setDelegate(&m_delegate);
     }
@@ -70,15 +62,13 @@ protected:
     {
         m_uploader.reset();
         UploadContact::setUploader({});
-        UploadContact::setCurrentUserIdProvider({});
+        QMXBaseViewController::setSaveQueryStockUploader({});
+        Session::current().signOut();
         RootController::setQuoteConnectionFactory({});
         NetWorkManage::netWorkRelease();
         platform::Services::reset();
         QMXContactDatabase::resetShared();
-        HttpQueue::shared().setSendDelay(HttpQueue::kSendDelayMs);
-        BaseUrls::setCurrent(BaseUrls());
-        m_standin.stop();
-        platform::Keychain::setInstance(std::move(m_previousKeychain));
+        StandinFixture::TearDown();
     }
 
     void run()
@@ -102,13 +92,9 @@ protected:
 
     QString storedTime() const { return UploadContactSQL().selectContactTime(m_userId); }
 
-    StandinServer m_standin;
     QString m_userId = QStringLiteral("1001");
-    CountingDelegate m_delegate;
+    qmxtest::RecordingUploadDelegate m_delegate;
     std::unique_ptr<UploadContact> m_uploader;
-
-private:
-    std::unique_ptr<platform::Keychain> m_previousKeychain;
 };
 
 const QString kExpectedList =
@@ -122,8 +108,8 @@ TEST_F(ContactUploadTest, ServerReceivesTheListAndConfirmedNumbersAreMarked)
 {
     ASSERT_TRUE(UploadContact::hasUploader());
     run();
-    ASSERT_EQ(m_standin.requestCount(QStringLiteral("addcontact")), 1);
-    const StandinRequest got = m_standin.lastRequest(QStringLiteral("addcontact"));
+    ASSERT_EQ(standin().requestCount(QStringLiteral("addcontact")), 1);
+    const StandinRequest got = standin().lastRequest(QStringLiteral("addcontact"));
     EXPECT_EQ(got.httpMethod, "POST");
     EXPECT_EQ(got.path, QStringLiteral("/qmx/user/addcontact.do"));
     ASSERT_GE(got.formFields.size(), 3);
@@ -151,18 +137,19 @@ TEST_F(ContactUploadTest, RefusedOrFailedUploadIsSentAgainNextTime)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.why);
         m_userId = QString::fromLatin1(c.why).remove(QLatin1Char(' '));
-        m_standin.setReply(QStringLiteral("addcontact"), c.reply);
+        qmxtest::signIn(m_userId);
+        standin().setReply(QStringLiteral("addcontact"), c.reply);
         run();
-        ASSERT_EQ(m_standin.requestCount(QStringLiteral("addcontact")), ++sent);
-        EXPECT_EQ(m_standin.lastRequest(QStringLiteral("addcontact")).field(QStringLiteral("clist")), kExpectedList);
+        ASSERT_EQ(standin().requestCount(QStringLiteral("addcontact")), ++sent);
+        EXPECT_EQ(standin().lastRequest(QStringLiteral("addcontact")).field(QStringLiteral("clist")), kExpectedList);
         EXPECT_EQ(unsent(), QStringList({"13800138000", "13900139000", "13700137000"}));
         EXPECT_EQ(storedTime(), QString());
 
-        m_standin.clearReply(QStringLiteral("addcontact"));
+        standin().clearReply(QStringLiteral("addcontact"));
         run();
-        ASSERT_EQ(m_standin.requestCount(QStringLiteral("addcontact")), ++sent);
-        EXPECT_EQ(m_standin.lastRequest(QStringLiteral("addcontact")).field(QStringLiteral("clist")), kExpectedList);
-        EXPECT_EQ(m_standin.lastRequest(QStringLiteral("addcontact")).field(QStringLiteral("userId")), m_userId);
+        ASSERT_EQ(standin().requestCount(QStringLiteral("addcontact")), ++sent);
+        EXPECT_EQ(standin().lastRequest(QStringLiteral("addcontact")).field(QStringLiteral("clist")), kExpectedList);
+        EXPECT_EQ(standin().lastRequest(QStringLiteral("addcontact")).field(QStringLiteral("userId")), m_userId);
         EXPECT_EQ(unsent(), QStringList());
         EXPECT_FALSE(storedTime().isEmpty());
     }

@@ -63,8 +63,8 @@ TEST_F(HttpLoopback, GetSendsTheQueryTextAsItIsAndFinishesOnce)
     EXPECT_TRUE(reply.contains("sh600000"));
     EXPECT_TRUE(reply.contains("isRun"));
 
-    ASSERT_EQ(m_server.requestLog().size(), 1);
-    const StandinRequest got = m_server.requestLog().first();
+    ASSERT_EQ(standin().requestLog().size(), 1);
+    const StandinRequest got = standin().requestLog().first();
     EXPECT_EQ(got.httpMethod, "GET");
     EXPECT_EQ(got.rawQuery, params.toLatin1());
     EXPECT_EQ(got.operation, "findHomeStock");
@@ -87,9 +87,9 @@ TEST_F(HttpLoopback, GetWithoutQueryRequestsTheBareUrl)
     ASSERT_TRUE(waitFor([&] { return owner.calls() == 1; }));
     ASSERT_EQ(owner.finishes.size(), 1);
     EXPECT_EQ(owner.finishes.first().toMap().value("success"), true);
-    ASSERT_EQ(m_server.requestLog().size(), 1);
-    EXPECT_TRUE(m_server.requestLog().first().rawQuery.isEmpty());
-    EXPECT_EQ(m_server.requestLog().first().operation, "user/friend");
+    ASSERT_EQ(standin().requestLog().size(), 1);
+    EXPECT_TRUE(standin().requestLog().first().rawQuery.isEmpty());
+    EXPECT_EQ(standin().requestLog().first().operation, "user/friend");
 }
 
 TEST_F(HttpLoopback, PostSendsTheQueryInTheUrlAndAsFormBody)
@@ -99,7 +99,7 @@ TEST_F(HttpLoopback, PostSendsTheQueryInTheUrlAndAsFormBody)
                                                   {QStringLiteral("text"), QString::fromUtf8("好 a+b")},
                                                   {QStringLiteral("price"), 12.35}});
     for (const QString &query : {params, QString()}) {
-        m_server.clearRequestLog();
+        standin().clearRequestLog();
         Owner owner;
         m_http.doHttpPOSTForJson(url("/test/echo.do"), query, &owner, &Owner::onDone, &Owner::onFail);
         ASSERT_TRUE(waitFor([&] { return owner.calls() == 1; }));
@@ -109,9 +109,9 @@ TEST_F(HttpLoopback, PostSendsTheQueryInTheUrlAndAsFormBody)
         EXPECT_EQ(echo.value("rawQuery"), query);
         EXPECT_EQ(echo.value("body"), query);
         EXPECT_EQ(echo.value("contentType"), "application/x-www-form-urlencoded");
-        ASSERT_EQ(m_server.requestLog().size(), 1);
+        ASSERT_EQ(standin().requestLog().size(), 1);
         if (!query.isEmpty()) {
-            const StandinRequest got = m_server.requestLog().first();
+            const StandinRequest got = standin().requestLog().first();
             EXPECT_EQ(got.formFields, got.queryFields);
             EXPECT_EQ(got.field("text"), QString::fromUtf8("好 a+b"));
             EXPECT_EQ(got.field("price"), "12.35");
@@ -134,7 +134,7 @@ TEST_F(HttpLoopback, UploadSendsOneFilePart)
         {false, "sub/", "pic.jpg", "pic.jpg", 70000},
     };
     for (const auto &c : cases) {
-        m_server.clearRequestLog();
+        standin().clearRequestLog();
         Owner owner;
         const QString params = QStringLiteral("method=upload&fileType=1");
         if (c.bm)
@@ -153,8 +153,8 @@ TEST_F(HttpLoopback, UploadSendsOneFilePart)
         EXPECT_EQ(part.value("bytes").toInt(), c.bytes);
         EXPECT_EQ(part.value("contentType"), "application/octet-stream");
 
-        ASSERT_EQ(m_server.requestLog().size(), 1);
-        const StandinRequest got = m_server.requestLog().first();
+        ASSERT_EQ(standin().requestLog().size(), 1);
+        const StandinRequest got = standin().requestLog().first();
         EXPECT_EQ(got.httpMethod, "POST");
         EXPECT_EQ(got.rawQuery, params.toLatin1()); // the query stays in the URL only
         EXPECT_TRUE(got.formFields.isEmpty());
@@ -190,7 +190,7 @@ TEST_F(HttpLoopback, UploadWithoutAFileFailsWithoutSending)
         EXPECT_EQ(owner.qmxRequestCount(), 0);
     }
     wait(50);
-    EXPECT_TRUE(m_server.requestLog().isEmpty());
+    EXPECT_TRUE(standin().requestLog().isEmpty());
 }
 
 TEST_F(HttpLoopback, IdenticalGetsShareOneLoadPostsNever)
@@ -199,7 +199,7 @@ TEST_F(HttpLoopback, IdenticalGetsShareOneLoadPostsNever)
     const QString query = QStringLiteral("ms=400");
     Owner a, b, c, p1, p2;
     m_http.doHttpGETForJson(slow, query, &a, &Owner::onDone, &Owner::onFail);
-    ASSERT_TRUE(waitFor([&] { return m_server.requestLog().size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return standin().requestLog().size() == 1; }));
     // While it loads: two more identical GETs, and two POSTs of the same URL.
     m_http.doHttpGETForJson(slow, query, &b, &Owner::onDone, &Owner::onFail);
     m_http.doHttpGETForJson(slow, query, &c, &Owner::onDone, &Owner::onFail);
@@ -214,7 +214,7 @@ TEST_F(HttpLoopback, IdenticalGetsShareOneLoadPostsNever)
         EXPECT_EQ(o->qmxRequestCount(), 0);
     }
     int gets = 0, posts = 0;
-    for (const StandinRequest &r : m_server.requestLog())
+    for (const StandinRequest &r : standin().requestLog())
         (r.httpMethod == "GET" ? gets : posts)++;
     EXPECT_EQ(gets, 1);
     EXPECT_EQ(posts, 2);
@@ -303,7 +303,7 @@ TEST_F(HttpLoopback, FreedOwnersAreNeverCalled)
         m_http.doHttpGETForJson(url("/test/slow.do"), QStringLiteral("ms=300&n=1"), bookkeeper, count, count);
     const QPointer<QMXHttpRequest> second =
         m_http.doHttpGETForJson(url("/test/slow.do"), QStringLiteral("ms=300&n=2"), plain, count, count);
-    ASSERT_TRUE(waitFor([&] { return m_server.requestLog().size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return standin().requestLog().size() == 2; }));
 
     delete bookkeeper; // cancels what it recorded
     delete plain;      // keeps no record: its load goes on, but nobody is called
@@ -337,7 +337,7 @@ TEST_F(HttpLoopback, DetachedRecordsDeliverNothing)
     EXPECT_TRUE(finished.hasQmxRequest(key));
     EXPECT_EQ(cleared.qmxRequestCount(), 1);
     // Cancelled while still waiting for its turn: it never went out.
-    EXPECT_EQ(m_server.requestCount("slow"), 1);
+    EXPECT_EQ(standin().requestCount("slow"), 1);
     EXPECT_EQ(HttpQueue::shared().loadCount(), 0);
 }
 
@@ -383,15 +383,15 @@ TEST_F(HttpLoopback, AtMostFiveLoadsAtOnceInOrder)
         m_http.doHttpGETForJson(url("/test/slow.do"), QStringLiteral("ms=400&n=%1").arg(i), owners.back().get(),
                                 &Owner::onDone, &Owner::onFail);
     }
-    ASSERT_TRUE(waitFor([&] { return m_server.requestLog().size() == 5; }));
+    ASSERT_TRUE(waitFor([&] { return standin().requestLog().size() == 5; }));
     EXPECT_EQ(HttpQueue::shared().loadCount(), 5);
     EXPECT_EQ(HttpQueue::shared().waitingCount(), 2);
     wait(150);
-    EXPECT_EQ(m_server.requestLog().size(), 5);
+    EXPECT_EQ(standin().requestLog().size(), 5);
     ASSERT_TRUE(waitFor([&] {
         return std::all_of(owners.begin(), owners.end(), [](const auto &o) { return o->finishes.size() == 1; });
     }, 5000));
-    const QList<StandinRequest> log = m_server.requestLog();
+    const QList<StandinRequest> log = standin().requestLog();
     ASSERT_EQ(log.size(), 7);
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(log.at(i).field("n").toInt(), i);
@@ -498,7 +498,7 @@ TEST_F(HttpLoopback, EachSendWaitsWithoutBlocking)
     m_http.doHttpGETForJson(url("/qmx/a.do"), QStringLiteral("method=x"), &owner, &Owner::onDone, &Owner::onFail);
     EXPECT_LT(clock.elapsed(), 50) << "the sender must not sleep";
     wait(60);
-    EXPECT_TRUE(m_server.requestLog().isEmpty());
+    EXPECT_TRUE(standin().requestLog().isEmpty());
     ASSERT_TRUE(waitFor([&] { return owner.calls() == 1; }));
     EXPECT_GE(clock.elapsed(), HttpQueue::kSendDelayMs - 2);
 }

@@ -752,10 +752,9 @@ TEST_F(MainApiBuilders, SessionIdFollowsTheCommonFieldsWhileSignedIn)
     const QString sel = QStringLiteral("getMyUserInfo:userId:finishedCallback:failedCallback:");
     EXPECT_EQ(builder.buildRequest(sel, {QStringLiteral("1")}).params,
               QStringLiteral("method=getMyUserInfo&userId=1") + commonTail());
-    QMXBaseManager::setSessionIdProvider([] { return QStringLiteral("S1"); });
+    qmxtest::signIn(qmxtest::kUserId, QStringLiteral("S1"));
     EXPECT_EQ(builder.buildRequest(sel, {QStringLiteral("1")}).params,
               QStringLiteral("method=getMyUserInfo&userId=1") + commonTail() + QStringLiteral("&sessionid=S1"));
-    QMXBaseManager::setSessionIdProvider({});
 }
 
 TEST_F(MainApiBuilders, WeChatQueriesEncodeTheirArgumentsAndCarryNoCommonFields)

@@ -1,26 +1,23 @@
 #include "core/RootController.h"
-#include "net/BaseUrls.h"
 #include "net/NetworkSetup.h"
 #include "net/QMXBaseSocket.h"
 #include "net/QuoteSocketConnection.h"
 
 #include "QuoteSocketServer.h"
+#include "support/StandinFixture.h"
 #include "support/WidgetHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
+using NetworkSetup = qmxtest::StandinFixture;
+
 // Started against the stand-in, the root controller opens its quote socket at once, keeps it alive,
 // closes it in the background and opens it again when active.
-TEST(NetworkSetup, RootControllerConnectsItsQuoteSocket)
+TEST_F(NetworkSetup, RootControllerConnectsItsQuoteSocket)
 {
-    QuoteSocketServer server;
-    ASSERT_TRUE(server.listen(0));
-    BaseUrls urls = BaseUrls::current();
-    ASSERT_TRUE(urls.setQuotationSocket(QStringLiteral("127.0.0.1"), server.port()));
-    BaseUrls::setCurrent(urls);
-
+    QuoteSocketServer &server = *standin().quoteServer();
     networksetup::install();
     auto root = std::make_unique<RootController>();
     QMXBaseSocket *socket = QuoteSocketConnection::socketOf(root->quotationSocket());

@@ -1,6 +1,7 @@
 #include "net/BasicNameValuePair.h"
 #include "net/QMXBaseManager.h"
 #include "platform/Keychain.h"
+#include "support/SignIn.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -25,11 +26,10 @@ protected:
         m_keychain = keychain.get();
         m_previous = platform::Keychain::setInstance(std::move(keychain));
         m_keychain->set(QMXBaseManager::kDriverUUIDService, QMXBaseManager::kDriverUUIDAccount, kId);
-        QMXBaseManager::setSessionIdProvider({});
     }
     void TearDown() override
     {
-        QMXBaseManager::setSessionIdProvider({});
+        Session::current().signOut();
         platform::Keychain::setInstance(std::move(m_previous));
     }
 
@@ -51,21 +51,23 @@ TEST_F(QueryText, CommonFieldsFollowTheOperationFields)
     EXPECT_EQ(manager.fetchUrlParamSocket(pairs), "/?" + fields + "&uniqkeyid=" + kId);
 
     // Signed in: the session id joins the HTTP text, never the socket body.
-    QString session = QStringLiteral("S3ss10n-42");
-    QMXBaseManager::setSessionIdProvider([&session] { return session; });
+    const std::shared_ptr<QMXUser> user = qmxtest::signIn(QStringLiteral("42"), QStringLiteral("S3ss10n-42"));
     EXPECT_EQ(manager.fetchUrlParam(pairs),
               fields + "&uniqkeyid=" + kId + "&platform=iphone&version=21&sessionid=S3ss10n-42");
     EXPECT_EQ(manager.fetchUrlParamSocket(pairs), "/?" + fields + "&uniqkeyid=" + kId);
 
-    // Asked afresh for every text: signing out drops it.
-    session.clear();
+    // Read afresh for every text: a new session id of the signed-in user is sent from then on,
+    // and signing out drops it.
+    user->sessionId = QStringLiteral("S2");
+    EXPECT_EQ(manager.fetchUrlParam(pairs), fields + "&uniqkeyid=" + kId + "&platform=iphone&version=21&sessionid=S2");
+    Session::current().signOut();
     EXPECT_EQ(manager.fetchUrlParam(pairs), fields + "&uniqkeyid=" + kId + "&platform=iphone&version=21");
 }
 
 TEST_F(QueryText, NoPairsMeansNoQuery)
 {
     QMXBaseManager manager;
-    QMXBaseManager::setSessionIdProvider([] { return QStringLiteral("S"); });
+    qmxtest::signIn(QStringLiteral("42"), QStringLiteral("S"));
     EXPECT_TRUE(manager.fetchUrlParam({}).isNull());
     EXPECT_TRUE(manager.fetchUrlParamSocket({}).isNull());
 }

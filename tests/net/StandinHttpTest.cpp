@@ -29,7 +29,7 @@ TEST_F(HttpLoopback, StandinNamesEachOperation)
         {Get, "/qmxklinegame/", "method=start", "start", "/qmxklinegame/", "", "success"},
     };
     for (const auto &c : cases) {
-        m_server.clearRequestLog();
+        standin().clearRequestLog();
         PlainOwner owner;
         if (c.via == Get)
             m_http.doHttpGETForJson(url(c.path), c.query, &owner, &PlainOwner::onDone, &PlainOwner::onFail);
@@ -38,22 +38,22 @@ TEST_F(HttpLoopback, StandinNamesEachOperation)
         ASSERT_TRUE(waitFor([&] { return owner.calls() == 1; })) << c.path;
         ASSERT_EQ(owner.finishes.size(), 1) << c.path;
         EXPECT_TRUE(owner.finishes.first().toMap().contains(c.replyKey)) << c.path << " " << c.query;
-        ASSERT_EQ(m_server.requestLog().size(), 1);
-        const StandinRequest r = m_server.requestLog().first();
+        ASSERT_EQ(standin().requestLog().size(), 1);
+        const StandinRequest r = standin().requestLog().first();
         EXPECT_EQ(r.operation, c.operation) << c.path;
         EXPECT_EQ(r.basePath, c.basePath) << c.path;
         EXPECT_EQ(r.servlet, c.servlet) << c.path;
-        EXPECT_EQ(r.port, m_server.httpPort());
+        EXPECT_EQ(r.port, standin().httpPort());
         EXPECT_TRUE(r.time.isValid());
     }
 }
 
 TEST_F(HttpLoopback, StandinCannedRepliesBeforeRoutesBeforeDefault)
 {
-    m_server.addRoute(QStringLiteral("/qmx/"), QStringLiteral("op"), [](const StandinRequest &r) {
+    standin().addRoute(QStringLiteral("/qmx/"), QStringLiteral("op"), [](const StandinRequest &r) {
         return StandinReply::json(QVariantMap{{"from", "qmx route"}, {"page", r.field("page")}});
     });
-    m_server.addRoute(QStringLiteral("op"), [](const StandinRequest &) {
+    standin().addRoute(QStringLiteral("op"), [](const StandinRequest &) {
         return StandinReply::json(QVariantMap{{"from", "any route"}});
     });
     auto ask = [&](const char *path) {
@@ -67,14 +67,14 @@ TEST_F(HttpLoopback, StandinCannedRepliesBeforeRoutesBeforeDefault)
     EXPECT_EQ(ask("/qmx/a.do").value("page"), "3");
     EXPECT_EQ(ask("/qmxsquare/a.do").value("from"), "any route");
 
-    m_server.setReply(QStringLiteral("op"), QVariantMap{{"from", "canned"}});
+    standin().setReply(QStringLiteral("op"), QVariantMap{{"from", "canned"}});
     EXPECT_EQ(ask("/qmx/a.do").value("from"), "canned");
     EXPECT_EQ(ask("/qmxsquare/a.do").value("from"), "canned");
 
-    m_server.clearReply(QStringLiteral("op"));
+    standin().clearReply(QStringLiteral("op"));
     EXPECT_EQ(ask("/qmx/a.do").value("from"), "qmx route");
-    EXPECT_EQ(m_server.requestCount(QStringLiteral("op")), 6);
-    EXPECT_EQ(m_server.lastRequest(QStringLiteral("op")).path, "/qmx/a.do");
+    EXPECT_EQ(standin().requestCount(QStringLiteral("op")), 6);
+    EXPECT_EQ(standin().lastRequest(QStringLiteral("op")).path, "/qmx/a.do");
 }
 
 namespace {

@@ -1,11 +1,13 @@
+#include "core/Session.h"
 #include "net/BaseUrls.h"
 #include "net/QMXBaseSocket.h"
 #include "net/QMXStockManager.h"
-#include "platform/Keychain.h"
 
 #include "QuoteSocketServer.h"
-#include "StandinServer.h"
+#include "support/SignIn.h"
+#include "support/StandinFixture.h"
 #include "support/WidgetHelpers.h"
+#include "support/mock/RecordingOwner.h"
 
 #include <gtest/gtest.h>
 
@@ -20,57 +22,43 @@ namespace {
 
 const QString kDeviceId = QStringLiteral("0A1B2C3D-4E5F-6A7B-8C9D-0E1F2A3B4C5D");
 
-class Owner : public QObject {
-public:
-    QVariantList replies;
-    QList<QMXHttpError> errors;
-    void onReply(const QVariant &reply) { replies << reply; }
-    void onFail(const QMXHttpError &error) { errors << error; }
-    int calls() const { return int(replies.size() + errors.size()); }
-};
+using Owner = qmxtest::RecordingOwner<>;
 
 // A stand-in on free ports, a device identifier of our own, the builder made on that table.
-class StockManagerTest : public ::testing::Test {
+class StockManagerTest : public qmxtest::StandinFixture {
 protected:
     void SetUp() override
     {
-        auto keychain = std::make_unique<platform::MemoryKeychain>();
-        keychain->set(QMXBaseManager::kDriverUUIDService, QMXBaseManager::kDriverUUIDAccount, kDeviceId);
-        previousKeychain = platform::Keychain::setInstance(std::move(keychain));
-        ASSERT_TRUE(standin.start()) << standin.errorString().toStdString();
-        BaseUrls::setCurrent(BaseUrls::singleServer("127.0.0.1", standin.httpPort(), standin.quotePort(),
-                                                    standin.gamePort()));
-        QMXBaseManager::setSessionIdProvider({});
+        StandinFixture::SetUp();
+        keychain().set(QMXBaseManager::kDriverUUIDService, QMXBaseManager::kDriverUUIDAccount, kDeviceId);
         manager = std::make_unique<QMXStockManager>();
     }
     void TearDown() override
     {
         manager.reset();
-        QMXBaseManager::setSessionIdProvider({});
-        platform::Keychain::setInstance(std::move(previousKeychain));
+        Session::current().signOut();
+        StandinFixture::TearDown();
     }
 
     // Sends one HTTP form and answers the query the stand-in received (empty when nothing came).
     QByteArray sentQuery(const std::function<QPointer<QMXHttpRequest>(QMXStockManager &, Owner *)> &send)
     {
         Owner owner;
-        const int before = int(standin.requestLog().size());
+        const int before = int(standin().requestLog().size());
         const QPointer<QMXHttpRequest> request = send(*manager, &owner);
         if (!request)
             return QByteArray();
         if (!waitFor([&] { return owner.calls() > 0; }, 10000))
             return "(no answer)";
-        EXPECT_EQ(owner.replies.size(), 1);
-        EXPECT_TRUE(owner.replies.value(0).toMap().value("isRun").toBool()) << "the stand-in's quote answer";
-        const QList<StandinRequest> log = standin.requestLog();
+        EXPECT_EQ(owner.finishes.size(), 1);
+        EXPECT_TRUE(owner.finishes.value(0).toMap().value("isRun").toBool()) << "the stand-in's quote answer";
+        const QList<StandinRequest> log = standin().requestLog();
         EXPECT_EQ(log.size(), before + 1);
         EXPECT_EQ(log.last().httpMethod, "GET");
         EXPECT_EQ(log.last().path, "/");
         return log.last().rawQuery;
     }
 
-    std::unique_ptr<platform::Keychain> previousKeychain;
-    StandinServer standin;
     std::unique_ptr<QMXStockManager> manager;
 };
 
@@ -93,7 +81,7 @@ void PrintTo(const OperationCase &c, std::ostream *os)
 
 // The HTTP form `method` with `...` and the test owner's callbacks.
 #define QMX_HTTP(method, ...) \
-    [](QMXStockManager &m, Owner *o) { return m.method(__VA_ARGS__, o, &Owner::onReply, &Owner::onFail); }
+    [](QMXStockManager &m, Owner *o) { return m.method(__VA_ARGS__, o, &Owner::onDone, &Owner::onFail); }
 
 const std::vector<OperationCase> &operationCases()
 {
@@ -167,7 +155,7 @@ std::vector<OperationCase> kLineCases()
         cases.push_back({names[cycle],
                          [cycle](QMXStockManager &m) { return m.sendKLineDataSK("sh600000", cycle, "60", "", "xd"); },
                          [cycle](QMXStockManager &m, Owner *o) {
-                             return m.sendKLineDataHTTP("sh600000", cycle, "60", "", "xd", o, &Owner::onReply,
+                             return m.sendKLineDataHTTP("sh600000", cycle, "60", "", "xd", o, &Owner::onDone,
                                                         &Owner::onFail);
                          },
                          QStringLiteral("method=%1&fdms=sh600000&num=60&date=&dAndx=xd").arg(kLineOperations[cycle]),
@@ -187,7 +175,7 @@ TEST_P(QuoteOperationTest, SocketBodyAndHttpQueryAreExact)
     const QString httpFields = c.httpFields.isEmpty() ? c.fields : c.httpFields;
     for (const QString &session : QStringList{QString(), QStringLiteral("S3ss10n")}) {
         SCOPED_TRACE(session.toStdString());
-        QMXBaseManager::setSessionIdProvider([session] { return session; });
+        qmxtest::signIn(QStringLiteral("1001"), session);
         EXPECT_EQ(c.sk(*manager), "/?" + c.fields + "&uniqkeyid=" + kDeviceId);
         QString query = httpFields + "&uniqkeyid=" + kDeviceId + "&platform=iphone&version=21";
         if (!session.isEmpty())
@@ -200,10 +188,10 @@ TEST_P(QuoteOperationTest, SocketBodyAndHttpQueryAreExact)
 TEST_P(QuoteOperationTest, SocketFormIsAnsweredByTheQuoteServer)
 {
     const OperationCase &c = GetParam();
-    standin.quoteServer()->setGlueHeartbeatAnswer(true); // as the quote server may send them
+    standin().quoteServer()->setGlueHeartbeatAnswer(true); // as the quote server may send them
     QMXBaseSocket socket;
     socket.setAutomaticTimer(false);
-    socket.initSocketWithHost("127.0.0.1", standin.quotePort());
+    socket.initSocketWithHost("127.0.0.1", standin().quotePort());
     ASSERT_TRUE(waitFor([&] { return socket.isConnected(); }));
     QVariant answer;
     int fails = 0;
@@ -211,7 +199,7 @@ TEST_P(QuoteOperationTest, SocketFormIsAnsweredByTheQuoteServer)
     ASSERT_TRUE(waitFor([&] { return answer.isValid() || fails; }));
     EXPECT_EQ(fails, 0);
     EXPECT_TRUE(answer.toMap().value("isRun").toBool());
-    const QList<QuoteSocketServer::Request> requests = standin.quoteServer()->requests();
+    const QList<QuoteSocketServer::Request> requests = standin().quoteServer()->requests();
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].operation, c.operation);
     EXPECT_EQ(requests[0].msgId, 1);
@@ -233,41 +221,41 @@ TEST_F(StockManagerTest, UnknownKLineCycleBuildsAndSendsNothing)
         EXPECT_TRUE(QMXStockManager::kLineOperation(cycle).isEmpty());
         EXPECT_TRUE(manager->sendKLineDataSK("sh600000", cycle, "60", "", "xd").isEmpty());
         Owner owner;
-        EXPECT_TRUE(manager->sendKLineDataHTTP("sh600000", cycle, "60", "", "xd", &owner, &Owner::onReply,
+        EXPECT_TRUE(manager->sendKLineDataHTTP("sh600000", cycle, "60", "", "xd", &owner, &Owner::onDone,
                                                &Owner::onFail)
                         .isNull());
         EXPECT_EQ(owner.calls(), 0) << "never inside the call";
         ASSERT_TRUE(waitFor([&] { return owner.calls() > 0; }, 5000));
         wait(20);
-        EXPECT_EQ(owner.errors.size(), 1);
-        EXPECT_TRUE(owner.replies.isEmpty());
+        EXPECT_EQ(owner.fails.size(), 1);
+        EXPECT_TRUE(owner.finishes.isEmpty());
     }
     {
         // An owner gone before the turn comes hears nothing.
         auto gone = std::make_unique<Owner>();
-        manager->sendKLineDataHTTP("sh600000", -1, "60", "", "xd", gone.get(), &Owner::onReply, &Owner::onFail);
+        manager->sendKLineDataHTTP("sh600000", -1, "60", "", "xd", gone.get(), &Owner::onDone, &Owner::onFail);
         gone.reset();
         wait(20);
     }
 // Nothing reached the server: the one request that follows is the first it sees.
     Owner owner;
-    manager->sendKLineDataHTTP("sh600000", 5, "60", "", "xd", &owner, &Owner::onReply, &Owner::onFail);
+    manager->sendKLineDataHTTP("sh600000", 5, "60", "", "xd", &owner, &Owner::onDone, &Owner::onFail);
     ASSERT_TRUE(waitFor([&] { return owner.calls() > 0; }, 10000));
-    ASSERT_EQ(standin.requestLog().size(), 1);
-    EXPECT_EQ(standin.requestLog()[0].operation, "findDayDateKlineList");
+    ASSERT_EQ(standin().requestLog().size(), 1);
+    EXPECT_EQ(standin().requestLog()[0].operation, "findDayDateKlineList");
 }
 
 // The forms that answer a query for the caller to send.
 TEST_F(StockManagerTest, QueriesForTheCallersOwnUrl)
 {
-    QMXBaseManager::setSessionIdProvider([] { return QStringLiteral("S1"); });
+    qmxtest::signIn(QStringLiteral("1001"), QStringLiteral("S1"));
     const QString common = "&uniqkeyid=" + kDeviceId + "&platform=iphone&version=21&sessionid=S1";
     EXPECT_EQ(manager->sendKLineDataHTTP("sh600000", "60", "20140307", "1"),
               "method=findDateKlineBybAnda&fdms=sh600000&num=60&date=20140307&bAnda=1" + common);
     EXPECT_EQ(manager->getKLineMinLineDataHTTP("sh600000", "getKLineMin", "5"), "getKLineMin=sh600000%2C5" + common);
     EXPECT_EQ(manager->getKLineMinLineData("sh600000", "getKLineMin", "5"),
               "/?getKLineMin=sh600000%2C5&uniqkeyid=" + kDeviceId);
-    EXPECT_EQ(manager->mApiStockRealUrl(), QStringLiteral("http://127.0.0.1:%1/").arg(standin.httpPort()));
+    EXPECT_EQ(manager->mApiStockRealUrl(), QStringLiteral("http://127.0.0.1:%1/").arg(standin().httpPort()));
 }
 
 TEST_F(StockManagerTest, OneSharedInstanceUntilReleased)

@@ -3,6 +3,7 @@
 #include "toolkit/ReceiversDisplayView.h"
 
 #include "platform/Animation.h"
+#include "support/FriendItems.h"
 #include "support/WidgetHelpers.h"
 
 #include <QLabel>
@@ -18,13 +19,7 @@ QVariantMap friendJson(const QString &id, const QString &name)
     return {{"userId", id}, {"name", name}, {"headurl", "http://h/" + id}, {"isVip", 1}, {"selfDescription", "hi " + id}};
 }
 
-QStringList ids(const QList<FriendBaseItem> &list)
-{
-    QStringList out;
-    for (const FriendBaseItem &item : list)
-        out << item.userId;
-    return out;
-}
+using qmxtest::ids;
 
 TEST(FriendBaseParserTest, ListsAreReadFromTheirKeysAndAppended)
 {

@@ -7,6 +7,7 @@
 #include "core/UserInfo.h"
 #include "net/BaseUrls.h"
 #include "platform/Animation.h"
+#include "support/SignIn.h"
 #include "support/WidgetHelpers.h"
 
 #include <QLabel>
@@ -22,15 +23,17 @@ protected:
     void SetUp() override
     {
         ui::setAnimationsEnabled(false);
+        previousUrls = BaseUrls::current();
         BaseUrls::setCurrent(BaseUrls::singleServer(QStringLiteral("127.0.0.1"), server.serverPort(), 1, 2));
         apiBase = BaseUrls::current().url(BaseUrls::ApiBaseUrl);
         QMXImageAndDownFile::setPageOpener([this](const QMXImageAndDownFile::PageRequest &r) { opened << r; });
-        QMXImageAndDownFile::setCurrentUserIdProvider([this] { return me; });
+        qmxtest::signIn(me);
     }
     void TearDown() override
     {
         QMXImageAndDownFile::setPageOpener({});
-        QMXImageAndDownFile::setCurrentUserIdProvider({});
+        Session::current().signOut();
+        BaseUrls::setCurrent(previousUrls);
         ui::setAnimationsEnabled(true);
     }
     // The path of `url` on the picture server.
@@ -39,6 +42,7 @@ protected:
     static bool settle() { return qmxtest::waitFor([] { return QMXImageDownloader::runningCount() == 0; }, 5000); }
 
     PictureServer server;
+    BaseUrls previousUrls;
     QString apiBase;
     QString me = QStringLiteral("555");
     QList<QMXImageAndDownFile::PageRequest> opened;

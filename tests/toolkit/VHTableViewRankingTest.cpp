@@ -4,14 +4,13 @@
 
 #include "MarketRoutes.h"
 #include "SimulatedMarket.h"
-#include "StandinServer.h"
 #include "bundle/BundleData.h"
 #include "market/StockMaxChangeAmtParser.h"
-#include "net/BaseUrls.h"
 #include "net/QMXBaseManager.h"
 #include "net/QMXStockManager.h"
-#include "platform/Keychain.h"
+#include "support/StandinFixture.h"
 #include "support/WidgetHelpers.h"
+#include "support/mock/RecordingOwner.h"
 
 #include <gtest/gtest.h>
 
@@ -36,57 +35,44 @@ QMXVHTableViewRow gridRow(const StockMaxChangeAmt &s)
     return r;
 }
 
-class Owner : public QObject {
-public:
-    QVariantList replies;
-    int failures = 0;
-};
-
-class RankingGridTest : public ::testing::Test {
+class RankingGridTest : public qmxtest::StandinFixture {
 protected:
     void SetUp() override
     {
         qmxInitBundleData();
-        auto keychain = std::make_unique<platform::MemoryKeychain>();
-        previousKeychain = platform::Keychain::setInstance(std::move(keychain));
+        StandinFixture::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
         SimulatedMarket::Options options;
         options.seed = 7;
         options.alwaysOpen = true;
         // A trading Monday morning in China (UTC+8), so every stock has moved.
         options.clock = [] { return QDateTime(QDate(2024, 7, 1), QTime(2, 15), Qt::UTC); };
         market = std::make_shared<SimulatedMarket>(SimulatedMarket::defaultListing(), options);
-        ASSERT_TRUE(standin.start()) << qPrintable(standin.errorString());
-        installSimulatedMarket(standin, market);
-        BaseUrls::setCurrent(BaseUrls::singleServer("127.0.0.1", standin.httpPort(), standin.quotePort(),
-                                                    standin.gamePort()));
+        installSimulatedMarket(standin(), market);
         manager = std::make_unique<QMXStockManager>();
     }
     void TearDown() override
     {
         manager.reset();
-        platform::Keychain::setInstance(std::move(previousKeychain));
+        StandinFixture::TearDown();
     }
 
     // The rising list of Shanghai and Shenzhen A shares, rows first..last, as the grid rows.
     QList<QMXVHTableViewRow> fetchRanking(int first, int last)
     {
-        Owner owner;
-        manager->sendRankListDataHTTP(
-            "hza", "rate", "desc", first, last, &owner,
-            [&owner](const QVariant &reply) { owner.replies << reply; },
-            [&owner](const QMXHttpError &) { ++owner.failures; });
-        EXPECT_TRUE(qmxtest::waitFor([&] { return !owner.replies.isEmpty() || owner.failures > 0; }, 10000));
-        EXPECT_EQ(owner.failures, 0);
+        qmxtest::RecordingOwner<> owner;
+        manager->sendRankListDataHTTP("hza", "rate", "desc", first, last, &owner, &qmxtest::RecordingOwner<>::onDone,
+                                      &qmxtest::RecordingOwner<>::onFail);
+        EXPECT_TRUE(qmxtest::waitFor([&] { return owner.calls() > 0; }, 10000));
+        EXPECT_TRUE(owner.fails.isEmpty());
         QList<QMXVHTableViewRow> rows;
         StockMaxChangeAmtParser parser;
-        for (const QVariant &item : owner.replies.value(0).toMap().value("maxList").toList())
+        for (const QVariant &item : owner.finishes.value(0).toMap().value("maxList").toList())
             rows << gridRow(parser.parser(item));
         return rows;
     }
 
-    std::unique_ptr<platform::Keychain> previousKeychain;
     std::shared_ptr<SimulatedMarket> market;
-    StandinServer standin;
     std::unique_ptr<QMXStockManager> manager;
 };
 
