@@ -26,7 +26,7 @@ void install()
     QMXBaseViewController::setSaveQueryStockUploader(
         [](QMXBaseViewController *owner, const QString &text, std::function<void(bool ok)> done) {
             NetWorkManage::shareSingleNetWork()->addSearchStock(
-                text, owner, [done](const QVariant &reply) { done(QMXBaseParserJson::parseBaseIsOk(reply)); },
+                owner, text, [done](const QVariant &reply) { done(QMXBaseParserJson::parseBaseIsOk(reply)); },
                 [done](const QMXHttpError &) { done(false); });
         });
 }
