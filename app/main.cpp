@@ -6,6 +6,8 @@
 #include "net/BaseUrls.h"
 #include "net/NetworkSetup.h"
 
+#include "CommandLine.h"
+#include "IgnoredSettings.h"
 #include "MarketRoutes.h"
 #include "OperationCatalog.h"
 #include "SimulatedMarket.h"
@@ -14,12 +16,20 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcessEnvironment>
 #include <QTimer>
 
 #include <cstdio>
 #include <memory>
 
 namespace {
+
+// One line on standard error, in the program's name.
+void say(const QString &text)
+{
+    std::fprintf(stderr, "QMXquillmarsh: %s\n", qUtf8Printable(text));
+    std::fflush(stderr);
+}
 
 // With --first-frame-exit the program reports when its window painted for the first time and
 // quits: the start-up benchmark measures that.
@@ -50,38 +60,84 @@ int main(int argc, char **argv)
 {
     QElapsedTimer clock;
     clock.start();
+
+    // Read before the application object: --help and --version need no display.
+    QStringList rawArguments;
+    for (int i = 0; i < argc; ++i)
+        rawArguments.append(QString::fromLocal8Bit(argv[i]));
+    const CommandLine command = CommandLine::parse(rawArguments);
+    if (!command.error.isEmpty()) {
+        say(command.error);
+        std::fprintf(stderr, "\n%s", qUtf8Printable(CommandLine::usage()));
+        return 2;
+    }
+    if (command.help) {
+        std::printf("%s", qUtf8Printable(CommandLine::usage()));
+        return 0;
+    }
+    if (command.version) {
+        std::printf("QMXquillmarsh %s\n", QMX_VERSION);
+        return 0;
+    }
+
     stderrfilter::install();
+    // Every line the program writes on standard error says whose it is; a logging category names
+    // its part ("qmx.settings", "qmx.net.servers"). QT_MESSAGE_PATTERN still wins.
+    qSetMessagePattern(QStringLiteral("QMXquillmarsh: %{if-category}%{category}: %{endif}%{message}"));
     QApplication::setOrganizationName("QMXquillmarsh");
     QApplication::setApplicationName("QMXquillmarsh");
+    QApplication::setApplicationVersion(QStringLiteral(QMX_VERSION));
     QApplication app(argc, argv);
+    for (const QString &line : command.ignored)
+        say(line);
 
-    const QStringList args = app.arguments();
-    const bool measuring = args.contains(QStringLiteral("--first-frame-exit"));
+    const bool measuring = command.firstFrameExit;
     std::unique_ptr<FirstFrameWatch> watch;
 
     // One instance per user: a second start (the desktop opening a QMXquillmarsh:// link) hands its
     // link to the running program and ends. A measuring run stands alone.
     platform::SingleInstance instance;
     if (!measuring && !instance.tryBecomePrimary()) {
-        const QString url = platform::SingleInstance::urlFromArguments(args);
-        return platform::SingleInstance::sendToPrimary(instance.serverName(), url) ? 0 : 1;
+        const bool handed = platform::SingleInstance::sendToPrimary(instance.serverName(), command.link);
+        if (command.link.isEmpty())
+            say(handed ? QStringLiteral("already running: its window was brought to the front")
+                       : QStringLiteral("already running, but the running program did not answer"));
+        else
+            say(handed ? QStringLiteral("already running: the link %1 was handed over to it").arg(command.link)
+                       : QStringLiteral("already running, but the running program did not take the link %1")
+                             .arg(command.link));
+        return handed ? 0 : 1;
     }
+    for (const QString &line :
+         ignoredSettings(QProcessEnvironment::systemEnvironment(), BaseUrls::settingsFilePath(), command.standin))
+        say(line);
     qmxInitBundleData();
 
     // --standin: the stand-in servers inside this process on free ports, with a simulated market,
     // and every base URL and socket pointed at them.
     std::unique_ptr<StandinServer> standin;
-    if (args.contains(QStringLiteral("--standin"))) {
+    if (command.standin) {
         standin = std::make_unique<StandinServer>();
         OperationCatalog::install(*standin);
         if (!standin->start()) {
-            std::fprintf(stderr, "QMXquillmarsh: the stand-in server did not start: %s\n",
-                         qPrintable(standin->errorString()));
+            say(QStringLiteral("the stand-in server did not start: %1").arg(standin->errorString()));
             return 1;
         }
         installSimulatedMarket(*standin, std::make_shared<SimulatedMarket>());
         BaseUrls::setCurrent(BaseUrls::singleServer(QStringLiteral("127.0.0.1"), standin->httpPort(),
                                                     standin->quotePort(), standin->gamePort()));
+        QString where = QStringLiteral("stand-in servers listening on 127.0.0.1: HTTP port %1, quote port %2, "
+                                       "game port %3")
+                            .arg(standin->httpPort())
+                            .arg(standin->quotePort())
+                            .arg(standin->gamePort());
+        if (const QString account = standin->demoAccount(); !account.isEmpty())
+            where += QStringLiteral("; demo account %1").arg(account);
+        say(where);
+    } else {
+        // Loaded now rather than at the first request, so that a server setting it cannot use is
+        // reported at start.
+        BaseUrls::current();
     }
     networksetup::install();
     chat::installServices();
@@ -98,6 +154,8 @@ int main(int argc, char **argv)
                      [&delegate](const QString &url) { delegate.handleOpenUrl(url); });
     QObject::connect(&instance, &platform::SingleInstance::activationRequested, &delegate, [&delegate] {
         if (QMXWindow *window = delegate.window()) {
+            if (window->isMinimized())
+                window->showNormal();
             window->raise();
             window->activateWindow();
         }
@@ -105,9 +163,8 @@ int main(int argc, char **argv)
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &delegate,
                      [&delegate](Qt::ApplicationState state) { delegate.handleApplicationState(state); });
     // Started by a link: it is answered once the application is up, as a link to a running one.
-    const QString url = platform::SingleInstance::urlFromArguments(args);
-    if (!url.isEmpty())
-        QTimer::singleShot(0, &delegate, [&delegate, url] { delegate.handleOpenUrl(url); });
+    if (!command.link.isEmpty())
+        QTimer::singleShot(0, &delegate, [&delegate, url = command.link] { delegate.handleOpenUrl(url); });
 
     return app.exec();
 }

@@ -1,10 +1,12 @@
 # Helpers that keep every library and test target alike.
 #
-# qmx_add_library(<folder> QT <Qt modules...> DEPS <qmx libraries...> LIBS <other libraries...>)
+# qmx_add_library(<folder> QT <Qt modules...> DEPS <qmx libraries...> LIBS <other libraries...>
+#                 [EXCLUDE <files of the folder built into a library of their own...>])
 #   One static library per folder of src/: qmx_<folder>, built from every source in src/<folder>/
 #   (sub-folders included). Headers are included as "<folder>/Name.h".
-# qmx_add_test(<folder> [LIBS ...])
-#   One GoogleTest executable per library, tests/<folder>/*.cpp, registered with CTest.
+# qmx_add_test(<folder> [PROGRAM <target>] [LIBS ...])
+#   One GoogleTest executable per library, tests/<folder>/*.cpp, registered with CTest. With
+#   PROGRAM the tests start that program (built first) instead of linking a library qmx_<folder>.
 
 set(QMX_PCH_CORE
   <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QVariantMap>
@@ -51,11 +53,14 @@ function(qmx_autogen_deps target sources)
 endfunction()
 
 function(qmx_add_library folder)
-  cmake_parse_arguments(ARG "" "" "QT;DEPS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "QT;DEPS;LIBS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp
     ${PROJECT_SOURCE_DIR}/src/${folder}/*.h
     ${PROJECT_SOURCE_DIR}/src/${folder}/*.qrc)
+  foreach(f ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/src/${folder}/${f})
+  endforeach()
   if(NOT sources)
     return()  # a folder whose first sources have not been written yet
   endif()
@@ -76,17 +81,28 @@ function(qmx_add_library folder)
 endfunction()
 
 function(qmx_add_test folder)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PROGRAM" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp
     ${PROJECT_SOURCE_DIR}/tests/${folder}/*.h
     ${PROJECT_SOURCE_DIR}/tests/${folder}/*.qrc)
-  if(NOT sources OR NOT TARGET qmx_${folder})
+  if(ARG_PROGRAM)
+    set(lib)
+    if(NOT TARGET ${ARG_PROGRAM})
+      return()
+    endif()
+  else()
+    set(lib qmx_${folder})
+  endif()
+  if(NOT sources OR (lib AND NOT TARGET ${lib}))
     return()
   endif()
   set(target test_${folder})
   add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE qmx_test_support qmx_${folder} ${ARG_LIBS})
+  target_link_libraries(${target} PRIVATE qmx_test_support ${lib} ${ARG_LIBS})
+  if(ARG_PROGRAM)
+    add_dependencies(${target} ${ARG_PROGRAM})
+  endif()
   qmx_pch(${target})
   qmx_autogen_deps(${target} "${sources}")
   # Each test case runs in a process of its own (fresh home folder, parallel ctest).

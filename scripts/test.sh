@@ -12,11 +12,29 @@ export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_NOHASHDIR=1
 
+# The compiler cache's hit and miss counts, to tell how much of this build it saved.
+cache_counts() {
+  command -v ccache >/dev/null || { echo "0 0"; return; }
+  ccache --print-stats 2>/dev/null | awk '
+    $1 == "direct_cache_hit" || $1 == "preprocessed_cache_hit" { h += $2 }
+    $1 == "cache_miss" { m += $2 }
+    END { print h + 0, m + 0 }'
+}
+read -r hits0 misses0 < <(cache_counts)
+
 start=$(date +%s)
+# Unity batches make the cold build about twice as fast; QMX_UNITY=0 builds file by file.
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQMX_SANITIZE=ON -DQMX_TESTS=ON \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" >/dev/null
+  -DQMX_UNITY="${QMX_UNITY:-OFF}" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
 built=$(date +%s)
+read -r hits1 misses1 < <(cache_counts)
+hits=$((hits1 - hits0)) misses=$((misses1 - misses0))
+if (( hits + misses > 0 )); then
+  cache_line="compiler cache: $hits hits, $misses misses ($(( 100 * hits / (hits + misses) )) % hits)"
+else
+  cache_line="compiler cache: nothing compiled"
+fi
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=0}
@@ -25,5 +43,5 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 rc=0
 (cd "$BUILD" && ctest -j "$JOBS" --output-on-failure --timeout 300) || rc=$?
 done_at=$(date +%s)
-echo "build: $((built - start)) s, tests: $((done_at - built)) s"
+echo "build: $((built - start)) s, tests: $((done_at - built)) s, $cache_line"
 exit $rc

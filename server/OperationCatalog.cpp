@@ -1,378 +1,86 @@
 #include "OperationCatalog.h"
 
 #include "StandinServer.h"
+#include "net/ApiOperation.h"
 
 #include <QSet>
 #include <QVariantMap>
 
+namespace {
+
+// Where the servers of the client's tables keep their path-form operations; null for the bare
+// bases ("/", answered by the quote server's own replies) and the open platforms.
+const char *basePath(apiop::Base base)
+{
+    using enum apiop::Base;
+    switch (base) {
+    case ApiBaseUrl:
+    case ApiPaperUrl: return "/qmx/";
+    case ApiQaUrl: return "/qmxqa/";
+    case ApiKLineUrl:
+    case ApiStockF10Url: return "/qmxrt/";
+    case ApiPushUrl: return "/qmxserverpn/";
+    case ApiSquareUrl: return "/qmxsquare/";
+    case Apiqmxcptv1Url: return "/qmxcptv1/";
+    case ApiInvestor: return "/qmxfund/";
+    case ApiqmxKLineGameUrl: return "/qmxklinegame/";
+    case ApiqmxVsgameUrl: return "/qmxvsgame/";
+    default: return nullptr;
+    }
+}
+
+// The operations one form of the client sends: its fixed "method", the K-line methods of the
+// cycles that take the form (4-7; the others go to the bare quote base), or the servlet alone
+// when the caller names the method.
+void addForm(QList<CatalogEntry> &out, QSet<QString> &seen, const apiop::Form &form)
+{
+    const char *base = basePath(form.base);
+    if (!base || !*form.path)
+        return;
+    QStringList methods{QString()};
+    for (const apiop::Field &f : form.fields) {
+        if (qstrcmp(f.name, "method") != 0)
+            continue;
+        if (f.kind == apiop::FieldKind::Const)
+            methods = {QString::fromUtf8(f.text)};
+        else if (f.kind == apiop::FieldKind::CycleName)
+            methods = {apiop::kLineMethod(4), apiop::kLineMethod(5), apiop::kLineMethod(6), apiop::kLineMethod(7)};
+        break;
+    }
+    for (const QString &method : methods) {
+        CatalogEntry e{QString::fromLatin1(base), QString::fromLatin1(form.path), method};
+        if (!seen.contains(e.basePath + e.servlet + QLatin1Char('\n') + e.method)) {
+            seen.insert(e.basePath + e.servlet + QLatin1Char('\n') + e.method);
+            out << e;
+        }
+    }
+}
+
+} // namespace
+
 const QList<CatalogEntry> &OperationCatalog::entries()
 {
-    static const QList<CatalogEntry> list = {
-        {"/qmx/", "component/newsPaper", "mySubscriptions"},
-        {"/qmx/", "component/newsPaper", "scanPaper"},
-        {"/qmx/", "component/newsPaper", "searchPaper"},
-        {"/qmx/", "component/newsPaper", "scanPaperOfOne"},
-        {"/qmx/", "component/newsPaper", "subscribePaper"},
-        {"/qmx/", "component/newsPaper", "unSubscribePaper"},
-        {"/qmx/", "component/newsPaper", "myPaper"},
-        {"/qmx/", "component/newsPaper", "MyPaperIntroduction"},
-        {"/qmx/", "component/newsPaper", "createPaper"},
-        {"/qmx/", "component/newsPaper", "updatePaper"},
-        {"/qmx/", "component/newsPaper", "updateSort"},
-        {"/qmx/", "component/newsPaper", "definePaperCategory"},
-        {"/qmx/", "component/newsPaper", ""},
-        {"/qmx/", "component/newsPaper", "findByCategory"},
-        {"/qmx/", "component/newsPaper", "publishArticle"},
-        {"/qmx/", "component/newsPaper", "updateIsTop"},
-        {"/qmx/", "component/newsPaper", "deleteArticle"},
-        {"/qmx/", "component/newsPaperOpp", "getMyFriendsPaper"},
-        {"/qmx/", "component/newsPaperOpp", "getArticleListByPaperId"},
-        {"/qmx/", "component/newsPaperOpp", "getArticleByPaperId"},
-        {"/qmx/", "component/newsPaperOpp", "getContent"},
-        {"/qmx/", "component/newsPaperOpp", "getOtherPaperCategory"},
-        {"/qmx/", "component/newsPaperOpp", "deletePaper"},
-        {"/qmx/", "component/newsPaperOpp", "findSubscriberInfo"},
-        {"/qmx/", "component/newsPaperOpp", "findSecondCategory"},
-        {"/qmx/", "component/newsPaperOpp", "favolitenMyFriends"},
-        {"/qmx/", "component/newsPaperOpp", "favolitenMyPaper"},
-        {"/qmx/", "component/newsPaperOpp", "getReplyList"},
-        {"/qmx/", "component/newsPaperOpp", "addReview"},
-        {"/qmx/", "component/newsPaperOpp", "reply"},
-        {"/qmx/", "component/newsPaperOpp", "deleteReview"},
-        {"/qmx/", "user/friend", "getDoFriend"},
-        {"/qmx/", "user/friend", "getFrIsDo"},
-        {"/qmx/", "user/mobilelogin", "login"},
-        {"/qmx/", "user/login", ""},
-        {"/qmx/", "user/mbregist", "getCode"},
-        {"/qmx/", "user/mbregist", "codeVerify"},
-        {"/qmx/", "user/mbregist", "registerUser"},
-        {"/qmx/", "user/mbregist", "register"},
-        {"/qmx/", "user", "updateUserFirstLogin"},
-        {"/qmx/", "user/mbregist", "getPassCode"},
-        {"/qmx/", "user/mbregist", "updateChangPass"},
-        {"/qmx/", "user", "getPhoneNumbers"},
-        {"/qmx/", "user", "updatePassword"},
-        {"/qmx/", "user", "getMyUserInfo"},
-        {"/qmx/", "user", "getOtherUserInfo"},
-        {"/qmx/", "user", "updateUserInfo"},
-        {"/qmx/", "user", "update"},
-        {"/qmx/", "user/otherAccount", "getBindUser"},
-        {"/qmx/", "user/otherAccount", "bindAccountLogin"},
-        {"/qmx/", "user/otherAccount", "getAllaccounts"},
-        {"/qmx/", "user/otherAccount", "updateAccount"},
-        {"/qmx/", "user/otherAccount", "bindAccount"},
-        {"/qmx/", "user/otherAccount", "getCode"},
-        {"/qmx/", "user/otherAccount", "relAccount"},
-        {"/qmxrt/", "stock", "get60Mindata"},
-        {"/qmxrt/", "stock", "findDateKlineBybAnda"},
-        {"/qmxrt/", "stock", "findWeekDateKlineByNum"},
-        {"/qmxrt/", "stock", "findMonthDateKlineByNum"},
-        {"/qmxrt/", "company", ""},
-        {"/qmx/", "stock/mystock", "view"},
-        {"/qmx/", "stock/mystock", "add"},
-        {"/qmx/", "stock/mystock", "deleteByFdms"},
-        {"/qmx/", "stock/mystock", "updateSort"},
-        {"/qmx/", "component/stockbar", "stockBarInfo"},
-        {"/qmx/", "component/stockbar", "addOrUpdateStockBar"},
-        {"/qmx/", "component/stockbar", "addComment"},
-        {"/qmx/", "component/stockbar", "getRecordList"},
-        {"/qmx/", "component/stockbar", "deleteComment"},
-        {"/qmx/", "user/msgOpp", "sendMsgInfoFr"},
-        {"/qmx/", "user/msgOpp", "sendMsgInfoMy"},
-        {"/qmx/", "user/msgOpp", "deleteMsgInfoMy"},
-        {"/qmx/", "chat/chatopp", "getchatcontent"},
-        {"/qmx/", "chat/mychat", "viewallByPage"},
-        {"/qmx/", "chat/mychat", "viewchat"},
-        {"/qmx/", "chat/mychat", "getmorename"},
-        {"/qmx/", "chat/mychat", "add"},
-        {"/qmx/", "chat/mychat", "addVipChat"},
-        {"/qmx/", "chat/mychat", "addWithChat"},
-        {"/qmx/", "chat/mychat", "addwithchatTopicId"},
-        {"/qmx/", "chat/chatsend", ""},
-        {"/qmx/", "chat/chatopp", "delete"},
-        {"/qmx/", "chat/chatopp", "add"},
-        {"/qmxserverpn/", "user/push", ""},
-        {"/qmx/", "user/friend", "viewFriendsLimit"},
-        {"/qmx/", "user/friend", "viewFriendsWithCache"},
-        {"/qmx/", "user/friend", "viewFriendsMoreWithCache"},
-        {"/qmx/", "user/friend", "getFrAction"},
-        {"/qmx/", "user/friend", "delFrAction"},
-        {"/qmx/", "user/friend", "getFrRecordLast"},
-        {"/qmx/", "user/friend", "getFrRecordHis"},
-        {"/qmx/", "user/friend", "acceptFriend"},
-        {"/qmx/", "user/friend", "delFrRecord"},
-        {"/qmx/", "user/friend", "deleteById"},
-        {"/qmx/", "user/friend", "isFriend"},
-        {"/qmx/", "user/friend", "getInviteFriendInfo"},
-        {"/qmx/", "user/addfriend", ""},
-        {"/qmx/", "user", "delete"},
-        {"/qmx/", "user", "becomeFriend"},
-        {"/qmx/", "user", "forget"},
-        {"/qmx/", "user/findknowfriends", "getKnow"},
-        {"/qmx/", "tagUser", "findSelectMyTag"},
-        {"/qmx/", "tagUser", "submitFriendByPhone"},
-        {"/qmx/", "tagUser", "submitFriendByTag"},
-        {"/qmx/", "accurate/find", "autoByPage"},
-        {"/qmx/", "user/addcontact", "addcontact"},
-        {"/qmx/", "invite/sendinvite", "sendMass"},
-        {"/qmx/", "friendsSay", "addFriendsCircle"},
-        {"/qmx/", "friendsSay", "delFriendsCircle"},
-        {"/qmx/", "friendsSay", "findFriendsCircleByMsgId"},
-        {"/qmx/", "friendsGood", "addGood"},
-        {"/qmx/", "friendsGood", "delGood"},
-        {"/qmx/", "friendsReview", "addReview"},
-        {"/qmx/", "friendsReview", "delReview"},
-        {"/qmx/", "newsSearch", "getArticleLast"},
-        {"/qmx/", "newsSearch", "getArticleHis"},
-        {"/qmx/", "newsSearch", "getArticle"},
-        {"/qmx/", "newsSearch", "getCommentHis"},
-        {"/qmx/", "newsEdit", "addComment"},
-        {"/qmx/", "newsEdit", "delComment"},
-        {"/qmx/", "components", "viewMy"},
-        {"/qmx/", "components", "viewMarket"},
-        {"/qmx/", "components", "viewDetail"},
-        {"/qmx/", "components", "addMyComponents"},
-        {"/qmx/", "components", "deleteMyComponents"},
-        {"/qmx/", "components", "sortMyComponents"},
-        {"/qmx/", "components", "getDesignImage"},
-        {"/qmx/", "favorites", "getMyFavorites"},
-        {"/qmx/", "favorites", "getMyFavoritesRecordList"},
-        {"/qmx/", "favorites", "deleteRecords"},
-        {"/qmx/", "favorites", "isFavor"},
-        {"/qmx/", "favorites", "addMyFavoritesRecord"},
-        {"/qmx/", "news/newsRecord", "findFeedBackList"},
-        {"/qmx/", "news/newsRecord", "addFeedBack"},
-        {"/qmxqa/", "QAJsonServlet", ""},
-        {"/qmx/", "weibo", "addWeibo"},
-        {"/qmx/", "squareEdit", "addSquare"},
-        {"/qmx/", "squareEdit", "addFollow"},
-        {"/qmx/", "squareEdit", "addComment"},
-        {"/qmx/", "squareEdit", "delSquare"},
-        {"/qmx/", "squareEdit", "delFollow"},
-        {"/qmx/", "squareEdit", "delComment"},
-        {"/qmx/", "squareEdit", "updateGood"},
-        {"/qmx/", "squareSearch", "getSquare"},
-        {"/qmx/", "squareSearch", "getHotSquare"},
-        {"/qmx/", "squareSearch", "getSquareFollow"},
-        {"/qmx/", "squareSearch", "getComment"},
-        {"/qmx/", "squareSearch", "getGood"},
-        {"/qmx/", "squareSearch", "getUserSquare"},
-        {"/qmx/", "squareTopic", "searchTopic"},
-        {"/qmx/", "squareTopic", "getHotTopic"},
-        {"/qmx/", "squareTopic", "getUserStockSquare"},
-        {"/qmx/", "squareTopic", "getTopicSquare"},
-        {"/qmx/", "squareFavor", "getFavorSquare"},
-        {"/qmx/", "squareFavor", "addInform"},
-        {"/qmxsquare/", "attention", "findHomeList"},
-        {"/qmxsquare/", "squareAt", "addSquareAt"},
-        {"/qmxsquare/", "squareAt", "delSquareAt"},
-        {"/qmxsquare/", "squareAt", "findSquareAtTaList"},
-        {"/qmxsquare/", "squareAt", "findSquareAtMyList"},
-        {"/qmxsquare/", "squareUser", "getSquareMyInfo"},
-        {"/qmxsquare/", "squareUser", "getSquareTaInfo"},
-        {"/qmxsquare/", "myMessage", "findMyMessages"},
-        {"/qmxsquare/", "myComment", "findMyComments"},
-        {"/qmxcptv1/", "divarazu", "isSendView"},
-        {"/qmxcptv1/", "divarazu", "addDapanView"},
-        {"/qmxcptv1/", "divarazu", "findByVoteType"},
-        {"/qmxcptv1/", "divarazu", "findByViewId"},
-        {"/qmxcptv1/", "divarazu", "queryByViewId"},
-        {"/qmxcptv1/", "divarazu", "addSupport"},
-        {"/qmxcptv1/", "divarazu", "reply"},
-        {"/qmxcptv1/", "divarazu", "deleteDapanReview"},
-        {"/qmxcptv1/", "divarazu", "findVoteResultHistory"},
-        {"/qmxcptv1/", "divarazu", "findDapanRanking"},
-        {"/qmxcptv1/", "divarazu", "inviteFriendsToVote"},
-        {"/qmx/", "component/roraDuro", "viewAll"},
-        {"/qmx/", "component/roraDuro", "isPart"},
-        {"/qmx/", "component/roraDuroOpp", "addRoraDuro"},
-        {"/qmx/", "component/roraDuro", "didVote"},
-        {"/qmx/", "component/roraDuroOpp", "viewDetailStock"},
-        {"/qmx/", "component/roraDuro", "getVoteStock"},
-        {"/qmx/", "component/roraDuro", "getVoteStockPic"},
-        {"/qmx/", "component/roraDuro", "getAllVoteStockPic"},
-        {"/qmx/", "component/roraDuroOpp", "getVoteStockView"},
-        {"/qmx/", "component/roraDuroOpp", "sendMsg"},
-        {"/qmx/", "component/roraDuroOpp", "deleteVoteStockView"},
-        {"/qmx/", "component/roraDuro", "send"},
-        {"/qmx/", "component/roraDuroOpp", "getPartFriend"},
-        {"/qmxcptv1/", "grapevine", "addComment"},
-        {"/qmxcptv1/", "grapevine", "transmitGrapeVine"},
-        {"/qmxcptv1/", "grapevine", "deleteGrapeVineByGvId"},
-        {"/qmxcptv1/", "grapevine", "findGrapeVineInfo"},
-        {"/qmxcptv1/", "grapevine", "deleteCommentByCId"},
-        {"/qmxcptv1/", "grapevine", "addSupport"},
-        {"/qmxcptv1/", "grapevine", "addGrapeVineByfrd"},
-        {"/qmxcptv1/", "grapevine", "addGrapeVine"},
-        {"/qmxcptv1/", "grapevine", "findGrapeVineByType"},
-        {"/qmxcptv1/", "grapevine", "findByStock"},
-        {"/qmx/", "component/timeline", "getTimeline"},
-        {"/qmx/", "component/timeline", "searchTimeline"},
-        {"/qmx/", "component/timeline", "getComment"},
-        {"/qmx/", "component/timeline", "addComment"},
-        {"/qmx/", "component/timeline", "getArticle"},
-        {"/qmx/", "component/timeline", "delComment"},
-        {"/qmxcptv1/", "kline/arena", "viewMainKlineArena"},
-        {"/qmxcptv1/", "kline/arenaOpp", "training"},
-        {"/qmxcptv1/", "kline/arenaOpp", "findFinishKlineArena"},
-        {"/qmxcptv1/", "kline/arenaOpp", "trainingScore"},
-        {"/qmxcptv1/", "kline/arenaOpp", "startKlineArena"},
-        {"/qmxcptv1/", "kline/arenaOpp", "finishKlineArena"},
-        {"/qmxcptv1/", "kline/arenaResult", "findResultKlineArena"},
-        {"/qmxcptv1/", "kline/arenaResult", "sendComment"},
-        {"/qmxcptv1/", "kline/arenaResult", "deleteComment"},
-        {"/qmxcptv1/", "kline/arena", "viewScoreSort"},
-        {"/qmxcptv1/", "kline/arena", "createKlineArena"},
-        {"/qmxcptv1/", "kline/arena", "isPart"},
-        {"/qmxklinegame/", "klineGameVS", "home"},
-        {"/qmxklinegame/", "klineGameVS", "placardList"},
-        {"/qmxklinegame/", "klineGameVS", "rankList"},
-        {"/qmxklinegame/", "klineGameVS", "viewHisOppResult"},
-        {"/qmxklinegame/", "klineGameVS", "sesList"},
-        {"/qmxklinegame/", "klineGameVS", "rankHisList"},
-        {"/qmxklinegame/", "gameDiscuss", "last"},
-        {"/qmxklinegame/", "gameDiscuss", "next"},
-        {"/qmxklinegame/", "gameDiscuss", "send"},
-        {"/qmxfund/", "myAccount", "viewMain"},
-        {"/qmxfund/", "fund", "viewMainFund"},
-        {"/qmxfund/", "myAccount", "getAllWithMe"},
-        {"/qmxfund/", "myAccount", "getFundValueList"},
-        {"/qmxfund/", "myAccount", "getFundValueMoreList"},
-        {"/qmxfund/", "fund", "findFriendsFund"},
-        {"/qmxfund/", "fund", "buyFund"},
-        {"/qmxfund/", "fund", "sellFund"},
-        {"/qmxfund/", "myAccount", "getAllWithFriend"},
-        {"/qmxfund/", "fund", "viewHoldMyFund"},
-        {"/qmxfund/", "myAccount", "getMyFriendRank"},
-        {"/qmxfund/", "myOrder", "getMyOrder"},
-        {"/qmxfund/", "myOrder", "buyStock"},
-        {"/qmxfund/", "myOrder", "sellStock"},
-        {"/qmxfund/", "oppOrderRecord", "viewOppRecord"},
-        {"/qmxfund/", "oppOrderRecord", "undoPendOrder"},
-        {"/qmxfund/", "comment", "getCommentList"},
-        {"/qmxfund/", "comment", "getCommentLastList"},
-        {"/qmxfund/", "comment", "deleteComment"},
-        {"/qmxfund/", "comment", "getDiscussList"},
-        {"/qmxfund/", "comment", "getDiscussLastList"},
-        {"/qmxfund/", "comment", "getDiscussCommentList"},
-        {"/qmxfund/", "comment", "addDiscuss"},
-        {"/qmxfund/", "comment", "getDiscussCommentLastList"},
-        {"/qmxfund/", "comment", "deleteDiscussComment"},
-        {"/qmxcptv1/", "ruzevodovir", "indexInfo"},
-        {"/qmxcptv1/", "ruzevodovir", "friendRanking"},
-        {"/qmxcptv1/", "ruzevodovir", "gameList"},
-        {"/qmxcptv1/", "ruzevodovirOpp", "intoOneOfGame"},
-        {"/qmxcptv1/", "ruzevodovir", "questionList"},
-        {"/qmxcptv1/", "ruzevodovirOpp", "commentList"},
-        {"/qmxcptv1/", "ruzevodovirOpp", "submitAnswers"},
-        {"/qmxcptv1/", "ruzevodovir", "getGameState"},
-        {"/qmxcptv1/", "ruzevodovir", "addQuestion"},
-        {"/qmxcptv1/", "ruzevodovirOpp", "addComment"},
-        {"/qmxcptv1/", "ruzevodovirOpp", "deleteCommentByCId"},
-        {"/qmxcptv1/", "ruzevodovirOpp", "playerQuestionList"},
-        {"/qmxcptv1/", "ruzevodovir", "isPlayer"},
-        {"/qmxcptv1/", "ruzevodovir", "resetStartTime"},
-        {"/qmxcptv1/", "qun", "getMyQun"},
-        {"/qmxcptv1/", "qunMsg", "getMyMsg"},
-        {"/qmxcptv1/", "qun", "getQunList"},
-        {"/qmxcptv1/", "qun", "createQun"},
-        {"/qmxcptv1/", "qun", "updateQun"},
-        {"/qmxcptv1/", "qun", "getQun"},
-        {"/qmxcptv1/", "qunMember", "getQunMember"},
-        {"/qmxcptv1/", "qunMember", "reqJoin"},
-        {"/qmxcptv1/", "qun", "leaveQun"},
-        {"/qmxcptv1/", "qunOpp", "findMyInfo"},
-        {"/qmxcptv1/", "qunMember", "updateMember"},
-        {"/qmxcptv1/", "qunOpp", "getQunComponents"},
-        {"/qmxcptv1/", "qunMember", "addMemberByMsg"},
-        {"/qmxcptv1/", "qunMsg", "delMyMsg"},
-        {"/qmxcptv1/", "qunMsg", "getIsNew"},
-        {"/qmxcptv1/", "qunChat", "getDynamics"},
-        {"/qmxcptv1/", "qunChat", "getLastChat"},
-        {"/qmxcptv1/", "qunChat", "getHisChat"},
-        {"/qmxcptv1/", "qunChat", "sendChat"},
-        {"/qmx/", "component/qunPaper", "getQunArticleList"},
-        {"/qmx/", "component/qunPaper", "getContent"},
-        {"/qmx/", "component/qunPaper", "getReplyList"},
-        {"/qmx/", "component/qunPaper", "addReview"},
-        {"/qmx/", "component/qunPaper", "reply"},
-        {"/qmx/", "component/qunPaper", "deleteReview"},
-        {"/qmxcptv1/", "talk", "getOrderTalk"},
-        {"/qmxcptv1/", "talk", "getCreateTalk"},
-        {"/qmxcptv1/", "talk", "createTalk"},
-        {"/qmxcptv1/", "talk", "delTalk"},
-        {"/qmxcptv1/", "talkSearch", "getHotTalk"},
-        {"/qmxcptv1/", "talkSearch", "getRecommendTalk"},
-        {"/qmxcptv1/", "talkSearch", "getLatestTalk"},
-        {"/qmxcptv1/", "talkSearch", "getFriendTalk"},
-        {"/qmxcptv1/", "talkSearch", "searchTalk"},
-        {"/qmxcptv1/", "talk", "getBanner"},
-        {"/qmxcptv1/", "talk", "getGuestIssue"},
-        {"/qmxcptv1/", "talk", "getIsNew"},
-        {"/qmxcptv1/", "talkOpp", "quitTalk"},
-        {"/qmxcptv1/", "talkOpp", "getTalkIssue"},
-        {"/qmxcptv1/", "talkOpp", "orderTalk"},
-        {"/qmxcptv1/", "talkOpp", "getOrderUser"},
-        {"/qmxcptv1/", "talkOpp", "updateTalk"},
-        {"/qmxcptv1/", "talkOpp", "delIssue"},
-        {"/qmxcptv1/", "talkOpp", "getIssueGuest"},
-        {"/qmxcptv1/", "talkOpp", "createIssue"},
-        {"/qmxcptv1/", "talkSend", "sendContent"},
-        {"/qmxcptv1/", "talkContent", "getAttach"},
-        {"/qmxcptv1/", "talkContent", "getSpeak"},
-        {"/qmxcptv1/", "talkSend", "getShare"},
-        {"/qmxcptv1/", "talkContent", "getComment"},
-        {"/qmxcptv1/", "talkContent", "getListen"},
-        {"/qmxcptv1/", "talkContent", "addListen"},
-        {"/qmxcptv1/", "talkSend", "addComment"},
-        {"/qmxcptv1/", "talkContent", "delComment"},
-        {"/qmx/", "user/msgOpp", "getMyMsg"},
-        {"/qmx/", "user/msgOpp", "getMoreMyMsg"},
-        {"/qmxcptv1/", "component/stockPK", "getKartellByPage"},
-        {"/qmxcptv1/", "component/stockPK", ""},
-        {"/qmxcptv1/", "component/stockPK", "addKartell"},
-        {"/qmxcptv1/", "component/stockPK", "addAward"},
-        {"/qmxcptv1/", "component/stockPK", "addReview"},
-        {"/qmxcptv1/", "component/stockPK", "getReview"},
-        {"/qmxcptv1/", "component/stockPK", "acceptFight"},
-        {"/qmxcptv1/", "component/stockPK", "isRun"},
-        {"/qmxvsgame/", "vsGameHome", "getMyGame"},
-        {"/qmxvsgame/", "vsGameHome", "getPlaceGame"},
-        {"/qmxvsgame/", "vsGameHome", "getMyAttGame"},
-        {"/qmxvsgame/", "vsGameHome", "getTeamGame"},
-        {"/qmxvsgame/", "vsGameIntoRoom", "goToRandRoom"},
-        {"/qmxvsgame/", "vsGameWithFriendRoom", "goToFrRoom"},
-        {"/qmxvsgame/", "vsGameIntoRoom", "friendJoinRandRoom"},
-        {"/qmxvsgame/", "vsGameUser", "getUserInfo"},
-        {"/qmxvsgame/", "vsGameUser", "getUserHome"},
-        {"/qmxvsgame/", "vsGameTeam", "findMyTeamList"},
-        {"/qmxvsgame/", "vsGameTeam", "findFriendList"},
-        {"/qmxvsgame/", "vsGameTeam", "createTeam"},
-        {"/qmxvsgame/", "vsGameTeam", "findTeamRankList"},
-        {"/qmxvsgame/", "vsGameReView", "getCommentLast"},
-        {"/qmxvsgame/", "vsGameReView", "getCommentHis"},
-        {"/qmxvsgame/", "vsGameReView", "addComment"},
-        {"/qmxvsgame/", "vsGameReView", "delComment"},
-        {"/qmxvsgame/", "vsGameTeam", "updateTeam"},
-        {"/qmxvsgame/", "vsGameUser", "getFriendRank"},
-        {"/qmxvsgame/", "vsGameHome", "getGame"},
-        {"/qmxvsgame/", "vsGameAtt", "addAtt"},
-        {"/qmxvsgame/", "vsGameAtt", "delAtt"},
-        {"/qmxvsgame/", "vsGameIntoRoom", "getGameTime"},
-        {"/qmxvsgame/", "vsGameWithFriendRoom", "remindTa"},
-        {"/qmxvsgame/", "vsGameDes", "getDes"},
-        {"/qmxfund/", "comment", "addComment"},
-        {"/qmxfund/", "comment", "addDiscussComment"},
-    };
+    static const QList<CatalogEntry> list = [] {
+        QList<CatalogEntry> out;
+        QSet<QString> seen;
+        for (const auto *table : {&componentsOperations(), &mainApiOperations()}) {
+            for (const apiop::Operation &op : *table) {
+                addForm(out, seen, op.form);
+                if (op.choose != apiop::Switch::None && op.choose != apiop::Switch::KLine)
+                    addForm(out, seen, op.alt);
+            }
+        }
+        return out;
+    }();
     return list;
 }
 
 bool OperationCatalog::knows(const StandinRequest &request)
 {
     for (const CatalogEntry &e : entries()) {
-        if (request.basePath != QLatin1String(e.basePath) || request.servlet != QLatin1String(e.servlet))
+        if (request.basePath != e.basePath || request.servlet != e.servlet)
             continue;
-        if (*e.method == 0 || request.operation == QLatin1String(e.method))
+        if (e.method.isEmpty() || request.operation == e.method)
             return true;
     }
     return false;
@@ -382,12 +90,11 @@ void OperationCatalog::install(StandinServer &server)
 {
     QSet<QString> done;
     for (const CatalogEntry &e : entries()) {
-        const QString base = QString::fromLatin1(e.basePath);
-        const QString name = QString::fromLatin1(*e.method ? e.method : e.servlet);
-        if (done.contains(base + QLatin1Char('\n') + name))
+        const QString name = e.method.isEmpty() ? e.servlet : e.method;
+        if (done.contains(e.basePath + QLatin1Char('\n') + name))
             continue;
-        done.insert(base + QLatin1Char('\n') + name);
-        server.addRoute(base, name, [](const StandinRequest &) {
+        done.insert(e.basePath + QLatin1Char('\n') + name);
+        server.addRoute(e.basePath, name, [](const StandinRequest &) {
             return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}});
         });
     }

@@ -7,13 +7,14 @@ class StandinServer;
 struct StandinRequest;
 
 // Every operation of the servers' path-form API that the client sends (base path, servlet and the
-// "method" it names; an empty method means the servlet alone names the operation). Installed on a
-// stand-in, each answers {"success":true} (the stand-in logs every request itself), so that every
-// client operation has a server counterpart until a feature gives it data of its own.
+// "method" it names; an empty method means the servlet alone names the operation), read from the
+// client's operation tables. Installed on a stand-in, each answers {"success":true} (the stand-in
+// logs every request itself), so that every client operation has a server counterpart until a
+// feature gives it data of its own.
 struct CatalogEntry {
-    const char *basePath; // "/qmx/"
-    const char *servlet;  // "user/friend"
-    const char *method;   // "getDoFriend", or "" when the caller names it
+    QString basePath; // "/qmx/"
+    QString servlet;  // "user/friend"
+    QString method;   // "getDoFriend", or "" when the caller names it
 };
 
 class OperationCatalog {

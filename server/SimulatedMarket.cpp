@@ -466,27 +466,3 @@ QList<SimulatedMarket::Bar> SimulatedMarket::minuteRange(const Quote &q, int min
     }
     return bars;
 }
-
-QList<SimulatedMarket::Bar> SimulatedMarket::dayBars(const QString &code, int count, std::optional<QDate> lastDay) const
-{
-    const auto q = quote(code);
-    if (!q || isPlate(*q->entry) || count <= 0)
-        return {};
-    int last = session().dayIndex;
-    if (lastDay)
-        last = std::min(last, dayIndexOf(*lastDay));
-    return dayRange(*q, last - count + 1, last);
-}
-
-QList<SimulatedMarket::Bar> SimulatedMarket::minuteKBars(const QString &code, int minutes, int count) const
-{
-    const auto q = quote(code);
-    if (!q || isPlate(*q->entry) || count <= 0 || minutes <= 0 || 240 % minutes != 0)
-        return {};
-    const int today = session().dayIndex;
-    QList<Bar> bars = minuteRange(*q, minutes, today - count / (240 / minutes) - 1, today);
-    if (bars.size() > count)
-        bars = bars.mid(bars.size() - count);
-    return bars;
-}
-

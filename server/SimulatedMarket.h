@@ -101,11 +101,6 @@ public:
     std::optional<Quote> quote(const QString &code) const;
     // The minutes of the current session up to the current minute, oldest first.
     QList<Bar> minuteBars(const QString &code) const;
-    // Day bars up to the latest session (today's while it trades), oldest first; `count` newest
-    // ones, ending at `lastDay` when given.
-    QList<Bar> dayBars(const QString &code, int count, std::optional<QDate> lastDay = std::nullopt) const;
-    // Bars of 5, 10, 15, 30 or 60 minutes over the latest sessions, the newest `count`.
-    QList<Bar> minuteKBars(const QString &code, int minutes, int count) const;
 
     // The answer of the quote server to one operation with its fields (in request order, values
     // decoded); nothing for an operation the market does not serve.

@@ -73,6 +73,8 @@ public:
     void stop();
     bool isRunning() const;
     QString errorString() const { return m_error; }
+    // The name of the account a demo run signs in with; empty while the stand-in has none.
+    QString demoAccount() const { return {}; }
 
     // The first HTTP port, every HTTP port, the socket ports (0 before start()).
     quint16 httpPort() const;

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "core/QMXBaseParserJson.h"
 #include "net/BaseUrls.h"
 #include "net/BasicNameValuePair.h"
 
@@ -103,46 +104,19 @@ QString fill(const QString &pattern, const Field &f, int firstArg, const QVarian
 
 } // namespace
 
-namespace apiop {
-
-Signature signatureOf(const char *selector, bool ownerIsDelegatePiece)
+ApiRequestBuilder::ApiRequestBuilder(const std::vector<Operation> &table, QObject *parent)
+    : QMXBaseManager(parent), m_table(table), m_openApi(OpenApiSettings::current())
 {
-    Signature s;
-    QString text = QString::fromLatin1(selector);
-    if (text.endsWith(QLatin1Char(':')))
-        text.chop(1);
-    s.pieces = text.split(QLatin1Char(':'));
-    s.name = s.pieces.value(0);
-    const int n = int(s.pieces.size());
-    s.finishPiece = s.pieces.last() == QLatin1String("QueueReset") ? n - 3 : n - 2;
-    s.ownerPiece = ownerIsDelegatePiece && s.pieces.contains(QStringLiteral("delegate"))
-                       ? int(s.pieces.indexOf(QStringLiteral("delegate")))
-                       : 0;
-    for (int i = 0; i < n; ++i) {
-        if (i != s.ownerPiece && i != s.finishPiece && i != s.finishPiece + 1)
-            s.argNames << s.pieces.at(i);
-    }
-    return s;
-}
-
-QString kLineMethod(qint64 cycle)
-{
-    static const char *const names[] = {"get5Mindata",         "get10Mindata",           "get15Mindata",
-                                        "get30Mindata",        "get60Mindata",           "findDateKlineBybAnda",
-                                        "findWeekDateKlineByNum", "findMonthDateKlineByNum"};
-    if (cycle < 0 || cycle > 7)
-        return QString();
-    return QString::fromLatin1(names[cycle]);
-}
-
-} // namespace apiop
-
-ApiRequestBuilder::ApiRequestBuilder(const std::vector<Operation> &table, bool ownerIsDelegatePiece, QObject *parent)
-    : QMXBaseManager(parent), m_table(table), m_ownerIsDelegatePiece(ownerIsDelegatePiece),
-      m_openApi(OpenApiSettings::current())
-{
-    for (int i = 0; i < int(m_table.size()); ++i)
+    for (int i = 0; i < int(m_table.size()); ++i) {
         m_index.insert(QString::fromLatin1(m_table[i].selector), i);
+        const Signature s = signatureOf(m_table[i].selector);
+        const QString key = s.name + QLatin1Char(':') + s.argNames.join(QLatin1Char(':'));
+        // Two entries a typed method could not tell apart are a mistake in the table.
+        if (m_byArguments.contains(key))
+            qFatal("operation table: %s and %s have the same name and arguments",
+                   m_table[m_byArguments.value(key)].selector, m_table[i].selector);
+        m_byArguments.insert(key, i);
+    }
     const BaseUrls urls = BaseUrls::current();
     for (int r = 0; r < BaseUrls::RoleCount; ++r)
         m_bases.insert(r, urls.url(BaseUrls::Role(r)));
@@ -167,9 +141,22 @@ QStringList ApiRequestBuilder::selectors() const
     return out;
 }
 
+QString ApiRequestBuilder::selectorFor(const QString &name, const QString &argNames) const
+{
+    QString key = name + QLatin1Char(':');
+    for (const QChar c : argNames) {
+        if (c == QLatin1Char(',') || c == QLatin1Char(':'))
+            key += QLatin1Char(':');
+        else if (!c.isSpace())
+            key += c;
+    }
+    const auto it = m_byArguments.constFind(key);
+    return it == m_byArguments.constEnd() ? QString() : QString::fromLatin1(m_table[*it].selector);
+}
+
 Signature ApiRequestBuilder::signature(const Operation &op) const
 {
-    return signatureOf(op.selector, m_ownerIsDelegatePiece);
+    return signatureOf(op.selector);
 }
 
 QString ApiRequestBuilder::baseUrl(Base base) const
@@ -309,6 +296,24 @@ QPointer<QMXHttpRequest> ApiRequestBuilder::send(const QString &selector, const 
             fail(error);
         });
         return nullptr;
+    }
+    const Operation *op = operation(selector);
+    if (op && op->checksSuccess) {
+        // A refusal is a failure for these operations, decided here once for all their callers.
+        finish = [finish = std::move(finish), fail, selector](const QVariant &reply) {
+            if (QMXBaseParserJson::parseBaseIsOk(reply)) {
+                if (finish)
+                    finish(reply);
+                return;
+            }
+            if (!fail)
+                return;
+            QMXHttpError error;
+            error.kind = QMXHttpError::Refused;
+            error.message = QStringLiteral("%1 refused: %2")
+                                .arg(selector, QMXBaseParserJson::stringParser(reply, QStringLiteral("msg")));
+            fail(error);
+        };
     }
     HttpBase *http = pellumHttpBase();
     switch (r.verb) {

@@ -1,16 +1,22 @@
 #include "net/BaseUrls.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QProcessEnvironment>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
 
 #include <optional>
+#include <utility>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcSettings, "qmx.settings")
 
 struct RoleInfo {
     const char *name;
@@ -196,55 +202,70 @@ bool BaseUrls::setKlineArenaSocket(const QString &host, quint16 port)
     return true;
 }
 
-BaseUrls BaseUrls::load(const QString &iniPath, const QProcessEnvironment &env)
+BaseUrls BaseUrls::load(const QString &iniPath, const QProcessEnvironment &env, QStringList *ignored)
 {
     BaseUrls urls;
 
-    // One source at a time (the file, then the environment); a value is applied only when usable.
-    auto apply = [&urls](const auto &get) {
+    // One source at a time (the file, then the environment); a value is applied only when usable,
+    // and an unusable one is named in `ignored` with the reason.
+    // `get(group, key, envName)` answers the value and the name it goes by in the source.
+    auto apply = [&urls, ignored](const auto &get) {
+        auto ignore = [ignored](const std::pair<QString, QString> &setting, const char *why) {
+            if (ignored)
+                ignored->append(QStringLiteral("%1=%2 ignored: %3").arg(setting.second, setting.first,
+                                                                        QLatin1String(why)));
+        };
         for (int h = 0; h < HostCount; ++h) {
             const QString letter = QString(hostLetter(Host(h)));
-            const QString v = get(QStringLiteral("hosts"), letter, QStringLiteral("QMX_HOST_") + letter);
-            if (!v.isEmpty())
-                urls.setHost(Host(h), v);
+            const auto v = get(QStringLiteral("hosts"), letter, QStringLiteral("QMX_HOST_") + letter);
+            if (!v.first.isEmpty() && !urls.setHost(Host(h), v.first))
+                ignore(v, "not a host name or address");
         }
-        const QString scheme = get(QStringLiteral("http"), QStringLiteral("scheme"), QStringLiteral("QMX_HTTP_SCHEME"));
-        if (!scheme.isEmpty())
-            urls.setScheme(scheme);
-        const QString port = get(QStringLiteral("http"), QStringLiteral("port"), QStringLiteral("QMX_HTTP_PORT"));
-        if (!port.isEmpty())
-            if (const auto p = parsePort(port, true))
+        const auto scheme = get(QStringLiteral("http"), QStringLiteral("scheme"), QStringLiteral("QMX_HTTP_SCHEME"));
+        if (!scheme.first.isEmpty() && !urls.setScheme(scheme.first))
+            ignore(scheme, "the scheme is http or https");
+        const auto port = get(QStringLiteral("http"), QStringLiteral("port"), QStringLiteral("QMX_HTTP_PORT"));
+        if (!port.first.isEmpty()) {
+            if (const auto p = parsePort(port.first, true))
                 urls.setPortOverride(*p);
+            else
+                ignore(port, "not a port number (0 to 65535)");
+        }
         for (int r = 0; r < RoleCount; ++r) {
             const QString name = roleName(Role(r));
-            const QString v = get(QStringLiteral("urls"), name, QStringLiteral("QMX_URL_") + name);
-            if (!v.isEmpty())
-                urls.setUrl(Role(r), v);
+            const auto v = get(QStringLiteral("urls"), name, QStringLiteral("QMX_URL_") + name);
+            if (!v.first.isEmpty() && !urls.setUrl(Role(r), v.first))
+                ignore(v, "not an http or https URL with a host (and no query)");
         }
         auto socket = [&](const QString &prefix, const QString &envPrefix, bool quote) {
             const Endpoint now = quote ? urls.quotationSocket() : urls.klineArenaSocket();
             const QString group = QStringLiteral("sockets");
-            const QString host = get(group, prefix + QStringLiteral("Host"), envPrefix + QStringLiteral("_HOST"));
-            const QString portText = get(group, prefix + QStringLiteral("Port"), envPrefix + QStringLiteral("_PORT"));
-            if (host.isEmpty() && portText.isEmpty())
+            const auto host = get(group, prefix + QStringLiteral("Host"), envPrefix + QStringLiteral("_HOST"));
+            const auto portText = get(group, prefix + QStringLiteral("Port"), envPrefix + QStringLiteral("_PORT"));
+            if (host.first.isEmpty() && portText.first.isEmpty())
                 return;
             quint16 port = now.port;
-            if (!portText.isEmpty()) {
-                const auto p = parsePort(portText, false);
-                if (!p)
+            if (!portText.first.isEmpty()) {
+                const auto p = parsePort(portText.first, false);
+                if (!p) {
+                    ignore(portText, "not a port number (1 to 65535)");
+                    if (!host.first.isEmpty())
+                        ignore(host, "its port is not usable");
                     return;
+                }
                 port = *p;
             }
             // Without a host of its own the socket keeps following its server's host.
-            if (host.isEmpty()) {
+            if (host.first.isEmpty()) {
                 if (quote)
                     urls.m_quoteSocketPort = port;
                 else
                     urls.m_gameSocketPort = port;
-            } else if (quote) {
-                urls.setQuotationSocket(host, port);
-            } else {
-                urls.setKlineArenaSocket(host, port);
+            } else if (!(quote ? urls.setQuotationSocket(host.first, port)
+                               : urls.setKlineArenaSocket(host.first, port))) {
+                ignore(host, "not a host name or address");
+                if (!portText.first.isEmpty())
+                    ignore(portText, "its host is not usable");
             }
         };
         socket(QStringLiteral("quote"), QStringLiteral("QMX_QUOTE_SOCKET"), true);
@@ -253,13 +274,46 @@ BaseUrls BaseUrls::load(const QString &iniPath, const QProcessEnvironment &env)
 
     if (!iniPath.isEmpty() && QFile::exists(iniPath)) {
         QSettings ini(iniPath, QSettings::IniFormat);
-        apply([&ini](const QString &group, const QString &key, const QString &) {
-            return ini.value(group + QLatin1Char('/') + key).toString().trimmed();
+        const QString file = QFileInfo(iniPath).fileName();
+        QSet<QString> known;
+        apply([&ini, &known, &file](const QString &group, const QString &key, const QString &) {
+            const QString path = group + QLatin1Char('/') + key;
+            known.insert(path);
+            return std::pair(ini.value(path).toString().trimmed(),
+                             QStringLiteral("%1 [%2] %3").arg(file, group, key));
         });
+        if (ignored) {
+            for (const QString &key : ini.allKeys()) {
+                // [openapi] belongs to OpenApiSettings, which reads the same file.
+                if (known.contains(key) || key.startsWith(QLatin1String("openapi/")))
+                    continue;
+                const qsizetype slash = key.indexOf(QLatin1Char('/'));
+                const QString name = slash < 0 ? key : QStringLiteral("[%1] %2").arg(key.left(slash), key.mid(slash + 1));
+                ignored->append(QStringLiteral("%1 %2 ignored: not a setting of this program").arg(file, name));
+            }
+        }
     }
     apply([&env](const QString &, const QString &, const QString &envName) {
-        return env.value(envName).trimmed();
+        return std::pair(env.value(envName).trimmed(), envName);
     });
+    if (ignored) {
+        // A mistyped letter or role name would otherwise pass without a word.
+        for (const QString &name : env.keys()) {
+            const bool host = name.startsWith(QLatin1String("QMX_HOST_"));
+            const bool url = name.startsWith(QLatin1String("QMX_URL_"));
+            if (!host && !url)
+                continue;
+            const QString rest = name.mid(host ? 9 : 8);
+            bool known = false;
+            if (host)
+                known = rest.size() == 1 && rest[0] >= QLatin1Char('A') && rest[0] <= QLatin1Char('H');
+            for (int r = 0; url && r < RoleCount && !known; ++r)
+                known = rest == roleName(Role(r));
+            if (!known)
+                ignored->append(QStringLiteral("%1 ignored: %2").arg(name, host ? QStringLiteral("the servers are A to H")
+                                                                                : QStringLiteral("no server role of that name")));
+        }
+    }
     return urls;
 }
 
@@ -274,8 +328,15 @@ QString BaseUrls::settingsFilePath()
 BaseUrls BaseUrls::current()
 {
     QMutexLocker lock(&g_currentMutex);
-    if (!g_current)
-        g_current = load(settingsFilePath(), QProcessEnvironment::systemEnvironment());
+    if (!g_current) {
+        QStringList ignored;
+        const QString fromEnv = qEnvironmentVariable("QMX_SERVERS_INI");
+        if (!fromEnv.isEmpty() && !QFile::exists(fromEnv))
+            ignored.append(QStringLiteral("QMX_SERVERS_INI=%1 ignored: no such file").arg(fromEnv));
+        g_current = load(settingsFilePath(), QProcessEnvironment::systemEnvironment(), &ignored);
+        for (const QString &line : std::as_const(ignored))
+            qCWarning(lcSettings).noquote() << line;
+    }
     return *g_current;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -25,7 +26,9 @@ class QProcessEnvironment;
 //   3. the environment: QMX_HOST_A ... QMX_HOST_H, QMX_HTTP_SCHEME, QMX_HTTP_PORT,
 //      QMX_URL_<role name> (e.g. QMX_URL_ApiBaseUrl), QMX_QUOTE_SOCKET_HOST, QMX_QUOTE_SOCKET_PORT,
 //      QMX_GAME_SOCKET_HOST, QMX_GAME_SOCKET_PORT.
-// A value that does not form a usable host, port, scheme or URL is ignored (the previous one stays).
+// A value that does not form a usable host, port, scheme or URL is ignored (the previous one stays);
+// so is a key of the file or a QMX_HOST_ / QMX_URL_ variable that names no setting. current() writes
+// one warning line for each (category "qmx.settings") when it loads the table.
 class BaseUrls {
 public:
     // The roles, in the order of the servers' table.
@@ -89,8 +92,9 @@ public:
     bool setQuotationSocket(const QString &host, quint16 port);
     bool setKlineArenaSocket(const QString &host, quint16 port);
 
-    // Defaults, then the settings file at `iniPath` (when it exists), then `env`.
-    static BaseUrls load(const QString &iniPath, const QProcessEnvironment &env);
+    // Defaults, then the settings file at `iniPath` (when it exists), then `env`. Each setting that
+    // was ignored adds a line to `ignored`: what it is, its value and why.
+    static BaseUrls load(const QString &iniPath, const QProcessEnvironment &env, QStringList *ignored = nullptr);
     // <AppConfigLocation>/servers.ini, or $QMX_SERVERS_INI.
     static QString settingsFilePath();
 

@@ -41,6 +41,6 @@ QString ComponentsNetWorkManage::getApiBaseUrl()
     return shareSingleNetWork()->mApiBaseUrl();
 }
 
-ComponentsNetWorkManage::ComponentsNetWorkManage(QObject *parent) : ApiRequestBuilder(componentsOperations(), false, parent) {}
+ComponentsNetWorkManage::ComponentsNetWorkManage(QObject *parent) : ApiRequestBuilder(componentsOperations(), parent) {}
 
 ComponentsNetWorkManage::~ComponentsNetWorkManage() = default;

@@ -1,6 +1,7 @@
 #include "net/HttpQueue.h"
 
 #include "net/QMXHttpRequest.h"
+#include "net/ServerReachability.h"
 #include "net/YajlJson.h"
 
 #include <QCoreApplication>
@@ -256,6 +257,9 @@ void HttpQueue::onFinished(Load *load)
     if (!reply)
         return;
     if (replyArrived(reply)) {
+        ServerReachability &servers = ServerReachability::shared();
+        if (servers.anyUnreachable())
+            servers.answered(ServerReachability::baseUrlOf(load->url));
         const QByteArray body = reply->readAll();
         bool ok = false;
         QString why;
@@ -285,6 +289,7 @@ void HttpQueue::onFinished(Load *load)
     error.networkError = e;
     error.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     error.message = reply->errorString();
+    ServerReachability::shared().failed(ServerReachability::baseUrlOf(load->url), error.message);
     settle(load, QVariant(), error);
 }
 
@@ -294,6 +299,7 @@ void HttpQueue::onIdle(Load *load)
     error.kind = QMXHttpError::Timeout;
     error.networkError = QNetworkReply::TimeoutError;
     error.message = QStringLiteral("no data for %1 ms").arg(m_timeoutMs);
+    ServerReachability::shared().failed(ServerReachability::baseUrlOf(load->url), error.message);
     settle(load, QVariant(), error);
 }
 

@@ -32,6 +32,8 @@ class QNetworkReply;
 //   finishes with it, any other root (or an empty body) finishes with null, a body that is not
 //   JSON fails with InvalidJson.
 // - Nothing is cached; cookies are kept for the process as usual.
+// - A load that fails without a reply (or times out) reports its server to ServerReachability,
+//   which logs it once until a reply from the same base URL arrives.
 class HttpQueue : public QObject {
     Q_OBJECT
 public:

@@ -41,7 +41,7 @@ QString NetWorkManage::getApiBaseUrl()
     return shareSingleNetWork()->mApiBaseUrl();
 }
 
-NetWorkManage::NetWorkManage(QObject *parent) : ApiRequestBuilder(mainApiOperations(), true, parent) {}
+NetWorkManage::NetWorkManage(QObject *parent) : ApiRequestBuilder(mainApiOperations(), parent) {}
 
 NetWorkManage::~NetWorkManage() = default;
 

@@ -1,11 +1,13 @@
 #include "net/QMXBaseSocket.h"
 
+#include "net/ServerReachability.h"
 #include "net/YajlJson.h"
 #include "platform/NotificationCenter.h"
 
 #include <QElapsedTimer>
 #include <QStringDecoder>
 #include <QTcpSocket>
+#include <QUrl>
 
 namespace {
 
@@ -203,7 +205,7 @@ void QMXBaseSocket::reconnect()
     connect(m_socket, &QTcpSocket::readyRead, this, &QMXBaseSocket::onReadyRead);
     m_connectStartedAt = now();
     if (m_socketIp.isEmpty() || m_socketPort == 0)
-        connectionRefused();
+        connectionRefused(QStringLiteral("no host and port configured"));
     else
         m_socket->connectToHost(m_socketIp, m_socketPort);
 
@@ -224,8 +226,18 @@ void QMXBaseSocket::close()
     failAll(takePending());
 }
 
-void QMXBaseSocket::connectionRefused()
+QString QMXBaseSocket::endpointName() const
 {
+    QUrl url;
+    url.setScheme(QStringLiteral("tcp"));
+    url.setHost(m_socketIp);
+    url.setPort(m_socketPort);
+    return url.toString();
+}
+
+void QMXBaseSocket::connectionRefused(const QString &why)
+{
+    ServerReachability::shared().failed(endpointName(), why);
     m_socketTimerCount = kIdleCountAfterRefusedStart;
     QPointer<QMXBaseSocket> self(this);
     post(DidConnectionRefused);
@@ -235,6 +247,7 @@ void QMXBaseSocket::connectionRefused()
 
 void QMXBaseSocket::onConnected()
 {
+    ServerReachability::shared().answered(endpointName());
     m_wasConnected = true;
     m_firstReadPending = true;
     m_connectedAt = now();
@@ -255,7 +268,7 @@ void QMXBaseSocket::onErrorOccurred()
     if (!m_wasConnected) {
         // Qt reports a connection that cannot be made (refused, unknown host, unreachable) as an
         // error of the attempt; the object stays, unconnected, for the next try.
-        connectionRefused();
+        connectionRefused(m_socket->errorString());
         return;
     }
     const QString error = m_socket->errorString();
@@ -307,7 +320,7 @@ void QMXBaseSocket::onHeartBeatTimer()
     if (isConnecting() && t - m_connectStartedAt >= kConnectTimeoutMs) {
         // The attempt is abandoned like one that could not be made; the object stays.
         m_socket->abort();
-        connectionRefused();
+        connectionRefused(QStringLiteral("no connection within %1 ms").arg(kConnectTimeoutMs));
         return;
     }
     if (m_firstReadPending && isConnected() && t - m_connectedAt >= kFirstReadTimeoutMs) {

@@ -177,7 +177,9 @@ private:
     void onReadyRead();
 
     void dropConnection();
-    void connectionRefused();
+    // `why`: the network's error text, logged once while the server stays unreachable.
+    void connectionRefused(const QString &why);
+    QString endpointName() const;
     void lineTooLong(const QByteArray &head);
     PendingTable takePending();
     static void failAll(PendingTable pending);

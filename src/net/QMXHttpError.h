@@ -12,6 +12,8 @@ struct QMXHttpError {
         InvalidJson,   // a reply came but its body is not JSON (an HTML error page, ...)
         ReplyTooLarge, // the reply is longer than the size limit
         FileMissing,   // an upload whose file name is empty or whose file is missing or empty
+        Refused,       // the reply lacks "success": true (only operations that check it, see
+                       // apiop::Operation::checksSuccess)
     };
 
     Kind kind = NetworkError;

@@ -17,6 +17,8 @@ QString QMXHttpError::kindName(Kind kind)
         return QStringLiteral("reply too large");
     case FileMissing:
         return QStringLiteral("file missing");
+    case Refused:
+        return QStringLiteral("refused by the server");
     }
     return QString();
 }

@@ -5,8 +5,11 @@
 #include "platform/ViewController.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QPainter>
 #include <QTime>
+
+#include <utility>
 
 namespace ui {
 
@@ -43,16 +46,47 @@ void StatusBar::paintEvent(QPaintEvent *)
     p.drawText(rect(), Qt::AlignCenter, clockText());
 }
 
+QSize Window::screenSizeFromSetting(const QString &text, QString *why)
+{
+    const QSize fallback(320, 568);
+    if (text.trimmed().isEmpty())
+        return fallback;
+    const QStringList parts = text.trimmed().toLower().split(QLatin1Char('x'));
+    bool okW = false, okH = false;
+    int w = parts.size() == 2 ? parts[0].trimmed().toInt(&okW) : 0;
+    int h = parts.size() == 2 ? parts[1].trimmed().toInt(&okH) : 0;
+    if (!okW || !okH) {
+        if (why)
+            *why = QStringLiteral("ignored: not WIDTHxHEIGHT; the window is %1x%2").arg(fallback.width()).arg(fallback.height());
+        return fallback;
+    }
+    // The phone is held upright: a landscape size names the same phone turned.
+    const bool turned = w > h;
+    if (turned)
+        std::swap(w, h);
+    if (w < 200 || h < 200 || w > 2000 || h > 4000) {
+        if (why)
+            *why = QStringLiteral("ignored: a width of 200 to 2000 and a height of 200 to 4000 points; the window is %1x%2")
+                       .arg(fallback.width()).arg(fallback.height());
+        return fallback;
+    }
+    if (turned && why)
+        *why = QStringLiteral("is landscape; the window is portrait, %1x%2").arg(w).arg(h);
+    return {w, h};
+}
+
 QSize Window::defaultScreenSize()
 {
-    const QString spec = qEnvironmentVariable("QMX_SCREEN");
-    const QStringList parts = spec.split(QLatin1Char('x'));
-    if (parts.size() == 2) {
-        const int w = parts[0].toInt(), h = parts[1].toInt();
-        if (w >= 200 && h >= 200 && w <= 2000 && h <= 4000)
-            return {w, h};
+    const QString text = qEnvironmentVariable("QMX_SCREEN");
+    QString why;
+    const QSize size = screenSizeFromSetting(text, &why);
+    // Asked for many times: each setting is reported once.
+    static QString reported;
+    if (!why.isEmpty() && reported != text) {
+        reported = text;
+        qWarning().noquote() << QStringLiteral("QMX_SCREEN=%1 %2").arg(text, why);
     }
-    return {320, 568};
+    return size;
 }
 
 Window *Window::mainWindow() { return g_mainWindow; }

@@ -33,7 +33,7 @@ private:
 };
 
 // The phone-sized top-level window: 320 x 568 logical points by default (QMX_SCREEN=320x480 picks
-// the smaller phone), the root screen filling it, the status bar over it, and modal screens over
+// the smaller phone; the window always starts upright), the root screen filling it, the status bar over it, and modal screens over
 // everything. A screen presented in landscape turns the window (568 x 320) until it is dismissed.
 class Window : public QWidget {
     Q_OBJECT
@@ -41,7 +41,12 @@ public:
     explicit Window(QSize portraitSize = defaultScreenSize(), QWidget *parent = nullptr);
     ~Window() override;
 
+    // The portrait size QMX_SCREEN names (320x568 without it), warning once about a setting that
+    // was turned or ignored.
     static QSize defaultScreenSize();
+    // The portrait size a "WxH" text names: a landscape size is turned, an unusable text gives
+    // 320x568. `why` tells what was done to a text that was not taken as it is (empty otherwise).
+    static QSize screenSizeFromSetting(const QString &text, QString *why = nullptr);
     // The window the program runs in (the last one created that still exists).
     static Window *mainWindow();
     // The main screen's bounds in points, portrait (the default size when no window exists).

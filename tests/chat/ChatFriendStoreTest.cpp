@@ -180,6 +180,31 @@ TEST(ChatFriendListTest, QuotesAndSqlInValuesAreStoredAsText)
     EXPECT_EQ(ChatSQLModel::selectFriendCount("100"), 1);
 }
 
+TEST(ChatFriendListTest, MissingTextsAreStoredAsEmptyTexts)
+{
+    FriendBaseItem bare;
+    bare.userId = "12"; // no name, avatar or description
+    FriendAction added;
+    added.userId = "30";
+    EXPECT_TRUE(ChatSQLModel::insertFriendBaseList("100", QList<FriendBaseItem>{bare}));
+    EXPECT_EQ(ChatSQLModel::insertFriendBaseList("100", added), ChatSQLModel::FriendInsert::Inserted);
+
+    const auto count = [](const QString &condition, const QVariantList &values) {
+        SqlQuery q(QStringLiteral("select count(*) as cnt from FriendList where ") + condition);
+        EXPECT_TRUE(q.exec(values));
+        return q.next() ? q.integer(QStringLiteral("cnt")) : -1;
+    };
+    const QString empty = QStringLiteral("");
+    EXPECT_EQ(count("myUserId=? and name=? and headurl=? and selfDescription=?", {"100", empty, empty, empty}), 2);
+    EXPECT_EQ(count("name is null or headurl is null or selfDescription is null", {}), 0);
+
+    // Without an owner the rows are stored under the empty text, and found again by it.
+    EXPECT_TRUE(ChatSQLModel::insertFriendBaseList(QString(), QList<FriendBaseItem>{makeFriend("7", "李四")}));
+    EXPECT_EQ(count("myUserId is null", {}), 0);
+    EXPECT_EQ(ChatSQLModel::selectFriendCount(QString()), 1);
+    EXPECT_EQ(ids(ChatSQLModel::selectFriendBaseList(QString())), QStringList{"7"});
+}
+
 TEST(ChatFriendListTest, ARowThatCannotBeWrittenIsLeftOutAndTheOthersStay)
 {
     ChatSQLModel::insertFriendBaseList("100", QList<FriendBaseItem>{makeFriend("1", "旧的")});

@@ -22,6 +22,8 @@ TEST(PropertyListTest, EveryKindOfValueSurvivesARoundTrip)
         {"negative integer", QVariant(qint64(-42))},
         {"64-bit integer", QVariant(qint64(1) << 62)},
         {"real", QVariant(0.1)},
+        {"real that needs all 17 digits", QVariant(0.30000000000000004)},
+        {"real with a long fraction", QVariant(1234.5678901234567)},
         {"true", QVariant(true)},
         {"false", QVariant(false)},
         {"date", QVariant(QDateTime(QDate(2014, 3, 9), QTime(8, 30, 5), Qt::UTC))},
@@ -76,6 +78,8 @@ TEST(PropertyListTest, DamagedInputReadsAsNothing)
         {"truncated", "<plist><dict><key>OldVersion</key><string>14"},
         {"key without value", "<plist><dict><key>a</key></dict></plist>"},
         {"value without key", "<plist><dict><string>a</string></dict></plist>"},
+        // Read as a key, the first value would pair with the second: the missing <key> alone refuses it.
+        {"values without keys", "<plist><dict><string>a</string><string>b</string></dict></plist>"},
         {"integer that is no number", "<plist><integer>12x</integer></plist>"},
         {"real that is no number", "<plist><real>one</real></plist>"},
         {"date that is no date", "<plist><date>yesterday</date></plist>"},

@@ -407,3 +407,182 @@ TEST_F(MarketFixture, AnswersOverTheSocketAndHttp)
     server.setReply("getCapital", QVariantMap{{"fullcode", "canned"}});
     EXPECT_EQ(get("getCapital=sh600000").value("fullcode").toString(), "canned");
 }
+
+namespace {
+
+// Collects broken rules of a market-wide sweep: the count, and the first few to show.
+struct Findings {
+    int broken = 0;
+    QStringList shown;
+    void check(bool ok, const QString &where, const QString &what)
+    {
+        if (ok)
+            return;
+        ++broken;
+        if (shown.size() < 12)
+            shown << where + ": " + what;
+    }
+    std::string text() const { return shown.join('\n').toStdString(); }
+};
+
+} // namespace
+
+// While a minute runs, the quote counts it: its volume has all of the finished minutes and grows
+// through the running one, its high and low take in the live price, and the minute bars add up to
+// it, the finished ones exactly as the day will end them.
+TEST_F(MarketFixture, QuotesAndMinuteBarsCountTheRunningMinute)
+{
+    using Bar = SimulatedMarket::Bar;
+    // The day as it ended.
+    now = chinaTime(2024, 7, 1, 15, 30);
+    QHash<QString, QList<Bar>> closed;
+    for (const StockListingEntry &e : market->listing()) {
+        const QList<Bar> bars = market->minuteBars(e.fdm);
+        if (bars.isEmpty())
+            continue; // plates and shortcuts have no minutes of their own
+        ASSERT_EQ(bars.size(), 241) << qPrintable(e.fdm);
+        closed.insert(e.fdm, bars);
+    }
+    ASSERT_GT(closed.size(), 300);
+
+    Findings findings;
+    QHash<QString, SimulatedMarket::Quote> previous;
+    int samplesInAMinute = 0, grewInTheMinute = 0;
+    const QDateTime start = chinaTime(2024, 7, 1, 9, 59, 50);
+    for (int second = 0; second <= 80; second += 10) {
+        now = start.addSecs(second);
+        const QString time = market->chinaNow().time().toString("HH:mm:ss");
+        for (auto it = closed.cbegin(); it != closed.cend(); ++it) {
+            const QString where = it.key() + " at " + time;
+            const QList<Bar> &day = it.value();
+            const auto q = market->quote(it.key());
+            const QList<Bar> bars = market->minuteBars(it.key());
+            ASSERT_TRUE(q.has_value());
+            ASSERT_EQ(bars.size(), q->minute + 1) << qPrintable(where);
+            findings.check(q->low <= q->last && q->last <= q->high, where, "the live price lies outside high and low");
+
+            qint64 volume = 0;
+            double high = q->open, low = q->open;
+            for (int i = 0; i < bars.size(); ++i) {
+                const Bar &b = bars.at(i);
+                findings.check(b.volume >= 0, where, QString("minute %1 has a negative volume").arg(i));
+                volume += b.volume;
+                high = std::max(high, b.high);
+                low = std::min(low, b.low);
+                if (i + 1 < bars.size()) {
+                    const Bar &ended = day.at(i);
+                    findings.check(b.key == ended.key && b.volume == ended.volume && b.close == ended.close
+                                       && b.high == ended.high && b.low == ended.low,
+                                   where, QString("finished minute %1 differs from the closed day's").arg(i));
+                }
+            }
+            findings.check(volume == q->volume, where,
+                           QString("minute volumes add up to %1, the quote says %2").arg(volume).arg(q->volume));
+            findings.check(high == q->high && low == q->low, where, "the minutes' high and low are not the quote's");
+
+            // The running minute: all of its own volume, and of the next one's what the seconds have seen.
+            const Bar &running = bars.last();
+            const qint64 own = day.at(q->minute).volume, next = day.at(q->minute + 1).volume;
+            findings.check(running.volume >= own && running.volume <= own + next, where,
+                           QString("running minute volume %1, its own %2, the next %3").arg(running.volume).arg(own).arg(next));
+            findings.check(running.close == q->last, where, "the running minute does not end at the live price");
+
+            if (const auto p = previous.constFind(it.key()); p != previous.cend()) {
+                findings.check(q->volume >= p->volume && q->high >= p->high && q->low <= p->low, where,
+                               "volume, high or low went back");
+                if (q->minute == p->minute) {
+                    ++samplesInAMinute;
+                    grewInTheMinute += q->volume > p->volume;
+                }
+            }
+            previous.insert(it.key(), *q);
+        }
+    }
+    EXPECT_EQ(findings.broken, 0) << findings.text();
+    ASSERT_GT(samplesInAMinute, 0);
+    EXPECT_GT(grewInTheMinute, samplesInAMinute * 9 / 10) << "the volume grows within a minute";
+}
+
+// After the close the quote is the whole day: its volume is that of all the day's minutes and of
+// the day's K-line. Minute K-lines cut a day into bars that do not overlap: together they make
+// exactly the day's bar.
+TEST_F(MarketFixture, MinuteKLinesMakeUpTheDay)
+{
+    now = chinaTime(2024, 7, 1, 15, 30);
+    const auto klines = [this](const QString &operation, const QString &code, int num, const QString &date) {
+        QList<QVariantMap> bars;
+        const QVariantMap a = ask(operation, {{"fdms", code}, {"num", QString::number(num)}, {"date", date}, {"dAndx", "xd"}});
+        for (const QVariant &b : a.value("kList").toList())
+            bars << b.toMap();
+        return bars;
+    };
+    const struct {
+        const char *operation;
+        int minutes;
+    } cycles[] = {{"find5MinDataKlineList", 5},   {"find10MinDataKlineList", 10}, {"find15MinDataKlineList", 15},
+                  {"find30MinDataKlineList", 30}, {"find60MinDataKlineList", 60}};
+
+    Findings findings;
+    int codes = 0;
+    for (const StockListingEntry &e : market->listing()) {
+        const QList<SimulatedMarket::Bar> minutes = market->minuteBars(e.fdm);
+        if (minutes.isEmpty())
+            continue;
+        if (++codes % 5)
+            continue; // every fifth code: a broad sample at a fifth of the time
+        const auto q = market->quote(e.fdm);
+        ASSERT_TRUE(q.has_value());
+        qint64 minuteVolume = 0, fiveMinuteVolume = 0;
+        for (const SimulatedMarket::Bar &b : minutes)
+            minuteVolume += b.volume;
+        const QList<QVariantMap> fives = klines("find5MinDataKlineList", e.fdm, 48, "");
+        ASSERT_EQ(fives.size(), 48);
+        for (const QVariantMap &b : fives)
+            fiveMinuteVolume += b.value("volume").toLongLong();
+        const QList<QVariantMap> today = klines("findDayDateKlineList", e.fdm, 1, "");
+        ASSERT_EQ(today.size(), 1) << qPrintable(e.fdm);
+        const qint64 dayVolume = today.first().value("volume").toLongLong();
+        findings.check(q->volume == minuteVolume && q->volume == fiveMinuteVolume && q->volume == dayVolume, e.fdm,
+                       QString("the day's volume: quote %1, minutes %2, five-minute bars %3, day bar %4")
+                           .arg(q->volume).arg(minuteVolume).arg(fiveMinuteVolume).arg(dayVolume));
+        findings.check(minutes.last().volume >= 0, e.fdm, "the last minute has a negative volume");
+
+        // A finished earlier day, Friday 28 June, cut into bars of each length.
+        const QList<QVariantMap> days = klines("findDayDateKlineList", e.fdm, 1, "20240628");
+        ASSERT_EQ(days.size(), 1);
+        const QVariantMap &day = days.first();
+        ASSERT_EQ(day.value("stockdate").toLongLong(), 20240628);
+        for (const auto &c : cycles) {
+            const QString where = e.fdm + " " + c.operation;
+            const int perDay = 240 / c.minutes;
+            const QList<QVariantMap> bars = klines(c.operation, e.fdm, perDay, "20240628");
+            ASSERT_EQ(bars.size(), perDay) << qPrintable(where);
+            findings.check(bars.first().value("stockdate").toLongLong() / 10000 == 20240628
+                               && bars.last().value("stockdate").toLongLong() == 202406281500LL,
+                           where, "the bars are not those of the day");
+            qint64 volume = 0;
+            double high = bars.first().value("todayopen").toDouble(), low = high;
+            for (int i = 0; i < bars.size(); ++i) {
+                const QVariantMap &b = bars.at(i);
+                volume += b.value("volume").toLongLong();
+                high = std::max(high, b.value("maximum").toDouble());
+                low = std::min(low, b.value("minimum").toDouble());
+                if (i > 0) {
+                    findings.check(b.value("stockdate").toLongLong() > bars.at(i - 1).value("stockdate").toLongLong(),
+                                   where, "bars out of order");
+                    findings.check(b.value("yesterday") == bars.at(i - 1).value("realprice"), where,
+                                   QString("bar %1 does not start from the close of the one before").arg(i));
+                }
+            }
+            findings.check(volume == day.value("volume").toLongLong(), where,
+                           QString("bars add up to %1 shares, the day traded %2").arg(volume).arg(day.value("volume").toLongLong()));
+            findings.check(high == day.value("maximum").toDouble() && low == day.value("minimum").toDouble(), where,
+                           "the bars' high and low are not the day's");
+            findings.check(bars.first().value("todayopen") == day.value("todayopen")
+                               && bars.last().value("realprice") == day.value("realprice"),
+                           where, "the bars do not open and close with the day");
+        }
+    }
+    EXPECT_GT(codes, 300);
+    EXPECT_EQ(findings.broken, 0) << findings.text();
+}

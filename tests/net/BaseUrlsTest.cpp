@@ -108,6 +108,57 @@ TEST(BaseUrls, UnusableValuesAreIgnored)
               defaults.url(BaseUrls::ApiBaseUrl));
 }
 
+// Every value that is not used is named with the reason, in the file's words or the variable's.
+TEST(BaseUrls, IgnoredSettingsAreNamed)
+{
+    const QString ini = qmxtest::homePath() + "/servers.ini";
+    writeIni(ini, "[hosts]\nA=bad host\nB=b.example.com\nZ=z.example.com\n[http]\nscheme=ftp\nport=70000\n"
+                  "[urls]\nApiBaseUrl=ftp://x.example/\nApiNoSuchUrl=http://x.example/\n"
+                  "[sockets]\nquotePort=abc\ngameHost=g h\n"
+                  "[openapi]\nqqAppId=1\n"
+                  "[typo]\nkey=1\n");
+    QStringList ignored;
+    const BaseUrls urls = BaseUrls::load(ini, environment({{"QMX_HOST_D", "x y"},
+                                                           {"QMX_HOST_C", "c.example.com"},
+                                                           {"QMX_HTTP_PORT", "-1"},
+                                                           {"QMX_HOST_Q", "q.example.com"},
+                                                           {"QMX_URL_ApiKeyboard", "http:///nohost"},
+                                                           {"QMX_URL_ApiKeybord", "http://k.example.com/"},
+                                                           {"QMX_GAME_SOCKET_PORT", "0"}}),
+                                         &ignored);
+    // What is usable still counts.
+    EXPECT_EQ(urls.host(BaseUrls::HostB), "b.example.com");
+    EXPECT_EQ(urls.host(BaseUrls::HostC), "c.example.com");
+    const QStringList expected = {
+        "servers.ini [hosts] A=bad host ignored: not a host name or address",
+        "servers.ini [http] scheme=ftp ignored: the scheme is http or https",
+        "servers.ini [http] port=70000 ignored: not a port number (0 to 65535)",
+        "servers.ini [urls] ApiBaseUrl=ftp://x.example/ ignored: not an http or https URL with a host (and no query)",
+        "servers.ini [sockets] quotePort=abc ignored: not a port number (1 to 65535)",
+        "servers.ini [sockets] gameHost=g h ignored: not a host name or address",
+        "servers.ini [hosts] Z ignored: not a setting of this program",
+        "servers.ini [typo] key ignored: not a setting of this program",
+        "servers.ini [urls] ApiNoSuchUrl ignored: not a setting of this program",
+        "QMX_HOST_D=x y ignored: not a host name or address",
+        "QMX_HTTP_PORT=-1 ignored: not a port number (0 to 65535)",
+        "QMX_URL_ApiKeyboard=http:///nohost ignored: not an http or https URL with a host (and no query)",
+        "QMX_GAME_SOCKET_PORT=0 ignored: not a port number (1 to 65535)",
+        "QMX_HOST_Q ignored: the servers are A to H",
+        "QMX_URL_ApiKeybord ignored: no server role of that name",
+    };
+    QStringList sortedIgnored = ignored, sortedExpected = expected;
+    sortedIgnored.sort();
+    sortedExpected.sort();
+    EXPECT_EQ(sortedIgnored, sortedExpected) << ignored.join('\n').toStdString();
+
+    // A file and an environment without a fault leave nothing to report.
+    writeIni(ini, "[hosts]\nA=a.example.com\n[openapi]\nqqBase=https://q.example.com/\n");
+    ignored.clear();
+    BaseUrls::load(ini, environment({{"QMX_HOST_A", "b.example.com"}, {"QMX_URL_ApiInvestor", "http://f.example.org/x/"}}),
+                   &ignored);
+    EXPECT_TRUE(ignored.isEmpty()) << ignored.join('\n').toStdString();
+}
+
 TEST(BaseUrls, AddressesAndOneServerForAll)
 {
     BaseUrls urls;

@@ -1,3 +1,4 @@
+#include "BuildersTestSupport.h"
 #include "HttpTestSupport.h"
 
 #include "core/CommonUtil.h"
@@ -12,6 +13,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QSet>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -20,19 +23,12 @@
 #include <memory>
 #include <vector>
 
+using qmxtest::GoldenRow;
 using qmxtest::waitFor;
 
 namespace {
 
 using Owner = qmxtest::PlainOwner;
-
-// One call of a typed operation method, with the arguments it passes (to build the expectation).
-template <class B>
-struct Call {
-    const char *selector;
-    QVariantList args;
-    std::function<QPointer<QMXHttpRequest>(B &, Owner *)> send;
-};
 
 class BuildersLoopback : public ::testing::Test {
 protected:
@@ -60,55 +56,70 @@ protected:
         platform::Keychain::setInstance(std::move(m_previousKeychain));
     }
 
-    // Sends every call once and checks that the stand-in received what the builder built.
-    template <class B>
-    void sendEach(B &builder, const std::vector<Call<B>> &calls)
+    // Sends one request with `send` and checks that the stand-in received what the builder builds
+    // for `selector` and `args`.
+    void expectArrivesAsBuilt(const ApiRequestBuilder &builder, const QString &selector, const QVariantList &args,
+                              const std::function<QPointer<QMXHttpRequest>(Owner *)> &send)
     {
-        for (const Call<B> &call : calls) {
-            SCOPED_TRACE(call.selector);
-            const auto expected = builder.buildRequest(QString::fromLatin1(call.selector), call.args);
-            ASSERT_TRUE(expected.valid);
-            const bool upload = expected.verb == apiop::Verb::UploadBm || expected.verb == apiop::Verb::Upload;
-            if (upload) {
-                QFile file(QDir(CommonUtil::programPath()).filePath(expected.fileName));
-                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-                file.write("recording");
-            }
-            Owner owner;
-            const qsizetype before = standin.requestLog().size();
-            EXPECT_FALSE(call.send(builder, &owner).isNull());
-            ASSERT_TRUE(waitFor([&] { return owner.calls() > 0; }, 10000));
-            const QList<StandinRequest> log = standin.requestLog();
-            ASSERT_EQ(log.size(), before + 1);
-            const StandinRequest &got = log.last();
-            EXPECT_EQ(got.path, QUrl(expected.url).path());
-            EXPECT_EQ(QString::fromUtf8(got.rawQuery), expected.params);
-            switch (expected.verb) {
-            case apiop::Verb::Get:
-                EXPECT_EQ(got.httpMethod, "GET");
-                break;
-            case apiop::Verb::Post:
-                EXPECT_EQ(got.httpMethod, "POST");
-                EXPECT_EQ(QString::fromUtf8(got.body), expected.params);
-                break;
-            case apiop::Verb::UploadBm:
-            case apiop::Verb::Upload:
-                EXPECT_EQ(got.httpMethod, "POST");
-                ASSERT_EQ(got.parts.size(), 1);
-                EXPECT_EQ(got.parts.at(0).name, expected.verb == apiop::Verb::UploadBm
-                                                    ? expected.fileName + QStringLiteral(".bm")
-                                                    : expected.fileName);
-                EXPECT_EQ(got.parts.at(0).data, "recording");
-                break;
-            }
-            // Every path-form operation is known to the stand-in and succeeds (the bare bases answer
-            // with the quote server's own replies).
-            if (!got.basePath.isEmpty() && got.basePath != QLatin1String("/")) {
-                EXPECT_TRUE(OperationCatalog::knows(got));
-                EXPECT_EQ(owner.finishes.size(), 1);
-                EXPECT_TRUE(owner.finishes.value(0).toMap().value(QStringLiteral("success")).toBool());
-            }
+        const auto expected = builder.buildRequest(selector, args);
+        ASSERT_TRUE(expected.valid);
+        const bool upload = expected.verb == apiop::Verb::UploadBm || expected.verb == apiop::Verb::Upload;
+        if (upload) {
+            QFile file(QDir(CommonUtil::programPath()).filePath(expected.fileName));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("recording");
         }
+        Owner owner;
+        const qsizetype before = standin.requestLog().size();
+        EXPECT_FALSE(send(&owner).isNull());
+        ASSERT_TRUE(waitFor([&] { return owner.calls() > 0; }, 10000));
+        const QList<StandinRequest> log = standin.requestLog();
+        ASSERT_EQ(log.size(), before + 1);
+        const StandinRequest &got = log.last();
+        EXPECT_EQ(got.path, QUrl(expected.url).path());
+        EXPECT_EQ(QString::fromUtf8(got.rawQuery), expected.params);
+        switch (expected.verb) {
+        case apiop::Verb::Get:
+            EXPECT_EQ(got.httpMethod, "GET");
+            break;
+        case apiop::Verb::Post:
+            EXPECT_EQ(got.httpMethod, "POST");
+            EXPECT_EQ(QString::fromUtf8(got.body), expected.params);
+            break;
+        case apiop::Verb::UploadBm:
+        case apiop::Verb::Upload:
+            EXPECT_EQ(got.httpMethod, "POST");
+            ASSERT_EQ(got.parts.size(), 1);
+            EXPECT_EQ(got.parts.at(0).name, expected.verb == apiop::Verb::UploadBm
+                                                ? expected.fileName + QStringLiteral(".bm")
+                                                : expected.fileName);
+            EXPECT_EQ(got.parts.at(0).data, "recording");
+            break;
+        }
+        // Every path-form operation is known to the stand-in and succeeds (the bare bases answer
+        // with the quote server's own replies).
+        if (!got.basePath.isEmpty() && got.basePath != QLatin1String("/")) {
+            EXPECT_TRUE(OperationCatalog::knows(got));
+            EXPECT_EQ(owner.finishes.size(), 1);
+            EXPECT_TRUE(owner.finishes.value(0).toMap().value(QStringLiteral("success")).toBool());
+        }
+    }
+
+    // Sends every golden row (every operation, and each of its forms) through the builder.
+    void sendEveryRow(ApiRequestBuilder &builder, const std::vector<GoldenRow> &rows)
+    {
+        QSet<QString> sent;
+        for (const GoldenRow &row : rows) {
+            SCOPED_TRACE(row.selector);
+            const QString selector = QString::fromLatin1(row.selector);
+            expectArrivesAsBuilt(builder, selector, row.args, [&](Owner *owner) {
+                return builder.send(selector, row.args, owner, HttpBase::finishCallback(owner, &Owner::onDone),
+                                    HttpBase::failCallback(owner, &Owner::onFail));
+            });
+            sent.insert(selector);
+        }
+        const QStringList selectors = builder.selectors();
+        EXPECT_EQ(sent, QSet<QString>(selectors.cbegin(), selectors.cend()));
     }
 
     StandinServer standin;
@@ -119,888 +130,95 @@ private:
 
 TEST_F(BuildersLoopback, EveryMainApiOperationArrivesAsBuilt)
 {
-    using B = NetWorkManage;
-    const std::vector<Call<B>> calls = {
-        {"reqLogin:userAccount:password:type:sessionGet:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.reqLogin(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), &Owner::onDone, &Owner::onFail); }},
-        {"login:password:type:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.login(QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), o, &Owner::onDone, &Owner::onFail); }},
-        {"reqPhoneSecurityCode:phoneNum:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqPhoneSecurityCode(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"reqPhoneCodeVerify:code:userAccount:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqPhoneCodeVerify(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqRegisterNewUser:userAccount:sex:name:password:accountName:type:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5"))},
-         [](B &b, Owner *o) { return b.reqRegisterNewUser(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), &Owner::onDone, &Owner::onFail); }},
-        {"reqRegisterNewUserWithHead:userAccount:sex:name:password:accountName:type:fileName:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6"))},
-         [](B &b, Owner *o) { return b.reqRegisterNewUserWithHead(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6")), &Owner::onDone, &Owner::onFail); }},
-        {"reqRegisterByPhone:phoneNum:securityCode:userName:password:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.reqRegisterByPhone(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), &Owner::onDone, &Owner::onFail); }},
-        {"reqUpdateUserFirstLogin:userId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqUpdateUserFirstLogin(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"reqPhoneSecurityCodeForPwd:phoneNum:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqPhoneSecurityCodeForPwd(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"reqForgotPasswordUpdatePwd:userAccount:securityCode:passwordMD5:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqForgotPasswordUpdatePwd(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqForgotPasswordGetPhoneNumber:finishedCallback:failedCallback:", {},
-         [](B &b, Owner *o) { return b.reqForgotPasswordGetPhoneNumber(o, &Owner::onDone, &Owner::onFail); }},
-        {"reqModifyPassword:userId:oldPwd:newPwd:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqModifyPassword(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"getMyUserInfo:userId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.getMyUserInfo(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"reqTalkOtherUserInfo:userId:otherUserId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqTalkOtherUserInfo(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqMyHomeUploadMyInfoNOImage:userId:purview:name:birthday:profession:address:stockAge:investmentStyle:selfDescription:sex:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6")), QVariant(QStringLiteral("v7")), QVariant(QStringLiteral("v8")), QVariant(QStringLiteral("v9"))},
-         [](B &b, Owner *o) { return b.reqMyHomeUploadMyInfoNOImage(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6")), QVariant(QStringLiteral("v7")), QVariant(QStringLiteral("v8")), QVariant(QStringLiteral("v9")), &Owner::onDone, &Owner::onFail); }},
-        {"reqMyHomeUploadMyInfoHaveImage:userId:purview:name:birthday:profession:address:stockAge:investmentStyle:selfDescription:fileName:sex:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6")), QVariant(QStringLiteral("v7")), QVariant(QStringLiteral("v8")), QVariant(QStringLiteral("v9")), QVariant(QStringLiteral("v10"))},
-         [](B &b, Owner *o) { return b.reqMyHomeUploadMyInfoHaveImage(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6")), QVariant(QStringLiteral("v7")), QVariant(QStringLiteral("v8")), QVariant(QStringLiteral("v9")), QVariant(QStringLiteral("v10")), &Owner::onDone, &Owner::onFail); }},
-        {"reqSinaLogin:userID:access_token:type:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqSinaLogin(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqBindAccountLogin:srcType:accessId:accessToken:type:account:password:param:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6"))},
-         [](B &b, Owner *o) { return b.reqBindAccountLogin(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6")), &Owner::onDone, &Owner::onFail); }},
-        {"reqGetBindAccounts:userID:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqGetBindAccounts(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"updateAccountForWeiboToken:userId:type:accessId:accountName:accessToken:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4"))},
-         [](B &b, Owner *o) { return b.updateAccountForWeiboToken(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), &Owner::onDone, &Owner::onFail); }},
-        {"reqBindingAccountByType:accessIdOrPhoneNum:accessTokenOrPsw:bindType:userID:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.reqBindingAccountByType(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), &Owner::onDone, &Owner::onFail); }},
-        {"reqBindingPhoneCode:phoneNumber:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqBindingPhoneCode(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"reqBindingPhone:phoneNum:password:userId:param:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.reqBindingPhone(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), &Owner::onDone, &Owner::onFail); }},
-        {"reqResignAccountByType:bindType:userID:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqResignAccountByType(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"getFullcodes:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.getFullcodes(QVariant(QStringLiteral("v0 中,")), o, &Owner::onDone, &Owner::onFail); }},
-        {"getFullcodesAll:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.getFullcodesAll(QVariant(QStringLiteral("v0 中,")), o, &Owner::onDone, &Owner::onFail); }},
-        {"getFullcodesAndMaResult:maResult:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.getFullcodesAndMaResult(QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), o, &Owner::onDone, &Owner::onFail); }},
-        {"getFullcodesAndMaResultAndUpPingDown:maResult:udpFullcode:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.getFullcodesAndMaResultAndUpPingDown(QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), o, &Owner::onDone, &Owner::onFail); }},
-        {"getFullcodesAndMarketValue:marketValue:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.getFullcodesAndMarketValue(QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), o, &Owner::onDone, &Owner::onFail); }},
-        {"getFullcodesAndget5MinPlate:maResult:plateParams:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.getFullcodesAndget5MinPlate(QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), o, &Owner::onDone, &Owner::onFail); }},
-        {"getParamsFullcodesAndDetailCode:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.getParamsFullcodesAndDetailCode(QVariant(QStringLiteral("v0 中,")), o, &Owner::onDone, &Owner::onFail); }},
-        {"getStockDetails:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.getStockDetails(QVariant(QStringLiteral("v0 中,")), o, &Owner::onDone, &Owner::onFail); }},
-        {"getMinuteDataHis:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.getMinuteDataHis(QVariant(QStringLiteral("v0 中,")), o, &Owner::onDone, &Owner::onFail); }},
-        {"getMaResultHis:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.getMaResultHis(QVariant(QStringLiteral("v0 中,")), o, &Owner::onDone, &Owner::onFail); }},
-        {"getSerializable:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.getSerializable(QVariant(QStringLiteral("v0 中,")), o, &Owner::onDone, &Owner::onFail); }},
-        {"getFriendIndexLineHis:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.getFriendIndexLineHis(QVariant(QStringLiteral("v0 中,")), o, &Owner::onDone, &Owner::onFail); }},
-        {"getRankListData:field:sort:startNum:endNum:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(43), QVariant(44)},
-         [](B &b, Owner *o) { return b.getRankListData(QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(43), QVariant(44), o, &Owner::onDone, &Owner::onFail); }},
-        {"getPlateDetails:field:sort:startNum:endNum:plateType:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(43), QVariant(44), QVariant(QStringLiteral("v5"))},
-         [](B &b, Owner *o) { return b.getPlateDetails(QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(43), QVariant(44), QVariant(QStringLiteral("v5")), o, &Owner::onDone, &Owner::onFail); }},
-        {"getKLineMinLineData:method:num:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.getKLineMinLineData(QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), o, &Owner::onDone, &Owner::onFail); }},
-        {"updateAllStockAndPlate:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.updateAllStockAndPlate(QVariant(QStringLiteral("v0 中,")), o, &Owner::onDone, &Owner::onFail); }},
-        {"reqStockPKBeginTime:httpFinish:httpFaild:", {},
-         [](B &b, Owner *o) { return b.reqStockPKBeginTime(o, &Owner::onDone, &Owner::onFail); }},
-        {"getKLineData:cycle:num:date:bAnda:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(5), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4"))},
-         [](B &b, Owner *o) { return b.getKLineData(QVariant(QStringLiteral("v0 中,")), QVariant(5), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), o, &Owner::onDone, &Owner::onFail); }},
-        {"getAllStockAndPlate:type:httpFinish:httpFaild:", {QVariant(40)},
-         [](B &b, Owner *o) { return b.getAllStockAndPlate(o, QVariant(40), &Owner::onDone, &Owner::onFail); }},
-        {"findMyFrStockIndex:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.findMyFrStockIndex(QVariant(QStringLiteral("v0 中,")), o, &Owner::onDone, &Owner::onFail); }},
-        {"getMyStockIndex:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.getMyStockIndex(QVariant(QStringLiteral("v0 中,")), o, &Owner::onDone, &Owner::onFail); }},
-        {"addSearchStock:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.addSearchStock(QVariant(QStringLiteral("v0 中,")), o, &Owner::onDone, &Owner::onFail); }},
-        {"getF10DataWithPage:method:page:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(42)},
-         [](B &b, Owner *o) { return b.getF10DataWithPage(QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(42), o, &Owner::onDone, &Owner::onFail); }},
-        {"getF10DataNoPage:method:type:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(5)},
-         [](B &b, Owner *o) { return b.getF10DataNoPage(QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(5), o, &Owner::onDone, &Owner::onFail); }},
-        {"getMyStock:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.getMyStock(QVariant(QStringLiteral("v0 中,")), o, &Owner::onDone, &Owner::onFail); }},
-        {"addMyStock:userId:stockFullCode:httpFinish:httpFaild:QueueReset:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.addMyStock(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail, QVariant(true)); }},
-        {"deleteMyStockByFdms:userId:fullcode:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.deleteMyStockByFdms(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"upDataNewMyStockSort:userId:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.upDataNewMyStockSort(QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), o, &Owner::onDone, &Owner::onFail); }},
-        {"stockBarInfoWithUserId:fullcode:page:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(42)},
-         [](B &b, Owner *o) { return b.stockBarInfoWithUserId(QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(42), o, &Owner::onDone, &Owner::onFail); }},
-        {"addOrUpdateStockBarWithUserId:fullcode:content:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.addOrUpdateStockBarWithUserId(QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), o, &Owner::onDone, &Owner::onFail); }},
-        {"addCommentWithUserId:fullcode:ruserId:content:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(42), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.addCommentWithUserId(QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(42), QVariant(QStringLiteral("v3")), o, &Owner::onDone, &Owner::onFail); }},
-        {"getRecordListWithFullcode:page:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(41)},
-         [](B &b, Owner *o) { return b.getRecordListWithFullcode(QVariant(QStringLiteral("v0 中,")), QVariant(41), o, &Owner::onDone, &Owner::onFail); }},
-        {"deleteCommenttWithCmmtId:delegate:httpFinish:httpFaild:", {QVariant(40)},
-         [](B &b, Owner *o) { return b.deleteCommenttWithCmmtId(QVariant(40), o, &Owner::onDone, &Owner::onFail); }},
-        {"getArticleListByPaperId:page:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.getArticleListByPaperId(QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), o, &Owner::onDone, &Owner::onFail); }},
-        {"getContent:userId:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.getContent(QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), o, &Owner::onDone, &Owner::onFail); }},
-        {"getDoFriend:params:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.getDoFriend(QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), o, &Owner::onDone, &Owner::onFail); }},
-        {"getFriendsDoOrNot:userId:params:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.getFriendsDoOrNot(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"sendMsgInfoFr:msgType:msgLevel:msgTime:tpType:headOrLogo:title:content:pkg:cls:params:pview:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6")), QVariant(QStringLiteral("v7")), QVariant(QStringLiteral("v8")), QVariant(QStringLiteral("v9")), QVariant(QStringLiteral("v10")), QVariant(QStringLiteral("v11"))},
-         [](B &b, Owner *o) { return b.sendMsgInfoFr(QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6")), QVariant(QStringLiteral("v7")), QVariant(QStringLiteral("v8")), QVariant(QStringLiteral("v9")), QVariant(QStringLiteral("v10")), QVariant(QStringLiteral("v11")), o, &Owner::onDone, &Owner::onFail); }},
-        {"sendMsgInfoMy:msgType:msgLevel:msgTime:tpType:headOrLogo:title:content:pkg:cls:params:pview:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6")), QVariant(QStringLiteral("v7")), QVariant(QStringLiteral("v8")), QVariant(QStringLiteral("v9")), QVariant(QStringLiteral("v10")), QVariant(QStringLiteral("v11"))},
-         [](B &b, Owner *o) { return b.sendMsgInfoMy(QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6")), QVariant(QStringLiteral("v7")), QVariant(QStringLiteral("v8")), QVariant(QStringLiteral("v9")), QVariant(QStringLiteral("v10")), QVariant(QStringLiteral("v11")), o, &Owner::onDone, &Owner::onFail); }},
-        {"deleteMsgInfoMy:msgType:msgLevel:params:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.deleteMsgInfoMy(QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), o, &Owner::onDone, &Owner::onFail); }},
-        {"getAllMsgFromServer:msgTime:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.getAllMsgFromServer(QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), o, &Owner::onDone, &Owner::onFail); }},
-        {"getAllMsgIsNewFromServer:msgTime:paperTime:nrpTime:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.getAllMsgIsNewFromServer(QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), o, &Owner::onDone, &Owner::onFail); }},
-        {"getMoreMsgFromServer:msgTime:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.getMoreMsgFromServer(QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), o, &Owner::onDone, &Owner::onFail); }},
-        {"getAllMsgDynamicFromServer:msgTime:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.getAllMsgDynamicFromServer(QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), o, &Owner::onDone, &Owner::onFail); }},
-        {"getAllMsgDynamicIsNewFromServer:msgTime:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.getAllMsgDynamicIsNewFromServer(QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), o, &Owner::onDone, &Owner::onFail); }},
-        {"getMoreMsgDynamicFromServer:msgTime:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.getMoreMsgDynamicFromServer(QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), o, &Owner::onDone, &Owner::onFail); }},
-        {"getMsgDynamicByUserIdFromServer:msgTime:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.getMsgDynamicByUserIdFromServer(QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), o, &Owner::onDone, &Owner::onFail); }},
-        {"getAddOrDelStockMethod:userId:msgTime:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.getAddOrDelStockMethod(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"getQueryStockByUserId:userId:msgTime:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.getQueryStockByUserId(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"newMainGetHomeMeAllList:userId:msgTime:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.newMainGetHomeMeAllList(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"newMainGetMoreHomeMeAllList:userId:msgTime:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.newMainGetMoreHomeMeAllList(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"newMainGetMessageNew:userId:homeMsgTime:myMsgTime:squareTime:myDyTime:chatTopicAndTime:squareAtTime:httpFinish:httpFalid:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6"))},
-         [](B &b, Owner *o) { return b.newMainGetMessageNew(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6")), &Owner::onDone, &Owner::onFail); }},
-        {"getAllMyStockNRPMsgFromServer:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.getAllMyStockNRPMsgFromServer(QVariant(QStringLiteral("v0 中,")), o, &Owner::onDone, &Owner::onFail); }},
-        {"getchatcontent:msgType:msgLevel:httpFinished:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.getchatcontent(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"getAllChatTopicList:userId:beginNum:endPage:httpFinished:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(41), QVariant(42)},
-         [](B &b, Owner *o) { return b.getAllChatTopicList(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), QVariant(42), &Owner::onDone, &Owner::onFail); }},
-        {"getChatDetailList:userId:chatTopicId:dateTime:httpFinished:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.getChatDetailList(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"getChatParticipants:chatTopicId:httpFinished:httpFailed:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.getChatParticipants(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"createChatTopic:myUserId:userIds:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.createChatTopic(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"createAuthenticationChatTopic:myUserId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.createAuthenticationChatTopic(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"addWithChat:myUserId:userIds:clist:imaUrl:httpFinished:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.addWithChat(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), &Owner::onDone, &Owner::onFail); }},
-        {"addwithchatTopicId:myUserId:chatTopicId:clist:imaUrl:httpFinished:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.addwithchatTopicId(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), &Owner::onDone, &Owner::onFail); }},
-        {"sendChatTextMessage:userId:chatTopicId:content:dateTime:httpFinished:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.sendChatTextMessage(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), &Owner::onDone, &Owner::onFail); }},
-        {"reqChatUploadFile:userId:type:chatTopicId:dateTime:fileName:httpFinished:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4"))},
-         [](B &b, Owner *o) { return b.reqChatUploadFile(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), &Owner::onDone, &Owner::onFail); }},
-        {"quitChatTopic:userId:chatTopicId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.quitChatTopic(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"addFriendIntoChatTopic:myUserId:userIds:chatTopicId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.addFriendIntoChatTopic(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqPushToken:method:userId:token:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqPushToken(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqFriendBaseInfo:userId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqFriendBaseInfo(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"reqFriendBaseInfoWithCache:userId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqFriendBaseInfoWithCache(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"reqFriendMoreInfoWithCache:userId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqFriendMoreInfoWithCache(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"reqFriendBaseInfoByIncremental:userId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqFriendBaseInfoByIncremental(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"reqFriendIncrementalConfirm:userId:feedback:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqFriendIncrementalConfirm(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqFriendRecordLast:userId:updateTime:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqFriendRecordLast(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqFriendRecordHis:userId:updateTime:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqFriendRecordHis(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqFriendAccept:userId:ufId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqFriendAccept(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqFriendForget:userId:ufId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqFriendForget(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqDeleteFriendById:userId:ufId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqDeleteFriendById(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqOurRelationIsFriend:userId:otherUserId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqOurRelationIsFriend(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"getInviterInfo:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.getInviterInfo(QVariant(QStringLiteral("v0 中,")), o, &Owner::onDone, &Owner::onFail); }},
-        {"reqAddFriend:userId:friendID:content:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqAddFriend(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqDeleteFriend:userId:friendRelationId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqDeleteFriend(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"becomeFriend:userId:msgId:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.becomeFriend(QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), o, &Owner::onDone, &Owner::onFail); }},
-        {"forgetFriend:msgId:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.forgetFriend(QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), o, &Owner::onDone, &Owner::onFail); }},
-        {"reqFindKnowFriendsList:userId:phone:type:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqFindKnowFriendsList(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqMyImpression:userId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqMyImpression(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"reqSubmitFriendByPhone:userId:phone:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqSubmitFriendByPhone(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqSubmitFriendByTag:userId:tagIds:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqSubmitFriendByTag(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqAccurateFindByPage:userId:keyWord:page:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(42)},
-         [](B &b, Owner *o) { return b.reqAccurateFindByPage(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(42), &Owner::onDone, &Owner::onFail); }},
-        {"reqUploadContact:userId:clist:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqUploadContact(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"inviteSendmassage:userId:content:allPhones:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.inviteSendmassage(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"getMessageInviteUrl:userId:content:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.getMessageInviteUrl(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"newFriendAddTalkieOnlyText:userId:say:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.newFriendAddTalkieOnlyText(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"newFriendAddTalkieShare:userId:say:stype:title:content:params:pkg:cls:pview:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6")), QVariant(QStringLiteral("v7")), QVariant(QStringLiteral("v8"))},
-         [](B &b, Owner *o) { return b.newFriendAddTalkieShare(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6")), QVariant(QStringLiteral("v7")), QVariant(QStringLiteral("v8")), &Owner::onDone, &Owner::onFail); }},
-        {"newFriendAddTalkieTextAndImage:userId:say:imageZipName:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.newFriendAddTalkieTextAndImage(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"newFriendDelFriendsCircle:userId:msgId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.newFriendDelFriendsCircle(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"newFriendFindFriendsCircleByMsgId:userId:msgId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.newFriendFindFriendsCircleByMsgId(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"newFriendFindMyFriendsCircleList:userId:msgTime:reqCode:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(42)},
-         [](B &b, Owner *o) { return b.newFriendFindMyFriendsCircleList(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(42), &Owner::onDone, &Owner::onFail); }},
-        {"newFriendFindMyFriendsCircleMoreList:userId:msgTime:reqCode:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(42)},
-         [](B &b, Owner *o) { return b.newFriendFindMyFriendsCircleMoreList(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(42), &Owner::onDone, &Owner::onFail); }},
-        {"newFriendAddGood:userId:msgId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.newFriendAddGood(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"newFriendDeleteGood:userId:msgId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.newFriendDeleteGood(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"newFriendAddComment:type:fileName:second:msgId:userId:replyUserId:content:httpFinish:httpFaild:", {QVariant(1), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6"))},
-         [](B &b, Owner *o) { return b.newFriendAddComment(o, QVariant(1), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6")), &Owner::onDone, &Owner::onFail); }},
-        {"newFriendDelReview:msgId:userId:reviewId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.newFriendDelReview(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqHotspotGetArticleLast:userId:updateTime:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqHotspotGetArticleLast(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqHotspotGetArticleHis:userId:updateTime:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqHotspotGetArticleHis(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqHotspotGetArticle:userId:articleId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqHotspotGetArticle(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqHotspotGetCommentHis:userId:articleId:updateTime:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqHotspotGetCommentHis(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqHotspotAddComment:userId:articleId:content:replyUserId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.reqHotspotAddComment(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), &Owner::onDone, &Owner::onFail); }},
-        {"reqHotspotAddComment:userId:articleId:replyUserId:content:fileName:second:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(45)},
-         [](B &b, Owner *o) { return b.reqHotspotAddComment(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(45), &Owner::onDone, &Owner::onFail); }},
-        {"reqHotspotDelComment:userId:commentId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqHotspotDelComment(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"getQMXClientInfo:pkg:version:placardTime:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.getQMXClientInfo(QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), o, &Owner::onDone, &Owner::onFail); }},
-        {"getQMXAppInfo:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.getQMXAppInfo(QVariant(QStringLiteral("v0 中,")), o, &Owner::onDone, &Owner::onFail); }},
-        {"getQMXJailbroken:delegate:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.getQMXJailbroken(QVariant(QStringLiteral("v0 中,")), o, &Owner::onDone, &Owner::onFail); }},
-        {"reqComponentsList:userId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqComponentsList(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"reqMarketList:userId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqMarketList(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"reqAppInfo:userId:componentId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(41)},
-         [](B &b, Owner *o) { return b.reqAppInfo(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), &Owner::onDone, &Owner::onFail); }},
-        {"reqAddComponents:userId:componentId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(41)},
-         [](B &b, Owner *o) { return b.reqAddComponents(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), &Owner::onDone, &Owner::onFail); }},
-        {"reqDeleteComponents:userId:mycomponentsId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(41)},
-         [](B &b, Owner *o) { return b.reqDeleteComponents(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), &Owner::onDone, &Owner::onFail); }},
-        {"reqSortMyComponents:sorts:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqSortMyComponents(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"getAppMoreImage:finishedCallback:failedCallback:", {},
-         [](B &b, Owner *o) { return b.getAppMoreImage(o, &Owner::onDone, &Owner::onFail); }},
-        {"reqGetMyFavorites:userId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqGetMyFavorites(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"reqOneOfMyFavoritesRecordList:ftype:userId:recordId:time:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.reqOneOfMyFavoritesRecordList(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), &Owner::onDone, &Owner::onFail); }},
-        {"reqDeleteFavoritesRecord:userId:ftype:recordIds:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqDeleteFavoritesRecord(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqIsAlreadyFavorites:fkey:userId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqIsAlreadyFavorites(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqAddMyFavoritesRecord:ftype:userId:fkey:params:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.reqAddMyFavoritesRecord(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), &Owner::onDone, &Owner::onFail); }},
-        {"reqFindFeedBackList:time:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqFindFeedBackList(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"reqAddFeedBack:userId:content:fbType:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqAddFeedBack(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqQASystemString:qString:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqQASystemString(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"addWeibo:userID:text:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.addWeibo(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"addWeibo:userID:text:content:fileName:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.addWeibo(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), &Owner::onDone, &Owner::onFail); }},
-        {"addWeibo:userID:text:content:voteTitle:voteType:option:fileName:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6"))},
-         [](B &b, Owner *o) { return b.addWeibo(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6")), &Owner::onDone, &Owner::onFail); }},
-        {"reqSinaGetMethod:method:userID:access_token:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqSinaGetMethod(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqWeiboFriends:uid:count:accessToken:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqWeiboFriends(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqWeiboBilateralFriends:uid:count:accessToken:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqWeiboBilateralFriends(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqSearchFriends:accessToken:q:count:type:range:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4"))},
-         [](B &b, Owner *o) { return b.reqSearchFriends(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), &Owner::onDone, &Owner::onFail); }},
-        {"issueSinaWeiBo:accessToken:message:imageUrl:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.issueSinaWeiBo(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"urlToShort:accessToken:longUrl:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.urlToShort(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"findFriendAtSinaFriend:accessToken:message:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.findFriendAtSinaFriend(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqTencentQQUserInfoMethod:method:openid:access_token:oauth_consumer_key:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.reqTencentQQUserInfoMethod(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), &Owner::onDone, &Owner::onFail); }},
-        {"weixinCheckAccessToken:weixinOpenId:weixinAccessToken:httpFinish:httpFalid:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.weixinCheckAccessToken(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"weixinGetAccessToken:weixinCode:httpFinish:httpFalid:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.weixinGetAccessToken(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"weixinRefreshToken:refreshToken:httpFinish:httpFalid:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.weixinRefreshToken(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"weixinGetUserInfo:weixinOpenId:weixinAccessToken:httpFinish:httpFalid:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.weixinGetUserInfo(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"talkieAddTalkiePlazaOnlyText:userId:say:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.talkieAddTalkiePlazaOnlyText(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"talkieAddTalkiePlazaShare:userId:say:stype:title:content:params:pkg:cls:pview:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6")), QVariant(QStringLiteral("v7")), QVariant(QStringLiteral("v8"))},
-         [](B &b, Owner *o) { return b.talkieAddTalkiePlazaShare(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6")), QVariant(QStringLiteral("v7")), QVariant(QStringLiteral("v8")), &Owner::onDone, &Owner::onFail); }},
-        {"talkieAddTalkiePlazaTextAndImage:userId:say:imageZipName:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.talkieAddTalkiePlazaTextAndImage(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"talkieAddFollow:type:fileName:second:userId:say:squareId:httpFinish:httpFaild:", {QVariant(1), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5"))},
-         [](B &b, Owner *o) { return b.talkieAddFollow(o, QVariant(1), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), &Owner::onDone, &Owner::onFail); }},
-        {"talkieAddComment:type:fileName:second:followId:userId:replyId:say:httpFinish:httpFaild:", {QVariant(1), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6"))},
-         [](B &b, Owner *o) { return b.talkieAddComment(o, QVariant(1), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6")), &Owner::onDone, &Owner::onFail); }},
-        {"talkieDeleteSquare:userId:squareId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.talkieDeleteSquare(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"talkieDeleteFollow:userId:followId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.talkieDeleteFollow(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"talkieDeleteComment:userId:commentId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.talkieDeleteComment(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"talkieUpdateGood:userId:squareId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.talkieUpdateGood(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"talkieGetMainSquare:userId:updateTime:beginTime:num:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(43)},
-         [](B &b, Owner *o) { return b.talkieGetMainSquare(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(43), &Owner::onDone, &Owner::onFail); }},
-        {"talkieGetHotSquare:userId:num:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(41)},
-         [](B &b, Owner *o) { return b.talkieGetHotSquare(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), &Owner::onDone, &Owner::onFail); }},
-        {"talkieGetFollowSquare:userId:squareId:createTime:isAsc:num:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(true), QVariant(44)},
-         [](B &b, Owner *o) { return b.talkieGetFollowSquare(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(true), QVariant(44), &Owner::onDone, &Owner::onFail); }},
-        {"talkieGetComment:userId:followId:createTime:isAsc:num:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(true), QVariant(44)},
-         [](B &b, Owner *o) { return b.talkieGetComment(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(true), QVariant(44), &Owner::onDone, &Owner::onFail); }},
-        {"talkieGetGood:squareId:userId:createTime:num:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(43)},
-         [](B &b, Owner *o) { return b.talkieGetGood(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(43), &Owner::onDone, &Owner::onFail); }},
-        {"talkieGetUserSquare:userId:updateTime:beginTime:num:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(43)},
-         [](B &b, Owner *o) { return b.talkieGetUserSquare(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(43), &Owner::onDone, &Owner::onFail); }},
-        {"talkieSearchTopic:userId:topicName:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.talkieSearchTopic(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"talkieFindHotTopic:userId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.talkieFindHotTopic(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"talkieGetUserStockSquare:userId:updateTime:beginTime:num:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.talkieGetUserStockSquare(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), &Owner::onDone, &Owner::onFail); }},
-        {"talkieGetTopicSquare:userId:updateTime:beginTime:num:topicName:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4"))},
-         [](B &b, Owner *o) { return b.talkieGetTopicSquare(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), &Owner::onDone, &Owner::onFail); }},
-        {"talkieGetFavorSquare:userId:favorTime:num:favorId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.talkieGetFavorSquare(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), &Owner::onDone, &Owner::onFail); }},
-        {"talkieReportSquare:userId:squareId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.talkieReportSquare(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"talkieFindHomeList:userId:createTime:isRefresh:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(true)},
-         [](B &b, Owner *o) { return b.talkieFindHomeList(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(true), &Owner::onDone, &Owner::onFail); }},
-        {"talkieAddSquareAt:userId:atUid:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.talkieAddSquareAt(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"talkieDelSquareAt:userId:atUid:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.talkieDelSquareAt(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"talkieFindSquareAtTaList:userId:targetUid:atId:createTime:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.talkieFindSquareAtTaList(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), &Owner::onDone, &Owner::onFail); }},
-        {"talkieFindSquareAtMyList:userId:targetUid:atId:createTime:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.talkieFindSquareAtMyList(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), &Owner::onDone, &Owner::onFail); }},
-        {"talkieGetSquareMyInfo:userId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.talkieGetSquareMyInfo(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"talkieGetSquareTaInfo:userId:taUid:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.talkieGetSquareTaInfo(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"talkieFindMyMessages:userId:startTime:isRefresh:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(true)},
-         [](B &b, Owner *o) { return b.talkieFindMyMessages(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(true), &Owner::onDone, &Owner::onFail); }},
-        {"talkieFindMyComments:userId:startTime:isRefresh:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(true)},
-         [](B &b, Owner *o) { return b.talkieFindMyComments(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(true), &Owner::onDone, &Owner::onFail); }},
-    };
     NetWorkManage builder;
-    EXPECT_EQ(qsizetype(calls.size()), builder.selectors().size());
-    sendEach(builder, calls);
+    sendEveryRow(builder, qmxtest::mainApiGoldenRows());
 }
 
 TEST_F(BuildersLoopback, EveryComponentsOperationArrivesAsBuilt)
 {
-    using B = ComponentsNetWorkManage;
-    const std::vector<Call<B>> calls = {
-        {"reqMySubscriptPaperList:userId:pageNum:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(41)},
-         [](B &b, Owner *o) { return b.reqMySubscriptPaperList(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), &Owner::onDone, &Owner::onFail); }},
-        {"reqNewspaperScanPaper:userId:page:type:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(41), QVariant(42)},
-         [](B &b, Owner *o) { return b.reqNewspaperScanPaper(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), QVariant(42), &Owner::onDone, &Owner::onFail); }},
-        {"reqNewspaperSearchPaper:userId:page:condition:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(41), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqNewspaperSearchPaper(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqNewspaperScanPaperOfOne:userId:paperId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqNewspaperScanPaperOfOne(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqNewspaperSubscribePaper:userId:paperId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqNewspaperSubscribePaper(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqNewspaperUnSubscribePaper:userId:paperId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqNewspaperUnSubscribePaper(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqMyPaperList:userId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqMyPaperList(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"reqMyNewspaperIntro:userId:paperId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqMyNewspaperIntro(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqNewspaperCreate:userId:categoryId:paperName:paperIntroduction:secondCategoryId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4"))},
-         [](B &b, Owner *o) { return b.reqNewspaperCreate(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), &Owner::onDone, &Owner::onFail); }},
-        {"reqSendReviseMyNewspaper:paperId:paperName:categoryId:paperIntroduction:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(42), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.reqSendReviseMyNewspaper(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(42), QVariant(QStringLiteral("v3")), &Owner::onDone, &Owner::onFail); }},
-        {"reqNewspaperUpdateSort:sortNums:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqNewspaperUpdateSort(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"reqNewspapeCreateSecondCategory:categoryId:secondCategoryName:finishedCallback:failedCallback:", {QVariant(40), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqNewspapeCreateSecondCategory(o, QVariant(40), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqNewspaperOtherCategory:method:page:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(41)},
-         [](B &b, Owner *o) { return b.reqNewspaperOtherCategory(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), &Owner::onDone, &Owner::onFail); }},
-        {"reqNewspaperCategoryNewsPaperList:categoryId:userId:page:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(42)},
-         [](B &b, Owner *o) { return b.reqNewspaperCategoryNewsPaperList(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(42), &Owner::onDone, &Owner::onFail); }},
-        {"reqNewspaperSecondaryNewsPaperList:categoryID:secondCategoryID:userID:page:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(43)},
-         [](B &b, Owner *o) { return b.reqNewspaperSecondaryNewsPaperList(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(43), &Owner::onDone, &Owner::onFail); }},
-        {"reqNewspaperSearchNewsPaperOfStock:fullcode:categoryId:userId:page:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(43)},
-         [](B &b, Owner *o) { return b.reqNewspaperSearchNewsPaperOfStock(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(43), &Owner::onDone, &Owner::onFail); }},
-        {"reqArticleCreate:paperId:articleTitle:articleContent:isTop:rssId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(43), QVariant(QStringLiteral("v4"))},
-         [](B &b, Owner *o) { return b.reqArticleCreate(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(43), QVariant(QStringLiteral("v4")), &Owner::onDone, &Owner::onFail); }},
-        {"reqNewspaperUpdateIsTop:paperRelArticleId:isTop:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(41)},
-         [](B &b, Owner *o) { return b.reqNewspaperUpdateIsTop(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), &Owner::onDone, &Owner::onFail); }},
-        {"reqArticleDelete:paperRelArticleId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqArticleDelete(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"reqNewspaperMyFriendsPaper:userId:page:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(41)},
-         [](B &b, Owner *o) { return b.reqNewspaperMyFriendsPaper(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), &Owner::onDone, &Owner::onFail); }},
-        {"reqArticleListInPaper:paperId:page:finishedCbk:failedCbk:", {QVariant(QStringLiteral("v0 中,")), QVariant(41)},
-         [](B &b, Owner *o) { return b.reqArticleListInPaper(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), &Owner::onDone, &Owner::onFail); }},
-        {"reqNewspaperGetArticleByPaperId:paperId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqNewspaperGetArticleByPaperId(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"reqPaperRelArticleIdInfo:paperRelArticleId:userId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqPaperRelArticleIdInfo(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqHisMoreNewspaper:userId:paperId:hisUserid:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqHisMoreNewspaper(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqNewspaperDelete:paperId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqNewspaperDelete(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"reqFindSubscriberInfo:paperId:page:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(41)},
-         [](B &b, Owner *o) { return b.reqFindSubscriberInfo(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), &Owner::onDone, &Owner::onFail); }},
-        {"reqNewspaperFindSecondCategory:categoryId:page:finishedCallback:failedCallback:", {QVariant(40), QVariant(41)},
-         [](B &b, Owner *o) { return b.reqNewspaperFindSecondCategory(o, QVariant(40), QVariant(41), &Owner::onDone, &Owner::onFail); }},
-        {"reqArticleFavolitenMyFriends:userId:userIds:paperId:articleId:paperRelArticleId:reason:isComment:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(46)},
-         [](B &b, Owner *o) { return b.reqArticleFavolitenMyFriends(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(46), &Owner::onDone, &Owner::onFail); }},
-        {"reqArticleFavolitenMyPaper:userId:myPaperId:paperId:articleId:paperRelArticleId:reviewContent:isAddReview:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(46)},
-         [](B &b, Owner *o) { return b.reqArticleFavolitenMyPaper(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(46), &Owner::onDone, &Owner::onFail); }},
-        {"reqArticleReviews:paperRelArticleId:page:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(41)},
-         [](B &b, Owner *o) { return b.reqArticleReviews(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), &Owner::onDone, &Owner::onFail); }},
-        {"reqAddArticleReview:userId:articleId:paperId:paperRelArticleId:content:myPaperId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5"))},
-         [](B &b, Owner *o) { return b.reqAddArticleReview(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), &Owner::onDone, &Owner::onFail); }},
-        {"reqAddArticleReview:userId:articleId:paperId:paperRelArticleId:content:myPaperId:qunId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6"))},
-         [](B &b, Owner *o) { return b.reqAddArticleReview(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6")), &Owner::onDone, &Owner::onFail); }},
-        {"reqAddArticleReview:userId:articleId:paperId:paperRelArticleId:myPaperId:type:fileName:second:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6")), QVariant(47)},
-         [](B &b, Owner *o) { return b.reqAddArticleReview(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6")), QVariant(47), &Owner::onDone, &Owner::onFail); }},
-        {"reqReplyReview:myPaperId:paperId:myUserId:articleId:reviewContent:articleReviewId:paperRelArticleId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6"))},
-         [](B &b, Owner *o) { return b.reqReplyReview(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6")), &Owner::onDone, &Owner::onFail); }},
-        {"reqReplyReview:myPaperId:paperId:myUserId:articleId:type:articleReviewId:paperRelArticleId:fileName:second:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6")), QVariant(QStringLiteral("v7")), QVariant(48)},
-         [](B &b, Owner *o) { return b.reqReplyReview(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6")), QVariant(QStringLiteral("v7")), QVariant(48), &Owner::onDone, &Owner::onFail); }},
-        {"reqDeleteReview:articleReviewId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqDeleteReview(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"reqNewspaperReadFriends:keyId:userId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqNewspaperReadFriends(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqNewspaperIsReadFriends:userId:keyId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqNewspaperIsReadFriends(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqVoteStateAndTips:userId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqVoteStateAndTips(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"sendTheViewToDivarazu:userId:viewType:viewMessage:haveImg:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.sendTheViewToDivarazu(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), &Owner::onDone, &Owner::onFail); }},
-        {"reqViewOfDate:sortType:userId:page:date:viewIds:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4"))},
-         [](B &b, Owner *o) { return b.reqViewOfDate(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), &Owner::onDone, &Owner::onFail); }},
-        {"reqViewIdInfo:viewId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqViewIdInfo(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"reqCommentData:userId:viewId:page:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqCommentData(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"sendViewToViewId:viewType:viewId:userId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.sendViewToViewId(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"issueYourComment:userId:viewId:desc:isReply:reuid:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4"))},
-         [](B &b, Owner *o) { return b.issueYourComment(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), &Owner::onDone, &Owner::onFail); }},
-        {"issueDivarazuYourVoiceComment:userId:viewId:desc:isReply:reuid:fileName:second:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6"))},
-         [](B &b, Owner *o) { return b.issueDivarazuYourVoiceComment(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6")), &Owner::onDone, &Owner::onFail); }},
-        {"deleteComment:reviewId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.deleteCommentReviewId(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"reqHistoryVoteCondition:finishedCallback:failedCallback:", {},
-         [](B &b, Owner *o) { return b.reqHistoryVoteCondition(o, &Owner::onDone, &Owner::onFail); }},
-        {"reqBillboardInfo:userId:sortType:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqBillboardInfo(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"inviteFriendToVote:userId:userIds:viewMessage:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.inviteFriendToVote(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqGetList:type:userId:page:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqGetList(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqIsPart:userId:pickId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqIsPart(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"launchVoteRequest:userId:fullcodes:partUids:purview:pickTitle:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4"))},
-         [](B &b, Owner *o) { return b.launchVoteRequest(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), &Owner::onDone, &Owner::onFail); }},
-        {"reqGetNoVotDetailList:userId:pickId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqGetNoVotDetailList(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqGetVotDetailList:userId:pickId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqGetVotDetailList(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqGetVotFriendList:fullCode:userId:pickId:page:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.reqGetVotFriendList(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), &Owner::onDone, &Owner::onFail); }},
-        {"reqGetVoteStockPic:fullCode:userId:pickId:page:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.reqGetVoteStockPic(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), &Owner::onDone, &Owner::onFail); }},
-        {"reqGetRoraduroAllVoteStockPichttp:userId:pickId:page:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqGetRoraduroAllVoteStockPichttp(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqGetStockComment:userId:pickId:fullCode:page:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.reqGetStockComment(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), &Owner::onDone, &Owner::onFail); }},
-        {"publishTPStockComment:userId:replyUid:pickId:fullcode:msg:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4"))},
-         [](B &b, Owner *o) { return b.publishTPStockComment(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), &Owner::onDone, &Owner::onFail); }},
-        {"reqRoraduroSendVoiceComment:userId:replyUid:pickId:fullCode:second:fileName:msg:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6"))},
-         [](B &b, Owner *o) { return b.reqRoraduroSendVoiceComment(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6")), &Owner::onDone, &Owner::onFail); }},
-        {"deleteRoraduroVoteStockView:userId:vid:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.deleteRoraduroVoteStockView(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"sendVoteMessage:fullCode:userId:pickId:Comment:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.sendVoteMessage(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), &Owner::onDone, &Owner::onFail); }},
-        {"reqGetInviteeList:pickId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqGetInviteeList(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"reqGrapevineReplyComment:userId:gvId:comment:cuserId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.reqGrapevineReplyComment(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), &Owner::onDone, &Owner::onFail); }},
-        {"reqTransmitGrapeVine:userId:userIds:content:type:gvId:frdNames:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5"))},
-         [](B &b, Owner *o) { return b.reqTransmitGrapeVine(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), &Owner::onDone, &Owner::onFail); }},
-        {"reqDeleteGrapevine:gvId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqDeleteGrapevine(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"reqGrapevineDetail:userId:gvId:page:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqGrapevineDetail(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqGrapevineDeleteComment:cId:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqGrapevineDeleteComment(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"reqBelieveGrapevineOrNot:userId:gvId:isTrue:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqBelieveGrapevineOrNot(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqInquireGrapevine:userId:userIds:content:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqInquireGrapevine(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqIssueGrapevine:userId:userIds:isNamed:stockName:fullcode:content:frdNames:type:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6")), QVariant(QStringLiteral("v7"))},
-         [](B &b, Owner *o) { return b.reqIssueGrapevine(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6")), QVariant(QStringLiteral("v7")), &Owner::onDone, &Owner::onFail); }},
-        {"reqGrapevineList:userId:page:type:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqGrapevineList(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqGrapevineSearchByStock:userId:page:stockName:finishedCallback:failedCallback:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqGrapevineSearchByStock(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqScheduleTimeLineData:type:happenedTime:order:dir:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.reqScheduleTimeLineData(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), &Owner::onDone, &Owner::onFail); }},
-        {"reqHistoryScheduleTimeLineDate:type:happenedTime:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqHistoryScheduleTimeLineDate(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqGetScheduleComment:updateTime:articleId:commentId:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqGetScheduleComment(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqAddScheduleComment:articleId:userId:content:updateTime:commentId:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4"))},
-         [](B &b, Owner *o) { return b.reqAddScheduleComment(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), &Owner::onDone, &Owner::onFail); }},
-        {"reqGetScheduleArticle:articleId:userId:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqGetScheduleArticle(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqDeleteScheduleMyComment:commentId:userId:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqDeleteScheduleMyComment(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"viewMainKlineArena:userId:page:type:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(41), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.viewMainKlineArena(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"training:userId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.training(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"findFinishKlineArenaGame:userId:klineArenaId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(41)},
-         [](B &b, Owner *o) { return b.findFinishKlineArenaGame(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), &Owner::onDone, &Owner::onFail); }},
-        {"trainingScore:userId:score:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.trainingScore(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"startKLineArena:userId:klineArenaId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.startKLineArena(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"finishKlineGame:userId:klineArenaId:score:resultDesc:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.finishKlineGame(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), &Owner::onDone, &Owner::onFail); }},
-        {"findResultKlineArena:userId:klineArenaId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(41)},
-         [](B &b, Owner *o) { return b.findResultKlineArena(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), &Owner::onDone, &Owner::onFail); }},
-        {"sendComment:userId:klineArenaId:reUserId:content:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(41), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.sendComment(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), &Owner::onDone, &Owner::onFail); }},
-        {"deleteComment:userId:commentId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.deleteComment(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"viewScoreSort:userId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.viewScoreSort(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"createKlineGame:userId:partUserIds:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.createKlineGame(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"klineGameIsPart:userId:klineArenaId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.klineGameIsPart(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"klinePublicGameHome:userId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.klinePublicGameHome(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"klinePublicGamePlacardList:userId:page:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(41)},
-         [](B &b, Owner *o) { return b.klinePublicGamePlacardList(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), &Owner::onDone, &Owner::onFail); }},
-        {"klinePublicGameRankList:userId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.klinePublicGameRankList(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"klinePublicGameViewHisOppResult:userId:recordId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.klinePublicGameViewHisOppResult(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqKlinePublicGamesesList:userId:page:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(41)},
-         [](B &b, Owner *o) { return b.reqKlinePublicGamesesList(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), &Owner::onDone, &Owner::onFail); }},
-        {"reqKlinePublicGameRankHisList:userId:ses:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(41)},
-         [](B &b, Owner *o) { return b.reqKlinePublicGameRankHisList(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), &Owner::onDone, &Owner::onFail); }},
-        {"reqKlinePublicGameDiscussLastestList:userId:time:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqKlinePublicGameDiscussLastestList(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqKlinePublicGameDiscussMoreList:userId:time:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqKlinePublicGameDiscussMoreList(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqKlinePublicGameDiscussSend:userId:say:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqKlinePublicGameDiscussSend(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"viewMain:userId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.viewMain(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"viewMainFund:userId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.viewMainFund(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"getAllWithMe:userId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.getAllWithMe(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"getFundValueList:userId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.getFundValueList(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"getFundValueMoreList:userId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.getFundValueMoreList(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"findFriendsFund:userId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.findFriendsFund(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"buyFund:userId:frId:frName:name:headUrl:price:cash:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(2.5)},
-         [](B &b, Owner *o) { return b.buyFund(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(2.5), &Owner::onDone, &Owner::onFail); }},
-        {"sellFund:userId:frId:frName:name:headUrl:fundNum:cash:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(2.5)},
-         [](B &b, Owner *o) { return b.sellFund(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(2.5), &Owner::onDone, &Owner::onFail); }},
-        {"getAllWithFriend:userId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.getAllWithFriend(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"viewHoldMyFund:userId:page:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(41)},
-         [](B &b, Owner *o) { return b.viewHoldMyFund(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), &Owner::onDone, &Owner::onFail); }},
-        {"getMyFriendRank:userId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.getMyFriendRank(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"getMyOrder:userId:accountId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(41)},
-         [](B &b, Owner *o) { return b.getMyOrder(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), &Owner::onDone, &Owner::onFail); }},
-        {"buyStock:userId:name:headUrl:accountId:fullcode:price:stockNum:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(43), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6"))},
-         [](B &b, Owner *o) { return b.buyStock(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(43), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6")), &Owner::onDone, &Owner::onFail); }},
-        {"sellStock:userId:name:headUrl:accountId:fullcode:price:stockNum:time:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(43), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6")), QVariant(QStringLiteral("v7"))},
-         [](B &b, Owner *o) { return b.sellStock(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(43), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6")), QVariant(QStringLiteral("v7")), &Owner::onDone, &Owner::onFail); }},
-        {"viewOppRecord:userId:fullcode:time:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.viewOppRecord(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"undoPendOrder:userId:time:oppId:orderId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(42), QVariant(43)},
-         [](B &b, Owner *o) { return b.undoPendOrder(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(42), QVariant(43), &Owner::onDone, &Owner::onFail); }},
-        {"getCommentList:commentId:fid:time:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.getCommentList(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"getCommentLastList:commentId:fid:time:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.getCommentLastList(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"deleteComment:commentId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.deleteCommentCommentId(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"getDiscussList:discussId:time:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.getDiscussList(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"getDiscussLastList:discussId:time:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.getDiscussLastList(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"getDiscussCommentList:discussId:commentId:time:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.getDiscussCommentList(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"addDiscuss:discussId:userId:time:name:headUrl:content:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5"))},
-         [](B &b, Owner *o) { return b.addDiscuss(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), &Owner::onDone, &Owner::onFail); }},
-        {"getDiscussCommentLastList:discussId:commentId:time:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.getDiscussCommentLastList(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"deleteDiscussComment:discussId:commentId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.deleteDiscussComment(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"ruzevodovirIndexUserInfo:userId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.ruzevodovirIndexUserInfo(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"ruzevodovirRankingUserInfo:userId:page:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(41)},
-         [](B &b, Owner *o) { return b.ruzevodovirRankingUserInfo(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), &Owner::onDone, &Owner::onFail); }},
-        {"ruzevodovirGameRoomList:userId:page:type:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(41), QVariant(42)},
-         [](B &b, Owner *o) { return b.ruzevodovirGameRoomList(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), QVariant(42), &Owner::onDone, &Owner::onFail); }},
-        {"ruzevodovirGameRoomDetailInfo:userId:gameId:playersId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.ruzevodovirGameRoomDetailInfo(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqMultiRuzevodovirGameStart:userId:gameId:players:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqMultiRuzevodovirGameStart(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"ruzevodovirCommentList:userId:gameId:page:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(42)},
-         [](B &b, Owner *o) { return b.ruzevodovirCommentList(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(42), &Owner::onDone, &Owner::onFail); }},
-        {"ruzevodovirSubmitAnswer:userId:gameId:playersId:answer:desc:sort:wrgnum:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6"))},
-         [](B &b, Owner *o) { return b.ruzevodovirSubmitAnswer(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6")), &Owner::onDone, &Owner::onFail); }},
-        {"ruzevodovirGetGameState:userId:gameId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.ruzevodovirGetGameState(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqRuzevodovirAddQuestion:userId:question:answer:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqRuzevodovirAddQuestion(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"ruzevodovirAddComment:userId:gameId:comment:cuserId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.ruzevodovirAddComment(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), &Owner::onDone, &Owner::onFail); }},
-        {"ruzevodovirDeleteComment:cId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.ruzevodovirDeleteComment(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"reqRuzevodovirPlayerQuestion:userId:type:page:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(41), QVariant(42)},
-         [](B &b, Owner *o) { return b.reqRuzevodovirPlayerQuestion(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), QVariant(42), &Owner::onDone, &Owner::onFail); }},
-        {"ruzevodovirIsPart:userId:gameId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.ruzevodovirIsPart(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"ruzevodovirResetStartTime:userId:gameId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.ruzevodovirResetStartTime(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqMyZuqStockGroups:userId:page:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(41)},
-         [](B &b, Owner *o) { return b.reqMyZuqStockGroups(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), &Owner::onDone, &Owner::onFail); }},
-        {"reqMyZuqStockGroupsMessage:userId:page:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(41)},
-         [](B &b, Owner *o) { return b.reqMyZuqStockGroupsMessage(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), &Owner::onDone, &Owner::onFail); }},
-        {"reqSearchResultForGroupsName:qunName:page:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(41)},
-         [](B &b, Owner *o) { return b.reqSearchResultForGroupsName(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), &Owner::onDone, &Owner::onFail); }},
-        {"createZuqStockGroup:userId:qunName:qunDesc:qunPlacard:fileName:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4"))},
-         [](B &b, Owner *o) { return b.createZuqStockGroup(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), &Owner::onDone, &Owner::onFail); }},
-        {"reqUpdateZuqStockGroupInfo:qunId:userId:qunName:qunDesc:qunPlacard:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4"))},
-         [](B &b, Owner *o) { return b.reqUpdateZuqStockGroupInfo(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), &Owner::onDone, &Owner::onFail); }},
-        {"reqUpdateZuqStockGroupInfo:qunId:userId:qunName:qunDesc:qunPlacard:fileName:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5"))},
-         [](B &b, Owner *o) { return b.reqUpdateZuqStockGroupInfo(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), &Owner::onDone, &Owner::onFail); }},
-        {"reqIsMemberOfGroupAccordingToGroupId:qunId:userId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqIsMemberOfGroupAccordingToGroupId(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqGroupMemberData:qunId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqGroupMemberData(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"reqApplyJoinGroup:userId:qunId:content:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqApplyJoinGroup(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqLeaveGroup:qunId:userId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqLeaveGroup(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqMyInfoInGroup:userId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqMyInfoInGroup(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"reqSaveMyModifyInfo:userId:userCard:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqSaveMyModifyInfo(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqMyZuqStockGroupComponents:userId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqMyZuqStockGroupComponents(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"reqAgreeJoinMyGroupMsg:userId:msgId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqAgreeJoinMyGroupMsg(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqIgnoreAboutMyMsg:userId:msgId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqIgnoreAboutMyMsg(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqZuqStockGroupIsNewMyMsg:userId:msgTime:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqZuqStockGroupIsNewMyMsg(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqZuqStockGroupDynamics:qunId:page:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(41)},
-         [](B &b, Owner *o) { return b.reqZuqStockGroupDynamics(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), &Owner::onDone, &Owner::onFail); }},
-        {"reqZuqStockGroupGetLastChatList:qunId:userId:updateTime:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqZuqStockGroupGetLastChatList(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqZuqStockGroupGetHistoryChatList:qunId:userId:updateTime:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqZuqStockGroupGetHistoryChatList(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqZuqStockGroupSendChat:qunId:userId:content:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqZuqStockGroupSendChat(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqZuqStockGroupSendFile:qunId:userId:type:fileName:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.reqZuqStockGroupSendFile(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), &Owner::onDone, &Owner::onFail); }},
-        {"reqZuqStockGroupNewspaperArticle:qunId:page:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(41)},
-         [](B &b, Owner *o) { return b.reqZuqStockGroupNewspaperArticle(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), &Owner::onDone, &Owner::onFail); }},
-        {"reqZuqStockGroupArticleContent:qunId:paperRelArticleId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqZuqStockGroupArticleContent(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqZuqStockGroupArticleReply:paperRelArticleId:page:qunId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(41), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqZuqStockGroupArticleReply(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqZuqStockGroupArticleAddReview:useId:reviewContent:paperRelArticleId:qunId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.reqZuqStockGroupArticleAddReview(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), &Owner::onDone, &Owner::onFail); }},
-        {"reqZuqStockGroupArticleAddReply:userId:reviewContent:articleReviewId:qunId:paperRelArticleId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4"))},
-         [](B &b, Owner *o) { return b.reqZuqStockGroupArticleAddReply(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), &Owner::onDone, &Owner::onFail); }},
-        {"ReqDeleteZuqStockGroupArticleReviewOrReply:articleReviewId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqDeleteZuqStockGroupArticleReviewOrReply(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTalkGetOrderTalk:userId:page:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(41)},
-         [](B &b, Owner *o) { return b.reqStockTalkGetOrderTalk(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTalkGetCreateTalk:userId:page:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(41)},
-         [](B &b, Owner *o) { return b.reqStockTalkGetCreateTalk(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTalkCreateTalk:userId:talkName:talkDesc:logoImgName:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.reqStockTalkCreateTalk(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTalkDelTalk:userId:talkId:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqStockTalkDelTalk(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTalkHotTalk:page:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqStockTalkHotTalk(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTalkRecommendTalk:page:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqStockTalkRecommendTalk(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTalkLatestTalk:page:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqStockTalkLatestTalk(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTalkFriendTalk:page:userId:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqStockTalkFriendTalk(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTalkSearchTalk:page:talkName:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqStockTalkSearchTalk(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTalkGetBanner:httpFinish:httpFailed:", {},
-         [](B &b, Owner *o) { return b.reqStockTalkGetBanner(o, &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTalkGetGuestIssue:page:userId:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqStockTalkGetGuestIssue(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTalkGetIsNew:userId:orderTime:createTime:guestTime:msgTime:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4"))},
-         [](B &b, Owner *o) { return b.reqStockTalkGetIsNew(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTalkQuitTalk:userId:talkId:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqStockTalkQuitTalk(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTalkGetTalkIssue:page:userId:talkId:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqStockTalkGetTalkIssue(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTalkSubscribe:userId:talkId:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqStockTalkSubscribe(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTalkSubscriberInfo:talkId:page:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(41)},
-         [](B &b, Owner *o) { return b.reqStockTalkSubscriberInfo(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTalkUpdateTalk:talkId:userId:talkName:talkDesc:fileName:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4"))},
-         [](B &b, Owner *o) { return b.reqStockTalkUpdateTalk(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTalkUpdateTalk:talkId:userId:talkName:talkDesc:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.reqStockTalkUpdateTalk(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTalkDelIssue:issueId:userId:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqStockTalkDelIssue(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTalkGetIssueAndGuest:issueId:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqStockTalkGetIssueAndGuest(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTalkCreateIssue:userId:talkId:guestIds:issueTitle:bgMusic:second:fileName:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6"))},
-         [](B &b, Owner *o) { return b.reqStockTalkCreateIssue(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTalkSendContent:issueId:userId:second:type:fileName:isGuest:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(42), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(45)},
-         [](B &b, Owner *o) { return b.reqStockTalkSendContent(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(42), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(45), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTalkGetAttach:issueId:updateTime:attachId:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqStockTalkGetAttach(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTalkGetSpeak:issueId:floor:count:addPlay:info:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(41), QVariant(42), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4"))},
-         [](B &b, Owner *o) { return b.reqStockTalkGetSpeak(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), QVariant(42), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTalkGetShare:issueId:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqStockTalkGetShare(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTalkGetComment:issueId:updateTime:commentId:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqStockTalkGetComment(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTalkGetListen:issueId:start:num:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(41), QVariant(42)},
-         [](B &b, Owner *o) { return b.reqStockTalkGetListen(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), QVariant(42), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTalkAddListen:issueId:userId:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqStockTalkAddListen(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStocktalkAddComment:issueId:userId:second:replyId:fileName:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(42), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4"))},
-         [](B &b, Owner *o) { return b.reqStocktalkAddComment(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(42), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStocktalkAddTextComment:userId:issueId:replyId:content:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.reqStocktalkAddTextComment(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTalkDelComment:commentId:userId:hostId:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqStockTalkDelComment(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTalkMyMsg:userId:msgId:msgTime:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqStockTalkMyMsg(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTalkGetMoreMyMsg:userId:msgId:msgTime:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqStockTalkGetMoreMyMsg(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockPKIndexList:userId:page:type:qunId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(41), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.reqStockPKIndexList(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockPKDetail:method:userId:kartellId:isQun:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.reqStockPKDetail(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockPKCreatePK:myUserId:othserUsersIds:fullcode:beginTime:endTime:awardId:qunId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(45), QVariant(QStringLiteral("v6"))},
-         [](B &b, Owner *o) { return b.reqStockPKCreatePK(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(45), QVariant(QStringLiteral("v6")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockpkCustomAward:myUserId:customAward:isQun:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqStockpkCustomAward(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockPKAddReview:userId:kartellId:comment:qunId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.reqStockPKAddReview(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockPKAddReview:userId:kartellId:comment:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqStockPKAddReview(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockPKAddReview:userId:kartellId:type:second:fileName:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(43), QVariant(QStringLiteral("v4"))},
-         [](B &b, Owner *o) { return b.reqStockPKAddReview(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(43), QVariant(QStringLiteral("v4")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockPKGetReviewList:userId:kartellId:page:isQun:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(42), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.reqStockPKGetReviewList(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(42), QVariant(QStringLiteral("v3")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockPKAcceptWar:userId:kartellId:fullcode:qunId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.reqStockPKAcceptWar(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockpkPKStatus:kartellId:isQun:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqStockpkPKStatus(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqVsGameGetMyGame:userId:time:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqVsGameGetMyGame(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqVsGameGetPlaceGame:userId:page:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(41)},
-         [](B &b, Owner *o) { return b.reqVsGameGetPlaceGame(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), &Owner::onDone, &Owner::onFail); }},
-        {"reqVsGameGetMyAttGame:userId:page:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(41)},
-         [](B &b, Owner *o) { return b.reqVsGameGetMyAttGame(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), &Owner::onDone, &Owner::onFail); }},
-        {"reqVsGameGetTeamGame:userId:uid1:uid2:page:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(43)},
-         [](B &b, Owner *o) { return b.reqVsGameGetTeamGame(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(43), &Owner::onDone, &Owner::onFail); }},
-        {"reqVsGameGoToRandRoom:userId:fdm:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqVsGameGoToRandRoom(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqVsGameGoToFrRoom:userId:fdm:frId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqVsGameGoToFrRoom(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqVsGameFriendJoinRandRoom:userId:fdm:roomId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqVsGameFriendJoinRandRoom(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqVsGameUserInfo:userId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqVsGameUserInfo(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"reqVsGameUserInfoWithTeam:userId:page:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(41)},
-         [](B &b, Owner *o) { return b.reqVsGameUserInfoWithTeam(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), &Owner::onDone, &Owner::onFail); }},
-        {"reqVsGameUserTeam:userId:page:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(41)},
-         [](B &b, Owner *o) { return b.reqVsGameUserTeam(o, QVariant(QStringLiteral("v0 中,")), QVariant(41), &Owner::onDone, &Owner::onFail); }},
-        {"reqVsGameUserFindFriendsInfo:userId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqVsGameUserFindFriendsInfo(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"reqCreateStockPKTeam:userId:friendId:teamName:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqCreateStockPKTeam(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStoCkTeamPKRanking:userId:type:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqStoCkTeamPKRanking(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTeamPKLastCommentData:userId:roomId:createTime:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqStockTeamPKLastCommentData(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTeamPKHisCommentData:userId:roomId:createTime:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqStockTeamPKHisCommentData(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTeamPKSendComment:userId:roomId:content:reUid:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-         [](B &b, Owner *o) { return b.reqStockTeamPKSendComment(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTeamPKSendComment:userId:roomId:content:type:reUid:second:fileName:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(45), QVariant(QStringLiteral("v6"))},
-         [](B &b, Owner *o) { return b.reqStockTeamPKSendComment(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(45), QVariant(QStringLiteral("v6")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTeamPKDeleteComment:userId:reviewId:httpFinish:httpFailed:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqStockTeamPKDeleteComment(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqVsGameUpdateStockPKTeam:teamId:teamName:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqVsGameUpdateStockPKTeam(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTeamPKFriendRank:userId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqStockTeamPKFriendRank(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTeamPKCompetitionDetail:userId:roomId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqStockTeamPKCompetitionDetail(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTeamPKAddFocus:userId:roomId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqStockTeamPKAddFocus(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTeamPKCancelFocus:userId:roomId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
-         [](B &b, Owner *o) { return b.reqStockTeamPKCancelFocus(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTeamPKGetTime:userId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqStockTeamPKGetTime(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"reqStockTeamPKRemindTa:userId:frId:roomId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-         [](B &b, Owner *o) { return b.reqStockTeamPKRemindTa(o, QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), &Owner::onDone, &Owner::onFail); }},
-        {"reqVsGameGetDes:userId:httpFinish:httpFaild:", {QVariant(QStringLiteral("v0 中,"))},
-         [](B &b, Owner *o) { return b.reqVsGameGetDes(o, QVariant(QStringLiteral("v0 中,")), &Owner::onDone, &Owner::onFail); }},
-        {"addComment:type:fileName:second:commentId:userId:fid:content:name:headUrl:time:replyUid:httpFinish:httpFaild:", {QVariant(1), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6")), QVariant(QStringLiteral("v7")), QVariant(QStringLiteral("v8")), QVariant(QStringLiteral("v9")), QVariant(QStringLiteral("v10"))},
-         [](B &b, Owner *o) { return b.addComment(o, QVariant(1), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6")), QVariant(QStringLiteral("v7")), QVariant(QStringLiteral("v8")), QVariant(QStringLiteral("v9")), QVariant(QStringLiteral("v10")), &Owner::onDone, &Owner::onFail); }},
-        {"addDiscussComment:type:fileName:second:userId:discussId:commentId:time:name:headUrl:content:replyUid:httpFinish:httpFaild:", {QVariant(1), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6")), QVariant(QStringLiteral("v7")), QVariant(QStringLiteral("v8")), QVariant(QStringLiteral("v9")), QVariant(QStringLiteral("v10"))},
-         [](B &b, Owner *o) { return b.addDiscussComment(o, QVariant(1), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3")), QVariant(QStringLiteral("v4")), QVariant(QStringLiteral("v5")), QVariant(QStringLiteral("v6")), QVariant(QStringLiteral("v7")), QVariant(QStringLiteral("v8")), QVariant(QStringLiteral("v9")), QVariant(QStringLiteral("v10")), &Owner::onDone, &Owner::onFail); }},
-    };
     ComponentsNetWorkManage builder;
-    EXPECT_EQ(qsizetype(calls.size()), builder.selectors().size());
-    sendEach(builder, calls);
+    sendEveryRow(builder, qmxtest::componentsGoldenRows());
+}
+
+// The typed methods take the owner first and hand their arguments on in the selector's order,
+// whatever the selector's owner piece ("delegate") or extra pieces ("QueueReset").
+TEST_F(BuildersLoopback, TypedMethodsSendTheirOperation)
+{
+    const QVariant a(QStringLiteral("v0 中,")), b(QStringLiteral("v1")), c(QStringLiteral("v2"));
+    const QVariant d(QStringLiteral("v3"));
+    NetWorkManage main;
+    ComponentsNetWorkManage components;
+    struct Case {
+        const ApiRequestBuilder &builder;
+        const char *selector;
+        QVariantList args;
+        std::function<QPointer<QMXHttpRequest>(Owner *)> send;
+    } cases[] = {
+        {main, "reqLogin:userAccount:password:type:sessionGet:httpFinish:httpFaild:", {a, b, c, d},
+         [&](Owner *o) { return main.reqLogin(o, a, b, c, d, &Owner::onDone, &Owner::onFail); }},
+        {main, "login:password:type:delegate:httpFinish:httpFaild:", {a, b, c},
+         [&](Owner *o) { return main.login(o, a, b, c, &Owner::onDone, &Owner::onFail); }},
+        {main, "getPlateDetails:field:sort:startNum:endNum:plateType:delegate:httpFinish:httpFaild:",
+         {a, b, c, 3, 4, d},
+         [&](Owner *o) { return main.getPlateDetails(o, a, b, c, 3, 4, d, &Owner::onDone, &Owner::onFail); }},
+        {main, "addMyStock:userId:stockFullCode:httpFinish:httpFaild:QueueReset:", {a, b},
+         [&](Owner *o) { return main.addMyStock(o, a, b, &Owner::onDone, &Owner::onFail); }},
+        {main, "reqForgotPasswordGetPhoneNumber:finishedCallback:failedCallback:", {},
+         [&](Owner *o) { return main.reqForgotPasswordGetPhoneNumber(o, &Owner::onDone, &Owner::onFail); }},
+        {components, "deleteComment:reviewId:finishedCallback:failedCallback:", {a},
+         [&](Owner *o) { return components.deleteCommentReviewId(o, a, &Owner::onDone, &Owner::onFail); }},
+        {components, "deleteComment:userId:commentId:httpFinish:httpFaild:", {a, b},
+         [&](Owner *o) { return components.deleteComment(o, a, b, &Owner::onDone, &Owner::onFail); }},
+    };
+    for (const Case &call : cases) {
+        SCOPED_TRACE(call.selector);
+        expectArrivesAsBuilt(call.builder, QString::fromLatin1(call.selector), call.args, call.send);
+    }
+}
+
+// An operation marked in the table as carrying "success" ends a refusal in the fail callback;
+// the others hand every reply to the finish callback, as it came.
+TEST_F(BuildersLoopback, RefusalsOfOperationsThatCheckSuccessReachTheFailPath)
+{
+    NetWorkManage builder;
+    struct Case {
+        bool checked;       // reqUploadContact, marked; or reqModifyPassword, not marked
+        QVariant reply;
+        bool finishes;
+    } cases[] = {
+        {true, QVariantMap{{QStringLiteral("success"), true}}, true},
+        {true, QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("msg"), QStringLiteral("full")}}, false},
+        {true, QVariantMap{{QStringLiteral("success"), QStringLiteral("false")}}, false},
+        {true, QVariantMap{{QStringLiteral("list"), QVariantList{}}}, false}, // no "success" at all
+        {true, QVariantList{QStringLiteral("a")}, false},
+        {false, QVariantMap{{QStringLiteral("success"), false}}, true},
+        {false, QVariantMap{{QStringLiteral("success"), true}}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString::fromUtf8(QJsonDocument::fromVariant(c.reply).toJson(QJsonDocument::Compact)).toStdString()
+                     + (c.checked ? " checked" : " unchecked"));
+        standin.setReply(c.checked ? QStringLiteral("addcontact") : QStringLiteral("updatePassword"), c.reply);
+        Owner owner;
+        const QString u = QStringLiteral("u1");
+        const auto sent = c.checked
+                              ? builder.reqUploadContact(&owner, u, QStringLiteral("c"), &Owner::onDone, &Owner::onFail)
+                              : builder.reqModifyPassword(&owner, u, QStringLiteral("a"), QStringLiteral("b"),
+                                                          &Owner::onDone, &Owner::onFail);
+        EXPECT_FALSE(sent.isNull());
+        ASSERT_TRUE(waitFor([&] { return owner.calls() > 0; }, 10000));
+        qmxtest::wait(20);
+        ASSERT_EQ(owner.calls(), 1);
+        if (c.finishes) {
+            ASSERT_EQ(owner.finishes.size(), 1);
+            EXPECT_EQ(owner.finishes.at(0), c.reply);
+        } else {
+            ASSERT_EQ(owner.fails.size(), 1);
+            EXPECT_EQ(owner.fails.at(0).kind, QMXHttpError::Refused);
+            EXPECT_TRUE(owner.fails.at(0).message.contains(QStringLiteral("reqUploadContact")));
+        }
+    }
+    EXPECT_TRUE(builder.operation(QStringLiteral("reqUploadContact:userId:clist:finishedCallback:failedCallback:"))
+                    ->checksSuccess);
 }
 
 } // namespace

@@ -28,6 +28,11 @@ struct GoldenRow {
     const char *file;
 };
 
+// The golden rows of the two builders (MainApiBuildersTest.cpp, ComponentsBuildersTest.cpp); the
+// loopback test sends them too.
+const std::vector<GoldenRow> &mainApiGoldenRows();
+const std::vector<GoldenRow> &componentsGoldenRows();
+
 inline const QString kDeviceId = QStringLiteral("0A1B2C3D-4E5F-6A7B-8C9D-0E1F2A3B4C5D");
 inline const QString kUserId = QStringLiteral("u 77");
 

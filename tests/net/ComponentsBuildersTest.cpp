@@ -9,10 +9,10 @@
 using qmxtest::BuilderFixture;
 using qmxtest::GoldenRow;
 
-namespace {
+namespace qmxtest {
 
 // One row per operation (and per second form, and per conditional field left out).
-const std::vector<GoldenRow> &goldenRows()
+const std::vector<GoldenRow> &componentsGoldenRows()
 {
     static const std::vector<GoldenRow> rows = {
     {"newspapers", "reqMySubscriptPaperList:userId:pageNum:finishedCallback:failedCallback:", "reqMySubscriptPaperList",
@@ -754,13 +754,19 @@ const std::vector<GoldenRow> &goldenRows()
     return rows;
 }
 
+} // namespace qmxtest
+
+namespace {
+
+using qmxtest::componentsGoldenRows;
+
 class ComponentsBuilders : public BuilderFixture {};
 class ComponentsGolden : public BuilderFixture, public ::testing::WithParamInterface<const char *> {};
 
 TEST_P(ComponentsGolden, EveryOperationOfTheGroupBuildsItsUrlVerbAndQuery)
 {
     ComponentsNetWorkManage builder;
-    EXPECT_GT(checkGroup(builder, goldenRows(), QString::fromLatin1(GetParam())), 0);
+    EXPECT_GT(checkGroup(builder, componentsGoldenRows(), QString::fromLatin1(GetParam())), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, ComponentsGolden,
@@ -771,7 +777,7 @@ TEST_F(ComponentsBuilders, EveryTableEntryHasAGoldenRow)
 {
     ComponentsNetWorkManage builder;
     QSet<QString> golden;
-    for (const GoldenRow &row : goldenRows())
+    for (const GoldenRow &row : componentsGoldenRows())
         golden.insert(QString::fromLatin1(row.selector));
     for (const QString &selector : builder.selectors())
         EXPECT_TRUE(golden.contains(selector)) << selector.toStdString();

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 
 #include <thread>
@@ -439,6 +440,53 @@ TEST_F(HttpLoopback, QuietLoadTimesOut)
     // Let the network thread finish the abort of the open connection before the process ends:
     // Qt leaks its connection objects when it is torn down in the middle of that.
     wait(300);
+}
+
+// A reply that keeps coming, a little at a time, never times out however long it takes in all:
+// the idle time counts from the last bytes that arrived. The peer answers one request with a
+// JSON body written a few bytes at a time, each pause well inside the time-out.
+TEST_F(HttpLoopback, TricklingReplyDoesNotTimeOut)
+{
+    const int timeoutMs = 300;
+    const int pauseMs = 60;
+    const QByteArray body = R"({"success":true,"trickled":"slowly but surely"})";
+    constexpr int piece = 3; // bytes per write: about 16 writes, a second in all
+    HttpQueue::shared().setTimeout(timeoutMs);
+
+    QTcpServer peer;
+    ASSERT_TRUE(peer.listen(QHostAddress::LocalHost));
+    QByteArray request;
+    QObject::connect(&peer, &QTcpServer::newConnection, &peer, [&] {
+        QTcpSocket *socket = peer.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [&, socket] {
+            request += socket->readAll();
+            if (!request.contains("\r\n\r\n") || socket->property("answering").toBool())
+                return;
+            socket->setProperty("answering", true);
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                          + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n");
+            auto *drip = new QTimer(socket);
+            QObject::connect(drip, &QTimer::timeout, socket, [socket, drip, &body, sent = qsizetype(0)]() mutable {
+                socket->write(body.mid(sent, piece));
+                sent += piece;
+                if (sent >= body.size()) {
+                    drip->stop();
+                    socket->disconnectFromHost();
+                }
+            });
+            drip->start(pauseMs);
+        });
+    });
+
+    Owner owner;
+    QElapsedTimer clock;
+    clock.start();
+    m_http.doHttpGETForJson(QStringLiteral("http://127.0.0.1:%1/test/trickle.do").arg(peer.serverPort()),
+                            QStringLiteral("method=x"), &owner, &Owner::onDone, &Owner::onFail);
+    ASSERT_TRUE(waitFor([&] { return owner.calls() == 1; }, 5000));
+    ASSERT_EQ(owner.fails.size(), 0) << owner.fails.first().message.toStdString();
+    EXPECT_EQ(owner.finishes.first().toMap().value("trickled"), "slowly but surely");
+    EXPECT_GT(clock.elapsed(), 2 * timeoutMs) << "the whole reply took longer than the time-out";
 }
 
 TEST_F(HttpLoopback, EachSendWaitsWithoutBlocking)

@@ -12,12 +12,12 @@
 using qmxtest::BuilderFixture;
 using qmxtest::GoldenRow;
 
-namespace {
+namespace qmxtest {
 
 // One row per operation (and per second form): representative arguments and the request they
 // must give. Texts carry a space, a comma and a Chinese character in the first argument so that
 // encoding shows; integers are sent as decimal text.
-const std::vector<GoldenRow> &goldenRows()
+const std::vector<GoldenRow> &mainApiGoldenRows()
 {
     static const std::vector<GoldenRow> rows = {
     {"accounts", "reqLogin:userAccount:password:type:sessionGet:httpFinish:httpFaild:", "reqLogin",
@@ -633,13 +633,19 @@ const std::vector<GoldenRow> &goldenRows()
     return rows;
 }
 
+} // namespace qmxtest
+
+namespace {
+
+using qmxtest::mainApiGoldenRows;
+
 class MainApiBuilders : public BuilderFixture {};
 class MainApiGolden : public BuilderFixture, public ::testing::WithParamInterface<const char *> {};
 
 TEST_P(MainApiGolden, EveryOperationOfTheGroupBuildsItsUrlVerbAndQuery)
 {
     NetWorkManage builder;
-    EXPECT_GT(checkGroup(builder, goldenRows(), QString::fromLatin1(GetParam())), 0);
+    EXPECT_GT(checkGroup(builder, mainApiGoldenRows(), QString::fromLatin1(GetParam())), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, MainApiGolden,
@@ -650,7 +656,7 @@ TEST_F(MainApiBuilders, EveryTableEntryHasAGoldenRowAndNoRowIsUnknown)
 {
     NetWorkManage builder;
     QSet<QString> golden;
-    for (const GoldenRow &row : goldenRows()) {
+    for (const GoldenRow &row : mainApiGoldenRows()) {
         golden.insert(QString::fromLatin1(row.selector));
         EXPECT_NE(builder.operation(QString::fromLatin1(row.selector)), nullptr) << row.selector;
     }
@@ -864,8 +870,8 @@ TEST_F(MainApiBuilders, UnsendableRequestEndsInOneFailCallback)
     NetWorkManage builder;
     QObject owner;
     int finishes = 0, fails = 0;
-    const auto sent = builder.getKLineData(QStringLiteral("sh600000"), -1, QStringLiteral("30"),
-                                           QStringLiteral("20240102"), QStringLiteral("b"), &owner,
+    const auto sent = builder.getKLineData(&owner, QStringLiteral("sh600000"), -1, QStringLiteral("30"),
+                                           QStringLiteral("20240102"), QStringLiteral("b"),
                                            [&](const QVariant &) { ++finishes; },
                                            [&](const QMXHttpError &) { ++fails; });
     EXPECT_TRUE(sent.isNull());

@@ -152,3 +152,26 @@ TEST(YajlJson, ManyKeysAndRecordsDecodeLikeQJsonDocument)
     EXPECT_EQ(w.value("key2999"), qlonglong(2999));
     EXPECT_EQ(w.value(QString(100, 'L')), "long");
 }
+
+// The decoder is reused from one reply to the next on a thread: a reply cut short anywhere, even
+// inside objects that already hold keys, must leave nothing of itself in the next reply.
+TEST(YajlJson, ACutReplyLeavesNothingInTheNext)
+{
+    const QByteArray damaged = R"({"a":1,"b":{"x":[1,{"y":"s"}],"z":true},"c":[{"d":2},{"e":)";
+    const QByteArray good = R"({"c":2,"list":[{"k":3},[4]],"o":{"p":"q"}})";
+    QJsonParseError error;
+    const QVariant reference = QJsonDocument::fromJson(good, &error).toVariant();
+    ASSERT_EQ(error.error, QJsonParseError::NoError);
+    // Cut after every byte: every depth and every state of the open containers.
+    for (qsizetype cut = 1; cut <= damaged.size(); ++cut) {
+        const QByteArray part = damaged.left(cut);
+        QString why;
+        ASSERT_FALSE(YajlJson::decode(part, nullptr, &why)) << part.constData();
+        bool ok = false;
+        EXPECT_EQ(decoded(good, &ok), reference) << "after " << part.constData();
+        EXPECT_TRUE(ok);
+    }
+    // The plainest case: the keys of the cut object do not turn up in the next one.
+    EXPECT_FALSE(YajlJson::decode(R"({"a":1,"b":)", nullptr));
+    EXPECT_EQ(decoded(R"({"c":2})"), QVariant(QVariantMap{{"c", qlonglong(2)}}));
+}

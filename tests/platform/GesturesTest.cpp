@@ -252,6 +252,17 @@ TEST_F(GesturesTest, DoubleTapNeedsTwoQuickTaps)
     qmxtest::wait(TapGestureRecognizer::MaximumTapIntervalMs + 150);
     qmxtest::tap(plain, QPoint(50, 50));
     EXPECT_TRUE(log.isEmpty()) << "too slow for a double tap";
+
+    // Quick, but far apart: two single taps, not a double tap; two taps close together after them are.
+    log.clear();
+    qmxtest::wait(TapGestureRecognizer::MaximumTapIntervalMs + 150);
+    qmxtest::tap(plain, QPoint(50, 50));
+    qmxtest::tap(plain, QPoint(50 + TapGestureRecognizer::MaximumTapDistance + 30, 50));
+    EXPECT_TRUE(log.isEmpty()) << "too far apart for a double tap";
+    qmxtest::wait(TapGestureRecognizer::MaximumTapIntervalMs + 150);
+    qmxtest::tap(plain, QPoint(200, 50));
+    qmxtest::tap(plain, QPoint(200 + TapGestureRecognizer::MaximumTapDistance - 5, 50));
+    EXPECT_EQ(log, QList<State>{State::Recognized});
 }
 
 TEST_F(GesturesTest, SwipeRecognizesOnlyItsDirections)

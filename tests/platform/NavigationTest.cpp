@@ -239,3 +239,48 @@ TEST_F(NavigationTest, FreedDuringASlide)
     EXPECT_TRUE(qmxtest::waitFor([&] { return gone.isNull(); }));
     qmxtest::wait(NavigationController::TransitionMs + 50);
 }
+
+namespace {
+
+struct ScreenSetting {
+    const char *text;
+    QSize size;
+    const char *why; // the start of the warning; empty: taken as it is
+};
+
+class ScreenSettingTest : public ::testing::TestWithParam<ScreenSetting> {};
+
+} // namespace
+
+// The window is always upright: a landscape QMX_SCREEN is turned, an unusable one gives the default,
+// and either way the setting is named with what became of it.
+TEST_P(ScreenSettingTest, TheWindowIsPortrait)
+{
+    const ScreenSetting &c = GetParam();
+    QString why;
+    EXPECT_EQ(Window::screenSizeFromSetting(QString::fromLatin1(c.text), &why), c.size) << c.text;
+    if (QByteArray(c.why).isEmpty())
+        EXPECT_TRUE(why.isEmpty()) << c.text << " " << why.toStdString();
+    else
+        EXPECT_TRUE(why.startsWith(QString::fromLatin1(c.why))) << c.text << " " << why.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ScreenSettingTest,
+    ::testing::Values(ScreenSetting{"", QSize(320, 568), ""},
+                      ScreenSetting{"320x480", QSize(320, 480), ""},
+                      ScreenSetting{" 375X667 ", QSize(375, 667), ""},
+                      ScreenSetting{"568x320", QSize(320, 568), "is landscape; the window is portrait, 320x568"},
+                      ScreenSetting{"3000x1000", QSize(1000, 3000), "is landscape"},
+                      ScreenSetting{"big", QSize(320, 568), "ignored: not WIDTHxHEIGHT"},
+                      ScreenSetting{"320x", QSize(320, 568), "ignored: not WIDTHxHEIGHT"},
+                      ScreenSetting{"100x150", QSize(320, 568), "ignored: a width of 200 to 2000"},
+                      ScreenSetting{"320x5000", QSize(320, 568), "ignored: a width of 200 to 2000"}));
+
+TEST(WindowSize, DefaultSizeFollowsQmxScreenTurnedUpright)
+{
+    qputenv("QMX_SCREEN", "480x320");
+    EXPECT_EQ(Window::defaultScreenSize(), QSize(320, 480));
+    qunsetenv("QMX_SCREEN");
+    EXPECT_EQ(Window::defaultScreenSize(), QSize(320, 568));
+}

@@ -843,6 +843,44 @@ TEST_F(TableViewTest, ScrollToRowPlacesTheRow)
     expectCellsMatchModel();
 }
 
+// In the plain style the section's header stays pinned at the top while its rows scroll under it:
+// a row brought to the top lands just below that header, never hidden under it.
+TEST_F(TableViewTest, ScrollToRowAllowsForThePinnedHeader)
+{
+    struct Case {
+        IndexPath row;
+        TableView::ScrollPosition position;
+        qreal start;
+        qreal expected;
+    };
+    using P = TableView::ScrollPosition;
+    // Headers of 22: A at 0, its 30 rows 22 .. 1342; B at 1342, its rows from 1364.
+    const Case cases[] = {
+        {{1, 10}, P::Top, 0, 1364 + 440 - 22},
+        {{0, 20}, P::Top, 0, 22 + 880 - 22},
+        {{1, 10}, P::None, 3000, 1364 + 440 - 22}, // above: brought down to just below the header
+        {{0, 20}, P::None, 890, 22 + 880 - 22},    // partly under the pinned header: moved out from under it
+        {{0, 20}, P::None, 800, 800},              // fully visible below the header: stays
+    };
+    model.sections = {Model::rows(30, "a"), Model::rows(30, "b")};
+    model.headerTitles = {"A", "B"};
+    makeTable();
+    ASSERT_EQ(table->rectForHeaderInSection(1), QRectF(0, 1342, 320, 22));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row.section << "," << c.row.row << " position "
+                                        << int(c.position) << " from " << c.start);
+        table->setContentOffset(QPointF(0, c.start));
+        table->scrollToRowAtIndexPath(c.row, c.position, false);
+        EXPECT_EQ(table->contentOffset().y(), c.expected);
+        // What the user sees: the pinned header's bottom is the row's top, or above it.
+        QWidget *header = table->headerViewForSection(c.row.section);
+        TableViewCell *cell = table->cellForRowAtIndexPath(c.row);
+        ASSERT_TRUE(header && cell);
+        EXPECT_EQ(header->y(), 0);
+        EXPECT_LE(header->geometry().bottom(), cell->geometry().top() - 1);
+    }
+}
+
 TEST_F(TableViewTest, AnimatedScrollEndsOnTargetAndTellsTheDelegate)
 {
     model.sections = {Model::rows(100)};

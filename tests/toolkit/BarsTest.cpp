@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextEdit>
@@ -137,7 +138,44 @@ TEST(RatioBar, Screenshot)
         }
     window.show();
     const QString path = qmxtest::screenshot(&window, QStringLiteral("ratio_bar"));
-    EXPECT_TRUE(QFileInfo::exists(path));
+    const QImage shot(path);
+    ASSERT_FALSE(shot.isNull());
+
+    // Regions away from the labels' text and the rounded ends, so that neither padding nor
+    // antialiasing moves the result: each part is its colour, split where the numbers say.
+    const QColor blue(0, 144, 182), brown(157, 80, 0), white(Qt::white);
+    const struct {
+        const char *name;
+        QRect region; // in the window
+        QColor colour;
+        double atLeast;
+    } regions[] = {
+        // 3 : 1 on 180 points: blue to x 135 of the bar, brown after it.
+        {"3:1, blue part", QRect(20 + 60, 20 + 3, 70, 24), blue, 0.95},
+        {"3:1, brown part above and below its label", QRect(20 + 140, 20 + 2, 20, 4), brown, 0.95},
+        // 128 : 256 on 280 points: blue to x 93, brown after it.
+        {"1:2, blue part", QRect(20 + 60, 64 + 3, 30, 24), blue, 0.95},
+        {"1:2, brown part", QRect(20 + 97, 64 + 3, 100, 24), brown, 0.95},
+        // Rounded ends: the corners of the bars' boxes show the window.
+        {"corner of the first bar", QRect(20, 20, 3, 3), white, 0.99},
+        {"corner of the second bar", QRect(20 + 277, 64 + 27, 3, 3), white, 0.99},
+    };
+    const auto shareOf = [&shot](const QRect &region, const QColor &colour) {
+        int near = 0;
+        for (int y = region.top(); y <= region.bottom(); ++y)
+            for (int x = region.left(); x <= region.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                near += std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green())
+                            + std::abs(c.blue() - colour.blue())
+                        <= 24;
+            }
+        return double(near) / double(region.width() * region.height());
+    };
+    for (const auto &r : regions)
+        EXPECT_GE(shareOf(r.region, r.colour), r.atLeast) << r.name;
+    // The labels are written on the bars in white: some white in the left third of each bar.
+    EXPECT_GT(shareOf(QRect(20 + 5, 20 + 5, 55, 20), white), 0.01);
+    EXPECT_GT(shareOf(QRect(20 + 5, 64 + 5, 55, 20), white), 0.01);
 }
 
 // ---- overlap button -----------------------------------------------------------------------------

@@ -6,10 +6,12 @@
 #include "support/WidgetHelpers.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QLabel>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -256,9 +258,36 @@ TEST_F(Combo, Screenshot)
     combo->setListData({QStringLiteral("上证指数"), QStringLiteral("深证成指"), QStringLiteral("创业板指"),
                         QStringLiteral("沪深300")});
     combo->textLabel()->setText(QStringLiteral("深证成指"));
+    // The view after the combo box, in a colour the control never uses, reaching below the list.
+    below->setGeometry(20, 80, 200, 200);
+    QPalette red = below->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    below->setPalette(red);
+    below->setAutoFillBackground(true);
     qmxtest::tap(combo->handleButton());
+    ASSERT_EQ(combo->geometry(), QRect(20, 40, 200, 30 + 140));
     const QString path = qmxtest::screenshot(&window, QStringLiteral("combo_box_open"));
-    EXPECT_TRUE(QFileInfo::exists(path));
+    const QImage shot(path);
+    ASSERT_FALSE(shot.isNull());
+
+    const auto count = [&shot](const QRect &region, const std::function<bool(const QColor &)> &rule) {
+        int n = 0;
+        for (int y = region.top(); y <= region.bottom(); ++y)
+            for (int x = region.left(); x <= region.right(); ++x)
+                n += rule(shot.pixelColor(x, y));
+        return n;
+    };
+    const auto isRed = [](const QColor &c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; };
+    const auto isDark = [](const QColor &c) { return c.lightness() < 110; };
+    // The open list covers the view placed after it, all the way down.
+    EXPECT_EQ(count(QRect(24, 80, 192, 128), isRed), 0) << "the list lies under a later view";
+    // Below the list that view shows again.
+    EXPECT_EQ(count(QRect(30, 215, 180, 60), isRed), 180 * 60);
+    // Its four rows show their texts: dark strokes in each row's band.
+    for (int row = 0; row < 4; ++row)
+        EXPECT_GT(count(QRect(24, 70 + row * 35 + 5, 150, 25), isDark), 20) << "row " << row;
+    // The field shows its text.
+    EXPECT_GT(count(QRect(24, 44, 150, 22), isDark), 20);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "support/WidgetHelpers.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
 
@@ -321,7 +322,48 @@ TEST_F(OptionsBar, Screenshot)
     ASSERT_TRUE(qmxtest::waitFor([voteBar] { return !ui::isAnimating(voteBar->btnGuideImageView()); }));
     qmxtest::wait(20);
     const QString path = qmxtest::screenshot(&window, QStringLiteral("options_bar"));
-    EXPECT_TRUE(QFileInfo::exists(path));
+    const QImage shot(path);
+    ASSERT_FALSE(shot.isNull());
+
+    // Pixels of a region within a small distance of a colour.
+    const auto near = [&shot](const QRect &region, const QColor &colour) {
+        int n = 0;
+        for (int y = region.top(); y <= region.bottom(); ++y)
+            for (int x = region.left(); x <= region.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                n += std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green())
+                         + std::abs(c.blue() - colour.blue())
+                     <= 30;
+            }
+        return n;
+    };
+    const struct {
+        const char *name;
+        QMXOptionsBar *bar;
+        QColor background, unselected;
+    } bars[] = {
+        {"list bar", bar, QColor(188, 188, 188), Unselected},
+        {"vote bar", voteBar, QColor(238, 238, 238), QColor(188, 188, 188)},
+    };
+    for (const auto &b : bars) {
+        SCOPED_TRACE(b.name);
+        // The bar's own colour beside its first text.
+        const auto inWindow = [this](QWidget *w) { return QRect(w->mapTo(&window, QPoint(0, 0)), w->size()); };
+        const QRect first = inWindow(b.bar->optionViewWithTag(1));
+        EXPECT_EQ(shot.pixelColor(first.left() - 3, first.center().y()), b.background);
+        // Only the chosen text is drawn in the chosen colour; the others in theirs.
+        for (int i = 0; i < 5; ++i) {
+            QWidget *text = b.bar->optionViewWithTag(i + 1);
+            ASSERT_TRUE(text);
+            const QRect r = inWindow(text).intersected(QRect(0, 0, 320, 120));
+            if (r.width() < 10)
+                continue; // scrolled out of sight
+            EXPECT_EQ(near(r, Selected) > 10, i == 1) << "option " << i;
+            if (i != 1) {
+                EXPECT_GT(near(r, b.unselected), 10) << "option " << i;
+            }
+        }
+    }
 }
 
 // ---- segmented control --------------------------------------------------------------------------

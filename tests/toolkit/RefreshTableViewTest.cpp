@@ -207,6 +207,7 @@ TEST_F(RefreshTableViewTest, FooterReleaseRule)
         qreal offset;
         bool triggers;
         qreal bottomInset;
+        bool alreadyLoading = false;
     };
     const Case cases[] = {
         {"no rows never loads more", 0, 200, false, 0},
@@ -215,12 +216,15 @@ TEST_F(RefreshTableViewTest, FooterReleaseRule)
         {"long list, 60 past the end", 20, 880 - 400 + 60, false, 0},
         {"long list, past the end", 20, 880 - 400 + 61, true, 60},
         {"footer hidden", -20, 880 - 400 + 61, false, 0},
+        {"long list, past the end, while more is loading", 20, 880 - 400 + 61, false, 0, true},
+        {"short list, past 60, while more is loading", 3, 61, false, 0, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         make(std::abs(c.rows));
         if (c.rows < 0)
             list->setIsTemporaryHideFooterView(true);
+        list->bNDLoading = c.alreadyLoading;
         releaseAt(c.offset);
         EXPECT_EQ(screen.footerTriggers, c.triggers ? 1 : 0);
         EXPECT_EQ(list->footerView()->state(), c.triggers ? QMXRefreshState::Loading : QMXRefreshState::Normal);

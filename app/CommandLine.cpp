@@ -1,0 +1,81 @@
+#include "CommandLine.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+
+namespace {
+
+// Qt's own options: QApplication takes them (with their values) off the command line itself.
+const char *const kQtOptionsWithValue[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
+                                           "qwindowgeometry", "qwindowicon", "qwindowtitle", "session",
+                                           "display", "geometry", "name", "title", "icon", "style",
+                                           "stylesheet", "qmljsdebugger"};
+const char *const kQtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"};
+
+bool looksLikeLink(const QString &argument)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+    return scheme.match(argument).hasMatch();
+}
+
+} // namespace
+
+CommandLine CommandLine::parse(const QStringList &arguments)
+{
+    CommandLine line;
+    QCommandLineParser parser;
+    // Qt's options have one dash ("-platform"); ours are read with one or two.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    const QCommandLineOption standin(QStringLiteral("standin"));
+    const QCommandLineOption firstFrame(QStringLiteral("first-frame-exit"));
+    parser.addOptions({help, version, standin, firstFrame});
+    for (const char *name : kQtOptionsWithValue)
+        parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
+    for (const char *name : kQtFlags)
+        parser.addOption(QCommandLineOption(QString::fromLatin1(name)));
+
+    if (!parser.parse(arguments)) {
+        line.error = parser.errorText();
+        return line;
+    }
+    line.help = parser.isSet(help);
+    line.version = parser.isSet(version);
+    line.standin = parser.isSet(standin);
+    line.firstFrameExit = parser.isSet(firstFrame);
+    for (const QString &argument : parser.positionalArguments()) {
+        if (!looksLikeLink(argument))
+            line.ignored.append(QStringLiteral("argument \"%1\" ignored: not a link (QMXquillmarsh://...)").arg(argument));
+        else if (!line.link.isEmpty())
+            line.ignored.append(QStringLiteral("link \"%1\" ignored: one link is opened per start").arg(argument));
+        else
+            line.link = argument;
+    }
+    return line;
+}
+
+QString CommandLine::usage()
+{
+    return QStringLiteral(
+        "Usage: QMXquillmarsh [options] [QMXquillmarsh://link]\n"
+        "\n"
+        "A phone-sized client for the Shanghai and Shenzhen stock markets: quotes, charts, a watch\n"
+        "list, friends and chat. One instance runs per user: a second start hands its link to the\n"
+        "running program (or brings its window to the front) and ends.\n"
+        "\n"
+        "Options:\n"
+        "  -h, --help            print this text and exit\n"
+        "  -v, --version         print the version and exit\n"
+        "  --standin             start the stand-in servers (with a simulated market) inside the\n"
+        "                        program on free ports and use them instead of the configured servers\n"
+        "  --first-frame-exit    print the time until the window's first frame and quit; such a run\n"
+        "                        stands alone, beside a running instance\n"
+        "\n"
+        "Arguments:\n"
+        "  QMXquillmarsh://link  a link to open, as the desktop passes it\n"
+        "\n"
+        "Qt's own options (-platform offscreen, -style ...) are accepted. The window size (QMX_SCREEN)\n"
+        "and the servers (servers.ini, QMX_HOST_A ... QMX_HOST_H and the other QMX_ variables) are\n"
+        "described in README.md.\n");
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the program's command line asks for. It is read before the application object exists, so
+// that --help, --version and a wrong option answer on a machine without a display too; Qt's own
+// options (-platform offscreen, -style ...) are recognised and left to Qt.
+//
+//   QMXquillmarsh [--standin] [--first-frame-exit] [QMXquillmarsh://link]
+//   QMXquillmarsh --help | --version
+//
+// The desktop starts the program with a link to open; a positional argument that is no link (no
+// scheme) and every link after the first are not used, and are named in ignored().
+struct CommandLine {
+    bool help = false;
+    bool version = false;
+    bool standin = false;
+    bool firstFrameExit = false;
+    QString link;       // the first link among the arguments, empty without one
+    QStringList ignored; // one line per argument left unused: the argument and why
+    QString error;       // not empty: the command line is wrong (the program ends with status 2)
+
+    // `arguments` as the program received them, the program itself first.
+    static CommandLine parse(const QStringList &arguments);
+    // The text --help prints.
+    static QString usage();
+};

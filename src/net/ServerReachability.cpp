@@ -1,0 +1,50 @@
+#include "net/ServerReachability.h"
+
+#include "net/BaseUrls.h"
+
+#include <QLoggingCategory>
+#include <QUrl>
+
+namespace {
+Q_LOGGING_CATEGORY(lcServers, "qmx.net.servers")
+} // namespace
+
+ServerReachability &ServerReachability::shared()
+{
+    static ServerReachability reachability;
+    return reachability;
+}
+
+bool ServerReachability::failed(const QString &baseUrl, const QString &why)
+{
+    if (m_down.contains(baseUrl))
+        return false;
+    m_down.insert(baseUrl);
+    qCWarning(lcServers).noquote() << QStringLiteral("%1 cannot be reached (%2); not logged again until it answers")
+                                          .arg(baseUrl, why);
+    return true;
+}
+
+bool ServerReachability::answered(const QString &baseUrl)
+{
+    if (!m_down.remove(baseUrl))
+        return false;
+    qCInfo(lcServers).noquote() << QStringLiteral("%1 answers again").arg(baseUrl);
+    return true;
+}
+
+QString ServerReachability::baseUrlOf(const QUrl &url)
+{
+    const QString text = url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment);
+    const BaseUrls urls = BaseUrls::current();
+    QString best;
+    for (int r = 0; r < BaseUrls::RoleCount; ++r) {
+        const QString base = urls.url(BaseUrls::Role(r));
+        if (base.size() > best.size() && text.startsWith(base))
+            best = base;
+    }
+    if (!best.isEmpty())
+        return best;
+    return url.toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+           + QLatin1Char('/');
+}

@@ -1,0 +1,201 @@
+// The program as a user starts it: the real binary as a child process on the offscreen platform,
+// with this test's temporary home (and so its own single-instance socket), read on its outputs.
+#include "support/WidgetHelpers.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using qmxtest::waitFor;
+
+namespace {
+
+QString programPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/" QMX_PROGRAM_RELPATH);
+}
+
+// The environment of a run: this test's, with `changes` applied (an empty value removes it).
+QProcessEnvironment environment(const QList<std::pair<QString, QString>> &changes = {})
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // Sanitizer reports would mix with what the program says; its leaks are another test's matter.
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    for (const auto &[name, value] : changes) {
+        if (value.isEmpty())
+            env.remove(name);
+        else
+            env.insert(name, value);
+    }
+    return env;
+}
+
+struct Outcome {
+    int exitCode = -1;
+    bool finished = false;
+    QString out;
+    QString err;
+};
+
+// Runs the program to its end (at most `timeoutMs`).
+Outcome run(const QStringList &arguments, const QProcessEnvironment &env = environment(), int timeoutMs = 60000)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(programPath(), arguments);
+    Outcome result;
+    if (!process.waitForStarted(10000))
+        return result;
+    result.finished = process.waitForFinished(timeoutMs);
+    if (!result.finished) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+std::string describe(const Outcome &r)
+{
+    return QStringLiteral("exit %1\n--- stdout\n%2--- stderr\n%3").arg(r.exitCode).arg(r.out, r.err).toStdString();
+}
+
+// A program started with --standin that keeps running, and what it wrote to standard error.
+class RunningProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_primary.setProcessEnvironment(environment());
+        QObject::connect(&m_primary, &QProcess::readyReadStandardError, [this] {
+            m_primaryErr += QString::fromUtf8(m_primary.readAllStandardError());
+        });
+        m_primary.start(programPath(), {QStringLiteral("--standin")});
+        ASSERT_TRUE(m_primary.waitForStarted(10000));
+        // It says where its stand-in listens once it is the running instance.
+        ASSERT_TRUE(waitFor([this] { return m_primaryErr.contains(QLatin1String("stand-in servers")); }, 60000))
+            << m_primaryErr.toStdString();
+    }
+    void TearDown() override
+    {
+        m_primary.kill();
+        m_primary.waitForFinished(10000);
+    }
+
+    QProcess m_primary;
+    QString m_primaryErr;
+};
+
+} // namespace
+
+TEST(ProgramCommandLine, HelpAndVersionAnswerWithoutADisplay)
+{
+    // No display of any kind: these two must not need one.
+    const QProcessEnvironment noDisplay = environment({{QStringLiteral("QT_QPA_PLATFORM"), QString()},
+                                                       {QStringLiteral("DISPLAY"), QString()},
+                                                       {QStringLiteral("WAYLAND_DISPLAY"), QString()}});
+    for (const QString &option : {QStringLiteral("--help"), QStringLiteral("-h")}) {
+        const Outcome r = run({option}, noDisplay);
+        EXPECT_EQ(r.exitCode, 0) << describe(r);
+        EXPECT_TRUE(r.out.startsWith(QLatin1String("Usage: QMXquillmarsh [options] [QMXquillmarsh://link]")))
+            << describe(r);
+        for (const char *item : {"--help", "--version", "--standin", "--first-frame-exit", "QMXquillmarsh://link"})
+            EXPECT_TRUE(r.out.contains(QLatin1String(item))) << item << "\n" << describe(r);
+        EXPECT_TRUE(r.err.isEmpty()) << describe(r);
+    }
+    for (const QString &option : {QStringLiteral("--version"), QStringLiteral("-v")}) {
+        const Outcome r = run({option}, noDisplay);
+        EXPECT_EQ(r.exitCode, 0) << describe(r);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^QMXquillmarsh \\d+\\.\\d+(\\.\\d+)*\\n$")).match(r.out).hasMatch())
+            << describe(r);
+    }
+}
+
+TEST(ProgramCommandLine, AnUnknownOptionIsAnErrorWithTheUsage)
+{
+    const QList<std::pair<QStringList, QString>> cases = {
+        {{QStringLiteral("--frobnicate")}, QStringLiteral("frobnicate")},
+        {{QStringLiteral("-x"), QStringLiteral("qmxquillmarsh://stock?code=600000")}, QStringLiteral("'x'")},
+        {{QStringLiteral("--standin=yes")}, QStringLiteral("standin")},
+    };
+    for (const auto &[arguments, named] : cases) {
+        const Outcome r = run(arguments);
+        EXPECT_EQ(r.exitCode, 2) << arguments.join(' ').toStdString() << "\n" << describe(r);
+        const QString firstLine = r.err.section(QLatin1Char('\n'), 0, 0);
+        EXPECT_TRUE(firstLine.startsWith(QLatin1String("QMXquillmarsh: ")) && firstLine.contains(named))
+            << describe(r);
+        EXPECT_TRUE(r.err.contains(QLatin1String("Usage: QMXquillmarsh [options]"))) << describe(r);
+        EXPECT_TRUE(r.out.isEmpty()) << describe(r);
+    }
+}
+
+// Settings that a start does not use are each named once, with why; the run goes on.
+TEST(ProgramStartup, IgnoredSettingsAreNamed)
+{
+    struct Case {
+        QStringList arguments;
+        QList<std::pair<QString, QString>> env;
+        QString line;
+    };
+    const QList<Case> cases = {
+        {{}, {{"QMX_SCREEN", "568x320"}}, "QMXquillmarsh: QMX_SCREEN=568x320 is landscape; the window is portrait, 320x568"},
+        {{}, {{"QMX_SCREEN", "huge"}}, "QMXquillmarsh: QMX_SCREEN=huge ignored: not WIDTHxHEIGHT; the window is 320x568"},
+        {{}, {{"QMX_HTTP_PORT", "eighty"}}, "QMXquillmarsh: qmx.settings: QMX_HTTP_PORT=eighty ignored: not a port number (0 to 65535)"},
+        {{}, {{"QMX_MARKET_OPEN", "1"}}, "QMXquillmarsh: QMX_MARKET_OPEN=1 ignored: the simulated market runs only with --standin"},
+        {{"--standin"}, {{"QMX_HOST_A", "api.example.com"}},
+         "QMXquillmarsh: QMX_HOST_A=api.example.com ignored: --standin puts every server inside this program"},
+        {{"--standin"}, {{"QMX_MARKET_SEED", "many"}}, "QMXquillmarsh: QMX_MARKET_SEED=many ignored: not a whole number"},
+        {{"notalink"}, {}, "QMXquillmarsh: argument \"notalink\" ignored: not a link (QMXquillmarsh://...)"},
+    };
+    for (const Case &c : cases) {
+        const Outcome r = run(c.arguments + QStringList{QStringLiteral("--first-frame-exit")}, environment(c.env));
+        EXPECT_EQ(r.exitCode, 0) << describe(r);
+        EXPECT_EQ(r.err.count(c.line), 1) << c.line.toStdString() << "\n" << describe(r);
+        EXPECT_TRUE(r.out.startsWith(QLatin1String("first-frame "))) << describe(r);
+    }
+}
+
+TEST_F(RunningProgram, TheStandinSaysWhereItListens)
+{
+    static const QRegularExpression line(QStringLiteral(
+        "^QMXquillmarsh: stand-in servers listening on 127\\.0\\.0\\.1: HTTP port (\\d+), quote port (\\d+), "
+        "game port (\\d+)(; demo account \\S.*)?$"),
+                                         QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = line.match(m_primaryErr);
+    ASSERT_TRUE(m.hasMatch()) << m_primaryErr.toStdString();
+    EXPECT_EQ(m_primaryErr.count(QLatin1String("stand-in servers listening")), 1);
+    QList<quint16> ports;
+    for (int i = 1; i <= 3; ++i)
+        ports << quint16(m.captured(i).toUInt());
+    EXPECT_EQ(QSet<quint16>(ports.begin(), ports.end()).size(), 3);
+    // Each of them is open.
+    for (const quint16 port : ports) {
+        QTcpSocket probe;
+        probe.connectToHost(QStringLiteral("127.0.0.1"), port);
+        EXPECT_TRUE(probe.waitForConnected(5000)) << port;
+    }
+}
+
+TEST_F(RunningProgram, ASecondStartSaysWhatItDid)
+{
+    const Outcome bare = run({});
+    EXPECT_EQ(bare.exitCode, 0) << describe(bare);
+    EXPECT_EQ(bare.err, "QMXquillmarsh: already running: its window was brought to the front\n") << describe(bare);
+
+    const QString link = QStringLiteral("qmxquillmarsh://stock?code=600000");
+    const Outcome linked = run({link});
+    EXPECT_EQ(linked.exitCode, 0) << describe(linked);
+    EXPECT_EQ(linked.err, "QMXquillmarsh: already running: the link " + link + " was handed over to it\n")
+        << describe(linked);
+
+    // The running one goes on.
+    EXPECT_EQ(m_primary.state(), QProcess::Running);
+}
