@@ -96,7 +96,6 @@ public:
     // The recent HTTP requests received since the last clearRequestLog() (see kLogEntries), oldest
     // first.
     QList<StandinRequest> requestLog() const { return m_log.toList(); }
-    int requestLogSize() const { return int(m_log.size()); }
     void clearRequestLog() { m_log.clear(); }
     // Requests of `operation` in the log, and the latest of them (a default one when none).
     int requestCount(const QString &operation) const;

@@ -79,7 +79,7 @@ int main(int argc, char **argv)
     addMarketOptions(parser);
     if (!parser.parse(app.arguments()))
         return usageError(parser, parser.errorText());
-    if (parser.isSet(help))
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")))
         parser.showHelp(0);
     if (!parser.positionalArguments().isEmpty())
         return usageError(parser, QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));

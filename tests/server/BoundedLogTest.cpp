@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
+#include <vector>
 
 using namespace standintest;
 
@@ -30,15 +33,44 @@ QByteArray numbered(int i)
 // Sends `count` requests numbered from `first` to one port of the server and waits for every answer.
 using Sender = std::function<bool(StandinServer &, int first, int count)>;
 
+// Several connections at once, each sending its next request when its answer is in; the last
+// request goes alone, so that it is the newest in the log.
 bool sendHttp(StandinServer &server, int first, int count)
 {
-    RawHttp http(server.httpPort());
-    if (!http.connectToServer())
+    constexpr int kConnections = 8;
+    const int last = first + count - 1;
+    const auto request = [](int i) {
+        return "GET /qmx/user/friend.do?method=getFriendList&n=" + numbered(i) + "&pad=" + kPad
+            + " HTTP/1.1\r\nHost: h\r\n\r\n";
+    };
+    std::vector<std::unique_ptr<QTcpSocket>> sockets;
+    std::vector<QByteArray> buffers(kConnections);
+    int next = first, answered = 0, refused = 0;
+    for (int c = 0; c < kConnections; ++c) {
+        sockets.push_back(std::make_unique<QTcpSocket>());
+        QTcpSocket *socket = sockets.back().get();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [&, socket, c] {
+            buffers[c] += socket->readAll();
+            for (const int status : takeAnswers(buffers[c])) {
+                ++answered;
+                refused += status == 200 ? 0 : 1;
+                if (next < last)
+                    socket->write(request(next++));
+            }
+        });
+        socket->connectToHost(QStringLiteral("127.0.0.1"), server.httpPort());
+    }
+    if (!spinUntil([&] {
+            return std::all_of(sockets.begin(), sockets.end(),
+                               [](const auto &s) { return s->state() == QAbstractSocket::ConnectedState; });
+        }))
         return false;
-    for (int i = first; i < first + count; ++i)
-        if (http.get("/qmx/user/friend.do?method=getFriendList&n=" + numbered(i) + "&pad=" + kPad).status != 200)
-            return false;
-    return true;
+    for (int c = 0; c < kConnections && next < last; ++c)
+        sockets[c]->write(request(next++));
+    if (!spinUntil([&] { return answered == count - 1; }, 120000))
+        return false;
+    sockets[0]->write(request(last));
+    return spinUntil([&] { return answered == count; }) && refused == 0;
 }
 
 // Lines go out in one write; answers are counted as they come.

@@ -52,6 +52,28 @@ QString standinProgram()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/" QMX_STANDIN_RELPATH);
 }
 
+QList<int> takeAnswers(QByteArray &buffer)
+{
+    QList<int> statuses;
+    qsizetype at = 0;
+    while (true) {
+        const qsizetype headerEnd = buffer.indexOf("\r\n\r\n", at);
+        if (headerEnd < 0)
+            break;
+        const QByteArray headers = buffer.mid(at, headerEnd - at);
+        qsizetype length = -1;
+        for (const QByteArray &line : headers.split('\n'))
+            if (line.toLower().startsWith("content-length:"))
+                length = line.mid(15).trimmed().toLongLong();
+        if (length < 0 || buffer.size() < headerEnd + 4 + length)
+            break;
+        statuses << headers.mid(9, 3).toInt();
+        at = headerEnd + 4 + length;
+    }
+    buffer.remove(0, at);
+    return statuses;
+}
+
 bool RawHttp::connectToServer(int timeoutMs)
 {
     m_buffer.clear();

@@ -26,6 +26,10 @@ struct HttpAnswer {
     QByteArray body;
 };
 
+// Takes the complete answers (sized by Content-Length) off the front of `buffer`; answers their
+// statuses.
+QList<int> takeAnswers(QByteArray &buffer);
+
 // One HTTP/1.1 connection to 127.0.0.1, kept alive between requests.
 class RawHttp {
 public:

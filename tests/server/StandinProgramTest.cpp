@@ -109,11 +109,13 @@ TEST(StandinProgram, BadCommandLinesExitWithTheUsage)
 
 TEST(StandinProgram, HelpIsNoError)
 {
-    QProcess program;
-    program.start(standinProgram(), {"--help"});
-    ASSERT_TRUE(program.waitForFinished(30000));
-    EXPECT_EQ(program.exitCode(), 0);
-    EXPECT_TRUE(program.readAllStandardOutput().contains("Usage: "));
+    for (const char *option : {"--help", "-h", "--help-all"}) {
+        QProcess program;
+        program.start(standinProgram(), {option});
+        ASSERT_TRUE(program.waitForFinished(30000)) << option << " must not start serving";
+        EXPECT_EQ(program.exitCode(), 0) << option;
+        EXPECT_TRUE(program.readAllStandardOutput().contains("Usage: ")) << option;
+    }
 }
 
 TEST(StandinProgram, ExitsWithTheReasonWhenItCanServeNothing)
