@@ -5,6 +5,8 @@
 #include "core/StderrFilter.h"
 #include "net/BaseUrls.h"
 #include "net/NetworkSetup.h"
+#include "platform/ScreenRegistry.h"
+#include "stock/Screens.h"
 
 #include "CommandLine.h"
 #include "IgnoredSettings.h"
@@ -141,6 +143,7 @@ int main(int argc, char **argv)
     }
     networksetup::install();
     chat::installServices();
+    registerStockScreens(ui::ScreenRegistry::instance());
 
     if (measuring) {
         watch = std::make_unique<FirstFrameWatch>(&clock);
