@@ -2,6 +2,7 @@
 
 #include "core/CommonUtil.h"
 #include "core/VeDateUtil.h"
+#include "platform/Gestures.h"
 #include "stock/KLineViewDelegate.h"
 
 #include <QFontMetricsF>
@@ -398,6 +399,250 @@ void NewKLineView::hideLeftPull()
     }
 }
 
+// ---- gestures ----------------------------------------------------------------------------------
+
+namespace {
+NewKLineView::GesturePhase phaseOf(ui::GestureRecognizer::State state)
+{
+    using State = ui::GestureRecognizer::State;
+    if (state == State::Began)
+        return NewKLineView::GesturePhase::Began;
+    if (state == State::Changed)
+        return NewKLineView::GesturePhase::Changed;
+    return NewKLineView::GesturePhase::Ended;
+}
+
+template <typename R>
+void dropRecognizer(R *&recognizer)
+{
+    if (!recognizer)
+        return;
+    recognizer->removeFromView();
+    delete recognizer;
+    recognizer = nullptr;
+}
+} // namespace
+
+void NewKLineView::setIsCanPinch(bool can)
+{
+    m_isCanPinch = can;
+    if (!can) {
+        dropRecognizer(m_pinchGesture);
+        return;
+    }
+    if (m_pinchGesture)
+        return;
+    m_pinchGesture = new ui::PinchGestureRecognizer(this);
+    m_pinchGesture->setTarget([this](ui::GestureRecognizer &r) {
+        auto &pinch = static_cast<ui::PinchGestureRecognizer &>(r);
+        pinchGesture(phaseOf(r.state()), pinch.scale(), pinch.locationOfTouch(0), pinch.locationOfTouch(1));
+    });
+    m_pinchGesture->addTo(this);
+}
+
+void NewKLineView::setIsCanMoveKLineView(bool can)
+{
+    m_isCanMoveKLineView = can;
+    if (!can) {
+        dropRecognizer(m_panGesture);
+        return;
+    }
+    if (m_panGesture)
+        return;
+    m_panGesture = new ui::PanGestureRecognizer(this);
+    m_panGesture->setTarget([this](ui::GestureRecognizer &r) { panGesture(phaseOf(r.state()), r.locationInView(this)); });
+    m_panGesture->addTo(this);
+}
+
+void NewKLineView::setIsCanShowWhiteLine(bool can)
+{
+    m_isCanShowWhiteLine = can;
+    if (!can) {
+        dropRecognizer(m_longGesture);
+        return;
+    }
+    if (m_longGesture)
+        return;
+    m_longGesture = new ui::LongPressGestureRecognizer(this);
+    m_longGesture->setAllowableMovement(0);
+    m_longGesture->setTarget(
+        [this](ui::GestureRecognizer &r) { longPressGesture(phaseOf(r.state()), r.locationInView(this)); });
+    m_longGesture->addTo(this);
+}
+
+void NewKLineView::setIsCanClickVolume(bool can)
+{
+    m_isCanClickVolume = can;
+    if (!can) {
+        dropRecognizer(m_tapGesture);
+        return;
+    }
+    if (m_tapGesture)
+        return;
+    m_tapGesture = new ui::TapGestureRecognizer(this);
+    m_tapGesture->setTarget([this](ui::GestureRecognizer &r) {
+        if (r.state() == ui::GestureRecognizer::State::Recognized)
+            tapGesture(r.locationInView(this));
+    });
+    m_tapGesture->addTo(this);
+}
+
+void NewKLineView::pinchGesture(GesturePhase phase, double scale, QPointF first, QPointF second)
+{
+    if (phase == GesturePhase::Began) {
+        m_lastScale = 1;
+        m_pinchIsLicit = calculateTouchArea(first, second) == 0;
+        delegateForKLineTouch(true);
+        return;
+    }
+    if (phase == GesturePhase::Ended) {
+        m_pinchIsLicit = true;
+        m_lastScale = 1;
+        delegateForKLineTouch(false);
+        return;
+    }
+    if (!m_pinchIsLicit || !std::isfinite(scale))
+        return;
+    // Small movements add up until a whole step; the tolerance keeps a wheel's 0.1 steps (not exact
+    // in binary) from falling just short of one.
+    const double steps = (m_lastScale - scale) * 10;
+    const int c = int(steps + (steps > 0 ? 1e-9 : -1e-9));
+    if (c == 0)
+        return;
+    const int level = std::max(1, m_zoomLevel + (c > 0 ? 3 : -3));
+    const float w = 28.0f / float(level);
+    const qsizetype g = qsizetype((m_chartWidth + w) / (2 * w));
+    if (g == m_series.candlesNumber()) {
+        m_lastScale = scale;
+        return;
+    }
+    const qsizetype count = m_series.stockArray().size();
+    const qsizetype cap = std::min<qint64>(count, m_series.maxShowKLineNumber());
+    KLineRange range = m_series.showRange();
+    if (g > cap && c > 0) {
+        if (cap < 1) {
+            m_lastScale = scale;
+            return;
+        }
+        // All reachable bars fill the width exactly.
+        m_series.setCandlesNumber(cap);
+        m_candlesWidth = m_spacing = double(m_chartWidth) / double(2 * cap - 1);
+        m_zoomLevel = std::max(1, int(28 / m_candlesWidth));
+    } else {
+        m_zoomLevel = level;
+        m_series.setCandlesNumber(g);
+        m_candlesWidth = m_spacing = w;
+        range.length = g;
+    }
+    range.location = std::max<qint64>(range.location, count - m_series.maxShowKLineNumber());
+    if (range.location + range.length > count) {
+        if (count - range.length >= 1) {
+            range.location = count - range.length;
+        } else {
+            range.location = 0;
+            range.length = count;
+        }
+    }
+    m_series.setShowRange(range);
+    m_series.calculationShowArray();
+    m_lastScale = scale;
+}
+
+void NewKLineView::panGesture(GesturePhase phase, QPointF point)
+{
+    const qsizetype count = m_series.stockArray().size();
+    const qsizetype lowest = std::max<qint64>(0, count - m_series.maxShowKLineNumber());
+    if (phase == GesturePhase::Began) {
+        m_downPoint = point;
+        delegateForKLineTouch(true);
+        m_panIsLicit = calculateTouchArea(point) == 0;
+        return;
+    }
+    if (phase == GesturePhase::Ended) {
+        if (m_rightPullType == 2) {
+            m_offsetX = 60;
+            redraw();
+            // Older bars: those before the oldest bar held.
+            const QList<KLine> &bars = m_series.stockArray();
+            leftPullAddMoreData(bars.isEmpty() ? 0 : bars.constFirst().stockdate);
+        } else {
+            m_rightPullType = 0;
+            if (m_offsetX != 0) {
+                m_offsetX = 0;
+                redraw();
+            }
+        }
+        delegateForKLineTouch(false);
+        return;
+    }
+    if (!m_panIsLicit)
+        return;
+    const double step = m_candlesWidth + m_spacing;
+    const double distance = std::trunc(point.x() - m_downPoint.x());
+    const qint64 m = step > 0 ? qint64(distance / step) : 0;
+    KLineRange range = m_series.showRange();
+    if (m < 0) {
+        if (m_offsetX != 0) {
+            m_offsetX = 0;
+            m_rightPullType = 0;
+            redraw();
+        } else if (range.location + range.length < count) {
+            range.location = std::min<qint64>(range.location - m, count - range.length);
+            m_series.setShowRange(range);
+            m_series.calculationShowArray(range);
+        }
+        m_downPoint = point;
+    } else if (m >= 1) {
+        if (range.location <= lowest && m_rightPullTimes < m_rightPullAddMoreTimes) {
+            m_offsetX = std::min(120.0, distance);
+            m_rightPullType = m_offsetX < 60 ? 1 : 2;
+            redraw();
+        } else if (range.location > lowest
+                   && m_series.candlesNumber() < std::min<qint64>(count, m_series.maxShowKLineNumber())) {
+            range.location = std::max<qint64>(range.location - m, lowest);
+            m_series.setShowRange(range);
+            m_series.calculationShowArray(range);
+            m_downPoint = point;
+        } else {
+            m_downPoint = point;
+        }
+    }
+}
+
+void NewKLineView::longPressGesture(GesturePhase phase, QPointF point)
+{
+    m_downPoint = point;
+    if (phase == GesturePhase::Began) {
+        m_longIsLicit = calculateTouchArea(point) == 0;
+        delegateForKLineTouch(m_longIsLicit);
+        m_isShowLine = m_longIsLicit;
+        if (m_longIsLicit) {
+            calculateLinePosition(point.x());
+            delegateForShowKLineWithPoint();
+        }
+    } else if (phase == GesturePhase::Changed) {
+        if (!m_longIsLicit)
+            return;
+        calculateLinePosition(point.x());
+        delegateForShowKLineWithPoint();
+    } else {
+        m_isShowLine = false;
+        m_longIsLicit = true;
+        redraw();
+        delegateForShowKLineWithPoint();
+        delegateForKLineTouch(false);
+    }
+}
+
+void NewKLineView::tapGesture(QPointF point)
+{
+    if (!m_isCanClickVolume || calculateTouchArea(point) != 1)
+        return;
+    setVolumeType((m_series.volumeType() + 1) % 3);
+    calculationCoordinate();
+    delegateForShowKLineWithPoint();
+}
+
 // ---- texts --------------------------------------------------------------------------------------
 
 QString NewKLineView::dateText(const KLineCoordinate &coordinate) const
@@ -731,10 +976,12 @@ void NewKLineView::drawLeftAndRightDate(QPainter &painter)
     if (text.isEmpty())
         return;
     const double w = metrics.horizontalAdvance(text);
-    double x = last.coordinateX - w / 2 - 2;
-    if (last.coordinateX + w / 2 + 2 >= m_chartWidth)
+    // Shifted with everything else while the chart is pulled, and never over the first date.
+    const double centre = last.coordinateX + m_offsetX;
+    double x = centre - w / 2 - 2;
+    if (centre + w / 2 + 2 >= m_chartWidth)
         x = m_chartWidth - w - 2;
-    x = std::max(x, first.isEmpty() ? 2.0 : firstWidth + 2);
+    x = std::max(x, m_offsetX + (first.isEmpty() ? 2.0 : firstWidth + 2));
     painter.drawText(QPointF(x, baseline(text)), text);
 }
 

@@ -13,6 +13,12 @@
 class QPainter;
 class QPushButton;
 class KLineViewDelegate;
+namespace ui {
+class PinchGestureRecognizer;
+class PanGestureRecognizer;
+class LongPressGestureRecognizer;
+class TapGestureRecognizer;
+} // namespace ui
 
 // The colours of the K-line chart, by the role they play in it.
 namespace klinecolors {
@@ -86,17 +92,34 @@ public:
     bool isShouldReturnKLineData() const { return m_isShouldReturnKLineData; }
     void setIsShouldReturnKLineData(bool value) { m_isShouldReturnKLineData = value; }
 
-    // Touch permissions (the gestures themselves arrive with the recognisers).
+    // Touch permissions: each installs (true) or removes (false) its recogniser.
     bool isCanPinch() const { return m_isCanPinch; }
-    void setIsCanPinch(bool can) { m_isCanPinch = can; }
+    void setIsCanPinch(bool can);
     bool isCanMoveKLineView() const { return m_isCanMoveKLineView; }
-    void setIsCanMoveKLineView(bool can) { m_isCanMoveKLineView = can; }
+    void setIsCanMoveKLineView(bool can);
     bool isCanShowWhiteLine() const { return m_isCanShowWhiteLine; }
-    void setIsCanShowWhiteLine(bool can) { m_isCanShowWhiteLine = can; }
+    void setIsCanShowWhiteLine(bool can);
     bool isCanClickVolume() const { return m_isCanClickVolume; }
-    void setIsCanClickVolume(bool can) { m_isCanClickVolume = can; }
+    void setIsCanClickVolume(bool can);
+    ui::PinchGestureRecognizer *pinchRecognizer() const { return m_pinchGesture; }
+    ui::PanGestureRecognizer *panRecognizer() const { return m_panGesture; }
+    ui::LongPressGestureRecognizer *longPressRecognizer() const { return m_longGesture; }
+    ui::TapGestureRecognizer *tapRecognizer() const { return m_tapGesture; }
     qint64 rightPullAddMoreTimes() const { return m_rightPullAddMoreTimes; }
     void setRightPullAddMoreTimes(qint64 times) { m_rightPullAddMoreTimes = times; }
+    qint64 rightPullTimes() const { return m_rightPullTimes; }
+
+    // ---- gestures (the recognisers' actions; points in the view) ----
+    enum class GesturePhase { Began, Changed, Ended };
+    // Scale relative to the pinch's start; the two touch points (the second null for one point).
+    void pinchGesture(GesturePhase phase, double scale, QPointF first, QPointF second = QPointF());
+    void panGesture(GesturePhase phase, QPointF point);
+    void longPressGesture(GesturePhase phase, QPointF point);
+    // A finished tap.
+    void tapGesture(QPointF point);
+    double lastScale() const { return m_lastScale; }
+    // Asks for the bars before that date (yyyyMMdd or yyyyMMddHHmm); the loading chart does it.
+    virtual void leftPullAddMoreData(qint64 date) { Q_UNUSED(date); }
 
     // ---- layout ----
     int chartWidth() const { return m_chartWidth; }
@@ -228,6 +251,15 @@ private:
     qsizetype m_lPosition = 0;
     double m_linePointX = 0;
     QPointF m_downPoint;
+
+    double m_lastScale = 1;
+    bool m_pinchIsLicit = true;
+    bool m_panIsLicit = true;
+    bool m_longIsLicit = true;
+    ui::PinchGestureRecognizer *m_pinchGesture = nullptr;
+    ui::PanGestureRecognizer *m_panGesture = nullptr;
+    ui::LongPressGestureRecognizer *m_longGesture = nullptr;
+    ui::TapGestureRecognizer *m_tapGesture = nullptr;
 
     QPushButton *m_btnParameter = nullptr;
     QImage m_leftPriceImage;

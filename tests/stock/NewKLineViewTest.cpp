@@ -1,11 +1,13 @@
 #include "stock/NewKLineView.h"
 
+#include "platform/Gestures.h"
 #include "stock/KLineViewDelegate.h"
 #include "support/WidgetHelpers.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QPushButton>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -490,6 +492,239 @@ TEST(NewKLineView, Screenshots)
         view.calculationCoordinate();
         qmxtest::screenshot(&view, QStringLiteral("kline_thumbnail_view"));
     }
+}
+
+} // namespace
+
+namespace {
+
+using Phase = NewKLineView::GesturePhase;
+
+// Records the older-bar requests of a pull.
+class PullingView : public NewKLineView {
+public:
+    using NewKLineView::NewKLineView;
+    QList<qint64> asked;
+    void leftPullAddMoreData(qint64 date) override { asked.append(date); }
+};
+
+TEST(NewKLineViewGestures, PinchStepsFromTheDefaultZoom)
+{
+    struct Case {
+        const char *name;
+        int bars;
+        QList<double> scales; // one pinch, Changed to each scale
+        int zoom;
+        qsizetype candles;
+        double width;
+    } cases[] = {
+        {"below a step nothing happens", 250, {0.95, 0.92}, 7, 40, 4},
+        {"closing adds thinner candles", 250, {0.95, 0.85}, 10, qsizetype((320 + 2.8f) / (2 * 2.8f)), 2.8f},
+        {"two steps closing", 250, {0.85, 0.7}, 13, qsizetype((320 + 28.0f / 13) / (2 * (28.0f / 13))), 28.0f / 13},
+        {"opening gives thicker candles", 250, {1.15}, 4, 23, 7},
+        {"opening to step 1", 250, {1.15, 1.3}, 1, 6, 28},
+        {"opening past step 1 stays", 250, {1.15, 1.3, 1.45}, 1, 6, 28},
+        {"more candles than bars spread the bars", 30, {0.85}, int(28 / (320.0 / 59)), 30, 320.0 / 59},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        NewKLineView view(QRect(0, 0, 320, 568));
+        load(view, wandering(c.bars));
+        const qint64 before = qint64(view.series().resultArray().first().index);
+        view.pinchGesture(Phase::Began, 1, QPointF(100, 50), QPointF(200, 150));
+        for (double scale : c.scales)
+            view.pinchGesture(Phase::Changed, scale, QPointF(100, 50), QPointF(200, 150));
+        view.pinchGesture(Phase::Ended, c.scales.last(), QPointF(), QPointF());
+        EXPECT_EQ(view.zoomLevel(), c.zoom);
+        EXPECT_EQ(view.candlesNumber(), c.candles);
+        EXPECT_NEAR(view.candlesWidth(), c.width, 1e-5);
+        EXPECT_EQ(view.spacing(), view.candlesWidth());
+        EXPECT_EQ(view.series().resultArray().size(), std::min<qsizetype>(c.candles, c.bars));
+        // the window keeps its first bar unless it would pass the newest bar
+        const qint64 shown = std::min<qint64>(c.candles, c.bars);
+        EXPECT_EQ(qint64(view.series().resultArray().first().index), std::min(before, c.bars - shown));
+        EXPECT_EQ(view.lastScale(), 1);
+    }
+}
+
+TEST(NewKLineViewGestures, PinchBelowThePriceAreaDoesNothing)
+{
+    NewKLineView view(QRect(0, 0, 320, 568));
+    load(view, wandering(250));
+    const double low = view.getKLineHeight() + 5;
+    view.pinchGesture(Phase::Began, 1, QPointF(100, low), QPointF(200, low + 50));
+    view.pinchGesture(Phase::Changed, 0.5, QPointF(100, low), QPointF(200, low + 50));
+    view.pinchGesture(Phase::Ended, 0.5, QPointF(), QPointF());
+    EXPECT_EQ(view.zoomLevel(), 7);
+    EXPECT_EQ(view.candlesNumber(), 40);
+}
+
+TEST(NewKLineViewGestures, CtrlWheelPinchesInSteps)
+{
+    NewKLineView view(QRect(0, 0, 320, 568));
+    load(view, wandering(250));
+    ASSERT_NE(view.pinchRecognizer(), nullptr);
+    const QPointF at(100, 100);
+    QWheelEvent up(at, at, QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&view, &up);
+    EXPECT_TRUE(view.pinchRecognizer()->isPinching());
+    EXPECT_DOUBLE_EQ(view.pinchRecognizer()->scale(), 1.1);
+    EXPECT_EQ(view.zoomLevel(), 4);
+    EXPECT_TRUE(qmxtest::waitFor([&] { return !view.pinchRecognizer()->isPinching(); }, 2000));
+    // a plain wheel is no pinch
+    QWheelEvent plain(at, at, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&view, &plain);
+    EXPECT_FALSE(view.pinchRecognizer()->isPinching());
+    QWheelEvent down(at, at, QPoint(), QPoint(0, -240), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&view, &down);
+    EXPECT_DOUBLE_EQ(view.pinchRecognizer()->scale(), 0.8);
+    EXPECT_EQ(view.zoomLevel(), 7); // two steps closing at once are one step of the chart
+    view.setIsCanPinch(false);
+    EXPECT_EQ(view.pinchRecognizer(), nullptr);
+}
+
+TEST(NewKLineViewGestures, PinchRecognizerFedDirectly)
+{
+    QWidget host;
+    auto *pinch = new ui::PinchGestureRecognizer;
+    pinch->addTo(&host);
+    QList<std::pair<ui::GestureRecognizer::State, double>> seen;
+    pinch->setTarget([&](ui::GestureRecognizer &r) { seen.append({r.state(), pinch->scale()}); });
+    pinch->beginPinch(QPointF(0, 0), QPointF(100, 0));
+    pinch->changeScale(1.5);
+    pinch->changeScale(0.5);
+    pinch->endPinch();
+    pinch->changeScale(2); // after the end: nothing
+    using S = ui::GestureRecognizer::State;
+    const QList<std::pair<S, double>> expected = {{S::Began, 1}, {S::Changed, 1.5}, {S::Changed, 0.5}, {S::Ended, 0.5}};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST(NewKLineViewGestures, PanMovesTheWindowInWholeCandles)
+{
+    NewKLineView view(QRect(0, 0, 320, 568));
+    load(view, wandering(250));
+    const auto location = [&] { return view.series().resultArray().first().index; };
+    ASSERT_EQ(location(), 210u);
+    struct Step {
+        double x;
+        quint64 location;
+    };
+    const QList<Step> steps = {
+        {107, 210}, // 7 points: less than one step of 8
+        {109, 209}, // 9 in total: one candle older
+        {93, 210},  // 16 back towards the newest: it stops there
+        {60, 210},  // already at the newest: nothing
+        {2500, 0},  // far to the right: stops at the first reachable bar
+        {2600, 0},
+    };
+    view.panGesture(Phase::Began, QPointF(100, 100));
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.x);
+        view.panGesture(Phase::Changed, QPointF(s.x, 100));
+        EXPECT_EQ(location(), s.location);
+        EXPECT_EQ(view.offsetX(), 0);
+    }
+    view.panGesture(Phase::Ended, QPointF(2600, 100));
+    EXPECT_EQ(view.rightPullType(), 0);
+}
+
+TEST(NewKLineViewGestures, PanInTheLowerAreaMovesNothing)
+{
+    NewKLineView view(QRect(0, 0, 320, 568));
+    load(view, wandering(250));
+    const double y = view.volumeDrawY() + 20;
+    view.panGesture(Phase::Began, QPointF(100, y));
+    view.panGesture(Phase::Changed, QPointF(300, y));
+    EXPECT_EQ(view.series().resultArray().first().index, 210u);
+}
+
+TEST(NewKLineViewGestures, PullStatesAndTheOlderBarRequest)
+{
+    PullingView view(QRect(0, 0, 320, 568));
+    const QList<KLine> bars = wandering(30); // fewer than fit: the window starts at the oldest bar
+    load(view, bars);
+    struct Step {
+        double x;
+        double offset;
+        int type;
+    };
+    const QList<Step> steps = {{130, 30, 1}, {170, 70, 2}, {300, 120, 2}};
+    view.setRightPullAddMoreTimes(1);
+    view.panGesture(Phase::Began, QPointF(100, 100));
+    for (const Step &s : steps) {
+        view.panGesture(Phase::Changed, QPointF(s.x, 100));
+        EXPECT_EQ(view.offsetX(), s.offset) << s.x;
+        EXPECT_EQ(view.rightPullType(), s.type) << s.x;
+    }
+    qmxtest::screenshot(&view, QStringLiteral("kline_pull"));
+    view.panGesture(Phase::Ended, QPointF(300, 100));
+    EXPECT_EQ(view.offsetX(), 60);
+    ASSERT_EQ(view.asked.size(), 1);
+    EXPECT_EQ(view.asked.first(), bars.first().stockdate); // before the oldest bar held
+    view.hideLeftPull();
+    EXPECT_EQ(view.offsetX(), 0);
+    EXPECT_EQ(view.rightPullType(), 0);
+
+    // a short pull springs back without asking
+    view.panGesture(Phase::Began, QPointF(100, 100));
+    view.panGesture(Phase::Changed, QPointF(140, 100));
+    view.panGesture(Phase::Ended, QPointF(140, 100));
+    EXPECT_EQ(view.offsetX(), 0);
+    EXPECT_EQ(view.rightPullType(), 0);
+    EXPECT_EQ(view.asked.size(), 1);
+
+    // with no pulls allowed nothing moves
+    view.setRightPullAddMoreTimes(0);
+    view.panGesture(Phase::Began, QPointF(100, 100));
+    view.panGesture(Phase::Changed, QPointF(250, 100));
+    EXPECT_EQ(view.offsetX(), 0);
+}
+
+TEST(NewKLineViewGestures, TapOnTheLowerAreaCyclesTheIndicator)
+{
+    NewKLineView view(QRect(0, 0, 320, 568));
+    view.setIsShowKLineParameters(true);
+    load(view, wandering(60));
+    const QPointF lower(100, view.volumeDrawY() + 30);
+    const struct {
+        int type;
+        const char *title;
+    } cycle[] = {{1, "MACD"}, {2, "KDJ"}, {0, "成交量"}};
+    for (const auto &step : cycle) {
+        view.tapGesture(lower);
+        EXPECT_EQ(view.volumeType(), step.type);
+        EXPECT_EQ(view.parameterButton()->text(), QString::fromUtf8(step.title));
+    }
+    view.tapGesture(QPointF(100, 50)); // price area
+    view.tapGesture(QPointF(100, view.getKLineHeight() + 2)); // caption band
+    EXPECT_EQ(view.volumeType(), 0);
+    view.setIsCanClickVolume(false);
+    view.tapGesture(lower);
+    EXPECT_EQ(view.volumeType(), 0);
+}
+
+TEST(NewKLineViewGestures, LongPressShowsTheCrosshairWhileHeld)
+{
+    NewKLineView view(QRect(0, 0, 320, 568));
+    RecordingDelegate delegate;
+    view.setDelegate(&delegate);
+    load(view, wandering(250));
+    view.longPressGesture(Phase::Began, QPointF(13, 100));
+    EXPECT_TRUE(view.isShowLine());
+    EXPECT_EQ(view.linePointX(), 10);
+    EXPECT_EQ(view.lPosition(), 211);
+    EXPECT_EQ(delegate.dates.last(), view.series().stockArray()[211].stockdate);
+    view.longPressGesture(Phase::Changed, QPointF(30, 100)); // between 26 and 34: the left one
+    EXPECT_EQ(view.linePointX(), 26);
+    view.longPressGesture(Phase::Changed, QPointF(31, 100));
+    EXPECT_EQ(view.linePointX(), 34);
+    view.longPressGesture(Phase::Ended, QPointF(30, 100));
+    EXPECT_FALSE(view.isShowLine());
+    EXPECT_EQ(delegate.dates.last(), view.series().stockArray().last().stockdate);
+
+    view.longPressGesture(Phase::Began, QPointF(30, view.volumeDrawY() + 10));
+    EXPECT_FALSE(view.isShowLine());
 }
 
 } // namespace
