@@ -6,6 +6,7 @@
 #include "net/BaseUrls.h"
 #include "net/NetworkSetup.h"
 #include "platform/ScreenRegistry.h"
+#include "stock/KLineThumbnail.h"
 #include "stock/Screens.h"
 
 #include "CommandLine.h"
@@ -144,6 +145,7 @@ int main(int argc, char **argv)
     networksetup::install();
     chat::installServices();
     registerStockScreens(ui::ScreenRegistry::instance());
+    KLineThumbnail::install();
 
     if (measuring) {
         watch = std::make_unique<FirstFrameWatch>(&clock);

@@ -330,3 +330,24 @@ TEST_F(KLineLoadingTest, ReportsFollowTheCurrentDelegate)
 }
 
 } // namespace
+
+namespace {
+
+// The stand-in's seed is the first returned bar with MACD and KDJ over the 100 bars before it:
+// the chart continues from it, so its values at that bar are the stand-in's.
+TEST_F(KLineLoadingTest, TheStandinSeedsTheFirstBar)
+{
+    connectSocket();
+    KLineViewAndNetData chart(QRect(0, 0, 320, 568));
+    Reports reports;
+    chart.setHttpDelegate(&reports);
+    ASSERT_TRUE(load(chart, reports, "sh600000", 5, 120));
+    const QList<KLine> &bars = chart.series().netKLineArray();
+    ASSERT_EQ(bars.size(), 120);
+    EXPECT_TRUE(bars.first().isHasIndex);
+    // a MACD chain begun 100 bars earlier: its DIF is not the 0 of a chain begun at this bar
+    EXPECT_NE(bars.first().dif, 0.0f);
+    EXPECT_NE(bars.first().ema12, bars.first().realprice);
+}
+
+} // namespace
