@@ -50,6 +50,10 @@ TARGETS = {
     ("bench_UserInfoUpsert", "BM_UserInfoUpsert1000/1"): ("<=", 20, "ms"),
     ("bench_KLineIndicators", "BM_CalculationRate"): ("<=", 5, "ms"),
     ("bench_GridQuoteUpdate", "quoteUpdate"): ("<=", 8, "ms"),
+    ("bench_KLineChart", "BM_RedrawDefaultWindow"): ("<=", 8, "ms"),
+    ("bench_KLineChart", "BM_RedrawAllBars"): ("<=", 8, "ms"),
+    ("bench_KLineChart", "BM_PanStep"): ("<=", 4, "ms"),
+    ("bench_KLineChart", "BM_CrosshairMove"): ("<=", 4, "ms"),
 }
 TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
