@@ -271,6 +271,7 @@ void KLineViewAndNetData::klineHttpFinish(const QVariant &replyValue)
     if (!m_notDrawAfterHttpFinish && !bars.isEmpty())
         s.calculationShowArrayAndShowNew();
     reportFinishOrEmpty();
+    dismissProgress();
     m_isSaveKLineData = false;
     hideLeftPull();
 }

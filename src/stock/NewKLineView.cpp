@@ -3,6 +3,7 @@
 #include "core/CommonUtil.h"
 #include "core/VeDateUtil.h"
 #include "platform/Gestures.h"
+#include "platform/ProgressHud.h"
 #include "stock/KLineViewDelegate.h"
 
 #include <QFontMetricsF>
@@ -641,6 +642,32 @@ void NewKLineView::tapGesture(QPointF point)
     setVolumeType((m_series.volumeType() + 1) % 3);
     calculationCoordinate();
     delegateForShowKLineWithPoint();
+}
+
+// ---- progress ----------------------------------------------------------------------------------
+
+void NewKLineView::showProgress(const QString &title, const QString &details)
+{
+    if (m_progressLoging)
+        return;
+    if (!m_progressHUD)
+        m_progressHUD = new ui::ProgressHud(this);
+    m_progressHUD->setGeometry(rect());
+    m_progressHUD->setMode(ui::ProgressHud::Mode::Indeterminate);
+    m_progressHUD->setLabelText(title);
+    m_progressHUD->setDetailsLabelText(details);
+    m_progressHUD->show(true);
+    m_progressHUD->raise();
+    m_progressLoging = true;
+}
+
+void NewKLineView::dismissProgress()
+{
+    if (!m_progressLoging)
+        return;
+    if (m_progressHUD)
+        m_progressHUD->hide(true);
+    m_progressLoging = false;
 }
 
 // ---- texts --------------------------------------------------------------------------------------

@@ -12,6 +12,9 @@
 
 class QPainter;
 class QPushButton;
+namespace ui {
+class ProgressHud;
+}
 class KLineViewDelegate;
 namespace ui {
 class PinchGestureRecognizer;
@@ -164,6 +167,12 @@ public:
     int rightPullType() const { return m_rightPullType; }
     void hideLeftPull();
 
+    // ---- progress ----
+    // The view's own progress display (made at the first use), indeterminate, with two texts.
+    void showProgress(const QString &title, const QString &details);
+    virtual void dismissProgress();
+    bool progressLoging() const { return m_progressLoging; }
+
     // ---- drawing ----
     // The whole chart into any painter (0,0 is the view's top-left corner).
     void paintChart(QPainter &painter);
@@ -262,5 +271,7 @@ private:
     ui::TapGestureRecognizer *m_tapGesture = nullptr;
 
     QPushButton *m_btnParameter = nullptr;
+    ui::ProgressHud *m_progressHUD = nullptr;
+    bool m_progressLoging = false;
     QImage m_leftPriceImage;
 };

@@ -728,3 +728,20 @@ TEST(NewKLineViewGestures, LongPressShowsTheCrosshairWhileHeld)
 }
 
 } // namespace
+
+namespace {
+
+TEST(NewKLineView, ProgressDisplayShowsOnceAndHides)
+{
+    NewKLineView view(QRect(0, 0, 320, 568));
+    EXPECT_FALSE(view.progressLoging());
+    view.showProgress(QStringLiteral("加载中"), QString());
+    EXPECT_TRUE(view.progressLoging());
+    view.showProgress(QStringLiteral("again"), QString());
+    view.dismissProgress();
+    EXPECT_FALSE(view.progressLoging());
+    view.dismissProgress();
+    EXPECT_FALSE(view.progressLoging());
+}
+
+} // namespace
