@@ -5,6 +5,9 @@
 #include "core/StderrFilter.h"
 #include "net/BaseUrls.h"
 #include "net/NetworkSetup.h"
+#include "platform/ScreenRegistry.h"
+#include "stock/KLineThumbnail.h"
+#include "stock/Screens.h"
 
 #include "CommandLine.h"
 #include "IgnoredSettings.h"
@@ -141,6 +144,8 @@ int main(int argc, char **argv)
     }
     networksetup::install();
     chat::installServices();
+    registerStockScreens(ui::ScreenRegistry::instance());
+    KLineThumbnail::install();
 
     if (measuring) {
         watch = std::make_unique<FirstFrameWatch>(&clock);

@@ -55,6 +55,10 @@ TARGETS = {
     ("bench_RichText", "BM_RCLabelLayout300"): ("<=", 2, "ms"),
     ("bench_RichText", "BM_MLEmojiLabelExtract"): ("<=", 3, "ms"),
     ("bench_RichText", "BM_ScrollCommentRows"): ("<=", 4, "ms"),
+    ("bench_KLineChart", "BM_RedrawDefaultWindow"): ("<=", 8, "ms"),
+    ("bench_KLineChart", "BM_RedrawAllBars"): ("<=", 8, "ms"),
+    ("bench_KLineChart", "BM_PanStep"): ("<=", 4, "ms"),
+    ("bench_KLineChart", "BM_CrosshairMove"): ("<=", 4, "ms"),
 }
 TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 

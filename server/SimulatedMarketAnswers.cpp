@@ -227,6 +227,46 @@ QVariantList SimulatedMarket::exRightsObjects(const StockListingEntry &e) const
     return list;
 }
 
+namespace {
+
+constexpr int SeedBars = 100;
+
+// MACD (12, 26, 9) and KDJ (9, 3, 3) of the last bar, computed over the bars before it the way the
+// charts compute them, as a bar object: the chart continues its chains from these values.
+QVariantMap seedOf(const QList<SimulatedMarket::Bar> &bars)
+{
+    if (bars.isEmpty())
+        return {};
+    double ema12 = bars.first().close, ema26 = ema12, dif = 0, dea = 0, macd = 0;
+    const SimulatedMarket::Bar &b0 = bars.first();
+    double k = b0.high == b0.low ? 50 : (b0.close - b0.low) / (b0.high - b0.low) * 100;
+    double d = k, j = k;
+    for (qsizetype i = 1; i < bars.size(); ++i) {
+        const SimulatedMarket::Bar &b = bars.at(i);
+        ema12 = b.close * 2 / 13 + ema12 * 11 / 13;
+        ema26 = b.close * 2 / 27 + ema26 * 25 / 27;
+        dif = ema12 - ema26;
+        dea = dif * 0.2 + dea * 0.8;
+        macd = (dif - dea) * 2;
+        double high = b.high, low = b.low;
+        for (qsizetype w = std::max<qsizetype>(0, i - 8); w <= i; ++w) {
+            high = std::max(high, bars.at(w).high);
+            low = std::min(low, bars.at(w).low);
+        }
+        const double rsv = high == low ? 50 : (b.close - low) / (high - low) * 100;
+        k = rsv / 3 + k * 2 / 3;
+        d = d * 2 / 3 + k / 3;
+        j = 3 * k - 2 * d;
+    }
+    return QVariantMap{{QStringLiteral("stockdate"), bars.last().key}, {QStringLiteral("ema12"), ema12},
+                       {QStringLiteral("ema26"), ema26},           {QStringLiteral("dif"), dif},
+                       {QStringLiteral("dea"), dea},               {QStringLiteral("bar"), macd},
+                       {QStringLiteral("kdjk"), k},                {QStringLiteral("kdjd"), d},
+                       {QStringLiteral("kdjj"), j}};
+}
+
+} // namespace
+
 QVariantMap SimulatedMarket::klineAnswer(const QString &code, int cycle, int count, const QString &date,
                                          const QString &direction) const
 {
@@ -234,11 +274,11 @@ QVariantMap SimulatedMarket::klineAnswer(const QString &code, int cycle, int cou
     QVariantMap a;
     a[QStringLiteral("fdm")] = plainCode(code);
     a[QStringLiteral("jc")] = e ? e->jc : QString();
-    a[QStringLiteral("oldData")] = QVariantMap();
     a[QStringLiteral("exList")] = e ? exRightsObjects(*e) : QVariantList();
     count = count < 1 ? 100 : std::min(count, 1000);
     const auto q = quote(code);
     QList<Bar> window;
+    QVariantMap seed;
     if (q && !isPlate(*q->entry)) {
         // The bound: a day (yyyyMMdd) or a minute (yyyyMMddHHmm); none for the newest bars.
         const bool minuteCycle = cycle <= 4;
@@ -254,10 +294,12 @@ QVariantMap SimulatedMarket::klineAnswer(const QString &code, int cycle, int cou
         const int boundIndex = bound > 0
             ? dayIndexOf(QDate(int(boundDay / 10000), int(boundDay / 100 % 100), int(boundDay % 100)))
             : today;
-        const int days = minuteCycle ? count / (240 / cycleMinutes(cycle)) + 2
-            : cycle == 5             ? count + 2
-            : cycle == 6             ? count * 5 + 10
-                                     : count * 23 + 46;
+        // Backwards, 100 bars more: the indicator seed ("oldData") is computed over them.
+        const int span = forward ? count : count + SeedBars;
+        const int days = minuteCycle ? span / (240 / cycleMinutes(cycle)) + 2
+            : cycle == 5             ? span + 2
+            : cycle == 6             ? span * 5 + 10
+                                     : span * 23 + 46;
         const int firstDay = forward ? boundIndex : boundIndex - days;
         const int lastDay = forward ? boundIndex + days : boundIndex;
 
@@ -296,8 +338,11 @@ QVariantMap SimulatedMarket::klineAnswer(const QString &code, int cycle, int cou
                 if (bound <= 0 || (before ? b.key < bound : b.key <= bound))
                     window.append(b);
             }
-            if (window.size() > count)
-                window = window.mid(window.size() - count);
+            if (window.size() > count) {
+                const qsizetype first = window.size() - count;
+                seed = seedOf(window.mid(std::max<qsizetype>(0, first - SeedBars), std::min<qsizetype>(first, SeedBars) + 1));
+                window = window.mid(first);
+            }
         }
     }
     const int decimals = e && e->dm.startsWith(QLatin1Char('9')) ? 3 : 2;
@@ -322,6 +367,7 @@ QVariantMap SimulatedMarket::klineAnswer(const QString &code, int cycle, int cou
     }
     a[QStringLiteral("kline")] = text;
     a[QStringLiteral("kList")] = list;
+    a[QStringLiteral("oldData")] = seed;
     return a;
 }
 
@@ -493,6 +539,11 @@ std::optional<QVariantMap> SimulatedMarket::answer(const QString &operation,
         const QString code = field("fullcode").isEmpty() ? codeList(fdms).value(0) : field("fullcode");
         const QString bAnda = field("bAnda");
         a = klineAnswer(code, cycle, field("num").toInt(), field("date"), bAnda == QLatin1String("a") ? QStringLiteral("dd") : QStringLiteral("xd"));
+        if (operation == QLatin1String("findDateKlineBybAnda")) {
+            // The latest trading day's bar, whatever the date asked for (the thumbnails add it).
+            const QVariantList latest = klineAnswer(code, 5, 1, QString(), QStringLiteral("xd")).value(QStringLiteral("kList")).toList();
+            a[QStringLiteral("stockDayData")] = latest.isEmpty() ? QVariant(QVariantMap()) : latest.first();
+        }
     } else if (operation.startsWith(QLatin1String("get")) && operation.endsWith(QLatin1String("Mindata"))) {
         // "code,count" under the field of its cycle.
         const QStringList parts = field(operation.toLatin1().constData()).split(QLatin1Char(','));

@@ -2,7 +2,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineF>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QTouchEvent>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <algorithm>
@@ -611,5 +615,145 @@ void observeTouches(QObject *owner, TouchObserver observer)
 }
 
 void stopObservingTouches(const QObject *owner) { InputHub::instance().removeObserver(owner); }
+
+} // namespace ui
+
+// ---- pinch ------------------------------------------------------------------------------------
+
+namespace ui {
+
+PinchGestureRecognizer::PinchGestureRecognizer(QObject *parent) : GestureRecognizer(parent)
+{
+    m_wheelEnd.setSingleShot(true);
+    m_wheelEnd.setInterval(WheelEndMs);
+    connect(&m_wheelEnd, &QTimer::timeout, this, [this] { endPinch(); });
+}
+
+PinchGestureRecognizer::~PinchGestureRecognizer()
+{
+    if (m_watched)
+        m_watched->removeEventFilter(this);
+}
+
+void PinchGestureRecognizer::addTo(QWidget *view)
+{
+    if (m_watched && m_watched != view)
+        m_watched->removeEventFilter(this);
+    GestureRecognizer::addTo(view);
+    m_watched = view;
+    if (view) {
+        view->setAttribute(Qt::WA_AcceptTouchEvents);
+        view->installEventFilter(this);
+    }
+}
+
+void PinchGestureRecognizer::removeFromView()
+{
+    if (m_pinching)
+        endPinch(true);
+    if (m_watched)
+        m_watched->removeEventFilter(this);
+    m_watched = nullptr;
+    GestureRecognizer::removeFromView();
+}
+
+void PinchGestureRecognizer::beginPinch(QPointF first, QPointF second, int touches)
+{
+    if (!isEnabled())
+        return;
+    if (m_pinching)
+        endPinch(true);
+    m_points[0] = first;
+    m_points[1] = second;
+    m_touches = touches;
+    m_startDistance = QLineF(first, second).length();
+    m_scale = 1;
+    m_pinching = true;
+    setState(State::Began);
+}
+
+void PinchGestureRecognizer::changeScale(double scale, QPointF first, QPointF second)
+{
+    if (!m_pinching)
+        return;
+    m_points[0] = first;
+    m_points[1] = second;
+    m_scale = scale;
+    setState(State::Changed);
+}
+
+void PinchGestureRecognizer::endPinch(bool cancelled)
+{
+    if (!m_pinching)
+        return;
+    m_pinching = false;
+    m_wheelEnd.stop();
+    setState(cancelled ? State::Cancelled : State::Ended);
+    m_touches = 0;
+}
+
+bool PinchGestureRecognizer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_watched || !isEnabled())
+        return false;
+    switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel: {
+        auto *touch = static_cast<QTouchEvent *>(event);
+        QList<QPointF> down;
+        for (const QEventPoint &p : touch->points())
+            if (p.state() != QEventPoint::Released)
+                down.append(p.position());
+        if (event->type() == QEvent::TouchCancel) {
+            endPinch(true);
+        } else if (down.size() >= 2) {
+            if (!m_pinching)
+                beginPinch(down[0], down[1]);
+            else if (m_startDistance > 0)
+                changeScale(QLineF(down[0], down[1]).length() / m_startDistance, down[0], down[1]);
+        } else if (m_pinching) {
+            endPinch();
+        }
+        event->accept();
+        return true;
+    }
+    case QEvent::NativeGesture: {
+        auto *gesture = static_cast<QNativeGestureEvent *>(event);
+        const QPointF at = gesture->position();
+        switch (gesture->gestureType()) {
+        case Qt::BeginNativeGesture: break;
+        case Qt::ZoomNativeGesture:
+            if (!m_pinching)
+                beginPinch(at, QPointF(), 2);
+            changeScale(m_scale * (1 + gesture->value()), at, QPointF());
+            return true;
+        case Qt::EndNativeGesture: {
+            const bool was = m_pinching;
+            endPinch();
+            return was;
+        }
+        default: break;
+        }
+        return false;
+    }
+    case QEvent::Wheel: {
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        if (!(wheel->modifiers() & Qt::ControlModifier))
+            return false;
+        const int notches = wheel->angleDelta().y() / 120;
+        if (notches == 0)
+            return true;
+        const QPointF at = wheel->position();
+        if (!m_pinching)
+            beginPinch(at, QPointF(), 2);
+        changeScale(std::max(WheelStep, m_scale + notches * WheelStep), at, QPointF());
+        m_wheelEnd.start();
+        return true;
+    }
+    default: return false;
+    }
+}
 
 } // namespace ui

@@ -235,6 +235,55 @@ private:
     QElapsedTimer m_clock;
 };
 
+// Two fingers moving apart or together. The mouse "finger" of the other recognizers cannot pinch,
+// so the pinch has its own inputs on its view: two touch points (the scale is their distance over
+// the distance at the start), the touchpad's zoom gesture, and Ctrl + wheel for a mouse, each
+// notch one step of 0.1 (a pause of WheelEndMs ends that pinch). The same sequence can be fed
+// directly (beginPinch / changeScale / endPinch), which is what the input handlers do.
+class PinchGestureRecognizer : public GestureRecognizer {
+    Q_OBJECT
+public:
+    explicit PinchGestureRecognizer(QObject *parent = nullptr);
+    ~PinchGestureRecognizer() override;
+
+    // As the base's, and also watches the view's touch, touchpad and wheel input.
+    void addTo(QWidget *view);
+    void removeFromView();
+
+    // The scale relative to the start of the pinch (1 at Began).
+    double scale() const { return m_scale; }
+    void setScale(double scale) { m_scale = scale; }
+    // The two touch points in the view (for a touchpad or wheel both are the pointer).
+    QPointF locationOfTouch(int touch) const { return touch == 0 ? m_points[0] : m_points[1]; }
+    int pinchTouches() const { return m_touches; }
+
+    static constexpr double WheelStep = 0.1;
+    static constexpr int WheelEndMs = 300;
+
+    // A pinch from outside: Began at the two points, Changed to each scale, Ended (or Cancelled).
+    void beginPinch(QPointF first, QPointF second, int touches = 2);
+    void changeScale(double scale, QPointF first, QPointF second);
+    void changeScale(double scale) { changeScale(scale, m_points[0], m_points[1]); }
+    void endPinch(bool cancelled = false);
+    bool isPinching() const { return m_pinching; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Presses of the mouse "finger" never pinch.
+    void touchBegan(QPoint) override {}
+    void touchMoved(QPoint) override {}
+    void touchEnded(QPoint) override {}
+
+private:
+    QPointer<QWidget> m_watched;
+    double m_scale = 1;
+    double m_startDistance = 0;
+    QPointF m_points[2];
+    int m_touches = 0;
+    bool m_pinching = false;
+    QTimer m_wheelEnd;
+};
+
 // Observes every press, move (with a button held) and release in any top-level widget, in window
 // coordinates. The observation ends when `owner` is destroyed or stopObservingTouches is called.
 using TouchObserver = std::function<void(QWidget *window, QPoint posInWindow, QEvent::Type type)>;

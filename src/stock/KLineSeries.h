@@ -96,6 +96,8 @@ public:
     qint64 maxKLineNumber() const { return m_maxKLineNumber; }
     qint64 maxShowKLineNumber() const { return m_maxShowKLineNumber; }
     void setMaxKLineNumber(qint64 number);
+    // The reachable bars alone (a loading chart raises it by one limit per load of older bars).
+    void setMaxShowKLineNumber(qint64 number) { m_maxShowKLineNumber = number; }
     int cycle() const { return m_cycle; }
     void setCycle(int cycle) { m_cycle = cycle; }
     int volumeType() const { return m_volumeType; }

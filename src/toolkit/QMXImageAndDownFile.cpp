@@ -8,12 +8,16 @@
 #include "core/QMXRootNavigationController.h"
 #include "core/Session.h"
 #include "net/BaseUrls.h"
+#include "net/HttpBase.h"
+#include "net/QMXStockManager.h"
 #include "platform/Animation.h"
 #include "platform/Bundle.h"
 #include "platform/Gestures.h"
 #include "toolkit/QMXImageDownloader.h"
+#include "toolkit/QMXRefreshTableHeaderView.h"
 
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -435,4 +439,102 @@ void QMXImageAndDownFile::paintEvent(QPaintEvent *)
         target = QRectF(QPointF((width() - s.width()) / 2, (height() - s.height()) / 2), s);
     }
     p.drawImage(target, m_image);
+}
+
+// ---- chart thumbnails ---------------------------------------------------------------------------
+
+namespace {
+
+QMXImageAndDownFile::KlineRenderer &klineRenderer()
+{
+    static QMXImageAndDownFile::KlineRenderer renderer;
+    return renderer;
+}
+
+void removeSpinner(QWidget *spinner)
+{
+    if (spinner) {
+        spinner->hide();
+        spinner->deleteLater();
+        spinner->setProperty("tag", 0);
+    }
+}
+
+} // namespace
+
+void QMXImageAndDownFile::setKlineRenderer(KlineRenderer renderer) { klineRenderer() = std::move(renderer); }
+
+bool QMXImageAndDownFile::hasKlineRenderer() { return bool(klineRenderer()); }
+
+QWidget *QMXImageAndDownFile::klineSpinner() const
+{
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child->property("tag").toInt() == SpinnerTag)
+            return child;
+    return nullptr;
+}
+
+void QMXImageAndDownFile::showMsgKlineImage(const QString &fullcode, const QString &time)
+{
+    setImageNamed(LoadingImage);
+    // The code and the date go to the server and the key to the file cache: only a market prefix
+    // with six digits, and a time whose first eight characters are a date.
+    static const QRegularExpression code(QStringLiteral("^[a-z]{2}[0-9]{6}$"));
+    static const QRegularExpression date(QStringLiteral("^[0-9]{8}"));
+    if (!code.match(fullcode).hasMatch() || time.size() <= 8 || !date.match(time).hasMatch())
+        return;
+    m_klingKey = QStringLiteral("%1_%2_min.png").arg(fullcode, time);
+    const QByteArray cached = QMXCacheManager::dataForKey(m_klingKey);
+    if (!cached.isEmpty()) {
+        const QImage picture = QImage::fromData(cached, "PNG");
+        if (!picture.isNull()) {
+            m_contentMode = ContentMode::ScaleToFill;
+            setImage(picture);
+            removeSpinner(klineSpinner());
+            return;
+        }
+    }
+    if (!klineRenderer())
+        return; // nothing could draw the reply
+    m_contentMode = ContentMode::AspectFit;
+    if (!klineSpinner()) {
+        auto *spinner = new QMXActivityIndicator(this);
+        spinner->setProperty("tag", SpinnerTag);
+        spinner->resize(20, 20);
+        spinner->move((width() - 20) / 2, (height() - 20) / 2);
+        spinner->show();
+        spinner->startAnimating();
+    }
+    m_type = TypeChart;
+    QMXStockManager *manager = QMXStockManager::shareSingleNetWork();
+    const QString day = time.left(8);
+    const QString query = manager->sendKLineDataHTTP(fullcode, QStringLiteral("15"), day, QStringLiteral("b"));
+    m_urlPath = manager->mApiStockRealUrl() + QLatin1Char('?') + query;
+    const QString key = m_klingKey;
+    const QPointer<QMXImageAndDownFile> self(this);
+    // A reply for a key that is no longer shown (the cell was reused) is still drawn and cached,
+    // but not shown here.
+    manager->pellumHttpBase()->doHttpGETForJson(
+        manager->mApiStockRealUrl(), query, this,
+        [self, key, day](const QVariant &reply) {
+            if (reply.typeId() == QMetaType::QVariantMap && klineRenderer()) {
+                const QByteArray png = klineRenderer()(reply.toMap(), day);
+                if (!png.isEmpty())
+                    QMXCacheManager::storeDataForKey(png, key);
+            }
+            if (!self)
+                return;
+            removeSpinner(self->klineSpinner());
+            if (self->m_klingKey != key)
+                return;
+            const QImage picture = QImage::fromData(QMXCacheManager::dataForKey(key), "PNG");
+            if (!picture.isNull()) {
+                self->m_contentMode = ContentMode::ScaleToFill;
+                self->setImage(picture);
+            }
+        },
+        [self](const QMXHttpError &) {
+            if (self)
+                removeSpinner(self->klineSpinner());
+        });
 }

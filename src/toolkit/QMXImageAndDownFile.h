@@ -56,6 +56,20 @@ public:
     void showImageViewWithURL(const QString &url, const QString &userId, int showType);
     void showImageViewWithURL(const QString &url, const QString &userId, const QString &userName, int showType);
 
+    // ---- chart thumbnails ----
+    // Makes the PNG of a stock message's chart from a quote reply and the message date; set by
+    // the chart library at start-up. Without one the loading picture stays.
+    using KlineRenderer = std::function<QByteArray(const QVariantMap &reply, const QString &date)>;
+    static void setKlineRenderer(KlineRenderer renderer);
+    static bool hasKlineRenderer();
+    // The 120 x 90 day chart of a stock (market prefix and six digits) around a message time
+    // ("yyyyMMddHHmmss"): from the file cache, or made once from 15 day bars up to that date.
+    void showMsgKlineImage(const QString &fullcode, const QString &time);
+    QString klingKey() const { return m_klingKey; }
+    // The spinner shown while a chart is made (tag 99999); null when none.
+    QWidget *klineSpinner() const;
+    static constexpr int SpinnerTag = 99999;
+
     // ---- files ----
     void downloadFile(const QString &url, const QString &defaultImage, const QString &finishImage,
                       const QString &faildImage);
@@ -145,6 +159,7 @@ private:
     QPointer<QObject> m_delegateContext;
     QMXImageAndDownFileDelegate m_delegate;
     QString m_urlPath;
+    QString m_klingKey;
     QString m_userId;
     bool m_isCornerRadius = false;
     int m_cornerRadius = 0;

@@ -1,0 +1,121 @@
+// The K-line chart at phone size (320 x 568) holding 2,000 day bars (the bar limit raised to
+// hold them all), with moving-average lines and MACD below: a full redraw (coordinates and paint
+// into a QImage) for the default window and with all 2,000 bars on screen, one pan step, and one
+// crosshair move.
+// Targets: a redraw within 8 ms in both windows; a pan step and a crosshair move within 4 ms.
+#include "stock/NewKLineView.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace {
+
+constexpr int kBars = 2000;
+
+QList<KLine> dailyBars()
+{
+    QList<KLine> out;
+    out.reserve(kBars);
+    std::mt19937 rng(20150105);
+    std::normal_distribution<float> step(0.0f, 0.02f);
+    std::uniform_real_distribution<float> range(0.0f, 0.03f);
+    std::uniform_int_distribution<qint64> volume(100000, 90000000);
+    QDate day(2007, 1, 1);
+    float close = 10.0f;
+    while (out.size() < kBars) {
+        day = day.addDays(1);
+        if (day.dayOfWeek() > 5)
+            continue;
+        KLine b;
+        b.stockdate = qint64(day.year()) * 10000 + day.month() * 100 + day.day();
+        b.todayopen = close;
+        close = std::max(0.5f, close * (1.0f + step(rng)));
+        b.realprice = close;
+        b.maximum = std::max(b.todayopen, close) * (1.0f + range(rng));
+        b.minimum = std::min(b.todayopen, close) * (1.0f - range(rng));
+        b.volume = volume(rng);
+        b.fullcode = QStringLiteral("sh600000");
+        out.append(b);
+    }
+    return out;
+}
+
+std::unique_ptr<NewKLineView> loadedChart(bool allOnScreen)
+{
+    auto chart = std::make_unique<NewKLineView>(QRect(0, 0, 320, 568));
+    chart->setMaxKLineNumber(kBars);
+    chart->setVolumeType(KLineVolumeTypeMACD);
+    if (allOnScreen) {
+        // Candles and gaps of equal width that spread every bar over the width.
+        const double w = 320.0 / (2 * kBars - 1);
+        chart->setCandlesWidth(w);
+        chart->setSpacing(w);
+        chart->series().setShowRange({0, chart->candlesNumber()});
+    }
+    KLineSeries &s = chart->series();
+    s.setNetKLineArray(dailyBars());
+    s.calculationRate();
+    s.createKLineArrayFromNetKLineArray();
+    s.calculationShowArrayAndShowNew();
+    return chart;
+}
+
+void redraw(benchmark::State &state, bool allOnScreen)
+{
+    const auto chart = loadedChart(allOnScreen);
+    QImage image(320, 568, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        chart->calculationCoordinate();
+        QPainter painter(&image);
+        chart->paintChart(painter);
+    }
+    state.counters["bars_on_screen"] = double(chart->coordinateArray().size());
+}
+
+void BM_RedrawDefaultWindow(benchmark::State &state) { redraw(state, false); }
+void BM_RedrawAllBars(benchmark::State &state) { redraw(state, true); }
+
+// One pan step of one candle, back and forth so the window stays inside the series; each step
+// refills the window, lays out the coordinates and paints.
+void BM_PanStep(benchmark::State &state)
+{
+    const auto chart = loadedChart(false);
+    QImage image(320, 568, QImage::Format_ARGB32_Premultiplied);
+    chart->panGesture(NewKLineView::GesturePhase::Began, QPointF(100, 100));
+    double x = 100;
+    double direction = 8;
+    for (auto _ : state) {
+        x += direction;
+        direction = -direction;
+        chart->panGesture(NewKLineView::GesturePhase::Changed, QPointF(x, 100));
+        QPainter painter(&image);
+        chart->paintChart(painter);
+    }
+}
+
+// The crosshair moving across the candles: the nearest bar and a repaint.
+void BM_CrosshairMove(benchmark::State &state)
+{
+    const auto chart = loadedChart(false);
+    QImage image(320, 568, QImage::Format_ARGB32_Premultiplied);
+    chart->longPressGesture(NewKLineView::GesturePhase::Began, QPointF(10, 100));
+    double x = 10;
+    for (auto _ : state) {
+        x = x >= 310 ? 10 : x + 3;
+        chart->longPressGesture(NewKLineView::GesturePhase::Changed, QPointF(x, 100));
+        QPainter painter(&image);
+        chart->paintChart(painter);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_RedrawDefaultWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawAllBars)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrosshairMove)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,10 @@
+#include "stock/Screens.h"
+
+#include "platform/ScreenRegistry.h"
+
+void registerStockScreens(ui::ScreenRegistry &registry)
+{
+    // The charts of this library are views that the stock pages embed; the screens that hold them
+    // register here as they arrive.
+    (void)registry;
+}
