@@ -201,7 +201,7 @@ void KLineViewAndNetData::oldKLineDataForHttp(const QString &fullcode, qint64 cy
     reportStart();
     QPointer<KLineViewAndNetData> self(this);
     const QPointer<QMXHttpRequest> sent = NetWorkManage::shareSingleNetWork()->getKLineData(
-        fullcode, cycle, numText(klineNumber, true), date, QStringLiteral("b"), this,
+        this, fullcode, cycle, numText(klineNumber, true), date, QStringLiteral("b"),
         [self](const QVariant &reply) {
             if (self)
                 self->oldKLineDataFinish(reply);

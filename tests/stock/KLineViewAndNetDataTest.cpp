@@ -236,8 +236,9 @@ TEST_F(KLineLoadingTest, BadRepliesShowWhatParsed)
         chart.klineHttpFinish(c.reply);
         EXPECT_EQ(chart.series().netKLineArray().size(), c.bars);
         EXPECT_EQ(reports.finishes, finishes + (c.bars > 0 ? 1 : 0));
-        if (c.bars > 0)
+        if (c.bars > 0) {
             EXPECT_EQ(chart.series().netKLineArray().first().fullcode, c.fullcode);
+        }
         chart.renderImage();
     }
     chart.klineHttpFinish(QVariant(QStringLiteral("text")));
