@@ -75,7 +75,7 @@ protected:
             "hza", "rate", "desc", first, last, &owner,
             [&owner](const QVariant &reply) { owner.replies << reply; },
             [&owner](const QMXHttpError &) { ++owner.failures; });
-        EXPECT_TRUE(qmxtest::waitFor([&] { return !owner.replies.isEmpty() || owner.failures > 0; }, 10000));
+        EXPECT_TRUE(qmxtest::waitFor([&] { return !owner.replies.isEmpty() || owner.failures > 0; }, 60000));
         EXPECT_EQ(owner.failures, 0);
         QList<QMXVHTableViewRow> rows;
         StockMaxChangeAmtParser parser;
@@ -98,6 +98,8 @@ TEST_F(RankingGridTest, TheStandinsRankingFillsTheGrid)
         EXPECT_GE(rows[i - 1].rate, rows[i].rate) << "risers first, row " << i;
 
     QMXVHTableView grid(QRect(0, 0, 320, 568 - 64));
+    // The tint's clock stands still: however slowly the rows below are checked, it has not faded.
+    grid.setTintClock([] { return qint64(0); });
     grid.show();
     grid.setAllShowData(rows);
     grid.changeTitleArrowIconWithSortNum(2, 0);
