@@ -209,7 +209,8 @@ TEST_F(GesturesTest, TapAndLongPressAreToldApartByDuration)
         QList<State> longPress;
     };
     const Case cases[] = {
-        {"quick tap", 30, {State::Recognized}, {}},
+        // Released with no turn of the event loop: quick however slow the machine is.
+        {"quick tap", 0, {State::Recognized}, {}},
         {"held press", 700, {}, {State::Began, State::Ended}},
     };
     for (const Case &c : cases) {

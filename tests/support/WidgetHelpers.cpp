@@ -118,7 +118,9 @@ void longPress(QWidget *w, QPoint pos, int ms)
     if (!w)
         return;
     sendMouse(w, QEvent::MouseButtonPress, pos, Qt::LeftButton);
-    wait(ms);
+    // Without a duration the release follows the press at once: no timer can fire in between.
+    if (ms > 0)
+        wait(ms);
     sendMouse(w, QEvent::MouseButtonRelease, pos, Qt::NoButton);
     QCoreApplication::processEvents();
 }

@@ -41,6 +41,7 @@ void tap(QWidget *w, QPoint pos = QPoint(-1, -1));
 // Taps in quick succession, as a fast finger makes them. The event loop does not turn, neither
 // between them nor after them, so no timer fires until the test waits, however slow the machine.
 void taps(QWidget *w, const QList<QPoint> &positions);
+// A press held for `ms` (real time, so timers run meanwhile); with 0 the release follows at once.
 void longPress(QWidget *w, QPoint pos, int ms);
 // A finger-like drag: press at `from`, `steps` moves to `to` spread over `ms`, release. With `ms`
 // 0 the moves follow the press without a turn of the event loop, so no timer fires in between.
