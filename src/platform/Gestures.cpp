@@ -16,6 +16,9 @@ namespace ui {
 
 namespace {
 
+// The timestamp of the mouse event being handed to the recognizers, in milliseconds.
+quint64 s_eventTime = 0;
+
 double distance(QPoint a, QPoint b) { return std::hypot(double(a.x() - b.x()), double(a.y() - b.y())); }
 
 int depthOf(const QWidget *w)
@@ -103,6 +106,7 @@ protected:
                 return false; // the press before it was seen already
             if (QWidget *window = widgetFor(static_cast<QWindow *>(watched))) {
                 auto *me = static_cast<QMouseEvent *>(event);
+                s_eventTime = me->timestamp();
                 windowEvent(window, type, me->position().toPoint(), me->buttons());
             }
             return false;
@@ -362,6 +366,8 @@ void GestureRecognizer::resetForNewPress()
     }
 }
 
+quint64 GestureRecognizer::eventTime() { return s_eventTime; }
+
 void GestureRecognizer::hubBegin(QWidget *window, QWidget *hitView, QPoint pos)
 {
     if (m_state != State::Possible || !continuesAcrossPresses()) {
@@ -565,7 +571,11 @@ void PanGestureRecognizer::reset()
 
 SwipeGestureRecognizer::SwipeGestureRecognizer(QObject *parent) : GestureRecognizer(parent) {}
 
-void SwipeGestureRecognizer::touchBegan(QPoint) { m_clock.start(); }
+void SwipeGestureRecognizer::touchBegan(QPoint)
+{
+    m_began = eventTime();
+    m_timing = true;
+}
 
 void SwipeGestureRecognizer::touchMoved(QPoint pos) { evaluate(pos); }
 
@@ -580,7 +590,9 @@ void SwipeGestureRecognizer::evaluate(QPoint pos)
 {
     if (state() != State::Possible)
         return;
-    if (m_clock.isValid() && m_clock.elapsed() > MaximumDurationMs) {
+    // Timed by the events' own timestamps: the time the finger took, not how late the events
+    // were handled.
+    if (m_timing && eventTime() > m_began + MaximumDurationMs) {
         fail();
         return;
     }
@@ -603,7 +615,7 @@ void SwipeGestureRecognizer::evaluate(QPoint pos)
     tryBegin(State::Recognized);
 }
 
-void SwipeGestureRecognizer::reset() { m_clock.invalidate(); }
+void SwipeGestureRecognizer::reset() { m_timing = false; }
 
 // ---- touch observers ----
 

@@ -90,6 +90,9 @@ protected:
     QPoint lastPos() const { return m_lastPos; }
     // The widget the press of the current sequence hit.
     QWidget *hitView() const { return m_hitView; }
+    // The timestamp (ms) of the event being handled: when the finger did it, however late the
+    // event is handled.
+    static quint64 eventTime();
 
 private:
     friend class InputHub;
@@ -232,7 +235,8 @@ protected:
 private:
     void evaluate(QPoint pos);
     Directions m_directions = Right;
-    QElapsedTimer m_clock;
+    quint64 m_began = 0;
+    bool m_timing = false;
 };
 
 // Two fingers moving apart or together. The mouse "finger" of the other recognizers cannot pinch,

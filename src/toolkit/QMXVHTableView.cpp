@@ -215,7 +215,7 @@ void QMXVHTableView::VHTableViewReloadData()
 void QMXVHTableView::startTints()
 {
     const int n = m_model->count();
-    const qint64 now = m_clock.elapsed();
+    const qint64 now = tintNow();
     m_tintStart.assign(size_t(n), -1);
     bool any = false;
     for (int i = 0; i < n; ++i) {
@@ -231,7 +231,7 @@ void QMXVHTableView::startTints()
 void QMXVHTableView::tintTick()
 {
     // Repaint only the fading rows; stop once every tint has gone.
-    const qint64 now = m_clock.elapsed();
+    const qint64 now = tintNow();
     const qint64 span = qint64(kTintSeconds * 1000);
     bool running = false;
     for (size_t i = 0; i < m_tintStart.size(); ++i) {
@@ -248,13 +248,15 @@ void QMXVHTableView::tintTick()
         m_tintTimer->stop();
 }
 
+qint64 QMXVHTableView::tintNow() const { return m_tintClock ? m_tintClock() : m_clock.elapsed(); }
+
 bool QMXVHTableView::isRowTinted(int row) const { return rowTintStrength(row) > 0; }
 
 qreal QMXVHTableView::rowTintStrength(int row) const
 {
     if (row < 0 || size_t(row) >= m_tintStart.size() || m_tintStart[size_t(row)] < 0)
         return 0;
-    const qreal elapsed = qreal(m_clock.elapsed() - m_tintStart[size_t(row)]) / 1000.0;
+    const qreal elapsed = qreal(tintNow() - m_tintStart[size_t(row)]) / 1000.0;
     return qBound<qreal>(0, 1.0 - elapsed / kTintSeconds, 1);
 }
 

@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -121,6 +122,8 @@ public:
     bool isRowTinted(int row) const;
     // 1 when the tint starts, 0 once it has faded.
     qreal rowTintStrength(int row) const;
+    // The clock the tint fades by, in milliseconds; the view's own running time unless set.
+    void setTintClock(std::function<qint64()> clock) { m_tintClock = std::move(clock); }
 
     // Parts of the layout.
     ui::ScrollView *svTitle() const { return m_svTitle; }
@@ -152,6 +155,7 @@ private:
     void placeFooter();
     void startTints();
     void tintTick();
+    qint64 tintNow() const;
 
     QMXVHTableViewDelegate *m_delegate = nullptr;
     QMXVHQuoteRows m_ownRows;
@@ -192,5 +196,6 @@ private:
     // When each row's tint started (ms on m_clock), -1 for none.
     std::vector<qint64> m_tintStart;
     QElapsedTimer m_clock;
+    std::function<qint64()> m_tintClock;
     QTimer *m_tintTimer = nullptr;
 };

@@ -9,6 +9,7 @@
 
 #include "support/WidgetHelpers.h"
 
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -154,7 +155,13 @@ TEST_F(PopupStackTest, HideByTypeClosesWithThatAnimation)
         QMXPopupStack::hideViewByType(c.closedWith, [&](bool) { hidden = true; });
         EXPECT_EQ(QMXPopupStack::topAnimateType(), c.closedWith);
         EXPECT_EQ(scaleOf(panel), c.firstTarget);
-        qmxtest::wait(120);
+        // 120 ms into the closing: the animation is driven there rather than waited for, so a slow
+        // machine cannot carry it into its next step before the mask is looked at.
+        auto *stepAnimation = mask->findChild<QVariantAnimation *>();
+        ASSERT_NE(stepAnimation, nullptr);
+        ASSERT_EQ(stepAnimation->state(), QAbstractAnimation::Running);
+        ASSERT_GT(stepAnimation->duration(), 120);
+        stepAnimation->setCurrentTime(120);
         ASSERT_FALSE(panel.isNull());
         EXPECT_LT(ui::alpha(mask), 0.2 + 1e-6);
         if (c.maskTarget > 0)

@@ -375,13 +375,14 @@ TEST_F(MarketFixture, AnswersOverTheSocketAndHttp)
     // The quote socket: "<msgId>$<json>" for the request line.
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, server.quotePort());
-    ASSERT_TRUE(socket.waitForConnected(5000));
+    // The bounds only stop a hung test: a loaded machine may take long over the answers.
+    ASSERT_TRUE(socket.waitForConnected(60000));
     socket.write("/?method=findHomeStock&fdms=sh600000%2Csz000001&isRun=&uniqkeyid=test&msgId=7\r\n");
     QByteArray line;
     ASSERT_TRUE(qmxtest::waitFor([&] {
         line += socket.readAll();
         return line.endsWith("\r\n");
-    }, 10000));
+    }, 60000));
     ASSERT_TRUE(line.startsWith("7$")) << line.constData();
     const QVariantMap overSocket = QJsonDocument::fromJson(line.mid(2).trimmed()).toVariant().toMap();
     EXPECT_EQ(overSocket, ask("findHomeStock", {{"method", "findHomeStock"}, {"fdms", "sh600000,sz000001"}}));
@@ -391,7 +392,8 @@ TEST_F(MarketFixture, AnswersOverTheSocketAndHttp)
     QNetworkAccessManager http;
     const auto get = [&](const QString &query) {
         QNetworkReply *reply = http.get(QNetworkRequest(QUrl(QString("http://127.0.0.1:%1/?%2").arg(server.httpPort()).arg(query))));
-        EXPECT_TRUE(qmxtest::waitFor([&] { return reply->isFinished(); }, 10000));
+        EXPECT_TRUE(qmxtest::waitFor([&] { return reply->isFinished(); }, 60000));
+        EXPECT_EQ(reply->error(), QNetworkReply::NoError) << qPrintable(reply->errorString());
         const QVariantMap body = QJsonDocument::fromJson(reply->readAll()).toVariant().toMap();
         reply->deleteLater();
         return body;

@@ -209,7 +209,8 @@ TEST_F(GesturesTest, TapAndLongPressAreToldApartByDuration)
         QList<State> longPress;
     };
     const Case cases[] = {
-        {"quick tap", 30, {State::Recognized}, {}},
+        // Released with no turn of the event loop: quick however slow the machine is.
+        {"quick tap", 0, {State::Recognized}, {}},
         {"held press", 700, {}, {State::Began, State::Ended}},
     };
     for (const Case &c : cases) {
@@ -231,7 +232,8 @@ TEST_F(GesturesTest, TapFailsWhenTheFingerWandersAndLongPressWhenItMovesEarly)
     QList<State> tapLog, longLog;
     attach<TapGestureRecognizer>(plain, &tapLog);
     attach<LongPressGestureRecognizer>(plain, &longLog);
-    qmxtest::drag(plain, QPoint(30, 30), QPoint(30 + TapGestureRecognizer::AllowableMovement + 5, 30), 3, 30);
+    // The moves follow the press at once, long before the press duration, however slow the machine.
+    qmxtest::drag(plain, QPoint(30, 30), QPoint(30 + TapGestureRecognizer::AllowableMovement + 5, 30), 3, 0);
     qmxtest::wait(600);
     EXPECT_TRUE(tapLog.isEmpty());
     EXPECT_TRUE(longLog.isEmpty());
@@ -242,9 +244,10 @@ TEST_F(GesturesTest, DoubleTapNeedsTwoQuickTaps)
     QList<State> log;
     auto *doubleTap = attach<TapGestureRecognizer>(plain, &log);
     doubleTap->setNumberOfTapsRequired(2);
-    qmxtest::tap(plain, QPoint(50, 50));
+    // No turn of the event loop between the taps: they are quick however slow the machine is.
+    qmxtest::taps(plain, {QPoint(50, 50)});
     EXPECT_TRUE(log.isEmpty());
-    qmxtest::tap(plain, QPoint(52, 51));
+    qmxtest::taps(plain, {QPoint(52, 51)});
     EXPECT_EQ(log, QList<State>{State::Recognized});
 
     log.clear();
@@ -256,12 +259,10 @@ TEST_F(GesturesTest, DoubleTapNeedsTwoQuickTaps)
     // Quick, but far apart: two single taps, not a double tap; two taps close together after them are.
     log.clear();
     qmxtest::wait(TapGestureRecognizer::MaximumTapIntervalMs + 150);
-    qmxtest::tap(plain, QPoint(50, 50));
-    qmxtest::tap(plain, QPoint(50 + TapGestureRecognizer::MaximumTapDistance + 30, 50));
+    qmxtest::taps(plain, {QPoint(50, 50), QPoint(50 + TapGestureRecognizer::MaximumTapDistance + 30, 50)});
     EXPECT_TRUE(log.isEmpty()) << "too far apart for a double tap";
     qmxtest::wait(TapGestureRecognizer::MaximumTapIntervalMs + 150);
-    qmxtest::tap(plain, QPoint(200, 50));
-    qmxtest::tap(plain, QPoint(200 + TapGestureRecognizer::MaximumTapDistance - 5, 50));
+    qmxtest::taps(plain, {QPoint(200, 50), QPoint(200 + TapGestureRecognizer::MaximumTapDistance - 5, 50)});
     EXPECT_EQ(log, QList<State>{State::Recognized});
 }
 

@@ -1,5 +1,6 @@
 #include "support/WidgetHelpers.h"
 
+#include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
@@ -14,6 +15,8 @@
 #include <QTest>
 #include <QThread>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace qmxtest {
 
@@ -64,6 +67,11 @@ static QPoint centreIfUnset(QWidget *w, QPoint pos)
     return pos == QPoint(-1, -1) ? w->rect().center() : pos;
 }
 
+// The time stamped on the events sent here, in milliseconds: it moves on by what the test asks
+// (the duration of a drag, a wait), not by how long the machine took, so code that times a gesture
+// by its events sees the same gesture however loaded the machine is.
+static quint64 s_eventClock = 1000;
+
 // Mouse events are delivered through the window so that application-wide event filters (gestures,
 // touch observers) and QScroller see them exactly as they see real input.
 static void sendMouse(QWidget *w, QEvent::Type type, QPoint local, Qt::MouseButtons buttons)
@@ -75,9 +83,11 @@ static void sendMouse(QWidget *w, QEvent::Type type, QPoint local, Qt::MouseButt
     if (handle) {
         QMouseEvent ev(type, QPointF(inWindow), QPointF(window->mapToGlobal(inWindow)), button, buttons,
                        Qt::NoModifier);
+        ev.setTimestamp(s_eventClock);
         QCoreApplication::sendEvent(handle, &ev);
     } else {
         QMouseEvent ev(type, QPointF(local), QPointF(w->mapToGlobal(local)), button, buttons, Qt::NoModifier);
+        ev.setTimestamp(s_eventClock);
         QCoreApplication::sendEvent(w, &ev);
     }
 }
@@ -92,12 +102,25 @@ void tap(QWidget *w, QPoint pos)
     QCoreApplication::processEvents();
 }
 
+void taps(QWidget *w, const QList<QPoint> &positions)
+{
+    if (!w)
+        return;
+    for (const QPoint &pos : positions) {
+        sendMouse(w, QEvent::MouseButtonPress, pos, Qt::LeftButton);
+        sendMouse(w, QEvent::MouseButtonRelease, pos, Qt::NoButton);
+        s_eventClock += 50;
+    }
+}
+
 void longPress(QWidget *w, QPoint pos, int ms)
 {
     if (!w)
         return;
     sendMouse(w, QEvent::MouseButtonPress, pos, Qt::LeftButton);
-    wait(ms);
+    // Without a duration the release follows the press at once: no timer can fire in between.
+    if (ms > 0)
+        wait(ms);
     sendMouse(w, QEvent::MouseButtonRelease, pos, Qt::NoButton);
     QCoreApplication::processEvents();
 }
@@ -109,7 +132,9 @@ void drag(QWidget *w, QPoint from, QPoint to, int steps, int ms, bool release)
     steps = qMax(1, steps);
     sendMouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton);
     for (int i = 1; i <= steps; ++i) {
-        wait(ms / steps);
+        // Without a duration the moves follow the press at once: no timer can fire in between.
+        if (ms > 0)
+            wait(ms / steps);
         const QPoint p = from + (to - from) * i / steps;
         sendMouse(w, QEvent::MouseMove, p, Qt::LeftButton);
     }
@@ -139,8 +164,18 @@ bool waitFor(const std::function<bool()> &condition, int timeoutMs)
     return true;
 }
 
+bool waitForAnimations(QObject *root, int timeoutMs)
+{
+    return waitFor([root] {
+        const auto animations = root->findChildren<QAbstractAnimation *>();
+        return std::none_of(animations.begin(), animations.end(),
+                            [](QAbstractAnimation *a) { return a->state() == QAbstractAnimation::Running; });
+    }, timeoutMs);
+}
+
 void wait(int ms)
 {
+    s_eventClock += quint64(qMax(0, ms));
     QElapsedTimer t;
     t.start();
     do {
@@ -148,6 +183,10 @@ void wait(int ms)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QThread::msleep(1);
     } while (t.elapsed() < ms);
+    // One more turn once the time is up, so every timer that fell due within it has fired even
+    // when the machine stalled through the last sleep.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QString screenshot(QWidget *w, const QString &name)

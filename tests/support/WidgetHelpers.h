@@ -38,14 +38,22 @@ QList<QWidget *> visibleTopLevels();
 
 // A press and release at `pos` (in `w`'s coordinates; its centre by default).
 void tap(QWidget *w, QPoint pos = QPoint(-1, -1));
+// Taps in quick succession, as a fast finger makes them. The event loop does not turn, neither
+// between them nor after them, so no timer fires until the test waits, however slow the machine.
+void taps(QWidget *w, const QList<QPoint> &positions);
+// A press held for `ms` (real time, so timers run meanwhile); with 0 the release follows at once.
 void longPress(QWidget *w, QPoint pos, int ms);
-// A finger-like drag: press at `from`, `steps` moves to `to` spread over `ms`, release.
+// A finger-like drag: press at `from`, `steps` moves to `to` spread over `ms`, release. With `ms`
+// 0 the moves follow the press without a turn of the event loop, so no timer fires in between.
 // Events go to the window at the widget's position so that event filters and scrollers see them.
 void drag(QWidget *w, QPoint from, QPoint to, int steps = 10, int ms = 200, bool release = true);
 void typeText(QWidget *w, const QString &text);
 
 // Runs the event loop until `condition` holds or `timeoutMs` passes; answers whether it held.
 bool waitFor(const std::function<bool()> &condition, int timeoutMs = 3000);
+// Runs the event loop until no animation (QAbstractAnimation) under `root` runs, or `timeoutMs`
+// passes; answers whether they all ended. The bound only stops a hung test.
+bool waitForAnimations(QObject *root, int timeoutMs = 30000);
 // Runs the event loop for `ms` milliseconds.
 void wait(int ms);
 

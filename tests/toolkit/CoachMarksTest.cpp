@@ -315,11 +315,15 @@ TEST_F(CoachMarks, TheHoleGlidesToTheNextMarkAndTheCaptionFadesIn)
 {
     ui::setAnimationsEnabled(true);
     QPointer<NewbieHelpView> help = show(NewbieHelpView::StockIntraday);
-    ASSERT_TRUE(qmxtest::waitFor([&] { return !help->isCutoutAnimating(); }));
+    // The bounds only stop a hung test; the durations are checked by the clock below.
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !help->isCutoutAnimating(); }, 30000));
     tapScreen();
-    ASSERT_TRUE(qmxtest::waitFor([&] { return !help->isCutoutAnimating(); }));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !help->isCutoutAnimating(); }, 30000));
     EXPECT_EQ(help->cutoutRect(), QRectF(80, kH - 101, 0, 0));
-    tapScreen(); // to the third mark, from the point hole of the second
+    // Taps that leave the event loop alone: the animations they start cannot have run to their
+    // end before they are looked at, however slow the machine.
+    const auto tapNow = [&] { qmxtest::taps(window.get(), {QPoint(30, 300)}); };
+    tapNow(); // to the third mark, from the point hole of the second
     const QRectF from(80, kH - 101, 0, 0), to(0, kH - 151, 160, 100);
     EXPECT_TRUE(help->isCutoutAnimating());
     EXPECT_TRUE(ui::isAnimating(help->lblCaption())) << "the caption fades in";
@@ -335,21 +339,21 @@ TEST_F(CoachMarks, TheHoleGlidesToTheNextMarkAndTheCaptionFadesIn)
         EXPECT_LT(mid.x(), from.x());
         EXPECT_GT(mid.x(), to.x());
     }
-    ASSERT_TRUE(qmxtest::waitFor([&] { return !help->isCutoutAnimating(); }, 2000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !help->isCutoutAnimating(); }, 30000));
     EXPECT_GE(clock.elapsed(), 250) << "the hole takes 0.3 s";
     EXPECT_EQ(help->cutoutRect(), to);
-    ASSERT_TRUE(qmxtest::waitFor([&] { return !ui::isAnimating(help->lblCaption()); }, 2000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !ui::isAnimating(help->lblCaption()); }, 30000));
     EXPECT_DOUBLE_EQ(ui::alpha(help->lblCaption()), 1.0);
 
     // The last tap fades the overlay out over half a second, then it goes.
     clock.restart();
-    tapScreen();
+    tapNow();
     EXPECT_TRUE(ui::isAnimating(help));
     EXPECT_TRUE(help->isDismissing());
     // Taps during the fade are not taken: the type is recorded once.
-    tapScreen();
+    tapNow();
     EXPECT_EQ(recordedRows(NewbieHelpView::StockIntraday), 1);
-    ASSERT_TRUE(qmxtest::waitFor([&] { return help.isNull(); }, 3000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return help.isNull(); }, 30000));
     EXPECT_GE(clock.elapsed(), 450);
 }
 

@@ -143,6 +143,7 @@ TEST_F(RefreshTableViewTest, HeaderReleaseTriggersFromFortyFivePoints)
         releaseAt(c.offset);
         EXPECT_EQ(list->headerView()->state(), c.triggers ? QMXRefreshState::Loading : QMXRefreshState::Normal);
         qmxtest::wait(500);
+        ASSERT_TRUE(qmxtest::waitForAnimations(list.get()));
         EXPECT_EQ(screen.headerTriggers, c.triggers ? 1 : 0);
         EXPECT_EQ(table()->contentInset().top, c.triggers ? 60 : 0);
     }
@@ -229,6 +230,8 @@ TEST_F(RefreshTableViewTest, FooterReleaseRule)
         EXPECT_EQ(screen.footerTriggers, c.triggers ? 1 : 0);
         EXPECT_EQ(list->footerView()->state(), c.triggers ? QMXRefreshState::Loading : QMXRefreshState::Normal);
         qmxtest::wait(550);
+        // However late the machine lets the inset animation run, it is over before the inset is read.
+        ASSERT_TRUE(qmxtest::waitForAnimations(list.get()));
         EXPECT_EQ(table()->contentInset().bottom, c.bottomInset);
     }
 }

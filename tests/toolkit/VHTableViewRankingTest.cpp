@@ -63,7 +63,7 @@ protected:
         qmxtest::RecordingOwner<> owner;
         manager->sendRankListDataHTTP("hza", "rate", "desc", first, last, &owner, &qmxtest::RecordingOwner<>::onDone,
                                       &qmxtest::RecordingOwner<>::onFail);
-        EXPECT_TRUE(qmxtest::waitFor([&] { return owner.calls() > 0; }, 10000));
+        EXPECT_TRUE(qmxtest::waitFor([&] { return owner.calls() > 0; }, 60000));
         EXPECT_TRUE(owner.fails.isEmpty());
         QList<QMXVHTableViewRow> rows;
         StockMaxChangeAmtParser parser;
@@ -84,6 +84,8 @@ TEST_F(RankingGridTest, TheStandinsRankingFillsTheGrid)
         EXPECT_GE(rows[i - 1].rate, rows[i].rate) << "risers first, row " << i;
 
     QMXVHTableView grid(QRect(0, 0, 320, 568 - 64));
+    // The tint's clock stands still: however slowly the rows below are checked, it has not faded.
+    grid.setTintClock([] { return qint64(0); });
     grid.show();
     grid.setAllShowData(rows);
     grid.changeTitleArrowIconWithSortNum(2, 0);

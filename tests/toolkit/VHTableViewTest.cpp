@@ -242,6 +242,9 @@ TEST_F(VHTableViewTest, CellsShowTheColumnsWithTheRowsDecimals)
 TEST_F(VHTableViewTest, OnlyRowsWhosePriceMovedAreTinted)
 {
     make();
+    // The tint fades by a clock the test moves, so a slow machine cannot fade it early.
+    qint64 now = 1000;
+    grid->setTintClock([&now] { return now; });
     QList<QMXVHTableViewRow> first = rankingFixture();
     grid->setAllShowData(first);
     for (int i = 0; i < 5; ++i)
@@ -261,9 +264,13 @@ TEST_F(VHTableViewTest, OnlyRowsWhosePriceMovedAreTinted)
     // The tint fades out over two seconds.
     const qreal start = grid->rowTintStrength(2);
     EXPECT_GT(start, 0.8);
-    qmxtest::wait(700);
+    now += 700;
+    qmxtest::wait(50);
     EXPECT_LT(grid->rowTintStrength(2), start);
     EXPECT_GT(grid->rowTintStrength(2), 0);
+    now += 700;
+    EXPECT_TRUE(grid->isRowTinted(2)) << "still fading 1.4 s in";
+    now += 700;
     ASSERT_TRUE(qmxtest::waitFor([&] { return !grid->isRowTinted(2); }, 3000));
 
     // After forgetting the rows, the same move leaves no mark.
