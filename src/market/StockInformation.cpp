@@ -5,9 +5,7 @@
 #include "market/StockMaxChangeAmt.h"
 #include "market/StockRateAndAmt.h"
 
-namespace {
-
-QString jsonText(const QString &text)
+QString jsonQuotedText(const QString &text)
 {
     QString out;
     out.reserve(text.size() + 2);
@@ -30,7 +28,6 @@ QString jsonText(const QString &text)
     return out;
 }
 
-} // namespace
 
 std::optional<StockInformation> StockInformation::createWithStockRateAndAmt(const StockRateAndAmt *quote)
 {
@@ -69,5 +66,5 @@ QString StockInformation::toJsonWithJcAndFdm() const
 {
     QString name = jc;
     name.remove(QLatin1Char(' '));
-    return QStringLiteral("{\"jc\":%1,\"fdm\":%2}").arg(jsonText(name), jsonText(fdm));
+    return QStringLiteral("{\"jc\":%1,\"fdm\":%2}").arg(jsonQuotedText(name), jsonQuotedText(fdm));
 }

@@ -1,5 +1,7 @@
 #include "text/RichTextMarkup.h"
 
+#include "market/StockInformation.h"
+
 namespace richtext {
 
 QString escapeText(const QString &text)
@@ -79,30 +81,6 @@ QString unquote(const QString &value)
     return value;
 }
 
-namespace {
-
-void appendJsonString(QString &out, const QString &text)
-{
-    out += QLatin1Char('"');
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'"': out += QLatin1String("\\\""); break;
-        case u'\\': out += QLatin1String("\\\\"); break;
-        case u'\n': out += QLatin1String("\\n"); break;
-        case u'\r': out += QLatin1String("\\r"); break;
-        case u'\t': out += QLatin1String("\\t"); break;
-        default:
-            if (c.unicode() < 0x20)
-                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            else
-                out += c;
-        }
-    }
-    out += QLatin1Char('"');
-}
-
-} // namespace
-
 QString jsonObjectText(const QList<QPair<QString, QString>> &members)
 {
     QString out(QLatin1Char('{'));
@@ -111,9 +89,9 @@ QString jsonObjectText(const QList<QPair<QString, QString>> &members)
         if (!first)
             out += QLatin1Char(',');
         first = false;
-        appendJsonString(out, m.first);
+        out += jsonQuotedText(m.first);
         out += QLatin1Char(':');
-        appendJsonString(out, m.second);
+        out += jsonQuotedText(m.second);
     }
     out += QLatin1Char('}');
     return out;
