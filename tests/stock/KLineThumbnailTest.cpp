@@ -8,6 +8,7 @@
 #include "net/BaseUrls.h"
 #include "net/QMXStockManager.h"
 #include "platform/Keychain.h"
+#include "support/StandinFixture.h"
 #include "support/WidgetHelpers.h"
 #include "toolkit/QMXImageAndDownFile.h"
 
@@ -81,21 +82,18 @@ TEST(KLineThumbnail, RendersA120By90Png)
     EXPECT_TRUE(KLineThumbnail::render(QVariantMap{{"kList", QVariantList()}}, "20240628").isEmpty());
 }
 
-class ThumbnailRoundTrip : public ::testing::Test {
+class ThumbnailRoundTrip : public qmxtest::StandinFixture {
 protected:
     void SetUp() override
     {
         qmxInitBundleData();
-        previousKeychain = platform::Keychain::setInstance(std::make_unique<platform::MemoryKeychain>());
+        StandinFixture::SetUp();
         SimulatedMarket::Options options;
         options.seed = 7;
         options.alwaysOpen = true;
         options.clock = [] { return QDateTime(QDate(2024, 7, 1), QTime(7, 30), Qt::UTC); };
         market = std::make_shared<SimulatedMarket>(SimulatedMarket::defaultListing(), options);
-        ASSERT_TRUE(standin.start()) << qPrintable(standin.errorString());
-        installSimulatedMarket(standin, market);
-        BaseUrls::setCurrent(BaseUrls::singleServer("127.0.0.1", standin.httpPort(), standin.quotePort(),
-                                                    standin.gamePort()));
+        installSimulatedMarket(standin(), market);
         QMXStockManager::netWorkRelease();
         KLineThumbnail::install();
     }
@@ -103,11 +101,9 @@ protected:
     {
         QMXImageAndDownFile::setKlineRenderer({});
         QMXStockManager::netWorkRelease();
-        platform::Keychain::setInstance(std::move(previousKeychain));
+        StandinFixture::TearDown();
     }
-    std::unique_ptr<platform::Keychain> previousKeychain;
     std::shared_ptr<SimulatedMarket> market;
-    StandinServer standin;
 };
 
 TEST_F(ThumbnailRoundTrip, MadeCachedAndShownAgainWithoutARequest)
@@ -115,15 +111,15 @@ TEST_F(ThumbnailRoundTrip, MadeCachedAndShownAgainWithoutARequest)
     const QString time = "20240628103000";
     const QString key = "sh600000_" + time + "_min.png";
     QMXImageAndDownFile first(QRect(0, 0, 120, 90));
-    const qsizetype before = standin.requestLog().size();
+    const qsizetype before = standin().requestLog().size();
     first.showMsgKlineImage("sh600000", time);
     EXPECT_EQ(first.klingKey(), key);
     EXPECT_NE(first.klineSpinner(), nullptr);
     ASSERT_TRUE(qmxtest::waitFor([&] { return first.imageName().isEmpty(); }, 10000));
     EXPECT_EQ(first.image().size(), QSize(120, 90));
     EXPECT_EQ(first.contentMode(), QMXImageAndDownFile::ContentMode::ScaleToFill);
-    ASSERT_EQ(standin.requestLog().size(), before + 1);
-    const StandinRequest sent = standin.requestLog().last();
+    ASSERT_EQ(standin().requestLog().size(), before + 1);
+    const StandinRequest sent = standin().requestLog().last();
     EXPECT_EQ(sent.operation, "findDateKlineBybAnda");
     EXPECT_TRUE(sent.rawQuery.contains("date=20240628"));
     EXPECT_TRUE(sent.rawQuery.contains("num=15"));
@@ -136,7 +132,7 @@ TEST_F(ThumbnailRoundTrip, MadeCachedAndShownAgainWithoutARequest)
     EXPECT_EQ(second.image().size(), QSize(120, 90));
     EXPECT_EQ(second.klineSpinner(), nullptr);
     qmxtest::wait(200);
-    EXPECT_EQ(standin.requestLog().size(), before + 1);
+    EXPECT_EQ(standin().requestLog().size(), before + 1);
 }
 
 TEST_F(ThumbnailRoundTrip, BadCodesAndTimesSendNothing)
@@ -145,7 +141,7 @@ TEST_F(ThumbnailRoundTrip, BadCodesAndTimesSendNothing)
         const char *code, *time;
     } cases[] = {{"sh60000", "20240628103000"}, {"../etc1", "20240628103000"}, {"sh600000", "20240628"},
                  {"sh600000", "2024ab28103000"}, {"", "20240628103000"}, {"sh600000/", "20240628103000"}};
-    const qsizetype before = standin.requestLog().size();
+    const qsizetype before = standin().requestLog().size();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.code);
         QMXImageAndDownFile view(QRect(0, 0, 120, 90));
@@ -154,18 +150,18 @@ TEST_F(ThumbnailRoundTrip, BadCodesAndTimesSendNothing)
         EXPECT_EQ(view.klineSpinner(), nullptr);
     }
     qmxtest::wait(200);
-    EXPECT_EQ(standin.requestLog().size(), before);
+    EXPECT_EQ(standin().requestLog().size(), before);
 }
 
 TEST_F(ThumbnailRoundTrip, WithoutARendererTheLoadingPictureStays)
 {
     QMXImageAndDownFile::setKlineRenderer({});
     QMXImageAndDownFile view(QRect(0, 0, 120, 90));
-    const qsizetype before = standin.requestLog().size();
+    const qsizetype before = standin().requestLog().size();
     view.showMsgKlineImage("sz000001", "20240627093000");
     qmxtest::wait(200);
     EXPECT_EQ(view.imageName(), QMXImageAndDownFile::LoadingImage);
-    EXPECT_EQ(standin.requestLog().size(), before);
+    EXPECT_EQ(standin().requestLog().size(), before);
 }
 
 } // namespace

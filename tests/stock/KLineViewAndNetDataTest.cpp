@@ -13,6 +13,7 @@
 #include "net/QMXStockManager.h"
 #include "platform/Keychain.h"
 #include "stock/QuotationHttpResultDelegate.h"
+#include "support/StandinFixture.h"
 #include "support/WidgetHelpers.h"
 
 #include <QTcpServer>
@@ -42,21 +43,18 @@ struct Reports : QuotationHttpResultDelegate {
     int done() const { return finishes + int(failures.size()); }
 };
 
-class KLineLoadingTest : public ::testing::Test {
+class KLineLoadingTest : public qmxtest::StandinFixture {
 protected:
     void SetUp() override
     {
         qmxInitBundleData();
-        previousKeychain = platform::Keychain::setInstance(std::make_unique<platform::MemoryKeychain>());
+        StandinFixture::SetUp();
         SimulatedMarket::Options options;
         options.seed = 7;
         options.alwaysOpen = true;
         options.clock = [] { return QDateTime(QDate(2024, 7, 1), QTime(7, 30), Qt::UTC); };
         market = std::make_shared<SimulatedMarket>(SimulatedMarket::defaultListing(), options);
-        ASSERT_TRUE(standin.start()) << qPrintable(standin.errorString());
-        installSimulatedMarket(standin, market);
-        BaseUrls::setCurrent(BaseUrls::singleServer("127.0.0.1", standin.httpPort(), standin.quotePort(),
-                                                    standin.gamePort()));
+        installSimulatedMarket(standin(), market);
         QMXStockManager::netWorkRelease();
         NetWorkManage::netWorkRelease();
         socket.setAutomaticTimer(false);
@@ -66,12 +64,12 @@ protected:
         KLineViewAndNetData::setSocketSource({});
         QMXStockManager::netWorkRelease();
         NetWorkManage::netWorkRelease();
-        platform::Keychain::setInstance(std::move(previousKeychain));
+        StandinFixture::TearDown();
     }
 
     void connectSocket()
     {
-        socket.initSocketWithHost("127.0.0.1", standin.quotePort());
+        socket.initSocketWithHost("127.0.0.1", standin().quotePort());
         ASSERT_TRUE(qmxtest::waitFor([&] { return socket.isConnected(); }));
         KLineViewAndNetData::setSocketSource([this] { return &socket; });
     }
@@ -94,9 +92,7 @@ protected:
         return qmxtest::waitFor([&] { return reports.done() > before; }, 10000);
     }
 
-    std::unique_ptr<platform::Keychain> previousKeychain;
     std::shared_ptr<SimulatedMarket> market;
-    StandinServer standin;
     QMXBaseSocket socket;
 };
 
@@ -109,7 +105,7 @@ TEST_F(KLineLoadingTest, DayBarsOverTheSocketEndAtTheNewestBar)
     ASSERT_TRUE(load(chart, reports, "sh600000", 5, 250));
     EXPECT_EQ(reports.starts, 1);
     EXPECT_EQ(reports.finishes, 1);
-    const QList<QuoteSocketServer::Request> requests = standin.quoteServer()->requests();
+    const QList<QuoteSocketServer::Request> requests = standin().quoteServer()->requests();
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].operation, "findDayDateKlineList");
     EXPECT_EQ(requests[0].field("fdms"), "sh600000");
@@ -132,11 +128,11 @@ TEST_F(KLineLoadingTest, RefusedSocketFallsBackToHttp)
     KLineViewAndNetData chart(QRect(0, 0, 320, 568));
     Reports reports;
     chart.setHttpDelegate(&reports);
-    const qsizetype httpBefore = standin.requestLog().size();
+    const qsizetype httpBefore = standin().requestLog().size();
     ASSERT_TRUE(load(chart, reports, "sh600000", 5, 250));
     EXPECT_EQ(reports.finishes, 1);
-    ASSERT_EQ(standin.requestLog().size(), httpBefore + 1);
-    const StandinRequest http = standin.requestLog().last();
+    ASSERT_EQ(standin().requestLog().size(), httpBefore + 1);
+    const StandinRequest http = standin().requestLog().last();
     EXPECT_EQ(http.operation, "findDayDateKlineList");
     EXPECT_TRUE(http.rawQuery.contains("num=250"));
     EXPECT_EQ(chart.series().netKLineArray().size(), 250);
@@ -149,13 +145,13 @@ TEST_F(KLineLoadingTest, CountZeroSendsNoCountOnTheSocketAndZeroOverHttp)
     Reports reports;
     chart.setHttpDelegate(&reports);
     ASSERT_TRUE(load(chart, reports, "sh600000", 5, 0));
-    EXPECT_EQ(standin.quoteServer()->requests().last().field("num"), "");
+    EXPECT_EQ(standin().quoteServer()->requests().last().field("num"), "");
     EXPECT_FALSE(chart.series().netKLineArray().isEmpty());
 
     socket.close();
     refuseSocket();
     ASSERT_TRUE(load(chart, reports, "sh600000", 5, 0));
-    EXPECT_TRUE(standin.requestLog().last().rawQuery.contains("num=0"));
+    EXPECT_TRUE(standin().requestLog().last().rawQuery.contains("num=0"));
 }
 
 TEST_F(KLineLoadingTest, ThreeHundredBarsWithALimitOf250)
@@ -199,7 +195,7 @@ TEST_F(KLineLoadingTest, EveryCycle)
     for (int cycle = 0; cycle <= 7; ++cycle) {
         SCOPED_TRACE(cycle);
         ASSERT_TRUE(load(chart, reports, "sz000001", cycle, 60));
-        EXPECT_EQ(standin.quoteServer()->requests().last().operation, operations[cycle]);
+        EXPECT_EQ(standin().quoteServer()->requests().last().operation, operations[cycle]);
         EXPECT_EQ(reports.finishes, cycle + 1);
         EXPECT_FALSE(chart.series().netKLineArray().isEmpty());
         EXPECT_FALSE(chart.coordinateArray().isEmpty());
@@ -276,7 +272,7 @@ TEST_F(KLineLoadingTest, OlderBarsAfterAPullAndTheirFallback)
     const int before = reports.done();
     chart.panGesture(NewKLineView::GesturePhase::Ended, QPointF(100, 50));
     ASSERT_TRUE(qmxtest::waitFor([&] { return reports.done() > before; }, 10000));
-    const QuoteSocketServer::Request older = standin.quoteServer()->requests().last();
+    const QuoteSocketServer::Request older = standin().quoteServer()->requests().last();
     EXPECT_EQ(older.field("dAndx"), "x");
     EXPECT_EQ(older.field("date"), QString::number(oldest));
     EXPECT_EQ(chart.series().netKLineArray().size(), 60);
@@ -291,7 +287,7 @@ TEST_F(KLineLoadingTest, OlderBarsAfterAPullAndTheirFallback)
     const int before2 = reports.done();
     chart.leftPullAddMoreData(oldest2);
     ASSERT_TRUE(qmxtest::waitFor([&] { return reports.done() > before2; }, 10000));
-    const StandinRequest http = standin.requestLog().last();
+    const StandinRequest http = standin().requestLog().last();
     EXPECT_TRUE(http.rawQuery.contains("dAndx=x"));
     EXPECT_TRUE(http.rawQuery.contains("date=" + QByteArray::number(oldest2)));
     EXPECT_EQ(chart.series().netKLineArray().size(), 90);
