@@ -52,6 +52,81 @@ function(qmx_autogen_deps target sources)
   endif()
 endfunction()
 
+# Sources compiled in batches (QMX_UNITY): one generated file per batch includes its sources by
+# their path under the project, so that the batch reads the same in every clone and the compiler
+# cache still matches a build made in another folder. QMX_UNITY_SKIP lists project paths of
+# sources that must stay on their own.
+set(QMX_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch when QMX_UNITY is on")
+# Sources whose file-local names (anonymous namespaces, statics) repeat another source's of the
+# same target: each builds on its own until the names differ.
+set(QMX_UNITY_SKIP
+  src/core/QMXContactDatabase.cpp src/core/QMXRootNavigationController.cpp src/core/RootController.cpp
+  src/net/ApiRequestBuilder.cpp src/net/NetWorkManage.cpp src/net/OpenApiSettings.cpp
+  src/net/QMXStockManager.cpp
+  src/platform/AlertView.cpp src/platform/PickerSheet.cpp src/platform/ProgressHud.cpp
+  src/platform/TableViewCell.cpp src/platform/Toast.cpp src/platform/UserDefaults.cpp
+  src/toolkit/NewFeaturesView.cpp src/toolkit/QMXComboxList.cpp src/toolkit/QMXOptionsBar.cpp
+  src/toolkit/QMXQuotationTitleMenu.cpp src/toolkit/QMXRefreshTableView.cpp
+  src/toolkit/QMXTabBarItem.cpp src/toolkit/ReceiversDisplayView.cpp
+  tests/core/BaseScreenTest.cpp tests/core/ContactDatabaseTest.cpp tests/core/DateUtilTest.cpp
+  tests/core/RootControllerTest.cpp tests/core/UploadContactTest.cpp
+  tests/market/QuoteRecordsTest.cpp
+  tests/net/BuildersLoopbackTest.cpp tests/net/SocketTest.cpp tests/net/StockManagerTest.cpp
+  tests/stock/KLineSeriesTest.cpp tests/stock/NewKLineViewTest.cpp
+  tests/toolkit/MenusTest.cpp tests/toolkit/NewFeaturesTest.cpp tests/toolkit/ShareSheetTest.cpp
+  tests/toolkit/VHTableViewTest.cpp)
+function(qmx_unity target sources)
+  if(NOT QMX_UNITY)
+    return()
+  endif()
+  set(cpps ${sources})
+  list(FILTER cpps INCLUDE REGEX "\\.cpp$")
+  list(SORT cpps)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity)
+  set(batched)
+  set(batches)
+  set(text "")
+  set(count 0)
+  set(index 0)
+  foreach(f ${cpps} END)
+    if(NOT f STREQUAL "END")
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${f})
+      if(rel IN_LIST QMX_UNITY_SKIP)
+        continue()
+      endif()
+      string(APPEND text "#include \"${rel}\"\n")
+      list(APPEND batched ${f})
+      math(EXPR count "${count} + 1")
+    endif()
+    if(count GREATER 0 AND (count EQUAL QMX_UNITY_BATCH_SIZE OR f STREQUAL "END"))
+      set(out ${dir}/batch_${index}.cpp)
+      file(CONFIGURE OUTPUT ${out} CONTENT "${text}" @ONLY)
+      list(APPEND batches ${out})
+      math(EXPR index "${index} + 1")
+      set(text "")
+      set(count 0)
+    endif()
+  endforeach()
+  # A batch left over from a longer list would otherwise stay in the folder, unused.
+  file(GLOB stale ${dir}/batch_*.cpp)
+  list(REMOVE_ITEM stale ${batches})
+  if(stale)
+    file(REMOVE ${stale})
+  endif()
+  if(NOT batches)
+    return()
+  endif()
+  # The originals stay in the target (moc still reads them) but are compiled through their batch.
+  set_source_files_properties(${batched} PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources(${target} PRIVATE ${batches})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # Fixtures in a file's anonymous namespace are fine in their own file; in a batch gcc notes
+    # that a test class derives from one.
+    set_source_files_properties(${batches} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 function(qmx_add_library folder)
   cmake_parse_arguments(ARG "" "" "QT;DEPS;LIBS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -78,6 +153,7 @@ function(qmx_add_library folder)
   target_link_libraries(${target} PUBLIC ${deps} ${qtlibs} ${ARG_LIBS})
   qmx_pch(${target})
   qmx_autogen_deps(${target} "${sources}")
+  qmx_unity(${target} "${sources}")
 endfunction()
 
 function(qmx_add_test folder)
@@ -103,8 +179,14 @@ function(qmx_add_test folder)
   if(ARG_PROGRAM)
     add_dependencies(${target} ${ARG_PROGRAM})
   endif()
+  # Test code is compiled without optimisation: it runs briefly, and -O1 costs a third more
+  # compile time; the libraries under test keep the configuration's flags.
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
   qmx_pch(${target})
   qmx_autogen_deps(${target} "${sources}")
+  qmx_unity(${target} "${sources}")
   # Each test case runs in a process of its own (fresh home folder, parallel ctest).
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 120)

@@ -109,42 +109,54 @@ bool sendGame(StandinServer &server, int first, int count)
 
 } // namespace
 
-TEST(StandinBoundedLog, MemoryStaysFlatOverTenThousandRequests)
-{
-    const struct {
-        const char *port;
-        Sender send;
-        // The size of its logs, and the number field of the newest request they hold.
-        std::function<qsizetype(StandinServer &)> logSize;
-        std::function<QString(StandinServer &)> newest;
-    } cases[] = {
-        {"HTTP", sendHttp, [](StandinServer &s) { return s.requestLog().size(); },
-         [](StandinServer &s) { return s.requestLog().last().field("n"); }},
-        {"quote", sendQuotes, [](StandinServer &s) { return s.quoteServer()->requests().size(); },
-         [](StandinServer &s) { return s.quoteServer()->requests().last().field("n"); }},
-        {"game", sendGame, [](StandinServer &s) { return s.gameServer()->requests().size(); },
-         [](StandinServer &s) { return s.gameServer()->requests().last().field("n"); }},
-    };
-    for (const auto &c : cases) {
-        StandinServer server;
-        ASSERT_TRUE(server.start()) << server.errorString().toStdString();
-        // Measured once the connection is gone on both sides.
-        const auto settledHeap = [] {
-            spinUntil([] { return false; }, 300);
-            return heapInUse();
-        };
-        ASSERT_TRUE(c.send(server, 0, kWarmUp)) << c.port;
-        const qint64 before = settledHeap();
-        ASSERT_TRUE(c.send(server, kWarmUp, kRequests)) << c.port;
-        const qint64 growth = settledHeap() - before;
-        EXPECT_LT(growth, kAllowedGrowth) << c.port << ": " << growth << " bytes more";
+// One port per test, so that the three run side by side.
+struct PortCase {
+    const char *port;
+    Sender send;
+    // The size of its logs, and the number field of the newest request they hold.
+    std::function<qsizetype(StandinServer &)> logSize;
+    std::function<QString(StandinServer &)> newest;
+};
 
-        // The log still answers what tests ask: the newest requests, the latest last.
-        EXPECT_LE(c.logSize(server), StandinServer::kLogEntries) << c.port;
-        EXPECT_GT(c.logSize(server), 100) << c.port;
-        EXPECT_EQ(c.newest(server), QString::fromLatin1(numbered(kWarmUp + kRequests - 1))) << c.port;
-    }
+const PortCase kPorts[] = {
+    {"HTTP", sendHttp, [](StandinServer &s) { return s.requestLog().size(); },
+     [](StandinServer &s) { return s.requestLog().last().field("n"); }},
+    {"quote", sendQuotes, [](StandinServer &s) { return s.quoteServer()->requests().size(); },
+     [](StandinServer &s) { return s.quoteServer()->requests().last().field("n"); }},
+    {"game", sendGame, [](StandinServer &s) { return s.gameServer()->requests().size(); },
+     [](StandinServer &s) { return s.gameServer()->requests().last().field("n"); }},
+};
+
+class StandinBoundedLogPort : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(StandinBoundedLogPort, MemoryStaysFlatOverTenThousandRequests)
+{
+    const PortCase &c = kPorts[GetParam()];
+    StandinServer server;
+    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+    // Measured once the connection is gone on both sides.
+    const auto settledHeap = [] {
+        spinUntil([] { return false; }, 300);
+        return heapInUse();
+    };
+    ASSERT_TRUE(c.send(server, 0, kWarmUp)) << c.port;
+    const qint64 before = settledHeap();
+    ASSERT_TRUE(c.send(server, kWarmUp, kRequests)) << c.port;
+    const qint64 growth = settledHeap() - before;
+    EXPECT_LT(growth, kAllowedGrowth) << c.port << ": " << growth << " bytes more";
+
+    // The log still answers what tests ask: the newest requests, the latest last.
+    EXPECT_LE(c.logSize(server), StandinServer::kLogEntries) << c.port;
+    EXPECT_GT(c.logSize(server), 100) << c.port;
+    EXPECT_EQ(c.newest(server), QString::fromLatin1(numbered(kWarmUp + kRequests - 1))) << c.port;
 }
+
+INSTANTIATE_TEST_SUITE_P(Ports, StandinBoundedLogPort, ::testing::Range(0, int(std::size(kPorts))),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return std::string(kPorts[info.param].port);
+                         });
 
 TEST(StandinBoundedLog, KeepsTheNewestWithinEntriesAndBytes)
 {
