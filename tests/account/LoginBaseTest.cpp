@@ -16,6 +16,7 @@
 #include "platform/Services.h"
 #include "platform/Toast.h"
 #include "server/AccountStore.h"
+#include "server/OperationCatalog.h"
 #include "support/StandinFixture.h"
 #include "support/WidgetHelpers.h"
 
@@ -52,6 +53,7 @@ protected:
     {
         m_accounts = std::make_shared<AccountStore>();
         m_accounts->addDemoAccounts();
+        OperationCatalog::install(server); // as the program's stand-in: the account routes replace its entries
         installAccountRoutes(server, m_accounts);
     }
 
