@@ -1,7 +1,9 @@
+#include "account/Screens.h"
 #include "bundle/BundleData.h"
 #include "chat/ChatServices.h"
 #include "core/QMXAppDelegate.h"
 #include "core/QMXWindow.h"
+#include "core/StartRoute.h"
 #include "core/StderrFilter.h"
 #include "net/BaseUrls.h"
 #include "net/NetworkSetup.h"
@@ -9,12 +11,14 @@
 #include "stock/KLineThumbnail.h"
 #include "stock/Screens.h"
 
+#include "AccountStore.h"
 #include "CommandLine.h"
 #include "IgnoredSettings.h"
 #include "MarketRoutes.h"
 #include "OperationCatalog.h"
 #include "SimulatedMarket.h"
 #include "StandinServer.h"
+#include "platform/Paths.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
@@ -122,6 +126,10 @@ int main(int argc, char **argv)
     if (command.standin) {
         standin = std::make_unique<StandinServer>();
         OperationCatalog::install(*standin);
+        // The stand-in's accounts live in the program's data folder, so they survive a restart.
+        auto accounts = std::make_shared<AccountStore>(platform::appDataPath() + QStringLiteral("/standin/accounts.json"));
+        accounts->addDemoAccounts();
+        installAccountRoutes(*standin, accounts);
         if (!standin->start()) {
             say(QStringLiteral("the stand-in server did not start: %1").arg(standin->errorString()));
             return 1;
@@ -145,6 +153,13 @@ int main(int argc, char **argv)
     networksetup::install();
     chat::installServices();
     registerStockScreens(ui::ScreenRegistry::instance());
+    registerAccountScreens(ui::ScreenRegistry::instance());
+    // --open: a name the registry lacks ends the program before anything is shown.
+    if (!command.openScreen.isEmpty() && !ui::ScreenRegistry::instance().contains(command.openScreen)) {
+        std::fprintf(stderr, "unknown screen: %s\n", qUtf8Printable(command.openScreen));
+        std::fflush(stderr);
+        return 2;
+    }
     KLineThumbnail::install();
 
     if (measuring) {
@@ -153,6 +168,8 @@ int main(int argc, char **argv)
     }
 
     QMXAppDelegate delegate;
+    if (!command.openScreen.isEmpty())
+        StartRoute::openWhenRouted(command.openScreen, command.openParameters);
     delegate.didFinishLaunching();
 
     QObject::connect(&instance, &platform::SingleInstance::urlReceived, &delegate,
