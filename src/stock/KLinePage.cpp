@@ -204,10 +204,10 @@ void KLinePage::buildPageHeader()
 void KLinePage::buildMessageHeader()
 {
     QWidget *v = m_allView;
-    makeLabel(v, QStringLiteral("lbStockName"), QRect(6, 2, 120, 20), 13);
-    makeLabel(v, QStringLiteral("lbRealprice"), QRect(128, 2, 60, 20), 13, true);
-    makeLabel(v, QStringLiteral("lbRate"), QRect(190, 2, 56, 20), 13);
-    makeLabel(v, QStringLiteral("lbDate"), QRect(246, 2, width() - 252, 20), 12, false,
+    makeLabel(v, QStringLiteral("lbStockName"), QRect(6, 2, 132, 20), 13);
+    makeLabel(v, QStringLiteral("lbRealprice"), QRect(140, 2, 52, 20), 13, true);
+    makeLabel(v, QStringLiteral("lbRate"), QRect(194, 2, 54, 20), 13);
+    makeLabel(v, QStringLiteral("lbDate"), QRect(248, 2, width() - 254, 20), 12, false,
               Qt::AlignRight | Qt::AlignVCenter);
 }
 

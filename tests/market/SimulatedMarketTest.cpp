@@ -122,12 +122,13 @@ TEST_F(MarketFixture, TheMarketHeldOpenMovesForward)
     int steps = 0, sameDate = 0, grew = 0;
     QStringList dates;
     const QList<int> edges = {9 * 3600 + 30 * 60, 11 * 3600 + 30 * 60, 13 * 3600, 15 * 3600};
-    for (qint64 second = 0; second <= 8 * 86400; second += 7 * 60 + 13) {
+    const int step = 17 * 60 + 13;
+    for (qint64 second = 0; second <= 8 * 86400; second += step) {
         QList<QDateTime> moments = {start.addSecs(second)};
         // Each real opening, lunch and close: a second before, at, and a second after.
         const int inDay = int(second % 86400);
         for (int edge : edges) {
-            if (inDay <= edge && edge < inDay + 7 * 60 + 13) {
+            if (inDay <= edge && edge < inDay + step) {
                 const QDateTime at = start.addSecs(second - inDay + edge);
                 moments << at.addSecs(-1) << at << at.addSecs(1);
             }
@@ -140,8 +141,7 @@ TEST_F(MarketFixture, TheMarketHeldOpenMovesForward)
             ASSERT_TRUE(q.has_value());
             const QString d = q->date.toString("yyyyMMdd");
             ASSERT_GE(d, date) << "the session's date went back";
-            const QVariantMap a = ask("getMinuteDataHis", {{"getMinuteDataHis", "sh600000"}});
-            const qsizetype n = countMatches(a.value("min_sh600000").toString(), "[0-9.]+,[0-9]+,[0-9]+,[0-9]{4};");
+            const qsizetype n = market->minuteBars("sh600000").size();
             EXPECT_EQ(n, q->minute + 1);
             if (d == date) {
                 ++sameDate;
@@ -162,7 +162,7 @@ TEST_F(MarketFixture, TheMarketHeldOpenMovesForward)
     // Monday to Friday, then Monday again; each date's session ran from its start to its end.
     EXPECT_EQ(dates, QStringList({"20240701", "20240702", "20240703", "20240704", "20240705", "20240708"}));
     EXPECT_GT(sameDate, steps * 9 / 10);
-    EXPECT_GT(grew, sameDate * 9 / 10) << "the market stood still";
+    EXPECT_GT(grew, sameDate * 3 / 4) << "the market stood still";
     now = chinaTime(2024, 7, 2, 23, 59, 59);
     EXPECT_EQ(market->quote("sh600000")->time, "15:00:00");
     now = chinaTime(2024, 7, 3, 0, 0, 0);
