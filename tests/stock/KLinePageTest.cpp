@@ -266,8 +266,7 @@ TEST_F(KLinePageTest, ReportsGoToTheCurrentDelegate)
     page.setDelegate(gone);
     page.beganToRefreshNoCache("sh600000");
     delete gone;
-    const qint64 lines = socket.linesRead();
-    ASSERT_TRUE(qmxtest::waitFor([&] { return socket.linesRead() > lines; }, 10000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return socket.pendingRequestCount() == 0; }, 10000));
     EXPECT_EQ(page.delegate(), nullptr);
 }
 

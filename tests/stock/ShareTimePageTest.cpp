@@ -123,10 +123,20 @@ protected:
     bool tick(ShareTimePage &page)
     {
         const int before = socketRequests("findStockShareAll");
-        const qint64 linesBefore = socket.linesRead();
         page.resetFullcodeFinishRefresh();
-        return qmxtest::waitFor([&] { return socketRequests("findStockShareAll") > before; }, 10000)
-            && qmxtest::waitFor([&] { return socket.linesRead() > linesBefore; }, 10000);
+        // Answered once the socket awaits nothing any more.
+        return socket.pendingRequestCount() > 0 && socketRequests("findStockShareAll") >= before
+            && qmxtest::waitFor([&] { return socket.pendingRequestCount() == 0; }, 10000)
+            && socketRequests("findStockShareAll") > before;
+    }
+
+    // The index page's reply: the index's records (plain and "s_") and its average-line record.
+    QVariantMap indexReply(const QString &code, const QString &macode) const
+    {
+        const auto answer = market->answer("fullcodes", {{"fullcodes", code}, {"getMaResult", macode}});
+        QVariantMap reply = answer.value_or(QVariantMap());
+        reply.insert("s_" + code, reply.value(code));
+        return reply;
     }
 
     QDateTime now = chinaTime(2024, 7, 1, 18, 0, 0);
@@ -316,8 +326,8 @@ TEST_F(IntradayStandinTest, FreedHoldersAndPages)
     auto page = std::make_unique<ShareTimePage>(QRect(0, 0, 320, 568), holder);
     page->beganToRefresh("sh600000");
     delete holder;
-    const qint64 lines = socket.linesRead();
-    ASSERT_TRUE(qmxtest::waitFor([&] { return socket.linesRead() > lines; }, 10000));
+    ASSERT_EQ(socket.pendingRequestCount(), 1);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return socket.pendingRequestCount() == 0; }, 10000));
     EXPECT_EQ(page->pastFullcode(), "sh600000");
 
     Holder second;
@@ -338,9 +348,9 @@ TEST_F(IntradayStandinTest, IndexChartWithItsAverageLine)
     ChartReports reports;
     view.setDelegate(&reports);
     view.drawIndexChar("sh000001");
-    const auto reply = market->answer("findIndexShare", {{"fdms", "sh000001"}, {"macode", "sh01"}});
-    ASSERT_TRUE(reply.has_value());
-    view.parsertFullcodesAndMaResultFinish(*reply);
+    const QVariantMap reply = indexReply("sh000001", "sh01");
+    ASSERT_TRUE(reply.value("sh01").toMap().contains("result"));
+    view.parsertFullcodesAndMaResultFinish(reply);
     ASSERT_TRUE(qmxtest::waitFor([&] { return !reports.calls.isEmpty(); }, 10000));
     EXPECT_EQ(reports.calls, QList<bool>({false}));
     EXPECT_EQ(socketRequests("getMinuteDataHis"), 1);
@@ -355,8 +365,7 @@ TEST_F(IntradayStandinTest, IndexChartWithItsAverageLine)
 
     // A live minute from the next refresh reply.
     now = now.addSecs(30 * 60);
-    const auto refresh = market->answer("findIndexShare", {{"fdms", "sh000001"}, {"macode", "sh01"}});
-    view.parserFullcodesAndMaResultForRefreshFinishOnTimer(*refresh);
+    view.parserFullcodesAndMaResultForRefreshFinishOnTimer(indexReply("sh000001", "sh01"));
     EXPECT_EQ(view.shareTimeArray().size(), q->minute + 2);
 }
 
@@ -367,7 +376,7 @@ TEST_F(IntradayStandinTest, IndexHistoriesOverHttpWhenTheSocketRefuses)
     ChartReports reports;
     view.setDelegate(&reports);
     view.drawIndexChar("sz399006");
-    view.parsertFullcodesAndMaResultFinish(*market->answer("findIndexShare", {{"fdms", "sz399006"}, {"macode", "sz06"}}));
+    view.parsertFullcodesAndMaResultFinish(indexReply("sz399006", "sz06"));
     ASSERT_TRUE(qmxtest::waitFor([&] { return !reports.calls.isEmpty(); }, 10000));
     EXPECT_EQ(reports.calls, QList<bool>({false}));
     EXPECT_EQ(httpRequests("getMinuteDataHis"), 1);
