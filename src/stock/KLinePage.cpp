@@ -206,8 +206,8 @@ void KLinePage::buildMessageHeader()
     QWidget *v = m_allView;
     makeLabel(v, QStringLiteral("lbStockName"), QRect(6, 2, 132, 20), 13);
     makeLabel(v, QStringLiteral("lbRealprice"), QRect(140, 2, 52, 20), 13, true);
-    makeLabel(v, QStringLiteral("lbRate"), QRect(194, 2, 54, 20), 13);
-    makeLabel(v, QStringLiteral("lbDate"), QRect(248, 2, width() - 254, 20), 12, false,
+    makeLabel(v, QStringLiteral("lbRate"), QRect(192, 2, 52, 20), 13);
+    makeLabel(v, QStringLiteral("lbDate"), QRect(236, 2, width() - 240, 20), 12, false,
               Qt::AlignRight | Qt::AlignVCenter);
 }
 
