@@ -87,6 +87,8 @@ bool SimulatedMarket::isRun() const
 SimulatedMarket::Session SimulatedMarket::session() const
 {
     const QDateTime now = chinaNow();
+    if (m_options.alwaysOpen)
+        return openSession(now);
     const QDate today = now.date();
     const int s = now.time().msecsSinceStartOfDay() / 1000;
     const bool weekday = today.dayOfWeek() <= 5;
@@ -117,19 +119,33 @@ SimulatedMarket::Session SimulatedMarket::session() const
     } else {
         complete(today);
     }
-    if (m_options.alwaysOpen && !session.live) {
-        // Replays the latest weekday's minutes round the clock, one a minute.
-        session.day = dateOf(dayIndexOf(today));
-        session.minute = (s / 60) % kMinutes;
-        session.second = s % 60;
-        session.live = true;
-    }
     session.dayIndex = std::max(0, dayIndexOf(session.day));
     session.day = dateOf(session.dayIndex);
     if (session.live && isTradingTime(now))
         session.time = now.time().toString(QStringLiteral("HH:mm:ss"));
     else
         session.time = clockText(session.minute, session.live ? session.second : 0);
+    return session;
+}
+
+SimulatedMarket::Session SimulatedMarket::openSession(const QDateTime &chinaTime)
+{
+    // The weekday whose session runs now (the latest one on or before today) and the next one: the
+    // session is spread evenly from the weekday's midnight to the next weekday's.
+    const int dayIndex = std::max(0, dayIndexOf(chinaTime.date()));
+    const QDate start = dateOf(dayIndex);
+    const qint64 span = qint64(start.daysTo(dateOf(dayIndex + 1))) * 86400000;
+    const qint64 elapsed = std::clamp<qint64>(
+        qint64(start.daysTo(chinaTime.date())) * 86400000 + chinaTime.time().msecsSinceStartOfDay(), 0, span - 1);
+    // Seconds into the session: 09:30:00 at the start, 15:00:00 reached just before the end.
+    const qint64 position = elapsed * (qint64(kMinutes - 1) * 60 + 1) / span;
+    Session session;
+    session.day = start;
+    session.dayIndex = dayIndex;
+    session.minute = int(std::min<qint64>(kMinutes - 1, position / 60));
+    session.second = int(position % 60);
+    session.live = true;
+    session.time = clockText(session.minute, session.second);
     return session;
 }
 

@@ -30,8 +30,10 @@
 //
 // Trading hours are 09:30 to 11:30 and 13:00 to 15:00 China time (UTC+8) on weekdays; "isRun" is
 // true inside them. Outside them the quotes are those of the latest session. With alwaysOpen the
-// market runs around the clock: outside trading hours it replays the latest session's minutes,
-// one a minute, so that demos and tests always see a live market.
+// market runs around the clock on a clock of its own, so that demos and tests always see a live
+// market: each weekday's session (09:30 to 15:00) is spread evenly over that weekday, from its
+// midnight to the next weekday's midnight (Friday's over the weekend). Time only moves forward:
+// the session's date never goes back, and within a date a quote's time and volume never fall.
 //
 // Codes outside the list get no quote (their keys are left out of the answers).
 class SimulatedMarket {
@@ -124,6 +126,8 @@ private:
     };
 
     Session session() const;
+    // The session of the always-open market at a China time.
+    static Session openSession(const QDateTime &chinaTime);
     Series &series(const StockListingEntry &e) const;
     double dayClose(Series &s, int dayIndex) const;
     double referenceClose(Series &s, int dayIndex) const; // the previous close as quoted that day

@@ -1,30 +1,18 @@
 #include "stock/KLineViewAndNetData.h"
 
-#include "core/QMXAppDelegate.h"
-#include "core/RootController.h"
 #include "market/KLineParser.h"
 #include "net/NetWorkManage.h"
 #include "net/QMXBaseSocket.h"
 #include "net/QMXHttpError.h"
 #include "net/QMXStockManager.h"
-#include "net/QuoteSocketConnection.h"
 #include "stock/QuotationHttpResultDelegate.h"
+#include "stock/StockQuoteContext.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
 
 namespace {
-
-KLineViewAndNetData::SocketSource &socketSource()
-{
-    static KLineViewAndNetData::SocketSource source = []() -> QMXBaseSocket * {
-        QMXAppDelegate *app = QMXAppDelegate::instance();
-        RootController *root = app ? app->rootController() : nullptr;
-        return root ? QuoteSocketConnection::socketOf(root->quotationSocket()) : nullptr;
-    };
-    return source;
-}
 
 // A code that names a stock: letters and digits only (the reply's code also names files).
 bool plainCode(const QString &code)
@@ -48,11 +36,11 @@ KLineViewAndNetData::KLineViewAndNetData(const QRect &frame, QWidget *parent) : 
 
 KLineViewAndNetData::~KLineViewAndNetData()
 {
-    if (QMXBaseSocket *socket = socketSource() ? socketSource()() : nullptr)
+    if (QMXBaseSocket *socket = stockquote::socket())
         socket->cancelRequests(this);
 }
 
-void KLineViewAndNetData::setSocketSource(SocketSource source) { socketSource() = std::move(source); }
+void KLineViewAndNetData::setSocketSource(SocketSource source) { stockquote::setSocketSource(std::move(source)); }
 
 QuotationHttpResultDelegate *KLineViewAndNetData::httpDelegate() const
 {
@@ -137,7 +125,7 @@ void KLineViewAndNetData::sendOnSocket(const Request &request)
         failed();
         return;
     }
-    QMXBaseSocket *socket = socketSource() ? socketSource()() : nullptr;
+    QMXBaseSocket *socket = stockquote::socket();
     if (!socket) {
         sendOverHttp(request);
         return;

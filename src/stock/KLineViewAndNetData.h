@@ -31,6 +31,7 @@ public:
     ~KLineViewAndNetData() override;
 
     // Where the quote socket comes from; by default the root controller's (none: HTTP at once).
+    // The source is the one every quote view of this library uses (stock/StockQuoteContext.h).
     using SocketSource = std::function<QMXBaseSocket *()>;
     static void setSocketSource(SocketSource source);
 

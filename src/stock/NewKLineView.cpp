@@ -670,6 +670,21 @@ void NewKLineView::dismissProgress()
     m_progressLoging = false;
 }
 
+QImage NewKLineView::createRoundedRectImage(const QColor &color, const QSize &size)
+{
+    const QSize pixels = size.expandedTo(QSize(1, 1));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (!color.isValid())
+        return image;
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawRoundedRect(QRectF(QPointF(0, 0), pixels), 2, 2);
+    return image;
+}
+
 // ---- texts --------------------------------------------------------------------------------------
 
 QString NewKLineView::dateText(const KLineCoordinate &coordinate) const
@@ -1035,14 +1050,7 @@ void NewKLineView::drawWhiteLine(QPainter &painter)
 
     if (m_leftPriceImage.isNull()) {
         // Made once at the first label's size and stretched to later ones.
-        const QSize size = labelRect.size().toSize().expandedTo(QSize(1, 1));
-        m_leftPriceImage = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        m_leftPriceImage.fill(Qt::transparent);
-        QPainter imagePainter(&m_leftPriceImage);
-        imagePainter.setRenderHint(QPainter::Antialiasing);
-        imagePainter.setPen(Qt::NoPen);
-        imagePainter.setBrush(klinecolors::label());
-        imagePainter.drawRoundedRect(QRectF(QPointF(0, 0), size), 2, 2);
+        m_leftPriceImage = createRoundedRectImage(klinecolors::label(), labelRect.size().toSize());
     }
     painter.drawImage(labelRect, m_leftPriceImage);
     painter.setFont(font);

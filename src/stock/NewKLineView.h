@@ -178,6 +178,9 @@ public:
     void paintChart(QPainter &painter);
     // The picture of the chart at scale 1.
     QImage renderImage();
+    // The background of a crosshair label: the colour (clear when invalid) in a rectangle of that
+    // size with rounded corners (an oval of 4 x 4). The charts make it once and stretch it.
+    static QImage createRoundedRectImage(const QColor &color, const QSize &size);
 
     // A caption piece: text and colour (three per caption line).
     struct CaptionPiece {

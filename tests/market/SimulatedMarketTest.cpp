@@ -96,15 +96,77 @@ TEST_F(MarketFixture, TradingHoursInChinaTime)
         EXPECT_EQ(countMatches(a.value("min_sh600000").toString(), "[0-9.]+,[0-9]+,[0-9]+,[0-9]{4};"), c.minutes);
         EXPECT_EQ(ask("findHomeStock", {{"fdms", "sh600000"}}).value("isRun").toBool(), c.open);
     }
-    // Kept open, the market runs on weekends and at night, replaying a session minute by minute.
+    // Kept open, the market runs on weekends and at night: Friday's session is spread from Friday's
+    // midnight to Monday's, so Saturday 03:07:10 (97,630 of its 259,200 seconds) is minute 90.
     market->setAlwaysOpen(true);
     now = chinaTime(2024, 7, 6, 3, 7, 10);
     EXPECT_TRUE(market->isRun());
     const auto q = market->quote("sh600000");
     ASSERT_TRUE(q.has_value());
-    EXPECT_EQ(q->minute, (3 * 60 + 7) % 241);
-    now = now.addSecs(60);
-    EXPECT_EQ(market->quote("sh600000")->minute, q->minute + 1);
+    EXPECT_EQ(q->date.toString("yyyyMMdd"), "20240705");
+    EXPECT_EQ(q->minute, 90);
+    now = now.addSecs(3600);
+    EXPECT_EQ(market->quote("sh600000")->minute, q->minute + 3);
+}
+
+// Held open, the market only moves forward: stepped through a week (and across every moment the
+// real market opens, pauses or closes), the session's date never goes back, and within a date the
+// quote's time, volume and minute records never fall.
+TEST_F(MarketFixture, TheMarketHeldOpenMovesForward)
+{
+    market->setAlwaysOpen(true);
+    const QDateTime start = chinaTime(2024, 7, 1, 0, 0, 0); // a Monday
+    QString date, time;
+    qint64 volume = 0;
+    qsizetype records = 0;
+    int steps = 0, sameDate = 0, grew = 0;
+    QStringList dates;
+    const QList<int> edges = {9 * 3600 + 30 * 60, 11 * 3600 + 30 * 60, 13 * 3600, 15 * 3600};
+    const int step = 17 * 60 + 13;
+    for (qint64 second = 0; second <= 8 * 86400; second += step) {
+        QList<QDateTime> moments = {start.addSecs(second)};
+        // Each real opening, lunch and close: a second before, at, and a second after.
+        const int inDay = int(second % 86400);
+        for (int edge : edges) {
+            if (inDay <= edge && edge < inDay + step) {
+                const QDateTime at = start.addSecs(second - inDay + edge);
+                moments << at.addSecs(-1) << at << at.addSecs(1);
+            }
+        }
+        for (const QDateTime &moment : moments) {
+            now = moment;
+            SCOPED_TRACE(qPrintable(market->chinaNow().toString("ddd yyyy-MM-dd HH:mm:ss")));
+            ASSERT_TRUE(market->isRun());
+            const auto q = market->quote("sh600000");
+            ASSERT_TRUE(q.has_value());
+            const QString d = q->date.toString("yyyyMMdd");
+            ASSERT_GE(d, date) << "the session's date went back";
+            const qsizetype n = market->minuteBars("sh600000").size();
+            EXPECT_EQ(n, q->minute + 1);
+            if (d == date) {
+                ++sameDate;
+                EXPECT_GE(q->time, time) << "the time fell within a date";
+                EXPECT_GE(q->volume, volume) << "the volume fell within a date";
+                EXPECT_GE(n, records) << "minute records went missing within a date";
+                grew += q->time > time;
+            } else {
+                dates << d;
+            }
+            date = d;
+            time = q->time;
+            volume = q->volume;
+            records = n;
+            ++steps;
+        }
+    }
+    // Monday to Friday, then Monday again; each date's session ran from its start to its end.
+    EXPECT_EQ(dates, QStringList({"20240701", "20240702", "20240703", "20240704", "20240705", "20240708"}));
+    EXPECT_GT(sameDate, steps * 9 / 10);
+    EXPECT_GT(grew, sameDate * 3 / 4) << "the market stood still";
+    now = chinaTime(2024, 7, 2, 23, 59, 59);
+    EXPECT_EQ(market->quote("sh600000")->time, "15:00:00");
+    now = chinaTime(2024, 7, 3, 0, 0, 0);
+    EXPECT_EQ(market->quote("sh600000")->time, "09:30:00");
 }
 
 TEST_F(MarketFixture, TheSameSeedGivesTheSameWalk)
