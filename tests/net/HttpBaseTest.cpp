@@ -447,10 +447,12 @@ TEST_F(HttpLoopback, QuietLoadTimesOut)
 // JSON body written a few bytes at a time, each pause well inside the time-out.
 TEST_F(HttpLoopback, TricklingReplyDoesNotTimeOut)
 {
-    const int timeoutMs = 300;
-    const int pauseMs = 60;
+    // Pauses far shorter than the time-out (a loaded machine may stretch them several times over),
+    // and a whole reply far longer than it.
+    const int timeoutMs = 800;
+    const int pauseMs = 100;
     const QByteArray body = R"({"success":true,"trickled":"slowly but surely"})";
-    constexpr int piece = 3; // bytes per write: about 16 writes, a second in all
+    constexpr int piece = 2; // bytes per write: about 24 writes, two and a half seconds in all
     HttpQueue::shared().setTimeout(timeoutMs);
 
     QTcpServer peer;

@@ -5,7 +5,7 @@
 #include "text/QMXNewFaceString.h"
 #include "text/RichTextMarkup.h"
 
-#include <QElapsedTimer>
+#include "support/CpuTime.h"
 
 using Piece = QMXNewFaceString::Piece;
 using namespace texttest;
@@ -216,11 +216,10 @@ TEST_F(Converters, AHundredKilobyteTextConvertsInLinearTime)
     while (big.size() < 100 * 1024)
         big += "好[微笑]";
     big += " http://a.com/x #题# $浦发银行(SH600000)$ 600000";
-    QElapsedTimer t;
-    t.start();
+    const qint64 before = qmxtest::threadCpuMs();
     const QString out = full(big, true, true);
     // Sanitizers slow this down many times; a quadratic split would take minutes.
-    EXPECT_LT(t.elapsed(), 10000);
+    EXPECT_LT(qmxtest::threadCpuMs() - before, 10000);
     EXPECT_EQ(out.count("<img "), big.count("[微笑]"));
     EXPECT_TRUE(out.endsWith("600000</font></a>"));
 }
