@@ -8,6 +8,7 @@
 #include "platform/ScreenRegistry.h"
 #include "stock/KLineThumbnail.h"
 #include "stock/Screens.h"
+#include "voice/VoiceServices.h"
 
 #include "CommandLine.h"
 #include "IgnoredSettings.h"
@@ -15,6 +16,7 @@
 #include "OperationCatalog.h"
 #include "SimulatedMarket.h"
 #include "StandinServer.h"
+#include "VoiceFileStore.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
@@ -127,6 +129,7 @@ int main(int argc, char **argv)
             return 1;
         }
         installSimulatedMarket(*standin, std::make_shared<SimulatedMarket>());
+        installVoiceFileStore(*standin);
         BaseUrls::setCurrent(BaseUrls::singleServer(QStringLiteral("127.0.0.1"), standin->httpPort(),
                                                     standin->quotePort(), standin->gamePort()));
         QString where = QStringLiteral("stand-in servers listening on 127.0.0.1: HTTP port %1, quote port %2, "
@@ -144,6 +147,7 @@ int main(int argc, char **argv)
     }
     networksetup::install();
     chat::installServices();
+    voice::installServices();
     registerStockScreens(ui::ScreenRegistry::instance());
     KLineThumbnail::install();
 

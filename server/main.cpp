@@ -14,6 +14,7 @@
 #include "SimulatedMarket.h"
 #include "bundle/BundleData.h"
 #include "StandinServer.h"
+#include "VoiceFileStore.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -108,6 +109,7 @@ int main(int argc, char **argv)
         return 1;
     }
     installSimulatedMarket(server, std::make_shared<SimulatedMarket>(SimulatedMarket::defaultListing(), market));
+    installVoiceFileStore(server);
     reportFailedPorts(server, onePort);
     QStringList http;
     for (const quint16 port : server.httpPorts())
