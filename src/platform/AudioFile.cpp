@@ -196,17 +196,26 @@ std::optional<PcmAudio> decodeMp3(const QByteArray &data, QString *why)
     };
     unsigned char none = 0;
     auto *bytes = reinterpret_cast<unsigned char *>(const_cast<char *>(data.constData()));
-    const qsizetype step = 4096;
+    // Small pieces: after a tag frame the decoder goes on only when it is fed again.
+    const qsizetype step = 256;
     for (qsizetype pos = 0; pos < data.size() && !broken; pos += step) {
         const qsizetype len = std::min(step, data.size() - pos);
-        int n = hip_decode1_headersB(hip, bytes + pos, size_t(len), left.data(), right.data(), &header,
-                                     &encDelay, &encPadding);
-        while (n > 0) {
-            take(n);
-            n = hip_decode1_headersB(hip, &none, 0, left.data(), right.data(), &header, &encDelay, &encPadding);
-        }
-        if (n < 0)
+        const int n = hip_decode1_headersB(hip, bytes + pos, size_t(len), left.data(), right.data(), &header,
+                                           &encDelay, &encPadding);
+        if (n < 0) {
             broken = true;
+            break;
+        }
+        take(n);
+        // What the decoder holds comes out by calls without new data (also after a tag frame,
+        // for which the feeding call answers nothing).
+        for (;;) {
+            const int more =
+                hip_decode1_headersB(hip, &none, 0, left.data(), right.data(), &header, &encDelay, &encPadding);
+            if (more <= 0)
+                break;
+            take(more);
+        }
     }
     hip_decode_exit(hip);
     if (samples.empty() || audio.sampleRate <= 0) {

@@ -134,6 +134,7 @@ bool AudioRecorder::record(const QString &path, const AudioRecorderSettings &set
             *reason = QStringLiteral("cannot write %1").arg(path);
         return false;
     }
+    file->flush(); // the file is there, header and all, from the start
     m_file = std::move(file);
     m_path = path;
     m_settings = settings;

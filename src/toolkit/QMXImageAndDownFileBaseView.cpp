@@ -155,8 +155,10 @@ void QMXImageAndDownFileBaseView::convertVoice(const QByteArray &amrData, const 
         reportFail(voiceUrl, true);
         return;
     }
-    // The name comes from outside: only a safe file name inside the folder "qmx".
-    const QString amrPath = QDir(QMXCacheManager::cacheFolder()).filePath(QMXCacheManager::safeFileName(name));
+    // The name comes from outside: only a safe file name inside the folder "qmx". The work files
+    // are named apart from the cache entry the WAV is kept as (which has the voice's own name).
+    const QString amrPath = QDir(QMXCacheManager::cacheFolder())
+                                .filePath(QStringLiteral("converting_") + QMXCacheManager::safeFileName(name));
     const QString wavPath = withExtension(amrPath, QStringLiteral("wav"));
     QByteArray wav;
     bool ok = false;

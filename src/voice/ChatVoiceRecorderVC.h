@@ -63,6 +63,8 @@ public:
     bool isTimerRunning() const { return m_timer.isActive(); }
     // From the start of a recording until its file has been delivered or deleted.
     bool isActive() const { return m_active; }
+    // The finger has been lifted (or the maximum reached); the overlay is going away.
+    bool isEnding() const { return m_active && m_ending; }
     // Why the last recording failed (empty when it did not).
     QString lastFailure() const { return m_lastFailure; }
 
