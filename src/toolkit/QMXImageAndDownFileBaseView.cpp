@@ -248,5 +248,7 @@ void QMXImageAndDownFileBaseView::paintEvent(QPaintEvent *)
     m.setRight(std::min(m.right(), pts.width() - m.left()));
     m.setTop(std::min(m.top(), pts.height()));
     m.setBottom(std::min(m.bottom(), pts.height() - m.top()));
-    qDrawBorderPixmap(&p, rect(), m, shown);
+    // The source is in pixels, the target in points.
+    const QMargins source(int(m.left() * dpr), int(m.top() * dpr), int(m.right() * dpr), int(m.bottom() * dpr));
+    qDrawBorderPixmap(&p, rect(), m, shown, shown.rect(), source, QTileRules());
 }

@@ -40,6 +40,27 @@ const Theme &theme(int type)
 }
 
 constexpr int kLabelWidth = 40;
+
+// The layer border of themes 0 and 1: drawn over the bubble picture, taking no touches.
+class BorderOverlay : public QWidget {
+public:
+    explicit BorderOverlay(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+    QColor color;
+    double radius = 0;
+    double width = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (width <= 0 || !color.isValid())
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(color, width));
+        const double half = width / 2;
+        p.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), radius, radius);
+    }
+};
 constexpr int kWaveHeight = 20;
 constexpr int kFailedIconSide = 16;
 
@@ -84,6 +105,7 @@ void QMXVoicePlayView::setup()
     m_activityView = new QMXActivityIndicator(m_allView);
     m_activityView->setObjectName(QStringLiteral("activityView"));
     m_activityView->hide();
+    m_border = new BorderOverlay(m_allView);
     m_btnPlay = new QPushButton(m_allView);
     m_btnPlay->setObjectName(QStringLiteral("btnPlay"));
     m_btnPlay->setFlat(true);
@@ -123,6 +145,8 @@ void QMXVoicePlayView::layoutInner()
     place(m_lbTimeLength, QRect(w - kLabelWidth - 6, 0, kLabelWidth, h));
     place(m_ivFalidIcon, QRect(w - kFailedIconSide - 8, (h - kFailedIconSide) / 2, kFailedIconSide, kFailedIconSide));
     m_activityView->setGeometry((w - 20) / 2, (h - 20) / 2, 20, 20);
+    m_border->setGeometry(0, 0, w, h);
+    m_border->raise();
     m_btnPlay->setGeometry(0, 0, w, h);
     m_btnPlay->raise();
     if (m_cornerRadius > 0)
@@ -131,18 +155,6 @@ void QMXVoicePlayView::layoutInner()
             path.addRoundedRect(QRectF(0, 0, w, h), m_cornerRadius, m_cornerRadius);
             return QRegion(path.toFillPolygon().toPolygon());
         }()));
-}
-
-void QMXVoicePlayView::paintEvent(QPaintEvent *)
-{
-    if (m_borderWidth <= 0 || !m_borderColor.isValid())
-        return;
-    // The border is drawn by the view itself; the bubble picture fills inside it.
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(m_borderColor, m_borderWidth));
-    const double half = m_borderWidth / 2;
-    p.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), m_cornerRadius, m_cornerRadius);
 }
 
 QPixmap QMXVoicePlayView::colourPicture(const QColor &color) const
@@ -218,8 +230,12 @@ void QMXVoicePlayView::setBorderColor(const QColor &color, double cornerRadius, 
     m_borderColor = color;
     m_cornerRadius = cornerRadius;
     m_borderWidth = borderWidth;
+    auto *border = static_cast<BorderOverlay *>(m_border);
+    border->color = color;
+    border->radius = cornerRadius;
+    border->width = borderWidth;
     layoutInner();
-    update();
+    border->update();
 }
 
 void QMXVoicePlayView::setPlayWaveImages(const QStringList &names)

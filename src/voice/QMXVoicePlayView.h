@@ -99,7 +99,6 @@ public:
     QLabel *lbTimeLength() const { return m_lbTimeLength; }
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -118,6 +117,7 @@ private:
     QMXImageAndDownFileBaseView *m_ivWave = nullptr;
     QLabel *m_ivFalidIcon = nullptr;
     QLabel *m_lbTimeLength = nullptr;
+    QWidget *m_border = nullptr; // the rounded border, over the bubble picture
 
     std::unique_ptr<platform::AudioPlayer> m_voicePlayer;
     QString m_voiceUrl;

@@ -432,29 +432,36 @@ TEST_F(VoiceViewsTest, ChatVoiceFailuresReportAndShowTheIcon)
 
 TEST_F(VoiceViewsTest, ScreenshotsOfTheBubbles)
 {
-    // Six themes at 5, 25 and 60 s, on the left and on the right.
-    auto *page = new QWidget(screen());
-    page->setGeometry(0, 20, 320, 548);
-    page->setAutoFillBackground(true);
-    page->show();
-    for (int type = 0; type < 6; ++type) {
-        const qint64 lengths[] = {5, 25, 60};
-        for (int i = 0; i < 3; ++i) {
-            const bool right = i == 1;
-            auto *view = new QMXVoicePlayView(QRect(right ? 200 : 8, 8 + type * 88 + i * 28, 60, 26), page);
-            view->setVoiceViewShowType(type);
-            view->setViewHeight(26);
-            view->setViewMaxWidth(190);
-            view->setDirection(right);
-            view->setVoiceFileUrl(talkUrl(QStringLiteral("t%1_%2.mp3").arg(type).arg(i)), lengths[i]);
-            view->show();
-            if (type == 0 && i == 0)
-                EXPECT_EQ(view->width(), 55);
+    // Six themes at 5, 25 and 60 s, on the left and on the right; three themes a page.
+    for (int first : {0, 3}) {
+        auto *page = new QWidget(screen());
+        page->setGeometry(0, 20, 320, 548);
+        page->setAutoFillBackground(true);
+        page->show();
+        for (int type = first; type < first + 3; ++type) {
+            const qint64 lengths[] = {5, 25, 60};
+            for (int i = 0; i < 3; ++i) {
+                const bool right = i == 1;
+                const int height = type <= 1 ? 26 : type == 5 ? 41 : 35;
+                const int y = 10 + (type - first) * 180 + i * 56;
+                auto *view = new QMXVoicePlayView(QRect(right ? 200 : 8, y, 60, height), page);
+                view->setVoiceViewShowType(type);
+                view->setViewHeight(height);
+                view->setViewMaxWidth(190);
+                view->setDirection(right);
+                view->setVoiceFileUrl(talkUrl(QStringLiteral("t%1_%2.mp3").arg(type).arg(i)), lengths[i]);
+                view->show();
+                auto *caption = new QLabel(QStringLiteral("type %1").arg(type), page);
+                caption->move(right ? 8 : 240, y + 8);
+                caption->show();
+                if (type == 2 && i == 0)
+                    EXPECT_EQ(view->width(), 65);
+            }
         }
+        qmxtest::wait(50);
+        qmxtest::screenshot(delegate()->window(), QStringLiteral("voice_bubble_themes_%1").arg(first));
+        delete page;
     }
-    qmxtest::wait(50);
-    qmxtest::screenshot(delegate()->window(), "voice_bubble_themes");
-    delete page;
     // Chat bubbles on both sides.
     auto *chat = new QWidget(screen());
     chat->setGeometry(0, 20, 320, 548);

@@ -22,6 +22,8 @@ const WaveColour kThemes[] = {
     {"gray", QColor(112, 254, 242), QColor(70, 74, 80)},
 };
 const QColor kDefaultWave(96, 170, 210);
+// Arcs of the four wave frames: the first is the picture at rest.
+const int kWaveArcs[4] = {3, 0, 1, 2};
 const QColor kChatGlyph(70, 70, 70);
 const QColor kOnDark(255, 255, 255);
 const QColor kLevelOff(255, 255, 255, 70);
@@ -182,15 +184,16 @@ QList<std::pair<QString, QImage>> VoicePainter::all()
     for (int i = 0; i < 3; ++i)
         out.append({QStringLiteral("recorder_trash_can%1@2x.png").arg(i), trashCan(lifts[i])});
     for (int i = 0; i < 4; ++i)
-        out.append({QStringLiteral("zizidozidura_voice_play_wave_%1@2x.png").arg(i), wave(i, kDefaultWave)});
+        out.append({QStringLiteral("zizidozidura_voice_play_wave_%1@2x.png").arg(i), wave(kWaveArcs[i], kDefaultWave)});
     for (const WaveColour &t : kThemes) {
         const QString word = QString::fromLatin1(t.word);
         for (int i = 0; i < 4; ++i)
-            out.append({QStringLiteral("voice_play_wave_%1_%2@2x.png").arg(word).arg(i), wave(i, t.colour)});
-        // Gray (type 5) has the larger caps (left 12, bottom 40).
+            out.append({QStringLiteral("voice_play_wave_%1_%2@2x.png").arg(word).arg(i), wave(kWaveArcs[i], t.colour)});
+        // The picture is its caps and one stretchable point: left 10, right 13, bottom 34 (gray,
+        // type 5: left 12, bottom 40), so the bubble keeps its tail and ends at any width.
         const bool gray = word == QLatin1String("gray");
         out.append({QStringLiteral("voice_play_wave_%1_bg@2x.png").arg(word),
-                    bubble(gray ? 32 : 30, gray ? 42 : 36, t.bubble, t.colour)});
+                    bubble(gray ? 12 + 13 + 1 : 10 + 13 + 1, gray ? 41 : 35, t.bubble, t.colour)});
     }
     for (const bool right : {false, true}) {
         const QString side = right ? QStringLiteral("right") : QStringLiteral("left");
