@@ -412,7 +412,7 @@ TEST_F(VoiceViewsTest, ChatVoiceFailuresReportAndShowTheIcon)
     m_store->setDelay("getChatFile", 3000);
     m_store->put("slow.amr", m_store->file(VoiceFileStore::AmrShort));
     m_store->put("junk.amr", "#!AMR\n" + QByteArray(100, '\xff'));
-    const QString names[] = {"missing.amr", "../x", "slow.amr", "junk.amr"};
+    const QString names[] = {"missing.amr", "../x", "slow.amr", "junk.amr", "with blank.amr", QString(300, 'a') + ".amr"};
     for (const QString &name : names) {
         m_store->setDelay("getChatFile", name == "slow.amr" ? 3000 : 0);
         ChatBubbleHost host = chatRow(screen(), 100, true);
