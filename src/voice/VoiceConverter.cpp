@@ -147,22 +147,31 @@ bool VoiceConverter::amrToWav(const QString &amrPath, const QString &savePath)
         wav.cancelWriting();
         return false;
     }
-    QByteArray pcm;
-    pcm.reserve(int((data.size() / 32 + 1) * 320));
+    const auto *bytes = reinterpret_cast<const unsigned char *>(data.constData());
+    // The whole frames first, by their header bytes; then the samples are decoded in place.
+    qsizetype whole = 0;
+    for (qsizetype at = kMagic.size(); at < data.size(); ++whole) {
+        const int size = amrFrameSize(bytes[at]);
+        if (size == 0 || at + size > data.size())
+            break;
+        at += size;
+    }
+    QByteArray pcm(whole * 320, Qt::Uninitialized);
+    auto *out = reinterpret_cast<qint16 *>(pcm.data());
     short samples[kSamplesPerFrame];
     quint32 frames = 0;
-    const auto *bytes = reinterpret_cast<const unsigned char *>(data.constData());
     qsizetype pos = kMagic.size();
     while (pos < data.size()) {
         const int size = amrFrameSize(bytes[pos]);
         if (size == 0 || pos + size > data.size())
             break; // no frame header, or a cut last frame
         Decoder_Interface_Decode(decoder, bytes + pos, samples, 0);
-        for (short s : samples)
-            put16(pcm, quint16(s));
+        for (int i = 0; i < kSamplesPerFrame; ++i)
+            out[qsizetype(frames) * kSamplesPerFrame + i] = qToLittleEndian<qint16>(samples[i]);
         ++frames;
         pos += size;
     }
+    pcm.truncate(qsizetype(frames) * 320);
     Decoder_Interface_exit(decoder);
     if (frames == 0) {
         wav.cancelWriting();
