@@ -10,6 +10,7 @@
 #include "platform/ScreenRegistry.h"
 #include "stock/KLineThumbnail.h"
 #include "stock/Screens.h"
+#include "voice/VoiceServices.h"
 
 #include "AccountStore.h"
 #include "CommandLine.h"
@@ -19,6 +20,7 @@
 #include "SimulatedMarket.h"
 #include "StandinServer.h"
 #include "platform/Paths.h"
+#include "VoiceFileStore.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
@@ -135,6 +137,7 @@ int main(int argc, char **argv)
             return 1;
         }
         installSimulatedMarket(*standin, std::make_shared<SimulatedMarket>());
+        installVoiceFileStore(*standin);
         BaseUrls::setCurrent(BaseUrls::singleServer(QStringLiteral("127.0.0.1"), standin->httpPort(),
                                                     standin->quotePort(), standin->gamePort()));
         QString where = QStringLiteral("stand-in servers listening on 127.0.0.1: HTTP port %1, quote port %2, "
@@ -152,6 +155,7 @@ int main(int argc, char **argv)
     }
     networksetup::install();
     chat::installServices();
+    voice::installServices();
     registerStockScreens(ui::ScreenRegistry::instance());
     registerAccountScreens(ui::ScreenRegistry::instance());
     // --open: a name the registry lacks ends the program before anything is shown.

@@ -59,6 +59,11 @@ TARGETS = {
     ("bench_KLineChart", "BM_RedrawAllBars"): ("<=", 8, "ms"),
     ("bench_KLineChart", "BM_PanStep"): ("<=", 4, "ms"),
     ("bench_KLineChart", "BM_CrosshairMove"): ("<=", 4, "ms"),
+    ("bench_Voice", "BM_WavToAmr60s"): ("<=", 300, "ms"),
+    ("bench_Voice", "BM_AmrToWav60s"): ("<=", 80, "ms"),
+    ("bench_Voice", "BM_Mp3Block"): ("<=", 10, "ms"),
+    ("bench_Voice", "BM_StopToFinish/iterations:10/real_time"): ("<=", 300, "ms"),
+    ("bench_Voice", "BM_TapToPlayCached60sMp3"): ("<=", 100, "ms"),
 }
 TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 

@@ -15,6 +15,7 @@
 #include "SimulatedMarket.h"
 #include "bundle/BundleData.h"
 #include "StandinServer.h"
+#include "VoiceFileStore.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -112,6 +113,7 @@ int main(int argc, char **argv)
         return 1;
     }
     installSimulatedMarket(server, std::make_shared<SimulatedMarket>(SimulatedMarket::defaultListing(), market));
+    installVoiceFileStore(server);
     reportFailedPorts(server, onePort);
     QStringList http;
     for (const quint16 port : server.httpPorts())

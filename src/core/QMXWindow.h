@@ -2,10 +2,58 @@
 
 #include "platform/Window.h"
 
+#include <QList>
+#include <QPointF>
 #include <QString>
+#include <QVariantMap>
 
-// Posted for every press, move and release in the window, with {"data": the event type}.
+// Posted for every press, move and release in the window, with {"data": the event type} and,
+// while a finger (the mouse button) is down and at its press and release, {"touches": the touches
+// of the event}: each a map of "phase" (ScreenTouch::Phase), "point" and "previousPoint" (window
+// coordinates, QPointF).
 inline const QString NScreenTouch = QStringLiteral("nScreenTouch");
+
+// One touch of an "nScreenTouch" notification.
+struct ScreenTouch {
+    enum Phase { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Cancelled = 4 };
+    Phase phase = Stationary;
+    QPointF point;
+    QPointF previousPoint;
+
+    QVariantMap toVariant() const
+    {
+        return {{QStringLiteral("phase"), int(phase)}, {QStringLiteral("point"), point},
+                {QStringLiteral("previousPoint"), previousPoint}};
+    }
+    static ScreenTouch fromVariant(const QVariant &value)
+    {
+        const QVariantMap m = value.toMap();
+        ScreenTouch t;
+        const int phase = m.value(QStringLiteral("phase"), int(Stationary)).toInt();
+        t.phase = phase >= Began && phase <= Cancelled ? Phase(phase) : Stationary;
+        t.point = m.value(QStringLiteral("point")).toPointF();
+        t.previousPoint = m.value(QStringLiteral("previousPoint")).toPointF();
+        return t;
+    }
+    // The touches of a notification's user info.
+    static QList<ScreenTouch> listFromUserInfo(const QVariantMap &userInfo)
+    {
+        QList<ScreenTouch> list;
+        for (const QVariant &v : userInfo.value(QStringLiteral("touches")).toList())
+            list.append(fromVariant(v));
+        return list;
+    }
+    static QVariantMap userInfo(int eventType, const QList<ScreenTouch> &touches)
+    {
+        QVariantList list;
+        for (const ScreenTouch &t : touches)
+            list.append(t.toVariant());
+        QVariantMap info{{QStringLiteral("data"), eventType}};
+        if (!list.isEmpty())
+            info.insert(QStringLiteral("touches"), list);
+        return info;
+    }
+};
 // Posted for a press on the status bar (0 < y < 20): lists scroll back to their top.
 inline const QString StatusBarClick = QStringLiteral("StatusBarClick");
 
@@ -28,4 +76,7 @@ protected:
 
 private:
     bool m_minimized = false;
+    // The finger (mouse button) that is down, and where it was last.
+    bool m_touchDown = false;
+    QPointF m_lastTouch;
 };

@@ -71,7 +71,11 @@ QString find(const QStringList &fileNames)
 
 QStringList imageCandidates(const QString &name)
 {
-    return {name, name + QStringLiteral(".png"), name + QStringLiteral("@2x.png"), name + QStringLiteral(".jpg")};
+    QStringList names{name, name + QStringLiteral(".png"), name + QStringLiteral("@2x.png"), name + QStringLiteral(".jpg")};
+    // "x.png" is also drawn as "x@2x.png".
+    if (name.endsWith(QStringLiteral(".png")) && !name.endsWith(QStringLiteral("@2x.png")))
+        names.append(name.chopped(4) + QStringLiteral("@2x.png"));
+    return names;
 }
 
 } // namespace

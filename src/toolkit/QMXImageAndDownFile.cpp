@@ -21,6 +21,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace {
 QMXImageAndDownFile::PageOpener &pageOpener()
 {
@@ -436,6 +438,9 @@ void QMXImageAndDownFile::paintEvent(QPaintEvent *)
     if (m_contentMode == ContentMode::AspectFit) {
         QSizeF s = m_image.size();
         s.scale(target.size(), Qt::KeepAspectRatio);
+        target = QRectF(QPointF((width() - s.width()) / 2, (height() - s.height()) / 2), s);
+    } else if (m_contentMode == ContentMode::Center) {
+        const QSizeF s = QSizeF(m_image.size()) / std::max(1.0, m_image.devicePixelRatio());
         target = QRectF(QPointF((width() - s.width()) / 2, (height() - s.height()) / 2), s);
     }
     p.drawImage(target, m_image);

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QVariant>
 
+class QLabel;
+class QTimer;
+
 #include <functional>
 #include <utility>
 
@@ -34,7 +37,7 @@ class QMXImageAndDownFile : public QMXBaseView {
     Q_OBJECT
 public:
     enum Type { TypeNone = 0, TypePicture = 1, TypeFile = 2, TypeVoice = 3, TypeChart = 4 };
-    enum class ContentMode { ScaleToFill, AspectFit };
+    enum class ContentMode { ScaleToFill, AspectFit, Center }; // Center: at its own size
 
     static inline const QString LoadingImage = QStringLiteral("qmx_loading_img.png");
     static inline const QString HeadPlaceholderImage = QStringLiteral("no_head_portrait_bkg.png");
@@ -81,6 +84,30 @@ public:
     QString getUserIdFromUrlPath();
     // The corner radius for a view of `width` x `height` points.
     static int cornerRadiusForSize(double width, double height);
+
+    // ---- chat voice bubble ----
+    // The voice mode: the view is the bubble of a chat voice (an AMR file), the length label (tag
+    // 105) its sibling. Downloads the voice through the file cache, turns it into a WAV in the
+    // folder "qmx" (through the voice library's converter), grows to min(length x 5 + 57, 150)
+    // points and shows the length as "%-3.1f''". A failed download or conversion shows the failure
+    // picture and tells the delegate.
+    static constexpr int LengthLabelTag = 105;
+    static inline const QString VoiceFailedImage = QStringLiteral("voice_play_failed_icon");
+    void downloadVoiceFile(const QString &voiceFileName, const QString &fileUrl, bool isRightDir);
+    void convertVoice();
+    void beginVoiceAnimationImage();
+    void stopVoiceAnimatingImage();
+    bool isRightOrit() const { return m_isRightOrit; }
+    QString voiceFileName() const { return m_voiceFileName; }
+    QString fileUrl() const { return m_fileUrl; }
+    bool isPlaying() const { return m_isPlaying; }
+    void setIsPlaying(bool playing) { m_isPlaying = playing; }
+    bool isVoiceAnimating() const;
+    // The length of the voice shown, from its WAV header (0 before a conversion).
+    double voiceDuration() const { return m_voiceDuration; }
+    // The WAV file the chat plays (empty before a conversion).
+    QString voiceWavPath() const { return m_voiceWavPath; }
+    QLabel *voiceLengthLabel() const;
 
     void addHeadmImageTap();
     virtual void headImageOntouchesEnd();
@@ -168,6 +195,17 @@ private:
     bool m_pageIsNotOnly = false;
     QString m_paramDictionary, m_paramKey, m_pageToName;
     QString m_paramKeyForUserName, m_userName;
+
+    void voiceFailed(const QString &url);
+
+    bool m_isRightOrit = false;
+    QString m_voiceFileName;
+    QString m_fileUrl;
+    bool m_isPlaying = false;
+    double m_voiceDuration = 0.0;
+    QString m_voiceWavPath;
+    QTimer *m_voiceAnimation = nullptr;
+    int m_voiceFrame = 0;
 
     QImage m_image;
     QString m_imageName;

@@ -7,8 +7,11 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <algorithm>
+
 namespace {
 int g_running = 0;
+int g_transferTimeoutMs = 30000;
 
 QNetworkAccessManager *manager()
 {
@@ -84,12 +87,18 @@ QPointer<QMXImageRequest> QMXImageDownloader::get(const QString &url, QObject *o
     QNetworkRequest networkRequest{QUrl(url)};
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                                 QNetworkRequest::NoLessSafeRedirectPolicy);
+    // A server that never answers ends in a failure, as one that refuses does.
+    networkRequest.setTransferTimeout(g_transferTimeoutMs);
     request->m_reply = nam->get(networkRequest);
     QObject::connect(request->m_reply, &QNetworkReply::finished, request, &QMXImageRequest::onFinished);
     if (owner)
         owner->recordQmxRequest(request->key(), request);
     return request;
 }
+
+void QMXImageDownloader::setTransferTimeout(int ms) { g_transferTimeoutMs = std::max(0, ms); }
+
+int QMXImageDownloader::transferTimeout() { return g_transferTimeoutMs; }
 
 int QMXImageDownloader::runningCount()
 {

@@ -49,4 +49,7 @@ public:
                                          QMXImageRequest::Finish finish, QMXImageRequest::Fail fail);
     // Downloads that have neither finished nor been cancelled (tests).
     static int runningCount();
+    // A download that has received nothing for this long fails (default 30 s; 0: never).
+    static void setTransferTimeout(int ms);
+    static int transferTimeout();
 };

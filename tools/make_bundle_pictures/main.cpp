@@ -3,9 +3,11 @@
 //   QMXNewFace.plist            the face table: "[name]" in lower case -> face code as text
 //   faces/QMXFace_<code>@2x.png one picture per face, 72 x 68 pixels
 //   faces/QMXFace_7299@2x.png   the face picker's delete key
+//   voice/*@2x.png              the voice views' pictures (VoicePainter)
 // A face list that cannot be read, a name the face pattern of the labels would not find, a name
 // or code used twice, or a drawing the painter does not know stops the build.
 #include "FacePainter.h"
+#include "VoicePainter.h"
 
 #include "core/PropertyList.h"
 
@@ -87,6 +89,14 @@ int main(int argc, char **argv)
     const QString deleteFile = out.filePath(QStringLiteral("faces/QMXFace_7299@2x.png"));
     if (!FacePainter::deleteKey().save(deleteFile, "PNG"))
         return fail(QStringLiteral("cannot write %1").arg(deleteFile));
+    // The voice views' pictures.
+    if (!QDir().mkpath(out.filePath(QStringLiteral("voice"))))
+        return fail(QStringLiteral("cannot create %1").arg(out.filePath(QStringLiteral("voice"))));
+    for (const auto &[name, picture] : VoicePainter::all()) {
+        const QString file = out.filePath(QStringLiteral("voice/") + name);
+        if (!picture.save(file, "PNG"))
+            return fail(QStringLiteral("cannot write %1").arg(file));
+    }
     if (!PropertyList::writeFile(out.filePath(QStringLiteral("QMXNewFace.plist")), table))
         return fail(QStringLiteral("cannot write the face table"));
     return 0;

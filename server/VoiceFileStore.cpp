@@ -1,0 +1,203 @@
+#include "VoiceFileStore.h"
+
+#include "StandinServer.h"
+
+#include <QMutexLocker>
+#include <QStringList>
+
+extern "C" {
+#include <opencore-amrnb/interf_enc.h>
+}
+#include <lame/lame.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+const QStringList &VoiceFileStore::routes()
+{
+    static const QStringList list{QStringLiteral("getChatFile"), QStringLiteral("getTalkFile"),
+                                  QStringLiteral("getVoteFile"), QStringLiteral("getVoice")};
+    return list;
+}
+
+VoiceFileStore::VoiceFileStore()
+{
+    put(Mp3Short, makeMp3(3.0));
+    put(Mp3Long, makeMp3(25.0));
+    put(AmrShort, makeAmr(5.0));
+}
+
+void VoiceFileStore::put(const QString &name, const QByteArray &data)
+{
+    QMutexLocker lock(&m_mutex);
+    m_files.insert(name, data);
+}
+
+QByteArray VoiceFileStore::file(const QString &name) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_files.value(name);
+}
+
+bool VoiceFileStore::contains(const QString &name) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_files.contains(name);
+}
+
+void VoiceFileStore::setDelay(const QString &route, int ms)
+{
+    QMutexLocker lock(&m_mutex);
+    if (route.isEmpty()) {
+        for (const QString &r : routes())
+            m_delays.insert(r, ms);
+    } else {
+        m_delays.insert(route, ms);
+    }
+}
+
+int VoiceFileStore::delay(const QString &route) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_delays.value(route, kDefaultDelayMs);
+}
+
+bool VoiceFileStore::isSafeName(const QString &name)
+{
+    return !name.isEmpty() && name.size() <= 255 && !name.contains(QLatin1Char('/')) &&
+           !name.contains(QLatin1Char('\\')) && !name.contains(QStringLiteral(".."));
+}
+
+QByteArray VoiceFileStore::tone(double seconds, int rate, int channels)
+{
+    const qint64 frames = qint64(seconds * rate);
+    QByteArray pcm(frames * channels * 2, '\0');
+    auto *out = reinterpret_cast<qint16 *>(pcm.data());
+    for (qint64 i = 0; i < frames; ++i) {
+        const double t = double(i) / rate;
+        // Syllables: a voiced tone with a few harmonics, swelling four times a second.
+        const double envelope = 0.55 + 0.45 * std::sin(2 * std::numbers::pi * 4 * t);
+        const double f = 180 + 40 * std::sin(2 * std::numbers::pi * 0.5 * t);
+        double v = 0;
+        for (int h = 1; h <= 4; ++h)
+            v += std::sin(2 * std::numbers::pi * f * h * t) / h;
+        const auto s = qint16(std::lround(6000 * envelope * v));
+        for (int c = 0; c < channels; ++c)
+            out[i * channels + c] = s;
+    }
+    return pcm;
+}
+
+QByteArray VoiceFileStore::makeMp3(double seconds)
+{
+    lame_global_flags *gf = lame_init();
+    if (!gf)
+        return {};
+    lame_set_in_samplerate(gf, 11025);
+    lame_set_num_channels(gf, 2);
+    lame_set_VBR(gf, vbr_default);
+    lame_set_VBR_max_bitrate_kbps(gf, 16);
+    if (lame_init_params(gf) < 0) {
+        lame_close(gf);
+        return {};
+    }
+    const QByteArray pcm = tone(seconds, 11025, 2);
+    const int frames = int(pcm.size() / 4);
+    std::vector<unsigned char> out(size_t(frames) * 5 / 4 + 7200 + 8192);
+    QByteArray mp3;
+    int n = lame_encode_buffer_interleaved(gf, reinterpret_cast<short *>(const_cast<char *>(pcm.constData())), frames,
+                                           out.data(), int(out.size()));
+    if (n > 0)
+        mp3.append(reinterpret_cast<const char *>(out.data()), n);
+    n = lame_encode_flush(gf, out.data(), int(out.size()));
+    if (n > 0)
+        mp3.append(reinterpret_cast<const char *>(out.data()), n);
+    const size_t tag = lame_get_lametag_frame(gf, out.data(), out.size());
+    if (tag > 0 && tag <= size_t(mp3.size()))
+        std::copy(out.begin(), out.begin() + qsizetype(tag), mp3.begin());
+    lame_close(gf);
+    return mp3;
+}
+
+QByteArray VoiceFileStore::makeAmr(double seconds)
+{
+    void *encoder = Encoder_Interface_init(0);
+    if (!encoder)
+        return {};
+    const QByteArray pcm = tone(seconds, 8000, 1);
+    const auto *samples = reinterpret_cast<const short *>(pcm.constData());
+    const qsizetype blocks = pcm.size() / 320;
+    QByteArray amr("#!AMR\n");
+    unsigned char frame[64];
+    for (qsizetype b = 0; b < blocks; ++b) {
+        const int n = Encoder_Interface_Encode(encoder, MR122, samples + b * 160, frame, 0);
+        if (n > 0)
+            amr.append(reinterpret_cast<const char *>(frame), n);
+    }
+    Encoder_Interface_exit(encoder);
+    return amr;
+}
+
+namespace {
+
+QByteArray typeFor(const QString &name)
+{
+    if (name.endsWith(QStringLiteral(".mp3"), Qt::CaseInsensitive))
+        return "audio/mpeg";
+    if (name.endsWith(QStringLiteral(".amr"), Qt::CaseInsensitive))
+        return "audio/amr";
+    if (name.endsWith(QStringLiteral(".wav"), Qt::CaseInsensitive))
+        return "audio/wav";
+    return "image/jpeg";
+}
+
+// Keeps the file parts of an upload; true when one was kept.
+bool keepParts(VoiceFileStore &store, const StandinRequest &request)
+{
+    bool kept = false;
+    for (const StandinPart &part : request.parts) {
+        QString name = part.fileName.isEmpty() ? part.name : part.fileName;
+        if (name.endsWith(QStringLiteral(".bm")))
+            name.chop(3);
+        if (!VoiceFileStore::isSafeName(name) || part.data.isEmpty())
+            continue;
+        store.put(name, part.data);
+        kept = true;
+    }
+    return kept;
+}
+
+} // namespace
+
+void installVoiceFileStore(StandinServer &server, std::shared_ptr<VoiceFileStore> store)
+{
+    for (const QString &route : VoiceFileStore::routes()) {
+        server.addRoute(route, [store, route](const StandinRequest &request) {
+            const QString name = request.field(route);
+            StandinReply reply;
+            if (!VoiceFileStore::isSafeName(name)) {
+                reply = StandinReply::json(QVariantMap{{QStringLiteral("success"), false}}, 400);
+            } else if (!store->contains(name)) {
+                reply = StandinReply::json(QVariantMap{{QStringLiteral("success"), false}}, 404);
+            } else {
+                reply = StandinReply::raw(store->file(name), typeFor(name));
+            }
+            reply.delayMs = store->delay(route);
+            return reply;
+        });
+    }
+    // A chat message with a file, and the voice comments: their file is kept for the downloads.
+    server.addRoute(QStringLiteral("chat/chatsend"), [store](const StandinRequest &request) {
+        if (request.field(QStringLiteral("isFile")) == QStringLiteral("1") && !keepParts(*store, request))
+            return StandinReply::json(QVariantMap{{QStringLiteral("success"), false},
+                                                  {QStringLiteral("msg"), QStringLiteral("no file")}});
+        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}});
+    });
+    for (const char *operation : {"addComment", "addDiscussComment", "addReview", "addFollow"}) {
+        server.addRoute(QString::fromLatin1(operation), [store](const StandinRequest &request) {
+            keepParts(*store, request);
+            return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}});
+        });
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QMutex>
+#include <QString>
+
+#include <memory>
+
+class StandinServer;
+
+// The stand-in's file store on the chat-file base: "?getChatFile=", "?getTalkFile=", "?getVoteFile="
+// and "?getVoice=" answer the stored file of that name (audio/mpeg for ".mp3", audio/amr for
+// ".amr", image/jpeg otherwise), 404 {"success":false} for a name it does not have and 400
+// {"success":false} for a name with "/", "\" or ".." (nothing outside the store can be named).
+// Files uploaded with a chat message ("chat/chatsend", isFile 1: the part "<name>.bm") and with a
+// voice comment (the part named by the file) are kept under their names and served back.
+//
+// At start it holds voices it makes itself: MP3 of 3 and 25 seconds (LAME, 11025 Hz stereo, VBR up
+// to 16 kbit/s) and an AMR-NB voice of 5 seconds (opencore-amrnb, MR122). Each download route
+// answers after its delay (default kDefaultDelayMs), so that a client shows its downloading state.
+class VoiceFileStore {
+public:
+    static constexpr int kDefaultDelayMs = 300;
+    static inline const QString Mp3Short = QStringLiteral("standin_voice_3s.mp3");
+    static inline const QString Mp3Long = QStringLiteral("standin_voice_25s.mp3");
+    static inline const QString AmrShort = QStringLiteral("standin_voice_5s.amr");
+    // The download operations ("getChatFile", ...).
+    static const QStringList &routes();
+
+    VoiceFileStore();
+
+    void put(const QString &name, const QByteArray &data);
+    QByteArray file(const QString &name) const;
+    bool contains(const QString &name) const;
+    // The delay of a download route ("getChatFile"...), or of all of them with an empty route.
+    void setDelay(const QString &route, int ms);
+    int delay(const QString &route) const;
+
+    // A name the store accepts: not empty, at most 255 characters, without "/", "\" or "..".
+    static bool isSafeName(const QString &name);
+    // Speech-like test sound: `seconds` of a 16-bit tone at `rate` with `channels`.
+    static QByteArray tone(double seconds, int rate, int channels);
+    static QByteArray makeMp3(double seconds);
+    static QByteArray makeAmr(double seconds);
+
+private:
+    mutable QMutex m_mutex;
+    QHash<QString, QByteArray> m_files;
+    QHash<QString, int> m_delays;
+};
+
+// Serves `store` on `server` (the routes above and the uploads).
+void installVoiceFileStore(StandinServer &server, std::shared_ptr<VoiceFileStore> store = std::make_shared<VoiceFileStore>());
