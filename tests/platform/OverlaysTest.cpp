@@ -333,11 +333,12 @@ TEST_F(OverlaysTest, HudHidesAfterADelayUnlessShownAgain)
     hud.show(false);
     QElapsedTimer clock;
     clock.start();
-    hud.hide(false, 0.2);
+    // A delay far longer than the first look, so that a busy machine cannot reach it first.
+    hud.hide(false, 0.6);
     qmxtest::wait(50);
     EXPECT_TRUE(hud.isShowing());
     ASSERT_TRUE(qmxtest::waitFor([&] { return !hud.isShowing(); }));
-    EXPECT_GE(clock.elapsed(), 180);
+    EXPECT_GE(clock.elapsed(), 580);
     EXPECT_EQ(hiddenCalls, 1);
 
     hud.show(false);
