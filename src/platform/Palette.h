@@ -216,10 +216,8 @@ inline constexpr QColor chartParameterChip(86, 89, 93, 204);
 inline constexpr QColor richTextLink(64, 181, 255);
 inline constexpr QColor richTextAddress(111, 111, 111);
 inline constexpr QColor richTextStock(109, 170, 209);
-// The grey of a touched label, of a link's highlight and of an inactive link, and the lighter grey
-// behind a link while it is pressed.
+// The grey of a touched label, of a link's highlight and of an inactive link.
 inline constexpr QColor richTextTouched = textSecondary;
-inline constexpr QColor richTextPressedLink = rgbF(0.631f, 0.631f, 0.631f);
 // A markup label's text and links, and the shadow under a touched link's highlight.
 inline constexpr QColor richTextBody(46, 46, 46);
 inline constexpr QColor richTextMarkupLink(22, 56, 124);

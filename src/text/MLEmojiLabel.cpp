@@ -110,7 +110,7 @@ void MLEmojiLabel::setCommonLinkColor(const QColor &color)
     if (!color.isValid())
         return;
     setLinkAttributes(richtext::LinkStyle{color, false, QColor()});
-    setActiveLinkAttributes(richtext::LinkStyle{color, false, ui::colors::richTextPressedLink});
+    setActiveLinkAttributes(richtext::LinkStyle{color, false, QColor::fromRgbF(0.631f, 0.631f, 0.631f)});
     setInactiveLinkAttributes(richtext::LinkStyle{ui::colors::richTextTouched, false, QColor()});
 }
 

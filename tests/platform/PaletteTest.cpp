@@ -16,7 +16,7 @@ TEST(Palette, FractionalColoursEqualThoseFromRgbF)
     } cases[] = {
         {0.267f, 0.263f, 0.31f, 1.0f}, {0.212f, 0.212f, 0.239f, 1.0f}, {0.0f, 113 / 255.0f, 188 / 255.0f, 0.95f},
         {1.0f, 1.0f, 1.0f, 0.5f},      {0.925f, 0.925f, 0.925f, 1.0f}, {0.18f, 0.3f, 0.03f, 1.0f},
-        {0.0f, 0.0f, 0.0f, 0.2f},      {157 / 255.0f, 80 / 255.0f, 0.0f, 1.0f}, {0.631f, 0.631f, 0.631f, 1.0f},
+        {0.0f, 0.0f, 0.0f, 0.2f},      {157 / 255.0f, 80 / 255.0f, 0.0f, 1.0f},
     };
     for (const Case &c : cases) {
         const QColor made = ui::colors::rgbF(c.r, c.g, c.b, c.a);
