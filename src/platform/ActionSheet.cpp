@@ -1,6 +1,7 @@
 #include "platform/ActionSheet.h"
 
 #include "platform/Animation.h"
+#include "platform/Palette.h"
 #include "platform/View.h"
 
 #include <QApplication>
@@ -27,13 +28,13 @@ QFont sheetFont(int pixelSize, bool bold)
     return f;
 }
 
-QString buttonStyle(const char *color, bool bold)
+QString buttonStyle(const QColor &color, bool bold)
 {
     return QStringLiteral("QPushButton { border: none; background: transparent; color: %1;"
                           " font-family: \"%2\"; font-size: 18px; %3 }"
-                          "QPushButton:pressed { background: rgba(0, 0, 0, 24); }")
-        .arg(QString::fromLatin1(color), QString::fromLatin1(FontFamily),
-             bold ? QStringLiteral("font-weight: bold;") : QString());
+                          "QPushButton:pressed { background: %4; }")
+        .arg(colors::css(color), QString::fromLatin1(FontFamily),
+             bold ? QStringLiteral("font-weight: bold;") : QString(), colors::css(colors::overlayButtonPressed));
 }
 
 // A white rounded group of rows with hairlines between them.
@@ -49,9 +50,9 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()), Radius, Radius);
-        p.fillPath(path, QColor(250, 250, 250));
+        p.fillPath(path, colors::actionSheetBackground);
         p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(QPen(QColor(0xc8, 0xc7, 0xcc), 1));
+        p.setPen(QPen(colors::overlayHairline, 1));
         for (int y : separators)
             p.drawLine(0, y, width(), y);
     }
@@ -85,14 +86,14 @@ ActionSheet::ActionSheet(const QString &title, const QString &cancelButtonTitle,
         m_titleLabel->setAlignment(Qt::AlignCenter);
         m_titleLabel->setWordWrap(true);
         QPalette tp = m_titleLabel->palette();
-        tp.setColor(QPalette::WindowText, QColor(0x8f, 0x8e, 0x94));
+        tp.setColor(QPalette::WindowText, colors::actionSheetTitle);
         m_titleLabel->setPalette(tp);
     }
     for (int i = 0; i < m_buttonTitles.size(); ++i) {
         QWidget *group = i == m_cancelIndex ? m_cancelGroup : m_mainGroup;
         auto *button = new QPushButton(m_buttonTitles.at(i), group);
         button->setFocusPolicy(Qt::NoFocus);
-        const char *color = i == m_destructiveIndex ? "#ff3b30" : "#007aff";
+        const QColor color = i == m_destructiveIndex ? colors::overlayDestructiveText : colors::overlayButtonText;
         button->setStyleSheet(buttonStyle(color, i == m_cancelIndex));
         connect(button, &QPushButton::clicked, this, [this, i] { buttonTapped(i); });
         m_buttons << button;
@@ -203,13 +204,7 @@ void ActionSheet::buttonTapped(int index)
 {
     if (!isPresented())
         return;
-    QPointer<ActionSheet> self(this);
-    emit buttonClicked(index);
-    if (self && m_clicked) {
-        const Callback clicked = m_clicked;
-        clicked(*this, index);
-    }
-    if (self)
+    if (announceButton(this, &ActionSheet::buttonClicked, m_clicked, index))
         dismissWithClickedButtonIndex(index, true);
 }
 
@@ -223,13 +218,7 @@ void ActionSheet::dismissWithClickedButtonIndex(int buttonIndex, bool animated)
 
 void ActionSheet::overlayDismissed()
 {
-    const int index = m_dismissIndex;
-    QPointer<ActionSheet> self(this);
-    emit dismissed(index);
-    if (self && m_dismissed) {
-        const Callback dismissedCallback = m_dismissed;
-        dismissedCallback(*this, index);
-    }
+    announceButton(this, &ActionSheet::dismissed, m_dismissed, m_dismissIndex);
 }
 
 // A tap on the dimmed area above the panel cancels the sheet.

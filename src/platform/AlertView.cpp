@@ -1,6 +1,7 @@
 #include "platform/AlertView.h"
 
 #include "platform/Animation.h"
+#include "platform/Palette.h"
 #include "platform/View.h"
 
 #include <QApplication>
@@ -41,7 +42,7 @@ QLabel *makeLabel(QWidget *parent, const QFont &font)
     label->setWordWrap(true);
     label->setAttribute(Qt::WA_TranslucentBackground);
     QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, Qt::black);
+    pal.setColor(QPalette::WindowText, colors::textPrimary);
     label->setPalette(pal);
     return label;
 }
@@ -57,10 +58,11 @@ int wrappedHeight(const QFont &font, const QString &text, int width)
 
 QString buttonStyle(bool bold)
 {
-    return QStringLiteral("QPushButton { border: none; background: transparent; color: #007aff;"
-                          " font-family: \"%1\"; font-size: 17px; %2 }"
-                          "QPushButton:pressed { background: rgba(0, 0, 0, 24); }")
-        .arg(QString::fromLatin1(FontFamily), bold ? QStringLiteral("font-weight: bold;") : QString());
+    return QStringLiteral("QPushButton { border: none; background: transparent; color: %1;"
+                          " font-family: \"%2\"; font-size: 17px; %3 }"
+                          "QPushButton:pressed { background: %4; }")
+        .arg(colors::css(colors::overlayButtonText), QString::fromLatin1(FontFamily),
+             bold ? QStringLiteral("font-weight: bold;") : QString(), colors::css(colors::overlayButtonPressed));
 }
 
 } // namespace
@@ -78,9 +80,9 @@ protected:
         p.translate(-m_alert->m_box.topLeft());
         QPainterPath box;
         box.addRoundedRect(QRectF(m_alert->m_box), Radius, Radius);
-        p.fillPath(box, QColor(248, 248, 248));
+        p.fillPath(box, colors::alertBackground);
         p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(QPen(QColor(0xc8, 0xc7, 0xcc), 1));
+        p.setPen(QPen(colors::overlayHairline, 1));
         p.drawLines(m_alert->m_separators);
     }
 
@@ -152,8 +154,9 @@ void AlertView::setAlertViewStyle(Style style)
         if (!m_textField) {
             m_textField = new QLineEdit(this);
             m_textField->setFont(alertFont(14, false));
-            m_textField->setStyleSheet(QStringLiteral(
-                "QLineEdit { border: 1px solid #c8c7cc; border-radius: 4px; background: white; padding: 0 4px; }"));
+            m_textField->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 4px;"
+                                                      " background: %2; padding: 0 4px; }")
+                                           .arg(colors::css(colors::overlayHairline), colors::css(colors::white)));
         }
         m_textField->setEchoMode(style == Style::SecureTextInput ? QLineEdit::Password : QLineEdit::Normal);
     }
@@ -256,13 +259,7 @@ void AlertView::buttonTapped(int index)
 {
     if (isDismissing())
         return;
-    QPointer<AlertView> self(this);
-    emit buttonClicked(index);
-    if (self && m_clicked) {
-        const Callback clicked = m_clicked;
-        clicked(*this, index);
-    }
-    if (self)
+    if (announceButton(this, &AlertView::buttonClicked, m_clicked, index))
         dismissWithClickedButtonIndex(index, true);
 }
 
@@ -276,13 +273,7 @@ void AlertView::dismissWithClickedButtonIndex(int buttonIndex, bool animated)
 
 void AlertView::overlayDismissed()
 {
-    const int index = m_dismissIndex;
-    QPointer<AlertView> self(this);
-    emit dismissed(index);
-    if (self && m_dismissed) {
-        const Callback dismissedCallback = m_dismissed;
-        dismissedCallback(*this, index);
-    }
+    announceButton(this, &AlertView::dismissed, m_dismissed, m_dismissIndex);
 }
 
 } // namespace ui

@@ -107,6 +107,21 @@ protected:
     // The layer is hidden; the dismissal is about to end. May delete the layer or dismiss it again.
     virtual void overlayDismissed() {}
 
+    // Tells of a button of the overlay (tapped, or the one it was dismissed with): emits `signal`
+    // with `index`, then, unless a receiver destroyed the overlay, calls a copy of `callback` (which
+    // may replace the callback while it runs). Answers whether the overlay still lives.
+    template <class Overlay, class Callback>
+    static bool announceButton(Overlay *overlay, void (Overlay::*signal)(int), const Callback &callback, int index)
+    {
+        QPointer<Overlay> self(overlay);
+        emit (overlay->*signal)(index);
+        if (self && callback) {
+            const Callback call = callback;
+            call(*overlay, index);
+        }
+        return !self.isNull();
+    }
+
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

@@ -160,6 +160,69 @@ inline constexpr QColor sheetDim = rgbF(0.0f, 0.0f, 0.0f, 0.2f);
 inline constexpr QColor coachCaption(0, 189, 255);
 inline constexpr QColor coachDim(0, 0, 0, 179);
 
+// ---- alerts, action sheets and picker sheets -----------------------------------------------------
+// The light boxes of the platform's overlays: an alert's box and an action sheet's two groups.
+inline constexpr QColor alertBackground(248, 248, 248);
+inline constexpr QColor actionSheetBackground(250, 250, 250);
+inline constexpr QColor actionSheetTitle(143, 142, 148);
+// The hairlines between their buttons and the border of an alert's text field.
+inline constexpr QColor overlayHairline = separator;
+// Their buttons are written in the platform's tint, a destructive one in red.
+inline constexpr QColor overlayButtonText = systemTint;
+inline constexpr QColor overlayDestructiveText = destructive;
+// A pressed button of an alert or an action sheet: a faint shade over the box.
+inline constexpr QColor overlayButtonPressed(0, 0, 0, 24);
+// The tint of a picker sheet's toolbar button while it is pressed.
+inline constexpr QColor systemTintPressed(156, 198, 245);
+inline constexpr QColor pickerSheetBackground = white;
+inline constexpr QColor pickerSheetToolbar(247, 247, 247);
+// The two lines around a wheel's chosen row, and its rows: the nearest black, the others grey.
+inline constexpr QColor pickerSheetSelectionLine(208, 208, 212);
+inline constexpr QColor pickerSheetRowText = textPrimary;
+inline constexpr QColor pickerSheetOtherRowText = textSecondary;
+// A wheel fades into its edges, from nearly opaque white to clear white, as a turning drum.
+inline constexpr QColor pickerSheetFade(255, 255, 255, 235);
+inline constexpr QColor pickerSheetFadeClear(255, 255, 255, 0);
+
+// ---- popovers -----------------------------------------------------------------------------------
+// A popover's body by tint (the drop-down menus' backgrounds in whole steps of 1/255, from which
+// the popover lightens its top and darkens its outline), and the border around its content.
+inline constexpr QColor popoverTintBlack(26, 26, 26);
+inline constexpr QColor popoverTintGray(77, 77, 77);
+inline constexpr QColor popoverTintGreen(46, 77, 8);
+inline constexpr QColor popoverTintRed(92, 0, 23);
+inline constexpr QColor popoverTintBlue(0, 113, 188);
+inline constexpr QColor popoverContentBorder(255, 255, 255, 90);
+
+// ---- charts -------------------------------------------------------------------------------------
+// The K-line chart's dark panel: candles rise in the quotes' red and fall in teal (the figures of a
+// fall stay in the quotes' green); its moving averages and indicator lines, grid and labels.
+inline constexpr QColor chartBackground(21, 19, 19);
+inline constexpr QColor chartRise = quoteUp;
+inline constexpr QColor chartFall(67, 191, 175);
+inline constexpr QColor chartFallText = quoteDown;
+inline constexpr QColor chartLine1 = quoteFlat;
+inline constexpr QColor chartLine2(254, 244, 116);
+inline constexpr QColor chartLine3(233, 69, 219);
+inline constexpr QColor chartGridStrong(80, 80, 80);
+inline constexpr QColor chartGridFine(50, 50, 50);
+inline constexpr QColor chartLabel(40, 205, 215);
+// The name of the lower area's indicator, on a translucent chip.
+inline constexpr QColor chartParameterText(151, 158, 166, 204);
+inline constexpr QColor chartParameterChip(86, 89, 93, 204);
+
+// ---- rich text ----------------------------------------------------------------------------------
+// Links in user text and the topics of the face strings; their addresses and stock names.
+inline constexpr QColor richTextLink(64, 181, 255);
+inline constexpr QColor richTextAddress(111, 111, 111);
+inline constexpr QColor richTextStock(109, 170, 209);
+// The grey of a touched label, of a link's highlight and of an inactive link.
+inline constexpr QColor richTextTouched = textSecondary;
+// A markup label's text and links, and the shadow under a touched link's highlight.
+inline constexpr QColor richTextBody(46, 46, 46);
+inline constexpr QColor richTextMarkupLink(22, 56, 124);
+inline constexpr QColor richTextHighlightShadow(0, 0, 0, 60);
+
 // ---- the two-sided ratio bar --------------------------------------------------------------------
 inline constexpr QColor ratioLeft = rgbF(0 / 255.0f, 144 / 255.0f, 182 / 255.0f);
 inline constexpr QColor ratioRight = rgbF(157 / 255.0f, 80 / 255.0f, 0 / 255.0f);

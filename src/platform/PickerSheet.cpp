@@ -1,6 +1,7 @@
 #include "platform/PickerSheet.h"
 
 #include "platform/Animation.h"
+#include "platform/Palette.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -35,10 +36,11 @@ void fill(QWidget *w, const QColor &color)
 
 QString toolbarButtonStyle(bool bold)
 {
-    return QStringLiteral("QPushButton { border: none; background: transparent; color: #007aff; padding: 0 14px;"
-                          " font-family: \"%1\"; font-size: 16px; %2 }"
-                          "QPushButton:pressed { color: #9cc6f5; }")
-        .arg(QString::fromLatin1(FontFamily), bold ? QStringLiteral("font-weight: bold;") : QString());
+    return QStringLiteral("QPushButton { border: none; background: transparent; color: %1; padding: 0 14px;"
+                          " font-family: \"%2\"; font-size: 16px; %3 }"
+                          "QPushButton:pressed { color: %4; }")
+        .arg(colors::css(colors::overlayButtonText), QString::fromLatin1(FontFamily),
+             bold ? QStringLiteral("font-weight: bold;") : QString(), colors::css(colors::systemTintPressed));
 }
 
 QStringList numbered(int from, int to, const QString &format, int width = 0)
@@ -90,7 +92,7 @@ void PickerWheel::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal cy = height() / 2.0;
-    p.setPen(QPen(QColor(0xd0, 0xd0, 0xd4), 1));
+    p.setPen(QPen(colors::pickerSheetSelectionLine, 1));
     p.drawLine(QPointF(0, cy - RowHeight / 2.0), QPointF(width(), cy - RowHeight / 2.0));
     p.drawLine(QPointF(0, cy + RowHeight / 2.0), QPointF(width(), cy + RowHeight / 2.0));
     if (m_items.isEmpty())
@@ -102,7 +104,7 @@ void PickerWheel::paintEvent(QPaintEvent *)
     for (int i = first; i <= last; ++i) {
         const qreal y = cy + i * RowHeight - m_offset;
         const qreal distance = qMin(1.0, std::abs(y - cy) / qMax(1.0, cy));
-        QColor color = i == nearest ? QColor(Qt::black) : QColor(0x80, 0x80, 0x80);
+        QColor color = i == nearest ? colors::pickerSheetRowText : colors::pickerSheetOtherRowText;
         color.setAlphaF(1.0 - 0.7 * distance);
         p.setPen(color);
         p.drawText(QRectF(0, y - RowHeight / 2.0, width(), RowHeight), Qt::AlignCenter, m_items.at(i));
@@ -111,8 +113,8 @@ void PickerWheel::paintEvent(QPaintEvent *)
     const qreal fade = qMin(cy - RowHeight / 2.0, RowHeight * 1.2);
     QLinearGradient top(0, 0, 0, fade), bottom(0, height(), 0, height() - fade);
     for (QLinearGradient *g : {&top, &bottom}) {
-        g->setColorAt(0, QColor(255, 255, 255, 235));
-        g->setColorAt(1, QColor(255, 255, 255, 0));
+        g->setColorAt(0, colors::pickerSheetFade);
+        g->setColorAt(1, colors::pickerSheetFadeClear);
     }
     p.fillRect(QRectF(0, 0, width(), fade), top);
     p.fillRect(QRectF(0, height() - fade, width(), fade), bottom);
@@ -174,9 +176,9 @@ PickerSheet::PickerSheet(QWidget *host) : OverlayLayer(host)
 {
     setOutsideTouch(OutsideTouch::TapDismisses);
     m_panel = new QWidget(this);
-    fill(m_panel, Qt::white);
+    fill(m_panel, colors::pickerSheetBackground);
     m_toolbar = new QWidget(m_panel);
-    fill(m_toolbar, QColor(0xf7, 0xf7, 0xf7));
+    fill(m_toolbar, colors::pickerSheetToolbar);
     m_wheelArea = new QWidget(m_panel);
     m_titleLabel = new QLabel(m_toolbar);
     m_titleLabel->setFont(pickerFont(15, true));

@@ -37,6 +37,32 @@ constexpr qreal swipeRevealDistance = 30;
 // A finger that moved this far is no longer tapping.
 constexpr qreal tapSlop = 10;
 
+// The height of a section header or footer whose delegate gave none: in the plain style the table's
+// height when it has a title and nothing otherwise; in the grouped style always the table's height,
+// with room for the title when there is one.
+qreal unsizedEdgeHeight(TableView::Style style, bool titled, qreal tableHeight)
+{
+    if (style == TableView::Style::Plain)
+        return titled ? tableHeight : 0;
+    return tableHeight + (titled ? groupedTitleHeight : 0);
+}
+
+// Puts `view` in the place of the table's header or footer view `current` (a view it replaces goes
+// away) inside the table's viewport; answers the height it takes, 0 without a view.
+qreal replaceEdgeView(QPointer<QWidget> &current, QWidget *view, QWidget *viewport)
+{
+    if (current && current != view) {
+        current->hide();
+        current->deleteLater();
+    }
+    current = view;
+    if (!view)
+        return 0;
+    view->setParent(viewport);
+    view->show();
+    return view->height();
+}
+
 } // namespace
 
 qreal TableViewDelegate::heightForRowAtIndexPath(TableView *, const IndexPath &)
@@ -129,17 +155,7 @@ void TableView::setSectionFooterHeight(qreal height)
 
 void TableView::setTableHeaderView(QWidget *view)
 {
-    if (m_tableHeaderView && m_tableHeaderView != view) {
-        m_tableHeaderView->hide();
-        m_tableHeaderView->deleteLater();
-    }
-    m_tableHeaderView = view;
-    m_tableHeaderHeight = 0;
-    if (view) {
-        view->setParent(viewport());
-        view->show();
-        m_tableHeaderHeight = view->height();
-    }
+    m_tableHeaderHeight = replaceEdgeView(m_tableHeaderView, view, viewport());
     if (!m_needsReload) {
         updateSectionTops(0);
         updateContentSize();
@@ -149,17 +165,7 @@ void TableView::setTableHeaderView(QWidget *view)
 
 void TableView::setTableFooterView(QWidget *view)
 {
-    if (m_tableFooterView && m_tableFooterView != view) {
-        m_tableFooterView->hide();
-        m_tableFooterView->deleteLater();
-    }
-    m_tableFooterView = view;
-    m_tableFooterHeight = 0;
-    if (view) {
-        view->setParent(viewport());
-        view->show();
-        m_tableFooterHeight = view->height();
-    }
+    m_tableFooterHeight = replaceEdgeView(m_tableFooterView, view, viewport());
     if (!m_needsReload)
         updateContentSize();
     requestLayout();
@@ -267,24 +273,20 @@ qreal TableView::measureRow(const IndexPath &indexPath)
 
 qreal TableView::measureHeader(int section)
 {
-    qreal h = m_delegate ? m_delegate->heightForHeaderInSection(this, section) : automaticDimension;
+    const qreal h = m_delegate ? m_delegate->heightForHeaderInSection(this, section) : automaticDimension;
     if (std::isfinite(h) && h >= 0)
         return h;
     const bool titled = m_dataSource && !m_dataSource->titleForHeaderInSection(this, section).isEmpty();
-    if (m_style == Style::Plain)
-        return titled ? m_sectionHeaderHeight : 0;
-    return m_sectionHeaderHeight + (titled ? groupedTitleHeight : 0);
+    return unsizedEdgeHeight(m_style, titled, m_sectionHeaderHeight);
 }
 
 qreal TableView::measureFooter(int section)
 {
-    qreal h = m_delegate ? m_delegate->heightForFooterInSection(this, section) : automaticDimension;
+    const qreal h = m_delegate ? m_delegate->heightForFooterInSection(this, section) : automaticDimension;
     if (std::isfinite(h) && h >= 0)
         return h;
     const bool titled = m_dataSource && !m_dataSource->titleForFooterInSection(this, section).isEmpty();
-    if (m_style == Style::Plain)
-        return titled ? m_sectionFooterHeight : 0;
-    return m_sectionFooterHeight + (titled ? groupedTitleHeight : 0);
+    return unsizedEdgeHeight(m_style, titled, m_sectionFooterHeight);
 }
 
 void TableView::updateSectionTops(int from)

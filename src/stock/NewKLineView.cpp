@@ -3,6 +3,7 @@
 #include "core/CommonUtil.h"
 #include "core/VeDateUtil.h"
 #include "platform/Gestures.h"
+#include "platform/Palette.h"
 #include "platform/ProgressHud.h"
 #include "stock/KLineViewDelegate.h"
 
@@ -16,16 +17,16 @@
 #include <cmath>
 
 namespace klinecolors {
-QColor background() { return QColor(21, 19, 19); }
-QColor rise() { return QColor(255, 86, 40); }
-QColor fall() { return QColor(67, 191, 175); }
-QColor greenText() { return QColor(46, 213, 93); }
-QColor line1() { return QColor(229, 232, 234); }
-QColor line2() { return QColor(254, 244, 116); }
-QColor line3() { return QColor(233, 69, 219); }
-QColor gridStrong() { return QColor(80, 80, 80); }
-QColor gridFine() { return QColor(50, 50, 50); }
-QColor label() { return QColor(40, 205, 215); }
+QColor background() { return ui::colors::chartBackground; }
+QColor rise() { return ui::colors::chartRise; }
+QColor fall() { return ui::colors::chartFall; }
+QColor greenText() { return ui::colors::chartFallText; }
+QColor line1() { return ui::colors::chartLine1; }
+QColor line2() { return ui::colors::chartLine2; }
+QColor line3() { return ui::colors::chartLine3; }
+QColor gridStrong() { return ui::colors::chartGridStrong; }
+QColor gridFine() { return ui::colors::chartGridFine; }
+QColor label() { return ui::colors::chartLabel; }
 } // namespace klinecolors
 
 namespace {
@@ -203,10 +204,10 @@ void NewKLineView::setIsShowKLineParameters(bool show)
     // The tap on the lower area switches the indicator; the button only names it.
     m_btnParameter->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_btnParameter->setFocusPolicy(Qt::NoFocus);
-    m_btnParameter->setStyleSheet(QStringLiteral("QPushButton { color: rgba(151,158,166,204); "
-                                                 "background: rgba(86,89,93,204); "
-                                                 "border: 0.5px solid rgba(151,158,166,204); "
-                                                 "border-radius: 3px; padding: 0; }"));
+    m_btnParameter->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 0.5px solid %1; "
+                                                 "border-radius: 3px; padding: 0; }")
+                                      .arg(ui::colors::css(ui::colors::chartParameterText),
+                                           ui::colors::css(ui::colors::chartParameterChip)));
     m_btnParameter->move(m_chartWidth - 10 - 40, m_chartHeight - 10 - 20);
     m_btnParameter->show();
     setVolumeType(KLineVolumeTypeVolume);

@@ -2,6 +2,7 @@
 
 #include "platform/Bundle.h"
 #include "platform/Gestures.h"
+#include "platform/Palette.h"
 #include "text/RichTextMarkup.h"
 
 #include <QFontMetricsF>
@@ -90,7 +91,7 @@ MLEmojiLabel::MLEmojiLabel(QWidget *parent) : richtext::AttributedLabel(parent)
     setLineSpacing(4.0);
     setNumberOfLines(0);
     clearLinks();
-    setCommonLinkColor(QColor(64, 181, 255));
+    setCommonLinkColor(ui::colors::richTextLink);
     setLinkHandler([this](const richtext::TextLink &link) { onLink(link); });
     m_longPress = new ui::LongPressGestureRecognizer(this);
     m_longPress->setTarget([this](ui::GestureRecognizer &) { onLongPress(); });
@@ -110,7 +111,7 @@ void MLEmojiLabel::setCommonLinkColor(const QColor &color)
         return;
     setLinkAttributes(richtext::LinkStyle{color, false, QColor()});
     setActiveLinkAttributes(richtext::LinkStyle{color, false, QColor::fromRgbF(0.631f, 0.631f, 0.631f)});
-    setInactiveLinkAttributes(richtext::LinkStyle{QColor(128, 128, 128), false, QColor()});
+    setInactiveLinkAttributes(richtext::LinkStyle{ui::colors::richTextTouched, false, QColor()});
 }
 
 void MLEmojiLabel::setCustomEmojiRegex(const QString &pattern)

@@ -1,6 +1,7 @@
 #include "text/QMXNewFaceString.h"
 
 #include "market/KeyboardDB.h"
+#include "platform/Palette.h"
 #include "text/FaceTable.h"
 #include "text/RichTextMarkup.h"
 
@@ -198,9 +199,10 @@ QString cutAtMost(const QString &text, qsizetype count)
     return text.left(count);
 }
 
-const QString kUrlColor = QStringLiteral("#6f6f6f");
-const QString kTopicColor = QStringLiteral("#40b5ff");
-const QString kStockColor = QStringLiteral("#6daad1");
+// In the markup's "#rrggbb" form.
+const QString kUrlColor = ui::colors::richTextAddress.name();
+const QString kTopicColor = ui::colors::richTextLink.name();
+const QString kStockColor = ui::colors::richTextStock.name();
 constexpr QSizeF kPresetFace(33, 33);
 constexpr QPointF kPresetPadding(2, 5);
 
@@ -413,20 +415,20 @@ QString QMXNewFaceString::faceStringForZizidoZiduraPlaza(const QString &text, bo
 
 QString QMXNewFaceString::faceStringForZizidoZiduraPlazaComment(const QString &text)
 {
-    return spliceAllStringForHtmlWithString(text, 14, kPresetFace, kPresetPadding, QStringLiteral("#808080"), 16,
-                                            kUrlColor, true, 14, kTopicColor, true, 14, kStockColor);
+    return spliceAllStringForHtmlWithString(text, 14, kPresetFace, kPresetPadding, ui::colors::textSecondary.name(),
+                                            16, kUrlColor, true, 14, kTopicColor, true, 14, kStockColor);
 }
 
 QString QMXNewFaceString::faceStringForNewFriend(const QString &text)
 {
-    return spliceAllStringForHtmlWithString(text, 16, kPresetFace, kPresetPadding, QStringLiteral("#000000"), 16,
-                                            kUrlColor, false, 16, kTopicColor, true, 16, kStockColor);
+    return spliceAllStringForHtmlWithString(text, 16, kPresetFace, kPresetPadding, ui::colors::textPrimary.name(),
+                                            16, kUrlColor, false, 16, kTopicColor, true, 16, kStockColor);
 }
 
 QString QMXNewFaceString::faceStringForNewFriendComment(const QString &text)
 {
-    return spliceAllStringForHtmlWithString(text, 14, kPresetFace, kPresetPadding, QStringLiteral("#808080"), 16,
-                                            kUrlColor, false, 14, kTopicColor, true, 14, kStockColor);
+    return spliceAllStringForHtmlWithString(text, 14, kPresetFace, kPresetPadding, ui::colors::textSecondary.name(),
+                                            16, kUrlColor, false, 14, kTopicColor, true, 14, kStockColor);
 }
 
 KeyboardDB *QMXNewFaceString::setKeyboardDB(KeyboardDB *db)

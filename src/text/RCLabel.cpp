@@ -76,7 +76,7 @@ void RCLabel::setUp()
 {
     m_font = QFont();
     m_font.setPixelSize(14);
-    m_textColor = QColor(46, 46, 46);
+    m_textColor = ui::colors::richTextBody;
     m_textAlignment = 3;
     m_lineBreakMode = 1;
     m_optimumSize = size();
@@ -409,7 +409,7 @@ void RCLabel::paintEvent(QPaintEvent *)
         const qreal radius = box.height() / 10;
         QPainterPath path;
         path.addRoundedRect(box, radius, radius);
-        painter.fillPath(path.translated(2, 2), QColor(0, 0, 0, 60)); // the shadow
+        painter.fillPath(path.translated(2, 2), ui::colors::richTextHighlightShadow);
         painter.fillPath(path, richtext::touchGrey());
     }
     // Pictures, before the text.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Palette.h"
 #include "text/RTLabelComponent.h"
 #include "text/TextLayoutCore.h"
 
@@ -85,7 +86,7 @@ public:
     // The size the text needs at the label's width, plus 5 each way.
     QSizeF optimumSize();
 
-    static QColor linkColor() { return QColor(0x16, 0x38, 0x7c); }
+    static QColor linkColor() { return ui::colors::richTextMarkupLink; }
     static constexpr qreal kLineHeightMultiple = 1.5;
 
     // ---- touches ----

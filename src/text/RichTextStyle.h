@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Palette.h"
+
 #include <QColor>
 #include <QSizeF>
 #include <QString>
@@ -13,7 +15,7 @@ namespace richtext {
 QColor colorFromMarkup(const QString &value);
 
 // The grey of a touched label and of a link's highlight.
-inline QColor touchGrey() { return QColor(128, 128, 128); }
+inline QColor touchGrey() { return ui::colors::richTextTouched; }
 
 // The size of the bundle picture `name` in points; an invalid size when the bundle has none.
 // Measured once per name.

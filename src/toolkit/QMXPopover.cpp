@@ -1,6 +1,7 @@
 #include "toolkit/QMXPopover.h"
 
 #include "platform/Animation.h"
+#include "platform/Palette.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -18,16 +19,16 @@ QColor tintColor(int tint)
 {
     switch (tint) {
     case QMXPopover::TintGray:
-        return QColor(77, 77, 77);
+        return ui::colors::popoverTintGray;
     case QMXPopover::TintGreen:
-        return QColor(46, 77, 8);
+        return ui::colors::popoverTintGreen;
     case QMXPopover::TintRed:
-        return QColor(92, 0, 23);
+        return ui::colors::popoverTintRed;
     case QMXPopover::TintBlue:
-        return QColor(0, 113, 188);
+        return ui::colors::popoverTintBlue;
     case QMXPopover::TintBlack:
     default:
-        return QColor(26, 26, 26);
+        return ui::colors::popoverTintBlack;
     }
 }
 
@@ -309,7 +310,7 @@ void QMXPopover::paintEvent(QPaintEvent *)
     if (m_border) {
         const QRect inner = contentRectInPanel().translated(m_panelRect.topLeft() + contentOrigin()
                                                             - contentRectInPanel().topLeft());
-        p.setPen(QPen(QColor(255, 255, 255, 90), 1));
+        p.setPen(QPen(ui::colors::popoverContentBorder, 1));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(inner).adjusted(-1.5, -1.5, 1.5, 1.5), 3, 3);
     }

@@ -20,11 +20,10 @@
 #include "platform/Toast.h"
 #include "platform/Palette.h"
 #include "platform/View.h"
-#include "server/OperationCatalog.h"
 #include "server/StandinServer.h"
+#include "support/CatalogStandinFixture.h"
 #include "support/Contrast.h"
 #include "support/FriendItems.h"
-#include "support/StandinFixture.h"
 #include "support/WidgetHelpers.h"
 
 #include <QLabel>
@@ -88,17 +87,14 @@ FriendBaseItem stored(const QString &id, const QString &name)
 
 using qmxtest::ids;
 
-class FriendPickerTest : public qmxtest::StandinFixture {
+class FriendPickerTest : public qmxtest::CatalogStandinFixture {
 protected:
-    void prepareStandin(StandinServer &server) override { OperationCatalog::install(server); }
-
     void SetUp() override
     {
         ui::setAnimationsEnabled(false);
         platform::Services::setAnalytics(std::make_unique<platform::TestAnalytics>());
-        StandinFixture::SetUp();
+        CatalogStandinFixture::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        sendWithoutDelay();
         m_store = FriendListStore::setShared(nullptr);
         chat::installServices();
         ui::ScreenRegistry &registry = ui::ScreenRegistry::instance();
@@ -119,7 +115,7 @@ protected:
         picker.reset();
         m_delegate.reset();
         FriendListStore::setShared(std::move(m_store));
-        StandinFixture::TearDown();
+        CatalogStandinFixture::TearDown();
         QMXCache::shareQMXCache().setCache({});
         platform::Services::reset();
         ui::setAnimationsEnabled(true);

@@ -15,9 +15,8 @@
 #include "net/ComponentsNetWorkManage.h"
 #include "net/NetWorkManage.h"
 #include "net/NetworkSetup.h"
-#include "server/OperationCatalog.h"
+#include "support/CatalogStandinFixture.h"
 #include "support/SignIn.h"
-#include "support/StandinFixture.h"
 #include "support/WidgetHelpers.h"
 #include "support/mock/RecordingOwner.h"
 
@@ -29,15 +28,12 @@
 
 namespace {
 
-class StartupWiring : public qmxtest::StandinFixture {
+class StartupWiring : public qmxtest::CatalogStandinFixture {
 protected:
-    void prepareStandin(StandinServer &server) override { OperationCatalog::install(server); }
-
     void SetUp() override
     {
-        StandinFixture::SetUp();
+        CatalogStandinFixture::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        sendWithoutDelay();
         // Nothing left over: what is installed below is what the wiring installs.
         uninstallAll();
         networksetup::install();
@@ -53,7 +49,7 @@ protected:
         QMXCache::shareQMXCache().setCache({});
         NetWorkManage::netWorkRelease();
         ComponentsNetWorkManage::netWorkRelease();
-        StandinFixture::TearDown();
+        CatalogStandinFixture::TearDown();
     }
 
     void uninstallAll()

@@ -17,6 +17,7 @@
 
 #include "support/WidgetHelpers.h"
 #include "support/mock/FakeQuoteConnection.h"
+#include "support/mock/NotificationLog.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -57,21 +58,7 @@ class PlainScreen : public ui::ViewController {
     Q_OBJECT
 };
 
-// Counts the posts of some notification names.
-class NotificationLog : public QObject {
-public:
-    explicit NotificationLog(const QStringList &names)
-    {
-        for (const QString &name : names)
-            platform::NotificationCenter::defaultCenter().addObserver(
-                this, name, [this](const platform::Notification &n) { posts.append(n); });
-    }
-    int count(const QString &name) const
-    {
-        return int(std::count_if(posts.begin(), posts.end(), [&](const auto &n) { return n.name == name; }));
-    }
-    QList<platform::Notification> posts;
-};
+using qmxtest::NotificationLog;
 
 QStringList g_warnings;
 void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)

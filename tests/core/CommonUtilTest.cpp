@@ -1,5 +1,7 @@
 #include "core/CommonUtil.h"
 
+#include "support/Files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -185,10 +187,7 @@ TEST(CommonUtilZip, FailuresAreReportedAndLeaveNoArchive)
 {
     writeProgramFile("ok.jpg", "data");
     // A file outside the program folder that a crafted name could reach.
-    QFile outside(CommonUtil::TTPathForDocumentsResource("secret.txt"));
-    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
-    outside.write("secret");
-    outside.close();
+    ASSERT_TRUE(qmxtest::writeFile(CommonUtil::TTPathForDocumentsResource("secret.txt"), "secret"));
 
     const struct {
         const char *name;

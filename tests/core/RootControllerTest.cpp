@@ -15,6 +15,7 @@
 #include "support/TestEnvironment.h"
 #include "support/WidgetHelpers.h"
 #include "support/mock/FakeQuoteConnection.h"
+#include "support/mock/NotificationLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -196,11 +197,7 @@ TEST_F(RootFixture, StartScreenIsPushedByName)
 
 TEST_F(RootFixture, BackgroundRequestCallbacksPostTheirNotifications)
 {
-    QList<platform::Notification> posts;
-    QObject observer;
-    for (const QString &name : {RootBackgroundChatFinished, RootBackgroundChatFailed})
-        platform::NotificationCenter::defaultCenter().addObserver(&observer, name,
-                                                                   [&](const platform::Notification &n) { posts << n; });
+    qmxtest::NotificationLog log({RootBackgroundChatFinished, RootBackgroundChatFailed});
     struct Case {
         bool finished;
         QVariant object;
@@ -214,15 +211,15 @@ TEST_F(RootFixture, BackgroundRequestCallbacksPostTheirNotifications)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.object.toString().toStdString());
-        posts.clear();
+        log.posts.clear();
         if (c.finished)
             m_root->reqRootBackgroundFinished(c.object);
         else
             m_root->reqRootBackgroundFailed(c.object);
-        ASSERT_EQ(posts.size(), 1);
-        EXPECT_EQ(posts[0].name, c.finished ? RootBackgroundChatFinished : RootBackgroundChatFailed);
-        EXPECT_EQ(posts[0].object, nullptr);
-        EXPECT_EQ(posts[0].userInfo, c.userInfo);
+        ASSERT_EQ(log.posts.size(), 1);
+        EXPECT_EQ(log.posts[0].name, c.finished ? RootBackgroundChatFinished : RootBackgroundChatFailed);
+        EXPECT_EQ(log.posts[0].object, nullptr);
+        EXPECT_EQ(log.posts[0].userInfo, c.userInfo);
     }
 }
 

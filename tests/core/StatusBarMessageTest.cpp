@@ -7,6 +7,7 @@
 #include "platform/ViewController.h"
 
 #include "support/WidgetHelpers.h"
+#include "support/mock/NotificationLog.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -37,22 +38,18 @@ protected:
 
 TEST_F(WindowTest, TouchesAreReportedAndTheStatusBarTakesTaps)
 {
-    QList<platform::Notification> posts;
-    QObject observer;
-    for (const QString &name : {NScreenTouch, StatusBarClick})
-        platform::NotificationCenter::defaultCenter().addObserver(&observer, name,
-                                                                   [&](const platform::Notification &n) { posts << n; });
+    qmxtest::NotificationLog log({NScreenTouch, StatusBarClick});
     struct Case {
         int y;
         bool statusBarClick;
     } cases[] = {{0, false}, {1, true}, {10, true}, {19, true}, {20, false}, {300, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.y);
-        posts.clear();
+        log.posts.clear();
         qmxtest::tap(m_window.get(), QPoint(100, c.y));
         int clicks = 0;
         QList<int> touches;
-        for (const platform::Notification &n : posts) {
+        for (const platform::Notification &n : log.posts) {
             if (n.name == StatusBarClick)
                 ++clicks;
             else
@@ -63,13 +60,10 @@ TEST_F(WindowTest, TouchesAreReportedAndTheStatusBarTakesTaps)
         EXPECT_EQ(touches, (QList<int>{QEvent::MouseButtonPress, QEvent::MouseButtonRelease}));
     }
     // Moves with the finger down are touches too; a drag across the bar is no click.
-    posts.clear();
+    log.posts.clear();
     qmxtest::drag(m_window.get(), QPoint(100, 200), QPoint(100, 10), 3, 10);
-    QStringList names;
-    for (const platform::Notification &n : posts)
-        names << n.name;
-    EXPECT_EQ(names, QStringList(5, NScreenTouch));
-    EXPECT_EQ(posts[1].userInfo.value("data").toInt(), int(QEvent::MouseMove));
+    EXPECT_EQ(log.names(), QStringList(5, NScreenTouch));
+    EXPECT_EQ(log.posts[1].userInfo.value("data").toInt(), int(QEvent::MouseMove));
 }
 
 TEST_F(WindowTest, StatusBarMessageOpensEmptyShowsItsTextAndIsGoneAfterTwoAndAHalfSeconds)

@@ -8,6 +8,7 @@
 #include "platform/Services.h"
 #include "platform/UserDefaults.h"
 
+#include "support/Files.h"
 #include "support/SignIn.h"
 #include "support/TestEnvironment.h"
 #include "support/WidgetHelpers.h"
@@ -261,22 +262,17 @@ TEST(UploadContactNumbers, ItemsAreValidJsonWithTheirKeysInOrder)
 // and a person without a name is stored as "NoName".
 TEST_F(UploadContactTest, ScanOfAVCardFileKeepsElevenCharacterNumbersPerUser)
 {
-    const QString path = QDir(qmxtest::homePath()).filePath(QStringLiteral("contacts.vcf"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Zhang San\r\n"
-               "TEL;TYPE=CELL:+86 138-0013-8000\r\n"
-               "TEL;TYPE=CELL:+86-138-0013-8001\r\n"
-               "TEL;TYPE=HOME:138*0013*8002\r\n"
-               "TEL;TYPE=WORK:1380013800\r\n"
-               "END:VCARD\r\n"
-               "BEGIN:VCARD\r\nVERSION:3.0\r\n"
-               "TEL;TYPE=CELL:139-0013-9000\r\n"
-               "TEL;TYPE=CELL:+8613800138001\r\n" // already stored from the first card
-               "END:VCARD\r\n");
-    file.close();
-    platform::UserDefaults::standard().setString(platform::DesktopAddressBook::kPathKey, path);
-    platform::Services::setAddressBook(std::make_unique<platform::DesktopAddressBook>());
+    ASSERT_FALSE(qmxtest::installVCardBook("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Zhang San\r\n"
+                                           "TEL;TYPE=CELL:+86 138-0013-8000\r\n"
+                                           "TEL;TYPE=CELL:+86-138-0013-8001\r\n"
+                                           "TEL;TYPE=HOME:138*0013*8002\r\n"
+                                           "TEL;TYPE=WORK:1380013800\r\n"
+                                           "END:VCARD\r\n"
+                                           "BEGIN:VCARD\r\nVERSION:3.0\r\n"
+                                           "TEL;TYPE=CELL:139-0013-9000\r\n"
+                                           "TEL;TYPE=CELL:+8613800138001\r\n" // already stored from the first card
+                                           "END:VCARD\r\n")
+                     .isEmpty());
 
     run(false);
     const QList<Row> first = {

@@ -13,10 +13,10 @@
 #include "platform/AddressBook.h"
 #include "platform/Services.h"
 #include "platform/UserDefaults.h"
-#include "server/OperationCatalog.h"
 
+#include "support/CatalogStandinFixture.h"
+#include "support/Files.h"
 #include "support/SignIn.h"
-#include "support/StandinFixture.h"
 #include "support/TestEnvironment.h"
 #include "support/WidgetHelpers.h"
 #include "support/mock/RecordingUploadDelegate.h"
@@ -30,28 +30,21 @@
 
 namespace {
 
-class ContactUploadTest : public qmxtest::StandinFixture {
+class ContactUploadTest : public qmxtest::CatalogStandinFixture {
 protected:
-    void prepareStandin(StandinServer &server) override { OperationCatalog::install(server); }
-
     void SetUp() override
     {
-        StandinFixture::SetUp();
+        CatalogStandinFixture::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        sendWithoutDelay();
         networksetup::install();
 
         // The book is a vCard file that the user chose.
-        const QString path = QDir(qmxtest::homePath()).filePath(QStringLiteral("contacts.vcf"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:张三\r\nTEL;TYPE=CELL:138-0013-8000\r\nEND:VCARD\r\n"
-                   "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Wang \"Q\" Back\\\\slash\r\n"
-                   "TEL;TYPE=CELL:+86-139-0013-9000\r\nTEL;TYPE=HOME:+86 137 0013 7000\r\nEND:VCARD\r\n"
-                   "BEGIN:VCARD\r\nVERSION:3.0\r\nTEL:137*0013*7000\r\nEND:VCARD\r\n");
-        file.close();
-        platform::UserDefaults::standard().setString(platform::DesktopAddressBook::kPathKey, path);
-        platform::Services::setAddressBook(std::make_unique<platform::DesktopAddressBook>());
+        ASSERT_FALSE(qmxtest::installVCardBook(
+                         "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:张三\r\nTEL;TYPE=CELL:138-0013-8000\r\nEND:VCARD\r\n"
+                         "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Wang \"Q\" Back\\\\slash\r\n"
+                         "TEL;TYPE=CELL:+86-139-0013-9000\r\nTEL;TYPE=HOME:+86 137 0013 7000\r\nEND:VCARD\r\n"
+                         "BEGIN:VCARD\r\nVERSION:3.0\r\nTEL:137*0013*7000\r\nEND:VCARD\r\n")
+                         .isEmpty());
 
         qmxtest::signIn(m_userId);
         m_uploader = std::make_unique<UploadContact>();
@@ -68,7 +61,7 @@ protected:
         NetWorkManage::netWorkRelease();
         platform::Services::reset();
         QMXContactDatabase::resetShared();
-        StandinFixture::TearDown();
+        CatalogStandinFixture::TearDown();
     }
 
     void run()

@@ -2,6 +2,7 @@
 
 #include "core/CommonUtil.h"
 #include "net/QMXBaseManager.h"
+#include "support/Files.h"
 #include "support/WidgetHelpers.h"
 
 #include <QCoreApplication>
@@ -24,9 +25,7 @@ void writeProgramFile(const QString &relativePath, const QByteArray &data)
 {
     const QString path = CommonUtil::TTPathForDocumentsResourceEtag(relativePath);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
+    ASSERT_TRUE(qmxtest::writeFile(path, data));
 }
 
 QByteArray pattern(int n)
@@ -168,10 +167,7 @@ TEST_F(HttpLoopback, UploadWithoutAFileFailsWithoutSending)
 {
     writeProgramFile("empty.amr", QByteArray());
     // A file of the documents folder, but outside the program's own folder.
-    QFile outside(CommonUtil::TTPathForDocumentsResource("outside.amr"));
-    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
-    outside.write("data");
-    outside.close();
+    ASSERT_TRUE(qmxtest::writeFile(CommonUtil::TTPathForDocumentsResource("outside.amr"), "data"));
 
     const struct {
         const char *root;

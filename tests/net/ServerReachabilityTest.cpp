@@ -136,10 +136,12 @@ TEST(ServerReachability, HttpFailuresOfOneServerAreLoggedOncePerOutage)
     HttpBase http;
     PlainOwner owner;
     ServerLog log;
+    const auto get = [&](const QString &path) {
+        http.doHttpGETForJson(base + path, QString(), &owner, &PlainOwner::onDone, &PlainOwner::onFail);
+    };
 
     for (int i = 0; i < 2; ++i)
-        http.doHttpGETForJson(base + QStringLiteral("qmx/a%1.do").arg(i), QString(), &owner, &PlainOwner::onDone,
-                              &PlainOwner::onFail);
+        get(QStringLiteral("qmx/a%1.do").arg(i));
     ASSERT_TRUE(waitFor([&] { return owner.fails.size() == 2; }));
     ASSERT_EQ(log.linesAbout(base).size(), 1);
     EXPECT_TRUE(log.linesAbout(base).first().startsWith(QStringLiteral("warning ") + base + " cannot be reached"));
@@ -149,16 +151,14 @@ TEST(ServerReachability, HttpFailuresOfOneServerAreLoggedOncePerOutage)
         StandinPorts ports;
         ports.http = {port};
         ASSERT_TRUE(server.start(ports)) << server.errorString().toStdString();
-        http.doHttpGETForJson(base + QStringLiteral("qmx/b.do"), QString(), &owner, &PlainOwner::onDone,
-                              &PlainOwner::onFail);
+        get(QStringLiteral("qmx/b.do"));
         ASSERT_TRUE(waitFor([&] { return owner.finishes.size() == 1; }));
         EXPECT_EQ(log.linesAbout(base).size(), 2);
         EXPECT_EQ(log.linesAbout(base).last(), QStringLiteral("info ") + base + " answers again");
     }
 
     for (int i = 0; i < 2; ++i)
-        http.doHttpGETForJson(base + QStringLiteral("qmx/c%1.do").arg(i), QString(), &owner, &PlainOwner::onDone,
-                              &PlainOwner::onFail);
+        get(QStringLiteral("qmx/c%1.do").arg(i));
     ASSERT_TRUE(waitFor([&] { return owner.fails.size() == 4; }));
     ASSERT_EQ(log.linesAbout(base).size(), 3);
     EXPECT_TRUE(log.linesAbout(base).last().startsWith(QStringLiteral("warning ") + base + " cannot be reached"));

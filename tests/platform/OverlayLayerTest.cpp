@@ -3,6 +3,7 @@
 #include "platform/Animation.h"
 #include "platform/KeyWindow.h"
 
+#include "support/PhoneWindow.h"
 #include "support/WidgetHelpers.h"
 
 #include <QGraphicsOpacityEffect>
@@ -58,13 +59,11 @@ protected:
 };
 
 // A phone-sized key window in a colour the dimming must darken, with a screen as the usual host.
-class OverlayLayerTest : public ::testing::Test {
+class OverlayLayerTest : public qmxtest::PhoneWindowTest {
 protected:
     void SetUp() override
     {
-        ui::setAnimationsEnabled(false);
-        window = std::make_unique<QWidget>();
-        window->resize(320, 568);
+        PhoneWindowTest::SetUp();
         window->setAutoFillBackground(true);
         QPalette pal = window->palette();
         pal.setColor(QPalette::Window, Background);
@@ -80,14 +79,13 @@ protected:
     void TearDown() override
     {
         ui::setKeyWindow(nullptr);
-        ui::setAnimationsEnabled(true);
+        PhoneWindowTest::TearDown();
     }
 
     // A point of the screen outside the card, over the button below.
     static constexpr QPoint Outside{160, 50};
 
     const QColor Background{0x60, 0x70, 0x90};
-    std::unique_ptr<QWidget> window;
     QWidget *screen = nullptr;
     QPushButton *below = nullptr;
     int belowTaps = 0;

@@ -7,6 +7,7 @@
 #include "platform/Toast.h"
 #include "platform/View.h"
 
+#include "support/Pixels.h"
 #include "support/WidgetHelpers.h"
 
 #include <QElapsedTimer>
@@ -19,6 +20,7 @@
 #include <memory>
 
 using namespace ui;
+using qmxtest::countPixels;
 
 namespace {
 
@@ -573,20 +575,6 @@ TEST_F(OverlaysTest, PickerCancelsByButtonOrByTappingTheDimmedArea)
         EXPECT_TRUE(qmxtest::waitFor([&] { return sheet.isNull(); }));
     }
 }
-
-namespace {
-
-// How many pixels of `r` in `image` satisfy `test`.
-int countPixels(const QImage &image, const QRect &r, const std::function<bool(QColor)> &test)
-{
-    int n = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            n += test(image.pixelColor(x, y)) ? 1 : 0;
-    return n;
-}
-
-} // namespace
 
 // Renders each overlay over a dark window, checks the pixels and saves the pictures to look at.
 TEST_F(OverlaysTest, OverlaysRenderTheirBoxesTextsAndDimming)

@@ -28,8 +28,10 @@ TEST(Palette, FractionalColoursEqualThoseFromRgbF)
 
 TEST(Palette, StyleSheetColoursReadBackUnchanged)
 {
-    const QColor cases[] = {ui::colors::destructive, ui::colors::friendNameText, ui::colors::clear,
-                            ui::colors::sectionIndexTracking};
+    const QColor cases[] = {ui::colors::destructive,          ui::colors::friendNameText,
+                            ui::colors::clear,                ui::colors::sectionIndexTracking,
+                            ui::colors::overlayButtonPressed, ui::colors::systemTintPressed,
+                            ui::colors::chartParameterChip};
     for (const QColor &c : cases) {
         QPushButton button;
         button.setStyleSheet(QStringLiteral("QPushButton{color:%1;}").arg(ui::colors::css(c)));

@@ -3,30 +3,22 @@
 // exact coefficients) misses them by an ulp or more.
 #include "stock/KLineSeries.h"
 
+#include "support/KLineBars.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 
 namespace {
 
-KLine bar(qint64 date, float open, float high, float low, float close, qint64 volume = 1000)
-{
-    KLine b;
-    b.stockdate = date;
-    b.todayopen = open;
-    b.maximum = high;
-    b.minimum = low;
-    b.realprice = close;
-    b.volume = volume;
-    return b;
-}
+using qmxtest::klineBar;
 
 QList<KLine> closes(std::initializer_list<float> values)
 {
     QList<KLine> bars;
     qint64 date = 20150105;
     for (float c : values)
-        bars.append(bar(date++, c, c, c, c));
+        bars.append(klineBar(date++, c, c, c, c));
     return bars;
 }
 
@@ -35,7 +27,7 @@ QList<KLine> highLowClose(std::initializer_list<std::array<float, 3>> values)
     QList<KLine> bars;
     qint64 date = 20150105;
     for (const auto &v : values)
-        bars.append(bar(date++, v[2], v[0], v[1], v[2]));
+        bars.append(klineBar(date++, v[2], v[0], v[1], v[2]));
     return bars;
 }
 
@@ -47,15 +39,34 @@ struct Kdj {
     float k, d, j;
 };
 
+// A named run of bars and what each bar should read after the series computed it.
+template <class Expected>
+struct BarCase {
+    const char *name;
+    QList<KLine> bars;
+    std::vector<Expected> expected;
+};
+
+// Computes the indicators of the case's bars as the series does and checks each bar against its
+// expected values, naming the case and the bar of a miss.
+template <class Expected, class Check>
+void checkEachComputedBar(const BarCase<Expected> &c, Check check)
+{
+    KLineSeries series;
+    QList<KLine> bars = c.bars;
+    series.calculationRate(bars);
+    ASSERT_EQ(size_t(bars.size()), c.expected.size()) << c.name;
+    for (qsizetype i = 0; i < bars.size(); ++i) {
+        SCOPED_TRACE(std::string(c.name) + " bar " + std::to_string(i));
+        check(bars[i], c.expected[size_t(i)]);
+    }
+}
+
 } // namespace
 
 TEST(KLineIndicators, MacdInSinglePrecision)
 {
-    const struct {
-        const char *name;
-        QList<KLine> bars;
-        std::vector<Macd> expected;
-    } cases[] = {
+    const BarCase<Macd> cases[] = {
         {"stock",
          closes({10.20f, 10.55f, 10.40f, 10.40f, 11.02f}),
          {
@@ -77,27 +88,20 @@ TEST(KLineIndicators, MacdInSinglePrecision)
              {10563.3086f, 10543.4717f, 19.8369141f, 8.45190048f, 22.7700272f},
          }},
     };
-    for (const auto &c : cases) {
-        KLineSeries series;
-        QList<KLine> bars = c.bars;
-        series.calculationRate(bars);
-        ASSERT_EQ(size_t(bars.size()), c.expected.size());
-        for (qsizetype i = 0; i < bars.size(); ++i) {
-            const Macd &e = c.expected[size_t(i)];
-            SCOPED_TRACE(std::string(c.name) + " bar " + std::to_string(i));
-            EXPECT_EQ(bars[i].ema12, e.ema12);
-            EXPECT_EQ(bars[i].ema26, e.ema26);
-            EXPECT_EQ(bars[i].dif, e.dif);
-            EXPECT_EQ(bars[i].dea, e.dea);
-            EXPECT_EQ(bars[i].bar, e.bar);
-            EXPECT_TRUE(bars[i].isHasIndex);
-        }
-    }
+    for (const auto &c : cases)
+        checkEachComputedBar(c, [](const KLine &b, const Macd &e) {
+            EXPECT_EQ(b.ema12, e.ema12);
+            EXPECT_EQ(b.ema26, e.ema26);
+            EXPECT_EQ(b.dif, e.dif);
+            EXPECT_EQ(b.dea, e.dea);
+            EXPECT_EQ(b.bar, e.bar);
+            EXPECT_TRUE(b.isHasIndex);
+        });
 }
 
 TEST(KLineIndicators, MacdFirstBarKeepsItsValues)
 {
-    KLine first = bar(20150105, 10, 11, 9, 10.5f);
+    KLine first = klineBar(20150105, 10, 11, 9, 10.5f);
     first.dif = 0.3f;
     first.dea = 0.2f;
     first.bar = 0.1f;
@@ -111,11 +115,7 @@ TEST(KLineIndicators, MacdFirstBarKeepsItsValues)
 
 TEST(KLineIndicators, KdjInSinglePrecision)
 {
-    const struct {
-        const char *name;
-        QList<KLine> bars;
-        std::vector<Kdj> expected;
-    } cases[] = {
+    const BarCase<Kdj> cases[] = {
         {"stock, eleven bars",
          highLowClose({{10.50f, 9.80f, 10.20f},
                        {10.60f, 10.10f, 10.55f},
@@ -152,19 +152,12 @@ TEST(KLineIndicators, KdjInSinglePrecision)
          highLowClose({{10, 10, 10}, {10, 10, 10}, {10, 10, 10}}),
          {{50, 50, 50}, {50, 50, 50}, {50, 50, 50}}},
     };
-    for (const auto &c : cases) {
-        KLineSeries series;
-        QList<KLine> bars = c.bars;
-        series.calculationRate(bars);
-        ASSERT_EQ(size_t(bars.size()), c.expected.size());
-        for (qsizetype i = 0; i < bars.size(); ++i) {
-            const Kdj &e = c.expected[size_t(i)];
-            SCOPED_TRACE(std::string(c.name) + " bar " + std::to_string(i));
-            EXPECT_EQ(bars[i].kdjk, e.k);
-            EXPECT_EQ(bars[i].kdjd, e.d);
-            EXPECT_EQ(bars[i].kdjj, e.j);
-        }
-    }
+    for (const auto &c : cases)
+        checkEachComputedBar(c, [](const KLine &b, const Kdj &e) {
+            EXPECT_EQ(b.kdjk, e.k);
+            EXPECT_EQ(b.kdjd, e.d);
+            EXPECT_EQ(b.kdjj, e.j);
+        });
 }
 
 TEST(KLineIndicators, NineBarWindow)
@@ -187,7 +180,7 @@ TEST(KLineIndicators, NineBarWindow)
     int n = 0;
     for (const auto &s : steps) {
         double highest = -1, lowest = -1;
-        ind.getNineDayMax(&highest, &lowest, bar(20150105 + n, 0, s.high, s.low, 0));
+        ind.getNineDayMax(&highest, &lowest, klineBar(20150105 + n, 0, s.high, s.low, 0));
         ++n;
         EXPECT_EQ(highest, s.highest) << "step " << n;
         EXPECT_EQ(lowest, s.lowest) << "step " << n;
@@ -197,7 +190,7 @@ TEST(KLineIndicators, NineBarWindow)
     // The highest starts from 0: a window of negative highs reads 0.
     ind.reset();
     double highest = -1, lowest = -1;
-    ind.getNineDayMax(&highest, &lowest, bar(20150105, 0, -2, -3, 0));
+    ind.getNineDayMax(&highest, &lowest, klineBar(20150105, 0, -2, -3, 0));
     EXPECT_EQ(highest, 0.0);
     EXPECT_EQ(lowest, -3.0);
 }
@@ -214,7 +207,7 @@ TEST(KLineIndicators, KdjFirstBarOwnRange)
         {10.5f, 9.8f, 10.2f, 57.1428185f},
     };
     for (const auto &c : cases) {
-        KLine b = bar(20150105, c.close, c.high, c.low, c.close);
+        KLine b = klineBar(20150105, c.close, c.high, c.low, c.close);
         // The window's extremes play no part on the first bar.
         KLineIndicators::calculationKDJ(b, nullptr, 1000, -1000);
         EXPECT_EQ(b.kdjk, c.value) << c.high << " " << c.low << " " << c.close;
@@ -231,7 +224,7 @@ TEST(KLineIndicators, MovingAveragesByRunningSums)
                                  10.5f, 9.25f, 12, 13, 15.5f, 16.25f, 14, 12.5f};
     QList<KLine> bars;
     for (int i = 0; i < int(std::size(closeValues)); ++i)
-        bars.append(bar(20150105 + i, closeValues[i], closeValues[i], closeValues[i], closeValues[i],
+        bars.append(klineBar(20150105 + i, closeValues[i], closeValues[i], closeValues[i], closeValues[i],
                         qint64(1000 + 337 * i * (i % 3))));
     KLineSeries series;
     series.calculationRate(bars);

@@ -1,22 +1,14 @@
 #include "stock/KLineSeries.h"
 
+#include "support/KLineBars.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
 
-KLine bar(qint64 date, float open, float high, float low, float close, qint64 volume = 1000)
-{
-    KLine b;
-    b.stockdate = date;
-    b.todayopen = open;
-    b.maximum = high;
-    b.minimum = low;
-    b.realprice = close;
-    b.volume = volume;
-    return b;
-}
+using qmxtest::klineBar;
 
 StockExRights event(qint64 date, double fenHong, double songGu, double peiGu, double peiJia)
 {
@@ -34,7 +26,7 @@ QList<KLine> numbered(int n, const QString &fullcode = QStringLiteral("sh600000"
 {
     QList<KLine> bars;
     for (int i = 0; i < n; ++i) {
-        KLine b = bar(20150105 + i, 10.0f + i, 10.5f + i, 9.5f + i, 10.0f + i);
+        KLine b = klineBar(20150105 + i, 10.0f + i, 10.5f + i, 9.5f + i, 10.0f + i);
         b.fullcode = fullcode;
         bars.append(b);
     }
@@ -61,25 +53,25 @@ void expectPrices(const KLine &b, const Prices &p, const std::string &what)
 TEST(KLineRate, ChangeRateAndFilling)
 {
     QList<KLine> bars;
-    KLine b0 = bar(20150105, 9.8f, 10.2f, 9.7f, 10, 100);
+    KLine b0 = klineBar(20150105, 9.8f, 10.2f, 9.7f, 10, 100);
     b0.amt = 0.7f; // the first bar keeps what it came with
     b0.rate = 7;
     bars << b0;
-    KLine b1 = bar(20150106, 10, 11.2f, 10, 11, 200);
+    KLine b1 = klineBar(20150106, 10, 11.2f, 10, 11, 200);
     b1.m5 = 10.4f; // averages supplied with the data, copied into the filled bar after it
     b1.m10 = 10.3f;
     b1.m20 = 10.2f;
     b1.vm5 = 150;
     b1.vm10 = 140;
     bars << b1;
-    KLine b2 = bar(20150107, 0, 0, 0, 0, 0); // no trading
+    KLine b2 = klineBar(20150107, 0, 0, 0, 0, 0); // no trading
     b2.amt = 0.5f;
     b2.rate = 5;
     bars << b2;
-    bars << bar(20150108, 11, 11.6f, 10.9f, 11.55f, 300);
-    KLine b4 = bar(20150109, 0, 0, 0, 0, 50); // close 0 but traded: not filled
+    bars << klineBar(20150108, 11, 11.6f, 10.9f, 11.55f, 300);
+    KLine b4 = klineBar(20150109, 0, 0, 0, 0, 50); // close 0 but traded: not filled
     bars << b4;
-    KLine b5 = bar(20150112, 12, 12, 12, 12, 10);
+    KLine b5 = klineBar(20150112, 12, 12, 12, 12, 10);
     b5.yesterday = 7.7f;
     b5.amt = 1.5f;
     b5.rate = 3;
@@ -125,7 +117,7 @@ TEST(KLineRate, SortsAndNumbersTheLoadedSeriesOnce)
     KLineSeries series;
     QList<KLine> loaded;
     for (qint64 date : {20150107, 20150105, 20150109, 20150106, 20150108})
-        loaded << bar(date, 10, 11, 9, float(date % 100));
+        loaded << klineBar(date, 10, 11, 9, float(date % 100));
     series.setNetKLineArray(loaded);
     series.calculationRate();
     const QList<KLine> &bars = series.netKLineArray();
@@ -144,7 +136,7 @@ TEST(KLineRate, SortsAndNumbersTheLoadedSeriesOnce)
     EXPECT_EQ(series.netKLineArray()[4].index, 3u);
 
     // Only the series' own loaded bars are numbered.
-    QList<KLine> other = {bar(20150106, 1, 1, 1, 1), bar(20150105, 1, 1, 1, 1)};
+    QList<KLine> other = {klineBar(20150106, 1, 1, 1, 1), klineBar(20150105, 1, 1, 1, 1)};
     series.calculationRate(other);
     EXPECT_EQ(other[0].stockdate, 20150105);
     EXPECT_EQ(other[0].index, 0u);
@@ -154,8 +146,8 @@ TEST(KLineRate, SortsAndNumbersTheLoadedSeriesOnce)
 TEST(KLineRate, MinuteBarDatesBeyond32Bits)
 {
     // Full date-time keys of minute bars (yyyyMMddHHmm) order correctly across a year boundary.
-    QList<KLine> bars = {bar(202301030931, 10, 10, 10, 10), bar(202212301500, 9, 9, 9, 9),
-                         bar(202301030930, 11, 11, 11, 11)};
+    QList<KLine> bars = {klineBar(202301030931, 10, 10, 10, 10), klineBar(202212301500, 9, 9, 9, 9),
+                         klineBar(202301030930, 11, 11, 11, 11)};
     KLineSeries series;
     series.calculationRate(bars);
     EXPECT_EQ(bars[0].stockdate, 202212301500);
@@ -166,8 +158,8 @@ TEST(KLineRate, MinuteBarDatesBeyond32Bits)
 TEST(KLineRate, BarsWithIndicatorsKeepThemAndStayOutOfTheWindow)
 {
     QList<KLine> bars;
-    bars << bar(20150105, 9.5f, 10, 9, 9.5f);
-    KLine supplied = bar(20150106, 10, 20, 1, 10);
+    bars << klineBar(20150105, 9.5f, 10, 9, 9.5f);
+    KLine supplied = klineBar(20150106, 10, 20, 1, 10);
     supplied.ema12 = 9.8f;
     supplied.ema26 = 9.7f;
     supplied.dif = 0.1f;
@@ -178,7 +170,7 @@ TEST(KLineRate, BarsWithIndicatorsKeepThemAndStayOutOfTheWindow)
     supplied.kdjj = 70;
     supplied.isHasIndex = true;
     bars << supplied;
-    bars << bar(20150107, 10, 11, 9.5f, 10.5f);
+    bars << klineBar(20150107, 10, 11, 9.5f, 10.5f);
 
     KLineSeries series;
     series.calculationRate(bars);
@@ -224,9 +216,9 @@ TEST(KLineRestoration, DayBarsNewestEventFirst)
     KLineSeries series;
     series.setCycle(KLineCycleDay);
     QList<KLine> loaded = {
-        bar(20150105, 10.0f, 10.5f, 9.8f, 10.2f), bar(20150106, 10.2f, 10.8f, 10.1f, 10.6f),
-        bar(20150107, 10.6f, 10.9f, 10.3f, 10.4f), bar(20150108, 10.4f, 10.7f, 10.2f, 10.5f),
-        bar(20150109, 10.5f, 10.6f, 9.9f, 10.0f),
+        klineBar(20150105, 10.0f, 10.5f, 9.8f, 10.2f), klineBar(20150106, 10.2f, 10.8f, 10.1f, 10.6f),
+        klineBar(20150107, 10.6f, 10.9f, 10.3f, 10.4f), klineBar(20150108, 10.4f, 10.7f, 10.2f, 10.5f),
+        klineBar(20150109, 10.5f, 10.6f, 9.9f, 10.0f),
     };
     for (KLine &b : loaded)
         b.fullcode = QStringLiteral("sh600000");
@@ -303,7 +295,7 @@ TEST(KLineRestoration, WeekAndMonthBarsAdjustOpenAndHighOfTheEventsPeriod)
         series.setCycle(c.cycle);
         QList<KLine> loaded;
         for (qint64 date : c.dates)
-            loaded << bar(date, 10.2f, 10.8f, 10.1f, 10.6f);
+            loaded << klineBar(date, 10.2f, 10.8f, 10.1f, 10.6f);
         series.setNetKLineArray(loaded);
         series.addStockExRights({event(c.eventDate, 5, 0, 0, 0)}); // 0.5 per share in cash
         series.setIsStockExRights(false);
@@ -514,7 +506,7 @@ namespace {
 KLine scaleBar(float high, float low, std::array<float, 3> ms = {0, 0, 0}, std::array<float, 3> macd = {0, 0, 0},
                std::array<float, 3> kdj = {0, 0, 0}, qint64 volume = 0, double vm5 = 0, double vm10 = 0)
 {
-    KLine b = bar(20150105, low, high, low, high, volume);
+    KLine b = klineBar(20150105, low, high, low, high, volume);
     b.m5 = ms[0];
     b.m10 = ms[1];
     b.m20 = ms[2];

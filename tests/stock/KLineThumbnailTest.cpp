@@ -1,14 +1,11 @@
 #include "stock/KLineThumbnail.h"
 
-#include "MarketRoutes.h"
-#include "SimulatedMarket.h"
 #include "StandinServer.h"
-#include "bundle/BundleData.h"
 #include "core/QMXCacheManager.h"
 #include "net/BaseUrls.h"
 #include "net/QMXStockManager.h"
 #include "platform/Keychain.h"
-#include "support/StandinFixture.h"
+#include "support/MarketStandinFixture.h"
 #include "support/WidgetHelpers.h"
 #include "toolkit/QMXImageAndDownFile.h"
 
@@ -82,18 +79,11 @@ TEST(KLineThumbnail, RendersA120By90Png)
     EXPECT_TRUE(KLineThumbnail::render(QVariantMap{{"kList", QVariantList()}}, "20240628").isEmpty());
 }
 
-class ThumbnailRoundTrip : public qmxtest::StandinFixture {
+class ThumbnailRoundTrip : public qmxtest::MarketStandinFixture {
 protected:
     void SetUp() override
     {
-        qmxInitBundleData();
-        StandinFixture::SetUp();
-        SimulatedMarket::Options options;
-        options.seed = 7;
-        options.alwaysOpen = true;
-        options.clock = [] { return QDateTime(QDate(2024, 7, 1), QTime(7, 30), Qt::UTC); };
-        market = std::make_shared<SimulatedMarket>(SimulatedMarket::defaultListing(), options);
-        installSimulatedMarket(standin(), market);
+        MarketStandinFixture::SetUp();
         QMXStockManager::netWorkRelease();
         KLineThumbnail::install();
     }
@@ -101,9 +91,8 @@ protected:
     {
         QMXImageAndDownFile::setKlineRenderer({});
         QMXStockManager::netWorkRelease();
-        StandinFixture::TearDown();
+        MarketStandinFixture::TearDown();
     }
-    std::shared_ptr<SimulatedMarket> market;
 };
 
 TEST_F(ThumbnailRoundTrip, MadeCachedAndShownAgainWithoutARequest)

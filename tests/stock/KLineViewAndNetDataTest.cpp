@@ -1,10 +1,7 @@
 #include "stock/KLineViewAndNetData.h"
 
-#include "MarketRoutes.h"
 #include "QuoteSocketServer.h"
-#include "SimulatedMarket.h"
 #include "StandinServer.h"
-#include "bundle/BundleData.h"
 #include "net/BaseUrls.h"
 #include "net/NetWorkManage.h"
 #include "net/QMXBaseManager.h"
@@ -13,7 +10,7 @@
 #include "net/QMXStockManager.h"
 #include "platform/Keychain.h"
 #include "stock/QuotationHttpResultDelegate.h"
-#include "support/StandinFixture.h"
+#include "support/MarketStandinFixture.h"
 #include "support/WidgetHelpers.h"
 
 #include <QTcpServer>
@@ -43,28 +40,30 @@ struct Reports : QuotationHttpResultDelegate {
     int done() const { return finishes + int(failures.size()); }
 };
 
-class KLineLoadingTest : public qmxtest::StandinFixture {
+class KLineLoadingTest : public qmxtest::MarketStandinFixture {
 protected:
     void SetUp() override
     {
-        qmxInitBundleData();
-        StandinFixture::SetUp();
-        SimulatedMarket::Options options;
-        options.seed = 7;
-        options.alwaysOpen = true;
-        options.clock = [] { return QDateTime(QDate(2024, 7, 1), QTime(7, 30), Qt::UTC); };
-        market = std::make_shared<SimulatedMarket>(SimulatedMarket::defaultListing(), options);
-        installSimulatedMarket(standin(), market);
+        MarketStandinFixture::SetUp();
         QMXStockManager::netWorkRelease();
         NetWorkManage::netWorkRelease();
         socket.setAutomaticTimer(false);
     }
     void TearDown() override
     {
+        m_chart.reset();
         KLineViewAndNetData::setSocketSource({});
         QMXStockManager::netWorkRelease();
         NetWorkManage::netWorkRelease();
-        StandinFixture::TearDown();
+        MarketStandinFixture::TearDown();
+    }
+
+    // A phone-sized chart that reports its loads to `reports`; it lives until the test ends.
+    KLineViewAndNetData &reportingChart()
+    {
+        m_chart = std::make_unique<KLineViewAndNetData>(QRect(0, 0, 320, 568));
+        m_chart->setHttpDelegate(&reports);
+        return *m_chart;
     }
 
     void connectSocket()
@@ -92,16 +91,17 @@ protected:
         return qmxtest::waitFor([&] { return reports.done() > before; }, 10000);
     }
 
-    std::shared_ptr<SimulatedMarket> market;
+    Reports reports;
     QMXBaseSocket socket;
+
+private:
+    std::unique_ptr<KLineViewAndNetData> m_chart;
 };
 
 TEST_F(KLineLoadingTest, DayBarsOverTheSocketEndAtTheNewestBar)
 {
     connectSocket();
-    KLineViewAndNetData chart(QRect(0, 0, 320, 568));
-    Reports reports;
-    chart.setHttpDelegate(&reports);
+    KLineViewAndNetData &chart = reportingChart();
     ASSERT_TRUE(load(chart, reports, "sh600000", 5, 250));
     EXPECT_EQ(reports.starts, 1);
     EXPECT_EQ(reports.finishes, 1);
@@ -125,9 +125,7 @@ TEST_F(KLineLoadingTest, DayBarsOverTheSocketEndAtTheNewestBar)
 TEST_F(KLineLoadingTest, RefusedSocketFallsBackToHttp)
 {
     refuseSocket();
-    KLineViewAndNetData chart(QRect(0, 0, 320, 568));
-    Reports reports;
-    chart.setHttpDelegate(&reports);
+    KLineViewAndNetData &chart = reportingChart();
     const qsizetype httpBefore = standin().requestLog().size();
     ASSERT_TRUE(load(chart, reports, "sh600000", 5, 250));
     EXPECT_EQ(reports.finishes, 1);
@@ -141,9 +139,7 @@ TEST_F(KLineLoadingTest, RefusedSocketFallsBackToHttp)
 TEST_F(KLineLoadingTest, CountZeroSendsNoCountOnTheSocketAndZeroOverHttp)
 {
     connectSocket();
-    KLineViewAndNetData chart(QRect(0, 0, 320, 568));
-    Reports reports;
-    chart.setHttpDelegate(&reports);
+    KLineViewAndNetData &chart = reportingChart();
     ASSERT_TRUE(load(chart, reports, "sh600000", 5, 0));
     EXPECT_EQ(standin().quoteServer()->requests().last().field("num"), "");
     EXPECT_FALSE(chart.series().netKLineArray().isEmpty());
@@ -157,9 +153,7 @@ TEST_F(KLineLoadingTest, CountZeroSendsNoCountOnTheSocketAndZeroOverHttp)
 TEST_F(KLineLoadingTest, ThreeHundredBarsWithALimitOf250)
 {
     connectSocket();
-    KLineViewAndNetData chart(QRect(0, 0, 320, 568));
-    Reports reports;
-    chart.setHttpDelegate(&reports);
+    KLineViewAndNetData &chart = reportingChart();
     ASSERT_TRUE(load(chart, reports, "sh600000", 5, 300));
     const KLineSeries &s = chart.series();
     ASSERT_EQ(s.netKLineArray().size(), 300);
@@ -174,9 +168,7 @@ TEST_F(KLineLoadingTest, ThreeHundredBarsWithALimitOf250)
 TEST_F(KLineLoadingTest, UnknownCodeIsAFailureWithoutError)
 {
     connectSocket();
-    KLineViewAndNetData chart(QRect(0, 0, 320, 568));
-    Reports reports;
-    chart.setHttpDelegate(&reports);
+    KLineViewAndNetData &chart = reportingChart();
     ASSERT_TRUE(load(chart, reports, "sh999998", 5, 250));
     ASSERT_EQ(reports.failures, QStringList{QString()});
     EXPECT_TRUE(chart.isClearDrawRect());
@@ -189,9 +181,7 @@ TEST_F(KLineLoadingTest, EveryCycle)
     const char *operations[] = {"find5MinDataKlineList",  "find10MinDataKlineList", "find15MinDataKlineList",
                                 "find30MinDataKlineList", "find60MinDataKlineList", "findDayDateKlineList",
                                 "findWeekDateKlineList",  "findMonthDateKlineList"};
-    KLineViewAndNetData chart(QRect(0, 0, 320, 568));
-    Reports reports;
-    chart.setHttpDelegate(&reports);
+    KLineViewAndNetData &chart = reportingChart();
     for (int cycle = 0; cycle <= 7; ++cycle) {
         SCOPED_TRACE(cycle);
         ASSERT_TRUE(load(chart, reports, "sz000001", cycle, 60));
@@ -207,9 +197,7 @@ TEST_F(KLineLoadingTest, EveryCycle)
 // Replies that are not what they should be: what parses is shown, nothing crashes.
 TEST_F(KLineLoadingTest, BadRepliesShowWhatParsed)
 {
-    KLineViewAndNetData chart(QRect(0, 0, 320, 568));
-    Reports reports;
-    chart.setHttpDelegate(&reports);
+    KLineViewAndNetData &chart = reportingChart();
     const QString good = "20240101,10,11,9,10.5,1000;20240102,10.5,12,10,11,2000;";
     struct Case {
         const char *name;
@@ -260,9 +248,7 @@ TEST_F(KLineLoadingTest, OldDataSeedsTheIndicators)
 TEST_F(KLineLoadingTest, OlderBarsAfterAPullAndTheirFallback)
 {
     connectSocket();
-    KLineViewAndNetData chart(QRect(0, 0, 320, 568));
-    Reports reports;
-    chart.setHttpDelegate(&reports);
+    KLineViewAndNetData &chart = reportingChart();
     ASSERT_TRUE(load(chart, reports, "sh600000", 5, 30));
     const qint64 oldest = chart.series().netKLineArray().first().stockdate;
     chart.setRightPullAddMoreTimes(1);
@@ -298,9 +284,7 @@ TEST_F(KLineLoadingTest, HttpFailureIsReportedAndClearsThePull)
     refuseSocket();
     BaseUrls::setCurrent(BaseUrls::singleServer("127.0.0.1", 1, 1, 1)); // nothing listens
     QMXStockManager::netWorkRelease();
-    KLineViewAndNetData chart(QRect(0, 0, 320, 568));
-    Reports reports;
-    chart.setHttpDelegate(&reports);
+    KLineViewAndNetData &chart = reportingChart();
     ASSERT_TRUE(load(chart, reports, "sh600000", 5, 250));
     ASSERT_EQ(reports.failures.size(), 1);
     EXPECT_FALSE(reports.failures[0].isEmpty());
@@ -335,9 +319,7 @@ namespace {
 TEST_F(KLineLoadingTest, TheStandinSeedsTheFirstBar)
 {
     connectSocket();
-    KLineViewAndNetData chart(QRect(0, 0, 320, 568));
-    Reports reports;
-    chart.setHttpDelegate(&reports);
+    KLineViewAndNetData &chart = reportingChart();
     ASSERT_TRUE(load(chart, reports, "sh600000", 5, 120));
     const QList<KLine> &bars = chart.series().netKLineArray();
     ASSERT_EQ(bars.size(), 120);

@@ -6,6 +6,7 @@
 #include "platform/Animation.h"
 #include "platform/View.h"
 #include "platform/ViewController.h"
+#include "support/Pixels.h"
 #include "support/WidgetHelpers.h"
 
 #include <QAction>
@@ -161,15 +162,7 @@ TEST(RatioBar, Screenshot)
         {"corner of the second bar", QRect(20 + 277, 64 + 27, 3, 3), white, 0.99},
     };
     const auto shareOf = [&shot](const QRect &region, const QColor &colour) {
-        int near = 0;
-        for (int y = region.top(); y <= region.bottom(); ++y)
-            for (int x = region.left(); x <= region.right(); ++x) {
-                const QColor c = shot.pixelColor(x, y);
-                near += std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green())
-                            + std::abs(c.blue() - colour.blue())
-                        <= 24;
-            }
-        return double(near) / double(region.width() * region.height());
+        return double(qmxtest::countNear(shot, region, colour, 24)) / double(region.width() * region.height());
     };
     for (const auto &r : regions)
         EXPECT_GE(shareOf(r.region, r.colour), r.atLeast) << r.name;

@@ -3,6 +3,8 @@
 
 #include "platform/Animation.h"
 #include "platform/TableViewCell.h"
+#include "support/PhoneWindow.h"
+#include "support/Pixels.h"
 #include "support/WidgetHelpers.h"
 
 #include <QAbstractButton>
@@ -89,7 +91,6 @@ class Combo : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ui::setAnimationsEnabled(false);
         window.resize(320, 400);
         combo = new QMXComboxList(QRect(20, 40, 200, 30), &window);
         // A view placed after the combo box, which the open list must cover.
@@ -98,8 +99,8 @@ protected:
         combo->setDelegate(&recorder);
         window.show();
     }
-    void TearDown() override { ui::setAnimationsEnabled(true); }
 
+    qmxtest::AnimationsOff animationsOff;
     QWidget window;
     QMXComboxList *combo = nullptr;
     QWidget *below = nullptr;
@@ -271,11 +272,7 @@ TEST_F(Combo, Screenshot)
     ASSERT_FALSE(shot.isNull());
 
     const auto count = [&shot](const QRect &region, const std::function<bool(const QColor &)> &rule) {
-        int n = 0;
-        for (int y = region.top(); y <= region.bottom(); ++y)
-            for (int x = region.left(); x <= region.right(); ++x)
-                n += rule(shot.pixelColor(x, y));
-        return n;
+        return qmxtest::countPixels(shot, region, rule);
     };
     const auto isRed = [](const QColor &c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; };
     const auto isDark = [](const QColor &c) { return c.lightness() < 110; };

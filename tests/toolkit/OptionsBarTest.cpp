@@ -4,6 +4,8 @@
 #include "core/QMXScrollView.h"
 #include "platform/Animation.h"
 #include "platform/View.h"
+#include "support/PhoneWindow.h"
+#include "support/Pixels.h"
 #include "support/WidgetHelpers.h"
 
 #include <QAbstractButton>
@@ -38,13 +40,11 @@ class OptionsBar : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ui::setAnimationsEnabled(false);
         window.resize(320, 400);
         bar = new QMXOptionsBar(QRect(0, 20, 320, 40), &window);
         bar->setOptionsBarDelegate(&recorder);
         window.show();
     }
-    void TearDown() override { ui::setAnimationsEnabled(true); }
 
     QLabel *label(int i) const { return qobject_cast<QLabel *>(bar->optionViewWithTag(i + 1)); }
     QAbstractButton *button(int i) const
@@ -59,6 +59,7 @@ protected:
             && (qmxtest::wait(20), true);
     }
 
+    qmxtest::AnimationsOff animationsOff;
     QWidget window;
     QMXOptionsBar *bar = nullptr;
     Recorder recorder;
@@ -327,15 +328,7 @@ TEST_F(OptionsBar, Screenshot)
 
     // Pixels of a region within a small distance of a colour.
     const auto near = [&shot](const QRect &region, const QColor &colour) {
-        int n = 0;
-        for (int y = region.top(); y <= region.bottom(); ++y)
-            for (int x = region.left(); x <= region.right(); ++x) {
-                const QColor c = shot.pixelColor(x, y);
-                n += std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green())
-                         + std::abs(c.blue() - colour.blue())
-                     <= 30;
-            }
-        return n;
+        return qmxtest::countNear(shot, region, colour, 30);
     };
     const struct {
         const char *name;

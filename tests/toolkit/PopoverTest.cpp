@@ -1,6 +1,7 @@
 #include "toolkit/QMXPopover.h"
 
 #include "platform/Animation.h"
+#include "support/PhoneWindow.h"
 #include "support/WidgetHelpers.h"
 
 #include <QLabel>
@@ -24,13 +25,11 @@ public:
 };
 
 // A window with a button near its bottom edge, and a popover that owns nothing but a label.
-class PopoverTest : public ::testing::Test {
+class PopoverTest : public qmxtest::PhoneWindowTest {
 protected:
     void SetUp() override
     {
-        ui::setAnimationsEnabled(false);
-        window = std::make_unique<QWidget>();
-        window->resize(320, 568);
+        PhoneWindowTest::SetUp();
         anchor = new QPushButton(QStringLiteral("更多"), window.get());
         anchor->setGeometry(130, 460, 60, 44);
         window->show();
@@ -41,12 +40,10 @@ protected:
     void TearDown() override
     {
         popover.reset();
-        window.reset();
-        ui::setAnimationsEnabled(true);
+        PhoneWindowTest::TearDown();
     }
 
     CountingDelegate delegate;
-    std::unique_ptr<QWidget> window;
     QPushButton *anchor = nullptr;
     std::unique_ptr<QLabel> content;
     std::unique_ptr<QMXPopover> popover;

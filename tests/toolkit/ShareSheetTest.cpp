@@ -4,6 +4,7 @@
 #include "platform/Animation.h"
 #include "platform/NotificationCenter.h"
 #include "platform/View.h"
+#include "support/PhoneWindow.h"
 #include "support/WidgetHelpers.h"
 
 #include <QAbstractButton>
@@ -37,21 +38,18 @@ QStringList pictures(int n)
 const QStringList SixCaptions = {QStringLiteral("我的微博"), QStringLiteral("新浪微博"), QStringLiteral("微信好友"),
                                  QStringLiteral("朋友圈"),   QStringLiteral("私信"),     QStringLiteral("股吧")};
 
-class ShareSheet : public ::testing::Test {
+class ShareSheet : public qmxtest::PhoneWindowTest {
 protected:
     void SetUp() override
     {
-        ui::setAnimationsEnabled(false);
-        host = std::make_unique<QWidget>();
-        host->resize(320, 568);
-        host->setAutoFillBackground(true);
-        host->show();
+        PhoneWindowTest::SetUp();
+        window->setAutoFillBackground(true);
+        window->show();
     }
     void TearDown() override
     {
         sheet.reset();
-        host.reset();
-        ui::setAnimationsEnabled(true);
+        PhoneWindowTest::TearDown();
     }
     void make(const QString &title, const QString &cancel, const QStringList &captions, const QStringList &images)
     {
@@ -59,15 +57,14 @@ protected:
     }
     void show()
     {
-        sheet->showInView(host.get());
+        sheet->showInView(window.get());
         qmxtest::wait(5);
         ASSERT_TRUE(sheet->isShowing());
-        ASSERT_EQ(sheet->parentWidget(), host.get());
+        ASSERT_EQ(sheet->parentWidget(), window.get());
     }
     bool closed() const { return !sheet->isShowing() && sheet->parentWidget() == nullptr && sheet->isHidden(); }
 
     RecordingDelegate delegate;
-    std::unique_ptr<QWidget> host;
     std::unique_ptr<LXActivity> sheet;
 };
 
@@ -207,7 +204,7 @@ TEST_F(ShareSheet, DimmedTapAndSwipeBackCloseSilentlyWhileThePanelKeepsItsTaps)
         qmxtest::tap(w, w == sheet->backGroundView() ? QPoint(10, 270) : QPoint(-1, -1));
         qmxtest::wait(20);
         EXPECT_TRUE(sheet->isShowing()) << w->metaObject()->className();
-        EXPECT_EQ(sheet->parentWidget(), host.get());
+        EXPECT_EQ(sheet->parentWidget(), window.get());
     }
 
     // The dimmed area above the panel.
@@ -238,7 +235,7 @@ TEST_F(ShareSheet, OnlyCancel)
 
     // Without a host and without the application's window the sheet covers the key window.
     sheet->showInView();
-    EXPECT_EQ(sheet->parentWidget(), host.get());
+    EXPECT_EQ(sheet->parentWidget(), window.get());
     EXPECT_TRUE(sheet->isShowing());
 }
 
@@ -246,14 +243,14 @@ TEST_F(ShareSheet, AShowDuringTheClosingSlideKeepsTheSheet)
 {
     ui::setAnimationsEnabled(true);
     make(QStringLiteral("分享到"), QStringLiteral("取消"), SixCaptions, pictures(6));
-    sheet->showInView(host.get());
+    sheet->showInView(window.get());
     qmxtest::wait(30);
     sheet->tappedCancel();
     qmxtest::wait(30);
-    sheet->showInView(host.get());
+    sheet->showInView(window.get());
     qmxtest::wait(700);
     EXPECT_TRUE(sheet->isShowing());
-    EXPECT_EQ(sheet->parentWidget(), host.get());
+    EXPECT_EQ(sheet->parentWidget(), window.get());
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(ui::frame(sheet->backGroundView()), QRect(0, 568 - 285, 320, 285));
 }
@@ -262,12 +259,12 @@ TEST_F(ShareSheet, Screenshot)
 {
     make(QStringLiteral("分享到"), QStringLiteral("取消"), SixCaptions, pictures(6));
     show();
-    const QString path = qmxtest::screenshot(host.get(), QStringLiteral("share_sheet"));
+    const QString path = qmxtest::screenshot(window.get(), QStringLiteral("share_sheet"));
     QImage shot(path);
     ASSERT_FALSE(shot.isNull());
     // Dimmed above the panel, near-white panel, grey cancel button.
     const QColor dim = shot.pixelColor(160, 100);
-    EXPECT_LT(dim.lightness(), host->palette().color(QPalette::Window).lightness());
+    EXPECT_LT(dim.lightness(), window->palette().color(QPalette::Window).lightness());
     EXPECT_GT(shot.pixelColor(5, 568 - 10).lightness(), 240);
     EXPECT_EQ(shot.pixelColor(45, 568 - 285 + 225 + 20), QColor(229, 229, 229));
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Animation.h"
 #include "platform/NavigationController.h"
+#include "support/PhoneWindow.h"
 #include "support/WidgetHelpers.h"
 
 #include <gtest/gtest.h>
@@ -37,14 +38,12 @@ class TabBar : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ui::setAnimationsEnabled(false);
         tabs = std::make_unique<RecordingTabs>();
         tabs->resize(320, 568);
         nav = new ui::NavigationController(new Page);
         pages = {new Page, new Page, nav};
         tabs->setViewControllers(pages, {QStringLiteral("热门"), QStringLiteral("关注"), QStringLiteral("我的")}, {}, {});
     }
-    void TearDown() override { ui::setAnimationsEnabled(true); }
     void appear()
     {
         tabs->show();
@@ -54,6 +53,7 @@ protected:
     }
     QMXTabBarItem *item(int i) { return tabs->tabBarView()->items().at(i); }
 
+    qmxtest::AnimationsOff animationsOff;
     std::unique_ptr<RecordingTabs> tabs;
     ui::NavigationController *nav = nullptr;
     QList<ui::ViewController *> pages;

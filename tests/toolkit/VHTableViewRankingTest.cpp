@@ -2,13 +2,10 @@
 // server (here the stand-in with its simulated market), read with the list-row parser, shown.
 #include "toolkit/QMXVHTableView.h"
 
-#include "MarketRoutes.h"
-#include "SimulatedMarket.h"
-#include "bundle/BundleData.h"
 #include "market/StockMaxChangeAmtParser.h"
 #include "net/QMXBaseManager.h"
 #include "net/QMXStockManager.h"
-#include "support/StandinFixture.h"
+#include "support/MarketStandinFixture.h"
 #include "support/WidgetHelpers.h"
 #include "support/mock/RecordingOwner.h"
 
@@ -35,26 +32,21 @@ QMXVHTableViewRow gridRow(const StockMaxChangeAmt &s)
     return r;
 }
 
-class RankingGridTest : public qmxtest::StandinFixture {
+class RankingGridTest : public qmxtest::MarketStandinFixture {
 protected:
+    // A trading Monday morning in China (UTC+8), so every stock has moved.
+    RankingGridTest() : MarketStandinFixture(QDateTime(QDate(2024, 7, 1), QTime(2, 15), Qt::UTC)) {}
+
     void SetUp() override
     {
-        qmxInitBundleData();
-        StandinFixture::SetUp();
+        MarketStandinFixture::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        SimulatedMarket::Options options;
-        options.seed = 7;
-        options.alwaysOpen = true;
-        // A trading Monday morning in China (UTC+8), so every stock has moved.
-        options.clock = [] { return QDateTime(QDate(2024, 7, 1), QTime(2, 15), Qt::UTC); };
-        market = std::make_shared<SimulatedMarket>(SimulatedMarket::defaultListing(), options);
-        installSimulatedMarket(standin(), market);
         manager = std::make_unique<QMXStockManager>();
     }
     void TearDown() override
     {
         manager.reset();
-        StandinFixture::TearDown();
+        MarketStandinFixture::TearDown();
     }
 
     // The rising list of Shanghai and Shenzhen A shares, rows first..last, as the grid rows.
@@ -72,7 +64,6 @@ protected:
         return rows;
     }
 
-    std::shared_ptr<SimulatedMarket> market;
     std::unique_ptr<QMXStockManager> manager;
 };
 

@@ -286,10 +286,10 @@ TEST_F(VHTableViewTest, TheChangeTintFlashesAroundFiguresThatStayReadable)
     EXPECT_EQ(QMXVHTableView::tintColor(), QColor(89, 184, 228));
     EXPECT_EQ(QMXVHTableView::kTintSeconds, 2.0);
     make();
-    // A clock that stands still, so that the strength read below is the one painted, however
-    // slowly the machine runs.
-    const qint64 now = 1000;
-    grid->setTintClock([now] { return now; });
+    // The fade stands still at its start while the picture is taken and the strength read, however
+    // slow the machine: both see the same moment.
+    qint64 now = 1000;
+    grid->setTintClock([&now] { return now; });
     grid->setAllShowData(rankingFixture());
     QList<QMXVHTableViewRow> moved = rankingFixture();
     moved[0].zjcj += 0.01f; // a rising row
