@@ -59,6 +59,8 @@ TARGETS = {
     ("bench_KLineChart", "BM_RedrawAllBars"): ("<=", 8, "ms"),
     ("bench_KLineChart", "BM_PanStep"): ("<=", 4, "ms"),
     ("bench_KLineChart", "BM_CrosshairMove"): ("<=", 4, "ms"),
+    ("bench_SignIn", "BM_WelcomeRoutingStoredLogin"): ("<=", 5, "ms"),
+    ("bench_SignIn", "BM_TourPageScrollFrame"): ("<=", 4, "ms"),
 }
 TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
