@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace {
 
@@ -30,7 +31,8 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     const QCommandLineOption standin(QStringLiteral("standin"));
     const QCommandLineOption firstFrame(QStringLiteral("first-frame-exit"));
-    parser.addOptions({help, version, standin, firstFrame});
+    const QCommandLineOption open(QStringLiteral("open"), QString(), QStringLiteral("screen"));
+    parser.addOptions({help, version, standin, firstFrame, open});
     for (const char *name : kQtOptionsWithValue)
         parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
     for (const char *name : kQtFlags)
@@ -44,6 +46,24 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     line.version = parser.isSet(version);
     line.standin = parser.isSet(standin);
     line.firstFrameExit = parser.isSet(firstFrame);
+    if (parser.isSet(open)) {
+        const QString value = parser.value(open);
+        const qsizetype question = value.indexOf(QLatin1Char('?'));
+        line.openScreen = value.left(question);
+        if (line.openScreen.isEmpty()) {
+            line.error = QStringLiteral("--open needs a screen's class name: --open ClassName[?key=value&...]");
+            return line;
+        }
+        if (question >= 0) {
+            for (const QString &pair : value.mid(question + 1).split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
+                const qsizetype eq = pair.indexOf(QLatin1Char('='));
+                const auto decode = [](const QString &text) {
+                    return QUrl::fromPercentEncoding(QString(text).replace(QLatin1Char('+'), QLatin1Char(' ')).toUtf8());
+                };
+                line.openParameters.append({decode(pair.left(eq)), eq < 0 ? QString() : decode(pair.mid(eq + 1))});
+            }
+        }
+    }
     for (const QString &argument : parser.positionalArguments()) {
         if (!looksLikeLink(argument))
             line.ignored.append(QStringLiteral("argument \"%1\" ignored: not a link (QMXquillmarsh://...)").arg(argument));
@@ -71,6 +91,11 @@ QString CommandLine::usage()
         "                        program on free ports and use them instead of the configured servers\n"
         "  --first-frame-exit    print the time until the window's first frame and quit; such a run\n"
         "                        stands alone, beside a running instance\n"
+        "  --open ClassName[?key=value&...]\n"
+        "                        once the start screen has routed, open the screen registered under\n"
+        "                        that class name, with the key/value pairs (percent-encoded) in the\n"
+        "                        parameter cache under the class name; an unknown name ends the\n"
+        "                        program with status 2\n"
         "\n"
         "Arguments:\n"
         "  QMXquillmarsh://link  a link to open, as the desktop passes it\n"

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 
 // What the program's command line asks for. It is read before the application object exists, so
 // that --help, --version and a wrong option answer on a machine without a display too; Qt's own
 // options (-platform offscreen, -style ...) are recognised and left to Qt.
 //
-//   QMXquillmarsh [--standin] [--first-frame-exit] [QMXquillmarsh://link]
+//   QMXquillmarsh [--standin] [--first-frame-exit] [--open ClassName[?key=value&...]] [QMXquillmarsh://link]
 //   QMXquillmarsh --help | --version
 //
 // The desktop starts the program with a link to open; a positional argument that is no link (no
@@ -18,6 +20,10 @@ struct CommandLine {
     bool standin = false;
     bool firstFrameExit = false;
     QString link;       // the first link among the arguments, empty without one
+    // --open: the screen to push once the start screen has routed, and the key/value pairs (percent-
+    // decoded, in order) put into the parameter cache under its class name first.
+    QString openScreen;
+    QList<QPair<QString, QString>> openParameters;
     QStringList ignored; // one line per argument left unused: the argument and why
     QString error;       // not empty: the command line is wrong (the program ends with status 2)
 

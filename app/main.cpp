@@ -1,3 +1,4 @@
+#include "account/Screens.h"
 #include "bundle/BundleData.h"
 #include "chat/ChatServices.h"
 #include "core/QMXAppDelegate.h"
@@ -11,6 +12,7 @@
 
 #include "CommandLine.h"
 #include "IgnoredSettings.h"
+#include "OpenScreen.h"
 #include "MarketRoutes.h"
 #include "OperationCatalog.h"
 #include "SimulatedMarket.h"
@@ -145,6 +147,12 @@ int main(int argc, char **argv)
     networksetup::install();
     chat::installServices();
     registerStockScreens(ui::ScreenRegistry::instance());
+    registerAccountScreens(ui::ScreenRegistry::instance());
+    if (!command.openScreen.isEmpty() && !ui::ScreenRegistry::instance().contains(command.openScreen)) {
+        std::fprintf(stderr, "unknown screen: %s\n", qUtf8Printable(command.openScreen));
+        std::fflush(stderr);
+        return 2;
+    }
     KLineThumbnail::install();
 
     if (measuring) {
@@ -153,6 +161,8 @@ int main(int argc, char **argv)
     }
 
     QMXAppDelegate delegate;
+    if (!command.openScreen.isEmpty())
+        openScreenWhenRouted(delegate, command.openScreen, command.openParameters);
     delegate.didFinishLaunching();
 
     QObject::connect(&instance, &platform::SingleInstance::urlReceived, &delegate,

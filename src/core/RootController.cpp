@@ -7,6 +7,7 @@
 #include "core/QMXRootNavigationController.h"
 #include "core/QMXUser.h"
 #include "core/Session.h"
+#include "core/StartRoute.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Paths.h"
@@ -99,6 +100,8 @@ void RootController::viewDidLoad()
         return;
     if (ui::ViewController *start = ui::ScreenRegistry::instance().create(StartScreenName))
         navigation->pushViewController(start, false);
+    else
+        StartRoute::markRouted(); // no start screen will route: the start has settled here
 }
 
 bool RootController::addSkipBackupAttributeToItemAtURL(const QString &path)

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace ui {
+class ScreenRegistry;
+}
+
+// Registers the screens of the accounts and sign-in library by class name (the start screen, the
+// login screens, the introduction pages, registration, binding and the profile editor); app/ calls
+// it once at start-up.
+void registerAccountScreens(ui::ScreenRegistry &registry);
