@@ -13,6 +13,7 @@
 #include "platform/View.h"
 #include "toolkit/FriendListStore.h"
 
+#include <QDateTime>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -159,7 +160,7 @@ void QMXIntroductionController::introductionDidFinish(IntroductionView *, Finish
     const QString userId = userIdForPutTime(getRootController());
     if (!userId.isEmpty())
         if (FriendListStore *store = FriendListStore::shared())
-            store->setPutTime(userId);
+            store->setPutTime(userId, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")));
     platform::UserDefaults &defaults = platform::UserDefaults::standard();
     defaults.setString(FriendImpressionFlag, QStringLiteral("done"));
     defaults.synchronize();

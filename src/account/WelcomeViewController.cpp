@@ -1,6 +1,7 @@
 #include "account/WelcomeViewController.h"
 
 #include "account/LoginSQLModel.h"
+#include "core/StartRoute.h"
 #include "platform/Bundle.h"
 #include "platform/NavigationController.h"
 #include "platform/Palette.h"
@@ -122,6 +123,8 @@ void WelcomeViewController::login()
         m_loginBase->loginByType(user->type, user->userAccount, user->password, 0);
     }
     fadeAndOpen(route.screen);
+    // What waited for the start (a screen asked for on the command line) opens over it now.
+    StartRoute::markRouted();
 }
 
 void WelcomeViewController::setPageToAnimation()

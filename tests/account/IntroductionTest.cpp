@@ -10,6 +10,7 @@
 
 #include "SignInScreenFixture.h"
 
+#include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
 
@@ -22,13 +23,18 @@ class RecordingFriendStore : public FriendListStore {
 public:
     QHash<QString, qint64> friends;
     QStringList putTimes;
+    QStringList times;
 
     bool isExist(const QString &myUserId) override { return friends.value(myUserId) > 0; }
     QList<FriendBaseItem> select(const QString &) override { return {}; }
     void replaceList(const QString &, const QList<FriendBaseItem> &) override {}
     ActionResult applyAction(const QString &, const QVariant &) override { return {}; }
     qint64 count(const QString &myUserId) override { return friends.value(myUserId); }
-    void setPutTime(const QString &myUserId) override { putTimes << myUserId; }
+    void setPutTime(const QString &myUserId, const QString &time) override
+    {
+        putTimes << myUserId;
+        times << time;
+    }
 };
 
 class IntroductionTest : public SignInScreenFixture {
@@ -133,6 +139,11 @@ TEST_F(IntroductionTest, SkippingFromTheLastPanelEndsLikeFinishing)
     settle();
     EXPECT_EQ(platform::UserDefaults::standard().string(FriendImpressionFlag), QStringLiteral("done"));
     EXPECT_EQ(m_store->putTimes, QStringList{QStringLiteral("2002")});
+    // The present time, as the friend list's put times are written.
+    ASSERT_EQ(m_store->times.size(), 1);
+    const QDateTime put = QDateTime::fromString(m_store->times.first(), QStringLiteral("yyyyMMddHHmmss"));
+    ASSERT_TRUE(put.isValid());
+    EXPECT_LE(std::abs(put.secsTo(QDateTime::currentDateTime())), 5);
     EXPECT_EQ(stackNames(), (QStringList{QStringLiteral("QMXIntroductionController"), QStringLiteral("HomeViewController")}));
 }
 

@@ -22,6 +22,7 @@
 #include "platform/Toast.h"
 #include "platform/UserDefaults.h"
 
+#include "server/AccountStore.h"
 #include "support/StandinFixture.h"
 #include "support/WidgetHelpers.h"
 
@@ -67,6 +68,19 @@ protected:
     virtual bool startsWithWelcome() const { return false; }
     // Whether WeChat is on this computer.
     virtual bool weChatInstalled() const { return true; }
+
+    // The stand-in answers "login" from its accounts, the two demo accounts among them.
+    void prepareStandin(StandinServer &server) override
+    {
+        m_accounts = std::make_shared<AccountStore>();
+        m_accounts->addDemoAccounts();
+        installAccountRoutes(server, m_accounts);
+    }
+    QString demoUserId(const QString &account = DemoAccount) const
+    {
+        const auto found = m_accounts->accountByLogin(QStringLiteral("mb"), account);
+        return found ? found->userId : QString();
+    }
 
     void SetUp() override
     {
@@ -168,6 +182,7 @@ protected:
         return toast ? toast->text() : QString();
     }
 
+    std::shared_ptr<AccountStore> m_accounts;
     platform::TestAnalytics *m_analytics = nullptr;
     std::unique_ptr<QMXAppDelegate> m_delegate;
 };

@@ -88,22 +88,20 @@ TEST_F(WelcomeScreenTest, AFinishedLoginOpensTheIntroductionAtOnceAndLogsInBehin
 TEST_F(WelcomeScreenTest, WithTheIntroductionSeenTheHomeScreenAndTheReplyChangesNothing)
 {
     platform::UserDefaults::standard().setString(FriendImpressionFlag, QStringLiteral("done"));
-    const QMXUser stored = LoginSQLModel::selectLoginInfo();
-    Q_UNUSED(stored)
-    launch();
-    // The demo account signs in for real in the stand-in first, so that its row is the server's.
-    LoginBase model;
-    model.loginByType(QStringLiteral("mb"), DemoAccount, CommonUtil::getMD5(DemoPassword), 1);
-    ASSERT_TRUE(qmxtest::waitFor([&] { return model.bReqFinished() && !LoginSQLModel::selectLoginInfo().userId.isEmpty(); }, 5000));
-    standin().clearRequestLog();
-    // A fresh start on the stored login.
-    m_delegate.reset();
+    // The demo account as an earlier sign-in stored it.
+    storePhoneLogin(demoUserId(), DemoAccount, CommonUtil::getMD5(DemoPassword), 1);
     launchAndRoute();
     EXPECT_EQ(stackNames().last(), QStringLiteral("HomeViewController"));
     ASSERT_TRUE(qmxtest::waitFor([&] { return loginRequests() == 1 && welcomeScreen()->loginBase()->bReqFinished(); }, 5000));
     settle();
+    // Signed in again in the background, the stored session kept: the user stays where they are.
     EXPECT_EQ(stackNames(), (QStringList{QStringLiteral("WelcomeViewController"), QStringLiteral("HomeViewController")}));
-    EXPECT_FALSE(LoginSQLModel::selectLoginInfo().userId.isEmpty());
+    const QMXUser stored = LoginSQLModel::selectLoginInfo();
+    EXPECT_EQ(stored.userId, demoUserId());
+    EXPECT_EQ(stored.sessionId, QStringLiteral("stored-session"));
+    ASSERT_NE(root()->user(), nullptr);
+    EXPECT_EQ(root()->user()->userId, demoUserId());
+    EXPECT_TRUE(toastText().isEmpty());
 }
 
 TEST_F(WelcomeScreenTest, ALateRefusalPopsToTheRootAndOpensTheTour)
