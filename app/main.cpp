@@ -10,6 +10,7 @@
 #include "stock/KLineThumbnail.h"
 #include "stock/Screens.h"
 
+#include "AccountStore.h"
 #include "CommandLine.h"
 #include "IgnoredSettings.h"
 #include "OpenScreen.h"
@@ -17,6 +18,7 @@
 #include "OperationCatalog.h"
 #include "SimulatedMarket.h"
 #include "StandinServer.h"
+#include "platform/Paths.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
@@ -124,6 +126,10 @@ int main(int argc, char **argv)
     if (command.standin) {
         standin = std::make_unique<StandinServer>();
         OperationCatalog::install(*standin);
+        // The stand-in's accounts live in the program's data folder, so they survive a restart.
+        auto accounts = std::make_shared<AccountStore>(platform::appDataPath() + QStringLiteral("/standin/accounts.json"));
+        accounts->addDemoAccounts();
+        installAccountRoutes(*standin, accounts);
         if (!standin->start()) {
             say(QStringLiteral("the stand-in server did not start: %1").arg(standin->errorString()));
             return 1;

@@ -33,6 +33,9 @@ struct StandinRequest {
     QByteArray contentType;
     QByteArray body;
     QList<StandinPart> parts; // a multipart body
+    // The user of the session the request's "sessionid" names, as the server's account store has
+    // it (AccountStore); empty without a store or a valid session. Set before a route sees it.
+    QString sessionUserId;
 
     // A field of the form body or, failing that, of the URL ("" when neither has it).
     QString field(const QString &name) const;

@@ -1,5 +1,6 @@
 #include "StandinServer.h"
 
+#include "AccountStore.h"
 #include "GameSocketServer.h"
 #include "QuoteSocketServer.h"
 #include "StandinTcpServer.h"
@@ -357,6 +358,16 @@ StandinReply StandinServer::dispatch(const StandinRequest &request) const
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), false},
                                               {QStringLiteral("msg"), QStringLiteral("no such path")}},
                                   404);
+    StandinRequest identified;
+    if (m_accounts) {
+        if (m_accounts->refuses(request))
+            return StandinReply::json(QVariantMap{{QStringLiteral("success"), false},
+                                                  {QStringLiteral("errmsg"), QStringLiteral("无权访问其他用户的数据")}},
+                                      403);
+        identified = request;
+        identified.sessionUserId = m_accounts->requestUser(request);
+    }
+    const StandinRequest &routed = m_accounts ? identified : request;
     if (const auto it = m_replies.constFind(request.operation); it != m_replies.cend())
         return *it;
     // A route names an operation or a servlet, on one base path or on any.
@@ -366,7 +377,7 @@ StandinReply StandinServer::dispatch(const StandinRequest &request) const
                 continue;
             const auto route = m_routes.constFind(base + QLatin1Char('\n') + name);
             if (route != m_routes.cend() && *route)
-                return (*route)(request);
+                return (*route)(routed);
         }
     }
     if (request.basePath == QLatin1String("/") && !request.operation.isEmpty()) {
@@ -449,4 +460,11 @@ void StandinServer::addTestRoutes()
                                               {QStringLiteral("contentType"), QString::fromLatin1(r.contentType)},
                                               {QStringLiteral("body"), QString::fromUtf8(r.body)}});
     });
+}
+
+QString StandinServer::demoAccount() const
+{
+    if (!m_accounts || !m_accounts->accountByLogin(QStringLiteral("mb"), AccountStore::DemoAccount))
+        return {};
+    return AccountStore::DemoAccount + QStringLiteral(" / ") + AccountStore::DemoPassword;
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class AccountStore;
 class QuoteSocketServer;
 class GameSocketServer;
 class StandinHttpServer;
@@ -73,8 +74,15 @@ public:
     void stop();
     bool isRunning() const;
     QString errorString() const { return m_error; }
-    // The name of the account a demo run signs in with; empty while the stand-in has none.
-    QString demoAccount() const { return {}; }
+    // The name of the account a demo run signs in with ("13800138000 / qmx123456"); empty while
+    // the stand-in has no account store with it.
+    QString demoAccount() const;
+
+    // The accounts behind the server (see AccountStore): once attached, every request reaches its
+    // route with StandinRequest::sessionUserId set, and one naming another user's "userId" is
+    // refused. Null detaches it.
+    void attachAccountStore(std::shared_ptr<AccountStore> store) { m_accounts = std::move(store); }
+    std::shared_ptr<AccountStore> accountStore() const { return m_accounts; }
 
     // The first HTTP port, every HTTP port, the socket ports (0 before start()).
     quint16 httpPort() const;
@@ -131,6 +139,7 @@ private:
     RecentLog<StandinRequest> m_log{kLogEntries, kLogBytes};
     QHash<QString, StandinReply> m_replies;
     QHash<QString, Handler> m_routes; // key: basePath + "\n" + operation
+    std::shared_ptr<AccountStore> m_accounts;
     QList<quint16> m_failedPorts;
     QString m_error;
     int m_idleTimeoutMs;

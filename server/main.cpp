@@ -9,6 +9,7 @@
 // on and runs until it is stopped. A command line it does not understand ends it with the usage
 // and exit status 2; one it cannot serve (no HTTP port, or a socket port, could be opened) with
 // the reason and exit status 1.
+#include "AccountStore.h"
 #include "MarketRoutes.h"
 #include "OperationCatalog.h"
 #include "SimulatedMarket.h"
@@ -102,6 +103,9 @@ int main(int argc, char **argv)
 
     StandinServer server;
     OperationCatalog::install(server);
+    auto accounts = std::make_shared<AccountStore>(); // in memory: a fresh set at every start
+    accounts->addDemoAccounts();
+    installAccountRoutes(server, accounts);
     if (!server.start(ports, !onePort)) {
         reportFailedPorts(server, onePort);
         say(server.errorString() + QStringLiteral("; nothing served"));
@@ -117,5 +121,6 @@ int main(int argc, char **argv)
         << "quote " << server.quotePort() << '\n'
         << "game " << server.gamePort() << '\n';
     out.flush();
+    say(QStringLiteral("demo account %1").arg(server.demoAccount()));
     return app.exec();
 }

@@ -43,3 +43,13 @@ FriendListStore::ActionResult ChatFriendListStore::applyAction(const QString &my
     }
     return result;
 }
+
+qint64 ChatFriendListStore::count(const QString &myUserId)
+{
+    return ChatSQLModel::selectFriendCount(myUserId);
+}
+
+void ChatFriendListStore::setPutTime(const QString &myUserId, const QString &time)
+{
+    ChatSQLModel::insertOrUpdatePutTime(myUserId, time);
+}

@@ -10,4 +10,6 @@ public:
     QList<FriendBaseItem> select(const QString &myUserId) override;
     void replaceList(const QString &myUserId, const QList<FriendBaseItem> &friends) override;
     ActionResult applyAction(const QString &myUserId, const QVariant &change) override;
+    qint64 count(const QString &myUserId) override;
+    void setPutTime(const QString &myUserId, const QString &time) override;
 };

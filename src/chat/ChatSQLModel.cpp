@@ -137,3 +137,27 @@ bool ChatSQLModel::deleteMyFriend(const QString &myUserId, const QString &hisUse
     return SqlQuery::execute(QStringLiteral("delete from FriendList where myUserId=? and userId=?"),
                              {textValue(myUserId), textValue(hisUserId)});
 }
+
+QString ChatSQLModel::selectPutTime(const QString &myUserId)
+{
+    SqlQuery q(QStringLiteral("select time from PutFriendTimeTnterval where myUserId=? order by ID"));
+    QString time;
+    if (q.exec({textValue(myUserId)})) {
+        while (q.next())
+            time = q.text(QStringLiteral("time"));
+    }
+    return time;
+}
+
+bool ChatSQLModel::insertOrUpdatePutTime(const QString &myUserId, const QString &time)
+{
+    SqlTransaction transaction;
+    if (selectPutTime(myUserId).isEmpty()
+        && !SqlQuery::execute(QStringLiteral("insert into PutFriendTimeTnterval(myUserId,time) values(?,?)"),
+                              {textValue(myUserId), textValue(time)}))
+        return false;
+    if (!SqlQuery::execute(QStringLiteral("update PutFriendTimeTnterval set time=? where myUserId=?"),
+                           {textValue(time), textValue(myUserId)}))
+        return false;
+    return transaction.commit();
+}

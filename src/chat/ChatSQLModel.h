@@ -52,6 +52,13 @@ public:
     {
         return insertFriendRow(myUserId, FriendRow{static_cast<const UserInfo &>(item), item.selfDescription});
     }
+    // The time of the user's last friend-list check ("yyyyMMddHHmmss", of the last row when there
+    // are several); the empty text when none is stored.
+    static QString selectPutTime(const QString &myUserId);
+    // Stores the time of the user's last friend-list check: a row is inserted when none is stored,
+    // then every row of the user takes the time. True when it was written.
+    static bool insertOrUpdatePutTime(const QString &myUserId, const QString &time);
+
     // Removes the friend's row; true when the statement ran (also when there was no such row).
     static bool deleteMyFriend(const QString &myUserId, const QString &hisUserId);
 

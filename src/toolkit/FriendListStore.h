@@ -39,6 +39,12 @@ public:
     // action 1 stores the friend unless stored already, action 2 removes it.
     virtual ActionResult applyAction(const QString &myUserId, const QVariant &change) = 0;
 
+    // How many friends of the user are stored (0 when none or unreadable).
+    virtual qint64 count(const QString &myUserId) = 0;
+    // Records `time` (local time, "yyyyMMddHHmmss") as the moment the user's friend list was last
+    // checked: the home screen's friend-list refresh and its few-friends reminder wait from then.
+    virtual void setPutTime(const QString &myUserId, const QString &time) = 0;
+
     // The installed store; nullptr when none is.
     static FriendListStore *shared();
     // Installs a store (nullptr removes it) and hands back the one it replaces.

@@ -265,3 +265,35 @@ TEST(ChatFriendListStoreTest, ChangesOfAnIncrementalSyncAreAppliedAndReported)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ChatFriendListStoreTest, CountsAUsersFriendsAndKeepsOnePutTimePerUser)
+{
+    ChatFriendListStore store;
+    EXPECT_EQ(store.count("100"), 0) << "no friends stored";
+    store.replaceList("100", {makeFriend("1", "甲"), makeFriend("2", "乙"), makeFriend("3", "丙")});
+    store.replaceList("200", {makeFriend("1", "甲")});
+    EXPECT_EQ(store.count("100"), 3);
+    EXPECT_EQ(store.count("200"), 1);
+    EXPECT_EQ(store.count("300"), 0);
+
+    EXPECT_EQ(ChatSQLModel::selectPutTime("100"), "");
+    store.setPutTime("100", "20260101120000");
+    store.setPutTime("200", "20250505050505");
+    EXPECT_EQ(ChatSQLModel::selectPutTime("100"), "20260101120000");
+    store.setPutTime("100", "20261212235959");
+    EXPECT_EQ(ChatSQLModel::selectPutTime("100"), "20261212235959") << "the later time replaces it";
+    EXPECT_EQ(ChatSQLModel::selectPutTime("200"), "20250505050505") << "another user's time stays";
+
+    SqlQuery rows(QStringLiteral("select count(*) as n from PutFriendTimeTnterval where myUserId=?"));
+    ASSERT_TRUE(rows.exec({QStringLiteral("100")}));
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.integer("n"), 1) << "one row per user";
+
+    // A name that is SQL stays a value.
+    store.setPutTime("1' or '1'='1", "20000101000000");
+    EXPECT_EQ(ChatSQLModel::selectPutTime("100"), "20261212235959");
+}
+
+} // namespace

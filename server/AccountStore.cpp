@@ -1,0 +1,324 @@
+#include "AccountStore.h"
+
+#include "StandinRequest.h"
+#include "StandinServer.h"
+#include "core/Encryption.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QSaveFile>
+
+namespace {
+
+const QString kMobile = QStringLiteral("mb");
+
+QString identityKey(const QString &type, const QString &accessId)
+{
+    return type + QLatin1Char('\n') + accessId;
+}
+
+QVariantMap toMap(const StandinAccount &a)
+{
+    QVariantMap map = a.userRecord();
+    map.insert(QStringLiteral("passwordDigest"), a.passwordDigest);
+    map.insert(QStringLiteral("watchList"), a.watchList);
+    return map;
+}
+
+StandinAccount fromMap(const QVariantMap &map)
+{
+    StandinAccount a;
+    a.userId = map.value(QStringLiteral("userId")).toString();
+    a.userAccount = map.value(QStringLiteral("userAccount")).toString();
+    a.type = map.value(QStringLiteral("type"), kMobile).toString();
+    a.passwordDigest = map.value(QStringLiteral("passwordDigest")).toString();
+    a.name = map.value(QStringLiteral("name")).toString();
+    a.sex = map.value(QStringLiteral("sex")).toString();
+    a.headurl = map.value(QStringLiteral("headurl")).toString();
+    a.headurlLarge = map.value(QStringLiteral("headurlLarge")).toString();
+    a.selfDescription = map.value(QStringLiteral("selfDescription")).toString();
+    a.purview = map.value(QStringLiteral("purview")).toString();
+    a.birthday = map.value(QStringLiteral("birthday")).toString();
+    a.profession = map.value(QStringLiteral("profession")).toString();
+    a.address = map.value(QStringLiteral("address")).toString();
+    a.stockAge = map.value(QStringLiteral("stockAge")).toLongLong();
+    a.investmentStyle = map.value(QStringLiteral("investmentStyle")).toString();
+    a.isFirstLogin = map.value(QStringLiteral("isFirstLogin")).toLongLong();
+    a.isVip = map.value(QStringLiteral("isVip")).toLongLong();
+    a.vipDes = map.value(QStringLiteral("vipDes")).toString();
+    a.time = map.value(QStringLiteral("time")).toString();
+    a.watchList = map.value(QStringLiteral("watchList")).toStringList();
+    return a;
+}
+
+QString newSessionId()
+{
+    QString id;
+    for (int i = 0; i < 4; ++i)
+        id += QString::number(QRandomGenerator::system()->generate(), 16).rightJustified(8, QLatin1Char('0'));
+    return id;
+}
+
+QVariantMap failure(const QString &message)
+{
+    return {{QStringLiteral("success"), false}, {QStringLiteral("errmsg"), message}};
+}
+
+} // namespace
+
+QVariantMap StandinAccount::userRecord() const
+{
+    return {
+        {QStringLiteral("userId"), userId},
+        {QStringLiteral("userAccount"), userAccount},
+        {QStringLiteral("type"), type},
+        {QStringLiteral("name"), name},
+        {QStringLiteral("sex"), sex},
+        {QStringLiteral("headurl"), headurl},
+        {QStringLiteral("headurlLarge"), headurlLarge},
+        {QStringLiteral("selfDescription"), selfDescription},
+        {QStringLiteral("purview"), purview},
+        {QStringLiteral("birthday"), birthday},
+        {QStringLiteral("profession"), profession},
+        {QStringLiteral("address"), address},
+        {QStringLiteral("stockAge"), stockAge},
+        {QStringLiteral("investmentStyle"), investmentStyle},
+        {QStringLiteral("friendRelationId"), 0},
+        {QStringLiteral("check"), false},
+        {QStringLiteral("isFirstLogin"), isFirstLogin},
+        {QStringLiteral("time"), time},
+        {QStringLiteral("isVip"), isVip},
+        {QStringLiteral("vipDes"), vipDes},
+    };
+}
+
+AccountStore::AccountStore() = default;
+
+AccountStore::AccountStore(const QString &filePath) : m_path(filePath)
+{
+    load();
+}
+
+void AccountStore::addDemoAccounts()
+{
+    const QString digest = Encryption::toMd5Str(DemoPassword);
+    if (!accountByLogin(kMobile, DemoAccount)) {
+        StandinAccount a;
+        a.userId = QStringLiteral("10001");
+        a.userAccount = DemoAccount;
+        a.passwordDigest = digest;
+        a.name = QStringLiteral("溪石老股民");
+        a.sex = QStringLiteral("1");
+        a.selfDescription = QStringLiteral("价值投资，长期持有。");
+        a.purview = QStringLiteral("0");
+        a.birthday = QStringLiteral("1980-06-18");
+        a.profession = QStringLiteral("金融");
+        a.address = QStringLiteral("上海 浦东新区");
+        a.stockAge = 3;
+        a.investmentStyle = QStringLiteral("稳健型");
+        a.isFirstLogin = 1;
+        a.isVip = 1;
+        a.vipDes = QStringLiteral("溪石港认证用户");
+        a.time = QStringLiteral("20150301093000");
+        a.watchList = {QStringLiteral("sh600000"), QStringLiteral("sz000001"), QStringLiteral("sh601318"),
+                       QStringLiteral("sz300059")};
+        addAccount(a);
+    }
+    if (!accountByLogin(kMobile, NewDemoAccount)) {
+        StandinAccount a;
+        a.userId = QStringLiteral("10002");
+        a.userAccount = NewDemoAccount;
+        a.passwordDigest = digest;
+        a.name = QStringLiteral("新股民");
+        a.sex = QStringLiteral("0");
+        a.isFirstLogin = 0;
+        a.time = QStringLiteral("20150301093000");
+        addAccount(a);
+    }
+}
+
+std::optional<StandinAccount> AccountStore::account(const QString &userId) const
+{
+    for (const StandinAccount &a : m_accounts)
+        if (!userId.isEmpty() && a.userId == userId)
+            return a;
+    return std::nullopt;
+}
+
+std::optional<StandinAccount> AccountStore::accountByLogin(const QString &type, const QString &userAccount) const
+{
+    if (userAccount.isEmpty())
+        return std::nullopt;
+    if (type != kMobile) {
+        const QString id = identityUser(type, userAccount);
+        return id.isEmpty() ? std::nullopt : account(id);
+    }
+    for (const StandinAccount &a : m_accounts)
+        if (a.type == kMobile && a.userAccount == userAccount)
+            return a;
+    return std::nullopt;
+}
+
+QString AccountStore::addAccount(StandinAccount account)
+{
+    if (account.userId.isEmpty() || this->account(account.userId)) {
+        qint64 next = 10001;
+        for (const StandinAccount &a : m_accounts)
+            next = qMax(next, a.userId.toLongLong() + 1);
+        account.userId = QString::number(next);
+    }
+    m_accounts.append(account);
+    save();
+    return account.userId;
+}
+
+bool AccountStore::updateAccount(const StandinAccount &account)
+{
+    for (StandinAccount &a : m_accounts) {
+        if (a.userId == account.userId) {
+            a = account;
+            save();
+            return true;
+        }
+    }
+    return false;
+}
+
+QString AccountStore::openSession(const QString &userId)
+{
+    const QString id = newSessionId();
+    m_sessions.insert(id, userId);
+    save();
+    return id;
+}
+
+bool AccountStore::keepSession(const QString &sessionId, const QString &userId)
+{
+    if (sessionId.isEmpty())
+        return false;
+    const QString owner = m_sessions.value(sessionId);
+    if (!owner.isEmpty() && owner != userId)
+        return false;
+    if (owner.isEmpty()) {
+        m_sessions.insert(sessionId, userId);
+        save();
+    }
+    return true;
+}
+
+QString AccountStore::sessionUser(const QString &sessionId) const
+{
+    return sessionId.isEmpty() ? QString() : m_sessions.value(sessionId);
+}
+
+void AccountStore::closeSession(const QString &sessionId)
+{
+    if (m_sessions.remove(sessionId))
+        save();
+}
+
+void AccountStore::bindIdentity(const QString &type, const QString &accessId, const QString &userId)
+{
+    m_identities.insert(identityKey(type, accessId), userId);
+    save();
+}
+
+QString AccountStore::identityUser(const QString &type, const QString &accessId) const
+{
+    return m_identities.value(identityKey(type, accessId));
+}
+
+QString AccountStore::requestUser(const StandinRequest &request) const
+{
+    return sessionUser(request.field(QStringLiteral("sessionid")));
+}
+
+bool AccountStore::refuses(const StandinRequest &request) const
+{
+    const QString named = request.field(QStringLiteral("userId"));
+    return !named.isEmpty() && named != requestUser(request);
+}
+
+void AccountStore::load()
+{
+    QFile file(m_path);
+    if (m_path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return;
+    const QVariantMap root = QJsonDocument::fromJson(file.readAll()).toVariant().toMap();
+    for (const QVariant &v : root.value(QStringLiteral("users")).toList())
+        m_accounts.append(fromMap(v.toMap()));
+    const QVariantMap sessions = root.value(QStringLiteral("sessions")).toMap();
+    for (auto it = sessions.cbegin(); it != sessions.cend(); ++it)
+        m_sessions.insert(it.key(), it.value().toString());
+    for (const QVariant &v : root.value(QStringLiteral("identities")).toList()) {
+        const QVariantMap m = v.toMap();
+        m_identities.insert(identityKey(m.value(QStringLiteral("type")).toString(),
+                                        m.value(QStringLiteral("accessId")).toString()),
+                            m.value(QStringLiteral("userId")).toString());
+    }
+}
+
+void AccountStore::save() const
+{
+    if (m_path.isEmpty())
+        return;
+    QVariantList users;
+    for (const StandinAccount &a : m_accounts)
+        users.append(toMap(a));
+    QVariantMap sessions;
+    for (auto it = m_sessions.cbegin(); it != m_sessions.cend(); ++it)
+        sessions.insert(it.key(), it.value());
+    QVariantList identities;
+    for (auto it = m_identities.cbegin(); it != m_identities.cend(); ++it)
+        identities.append(QVariantMap{{QStringLiteral("type"), it.key().section(QLatin1Char('\n'), 0, 0)},
+                                      {QStringLiteral("accessId"), it.key().section(QLatin1Char('\n'), 1)},
+                                      {QStringLiteral("userId"), it.value()}});
+    const QVariantMap root{{QStringLiteral("users"), users},
+                           {QStringLiteral("sessions"), sessions},
+                           {QStringLiteral("identities"), identities}};
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(QJsonDocument::fromVariant(root).toJson(QJsonDocument::Indented));
+    file.commit();
+}
+
+void installAccountRoutes(StandinServer &server, std::shared_ptr<AccountStore> store)
+{
+    server.attachAccountStore(store);
+
+    server.addRoute(QStringLiteral("login"), [store](const StandinRequest &r) {
+        const QString type = r.field(QStringLiteral("type")).isEmpty() ? kMobile : r.field(QStringLiteral("type"));
+        const QString account = r.field(QStringLiteral("userAccount"));
+        const QString password = r.field(QStringLiteral("password"));
+        const std::optional<StandinAccount> found = store->accountByLogin(type, account);
+        if (!found)
+            return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("isRegist"), false}});
+        // A phone account signs in with its password digest; a third-party one with the token the
+        // open platform gave it, which the stand-in cannot ask about: any token will do.
+        if (password.isEmpty() || (type == kMobile && password != found->passwordDigest))
+            return StandinReply::json(failure(QStringLiteral("账号或密码错误")));
+        QString session = r.field(QStringLiteral("sessionid"));
+        if (r.field(QStringLiteral("sessionGet")) != QLatin1String("0") || !store->keepSession(session, found->userId))
+            session = store->openSession(found->userId);
+        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true},
+                                              {QStringLiteral("isRegist"), true},
+                                              {QStringLiteral("user"), found->userRecord()},
+                                              {QStringLiteral("sessionid"), session}});
+    });
+
+    server.addRoute(QStringLiteral("getMyUserInfo"), [store](const StandinRequest &r) {
+        const std::optional<StandinAccount> me = store->account(r.sessionUserId);
+        if (!me)
+            return StandinReply::json(failure(QStringLiteral("请先登录")));
+        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("user"), me->userRecord()}});
+    });
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+
+class StandinServer;
+struct StandinRequest;
+
+// One account of the stand-in: a user record with the server's field names, the secret that signs
+// it in and its watch list.
+struct StandinAccount {
+    QString userId;          // decimal digits
+    QString userAccount;     // the phone number of an "mb" account
+    QString type = QStringLiteral("mb");
+    QString passwordDigest;  // what the client sends as "password" (the password digest)
+    QString name;
+    QString sex;             // "1" male, "0" female
+    QString headurl;
+    QString headurlLarge;
+    QString selfDescription;
+    QString purview;
+    QString birthday;
+    QString profession;
+    QString address;
+    qint64 stockAge = 0;
+    QString investmentStyle;
+    qint64 isFirstLogin = 0; // 1: the first-login steps are done
+    qint64 isVip = 0;
+    QString vipDes;
+    QString time;
+    QStringList watchList;   // full codes, in order
+
+    // The record the client reads ("user" of a reply).
+    QVariantMap userRecord() const;
+};
+
+// The stand-in's accounts: users, their sessions and the third-party identities bound to them.
+// In memory for tests; backed by a JSON file (written on every change, atomically, readable only
+// by the user) when the program runs the stand-in inside itself, so accounts survive a restart.
+//
+// Identity comes from the "sessionid" field of a request: once a store is attached to a server
+// (attachAccountStore), every request reaches its route with StandinRequest::sessionUserId set to
+// the session's user (empty without a valid session), and a request whose "userId" names another
+// user is refused (403, {"success":false,"errmsg":...}) before any route sees it. A route that
+// keeps per-user data keys it on request.sessionUserId.
+class AccountStore {
+public:
+    // The demo accounts (password "qmx123456" for both).
+    static inline const QString DemoAccount = QStringLiteral("13800138000");     // first login done, VIP
+    static inline const QString NewDemoAccount = QStringLiteral("13900139000");  // first-login steps to do
+    static inline const QString DemoPassword = QStringLiteral("qmx123456");
+
+    // In memory, empty.
+    AccountStore();
+    // Backed by `filePath`: its accounts are loaded (a missing or unreadable file starts empty).
+    explicit AccountStore(const QString &filePath);
+
+    // Adds the two demo accounts unless their phone numbers are taken.
+    void addDemoAccounts();
+
+    QList<StandinAccount> accounts() const { return m_accounts; }
+    std::optional<StandinAccount> account(const QString &userId) const;
+    std::optional<StandinAccount> accountByLogin(const QString &type, const QString &userAccount) const;
+    // Adds an account (a fresh user id when it has none) and answers its id.
+    QString addAccount(StandinAccount account);
+    // Replaces the stored account of the same id; false when there is none.
+    bool updateAccount(const StandinAccount &account);
+
+    // A new session of the user; its id.
+    QString openSession(const QString &userId);
+    // Makes `sessionId` a session of the user (a client that keeps its stored session); false when
+    // it is empty or belongs to another user.
+    bool keepSession(const QString &sessionId, const QString &userId);
+    // The user of a session; empty for none.
+    QString sessionUser(const QString &sessionId) const;
+    void closeSession(const QString &sessionId);
+
+    // Third-party identities ("sinawb", "qq", "weixin" with the id at that service).
+    void bindIdentity(const QString &type, const QString &accessId, const QString &userId);
+    QString identityUser(const QString &type, const QString &accessId) const;
+
+    // The user id of the session named by the request's "sessionid" (empty without one).
+    QString requestUser(const StandinRequest &request) const;
+    // Whether the request names, in "userId", a user other than its session's.
+    bool refuses(const StandinRequest &request) const;
+
+    QString filePath() const { return m_path; }
+
+private:
+    void load();
+    void save() const;
+
+    QString m_path;
+    QList<StandinAccount> m_accounts;
+    QHash<QString, QString> m_sessions;   // session id -> user id
+    QHash<QString, QString> m_identities; // type + "\n" + access id -> user id
+};
+
+// The account routes: "login" (user/mobilelogin) and "getMyUserInfo" (user), and the store
+// attached to the server so that every route sees the session's user.
+void installAccountRoutes(StandinServer &server, std::shared_ptr<AccountStore> store);
