@@ -222,7 +222,7 @@ QLabel *LoginIndexController::makeLabel(int page, const QString &text, const Log
         // A soft white glow below the title; the label does not clip it.
         auto *shadow = new QGraphicsDropShadowEffect(label);
         shadow->setColor(QColor(255, 255, 255, 255));
-        shadow->setBlurRadius(6);
+        shadow->setBlurRadius(3);
         shadow->setOffset(0, 3);
         label->setGraphicsEffect(shadow);
     }
@@ -341,7 +341,7 @@ void LoginIndexController::autoScrollWaitEnded()
     int next = m_currentPageIndex + 1;
     if (next >= count) {
         if (!m_autoScrollLooping) {
-            m_currentState = StateStopped;
+            stopAutoScroll();
             return;
         }
         m_currentState = StateWrapping;

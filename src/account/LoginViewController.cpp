@@ -35,11 +35,12 @@ constexpr int WayMark = 48;
 
 QString fieldStyle()
 {
-    return QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3; border-radius: 6px;"
+    // No text colour here: the palette holds it and the grey of the placeholder.
+    return QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 6px;"
                           " padding-left: 12px; font-size: 16px; }"
-                          "QLineEdit:focus { border-color: %4; }")
-        .arg(ui::colors::css(ui::colors::white), ui::colors::css(ui::colors::signInFieldBackground),
-             ui::colors::css(ui::colors::signInFieldBorder), ui::colors::css(ui::colors::accent));
+                          "QLineEdit:focus { border-color: %3; }")
+        .arg(ui::colors::css(ui::colors::signInFieldBackground), ui::colors::css(ui::colors::signInFieldBorder),
+             ui::colors::css(ui::colors::accent));
 }
 
 QString linkStyle()
@@ -140,6 +141,11 @@ void LoginViewController::viewDidLoad()
 
     m_toolBar = new TextFieldToolBar(this, 2, this);
     m_toolBar->setObjectName(QStringLiteral("toolBar"));
+    // Light, as the keyboard's own bar, over the dark screen.
+    m_toolBar->setAutoFillBackground(true);
+    QPalette barPalette = m_toolBar->palette();
+    barPalette.setColor(QPalette::Window, ui::colors::tabBarBackground);
+    m_toolBar->setPalette(barPalette);
     m_toolBar->setGeometry(0, height() > 0 ? height() - TextFieldToolBar::BarHeight : screenHeight() - 44,
                            TextFieldToolBar::BarWidth, TextFieldToolBar::BarHeight);
     m_toolBar->hide();
@@ -191,6 +197,9 @@ void LoginViewController::buildViews()
         edit->setPlaceholderText(placeholder);
         edit->setGeometry(30, y, w - 60, 44);
         edit->setStyleSheet(fieldStyle());
+        QPalette pal = edit->palette();
+        pal.setColor(QPalette::Text, ui::colors::white);
+        edit->setPalette(pal);
         CommonUtil::setUITextFieldPlaceholderColor(edit, ui::colors::signInPlaceholder);
         edit->installEventFilter(this);
         return edit;
@@ -234,13 +243,13 @@ void LoginViewController::buildViews()
     other->setAlignment(Qt::AlignCenter);
     other->setGeometry(0, waysTop - 36, w, 20);
     other->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(ui::colors::css(ui::colors::textSecondary)));
-    for (const int x : {30, w - 130}) {
+    for (const int x : {30, w - 114}) {
         auto *line = new QWidget(m_panel);
         line->setAutoFillBackground(true);
         QPalette lp = line->palette();
         lp.setColor(QPalette::Window, ui::colors::signInFieldBorder);
         line->setPalette(lp);
-        line->setGeometry(x, waysTop - 26, 100, 1);
+        line->setGeometry(x, waysTop - 26, 84, 1);
     }
     m_weixinView = makeSignInWay(QStringLiteral("weixinView"), QStringLiteral("微信"), ui::colors::weChatGreen,
                                  QStringLiteral("bubbles"), 30, waysTop);

@@ -71,7 +71,12 @@ QString find(const QStringList &fileNames)
 
 QStringList imageCandidates(const QString &name)
 {
-    return {name, name + QStringLiteral(".png"), name + QStringLiteral("@2x.png"), name + QStringLiteral(".jpg")};
+    QStringList names{name, name + QStringLiteral(".png"), name + QStringLiteral("@2x.png"), name + QStringLiteral(".jpg")};
+    // A name given with its extension ("a.png"), as the phone finds "a@2x.png" for it.
+    for (const QLatin1String ext : {QLatin1String(".png"), QLatin1String(".jpg")})
+        if (name.endsWith(ext, Qt::CaseInsensitive) && name.size() > ext.size())
+            names << name.chopped(ext.size()) + QStringLiteral("@2x") + name.right(ext.size());
+    return names;
 }
 
 } // namespace

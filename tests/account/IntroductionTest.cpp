@@ -99,6 +99,13 @@ TEST_F(IntroductionTest, FourPanelsAsLaidOut)
     for (const QString &name : {QStringLiteral("IntroductionView_img2"), QStringLiteral("IntroductionView_img3"),
                                 QStringLiteral("IntroductionView_header3"), QStringLiteral("IntroductionView_custom")})
         EXPECT_TRUE(platform::Bundle::hasImage(name)) << name.toStdString();
+    // The panels' pictures themselves, at their point size (not a placeholder).
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(panels.at(i)->imageView(), nullptr);
+        EXPECT_EQ(panels.at(i)->imageView()->size(), QSize(280, 300));
+        EXPECT_DOUBLE_EQ(panels.at(i)->imageView()->pixmap().devicePixelRatio(), 2.0);
+    }
     EXPECT_EQ(friendCountText(intro), QStringLiteral("7"));
     // The skip button waits for the last panel.
     EXPECT_TRUE(view->rightSkipButton()->isHidden());
@@ -202,6 +209,9 @@ TEST_F(IntroductionTest, TheLastPanelsButtonOpensFriendDiscoveryOnlyForAFirstInt
     EXPECT_EQ(stackNames().last(), QStringLiteral("QMXIntroductionController"));
 
     platform::UserDefaults::standard().remove(FriendImpressionFlag);
+    ui::setAnimationsEnabled(false);
+    intro->introductionView()->changeToPanelAtIndex(3);
+    ASSERT_TRUE(custom->enableButton()->isVisible());
     qmxtest::tap(custom->enableButton());
     settle();
     EXPECT_EQ(stackNames().last(), QStringLiteral("FriendPhoneController"));

@@ -14,6 +14,7 @@
 #include "core/QMXRootNavigationController.h"
 #include "core/QMXUser.h"
 #include "core/RootController.h"
+#include "core/Session.h"
 #include "platform/Analytics.h"
 #include "platform/Animation.h"
 #include "platform/ScreenRegistry.h"
@@ -110,6 +111,8 @@ protected:
     void TearDown() override
     {
         m_delegate.reset();
+        LoginSQLModel::deleteLoginInfo();
+        Session::current().signOut();
         ui::setAnimationsEnabled(true);
         QMXCache::shareQMXCache().setCache({});
         platform::UserDefaults::standard().remove(FriendImpressionFlag);
