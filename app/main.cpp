@@ -3,6 +3,7 @@
 #include "chat/ChatServices.h"
 #include "core/QMXAppDelegate.h"
 #include "core/QMXWindow.h"
+#include "core/StartRoute.h"
 #include "core/StderrFilter.h"
 #include "net/BaseUrls.h"
 #include "net/NetworkSetup.h"
@@ -13,7 +14,6 @@
 #include "AccountStore.h"
 #include "CommandLine.h"
 #include "IgnoredSettings.h"
-#include "OpenScreen.h"
 #include "MarketRoutes.h"
 #include "OperationCatalog.h"
 #include "SimulatedMarket.h"
@@ -154,6 +154,7 @@ int main(int argc, char **argv)
     chat::installServices();
     registerStockScreens(ui::ScreenRegistry::instance());
     registerAccountScreens(ui::ScreenRegistry::instance());
+    // --open: a name the registry lacks ends the program before anything is shown.
     if (!command.openScreen.isEmpty() && !ui::ScreenRegistry::instance().contains(command.openScreen)) {
         std::fprintf(stderr, "unknown screen: %s\n", qUtf8Printable(command.openScreen));
         std::fflush(stderr);
@@ -168,7 +169,7 @@ int main(int argc, char **argv)
 
     QMXAppDelegate delegate;
     if (!command.openScreen.isEmpty())
-        openScreenWhenRouted(delegate, command.openScreen, command.openParameters);
+        StartRoute::openWhenRouted(command.openScreen, command.openParameters);
     delegate.didFinishLaunching();
 
     QObject::connect(&instance, &platform::SingleInstance::urlReceived, &delegate,

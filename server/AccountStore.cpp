@@ -17,6 +17,8 @@
 namespace {
 
 const QString kMobile = QStringLiteral("mb");
+// The main API's base path: the routes take the place of the operation catalogue's there.
+const QString kMainApiBase = QStringLiteral("/qmx/");
 
 QString identityKey(const QString &type, const QString &accessId)
 {
@@ -295,7 +297,7 @@ void installAccountRoutes(StandinServer &server, std::shared_ptr<AccountStore> s
 {
     server.attachAccountStore(store);
 
-    server.addRoute(QStringLiteral("login"), [store](const StandinRequest &r) {
+    server.addRoute(kMainApiBase, QStringLiteral("login"), [store](const StandinRequest &r) {
         const QString type = r.field(QStringLiteral("type")).isEmpty() ? kMobile : r.field(QStringLiteral("type"));
         const QString account = r.field(QStringLiteral("userAccount"));
         const QString password = r.field(QStringLiteral("password"));
@@ -315,7 +317,7 @@ void installAccountRoutes(StandinServer &server, std::shared_ptr<AccountStore> s
                                               {QStringLiteral("sessionid"), session}});
     });
 
-    server.addRoute(QStringLiteral("getMyUserInfo"), [store](const StandinRequest &r) {
+    server.addRoute(kMainApiBase, QStringLiteral("getMyUserInfo"), [store](const StandinRequest &r) {
         const std::optional<StandinAccount> me = store->account(r.sessionUserId);
         if (!me)
             return StandinReply::json(failure(QStringLiteral("请先登录")));

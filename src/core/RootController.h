@@ -30,7 +30,7 @@ inline const QString RootBackgroundChatFailed = QStringLiteral("RootBackground_C
 // At its first appearance it prepares the documents folder (the seed databases copied from the
 // bundle when missing, an empty address-book database) and pushes the start screen
 // ("WelcomeViewController", created by name through ui::ScreenRegistry; nothing is pushed when no
-// such screen is registered).
+// such screen is registered, and the start counts as routed at once: core/StartRoute.h).
 class RootController : public ui::ViewController {
     Q_OBJECT
 public:

@@ -1,7 +1,14 @@
 #include "core/StartRoute.h"
 
+#include "core/QMXAppDelegate.h"
+#include "core/QMXCache.h"
+#include "core/QMXRootNavigationController.h"
+#include "platform/ScreenRegistry.h"
+
+#include <QCoreApplication>
 #include <QList>
 #include <QPointer>
+#include <QTimer>
 
 #include <utility>
 
@@ -57,4 +64,23 @@ void StartRoute::whenRouted(QObject *context, std::function<void()> action)
 void StartRoute::reset()
 {
     state() = State{};
+}
+
+bool StartRoute::openWhenRouted(const QString &className, const QList<QPair<QString, QString>> &parameters)
+{
+    if (!ui::ScreenRegistry::instance().contains(className))
+        return false;
+    whenRouted(QCoreApplication::instance(), [className, parameters] {
+        // After the push that routed the start has been taken by the stack.
+        QTimer::singleShot(0, QCoreApplication::instance(), [className, parameters] {
+            QMXAppDelegate *delegate = QMXAppDelegate::instance();
+            if (!delegate || !delegate->navigation())
+                return;
+            for (const auto &[key, value] : parameters)
+                QMXCache::shareQMXCache().putValueToParamDictionary(className, value, key);
+            if (ui::ViewController *screen = ui::ScreenRegistry::instance().create(className))
+                delegate->navigation()->pushViewController(screen, true);
+        });
+    });
+    return true;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QPair>
+#include <QString>
 
 #include <functional>
 
@@ -19,6 +22,11 @@ public:
     // Runs `action` once the start has routed: at once when it already has, else from
     // markRouted(). Nothing runs when `context` is gone by then.
     static void whenRouted(QObject *context, std::function<void()> action);
+    // The program option --open ClassName[?key=value&...]: once the start has routed, the pairs go
+    // into the parameter cache under the class name (as the screen's callers would put them) and
+    // the screen registered under that name is pushed on the main navigation stack. False, and
+    // nothing scheduled, for a name the screen registry lacks.
+    static bool openWhenRouted(const QString &className, const QList<QPair<QString, QString>> &parameters);
     // Forgets the routing and the waiting actions (for tests).
     static void reset();
 };

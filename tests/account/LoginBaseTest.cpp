@@ -16,10 +16,13 @@
 #include "platform/Services.h"
 #include "platform/Toast.h"
 #include "server/AccountStore.h"
+#include "server/OperationCatalog.h"
 #include "support/StandinFixture.h"
 #include "support/WidgetHelpers.h"
 
 #include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -52,6 +55,7 @@ protected:
     {
         m_accounts = std::make_shared<AccountStore>();
         m_accounts->addDemoAccounts();
+        OperationCatalog::install(server); // as the program's stand-in: the account routes replace its entries
         installAccountRoutes(server, m_accounts);
     }
 
@@ -438,6 +442,41 @@ TEST_F(LoginBaseTest, TheRootUserIsMadeWhenAskedForAndAnEmptyToastShowsNothing)
     EXPECT_EQ(toast(), "");
     LoginBase::showToast("提示");
     EXPECT_EQ(toast(), "提示");
+}
+
+QStringList g_messages;
+void collectMessages(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    g_messages << QString::fromLatin1(context.category ? context.category : "") + QStringLiteral(": ") + message;
+}
+
+TEST_F(LoginBaseTest, TheLoginQueryReachesNoLogAndNoDiskCache)
+{
+    EXPECT_EQ(HttpQueue::shared().networkAccessManager()->cache(), nullptr);
+    // Everything the client may say, at every level. The in-process stand-in's HTTP library logs
+    // what it receives at debug level: that is the server's side, left out here.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true\nqt.httpserver.debug=false"));
+    g_messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectMessages);
+
+    storeDemoLogin();
+    login("mb", AccountStore::DemoAccount, kDigest, 1); // signed in
+    const QString session = LoginSQLModel::selectLoginInfo().sessionId;
+    standin().setReply("login", QByteArray("<html>no</html>"));
+    login("mb", AccountStore::DemoAccount, kDigest, 0); // a body that is no JSON
+    pointBaseUrlsAt(1);
+    login("mb", AccountStore::DemoAccount, kDigest, 0); // refused connection
+
+    qWarning("listening");
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    ASSERT_FALSE(session.isEmpty());
+    EXPECT_TRUE(g_messages.join('\n').contains(QStringLiteral("listening"))) << "the log was listened to";
+    for (const QString &line : g_messages) {
+        EXPECT_FALSE(line.contains(kDigest)) << line.toStdString();
+        EXPECT_FALSE(line.contains(session)) << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral("password="))) << line.toStdString();
+    }
 }
 
 } // namespace

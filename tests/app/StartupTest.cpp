@@ -167,7 +167,7 @@ TEST_F(RunningProgram, TheStandinSaysWhereItListens)
 {
     static const QRegularExpression line(QStringLiteral(
         "^QMXquillmarsh: stand-in servers listening on 127\\.0\\.0\\.1: HTTP port (\\d+), quote port (\\d+), "
-        "game port (\\d+)(; demo account \\S.*)?$"),
+        "game port (\\d+); demo account 13800138000 / qmx123456$"),
                                          QRegularExpression::MultilineOption);
     const QRegularExpressionMatch m = line.match(m_primaryErr);
     ASSERT_TRUE(m.hasMatch()) << m_primaryErr.toStdString();
@@ -199,3 +199,27 @@ TEST_F(RunningProgram, ASecondStartSaysWhatItDid)
     // The running one goes on.
     EXPECT_EQ(m_primary.state(), QProcess::Running);
 }
+
+namespace {
+
+TEST(ProgramOpen, AnUnregisteredScreenNameEndsTheProgramWithStatusTwo)
+{
+    const Outcome r = run({QStringLiteral("--standin"), QStringLiteral("--open"), QStringLiteral("NoSuchScreen?a=1")});
+    EXPECT_TRUE(r.finished) << describe(r);
+    EXPECT_EQ(r.exitCode, 2) << describe(r);
+    EXPECT_EQ(r.err.count(QStringLiteral("unknown screen: NoSuchScreen\n")), 1) << describe(r);
+    EXPECT_TRUE(r.out.isEmpty()) << describe(r);
+}
+
+TEST(ProgramOpen, OpenNeedsAClassName)
+{
+    for (const QStringList &arguments : {QStringList{QStringLiteral("--open")}, QStringList{QStringLiteral("--open"), QStringLiteral("?a=1")}}) {
+        const Outcome r = run(arguments);
+        EXPECT_EQ(r.exitCode, 2) << describe(r);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Usage: QMXquillmarsh"))) << describe(r);
+    }
+    const Outcome help = run({QStringLiteral("--help")});
+    EXPECT_TRUE(help.out.contains(QStringLiteral("--open ClassName[?key=value&...]"))) << describe(help);
+}
+
+} // namespace
