@@ -14,6 +14,7 @@
 #include "toolkit/FriendListStore.h"
 
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -58,11 +59,13 @@ QWidget *panel2Header(int width, qint64 friends)
                               ui::colors::highlightYellow, true);
     ui::setTag(count, QMXIntroductionController::FriendCountTag);
     auto *after = headerLabel(header, QStringLiteral("位股友在溪石港"), 16, ui::colors::white, false);
-    before->setGeometry(0, 0, width / 2 - 40, 36);
-    before->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    count->setGeometry(width / 2 - 40, 0, 80, 36);
-    after->setGeometry(width / 2 + 40, 0, width / 2 - 40, 36);
-    after->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // One centred line: the three parts side by side, as wide as their texts.
+    const auto textWidth = [](QLabel *label) { return QFontMetrics(label->font()).horizontalAdvance(label->text()) + 6; };
+    const int wb = textWidth(before), wc = textWidth(count), wa = textWidth(after);
+    int x = std::max(0, (width - wb - wc - wa) / 2);
+    before->setGeometry(x, 0, wb, 36);
+    count->setGeometry(x += wb, 0, wc, 36);
+    after->setGeometry(x + wc, 0, wa, 36);
     headerLabel(header, QStringLiteral("聊行情、发图片、说语音，随时随地交流"), 13, ui::colors::textSecondary, false)
         ->setGeometry(10, 42, width - 20, 26);
     return header;
