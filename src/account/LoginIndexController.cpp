@@ -6,7 +6,6 @@
 #include "platform/Palette.h"
 
 #include <QFontMetrics>
-#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -28,6 +27,89 @@ QFont fontNamed(const QString &family, int points, bool bold)
 }
 
 } // namespace
+
+// ---- the titles ----
+
+LoginIndexTitleLabel::LoginIndexTitleLabel(QWidget *parent) : QLabel(parent) {}
+
+void LoginIndexTitleLabel::setShadow(const QColor &color, qreal opacity, qreal radius, const QPointF &offset)
+{
+    m_shadowColor = color;
+    m_shadowColor.setAlphaF(float(color.alphaF() * opacity));
+    m_shadowRadius = radius;
+    m_shadowOffset = offset;
+    m_shadowKey.clear();
+    update();
+}
+
+QImage LoginIndexTitleLabel::shadowPicture()
+{
+    const qreal dpr = devicePixelRatioF();
+    const QString key = QStringLiteral("%1|%2x%3|%4").arg(text()).arg(width()).arg(height()).arg(dpr);
+    if (key == m_shadowKey)
+        return m_shadow;
+    m_shadowKey = key;
+    const int margin = int(std::ceil(m_shadowRadius * 2));
+    const QSize size((width() + 2 * margin) * dpr, (height() + 2 * margin) * dpr);
+    QImage mask(size, QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    {
+        QPainter p(&mask);
+        p.scale(dpr, dpr);
+        p.setFont(font());
+        p.setPen(m_shadowColor);
+        p.drawText(QRect(margin, margin, width(), height()), int(alignment()) | Qt::TextSingleLine, text());
+    }
+    // Three box blurs along each axis come close to a Gaussian of the radius.
+    const int r = std::max(1, int(std::lround(m_shadowRadius * dpr / 2)));
+    const int w = mask.width(), h = mask.height();
+    QList<QRgb> line;
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int horizontal = 1; horizontal >= 0; --horizontal) {
+            const int outer = horizontal ? h : w;
+            const int inner = horizontal ? w : h;
+            line.resize(inner);
+            for (int o = 0; o < outer; ++o) {
+                const auto at = [&](int i) -> QRgb & {
+                    return reinterpret_cast<QRgb *>(mask.scanLine(horizontal ? o : i))[horizontal ? i : o];
+                };
+                for (int i = 0; i < inner; ++i)
+                    line[i] = at(i);
+                int sum[4] = {0, 0, 0, 0};
+                const auto add = [&](QRgb c, int sign) {
+                    sum[0] += sign * qAlpha(c);
+                    sum[1] += sign * qRed(c);
+                    sum[2] += sign * qGreen(c);
+                    sum[3] += sign * qBlue(c);
+                };
+                for (int i = -r; i <= r; ++i)
+                    if (i >= 0 && i < inner)
+                        add(line[i], 1);
+                const int n = 2 * r + 1;
+                for (int i = 0; i < inner; ++i) {
+                    at(i) = qRgba(sum[1] / n, sum[2] / n, sum[3] / n, sum[0] / n);
+                    if (i - r >= 0)
+                        add(line[i - r], -1);
+                    if (i + r + 1 < inner)
+                        add(line[i + r + 1], 1);
+                }
+            }
+        }
+    }
+    mask.setDevicePixelRatio(dpr);
+    m_shadow = mask;
+    return m_shadow;
+}
+
+void LoginIndexTitleLabel::paintEvent(QPaintEvent *event)
+{
+    if (m_shadowColor.alpha() > 0 && !text().isEmpty()) {
+        QPainter p(this);
+        const int margin = int(std::ceil(m_shadowRadius * 2));
+        p.drawImage(QPointF(m_shadowOffset.x() - margin, m_shadowOffset.y() - margin), shadowPicture());
+    }
+    QLabel::paintEvent(event);
+}
 
 // ---- the picture layers ----
 
@@ -195,7 +277,7 @@ QLabel *LoginIndexController::makeLabel(int page, const QString &text, const Log
     const int lines = pageStyle.numberOfLines.value_or(common.numberOfLines.value_or(1));
     const double offset = pageStyle.offset.value_or(common.offset.value_or(0.0));
 
-    auto *label = new QLabel(m_scrollView->contentView());
+    QLabel *label = title ? new LoginIndexTitleLabel(m_scrollView->contentView()) : new QLabel(m_scrollView->contentView());
     label->setObjectName(title ? QStringLiteral("titleLabel%1").arg(page) : QStringLiteral("descriptionLabel%1").arg(page));
     // Whatever the text holds is shown as it is, never read as markup.
     label->setTextFormat(Qt::PlainText);
@@ -218,14 +300,9 @@ QLabel *LoginIndexController::makeLabel(int page, const QString &text, const Log
     label->setGeometry(page * w + 9, int(std::lround(offset)), w - 18, height);
     label->setProperty("restTop", int(std::lround(offset)));
 
-    if (title) {
-        // A soft white glow below the title; the label does not clip it.
-        auto *shadow = new QGraphicsDropShadowEffect(label);
-        shadow->setColor(QColor(255, 255, 255, 255));
-        shadow->setBlurRadius(3);
-        shadow->setOffset(0, 3);
-        label->setGraphicsEffect(shadow);
-    }
+    if (title)
+        // A soft white glow below the title.
+        static_cast<LoginIndexTitleLabel *>(label)->setShadow(ui::colors::white, 1.0, 3.0, QPointF(0, 3));
     label->show();
     return label;
 }

@@ -13,6 +13,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
+#include <QLabel>
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
@@ -20,7 +22,6 @@
 
 #include <optional>
 
-class QLabel;
 class QPushButton;
 class QTimer;
 
@@ -43,6 +44,30 @@ struct LoginIndexPage {
     QString imageName; // a picture of the bundle, drawn full-screen behind the page
     LoginIndexLabelStyle titleStyle;
     LoginIndexLabelStyle descriptionStyle;
+};
+
+// A tour title: centred text over a soft white shadow below it. The shadow is drawn once into a
+// picture and reused, so a frame of scrolling costs a picture draw, not a blur.
+class LoginIndexTitleLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit LoginIndexTitleLabel(QWidget *parent = nullptr);
+    QColor shadowColor() const { return m_shadowColor; }
+    QPointF shadowOffset() const { return m_shadowOffset; }
+    qreal shadowRadius() const { return m_shadowRadius; }
+    void setShadow(const QColor &color, qreal opacity, qreal radius, const QPointF &offset);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QImage shadowPicture();
+
+    QColor m_shadowColor;
+    QPointF m_shadowOffset;
+    qreal m_shadowRadius = 0;
+    QImage m_shadow;
+    QString m_shadowKey;
 };
 
 // One of the two full-screen picture layers behind the pages: a picture drawn at an opacity of

@@ -7,7 +7,6 @@
 
 #include "SignInScreenFixture.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -76,11 +75,12 @@ TEST_F(LoginIndexTest, FivePagesWithTheirTextsAndLabelRules)
         EXPECT_EQ(description->palette().color(QPalette::WindowText), QColor(128, 128, 128));
         EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(Qt::white));
         EXPECT_TRUE(title->alignment() & Qt::AlignHCenter);
-        auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(title->graphicsEffect());
-        ASSERT_NE(shadow, nullptr);
-        EXPECT_EQ(shadow->offset(), QPointF(0, 3));
-        EXPECT_EQ(shadow->color(), QColor(Qt::white));
-        EXPECT_EQ(description->graphicsEffect(), nullptr);
+        auto *shadowed = qobject_cast<LoginIndexTitleLabel *>(title);
+        ASSERT_NE(shadowed, nullptr);
+        EXPECT_EQ(shadowed->shadowOffset(), QPointF(0, 3));
+        EXPECT_EQ(shadowed->shadowColor(), QColor(Qt::white));
+        EXPECT_DOUBLE_EQ(shadowed->shadowRadius(), 3.0);
+        EXPECT_EQ(qobject_cast<LoginIndexTitleLabel *>(description), nullptr);
     }
     // The long first description wraps onto more lines than the others need.
     EXPECT_GT(index->descriptionLabel(0)->height(), index->descriptionLabel(2)->height());
