@@ -64,6 +64,8 @@ TARGETS = {
     ("bench_Voice", "BM_Mp3Block"): ("<=", 10, "ms"),
     ("bench_Voice", "BM_StopToFinish/iterations:10/real_time"): ("<=", 300, "ms"),
     ("bench_Voice", "BM_TapToPlayCached60sMp3"): ("<=", 100, "ms"),
+    ("bench_SignIn", "BM_WelcomeRoutingStoredLogin"): ("<=", 5, "ms"),
+    ("bench_SignIn", "BM_TourPageScrollFrame"): ("<=", 4, "ms"),
 }
 TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 

@@ -1,9 +1,16 @@
 #include "account/Screens.h"
 
+#include "account/LoginIndexController.h"
+#include "account/LoginViewController.h"
+#include "account/QMXIntroductionController.h"
+#include "account/WelcomeViewController.h"
 #include "platform/ScreenRegistry.h"
 
 void registerAccountScreens(ui::ScreenRegistry &registry)
 {
     // Every screen of the sign-in road registers here by its class name as it arrives.
-    (void)registry;
+    registry.add<WelcomeViewController>(QStringLiteral("WelcomeViewController"));
+    registry.add<LoginIndexController>(QStringLiteral("LoginIndexController"));
+    registry.add<LoginViewController>(QStringLiteral("LoginViewController"));
+    registry.add<QMXIntroductionController>(QStringLiteral("QMXIntroductionController"));
 }

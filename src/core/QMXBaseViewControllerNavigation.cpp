@@ -9,9 +9,12 @@
 #include "platform/ScreenRegistry.h"
 #include "platform/Window.h"
 
+#include <QLoggingCategory>
 #include <QTimer>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcScreens, "qmx.screens")
 
 // Exact class names: a subclass of the named class is another screen.
 int indexOfClass(const QList<ui::ViewController *> &stack, const QString &className)
@@ -52,8 +55,12 @@ ui::NavigationController *QMXBaseViewController::mainNavigation() const
 void QMXBaseViewController::pageToViewControllerForName(const QString &className, bool animated)
 {
     ui::ViewController *created = ui::ScreenRegistry::instance().create(className);
-    if (!created)
+    if (!created) {
+        // A screen another part of the program has not built yet: said once, and nothing opens.
+        if (!className.isEmpty())
+            qCWarning(lcScreens, "no screen is registered as %s", qUtf8Printable(className));
         return;
+    }
     auto *screen = dynamic_cast<QMXBaseViewController *>(created);
     ui::NavigationController *navigation = mainNavigation();
     if (!screen || !navigation) {

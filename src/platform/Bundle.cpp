@@ -72,9 +72,10 @@ QString find(const QStringList &fileNames)
 QStringList imageCandidates(const QString &name)
 {
     QStringList names{name, name + QStringLiteral(".png"), name + QStringLiteral("@2x.png"), name + QStringLiteral(".jpg")};
-    // "x.png" is also drawn as "x@2x.png".
-    if (name.endsWith(QStringLiteral(".png")) && !name.endsWith(QStringLiteral("@2x.png")))
-        names.append(name.chopped(4) + QStringLiteral("@2x.png"));
+    // A name given with its extension ("a.png"), as the phone finds "a@2x.png" for it.
+    for (const QLatin1String ext : {QLatin1String(".png"), QLatin1String(".jpg")})
+        if (name.endsWith(ext, Qt::CaseInsensitive) && name.size() > ext.size())
+            names << name.chopped(ext.size()) + QStringLiteral("@2x") + name.right(ext.size());
     return names;
 }
 

@@ -18,7 +18,8 @@ public:
     static constexpr int kDefaultPlaceholderSide = 44;
 
     // The picture named `name` (as the code names it: without extension, or with one). Tries, in
-    // this order, name, name.png, name@2x.png and name.jpg. A picture whose file name ends in
+    // this order, name, name.png, name@2x.png and name.jpg, and for a name with its extension
+    // ("a.png") also the high-resolution file ("a@2x.png"). A picture whose file name ends in
     // "@2x" gets a device pixel ratio of 2, so it is drawn at half its pixel size.
     // Without such a picture: a neutral placeholder of `requested` size (44 x 44 when empty).
     // Results are cached by name and size.

@@ -1,5 +1,9 @@
 #include "platform/NavigationController.h"
 
+#include "platform/Animation.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 
@@ -99,10 +103,46 @@ void NavigationController::finishTransition()
         m_transition->setCurrentTime(m_transition->totalDuration());
 }
 
+void NavigationController::addFadeTransition(double seconds)
+{
+    finishFade();
+    if (!ui::animationsEnabled() || seconds <= 0 || width() <= 0 || height() <= 0)
+        return;
+    // The picture of the moment stands above the screens and fades out; the stack changes under
+    // it as usual.
+    auto *overlay = new QLabel(this);
+    overlay->setObjectName(QStringLiteral("navigationFade"));
+    overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
+    overlay->setPixmap(grab());
+    overlay->setGeometry(rect());
+    auto *effect = new QGraphicsOpacityEffect(overlay);
+    effect->setOpacity(1.0);
+    overlay->setGraphicsEffect(effect);
+    overlay->show();
+    overlay->raise();
+    m_fade = overlay;
+    auto *fade = new QPropertyAnimation(effect, "opacity", overlay);
+    fade->setDuration(int(seconds * 1000));
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    connect(fade, &QAbstractAnimation::finished, overlay, &QObject::deleteLater);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void NavigationController::finishFade()
+{
+    if (QWidget *overlay = m_fade.data()) {
+        m_fade = nullptr;
+        overlay->hide();
+        overlay->deleteLater();
+    }
+}
+
 void NavigationController::resizeEvent(QResizeEvent *event)
 {
     ViewController::resizeEvent(event);
     finishTransition();
+    finishFade();
     for (ViewController *vc : std::as_const(m_stack))
         vc->setGeometry(rect());
 }
@@ -123,6 +163,8 @@ void NavigationController::transition(ViewController *from, ViewController *to, 
         to->raise();
     else if (from)
         from->raise();
+    if (m_fade)
+        m_fade->raise();
 
     QPointer<ViewController> pFrom(from), pTo(to);
     auto finish = [this, pFrom, pTo, onScreen, discarded] {

@@ -12,7 +12,7 @@ namespace ui {
 // The stack of screens. Screens are child widgets filling the controller; only the top one is
 // shown. Popped or replaced screens are freed (deleteLater) once their disappearance ended.
 // Push and pop slide over 0.3 s when animated; a transition still running when the next one
-// starts is finished at once.
+// starts is finished at once. An unanimated change can cross-fade instead (addFadeTransition).
 class NavigationController : public ViewController {
     Q_OBJECT
 public:
@@ -39,6 +39,19 @@ public:
     bool isTransitioning() const { return !m_transition.isNull(); }
     void finishTransition();
 
+    // A cross-fade: what the controller shows now fades out over `seconds`, uncovering whatever
+    // the stack shows next (a push or pop made right after, without its slide, fades in). A fade
+    // still running is replaced by the new one, which starts from what is on screen, half-faded
+    // picture included. Touches go through to the screens meanwhile. With animations disabled
+    // (ui::setAnimationsEnabled) nothing happens and the change shows at once.
+    static constexpr double FadeSeconds = 0.6;
+    void addFadeTransition(double seconds = FadeSeconds);
+    bool isFading() const { return !m_fade.isNull(); }
+    // The fading picture while a fade runs; null otherwise.
+    QWidget *fadeOverlay() const { return m_fade; }
+    // Ends a running fade at once.
+    void finishFade();
+
     // Orientation and status-bar questions go to the top screen.
     bool shouldAutorotate() const override;
     int supportedInterfaceOrientations() const override;
@@ -64,6 +77,7 @@ private:
     // Raw pointers: every screen's destruction is watched and removes it from the list.
     QList<ViewController *> m_stack;
     QPointer<QAbstractAnimation> m_transition;
+    QPointer<QWidget> m_fade;
     bool m_barHidden = true;
 };
 

@@ -239,6 +239,18 @@ inline constexpr QColor receiverChip(250, 250, 250);
 inline constexpr QColor receiverChipBorder(200, 200, 200);
 inline constexpr QColor emptySlotBorder(170, 170, 170);
 
+// ---- sign-in screens ----------------------------------------------------------------------------
+// The near-black behind the tour, the login screen and the introduction panels.
+inline constexpr QColor signInBackground(28, 28, 29);
+// The placeholder of the sign-in fields: 0.8 grey.
+inline constexpr QColor signInPlaceholder = rgbF(0.8f, 0.8f, 0.8f);
+inline constexpr QColor signInFieldBackground(255, 255, 255, 24);
+inline constexpr QColor signInFieldBorder(255, 255, 255, 60);
+// The marks of the other sign-in ways.
+inline constexpr QColor weChatGreen(26, 173, 25);
+inline constexpr QColor qqBlue(18, 150, 219);
+inline constexpr QColor weiboRed(230, 22, 45);
+
 } // namespace colors
 
 namespace metrics {

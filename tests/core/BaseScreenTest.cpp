@@ -265,6 +265,29 @@ TEST_F(BaseScreenTest, NavigationByClassName)
     }
 }
 
+namespace {
+QStringList g_warnings;
+void recordWarning(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtWarningMsg)
+        g_warnings << text;
+}
+} // namespace
+
+TEST_F(BaseScreenTest, AnUnregisteredNameWarnsOnceAndOpensNothing)
+{
+    setStack({"ScreenA"});
+    g_warnings.clear();
+    QtMessageHandler previous = qInstallMessageHandler(recordWarning);
+    top()->pageToViewControllerForName(QStringLiteral("HomeViewController"), false);
+    top()->pageToOrBackWithName(QStringLiteral(""));
+    top()->pageToViewControllerForName(QStringLiteral("ScreenB"), false);
+    qInstallMessageHandler(previous);
+    settle();
+    EXPECT_EQ(g_warnings, QStringList{QStringLiteral("no screen is registered as HomeViewController")});
+    EXPECT_EQ(stackNames(), (QStringList{"ScreenA", "ScreenB"}));
+}
+
 TEST_F(BaseScreenTest, ViewControllerExistIndexMatchesExactClassNamesFromTheBottom)
 {
     setStack({"ScreenA", "ScreenASub", "ScreenA", "ScreenB"});

@@ -21,6 +21,7 @@ TEST(Bundle, ImageTriesTheNamesInOrder)
         {"dot.png", ":/bundle/dot.png", {4, 4}, 1.0},      // the name as it is
         {"retina", ":/bundle/retina@2x.png", {8, 6}, 2.0}, // only the @2x picture exists
         {"retina@2x", ":/bundle/retina@2x.png", {8, 6}, 2.0},
+        {"retina.png", ":/bundle/retina@2x.png", {8, 6}, 2.0}, // named with its extension
         {"photo", ":/bundle/photo.jpg", {5, 3}, 1.0},
         {"nested", ":/bundle/images/nested.png", {3, 7}, 1.0},
     };

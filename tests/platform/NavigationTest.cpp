@@ -1,3 +1,4 @@
+#include "platform/Animation.h"
 #include "platform/NavigationController.h"
 #include "platform/ScreenRegistry.h"
 #include "platform/View.h"
@@ -5,6 +6,7 @@
 
 #include "support/WidgetHelpers.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QPointer>
 #include <gtest/gtest.h>
 
@@ -283,4 +285,46 @@ TEST(WindowSize, DefaultSizeFollowsQmxScreenTurnedUpright)
     EXPECT_EQ(Window::defaultScreenSize(), QSize(320, 480));
     qunsetenv("QMX_SCREEN");
     EXPECT_EQ(Window::defaultScreenSize(), QSize(320, 568));
+}
+
+// ---- the cross-fade of an unanimated change ----
+
+TEST_F(NavigationTest, FadeCoversAnUnanimatedPushAndGoes)
+{
+    nav->addFadeTransition();
+    nav->pushViewController(screen("B"), false);
+    ASSERT_TRUE(nav->isFading());
+    QWidget *overlay = nav->fadeOverlay();
+    // The picture of the screen that was shown stands above the new one, fully opaque at first.
+    EXPECT_EQ(nav->children().last(), overlay);
+    EXPECT_EQ(overlay->geometry(), nav->rect());
+    EXPECT_TRUE(overlay->testAttribute(Qt::WA_TransparentForMouseEvents));
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(overlay->graphicsEffect());
+    ASSERT_NE(effect, nullptr);
+    EXPECT_DOUBLE_EQ(effect->opacity(), 1.0);
+    EXPECT_TRUE(nav->topViewController()->isVisible());
+    // Halfway it is half gone, and after 0.6 s it is gone.
+    qmxtest::wait(300);
+    if (nav->isFading())
+        EXPECT_LT(effect->opacity(), 0.9);
+    EXPECT_TRUE(qmxtest::waitFor([&] { return !nav->isFading(); }, 3000));
+    EXPECT_EQ(g_log.last(), QStringLiteral("B.didAppear"));
+}
+
+TEST_F(NavigationTest, ASecondFadeReplacesTheFirstAndDisabledAnimationsShowAtOnce)
+{
+    nav->addFadeTransition();
+    QPointer<QWidget> first(nav->fadeOverlay());
+    nav->addFadeTransition(1.0);
+    qmxtest::wait(10);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(nav->isFading());
+    nav->finishFade();
+    qmxtest::wait(10);
+    EXPECT_FALSE(nav->isFading());
+
+    ui::setAnimationsEnabled(false);
+    nav->addFadeTransition();
+    ui::setAnimationsEnabled(true);
+    EXPECT_FALSE(nav->isFading());
 }

@@ -1,0 +1,487 @@
+#include "account/LoginViewController.h"
+
+#include "account/WelcomeRouting.h"
+#include "core/CommonUtil.h"
+#include "core/MTADataStatistics.h"
+#include "core/RootController.h"
+#include "platform/Animation.h"
+#include "platform/Palette.h"
+#include "platform/Services.h"
+#include "platform/SocialApps.h"
+#include "platform/UserDefaults.h"
+#include "platform/View.h"
+#include "platform/Window.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+const QString LoginIndexScreen = QStringLiteral("LoginIndexController");
+const QString PhoneRegisterScreen = QStringLiteral("RAPhoneRegister");
+const QString ForgotPasswordScreen = QStringLiteral("ForgotPassword");
+const QString MyInformationScreen = QStringLiteral("RAMyInformation");
+const QString PhoneType = QStringLiteral("mb");
+
+constexpr int WayWidth = 60;
+constexpr int WayHeight = 74;
+constexpr int WayMark = 48;
+
+QString fieldStyle()
+{
+    // No text colour here: the palette holds it and the grey of the placeholder.
+    return QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 6px;"
+                          " padding-left: 12px; font-size: 16px; }"
+                          "QLineEdit:focus { border-color: %3; }")
+        .arg(ui::colors::css(ui::colors::signInFieldBackground), ui::colors::css(ui::colors::signInFieldBorder),
+             ui::colors::css(ui::colors::accent));
+}
+
+QString linkStyle()
+{
+    return QStringLiteral("QPushButton { color: %1; background: transparent; border: none; font-size: 14px; }"
+                          "QPushButton:pressed { color: %2; }")
+        .arg(ui::colors::css(ui::colors::textPressedOnDark), ui::colors::css(ui::colors::textSecondary));
+}
+
+// The round mark of another sign-in way.
+QPixmap wayMark(const QColor &color, const QString &mark)
+{
+    const qreal dpr = 2.0;
+    QPixmap pixmap(QSize(WayMark, WayMark) * dpr);
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawEllipse(QRectF(0, 0, WayMark, WayMark));
+    p.setBrush(ui::colors::white);
+    if (mark == QLatin1String("bubbles")) {
+        p.drawEllipse(QRectF(9, 12, 20, 16));
+        p.drawEllipse(QRectF(20, 19, 19, 15));
+        p.setBrush(color);
+        p.drawEllipse(QPointF(15, 19), 1.6, 1.6);
+        p.drawEllipse(QPointF(22, 19), 1.6, 1.6);
+        p.drawEllipse(QPointF(26, 26), 1.4, 1.4);
+        p.drawEllipse(QPointF(32, 26), 1.4, 1.4);
+    } else if (mark == QLatin1String("eye")) {
+        p.drawEllipse(QRectF(10, 16, 28, 20));
+        p.setBrush(color);
+        p.drawEllipse(QPointF(22, 27), 4.5, 4.5);
+        p.setPen(QPen(ui::colors::highlightYellow, 2.2, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(27, 9, 12, 12), 0, 90 * 16);
+    } else {
+        QFont font = p.font();
+        font.setPixelSize(24);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(ui::colors::white);
+        p.drawText(QRectF(0, 0, WayMark, WayMark), Qt::AlignCenter, mark);
+    }
+    return pixmap;
+}
+
+void track(const QString &event, const QString &text)
+{
+    MTADataStatistics::trackCustomKeyValueEvent(event, QVariantMap{{QStringLiteral("ClickType"), text}});
+}
+
+} // namespace
+
+LoginViewController::LoginViewController(QWidget *parent) : QMXBaseViewController(parent) {}
+
+LoginViewController::~LoginViewController()
+{
+    if (m_loginBase)
+        m_loginBase->setLbDelegate(nullptr);
+    if (m_toolBar)
+        m_toolBar->setTfDelegate(nullptr);
+}
+
+int LoginViewController::raisedTop(int tag, int screenHeight)
+{
+    if (tag != AccountTag && tag != PasswordTag)
+        return 0;
+    if (screenHeight <= 480)
+        return tag == PasswordTag ? -144 : -96;
+    return tag == PasswordTag ? -80 : -64;
+}
+
+int LoginViewController::screenHeight() const
+{
+    const int h = phoneRectScreen().height();
+    return h > 0 ? h : ui::Window::mainScreenBounds().height();
+}
+
+void LoginViewController::viewDidLoad()
+{
+    QMXBaseViewController::viewDidLoad();
+    setCanDragBack(false);
+    if (ui::Window *window = ui::Window::mainWindow())
+        window->setStatusBarHidden(false);
+    m_loginBase = new LoginBase(this);
+    m_loginBase->setLbDelegate(this);
+    buildViews();
+
+    // A stored phone account fills the account field; a password is never filled in.
+    if (m_loginBase->getUserLoginInfoFromSQL()) {
+        const std::shared_ptr<QMXUser> stored = LoginBase::getRootLoginUser();
+        if (stored->type == PhoneType)
+            m_accountTextField->setText(stored->userAccount);
+    }
+
+    m_toolBar = new TextFieldToolBar(this, 2, this);
+    m_toolBar->setObjectName(QStringLiteral("toolBar"));
+    // Light, as the keyboard's own bar, over the dark screen.
+    m_toolBar->setAutoFillBackground(true);
+    QPalette barPalette = m_toolBar->palette();
+    barPalette.setColor(QPalette::Window, ui::colors::tabBarBackground);
+    m_toolBar->setPalette(barPalette);
+    m_toolBar->setGeometry(0, height() > 0 ? height() - TextFieldToolBar::BarHeight : screenHeight() - 44,
+                           TextFieldToolBar::BarWidth, TextFieldToolBar::BarHeight);
+    m_toolBar->hide();
+
+    if (!platform::Services::weChat().isInstalled()) {
+        m_weixinView->hide();
+        m_weixinView->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_qqView->move(m_qqView->x() - 60, m_qqView->y());
+        m_sinawbView->move(m_sinawbView->x() - 40, m_sinawbView->y());
+    }
+}
+
+void LoginViewController::buildViews()
+{
+    const int w = phoneRectScreen().width() > 0 ? phoneRectScreen().width() : ui::metrics::screenWidth;
+    const int h = screenHeight();
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ui::colors::signInBackground);
+    setPalette(pal);
+
+    m_panel = new QWidget(this);
+    m_panel->setObjectName(QStringLiteral("panel"));
+    m_panel->setGeometry(0, 0, w, h);
+
+    // The title bar under the status bar.
+    auto *back = new QPushButton(QStringLiteral("‹ 返回"), m_panel);
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setGeometry(4, ui::metrics::statusBarHeight, 72, ui::metrics::navigationBarHeight);
+    back->setStyleSheet(linkStyle().replace(QStringLiteral("14px"), QStringLiteral("16px")));
+    connect(back, &QPushButton::clicked, this, &LoginViewController::leftButtonClicked);
+    auto *title = new QLabel(QStringLiteral("登录"), m_panel);
+    title->setAlignment(Qt::AlignCenter);
+    title->setGeometry(80, ui::metrics::statusBarHeight, w - 160, ui::metrics::navigationBarHeight);
+    title->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: bold;").arg(ui::colors::css(ui::colors::white)));
+
+    auto *name = new QLabel(QStringLiteral("溪石港"), m_panel);
+    name->setAlignment(Qt::AlignCenter);
+    name->setGeometry(0, 92, w, 40);
+    name->setStyleSheet(QStringLiteral("color: %1; font-size: 30px; font-weight: bold;").arg(ui::colors::css(ui::colors::white)));
+    auto *slogan = new QLabel(QStringLiteral("用手机号码登录"), m_panel);
+    slogan->setAlignment(Qt::AlignCenter);
+    slogan->setGeometry(0, 134, w, 20);
+    slogan->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(ui::colors::css(ui::colors::textSecondary)));
+
+    const auto field = [this, w](int tag, const QString &placeholder, int y) {
+        auto *edit = new QLineEdit(m_panel);
+        ui::setTag(edit, tag);
+        edit->setPlaceholderText(placeholder);
+        edit->setGeometry(30, y, w - 60, 44);
+        edit->setStyleSheet(fieldStyle());
+        QPalette pal = edit->palette();
+        pal.setColor(QPalette::Text, ui::colors::white);
+        edit->setPalette(pal);
+        CommonUtil::setUITextFieldPlaceholderColor(edit, ui::colors::signInPlaceholder);
+        edit->installEventFilter(this);
+        return edit;
+    };
+    m_accountTextField = field(AccountTag, QStringLiteral("手机号码"), 176);
+    m_accountTextField->setObjectName(QStringLiteral("accountTextField"));
+    m_accountTextField->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    m_passwordTextField = field(PasswordTag, QStringLiteral("密码"), 230);
+    m_passwordTextField->setObjectName(QStringLiteral("passwordTextField"));
+    m_passwordTextField->setEchoMode(QLineEdit::Password);
+    m_passwordTextField->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+    connect(m_accountTextField, &QLineEdit::returnPressed, this, [this] { m_passwordTextField->setFocus(); });
+    connect(m_passwordTextField, &QLineEdit::returnPressed, this, &LoginViewController::loginBtnPressed);
+
+    m_loginBtn = new QPushButton(QStringLiteral("登录"), m_panel);
+    m_loginBtn->setObjectName(QStringLiteral("loginBtn"));
+    m_loginBtn->setGeometry(30, 296, w - 60, 44);
+    m_loginBtn->setCursor(Qt::PointingHandCursor);
+    m_loginBtn->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 6px; font-size: 17px;"
+                       " font-weight: bold; }"
+                       "QPushButton:pressed { background: %3; }")
+            .arg(ui::colors::css(ui::colors::white), ui::colors::css(ui::colors::actionBlue),
+                 ui::colors::css(ui::colors::actionBluePressed)));
+    connect(m_loginBtn, &QPushButton::clicked, this, &LoginViewController::loginBtnPressed);
+
+    m_registerBtn = new QPushButton(QStringLiteral("注册新账号"), m_panel);
+    m_registerBtn->setObjectName(QStringLiteral("registerButton"));
+    m_registerBtn->setGeometry(24, 350, 100, 32);
+    m_registerBtn->setStyleSheet(linkStyle() + QStringLiteral("QPushButton { text-align: left; padding-left: 6px; }"));
+    connect(m_registerBtn, &QPushButton::clicked, this, &LoginViewController::registerButtonPressed);
+    m_forgotBtn = new QPushButton(QStringLiteral("忘记密码？"), m_panel);
+    m_forgotBtn->setObjectName(QStringLiteral("forgotPasswordButton"));
+    m_forgotBtn->setGeometry(w - 124, 350, 100, 32);
+    m_forgotBtn->setStyleSheet(linkStyle() + QStringLiteral("QPushButton { text-align: right; padding-right: 6px; }"));
+    connect(m_forgotBtn, &QPushButton::clicked, this, &LoginViewController::forgotPasswordPressed);
+
+    // The other sign-in ways.
+    const int waysTop = h - 130;
+    auto *other = new QLabel(QStringLiteral("其他方式登录"), m_panel);
+    other->setAlignment(Qt::AlignCenter);
+    other->setGeometry(0, waysTop - 36, w, 20);
+    other->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(ui::colors::css(ui::colors::textSecondary)));
+    for (const int x : {30, w - 114}) {
+        auto *line = new QWidget(m_panel);
+        line->setAutoFillBackground(true);
+        QPalette lp = line->palette();
+        lp.setColor(QPalette::Window, ui::colors::signInFieldBorder);
+        line->setPalette(lp);
+        line->setGeometry(x, waysTop - 26, 84, 1);
+    }
+    m_weixinView = makeSignInWay(QStringLiteral("weixinView"), QStringLiteral("微信"), ui::colors::weChatGreen,
+                                 QStringLiteral("bubbles"), 30, waysTop);
+    m_qqView = makeSignInWay(QStringLiteral("qqView"), QStringLiteral("QQ"), ui::colors::qqBlue, QStringLiteral("Q"), 130,
+                             waysTop);
+    m_sinawbView = makeSignInWay(QStringLiteral("sinawbView"), QStringLiteral("微博"), ui::colors::weiboRed,
+                                 QStringLiteral("eye"), 230, waysTop);
+
+    m_indicatorLabel = new QLabel(m_panel);
+    m_indicatorLabel->setObjectName(QStringLiteral("indicatorLabel"));
+    m_indicatorLabel->setTextFormat(Qt::PlainText);
+    m_indicatorLabel->setAlignment(Qt::AlignCenter);
+    m_indicatorLabel->setGeometry(0, 392, w, 20);
+    m_indicatorLabel->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 12px;").arg(ui::colors::css(ui::colors::textSecondary)));
+}
+
+QWidget *LoginViewController::makeSignInWay(const QString &objectName, const QString &title, const QColor &color,
+                                            const QString &mark, int x, int y)
+{
+    auto *view = new QWidget(m_panel);
+    view->setObjectName(objectName);
+    view->setGeometry(x, y, WayWidth, WayHeight);
+    auto *button = new QPushButton(view);
+    button->setObjectName(objectName + QStringLiteral("Button"));
+    button->setIcon(QIcon(wayMark(color, mark)));
+    button->setIconSize(QSize(WayMark, WayMark));
+    button->setFlat(true);
+    button->setGeometry((WayWidth - WayMark) / 2, 0, WayMark, WayMark);
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    button->setCursor(Qt::PointingHandCursor);
+    auto *label = new QLabel(title, view);
+    label->setAlignment(Qt::AlignCenter);
+    label->setGeometry(0, WayMark + 6, WayWidth, 20);
+    label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(ui::colors::css(ui::colors::textPressedOnDark)));
+    return view;
+}
+
+void LoginViewController::viewDidAppear(bool animated)
+{
+    QMXBaseViewController::viewDidAppear(animated);
+}
+
+void LoginViewController::viewDidDisappear(bool animated)
+{
+    QMXBaseViewController::viewDidDisappear(animated);
+    if (m_indicatorLabel)
+        m_indicatorLabel->clear();
+}
+
+// ---- actions ----
+
+void LoginViewController::leftButtonClicked()
+{
+    dismissKeyboard();
+    pageToOrBackWithName(LoginIndexScreen);
+}
+
+void LoginViewController::loginBtnPressed()
+{
+    dismissKeyboard();
+    const QString account = m_accountTextField->text();
+    if (account.isEmpty()) {
+        showToastCenter(AccountEmptyText);
+        return;
+    }
+    if (m_passwordTextField->text().isEmpty()) {
+        showToastCenter(PasswordEmptyText);
+        return;
+    }
+    // The password becomes its digest here and leaves the field: nothing keeps the typed text.
+    const QString digest = CommonUtil::getMD5(m_passwordTextField->text());
+    m_passwordTextField->clear();
+    m_registerType = PhoneType;
+    if (m_loginBase)
+        m_loginBase->loginByType(PhoneType, account, digest, 1);
+    track(QStringLiteral("MTAPhoneOnClick"), QStringLiteral("(4-1)点击Phone登录事件"));
+}
+
+void LoginViewController::registerButtonPressed()
+{
+    m_registerType = PhoneType;
+    pageToViewControllerForName(PhoneRegisterScreen);
+}
+
+void LoginViewController::forgotPasswordPressed()
+{
+    dismissKeyboard();
+    pageToViewControllerForName(ForgotPasswordScreen);
+}
+
+void LoginViewController::backgroundViewTouch()
+{
+    dismissKeyboard();
+}
+
+void LoginViewController::mousePressEvent(QMouseEvent *event)
+{
+    QMXBaseViewController::mousePressEvent(event);
+    backgroundViewTouch();
+}
+
+// ---- the keyboard ----
+
+bool LoginViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *field = qobject_cast<QLineEdit *>(watched);
+    if (field && (field == m_accountTextField || field == m_passwordTextField)) {
+        if (event->type() == QEvent::FocusIn) {
+            if (!m_keyboardShown)
+                keyboardWillShow();
+            textFieldDidBeginEditing(field);
+        } else if (event->type() == QEvent::FocusOut) {
+            // The keyboard goes once neither field has it (the focus moves first, then this).
+            QPointer<LoginViewController> self(this);
+            QTimer::singleShot(0, this, [self] {
+                if (!self)
+                    return;
+                QWidget *focus = QApplication::focusWidget();
+                if (focus != self->m_accountTextField && focus != self->m_passwordTextField && self->m_keyboardShown)
+                    self->keyboardWillHide();
+            });
+        }
+    }
+    return QMXBaseViewController::eventFilter(watched, event);
+}
+
+void LoginViewController::keyboardWillShow()
+{
+    m_keyboardShown = true;
+    setOtherWaysTouchable(false);
+    if (m_toolBar) {
+        m_toolBar->setGeometry(0, height() - TextFieldToolBar::BarHeight, width(), TextFieldToolBar::BarHeight);
+        m_toolBar->show();
+        m_toolBar->raise();
+    }
+}
+
+void LoginViewController::keyboardWillHide()
+{
+    m_keyboardShown = false;
+    setOtherWaysTouchable(true);
+    if (m_toolBar)
+        m_toolBar->hide();
+}
+
+void LoginViewController::setOtherWaysTouchable(bool touchable)
+{
+    for (QWidget *view : {m_weixinView, m_qqView, m_sinawbView})
+        if (view)
+            view->setAttribute(Qt::WA_TransparentForMouseEvents, !touchable || view->isHidden());
+}
+
+void LoginViewController::textFieldDidBeginEditing(QLineEdit *field)
+{
+    const int tag = ui::tag(field);
+    if (m_toolBar)
+        m_toolBar->checkBarButton(tag);
+    moveViewForTag(tag);
+}
+
+void LoginViewController::moveViewForTag(int tag)
+{
+    if (tag != AccountTag && tag != PasswordTag)
+        return;
+    const QRect current = ui::frame(m_panel);
+    const QRect target(current.x(), raisedTop(tag, screenHeight()), current.width(), current.height());
+    ui::animate(RaiseSeconds, [this, target] { ui::setFrame(m_panel, target); });
+}
+
+void LoginViewController::dismissKeyboard()
+{
+    const bool hadKeyboard = m_keyboardShown;
+    for (QLineEdit *field : {m_accountTextField, m_passwordTextField})
+        if (field && field->hasFocus())
+            field->clearFocus();
+    if (hadKeyboard)
+        keyboardWillHide();
+    const QRect rest(0, 0, m_panel->width(), screenHeight());
+    if (ui::frame(m_panel) != rest)
+        ui::animate(LowerSeconds, [this, rest] { ui::setFrame(m_panel, rest); });
+}
+
+void LoginViewController::TFAnimateView(quint64 tag)
+{
+    moveViewForTag(int(tag));
+}
+
+void LoginViewController::TFDonePressed()
+{
+    dismissKeyboard();
+}
+
+// ---- the sign-in model ----
+
+void LoginViewController::LBRequestStart()
+{
+    showProgressDefaultText();
+}
+
+void LoginViewController::LBRequestFinished()
+{
+    dismissProgress();
+}
+
+void LoginViewController::LBRequestFaild()
+{
+    dismissProgress();
+}
+
+void LoginViewController::LBLoginInto(const QMXUser &)
+{
+    if (RootController *root = getRootController())
+        root->setHomeRefresh(true);
+    const bool introduced = !platform::UserDefaults::standard().string(FriendImpressionFlag).isEmpty();
+    pageToViewControllerForName(introduced ? welcome::HomeScreen : welcome::IntroductionScreen);
+}
+
+void LoginViewController::LBFristLoginHasID(const QMXUser &)
+{
+    pageToViewControllerForName(welcome::AddMyStockScreen);
+}
+
+void LoginViewController::LBFristLogin(const QMXUser &)
+{
+    // A phone account the server does not know goes to the profile step of the registration; a
+    // third-party account's profile is fetched first, which that sign-in road adds.
+    if (m_registerType == PhoneType)
+        pageToViewControllerForName(MyInformationScreen);
+}
+
+void LoginViewController::LBLoginOut()
+{
+    // The sign-in model has shown its message.
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+// The login screen, phone road: a phone number and a password, login, registration, the
+// forgotten password and back to the login index page. The typed password becomes its password
+// digest the moment the login is asked for and leaves the field; only the digest travels on (the
+// sign-in model sends it and keeps it in the keychain). The account field is prefilled with a
+// stored phone account; no password is ever filled in.
+//
+// The fields sit on a panel that moves up while one of them is being edited, so that both stay
+// above the keyboard; the keyboard's bar ("上一项", "下一项", "完成") shows along the bottom meanwhile,
+// and the buttons of the other sign-in ways take no touches.
+//
+// The buttons of the other sign-in ways (WeChat, Sina Weibo, QQ) are laid out; without WeChat on
+// this computer its button is hidden and the QQ and Weibo buttons close the gap.
+#include "account/LoginBase.h"
+#include "core/QMXBaseViewController.h"
+#include "toolkit/TextFieldToolBar.h"
+
+#include <QPointer>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class LoginViewController : public QMXBaseViewController, public LoginBaseDelegate, public TextFieldToolBarDelegate {
+    Q_OBJECT
+public:
+    static constexpr int AccountTag = 1;
+    static constexpr int PasswordTag = 2;
+    static constexpr double RaiseSeconds = 0.3;
+    static constexpr double LowerSeconds = 0.25;
+    // How far the panel moves up for a field (system version 7 and later: from a top of 0).
+    static int raisedTop(int tag, int screenHeight);
+
+    static inline const QString AccountEmptyText = QStringLiteral("请输入手机号码！");
+    static inline const QString PasswordEmptyText = QStringLiteral("请输入密码！");
+
+    explicit LoginViewController(QWidget *parent = nullptr);
+    ~LoginViewController() override;
+
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+    // ---- actions ----
+    void leftButtonClicked();
+    void loginBtnPressed();
+    void registerButtonPressed();
+    void forgotPasswordPressed();
+    void backgroundViewTouch();
+
+    // ---- the keyboard ----
+    bool isKeyboardShown() const { return m_keyboardShown; }
+    void keyboardWillShow();
+    void keyboardWillHide();
+    // Both fields give up the keyboard and the panel goes back down.
+    void dismissKeyboard();
+
+    // ---- TextFieldToolBarDelegate ----
+    void TFAnimateView(quint64 tag) override;
+    void TFDonePressed() override;
+
+    // ---- LoginBaseDelegate ----
+    void LBRequestStart() override;
+    void LBRequestFinished() override;
+    void LBRequestFaild() override;
+    void LBLoginInto(const QMXUser &user) override;
+    void LBFristLoginHasID(const QMXUser &user) override;
+    void LBFristLogin(const QMXUser &user) override;
+    void LBLoginOut() override;
+
+    // ---- views ----
+    QWidget *panel() const { return m_panel; }
+    QLineEdit *accountTextField() const { return m_accountTextField; }
+    QLineEdit *passwordTextField() const { return m_passwordTextField; }
+    QPushButton *loginBtn() const { return m_loginBtn; }
+    QWidget *weixinView() const { return m_weixinView; }
+    QWidget *qqView() const { return m_qqView; }
+    QWidget *sinawbView() const { return m_sinawbView; }
+    TextFieldToolBar *toolBar() const { return m_toolBar; }
+    LoginBase *loginBase() const { return m_loginBase; }
+    QString registerType() const { return m_registerType; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void buildViews();
+    QWidget *makeSignInWay(const QString &objectName, const QString &title, const QColor &color, const QString &mark,
+                           int x, int y);
+    void textFieldDidBeginEditing(QLineEdit *field);
+    void moveViewForTag(int tag);
+    void setOtherWaysTouchable(bool touchable);
+    int screenHeight() const;
+
+    QWidget *m_panel = nullptr;
+    QLineEdit *m_accountTextField = nullptr;
+    QLineEdit *m_passwordTextField = nullptr;
+    QPushButton *m_loginBtn = nullptr;
+    QPushButton *m_registerBtn = nullptr;
+    QPushButton *m_forgotBtn = nullptr;
+    QWidget *m_weixinView = nullptr;
+    QWidget *m_qqView = nullptr;
+    QWidget *m_sinawbView = nullptr;
+    QLabel *m_indicatorLabel = nullptr;
+    TextFieldToolBar *m_toolBar = nullptr;
+    QPointer<LoginBase> m_loginBase;
+    QString m_registerType;
+    bool m_keyboardShown = false;
+};

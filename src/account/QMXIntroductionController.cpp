@@ -1,0 +1,171 @@
+#include "account/QMXIntroductionController.h"
+
+#include "account/IntroductionPanel.h"
+#include "account/LoginSQLModel.h"
+#include "account/MYCustomPanel.h"
+#include "account/WelcomeRouting.h"
+#include "core/QMXUser.h"
+#include "core/RootController.h"
+#include "platform/Animation.h"
+#include "platform/Bundle.h"
+#include "platform/Palette.h"
+#include "platform/UserDefaults.h"
+#include "platform/View.h"
+#include "toolkit/FriendListStore.h"
+
+#include <QDateTime>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+
+QLabel *headerLabel(QWidget *parent, const QString &text, int pixelSize, const QColor &color, bool bold)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(ui::colors::css(color)));
+    return label;
+}
+
+// The header of the first panel: what friends bring.
+QWidget *panel1Header(int width)
+{
+    auto *header = new QWidget;
+    header->setObjectName(QStringLiteral("Panel1Header"));
+    header->resize(width, 72);
+    headerLabel(header, QStringLiteral("和股友一起炒股"), 22, ui::colors::white, true)->setGeometry(0, 0, width, 32);
+    headerLabel(header, QStringLiteral("看股友的自选股和买卖动态，热点一个不落"), 13, ui::colors::textSecondary, false)
+        ->setGeometry(10, 38, width - 20, 30);
+    return header;
+}
+
+// The header of the second panel: the friend count, in the subview tagged 100.
+QWidget *panel2Header(int width, qint64 friends)
+{
+    auto *header = new QWidget;
+    header->setObjectName(QStringLiteral("Panel2Header"));
+    header->resize(width, 72);
+    auto *before = headerLabel(header, QStringLiteral("你已有"), 16, ui::colors::white, false);
+    auto *count = headerLabel(header, QString::asprintf("%lld", static_cast<long long>(friends)), 30,
+                              ui::colors::highlightYellow, true);
+    ui::setTag(count, QMXIntroductionController::FriendCountTag);
+    auto *after = headerLabel(header, QStringLiteral("位股友在溪石港"), 16, ui::colors::white, false);
+    // One centred line: the three parts side by side, as wide as their texts.
+    const auto textWidth = [](QLabel *label) { return QFontMetrics(label->font()).horizontalAdvance(label->text()) + 6; };
+    const int wb = textWidth(before), wc = textWidth(count), wa = textWidth(after);
+    int x = std::max(0, (width - wb - wc - wa) / 2);
+    before->setGeometry(x, 0, wb, 36);
+    count->setGeometry(x += wb, 0, wc, 36);
+    after->setGeometry(x + wc, 0, wa, 36);
+    headerLabel(header, QStringLiteral("聊行情、发图片、说语音，随时随地交流"), 13, ui::colors::textSecondary, false)
+        ->setGeometry(10, 42, width - 20, 26);
+    return header;
+}
+
+// The header of the third panel: the component market, with its picture.
+QWidget *panel3Header(int width)
+{
+    auto *header = new QWidget;
+    header->setObjectName(QStringLiteral("Panel3Header"));
+    const QPixmap picture = platform::Bundle::image(QStringLiteral("IntroductionView_header3"));
+    const QSizeF size = picture.deviceIndependentSize();
+    header->resize(width, 72 + 16 + int(size.height()));
+    headerLabel(header, QStringLiteral("组件市场"), 22, ui::colors::white, true)->setGeometry(0, 0, width, 32);
+    headerLabel(header, QStringLiteral("K线竞技、股票PK、投资游戏，边玩边练盘感"), 13, ui::colors::textSecondary, false)
+        ->setGeometry(10, 38, width - 20, 30);
+    auto *image = new QLabel(header);
+    image->setObjectName(QStringLiteral("panelImage"));
+    image->setPixmap(picture);
+    image->setScaledContents(true);
+    image->setGeometry((width - int(size.width())) / 2, 88, int(size.width()), int(size.height()));
+    return header;
+}
+
+QString userIdForPutTime(RootController *root)
+{
+    if (root && root->user() && !root->user()->userId.isEmpty())
+        return root->user()->userId;
+    return LoginSQLModel::selectLoginInfo().userId;
+}
+
+} // namespace
+
+QMXIntroductionController::QMXIntroductionController(QWidget *parent) : QMXBaseViewController(parent) {}
+
+QMXIntroductionController::~QMXIntroductionController()
+{
+    if (m_introductionView)
+        m_introductionView->setDelegate(nullptr);
+}
+
+qint64 QMXIntroductionController::storedUserFriendCount()
+{
+    const QString userId = LoginSQLModel::selectLoginInfo().userId;
+    FriendListStore *store = FriendListStore::shared();
+    if (userId.isEmpty() || !store)
+        return 0;
+    return store->count(userId);
+}
+
+void QMXIntroductionController::viewDidLoad()
+{
+    QMXBaseViewController::viewDidLoad();
+    setCanDragBack(false);
+    const QRect screen = rect().isEmpty() ? phoneRectScreen() : rect();
+    const QRect frame(0, 0, screen.width(), screen.height());
+    const int w = frame.width();
+
+    auto *panel1 = new IntroductionPanel(frame, QString(), QString(), QStringLiteral("IntroductionView_img2.png"),
+                                         panel1Header(w));
+    auto *panel2 = new IntroductionPanel(frame, QString(), QString(), QStringLiteral("IntroductionView_img3.png"),
+                                         panel2Header(w, storedUserFriendCount()));
+    auto *panel3 = new IntroductionPanel(frame, QString(), QString(), QString(), panel3Header(w));
+    for (IntroductionPanel *panel : {panel1, panel2, panel3})
+        panel->setSeparatorHidden(true);
+    auto *panel4 = new MYCustomPanel(frame);
+
+    auto *view = new IntroductionView(frame, this);
+    view->setObjectName(QStringLiteral("introductionView"));
+    view->setDelegate(this);
+    view->rightSkipButton()->hide();
+    view->buildIntroductionWithPanels({panel1, panel2, panel3, panel4});
+    view->setBackgroundColor(ui::colors::black);
+    view->show();
+    m_introductionView = view;
+}
+
+void QMXIntroductionController::introductionDidChangeToPanel(IntroductionPanel *, int index)
+{
+    if (!m_introductionView)
+        return;
+    QPushButton *skip = m_introductionView->rightSkipButton();
+    if (index == 3) {
+        m_introductionView->setBackgroundColor(ui::colors::black);
+        ui::setAlpha(skip, 0.0);
+        skip->show();
+        ui::animate(SkipFadeSeconds, [skip] { ui::setAlpha(skip, 1.0); });
+    } else {
+        skip->hide();
+    }
+}
+
+void QMXIntroductionController::introductionDidFinish(IntroductionView *, FinishType)
+{
+    const QString userId = userIdForPutTime(getRootController());
+    if (!userId.isEmpty())
+        if (FriendListStore *store = FriendListStore::shared())
+            store->setPutTime(userId, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")));
+    platform::UserDefaults &defaults = platform::UserDefaults::standard();
+    defaults.setString(FriendImpressionFlag, QStringLiteral("done"));
+    defaults.synchronize();
+    pageToViewControllerForName(welcome::HomeScreen, false);
+}
