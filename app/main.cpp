@@ -3,6 +3,7 @@
 #include "core/QMXAppDelegate.h"
 #include "core/QMXWindow.h"
 #include "core/StderrFilter.h"
+#include "market/Screens.h"
 #include "net/BaseUrls.h"
 #include "net/NetworkSetup.h"
 #include "platform/ScreenRegistry.h"
@@ -145,6 +146,9 @@ int main(int argc, char **argv)
     networksetup::install();
     chat::installServices();
     registerStockScreens(ui::ScreenRegistry::instance());
+    // The stock keyboard and the quote lists; the stock-list update of the base screen.
+    registerMarketScreens(ui::ScreenRegistry::instance());
+    installMarketServices();
     KLineThumbnail::install();
 
     if (measuring) {
