@@ -102,10 +102,10 @@ int QuotationSkip::keyboardSkip(QMXBaseViewController *screen, int skipType, con
     }
     screen->putKeyboardJumpValue(3);
     screen->saveQueryStock(info->fdm);
-    screen->putValueToParamDictionary(QuotationStockModel, info->fdm, FullcodeKey);
-    screen->putValueToParamDictionary(QuotationStockModel, info->dm, DmKey);
-    screen->putValueToParamDictionary(QuotationStockModel, info->jc, StockNameKey);
-    screen->putValueToParamDictionary(QuotationStockModel, kZero, NoGetParamerAgainKey);
+    screen->putValueToParamDictionary(QuotationStock, info->fdm, FullcodeKey);
+    screen->putValueToParamDictionary(QuotationStock, info->dm, DmKey);
+    screen->putValueToParamDictionary(QuotationStock, info->jc, StockNameKey);
+    screen->putValueToParamDictionary(QuotationStock, kZero, NoGetParamerAgainKey);
     if (skipType >= Portrait && skipType <= LandscapeKLine)
         screen->pageToOrBackWithName(kStockScreens[skipType]);
     return 6;

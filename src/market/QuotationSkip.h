@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/QMXCache.h"
 #include "market/StockTable.h"
 
 #include <QString>
@@ -7,9 +8,8 @@
 class QMXBaseViewController;
 struct StockInformation;
 
-// Parameter-cache models of the quote screens and their keys (QMXCache, through the base screen).
-inline const QString IndexStockModel = QStringLiteral("IndexStockModel");
-inline const QString QuotationStockModel = QStringLiteral("QuotationStock");
+// Parameter-cache models of the quote screens and their keys (QMXCache, through the base screen);
+// IndexStockModel and QuotationStock are the core's.
 inline const QString QuotationPlateListModel = QStringLiteral("QuotationPlateList");
 inline const QString QuotationRankListModel = QStringLiteral("QuotationRankList");
 inline const QString QuotationScrollPageKey = QStringLiteral("quotationScrollPage");

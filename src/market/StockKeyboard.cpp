@@ -61,9 +61,8 @@ QLabel *label(QWidget *parent, int tag, int pixelSize, const QColor &color, Qt::
     QFont f = l->font();
     f.setPixelSize(pixelSize);
     l->setFont(f);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
+    // A style sheet rather than the palette: the table styles its cells' palettes.
+    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(ui::colors::css(color)));
     l->setAlignment(align);
     return l;
 }
@@ -309,6 +308,7 @@ void StockKeyboard::buildViews()
     m_tvExplain->setObjectName(QStringLiteral("tvExplain"));
     m_tvExplain->setSeparatorStyle(ui::TableView::SeparatorStyle::SingleLine);
     m_tvExplain->setSeparatorColor(ui::colors::keyboardExplainSeparator);
+    m_tvExplain->setBackgroundColor(ui::colors::keyboardExplainBackground);
     m_tvExplain->setDataSource(m_explainSource.get());
     m_tvExplain->setDelegate(m_explainSource.get());
     m_explainView->hide();

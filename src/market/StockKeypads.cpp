@@ -24,12 +24,6 @@ QList<QPair<int, QString>> letters(const char *row)
     return keys;
 }
 
-QList<QPair<int, QString>> operator+(QList<QPair<int, QString>> a, const QList<QPair<int, QString>> &b)
-{
-    a.append(b);
-    return a;
-}
-
 const QString kVoice = QStringLiteral("语音");
 const QString kBackspace = QStringLiteral("⌫");
 const QString kOk = QStringLiteral("确定");

@@ -101,7 +101,7 @@ TEST_F(MarketServicesTest, ABadStockListReplyChangesNothing)
 {
     KeyboardDB *db = KeyboardDB::createDateBase();
     const QList<StockInformation> before = db->queryStock("600", StockTable::FieldDM, KeyboardSearchOptions::forMatchMode(3, -1));
-    for (const QByteArray reply : {QByteArray("[1,2]"), QByteArray(R"({"list":"nope"})"), QByteArray("<html>")}) {
+    for (const QByteArray &reply : {QByteArray("[1,2]"), QByteArray(R"({"list":"nope"})"), QByteArray("<html>")}) {
         standin().setReply(QStringLiteral("updateAllStockAndPlate"), reply);
         const int sent = standin().requestCount(QStringLiteral("updateAllStockAndPlate"));
         QMXBaseViewController screen;
@@ -122,14 +122,14 @@ TEST_F(MarketServicesTest, SavedSearchesAreUploadedAndForgottenOnlyAfterSuccess)
 
     standin().setReply(QStringLiteral("addSearchStock"), QByteArray(R"({"success":false,"msg":"busy"})"));
     screen.saveQueryStock(QStringLiteral("sh600000"));
-    screen.saveQueryStock(QStringLiteral("sz000001"));
+    qmxtest::wait(100);
     EXPECT_EQ(standin().requestCount(QStringLiteral("addSearchStock")), 0) << "15 characters or fewer wait";
-    screen.saveQueryStock(QStringLiteral("sz000002")); // past 15 characters: sent at once
+    screen.saveQueryStock(QStringLiteral("sz000001")); // past 15 characters: sent at once
     ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(QStringLiteral("addSearchStock")) == 1; }, 5000));
     EXPECT_EQ(standin().lastRequest(QStringLiteral("addSearchStock")).field(QStringLiteral("addSearchStock")),
-              "sh600000,sz000001,sz000002:1001");
+              "sh600000,sz000001:1001");
     qmxtest::wait(100);
-    EXPECT_EQ(saved(), "sh600000,sz000001,sz000002") << "a refused upload keeps the searches";
+    EXPECT_EQ(saved(), "sh600000,sz000001") << "a refused upload keeps the searches";
 
     standin().clearReply(QStringLiteral("addSearchStock"));
     // The next time in the background they go again, and this time they are taken.

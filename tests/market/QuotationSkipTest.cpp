@@ -248,10 +248,10 @@ TEST_F(QuotationSkipTest, AStockOpensTheStockScreenAndCountsAsASearch)
                                              QStringLiteral("gp"));
         EXPECT_EQ(QuotationSkip::shareQuotationSkip()->keyboardSkip(source, t.skipType, &stock), 6);
         EXPECT_EQ(topName(), t.screen);
-        EXPECT_EQ(cached(QuotationStockModel, FullcodeKey), "sh600000");
-        EXPECT_EQ(cached(QuotationStockModel, DmKey), "600000");
-        EXPECT_EQ(cached(QuotationStockModel, StockNameKey), "浦发银行");
-        EXPECT_EQ(cached(QuotationStockModel, NoGetParamerAgainKey), "0");
+        EXPECT_EQ(cached(QuotationStock, FullcodeKey), "sh600000");
+        EXPECT_EQ(cached(QuotationStock, DmKey), "600000");
+        EXPECT_EQ(cached(QuotationStock, StockNameKey), "浦发银行");
+        EXPECT_EQ(cached(QuotationStock, NoGetParamerAgainKey), "0");
         EXPECT_EQ(source->keyboardJumpValue(), 3);
         EXPECT_EQ(QMXCache::shareQMXCache().getCacheValueForKey(QStringLiteral("SaveQueryStock")).toString(), "sh600000");
     }

@@ -305,7 +305,7 @@ TEST_F(QuoteRefreshCycleTest, ASilentQuoteServerEndsInTheFailPathAfterTheTimeOut
 
 TEST_F(QuoteRefreshCycleTest, AReplyThatIsNotAnObjectShowsNothing)
 {
-    for (const QByteArray answer : {QByteArray("[1,2,3]"), QByteArray("\"isRun\""), QByteArray("17")}) {
+    for (const QByteArray &answer : {QByteArray("[1,2,3]"), QByteArray("\"isRun\""), QByteArray("17")}) {
         standin().quoteServer()->setAnswer(kOperation, answer);
         Screen screen;
         root->setIsRun(true);

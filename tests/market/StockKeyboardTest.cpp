@@ -114,8 +114,13 @@ protected:
     // on the letter one).
     static void type(StockKeyboard *keyboard, const QString &text)
     {
-        for (const QChar c : text)
-            press(keyboard, keyboard->keypad()->isEnglish() ? int(c.toUpper().unicode()) : c.digitValue());
+        StockKeypad *keypad = keyboard->keypad();
+        for (const QChar c : text) {
+            int tag = keypad->isEnglish() ? int(c.toUpper().unicode()) : c.digitValue();
+            if (tag == 0 && keypad->kind() == StockKeypad::NumberLandscapeKind)
+                tag = 999; // the landscape digits' "0"
+            press(keyboard, tag);
+        }
     }
 
     qmxtest::ThreadedSpeech *m_speech = nullptr;
@@ -187,7 +192,7 @@ TEST_F(StockKeyboardTest, TheSameTextTwiceRunsOneSearch)
 {
     StockKeyboard *keyboard = portrait();
     const int before = keyboard->searchCount();
-    keyboard->searchString("600");
+    keyboard->inputString("600");
     keyboard->searchString("600");
     EXPECT_EQ(keyboard->searchCount(), before + 1);
     // Typed again the same (a character added and taken away): searched again, as it changed.
@@ -476,10 +481,10 @@ TEST_F(StockKeyboardTest, ChoosingAnExplanationRowSearchesItsCode)
 // never reach another's searches.
 TEST_F(StockKeyboardTest, SearchOptionsBelongToEachKeyboard)
 {
-    StockKeyboard *withCodes = portrait(2);
+    StockKeyboard *withCodes = portrait(3);
     withCodes->setQuick(true);
     withCodes->setParamInt(3);
-    StockKeyboard *plain = portrait(2);
+    StockKeyboard *plain = portrait(3);
     withCodes->inputString("88");
     plain->inputString("88");
     EXPECT_EQ(withCodes->queryResult().first().type, "kj");
