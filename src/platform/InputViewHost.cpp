@@ -78,7 +78,8 @@ void InputViewHost::place(bool animated)
         m_panel->show();
         m_panel->raise();
     }
-    if (!animated) {
+    // Without animations the panel goes at once, not on the next turn of the event loop.
+    if (!animated || !ui::animationsEnabled()) {
         ui::removeAllAnimations(m_panel);
         ui::setFrame(m_panel, target);
         m_panel->setVisible(m_raised);
