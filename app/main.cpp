@@ -5,6 +5,7 @@
 #include "core/QMXWindow.h"
 #include "core/StartRoute.h"
 #include "core/StderrFilter.h"
+#include "market/Screens.h"
 #include "net/BaseUrls.h"
 #include "net/NetworkSetup.h"
 #include "platform/ScreenRegistry.h"
@@ -157,6 +158,9 @@ int main(int argc, char **argv)
     chat::installServices();
     voice::installServices();
     registerStockScreens(ui::ScreenRegistry::instance());
+    // The stock keyboard and the quote lists; the stock-list update of the base screen.
+    registerMarketScreens(ui::ScreenRegistry::instance());
+    installMarketServices();
     registerAccountScreens(ui::ScreenRegistry::instance());
     // --open: a name the registry lacks ends the program before anything is shown.
     if (!command.openScreen.isEmpty() && !ui::ScreenRegistry::instance().contains(command.openScreen)) {

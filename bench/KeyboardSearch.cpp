@@ -88,4 +88,31 @@ BENCHMARK(BM_SearchCodePrefix)->Unit(benchmark::kMicrosecond);
 void BM_SearchName(benchmark::State &state) { search(state, QStringLiteral("银行"), 0, 20); }
 BENCHMARK(BM_SearchName)->Unit(benchmark::kMicrosecond);
 
+// The keyboard's own order on the digit keypad: codes, then pinyin initials, field by field; and
+// the one wildcard a user can type.
+void fieldSearch(benchmark::State &state, const QString &text)
+{
+    KeyboardDB *db = store();
+    if (!db) {
+        state.SkipWithError("no stock database");
+        return;
+    }
+    const KeyboardSearchOptions options = KeyboardSearchOptions::forMatchMode(5, 20);
+    qsizetype found = 0;
+    for (auto _ : state) {
+        QList<StockInformation> rows = db->queryStock(text, StockTable::FieldDM, options);
+        if (rows.isEmpty())
+            rows = db->queryStock(text, StockTable::FieldPY, options);
+        found = rows.size();
+        benchmark::DoNotOptimize(rows.constData());
+    }
+    state.counters["rows"] = double(found);
+}
+
+void BM_KeyboardOrderPf(benchmark::State &state) { fieldSearch(state, QStringLiteral("PF")); }
+BENCHMARK(BM_KeyboardOrderPf)->Unit(benchmark::kMicrosecond);
+
+void BM_KeyboardWildcard(benchmark::State &state) { fieldSearch(state, QStringLiteral("6?0")); }
+BENCHMARK(BM_KeyboardWildcard)->Unit(benchmark::kMicrosecond);
+
 } // namespace

@@ -28,6 +28,18 @@ bool isDigits(const QString &text, qsizetype min, qsizetype max)
     return true;
 }
 
+// Digits where "?" may hold the place of any one digit.
+bool isDigitPattern(const QString &text, qsizetype min, qsizetype max)
+{
+    if (text.size() < min || text.size() > max)
+        return false;
+    for (const QChar c : text) {
+        if ((c < u'0' || c > u'9') && c != u'?')
+            return false;
+    }
+    return true;
+}
+
 bool isLetters(const QString &text)
 {
     if (text.isEmpty())
@@ -234,7 +246,7 @@ QList<StockInformation> KeyboardDB::search(const QString &text, const QString &f
     for (int l = 0; l < 3; ++l) {
         if (level.limit == 0)
             break;
-        const QList<StockInformation> rows = executionSQL(StockTable::querySql(text, field, l, level));
+        const QList<StockInformation> rows = executionSQL(StockTable::querySql(text, field, l, level, true));
         result += rows;
         if (level.limit > 0)
             level.limit = std::max<qint64>(0, level.limit - rows.size());
@@ -246,7 +258,7 @@ QList<StockInformation> KeyboardDB::queryStock(const QString &text, int field, c
 {
     if (text.isEmpty() || text.size() >= 9)
         return {};
-    if (field == StockTable::FieldDM && !isDigits(text, 1, 6))
+    if (field == StockTable::FieldDM && !isDigitPattern(text, 1, 6))
         return {};
     const QString name = StockTable::fieldName(field);
     if (name.isEmpty())

@@ -25,7 +25,9 @@ class SqlQuery;
 // version, so that the next start tries again.
 //
 // Searches take their options (match mode, limit, shortcut codes and plates) per call. Every
-// value is bound; typed text is matched literally, "%" and "_" included.
+// value is bound; typed text is matched literally, "%" and "_" included. The field searches take
+// "?" as any one character (the one wildcard a user can type; in a code it holds a digit's place);
+// the exact lookups match it literally.
 //
 // Main thread only, like all of the program's database work.
 class KeyboardDB {
@@ -77,8 +79,9 @@ public:
     // Each field search may return up to the options' limit.
     QList<StockInformation> queryStock(const QString &text, const KeyboardSearchOptions &options) const;
     // The three-level search of one field (StockTable::Field): exact matches, then prefix matches,
-    // then matches inside the field; at most the limit in all. Nothing for an empty text, one of 9
-    // characters or more, a dm search for anything but 1 to 6 digits, or an unknown field.
+    // then matches inside the field; at most the limit in all. "?" matches any one character.
+    // Nothing for an empty text, one of 9 characters or more, a dm search for anything but 1 to 6
+    // digits or "?", or an unknown field.
     QList<StockInformation> queryStock(const QString &text, int field, const KeyboardSearchOptions &options) const;
 
     // The one entry that matches the text exactly, by lookup mode:

@@ -37,11 +37,15 @@ QString StockTable::fieldName(int kind)
     }
 }
 
-QString StockTable::escapeLike(const QString &text)
+QString StockTable::escapeLike(const QString &text, bool anyOneChar)
 {
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
+        if (anyOneChar && c == u'?') {
+            out += QLatin1Char('_');
+            continue;
+        }
         if (c == u'\\' || c == u'%' || c == u'_')
             out += QLatin1Char('\\');
         out += c;
@@ -50,11 +54,11 @@ QString StockTable::escapeLike(const QString &text)
 }
 
 SqlStatement StockTable::querySql(const QString &text, const QString &field, int level,
-                                  const KeyboardSearchOptions &options)
+                                  const KeyboardSearchOptions &options, bool anyOneChar)
 {
     SqlStatement s;
     s.sql = QStringLiteral("select * from ") + TableName + QStringLiteral("  where ");
-    const QString t = escapeLike(text);
+    const QString t = escapeLike(text, anyOneChar);
     switch (level) {
     case 0:
         s.sql += field + QStringLiteral(" like ?") + kEscape;

@@ -30,9 +30,10 @@ public:
     //   3  the field begins with the text
     // then the options' belong and exclude conditions, the exclusion of shortcut codes and plates
     // unless included, "order by stockId,dm" and, for a limit of 0 or more, the limit. An unknown
-    // level adds no match on the field.
+    // level adds no match on the field. With `anyOneChar` a "?" of the text stands for any one
+    // character (the one wildcard a user can type); "%" and "_" stay literal either way.
     static SqlStatement querySql(const QString &text, const QString &field, int level,
-                                 const KeyboardSearchOptions &options);
+                                 const KeyboardSearchOptions &options, bool anyOneChar = false);
     // The picked entries, most recent pick first, at most `count`.
     static SqlStatement queryHistorySql(const KeyboardSearchOptions &options, qint64 count);
     // " and (dm like ? or fdm like ? ...)" for belong, " and (dm not like ? and ...)" for exclude;
@@ -46,8 +47,9 @@ public:
     // Whether the text is all digits once everything but ASCII letters and digits is removed (an
     // empty remainder counts as digits).
     static bool isOnlyNumber(const QString &text);
-    // The text with the LIKE wildcards and the escape character escaped.
-    static QString escapeLike(const QString &text);
+    // The text with the LIKE wildcards and the escape character escaped; with `anyOneChar` each "?"
+    // then becomes the pattern's "_".
+    static QString escapeLike(const QString &text, bool anyOneChar = false);
 
     // Kind of an entry: -1 none (null or no type), 0 shortcut code, 1 plate, 2 to 5 the indexes
     // sh000001, sz399001, sz399005, sz399006, 6 any other stock.

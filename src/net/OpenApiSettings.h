@@ -6,7 +6,7 @@
 // a setting whose default is the program's own registration; the group [openapi] of the servers'
 // settings file (BaseUrls::settingsFilePath()) overrides any of them:
 //   [openapi] weiboBase= qqBase= wechatBase= wechatAppId= wechatSecret= qqAppId=
-//             testBase= testBase2=
+//             testBase= testBase2= speechAppId= speechTimeoutMs=
 // The two test servers have no default: their URL formers answer the empty text until configured.
 struct OpenApiSettings {
     QString weiboBase = QStringLiteral("https://api.weibo.com/2/");
@@ -17,6 +17,9 @@ struct OpenApiSettings {
     QString qqAppId = QStringLiteral("457218036");
     QString testBase;  // e.g. http://host:8090/qmx/
     QString testBase2; // e.g. http://host/qmx/
+    // The speech recognition service of the stock keyboard's voice input.
+    QString speechAppId = QStringLiteral("c3e26f4a");
+    int speechTimeoutMs = 20000;
 
     // Defaults, then the [openapi] group of the INI file at `iniPath` when it exists.
     static OpenApiSettings load(const QString &iniPath);

@@ -251,6 +251,22 @@ inline constexpr QColor weChatGreen(26, 173, 25);
 inline constexpr QColor qqBlue(18, 150, 219);
 inline constexpr QColor weiboRed(230, 22, 45);
 
+// ---- the stock keyboard -------------------------------------------------------------------------
+// The keypads: dark keys on a darker board, the action keys in the accent.
+inline constexpr QColor keypadBackground(32, 33, 36);
+inline constexpr QColor keypadKey(66, 68, 74);
+inline constexpr QColor keypadKeyPressed(110, 113, 120);
+inline constexpr QColor keypadFunctionKey(48, 50, 55);
+inline constexpr QColor keypadOkKey = actionBlue;
+inline constexpr QColor keypadKeyText = white;
+// The search bar strip, the result rows' code and pinyin, the explanation panel.
+inline constexpr QColor keyboardSearchStrip(201, 201, 206);
+inline constexpr QColor keyboardCodeText(60, 60, 60);
+inline constexpr QColor keyboardPinyinText(142, 142, 147);
+inline constexpr QColor keyboardExplainBackground(30, 30, 30);
+inline constexpr QColor keyboardExplainSeparator(64, 64, 64);
+inline constexpr QColor keyboardExplainText = white;
+
 } // namespace colors
 
 namespace metrics {

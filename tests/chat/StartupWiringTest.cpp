@@ -1,7 +1,8 @@
-// The start-up wiring the program runs before its first screen (app/main.cpp: the network setup and
-// the chat services): every hook a lower library leaves for a higher one is installed by it, not
+// The start-up wiring the program runs before its first screen (app/main.cpp: the network setup,
+// the chat services and the market's services): every hook a lower library leaves for a higher one is installed by it, not
 // only by the tests, and the user signed in to the session reaches the requests.
 #include "chat/ChatServices.h"
+#include "market/Screens.h"
 #include "toolkit/FriendListStore.h"
 
 #include "core/QMXBaseViewController.h"
@@ -38,6 +39,7 @@ protected:
         uninstallAll();
         networksetup::install();
         chat::installServices();
+        installMarketServices();
     }
 
     void TearDown() override
@@ -110,13 +112,10 @@ TEST_F(StartupWiring, EveryHookARunningProgramNeedsIsInstalled)
         {"the address-book upload", [] { return UploadContact::hasUploader(); }},
         {"the saved stock searches' upload", [] { return QMXBaseViewController::hasSaveQueryStockUploader(); }},
         {"the friend pickers' store", [] { return FriendListStore::shared() != nullptr; }},
+        {"the stock-list update", [] { return QMXBaseViewController::hasKeyboardUpdater(); }},
     };
     for (const auto &h : hooks)
         EXPECT_TRUE(h.works()) << h.hook;
-
-    // Still waiting for the stock-list update, whose request the program does not make yet: the
-    // screens take their path without it. Once it is wired, it belongs in the list above.
-    EXPECT_FALSE(QMXBaseViewController::hasKeyboardUpdater());
 }
 
 // Signed in where the program signs in (the root controller's user), the user's id goes with the

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -487,4 +488,43 @@ TEST(StockListing, ParsesAndDerivesInitials)
     EXPECT_DOUBLE_EQ(entries[0].close, 8.5);
     StockListing::parse("fdm,jc\nsh600000\n", &error);
     EXPECT_FALSE(error.isEmpty());
+}
+
+// "?" is the one wildcard a user can type: in a field search it stands for any one character (a
+// digit's place in a code), while a typed "%" or "_" matches only itself.
+TEST_F(BundledKeyboard, QuestionMarkIsTheOneWildcardOfTheFieldSearch)
+{
+    const KeyboardSearchOptions options = KeyboardSearchOptions::forMatchMode(2, -1);
+    const QList<StockInformation> found = store->queryStock("60?1", StockTable::FieldDM, options);
+    ASSERT_FALSE(found.isEmpty());
+    QSet<QChar> third;
+    for (const StockInformation &row : found) {
+        ASSERT_EQ(row.dm.size(), 6) << qPrintable(row.dm);
+        EXPECT_TRUE(row.dm.startsWith("60")) << qPrintable(row.dm);
+        EXPECT_EQ(row.dm.at(3), '1') << qPrintable(row.dm);
+        third.insert(row.dm.at(2));
+    }
+    EXPECT_GT(third.size(), 1) << "the third place takes any digit";
+
+    const struct {
+        const char *text;
+        int field;
+        bool finds;
+    } cases[] = {
+        {"6?0", StockTable::FieldDM, true},
+        {"6_0", StockTable::FieldDM, false}, // not a code: refused
+        {"6%0", StockTable::FieldDM, false},
+        {"6_0", StockTable::FieldPY, false}, // literal in any field
+        {"6%0", StockTable::FieldJC, false},
+        {"??????", StockTable::FieldDM, true},
+        {"???????", StockTable::FieldDM, false}, // seven places: no code
+        {"p?", StockTable::FieldPY, true},
+        {"浦?银行", StockTable::FieldJC, true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(!store->queryStock(QString::fromUtf8(c.text), c.field, options).isEmpty(), c.finds) << c.text;
+    // The exact lookups still take "?" literally.
+    EXPECT_FALSE(store->queryStockWithInfo("60000?", 2).has_value());
+    EXPECT_EQ(StockTable::escapeLike("6?_%", true), "6_\\_\\%");
+    EXPECT_EQ(StockTable::escapeLike("6?_%"), "6?\\_\\%");
 }

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QVariant>
+
+#include <functional>
+
+class QMXBaseSocket;
+class RootController;
+struct QMXHttpError;
+
+// The refresh cycle every quote screen (or page) runs, one object per screen: one named quote
+// operation sent over the root controller's quote socket and, when the socket fails, the same
+// values as an HTTP GET; the market-open flag "isRun" of each reply copied to the root controller;
+// and a repeating timer (5.0 s) that asks again while the market is open.
+//
+// The screen describes its operation once (the socket text and the HTTP sender, built from the
+// same current parameters) and says what to do with a reply; the cycle does the rest:
+//
+//     m_cycle = new QuoteRefreshCycle(this);             // a child of the screen
+//     m_cycle->setSocketRequest([this] { return QMXStockManager::shareSingleNetWork()
+//                                            ->sendMyStockListSK(m_fdms, m_p); });
+//     m_cycle->setHttpRequest([this](QObject *owner, auto finish, auto fail) {
+//         return bool(QMXStockManager::shareSingleNetWork()->sendMyStockListHTTP(m_fdms, m_p, owner,
+//                                                                                finish, fail)); });
+//     m_cycle->setFinishHandler([this](const QVariantMap &reply) { show(reply); });
+//     m_cycle->startTimer(); m_cycle->sendFullRequest();
+//
+// A screen without a socket form (an HTTP-only operation such as "fullcodesAll") leaves the socket
+// request unset: every request goes over HTTP.
+//
+// Tick policies: the full tick sends the full request on every tick; the repeat-flag tick sends the
+// full request only when the root controller's `repeat` is set (clearing it), otherwise the same
+// socket text to the timer handler without any fallback, so a tick on a closed socket sends and
+// reports nothing.
+//
+// Guarantees: the screen (the owner handed to the socket and to HTTP) becomes the socket's
+// delegate for connection events; nothing is called back once the cycle or its screen is gone;
+// the socket's fail callback, which runs inside sendMSG when the socket is down, only sends the
+// HTTP request (it frees nothing and re-enters no send). A root controller without a quote socket
+// counts as a socket failure. A reply that is not a JSON object is shown nowhere and changes
+// nothing. Main thread only.
+class QuoteRefreshCycle : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kDefaultIntervalMs = 5000;
+
+    enum class TickPolicy { Full, RepeatFlag };
+    // Where "isRun" goes: the root controller (the rule), or a flag of the cycle alone (a page that
+    // keeps its own).
+    enum class RunFlag { Root, Own };
+
+    using Reply = std::function<void(const QVariantMap &reply)>;
+    using HttpFinish = std::function<void(const QVariant &reply)>;
+    using HttpFail = std::function<void(const QMXHttpError &error)>;
+    // Sends the HTTP form with the owner and the callbacks; answers whether a request went out.
+    using HttpRequest = std::function<bool(QObject *owner, HttpFinish finish, HttpFail fail)>;
+
+    // Where the root controller comes from (by default the application delegate's); tests set their
+    // own. Null: no flags to copy and no socket.
+    using RootSource = std::function<RootController *()>;
+    static void setRootSource(RootSource source);
+    static RootController *root();
+    // The quote socket of a root controller (QuoteSocketConnection::socketOf its connection).
+    static QMXBaseSocket *socketOf(RootController *root);
+
+    // `screen` owns the cycle, owns the requests and hears the socket's connection events.
+    explicit QuoteRefreshCycle(QObject *screen);
+    ~QuoteRefreshCycle() override;
+
+    // ---- the operation ----
+    // The socket form from the current parameters; unset: HTTP only. An empty text sends nothing.
+    void setSocketRequest(std::function<QString()> build) { m_socketText = std::move(build); }
+    void setHttpRequest(HttpRequest send) { m_httpRequest = std::move(send); }
+    bool isHttpOnly() const { return !m_socketText; }
+
+    // ---- the screen's handlers ----
+    // A reply of a full request (the reply object, before "isRun" is copied).
+    void setFinishHandler(Reply handler) { m_finish = std::move(handler); }
+    // A reply of a repeat-flag tick's socket request (the screen's on-timer display path).
+    void setTimerHandler(Reply handler) { m_timerFinish = std::move(handler); }
+    // The socket attempt failed (the screen ends its busy state); the HTTP request follows.
+    void setSocketFailHandler(std::function<void()> handler) { m_socketFail = std::move(handler); }
+    // The HTTP request failed: the attempt ends here.
+    void setHttpFailHandler(std::function<void(const QMXHttpError &)> handler) { m_httpFail = std::move(handler); }
+
+    // ---- options ----
+    void setTickPolicy(TickPolicy policy) { m_policy = policy; }
+    TickPolicy tickPolicy() const { return m_policy; }
+    void setRunFlag(RunFlag flag) { m_runFlag = flag; }
+    // "isRun" copied only when the reply has the key (else the flag stays as it is).
+    void setCopyIsRunOnlyWhenPresent(bool on) { m_onlyWhenPresent = on; }
+    // startTimer() sends the full request before it schedules the timer.
+    void setSendBeforeScheduling(bool on) { m_sendBeforeScheduling = on; }
+    void setIntervalMs(int ms);
+    int intervalMs() const { return m_timer.interval(); }
+
+    // ---- the cycle ----
+    // The full request: the socket form on the root controller's socket, the HTTP form when that
+    // fails (or at once for an HTTP-only operation).
+    void sendFullRequest();
+    // Closes any running timer, then schedules the repeating one (sending first when set).
+    void startTimer();
+    void closeTimer();
+    bool isTimerRunning() const { return m_timer.isActive(); }
+    // One tick of the timer, by the tick policy.
+    void tick();
+
+    // The market-open flag as this cycle reads it (the root controller's, or its own).
+    bool isRun() const;
+    // Full requests sent and replies handled, for the screens' busy state and for tests.
+    int outstanding() const { return m_outstanding; }
+
+private:
+    void sendOverHttp();
+    void socketFailed();
+    void handleReply(const QVariant &reply, bool fromTimer);
+    void copyIsRun(const QVariantMap &reply);
+    void setRun(bool run);
+
+    QPointer<QObject> m_screen;
+    QTimer m_timer;
+    std::function<QString()> m_socketText;
+    HttpRequest m_httpRequest;
+    Reply m_finish;
+    Reply m_timerFinish;
+    std::function<void()> m_socketFail;
+    std::function<void(const QMXHttpError &)> m_httpFail;
+    TickPolicy m_policy = TickPolicy::Full;
+    RunFlag m_runFlag = RunFlag::Root;
+    bool m_onlyWhenPresent = false;
+    bool m_sendBeforeScheduling = false;
+    bool m_ownIsRun = true;
+    int m_outstanding = 0;
+};

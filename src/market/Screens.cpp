@@ -1,0 +1,34 @@
+#include "market/Screens.h"
+
+#include "core/QMXBaseViewController.h"
+#include "market/KeyboardDB.h"
+#include "market/StockInformationParser.h"
+#include "market/StockKeyboard.h"
+#include "net/NetWorkManage.h"
+#include "platform/ScreenRegistry.h"
+
+void registerMarketScreens(ui::ScreenRegistry &registry)
+{
+    registry.add<StockKeyboard>(QStringLiteral("StockKeyboard"));
+}
+
+void installMarketServices()
+{
+    QMXBaseViewController::setKeyboardUpdater([](QMXBaseViewController *owner) {
+        KeyboardDB *store = KeyboardDB::createDateBase();
+        if (!store || !store->isOpen())
+            return;
+        // The rows newer than the newest one the database holds; a failed request changes nothing
+        // and the next start (or the next time in the background) asks again.
+        NetWorkManage::shareSingleNetWork()->updateAllStockAndPlate(
+            owner, store->getTime(),
+            [](const QVariant &reply) {
+                if (reply.typeId() != QMetaType::QVariantMap)
+                    return;
+                const QList<StockInformation> rows = StockInformationParser::parserList(reply);
+                if (!rows.isEmpty())
+                    KeyboardDB::createDateBase()->alignmentResult(rows);
+            },
+            nullptr);
+    });
+}
