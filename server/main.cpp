@@ -9,6 +9,7 @@
 // on and runs until it is stopped. A command line it does not understand ends it with the usage
 // and exit status 2; one it cannot serve (no HTTP port, or a socket port, could be opened) with
 // the reason and exit status 1.
+#include "CompanyData.h"
 #include "MarketRoutes.h"
 #include "OperationCatalog.h"
 #include "SimulatedMarket.h"
@@ -107,7 +108,9 @@ int main(int argc, char **argv)
         say(server.errorString() + QStringLiteral("; nothing served"));
         return 1;
     }
-    installSimulatedMarket(server, std::make_shared<SimulatedMarket>(SimulatedMarket::defaultListing(), market));
+    const auto simulated = std::make_shared<SimulatedMarket>(SimulatedMarket::defaultListing(), market);
+    installSimulatedMarket(server, simulated);
+    installCompanyData(server, simulated);
     reportFailedPorts(server, onePort);
     QStringList http;
     for (const quint16 port : server.httpPorts())

@@ -176,6 +176,15 @@ inline constexpr QColor receiverChip(250, 250, 250);
 inline constexpr QColor receiverChipBorder(200, 200, 200);
 inline constexpr QColor emptySlotBorder(170, 170, 170);
 
+// ---- company data of a stock ----------------------------------------------------------------------
+inline constexpr QColor f10Background = black;
+inline constexpr QColor f10Title = white;         // headlines, names, values
+inline constexpr QColor f10Caption(150, 150, 150); // dates, captions beside the values
+inline constexpr QColor f10Separator(48, 48, 48);
+// A tapped article row: (45, 92, 114) at 0.9.
+inline constexpr QColor f10RowSelection = rgbF(45 / 255.0f, 92 / 255.0f, 114 / 255.0f, 0.9f);
+inline constexpr QColor f10SegmentTint = accent;
+
 } // namespace colors
 
 namespace metrics {
