@@ -158,7 +158,8 @@ QVariantList CompanyData::articles(const QString &fullcode, int type, const QStr
         QString title = specialTitle(i, e->jc, type);
         if (title.isEmpty()) {
             const QStringList &titles = type == 0 ? kNewsTitles : type == 1 ? kPlacardTitles : kReportTitles;
-            const QString &pattern = pick(titles, h);
+            // Neighbouring items never share a headline: the patterns rotate from a point of the code's.
+            const QString &pattern = titles.at(qsizetype((quint64(i) * 3 + key % 97) % quint64(titles.size())));
             title = pattern.contains(QLatin1String("%2")) ? pattern.arg(e->jc, fixed(1.0 + 40.0 * unit(h >> 7), 1))
                                                           : pattern.arg(e->jc);
         }
@@ -257,7 +258,8 @@ std::optional<QVariantMap> CompanyData::profile(const QString &fullcode) const
     const QDate listed = QDate(1992 + int(h % 22), 1 + int((h >> 5) % 12), 1 + int((h >> 9) % 28));
     return QVariantMap{
         {QStringLiteral("companyName"), e->jc + QStringLiteral("股份有限公司")},
-        {QStringLiteral("businessScope"), pick(scopes, h >> 3)},
+        {QStringLiteral("businessScope"), e->jc.contains(QStringLiteral("银行")) ? scopes.first()
+                                                                                : scopes.at(1 + qsizetype((h >> 3) % 4))},
         {QStringLiteral("totalCapital"), fixed(q->totalShares / 10000.0, 2)},
         {QStringLiteral("currCapital"), fixed(q->floatShares / 10000.0, 2)},
         {QStringLiteral("companyBefname"), former},
@@ -345,9 +347,9 @@ QVariantList CompanyData::dividends(const QString &fullcode) const
     }
     QVariantList list;
     for (const Event &ev : events.mid(0, 10)) {
-        QString plan = QStringLiteral("10派%1元(含税)").arg(fixed(ev.fenHong, 2));
-        if (ev.songGu > 0)
-            plan += QStringLiteral("送%1股").arg(ev.songGu, 0, 'f', 0);
+        const QString plan = ev.songGu > 0
+            ? QStringLiteral("10送%1股派%2元").arg(QString::number(ev.songGu, 'f', 0), fixed(ev.fenHong, 2))
+            : QStringLiteral("10派%1元(含税)").arg(fixed(ev.fenHong, 2));
         list.append(QVariantMap{{QStringLiteral("placardDate"), day(weekdayOnOrBefore(ev.exDate.addDays(-14)))},
                                 {QStringLiteral("plan"), plan},
                                 {QStringLiteral("recordDate"), day(weekdayOnOrBefore(ev.exDate.addDays(-1)))}});
@@ -391,7 +393,7 @@ QVariantList CompanyData::holders(const QString &fullcode, bool circulating) con
                                 {QStringLiteral("holdAmount"), fixed(std::round(capital * stake / 100.0), 0)},
                                 {QStringLiteral("stake"), fixed(stake, 2) + QLatin1Char('%')},
                                 {QStringLiteral("sort"), i + 1}});
-        stake *= 0.35 + 0.4 * unit(h);
+        stake *= 0.5 + 0.35 * unit(h);
     }
     return list;
 }

@@ -24,7 +24,9 @@ F10FactCell::F10FactCell(const QString &identifier, const QList<Column> &columns
         font.setPixelSize(13);
         label->setFont(font);
         QPalette pal = label->palette();
-        pal.setColor(QPalette::WindowText, tag == 1 ? ui::colors::f10Title : ui::colors::f10Caption);
+        // Inside a scroll area a label draws in the Text role: both roles carry the colour.
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text})
+            pal.setColor(role, tag == 1 ? ui::colors::f10Title : ui::colors::f10Caption);
         label->setPalette(pal);
         label->setGeometry(c.x, 0, c.width, RowHeight);
         m_labels << label;

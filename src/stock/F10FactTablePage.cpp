@@ -50,7 +50,9 @@ F10FactTablePage::F10FactTablePage(QuotationHttpResultDelegate *delegate, const 
         font.setPixelSize(12);
         caption->setFont(font);
         QPalette pal = caption->palette();
-        pal.setColor(QPalette::WindowText, ui::colors::gridTitleText);
+        // Inside a scroll area a label draws in the Text role: both roles carry the colour.
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text})
+            pal.setColor(role, ui::colors::gridTitleText);
         caption->setPalette(pal);
     }
     top += kHeaderHeight;

@@ -18,7 +18,9 @@ inline QLabel *label(QWidget *parent, const QRect &frame, int pixelSize, const Q
     font.setPixelSize(pixelSize);
     l->setFont(font);
     QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
+    // Inside a scroll area a label draws in the Text role: both roles carry the colour.
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text})
+        pal.setColor(role, color);
     l->setPalette(pal);
     if (!objectName.isEmpty())
         l->setObjectName(objectName);

@@ -17,7 +17,9 @@ QLabel *makeLabel(QWidget *parent, int pointSize, const QColor &color, int tag)
     font.setPixelSize(pointSize);
     label->setFont(font);
     QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
+    // Inside a scroll area a label draws in the Text role: both roles carry the colour.
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text})
+        pal.setColor(role, color);
     label->setPalette(pal);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;

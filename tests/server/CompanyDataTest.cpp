@@ -82,6 +82,13 @@ TEST(CompanyData, ListsComeTwentyAPageUntilAnEmptyList)
         }
         EXPECT_EQ(ids.size(), c.pageSizes.at(0) + c.pageSizes.value(1) + c.pageSizes.value(2));
     }
+    // Neighbouring headlines differ.
+    for (int type : {0, 1, 2}) {
+        const QVariantList all = data.articles("sh600000", type, kBase);
+        const char *key = type == 0 ? "newsTitle" : type == 1 ? "placardTitle" : "reportTitle";
+        for (int i = 1; i < all.size(); ++i)
+            EXPECT_NE(all.at(i).toMap().value(key), all.at(i - 1).toMap().value(key)) << type << " " << i;
+    }
     // The keys of each source.
     const QVariantMap news = data.articles("sh600000", 0, kBase).first().toMap();
     for (const char *key : {"newsTitle", "mediaName", "newsTime", "newsContent"})
@@ -126,7 +133,8 @@ TEST(CompanyData, ObjectsAgreeWithTheMarket)
         const QVariantMap d = v.toMap();
         EXPECT_LT(d.value("recordDate").toString(), previous) << "newest first";
         EXPECT_LE(d.value("placardDate").toString(), d.value("recordDate").toString());
-        EXPECT_TRUE(d.value("plan").toString().startsWith(QStringLiteral("10派")));
+        EXPECT_TRUE(d.value("plan").toString().startsWith(QStringLiteral("10"))) << d.value("plan").toString().toStdString();
+        EXPECT_TRUE(d.value("plan").toString().contains(QStringLiteral("派")));
         previous = d.value("recordDate").toString();
     }
     for (bool circulating : {false, true}) {

@@ -114,7 +114,7 @@ TEST_F(F10FactPagesTest, DividendsOnceForAStock)
     page.show();
     ASSERT_TRUE(load(page, reports, "sh600000"));
     ASSERT_EQ(page.dividendArray().size(), 10);
-    EXPECT_TRUE(page.dividendArray().first().plan.startsWith(QStringLiteral("10派")));
+    EXPECT_TRUE(page.dividendArray().first().plan.contains(QStringLiteral("派")));
     EXPECT_EQ(cellText(page.tableView(), 0, 2), page.dividendArray().first().plan);
     page.getCompanyDividend("sh600000");
     qmxtest::wait(100);
