@@ -2,6 +2,7 @@
 // one frame is a scroll step (the content offset moves, the rows are laid out again, reused cells
 // refilled) and a synchronous repaint of the list. Steps: a slow drag (3 points), one row (60) and
 // a flick frame (300). Target: 4 ms a frame or less.
+#include "platform/TableViewCell.h"
 #include "stock/F10ArticleListView.h"
 
 #include <QApplication>
