@@ -16,6 +16,7 @@
 #include "AccountStore.h"
 #include "CommandLine.h"
 #include "IgnoredSettings.h"
+#include "CompanyData.h"
 #include "MarketRoutes.h"
 #include "OperationCatalog.h"
 #include "SimulatedMarket.h"
@@ -137,7 +138,9 @@ int main(int argc, char **argv)
             say(QStringLiteral("the stand-in server did not start: %1").arg(standin->errorString()));
             return 1;
         }
-        installSimulatedMarket(*standin, std::make_shared<SimulatedMarket>());
+        const auto market = std::make_shared<SimulatedMarket>();
+        installSimulatedMarket(*standin, market);
+        installCompanyData(*standin, market);
         installVoiceFileStore(*standin);
         BaseUrls::setCurrent(BaseUrls::singleServer(QStringLiteral("127.0.0.1"), standin->httpPort(),
                                                     standin->quotePort(), standin->gamePort()));

@@ -10,6 +10,7 @@
 // and exit status 2; one it cannot serve (no HTTP port, or a socket port, could be opened) with
 // the reason and exit status 1.
 #include "AccountStore.h"
+#include "CompanyData.h"
 #include "MarketRoutes.h"
 #include "OperationCatalog.h"
 #include "SimulatedMarket.h"
@@ -112,7 +113,9 @@ int main(int argc, char **argv)
         say(server.errorString() + QStringLiteral("; nothing served"));
         return 1;
     }
-    installSimulatedMarket(server, std::make_shared<SimulatedMarket>(SimulatedMarket::defaultListing(), market));
+    const auto simulated = std::make_shared<SimulatedMarket>(SimulatedMarket::defaultListing(), market);
+    installSimulatedMarket(server, simulated);
+    installCompanyData(server, simulated);
     installVoiceFileStore(server);
     reportFailedPorts(server, onePort);
     QStringList http;

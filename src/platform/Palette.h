@@ -267,6 +267,15 @@ inline constexpr QColor keyboardExplainBackground(30, 30, 30);
 inline constexpr QColor keyboardExplainSeparator(64, 64, 64);
 inline constexpr QColor keyboardExplainText = white;
 
+// ---- company data of a stock ----------------------------------------------------------------------
+inline constexpr QColor f10Background = black;
+inline constexpr QColor f10Title = white;         // headlines, names, values
+inline constexpr QColor f10Caption(150, 150, 150); // dates, captions beside the values
+inline constexpr QColor f10Separator(48, 48, 48);
+// A tapped article row: (45, 92, 114) at 0.9.
+inline constexpr QColor f10RowSelection = rgbF(45 / 255.0f, 92 / 255.0f, 114 / 255.0f, 0.9f);
+inline constexpr QColor f10SegmentTint = accent;
+
 } // namespace colors
 
 namespace metrics {

@@ -1,8 +1,7 @@
 #pragma once
 
 #include <QString>
-
-class QVariant;
+#include <QVariantMap>
 
 // How the quote pages and charts report to the screen that holds them: the holder shows and
 // hides its progress display on the start, finish and failure reports and opens what a page's
@@ -24,7 +23,9 @@ public:
     // `error` is empty when the request ended without an error of its own (an answer that said no).
     virtual void quotationHttpFaild(int /*reporter*/, const QString & /*error*/) {}
     virtual void quotationDetailOnClick() {}
-    virtual void quotationTableViewCellOnClick(int /*section*/, int /*number*/) {}
+    // A row of a page was tapped: what the next screen needs, and the page's number (the
+    // company-data article lists: 0 news, 1 announcements, 2 reports).
+    virtual void quotationTableViewCellOnClick(const QVariantMap & /*params*/, int /*number*/) {}
     virtual void quotationShowToast(const QString & /*text*/) {}
     virtual void quotationShowToastCenter(const QString & /*text*/) {}
 };

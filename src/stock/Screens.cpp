@@ -1,10 +1,11 @@
 #include "stock/Screens.h"
 
 #include "platform/ScreenRegistry.h"
+#include "stock/F10PageViewController.h"
 
 void registerStockScreens(ui::ScreenRegistry &registry)
 {
     // The charts of this library are views that the stock pages embed; the screens that hold them
     // register here as they arrive.
-    (void)registry;
+    registry.add<F10PageViewController>(QStringLiteral("F10PageViewController"));
 }

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "core/QMXBaseParserJson.h"
+#include "stock/CompanyStockholder.h"
+
+// Reads one object into a CompanyStockholder: every field with the never-failing getters (an absent key reads
+// as the empty text or 0; an object that is not a map reads as an empty one). Keeps nothing between
+// calls, so one parser serves a whole list.
+class CompanyStockholderParser : public QMXBaseParserJson {
+public:
+    CompanyStockholder parser(const QVariant &json);
+};
