@@ -4,6 +4,7 @@
 // crosshair move.
 // Targets: a redraw within 8 ms in both windows; a pan step and a crosshair move within 4 ms.
 #include "stock/NewKLineView.h"
+#include "support/DailyBars.h"
 
 #include <QApplication>
 #include <QDate>
@@ -11,7 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <random>
 
 namespace {
 
@@ -19,30 +19,7 @@ constexpr int kBars = 2000;
 
 QList<KLine> dailyBars()
 {
-    QList<KLine> out;
-    out.reserve(kBars);
-    std::mt19937 rng(20150105);
-    std::normal_distribution<float> step(0.0f, 0.02f);
-    std::uniform_real_distribution<float> range(0.0f, 0.03f);
-    std::uniform_int_distribution<qint64> volume(100000, 90000000);
-    QDate day(2007, 1, 1);
-    float close = 10.0f;
-    while (out.size() < kBars) {
-        day = day.addDays(1);
-        if (day.dayOfWeek() > 5)
-            continue;
-        KLine b;
-        b.stockdate = qint64(day.year()) * 10000 + day.month() * 100 + day.day();
-        b.todayopen = close;
-        close = std::max(0.5f, close * (1.0f + step(rng)));
-        b.realprice = close;
-        b.maximum = std::max(b.todayopen, close) * (1.0f + range(rng));
-        b.minimum = std::min(b.todayopen, close) * (1.0f - range(rng));
-        b.volume = volume(rng);
-        b.fullcode = QStringLiteral("sh600000");
-        out.append(b);
-    }
-    return out;
+    return bench::randomWalkDailyBars(kBars, QDate(2007, 1, 1), QStringLiteral("sh600000"));
 }
 
 std::unique_ptr<NewKLineView> loadedChart(bool allOnScreen)

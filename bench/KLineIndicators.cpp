@@ -3,45 +3,17 @@
 // its own and all of them together as calculationRate() computes them for a fresh load.
 // Target: all four together within 5 ms.
 #include "stock/KLineSeries.h"
-
-#include <QDate>
+#include "support/DailyBars.h"
 
 #include <benchmark/benchmark.h>
-
-#include <random>
 
 namespace {
 
 constexpr int kBars = 50000;
 
-// A seeded random walk of weekday bars, so every run measures the same series.
 const QList<KLine> &dailyBars()
 {
-    static const QList<KLine> bars = [] {
-        QList<KLine> out;
-        out.reserve(kBars);
-        std::mt19937 rng(20150105);
-        std::normal_distribution<float> step(0.0f, 0.02f);
-        std::uniform_real_distribution<float> range(0.0f, 0.03f);
-        std::uniform_int_distribution<qint64> volume(100000, 90000000);
-        QDate day(1850, 1, 1);
-        float close = 10.0f;
-        while (out.size() < kBars) {
-            day = day.addDays(1);
-            if (day.dayOfWeek() > 5)
-                continue;
-            KLine b;
-            b.stockdate = qint64(day.year()) * 10000 + day.month() * 100 + day.day();
-            b.todayopen = close;
-            close = std::max(0.5f, close * (1.0f + step(rng)));
-            b.realprice = close;
-            b.maximum = std::max(b.todayopen, close) * (1.0f + range(rng));
-            b.minimum = std::min(b.todayopen, close) * (1.0f - range(rng));
-            b.volume = volume(rng);
-            out.append(b);
-        }
-        return out;
-    }();
+    static const QList<KLine> bars = bench::randomWalkDailyBars(kBars, QDate(1850, 1, 1));
     return bars;
 }
 
