@@ -72,6 +72,8 @@ public:
     virtual void chatPushUpdate() {}
     // The home screen: the push token is known now.
     virtual void uploadPushToken() {}
+    // The signed-in user's profile was edited and saved: screens that show it take the new one.
+    virtual void userInfoChanged(const QMXUser &user) { Q_UNUSED(user) }
 
     // ---- swipe-back properties ----
     bool canDragBack() const { return m_canDragBack; }

@@ -7,6 +7,7 @@
 #include "platform/SmsComposer.h"
 #include "platform/SocialApps.h"
 #include "platform/Speech.h"
+#include "platform/UrlOpener.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -29,6 +30,7 @@ struct Registry {
     std::unique_ptr<SocialApp> weChat;
     std::unique_ptr<SocialApp> qq;
     std::unique_ptr<SocialApp> weibo;
+    std::unique_ptr<UrlOpener> urlOpener;
     bool cleanupRegistered = false;
 };
 
@@ -52,6 +54,7 @@ void destroyAll()
     r.weChat.reset();
     r.qq.reset();
     r.weibo.reset();
+    r.urlOpener.reset();
     r.cleanupRegistered = false;
 }
 
@@ -135,6 +138,11 @@ SocialApp &Services::weibo()
     return get(&Registry::weibo, [] { return std::make_unique<DesktopSocialApp>(SocialAppKind::Weibo); });
 }
 
+UrlOpener &Services::urlOpener()
+{
+    return get(&Registry::urlOpener, [] { return std::make_unique<DesktopUrlOpener>(); });
+}
+
 void Services::setAnalytics(std::unique_ptr<Analytics> s) { install(&Registry::analytics, std::move(s)); }
 void Services::setRemoteNotifications(std::unique_ptr<RemoteNotifications> s)
 {
@@ -147,6 +155,7 @@ void Services::setSmsComposer(std::unique_ptr<SmsComposer> s) { install(&Registr
 void Services::setWeChat(std::unique_ptr<SocialApp> s) { install(&Registry::weChat, std::move(s)); }
 void Services::setQQ(std::unique_ptr<SocialApp> s) { install(&Registry::qq, std::move(s)); }
 void Services::setWeibo(std::unique_ptr<SocialApp> s) { install(&Registry::weibo, std::move(s)); }
+void Services::setUrlOpener(std::unique_ptr<UrlOpener> s) { install(&Registry::urlOpener, std::move(s)); }
 
 void Services::reset()
 {
@@ -159,6 +168,7 @@ void Services::reset()
     setWeChat(nullptr);
     setQQ(nullptr);
     setWeibo(nullptr);
+    setUrlOpener(nullptr);
 }
 
 void callLater(const QObject *context, std::function<void()> fn)

@@ -14,6 +14,7 @@ class RemoteNotifications;
 class SmsComposer;
 class SocialApp;
 class Speech;
+class UrlOpener;
 
 // The device services of the process. Each is created on first use with its desktop
 // implementation; tests install their own (TestAddressBook, TestAnalytics, ...) before the code
@@ -30,6 +31,7 @@ public:
     static SocialApp &weChat();
     static SocialApp &qq();
     static SocialApp &weibo();
+    static UrlOpener &urlOpener();
 
     // Installing a service replaces (and destroys) the one in use; null goes back to the
     // desktop one at the next use. Callers must not keep references across a replacement.
@@ -42,6 +44,7 @@ public:
     static void setWeChat(std::unique_ptr<SocialApp> service);
     static void setQQ(std::unique_ptr<SocialApp> service);
     static void setWeibo(std::unique_ptr<SocialApp> service);
+    static void setUrlOpener(std::unique_ptr<UrlOpener> service);
 
     // Drops every installed service (the next use creates the desktop ones).
     static void reset();

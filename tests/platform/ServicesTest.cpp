@@ -7,6 +7,7 @@
 #include "platform/SmsComposer.h"
 #include "platform/SocialApps.h"
 #include "platform/Speech.h"
+#include "platform/UrlOpener.h"
 #include "support/WidgetHelpers.h"
 
 #include <gtest/gtest.h>
@@ -28,8 +29,27 @@ TEST(Services, DesktopImplementationsByDefault)
     EXPECT_EQ(Services::weChat().kind(), SocialAppKind::WeChat);
     EXPECT_EQ(Services::qq().kind(), SocialAppKind::QQ);
     EXPECT_EQ(Services::weibo().kind(), SocialAppKind::Weibo);
+    EXPECT_NE(dynamic_cast<DesktopUrlOpener *>(&Services::urlOpener()), nullptr);
     // The same object on every use.
     EXPECT_EQ(&Services::addressBook(), &Services::addressBook());
+}
+
+TEST(Services, UrlOpenerChecksLinksAndTheTestOneRecords)
+{
+    DesktopUrlOpener desktop;
+    EXPECT_FALSE(desktop.canOpenUrl(QUrl()));
+    EXPECT_FALSE(desktop.canOpenUrl(QUrl("no-scheme")));
+    EXPECT_FALSE(desktop.openUrl(QUrl()));
+
+    auto opener = std::make_unique<TestUrlOpener>();
+    TestUrlOpener *openerPtr = opener.get();
+    Services::setUrlOpener(std::move(opener));
+    EXPECT_TRUE(Services::urlOpener().openUrl(QUrl("https://example.com/a?b=1")));
+    openerPtr->setResult(false);
+    EXPECT_FALSE(Services::urlOpener().openUrl(QUrl("http://example.com/")));
+    EXPECT_EQ(openerPtr->opened(), QList<QUrl>({QUrl("https://example.com/a?b=1"), QUrl("http://example.com/")}));
+    Services::reset();
+    EXPECT_NE(dynamic_cast<DesktopUrlOpener *>(&Services::urlOpener()), nullptr);
 }
 
 TEST(Services, InstalledTestServicesAreUsedUntilReset)
