@@ -1,5 +1,6 @@
 #include "platform/TableViewCell.h"
 
+#include "platform/Fonts.h"
 #include "platform/Palette.h"
 
 #include <QCoreApplication>
@@ -18,14 +19,6 @@ constexpr int accessoryAreaWidth = 33;
 constexpr int value2ColumnWidth = 67;
 constexpr int labelGap = 6;
 constexpr double deleteSlideSeconds = 0.2;
-
-QFont pixelFont(int px, bool bold = false)
-{
-    QFont f;
-    f.setPixelSize(px);
-    f.setBold(bold);
-    return f;
-}
 
 QLabel *makeLabel(QWidget *parent, const QFont &font, const QColor &color, Qt::Alignment align)
 {
@@ -59,7 +52,7 @@ QLabel *TableViewCell::textLabel()
 {
     if (!m_textLabel) {
         const bool value2 = m_style == Style::Value2;
-        m_textLabel = makeLabel(m_contentView, value2 ? pixelFont(12, true) : pixelFont(17),
+        m_textLabel = makeLabel(m_contentView, value2 ? ui::systemFont(12, true) : ui::systemFont(17),
                                 value2 ? colors::cellValue2Text : colors::textPrimary,
                                 (value2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         m_textLabel->setObjectName(QStringLiteral("textLabel"));
@@ -73,16 +66,16 @@ QLabel *TableViewCell::detailTextLabel()
     if (m_style == Style::Default)
         return nullptr;
     if (!m_detailTextLabel) {
-        QFont font = pixelFont(17);
+        QFont font = ui::systemFont(17);
         QColor color = colors::cellDetailText;
         Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
         if (m_style == Style::Subtitle) {
-            font = pixelFont(12);
+            font = ui::systemFont(12);
             color = colors::textSecondary;
         } else if (m_style == Style::Value1) {
             align = Qt::AlignRight | Qt::AlignVCenter;
         } else {
-            font = pixelFont(15);
+            font = ui::systemFont(15);
             color = colors::textPrimary;
         }
         m_detailTextLabel = makeLabel(m_contentView, font, color, align);
@@ -189,7 +182,7 @@ void TableViewCell::ensureDeleteButton()
     m_deleteButton = new QPushButton(this);
     m_deleteButton->setObjectName(QStringLiteral("deleteConfirmationButton"));
     m_deleteButton->setFocusPolicy(Qt::NoFocus);
-    m_deleteButton->setFont(pixelFont(15));
+    m_deleteButton->setFont(ui::systemFont(15));
     m_deleteButton->setStyleSheet(
         QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; }"
                        "QPushButton:pressed { background-color: %3; }")

@@ -2,6 +2,7 @@
 
 #include "core/CommonUtil.h"
 #include "core/QMXBaseParserJson.h"
+#include "platform/Fonts.h"
 #include "platform/Gestures.h"
 #include "platform/Palette.h"
 #include "stock/NewKLineView.h"
@@ -26,14 +27,6 @@ const QColor kShadeBottom(21, 19, 19, 230);
 const QColor kBandText(153, 153, 153);
 const QColor kVolumeBars(37, 74, 91);
 const QColor kPriceBox(100, 100, 100);
-
-QFont systemFont(double size, bool bold = false)
-{
-    QFont font = QApplication::font();
-    font.setPixelSize(std::max(1, int(std::lround(size))));
-    font.setBold(bold);
-    return font;
-}
 
 // The height of a text as the labels measure it: laid out within `width` x `height` points.
 double measuredHeight(const QFont &font, const QString &text, double height)
@@ -435,7 +428,7 @@ void BaseShareTimeView::createShareTimeCoordinate(QPainter &painter)
 
 void BaseShareTimeView::drawTextOnLeftMaxAndYesAndMin(QPainter &painter)
 {
-    const QFont font = systemFont(m_sizeFont);
+    const QFont font = ui::systemFont(m_sizeFont);
     painter.setFont(font);
     painter.setPen(kBandText);
     const QString top = QString::asprintf("%.2f", finiteOr(m_maxValue, 0));
@@ -449,7 +442,7 @@ void BaseShareTimeView::drawTextOnLeftMaxAndYesAndMin(QPainter &painter)
 
 void BaseShareTimeView::drawTextOnRightTopAndBottom(QPainter &painter)
 {
-    const QFont font = systemFont(m_sizeFont);
+    const QFont font = ui::systemFont(m_sizeFont);
     painter.setFont(font);
     const bool noClose = !(m_yesValue > 0);
     const QString text = bandRateText();
@@ -493,7 +486,7 @@ void BaseShareTimeView::drawWhiteLine(QPainter &painter)
 double BaseShareTimeView::drawLeftPrice(QPainter &painter)
 {
     const ShareTimeData &p = *m_showData;
-    const QFont font = systemFont(12, true);
+    const QFont font = ui::systemFont(12, true);
     const QString price = CommonUtil::keeepDecimalPlaces(int(m_decimalPlaces), p.miData);
     const QString rate = QString::asprintf("%.2f%%", finiteOr(p.rate, 0));
     const double priceHeight = measuredHeight(font, price, 15);
@@ -524,7 +517,7 @@ double BaseShareTimeView::drawBottomDate(QPainter &painter)
     const ShareTimeData &p = *m_showData;
     if (p.time.size() != 4)
         return 0;
-    const QFont font = systemFont(12, true);
+    const QFont font = ui::systemFont(12, true);
     const QString label = p.time.left(2) + QLatin1Char(':') + p.time.right(2);
     const double h = measuredHeight(font, label, 15);
     const double labelWidth = measuredWidth(font, label);

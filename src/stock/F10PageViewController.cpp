@@ -1,6 +1,7 @@
 #include "stock/F10PageViewController.h"
 
 #include "core/QMXBaseTitleView.h"
+#include "platform/Fonts.h"
 #include "platform/Palette.h"
 #include "stock/F10Page.h"
 
@@ -10,14 +11,6 @@
 namespace {
 
 constexpr int kMenuHeight = 49;
-
-QFont pixelFont(int pixels, bool bold = false)
-{
-    QFont font;
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 } // namespace
 
@@ -33,7 +26,7 @@ F10PageViewController::F10PageViewController(QWidget *parent) : QMXBaseViewContr
     title->setGeometry(0, 0, ui::metrics::screenWidth, ui::metrics::titleBarHeight);
     auto *caption = new QLabel(title);
     caption->setObjectName(QStringLiteral("titleCaption"));
-    caption->setFont(pixelFont(18, true));
+    caption->setFont(ui::systemFont(18, true));
     caption->setAlignment(Qt::AlignCenter);
     QPalette captionPalette = caption->palette();
     captionPalette.setColor(QPalette::WindowText, ui::colors::textOnDark);
@@ -43,7 +36,7 @@ F10PageViewController::F10PageViewController(QWidget *parent) : QMXBaseViewContr
     auto *back = new QPushButton(QStringLiteral("返回"), title);
     back->setObjectName(QStringLiteral("backButton"));
     back->setGeometry(0, ui::metrics::statusBarHeight, 64, ui::metrics::navigationBarHeight);
-    back->setFont(pixelFont(16));
+    back->setFont(ui::systemFont(16));
     back->setFlat(true);
     back->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:transparent;border:none;}"
                                        "QPushButton:pressed{color:%2;}")
@@ -65,7 +58,7 @@ F10PageViewController::F10PageViewController(QWidget *parent) : QMXBaseViewContr
         entry->setObjectName(QStringLiteral("f10Menu%1").arg(i));
         entry->setCheckable(true);
         entry->setGeometry(i * entryWidth, 0, entryWidth, kMenuHeight);
-        entry->setFont(pixelFont(14));
+        entry->setFont(ui::systemFont(14));
         entry->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:transparent;border:none;}"
                                             "QPushButton:checked{color:%2;border-bottom:2px solid %2;}")
                                  .arg(ui::colors::css(ui::colors::gridTitleText), ui::colors::css(ui::colors::accent)));

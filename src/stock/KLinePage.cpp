@@ -5,6 +5,7 @@
 #include "market/KLine.h"
 #include "platform/AlertView.h"
 #include "platform/Animation.h"
+#include "platform/Fonts.h"
 #include "platform/Palette.h"
 #include "platform/ScrollView.h"
 #include "platform/View.h"
@@ -23,14 +24,6 @@ constexpr double kButtonRestingAlpha = 0.5;
 constexpr double kFadeSeconds = 0.25;
 constexpr int kPageHeaderHeight = 58;
 
-QFont systemFont(int size, bool bold = false)
-{
-    QFont font = QApplication::font();
-    font.setPixelSize(size);
-    font.setBold(bold);
-    return font;
-}
-
 void setColor(QLabel *label, const QColor &color)
 {
     if (label)
@@ -43,7 +36,7 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QRect &frame, int 
     auto *label = new QLabel(parent);
     label->setObjectName(name);
     label->setGeometry(frame);
-    label->setFont(systemFont(fontSize, bold));
+    label->setFont(ui::systemFont(fontSize, bold));
     label->setAlignment(alignment);
     setColor(label, ui::colors::white);
     return label;
@@ -232,7 +225,7 @@ void KLinePage::styleButtons()
                                     + QStringLiteral("QPushButton:checked { background: %1; }")
                                           .arg(ui::colors::css(kButtonBackground)));
     for (QPushButton *button : {m_btnCycle, m_btnRestoration}) {
-        button->setFont(systemFont(12));
+        button->setFont(ui::systemFont(12));
         button->setFocusPolicy(Qt::NoFocus);
         ui::setAlpha(button, kButtonRestingAlpha);
     }

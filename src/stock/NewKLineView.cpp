@@ -2,6 +2,7 @@
 
 #include "core/CommonUtil.h"
 #include "core/VeDateUtil.h"
+#include "platform/Fonts.h"
 #include "platform/Gestures.h"
 #include "platform/Palette.h"
 #include "platform/ProgressHud.h"
@@ -30,14 +31,6 @@ QColor label() { return ui::colors::chartLabel; }
 } // namespace klinecolors
 
 namespace {
-
-QFont systemFont(int size, bool bold = false)
-{
-    QFont font = QApplication::font();
-    font.setPixelSize(size);
-    font.setBold(bold);
-    return font;
-}
 
 bool finite(float v) { return std::isfinite(v); }
 
@@ -200,7 +193,7 @@ void NewKLineView::setIsShowKLineParameters(bool show)
     m_btnParameter = new QPushButton(this);
     m_btnParameter->setObjectName(QStringLiteral("btnParameter"));
     m_btnParameter->resize(40, 20);
-    m_btnParameter->setFont(systemFont(12));
+    m_btnParameter->setFont(ui::systemFont(12));
     // The tap on the lower area switches the indicator; the button only names it.
     m_btnParameter->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_btnParameter->setFocusPolicy(Qt::NoFocus);
@@ -235,7 +228,7 @@ void NewKLineView::frameChange()
     m_chartWidth = width();
     m_chartHeight = height();
     if (!m_hasVolumeTextFont) {
-        m_volumeTextFont = systemFont(13);
+        m_volumeTextFont = ui::systemFont(13);
         m_hasVolumeTextFont = true;
     }
     m_volumeTextHeight = m_volumeTextHeight > 0 ? int(QFontMetricsF(m_volumeTextFont).height()) : 0;
@@ -947,7 +940,7 @@ void NewKLineView::drawLowerArea(const KLineCoordinate *previous, const KLineCoo
 void NewKLineView::drawPriceTexts(QPainter &painter)
 {
     using namespace klinecolors;
-    const QFont font = systemFont(12, true);
+    const QFont font = ui::systemFont(12, true);
     painter.setFont(font);
     const int places = m_series.decimalPlaces();
     const float max = m_extremes.klineMaxValue;
@@ -966,7 +959,7 @@ void NewKLineView::drawVolumeTextWithVolumeType(QPainter &painter, bool isClean)
 {
     if (!m_isDrawVolumeText)
         return;
-    const QFont font = m_hasVolumeTextFont ? m_volumeTextFont : systemFont(13);
+    const QFont font = m_hasVolumeTextFont ? m_volumeTextFont : ui::systemFont(13);
     const QFontMetricsF metrics(font);
     painter.setFont(font);
     // One line at a line-height multiple of 1.5, its top half a line above the price area's
@@ -985,7 +978,7 @@ void NewKLineView::drawVolumeTextWithVolumeType(QPainter &painter, bool isClean)
 
 void NewKLineView::drawLeftAndRightDate(QPainter &painter)
 {
-    const QFont font = systemFont(12, true);
+    const QFont font = ui::systemFont(12, true);
     const QFontMetricsF metrics(font);
     painter.setFont(font);
     painter.setPen(Qt::white);
@@ -1030,7 +1023,7 @@ void NewKLineView::drawLeftAndRightDate(QPainter &painter)
 
 void NewKLineView::drawWhiteLine(QPainter &painter)
 {
-    const QFont font = systemFont(12, true);
+    const QFont font = ui::systemFont(12, true);
     const QFontMetricsF metrics(font);
     const double y = std::clamp(m_downPoint.y(), 1.0, std::max(1.0, double(m_klineHeight)));
     const double yPrice = std::clamp(y, 0.0, double(m_klineHeight));
@@ -1070,7 +1063,7 @@ void NewKLineView::drawWhiteLine(QPainter &painter)
 void NewKLineView::drawRightPullAddMoreText(QPainter &painter)
 {
     const QString text = m_rightPullType == 2 ? QStringLiteral("松手加载") : QStringLiteral("加载数据");
-    const QFont font = systemFont(15);
+    const QFont font = ui::systemFont(15);
     const QFontMetricsF metrics(font);
     painter.setFont(font);
     painter.setPen(Qt::white);

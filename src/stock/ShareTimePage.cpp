@@ -7,6 +7,7 @@
 #include "net/QMXBaseSocket.h"
 #include "net/QMXHttpError.h"
 #include "net/QMXStockManager.h"
+#include "platform/Fonts.h"
 #include "platform/Gestures.h"
 #include "platform/Palette.h"
 #include "platform/View.h"
@@ -20,21 +21,13 @@ namespace {
 const QColor kCaption(153, 153, 153);
 const QColor kSeparator(50, 50, 50);
 
-QFont systemFont(int size, bool bold = false)
-{
-    QFont font = QApplication::font();
-    font.setPixelSize(size);
-    font.setBold(bold);
-    return font;
-}
-
 QLabel *makeLabel(QWidget *parent, const QString &name, const QRect &frame, int fontSize,
                   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter, bool bold = false)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
     label->setGeometry(frame);
-    label->setFont(systemFont(fontSize, bold));
+    label->setFont(ui::systemFont(fontSize, bold));
     label->setAlignment(alignment);
     label->setStyleSheet(QStringLiteral("color:%1; background: transparent;").arg(ui::colors::css(ui::colors::white)));
     return label;

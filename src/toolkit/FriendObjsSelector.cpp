@@ -8,6 +8,7 @@
 #include "net/NetWorkManage.h"
 #include "platform/Animation.h"
 #include "platform/Bundle.h"
+#include "platform/Fonts.h"
 #include "platform/Palette.h"
 #include "platform/TableViewCell.h"
 #include "platform/View.h"
@@ -38,19 +39,11 @@ constexpr double kNameButtonSeconds = 0.3;
 constexpr double kDefaultAnimationSeconds = 0.2;
 constexpr int kTickSide = 24;
 
-QFont pixelFont(int pixels, bool bold)
-{
-    QFont font;
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
 QPushButton *titleButton(const QString &text, const QRect &frame, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
     button->setGeometry(frame);
-    button->setFont(pixelFont(16, false));
+    button->setFont(ui::systemFont(16, false));
     button->setFlat(true);
     button->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:transparent;border:none;}"
                                          "QPushButton:pressed{color:%2;}")
@@ -137,7 +130,7 @@ void FriendObjsSelector::buildLayout()
     title->setGeometry(0, 0, 320, kTitleBarHeight);
     m_titleBar = title;
     auto *caption = new QLabel(QStringLiteral("选择好友"), title);
-    caption->setFont(pixelFont(18, true));
+    caption->setFont(ui::systemFont(18, true));
     caption->setAlignment(Qt::AlignCenter);
     QPalette pal = caption->palette();
     pal.setColor(QPalette::WindowText, ui::colors::textOnDark);
@@ -197,13 +190,13 @@ QWidget *FriendObjsSelector::buildRefreshHeader()
     header->setBackgroundRole(QPalette::Window);
 
     auto *hint = new QLabel(QStringLiteral("好友列表不完整？刷新一下"), header);
-    hint->setFont(pixelFont(13, false));
+    hint->setFont(ui::systemFont(13, false));
     hint->setGeometry(15, 0, 200, 50);
 
     auto *refresh = new QPushButton(QStringLiteral("刷新"), header);
     ui::setTag(refresh, RefreshButtonTag);
     refresh->setGeometry(222, 10, 66, 30);
-    refresh->setFont(pixelFont(14, false));
+    refresh->setFont(ui::systemFont(14, false));
     // Rounded by 5 points, as the layout asks of this button.
     refresh->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:5px;}"
                                           "QPushButton:pressed{background:%3;}")
@@ -226,7 +219,7 @@ QWidget *FriendObjsSelector::buildTableFooter()
         auto *button = new QPushButton(text, footer);
         button->setObjectName(name);
         button->setGeometry(frame);
-        button->setFont(pixelFont(14, false));
+        button->setFont(ui::systemFont(14, false));
         button->setStyleSheet(style);
         return button;
     };
@@ -252,7 +245,7 @@ ui::TableViewCell *FriendObjsSelector::makeFriendCell()
 
     auto *name = new QLabel(content);
     ui::setTag(name, NameTag);
-    name->setFont(pixelFont(16, false));
+    name->setFont(ui::systemFont(16, false));
     name->setGeometry(64, 0, 190, int(RowHeight));
 
     auto *tick = new QPushButton(content);
@@ -555,7 +548,7 @@ void FriendObjsSelector::addBtnToNameView(const FriendRef &item)
     button->setObjectName(QStringLiteral("nameButton"));
     ui::setTag(button, item->userId.toInt());
     button->setProperty("userId", item->userId);
-    const QFont font = pixelFont(15, true);
+    const QFont font = ui::systemFont(15, true);
     button->setFont(font);
     styleNameButton(button);
     // As wide as the name within 350 points, plus a margin, in whole points.

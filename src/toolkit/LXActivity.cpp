@@ -4,6 +4,7 @@
 #include "core/QMXRootNavigationController.h"
 #include "platform/Animation.h"
 #include "platform/Bundle.h"
+#include "platform/Fonts.h"
 #include "platform/Gestures.h"
 #include "platform/KeyWindow.h"
 #include "platform/NotificationCenter.h"
@@ -35,14 +36,6 @@ QFont namedFont(const QString &family, int pixelSize, bool bold)
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;
-}
-
-void setTextColor(QLabel *label, const QColor &color)
-{
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    pal.setColor(QPalette::Text, color);
-    label->setPalette(pal);
 }
 
 // A button drawn as its background picture (stretched over the button, darkened while pressed)
@@ -233,7 +226,7 @@ QLabel *LXActivity::creatTitleLabelWith(const QString &title)
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true); // at most two lines fit its height
     label->setFont(namedFont(QStringLiteral("Helvetica"), 14, true));
-    setTextColor(label, ui::colors::textSecondary);
+    ui::setTextColor(label, ui::colors::textSecondary);
     auto *shadow = new QGraphicsDropShadowEffect(label);
     shadow->setColor(ui::colors::black);
     shadow->setOffset(0, 0.1);
@@ -255,7 +248,7 @@ QLabel *LXActivity::creatShareLabelWithColumn(int row, int column)
     label->setGeometry(pixelRect(shareLabelFrame(row, column, m_isHadTitle, m_LXActivityHeight)));
     label->setAlignment(Qt::AlignCenter);
     label->setFont(namedFont(QStringLiteral("Helvetica"), 14, true));
-    setTextColor(label, ui::colors::textSecondary);
+    ui::setTextColor(label, ui::colors::textSecondary);
     return label;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/QMXRootNavigationController.h"
 #include "platform/Bundle.h"
+#include "platform/Fonts.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Palette.h"
 #include "platform/TableViewCell.h"
@@ -22,13 +23,6 @@ constexpr int IconTitleX = 40;
 constexpr int FrameWidth = 40 + 1;
 constexpr int FrameHeight = 45;
 constexpr int MaxRowsWithoutScrolling = 5;
-
-QFont systemFont(int size)
-{
-    QFont font;
-    font.setPixelSize(size);
-    return font;
-}
 
 QColor backgroundFor(int style, const QColor &current)
 {
@@ -89,7 +83,7 @@ void QMXDropdownMenu::viewDidLoad()
 
 int QMXDropdownMenu::titleWidth(const QString &title)
 {
-    return int(std::ceil(QFontMetricsF(systemFont(TitleFontSize)).horizontalAdvance(title)));
+    return int(std::ceil(QFontMetricsF(ui::systemFont(TitleFontSize)).horizontalAdvance(title)));
 }
 
 QSize QMXDropdownMenu::contentSizeFor(int widestTitle, int count, bool withIcons, const QSize &current)
@@ -204,7 +198,7 @@ ui::TableViewCell *QMXDropdownMenu::makeCell() const
     ui::setTag(image, ImageViewTag);
     auto *label = new QLabel(cell->contentView());
     ui::setTag(label, TitleLabelTag);
-    label->setFont(systemFont(TitleFontSize));
+    label->setFont(ui::systemFont(TitleFontSize));
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, ui::colors::menuText);
     pal.setColor(QPalette::Text, ui::colors::menuText); // labels in a table's viewport draw in Text

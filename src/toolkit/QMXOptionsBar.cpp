@@ -3,6 +3,7 @@
 #include "core/QMXScrollView.h"
 #include "platform/Animation.h"
 #include "platform/Bundle.h"
+#include "platform/Fonts.h"
 #include "platform/Palette.h"
 #include "platform/View.h"
 
@@ -88,15 +89,6 @@ void placeView(QWidget *view, const QRectF &frame)
 {
     view->setProperty(FrameProperty, frame);
     ui::setFrame(view, frame.toRect());
-}
-
-void setTextColor(QLabel *label, const QColor &color)
-{
-    if (!label)
-        return;
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
 }
 
 } // namespace
@@ -360,7 +352,7 @@ void QMXOptionsBar::addOptionsToScrollView()
         auto *label = new OptionLabel(content);
         label->setFont(font);
         placeView(label, labelFrame);
-        setTextColor(label, i == 0 ? m_selectOptTextColor : m_unSelectOptTextColor);
+        ui::setTextColor(label, i == 0 ? m_selectOptTextColor : m_unSelectOptTextColor);
         if (i == 0)
             m_previousLabel = label;
         ui::setTag(label, int(i + 1));
@@ -391,8 +383,8 @@ void QMXOptionsBar::moveGuideTo(QLabel *label, bool tellDelegate)
                 return;
             // A choice that overtook another one still moving leaves only one text selected.
             if (m_previousLabel && m_previousLabel != chosen)
-                setTextColor(m_previousLabel, m_unSelectOptTextColor);
-            setTextColor(chosen, m_selectOptTextColor);
+                ui::setTextColor(m_previousLabel, m_unSelectOptTextColor);
+            ui::setTextColor(chosen, m_selectOptTextColor);
             m_previousLabel = chosen;
             if (tellDelegate && m_optionsBarDelegate)
                 m_optionsBarDelegate->optionButtonClickEvent(ui::tag(chosen) - 1);
@@ -406,7 +398,7 @@ void QMXOptionsBar::optionButtonPressed(QAbstractButton *button)
     auto *label = qobject_cast<QLabel *>(optionViewWithTag(ui::tag(button) - int(m_optionsData.size())));
     if (!label || label == m_previousLabel)
         return;
-    setTextColor(m_previousLabel, m_unSelectOptTextColor);
+    ui::setTextColor(m_previousLabel, m_unSelectOptTextColor);
     moveGuideTo(label, true);
 }
 
@@ -417,7 +409,7 @@ void QMXOptionsBar::optionFromIndexInOptionsBar(qint64 index)
     auto *label = qobject_cast<QLabel *>(optionViewWithTag(int(index + 1)));
     if (!label)
         return;
-    setTextColor(m_previousLabel, m_unSelectOptTextColor);
+    ui::setTextColor(m_previousLabel, m_unSelectOptTextColor);
     m_previousLabel = label;
     moveGuideTo(label, false);
 }

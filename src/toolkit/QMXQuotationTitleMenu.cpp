@@ -1,6 +1,7 @@
 #include "toolkit/QMXQuotationTitleMenu.h"
 
 #include "platform/Bundle.h"
+#include "platform/Fonts.h"
 #include "toolkit/AirBubbleView.h"
 
 #include <QFontMetricsF>
@@ -12,13 +13,6 @@ namespace {
 
 constexpr int BubbleExtraWidth = 60 + 1;
 constexpr int BubbleExtraHeight = 12;
-
-QFont systemFont(int size)
-{
-    QFont font;
-    font.setPixelSize(size);
-    return font;
-}
 
 } // namespace
 
@@ -42,7 +36,7 @@ QMXQuotationTitleMenu::~QMXQuotationTitleMenu()
 
 float QMXQuotationTitleMenu::widestTitleWidth(const QStringList &titles)
 {
-    const QFontMetricsF fm(systemFont(FontSize));
+    const QFontMetricsF fm(ui::systemFont(FontSize));
     float widest = 0;
     for (const QString &title : titles) {
         const QRectF r = fm.boundingRect(QRectF(QPointF(0, 0), QSizeF(MeasureBox)), Qt::TextWordWrap, title);

@@ -1,5 +1,6 @@
 #include "toolkit/QMXRefreshTableView.h"
 
+#include "platform/Fonts.h"
 #include "platform/Gestures.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Palette.h"
@@ -20,13 +21,6 @@ void fillBackground(QWidget *view, const QColor &color)
     QPalette pal = view->palette();
     pal.setColor(QPalette::Window, color);
     view->setPalette(pal);
-}
-
-void setTextColor(QLabel *label, const QColor &color)
-{
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
 }
 
 void setLightShadow(QLabel *label)
@@ -215,7 +209,7 @@ void QMXRefreshTableView::applyStyle(QMXRefreshTableHeaderView *header, QMXRefre
     }
     for (QLabel *label : labels) {
         if (whiteText) {
-            setTextColor(label, ui::colors::textOnDark);
+            ui::setTextColor(label, ui::colors::textOnDark);
             label->setGraphicsEffect(nullptr);
         } else {
             setLightShadow(label);

@@ -1,5 +1,6 @@
 #include "toolkit/QMXTabBarItem.h"
 
+#include "platform/Fonts.h"
 #include "platform/Palette.h"
 
 #include <QFontMetricsF>
@@ -13,13 +14,6 @@ namespace {
 double nearest(double v)
 {
     return std::round(v);
-}
-
-QFont systemFont(int points)
-{
-    QFont font;
-    font.setPixelSize(points);
-    return font;
 }
 
 QSizeF pointSize(const QPixmap &p)
@@ -37,14 +31,14 @@ QSizeF measure(const QFont &font, const QString &text, double maxWidth)
 
 QMXTabBarTitleAttributes QMXTabBarTitleAttributes::defaults()
 {
-    return {systemFont(12), ui::colors::textPrimary};
+    return {ui::systemFont(12), ui::colors::textPrimary};
 }
 
 QMXTabBarItem::QMXTabBarItem(QWidget *parent) : QWidget(parent)
 {
     m_unselectedTitleAttributes = QMXTabBarTitleAttributes::defaults();
     m_selectedTitleAttributes = m_unselectedTitleAttributes;
-    m_badgeTextFont = systemFont(12);
+    m_badgeTextFont = ui::systemFont(12);
     setAttribute(Qt::WA_TranslucentBackground);
 }
 

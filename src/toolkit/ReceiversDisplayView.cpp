@@ -2,6 +2,7 @@
 
 #include "platform/Animation.h"
 #include "platform/Bundle.h"
+#include "platform/Fonts.h"
 #include "platform/Palette.h"
 
 #include <QLabel>
@@ -13,14 +14,6 @@
 namespace {
 
 constexpr double kSlotSeconds = 0.5;
-
-QFont pixelFont(int pixels, bool bold)
-{
-    QFont font;
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 // The empty slot: the bundle's picture, or a dashed outline of the slot without the artwork.
 QPixmap emptySlotPicture(QSize size)
@@ -78,7 +71,7 @@ void ReceiversDisplayView::initialise()
 
     m_titleLabel = new QLabel(QStringLiteral("发 给:"), contentView());
     m_titleLabel->setGeometry(0, SlotY, 40, int(m_kElementHeight));
-    m_titleLabel->setFont(pixelFont(12, true));
+    m_titleLabel->setFont(ui::systemFont(12, true));
     QPalette pal = m_titleLabel->palette();
     pal.setColor(QPalette::WindowText, ui::colors::textSubdued);
     m_titleLabel->setPalette(pal);
@@ -116,7 +109,7 @@ SendedObject *ReceiversDisplayView::addSendedObject(long rowIndex, const QString
     object->rowIndexAtTable = rowIndex;
     QPushButton *button = object->button;
     button->setParent(contentView());
-    button->setFont(pixelFont(13, false));
+    button->setFont(ui::systemFont(13, false));
     button->setText(title);
     styleReceiverButton(button);
     ui::setFrame(button, frame);

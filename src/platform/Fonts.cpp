@@ -1,0 +1,31 @@
+#include "platform/Fonts.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QPalette>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+QFont systemFont(double size, bool bold)
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(std::max(1, int(std::lround(size))));
+    font.setBold(bold);
+    return font;
+}
+
+void setTextColor(QWidget *label, const QColor &color)
+{
+    if (!label)
+        return;
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, color);
+    pal.setColor(QPalette::Text, color);
+    label->setPalette(pal);
+}
+
+} // namespace ui
