@@ -25,6 +25,7 @@
 #include "StandinServer.h"
 #include "platform/Paths.h"
 #include "VoiceFileStore.h"
+#include "WatchListRoutes.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
@@ -145,6 +146,7 @@ int main(int argc, char **argv)
         const auto market = std::make_shared<SimulatedMarket>();
         installSimulatedMarket(*standin, market);
         installCompanyData(*standin, market);
+        installWatchListRoutes(*standin, accounts, market);
         installVoiceFileStore(*standin);
         BaseUrls::setCurrent(BaseUrls::singleServer(QStringLiteral("127.0.0.1"), standin->httpPort(),
                                                     standin->quotePort(), standin->gamePort()));

@@ -18,6 +18,7 @@
 #include "bundle/BundleData.h"
 #include "StandinServer.h"
 #include "VoiceFileStore.h"
+#include "WatchListRoutes.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -118,6 +119,7 @@ int main(int argc, char **argv)
     const auto simulated = std::make_shared<SimulatedMarket>(SimulatedMarket::defaultListing(), market);
     installSimulatedMarket(server, simulated);
     installCompanyData(server, simulated);
+    installWatchListRoutes(server, accounts, simulated);
     installVoiceFileStore(server);
     reportFailedPorts(server, onePort);
     QStringList http;
