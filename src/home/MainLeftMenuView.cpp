@@ -62,14 +62,14 @@ constexpr QRect NumberFrame(170, 15, 21, 21);
 constexpr int RowFontSize = 17;
 constexpr int ChildFontSize = 15;
 
-QFont systemFont(int size)
+QFont menuFont(int size)
 {
     QFont font;
     font.setPixelSize(size);
     return font;
 }
 
-void setTextColor(QWidget *label, const QColor &color)
+void setMenuTextColor(QWidget *label, const QColor &color)
 {
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, color);
@@ -186,8 +186,8 @@ void MainLeftMenuView::setUp(const QString &listPath)
     m_igVipIco->hide();
 
     m_lbUserName = new QLabel(m_allView);
-    m_lbUserName->setFont(systemFont(NameFontSize));
-    setTextColor(m_lbUserName, ui::colors::menuText);
+    m_lbUserName->setFont(menuFont(NameFontSize));
+    setMenuTextColor(m_lbUserName, ui::colors::menuText);
     m_lbUserName->setGeometry(NameX, NameY, 0, NameHeight);
 
     m_ivEdit = new QLabel(m_allView);
@@ -281,7 +281,7 @@ void MainLeftMenuView::setUserInfo(const QMXUser *user)
         loadSqlForComponentsData();
 
     m_lbUserName->setText(m_user->name);
-    const int nameWidth = int(std::ceil(QFontMetricsF(systemFont(NameFontSize)).horizontalAdvance(m_user->name))) + 5;
+    const int nameWidth = int(std::ceil(QFontMetricsF(menuFont(NameFontSize)).horizontalAdvance(m_user->name))) + 5;
     m_lbUserName->setGeometry(NameX, NameY, nameWidth, NameHeight);
     m_ivEdit->move(m_lbUserName->geometry().x() + nameWidth + 5, m_ivEdit->y());
     m_ivUserHeader->showImageViewWithURL(m_user->headurl, false, QString(), false, m_user->userLevel);
@@ -397,8 +397,8 @@ ui::TableViewCell *MainLeftMenuView::makeCell(bool child) const
     ui::setTag(icon, IconTag);
 
     auto *name = new QLabel(content);
-    name->setFont(systemFont(child ? ChildFontSize : RowFontSize));
-    setTextColor(name, child ? ChildText : ui::colors::menuText);
+    name->setFont(menuFont(child ? ChildFontSize : RowFontSize));
+    setMenuTextColor(name, child ? ChildText : ui::colors::menuText);
     name->setTextFormat(Qt::PlainText);
     name->setGeometry(child ? ChildNameLeft : NameLeft, 0, NameRight - (child ? ChildNameLeft : NameLeft), height);
     ui::setTag(name, NameTag);
@@ -438,7 +438,7 @@ void MainLeftMenuView::configureBadge(QWidget *widget, const MainLeftMenuItem &i
     } else {
         badge->setBackgroundImage(QString());
         badge->setText(QString::number(item.newNum));
-        badge->setFont(systemFont(item.newNum <= 9 ? 18 : 13));
+        badge->setFont(menuFont(item.newNum <= 9 ? 18 : 13));
         badge->setGeometry(NumberFrame);
     }
 }

@@ -141,6 +141,8 @@ struct FailureCase {
     QByteArray reply;
 };
 
+void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
+
 class FailedRefresh : public ComponentsRoundTrip, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(FailedRefresh, KeepsTheStoredRowsAndAsksAgainNextTime)
@@ -223,6 +225,8 @@ struct IncompleteListCase {
     bool withGroup;
     bool withMarket;
 };
+
+void PrintTo(const IncompleteListCase &c, std::ostream *os) { *os << c.name; }
 
 class IncompleteList : public ComponentsRoundTrip, public ::testing::WithParamInterface<IncompleteListCase> {};
 

@@ -128,6 +128,8 @@ struct BadgeCase {
     QRect frame;
 };
 
+void PrintTo(const BadgeCase &c, std::ostream *os) { *os << c.name; }
+
 class BadgeTable : public MenuFixture, public ::testing::WithParamInterface<BadgeCase> {};
 
 TEST_P(BadgeTable, TheBadgeOfARow)
@@ -291,6 +293,8 @@ struct BadListCase {
     const char *name;
     QByteArray content; // empty: no file at all
 };
+
+void PrintTo(const BadListCase &c, std::ostream *os) { *os << c.name; }
 
 class BadList : public MenuFixture, public ::testing::WithParamInterface<BadListCase> {};
 
