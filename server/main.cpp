@@ -11,6 +11,7 @@
 // the reason and exit status 1.
 #include "AccountStore.h"
 #include "CompanyData.h"
+#include "TopicSquare.h"
 #include "MarketRoutes.h"
 #include "OperationCatalog.h"
 #include "SimulatedMarket.h"
@@ -116,6 +117,7 @@ int main(int argc, char **argv)
     const auto simulated = std::make_shared<SimulatedMarket>(SimulatedMarket::defaultListing(), market);
     installSimulatedMarket(server, simulated);
     installCompanyData(server, simulated);
+    installTopicSquare(server, simulated->listing(), accounts);
     installVoiceFileStore(server);
     reportFailedPorts(server, onePort);
     QStringList http;
