@@ -19,6 +19,8 @@ void ZizidoZiduraMainTopicBaseView::initPlazaView()
     ui::TableView *table = m_tvPlaza->tableView();
     table->setBackgroundColor(ui::colors::white);
     table->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    // An empty list must still pull down for its first load.
+    table->setAlwaysBounceVertical(true);
     m_isFirst = true;
 }
 

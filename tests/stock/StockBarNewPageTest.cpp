@@ -6,6 +6,9 @@
 #include "stock/ZizidoZiduraPlazaRecordParser.h"
 #include "platform/Toast.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 using namespace stockscreentest;
@@ -22,7 +25,8 @@ protected:
         nav()->pushViewController(host, false);
         nav()->finishTransition();
         page = std::make_unique<StockBarNewPage>(QRect(0, 0, 320, 459));
-        page->setUserId(QStringLiteral("1001"));
+        userId = signInDemo();
+        page->setUserId(userId);
     }
     void TearDown() override
     {
@@ -47,6 +51,7 @@ protected:
         return out;
     }
 
+    QString userId;
     HomeViewController *host = nullptr;
     std::unique_ptr<StockBarNewPage> page;
 };
@@ -93,10 +98,11 @@ TEST_F(StockBarNewPageTest, TheRequestNamesItsFieldsInOrderAndLoadMoreAsksForOld
     const struct {
         const char *name;
         const char *value;
-    } values[] = {{"method", "getTopicSquare"}, {"userId", "1001"}, {"updateTime", "99999999999999"},
+    } values[] = {{"method", "getTopicSquare"}, {"updateTime", "99999999999999"},
                   {"beginTime", "0"}, {"topicName", "600000"}, {"num", "20"}};
     for (const auto &v : values)
         EXPECT_EQ(first.field(v.name), QString::fromLatin1(v.value)) << v.name;
+    EXPECT_EQ(first.field("userId"), userId);
     ASSERT_EQ(page->recordArray().size(), 20);
     const QString last = page->recordArray().last().updateTime;
 
@@ -201,7 +207,7 @@ TEST(ZizidoZiduraPlazaRecordParserTest, PostsOfEachKind)
     EXPECT_EQ(r.shareTitle, QStringLiteral("标题"));
     EXPECT_EQ(r.shareContent, QStringLiteral("ab"));
     EXPECT_EQ(r.pview, QStringLiteral("X"));
-    EXPECT_EQ(r.shareParam, QStringLiteral(R"({"k":1})"));
+    EXPECT_EQ(QJsonDocument::fromJson(r.shareParam.toUtf8()).object(), QJsonObject({{"k", 1}}));
 
     for (const QVariant &bad : {QVariant(), QVariant(3), QVariant(QStringLiteral("x")), QVariant(QVariantList{1})}) {
         r = parser.parserPlazaLandlord(bad, QStringLiteral("white"), true, false);

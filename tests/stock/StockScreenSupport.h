@@ -32,13 +32,13 @@
 #include "support/WidgetHelpers.h"
 #include "toolkit/NewbieHelpView.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <memory>
 
-namespace stockscreentest {
-
-// The screens the stock screen opens, by their class names, until their own libraries bring them.
+// The screens the stock screen opens, by their class names (outside any namespace: navigation
+// compares exact class names), until their own libraries bring them.
 class ShareTimeLandscape : public QMXBaseViewController {
     Q_OBJECT
 };
@@ -63,6 +63,8 @@ class StockBarModifyRecordsViewController : public QMXBaseViewController {
 class ZizidoZiduraCreateTalkieViewController : public QMXBaseViewController {
     Q_OBJECT
 };
+
+namespace stockscreentest {
 
 class StockScreenFixture : public qmxtest::StandinFixture {
 protected:
@@ -128,6 +130,17 @@ protected:
         platform::DeviceOrientation::shared().setOrientation(platform::InterfaceOrientation::Portrait);
         platform::Services::reset();
         StandinFixture::TearDown();
+    }
+
+    // Signs the stand-in's demo account in, with a session the stand-in knows; answers its id.
+    QString signInDemo()
+    {
+        const std::optional<StandinAccount> account =
+            accounts->accountByLogin(QStringLiteral("mb"), AccountStore::DemoAccount);
+        if (!account)
+            return {};
+        qmxtest::signIn(account->userId, accounts->openSession(account->userId));
+        return account->userId;
     }
 
     static void markCoachMarksSeen(int type)

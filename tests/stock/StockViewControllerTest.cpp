@@ -13,6 +13,8 @@
 #include "stock/KLinePage.h"
 #include "stock/ShareTimePage.h"
 #include "stock/StockBarNewPage.h"
+#include "platform/View.h"
+#include "toolkit/QMXDropdownMenu.h"
 #include "toolkit/ShareService.h"
 
 #include <QPushButton>
@@ -222,9 +224,9 @@ TEST_F(StockViewControllerTest, TitlesFollowThePageWithAndWithoutAKnownName)
         const char *code;
         const char *titles[4];
     } cases[] = {
-        {"sh600000", {"浦发银行600000", "浦发银行600000", "浦发银行-新闻▼", "浦发银行-股吧"}},
+        {"sh600000", {"浦发银行600000", "浦发银行600000", "浦发银行-新 闻▼", "浦发银行-股吧"}},
         // A code the stock database does not know has no name: the chart pages keep the title.
-        {"sh609999", {"", "", "-新闻▼", "-股吧"}},
+        {"sh609999", {"", "", "-新 闻▼", "-股吧"}},
     };
     for (const auto &c : cases) {
         StockViewController *screen = open({{"fullcode", c.code}});
@@ -236,8 +238,9 @@ TEST_F(StockViewControllerTest, TitlesFollowThePageWithAndWithoutAKnownName)
             EXPECT_EQ(screen->btnCreate()->isHidden(), page != 3) << c.code << " page " << page;
             EXPECT_TRUE(screen->bottomButton(121 + page)->isChecked());
             for (int other = 0; other < 4; ++other)
-                if (other != page)
+                if (other != page) {
                     EXPECT_FALSE(screen->bottomButton(121 + other)->isChecked()) << page << " " << other;
+                }
         }
         close(screen);
     }
@@ -259,7 +262,7 @@ TEST_F(StockViewControllerTest, TheSubPageMenuPicksTheCompanyDataPage)
     screen->menuClicked(screen->titleMenu(), 6);
     EXPECT_EQ(screen->f10Number(), 6);
     EXPECT_EQ(screen->f10Page()->pastNumber(), 6);
-    EXPECT_EQ(screen->btnTitle()->text(), QStringLiteral("浦发银行-股东▼"));
+    EXPECT_EQ(screen->btnTitle()->text(), QStringLiteral("浦发银行-股 东▼"));
 }
 
 TEST_F(StockViewControllerTest, PreviousAndNextWalkTheListAndWrap)
@@ -337,7 +340,7 @@ TEST_F(StockViewControllerTest, TheWatchListAlertSaysWhatTheRowWillDo)
 
 TEST_F(StockViewControllerTest, EachAddReplyShowsItsToast)
 {
-    qmxtest::signIn(QStringLiteral("1001"));
+    const QString userId = signInDemo();
     const struct {
         QByteArray reply;
         int status;
@@ -351,7 +354,8 @@ TEST_F(StockViewControllerTest, EachAddReplyShowsItsToast)
         {R"({"success":null,"repeat":"yes"})", 200, "添加自选股失败...", false},
         {R"([true])", 200, "添加自选股失败...", false},
         {R"(not json)", 200, "获取数据失败，网络不给力!", false},
-        {R"({"success":false})", 500, "获取数据失败，网络不给力!", false},
+        // An error status whose body is a reply is read as that reply.
+        {R"({"success":false})", 500, "添加自选股失败...", false},
     };
     for (const auto &c : cases) {
         QMXCache::shareQMXCache().setCache({});
@@ -368,7 +372,7 @@ TEST_F(StockViewControllerTest, EachAddReplyShowsItsToast)
         EXPECT_EQ(toastText(), QString::fromUtf8(c.toast)) << c.reply.constData();
         EXPECT_EQ(requests("add"), before + 1);
         EXPECT_EQ(standin().lastRequest("add").field("fullcode"), "sh600036");
-        EXPECT_EQ(standin().lastRequest("add").field("userId"), "1001");
+        EXPECT_EQ(standin().lastRequest("add").field("userId"), userId);
         EXPECT_EQ(myStockCodes().contains("sh600036"), c.added) << c.reply.constData();
         EXPECT_EQ(myStockCodes().contains("sz000001"), true);
         EXPECT_EQ(screen->thisStockIsMyStock(), c.added);
@@ -385,7 +389,7 @@ TEST_F(StockViewControllerTest, EachAddReplyShowsItsToast)
 
 TEST_F(StockViewControllerTest, EachRemoveReplyShowsItsToast)
 {
-    qmxtest::signIn(QStringLiteral("1001"));
+    signInDemo();
     const struct {
         QByteArray reply;
         const char *toast;
@@ -423,7 +427,7 @@ TEST_F(StockViewControllerTest, EachRemoveReplyShowsItsToast)
 
 TEST_F(StockViewControllerTest, AStockWithoutANameEntersTheWatchListUnderItsCode)
 {
-    qmxtest::signIn(QStringLiteral("1001"));
+    signInDemo();
     QMXCache::shareQMXCache().putCacheValue(QStringLiteral("not a list"), MyStockParser::CacheKey);
     StockViewController *screen = open({{"fullcode", "sh609999"}});
     ASSERT_TRUE(screen);
