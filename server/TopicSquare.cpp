@@ -36,7 +36,7 @@ const QStringList kSayings = {
     QStringLiteral("60日线支撑很强，$%1(%2)$ 跌不下去"),
     QStringLiteral("分红方案公布了，股息率挺香的[呲牙]"),
     QStringLiteral("周线MACD金叉，中线看好 #%3#"),
-    QStringLiteral("止损出来了，等企稳再说 &lt;_&gt;"),
+    QStringLiteral("止损出来了，等企稳再说 <_<"),
     QStringLiteral("板块轮动太快，跟不上节奏"),
     QStringLiteral("今天尾盘有资金抢筹，明天高开概率大"),
 };
@@ -84,7 +84,9 @@ QVariantList TopicSquare::posts(const QString &topicName) const
         const Author &author = authors.at((i + ordinal) % authors.size());
         const QDateTime created = newest.addSecs(-qint64(i) * 53 * 60 - (i * 17 % 60));
         const QDateTime updated = created;
-        QString say = kSayings.at((i + ordinal) % kSayings.size()).arg(stock->jc, stock->fdm.toUpper(), topicName);
+        QString say = kSayings.at((i + ordinal) % kSayings.size());
+        say.replace(QStringLiteral("%1"), stock->jc).replace(QStringLiteral("%2"), stock->fdm.toUpper());
+        say.replace(QStringLiteral("%3"), topicName);
         QString type = QStringLiteral("text");
         QString content;
         if (i % 11 == 7) {
