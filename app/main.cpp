@@ -6,6 +6,7 @@
 #include "platform/DeviceOrientation.h"
 #include "core/StartRoute.h"
 #include "core/StderrFilter.h"
+#include "home/Screens.h"
 #include "market/Screens.h"
 #include "net/BaseUrls.h"
 #include "net/NetworkSetup.h"
@@ -15,6 +16,7 @@
 #include "voice/VoiceServices.h"
 
 #include "AccountStore.h"
+#include "ComponentCatalogue.h"
 #include "CommandLine.h"
 #include "IgnoredSettings.h"
 #include "CompanyData.h"
@@ -25,6 +27,7 @@
 #include "StandinServer.h"
 #include "platform/Paths.h"
 #include "VoiceFileStore.h"
+#include "WatchListRoutes.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
@@ -136,6 +139,8 @@ int main(int argc, char **argv)
         auto accounts = std::make_shared<AccountStore>(platform::appDataPath() + QStringLiteral("/standin/accounts.json"));
         accounts->addDemoAccounts();
         installAccountRoutes(*standin, accounts);
+        // Each account's components and their logos.
+        installComponentCatalogue(*standin);
         if (!standin->start()) {
             say(QStringLiteral("the stand-in server did not start: %1").arg(standin->errorString()));
             return 1;
@@ -144,6 +149,7 @@ int main(int argc, char **argv)
         installSimulatedMarket(*standin, market);
         installCompanyData(*standin, market);
         installTopicSquare(*standin, market->listing(), accounts);
+        installWatchListRoutes(*standin, accounts, market);
         installVoiceFileStore(*standin);
         BaseUrls::setCurrent(BaseUrls::singleServer(QStringLiteral("127.0.0.1"), standin->httpPort(),
                                                     standin->quotePort(), standin->gamePort()));
@@ -168,6 +174,8 @@ int main(int argc, char **argv)
     registerMarketScreens(ui::ScreenRegistry::instance());
     installMarketServices();
     registerAccountScreens(ui::ScreenRegistry::instance());
+    // The home screen, its left menu and the screens the menu leads to.
+    registerHomeScreens(ui::ScreenRegistry::instance());
     // --open: a name the registry lacks ends the program before anything is shown.
     if (!command.openScreen.isEmpty() && !ui::ScreenRegistry::instance().contains(command.openScreen)) {
         std::fprintf(stderr, "unknown screen: %s\n", qUtf8Printable(command.openScreen));
