@@ -3,7 +3,10 @@
 // screen, and how long the pager takes to follow a drag.
 #include "StockScreenSupport.h"
 
+#include "market/MyStock.h"
+#include "market/MyStockParser.h"
 #include "market/StockInformation.h"
+#include "platform/Toast.h"
 #include "platform/AlertView.h"
 #include "stock/F10Page.h"
 #include "stock/KLinePage.h"
@@ -100,6 +103,71 @@ TEST_F(StockScreenStandinTest, AnotherStockFromTheKeyboardReloadsTheShownPage)
         EXPECT_EQ(standin().lastRequest(c.operation).field(c.field), QString::fromLatin1(c.value));
         EXPECT_EQ(screen->keyboardJumpValue(), 3);
         ASSERT_TRUE(settled(screen));
+        close(screen);
+    }
+}
+
+TEST_F(StockScreenStandinTest, AddingAndRemovingKeepTheServerAndTheCachedWatchListAlike)
+{
+    const QString userId = signInDemo();
+    ASSERT_FALSE(userId.isEmpty());
+    const auto serverList = [&] { return accounts->account(userId)->watchList; };
+    const auto cachedList = [] {
+        QStringList codes;
+        for (const MyStock &s : MyStockParser::cachedMyStocks())
+            codes << s.fullcode;
+        return codes;
+    };
+    const auto toast = [this] {
+        const ui::Toast *shown = ui::Toast::current(nav());
+        return shown ? shown->text() : QString();
+    };
+    // The watch list as the program keeps it after signing in: the server's, read once.
+    {
+        StockViewController *first = open({{"fullcode", "sh600000"}});
+        ASSERT_TRUE(first);
+        bool read = false;
+        QList<MyStock> stocks;
+        NetWorkManage::shareSingleNetWork()->getMyStock(
+            first, userId,
+            [&](const QVariant &reply) {
+                MyStockParser().parserAllStock(reply, &stocks);
+                read = true;
+            },
+            nullptr);
+        ASSERT_TRUE(qmxtest::waitFor([&] { return read; }, 10000));
+        close(first);
+    }
+    ASSERT_FALSE(cachedList().isEmpty());
+    ASSERT_EQ(cachedList(), serverList());
+
+    const struct {
+        const char *code;
+        bool held;       // before the action
+        const char *toast;
+    } steps[] = {
+        {"sh600036", false, "添加自选股成功!!"},
+        {"sh600036", true, "删除自选股成功..."},
+        {"sh600000", true, "删除自选股成功..."},
+        {"sh600000", false, "添加自选股成功!!"},
+    };
+    for (const auto &step : steps) {
+        StockViewController *screen = open({{"fullcode", step.code}});
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(settled(screen));
+        EXPECT_EQ(screen->thisStockIsMyStock(), step.held) << step.code;
+        if (ui::Toast *old = ui::Toast::current(nav()))
+            delete old;
+        screen->WBShareTouchType(6);
+        ASSERT_TRUE(screen->myStockAlert());
+        screen->myStockAlertClicked(1);
+        screen->myStockAlert()->dismissWithClickedButtonIndex(0, false);
+        ASSERT_TRUE(qmxtest::waitFor([&] { return !toast().isEmpty(); }, 10000)) << step.code;
+        EXPECT_EQ(toast(), QString::fromUtf8(step.toast)) << step.code;
+        EXPECT_EQ(screen->thisStockIsMyStock(), !step.held);
+        EXPECT_EQ(serverList().contains(step.code), !step.held) << step.code;
+        EXPECT_EQ(cachedList(), serverList()) << step.code;
+        EXPECT_TRUE(root()->homeRefresh());
         close(screen);
     }
 }

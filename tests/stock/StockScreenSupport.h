@@ -9,6 +9,7 @@
 #include "SimulatedMarket.h"
 #include "StandinServer.h"
 #include "TopicSquare.h"
+#include "WatchListRoutes.h"
 #include "bundle/BundleData.h"
 #include "core/QMXAppDelegate.h"
 #include "core/QMXCache.h"
@@ -88,6 +89,7 @@ protected:
         installSimulatedMarket(standin(), market);
         installCompanyData(standin(), market);
         topics = installTopicSquare(standin(), market->listing(), accounts);
+        installWatchListRoutes(standin(), accounts, market);
         sendWithoutDelay();
         NetWorkManage::netWorkRelease();
         QMXStockManager::netWorkRelease();
