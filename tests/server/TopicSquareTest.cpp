@@ -57,8 +57,9 @@ TEST(TopicSquareTest, PagesWalkTheTopicNewestFirstByTheTimeCursor)
     for (const auto &c : cases) {
         const QVariantList page = square.page("600000", QString::fromLatin1(c.cursor), QString::fromLatin1(c.num));
         EXPECT_EQ(page.size(), c.count) << c.cursor << " " << c.num;
-        if (c.first >= 0 && !page.isEmpty())
+        if (c.first >= 0 && !page.isEmpty()) {
             EXPECT_EQ(page.first(), all.at(c.first));
+        }
     }
     // The cursor of a page's last post gives the next posts, none twice.
     const QVariantList first = square.page("600000", "99999999999999", "20");

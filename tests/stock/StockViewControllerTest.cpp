@@ -596,3 +596,41 @@ TEST_F(StockViewControllerTest, TurningThePhoneOpensTheLandscapeChartOnlyOnTheCh
         close(screen);
     }
 }
+
+TEST_F(StockViewControllerTest, CoachMarksShowOnceOnTheirPages)
+{
+    SqlQuery::execute(QStringLiteral("delete from NewbieGuide"));
+    StockViewController *screen = open({{"fullcode", "sh600000"}});
+    ASSERT_TRUE(screen);
+    // The intraday page's, at the first appearance.
+    auto *first = qobject_cast<NewbieHelpView *>(ui::viewWithTag(screen, NewbieHelpView::Tag));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->currentType(), int(NewbieHelpView::StockIntraday));
+    const struct {
+        int page;
+        int type; // -1: none
+    } cases[] = {{1, NewbieHelpView::KLineChart}, {2, NewbieHelpView::StockCompanyData}, {3, -1}};
+    for (const auto &c : cases) {
+        delete ui::viewWithTag(screen, NewbieHelpView::Tag);
+        screen->bottomBtnAction(121 + c.page);
+        auto *marks = qobject_cast<NewbieHelpView *>(ui::viewWithTag(screen, NewbieHelpView::Tag));
+        EXPECT_EQ(marks != nullptr, c.type >= 0) << c.page;
+        if (marks) {
+            EXPECT_EQ(marks->currentType(), c.type);
+        }
+    }
+}
+
+TEST_F(StockViewControllerTest, TheKeyboardKeySearchesStocksIndexesPlatesAndShortcuts)
+{
+    StockViewController *screen = open({{"fullcode", "sh600000"}});
+    ASSERT_TRUE(screen);
+    screen->bottomBtnAction(125);
+    StockKeyboard *keyboard = screen->keyboard();
+    ASSERT_TRUE(keyboard);
+    EXPECT_EQ(keyboard->operatingMode(), 5);
+    EXPECT_TRUE(keyboard->isSpeakSkip());
+    EXPECT_TRUE(keyboard->isClickOkDimiss());
+    EXPECT_EQ(keyboard->delegate(), screen);
+    EXPECT_EQ(screen->scrollPage(), 0) << "the keyboard key is no page";
+}

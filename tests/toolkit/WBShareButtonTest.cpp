@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 class HostScreen : public QMXBaseViewController {
@@ -15,8 +17,8 @@ class HostScreen : public QMXBaseViewController {
 };
 
 struct Touches : WBShareButtonDelegate {
-    QList<int> types;
-    void WBShareTouchType(int type) override { types << type; }
+    std::vector<int> types; // (two empty integer lists of Qt compare through a null pointer)
+    void WBShareTouchType(int type) override { types.push_back(type); }
 };
 
 struct Share : ShareService {
@@ -78,7 +80,7 @@ TEST_F(WBShareButtonTest, WithoutASharingLibraryOnlyTheWatchListRowIsOffered)
     button->setType(5);
     button->menuClicked(nullptr, 0);
     button->menuClicked(nullptr, 1); // not offered: nothing
-    EXPECT_EQ(touches.types, QList<int>{6});
+    EXPECT_EQ(touches.types, std::vector<int>{6});
     button->setType(6);
     button->showMenu();
     EXPECT_EQ(button->menu(), nullptr) << "an empty menu does not open";
@@ -93,7 +95,7 @@ TEST_F(WBShareButtonTest, EachRowOfTheStockMenuDoesItsPart)
     const struct {
         int row;
         bool weChat;
-        QList<int> touches;
+        std::vector<int> touches;
         QStringList calls;
     } cases[] = {
         {0, true, {6}, {}},
@@ -123,7 +125,7 @@ TEST_F(WBShareButtonTest, TheArticleMenuHasNoWatchListRow)
                                                "转发到微信朋友圈", "转发到新浪微博"}));
     for (int row = 0; row < 6; ++row)
         button->menuClicked(nullptr, row);
-    EXPECT_EQ(touches.types, QList<int>({0, 1, 2, 4, 5, 3}));
+    EXPECT_EQ(touches.types, std::vector<int>({0, 1, 2, 4, 5, 3}));
     EXPECT_EQ(calls, QStringList({"wechat session T D", "wechat moments T D", "weibo D"}));
 }
 
