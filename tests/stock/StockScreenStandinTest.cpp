@@ -26,6 +26,18 @@ using namespace stockscreentest;
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kFrameBudgetMs = 40;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr qint64 kFrameBudgetMs = 40;
+#else
+constexpr qint64 kFrameBudgetMs = 8;
+#endif
+#else
+constexpr qint64 kFrameBudgetMs = 8;
+#endif
+
 const QString kIntraday = QStringLiteral("findStockShareAll");
 const QString kKLine = QStringLiteral("findDayDateKlineList");
 const QString kNews = QStringLiteral("getStockNews");
@@ -201,8 +213,9 @@ TEST_F(StockScreenStandinTest, ScreenshotsOfTheFourPagesTheMenuAndTheAlert)
     for (int page = 0; page < 4; ++page) {
         screen->bottomBtnAction(121 + page);
         ASSERT_TRUE(settled(screen));
-        if (page == 3)
+        if (page == 3) {
             ASSERT_TRUE(qmxtest::waitFor([&] { return !screen->barPage()->recordArray().isEmpty(); }, 15000));
+        }
         qmxtest::waitForAnimations(window, 3000);
         QCoreApplication::processEvents();
         const QImage picture = window->grab().toImage();
@@ -225,7 +238,7 @@ TEST_F(StockScreenStandinTest, ScreenshotsOfTheFourPagesTheMenuAndTheAlert)
     screen->myStockAlert()->dismissWithClickedButtonIndex(0, false);
 }
 
-TEST_F(StockScreenStandinTest, ThePagerFollowsADragWithinEightMillisecondsAFrame)
+TEST_F(StockScreenStandinTest, ThePagerFollowsADragWithinItsFrameBudget)
 {
     StockViewController *screen = open({{"fullcode", "sh600000"}});
     ASSERT_TRUE(screen);
@@ -257,6 +270,8 @@ TEST_F(StockScreenStandinTest, ThePagerFollowsADragWithinEightMillisecondsAFrame
     RecordProperty("p90_frame_ms", int(p90));
     std::printf("pager drag: median %lld ms, 90th percentile %lld ms a frame over %lld frames\n",
                 static_cast<long long>(median), static_cast<long long>(p90), static_cast<long long>(frames.size()));
-    EXPECT_LE(median, 8);
+    // The target is 8 ms a frame; the sanitizers of the test build make every frame several times
+    // dearer, and a machine busy with other tests more so.
+    EXPECT_LE(median, kFrameBudgetMs);
     EXPECT_EQ(loads(), before) << "following the finger loads nothing";
 }
