@@ -3,6 +3,7 @@
 #include "chat/ChatServices.h"
 #include "core/QMXAppDelegate.h"
 #include "core/QMXWindow.h"
+#include "platform/DeviceOrientation.h"
 #include "core/StartRoute.h"
 #include "core/StderrFilter.h"
 #include "home/Screens.h"
@@ -19,6 +20,7 @@
 #include "CommandLine.h"
 #include "IgnoredSettings.h"
 #include "CompanyData.h"
+#include "TopicSquare.h"
 #include "MarketRoutes.h"
 #include "OperationCatalog.h"
 #include "SimulatedMarket.h"
@@ -146,6 +148,7 @@ int main(int argc, char **argv)
         const auto market = std::make_shared<SimulatedMarket>();
         installSimulatedMarket(*standin, market);
         installCompanyData(*standin, market);
+        installTopicSquare(*standin, market->listing(), accounts);
         installWatchListRoutes(*standin, accounts, market);
         installVoiceFileStore(*standin);
         BaseUrls::setCurrent(BaseUrls::singleServer(QStringLiteral("127.0.0.1"), standin->httpPort(),
@@ -180,6 +183,8 @@ int main(int argc, char **argv)
         return 2;
     }
     KLineThumbnail::install();
+    // The desktop is never turned: Ctrl+Left / Ctrl+Right / Ctrl+Up turn the simulated phone.
+    platform::DeviceOrientation::shared().installKeyboardTurns();
 
     if (measuring) {
         watch = std::make_unique<FirstFrameWatch>(&clock);

@@ -12,6 +12,7 @@
 #include "AccountStore.h"
 #include "ComponentCatalogue.h"
 #include "CompanyData.h"
+#include "TopicSquare.h"
 #include "MarketRoutes.h"
 #include "OperationCatalog.h"
 #include "SimulatedMarket.h"
@@ -119,6 +120,7 @@ int main(int argc, char **argv)
     const auto simulated = std::make_shared<SimulatedMarket>(SimulatedMarket::defaultListing(), market);
     installSimulatedMarket(server, simulated);
     installCompanyData(server, simulated);
+    installTopicSquare(server, simulated->listing(), accounts);
     installWatchListRoutes(server, accounts, simulated);
     installVoiceFileStore(server);
     reportFailedPorts(server, onePort);

@@ -1,5 +1,7 @@
 #include "platform/ProgressHud.h"
 
+#include <QPointer>
+
 #include "platform/Animation.h"
 #include "platform/Palette.h"
 
@@ -164,10 +166,12 @@ void ProgressHud::hide(bool animated)
     m_selfHide.stop();
     const int generation = ++m_generation;
     if (animated && animationsEnabled() && isVisible()) {
+        // The completion may run after the display is gone (its screen freed meanwhile).
+        QPointer<ProgressHud> self(this);
         animate(0.3, [this] { setAlpha(this, 0.0); },
-                [this, generation](bool) {
-                    if (generation == m_generation)
-                        finishHide();
+                [self, generation](bool) {
+                    if (self && generation == self->m_generation)
+                        self->finishHide();
                 });
         return;
     }

@@ -1,0 +1,66 @@
+#include "stock/StockBarNewPage.h"
+
+#include "core/CommonUtil.h"
+#include "core/QMXBaseViewController.h"
+#include "core/QMXCache.h"
+#include "platform/Palette.h"
+#include "stock/StockScreenColors.h"
+
+StockBarNewPage::StockBarNewPage(const QRect &frame, QWidget *parent) : ZizidoZiduraMainTopicBaseView(frame, parent)
+{
+    // The dark style of the stock screen, over the topic list's own set-up.
+    m_tvPlaza->setTableViewStyle(QMXRefreshTableView::StyleBlack);
+    m_tvPlaza->setAutoFillBackground(true);
+    QPalette colours = m_tvPlaza->palette();
+    colours.setColor(QPalette::Window, stockcolors::communityBackground);
+    m_tvPlaza->setPalette(colours);
+    ui::TableView *table = m_tvPlaza->tableView();
+    table->setBackgroundColor(stockcolors::communityBackground);
+    table->setSeparatorStyle(ui::TableView::SeparatorStyle::SingleLine);
+    table->setSeparatorColor(stockcolors::communitySeparator);
+    setCardColors(ui::colors::white, stockcolors::communityCaption, stockcolors::communityBackground);
+}
+
+StockBarNewPage::~StockBarNewPage() = default;
+
+void StockBarNewPage::beganToRefreshWithFullcode(const QString &fullcode, const QString &stockName)
+{
+    if (fullcode.isEmpty())
+        return;
+    m_fullcode = fullcode;
+    m_stockName = stockName;
+    if (m_pastFullcode == fullcode)
+        return;
+    m_topicName = CommonUtil::getDMFromFullcode(fullcode);
+    QMXCache::shareQMXCache().putValueToParamDictionary(ZizidoZiduraDic, true, PlazaHomeRefreshKey);
+    viewDidAppear();
+    m_pastFullcode = fullcode;
+}
+
+void StockBarNewPage::plazaNewFinish(const QVariant &reply)
+{
+    if (m_isLoadHeader) {
+        m_recordArray.clear();
+    } else {
+        getViewControllerWithTodo([this](bool found) {
+            if (found)
+                hostScreen()->dismissProgress();
+        });
+    }
+    int added = 0;
+    for (const QVariant &item : QMXBaseParserJson::arrayParser(reply, QStringLiteral("squareList"))) {
+        // Only objects are posts; anything else in the list is skipped.
+        if (item.metaType().id() != QMetaType::QVariantMap)
+            continue;
+        m_recordArray << m_talkieParser.parserPlazaLandlord(item, QStringLiteral("white"), true, false);
+        ++added;
+    }
+    m_tvPlaza->bRDLoading = false;
+    m_tvPlaza->headerViewFinish();
+    m_tvPlaza->bNDLoading = false;
+    if (!m_isLoadHeader && added > 0)
+        m_tvPlaza->footerViewFinish();
+    else
+        m_tvPlaza->footerViewNoData();
+    m_tvPlaza->reloadData();
+}

@@ -1,0 +1,217 @@
+// The stock community page on the topic list: what a handed-in code does, the request's fields
+// and the load-more cursor, replacing and appending, failures, and the post parser.
+#include "StockScreenSupport.h"
+
+#include "stock/StockBarNewPage.h"
+#include "stock/ZizidoZiduraPlazaRecordParser.h"
+#include "platform/Toast.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+using namespace stockscreentest;
+
+namespace {
+
+class StockBarNewPageTest : public StockScreenFixture {
+protected:
+    void SetUp() override
+    {
+        StockScreenFixture::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        host = new HomeViewController;
+        nav()->pushViewController(host, false);
+        nav()->finishTransition();
+        page = std::make_unique<StockBarNewPage>(QRect(0, 0, 320, 459));
+        userId = signInDemo();
+        page->setUserId(userId);
+    }
+    void TearDown() override
+    {
+        page.reset();
+        StockScreenFixture::TearDown();
+    }
+    bool loaded(int count) const
+    {
+        return qmxtest::waitFor([&] { return requests("getTopicSquare") >= count && !page->tvPlaza()->bRDLoading
+                                             && !page->tvPlaza()->bNDLoading && !host->isProgressLoging(); },
+                                15000);
+    }
+    void loadMore()
+    {
+        page->refreshTableFooterDidTriggerRefresh(page->tvPlaza()->footerView());
+    }
+    QStringList times() const
+    {
+        QStringList out;
+        for (const ZizidoZiduraPlazaRecord &r : page->recordArray())
+            out << r.updateTime;
+        return out;
+    }
+
+    QString userId;
+    HomeViewController *host = nullptr;
+    std::unique_ptr<StockBarNewPage> page;
+};
+
+} // namespace
+
+TEST_F(StockBarNewPageTest, AStockLoadsItsTopicOnceAndTheSameStockKeepsTheList)
+{
+    const struct {
+        const char *code;
+        int requests; // in all, after this call
+        const char *topic;
+    } steps[] = {
+        {"", 0, ""},              // nothing
+        {"sh600000", 1, "600000"}, // the first load: one pull-down although two paths could start one
+        {"sh600000", 1, "600000"}, // the same stock keeps its list
+        {"sz000001", 2, "000001"}, // another stock reloads at once
+        {"", 2, "000001"},
+    };
+    for (const auto &step : steps) {
+        page->beganToRefreshWithFullcode(QString::fromLatin1(step.code), QStringLiteral("名"));
+        ASSERT_TRUE(loaded(step.requests)) << step.code;
+        qmxtest::wait(300);
+        EXPECT_EQ(requests("getTopicSquare"), step.requests) << step.code;
+        EXPECT_EQ(page->topicName(), QString::fromLatin1(step.topic));
+        EXPECT_FALSE(QMXCache::shareQMXCache().getValueFromModelDictionary("ZizidoZidura", "ZizidoZiduraPlazaHomeRefresh").isValid());
+    }
+    EXPECT_EQ(page->recordArray().size(), 20);
+    EXPECT_EQ(page->pastFullcode(), "sz000001");
+}
+
+TEST_F(StockBarNewPageTest, TheRequestNamesItsFieldsInOrderAndLoadMoreAsksForOlderPosts)
+{
+    page->beganToRefreshWithFullcode("sh600000", "浦发银行");
+    ASSERT_TRUE(loaded(1));
+    const StandinRequest first = standin().lastRequest("getTopicSquare");
+    EXPECT_EQ(first.httpMethod, "GET");
+    EXPECT_EQ(first.servlet, "squareTopic");
+    QStringList names;
+    for (const auto &field : first.queryFields)
+        names << field.first;
+    ASSERT_GE(names.size(), 6);
+    EXPECT_EQ(names.mid(0, 6), QStringList({"method", "userId", "updateTime", "beginTime", "topicName", "num"}));
+    const struct {
+        const char *name;
+        const char *value;
+    } values[] = {{"method", "getTopicSquare"}, {"updateTime", "99999999999999"},
+                  {"beginTime", "0"}, {"topicName", "600000"}, {"num", "20"}};
+    for (const auto &v : values)
+        EXPECT_EQ(first.field(v.name), QString::fromLatin1(v.value)) << v.name;
+    EXPECT_EQ(first.field("userId"), userId);
+    ASSERT_EQ(page->recordArray().size(), 20);
+    const QString last = page->recordArray().last().updateTime;
+
+    loadMore();
+    ASSERT_TRUE(loaded(2));
+    EXPECT_EQ(standin().lastRequest("getTopicSquare").field("updateTime"), last);
+    // 30 posts: the second page brings the 10 older ones, appended in order.
+    ASSERT_EQ(page->recordArray().size(), 30);
+    QStringList sorted = times();
+    std::sort(sorted.begin(), sorted.end(), std::greater<>());
+    EXPECT_EQ(times(), sorted);
+    EXPECT_EQ(times().removeDuplicates(), 0);
+
+    // Nothing older: the list stays.
+    loadMore();
+    ASSERT_TRUE(loaded(3));
+    EXPECT_EQ(page->recordArray().size(), 30);
+    EXPECT_EQ(standin().lastRequest("getTopicSquare").field("updateTime"), page->recordArray().last().updateTime);
+
+    // A pull-down replaces the whole list with the newest page.
+    page->refreshTableHeaderDidTriggerRefresh(page->tvPlaza()->headerView());
+    ASSERT_TRUE(loaded(4));
+    EXPECT_EQ(page->recordArray().size(), 20);
+    EXPECT_EQ(standin().lastRequest("getTopicSquare").field("updateTime"), "99999999999999");
+}
+
+TEST_F(StockBarNewPageTest, RepliesOfEveryShapeEndTheLoadAndAFailureKeepsTheList)
+{
+    page->beganToRefreshWithFullcode("sh600000", "浦发银行");
+    ASSERT_TRUE(loaded(1));
+    ASSERT_EQ(page->recordArray().size(), 20);
+    const struct {
+        QByteArray reply;
+        int status;
+        bool pullDown;
+        int count;
+        const char *toast; // "" for none
+    } cases[] = {
+        {R"({"success":true,"squareList":[]})", 200, true, 0, ""},
+        {R"({"success":true})", 200, true, 0, ""},
+        {R"({"success":true,"squareList":{"a":1}})", 200, true, 0, ""},
+                // Only objects are posts.
+        {R"({"success":true,"squareList":[null,3,"x",{"say":"一条"}]})", 200, true, 1, ""},
+        {R"({"success":true,"squareList":[{"say":"更早","updateTime":"20240101000000"}]})", 200, false, 2, ""},
+        {R"({"success":true,"squareList":null})", 200, false, 2, ""},
+        // A reply that says no is a failure, not an empty page.
+        {R"({"success":false})", 200, false, 2, "获取数据失败，网络不给力!"},
+        {R"(<html>)", 200, true, 2, "获取数据失败，网络不给力!"},
+        {R"({})", 502, true, 2, "获取数据失败，网络不给力!"},
+    };
+    int sent = 1;
+    for (const auto &c : cases) {
+        standin().setReply("getTopicSquare", c.reply, c.status);
+        if (c.pullDown)
+            page->refreshTableHeaderDidTriggerRefresh(page->tvPlaza()->headerView());
+        else
+            loadMore();
+        ASSERT_TRUE(loaded(++sent)) << c.reply.constData();
+        EXPECT_EQ(page->recordArray().size(), c.count) << c.reply.constData();
+        ui::Toast *toast = ui::Toast::current(nav());
+        EXPECT_EQ(toast ? toast->text() : QString(), QString::fromUtf8(c.toast)) << c.reply.constData();
+        if (toast)
+            delete toast;
+        EXPECT_FALSE(page->tvPlaza()->bRDLoading || page->tvPlaza()->bNDLoading);
+        EXPECT_FALSE(host->isProgressLoging());
+    }
+}
+
+TEST(ZizidoZiduraPlazaRecordParserTest, PostsOfEachKind)
+{
+    ZizidoZiduraPlazaRecordParser parser;
+    const QVariantMap text{{"squareId", "12"}, {"userId", 7}, {"userName", "老王"}, {"type", "text"},
+                           {"say", "it's $浦发银行(SH600000)$"}, {"updateTime", "20240701145800"},
+                           {"goodNum", "3"}, {"followNum", 2}, {"isGood", "1"}, {"isVip", 1}};
+    ZizidoZiduraPlazaRecord r = parser.parserPlazaLandlord(text, QStringLiteral("white"), true, false);
+    EXPECT_EQ(r.squareId, 12);
+    EXPECT_EQ(r.userId, 7);
+    EXPECT_EQ(r.typeIndex, 1);
+    EXPECT_EQ(r.say, QStringLiteral("it“s $浦发银行(SH600000)$"));
+    EXPECT_EQ(r.goodNum, 3);
+    EXPECT_EQ(r.followNum, 2);
+    EXPECT_TRUE(r.isGood);
+    EXPECT_EQ(r.plazaIndexType, 1);
+    EXPECT_TRUE(r.jsonDic.isEmpty());
+    EXPECT_TRUE(r.displayMarkup.contains("#ffffff")) << r.displayMarkup.toStdString();
+    EXPECT_TRUE(r.displayMarkup.contains("fullcode")) << r.displayMarkup.toStdString();
+
+    const QVariantMap picture{{"type", "img"}, {"content", R"({"min":["a.png","b.png"],"max":["A.png"]})"}};
+    r = parser.parserPlazaLandlord(picture, true);
+    EXPECT_EQ(r.typeIndex, 2);
+    EXPECT_EQ(r.say, QStringLiteral("分享图片"));
+    EXPECT_EQ(r.imageMinUrlArray, QStringList({"a.png", "b.png"}));
+    EXPECT_EQ(r.imageMaxUrlArray, QStringList{"A.png"});
+    EXPECT_TRUE(r.isShowPictureView);
+    EXPECT_EQ(r.jsonDic, picture);
+
+    const QVariantMap shared{{"type", "share"},
+                             {"content", R"({"title":"标题","content":"a&nbspb","pview":"X","params":{"k":1}})"}};
+    r = parser.parserPlazaLandlord(shared, true);
+    EXPECT_EQ(r.typeIndex, 3);
+    EXPECT_EQ(r.say, QStringLiteral("转发"));
+    EXPECT_EQ(r.shareTitle, QStringLiteral("标题"));
+    EXPECT_EQ(r.shareContent, QStringLiteral("ab"));
+    EXPECT_EQ(r.pview, QStringLiteral("X"));
+    EXPECT_EQ(QJsonDocument::fromJson(r.shareParam.toUtf8()).object(), QJsonObject({{"k", 1}}));
+
+    for (const QVariant &bad : {QVariant(), QVariant(3), QVariant(QStringLiteral("x")), QVariant(QVariantList{1})}) {
+        r = parser.parserPlazaLandlord(bad, QStringLiteral("white"), true, false);
+        EXPECT_EQ(r.typeIndex, 0);
+        EXPECT_TRUE(r.say.isEmpty());
+    }
+}
