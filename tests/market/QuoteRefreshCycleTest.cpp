@@ -376,10 +376,13 @@ TEST_F(QuoteRefreshCycleTest, AnHttpOnlyOperationSkipsTheSocket)
     ASSERT_TRUE(screen.cycle->isHttpOnly());
     screen.cycle->setSendBeforeScheduling(true);
     screen.cycle->startTimer();
-    ASSERT_TRUE(qmxtest::waitFor([&] { return screen.shown.size() >= 2; }, 5000));
+    // A tick that comes while the previous load is still out shares that load (identical GETs do),
+    // so two answers may rest on one request: wait for a second request as well.
+    ASSERT_TRUE(qmxtest::waitFor(
+        [&] { return screen.shown.size() >= 2 && standin().requestCount(QStringLiteral("fullcodesAll")) >= 2; },
+        5000));
     screen.cycle->closeTimer();
     EXPECT_EQ(screen.socketFailures, 0);
     EXPECT_TRUE(standin().quoteServer()->requests().isEmpty());
-    EXPECT_GE(standin().requestCount(QStringLiteral("fullcodesAll")), 2);
     EXPECT_TRUE(screen.shown.first().contains("sz000002"));
 }
