@@ -2,6 +2,7 @@
 
 #include "core/QMXBaseViewController.h"
 #include "market/KeyboardDB.h"
+#include "market/MyStockListController.h"
 #include "market/StockInformationParser.h"
 #include "market/StockKeyboard.h"
 #include "net/NetWorkManage.h"
@@ -10,6 +11,7 @@
 void registerMarketScreens(ui::ScreenRegistry &registry)
 {
     registry.add<StockKeyboard>(QStringLiteral("StockKeyboard"));
+    registry.add<MyStockListController>(QStringLiteral("MyStockListController"));
 }
 
 void installMarketServices()
