@@ -44,9 +44,7 @@ QLabel *plainLabel(QWidget *parent, int pixels, const QColor &color, Qt::Alignme
     label->setTextFormat(Qt::PlainText);
     label->setFont(pixelFont(pixels, bold));
     label->setAlignment(alignment);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
+    label->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(ui::colors::css(color)));
     return label;
 }
 
@@ -198,11 +196,7 @@ void MyStockListController::viewDidLoad()
     table->setDataSource(this);
     table->setDelegate(this);
     table->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    table->setAutoFillBackground(true);
-    QPalette tablePalette = table->palette();
-    tablePalette.setColor(QPalette::Window, kListBackground);
-    tablePalette.setColor(QPalette::Base, kListBackground);
-    table->setPalette(tablePalette);
+    table->setBackgroundColor(kListBackground);
     table->registerCellFactory(kCellIdentifier, [this] { return new MyStockListCell(this); });
     m_stockTableView->lower();
     buildTitleBar();
@@ -577,10 +571,8 @@ QWidget *MyStockListController::viewForHeaderInSection(ui::TableView *, int)
     auto *header = new QWidget;
     header->setObjectName(QStringLiteral("MyStockListTitleCell"));
     header->resize(ui::metrics::screenWidth, kHeaderHeight);
-    header->setAutoFillBackground(true);
-    QPalette pal = header->palette();
-    pal.setColor(QPalette::Window, ui::colors::gridTitleBackground);
-    header->setPalette(pal);
+    header->setAttribute(Qt::WA_StyledBackground, true);
+    header->setStyleSheet(QStringLiteral("#MyStockListTitleCell{background:%1;}").arg(ui::colors::css(ui::colors::gridTitleBackground)));
     auto *nameTitle = plainLabel(header, 13, ui::colors::gridTitleText, Qt::AlignLeft | Qt::AlignVCenter);
     nameTitle->setText(QStringLiteral("名称代码"));
     nameTitle->setGeometry(12, 0, 100, kHeaderHeight);
