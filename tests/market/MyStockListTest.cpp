@@ -9,8 +9,14 @@
 #include "core/QMXCache.h"
 #include "core/RootController.h"
 #include "core/Session.h"
+#include "market/GridRows.h"
+#include "market/MyStockListViewController.h"
 #include "market/MyStockParser.h"
 #include "market/QuoteRefreshCycle.h"
+#include "market/SetUpViewController.h"
+#include "market/WatchListOrder.h"
+#include "platform/AlertView.h"
+#include "platform/NotificationCenter.h"
 #include "market/Screens.h"
 #include "market/WatchList.h"
 #include "net/NetWorkManage.h"
@@ -20,6 +26,7 @@
 #include "platform/ScreenRegistry.h"
 #include "platform/TableViewCell.h"
 #include "support/MarketStandinFixture.h"
+#include "support/PhoneWindow.h"
 #include "support/SignIn.h"
 #include "support/WidgetHelpers.h"
 
@@ -90,6 +97,40 @@ TEST(WatchListObject, EveryReaderSharesTheOneList)
     QMXCache::shareQMXCache().removeCacheValueForKey("myStocks");
 }
 
+TEST(GridRows, AListRowBecomesAGridRowField_by_field)
+{
+    StockMaxChangeAmt row;
+    row.fdm = "sh600000";
+    row.dm = "600000";
+    row.jc = QStringLiteral("浦发银行");
+    row.zjcj = 8.5f;
+    row.cjsl = 123456;
+    row.rate = -1.25f;
+    row.amt = "-0.11";
+    row.rate5m = "0.3";
+    row.peratio = "5.6";
+    row.turn = "0.12";
+    row.market = 2500000;
+    row.amp = QStringLiteral("2.10");
+    const QMXVHTableViewRow g = gridRowFromStockMaxChangeAmt(row);
+    EXPECT_EQ(g.fdm, row.fdm);
+    EXPECT_EQ(g.jc, row.jc);
+    EXPECT_EQ(g.zjcj, row.zjcj);
+    EXPECT_EQ(g.rate, row.rate);
+    EXPECT_EQ(g.amt, row.amt);
+    EXPECT_EQ(g.rate5m, row.rate5m);
+    EXPECT_EQ(g.peratio, row.peratio);
+    EXPECT_EQ(g.turn, row.turn);
+    EXPECT_EQ(g.cjsl, row.cjsl);
+    EXPECT_EQ(g.market, row.market);
+    EXPECT_EQ(g.amp, "2.10");
+    row.amp.reset();
+    const QList<QMXVHTableViewRow> list = gridRowsFromStockMaxChangeAmts({row, StockMaxChangeAmt()});
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].amp, "") << "no amplitude shows empty";
+    EXPECT_EQ(list[1].fdm, "");
+}
+
 class MyStockListScreenTest : public qmxtest::MarketStandinFixture {
 protected:
     void SetUp() override
@@ -114,6 +155,8 @@ protected:
 
     void TearDown() override
     {
+        grid.reset();
+        editor.reset();
         screen.reset();
         Session::current().signOut();
         QMXCache::shareQMXCache().removeCacheValueForKey("myStocks");
@@ -139,6 +182,33 @@ protected:
         screen->viewDidAppear(false);
     }
 
+    void openEditor()
+    {
+        ui::ScreenRegistry registry;
+        registerMarketScreens(registry);
+        ASSERT_TRUE(registry.contains("SetUpViewController"));
+        editor.reset(static_cast<SetUpViewController *>(registry.create("SetUpViewController")));
+        editor->resize(320, 568);
+        editor->loadViewIfNeeded();
+        editor->show();
+        editor->viewDidAppear(false);
+    }
+
+    QStringList editorCodes() const
+    {
+        QStringList out;
+        for (const MyStock &s : editor->stocks())
+            out << s.fullcode;
+        return out;
+    }
+
+    void setServerList(const QStringList &codes)
+    {
+        StandinAccount demo = *accounts->account("10001");
+        demo.watchList = codes;
+        accounts->updateAccount(demo);
+    }
+
     QStringList shownCodes() const
     {
         QStringList out;
@@ -161,9 +231,12 @@ protected:
         return n;
     }
 
+    qmxtest::AnimationsOff animationsOff; // the progress display goes at once
     std::shared_ptr<AccountStore> accounts;
     std::unique_ptr<RootController> root;
     std::unique_ptr<MyStockListController> screen;
+    std::unique_ptr<SetUpViewController> editor;
+    std::unique_ptr<MyStockListViewController> grid;
 };
 
 TEST_F(MyStockListScreenTest, ShowsTheDemoListWithSimulatedQuotesAndRefreshesOnTheTick)
@@ -338,6 +411,160 @@ TEST_F(MyStockListScreenTest, AFailedFetchBacksOffThenGivesUp)
     screen->requestMyStockFinish(QVariantMap{
         {"mystocks", QVariantList{QVariantMap{{"stockname", "x"}}, QVariantMap{{"fullcode", "sh600000"}}}}});
     EXPECT_EQ(shownCodes(), QStringList{"sh600000"});
+}
+
+TEST_F(MyStockListScreenTest, TheEditorDeletesAfterTheAlertAndCancelLeavesAllAsItWas)
+{
+    openEditor();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return editor->hasFetched(); }, 5000));
+    const QStringList start = accounts->account("10001")->watchList;
+    EXPECT_EQ(editorCodes(), start);
+    EXPECT_EQ(WatchList::cached(), editor->list()) << "the fetched list is the application's list";
+    EXPECT_TRUE(editor->tableView()->isEditing());
+    qmxtest::waitFor([] { return false; }, 50);
+    qmxtest::screenshot(editor.get(), "mystock_editor");
+    auto *second = editor->tableView()->cellForRowAtIndexPath(ui::IndexPath(0, 1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->backgroundColor(), QColor(65, 65, 65));
+    EXPECT_EQ(editor->tableView()->cellForRowAtIndexPath(ui::IndexPath(0, 0))->backgroundColor(), QColor(0, 0, 0));
+
+    // Cancel: nothing sent, nothing removed.
+    qmxtest::tap(second->findChild<QPushButton *>("deleteControl"));
+    ASSERT_NE(editor->deleteAlert(), nullptr);
+    EXPECT_EQ(editor->deleteAlert()->title(), QStringLiteral("删除自选股"));
+    EXPECT_EQ(editor->deleteAlert()->message(),
+              QStringLiteral("是否删除 %1%2").arg(editor->stocks()[1].stockname, start[1]));
+    EXPECT_EQ(editor->deleteAlert()->buttonTitleAtIndex(0), QStringLiteral("删除"));
+    EXPECT_EQ(editor->deleteAlert()->buttonTitleAtIndex(1), QStringLiteral("取消"));
+    qmxtest::tap(editor->deleteAlert()->buttonAtIndex(1));
+    EXPECT_FALSE(editor->delStock().has_value());
+    qmxtest::waitFor([] { return false; }, 100);
+    EXPECT_EQ(standin().requestCount("deleteByFdms"), 0);
+    EXPECT_EQ(editorCodes(), start);
+
+    // Delete: the server first, then the row.
+    ASSERT_TRUE(qmxtest::waitFor([&] { return editor->deleteAlert() == nullptr; }, 3000));
+    editor->askDelete(1);
+    ASSERT_NE(editor->deleteAlert(), nullptr);
+    qmxtest::tap(editor->deleteAlert()->buttonAtIndex(0));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return editorCodes().size() == start.size() - 1; }, 5000));
+    EXPECT_FALSE(editorCodes().contains(start[1]));
+    EXPECT_FALSE(accounts->account("10001")->watchList.contains(start[1]));
+    EXPECT_EQ(MyStockParser::cachedMyStocks().size(), start.size() - 1) << "the application's list at once";
+}
+
+TEST_F(MyStockListScreenTest, AReorderedListIsUploadedOnLeavingAndKept)
+{
+    setServerList({"sh600000", "sz000001", "sh601318"});
+    openEditor();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return editor->hasFetched(); }, 5000));
+    // C to the top by its handle: C, A, B.
+    ui::TableView *table = editor->tableView();
+    const int x = table->viewport()->width() - 20;
+    const QPoint from(x, int(table->rectForRowAtIndexPath(ui::IndexPath(0, 2)).center().y()));
+    const QPoint to(x, int(table->rectForRowAtIndexPath(ui::IndexPath(0, 0)).center().y()));
+    qmxtest::drag(table->viewport(), from, to, 8, 120);
+    EXPECT_EQ(editorCodes(), (QStringList{"sh601318", "sh600000", "sz000001"}));
+    EXPECT_TRUE(editor->isMoveCell());
+    // A chat send's notification while the upload is awaited changes nothing.
+    root->setRepeat(false);
+    editor->backAction();
+    platform::NotificationCenter::defaultCenter().post(RootBackgroundChatFinished, nullptr, {{"success", true}});
+    EXPECT_TRUE(editor->isMoveCell());
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !editor->isMoveCell(); }, 5000));
+    EXPECT_EQ(standin().lastRequest("updateSort").field("sortNums"), "sh601318:3,sh600000:2,sz000001:1");
+    EXPECT_EQ(accounts->account("10001")->watchList, (QStringList{"sh601318", "sh600000", "sz000001"}));
+    EXPECT_TRUE(WatchListOrder::shared().pending("10001").isEmpty());
+    EXPECT_EQ(WatchList::cached(), editor->list());
+    EXPECT_TRUE(root->repeat());
+    ASSERT_TRUE(qmxtest::waitFor([&] { return qmxtest::findByText(editor.get(), QStringLiteral("同步自选股排序成功...")); }, 3000));
+}
+
+TEST_F(MyStockListScreenTest, ARefusedOrderIsSentAgainBeforeTheNextFetch)
+{
+    setServerList({"sh600000", "sz000001", "sh601318"});
+    standin().setReply("updateSort", QVariantMap{{"success", false}});
+    openEditor();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return editor->hasFetched(); }, 5000));
+    editor->moveRowAtIndexPath(editor->tableView(), ui::IndexPath(0, 0), ui::IndexPath(0, 2));
+    editor->backAction();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !editor->isMoveCell(); }, 5000));
+    EXPECT_EQ(WatchListOrder::shared().pending("10001"), "sz000001:3,sh601318:2,sh600000:1");
+    EXPECT_EQ(accounts->account("10001")->watchList, (QStringList{"sh600000", "sz000001", "sh601318"}));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return qmxtest::findByText(editor.get(), QStringLiteral("同步自选股排序失败...")); }, 3000));
+
+    // The server takes it now: the next editor's fetch sends it first and shows that order.
+    standin().clearReply("updateSort");
+    editor.reset();
+    openEditor();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return editor->hasFetched(); }, 5000));
+    EXPECT_EQ(editorCodes(), (QStringList{"sz000001", "sh601318", "sh600000"}));
+    EXPECT_TRUE(WatchListOrder::shared().pending("10001").isEmpty());
+}
+
+TEST_F(MyStockListScreenTest, AnEditorThatFetchedNothingLeavesTheListAsItWas)
+{
+    auto before = WatchList::cachedOrNew();
+    before->stocks.append(*MyStock::createMyStockForFullcode("sh600000", "x"));
+    Session::current().signOut();
+    qmxtest::signIn("0");
+    openEditor();
+    qmxtest::waitFor([] { return false; }, 200);
+    EXPECT_EQ(standin().requestCount("view"), 0);
+    editor->backAction();
+    EXPECT_EQ(WatchList::cached(), before);
+    EXPECT_EQ(WatchList::cached()->stocks.size(), 1);
+}
+
+TEST_F(MyStockListScreenTest, WithTheQuoteSocketDroppedTheListStillRefreshesOverHttp)
+{
+    open();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return quotesShown(); }, 8000));
+    standin().quoteServer()->setDropOnRequest("findMyStockList");
+    const int http = standin().requestCount("findMyStockList");
+    screen->cycle()->tick();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount("findMyStockList") > http; }, 8000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return quotesShown() && !screen->isBusy(); }, 5000));
+    EXPECT_EQ(shownCodes(), accounts->account("10001")->watchList);
+}
+
+TEST_F(MyStockListScreenTest, TheGridShowsTheListSortsByATitleAndKeepsThatOrder)
+{
+    ui::ScreenRegistry registry;
+    registerMarketScreens(registry);
+    ASSERT_TRUE(registry.contains("MyStockListViewController"));
+    grid.reset(static_cast<MyStockListViewController *>(registry.create("MyStockListViewController")));
+    grid->resize(320, 568);
+    grid->loadViewIfNeeded();
+    grid->show();
+    grid->viewDidAppear(false);
+    const QStringList demo = accounts->account("10001")->watchList;
+    ASSERT_TRUE(qmxtest::waitFor([&] { return grid->rows().size() == demo.size(); }, 8000));
+    QStringList codes;
+    for (const StockMaxChangeAmt &r : grid->rows())
+        codes << r.fdm;
+    EXPECT_EQ(codes, demo) << "before any sort: the watch-list order";
+    EXPECT_EQ(grid->stockList()->rowModel()->count(), demo.size());
+    EXPECT_EQ(standin().lastRequest("fullcodesAll").field("fullcodesAll"), demo.join(',') + ',');
+    EXPECT_TRUE(grid->cycle()->isHttpOnly());
+    qmxtest::waitFor([] { return false; }, 50);
+    qmxtest::screenshot(grid.get(), "mystock_grid");
+
+    auto ratesAscending = [&] {
+        for (int i = 1; i < grid->rows().size(); ++i)
+            if (grid->rows()[i - 1].rate > grid->rows()[i].rate)
+                return false;
+        return true;
+    };
+    grid->VHTableViewFirstLineClick(3, false); // change, smallest first
+    EXPECT_TRUE(ratesAscending());
+    EXPECT_EQ(grid->stockList()->rowModel()->rowAt(0).fdm, grid->rows().first().fdm);
+    const int before = standin().requestCount("fullcodesAll");
+    grid->cycle()->tick();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount("fullcodesAll") > before; }, 5000));
+    qmxtest::waitFor([] { return false; }, 200);
+    EXPECT_EQ(grid->rows().size(), demo.size());
+    EXPECT_TRUE(ratesAscending()) << "the order holds across refreshes";
 }
 
 } // namespace
