@@ -219,6 +219,8 @@ void MyStockListViewController::httpFinish(const QVariantMap &reply)
 {
     m_rows.clear();
     StockMaxChangeAmtParser parser;
+    if (!m_watchList)
+        m_watchList = WatchList::cached();
     if (m_watchList) {
         for (const MyStock &stock : m_watchList->stocks) {
             const auto it = reply.constFind(stock.fullcode);

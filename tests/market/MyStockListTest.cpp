@@ -386,6 +386,26 @@ TEST_F(MyStockListScreenTest, WithoutAUserNothingIsSent)
     EXPECT_TRUE(qmxtest::findByText(screen.get(), QStringLiteral("添加自选股失败...请重试...")));
 }
 
+TEST_F(MyStockListScreenTest, AddRepliesReadSuccessAsTextToo)
+{
+    open();
+    struct Case {
+        QVariantMap reply;
+        QString toast;
+    };
+    const Case cases[] = {
+        {{{"success", "1"}, {"repeat", "true"}}, QStringLiteral("已经是自选股,不需要再次添加...")},
+        {{{"success", "true"}, {"repeat", 1}}, QStringLiteral("已经是自选股,不需要再次添加...")},
+        {{{"success", "0"}, {"errmsg", ""}}, QStringLiteral("添加自选股失败...请重试...")},
+        {{{"success", false}, {"errmsg", QStringLiteral("<b>不行</b>")}}, QStringLiteral("<b>不行</b>")},
+    };
+    for (const Case &c : cases) {
+        screen->addStockFinish(c.reply);
+        EXPECT_TRUE(qmxtest::waitFor([&] { return qmxtest::findByText(screen.get(), c.toast); }, 3000))
+            << c.toast.toStdString();
+    }
+}
+
 TEST_F(MyStockListScreenTest, AFailedFetchBacksOffThenGivesUp)
 {
     standin().setReply("view", QByteArray("not json"), 500);
