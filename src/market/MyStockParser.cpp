@@ -1,6 +1,7 @@
 #include "market/MyStockParser.h"
 
 #include "core/QMXCache.h"
+#include "market/WatchList.h"
 
 std::optional<MyStock> MyStock::createMyStockForFullcode(const QString &fullcode, const QString &stockName)
 {
@@ -51,10 +52,21 @@ void MyStockParser::parserAllStock(const QVariant &reply, QList<MyStock> *target
     if (!target)
         return;
     parserAllStockWithoutCache(reply, target);
-    QMXCache::shareQMXCache().putCacheValue(QVariant::fromValue(*target), CacheKey);
+    auto list = std::make_shared<WatchList>();
+    list->stocks = *target;
+    WatchList::install(list);
+}
+
+void MyStockParser::parserAllStock(const QVariant &reply, const std::shared_ptr<WatchList> &target)
+{
+    if (!target)
+        return;
+    parserAllStockWithoutCache(reply, &target->stocks);
+    WatchList::install(target);
 }
 
 QList<MyStock> MyStockParser::cachedMyStocks()
 {
-    return QMXCache::shareQMXCache().getCacheValueForKey(CacheKey).value<QList<MyStock>>();
+    const std::shared_ptr<WatchList> list = WatchList::cached();
+    return list ? list->stocks : QList<MyStock>();
 }

@@ -2,6 +2,9 @@
 
 #include "core/QMXBaseViewController.h"
 #include "market/KeyboardDB.h"
+#include "market/MyStockListController.h"
+#include "market/MyStockListViewController.h"
+#include "market/SetUpViewController.h"
 #include "market/StockInformationParser.h"
 #include "market/StockKeyboard.h"
 #include "net/NetWorkManage.h"
@@ -10,6 +13,9 @@
 void registerMarketScreens(ui::ScreenRegistry &registry)
 {
     registry.add<StockKeyboard>(QStringLiteral("StockKeyboard"));
+    registry.add<MyStockListController>(QStringLiteral("MyStockListController"));
+    registry.add<SetUpViewController>(QStringLiteral("SetUpViewController"));
+    registry.add<MyStockListViewController>(QStringLiteral("MyStockListViewController"));
 }
 
 void installMarketServices()

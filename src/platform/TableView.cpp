@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ui {
 
@@ -1254,6 +1255,73 @@ void TableView::dragWillBegin()
     hideDeleteConfirmation(true);
 }
 
+// ---- editing: moving rows by their handle --------------------------------------------------------
+
+void TableView::setEditing(bool editing, bool)
+{
+    if (m_editing == editing)
+        return;
+    m_editing = editing;
+    hideDeleteConfirmation(false);
+    m_movingRow = IndexPath();
+    requestLayout();
+}
+
+void TableView::moveRow(const IndexPath &from, const IndexPath &to)
+{
+    if (!from.isValid() || !to.isValid() || from == to)
+        return;
+    // The data has moved already: the rows are laid out again from it.
+    reloadData();
+}
+
+IndexPath TableView::moveHandleRowAt(const QPoint &pos) const
+{
+    if (!m_editing || !m_dataSource || pos.x() < viewport()->width() - moveHandleWidth)
+        return IndexPath();
+    TableViewCell *cell = cellAtViewportPoint(pos);
+    if (!cell)
+        return IndexPath();
+    const IndexPath row = indexPathForCell(cell);
+    return m_dataSource->canMoveRowAtIndexPath(const_cast<TableView *>(this), row) ? row : IndexPath();
+}
+
+bool TableView::canBeginScrollAt(const QPointF &viewportPos) const
+{
+    if (m_movingRow.isValid() || moveHandleRowAt(viewportPos.toPoint()).isValid())
+        return false;
+    return ScrollView::canBeginScrollAt(viewportPos);
+}
+
+void TableView::finishMove(const QPointF &viewportPos)
+{
+    const IndexPath from = std::exchange(m_movingRow, IndexPath());
+    const int rows = numberOfRowsInSection(from.section);
+    if (rows <= 0)
+        return;
+    // The row under the finger, within the moving row's section.
+    const qreal y = viewportPos.y() + contentOffset().y();
+    int target = from.row;
+    const QRectF first = rectForRowAtIndexPath(IndexPath(from.section, 0));
+    const QRectF last = rectForRowAtIndexPath(IndexPath(from.section, rows - 1));
+    if (y < first.top()) {
+        target = 0;
+    } else if (y >= last.bottom()) {
+        target = rows - 1;
+    } else {
+        for (int r = 0; r < rows; ++r) {
+            if (rectForRowAtIndexPath(IndexPath(from.section, r)).contains(QPointF(1, y))) {
+                target = r;
+                break;
+            }
+        }
+    }
+    const IndexPath to(from.section, target);
+    if (to != from && m_dataSource)
+        m_dataSource->moveRowAtIndexPath(this, from, to);
+    reloadData();
+}
+
 void TableView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton) {
@@ -1263,6 +1331,14 @@ void TableView::mousePressEvent(QMouseEvent *event)
     resetPress();
     event->accept();
     m_pressPos = event->position();
+    if (const IndexPath handle = moveHandleRowAt(event->position().toPoint()); handle.isValid()) {
+        m_movingRow = handle;
+        if (TableViewCell *cell = cellForRowAtIndexPath(handle)) {
+            m_movingCellTop = cell->y();
+            cell->raise();
+        }
+        return;
+    }
     if (m_editingRow.isValid()) {
         // A touch anywhere but on the delete button only puts the button away.
         hideDeleteConfirmation(true);
@@ -1286,6 +1362,12 @@ void TableView::mouseDoubleClickEvent(QMouseEvent *event)
 void TableView::mouseMoveEvent(QMouseEvent *event)
 {
     event->accept();
+    if (m_movingRow.isValid()) {
+        // The carried row follows the finger.
+        if (TableViewCell *cell = cellForRowAtIndexPath(m_movingRow))
+            cell->move(cell->x(), int(m_movingCellTop + event->position().y() - m_pressPos.y()));
+        return;
+    }
     if (m_gestureDismissedEditing || !m_pressedRow.isValid())
         return;
     const QPointF d = event->position() - m_pressPos;
@@ -1311,6 +1393,10 @@ void TableView::mouseMoveEvent(QMouseEvent *event)
 void TableView::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
+    if (m_movingRow.isValid()) {
+        finishMove(event->position());
+        return;
+    }
     const IndexPath pressed = m_pressedRow;
     const bool swiping = m_swiping || m_gestureDismissedEditing;
     resetPress();

@@ -45,6 +45,11 @@ public:
     // Titles of the index strip along the right edge (empty: no strip). TableView::indexSearchTitle()
     // draws as a magnifier.
     virtual QStringList sectionIndexTitles(TableView *) { return {}; }
+    // Rows that show a move handle while the table is editing (see TableView::setEditing).
+    virtual bool canMoveRowAtIndexPath(TableView *, const IndexPath &) { return false; }
+    // The user dragged a row by its handle from one place to another within its section: move the
+    // entry in the data. The table shows the new order afterwards.
+    virtual void moveRowAtIndexPath(TableView *, const IndexPath & /*from*/, const IndexPath & /*to*/) {}
     // The section an index title jumps to; a negative answer jumps nowhere.
     virtual int sectionForSectionIndexTitle(TableView *, const QString & /*title*/, int index) { return index; }
 };
@@ -143,6 +148,17 @@ public:
     void setSectionIndexColor(const QColor &color);
     QColor sectionIndexTrackingBackgroundColor() const { return m_sectionIndexTrackingColor; }
     void setSectionIndexTrackingBackgroundColor(const QColor &color);
+
+    // Editing: rows the data source lets move get a move handle, the strip of moveHandleWidth
+    // along the right edge; a drag that starts there carries the row (the list does not scroll)
+    // and, on release, moves it to the row under the finger within its section.
+    static constexpr qreal moveHandleWidth = 44;
+    bool isEditing() const { return m_editing; }
+    void setEditing(bool editing, bool animated = false);
+    // The row being carried by its handle (invalid when none).
+    IndexPath movingRow() const { return m_movingRow; }
+    // Moves a row whose data has already moved (within a section, or to another).
+    void moveRow(const IndexPath &from, const IndexPath &to);
 
     // Data.
     void reloadData();
@@ -266,6 +282,10 @@ private:
     void sectionIndexTouched(int index);
 
     TableViewCell *cellAtViewportPoint(const QPoint &pos) const;
+    bool canBeginScrollAt(const QPointF &viewportPos) const override;
+    // The movable row whose handle is under a viewport point (invalid when none).
+    IndexPath moveHandleRowAt(const QPoint &pos) const;
+    void finishMove(const QPointF &viewportPos);
     bool canSwipeDelete(const IndexPath &indexPath);
     void userSelect(const IndexPath &indexPath);
     void setHighlightedRow(const IndexPath &indexPath);
@@ -321,6 +341,9 @@ private:
     bool m_swipeCandidate = false;
     bool m_swiping = false;
     bool m_gestureDismissedEditing = false;
+    bool m_editing = false;
+    IndexPath m_movingRow;
+    qreal m_movingCellTop = 0;
     IndexPath m_editingRow;
     QPointer<TableViewCell> m_editingCell;
 

@@ -32,6 +32,8 @@ public:
     std::function<qreal(const IndexPath &)> rowHeight;
     std::function<QString(const IndexPath &)> identifier = [](const IndexPath &) { return QStringLiteral("cell"); };
     std::function<bool(const IndexPath &)> editable = [](const IndexPath &) { return false; };
+    std::function<bool(const IndexPath &)> movable = [](const IndexPath &) { return false; };
+    QList<QPair<IndexPath, IndexPath>> moved;
     QString deleteTitle;
     bool highlightRows = true;
     bool refuseSelection = false;
@@ -78,6 +80,13 @@ public:
         committed << ip;
         sections[size_t(ip.section)].removeAt(ip.row);
         table->deleteRows({ip});
+    }
+    bool canMoveRowAtIndexPath(TableView *, const IndexPath &ip) override { return movable(ip); }
+    void moveRowAtIndexPath(TableView *, const IndexPath &from, const IndexPath &to) override
+    {
+        moved << qMakePair(from, to);
+        QStringList &rowsOf = sections[size_t(from.section)];
+        rowsOf.move(from.row, to.row);
     }
     QStringList sectionIndexTitles(TableView *) override { return indexTitles; }
     int sectionForSectionIndexTitle(TableView *, const QString &title, int index) override
@@ -752,6 +761,53 @@ TEST_F(TableViewTest, TouchElsewhereHidesDeleteButtonWithoutSelecting)
     // The next tap selects again.
     qmxtest::tap(table->viewport(), rowCenter(IndexPath(0, 4)));
     EXPECT_EQ(model.selected, QList<IndexPath>{IndexPath(0, 4)});
+}
+
+// ---- moving rows by their handle ---------------------------------------------------------------
+
+TEST_F(TableViewTest, EditingRowsMoveByTheirHandle)
+{
+    struct Case {
+        const char *name;
+        bool editing;
+        int from;
+        int to;
+        int xFromRight; // where the drag starts, from the right edge
+        QStringList order; // the rows afterwards
+    };
+    const QStringList start = Model::rows(6);
+    const Case cases[] = {
+        {"down by its handle", true, 0, 2, 20, {"row 1", "row 2", "row 0", "row 3", "row 4", "row 5"}},
+        {"up by its handle", true, 4, 1, 20, {"row 0", "row 4", "row 1", "row 2", "row 3", "row 5"}},
+        {"past the last row", true, 1, 40, 20, {"row 0", "row 2", "row 3", "row 4", "row 5", "row 1"}},
+        {"onto its own place", true, 3, 3, 20, start},
+        {"outside the handle", true, 0, 2, 80, start},
+        {"a row that may not move", true, 5, 0, 20, start},
+        {"not editing", false, 0, 2, 20, start},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        model = Model();
+        model.sections = {start};
+        model.movable = [](const IndexPath &ip) { return ip.row != 5; };
+        makeTable();
+        table->setEditing(c.editing);
+        const int x = table->viewport()->width() - c.xFromRight;
+        const QPoint from(x, rowCenter(IndexPath(0, c.from)).y());
+        const QPoint to(x, c.to < 6 ? rowCenter(IndexPath(0, c.to)).y() : 560);
+        qmxtest::drag(table->viewport(), from, to, 8, 120);
+        EXPECT_EQ(model.sections[0], c.order);
+        const bool carried = c.editing && c.xFromRight < TableView::moveHandleWidth && c.from != 5;
+        if (carried)
+            EXPECT_EQ(table->contentOffset(), QPointF(0, 0)) << "a carried row does not scroll the list";
+        EXPECT_FALSE(table->movingRow().isValid());
+        const bool moves = c.order != start;
+        EXPECT_EQ(model.moved.size(), moves ? 1 : 0);
+        if (moves)
+            EXPECT_EQ(model.moved.first().first, IndexPath(0, c.from));
+        EXPECT_TRUE(model.selected.isEmpty());
+        expectCellsMatchModel();
+    }
 }
 
 // ---- section index -----------------------------------------------------------------------------
