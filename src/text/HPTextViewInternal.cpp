@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -22,6 +23,7 @@ HPTextViewInternal::HPTextViewInternal(QWidget *parent) : QTextEdit(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    measureLineHeight();
     applyDocumentLayout(document());
     connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
         if (selectionMoved)
@@ -38,6 +40,33 @@ void HPTextViewInternal::applyDocumentLayout(QTextDocument *doc) const
     format.setLeftMargin(kLineFragmentPadding);
     format.setRightMargin(kLineFragmentPadding);
     doc->rootFrame()->setFrameFormat(format);
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat line = block.blockFormat();
+        if (line.lineHeightType() == QTextBlockFormat::MinimumHeight && line.lineHeight() == m_minimumLineHeight)
+            continue;
+        line.setLineHeight(m_minimumLineHeight, QTextBlockFormat::MinimumHeight);
+        QTextCursor(block).setBlockFormat(line);
+    }
+}
+
+void HPTextViewInternal::measureLineHeight()
+{
+    QTextLayout layout(QStringLiteral("\u4E2D-|W|"), font());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1000);
+    layout.endLayout();
+    m_minimumLineHeight = std::ceil(line.height());
+}
+
+void HPTextViewInternal::changeEvent(QEvent *event)
+{
+    QTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        measureLineHeight();
+        const QSignalBlocker quiet(this);
+        applyDocumentLayout(document());
+    }
 }
 
 void HPTextViewInternal::setText(const QString &text)

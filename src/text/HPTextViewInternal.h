@@ -51,7 +51,13 @@ public:
     std::function<void()> pressed;      // a press on the view (makes it the first responder)
     std::function<void()> selectionMoved;
 
+    // The least height of every line: that of a line holding a Chinese character, whose fallback
+    // font may stand taller than the view's own. Lines of Latin letters and of Chinese characters
+    // are then equally high, and the line samples measure what the user's text will take.
+    qreal minimumLineHeight() const { return m_minimumLineHeight; }
+
 protected:
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
@@ -62,6 +68,9 @@ protected:
 private:
     void applyDocumentLayout(QTextDocument *doc) const;
 
+    void measureLineHeight();
+
+    qreal m_minimumLineHeight = 0;
     bool m_isCanPaste = true;
     bool m_scrollEnabled = false;
 };

@@ -158,7 +158,7 @@ private:
 
 QString buttonStyle(const QColor &background, const QColor &text)
 {
-    return QStringLiteral("QPushButton{background:%1;color:%2;border:none;}")
+    return QStringLiteral("QPushButton{background:%1;color:%2;border:none;padding:0px;}")
         .arg(ui::colors::css(background), ui::colors::css(text));
 }
 
@@ -276,7 +276,7 @@ void SendMsgAndFaceView::initSendMsgAndFaceView()
         const int w = strip->width() / 3;
         item->setGeometry(i * w + 2, 2, w - 4, 30);
         QFont f = item->font();
-        f.setPixelSize(11);
+        f.setPixelSize(10);
         item->setFont(f);
         item->setStyleSheet(buttonStyle(ui::colors::quickPhrase, ui::colors::textSubdued));
         connect(item, &QPushButton::pressed, item, [item] {
@@ -504,9 +504,31 @@ void SendMsgAndFaceView::showOrHideDefaultInputView(bool hide)
         const QStringList titles = quickPhrases(m_inputType);
         for (int i = 0; i < 3 && i < titles.size(); ++i)
             m_btnItems[i]->setText(titles[i]);
+        layoutQuickPhrases();
     }
     m_lastInputType = m_inputType;
     strip->raise();
+}
+
+void SendMsgAndFaceView::layoutQuickPhrases()
+{
+    // Each phrase as wide as its text asks, the three shrunk together to the strip when needed.
+    const int gap = 3;
+    const int room = m_defaultInputItemView->width() - gap * 4;
+    int want[3];
+    int total = 0;
+    for (int i = 0; i < 3; ++i) {
+        want[i] = m_btnItems[i]->fontMetrics().horizontalAdvance(m_btnItems[i]->text()) + 8;
+        total += want[i];
+    }
+    const double scale = total > room ? double(room) / total : 1.0;
+    const int spare = total > room ? 0 : (room - total) / 3;
+    int x = gap;
+    for (int i = 0; i < 3; ++i) {
+        const int w = int(want[i] * scale) + spare;
+        m_btnItems[i]->setGeometry(x, 2, w, 30);
+        x += w + gap;
+    }
 }
 
 // ---- the panels ------------------------------------------------------------------------------

@@ -179,6 +179,7 @@ private:
     void setBtnSendMsgEnabled(bool on);
     void showKeyboardView();
     void showOrHideDefaultInputView(bool hide);
+    void layoutQuickPhrases();
     void placeStockTable();
     bool updateQueryResult(const QString &text, int kind);
     void postFrameChange(const QRect &frame);

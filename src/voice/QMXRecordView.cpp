@@ -425,6 +425,8 @@ void QMXRecordView::startRecord()
     deleteRecordFile(m_fileName, QStringLiteral("wav"));
     createFileName();
 
+    // The folder is the file cache's; it may not be there yet on a fresh start.
+    QMXCacheManager::cacheFolder();
     m_recorder = platform::AudioRecorder::create();
     m_recorder->onFinished = [this](bool) { stopRecord(); };
     m_recorder->onInterruptionBegan = [this] { stopRecord(); };
