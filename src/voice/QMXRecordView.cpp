@@ -686,12 +686,17 @@ void QMXRecordView::deleteRecordFile()
 {
     if (m_recordType == 3)
         stopPlayRecord();
-    // An encoder still at work for these files writes nothing more.
-    if (m_job && m_job->name == m_fileName)
+    // An encoder still at work for these files writes nothing more (and reports NO).
+    const bool pending = m_job && m_job->name == m_fileName && !m_job->delivered;
+    if (pending)
         m_job->discard = true;
+    const bool had = isHasRecordFile() || QFile::exists(mp3Path());
     deleteRecordFile(m_fileName, QStringLiteral("wav"));
     deleteRecordFile(m_fileName, QStringLiteral("mp3"));
     setBtnRecordImageWithRecordType(0);
+    // The MP3 reported before is gone: the owner hears so.
+    if (had && !pending && m_delegate)
+        m_delegate->QMXRecordViewRecordFinish(false);
 }
 
 void QMXRecordView::saveVoiceToCacheWithUrl(const QString &url)

@@ -19,7 +19,8 @@ class AudioRecorder;
 class QMXRecordDelegate {
 public:
     virtual ~QMXRecordDelegate() = default;
-    // On the main thread, once per recording: whether its MP3 file exists.
+    // On the main thread, once per recording: whether its MP3 file exists; and NO again when a
+    // recording whose MP3 was reported is deleted.
     virtual void QMXRecordViewRecordFinish(bool hasMp3) = 0;
 };
 

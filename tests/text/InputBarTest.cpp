@@ -4,10 +4,14 @@
 
 #include "platform/AlertView.h"
 #include "platform/Analytics.h"
+#include "platform/AudioPlayer.h"
+#include "platform/AudioRecorder.h"
 #include "platform/Services.h"
 #include "platform/TableView.h"
 #include "platform/TableViewCell.h"
 #include "platform/Toast.h"
+#include "support/SignIn.h"
+#include "voice/QMXRecordView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -446,4 +450,78 @@ TEST(InputBarLayout, TheTextGrowsTheBarUpwards)
     EXPECT_GT(s.postsNamed(SendMsgAndFaceDidChangeFrameNotification), 0);
     s.bar->textView()->setText("");
     EXPECT_EQ(s.bar->geometry(), before);
+}
+
+TEST(InputBarVoice, ARecordingSendsOnlyOnceItsMp3IsWrittenAndIsDeletedOnlyWhenConfirmed)
+{
+    qmxtest::signIn(QStringLiteral("1024"));
+    auto previousRecorder = platform::TestAudioRecorder::install([](platform::TestAudioRecorder &r) { r.setTickSeconds(0.2); });
+    auto previousPlayer = platform::TestAudioPlayer::install();
+    {
+        BarScreen s;
+        AnimationsOff still;
+        QMXRecordView *panel = s.bar->recordView();
+        auto record = [&] {
+            panel->setManualTicks(true);
+            panel->recordDownAction();
+            for (int i = 0; i < 8; ++i)
+                panel->recordLengthCount();
+            panel->longPressEnded();
+            // Off until the encoder has reported.
+            EXPECT_FALSE(s.bar->isSendEnabled());
+            ASSERT_TRUE(qmxtest::waitFor([&] { return s.bar->isSendEnabled(); }, 8000));
+        };
+        s.bar->btnRecordAction();
+        record();
+
+        // An MP3 that is not there (still being written) sends nothing and says so.
+        const QString mp3 = panel->mp3Path();
+        const QByteArray kept = [&] { QFile f(mp3); return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(); }();
+        QFile::remove(mp3);
+        s.bar->btnSendMsgAction();
+        EXPECT_TRUE(s.sent.isEmpty());
+        ASSERT_NE(ui::Toast::current(s.screen.get()), nullptr);
+        EXPECT_EQ(ui::Toast::current(s.screen.get())->text(), SendMsgAndFaceView::VoiceBusyToast);
+        {
+            QFile f(mp3);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(kept);
+        }
+        s.bar->btnSendMsgAction();
+        ASSERT_EQ(s.sent.size(), 1);
+        EXPECT_TRUE(s.sent[0].isVoice);
+        EXPECT_EQ(s.sent[0].length, 2u);
+
+        // Closing the panel with a recording asks (2222); "取消" keeps both.
+        s.bar->btnRecordAction();
+        ui::AlertView *alert = s.bar->currentAlert();
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->tag(), 2222);
+        EXPECT_EQ(alert->title(), QString::fromUtf8("删除语音"));
+        EXPECT_EQ(alert->message(), QString::fromUtf8("是否删除当前的语音?"));
+        qmxtest::tap(alert->buttonAtIndex(alert->cancelButtonIndex()));
+        EXPECT_TRUE(panel->isHasRecordFile());
+        EXPECT_EQ(ui::SoftKeyboard::shared().currentPanel(), panel);
+        s.bar->btnRecordAction();
+        alert = s.bar->currentAlert();
+        ASSERT_NE(alert, nullptr);
+        qmxtest::tap(alert->buttonAtIndex(alert->firstOtherButtonIndex()));
+        EXPECT_FALSE(panel->isHasRecordFile());
+        EXPECT_FALSE(QFile::exists(mp3));
+        EXPECT_EQ(ui::SoftKeyboard::shared().currentPanel(), ui::SoftKeyboard::shared().plainKeyboard(s.screen.get()));
+
+        // The face button with a recording asks too (0); "删除" opens the face picker.
+        s.bar->btnRecordAction();
+        record();
+        s.bar->btnAddFaceAction();
+        alert = s.bar->currentAlert();
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->tag(), 0);
+        qmxtest::tap(alert->buttonAtIndex(alert->firstOtherButtonIndex()));
+        EXPECT_FALSE(panel->isHasRecordFile());
+        EXPECT_EQ(ui::SoftKeyboard::shared().currentPanel(), s.bar->allFaceView());
+        s.bar->hideFaceViewAndKeyboard();
+    }
+    platform::AudioRecorder::setFactory(std::move(previousRecorder));
+    platform::AudioPlayer::setFactory(std::move(previousPlayer));
 }
