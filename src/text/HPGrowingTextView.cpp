@@ -246,7 +246,10 @@ void HPGrowingTextView::refreshCountLabel()
     } else {
         m_textCountLabel->setText(QStringLiteral("%1/%2").arg(m_textViewCount).arg(m_maxTextLimitCount));
     }
-    m_textCountLabel->setStyleSheet(QStringLiteral("background:transparent;color:%1").arg(ui::colors::css(color)));
+    // A style sheet costs a restyle: set only when the colour changes.
+    const QString sheet = QStringLiteral("background:transparent;color:%1").arg(ui::colors::css(color));
+    if (m_textCountLabel->styleSheet() != sheet)
+        m_textCountLabel->setStyleSheet(sheet);
 }
 
 // ---- placeholder -----------------------------------------------------------------------------
@@ -286,8 +289,7 @@ int HPGrowingTextView::sampleHeight(int lines) const
 
 int HPGrowingTextView::measureHeight() const
 {
-    return int(m_internalTextView->measureHeight(m_internalTextView->text(), m_internalTextView->width())
-               + m_contentInset.top + m_contentInset.bottom);
+    return int(m_internalTextView->currentTextHeight() + m_contentInset.top + m_contentInset.bottom);
 }
 
 void HPGrowingTextView::setMaxNumberOfLines(int lines)
@@ -331,7 +333,8 @@ void HPGrowingTextView::textViewDidChange()
     if (h != innerHeight) {
         if (h > m_maxHeight && innerHeight <= m_maxHeight)
             h = m_maxHeight;
-        if (h <= m_maxHeight) {
+        // Clamped back to the height it has: nothing to resize.
+        if (h <= m_maxHeight && h != innerHeight) {
             if (m_animateHeightChange) {
                 QPointer<HPGrowingTextView> self(this);
                 ui::animate(

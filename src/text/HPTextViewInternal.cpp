@@ -113,7 +113,7 @@ void HPTextViewInternal::setScrollEnabled(bool enabled)
 
 void HPTextViewInternal::replaceRange(int location, int length, const QString &replacement)
 {
-    const int size = int(toPlainText().size());
+    const int size = document()->characterCount() - 1;
     location = std::clamp(location, 0, size);
     length = std::clamp(length, 0, size - location);
     QTextCursor cursor(document());
@@ -137,9 +137,6 @@ bool HPTextViewInternal::proposeChange(int location, int length, const QString &
 
 double HPTextViewInternal::measureHeight(const QString &text, double width) const
 {
-    // The view's own document is laid out already: measuring its text costs nothing more.
-    if (text == toPlainText() && qFuzzyCompare(width + 1, viewport()->width() + 1))
-        return std::ceil(float(document()->documentLayout()->documentSize().height()));
     QTextDocument doc;
     doc.setDefaultFont(font());
     doc.setDefaultTextOption(document()->defaultTextOption());
@@ -150,6 +147,12 @@ double HPTextViewInternal::measureHeight(const QString &text, double width) cons
     return std::ceil(float(doc.documentLayout()->documentSize().height()));
 }
 
+double HPTextViewInternal::currentTextHeight() const
+{
+    // The view's own document is laid out already: measuring it costs nothing more.
+    return std::ceil(float(document()->documentLayout()->documentSize().height()));
+}
+
 void HPTextViewInternal::keyPressEvent(QKeyEvent *event)
 {
     if (isReadOnly()) {
@@ -157,7 +160,8 @@ void HPTextViewInternal::keyPressEvent(QKeyEvent *event)
         return;
     }
     const auto [location, length] = selectedRange();
-    const QString text = toPlainText();
+    const int size = document()->characterCount() - 1;
+    const auto at = [this](int i) { return document()->characterAt(i); };
     if (event == QKeySequence::Paste) {
         if (m_isCanPaste)
             paste();
@@ -183,12 +187,11 @@ void HPTextViewInternal::keyPressEvent(QKeyEvent *event)
             proposeChange(location, length, QString());
         } else if (location > 0) {
             // One character: both halves of a surrogate pair go together.
-            const int step = location >= 2 && text.at(location - 1).isLowSurrogate()
-                                     && text.at(location - 2).isHighSurrogate()
+            const int step = location >= 2 && at(location - 1).isLowSurrogate() && at(location - 2).isHighSurrogate()
                                  ? 2
                                  : 1;
             proposeChange(location - step, step, QString());
-        } else if (text.isEmpty()) {
+        } else if (size == 0) {
             proposeChange(0, 0, QString());
         }
         event->accept();
@@ -196,9 +199,8 @@ void HPTextViewInternal::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Delete:
         if (length > 0) {
             proposeChange(location, length, QString());
-        } else if (location < text.size()) {
-            const int step = location + 1 < text.size() && text.at(location).isHighSurrogate()
-                                     && text.at(location + 1).isLowSurrogate()
+        } else if (location < size) {
+            const int step = location + 1 < size && at(location).isHighSurrogate() && at(location + 1).isLowSurrogate()
                                  ? 2
                                  : 1;
             proposeChange(location, step, QString());

@@ -45,6 +45,8 @@ public:
     // The text's laid-out height at `width` (the whole view width), insets and padding included,
     // for `text` in this view's font: what the view would need to show it without scrolling.
     double measureHeight(const QString &text, double width) const;
+    // The same for the view's own text at its own width (its laid-out document).
+    double currentTextHeight() const;
 
     // ---- installed by the owner ----
     std::function<bool(int location, int length, const QString &replacement)> shouldChangeText;

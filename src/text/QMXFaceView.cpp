@@ -209,17 +209,43 @@ QRect QMXFaceView::cellFrame(int slot) const
     return QRect(int(x), int(y), kCellWidth, kCellHeight);
 }
 
+QWidget *QMXFaceView::buttonFor(int code)
+{
+    // Cells are kept between layouts and only placed anew: a layout after a turn of the phone
+    // moves 60 buttons instead of making them again.
+    FaceButton *button = nullptr;
+    if (code == kDeleteCode) {
+        if (m_deleteKeysUsed < m_deleteKeys.size())
+            button = static_cast<FaceButton *>(m_deleteKeys.at(m_deleteKeysUsed).data());
+        if (!button) {
+            button = new FaceButton(kDeleteCode, m_svFace->contentView());
+            connect(button, &QAbstractButton::clicked, this, [this] { faceButtonOnClick(kDeleteCode); });
+            if (m_deleteKeysUsed < m_deleteKeys.size())
+                m_deleteKeys[m_deleteKeysUsed] = button;
+            else
+                m_deleteKeys.append(button);
+        }
+        ++m_deleteKeysUsed;
+    } else {
+        button = static_cast<FaceButton *>(m_facePool.value(code).data());
+        if (!button) {
+            button = new FaceButton(code, m_svFace->contentView());
+            connect(button, &QAbstractButton::clicked, this, [this, code] { faceButtonOnClick(code); });
+            m_facePool.insert(code, button);
+        }
+    }
+    return button;
+}
+
 int QMXFaceView::addFaceToScrollView(int slot, int code)
 {
     const int perPage = m_maxRank * m_maxRow;
-    auto *button = new FaceButton(code, m_svFace->contentView());
+    QWidget *button = buttonFor(code);
     button->setGeometry(cellFrame(slot));
     button->show();
-    connect(button, &QAbstractButton::clicked, this, [this, code] { faceButtonOnClick(code); });
     while (m_slots.size() <= slot)
         m_slots.append(nullptr);
     m_slots[slot] = button;
-    m_buttonsByCode.insert(code, button);
     return slot / perPage;
 }
 
@@ -237,34 +263,28 @@ void QMXFaceView::creactFaceView()
         codes.append(value.toInt());
     std::sort(codes.begin(), codes.end());
 
-    // The cells of the last layout go, faces and delete keys alike.
-    for (const QPointer<QWidget> &cell : std::as_const(m_slots))
-        delete cell.data();
+    // The slots of the last layout are emptied; their buttons wait to be placed again.
     m_slots.clear();
-    m_buttonsByCode.clear();
-
+    m_deleteKeysUsed = 0;
+    QHash<int, int> slotOfCode;
     int slot = 0;
     for (const int code : std::as_const(codes)) {
         // A second face with the same code takes the button of the first; that cell stays empty.
-        if (QWidget *earlier = m_buttonsByCode.take(code).data()) {
-            const qsizetype at = m_slots.indexOf(earlier);
-            if (at >= 0)
-                m_slots[at] = nullptr;
-            delete earlier;
-        }
+        const auto earlier = slotOfCode.constFind(code);
+        if (earlier != slotOfCode.cend())
+            m_slots[*earlier] = nullptr;
         if ((slot + 1) % perPage == 0)
             addFaceToScrollView(slot++, kDeleteCode);
+        slotOfCode.insert(code, slot);
         addFaceToScrollView(slot++, code);
     }
-    // The delete key may stand in the table's place: it is kept apart from the faces.
-    auto *last = new FaceButton(kDeleteCode, m_svFace->contentView());
-    last->setGeometry(cellFrame(slot));
-    last->show();
-    connect(last, &QAbstractButton::clicked, this, [this] { faceButtonOnClick(kDeleteCode); });
-    while (m_slots.size() <= slot)
-        m_slots.append(nullptr);
-    m_slots[slot] = last;
+    // The delete key after the last face; its page is the last one.
+    addFaceToScrollView(slot, kDeleteCode);
     const int page = slot / perPage;
+    // Delete keys of an earlier layout with more pages are not needed now.
+    for (qsizetype i = m_deleteKeysUsed; i < m_deleteKeys.size(); ++i)
+        if (QWidget *spare = m_deleteKeys.at(i).data())
+            spare->hide();
 
     m_laidOutSize = size();
     m_pageControl->setNumberOfPages(page + 1);

@@ -111,8 +111,13 @@ private:
     bool m_isLandscape = false;
     bool m_laidOut = false;
     QSize m_laidOutSize;
-    // The buttons by slot (nullptr: empty), and by code.
+    QWidget *buttonFor(int code);
+
+    // The buttons by slot (nullptr: empty); the face buttons by code and the delete keys, kept
+    // between layouts.
     QList<QPointer<QWidget>> m_slots;
-    QHash<int, QPointer<QWidget>> m_buttonsByCode;
+    QHash<int, QPointer<QWidget>> m_facePool;
+    QList<QPointer<QWidget>> m_deleteKeys;
+    qsizetype m_deleteKeysUsed = 0;
     QMutex m_lock;
 };

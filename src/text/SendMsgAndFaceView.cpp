@@ -666,10 +666,13 @@ void SendMsgAndFaceView::alertDeleteTapped(int tag)
 
 void SendMsgAndFaceView::setBtnSendMsgEnabled(bool on)
 {
-    m_btnSendMsg->setProperty("selected", on);
     // A recording whose MP3 is still being written keeps the button tappable, to say so.
     const bool busyVoice = m_recordView && m_recordView->isHasRecordFile();
     m_btnSendMsg->setEnabled(on || busyVoice);
+    const QVariant was = m_btnSendMsg->property("selected");
+    if (was.isValid() && was.toBool() == on)
+        return; // restyling costs more than a keystroke should
+    m_btnSendMsg->setProperty("selected", on);
     m_btnSendMsg->style()->unpolish(m_btnSendMsg);
     m_btnSendMsg->style()->polish(m_btnSendMsg);
 }

@@ -288,3 +288,25 @@ TEST_F(RecordViewTest, SavingAfterTheUploadKeepsTheRecordingUnderItsAddress)
     EXPECT_TRUE(QMXCacheManager::dataForURL(other).isNull());
     m_panel->saveVoiceToCacheWithUrl(QString());
 }
+
+TEST_F(RecordViewTest, HoldingTheButtonRecordsAndLettingGoStops)
+{
+    // Real ticks, a real finger: held 1.5 s, then tapped twice to play and stop.
+    m_panel->setManualTicks(false);
+    QPushButton *button = m_panel->btnRecord();
+    qmxtest::longPress(button, button->rect().center(), 1500);
+    EXPECT_EQ(m_panel->recordType(), 2);
+    EXPECT_GE(m_panel->recordLength(), 12);
+    ASSERT_TRUE(waitForReport());
+    EXPECT_TRUE(m_reports.finished.last());
+    qmxtest::tap(button);
+    EXPECT_EQ(m_panel->recordType(), 3);
+    qmxtest::tap(button);
+    EXPECT_EQ(m_panel->recordType(), 2);
+    // A short press records too little: nothing is kept.
+    m_panel->deleteRecordFile();
+    qmxtest::longPress(button, button->rect().center(), 300);
+    EXPECT_EQ(m_panel->recordType(), 0);
+    ASSERT_TRUE(waitForReport(3));
+    EXPECT_FALSE(m_reports.finished.last());
+}
