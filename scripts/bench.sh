@@ -71,6 +71,9 @@ TARGETS = {
     ("bench_Voice", "BM_TapToPlayCached60sMp3"): ("<=", 100, "ms"),
     ("bench_SignIn", "BM_WelcomeRoutingStoredLogin"): ("<=", 5, "ms"),
     ("bench_SignIn", "BM_TourPageScrollFrame"): ("<=", 4, "ms"),
+    ("bench_InputBar", "BM_ChangeHandlingLongText"): ("<=", 1, "ms"),
+    ("bench_InputBar", "BM_MatchingKeystroke"): ("<=", 2, "ms"),
+    ("bench_InputBar", "BM_LayoutSixtyFaces"): ("<=", 3, "ms"),
 }
 TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 

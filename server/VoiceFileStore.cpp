@@ -2,6 +2,7 @@
 
 #include "StandinServer.h"
 
+#include <QDateTime>
 #include <QMutexLocker>
 #include <QStringList>
 
@@ -10,6 +11,7 @@ extern "C" {
 }
 #include <lame/lame.h>
 
+#include <atomic>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -168,6 +170,46 @@ bool keepParts(VoiceFileStore &store, const StandinRequest &request)
     return kept;
 }
 
+// A comment on a post of the friends' feed: the new comment comes back under "msgInfoFrReview". A
+// voice comment keeps its file and names it in "fUrl" as "[qmx_voice]=<file URL>,<seconds>"; a
+// voice comment without a file is refused, so that the client keeps it for a retry.
+StandinReply friendsReview(VoiceFileStore &store, const StandinRequest &request)
+{
+    static std::atomic<qint64> nextReviewId{9001};
+    QVariantMap comment{
+        {QStringLiteral("reviewId"), QString::number(nextReviewId++)},
+        {QStringLiteral("msgId"), request.field(QStringLiteral("msgId"))},
+        {QStringLiteral("userId"), request.field(QStringLiteral("userId"))},
+        {QStringLiteral("name"), QString()},
+        {QStringLiteral("replyUserId"), request.field(QStringLiteral("replyUserId"))},
+        {QStringLiteral("replayName"), QString()},
+        {QStringLiteral("content"), request.field(QStringLiteral("content"))},
+        {QStringLiteral("createTime"), QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"))},
+    };
+    if (request.field(QStringLiteral("type")) == QLatin1String("voice")) {
+        QString kept;
+        for (const StandinPart &part : request.parts) {
+            QString name = part.fileName.isEmpty() ? part.name : part.fileName;
+            if (name.endsWith(QStringLiteral(".bm")))
+                name.chop(3);
+            if (VoiceFileStore::isSafeName(name) && !part.data.isEmpty()) {
+                store.put(name, part.data);
+                kept = name;
+            }
+        }
+        if (kept.isEmpty())
+            return StandinReply::json(QVariantMap{{QStringLiteral("success"), false},
+                                                  {QStringLiteral("msg"), QStringLiteral("no file")}});
+        const QString url = QStringLiteral("http://127.0.0.1:%1%2?getVoice=%3")
+                                .arg(request.port)
+                                .arg(request.basePath.isEmpty() ? QStringLiteral("/") : request.basePath, kept);
+        comment.insert(QStringLiteral("fUrl"),
+                       QStringLiteral("[qmx_voice]=%1,%2").arg(url, request.field(QStringLiteral("second"))));
+    }
+    return StandinReply::json(QVariantMap{{QStringLiteral("success"), true},
+                                          {QStringLiteral("msgInfoFrReview"), comment}});
+}
+
 } // namespace
 
 void installVoiceFileStore(StandinServer &server, std::shared_ptr<VoiceFileStore> store)
@@ -196,6 +238,8 @@ void installVoiceFileStore(StandinServer &server, std::shared_ptr<VoiceFileStore
     });
     for (const char *operation : {"addComment", "addDiscussComment", "addReview", "addFollow"}) {
         server.addRoute(QString::fromLatin1(operation), [store](const StandinRequest &request) {
+            if (request.servlet == QLatin1String("friendsReview"))
+                return friendsReview(*store, request);
             keepParts(*store, request);
             return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}});
         });

@@ -15,6 +15,8 @@ class StandinServer;
 // {"success":false} for a name with "/", "\" or ".." (nothing outside the store can be named).
 // Files uploaded with a chat message ("chat/chatsend", isFile 1: the part "<name>.bm") and with a
 // voice comment (the part named by the file) are kept under their names and served back.
+// A comment on the friends' feed ("friendsReview", "addReview") answers the new comment under
+// "msgInfoFrReview", a voice comment's file URL and length in its "fUrl".
 //
 // At start it holds voices it makes itself: MP3 of 3 and 25 seconds (LAME, 11025 Hz stereo, VBR up
 // to 16 kbit/s) and an AMR-NB voice of 5 seconds (opencore-amrnb, MR122). Each download route

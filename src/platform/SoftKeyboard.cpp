@@ -1,0 +1,202 @@
+#include "platform/SoftKeyboard.h"
+
+#include "platform/InputViewHost.h"
+#include "platform/NotificationCenter.h"
+#include "platform/InputPalette.h"
+#include "platform/Palette.h"
+
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWidget>
+
+namespace ui {
+
+namespace {
+
+const char *const kHostName = "softKeyboardHost";
+const char *const kPlainName = "softKeyboardPlain";
+const char *const kInputViewProperty = "softKeyboardInputView";
+
+// The plain keyboard: the phone's letter layout, drawn; the keys themselves are the desktop's.
+class PlainKeyboard : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), colors::softKeyboardBackground);
+        p.setRenderHint(QPainter::Antialiasing);
+        static const QStringList rows = {QStringLiteral("QWERTYUIOP"), QStringLiteral("ASDFGHJKL"),
+                                         QStringLiteral("ZXCVBNM")};
+        const qreal gap = 6;
+        const qreal keyW = (width() - gap * 11) / 10.0;
+        const qreal rowH = (height() - gap * 5) / 4.0;
+        QFont font = p.font();
+        font.setPixelSize(int(rowH * 0.45));
+        p.setFont(font);
+        auto key = [&](const QRectF &r, const QColor &fill, const QString &label) {
+            QPainterPath path;
+            path.addRoundedRect(r, 4, 4);
+            p.fillPath(path, fill);
+            p.setPen(colors::softKeyboardKeyText);
+            p.drawText(r, Qt::AlignCenter, label);
+        };
+        for (int row = 0; row < rows.size(); ++row) {
+            const QString &letters = rows[row];
+            const qreal total = letters.size() * keyW + (letters.size() - 1) * gap;
+            qreal x = (width() - total) / 2.0;
+            const qreal y = gap + row * (rowH + gap);
+            for (const QChar c : letters) {
+                key(QRectF(x, y, keyW, rowH), colors::softKeyboardKey, QString(c));
+                x += keyW + gap;
+            }
+        }
+        const qreal y = gap + 3 * (rowH + gap);
+        const qreal side = keyW * 2.4;
+        key(QRectF(gap, y, side, rowH), colors::softKeyboardFunctionKey, QStringLiteral("123"));
+        key(QRectF(gap * 2 + side, y, width() - side * 2 - gap * 4, rowH), colors::softKeyboardKey,
+            QStringLiteral("space"));
+        key(QRectF(width() - gap - side, y, side, rowH), colors::softKeyboardFunctionKey, QStringLiteral("Done"));
+    }
+};
+
+bool isLandscape(const QWidget *window)
+{
+    return window->width() > window->height();
+}
+
+} // namespace
+
+SoftKeyboard &SoftKeyboard::shared()
+{
+    static SoftKeyboard *keyboard = new SoftKeyboard;
+    return *keyboard;
+}
+
+SoftKeyboard::SoftKeyboard() : QObject(nullptr) {}
+
+void SoftKeyboard::setInputView(QWidget *field, QWidget *inputView)
+{
+    if (!field)
+        return;
+    field->setProperty(kInputViewProperty, QVariant::fromValue(QPointer<QWidget>(inputView)));
+}
+
+QWidget *SoftKeyboard::inputView(const QWidget *field) const
+{
+    if (!field)
+        return nullptr;
+    return field->property(kInputViewProperty).value<QPointer<QWidget>>().data();
+}
+
+InputViewHost *SoftKeyboard::hostFor(QWidget *window)
+{
+    auto *host = window->findChild<InputViewHost *>(QLatin1String(kHostName), Qt::FindDirectChildrenOnly);
+    if (!host) {
+        host = new InputViewHost(window);
+        host->setObjectName(QLatin1String(kHostName));
+    }
+    return host;
+}
+
+QWidget *SoftKeyboard::plainKeyboard(QWidget *window)
+{
+    // The panel is reparented into the host's panel while shown: look for it anywhere inside.
+    auto *plain = window->findChild<QWidget *>(QLatin1String(kPlainName));
+    if (!plain) {
+        plain = new PlainKeyboard(window);
+        plain->setObjectName(QLatin1String(kPlainName));
+        plain->hide();
+    }
+    plain->resize(window->width(), isLandscape(window) ? kLandscapeHeight : kPortraitHeight);
+    return plain;
+}
+
+QWidget *SoftKeyboard::currentPanel() const
+{
+    if (!m_firstResponder || !m_host)
+        return nullptr;
+    return m_host->inputView();
+}
+
+void SoftKeyboard::show(QWidget *field)
+{
+    QWidget *window = field->window();
+    InputViewHost *host = hostFor(window);
+    m_host = host;
+    m_panel = host->panel();
+    QWidget *view = inputView(field);
+    if (!view)
+        view = plainKeyboard(window);
+    else if (view->width() != window->width())
+        view->resize(window->width(), view->height());
+    host->setInputView(view);
+    m_endFrame = host->raisedFrame();
+    post(WillShowNotification);
+    host->raiseInputView();
+}
+
+bool SoftKeyboard::becomeFirstResponder(QWidget *field)
+{
+    if (!field || !field->window())
+        return false;
+    if (m_firstResponder == field) {
+        field->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    if (m_firstResponder && m_firstResponder->window() != field->window())
+        lowerQuietly(); // another window's keyboard goes down with its field
+    m_firstResponder = field;
+    m_window = field->window();
+    disconnect(m_fieldGone);
+    // A field that goes away takes the keyboard with it.
+    m_fieldGone = connect(field, &QObject::destroyed, this, [this](QObject *gone) {
+        if (m_firstResponder.isNull() || m_firstResponder.data() == gone) {
+            m_firstResponder = nullptr;
+            lowerQuietly();
+        }
+    });
+    field->setFocus(Qt::OtherFocusReason);
+    show(field);
+    return true;
+}
+
+void SoftKeyboard::lowerQuietly()
+{
+    // Both the host and its panel must still stand: the window may be on its way out.
+    if (m_host && m_panel)
+        m_host->lowerInputView(false);
+}
+
+bool SoftKeyboard::resignFirstResponder(QWidget *field)
+{
+    if (!field || m_firstResponder != field)
+        return false;
+    m_firstResponder = nullptr;
+    field->clearFocus();
+    disconnect(m_fieldGone);
+    if (!m_host || !m_panel)
+        return true;
+    m_endFrame = m_host->loweredFrame();
+    post(WillHideNotification);
+    m_host->lowerInputView();
+    return true;
+}
+
+void SoftKeyboard::reloadInputViews(QWidget *field)
+{
+    if (!field || m_firstResponder != field)
+        return;
+    show(field);
+}
+
+void SoftKeyboard::post(const QString &name)
+{
+    platform::NotificationCenter::defaultCenter().post(
+        name, nullptr, {{FrameEndUserInfoKey, m_endFrame}, {AnimationDurationUserInfoKey, kSlideSeconds}});
+}
+
+} // namespace ui

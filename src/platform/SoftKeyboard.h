@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+
+class QWidget;
+
+namespace ui {
+
+class InputViewHost;
+
+// The phone's keyboard, as far as a text field that asks for it sees it. The desktop raises no
+// keyboard of its own, so this one stands in: when such a field becomes the first responder, the
+// keyboard posts "UIKeyboardWillShowNotification" with its end frame (the bottom 216 points of the
+// window in portrait, 162 in landscape, or the height of the field's own input view) in window
+// coordinates and the 0.25 s duration, and slides up in that place either the field's input view
+// (any widget: a face picker, a voice panel) or, without one, a plain keyboard panel; the typing
+// itself still comes from the desktop keyboard. Resigning posts "UIKeyboardWillHideNotification"
+// and slides it down. reloadInputViews() swaps the panel in place and posts will-show again.
+//
+//     ui::SoftKeyboard::shared().setInputView(m_field, m_facePicker);
+//     ui::SoftKeyboard::shared().becomeFirstResponder(m_field);
+//
+// One first responder in the whole program; a field that becomes first responder takes over from
+// the previous one without a will-hide. The panel lives in the field's window (an InputViewHost of
+// its own), so a test's window shows it too. Main thread only.
+class SoftKeyboard : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString WillShowNotification = QStringLiteral("UIKeyboardWillShowNotification");
+    static inline const QString WillHideNotification = QStringLiteral("UIKeyboardWillHideNotification");
+    // userInfo: the end frame (QRect, window coordinates) and the duration in seconds (double).
+    static inline const QString FrameEndUserInfoKey = QStringLiteral("UIKeyboardFrameEndUserInfoKey");
+    static inline const QString AnimationDurationUserInfoKey = QStringLiteral("UIKeyboardAnimationDurationUserInfoKey");
+
+    static constexpr int kPortraitHeight = 216;
+    static constexpr int kLandscapeHeight = 162;
+    static constexpr double kSlideSeconds = 0.25;
+
+    static SoftKeyboard &shared();
+
+    // The field's input view (nullptr: the plain keyboard panel). Kept per field; takes effect at
+    // the next becomeFirstResponder or reloadInputViews.
+    void setInputView(QWidget *field, QWidget *inputView);
+    QWidget *inputView(const QWidget *field) const;
+
+    // The field takes the keyboard focus and the keyboard rises; false for a field without a window.
+    bool becomeFirstResponder(QWidget *field);
+    // The keyboard goes down; false when the field is not the first responder.
+    bool resignFirstResponder(QWidget *field);
+    bool isFirstResponder(const QWidget *field) const { return field && m_firstResponder == field; }
+    QWidget *firstResponder() const { return m_firstResponder.data(); }
+    // Shows the field's current input view in the keyboard's place and posts will-show again.
+    void reloadInputViews(QWidget *field);
+
+    // What stands in the keyboard's place now (the input view or the plain panel), and the frame
+    // it ends at in its window.
+    QWidget *currentPanel() const;
+    QRect endFrame() const { return m_endFrame; }
+    // The plain keyboard panel of a window (created on demand).
+    QWidget *plainKeyboard(QWidget *window);
+
+private:
+    SoftKeyboard();
+    InputViewHost *hostFor(QWidget *window);
+    void show(QWidget *field);
+    void post(const QString &name);
+    void lowerQuietly();
+
+    QPointer<QWidget> m_firstResponder;
+    QPointer<QWidget> m_window;
+    QPointer<InputViewHost> m_host;
+    QPointer<QWidget> m_panel;
+    QMetaObject::Connection m_fieldGone;
+    QRect m_endFrame;
+};
+
+} // namespace ui
