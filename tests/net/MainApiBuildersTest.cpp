@@ -4,6 +4,7 @@
 #include "support/WidgetHelpers.h"
 
 #include <QSet>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -776,6 +777,8 @@ TEST_F(MainApiBuilders, DefaultKeysAreTheProgramsOwnAndTestServersNeedConfigurat
     EXPECT_EQ(defaults.wechatAppId, QStringLiteral("wx71fc06e5c39f2b1e"));
     EXPECT_EQ(defaults.wechatSecret, QStringLiteral("5e0b7a3f61d2c84e9a7f03b6d5c1e248"));
     EXPECT_EQ(defaults.qqAppId, QStringLiteral("457218036"));
+    // The QQ client secret: 32 lower-case hexadecimal characters, like the WeChat one.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(defaults.qqClientSecret).hasMatch());
     NetWorkManage builder;
     EXPECT_TRUE(builder.fullTestBaseUrl(QStringLiteral("user")).isEmpty());
     EXPECT_TRUE(builder.fullTestBaseUrl2(QStringLiteral("user")).isEmpty());
@@ -796,6 +799,7 @@ TEST_F(MainApiBuilders, OpenPlatformSettingsComeFromTheServersFile)
         ini.setValue(QStringLiteral("openapi/weiboBase"), QStringLiteral("https://w.example/2"));
         ini.setValue(QStringLiteral("openapi/testBase2"), QStringLiteral("http://t2.example/qmx/"));
         ini.setValue(QStringLiteral("openapi/qqAppId"), QStringLiteral("  "));
+        ini.setValue(QStringLiteral("openapi/qqClientSecret"), QStringLiteral("00112233445566778899aabbccddeeff"));
     }
     const OpenApiSettings loaded = OpenApiSettings::load(path);
     const OpenApiSettings defaults;
@@ -804,6 +808,7 @@ TEST_F(MainApiBuilders, OpenPlatformSettingsComeFromTheServersFile)
     EXPECT_EQ(loaded.testBase2, QStringLiteral("http://t2.example/qmx/"));
     EXPECT_EQ(loaded.qqAppId, defaults.qqAppId); // blank keeps the default
     EXPECT_EQ(loaded.wechatSecret, defaults.wechatSecret);
+    EXPECT_EQ(loaded.qqClientSecret, QStringLiteral("00112233445566778899aabbccddeeff"));
     EXPECT_TRUE(loaded.testBase.isEmpty());
     const OpenApiSettings missing = OpenApiSettings::load(dir.filePath(QStringLiteral("none.ini")));
     EXPECT_EQ(missing.wechatBase, defaults.wechatBase);
