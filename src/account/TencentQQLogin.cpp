@@ -70,6 +70,7 @@ void TencentQQLogin::handleReply(const platform::SocialReply &reply)
     if (reply.fields.contains(QStringLiteral("logout")) || reply.action.endsWith(QLatin1String("logout"))) {
         m_openId.clear();
         m_accessToken.clear();
+        m_pending = false;
         if (d)
             d->tencentDidLogout();
         return;

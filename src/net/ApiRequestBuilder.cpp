@@ -8,6 +8,7 @@
 #include "net/BasicNameValuePair.h"
 
 #include <QRegularExpression>
+#include <QUrl>
 
 using namespace apiop;
 
@@ -200,7 +201,20 @@ ApiRequestBuilder::Request ApiRequestBuilder::buildForm(const Operation &op, con
 {
     Request r;
     r.verb = form.verb;
-    r.url = fullUrl(form.base, QString::fromLatin1(form.path));
+    QString path = QString::fromLatin1(form.path);
+    if (path.size() > 2 && path.startsWith(QLatin1Char('`')) && path.endsWith(QLatin1Char('`'))) {
+        // The path is an argument (the open platforms' method names, "users/show"): each of its
+        // pieces percent-encoded, the slashes kept.
+        const int at = int(signature(op).argNames.indexOf(path.mid(1, path.size() - 2)));
+        const QStringList pieces = BasicNameValuePair::valueText(argAt(args, at)).split(QLatin1Char('/'));
+        QStringList encodedPieces;
+        for (const QString &piece : pieces)
+            encodedPieces << QString::fromLatin1(QUrl::toPercentEncoding(piece));
+        path = encodedPieces.join(QLatin1Char('/'));
+        if (at < 0 || path.isEmpty())
+            return {};
+    }
+    r.url = fullUrl(form.base, path);
     if (form.fileArg >= 0) {
         r.fileName = BasicNameValuePair::valueText(argAt(args, form.fileArg));
         if (r.fileName.isEmpty())

@@ -141,7 +141,15 @@ TEST_F(ThirdPartyLoginScreenTest, AnUnknownWeiboIdentityOpensTheProfileStepPrefi
     LoginViewController *login = openLogin();
     pressWay(login, login->sinawbView());
     ASSERT_TRUE(m_delegate->handleOpenUrl(weiboReply(0, newcomer.id, newcomer.accessToken)));
-    ASSERT_TRUE(qmxtest::waitFor([&] { return topName() == QStringLiteral("RAMyInformation"); }, 8000));
+    const bool reached = qmxtest::waitFor([&] { return topName() == QStringLiteral("RAMyInformation"); }, 8000);
+    if (!reached) {
+        QStringList ops;
+        for (const StandinRequest &r : standin().requestLog())
+            ops << r.operation + QLatin1Char(' ') + r.path;
+        ADD_FAILURE() << ops.join(QStringLiteral(" | ")).toStdString() << " label " << login->indicatorLabel()->text().toStdString()
+                      << " top " << topName().toStdString() << " toast " << toastText().toStdString();
+        return;
+    }
     const StandinRequest loginRequest = standin().lastRequest(QStringLiteral("login"));
     EXPECT_EQ(loginRequest.field(QStringLiteral("type")), QStringLiteral("sinawb"));
     EXPECT_EQ(loginRequest.field(QStringLiteral("userAccount")), newcomer.id);

@@ -497,7 +497,7 @@ const std::vector<GoldenRow> &mainApiGoldenRows()
      "POST", "{ApiBaseUrl}weibo.do", "method=addWeibo&weiboType=3&weiboTitle=v1&content=v2&voteTitle=v3&voteType=v4&option=v5&userId=v0%20%E4%B8%AD%2C", ""},
     {"openapi", "reqSinaGetMethod:method:userID:access_token:finishedCallback:failedCallback:", "reqSinaGetMethod",
      {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-     "GET", "{SinaWeibo}`method`.json", "uid=v1&access_token=v2", ""},
+     "GET", "{SinaWeibo}v0%20%E4%B8%AD%2C.json", "uid=v1&access_token=v2", ""},
     {"openapi", "reqWeiboFriends:uid:count:accessToken:finishedCallback:failedCallback:", "reqWeiboFriends",
      {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
      "GET", "{SinaWeibo}friendships/friends.json", "uid=v0%20%E4%B8%AD%2C&count=v1&access_token=v2", ""},
@@ -521,7 +521,7 @@ const std::vector<GoldenRow> &mainApiGoldenRows()
      "POST", "{SinaWeibo}statuses/upload_url_text.json", "access_token=v0%20%E4%B8%AD%2C&url=ENC({ApiBaseChatFileUrl}?getComponentFile=weibo_image_showreel.jpg)&status=v1", ""},
     {"openapi", "reqTencentQQUserInfoMethod:method:openid:access_token:oauth_consumer_key:finishedCallback:failedCallback:", "reqTencentQQUserInfoMethod",
      {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-     "GET", "{TencentQQ}`method`", "openid=v1&access_token=v2&oauth_consumer_key=v3&format=json", ""},
+     "GET", "{TencentQQ}v0%20%E4%B8%AD%2C", "openid=v1&access_token=v2&oauth_consumer_key=v3&format=json", ""},
     {"openapi", "weixinCheckAccessToken:weixinOpenId:weixinAccessToken:httpFinish:httpFalid:", "weixinCheckAccessToken",
      {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
      "GET", "{WeChat}sns/auth", "openid=v0%20%E4%B8%AD%2C&access_token=v1", ""},
@@ -756,6 +756,38 @@ TEST_F(MainApiBuilders, SessionIdFollowsTheCommonFieldsWhileSignedIn)
     qmxtest::signIn(qmxtest::kUserId, QStringLiteral("S1"));
     EXPECT_EQ(builder.buildRequest(sel, {QStringLiteral("1")}).params,
               QStringLiteral("method=getMyUserInfo&userId=1") + commonTail() + QStringLiteral("&sessionid=S1"));
+}
+
+TEST_F(MainApiBuilders, TheOpenPlatformsMethodIsThePath)
+{
+    NetWorkManage builder;
+    struct Case {
+        QString selector;
+        QVariantList args;
+        QString url;
+    } cases[] = {
+        {QStringLiteral("reqSinaGetMethod:method:userID:access_token:finishedCallback:failedCallback:"),
+         {QStringLiteral("users/show"), QStringLiteral("57"), QStringLiteral("t")},
+         QStringLiteral("https://weibo.example/2/users/show.json")},
+        {QStringLiteral("reqTencentQQUserInfoMethod:method:openid:access_token:oauth_consumer_key:finishedCallback:"
+                        "failedCallback:"),
+         {QStringLiteral("user/get_user_info"), QStringLiteral("../o"), QStringLiteral("t"), QStringLiteral("1")},
+         QStringLiteral("https://qq.example/user/get_user_info")},
+        // A piece of the method stays a piece: what would end it is escaped.
+        {QStringLiteral("reqSinaGetMethod:method:userID:access_token:finishedCallback:failedCallback:"),
+         {QStringLiteral("users/show?x=1#"), QStringLiteral("57"), QStringLiteral("t")},
+         QStringLiteral("https://weibo.example/2/users/show%3Fx%3D1%23.json")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        const auto r = builder.buildRequest(c.selector, c.args);
+        EXPECT_TRUE(r.valid);
+        EXPECT_EQ(r.url, c.url);
+    }
+    // An open id with slashes or dots is a value of the query, never a part of the path.
+    const auto qq = builder.buildRequest(cases[1].selector, cases[1].args);
+    EXPECT_TRUE(qq.params.startsWith(QStringLiteral("openid=..%2Fo&"))) << qq.params.toStdString();
+    EXPECT_FALSE(builder.buildRequest(cases[0].selector, {QString(), QStringLiteral("57"), QStringLiteral("t")}).valid);
 }
 
 TEST_F(MainApiBuilders, WeChatQueriesEncodeTheirArgumentsAndCarryNoCommonFields)
