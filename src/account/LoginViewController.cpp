@@ -289,13 +289,14 @@ void LoginViewController::buildViews()
     m_indicatorLabel->setObjectName(QStringLiteral("indicatorLabel"));
     m_indicatorLabel->setTextFormat(Qt::PlainText);
     m_indicatorLabel->setAlignment(Qt::AlignCenter);
-    m_indicatorLabel->setGeometry(0, 392, w, 20);
+    // Between the links and the other ways, the spinner just before the text.
+    m_indicatorLabel->setGeometry(0, 382, w, 18);
     m_indicatorLabel->setStyleSheet(
         QStringLiteral("color: %1; font-size: 12px;").arg(ui::colors::css(ui::colors::textSecondary)));
     m_indicator = new QMXActivityIndicator(m_panel);
     m_indicator->setObjectName(QStringLiteral("indicator"));
     m_indicator->setColor(ui::colors::white);
-    m_indicator->setGeometry((w - 20) / 2, 414, 20, 20);
+    m_indicator->setGeometry(w / 2 - 66, 383, 16, 16);
 }
 
 QWidget *LoginViewController::makeSignInWay(const QString &objectName, const QString &title, const QColor &color,

@@ -26,10 +26,9 @@ bool ThirdGetUserInfoBase::begin(const std::shared_ptr<QMXUser> &user)
 
 void ThirdGetUserInfoBase::started(QPointer<QMXHttpRequest> request)
 {
+    // Nothing sent (no base address, an empty method) is reported by the builder through the fail
+    // callback, once, like a failed fetch.
     m_request = request;
-    // Nothing could be sent (no base address): the same as a failed fetch.
-    if (!m_request)
-        fail();
 }
 
 void ThirdGetUserInfoBase::finish(const QVariant &reply, bool (*fill)(QMXUser &, const QVariant &))

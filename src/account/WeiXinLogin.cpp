@@ -125,9 +125,8 @@ void WeiXinLogin::weixinResq(const QVariantMap &response)
 
 void WeiXinLogin::track(QPointer<QMXHttpRequest> request)
 {
+    // A request that could not be sent comes back through tokenRequestFailed() from the builder.
     m_request = request;
-    if (!m_request)
-        tokenRequestFailed(QMXHttpError{});
 }
 
 void WeiXinLogin::checkWeiXinTokenWithOpenId(const QString &openId, const QString &accessToken)
