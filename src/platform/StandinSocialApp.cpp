@@ -37,6 +37,11 @@ StandinSocialApp::~StandinSocialApp()
         m_sheet->deleteLater();
 }
 
+ui::ActionSheet *StandinSocialApp::sheet() const
+{
+    return m_sheet.data();
+}
+
 QString StandinSocialApp::replyUrl(const SocialRequest &request, int choice) const
 {
     const bool chosen = choice >= 0 && choice < m_identities.size();

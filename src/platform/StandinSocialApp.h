@@ -50,7 +50,7 @@ public:
     // The reply URL of a choice (an index of identities(), Refused or Cancelled) to `request`.
     QString replyUrl(const SocialRequest &request, int choice) const;
     // The sheet of the authorisation being asked, while it shows.
-    ui::ActionSheet *sheet() const { return m_sheet; }
+    ui::ActionSheet *sheet() const;
 
 private:
     QList<Identity> m_identities;
