@@ -10,6 +10,7 @@
 #include "market/Screens.h"
 #include "net/BaseUrls.h"
 #include "net/NetworkSetup.h"
+#include "net/OpenApiSettings.h"
 #include "platform/ScreenRegistry.h"
 #include "stock/KLineThumbnail.h"
 #include "stock/Screens.h"
@@ -22,8 +23,10 @@
 #include "CompanyData.h"
 #include "TopicSquare.h"
 #include "MarketRoutes.h"
+#include "OpenPlatformStandin.h"
 #include "OperationCatalog.h"
 #include "SimulatedMarket.h"
+#include "StandinApps.h"
 #include "StandinServer.h"
 #include "platform/Paths.h"
 #include "VoiceFileStore.h"
@@ -132,6 +135,7 @@ int main(int argc, char **argv)
     // --standin: the stand-in servers inside this process on free ports, with a simulated market,
     // and every base URL and socket pointed at them.
     std::unique_ptr<StandinServer> standin;
+    std::shared_ptr<OpenPlatformStandin> openPlatforms;
     if (command.standin) {
         standin = std::make_unique<StandinServer>();
         OperationCatalog::install(*standin);
@@ -153,6 +157,15 @@ int main(int argc, char **argv)
         installVoiceFileStore(*standin);
         BaseUrls::setCurrent(BaseUrls::singleServer(QStringLiteral("127.0.0.1"), standin->httpPort(),
                                                     standin->quotePort(), standin->gamePort()));
+        // WeChat, Sina Weibo and QQ: their open platforms answer from the stand-in too.
+        OpenApiSettings openApi = OpenApiSettings::current();
+        openPlatforms = OpenPlatformStandin::install(
+            *standin, accounts, {openApi.wechatAppId, openApi.wechatSecret, openApi.qqAppId, openApi.qqClientSecret});
+        const QString host = QStringLiteral("http://127.0.0.1:%1").arg(standin->httpPort());
+        openApi.weiboBase = host + StandinServer::WeiboBase;
+        openApi.qqBase = host + StandinServer::QQBase;
+        openApi.wechatBase = host + StandinServer::WeChatBase;
+        OpenApiSettings::setCurrent(openApi);
         QString where = QStringLiteral("stand-in servers listening on 127.0.0.1: HTTP port %1, quote port %2, "
                                        "game port %3")
                             .arg(standin->httpPort())
@@ -192,6 +205,10 @@ int main(int argc, char **argv)
     }
 
     QMXAppDelegate delegate;
+    // The demo run's WeChat, Sina Weibo and QQ apps (QMX_STANDIN_APPS names the ones present).
+    if (openPlatforms)
+        installStandinApps(*openPlatforms, QProcessEnvironment::systemEnvironment().value(QStringLiteral("QMX_STANDIN_APPS")),
+                           [&delegate](const QString &url) { delegate.handleOpenUrl(url); });
     if (!command.openScreen.isEmpty())
         StartRoute::openWhenRouted(command.openScreen, command.openParameters);
     delegate.didFinishLaunching();

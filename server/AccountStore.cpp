@@ -236,6 +236,14 @@ QString AccountStore::identityUser(const QString &type, const QString &accessId)
     return m_identities.value(identityKey(type, accessId));
 }
 
+bool AccountStore::refusesSecret(const QString &type, const QString &accessId, const QString &secret) const
+{
+    if (type == kMobile || !m_secretCheck)
+        return false;
+    const std::optional<bool> valid = m_secretCheck(type, accessId, secret);
+    return valid.has_value() && !*valid;
+}
+
 QString AccountStore::requestUser(const StandinRequest &request) const
 {
     return sessionUser(request.field(QStringLiteral("sessionid")));
@@ -301,11 +309,14 @@ void installAccountRoutes(StandinServer &server, std::shared_ptr<AccountStore> s
         const QString type = r.field(QStringLiteral("type")).isEmpty() ? kMobile : r.field(QStringLiteral("type"));
         const QString account = r.field(QStringLiteral("userAccount"));
         const QString password = r.field(QStringLiteral("password"));
+        // A secret that its open platform refuses signs nobody in, registered or not.
+        if (store->refusesSecret(type, account, password))
+            return StandinReply::json(failure(QStringLiteral("授权已失效，请重新授权")));
         const std::optional<StandinAccount> found = store->accountByLogin(type, account);
         if (!found)
             return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("isRegist"), false}});
         // A phone account signs in with its password digest; a third-party one with the token the
-        // open platform gave it, which the stand-in cannot ask about: any token will do.
+        // open platform gave it, checked above where the stand-in's open platform knows it.
         if (password.isEmpty() || (type == kMobile && password != found->passwordDigest))
             return StandinReply::json(failure(QStringLiteral("账号或密码错误")));
         QString session = r.field(QStringLiteral("sessionid"));

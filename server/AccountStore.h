@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -85,6 +86,15 @@ public:
     void bindIdentity(const QString &type, const QString &accessId, const QString &userId);
     QString identityUser(const QString &type, const QString &accessId) const;
 
+    // What an open platform says of a third-party secret ("sinawb" and "qq": the access token,
+    // "weixin": the refresh token): true valid, false refused, nothing when it does not know the
+    // identity. Without a check, or for an identity it does not know, any secret will do.
+    using SecretCheck = std::function<std::optional<bool>(const QString &type, const QString &accessId,
+                                                          const QString &secret)>;
+    void setSecretCheck(SecretCheck check) { m_secretCheck = std::move(check); }
+    // Whether "login" refuses this third-party secret.
+    bool refusesSecret(const QString &type, const QString &accessId, const QString &secret) const;
+
     // The user id of the session named by the request's "sessionid" (empty without one).
     QString requestUser(const StandinRequest &request) const;
     // Whether the request names, in "userId", a user other than its session's.
@@ -100,6 +110,7 @@ private:
     QList<StandinAccount> m_accounts;
     QHash<QString, QString> m_sessions;   // session id -> user id
     QHash<QString, QString> m_identities; // type + "\n" + access id -> user id
+    SecretCheck m_secretCheck;
 };
 
 // The account routes: "login" (user/mobilelogin) and "getMyUserInfo" (user), and the store

@@ -88,18 +88,31 @@ void writeReply(QTcpSocket *socket, const StandinReply &reply, bool closeAfter)
 // The operation, base path, servlet and body fields of a request whose path, query and body are set.
 void classify(StandinRequest &r)
 {
-    for (const QString &base : StandinServer::basePaths()) {
-        if (r.path.startsWith(base)) {
+    // The open platforms' stand-ins name their operations by path alone ("sns/auth",
+    // "users/show.json", "oauth2.0/token"): the rest of the path is the operation.
+    bool openPlatform = false;
+    for (const QString &base : StandinServer::openPlatformBases()) {
+        if (r.path.startsWith(base) && r.path.size() > base.size()) {
             r.basePath = base;
+            r.servlet = r.path.mid(base.size());
+            openPlatform = true;
             break;
         }
     }
-    QString rest = r.path.mid(r.basePath.size());
-    if (!rest.isEmpty()) {
-        if (rest.endsWith(QLatin1String(".do")))
-            r.servlet = rest.chopped(3);
-        else
-            r.basePath.clear(); // a file, not an operation: nothing of ours
+    if (!openPlatform) {
+        for (const QString &base : StandinServer::basePaths()) {
+            if (r.path.startsWith(base)) {
+                r.basePath = base;
+                break;
+            }
+        }
+        QString rest = r.path.mid(r.basePath.size());
+        if (!rest.isEmpty()) {
+            if (rest.endsWith(QLatin1String(".do")))
+                r.servlet = rest.chopped(3);
+            else
+                r.basePath.clear(); // a file, not an operation: nothing of ours
+        }
     }
     const QByteArray type = r.contentType.trimmed().toLower();
     if (type.startsWith("application/x-www-form-urlencoded"))
@@ -107,6 +120,10 @@ void classify(StandinRequest &r)
     else if (type.startsWith("multipart/"))
         r.parts = StandinRequest::parseMultipart(r.contentType, r.body);
 
+    if (openPlatform) {
+        r.operation = r.servlet;
+        return;
+    }
     r.operation = r.field(QStringLiteral("method"));
     if (r.operation.isEmpty())
         r.operation = r.servlet;
@@ -285,6 +302,11 @@ QStringList StandinServer::basePaths()
     return paths;
 }
 
+QStringList StandinServer::openPlatformBases()
+{
+    return {WeiboBase, QQBase, WeChatBase};
+}
+
 int StandinServer::requestCount(const QString &operation) const
 {
     int count = 0;
@@ -391,6 +413,8 @@ StandinReply StandinServer::dispatch(const StandinRequest &request) const
                 return (*route)(routed);
         }
     }
+    if (openPlatformBases().contains(request.basePath))
+        return StandinReply::json(QVariantMap{{QStringLiteral("error"), QStringLiteral("no such api")}}, 404);
     if (request.basePath == QLatin1String("/") && !request.operation.isEmpty()) {
         const QuoteSocketServer::Request quote = QuoteSocketServer::parseRequest("/?" + request.rawQuery);
         const QVariantMap answer = QuoteSocketServer::simulatedAnswer(quote);

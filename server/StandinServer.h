@@ -97,6 +97,13 @@ public:
     static QList<quint16> rolePorts();
     // The base paths served, longest first.
     static QStringList basePaths();
+    // The stand-ins of the Sina Weibo, QQ and WeChat open platforms live under these paths; there a
+    // request's operation is the rest of its path ("sns/auth", "users/show.json"), whatever its
+    // fields, and its routes are added for the base and that operation.
+    static inline const QString WeiboBase = QStringLiteral("/weibo/2/");
+    static inline const QString QQBase = QStringLiteral("/qqopen/");
+    static inline const QString WeChatBase = QStringLiteral("/wechat/");
+    static QStringList openPlatformBases();
 
     QuoteSocketServer *quoteServer() const { return m_quote.get(); }
     GameSocketServer *gameServer() const { return m_game.get(); }

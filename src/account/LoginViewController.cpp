@@ -1,9 +1,16 @@
 #include "account/LoginViewController.h"
 
+#include "account/TencentOAuthController.h"
+#include "account/TencentOAuthLoginModel.h"
+#include "account/WeiBoLoginModel.h"
+#include "account/WeiXinLoginModel.h"
 #include "account/WelcomeRouting.h"
 #include "core/CommonUtil.h"
 #include "core/MTADataStatistics.h"
+#include "core/QMXAppDelegate.h"
+#include "core/QMXCache.h"
 #include "core/RootController.h"
+#include "net/NetWorkManage.h"
 #include "platform/Animation.h"
 #include "platform/Palette.h"
 #include "platform/Services.h"
@@ -11,6 +18,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/View.h"
 #include "platform/Window.h"
+#include "toolkit/QMXRefreshTableHeaderView.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -28,6 +36,10 @@ const QString PhoneRegisterScreen = QStringLiteral("RAPhoneRegister");
 const QString ForgotPasswordScreen = QStringLiteral("ForgotPassword");
 const QString MyInformationScreen = QStringLiteral("RAMyInformation");
 const QString PhoneType = QStringLiteral("mb");
+const QString WeixinType = QStringLiteral("weixin");
+const QString WeiboType = QStringLiteral("sinawb");
+const QString QQType = QStringLiteral("qq");
+const QString QQWebScreen = QStringLiteral("TencentOAuthController");
 
 constexpr int WayWidth = 60;
 constexpr int WayHeight = 74;
@@ -105,6 +117,13 @@ LoginViewController::~LoginViewController()
         m_loginBase->setLbDelegate(nullptr);
     if (m_toolBar)
         m_toolBar->setTfDelegate(nullptr);
+    // The shared Weibo and QQ objects outlive the screen; their delegates are guarded, and are
+    // let go here as well.
+    if (SinaWeiboLogin *weibo = qobject_cast<SinaWeiboLogin *>(getQMXAppDelegate() ? getQMXAppDelegate()->sinaweibo() : nullptr))
+        if (weibo->delegate() == this)
+            weibo->setDelegate(nullptr);
+    if (m_qqLogin && m_qqLogin->sessionDelegate() == this)
+        m_qqLogin->setSessionDelegate(nullptr);
 }
 
 int LoginViewController::raisedTop(int tag, int screenHeight)
@@ -130,6 +149,14 @@ void LoginViewController::viewDidLoad()
         window->setStatusBarHidden(false);
     m_loginBase = new LoginBase(this);
     m_loginBase->setLbDelegate(this);
+    m_wxLogin = new WeiXinLogin(this);
+    m_wxLogin->setDelegate(this);
+    m_wbModel = new WeiBoLoginModel(this);
+    m_wbModel->setDelegate(this);
+    m_toModel = new TencentOAuthLoginModel(this);
+    m_toModel->setDelegate(this);
+    m_wxModel = new WeiXinLoginModel(this);
+    m_wxModel->setDelegate(this);
     buildViews();
 
     // A stored phone account fills the account field; a password is never filled in.
@@ -150,7 +177,7 @@ void LoginViewController::viewDidLoad()
                            TextFieldToolBar::BarWidth, TextFieldToolBar::BarHeight);
     m_toolBar->hide();
 
-    if (!platform::Services::weChat().isInstalled()) {
+    if (!WeiXinLogin::checkWXAppInstalled()) {
         m_weixinView->hide();
         m_weixinView->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_qqView->move(m_qqView->x() - 60, m_qqView->y());
@@ -252,23 +279,28 @@ void LoginViewController::buildViews()
         line->setGeometry(x, waysTop - 26, 84, 1);
     }
     m_weixinView = makeSignInWay(QStringLiteral("weixinView"), QStringLiteral("微信"), ui::colors::weChatGreen,
-                                 QStringLiteral("bubbles"), 30, waysTop);
+                                 QStringLiteral("bubbles"), 30, waysTop, &LoginViewController::weixinLoginPressed);
     m_qqView = makeSignInWay(QStringLiteral("qqView"), QStringLiteral("QQ"), ui::colors::qqBlue, QStringLiteral("Q"), 130,
-                             waysTop);
+                             waysTop, &LoginViewController::tencentQQLoginPressed);
     m_sinawbView = makeSignInWay(QStringLiteral("sinawbView"), QStringLiteral("微博"), ui::colors::weiboRed,
-                                 QStringLiteral("eye"), 230, waysTop);
+                                 QStringLiteral("eye"), 230, waysTop, &LoginViewController::sinaLoginPressed);
 
     m_indicatorLabel = new QLabel(m_panel);
     m_indicatorLabel->setObjectName(QStringLiteral("indicatorLabel"));
     m_indicatorLabel->setTextFormat(Qt::PlainText);
     m_indicatorLabel->setAlignment(Qt::AlignCenter);
-    m_indicatorLabel->setGeometry(0, 392, w, 20);
+    // Between the links and the other ways, the spinner just before the text.
+    m_indicatorLabel->setGeometry(0, 382, w, 18);
     m_indicatorLabel->setStyleSheet(
         QStringLiteral("color: %1; font-size: 12px;").arg(ui::colors::css(ui::colors::textSecondary)));
+    m_indicator = new QMXActivityIndicator(m_panel);
+    m_indicator->setObjectName(QStringLiteral("indicator"));
+    m_indicator->setColor(ui::colors::white);
+    m_indicator->setGeometry(w / 2 - 66, 383, 16, 16);
 }
 
 QWidget *LoginViewController::makeSignInWay(const QString &objectName, const QString &title, const QColor &color,
-                                            const QString &mark, int x, int y)
+                                            const QString &mark, int x, int y, void (LoginViewController::*pressed)())
 {
     auto *view = new QWidget(m_panel);
     view->setObjectName(objectName);
@@ -281,6 +313,7 @@ QWidget *LoginViewController::makeSignInWay(const QString &objectName, const QSt
     button->setGeometry((WayWidth - WayMark) / 2, 0, WayMark, WayMark);
     button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
     button->setCursor(Qt::PointingHandCursor);
+    connect(button, &QPushButton::clicked, this, pressed);
     auto *label = new QLabel(title, view);
     label->setAlignment(Qt::AlignCenter);
     label->setGeometry(0, WayMark + 6, WayWidth, 20);
@@ -291,6 +324,19 @@ QWidget *LoginViewController::makeSignInWay(const QString &objectName, const QSt
 void LoginViewController::viewDidAppear(bool animated)
 {
     QMXBaseViewController::viewDidAppear(animated);
+    // The result of QQ's web sign-in, left by its screen: used once, removed in any case.
+    const QVariant token = getValueFromModelDictionary(WebTencentOauthDict, QStringLiteral("access_token"));
+    const QVariant openId = getValueFromModelDictionary(WebTencentOauthDict, QStringLiteral("openid"));
+    if (token.isValid() && openId.isValid()) {
+        m_webQQAccessToken = token.toString();
+        m_webQQOpenId = openId.toString();
+        if (!m_webQQAccessToken.isEmpty() && !m_webQQOpenId.isEmpty())
+            tencentDidLogin(m_webQQOpenId, m_webQQAccessToken);
+    }
+    removeParamFromModelDictionary(WebTencentOauthDict, QStringLiteral("access_token"));
+    removeParamFromModelDictionary(WebTencentOauthDict, QStringLiteral("openid"));
+    if (m_wxLogin)
+        m_wxLogin->addWeixinNotification();
 }
 
 void LoginViewController::viewDidDisappear(bool animated)
@@ -298,6 +344,8 @@ void LoginViewController::viewDidDisappear(bool animated)
     QMXBaseViewController::viewDidDisappear(animated);
     if (m_indicatorLabel)
         m_indicatorLabel->clear();
+    if (m_wxLogin)
+        m_wxLogin->removeWeixinNotification();
 }
 
 // ---- actions ----
@@ -344,6 +392,44 @@ void LoginViewController::forgotPasswordPressed()
 void LoginViewController::backgroundViewTouch()
 {
     dismissKeyboard();
+}
+
+void LoginViewController::weixinLoginPressed()
+{
+    m_registerType = WeixinType;
+    if (m_wxLogin) {
+        const std::shared_ptr<QMXUser> root = LoginBase::getRootLoginUser();
+        m_wxLogin->loginWithUserInfo(root.get());
+    }
+    track(QStringLiteral("MTAWeiXinOnClick"), QStringLiteral("(1-1)点击微信按钮事件"));
+}
+
+void LoginViewController::sinaLoginPressed()
+{
+    m_registerType = WeiboType;
+    if (SinaWeiboLogin *weibo = SinaWeiboLogin::shared()) {
+        weibo->setDelegate(this);
+        const std::shared_ptr<QMXUser> root = LoginBase::getRootLoginUser();
+        weibo->loginWithUserInfo(root.get());
+    }
+    track(QStringLiteral("MTAWeiboOnClick"), QStringLiteral("(3-1)点击Weibo按钮事件"));
+}
+
+void LoginViewController::tencentQQLoginPressed()
+{
+    const platform::SocialApp &qq = platform::Services::qq();
+    if (qq.isInstalled() && qq.isApiSupported()) {
+        m_qqLogin = TencentQQLogin::shared(NetWorkManage::tencentQQAppId());
+        if (m_qqLogin) {
+            m_qqLogin->setSessionDelegate(this);
+            m_registerType = QQType;
+            m_qqLogin->authorize(TencentQQLogin::permissions());
+        }
+    } else {
+        pageToOrBackWithName(QQWebScreen);
+        m_registerType = QQType;
+    }
+    track(QStringLiteral("MTAQQOnClick"), QStringLiteral("(2-1)点击QQ按钮事件"));
 }
 
 void LoginViewController::mousePressEvent(QMouseEvent *event)
@@ -398,6 +484,8 @@ void LoginViewController::keyboardWillHide()
 
 void LoginViewController::setOtherWaysTouchable(bool touchable)
 {
+    // While a profile is fetched they stay off whatever the keyboard does.
+    touchable = touchable && !m_fetchingProfile;
     for (QWidget *view : {m_weixinView, m_qqView, m_sinawbView})
         if (view)
             view->setAttribute(Qt::WA_TransparentForMouseEvents, !touchable || view->isHidden());
@@ -460,8 +548,15 @@ void LoginViewController::LBRequestFaild()
     dismissProgress();
 }
 
+void LoginViewController::keepWeiXinAccessToken()
+{
+    if (m_registerType == WeixinType && !m_weiXinAccessToken.isEmpty())
+        LoginBase::getRootLoginUser()->weiXinAccessToken = m_weiXinAccessToken;
+}
+
 void LoginViewController::LBLoginInto(const QMXUser &)
 {
+    keepWeiXinAccessToken();
     if (RootController *root = getRootController())
         root->setHomeRefresh(true);
     const bool introduced = !platform::UserDefaults::standard().string(FriendImpressionFlag).isEmpty();
@@ -470,18 +565,133 @@ void LoginViewController::LBLoginInto(const QMXUser &)
 
 void LoginViewController::LBFristLoginHasID(const QMXUser &)
 {
+    keepWeiXinAccessToken();
     pageToViewControllerForName(welcome::AddMyStockScreen);
 }
 
 void LoginViewController::LBFristLogin(const QMXUser &)
 {
+    keepWeiXinAccessToken();
     // A phone account the server does not know goes to the profile step of the registration; a
-    // third-party account's profile is fetched first, which that sign-in road adds.
+    // third-party account's profile is fetched first.
     if (m_registerType == PhoneType)
         pageToViewControllerForName(MyInformationScreen);
+    else
+        fetchProfile();
 }
 
 void LoginViewController::LBLoginOut()
 {
     // The sign-in model has shown its message.
+}
+
+// ---- the other sign-in ways ----
+
+void LoginViewController::weiXinLoginStart(const QMXUser *)
+{
+}
+
+void LoginViewController::weiXinLoginFinish(const std::shared_ptr<QMXUser> &user)
+{
+    if (!user)
+        return;
+    m_weiXinAccessToken = user->weiXinAccessToken;
+    if (m_loginBase)
+        m_loginBase->loginByType(WeixinType, user->userAccount, user->password, 1);
+}
+
+void LoginViewController::sinaWeiboLoginFinish(const std::shared_ptr<QMXUser> &user)
+{
+    if (user && m_loginBase)
+        m_loginBase->loginByType(WeiboType, user->userAccount, user->password, 1);
+}
+
+void LoginViewController::sinaweiboLogInDidCancel()
+{
+    showToast(CancelledText);
+}
+
+void LoginViewController::sinaweiboLogInDidFailWithError()
+{
+    showToast(WeiboFailedText);
+}
+
+void LoginViewController::sinaweiboAccessTokenInvalidOrExpired()
+{
+    showToast(WeiboTokenText);
+}
+
+void LoginViewController::tencentDidLogin()
+{
+    if (m_qqLogin)
+        tencentDidLogin(m_qqLogin->openId(), m_qqLogin->accessToken());
+}
+
+void LoginViewController::tencentDidLogin(const QString &openId, const QString &accessToken)
+{
+    m_registerType = QQType;
+    if (m_loginBase)
+        m_loginBase->loginByType(QQType, openId, accessToken, 1);
+}
+
+void LoginViewController::tencentDidNotLogin(bool)
+{
+    showToast(CancelledText);
+}
+
+void LoginViewController::tencentDidNotNetWork()
+{
+    showToast(QQNetworkText);
+}
+
+void LoginViewController::tencentDidLogout()
+{
+}
+
+void LoginViewController::setControlsEnabled(bool enabled)
+{
+    for (QWidget *view : {m_weixinView, m_qqView, m_sinawbView})
+        if (view)
+            view->setAttribute(Qt::WA_TransparentForMouseEvents, !enabled || view->isHidden());
+    for (QWidget *control : std::initializer_list<QWidget *>{m_loginBtn, m_accountTextField, m_passwordTextField})
+        if (control)
+            control->setEnabled(enabled);
+}
+
+void LoginViewController::fetchProfile()
+{
+    m_fetchingProfile = true;
+    m_indicatorLabel->setText(FetchingText);
+    m_indicator->startAnimating();
+    setControlsEnabled(false);
+    // The root user carries the new account and its secret (the sign-in model put them there).
+    const std::shared_ptr<QMXUser> user = LoginBase::getRootLoginUser();
+    if (m_registerType == WeiboType && m_wbModel)
+        m_wbModel->reqSinaUserInfo(user);
+    else if (m_registerType == QQType && m_toModel)
+        m_toModel->reqTencentQQUserInfo(user);
+    else if (m_registerType == WeixinType && m_wxModel)
+        m_wxModel->reqWeiXinUserInfo(user);
+    else
+        registerBaseHttpFailed();
+}
+
+void LoginViewController::registerBaseHttpFinished(const std::shared_ptr<QMXUser> &user)
+{
+    m_fetchingProfile = false;
+    m_indicator->stopAnimating();
+    m_indicatorLabel->clear();
+    // The registration step reads the prefilled root user.
+    if (user && user != LoginBase::getRootLoginUser())
+        LoginBase::setRootLoginUser(user);
+    pageToViewControllerForName(MyInformationScreen);
+    setControlsEnabled(true);
+}
+
+void LoginViewController::registerBaseHttpFailed()
+{
+    m_fetchingProfile = false;
+    m_indicator->stopAnimating();
+    m_indicatorLabel->setText(FetchFailedText);
+    setControlsEnabled(true);
 }

@@ -10,9 +10,17 @@
 // above the keyboard; the keyboard's bar ("上一项", "下一项", "完成") shows along the bottom meanwhile,
 // and the buttons of the other sign-in ways take no touches.
 //
-// The buttons of the other sign-in ways (WeChat, Sina Weibo, QQ) are laid out; without WeChat on
-// this computer its button is hidden and the QQ and Weibo buttons close the gap.
+// The other sign-in ways: WeChat, Sina Weibo and QQ (the QQ app, or QQ's web authorisation in the
+// browser when the app is missing). Without WeChat on this computer its button is hidden and the
+// QQ and Weibo buttons close the gap. Each way hands back a record of its own with the account and
+// secret, which the sign-in model sends; an account the server does not know has its profile
+// fetched ("正在获取信息..", the controls off meanwhile) and goes on to the registration's profile
+// step with the root user prefilled. A WeChat sign-in leaves its access token on the root user.
 #include "account/LoginBase.h"
+#include "account/SinaWeiboLogin.h"
+#include "account/TencentQQLogin.h"
+#include "account/ThirdGetUserInfoBase.h"
+#include "account/WeiXinLogin.h"
 #include "core/QMXBaseViewController.h"
 #include "toolkit/TextFieldToolBar.h"
 
@@ -21,10 +29,27 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QMXActivityIndicator;
+class WeiBoLoginModel;
+class TencentOAuthLoginModel;
+class WeiXinLoginModel;
 
-class LoginViewController : public QMXBaseViewController, public LoginBaseDelegate, public TextFieldToolBarDelegate {
+class LoginViewController : public QMXBaseViewController,
+                            public LoginBaseDelegate,
+                            public TextFieldToolBarDelegate,
+                            public WeiXinLoginDelegate,
+                            public SinaWeiboLoginDelegate,
+                            public TencentQQLoginDelegate,
+                            public ThirdGetUserInfoDelegate {
     Q_OBJECT
 public:
+    static inline const QString CancelledText = QStringLiteral("取消登录");
+    static inline const QString WeiboFailedText = QStringLiteral("连接新浪微博失败");
+    static inline const QString WeiboTokenText = QStringLiteral("微博账号Token失效");
+    static inline const QString QQNetworkText = QStringLiteral("连接到腾讯服务器失败");
+    static inline const QString FetchingText = QStringLiteral("正在获取信息..");
+    static inline const QString FetchFailedText = QStringLiteral("获取信息失败");
+
     static constexpr int AccountTag = 1;
     static constexpr int PasswordTag = 2;
     static constexpr double RaiseSeconds = 0.3;
@@ -48,6 +73,9 @@ public:
     void registerButtonPressed();
     void forgotPasswordPressed();
     void backgroundViewTouch();
+    void weixinLoginPressed();
+    void sinaLoginPressed();
+    void tencentQQLoginPressed();
 
     // ---- the keyboard ----
     bool isKeyboardShown() const { return m_keyboardShown; }
@@ -69,6 +97,25 @@ public:
     void LBFristLogin(const QMXUser &user) override;
     void LBLoginOut() override;
 
+    // ---- WeiXinLoginDelegate ----
+    void weiXinLoginStart(const QMXUser *user) override;
+    void weiXinLoginFinish(const std::shared_ptr<QMXUser> &user) override;
+    // ---- SinaWeiboLoginDelegate ----
+    void sinaWeiboLoginFinish(const std::shared_ptr<QMXUser> &user) override;
+    void sinaweiboLogInDidCancel() override;
+    void sinaweiboLogInDidFailWithError() override;
+    void sinaweiboAccessTokenInvalidOrExpired() override;
+    // ---- TencentQQLoginDelegate (the QQ app) ----
+    void tencentDidLogin() override;
+    void tencentDidNotLogin(bool cancelled) override;
+    void tencentDidNotNetWork() override;
+    void tencentDidLogout() override;
+    // The QQ web result: signs in with the open id and token.
+    void tencentDidLogin(const QString &openId, const QString &accessToken);
+    // ---- ThirdGetUserInfoDelegate ----
+    void registerBaseHttpFinished(const std::shared_ptr<QMXUser> &user) override;
+    void registerBaseHttpFailed() override;
+
     // ---- views ----
     QWidget *panel() const { return m_panel; }
     QLineEdit *accountTextField() const { return m_accountTextField; }
@@ -80,6 +127,11 @@ public:
     TextFieldToolBar *toolBar() const { return m_toolBar; }
     LoginBase *loginBase() const { return m_loginBase; }
     QString registerType() const { return m_registerType; }
+    WeiXinLogin *wxLogin() const { return m_wxLogin; }
+    QLabel *indicatorLabel() const { return m_indicatorLabel; }
+    QMXActivityIndicator *indicator() const { return m_indicator; }
+    bool isFetchingProfile() const { return m_fetchingProfile; }
+    QString weiXinAccessToken() const { return m_weiXinAccessToken; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -88,7 +140,10 @@ protected:
 private:
     void buildViews();
     QWidget *makeSignInWay(const QString &objectName, const QString &title, const QColor &color, const QString &mark,
-                           int x, int y);
+                           int x, int y, void (LoginViewController::*pressed)());
+    void fetchProfile();
+    void setControlsEnabled(bool enabled);
+    void keepWeiXinAccessToken();
     void textFieldDidBeginEditing(QLineEdit *field);
     void moveViewForTag(int tag);
     void setOtherWaysTouchable(bool touchable);
@@ -104,6 +159,16 @@ private:
     QWidget *m_qqView = nullptr;
     QWidget *m_sinawbView = nullptr;
     QLabel *m_indicatorLabel = nullptr;
+    QMXActivityIndicator *m_indicator = nullptr;
+    QPointer<WeiXinLogin> m_wxLogin;
+    QPointer<WeiBoLoginModel> m_wbModel;
+    QPointer<TencentOAuthLoginModel> m_toModel;
+    QPointer<WeiXinLoginModel> m_wxModel;
+    QPointer<TencentQQLogin> m_qqLogin;
+    QString m_weiXinAccessToken;
+    QString m_webQQAccessToken;
+    QString m_webQQOpenId;
+    bool m_fetchingProfile = false;
     TextFieldToolBar *m_toolBar = nullptr;
     QPointer<LoginBase> m_loginBase;
     QString m_registerType;

@@ -3,6 +3,7 @@
 #include "account/LoginIndexController.h"
 #include "account/LoginViewController.h"
 #include "account/QMXIntroductionController.h"
+#include "account/TencentOAuthController.h"
 #include "account/WelcomeViewController.h"
 #include "platform/ScreenRegistry.h"
 
@@ -13,4 +14,5 @@ void registerAccountScreens(ui::ScreenRegistry &registry)
     registry.add<LoginIndexController>(QStringLiteral("LoginIndexController"));
     registry.add<LoginViewController>(QStringLiteral("LoginViewController"));
     registry.add<QMXIntroductionController>(QStringLiteral("QMXIntroductionController"));
+    registry.add<TencentOAuthController>(QStringLiteral("TencentOAuthController"));
 }

@@ -20,10 +20,10 @@ namespace {
 
 QMXAppDelegate *g_instance = nullptr;
 
-QString &weChatAppIdValue()
+std::function<QString()> &weChatAppIdSource()
 {
-    static QString id = QStringLiteral("wx51a3c0e8d6b2f947");
-    return id;
+    static std::function<QString()> source;
+    return source;
 }
 
 QString &weiboAppKeyValue()
@@ -69,8 +69,19 @@ QMXNavigationController *QMXAppDelegate::navLandscape() const { return m_navLand
 
 void QMXAppDelegate::setNavLandscape(QMXNavigationController *navigation) { m_navLandscape = navigation; }
 
-QString QMXAppDelegate::weChatAppId() { return weChatAppIdValue(); }
-void QMXAppDelegate::setWeChatAppId(const QString &appId) { weChatAppIdValue() = appId; }
+QString QMXAppDelegate::weChatAppId()
+{
+    const std::function<QString()> &source = weChatAppIdSource();
+    return source ? source() : QString();
+}
+void QMXAppDelegate::setWeChatAppId(const QString &appId)
+{
+    weChatAppIdSource() = [appId] { return appId; };
+}
+void QMXAppDelegate::setWeChatAppIdSource(std::function<QString()> source)
+{
+    weChatAppIdSource() = std::move(source);
+}
 QString QMXAppDelegate::weiboAppKey() { return weiboAppKeyValue(); }
 void QMXAppDelegate::setWeiboAppKey(const QString &appKey) { weiboAppKeyValue() = appKey; }
 

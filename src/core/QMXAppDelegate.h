@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class QMXNavigationController;
@@ -92,9 +93,13 @@ public:
     void setBadgeNumber(int number) { m_badgeNumber = number; }
 
     // Configuration: WeChat's application id ("wx" + 16 hexadecimal digits) and Sina Weibo's
-    // application key (10 digits), whose reply schemes the URL handler recognises.
+    // application key (10 digits), whose reply schemes the URL handler recognises. The WeChat id
+    // is the one the request builders send (the server-access layer installs its source at start,
+    // networksetup::install()); without a source, or after setWeChatAppId(), the id given last.
+    // Empty until then: no WeChat reply is taken.
     static QString weChatAppId();
     static void setWeChatAppId(const QString &appId);
+    static void setWeChatAppIdSource(std::function<QString()> source);
     static QString weiboAppKey();
     static void setWeiboAppKey(const QString &appKey);
 

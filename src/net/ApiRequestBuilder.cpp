@@ -8,6 +8,7 @@
 #include "net/BasicNameValuePair.h"
 
 #include <QRegularExpression>
+#include <QUrl>
 
 using namespace apiop;
 
@@ -91,7 +92,7 @@ QString fill(const QString &pattern, const Field &f, int firstArg, const QVarian
 } // namespace
 
 ApiRequestBuilder::ApiRequestBuilder(const std::vector<Operation> &table, QObject *parent)
-    : QMXBaseManager(parent), m_table(table), m_openApi(OpenApiSettings::current())
+    : QMXBaseManager(parent), m_table(table)
 {
     for (int i = 0; i < int(m_table.size()); ++i) {
         m_index.insert(QString::fromLatin1(m_table[i].selector), i);
@@ -103,12 +104,6 @@ ApiRequestBuilder::ApiRequestBuilder(const std::vector<Operation> &table, QObjec
                    m_table[m_byArguments.value(key)].selector, m_table[i].selector);
         m_byArguments.insert(key, i);
     }
-    const BaseUrls urls = BaseUrls::current();
-    for (int r = 0; r < BaseUrls::RoleCount; ++r)
-        m_bases.insert(r, urls.url(BaseUrls::Role(r)));
-    m_bases.insert(int(Base::SinaWeibo), m_openApi.weiboBase);
-    m_bases.insert(int(Base::TencentQQ), m_openApi.qqBase);
-    m_bases.insert(int(Base::WeChat), m_openApi.wechatBase);
 }
 
 ApiRequestBuilder::~ApiRequestBuilder() = default;
@@ -147,7 +142,18 @@ Signature ApiRequestBuilder::signature(const Operation &op) const
 
 QString ApiRequestBuilder::baseUrl(Base base) const
 {
-    return m_bases.value(int(base));
+    // Read at each request: the builders are made once, the servers' settings may change after
+    // (the stand-in started inside the program, a test's servers).
+    switch (base) {
+    case Base::SinaWeibo: return OpenApiSettings::current().weiboBase;
+    case Base::TencentQQ: return OpenApiSettings::current().qqBase;
+    case Base::WeChat: return OpenApiSettings::current().wechatBase;
+    default: break;
+    }
+    const int role = int(base);
+    if (role < 0 || role >= BaseUrls::RoleCount)
+        return {};
+    return BaseUrls::current().url(BaseUrls::Role(role));
 }
 
 QString ApiRequestBuilder::fullUrl(Base base, const QString &path) const
@@ -200,7 +206,20 @@ ApiRequestBuilder::Request ApiRequestBuilder::buildForm(const Operation &op, con
 {
     Request r;
     r.verb = form.verb;
-    r.url = fullUrl(form.base, QString::fromLatin1(form.path));
+    QString path = QString::fromLatin1(form.path);
+    if (path.size() > 2 && path.startsWith(QLatin1Char('`')) && path.endsWith(QLatin1Char('`'))) {
+        // The path is an argument (the open platforms' method names, "users/show"): each of its
+        // pieces percent-encoded, the slashes kept.
+        const int at = int(signature(op).argNames.indexOf(path.mid(1, path.size() - 2)));
+        const QStringList pieces = BasicNameValuePair::valueText(argAt(args, at)).split(QLatin1Char('/'));
+        QStringList encodedPieces;
+        for (const QString &piece : pieces)
+            encodedPieces << QString::fromLatin1(QUrl::toPercentEncoding(piece));
+        path = encodedPieces.join(QLatin1Char('/'));
+        if (at < 0 || path.isEmpty())
+            return {};
+    }
+    r.url = fullUrl(form.base, path);
     if (form.fileArg >= 0) {
         r.fileName = BasicNameValuePair::valueText(argAt(args, form.fileArg));
         if (r.fileName.isEmpty())
@@ -210,11 +229,12 @@ ApiRequestBuilder::Request ApiRequestBuilder::buildForm(const Operation &op, con
     if (op.rawQuery) {
         // The open platform reads its own query: the arguments percent-encoded, no common fields.
         const Field &f = form.fields.at(0);
-        r.params = fill(QString::fromUtf8(f.text), f, 0, args, fileBase, [this](const QString &t) {
+        const OpenApiSettings openApi = OpenApiSettings::current();
+        r.params = fill(QString::fromUtf8(f.text), f, 0, args, fileBase, [&openApi](const QString &t) {
             if (t == QLatin1String("A"))
-                return BasicNameValuePair::encodeToPercentEscapeString(m_openApi.wechatAppId);
+                return BasicNameValuePair::encodeToPercentEscapeString(openApi.wechatAppId);
             if (t == QLatin1String("S"))
-                return BasicNameValuePair::encodeToPercentEscapeString(m_openApi.wechatSecret);
+                return BasicNameValuePair::encodeToPercentEscapeString(openApi.wechatSecret);
             return BasicNameValuePair::encodeToPercentEscapeString(t);
         });
         r.valid = true;

@@ -37,8 +37,8 @@
 #define QMX_OPERATION_EXPAND3(...) QMX_OPERATION_EXPAND1(QMX_OPERATION_EXPAND1(QMX_OPERATION_EXPAND1(__VA_ARGS__)))
 #define QMX_OPERATION_EXPAND1(...) __VA_ARGS__
 
-// What the main API and components builders share: a table of operations, the base URLs copied
-// when the builder is made, and the one way an entry becomes a request.
+// What the main API and components builders share: a table of operations, the base URLs (read
+// from the current settings at each request), and the one way an entry becomes a request.
 //
 // Arguments travel as QVariants: a text as it is, a number in plain decimal, a bool as "1"/"0",
 // null as the empty value (see BasicNameValuePair); the entry's formats ("%d", "%ld", "%f",
@@ -98,6 +98,4 @@ private:
     const std::vector<apiop::Operation> &m_table;
     QHash<QString, int> m_index;
     QHash<QString, int> m_byArguments; // "name:arg1:arg2" -> entry
-    QHash<int, QString> m_bases;
-    OpenApiSettings m_openApi;
 };

@@ -1,11 +1,13 @@
 #include "net/NetworkSetup.h"
 
+#include "core/QMXAppDelegate.h"
 #include "core/QMXBaseParserJson.h"
 #include "core/QMXBaseViewController.h"
 #include "core/QMXCacheManager.h"
 #include "core/UploadContact.h"
 #include "net/BaseUrls.h"
 #include "net/NetWorkManage.h"
+#include "net/OpenApiSettings.h"
 #include "net/QuoteSocketConnection.h"
 
 namespace networksetup {
@@ -13,6 +15,8 @@ namespace networksetup {
 void install()
 {
     QuoteSocketConnection::install();
+    // WeChat answers on the id the builders send: one setting for both.
+    QMXAppDelegate::setWeChatAppIdSource([] { return OpenApiSettings::current().wechatAppId; });
     QMXCacheManager::setBaseUrlProviders([] { return BaseUrls::current().url(BaseUrls::ApiBaseUrl); },
                                          [] { return BaseUrls::current().url(BaseUrls::ApiBaseChatFileUrl); });
     // The address-book upload counts as done only when the reply says "success".

@@ -39,6 +39,7 @@ OpenApiSettings OpenApiSettings::load(const QString &iniPath)
     read("wechatAppId", s.wechatAppId, false);
     read("wechatSecret", s.wechatSecret, false);
     read("qqAppId", s.qqAppId, false);
+    read("qqClientSecret", s.qqClientSecret, false);
     read("testBase", s.testBase, true);
     read("testBase2", s.testBase2, true);
     read("speechAppId", s.speechAppId, false);

@@ -378,6 +378,7 @@ TEST_F(AppDelegateTest, ThirdPartyRepliesAndUnknownUrls)
 {
     QMXAppDelegate &delegate = launch();
     NotificationLog log({WeixinResp});
+    QMXAppDelegate::setWeChatAppId(QStringLiteral("wx1a2b3c4d5e6f7a8b"));
     const QString weChat = QMXAppDelegate::weChatAppId();
     const QString weibo = "wb" + QMXAppDelegate::weiboAppKey();
 
@@ -409,6 +410,7 @@ TEST_F(AppDelegateTest, ThirdPartyRepliesAndUnknownUrls)
             EXPECT_EQ(log.posts.first().userInfo, c.weixinResp);
         }
     }
+    QMXAppDelegate::setWeChatAppIdSource({});
 }
 
 } // namespace

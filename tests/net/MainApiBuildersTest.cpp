@@ -4,6 +4,7 @@
 #include "support/WidgetHelpers.h"
 
 #include <QSet>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -496,7 +497,7 @@ const std::vector<GoldenRow> &mainApiGoldenRows()
      "POST", "{ApiBaseUrl}weibo.do", "method=addWeibo&weiboType=3&weiboTitle=v1&content=v2&voteTitle=v3&voteType=v4&option=v5&userId=v0%20%E4%B8%AD%2C", ""},
     {"openapi", "reqSinaGetMethod:method:userID:access_token:finishedCallback:failedCallback:", "reqSinaGetMethod",
      {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
-     "GET", "{SinaWeibo}`method`.json", "uid=v1&access_token=v2", ""},
+     "GET", "{SinaWeibo}v0%20%E4%B8%AD%2C.json", "uid=v1&access_token=v2", ""},
     {"openapi", "reqWeiboFriends:uid:count:accessToken:finishedCallback:failedCallback:", "reqWeiboFriends",
      {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2"))},
      "GET", "{SinaWeibo}friendships/friends.json", "uid=v0%20%E4%B8%AD%2C&count=v1&access_token=v2", ""},
@@ -520,7 +521,7 @@ const std::vector<GoldenRow> &mainApiGoldenRows()
      "POST", "{SinaWeibo}statuses/upload_url_text.json", "access_token=v0%20%E4%B8%AD%2C&url=ENC({ApiBaseChatFileUrl}?getComponentFile=weibo_image_showreel.jpg)&status=v1", ""},
     {"openapi", "reqTencentQQUserInfoMethod:method:openid:access_token:oauth_consumer_key:finishedCallback:failedCallback:", "reqTencentQQUserInfoMethod",
      {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1")), QVariant(QStringLiteral("v2")), QVariant(QStringLiteral("v3"))},
-     "GET", "{TencentQQ}`method`", "openid=v1&access_token=v2&oauth_consumer_key=v3&format=json", ""},
+     "GET", "{TencentQQ}v0%20%E4%B8%AD%2C", "openid=v1&access_token=v2&oauth_consumer_key=v3&format=json", ""},
     {"openapi", "weixinCheckAccessToken:weixinOpenId:weixinAccessToken:httpFinish:httpFalid:", "weixinCheckAccessToken",
      {QVariant(QStringLiteral("v0 中,")), QVariant(QStringLiteral("v1"))},
      "GET", "{WeChat}sns/auth", "openid=v0%20%E4%B8%AD%2C&access_token=v1", ""},
@@ -757,6 +758,38 @@ TEST_F(MainApiBuilders, SessionIdFollowsTheCommonFieldsWhileSignedIn)
               QStringLiteral("method=getMyUserInfo&userId=1") + commonTail() + QStringLiteral("&sessionid=S1"));
 }
 
+TEST_F(MainApiBuilders, TheOpenPlatformsMethodIsThePath)
+{
+    NetWorkManage builder;
+    struct Case {
+        QString selector;
+        QVariantList args;
+        QString url;
+    } cases[] = {
+        {QStringLiteral("reqSinaGetMethod:method:userID:access_token:finishedCallback:failedCallback:"),
+         {QStringLiteral("users/show"), QStringLiteral("57"), QStringLiteral("t")},
+         QStringLiteral("https://weibo.example/2/users/show.json")},
+        {QStringLiteral("reqTencentQQUserInfoMethod:method:openid:access_token:oauth_consumer_key:finishedCallback:"
+                        "failedCallback:"),
+         {QStringLiteral("user/get_user_info"), QStringLiteral("../o"), QStringLiteral("t"), QStringLiteral("1")},
+         QStringLiteral("https://qq.example/user/get_user_info")},
+        // A piece of the method stays a piece: what would end it is escaped.
+        {QStringLiteral("reqSinaGetMethod:method:userID:access_token:finishedCallback:failedCallback:"),
+         {QStringLiteral("users/show?x=1#"), QStringLiteral("57"), QStringLiteral("t")},
+         QStringLiteral("https://weibo.example/2/users/show%3Fx%3D1%23.json")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        const auto r = builder.buildRequest(c.selector, c.args);
+        EXPECT_TRUE(r.valid);
+        EXPECT_EQ(r.url, c.url);
+    }
+    // An open id with slashes or dots is a value of the query, never a part of the path.
+    const auto qq = builder.buildRequest(cases[1].selector, cases[1].args);
+    EXPECT_TRUE(qq.params.startsWith(QStringLiteral("openid=..%2Fo&"))) << qq.params.toStdString();
+    EXPECT_FALSE(builder.buildRequest(cases[0].selector, {QString(), QStringLiteral("57"), QStringLiteral("t")}).valid);
+}
+
 TEST_F(MainApiBuilders, WeChatQueriesEncodeTheirArgumentsAndCarryNoCommonFields)
 {
     NetWorkManage builder;
@@ -776,6 +809,8 @@ TEST_F(MainApiBuilders, DefaultKeysAreTheProgramsOwnAndTestServersNeedConfigurat
     EXPECT_EQ(defaults.wechatAppId, QStringLiteral("wx71fc06e5c39f2b1e"));
     EXPECT_EQ(defaults.wechatSecret, QStringLiteral("5e0b7a3f61d2c84e9a7f03b6d5c1e248"));
     EXPECT_EQ(defaults.qqAppId, QStringLiteral("457218036"));
+    // The QQ client secret: 32 lower-case hexadecimal characters, like the WeChat one.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(defaults.qqClientSecret).hasMatch());
     NetWorkManage builder;
     EXPECT_TRUE(builder.fullTestBaseUrl(QStringLiteral("user")).isEmpty());
     EXPECT_TRUE(builder.fullTestBaseUrl2(QStringLiteral("user")).isEmpty());
@@ -796,6 +831,7 @@ TEST_F(MainApiBuilders, OpenPlatformSettingsComeFromTheServersFile)
         ini.setValue(QStringLiteral("openapi/weiboBase"), QStringLiteral("https://w.example/2"));
         ini.setValue(QStringLiteral("openapi/testBase2"), QStringLiteral("http://t2.example/qmx/"));
         ini.setValue(QStringLiteral("openapi/qqAppId"), QStringLiteral("  "));
+        ini.setValue(QStringLiteral("openapi/qqClientSecret"), QStringLiteral("00112233445566778899aabbccddeeff"));
     }
     const OpenApiSettings loaded = OpenApiSettings::load(path);
     const OpenApiSettings defaults;
@@ -804,6 +840,7 @@ TEST_F(MainApiBuilders, OpenPlatformSettingsComeFromTheServersFile)
     EXPECT_EQ(loaded.testBase2, QStringLiteral("http://t2.example/qmx/"));
     EXPECT_EQ(loaded.qqAppId, defaults.qqAppId); // blank keeps the default
     EXPECT_EQ(loaded.wechatSecret, defaults.wechatSecret);
+    EXPECT_EQ(loaded.qqClientSecret, QStringLiteral("00112233445566778899aabbccddeeff"));
     EXPECT_TRUE(loaded.testBase.isEmpty());
     const OpenApiSettings missing = OpenApiSettings::load(dir.filePath(QStringLiteral("none.ini")));
     EXPECT_EQ(missing.wechatBase, defaults.wechatBase);

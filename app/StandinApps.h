@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class OpenPlatformStandin;
+
+// The demo run's WeChat, Sina Weibo and QQ: apps played by the program itself
+// (platform::StandinSocialApp) with the identities of the stand-in's open platforms, answering
+// through `openUrl` (the application's URL handler). `only` is the value of QMX_STANDIN_APPS: a
+// comma-separated list of "wechat", "weibo" and "qq" that leaves the others absent; empty for all
+// three. Answers the names of the apps installed.
+QStringList installStandinApps(const OpenPlatformStandin &platforms, const QString &only,
+                               std::function<void(const QString &url)> openUrl);

@@ -1,0 +1,394 @@
+#include "OpenPlatformStandin.h"
+
+#include "AccountStore.h"
+#include "StandinRequest.h"
+#include "StandinServer.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+#include <QJsonDocument>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace {
+
+const QString kWeixin = QStringLiteral("weixin");
+const QString kWeibo = QStringLiteral("sinawb");
+const QString kQQ = QStringLiteral("qq");
+
+// The demo account the bound identities belong to.
+const QString kDemoUserId = QStringLiteral("10001");
+
+QString randomHex(int bytes)
+{
+    QString text;
+    for (int i = 0; i < bytes; ++i)
+        text += QString::number(QRandomGenerator::system()->bounded(256), 16).rightJustified(2, QLatin1Char('0'));
+    return text;
+}
+
+StandinReply wxError(int code, const QString &message)
+{
+    return StandinReply::json(QVariantMap{{QStringLiteral("errcode"), code}, {QStringLiteral("errmsg"), message}});
+}
+
+// QQ's text replies wrap their failures as JSONP.
+StandinReply qqCallback(const QVariantMap &object)
+{
+    const QByteArray json = QJsonDocument::fromVariant(object).toJson(QJsonDocument::Compact);
+    return StandinReply::raw("callback( " + json + " );\n", "text/html; charset=utf-8");
+}
+
+QString htmlEscaped(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+// The avatar of an identity: a round picture with the first character of the nickname.
+QByteArray avatarPng(const OpenPlatformIdentity &identity, int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const uint hue = qHash(identity.id) % 360;
+    p.setBrush(QColor::fromHsv(int(hue), 120, 210));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(0, 0, size, size));
+    QFont font = p.font();
+    font.setPixelSize(size / 2);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, identity.nickname.left(1));
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QString hostOf(const StandinRequest &r)
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(r.port);
+}
+
+} // namespace
+
+OpenPlatformStandin::OpenPlatformStandin(const Keys &keys) : m_keys(keys)
+{
+    auto add = [this](OpenPlatformIdentity identity) { m_identities.append(identity); };
+    add({kWeixin, QStringLiteral("oQmx3c1d9f0a7b2e4c6d8e0f1a2b3c"), QStringLiteral("溪石老股民"), {}, {},
+         QStringLiteral("1"), QStringLiteral("wxcode-demo-5f2a"), {}, true});
+    add({kWeixin, QStringLiteral("oQmx7e5d3c1b9a8f6e4d2c0b1a9f8e"), QStringLiteral("微信新朋友"), {}, {},
+         QStringLiteral("0"), QStringLiteral("wxcode-new-8c1e"), {}, false});
+    add({kWeibo, QStringLiteral("5718203946"), QStringLiteral("溪石微博君"), {}, {}, QStringLiteral("m"), {},
+         QStringLiteral("2.00wbDemoToken5718203946"), true});
+    add({kWeibo, QStringLiteral("6120394857"), QStringLiteral("微博新朋友"), {}, {}, QStringLiteral("f"), {},
+         QStringLiteral("2.00wbNewToken6120394857"), false});
+    add({kQQ, QStringLiteral("8F3C2A91D0E74B6C9A1F5E2D7B3C4A10"), QStringLiteral("溪石Q友"), {}, {},
+         QStringLiteral("男"), QStringLiteral("qqcode-demo-3d7b"), QStringLiteral("QQDEMO0A1B2C3D4E5F60718293A4B5C6"), true});
+    add({kQQ, QStringLiteral("2B7E4D1C9F0A3E6B8D5C2F1A0E9D7C6B"), QStringLiteral("QQ新朋友"), {}, {},
+         QStringLiteral("女"), QStringLiteral("qqcode-new-6a2f"), QStringLiteral("QQNEW9F8E7D6C5B4A39281706F5E4D3C2"), false});
+    for (const OpenPlatformIdentity &identity : std::as_const(m_identities)) {
+        if (identity.type == kWeixin) {
+            issueWeChatAccessToken(identity.id);
+            m_wxRefresh.insert(QStringLiteral("wxrefresh-") + identity.id.right(8) + QLatin1Char('-') + randomHex(6),
+                               identity.id);
+        } else if (identity.type == kQQ) {
+            m_qqTokens.insert(identity.accessToken, identity.id);
+        }
+    }
+}
+
+QList<OpenPlatformIdentity> OpenPlatformStandin::identities(const QString &type) const
+{
+    QList<OpenPlatformIdentity> list;
+    for (const OpenPlatformIdentity &identity : m_identities)
+        if (identity.type == type)
+            list.append(identity);
+    return list;
+}
+
+std::optional<OpenPlatformIdentity> OpenPlatformStandin::identity(const QString &type, const QString &id) const
+{
+    for (const OpenPlatformIdentity &identity : m_identities)
+        if (identity.type == type && identity.id == id && !id.isEmpty())
+            return identity;
+    return std::nullopt;
+}
+
+QString OpenPlatformStandin::issueWeChatAccessToken(const QString &openId)
+{
+    // One access token per identity: a new one replaces the last.
+    for (auto it = m_wxAccess.begin(); it != m_wxAccess.end();)
+        it = it.value() == openId ? m_wxAccess.erase(it) : std::next(it);
+    const QString token = QStringLiteral("wxaccess-%1-%2").arg(++m_issued).arg(randomHex(8));
+    m_wxAccess.insert(token, openId);
+    return token;
+}
+
+QString OpenPlatformStandin::accessToken(const QString &openId) const
+{
+    for (auto it = m_wxAccess.cbegin(); it != m_wxAccess.cend(); ++it)
+        if (it.value() == openId)
+            return it.key();
+    return {};
+}
+
+QString OpenPlatformStandin::refreshToken(const QString &openId) const
+{
+    for (auto it = m_wxRefresh.cbegin(); it != m_wxRefresh.cend(); ++it)
+        if (it.value() == openId)
+            return it.key();
+    return {};
+}
+
+void OpenPlatformStandin::expireWeChatAccessTokens()
+{
+    m_wxAccess.clear();
+}
+
+void OpenPlatformStandin::revokeWeChatRefreshTokens()
+{
+    m_wxRefresh.clear();
+}
+
+QList<OpenPlatformStandin::AppChoice> OpenPlatformStandin::appChoices(const QString &type) const
+{
+    QList<AppChoice> choices;
+    for (const OpenPlatformIdentity &identity : identities(type)) {
+        AppChoice choice;
+        choice.title = identity.nickname
+                       + (identity.boundToDemo ? QStringLiteral("（已绑定演示账号）") : QStringLiteral("（未注册）"));
+        if (type == kWeixin) {
+            choice.fields.insert(QStringLiteral("code"), identity.code);
+        } else if (type == kWeibo) {
+            choice.fields.insert(QStringLiteral("uid"), identity.id);
+            choice.fields.insert(QStringLiteral("access_token"), identity.accessToken);
+        } else {
+            choice.fields.insert(QStringLiteral("openid"), identity.id);
+            choice.fields.insert(QStringLiteral("access_token"), identity.accessToken);
+        }
+        choices.append(choice);
+    }
+    return choices;
+}
+
+std::optional<bool> OpenPlatformStandin::checkSecret(const QString &type, const QString &id, const QString &secret) const
+{
+    const std::optional<OpenPlatformIdentity> known = identity(type, id);
+    if (!known)
+        return std::nullopt;
+    if (type == kWeixin)
+        return m_wxRefresh.value(secret) == id;
+    if (type == kQQ)
+        return m_qqTokens.value(secret) == id;
+    return secret == known->accessToken;
+}
+
+std::shared_ptr<OpenPlatformStandin> OpenPlatformStandin::install(StandinServer &server,
+                                                                  const std::shared_ptr<AccountStore> &accounts,
+                                                                  const Keys &keys)
+{
+    auto platforms = std::make_shared<OpenPlatformStandin>(keys);
+    std::weak_ptr<OpenPlatformStandin> weak = platforms;
+    if (accounts) {
+        for (const OpenPlatformIdentity &identity : platforms->identities())
+            if (identity.boundToDemo && accounts->account(kDemoUserId))
+                accounts->bindIdentity(identity.type, identity.id, kDemoUserId);
+        accounts->setSecretCheck([weak](const QString &type, const QString &id, const QString &secret) {
+            const auto self = weak.lock();
+            return self ? self->checkSecret(type, id, secret) : std::nullopt;
+        });
+    }
+    OpenPlatformStandin *p = platforms.get();
+
+    // Avatars, large and small, of every identity.
+    const QHash<QString, QString> bases{{kWeixin, StandinServer::WeChatBase},
+                                        {kWeibo, StandinServer::WeiboBase},
+                                        {kQQ, StandinServer::QQBase}};
+    for (OpenPlatformIdentity &identity : p->m_identities) {
+        const QString large = QStringLiteral("avatar/%1.png").arg(identity.id);
+        const QString small = QStringLiteral("avatar/%1_50.png").arg(identity.id);
+        identity.avatar = bases.value(identity.type) + large;
+        identity.smallAvatar = bases.value(identity.type) + small;
+        const OpenPlatformIdentity copy = identity;
+        server.addRoute(bases.value(identity.type), large, [copy](const StandinRequest &) {
+            return StandinReply::raw(avatarPng(copy, 180), "image/png");
+        });
+        server.addRoute(bases.value(identity.type), small, [copy](const StandinRequest &) {
+            return StandinReply::raw(avatarPng(copy, 50), "image/png");
+        });
+    }
+
+    // ---- WeChat ----
+    const QString wx = StandinServer::WeChatBase;
+    server.addRoute(wx, QStringLiteral("sns/oauth2/access_token"), [weak](const StandinRequest &r) {
+        const auto self = weak.lock();
+        if (!self)
+            return wxError(-1, QStringLiteral("system error"));
+        if (r.field(QStringLiteral("appid")) != self->m_keys.wechatAppId)
+            return wxError(40013, QStringLiteral("invalid appid"));
+        if (r.field(QStringLiteral("secret")) != self->m_keys.wechatSecret)
+            return wxError(40125, QStringLiteral("invalid appsecret"));
+        if (r.field(QStringLiteral("grant_type")) != QLatin1String("authorization_code"))
+            return wxError(40002, QStringLiteral("invalid grant_type"));
+        const QString code = r.field(QStringLiteral("code"));
+        for (const OpenPlatformIdentity &identity : self->identities(kWeixin)) {
+            if (code.isEmpty() || identity.code != code)
+                continue;
+            QString refresh = self->refreshToken(identity.id);
+            if (refresh.isEmpty()) {
+                refresh = QStringLiteral("wxrefresh-") + identity.id.right(8) + QLatin1Char('-') + randomHex(6);
+                self->m_wxRefresh.insert(refresh, identity.id);
+            }
+            return StandinReply::json(QVariantMap{{QStringLiteral("access_token"), self->issueWeChatAccessToken(identity.id)},
+                                                  {QStringLiteral("expires_in"), 7200},
+                                                  {QStringLiteral("refresh_token"), refresh},
+                                                  {QStringLiteral("openid"), identity.id},
+                                                  {QStringLiteral("scope"), QStringLiteral("snsapi_userinfo")}});
+        }
+        return wxError(40029, QStringLiteral("invalid code"));
+    });
+    server.addRoute(wx, QStringLiteral("sns/oauth2/refresh_token"), [weak](const StandinRequest &r) {
+        const auto self = weak.lock();
+        if (!self)
+            return wxError(-1, QStringLiteral("system error"));
+        if (r.field(QStringLiteral("appid")) != self->m_keys.wechatAppId)
+            return wxError(40013, QStringLiteral("invalid appid"));
+        const QString refresh = r.field(QStringLiteral("refresh_token"));
+        const QString openId = self->m_wxRefresh.value(refresh);
+        if (refresh.isEmpty() || openId.isEmpty())
+            return wxError(40030, QStringLiteral("invalid refresh_token"));
+        return StandinReply::json(QVariantMap{{QStringLiteral("access_token"), self->issueWeChatAccessToken(openId)},
+                                              {QStringLiteral("expires_in"), 7200},
+                                              {QStringLiteral("refresh_token"), refresh},
+                                              {QStringLiteral("openid"), openId},
+                                              {QStringLiteral("scope"), QStringLiteral("snsapi_userinfo")}});
+    });
+    server.addRoute(wx, QStringLiteral("sns/auth"), [weak](const StandinRequest &r) {
+        const auto self = weak.lock();
+        const QString token = r.field(QStringLiteral("access_token"));
+        if (!self || token.isEmpty() || !self->m_wxAccess.contains(token))
+            return wxError(42001, QStringLiteral("access_token expired"));
+        if (self->m_wxAccess.value(token) != r.field(QStringLiteral("openid")))
+            return wxError(40003, QStringLiteral("invalid openid"));
+        return wxError(0, QStringLiteral("ok"));
+    });
+    server.addRoute(wx, QStringLiteral("sns/userinfo"), [weak](const StandinRequest &r) {
+        const auto self = weak.lock();
+        const QString token = r.field(QStringLiteral("access_token"));
+        const QString openId = r.field(QStringLiteral("openid"));
+        if (!self || token.isEmpty() || !self->m_wxAccess.contains(token))
+            return wxError(40001, QStringLiteral("invalid credential, access_token is invalid or not latest"));
+        const std::optional<OpenPlatformIdentity> who = self->identity(kWeixin, openId);
+        if (!who || self->m_wxAccess.value(token) != openId)
+            return wxError(40003, QStringLiteral("invalid openid"));
+        return StandinReply::json(QVariantMap{{QStringLiteral("openid"), who->id},
+                                              {QStringLiteral("nickname"), who->nickname},
+                                              {QStringLiteral("sex"), who->sex.toInt()},
+                                              {QStringLiteral("province"), QStringLiteral("Shanghai")},
+                                              {QStringLiteral("city"), QStringLiteral("Pudong")},
+                                              {QStringLiteral("country"), QStringLiteral("CN")},
+                                              {QStringLiteral("headimgurl"), hostOf(r) + who->avatar},
+                                              {QStringLiteral("privilege"), QVariantList{}}});
+    });
+
+    // ---- Sina Weibo ----
+    server.addRoute(StandinServer::WeiboBase, QStringLiteral("users/show.json"), [weak](const StandinRequest &r) {
+        const auto self = weak.lock();
+        const std::optional<OpenPlatformIdentity> who =
+            self ? self->identity(kWeibo, r.field(QStringLiteral("uid"))) : std::nullopt;
+        if (!who || r.field(QStringLiteral("access_token")) != who->accessToken)
+            return StandinReply::json(QVariantMap{{QStringLiteral("error"), QStringLiteral("invalid_access_token")},
+                                                  {QStringLiteral("error_code"), 21332},
+                                                  {QStringLiteral("request"), QStringLiteral("/2/users/show.json")}},
+                                      400);
+        return StandinReply::json(QVariantMap{{QStringLiteral("id"), who->id.toLongLong()},
+                                              {QStringLiteral("idstr"), who->id},
+                                              {QStringLiteral("screen_name"), who->nickname},
+                                              {QStringLiteral("name"), who->nickname},
+                                              {QStringLiteral("location"), QStringLiteral("上海")},
+                                              {QStringLiteral("gender"), who->sex},
+                                              {QStringLiteral("profile_image_url"), hostOf(r) + who->smallAvatar},
+                                              {QStringLiteral("avatar_large"), hostOf(r) + who->avatar},
+                                              {QStringLiteral("followers_count"), 128}});
+    });
+
+    // ---- QQ ----
+    const QString qq = StandinServer::QQBase;
+    server.addRoute(qq, QStringLiteral("oauth2.0/authorize"), [weak](const StandinRequest &r) {
+        const auto self = weak.lock();
+        const QString redirect = r.field(QStringLiteral("redirect_uri"));
+        if (!self || r.field(QStringLiteral("client_id")) != self->m_keys.qqAppId || redirect.isEmpty()
+            || r.field(QStringLiteral("response_type")) != QLatin1String("code"))
+            return StandinReply::raw("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>QQ</title></head>"
+                                     "<body><p>参数错误 (client_id, redirect_uri, response_type)</p></body></html>",
+                                     "text/html; charset=utf-8", 400);
+        const QString state = r.field(QStringLiteral("state"));
+        QString html = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
+                                      "<meta name=\"viewport\" content=\"width=device-width\"><title>QQ登录（演示）</title>"
+                                      "</head><body><h3>QQ登录（演示）</h3><p>选择授权的QQ账号：</p><ul>");
+        for (const OpenPlatformIdentity &identity : self->identities(kQQ)) {
+            QUrl target(redirect);
+            QUrlQuery query(target);
+            query.addQueryItem(QStringLiteral("code"), QString::fromLatin1(QUrl::toPercentEncoding(identity.code)));
+            query.addQueryItem(QStringLiteral("state"), QString::fromLatin1(QUrl::toPercentEncoding(state)));
+            target.setQuery(query);
+            html += QStringLiteral("<li><a class=\"identity\" href=\"%1\">%2</a></li>")
+                        .arg(htmlEscaped(target.toString(QUrl::FullyEncoded)), htmlEscaped(identity.nickname));
+        }
+        html += QStringLiteral("</ul></body></html>");
+        return StandinReply::raw(html.toUtf8(), "text/html; charset=utf-8");
+    });
+    server.addRoute(qq, QStringLiteral("oauth2.0/token"), [weak](const StandinRequest &r) {
+        const auto self = weak.lock();
+        if (!self || r.field(QStringLiteral("client_id")) != self->m_keys.qqAppId
+            || r.field(QStringLiteral("client_secret")) != self->m_keys.qqClientSecret)
+            return qqCallback({{QStringLiteral("error"), 100016}, {QStringLiteral("error_description"),
+                                                                   QStringLiteral("access token check failed")}});
+        const QString code = r.field(QStringLiteral("code"));
+        for (const OpenPlatformIdentity &identity : self->identities(kQQ)) {
+            if (code.isEmpty() || identity.code != code)
+                continue;
+            const QString token = QStringLiteral("QQWEB") + randomHex(14).toUpper();
+            self->m_qqTokens.insert(token, identity.id);
+            return StandinReply::raw(QStringLiteral("access_token=%1&expires_in=7776000&refresh_token=%2")
+                                         .arg(token, QStringLiteral("QQREFRESH") + randomHex(12).toUpper())
+                                         .toUtf8(),
+                                     "text/plain; charset=utf-8");
+        }
+        return qqCallback({{QStringLiteral("error"), 100019},
+                           {QStringLiteral("error_description"), QStringLiteral("code to access token error")}});
+    });
+    server.addRoute(qq, QStringLiteral("oauth2.0/me"), [weak](const StandinRequest &r) {
+        const auto self = weak.lock();
+        const QString openId = self ? self->m_qqTokens.value(r.field(QStringLiteral("access_token"))) : QString();
+        if (openId.isEmpty())
+            return qqCallback({{QStringLiteral("error"), 100016},
+                               {QStringLiteral("error_description"), QStringLiteral("access token check failed")}});
+        return qqCallback({{QStringLiteral("client_id"), self->m_keys.qqAppId}, {QStringLiteral("openid"), openId}});
+    });
+    server.addRoute(qq, QStringLiteral("user/get_user_info"), [weak](const StandinRequest &r) {
+        const auto self = weak.lock();
+        const QString openId = r.field(QStringLiteral("openid"));
+        const std::optional<OpenPlatformIdentity> who = self ? self->identity(kQQ, openId) : std::nullopt;
+        if (!who || self->m_qqTokens.value(r.field(QStringLiteral("access_token"))) != openId)
+            return StandinReply::json(QVariantMap{{QStringLiteral("ret"), 100030},
+                                                  {QStringLiteral("msg"), QStringLiteral("access token invalid")}});
+        if (r.field(QStringLiteral("oauth_consumer_key")) != self->m_keys.qqAppId)
+            return StandinReply::json(QVariantMap{{QStringLiteral("ret"), 100008},
+                                                  {QStringLiteral("msg"), QStringLiteral("client id is not exist")}});
+        return StandinReply::json(QVariantMap{{QStringLiteral("ret"), 0},
+                                              {QStringLiteral("msg"), QString()},
+                                              {QStringLiteral("nickname"), who->nickname},
+                                              {QStringLiteral("gender"), who->sex},
+                                              {QStringLiteral("figureurl_qq_1"), hostOf(r) + who->smallAvatar},
+                                              {QStringLiteral("figureurl_qq_2"), hostOf(r) + who->avatar}});
+    });
+    return platforms;
+}

@@ -1,0 +1,118 @@
+#include "platform/StandinSocialApp.h"
+
+#include "platform/ActionSheet.h"
+
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace platform {
+
+namespace {
+
+QString encoded(const QString &value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+QString query(const QList<QPair<QString, QString>> &items)
+{
+    QStringList pieces;
+    for (const auto &item : items)
+        pieces << item.first + QLatin1Char('=') + encoded(item.second);
+    return pieces.join(QLatin1Char('&'));
+}
+
+} // namespace
+
+StandinSocialApp::StandinSocialApp(SocialAppKind kind, const QList<Identity> &identities, ReplyHandler handler,
+                                   QObject *parent)
+    : SocialApp(kind, parent), m_identities(identities), m_handler(std::move(handler))
+{
+}
+
+StandinSocialApp::~StandinSocialApp()
+{
+    if (m_sheet)
+        m_sheet->deleteLater();
+}
+
+ui::ActionSheet *StandinSocialApp::sheet() const
+{
+    return m_sheet.data();
+}
+
+QString StandinSocialApp::replyUrl(const SocialRequest &request, int choice) const
+{
+    const bool chosen = choice >= 0 && choice < m_identities.size();
+    const QVariantMap fields = chosen ? m_identities.at(choice).fields : QVariantMap();
+    const auto field = [&fields](const char *name) { return fields.value(QLatin1String(name)).toString(); };
+    switch (kind()) {
+    case SocialAppKind::WeChat: {
+        const QString scheme = appId();
+        if (chosen)
+            return scheme + QStringLiteral("://oauth?")
+                   + query({{QStringLiteral("code"), field("code")}, {QStringLiteral("state"), request.state},
+                            {QStringLiteral("errCode"), QStringLiteral("0")}});
+        return scheme + QStringLiteral("://oauth?")
+               + query({{QStringLiteral("state"), request.state},
+                        {QStringLiteral("errCode"), choice == Refused ? QStringLiteral("-4") : QStringLiteral("-2")}});
+    }
+    case SocialAppKind::Weibo: {
+        const QString scheme = QStringLiteral("wb") + appId();
+        if (chosen)
+            return scheme + QStringLiteral("://response?")
+                   + query({{QStringLiteral("statusCode"), QStringLiteral("0")}, {QStringLiteral("uid"), field("uid")},
+                            {QStringLiteral("access_token"), field("access_token")}});
+        return scheme + QStringLiteral("://response?")
+               + query({{QStringLiteral("statusCode"), choice == Refused ? QStringLiteral("-4") : QStringLiteral("-1")}});
+    }
+    case SocialAppKind::QQ: {
+        const QString scheme = QStringLiteral("tencent") + appId();
+        if (chosen)
+            return scheme + QStringLiteral("://qzapp?")
+                   + query({{QStringLiteral("openid"), field("openid")},
+                            {QStringLiteral("access_token"), field("access_token")}});
+        return scheme + QStringLiteral("://qzapp?error=cancel");
+    }
+    }
+    return {};
+}
+
+SocialSendResult StandinSocialApp::send(const SocialRequest &request)
+{
+    if (!isRegistered())
+        return SocialSendResult::NotRegistered;
+    if (request.type != SocialRequest::Type::Auth)
+        return SocialSendResult::Sent;
+    if (m_sheet)
+        return SocialSendResult::InvalidRequest; // one authorisation at a time
+    QStringList titles;
+    for (const Identity &identity : m_identities)
+        titles << identity.title;
+    auto *sheet = new ui::ActionSheet(SheetTitle, CancelTitle, RefuseTitle, titles);
+    sheet->setObjectName(QStringLiteral("standinAppSheet"));
+    m_sheet = sheet;
+    const int refuseIndex = sheet->destructiveButtonIndex();
+    const int firstIdentity = sheet->firstOtherButtonIndex();
+    QPointer<StandinSocialApp> self(this);
+    sheet->setClickedCallback([self, request, refuseIndex, firstIdentity](ui::ActionSheet &, int index) {
+        if (!self)
+            return;
+        int choice = Cancelled;
+        if (index == refuseIndex)
+            choice = Refused;
+        else if (index >= firstIdentity && index < firstIdentity + self->m_identities.size())
+            choice = index - firstIdentity;
+        const QString url = self->replyUrl(request, choice);
+        // The app answers after the switch back, not inside the tap.
+        QTimer::singleShot(0, self, [self, url] {
+            if (self && self->m_handler)
+                self->m_handler(url);
+        });
+    });
+    sheet->show();
+    return SocialSendResult::Sent;
+}
+
+} // namespace platform
