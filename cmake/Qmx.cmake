@@ -17,14 +17,34 @@ set(QMX_PCH_GUI <QtGui/QPainter> <QtGui/QPixmap> <QtGui/QImage> <QtGui/QColor> <
 set(QMX_PCH_WIDGETS <QtWidgets/QWidget> <QtWidgets/QLabel> <QtWidgets/QPushButton>
   <QtWidgets/QApplication>)
 
+# Targets compiled alike share one precompiled header: building one costs as much as compiling a
+# few sources (and it is about 160 MB to write). With gcc the first library of each header set
+# builds it and later libraries reuse it; the test programs (own flags) share one of their own.
+# clang refuses a header made under other -D options (the Qt module macros differ), so each target
+# keeps its own there.
 function(qmx_pch target)
+  cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
   set(pch ${QMX_PCH_CORE})
+  set(kind core)
   get_target_property(libs ${target} LINK_LIBRARIES)
   if("Qt6::Gui" IN_LIST libs OR "Qt6::Widgets" IN_LIST libs)
     list(APPEND pch ${QMX_PCH_GUI})
+    set(kind gui)
   endif()
   if("Qt6::Widgets" IN_LIST libs)
     list(APPEND pch ${QMX_PCH_WIDGETS})
+    set(kind widgets)
+  endif()
+  if(ARG_TEST)
+    set(kind test_${kind})
+  endif()
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    get_property(owner GLOBAL PROPERTY QMX_PCH_OWNER_${kind})
+    if(owner)
+      target_precompile_headers(${target} REUSE_FROM ${owner})
+      return()
+    endif()
+    set_property(GLOBAL PROPERTY QMX_PCH_OWNER_${kind} ${target})
   endif()
   target_precompile_headers(${target} PRIVATE ${pch})
 endfunction()
@@ -184,7 +204,17 @@ function(qmx_add_test folder)
   if(CMAKE_BUILD_TYPE STREQUAL "Debug")
     target_compile_options(${target} PRIVATE -O0)
   endif()
-  qmx_pch(${target})
+  if(QMX_SANITIZE)
+    # The undefined-behaviour checks and the guards around globals stay on the code under test.
+    # In test code the checks add a record per member access (as much data again as code, which
+    # every test process maps and the leak checker scans at exit), and every string literal would
+    # be a guarded global registered at start-up.
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined --param=asan-globals=0)
+  endif()
+  # Each test case starts its program anew: without position independence the loader has no
+  # relocations to apply to the program's data (1.6 million in a sanitized build).
+  target_link_options(${target} PRIVATE -no-pie)
+  qmx_pch(${target} TEST)
   qmx_autogen_deps(${target} "${sources}")
   qmx_unity(${target} "${sources}")
   # Each test case runs in a process of its own (fresh home folder, parallel ctest).
