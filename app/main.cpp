@@ -17,6 +17,7 @@
 #include "CommandLine.h"
 #include "IgnoredSettings.h"
 #include "CompanyData.h"
+#include "HomeRoutes.h"
 #include "MarketRoutes.h"
 #include "OperationCatalog.h"
 #include "SimulatedMarket.h"
@@ -142,6 +143,7 @@ int main(int argc, char **argv)
         installSimulatedMarket(*standin, market);
         installCompanyData(*standin, market);
         installVoiceFileStore(*standin);
+        installHomeRoutes(*standin, market);
         BaseUrls::setCurrent(BaseUrls::singleServer(QStringLiteral("127.0.0.1"), standin->httpPort(),
                                                     standin->quotePort(), standin->gamePort()));
         QString where = QStringLiteral("stand-in servers listening on 127.0.0.1: HTTP port %1, quote port %2, "

@@ -11,6 +11,7 @@
 // the reason and exit status 1.
 #include "AccountStore.h"
 #include "CompanyData.h"
+#include "HomeRoutes.h"
 #include "MarketRoutes.h"
 #include "OperationCatalog.h"
 #include "SimulatedMarket.h"
@@ -117,6 +118,7 @@ int main(int argc, char **argv)
     installSimulatedMarket(server, simulated);
     installCompanyData(server, simulated);
     installVoiceFileStore(server);
+    installHomeRoutes(server, simulated);
     reportFailedPorts(server, onePort);
     QStringList http;
     for (const quint16 port : server.httpPorts())
