@@ -5,6 +5,7 @@
 #include "core/QMXWindow.h"
 #include "core/StartRoute.h"
 #include "core/StderrFilter.h"
+#include "home/Screens.h"
 #include "market/Screens.h"
 #include "net/BaseUrls.h"
 #include "net/NetworkSetup.h"
@@ -14,6 +15,7 @@
 #include "voice/VoiceServices.h"
 
 #include "AccountStore.h"
+#include "ComponentCatalogue.h"
 #include "CommandLine.h"
 #include "IgnoredSettings.h"
 #include "CompanyData.h"
@@ -24,6 +26,7 @@
 #include "StandinServer.h"
 #include "platform/Paths.h"
 #include "VoiceFileStore.h"
+#include "WatchListRoutes.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
@@ -135,6 +138,8 @@ int main(int argc, char **argv)
         auto accounts = std::make_shared<AccountStore>(platform::appDataPath() + QStringLiteral("/standin/accounts.json"));
         accounts->addDemoAccounts();
         installAccountRoutes(*standin, accounts);
+        // Each account's components and their logos.
+        installComponentCatalogue(*standin);
         if (!standin->start()) {
             say(QStringLiteral("the stand-in server did not start: %1").arg(standin->errorString()));
             return 1;
@@ -142,6 +147,7 @@ int main(int argc, char **argv)
         const auto market = std::make_shared<SimulatedMarket>();
         installSimulatedMarket(*standin, market);
         installCompanyData(*standin, market);
+        installWatchListRoutes(*standin, accounts, market);
         installVoiceFileStore(*standin);
         installHomeRoutes(*standin, market);
         BaseUrls::setCurrent(BaseUrls::singleServer(QStringLiteral("127.0.0.1"), standin->httpPort(),
@@ -167,6 +173,8 @@ int main(int argc, char **argv)
     registerMarketScreens(ui::ScreenRegistry::instance());
     installMarketServices();
     registerAccountScreens(ui::ScreenRegistry::instance());
+    // The home screen, its left menu and the screens the menu leads to.
+    registerHomeScreens(ui::ScreenRegistry::instance());
     // --open: a name the registry lacks ends the program before anything is shown.
     if (!command.openScreen.isEmpty() && !ui::ScreenRegistry::instance().contains(command.openScreen)) {
         std::fprintf(stderr, "unknown screen: %s\n", qUtf8Printable(command.openScreen));

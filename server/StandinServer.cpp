@@ -341,6 +341,11 @@ void StandinServer::addRoute(const QString &basePath, const QString &operation, 
     m_routes.insert(basePath + QLatin1Char('\n') + operation, std::move(handler));
 }
 
+void StandinServer::addRoute(const QString &basePath, const QString &servlet, const QString &operation, Handler handler)
+{
+    m_routes.insert(basePath + QLatin1Char('\n') + servlet + QLatin1Char('\n') + operation, std::move(handler));
+}
+
 StandinReply StandinServer::handle(StandinRequest &&request)
 {
     classify(request);
@@ -370,8 +375,14 @@ StandinReply StandinServer::dispatch(const StandinRequest &request) const
     const StandinRequest &routed = m_accounts ? identified : request;
     if (const auto it = m_replies.constFind(request.operation); it != m_replies.cend())
         return *it;
-    // A route names an operation or a servlet, on one base path or on any.
+    // A route names a servlet with an operation, an operation or a servlet, on one base path or on any.
     for (const QString &base : {request.basePath, QString()}) {
+        if (!request.servlet.isEmpty() && !request.operation.isEmpty()) {
+            const auto route = m_routes.constFind(base + QLatin1Char('\n') + request.servlet + QLatin1Char('\n')
+                                                  + request.operation);
+            if (route != m_routes.cend() && *route)
+                return (*route)(routed);
+        }
         for (const QString &name : {request.operation, request.servlet}) {
             if (name.isEmpty())
                 continue;

@@ -32,8 +32,8 @@ struct StandinPorts {
 // a request "<base><servlet>.do?..." or "<base>?..." is logged and dispatched on its operation (see
 // StandinRequest::operation):
 //   1. a canned reply set with setReply() for the operation;
-//   2. a handler added with addRoute() for the base path and the operation (or the servlet), then
-//      for the operation (or servlet) on any base path;
+//   2. a handler added with addRoute() for the base path, the servlet and the operation together,
+//      then for the operation (or the servlet) alone; then the same on any base path;
 //   3. on the bare base "/", the quote server's simulated answer when it knows the operation;
 //   4. otherwise {"success":true}.
 // A path under no base answers 404 {"success":false}. The base "/test/" holds routes for the tests
@@ -120,6 +120,9 @@ public:
     // path. A later route for the same key replaces the earlier one.
     void addRoute(const QString &operation, Handler handler);
     void addRoute(const QString &basePath, const QString &operation, Handler handler);
+    // A handler for one operation of one servlet ("stock/mystock" with "add"): it comes before a
+    // handler of the operation alone, which other servlets may share.
+    void addRoute(const QString &basePath, const QString &servlet, const QString &operation, Handler handler);
 
     // The answer of the HTTP side to one request (steps 1 to 4 above); logs nothing.
     StandinReply dispatch(const StandinRequest &request) const;

@@ -10,6 +10,7 @@
 // and exit status 2; one it cannot serve (no HTTP port, or a socket port, could be opened) with
 // the reason and exit status 1.
 #include "AccountStore.h"
+#include "ComponentCatalogue.h"
 #include "CompanyData.h"
 #include "HomeRoutes.h"
 #include "MarketRoutes.h"
@@ -18,6 +19,7 @@
 #include "bundle/BundleData.h"
 #include "StandinServer.h"
 #include "VoiceFileStore.h"
+#include "WatchListRoutes.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -109,6 +111,7 @@ int main(int argc, char **argv)
     auto accounts = std::make_shared<AccountStore>(); // in memory: a fresh set at every start
     accounts->addDemoAccounts();
     installAccountRoutes(server, accounts);
+    installComponentCatalogue(server);
     if (!server.start(ports, !onePort)) {
         reportFailedPorts(server, onePort);
         say(server.errorString() + QStringLiteral("; nothing served"));
@@ -117,6 +120,7 @@ int main(int argc, char **argv)
     const auto simulated = std::make_shared<SimulatedMarket>(SimulatedMarket::defaultListing(), market);
     installSimulatedMarket(server, simulated);
     installCompanyData(server, simulated);
+    installWatchListRoutes(server, accounts, simulated);
     installVoiceFileStore(server);
     installHomeRoutes(server, simulated);
     reportFailedPorts(server, onePort);

@@ -111,18 +111,32 @@ std::optional<WavInfo> readWavInfoFromFile(const QString &path, QString *why)
 
 QByteArray wavHeader(int sampleRate, int channels, qint64 dataBytes)
 {
+    return wavHeader(sampleRate, channels, 16, dataBytes, 44);
+}
+
+QByteArray wavHeader(int sampleRate, int channels, int bitsPerSample, qint64 dataBytes, qint64 samplesOffset)
+{
+    Q_ASSERT(samplesOffset == 44 || samplesOffset >= 52);
+    const int blockAlign = channels * bitsPerSample / 8;
     QByteArray out;
-    out.reserve(44);
+    out.reserve(int(samplesOffset));
     out.append("RIFF");
-    put32(out, quint32(36 + dataBytes));
+    put32(out, quint32(samplesOffset - 8 + dataBytes));
     out.append("WAVEfmt ");
     put32(out, 16);
     put16(out, 1);
     put16(out, quint16(channels));
     put32(out, quint32(sampleRate));
-    put32(out, quint32(sampleRate * channels * 2));
-    put16(out, quint16(channels * 2));
-    put16(out, 16);
+    put32(out, quint32(sampleRate * blockAlign));
+    put16(out, quint16(blockAlign));
+    put16(out, quint16(bitsPerSample));
+    if (samplesOffset > 44) {
+        // The filler reaches up to the "data" chunk's 8-byte header.
+        const qint64 filler = samplesOffset - 52;
+        out.append("FLLR");
+        put32(out, quint32(filler));
+        out.append(QByteArray(int(filler), '\0'));
+    }
     out.append("data");
     put32(out, quint32(dataBytes));
     return out;

@@ -47,6 +47,9 @@ std::optional<WavInfo> readWavInfoFromFile(const QString &path, QString *why = n
 
 // A 44-byte canonical header of 16-bit PCM with `dataBytes` of samples.
 QByteArray wavHeader(int sampleRate, int channels, qint64 dataBytes);
+// A PCM header whose samples start at `samplesOffset` (44, or 52 and beyond): between "fmt " and
+// "data" a filler chunk "FLLR" takes the room, so that a file can be written in place while it grows.
+QByteArray wavHeader(int sampleRate, int channels, int bitsPerSample, qint64 dataBytes, qint64 samplesOffset);
 // A whole WAV file of 16-bit PCM.
 QByteArray wavFile(const PcmAudio &audio);
 

@@ -30,45 +30,11 @@ QPointer<TestAudioRecorder> &lastTestRecorder()
     return last;
 }
 
-void put32(QByteArray &out, quint32 v)
-{
-    char b[4];
-    qToLittleEndian<quint32>(v, b);
-    out.append(b, 4);
-}
-
-void put16(QByteArray &out, quint16 v)
-{
-    char b[2];
-    qToLittleEndian<quint16>(v, b);
-    out.append(b, 2);
-}
-
 // RIFF, "fmt " (16 bytes), a filler chunk up to byte 4088, then "data": the samples start at 4096.
 QByteArray paddedHeader(const AudioRecorderSettings &s, qint64 dataBytes)
 {
-    QByteArray out;
-    out.reserve(int(AudioRecorder::kSamplesOffset));
-    const int rate = int(std::lround(s.sampleRate));
-    const int blockAlign = s.channels * s.bitDepth / 8;
-    out.append("RIFF");
-    put32(out, quint32(AudioRecorder::kSamplesOffset - 8 + dataBytes));
-    out.append("WAVEfmt ");
-    put32(out, 16);
-    put16(out, 1);
-    put16(out, quint16(s.channels));
-    put32(out, quint32(rate));
-    put32(out, quint32(rate * blockAlign));
-    put16(out, quint16(blockAlign));
-    put16(out, quint16(s.bitDepth));
-    // The filler fills everything up to the "data" chunk's 8-byte header.
-    out.append("FLLR");
-    const qint64 filler = AudioRecorder::kSamplesOffset - 8 - (out.size() + 4);
-    put32(out, quint32(filler));
-    out.append(QByteArray(int(filler), '\0'));
-    out.append("data");
-    put32(out, quint32(dataBytes));
-    return out;
+    return audiofile::wavHeader(int(std::lround(s.sampleRate)), s.channels, s.bitDepth, dataBytes,
+                                AudioRecorder::kSamplesOffset);
 }
 
 bool validSettings(const AudioRecorderSettings &s, QString *reason)

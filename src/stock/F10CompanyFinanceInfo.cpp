@@ -2,7 +2,6 @@
 
 #include "core/QMXBaseParserJson.h"
 #include "core/VeDateUtil.h"
-#include "net/NetWorkManage.h"
 #include "net/QMXHttpError.h"
 #include "platform/ScrollView.h"
 #include "stock/F10FormLabels.h"
@@ -119,29 +118,10 @@ QLabel *F10CompanyFinanceInfo::valueLabel(const QString &outlet) const { return 
 
 void F10CompanyFinanceInfo::loadFullcode(const QString &code)
 {
-    if (code.isEmpty())
-        return;
-    if (m_info && m_infoCode == code) {
-        showAllData();
-        return;
-    }
-    // One load at a time: an earlier one (another stock) ends unanswered.
-    cancelLoads();
-    m_fullcode = code;
-    reportStart();
-    const QPointer<QMXHttpRequest> sent = NetWorkManage::shareSingleNetWork()->getF10DataNoPage(
-        this, code, QStringLiteral("getCompanyFinanceInfo"), -1,
-        [this, code](const QVariant &reply) {
-            const QVariant object = reply.toMap().value(QStringLiteral("CompanyFinanceInfo"));
-            if (replyError(reply).isEmpty() && object.metaType().id() == QMetaType::QVariantMap)
-                m_infoCode = code;
-            companyFinish(reply);
-        },
-        &F10CompanyFinanceInfo::companyFalid);
-    m_pastFullcode = code;
-    if (!sent)
-        reportFailure(QStringLiteral("数据错误"));
-    showAllData();
+    loadOneObject(
+        code, QStringLiteral("getCompanyFinanceInfo"), QStringLiteral("CompanyFinanceInfo"), m_info.has_value(),
+        [this](const QVariant &reply) { companyFinish(reply); },
+        [this](const QMXHttpError &error) { companyFalid(error); }, [this] { showAllData(); });
 }
 
 void F10CompanyFinanceInfo::companyFinish(const QVariant &reply)

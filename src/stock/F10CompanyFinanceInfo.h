@@ -48,7 +48,6 @@ public:
 
 private:
     std::optional<CompanyFinanceInfo> m_info;
-    QString m_infoCode;
     CompanyFinanceInfoParser m_parser;
     ui::ScrollView *m_svInfo = nullptr;
     QHash<QString, QLabel *> m_values;

@@ -1,7 +1,6 @@
 #include "stock/F10CompanyProfileInfo.h"
 
 #include "core/CommonUtil.h"
-#include "net/NetWorkManage.h"
 #include "net/QMXHttpError.h"
 #include "platform/ScrollView.h"
 #include "stock/F10FormLabels.h"
@@ -102,30 +101,10 @@ F10CompanyProfileInfo::~F10CompanyProfileInfo() { removeAllQMXHttpRequest(); }
 
 void F10CompanyProfileInfo::loadFullcode(const QString &code)
 {
-    if (code.isEmpty())
-        return;
-    if (m_info && m_infoCode == code) {
-        showAllData();
-        return;
-    }
-    // One load at a time: an earlier one (another stock) ends unanswered.
-    cancelLoads();
-    m_fullcode = code;
-    reportStart();
-    const QPointer<QMXHttpRequest> sent = NetWorkManage::shareSingleNetWork()->getF10DataNoPage(
-        this, code, QStringLiteral("getCompanyProfileInfo"), -1,
-        [this, code](const QVariant &reply) {
-            const QVariant object = reply.toMap().value(QStringLiteral("CompanyProfileInfo"));
-            if (replyError(reply).isEmpty() && object.metaType().id() == QMetaType::QVariantMap)
-                m_infoCode = code;
-            companyFinish(reply);
-        },
-        &F10CompanyProfileInfo::companyFalid);
-    m_pastFullcode = code;
-    if (!sent)
-        reportFailure(QStringLiteral("数据错误"));
-    // The form keeps showing the profile still held until the reply.
-    showAllData();
+    loadOneObject(
+        code, QStringLiteral("getCompanyProfileInfo"), QStringLiteral("CompanyProfileInfo"), m_info.has_value(),
+        [this](const QVariant &reply) { companyFinish(reply); },
+        [this](const QMXHttpError &error) { companyFalid(error); }, [this] { showAllData(); });
 }
 
 void F10CompanyProfileInfo::companyFinish(const QVariant &reply)

@@ -72,7 +72,6 @@ private:
     static QSizeF measure(const QString &text, qreal fontSize, qreal width);
 
     std::optional<CompanyProfileInfo> m_info;
-    QString m_infoCode; // the stock the held profile belongs to
     CompanyProfileInfoParser m_parser;
 
     ui::ScrollView *m_svInfo = nullptr;

@@ -1,6 +1,7 @@
 #include "stock/F10SubPage.h"
 
 #include "core/QMXBaseParserJson.h"
+#include "net/NetWorkManage.h"
 #include "net/QMXHttpError.h"
 #include "platform/Palette.h"
 #include "stock/QuotationHttpResultDelegate.h"
@@ -40,6 +41,35 @@ void F10SubPage::cancelLoads()
     m_pendingLoads = 0;
     if (QuotationHttpResultDelegate *d = delegate())
         d->quotationHttpFinish(QuotationHttpResultDelegate::ReporterCompanyData);
+}
+
+void F10SubPage::loadOneObject(const QString &code, const QString &operation, const QString &replyKey, bool holding,
+                               std::function<void(const QVariant &)> finish,
+                               std::function<void(const QMXHttpError &)> fail, const std::function<void()> &show)
+{
+    if (code.isEmpty())
+        return;
+    if (holding && m_objectCode == code) {
+        show();
+        return;
+    }
+    // One load at a time: an earlier one (another stock) ends unanswered.
+    cancelLoads();
+    m_fullcode = code;
+    reportStart();
+    const QPointer<QMXHttpRequest> sent = NetWorkManage::shareSingleNetWork()->getF10DataNoPage(
+        this, code, operation, -1,
+        [this, code, replyKey, finish = std::move(finish)](const QVariant &reply) {
+            const QVariant object = reply.toMap().value(replyKey);
+            if (replyError(reply).isEmpty() && object.metaType().id() == QMetaType::QVariantMap)
+                m_objectCode = code;
+            finish(reply);
+        },
+        [fail = std::move(fail)](const QMXHttpError &error) { fail(error); });
+    m_pastFullcode = code;
+    if (!sent)
+        reportFailure(QStringLiteral("数据错误"));
+    show();
 }
 
 QString F10SubPage::replyError(const QVariant &reply)

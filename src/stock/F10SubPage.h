@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class QuotationHttpResultDelegate;
 struct QMXHttpError;
 
@@ -50,11 +52,24 @@ protected:
     // The page's own clean-up when its loads are cancelled (the footer, a pending page number).
     virtual void loadsCancelled() {}
 
+    // The load of a page that shows one object of its reply, found under `replyKey` (the profile,
+    // the finance figures). With `holding` (the page holds such an object) and `code` the stock it
+    // belongs to, the object is shown again without a request. Otherwise an earlier load ends
+    // unanswered and one request goes out; a usable reply makes `code` the held object's stock
+    // before `finish` takes it, and `show` runs at once, so that the former object stays up until
+    // the reply.
+    void loadOneObject(const QString &code, const QString &operation, const QString &replyKey, bool holding,
+                       std::function<void(const QVariant &)> finish, std::function<void(const QMXHttpError &)> fail,
+                       const std::function<void()> &show);
+    // The stock the object held by a one-object page belongs to.
+    QString heldObjectCode() const { return m_objectCode; }
+
     QString m_fullcode;
     QString m_pastFullcode;
 
 private:
     int m_pendingLoads = 0;
+    QString m_objectCode;
     QuotationHttpResultDelegate *m_delegate = nullptr;
     QPointer<QObject> m_delegateObject;
     bool m_delegateIsObject = false;

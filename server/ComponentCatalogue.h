@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+
+class AccountStore;
+class StandinServer;
+
+// The stand-in's component server: the catalogue of components (newspapers, talk shows, the
+// arena, PK contests, news, the calendar, rumours, the investor game) and each account's own list
+// of added components ("components" servlet, method "viewMy").
+//
+// An account's list is a stable choice from the catalogue made from its user id, so the same user
+// always gets the same components in the same order, with sortNum values of one and two digits.
+// A request without a signed-in session is refused ({"success":false}); one naming another user's
+// id is refused by the account store before it gets here.
+//
+// Logos are small pictures the stand-in draws itself and serves at "components/logo.do?id=N"
+// (PNG; 404 for an unknown id).
+class ComponentCatalogue {
+public:
+    struct Component {
+        int componentId = 0;
+        QString componentName;
+        QString pview;
+        QString introduction;
+        QString versionDatetime;
+    };
+
+    static const QList<Component> &catalogue();
+
+    // The "cList" of an account: logo URLs point at `logoBase` ("http://127.0.0.1:port/qmx/").
+    static QVariantList componentsOf(const QString &userId, const QString &logoBase);
+    // The PNG logo of a catalogue component; nothing for an unknown id.
+    static std::optional<QByteArray> logo(int componentId);
+};
+
+// Serves the catalogue on `server` (the accounts come from the server's attached store).
+void installComponentCatalogue(StandinServer &server);
