@@ -117,6 +117,10 @@ protected:
     // its first pull-down has been answered.
     HomeViewController *openHome(bool waitForFirstList = true)
     {
+        // A second launch in one test: the first application's end signed the user out.
+        m_delegate.reset();
+        if (!Session::current().user())
+            Session::current().signIn(m_user);
         m_delegate = std::make_unique<QMXAppDelegate>();
         if (!m_delegate->didFinishLaunching())
             return nullptr;

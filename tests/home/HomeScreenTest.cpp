@@ -396,7 +396,8 @@ TEST_F(HomeScreenTest, AReleasedDragOpensFrom153On)
         EXPECT_EQ(home->mainLeftMenuView()->isShowMenu(), c.open) << c.x;
         EXPECT_EQ(home->tableViewTapGesture()->isEnabled(), c.open) << c.x;
         EXPECT_EQ(home->tvMsg()->isEnabled(), !c.open) << c.x;
-        EXPECT_EQ(ui::frame(home->lastBtnView()).x(), c.open ? 320 : 187) << c.x;
+        // The title bar's right part moves once the slide has ended.
+        EXPECT_TRUE(qmxtest::waitFor([&] { return ui::frame(home->lastBtnView()).x() == (c.open ? 320 : 187); })) << c.x;
     }
 }
 
