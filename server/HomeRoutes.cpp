@@ -291,7 +291,7 @@ QVariantMap HomeCards::moreList(const QString &userId, const QString &msgTime, c
 QVariantMap HomeCards::placard()
 {
     return {{QStringLiteral("title"), QStringLiteral("溪石港公告")},
-            {QStringLiteral("content"), QStringLiteral("周末系统升级期间行情服务暂停。<br>给您带来的不便敬请谅解。")},
+            {QStringLiteral("content"), QStringLiteral("周末系统升级期间行情服务暂停。<br/>给您带来的不便敬请谅解。")},
             {QStringLiteral("placardTime"), QStringLiteral("20150301090000")}};
 }
 

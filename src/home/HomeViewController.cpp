@@ -219,9 +219,9 @@ void HomeViewController::viewDidLoad()
     // (7) The index mini chart of the header strip joins with the live strip.
 
     // (8) Coach marks of the home screen.
-    if (NewbieHelpView::checkIsNewbieWithNHType(0)) {
+    if (NewbieHelpView::checkIsNewbieWithNHType(NewbieHelpView::HomePullDown)) {
         auto *help = new NewbieHelpView(this);
-        help->ShowNewbieHelpByNHType(0, this);
+        help->ShowNewbieHelpByNHType(NewbieHelpView::HomePullDown, this);
     }
 
     // (9) The push token, when the application already has one.
@@ -697,6 +697,8 @@ void HomeViewController::stopViewWithHide(bool hide, bool endAnimate)
     m_mainLeftMenuView->setIsShowMenu(open);
     m_tableViewTapGesture->setEnabled(open);
     m_tvMsg->setEnabled(!open);
+    // The list lets its touches through while the menu is open, so that a tap on it closes the menu.
+    m_tvMsg->setAttribute(Qt::WA_TransparentForMouseEvents, open);
     const QPointer<HomeViewController> self(this);
     ui::animate(
         endAnimate ? 0.2 : 0.4, [this, open] { moveViewWithX(open ? MenuOpenX : 0); },

@@ -16,6 +16,7 @@
 #include "core/SqlQuery.h"
 #include "home/HomeViewController.h"
 #include "net/NetWorkManage.h"
+#include "toolkit/NewbieHelpView.h"
 #include "platform/Analytics.h"
 #include "platform/Animation.h"
 #include "platform/ScreenRegistry.h"
@@ -68,6 +69,8 @@ protected:
         options.clock = [] { return fixedNow(); };
         m_market = std::make_shared<SimulatedMarket>(SimulatedMarket::defaultListing(), options);
         installHomeRoutes(server, m_market);
+        // No announcement unless a test asks for one: its alert would cover the screen.
+        server.setReply(QStringLiteral("getClientInfo"), QVariantMap{{QStringLiteral("success"), true}});
     }
 
     void SetUp() override
@@ -128,6 +131,15 @@ protected:
         m_delegate->navigation()->pushViewController(home, false);
         if (!qmxtest::waitFor([home] { return home->isVisible(); }))
             return nullptr;
+        // The home screen's coach marks show once per installation: tap them away as a user would.
+        for (int i = 0; i < 8; ++i) {
+            NewbieHelpView *help = m_delegate->window()->findChild<NewbieHelpView *>();
+            if (!help || !help->isVisible())
+                break;
+            qmxtest::tap(help);
+            qmxtest::waitForAnimations(m_delegate->window());
+            qmxtest::wait(50);
+        }
         if (waitForFirstList && !qmxtest::waitFor([home] { return home->refreshTimes() > 0; }, 10000))
             return nullptr;
         return home;

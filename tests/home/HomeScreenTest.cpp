@@ -410,22 +410,23 @@ TEST_F(HomeScreenTest, TheMenuOpensByButtonAndDragAndClosesByTap)
     EXPECT_EQ(ui::frame(home->mainView()).x(), 230);
     EXPECT_TRUE(home->mainLeftMenuView()->isShowMenu());
 
-    qmxtest::tap(home->mainView(), QPoint(100, 300));
+    qmxtest::tap(home, QPoint(270, 300)); // on the part of the list still on screen
     qmxtest::waitForAnimations(home);
     EXPECT_EQ(ui::frame(home->mainView()).x(), 0);
     EXPECT_FALSE(home->mainLeftMenuView()->isShowMenu());
 
-    // A horizontal drag across the list opens it; a short one springs back.
-    qmxtest::drag(home->mainView(), QPoint(20, 300), QPoint(250, 305));
+    // A horizontal drag across the list opens it; a short one springs back. (Dragged on the
+    // screen, which stays put, while the content slides under the finger.)
+    qmxtest::drag(home, QPoint(20, 300), QPoint(250, 305));
     qmxtest::waitForAnimations(home);
     EXPECT_EQ(ui::frame(home->mainView()).x(), 230);
-    qmxtest::drag(home->mainView(), QPoint(50, 300), QPoint(10, 300));
+    qmxtest::drag(home, QPoint(280, 300), QPoint(240, 300));
     qmxtest::waitForAnimations(home);
     EXPECT_EQ(ui::frame(home->mainView()).x(), 230);
     home->rightBtnAction();
     qmxtest::waitForAnimations(home);
     EXPECT_EQ(ui::frame(home->mainView()).x(), 0);
-    qmxtest::drag(home->mainView(), QPoint(20, 300), QPoint(120, 300));
+    qmxtest::drag(home, QPoint(20, 300), QPoint(120, 300));
     qmxtest::waitForAnimations(home);
     EXPECT_EQ(ui::frame(home->mainView()).x(), 0);
 }
@@ -542,8 +543,10 @@ TEST_F(HomeScreenTest, ScreenshotsOfTheListAndTheOpenMenu)
     ASSERT_TRUE(home);
     ASSERT_EQ(home->msgArray().size(), 3);
     m_delegate->window()->resize(320, 568);
+    // The strip's place (the live strip's) scrolled away: the headline card and two cards.
     home->tvMsg()->tableView()->setContentOffset(QPointF(0, 200));
     qmxtest::wait(300);
+    home->tvMsg()->tableView()->viewport()->repaint();
     EXPECT_FALSE(qmxtest::screenshot(m_delegate->window(), "home_list").isEmpty());
     home->mainMenuListAction();
     qmxtest::waitForAnimations(home);
