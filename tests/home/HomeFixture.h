@@ -118,7 +118,7 @@ protected:
 
     // Launches the application and pushes the home screen; with `waitForFirstList` waits until
     // its first pull-down has been answered.
-    HomeViewController *openHome(bool waitForFirstList = true)
+    HomeViewController *openHome(bool waitForFirstList = true, const QString &pushToken = QString())
     {
         // A second launch in one test: the first application's end signed the user out.
         m_delegate.reset();
@@ -127,6 +127,7 @@ protected:
         m_delegate = std::make_unique<QMXAppDelegate>();
         if (!m_delegate->didFinishLaunching())
             return nullptr;
+        m_delegate->setPushToken(pushToken);
         auto *home = static_cast<HomeViewController *>(ui::ScreenRegistry::instance().create(QStringLiteral("HomeViewController")));
         m_delegate->navigation()->pushViewController(home, false);
         if (!qmxtest::waitFor([home] { return home->isVisible(); }))
