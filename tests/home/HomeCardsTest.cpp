@@ -128,3 +128,67 @@ TEST_F(HomeCardsTest, LogosArePictures)
 }
 
 } // namespace
+
+namespace {
+
+class HomeRoutesTest : public home_test::HomeFixture {};
+
+TEST_F(HomeRoutesTest, CardsAreServedPerAccountAndAnotherUsersIdIsRefused)
+{
+    const QString other = m_accounts->addAccount(StandinAccount{});
+    const QString session = m_accounts->openSession(m_userId);
+    struct Case {
+        QString operation, session, userId;
+        int status;
+        bool success;
+    };
+    const Case cases[] = {
+        {"getHomeNewList", session, m_userId, 200, true},
+        {"getHomeNewList", session, other, 403, false},
+        {"getHomeNewList", "", "", 200, false}, // signed out
+        {"getMoreHisHomeList", session, m_userId, 200, true},
+        {"getMoreHisHomeList", session, other, 403, false},
+    };
+    for (const Case &c : cases) {
+        StandinRequest request;
+        request.basePath = "/";
+        request.operation = c.operation;
+        request.queryFields = {{"method", c.operation}, {"userId", c.userId}, {"msgTime", "99999999999999"},
+                               {"sessionid", c.session}};
+        if (c.operation == "getHomeNewList")
+            request.queryFields[2].second = "20110808080808";
+        const StandinReply reply = standin().dispatch(request);
+        const QVariantMap body = QJsonDocument::fromJson(reply.body).toVariant().toMap();
+        EXPECT_EQ(reply.status, c.status) << c.operation.toStdString() << " " << c.userId.toStdString();
+        EXPECT_EQ(body.value("success").toBool(), c.success) << c.operation.toStdString();
+        if (c.success) {
+            const QVariantList list = body.value("homeList").toList();
+            ASSERT_FALSE(list.isEmpty());
+            for (const QVariant &card : list)
+                EXPECT_EQ(card.toMap().value("userId").toString(), m_userId);
+        }
+    }
+}
+
+TEST_F(HomeRoutesTest, ClientInformationNamesTheAnnouncementUntilItIsStored)
+{
+    standin().clearReply("getClientInfo");
+    struct Case {
+        QString placardTime;
+        bool announced;
+    };
+    const Case cases[] = {{"0", true}, {"", true}, {"20150101000000", true}, {HomeCards::placard().value("placardTime").toString(), false},
+                          {"20990101000000", false}};
+    for (const Case &c : cases) {
+        StandinRequest request;
+        request.basePath = "/";
+        request.operation = "getClientInfo";
+        request.queryFields = {{"method", "getClientInfo"}, {"type", "iphone"}, {"placardTime", c.placardTime}};
+        const QVariantMap body = QJsonDocument::fromJson(standin().dispatch(request).body).toVariant().toMap();
+        EXPECT_TRUE(body.value("success").toBool());
+        EXPECT_EQ(body.contains("placard"), c.announced) << c.placardTime.toStdString();
+        EXPECT_FALSE(body.contains("app"));
+    }
+}
+
+} // namespace
