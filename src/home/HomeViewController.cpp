@@ -510,7 +510,8 @@ void HomeViewController::newMainGetMoreMessageFinish(const QVariant &reply)
 {
     m_startTime.clear();
     if (signedInUserId().isEmpty()) {
-        m_tvMsg->headerViewFinish();
+        // Signed out meanwhile: nothing of it is stored.
+        m_tvMsg->footerViewFinish();
         return;
     }
     if (isRefused(reply)) {
