@@ -21,6 +21,7 @@
 #include "CommandLine.h"
 #include "IgnoredSettings.h"
 #include "CompanyData.h"
+#include "HomeRoutes.h"
 #include "TopicSquare.h"
 #include "MarketRoutes.h"
 #include "OpenPlatformStandin.h"
@@ -155,6 +156,7 @@ int main(int argc, char **argv)
         installTopicSquare(*standin, market->listing(), accounts);
         installWatchListRoutes(*standin, accounts, market);
         installVoiceFileStore(*standin);
+        installHomeRoutes(*standin, market);
         BaseUrls::setCurrent(BaseUrls::singleServer(QStringLiteral("127.0.0.1"), standin->httpPort(),
                                                     standin->quotePort(), standin->gamePort()));
         // WeChat, Sina Weibo and QQ: their open platforms answer from the stand-in too.

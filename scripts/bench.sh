@@ -43,6 +43,10 @@ results, programs = sys.argv[1], sys.argv[2:]
 # "<=" bounds the median time, ">=" the median throughput.
 TARGETS = {
     ("bench_HttpRoundTrip", "BM_HttpRoundTrip/iterations:2000/real_time"): ("<=", 2, "ms"),
+    ("bench_HomeList", "BM_HomeRebuildFromStore"): ("<=", 3, "ms"),
+    ("bench_HomeList", "BM_HomeListScroll/3"): ("<=", 4, "ms"),
+    ("bench_HomeList", "BM_HomeListScroll/96"): ("<=", 4, "ms"),
+    ("bench_HomeList", "BM_HomeListScroll/300"): ("<=", 4, "ms"),
     ("bench_SocketRoundTrip", "BM_SocketRoundTrip/repeats:5"): ("<=", 1, "ms"),
     ("bench_QuoteParse", "BM_DecodeAndParseQuoteList"): (">=", 20, "MB/s"),
     ("bench_KeyboardSearch", "BM_SearchPf"): ("<=", 1, "ms"),

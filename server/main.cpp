@@ -12,6 +12,7 @@
 #include "AccountStore.h"
 #include "ComponentCatalogue.h"
 #include "CompanyData.h"
+#include "HomeRoutes.h"
 #include "TopicSquare.h"
 #include "MarketRoutes.h"
 #include "OperationCatalog.h"
@@ -123,6 +124,7 @@ int main(int argc, char **argv)
     installTopicSquare(server, simulated->listing(), accounts);
     installWatchListRoutes(server, accounts, simulated);
     installVoiceFileStore(server);
+    installHomeRoutes(server, simulated);
     reportFailedPorts(server, onePort);
     QStringList http;
     for (const quint16 port : server.httpPorts())

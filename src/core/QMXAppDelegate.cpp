@@ -137,6 +137,7 @@ void QMXAppDelegate::applicationDidBecomeActive()
         root->setIsBackgroud(false);
         root->wakeUpApplication();
     }
+    platform::NotificationCenter::defaultCenter().post(ApplicationDidBecomeActiveNotification);
 }
 
 void QMXAppDelegate::handleApplicationState(Qt::ApplicationState state)

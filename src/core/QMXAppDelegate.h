@@ -26,6 +26,8 @@ inline const QString WidgetPageToTypeString = QStringLiteral("WidgetPageToType")
 // Posted with {"data": error code} for a WeChat send response, {"Resp": the reply's fields} for a
 // WeChat sign-in response.
 inline const QString WeixinResp = QStringLiteral("WeixinResp");
+// Posted (no object, no user info) each time the application becomes active again.
+inline const QString ApplicationDidBecomeActiveNotification = QStringLiteral("UIApplicationDidBecomeActiveNotification");
 
 // The application itself: it builds the window, the root controller and the main navigation
 // stack at launch, follows the application's lifecycle, takes push tokens and push payloads, and

@@ -14,6 +14,7 @@
 #include <functional>
 
 class QMXAppDelegate;
+class QMXAppInfo;
 class QMXUser;
 class RootController;
 
@@ -74,6 +75,9 @@ public:
     virtual void uploadPushToken() {}
     // The signed-in user's profile was edited and saved: screens that show it take the new one.
     virtual void userInfoChanged(const QMXUser &user) { Q_UNUSED(user) }
+    // The home screen: the update information of its last client-information reply (null before
+    // one came); the screens that ask the user to update read its download link.
+    virtual const QMXAppInfo *appInfo() const { return nullptr; }
 
     // ---- swipe-back properties ----
     bool canDragBack() const { return m_canDragBack; }

@@ -197,7 +197,7 @@ TEST_F(AppDelegateTest, LifecycleFollowsTheApplicationState)
     RootController *root = delegate.rootController();
     root->setRepeat(false);
     root->setHomeRefresh(false);
-    NotificationLog log({ReceiveRemoteNotification});
+    NotificationLog log({ReceiveRemoteNotification, ApplicationDidBecomeActiveNotification});
 
     struct Step {
         Qt::ApplicationState state;
@@ -205,15 +205,16 @@ TEST_F(AppDelegateTest, LifecycleFollowsTheApplicationState)
         int closes;
         int reconnects;
         int keyboardUpdates; // the first base screen's background work
+        int becameActive;    // "became active" notifications so far
     } steps[] = {
-        {Qt::ApplicationActive, false, 0, 0, 0},   // launch: the new socket is open, nothing to do
-        {Qt::ApplicationInactive, false, 0, 0, 0}, // another window has the focus: still in front
-        {Qt::ApplicationHidden, true, 1, 0, 1},
-        {Qt::ApplicationSuspended, true, 1, 0, 1}, // already in the background
-        {Qt::ApplicationActive, false, 1, 1, 1},   // the closed socket reconnects
-        {Qt::ApplicationActive, false, 1, 1, 1},
-        {Qt::ApplicationSuspended, true, 2, 1, 2},
-        {Qt::ApplicationActive, false, 2, 2, 2},
+        {Qt::ApplicationActive, false, 0, 0, 0, 1},   // launch: the new socket is open, nothing to do
+        {Qt::ApplicationInactive, false, 0, 0, 0, 1}, // another window has the focus: still in front
+        {Qt::ApplicationHidden, true, 1, 0, 1, 1},
+        {Qt::ApplicationSuspended, true, 1, 0, 1, 1}, // already in the background
+        {Qt::ApplicationActive, false, 1, 1, 1, 2},   // the closed socket reconnects
+        {Qt::ApplicationActive, false, 1, 1, 1, 2},
+        {Qt::ApplicationSuspended, true, 2, 1, 2, 2},
+        {Qt::ApplicationActive, false, 2, 2, 2, 3},
     };
     int i = 0;
     for (const Step &s : steps) {
@@ -223,6 +224,7 @@ TEST_F(AppDelegateTest, LifecycleFollowsTheApplicationState)
         EXPECT_EQ(m_quotes->closes, s.closes);
         EXPECT_EQ(m_quotes->reconnects, s.reconnects);
         EXPECT_EQ(m_keyboardUpdates->size(), s.keyboardUpdates);
+        EXPECT_EQ(log.count(ApplicationDidBecomeActiveNotification), s.becameActive);
     }
     // The background set the refresh flags and the badge; the first base screen (the start screen,
     // above the root controller) did the background work.
