@@ -7,16 +7,12 @@
 #include "core/RootController.h"
 #include "market/KeyboardDB.h"
 #include "market/MyStockParser.h"
+#include "market/WatchList.h"
 #include "net/NetWorkManage.h"
 #include "stock/StockBarNewPage.h"
 #include "toolkit/ShareService.h"
 
 #include <QPushButton>
-
-namespace {
-const QString kMyStocksKey = QStringLiteral("myStocks");
-QMXCache &cache() { return QMXCache::shareQMXCache(); }
-} // namespace
 
 // ---- the watch list ---------------------------------------------------------------------------------
 
@@ -94,12 +90,13 @@ void StockViewController::addStockFinish(const QVariant &reply)
     } else if (QMXBaseParserJson::boolParser(map, QStringLiteral("repeat"))) {
         showToastCenter(QStringLiteral("已经是自选股,不需要再次添加..."));
     } else {
-        QList<MyStock> stocks = MyStockParser::cachedMyStocks();
-        // A stock whose name is unknown enters the list under its code, never as an empty entry.
+        // The shared list every watch-list screen holds takes the stock; a stock whose name is
+        // unknown enters it under its code, never as an empty entry.
+        const std::shared_ptr<WatchList> list = WatchList::cachedOrNew();
         const QString name = m_stockName.isEmpty() ? m_fullcode : m_stockName;
-        if (const std::optional<MyStock> entry = MyStock::createMyStockForFullcode(m_fullcode, name))
-            stocks << *entry;
-        cache().putCacheValue(QVariant::fromValue(stocks), kMyStocksKey);
+        if (const std::optional<MyStock> entry = MyStock::createMyStockForFullcode(m_fullcode, name);
+            entry && !list->contains(m_fullcode))
+            list->stocks << *entry;
         if (RootController *root = getRootController())
             root->setHomeRefresh(true);
         testThisStockIsMyStock();
@@ -114,15 +111,10 @@ void StockViewController::deleteStockFinish(const QVariant &reply)
 {
     if (QMXBaseParserJson::boolParser(reply.toMap(), QStringLiteral("success"))) {
         showToast(QStringLiteral("删除自选股成功..."));
-        QList<MyStock> stocks = MyStockParser::cachedMyStocks();
         const QString code = m_myStock ? m_myStock->fullcode : m_fullcode;
-        for (qsizetype i = 0; i < stocks.size(); ++i) {
-            if (stocks.at(i).fullcode == code) {
-                stocks.removeAt(i);
-                break;
-            }
+        if (const std::shared_ptr<WatchList> list = WatchList::cached()) {
+            list->stocks.removeIf([&](const MyStock &entry) { return entry.fullcode == code; });
         }
-        cache().putCacheValue(QVariant::fromValue(stocks), kMyStocksKey);
         if (RootController *root = getRootController())
             root->setHomeRefresh(true);
         m_myStock.reset();

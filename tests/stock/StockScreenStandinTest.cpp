@@ -5,6 +5,7 @@
 
 #include "market/MyStock.h"
 #include "market/MyStockParser.h"
+#include "market/WatchList.h"
 #include "market/StockInformation.h"
 #include "platform/Toast.h"
 #include "platform/AlertView.h"
@@ -152,6 +153,9 @@ TEST_F(StockScreenStandinTest, AddingAndRemovingKeepTheServerAndTheCachedWatchLi
     }
     ASSERT_FALSE(cachedList().isEmpty());
     ASSERT_EQ(cachedList(), serverList());
+    // What an open watch-list screen holds: the one shared list, which every step below must edit.
+    const std::shared_ptr<WatchList> held = WatchList::cached();
+    ASSERT_TRUE(held);
 
     const struct {
         const char *code;
@@ -179,6 +183,8 @@ TEST_F(StockScreenStandinTest, AddingAndRemovingKeepTheServerAndTheCachedWatchLi
         EXPECT_EQ(screen->thisStockIsMyStock(), !step.held);
         EXPECT_EQ(serverList().contains(step.code), !step.held) << step.code;
         EXPECT_EQ(cachedList(), serverList()) << step.code;
+        EXPECT_EQ(WatchList::cached(), held) << step.code;
+        EXPECT_EQ(held->contains(QString::fromUtf8(step.code)), !step.held) << step.code;
         EXPECT_TRUE(root()->homeRefresh());
         close(screen);
     }
