@@ -12,6 +12,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Palette.h"
 #include "platform/TableViewCell.h"
+#include "toolkit/NewbieHelpView.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -148,6 +149,11 @@ void SetUpViewController::viewDidLoad()
             uploadOutcome(false, n.userInfo);
     });
     getMyStock();
+    // The first time, the coach marks tell how rows are moved and deleted.
+    if (NewbieHelpView::checkIsNewbieWithNHType(NewbieHelpView::WatchListOrder)) {
+        auto *help = new NewbieHelpView;
+        help->ShowNewbieHelpByNHType(NewbieHelpView::WatchListOrder, this);
+    }
 }
 
 void SetUpViewController::buildTitleBar()

@@ -29,6 +29,9 @@
 #include "support/PhoneWindow.h"
 #include "support/SignIn.h"
 #include "support/WidgetHelpers.h"
+#include "toolkit/NewbieHelpView.h"
+#include "core/SqlQuery.h"
+#include "platform/View.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -182,8 +185,12 @@ protected:
         screen->viewDidAppear(false);
     }
 
-    void openEditor()
+    // The editor with its first-use coach marks already seen (unless `withCoachMarks`).
+    void openEditor(bool withCoachMarks = false)
     {
+        if (!withCoachMarks && NewbieHelpView::checkIsNewbieWithNHType(NewbieHelpView::WatchListOrder))
+            SqlQuery::execute(QStringLiteral("insert into NewbieGuide(NHType) values(?)"),
+                              {QString::number(NewbieHelpView::WatchListOrder)});
         ui::ScreenRegistry registry;
         registerMarketScreens(registry);
         ASSERT_TRUE(registry.contains("SetUpViewController"));
@@ -585,6 +592,21 @@ TEST_F(MyStockListScreenTest, TheGridShowsTheListSortsByATitleAndKeepsThatOrder)
     qmxtest::waitFor([] { return false; }, 200);
     EXPECT_EQ(grid->rows().size(), demo.size());
     EXPECT_TRUE(ratesAscending()) << "the order holds across refreshes";
+}
+
+TEST_F(MyStockListScreenTest, TheEditorShowsItsCoachMarksTheFirstTimeOnly)
+{
+    SqlQuery::execute(QStringLiteral("delete from NewbieGuide"));
+    openEditor(true);
+    auto *marks = qobject_cast<NewbieHelpView *>(ui::viewWithTag(editor.get(), NewbieHelpView::Tag));
+    ASSERT_TRUE(marks);
+    EXPECT_EQ(marks->currentType(), int(NewbieHelpView::WatchListOrder));
+    // Seen once (the overlay records its type when the user taps through it): not again.
+    SqlQuery::execute(QStringLiteral("insert into NewbieGuide(NHType) values(?)"),
+                      {QString::number(NewbieHelpView::WatchListOrder)});
+    editor.reset();
+    openEditor(true);
+    EXPECT_EQ(ui::viewWithTag(editor.get(), NewbieHelpView::Tag), nullptr);
 }
 
 } // namespace
