@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 namespace {
 
 QString jsonText(const QVariant &value)
@@ -96,12 +98,16 @@ void BM_HomeListScroll(benchmark::State &state)
     }
     HomeViewController home;
     home.resize(320, 568);
+    home.loadViewIfNeeded();
     home.loadMessageForSQL();
     home.show();
     QCoreApplication::processEvents();
     ui::TableView *table = home.tvMsg()->tableView();
+    table->reloadData();
+    // The strip's section, the two headline cards and the 35 stored cards.
     if (table->numberOfSections() != 38) {
-        state.SkipWithError("the list did not take the cards");
+        const std::string why = "the list took " + std::to_string(table->numberOfSections()) + " sections, not 38";
+        state.SkipWithError(why.c_str());
         return;
     }
     const qreal step = qreal(state.range(0));

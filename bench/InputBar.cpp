@@ -18,8 +18,10 @@
 #include "text/QMXFaceView.h"
 #include "text/SendMsgAndFaceView.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QWidget>
 
