@@ -543,6 +543,8 @@ TEST_F(HomeScreenTest, ScreenshotsOfTheListAndTheOpenMenu)
     ASSERT_TRUE(home);
     ASSERT_EQ(home->msgArray().size(), 3);
     m_delegate->window()->resize(320, 568);
+    // The pull-down's header has closed (its room above the list animates away after the load).
+    ASSERT_TRUE(qmxtest::waitFor([&] { return home->tvMsg()->tableView()->contentInset().top == 0; }, 5000));
     // The strip's place (the live strip's) scrolled away: the headline card and two cards.
     home->tvMsg()->tableView()->setContentOffset(QPointF(0, 200));
     qmxtest::wait(300);
