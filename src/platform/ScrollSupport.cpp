@@ -69,6 +69,11 @@ bool ProgressAnimation::isRunning() const
     return m_animation->state() == QAbstractAnimation::Running;
 }
 
+int ProgressAnimation::currentTimeMs() const
+{
+    return m_animation->currentTime();
+}
+
 void ProgressAnimation::complete(bool finished)
 {
     // The callbacks may start another animation on this object; they must not be the ones cleared.

@@ -52,6 +52,8 @@ public:
     // Jumps to the end: the final step runs, then `done(true)`.
     void finish();
     bool isRunning() const;
+    // How far the running animation has got, in its own time (ms); the last step ran at that time.
+    int currentTimeMs() const;
 
 private:
     void complete(bool finished);

@@ -353,6 +353,11 @@ bool NewbieHelpView::isCutoutAnimating() const
     return m_cutoutAnimation->isRunning();
 }
 
+int NewbieHelpView::cutoutAnimationTimeMs() const
+{
+    return m_cutoutAnimation->isRunning() ? m_cutoutAnimation->currentTimeMs() : -1;
+}
+
 QPainterPath NewbieHelpView::maskPath() const
 {
     QPainterPath path;

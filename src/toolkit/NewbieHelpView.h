@@ -92,6 +92,8 @@ public:
     QRectF cutoutRect() const { return m_cutout.rect; }
     bool isCutoutOval() const { return m_cutout.oval; }
     bool isCutoutAnimating() const;
+    // The glide's own time (ms) at its last step; -1 when it is not running.
+    int cutoutAnimationTimeMs() const;
     // The dark area: the bounds with the hole, to be filled even-odd.
     QPainterPath maskPath() const;
     // Whether the last tap has been taken and the overlay is fading out.

@@ -330,15 +330,23 @@ TEST_F(CoachMarks, TheHoleGlidesToTheNextMarkAndTheCaptionFadesIn)
 
     QElapsedTimer clock;
     clock.start();
-    // Ease-out: past the middle of the way before half the time is up.
-    qmxtest::wait(110);
-    if (clock.elapsed() < 150 && help->isCutoutAnimating()) {
+    // Ease-out: ahead of an even glide at every step, measured in the glide's own time (a busy
+    // machine may start or step it late, never make it run ahead).
+    int sampled = 0;
+    while (clock.elapsed() < 2000 && help->isCutoutAnimating()) {
+        const int t = help->cutoutAnimationTimeMs();
         const QRectF mid = help->cutoutRect();
-        EXPECT_GT(mid.width(), to.width() / 2);
-        EXPECT_LT(mid.width(), to.width());
-        EXPECT_LT(mid.x(), from.x());
-        EXPECT_GT(mid.x(), to.x());
+        if (t >= 30 && t <= 270) {
+            ++sampled;
+            EXPECT_GT(mid.width(), to.width() * t / 300.0) << "at " << t << " ms";
+            EXPECT_LT(mid.width(), to.width());
+            EXPECT_LT(mid.x(), from.x());
+            EXPECT_GT(mid.x(), to.x());
+        }
+        qmxtest::wait(20);
     }
+    if (sampled == 0)
+        std::printf("the glide was not caught under way; only its end is checked\n");
     ASSERT_TRUE(qmxtest::waitFor([&] { return !help->isCutoutAnimating(); }, 30000));
     EXPECT_GE(clock.elapsed(), 250) << "the hole takes 0.3 s";
     EXPECT_EQ(help->cutoutRect(), to);
