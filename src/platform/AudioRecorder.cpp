@@ -118,36 +118,31 @@ bool AudioRecorder::record(const QString &path, const AudioRecorderSettings &set
     return true;
 }
 
-void AudioRecorder::stop()
+bool AudioRecorder::endRecording()
 {
     if (!m_recording)
-        return;
+        return false;
     m_recording = false;
     stopBackend();
     finishFile();
-    if (onFinished)
+    return true;
+}
+
+void AudioRecorder::stop()
+{
+    if (endRecording() && onFinished)
         onFinished(true);
 }
 
 void AudioRecorder::endWithFailure()
 {
-    if (!m_recording)
-        return;
-    m_recording = false;
-    stopBackend();
-    finishFile();
-    if (onFinished)
+    if (endRecording() && onFinished)
         onFinished(false);
 }
 
 void AudioRecorder::endWithInterruption()
 {
-    if (!m_recording)
-        return;
-    m_recording = false;
-    stopBackend();
-    finishFile();
-    if (onInterruptionBegan)
+    if (endRecording() && onInterruptionBegan)
         onInterruptionBegan();
 }
 

@@ -84,6 +84,8 @@ protected:
     void endWithInterruption();
 
 private:
+    // Stops the backend and completes the file; false when nothing was recording.
+    bool endRecording();
     void finishFile();
 
     std::unique_ptr<QFile> m_file;
