@@ -16,6 +16,7 @@
 #include "platform/Palette.h"
 #include "platform/TableViewCell.h"
 #include "toolkit/QMXDropdownMenu.h"
+#include "platform/Fonts.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -29,20 +30,12 @@ const QString kCellIdentifier = QStringLiteral("MyStockListCellIdentifier");
 const QString kFetchFailed = QStringLiteral("获取数据失败，网络不给力!");
 const QString kAddFailed = QStringLiteral("添加自选股失败...请重试...");
 
-QFont pixelFont(int pixels, bool bold = false)
-{
-    QFont font;
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
 // Server text is shown as it stands, never as markup.
 QLabel *plainLabel(QWidget *parent, int pixels, const QColor &color, Qt::Alignment alignment, bool bold = false)
 {
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(pixelFont(pixels, bold));
+    label->setFont(ui::systemFont(pixels, bold));
     label->setAlignment(alignment);
     label->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(ui::colors::css(color)));
     return label;
@@ -81,7 +74,7 @@ public:
         price->setGeometry(130, 0, 80, MyStockListController::kRowHeight);
         value = new QPushButton(content);
         value->setObjectName(QStringLiteral("value"));
-        value->setFont(pixelFont(16, true));
+        value->setFont(ui::systemFont(16, true));
         value->setGeometry(222, 13, 86, 31);
         QObject::connect(value, &QPushButton::clicked, screen, [screen] { screen->btnChangeClicked(); });
     }
@@ -239,7 +232,7 @@ void MyStockListController::buildTitleBar()
         auto *b = new QPushButton(text, title);
         b->setObjectName(name);
         b->setGeometry(x, ui::metrics::statusBarHeight, w, ui::metrics::navigationBarHeight);
-        b->setFont(pixelFont(15));
+        b->setFont(ui::systemFont(15));
         b->setFlat(true);
         b->setStyleSheet(css);
         connect(b, &QPushButton::clicked, this, slot);
@@ -247,7 +240,7 @@ void MyStockListController::buildTitleBar()
     };
     button(QStringLiteral("backButton"), QStringLiteral("返回"), 0, 50, [this] { leftButtonClicked(); });
     QPushButton *titleButton = button(QStringLiteral("titleButton"), QStringLiteral("我的自选 ▾"), 95, 130, [] {});
-    titleButton->setFont(pixelFont(18, true));
+    titleButton->setFont(ui::systemFont(18, true));
     disconnect(titleButton, &QPushButton::clicked, this, nullptr);
     connect(titleButton, &QPushButton::clicked, this, [this, titleButton] { titleAction(titleButton); });
     m_rightBtn = button(QStringLiteral("refreshButton"), QStringLiteral("刷新"), 270, 50, [this] { rightButtonClicked(); });
@@ -272,7 +265,7 @@ void MyStockListController::buildTitleBar()
         auto *b = new QPushButton(texts.at(i), bar);
         b->setObjectName(names.at(i));
         b->setGeometry(i * w, 0, w, 40);
-        b->setFont(pixelFont(15));
+        b->setFont(ui::systemFont(15));
         b->setFlat(true);
         b->setStyleSheet(css);
         connect(b, &QPushButton::clicked, this, [this, i] {

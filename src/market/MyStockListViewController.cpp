@@ -14,20 +14,13 @@
 #include "net/NetWorkManage.h"
 #include "net/QMXHttpError.h"
 #include "platform/Palette.h"
+#include "platform/Fonts.h"
 
 #include <QPushButton>
 
 #include <algorithm>
 
 namespace {
-
-QFont pixelFont(int pixels, bool bold = false)
-{
-    QFont font;
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 const QStringList &menuItems()
 {
@@ -104,7 +97,7 @@ void MyStockListViewController::buildBars()
         auto *b = new QPushButton(text, parent);
         b->setObjectName(name);
         b->setGeometry(rect);
-        b->setFont(pixelFont(15));
+        b->setFont(ui::systemFont(15));
         b->setStyleSheet(css);
         return b;
     };
@@ -113,7 +106,7 @@ void MyStockListViewController::buildBars()
     connect(make(title, QStringLiteral("backButton"), QStringLiteral("返回"), QRect(0, top, 50, h)),
             &QPushButton::clicked, this, [this] { backAction(true); });
     QPushButton *titleButton = make(title, QStringLiteral("titleButton"), QStringLiteral("我的自选 ▾"), QRect(95, top, 130, h));
-    titleButton->setFont(pixelFont(18, true));
+    titleButton->setFont(ui::systemFont(18, true));
     connect(titleButton, &QPushButton::clicked, this, [this, titleButton] { titleAction(titleButton); });
 
     auto *bar = new QWidget(this);
