@@ -5,7 +5,6 @@
 #include "core/QMXCache.h"
 #include "core/QMXUser.h"
 #include "core/RootController.h"
-#include "market/MyStockParser.h"
 #include "market/QuotationSkip.h"
 #include "market/QuoteNavigation.h"
 #include "market/QuoteRefreshCycle.h"
@@ -159,8 +158,6 @@ MyStockListController::MyStockListController(QWidget *parent) : QMXBaseViewContr
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kListBackground);
     setPalette(pal);
-    m_retryTimer.setSingleShot(true);
-    connect(&m_retryTimer, &QTimer::timeout, this, [this] { requestMyStock(); });
 }
 
 MyStockListController::~MyStockListController()
@@ -284,7 +281,7 @@ void MyStockListController::viewDidAppear(bool animated)
     QMXBaseViewController::viewDidAppear(animated);
     m_cycle->closeTimer();
     m_codes.clear();
-    m_fetchFailures = 0;
+    m_fetch.reset();
     m_watchList = WatchList::cached();
     fillRowsFromWatchList();
     tableView()->reloadData();
@@ -299,7 +296,7 @@ void MyStockListController::viewWillDisappear(bool animated)
 {
     QMXBaseViewController::viewWillDisappear(animated);
     m_cycle->closeTimer();
-    m_retryTimer.stop();
+    m_fetch.stopRetry();
 }
 
 bool MyStockListController::gestureDragBack()
@@ -349,29 +346,16 @@ void MyStockListController::requestMyStock()
         tableView()->reloadData();
         return;
     }
-    if (m_fetch)
+    if (m_fetch.isInFlight())
         return;
-    m_retryTimer.stop();
     startAnimating();
-    m_fetch = NetWorkManage::shareSingleNetWork()->getMyStock(
-        this, id, [this](const QVariant &reply) { requestMyStockFinish(reply); },
-        [this](const QMXHttpError &) { requestMyStockFailed(); });
-    if (!m_fetch)
-        requestMyStockFailed();
+    m_fetch.send(id, [this](const QVariant &reply) { requestMyStockFinish(reply); }, [this] { requestMyStockFailed(); });
 }
 
 void MyStockListController::requestMyStockFinish(const QVariant &reply)
 {
-    m_fetch = nullptr;
-    m_fetchFailures = 0;
-    m_watchList = WatchList::cachedOrNew();
+    m_watchList = m_fetch.takeReply(reply);
     m_rows.clear();
-    m_watchList->stocks.clear();
-    QList<MyStock> parsed;
-    MyStockParser().parserAllStockWithoutCache(reply, &parsed);
-    for (const MyStock &s : parsed)
-        if (!s.fullcode.isEmpty())
-            m_watchList->stocks.append(s);
     if (!m_watchList->stocks.isEmpty()) {
         fillRowsFromWatchList();
         tableView()->reloadData();
@@ -386,17 +370,12 @@ void MyStockListController::requestMyStockFinish(const QVariant &reply)
 
 void MyStockListController::requestMyStockFailed()
 {
-    m_fetch = nullptr;
     stopAnimating();
-    ++m_fetchFailures;
-    if (m_fetchFailures >= kFetchTries) {
+    if (m_fetch.failed()) {
         // Given up until the next appearance or pull-down.
-        m_fetchFailures = 0;
         endHeader();
         showToast(kFetchFailed);
-        return;
     }
-    m_retryTimer.start(1000 << (m_fetchFailures - 1)); // 1, 2, 4, 8 s
 }
 
 void MyStockListController::setMyStockFullcodesData()
@@ -516,9 +495,9 @@ void MyStockListController::refreshTableHeaderDidTriggerRefresh(QMXRefreshTableH
     m_stockTableView->bRDLoading = true;
     m_stockTableView->bDragDir = true;
     if (!m_watchList || m_watchList->stocks.isEmpty()) {
-        m_fetchFailures = 0;
+        m_fetch.reset();
         requestMyStock();
-        if (!m_fetch)
+        if (!m_fetch.isInFlight())
             endHeader();
         return;
     }
