@@ -5,6 +5,7 @@
 #include "StockScreenSupport.h"
 
 #include "market/StockInformation.h"
+#include "net/QMXBaseSocket.h"
 #include "platform/Toast.h"
 #include "stock/KLineCycleMenu.h"
 #include "stock/KLineViewAndNetData.h"
@@ -448,9 +449,16 @@ TEST_F(StockLandscapeTest, FreedScreensHearNothing)
 
 TEST_F(StockLandscapeTest, Screenshots)
 {
+    // Over the quote socket, as in the running program (the intraday chart reads its minutes there).
+    QMXBaseSocket socket;
+    socket.setAutomaticTimer(false);
+    socket.initSocketWithHost("127.0.0.1", standin().quotePort());
+    ASSERT_TRUE(qmxtest::waitFor([&] { return socket.isConnected(); }));
+    stockquote::setSocketSource([&socket] { return &socket; });
     KLineLandscape *kline = turnFrom<KLineLandscape>(1);
     ASSERT_TRUE(kline);
     ASSERT_TRUE(loaded(kline));
+    qmxtest::waitForAnimations(window());
     kline->klineView()->longPressGesture(NewKLineView::GesturePhase::Began, QPointF(300, 100));
     EXPECT_TRUE(kline->klineView()->isShowLine());
     const QString crossDate = text(kline, "lbStockdate");
@@ -466,7 +474,11 @@ TEST_F(StockLandscapeTest, Screenshots)
     auto *intraday = qobject_cast<ShareTimeLandscape *>(nav()->topViewController());
     ASSERT_TRUE(intraday);
     ASSERT_TRUE(loaded(intraday));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return intraday->stockShareTimeView()->minb(); }, 10000));
+    qmxtest::waitForAnimations(window());
+    EXPECT_EQ(text(intraday, "lbStockName"), "浦发银行");
     EXPECT_FALSE(qmxtest::screenshot(window(), QStringLiteral("sharetime_landscape")).isEmpty());
+    stockquote::setSocketSource([]() -> QMXBaseSocket * { return nullptr; });
 }
 
 TEST_F(StockLandscapeTest, CycleMenuPanelAnswersTheTappedCycle)
