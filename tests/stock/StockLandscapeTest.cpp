@@ -506,3 +506,21 @@ TEST_F(StockLandscapeTest, CycleMenuPanelAnswersTheTappedCycle)
     EXPECT_TRUE(closed.isNull());
     EXPECT_EQ(answers.tags, QList<int>{3});
 }
+
+TEST_F(StockLandscapeTest, IntradayFailureKeepsTheDisplay)
+{
+    ShareTimeLandscape *screen = turnFrom<ShareTimeLandscape>(0);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(loaded(screen));
+    const QString price = text(screen, "lbPrice");
+    ASSERT_NE(price, "----");
+    // No socket, and the HTTP form fails.
+    standin().setReply(kLandscape, QByteArray("<html>down</html>"), 500);
+    screen->getNetData();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !toastText().isEmpty(); }, 10000));
+    EXPECT_EQ(toastText(), QStringLiteral("获取数据失败，网络不给力!"));
+    EXPECT_FALSE(screen->isProgressLoging());
+    EXPECT_EQ(text(screen, "lbStockName"), "浦发银行");
+    EXPECT_EQ(text(screen, "lbPrice"), price);
+    EXPECT_FALSE(screen->isTimerRunning());
+}
