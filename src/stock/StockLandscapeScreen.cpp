@@ -4,6 +4,7 @@
 #include "platform/NavigationController.h"
 #include "platform/Palette.h"
 
+#include <QEvent>
 #include <QPointer>
 #include <QPushButton>
 
@@ -12,6 +13,48 @@ namespace {
 const QColor kLandscapeKeyNormal(31, 29, 29);
 const QColor kLandscapeKeyLight(86, 89, 93);
 const QColor kLandscapeKeyBorder(151, 158, 166);
+
+// Keeps the main stack turned with the window while a landscape chart shows: the window lays its
+// root screen out at the portrait size whenever it is resized, and a window system may deliver
+// that resize after the turn, so the turned size is laid out again once the resize is through.
+class StackTurnKeeper : public QObject {
+public:
+    explicit StackTurnKeeper(ui::Window *window) : QObject(window), m_window(window)
+    {
+        setObjectName(QStringLiteral("stackTurnKeeper"));
+        window->installEventFilter(this);
+    }
+    static StackTurnKeeper *of(ui::Window *window)
+    {
+        auto *keeper = window->findChild<StackTurnKeeper *>(QStringLiteral("stackTurnKeeper"), Qt::FindDirectChildrenOnly);
+        return keeper ? keeper : new StackTurnKeeper(window);
+    }
+    void setTurned(bool turned)
+    {
+        m_turned = turned;
+        apply();
+    }
+    void apply()
+    {
+        ui::ViewController *root = m_window->rootViewController();
+        if (!root)
+            return;
+        const QSize portrait = m_window->portraitSize();
+        root->setGeometry(QRect(QPoint(0, 0), m_turned && m_window->isLandscape() ? portrait.transposed() : portrait));
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Resize && m_turned)
+            QMetaObject::invokeMethod(this, [this] { apply(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    ui::Window *m_window;
+    bool m_turned = false;
+};
 
 } // namespace
 
@@ -74,10 +117,7 @@ void StockLandscapeScreen::turnStack(bool landscape)
     window->setLandscape(landscape);
     // The stack turns with the window: the root screen (the navigation controller) takes the
     // turned size, and with it every screen of the stack.
-    if (ui::ViewController *root = window->rootViewController()) {
-        const QSize portrait = window->portraitSize();
-        root->setGeometry(QRect(QPoint(0, 0), landscape ? portrait.transposed() : portrait));
-    }
+    StackTurnKeeper::of(window)->setTurned(landscape);
 }
 
 void StockLandscapeScreen::viewWillAppear(bool animated)
