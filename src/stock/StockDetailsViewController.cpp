@@ -112,7 +112,7 @@ std::optional<qint64> detailsCount(const QVariant &value)
     }
 }
 
-void separator(QWidget *parent, const QRect &frame)
+void detailsSeparator(QWidget *parent, const QRect &frame)
 {
     auto *line = new QWidget(parent);
     line->setGeometry(frame);
@@ -193,7 +193,7 @@ void StockDetailsViewController::buildViews()
         detailsCaption(this, captions.at(i), QRect(x, y, 50, kDetailsRowHeight));
         detailsLabel(this, names.at(i), QRect(x + 50, y, 90, kDetailsRowHeight), 14)->setText(QStringLiteral("--"));
     }
-    separator(this, QRect(0, kDetailsBookTop - 10, ui::metrics::screenWidth, 1));
+    detailsSeparator(this, QRect(0, kDetailsBookTop - 10, ui::metrics::screenWidth, 1));
 
     // The book: sell 5 (top) to 1, then buy 1 to 5.
     const QStringList numbers = {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"),
@@ -208,8 +208,8 @@ void StockDetailsViewController::buildViews()
         detailsLabel(this, (sell ? QStringLiteral("lbSjw") : QStringLiteral("lbBjw")) + n, QRect(44, y, 56, kDetailsRowHeight), 14);
         detailsLabel(this, (sell ? QStringLiteral("lbSsl") : QStringLiteral("lbBsl")) + n, QRect(100, y, 50, kDetailsRowHeight), 14);
     }
-    separator(this, QRect(10, kDetailsBookTop + 5 * kDetailsRowHeight + 2, 140, 1));
-    separator(this, QRect(158, kDetailsBookTop - 4, 1, 10 * kDetailsRowHeight + 8));
+    detailsSeparator(this, QRect(10, kDetailsBookTop + 5 * kDetailsRowHeight + 2, 140, 1));
+    detailsSeparator(this, QRect(158, kDetailsBookTop - 4, 1, 10 * kDetailsRowHeight + 8));
 
     // The newest trade, then the six newest.
     detailsCaption(this, QStringLiteral("最新成交"), QRect(166, kDetailsBookTop, 70, kDetailsRowHeight));
@@ -218,7 +218,7 @@ void StockDetailsViewController::buildViews()
     detailsLabel(this, QStringLiteral("lbZjcj"), QRect(206, newestY, 44, kDetailsRowHeight), 13);
     detailsLabel(this, QStringLiteral("lbCjbs"), QRect(250, newestY, 46, kDetailsRowHeight), 13);
     detailsLabel(this, QStringLiteral("lbNature"), QRect(296, newestY, 18, kDetailsRowHeight), 13);
-    separator(this, QRect(166, newestY + kDetailsRowHeight + 3, 148, 1));
+    detailsSeparator(this, QRect(166, newestY + kDetailsRowHeight + 3, 148, 1));
     for (int r = 1; r <= kTradeRows; ++r) {
         const int y = newestY + kDetailsRowHeight + 8 + (r - 1) * kDetailsRowHeight;
         const QString n = QString::number(r);

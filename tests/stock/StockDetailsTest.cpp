@@ -19,7 +19,7 @@ namespace {
 
 const QString kDetail = QStringLiteral("findStockDetail");
 const QString kCapital = QStringLiteral("getCapital");
-const QString kDayBars = QStringLiteral("findDayDateKlineList");
+const QString kDetailsDayBars = QStringLiteral("findDayDateKlineList");
 
 QVariantMap trade(const char *time, double price, qint64 volume, const char *side)
 {
@@ -101,7 +101,7 @@ protected:
     void setReplies(const QVariantMap &detail, const QString &bars, const QVariantMap &capital)
     {
         standin().setReply(kDetail, QVariant(detail));
-        standin().setReply(kDayBars, QVariant(QVariantMap{{"kline", bars}}));
+        standin().setReply(kDetailsDayBars, QVariant(QVariantMap{{"kline", bars}}));
         standin().setReply(kCapital, QVariant(capital));
     }
     void useRefusedSocket()
@@ -303,7 +303,7 @@ TEST_F(StockDetailsTest, UnusableRepliesDrawNothing)
     for (const auto &c : cases) {
         QMXCache::shareQMXCache().setCache({});
         standin().setReply(kDetail, QVariant(c.detail));
-        standin().setReply(kDayBars, QVariant(c.bars));
+        standin().setReply(kDetailsDayBars, QVariant(c.bars));
         standin().setReply(kCapital, QVariant(QVariantMap{{"success", true}}));
         StockDetailsViewController *screen = openDetails();
         ASSERT_TRUE(screen);
@@ -363,7 +363,7 @@ TEST_F(StockDetailsMarketTest, DrawsOnceDetailAndBarsAreInAndRefreshesWhileTheMa
     EXPECT_NE(text(screen, QStringLiteral("lbThan")), "--");
     EXPECT_TRUE(root()->isRun());
     EXPECT_TRUE(screen->isTimerRunning());
-    EXPECT_EQ(requests(kDayBars), 1);
+    EXPECT_EQ(requests(kDetailsDayBars), 1);
     ASSERT_TRUE(qmxtest::waitFor([&] { return text(screen, QStringLiteral("lbTurn")) != "--"; }, 10000));
 
     // A tick a minute later: the detail again (not the bars), drawn again.
@@ -373,7 +373,7 @@ TEST_F(StockDetailsMarketTest, DrawsOnceDetailAndBarsAreInAndRefreshesWhileTheMa
     EXPECT_TRUE(screen->isAnimating());
     ASSERT_TRUE(qmxtest::waitFor([&] { return screen->drawCount() == 2; }, 15000));
     EXPECT_EQ(requests(kDetail), details + 1);
-    EXPECT_EQ(requests(kDayBars), 1);
+    EXPECT_EQ(requests(kDetailsDayBars), 1);
     EXPECT_TRUE(screen->isTimerRunning());
 
     // The market closes: the next reply stops the timer.
@@ -405,8 +405,8 @@ TEST_F(StockDetailsMarketTest, SocketFirstAndHttpWhenTheSocketIsRefused)
     ASSERT_TRUE(qmxtest::waitFor([&] { return screen->drawCount() == 1; }, 15000));
     EXPECT_EQ(socketRequests(kDetail), 1);
     EXPECT_EQ(socketRequests(kCapital), 1);
-    EXPECT_EQ(socketRequests(kDayBars), 1);
-    EXPECT_EQ(requests(kDetail) + requests(kCapital) + requests(kDayBars), 0);
+    EXPECT_EQ(socketRequests(kDetailsDayBars), 1);
+    EXPECT_EQ(requests(kDetail) + requests(kCapital) + requests(kDetailsDayBars), 0);
     screen->goBack();
     nav()->finishTransition();
 
@@ -416,11 +416,11 @@ TEST_F(StockDetailsMarketTest, SocketFirstAndHttpWhenTheSocketIsRefused)
     ASSERT_TRUE(qmxtest::waitFor([&] { return again->drawCount() == 1; }, 15000));
     ASSERT_TRUE(qmxtest::waitFor([&] { return requests(kCapital) == 1; }, 15000));
     EXPECT_EQ(requests(kDetail), 1);
-    EXPECT_EQ(requests(kDayBars), 1);
+    EXPECT_EQ(requests(kDetailsDayBars), 1);
     // The HTTP form of the bars names the quote's day.
     const QList<StandinRequest> log = standin().requestLog();
     for (const StandinRequest &r : log) {
-        if (r.operation == kDayBars) {
+        if (r.operation == kDetailsDayBars) {
             EXPECT_EQ(r.field(QStringLiteral("date")), QStringLiteral("20240701"));
         }
     }

@@ -19,7 +19,7 @@ using namespace stockscreentest;
 
 namespace {
 
-const QString kDayBars = QStringLiteral("findDayDateKlineList");
+const QString kLandscapeDayBars = QStringLiteral("findDayDateKlineList");
 const QString kLandscape = QStringLiteral("findStockLandscape");
 
 using platform::InterfaceOrientation;
@@ -161,7 +161,7 @@ TEST_F(StockLandscapeTest, KLineScreenLoadsDailyBarsAndFollowsTheCycleMenu)
     EXPECT_TRUE(screen->btnRestoration()->isVisible());
 
     // The first menu through its alert: "分钟线" only opens the second.
-    const int loads = requests(kDayBars);
+    const int loads = requests(kLandscapeDayBars);
     screen->cycleAction();
     ASSERT_TRUE(screen->cycleMenu());
     EXPECT_EQ(screen->cycleMenu()->title(), "K线周期");
@@ -215,7 +215,7 @@ TEST_F(StockLandscapeTest, KLineScreenLoadsDailyBarsAndFollowsTheCycleMenu)
         EXPECT_EQ(chart->zoomLevel(), s.cycle == 5 ? chart->zoomLevel() : 7);
         ASSERT_TRUE(qmxtest::waitFor([&] {
             int n = 0;
-            for (const QString op : {kDayBars, QStringLiteral("find30MinDataKlineList"), QStringLiteral("findWeekDateKlineList")})
+            for (const QString op : {kLandscapeDayBars, QStringLiteral("find30MinDataKlineList"), QStringLiteral("findWeekDateKlineList")})
                 n += requests(op);
             return n == expectedLoads;
         }, 10000)) << s.tag << "/" << s.index;
@@ -260,7 +260,7 @@ TEST_F(StockLandscapeTest, KLineScreenFailureKeepsTheFormerCode)
     } cases[] = {{"a server error", "<html>down</html>", 500}, {"no bars", R"({"kline":"","success":true})", 200},
                  {"broken bars", R"({"kline":"20240701,1,2","success":true})", 200}};
     for (const auto &c : cases) {
-        standin().setReply(kDayBars, c.reply, c.status);
+        standin().setReply(kLandscapeDayBars, c.reply, c.status);
         QMXCache::shareQMXCache().putValueToParamDictionary(QuotationStock, QStringLiteral("sz000001"), FullcodeKey);
         screen->getSelfFullcodeWithParmer(true);
         ASSERT_TRUE(qmxtest::waitFor([&] { return !toastText().isEmpty(); }, 10000)) << c.what;
@@ -273,7 +273,7 @@ TEST_F(StockLandscapeTest, KLineScreenFailureKeepsTheFormerCode)
         qmxtest::waitFor([&] { return toastText().isEmpty(); });
     }
     // The next cycle change loads the former code.
-    standin().clearReply(kDayBars);
+    standin().clearReply(kLandscapeDayBars);
     screen->alertViewClicked(KLineLandscape::kCycleMenuTag, 3);
     ASSERT_TRUE(loaded(screen));
     EXPECT_EQ(screen->klineView()->requestFullcode(), "sh600000");
@@ -288,17 +288,17 @@ TEST_F(StockLandscapeTest, KLineScreenPicksAnotherStockButNotTheSameAgain)
     const std::optional<StockInformation> same = KeyboardDB::createDateBase()->queryStockWithInfo(QStringLiteral("sh600000"), 0);
     const std::optional<StockInformation> other = KeyboardDB::createDateBase()->queryStockWithInfo(QStringLiteral("sz000001"), 0);
     ASSERT_TRUE(same && other);
-    const int loads = requests(kDayBars);
+    const int loads = requests(kLandscapeDayBars);
     screen->keyboardSelectStock(*same, 0);
     EXPECT_EQ(topName(), "KLineLandscape");
-    EXPECT_EQ(requests(kDayBars), loads);
+    EXPECT_EQ(requests(kLandscapeDayBars), loads);
     EXPECT_EQ(cached(NoGetParamerAgainKey), "0") << "read again when the keyboard has closed";
 
     screen->keyboardSelectStock(*other, 0);
     ASSERT_TRUE(loaded(screen));
     EXPECT_EQ(screen->fullcode(), "sz000001");
     EXPECT_EQ(screen->cycle(), 5);
-    ASSERT_TRUE(qmxtest::waitFor([&] { return requests(kDayBars) == loads + 1; }, 10000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return requests(kLandscapeDayBars) == loads + 1; }, 10000));
     EXPECT_EQ(screen->klineView()->requestFullcode(), "sz000001");
     EXPECT_TRUE(qmxtest::waitFor([&] { return text(screen, "lbStockName") == other->jc; }, 10000))
         << text(screen, "lbStockName").toStdString();
