@@ -464,6 +464,40 @@ std::optional<QVariantMap> SimulatedMarket::answer(const QString &operation,
         }
         return list;
     };
+    // The details screen's trades: the day's ticks oldest first (a minute split into several ticks
+    // while fewer than six minutes have traded), and the day's volume by tick side, so that the
+    // outer (buy) and inner (sell) volume add up to the quote's volume.
+    const auto addDayTrades = [&](const QString &code) {
+        const QList<Bar> bars = minuteBars(code);
+        if (bars.isEmpty())
+            return;
+        qint64 buy = 0, sell = 0;
+        for (const Bar &b : bars)
+            (b.close >= b.open ? buy : sell) += b.volume;
+        a[QStringLiteral("buyVolumes")] = buy;
+        a[QStringLiteral("sellVolumes")] = sell;
+        QVariantList list = ticks(code, 20);
+        if (list.size() < 6) {
+            const int parts = int((6 + list.size() - 1) / list.size());
+            QVariantList split;
+            for (const QVariant &tick : std::as_const(list)) {
+                const QVariantMap t = tick.toMap();
+                const qint64 volume = t.value(QStringLiteral("cjsl")).toLongLong();
+                const QString minute = t.value(QStringLiteral("time")).toString().left(6);
+                qint64 left = volume;
+                for (int k = 0; k < parts; ++k) {
+                    QVariantMap piece = t;
+                    const qint64 share = k + 1 == parts ? left : volume / parts / 100 * 100;
+                    left -= share;
+                    piece[QStringLiteral("cjsl")] = share;
+                    piece[QStringLiteral("time")] = minute + QStringLiteral("%1").arg(k * 59 / parts, 2, 10, QLatin1Char('0'));
+                    split.append(piece);
+                }
+            }
+            list = split;
+        }
+        a[QStringLiteral("details")] = list;
+    };
     const auto stockRows = [](const StockListingEntry &e) {
         return QVariantMap{{QStringLiteral("stockId"), e.stockId}, {QStringLiteral("stockPlateId"), e.stockPlateId},
                            {QStringLiteral("dm"), e.dm},           {QStringLiteral("fdm"), e.fdm},
@@ -489,6 +523,8 @@ std::optional<QVariantMap> SimulatedMarket::answer(const QString &operation,
         const QString minuteCode = field("minuDateFdm");
         if (operation == QLatin1String("findHomeAll") && entry(minuteCode))
             a[QStringLiteral("min_") + minuteCode] = minuteText(minuteCode, false);
+        if (operation == QLatin1String("findStockDetail"))
+            addDayTrades(codeList(fdms).value(0));
     } else if (operation == QLatin1String("findMyStockList")) {
         const QString column = field("p").isEmpty() ? QStringLiteral("rate") : field("p");
         for (const QString &code : codeList(fdms)) {
@@ -579,6 +615,13 @@ std::optional<QVariantMap> SimulatedMarket::answer(const QString &operation,
             // The stock screen's P/E is price x totalCapital / profitFour / 10000: shares, and the
             // profit in units of 10,000 yuan.
             a[QStringLiteral("profitFour")] = std::round(q->profitFour / 10000.0);
+            // The details screen reads the record under "CompanyProfile"; its turnover is volume /
+            // currCapital / 100, so the circulating capital is given in 10,000 shares there.
+            a[QStringLiteral("CompanyProfile")] =
+                QVariantMap{{QStringLiteral("fullcode"), a.value(QStringLiteral("fullcode"))},
+                            {QStringLiteral("totalCapital"), a.value(QStringLiteral("totalCapital"))},
+                            {QStringLiteral("currCapital"), std::round(q->floatShares / 10000.0)},
+                            {QStringLiteral("profitFour"), a.value(QStringLiteral("profitFour"))}};
         }
     } else if (operation == QLatin1String("updateAllStockAndPlate") || operation == QLatin1String("getAllStockAndPlate")) {
         const QString since = operation == QLatin1String("updateAllStockAndPlate") ? field("time") : QString();

@@ -76,8 +76,18 @@ bool StartRoute::openWhenRouted(const QString &className, const QList<QPair<QStr
             QMXAppDelegate *delegate = QMXAppDelegate::instance();
             if (!delegate || !delegate->navigation())
                 return;
-            for (const auto &[key, value] : parameters)
-                QMXCache::shareQMXCache().putValueToParamDictionary(className, value, key);
+            // A "model" pair names the model the other pairs go to, for the screens that read
+            // another screen's model (the stock screens read "QuotationStock"); by default the
+            // screen's class name.
+            QString model = className;
+            for (const auto &[key, value] : parameters) {
+                if (key == QLatin1String("model") && !value.isEmpty())
+                    model = value;
+            }
+            for (const auto &[key, value] : parameters) {
+                if (key != QLatin1String("model"))
+                    QMXCache::shareQMXCache().putValueToParamDictionary(model, value, key);
+            }
             if (ui::ViewController *screen = ui::ScreenRegistry::instance().create(className))
                 delegate->navigation()->pushViewController(screen, true);
         });

@@ -3,6 +3,9 @@
 #include "platform/ScreenRegistry.h"
 #include "stock/F10PageViewController.h"
 #include "stock/StockViewController.h"
+#include "stock/KLineLandscape.h"
+#include "stock/ShareTimeLandscape.h"
+#include "stock/StockDetailsViewController.h"
 
 void registerStockScreens(ui::ScreenRegistry &registry)
 {
@@ -10,4 +13,8 @@ void registerStockScreens(ui::ScreenRegistry &registry)
     // register here as they arrive.
     registry.add<F10PageViewController>(QStringLiteral("F10PageViewController"));
     registry.add<StockViewController>(QStringLiteral("StockViewController"));
+    // The stock's details and its two landscape charts.
+    registry.add<StockDetailsViewController>(QStringLiteral("StockDetailsViewController"));
+    registry.add<KLineLandscape>(QStringLiteral("KLineLandscape"));
+    registry.add<ShareTimeLandscape>(QStringLiteral("ShareTimeLandscape"));
 }

@@ -95,6 +95,17 @@ TEST_F(StartRouteTest, WithoutAStartScreenTheRequestedScreenOpensWithItsParamete
     EXPECT_EQ(cache.getValueFromModelDictionary("OpenedScreen", "name").toString(), "浦发 银行");
 }
 
+TEST_F(StartRouteTest, AModelPairPutsTheParametersUnderThatModel)
+{
+    ASSERT_TRUE(StartRoute::openWhenRouted("OpenedScreen", {{"fullcode", "sz000001"}, {"model", "QuotationStock"}}));
+    launch();
+    ASSERT_TRUE(qmxtest::waitFor([this] { return stack().size() == 2; }));
+    const QMXCache &cache = QMXCache::shareQMXCache();
+    EXPECT_EQ(cache.getValueFromModelDictionary("QuotationStock", "fullcode").toString(), "sz000001");
+    EXPECT_FALSE(cache.getValueFromModelDictionary("QuotationStock", "model").isValid());
+    EXPECT_FALSE(cache.getValueFromModelDictionary("OpenedScreen", "fullcode").isValid());
+}
+
 TEST_F(StartRouteTest, TheRequestedScreenWaitsForTheStartScreenToRoute)
 {
     ui::ScreenRegistry::instance().add<WaitingStart>(QStringLiteral("WelcomeViewController"));

@@ -25,7 +25,10 @@
 #include "platform/DeviceOrientation.h"
 #include "platform/ScreenRegistry.h"
 #include "platform/Services.h"
+#include "stock/KLineLandscape.h"
 #include "stock/Screens.h"
+#include "stock/ShareTimeLandscape.h"
+#include "stock/StockDetailsViewController.h"
 #include "stock/StockQuoteContext.h"
 #include "stock/StockViewController.h"
 #include "support/SignIn.h"
@@ -40,16 +43,7 @@
 
 // The screens the stock screen opens, by their class names (outside any namespace: navigation
 // compares exact class names), until their own libraries bring them.
-class ShareTimeLandscape : public QMXBaseViewController {
-    Q_OBJECT
-};
-class KLineLandscape : public QMXBaseViewController {
-    Q_OBJECT
-};
 class HomeViewController : public QMXBaseViewController {
-    Q_OBJECT
-};
-class StockDetailsViewController : public QMXBaseViewController {
     Q_OBJECT
 };
 class F10DetailsViewController : public QMXBaseViewController {
@@ -100,10 +94,7 @@ protected:
         ASSERT_TRUE(QMXDatabase::shareDatabase().isOpen());
         ui::ScreenRegistry &r = ui::ScreenRegistry::instance();
         registerStockScreens(r);
-        r.add<ShareTimeLandscape>(QStringLiteral("ShareTimeLandscape"));
-        r.add<KLineLandscape>(QStringLiteral("KLineLandscape"));
         r.add<HomeViewController>(QStringLiteral("HomeViewController"));
-        r.add<StockDetailsViewController>(QStringLiteral("StockDetailsViewController"));
         r.add<F10DetailsViewController>(QStringLiteral("F10DetailsViewController"));
         r.add<StockBarEditorViewController>(QStringLiteral("StockBarEditorViewController"));
         r.add<StockBarModifyRecordsViewController>(QStringLiteral("StockBarModifyRecordsViewController"));

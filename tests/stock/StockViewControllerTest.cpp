@@ -89,6 +89,7 @@ protected:
         return toast ? toast->text() : QString();
     }
     // Shows page `page` as a swipe that settles there would.
+    int viewControllerCount() const { return nav()->count(); }
     static void swipeTo(StockViewController *screen, int page)
     {
         screen->svPage()->setContentOffset(QPointF(page * StockViewController::kPageWidth, 0), false);
@@ -587,10 +588,14 @@ TEST_F(StockViewControllerTest, TurningThePhoneOpensTheLandscapeChartOnlyOnTheCh
         EXPECT_EQ(screen->shouldAutorotate(), c.page < 2);
         device.setOrientation(c.target, c.seconds);
         EXPECT_EQ(topName(), QString::fromLatin1(c.top)) << c.page;
-        device.setOrientation(platform::InterfaceOrientation::Portrait);
-        EXPECT_EQ(topName(), QString::fromLatin1(c.top)) << "turning back opens nothing more";
         // Only the shown screen may turn.
         EXPECT_EQ(screen->canChangeOrientation(), topName() == "StockViewController");
+        const int depth = viewControllerCount();
+        device.setOrientation(platform::InterfaceOrientation::Portrait);
+        // The landscape chart returns to the stock screen, which opens nothing more.
+        EXPECT_EQ(topName(), "StockViewController") << "turning back opens nothing more";
+        EXPECT_EQ(nav()->topViewController(), screen);
+        EXPECT_LE(viewControllerCount(), depth);
         nav()->popToViewController(screen, false);
         nav()->finishTransition();
         close(screen);
