@@ -5,6 +5,7 @@
 #include "home/HomeViewController.h"
 #include "home/Screens.h"
 #include "home/WidgetStockSetUpViewController.h"
+#include "home/WidgetSuite.h"
 #include "net/NetWorkManage.h"
 #include "platform/ProgressHud.h"
 #include "platform/ScreenRegistry.h"
@@ -90,6 +91,26 @@ TEST(WidgetFirstFill, OnlyAnEmptySuiteTakesTheFirstFiveCodes)
             EXPECT_EQ(platform::UserDefaults(dir.filePath("suite.ini")).string(kCodesKey), *c.after);
         }
     }
+}
+
+TEST(WidgetSuite, ReadsTheCodesAsTextAndRecordsOnlyANewQuoteBase)
+{
+    QTemporaryDir dir;
+    platform::UserDefaults suite(dir.filePath("suite.ini"));
+    EXPECT_FALSE(widgetsuite::hasStoredFullcodes(suite));
+    EXPECT_TRUE(widgetsuite::storedFullcodes(suite).isNull());
+    suite.setString(kCodesKey, QString());
+    EXPECT_TRUE(widgetsuite::hasStoredFullcodes(suite));
+    EXPECT_EQ(widgetsuite::storedFullcodes(suite), QString());
+    suite.setStringList(kCodesKey, {"sh600000", "sz000001"});
+    EXPECT_EQ(widgetsuite::storedFullcodes(suite), "sh600000,sz000001") << "a list counts as its items joined";
+
+    const QString base = QStringLiteral("http://127.0.0.1:4321/");
+    EXPECT_TRUE(widgetsuite::recordQuoteBase(suite, base));
+    EXPECT_EQ(platform::UserDefaults(dir.filePath("suite.ini")).string("ApiStockRealUrl"), base) << "written at once";
+    EXPECT_FALSE(widgetsuite::recordQuoteBase(suite, base)) << "the same base is not written again";
+    EXPECT_FALSE(widgetsuite::recordQuoteBase(suite, QString()));
+    EXPECT_TRUE(widgetsuite::recordQuoteBase(suite, QStringLiteral("http://quotes.example:9999/")));
 }
 
 class WidgetStockSetUpTest : public qmxtest::StandinFixture {
