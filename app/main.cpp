@@ -7,6 +7,7 @@
 #include "core/StartRoute.h"
 #include "core/StderrFilter.h"
 #include "home/Screens.h"
+#include "home/WidgetSuite.h"
 #include "market/Screens.h"
 #include "net/BaseUrls.h"
 #include "net/NetworkSetup.h"
@@ -33,6 +34,7 @@
 #include "VoiceFileStore.h"
 #include "WatchListRoutes.h"
 #include "platform/SingleInstance.h"
+#include "platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -182,6 +184,8 @@ int main(int argc, char **argv)
         BaseUrls::current();
     }
     networksetup::install();
+    // The quote widget asks the same real-time quote server as the application.
+    widgetsuite::recordQuoteBase(platform::SharedDefaults::shared(), BaseUrls::current().url(BaseUrls::ApiStockRealUrl));
     chat::installServices();
     voice::installServices();
     registerStockScreens(ui::ScreenRegistry::instance());

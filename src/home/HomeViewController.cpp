@@ -15,6 +15,7 @@
 #include "home/HomeViewHeaderView.h"
 #include "home/MainLeftMenuView.h"
 #include "home/NewHomeMessageCell.h"
+#include "home/WidgetSuite.h"
 #include "net/NetWorkManage.h"
 #include "platform/Animation.h"
 #include "platform/Gestures.h"
@@ -629,6 +630,24 @@ void HomeViewController::didSelectRowAtIndexPath(ui::TableView *tableView, const
     const Msg item = rows.at(indexPath.row);
     putValueToParamDictionary(QStringLiteral("msg_params"), item.params, QStringLiteral("msg_params"));
     openNamedScreen(item.view);
+}
+
+// ---- the widget's first fill -------------------------------------------------------------------
+
+void HomeViewController::saveUserFullcodes(const QStringList &fullcodes)
+{
+    saveUserFullcodes(fullcodes, platform::SharedDefaults::shared());
+}
+
+void HomeViewController::saveUserFullcodes(const QStringList &fullcodes, platform::UserDefaults &suite)
+{
+    if (fullcodes.isEmpty() || !widgetsuite::storedFullcodes(suite).isEmpty())
+        return;
+    QString text;
+    for (const QString &code : fullcodes.mid(0, widgetsuite::kMaxStocks))
+        text += code + QLatin1Char(',');
+    suite.setString(QLatin1String(widgetsuite::kUserFullcodes), text);
+    suite.synchronize();
 }
 
 void HomeViewController::openNamedScreen(const QString &className)

@@ -16,6 +16,9 @@ class NewFeaturesView;
 class QLabel;
 class QPushButton;
 
+namespace platform {
+class UserDefaults;
+}
 namespace ui {
 class PanGestureRecognizer;
 class TapGestureRecognizer;
@@ -123,6 +126,12 @@ public:
     // The badge total of the new-count poll (it opens the menu at its top).
     int allNewNum() const { return m_allNewNum; }
     void setAllNewNum(int n) { m_allNewNum = n; }
+
+    // The widget's first fill from the watch list (codes in watch-list order): only a suite whose
+    // "UserFullcodes" is missing or empty takes the first five codes, each followed by ",", so the
+    // user's choice on the widget chooser is never overwritten. Called after each watch-list fetch.
+    void saveUserFullcodes(const QStringList &fullcodes);
+    static void saveUserFullcodes(const QStringList &fullcodes, platform::UserDefaults &suite);
 
     // Opens a screen a server message or a menu entry names, only through the screen registry: an
     // empty or unknown name is logged and opens nothing.

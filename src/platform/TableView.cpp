@@ -1289,30 +1289,39 @@ bool TableView::canBeginScrollAt(const QPointF &viewportPos) const
 void TableView::finishMove(const QPointF &viewportPos)
 {
     const IndexPath from = std::exchange(m_movingRow, IndexPath());
-    const int rows = numberOfRowsInSection(from.section);
-    if (rows <= 0)
+    if (!from.isValid() || from.section >= numberOfSections() || numberOfRowsInSection(from.section) <= 0) {
+        reloadData();
         return;
-    // The row under the finger, within the moving row's section.
-    const qreal y = viewportPos.y() + contentOffset().y();
-    int target = from.row;
-    const QRectF first = rectForRowAtIndexPath(IndexPath(from.section, 0));
-    const QRectF last = rectForRowAtIndexPath(IndexPath(from.section, rows - 1));
-    if (y < first.top()) {
-        target = 0;
-    } else if (y >= last.bottom()) {
-        target = rows - 1;
-    } else {
-        for (int r = 0; r < rows; ++r) {
-            if (rectForRowAtIndexPath(IndexPath(from.section, r)).contains(QPointF(1, y))) {
-                target = r;
-                break;
-            }
-        }
     }
-    const IndexPath to(from.section, target);
+    const IndexPath to = moveTarget(from, viewportPos.y() + contentOffset().y());
     if (to != from && m_dataSource)
         m_dataSource->moveRowAtIndexPath(this, from, to);
+    // The data source may have refused the move: the rows are laid out again from its data.
     reloadData();
+}
+
+IndexPath TableView::moveTarget(const IndexPath &from, qreal y)
+{
+    // The section under the finger: above everything the first, below everything the last.
+    const int sections = numberOfSections();
+    int section = sections - 1;
+    for (int s = 0; s < sections; ++s) {
+        if (y < rectForSection(s).bottom()) {
+            section = s;
+            break;
+        }
+    }
+    const int rows = numberOfRowsInSection(section);
+    // In its own section the row takes one of the existing places; in another it may also go
+    // after the last row.
+    const int last = section == from.section ? rows - 1 : rows;
+    if (rows == 0 || y < rectForRowAtIndexPath(IndexPath(section, 0)).top())
+        return IndexPath(section, 0);
+    for (int r = 0; r < rows; ++r) {
+        if (y < rectForRowAtIndexPath(IndexPath(section, r)).bottom())
+            return IndexPath(section, std::min(r, last));
+    }
+    return IndexPath(section, last);
 }
 
 void TableView::mousePressEvent(QMouseEvent *event)

@@ -47,8 +47,10 @@ public:
     virtual QStringList sectionIndexTitles(TableView *) { return {}; }
     // Rows that show a move handle while the table is editing (see TableView::setEditing).
     virtual bool canMoveRowAtIndexPath(TableView *, const IndexPath &) { return false; }
-    // The user dragged a row by its handle from one place to another within its section: move the
-    // entry in the data. The table shows the new order afterwards.
+    // The user dragged a row by its handle from one place to another, within its section or into
+    // another one (there `to.row` may equal that section's row count: after its last row). Move
+    // the entry in the data; the table lays the rows out again from the data afterwards, so a data
+    // source that refuses the move leaves its data as it was.
     virtual void moveRowAtIndexPath(TableView *, const IndexPath & /*from*/, const IndexPath & /*to*/) {}
     // The section an index title jumps to; a negative answer jumps nowhere.
     virtual int sectionForSectionIndexTitle(TableView *, const QString & /*title*/, int index) { return index; }
@@ -151,7 +153,8 @@ public:
 
     // Editing: rows the data source lets move get a move handle, the strip of moveHandleWidth
     // along the right edge; a drag that starts there carries the row (the list does not scroll)
-    // and, on release, moves it to the row under the finger within its section.
+    // and, on release, moves it to the place under the finger: a row of its own section, or a
+    // place in another section (its header means the first place, below its rows the end).
     static constexpr qreal moveHandleWidth = 44;
     bool isEditing() const { return m_editing; }
     void setEditing(bool editing, bool animated = false);
@@ -286,6 +289,8 @@ private:
     // The movable row whose handle is under a viewport point (invalid when none).
     IndexPath moveHandleRowAt(const QPoint &pos) const;
     void finishMove(const QPointF &viewportPos);
+    // Where a row carried from `from` lands when released at content height `y`.
+    IndexPath moveTarget(const IndexPath &from, qreal y);
     bool canSwipeDelete(const IndexPath &indexPath);
     void userSelect(const IndexPath &indexPath);
     void setHighlightedRow(const IndexPath &indexPath);

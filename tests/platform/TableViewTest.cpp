@@ -34,6 +34,7 @@ public:
     std::function<bool(const IndexPath &)> editable = [](const IndexPath &) { return false; };
     std::function<bool(const IndexPath &)> movable = [](const IndexPath &) { return false; };
     QList<QPair<IndexPath, IndexPath>> moved;
+    bool refuseMoves = false; // moveRowAtIndexPath records the move and keeps the data
     QString deleteTitle;
     bool highlightRows = true;
     bool refuseSelection = false;
@@ -85,8 +86,14 @@ public:
     void moveRowAtIndexPath(TableView *, const IndexPath &from, const IndexPath &to) override
     {
         moved << qMakePair(from, to);
-        QStringList &rowsOf = sections[size_t(from.section)];
-        rowsOf.move(from.row, to.row);
+        if (refuseMoves)
+            return;
+        if (from.section == to.section) {
+            sections[size_t(from.section)].move(from.row, to.row);
+            return;
+        }
+        const QString text = sections[size_t(from.section)].takeAt(from.row);
+        sections[size_t(to.section)].insert(to.row, text);
     }
     QStringList sectionIndexTitles(TableView *) override { return indexTitles; }
     int sectionForSectionIndexTitle(TableView *, const QString &title, int index) override
@@ -806,6 +813,59 @@ TEST_F(TableViewTest, EditingRowsMoveByTheirHandle)
         if (moves)
             EXPECT_EQ(model.moved.first().first, IndexPath(0, c.from));
         EXPECT_TRUE(model.selected.isEmpty());
+        expectCellsMatchModel();
+    }
+}
+
+TEST_F(TableViewTest, EditingRowsMoveIntoOtherSections)
+{
+    // Two titled sections; where the finger lets go decides the section and the place in it.
+    enum class Drop { Row, Header, BelowAll };
+    struct Case {
+        const char *name;
+        std::vector<QStringList> start;
+        IndexPath from;
+        Drop drop;
+        IndexPath onto; // the row (or, for Header, the section) under the finger
+        bool refuse;
+        IndexPath to;   // what the data source is told
+        std::vector<QStringList> after;
+    };
+    const QStringList a{"a0", "a1", "a2"};
+    const QStringList b{"b0", "b1"};
+    const Case cases[] = {
+        {"onto a row of the next section", {a, b}, {0, 0}, Drop::Row, {1, 1}, false, {1, 1},
+         {{"a1", "a2"}, {"b0", "a0", "b1"}}},
+        {"onto the header of the first section", {a, b}, {1, 1}, Drop::Header, {0, 0}, false, {0, 0},
+         {{"b1", "a0", "a1", "a2"}, {"b0"}}},
+        {"below everything: after the last row", {a, b}, {0, 2}, Drop::BelowAll, {}, false, {1, 2},
+         {{"a0", "a1"}, {"b0", "b1", "a2"}}},
+        {"into an empty section by its header", {a, {}}, {0, 1}, Drop::Header, {1, 0}, false, {1, 0},
+         {{"a0", "a2"}, {"a1"}}},
+        {"refused: the rows stay", {a, b}, {1, 0}, Drop::Row, {0, 1}, true, {0, 1}, {a, b}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        model = Model();
+        model.sections = c.start;
+        model.headerTitles = {QStringLiteral("shown"), QStringLiteral("hidden")};
+        model.movable = [](const IndexPath &) { return true; };
+        model.refuseMoves = c.refuse;
+        makeTable();
+        table->setEditing(true);
+        const int x = table->viewport()->width() - 20;
+        const QPoint from(x, rowCenter(c.from).y());
+        int y = 560;
+        if (c.drop == Drop::Row)
+            y = rowCenter(c.onto).y();
+        else if (c.drop == Drop::Header)
+            y = int(table->rectForHeaderInSection(c.onto.section).center().y() - table->contentOffset().y());
+        qmxtest::drag(table->viewport(), from, QPoint(x, y), 8, 120);
+        ASSERT_EQ(model.moved.size(), 1);
+        EXPECT_EQ(model.moved.first().first, c.from);
+        EXPECT_EQ(model.moved.first().second, c.to);
+        EXPECT_EQ(model.sections, c.after);
+        EXPECT_FALSE(table->movingRow().isValid());
         expectCellsMatchModel();
     }
 }

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "StockWidgetEntity.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QFileSystemWatcher>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+
+// The quote widget: a small always-on-top window, 320 wide, with one 35-high row per stock of the
+// code list that the application leaves in the shared suite (an INI file, key "UserFullcodes";
+// "ApiStockRealUrl" names the quote server). Each row shows the short name, the last price and a
+// badge with the change rate; a tap opens the application on that stock.
+//
+// States: no codes (one row "点击添加显示股票", whose tap only brings the application forward);
+// codes with a request in flight (the rows of the previous reply stay); rows shown; failure (one
+// row "获取数据失败,点击刷新....", whose tap asks again). The suite file and its folder are watched
+// (an atomic replace is a change), and the widget acts only when the code list or the quote base
+// changed. Only the newest request counts: a new one aborts the one in flight.
+//
+// Links open by starting the application program with the link as its argument; the running
+// application takes it over through its single-instance hand-over.
+class TodayViewController : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kRowHeight = 35;
+    static constexpr int kWidth = 320;
+    static constexpr int kMaxStocks = 5;
+    static constexpr qint64 kMaxReplyBytes = 1024 * 1024;
+    static constexpr int kDefaultTimeoutMs = 30000;
+    static constexpr const char *kUserFullcodes = "UserFullcodes";
+    static constexpr const char *kQuoteBaseKey = "ApiStockRealUrl";
+    static constexpr const char *kDefaultQuoteBase = "http://127.0.0.1:9999/";
+    static constexpr const char *kNoStockText = "点击添加显示股票";
+    static constexpr const char *kFailureText = "获取数据失败,点击刷新....";
+    static inline const QColor kRiseColor{255, 86, 40};
+    static inline const QColor kFallColor{46, 213, 93};
+    static inline const QColor kFlatColor{229, 232, 234};
+
+    struct Options {
+        QString suitePath = defaultSuitePath();
+        QString appPath = defaultAppPath();
+        int timeoutMs = kDefaultTimeoutMs;
+    };
+    // Opens a link into the application; answers whether it could.
+    using LinkOpener = std::function<bool(const QString &link)>;
+
+    // <GenericConfigLocation>/QMXquillmarsh/group.QMXTodayWidget.ini, where the application writes.
+    static QString defaultSuitePath();
+    // The QMXquillmarsh program beside this one.
+    static QString defaultAppPath();
+
+    explicit TodayViewController(const Options &options, QWidget *parent = nullptr);
+    ~TodayViewController() override;
+
+    // ---- state ----
+    std::optional<QString> fullcodes() const { return m_fullcodes; }
+    QStringList fullcodeArray() const { return m_fullcodeArray; }
+    const QList<StockWidgetEntity> &stockArray() const { return m_stockArray; }
+    bool isHttpError() const { return m_isHttpError; }
+    QString quoteBase() const { return m_quoteBase; }
+    bool isRequestRunning() const { return m_reply != nullptr; }
+    Options options() const { return m_options; }
+
+    // ---- table ----
+    int numberOfRows() const;
+    // The rows' height less the last separator (count x 35 - 1), never below 0.
+    int preferredContentHeight() const { return m_preferredHeight; }
+    // The row widget of `row` (a stock row has the children "stockName", "price" and "rateBadge",
+    // an information row "message"); nullptr outside.
+    QWidget *cellAt(int row) const;
+    // What a tap on `row` does.
+    void didSelectRow(int row);
+
+    // ---- suite and quotes ----
+    void getUserFullcodesAndSendHttp();
+    void sendHttpForStockWithFullcodes(const QString &codes);
+    // "<base>?fullcodes=<codes>", the codes percent-encoded except letters, digits, "-._~" and ",".
+    static QUrl quoteUrl(const QString &base, const QString &codes);
+    static QString stockLink(const QString &fdm);
+    static QString openAppLink();
+    // The rate badge's title: "%.2f%%" of the rate, "----" without volume.
+    static QString badgeTitle(const StockWidgetEntity &stock);
+    static QColor badgeColor(const StockWidgetEntity &stock);
+
+    void setLinkOpener(LinkOpener opener) { m_opener = std::move(opener); }
+
+signals:
+    // After every reload of the rows.
+    void reloaded();
+
+private:
+    void watchSuite();
+    void suiteChanged();
+    void clearCodes(const std::optional<QString> &value);
+    void abortRequest();
+    void replyFinished(QNetworkReply *reply);
+    void createStockDataWithJson(const QByteArray &data);
+    void reloadData();
+    bool openLink(const QString &link);
+
+    Options m_options;
+    std::optional<QString> m_fullcodes;
+    QStringList m_fullcodeArray;
+    QList<StockWidgetEntity> m_stockArray;
+    bool m_isHttpError = false;
+    bool m_replyTooLarge = false;
+    QString m_quoteBase;
+    int m_preferredHeight = 0;
+    QNetworkAccessManager m_network;
+    QPointer<QNetworkReply> m_reply;
+    QByteArray m_data;
+    QFileSystemWatcher m_watcher;
+    bool m_checkPending = false;
+    QList<QWidget *> m_cells;
+    LinkOpener m_opener;
+};
