@@ -15,6 +15,7 @@
 #include "platform/ScreenRegistry.h"
 #include "stock/KLineThumbnail.h"
 #include "stock/Screens.h"
+#include "text/Screens.h"
 #include "voice/VoiceServices.h"
 
 #include "AccountStore.h"
@@ -195,6 +196,8 @@ int main(int argc, char **argv)
     registerAccountScreens(ui::ScreenRegistry::instance());
     // The home screen, its left menu and the screens the menu leads to.
     registerHomeScreens(ui::ScreenRegistry::instance());
+    // The picture editor and its text editor.
+    registerTextScreens(ui::ScreenRegistry::instance());
     // --open: a name the registry lacks ends the program before anything is shown.
     if (!command.openScreen.isEmpty() && !ui::ScreenRegistry::instance().contains(command.openScreen)) {
         std::fprintf(stderr, "unknown screen: %s\n", qUtf8Printable(command.openScreen));

@@ -6,6 +6,7 @@
 #include "platform/ScreenRegistry.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QTimer>
@@ -28,6 +29,12 @@ State &state()
 {
     static State s;
     return s;
+}
+
+QHash<QString, StartRoute::OpenPresenter> &openPresenters()
+{
+    static QHash<QString, StartRoute::OpenPresenter> presenters;
+    return presenters;
 }
 
 } // namespace
@@ -66,6 +73,14 @@ void StartRoute::reset()
     state() = State{};
 }
 
+void StartRoute::setOpenPresenter(const QString &className, OpenPresenter presenter)
+{
+    if (presenter)
+        openPresenters().insert(className, std::move(presenter));
+    else
+        openPresenters().remove(className);
+}
+
 bool StartRoute::openWhenRouted(const QString &className, const QList<QPair<QString, QString>> &parameters)
 {
     if (!ui::ScreenRegistry::instance().contains(className))
@@ -88,8 +103,13 @@ bool StartRoute::openWhenRouted(const QString &className, const QList<QPair<QStr
                 if (key != QLatin1String("model"))
                     QMXCache::shareQMXCache().putValueToParamDictionary(model, value, key);
             }
-            if (ui::ViewController *screen = ui::ScreenRegistry::instance().create(className))
-                delegate->navigation()->pushViewController(screen, true);
+            ui::ViewController *screen = ui::ScreenRegistry::instance().create(className);
+            if (!screen)
+                return;
+            const StartRoute::OpenPresenter presenter = openPresenters().value(className);
+            if (presenter && presenter(screen))
+                return;
+            delegate->navigation()->pushViewController(screen, true);
         });
     });
     return true;

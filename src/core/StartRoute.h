@@ -7,6 +7,10 @@
 
 #include <functional>
 
+namespace ui {
+class ViewController;
+}
+
 // The moment the program's start has settled: the start screen has read the stored login and
 // opened the screen it sends the user to. What must wait for it (a screen asked for on the command
 // line, opened over whatever the start led to) registers here.
@@ -27,6 +31,10 @@ public:
     // the screen registered under that name is pushed on the main navigation stack. False, and
     // nothing scheduled, for a name the screen registry lacks.
     static bool openWhenRouted(const QString &className, const QList<QPair<QString, QString>> &parameters);
+    // How --open shows a screen that is not pushed (a modal editor): the presenter gets the new
+    // screen and answers whether it took it; a screen it did not take is pushed as usual.
+    using OpenPresenter = std::function<bool(ui::ViewController *screen)>;
+    static void setOpenPresenter(const QString &className, OpenPresenter presenter);
     // Forgets the routing and the waiting actions (for tests).
     static void reset();
 };

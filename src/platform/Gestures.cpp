@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace ui {
 
@@ -72,7 +73,8 @@ public:
     {
         const auto participants = m_participants;
         for (const QPointer<GestureRecognizer> &p : participants)
-            if (p && p != winner && p->state() == GestureRecognizer::State::Possible)
+            if (p && p != winner && p->state() == GestureRecognizer::State::Possible
+                && !winner->recognizesSimultaneouslyWith(*p))
                 p->fail();
     }
 
@@ -368,6 +370,34 @@ void GestureRecognizer::resetForNewPress()
 
 quint64 GestureRecognizer::eventTime() { return s_eventTime; }
 
+bool GestureRecognizer::recognizesSimultaneouslyWith(GestureRecognizer &other)
+{
+    if (&other == this)
+        return false;
+    QPointer<GestureRecognizer> self(this), peer(&other);
+    if (m_shouldRecognizeSimultaneously && m_shouldRecognizeSimultaneously(other))
+        return true;
+    if (!self || !peer)
+        return false;
+    return other.m_shouldRecognizeSimultaneously && other.m_shouldRecognizeSimultaneously(*this);
+}
+
+void GestureRecognizer::recognizeTogether(const std::vector<GestureRecognizer *> &recognizers)
+{
+    auto group = std::make_shared<std::vector<QPointer<GestureRecognizer>>>();
+    for (GestureRecognizer *r : recognizers)
+        if (r)
+            group->emplace_back(r);
+    for (GestureRecognizer *r : recognizers) {
+        if (!r)
+            continue;
+        r->setShouldRecognizeSimultaneously([group](GestureRecognizer &other) {
+            return std::any_of(group->begin(), group->end(),
+                               [&other](const QPointer<GestureRecognizer> &p) { return p == &other; });
+        });
+    }
+}
+
 void GestureRecognizer::hubBegin(QWidget *window, QWidget *hitView, QPoint pos)
 {
     if (m_state != State::Possible || !continuesAcrossPresses()) {
@@ -634,6 +664,60 @@ void stopObservingTouches(const QObject *owner) { InputHub::instance().removeObs
 
 namespace ui {
 
+// A pinch and a rotation on one view hear the same two fingers, whichever of their event filters
+// sees the touch first.
+class TwoFingerInput {
+public:
+    static bool deliverTouch(QWidget *view, QTouchEvent *touch)
+    {
+        QList<QPointF> down;
+        for (const QEventPoint &p : touch->points())
+            if (p.state() != QEventPoint::Released)
+                down.append(p.position());
+        const bool cancelled = touch->type() == QEvent::TouchCancel;
+        for (const QPointer<GestureRecognizer> &r : recognizersOf(view)) {
+            if (auto *pinch = qobject_cast<PinchGestureRecognizer *>(r.data()))
+                pinch->touchPoints(down, cancelled);
+            else if (auto *rotation = qobject_cast<RotationGestureRecognizer *>(r.data()))
+                rotation->touchPoints(down, cancelled);
+        }
+        touch->accept();
+        return true;
+    }
+
+    // The touchpad's gesture ended: every pinch and turn of the view ends; true when one ran.
+    static bool deliverEnd(QWidget *view)
+    {
+        bool any = false;
+        for (const QPointer<GestureRecognizer> &r : recognizersOf(view)) {
+            if (auto *pinch = qobject_cast<PinchGestureRecognizer *>(r.data()); pinch && pinch->isPinching()) {
+                any = true;
+                pinch->endPinch();
+            } else if (auto *rotation = qobject_cast<RotationGestureRecognizer *>(r.data());
+                       rotation && rotation->isRotating()) {
+                any = true;
+                rotation->endRotation();
+            }
+        }
+        return any;
+    }
+
+private:
+    static QList<QPointer<GestureRecognizer>> recognizersOf(QWidget *view)
+    {
+        QList<QPointer<GestureRecognizer>> out;
+        if (!view)
+            return out;
+        for (GestureRecognizer *r : view->findChildren<GestureRecognizer *>(Qt::FindDirectChildrenOnly)) {
+            if (!r->isEnabled() || r->view() != view)
+                continue;
+            if (qobject_cast<PinchGestureRecognizer *>(r) || qobject_cast<RotationGestureRecognizer *>(r))
+                out.append(r);
+        }
+        return out;
+    }
+};
+
 PinchGestureRecognizer::PinchGestureRecognizer(QObject *parent) : GestureRecognizer(parent)
 {
     m_wheelEnd.setSingleShot(true);
@@ -667,6 +751,20 @@ void PinchGestureRecognizer::removeFromView()
         m_watched->removeEventFilter(this);
     m_watched = nullptr;
     GestureRecognizer::removeFromView();
+}
+
+void PinchGestureRecognizer::touchPoints(const QList<QPointF> &down, bool cancelled)
+{
+    if (cancelled) {
+        endPinch(true);
+    } else if (down.size() >= 2) {
+        if (!m_pinching)
+            beginPinch(down[0], down[1]);
+        else if (m_startDistance > 0)
+            changeScale(QLineF(down[0], down[1]).length() / m_startDistance, down[0], down[1]);
+    } else if (m_pinching) {
+        endPinch();
+    }
 }
 
 void PinchGestureRecognizer::beginPinch(QPointF first, QPointF second, int touches)
@@ -712,25 +810,8 @@ bool PinchGestureRecognizer::eventFilter(QObject *watched, QEvent *event)
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
-    case QEvent::TouchCancel: {
-        auto *touch = static_cast<QTouchEvent *>(event);
-        QList<QPointF> down;
-        for (const QEventPoint &p : touch->points())
-            if (p.state() != QEventPoint::Released)
-                down.append(p.position());
-        if (event->type() == QEvent::TouchCancel) {
-            endPinch(true);
-        } else if (down.size() >= 2) {
-            if (!m_pinching)
-                beginPinch(down[0], down[1]);
-            else if (m_startDistance > 0)
-                changeScale(QLineF(down[0], down[1]).length() / m_startDistance, down[0], down[1]);
-        } else if (m_pinching) {
-            endPinch();
-        }
-        event->accept();
-        return true;
-    }
+    case QEvent::TouchCancel:
+        return TwoFingerInput::deliverTouch(m_watched, static_cast<QTouchEvent *>(event));
     case QEvent::NativeGesture: {
         auto *gesture = static_cast<QNativeGestureEvent *>(event);
         const QPointF at = gesture->position();
@@ -741,11 +822,7 @@ bool PinchGestureRecognizer::eventFilter(QObject *watched, QEvent *event)
                 beginPinch(at, QPointF(), 2);
             changeScale(m_scale * (1 + gesture->value()), at, QPointF());
             return true;
-        case Qt::EndNativeGesture: {
-            const bool was = m_pinching;
-            endPinch();
-            return was;
-        }
+        case Qt::EndNativeGesture: return TwoFingerInput::deliverEnd(m_watched);
         default: break;
         }
         return false;
@@ -761,6 +838,159 @@ bool PinchGestureRecognizer::eventFilter(QObject *watched, QEvent *event)
         if (!m_pinching)
             beginPinch(at, QPointF(), 2);
         changeScale(std::max(WheelStep, m_scale + notches * WheelStep), at, QPointF());
+        m_wheelEnd.start();
+        return true;
+    }
+    default: return false;
+    }
+}
+
+// ---- rotation ---------------------------------------------------------------------------------
+
+namespace {
+
+double lineAngle(QPointF a, QPointF b) { return std::atan2(b.y() - a.y(), b.x() - a.x()); }
+
+} // namespace
+
+RotationGestureRecognizer::RotationGestureRecognizer(QObject *parent) : GestureRecognizer(parent)
+{
+    m_wheelEnd.setSingleShot(true);
+    m_wheelEnd.setInterval(WheelEndMs);
+    connect(&m_wheelEnd, &QTimer::timeout, this, [this] { endRotation(); });
+}
+
+RotationGestureRecognizer::~RotationGestureRecognizer()
+{
+    if (m_watched)
+        m_watched->removeEventFilter(this);
+}
+
+void RotationGestureRecognizer::addTo(QWidget *view)
+{
+    if (m_watched && m_watched != view)
+        m_watched->removeEventFilter(this);
+    GestureRecognizer::addTo(view);
+    m_watched = view;
+    if (view) {
+        view->setAttribute(Qt::WA_AcceptTouchEvents);
+        view->installEventFilter(this);
+    }
+}
+
+void RotationGestureRecognizer::removeFromView()
+{
+    if (m_rotating)
+        endRotation(true);
+    if (m_watched)
+        m_watched->removeEventFilter(this);
+    m_watched = nullptr;
+    GestureRecognizer::removeFromView();
+}
+
+void RotationGestureRecognizer::setRotation(double radians)
+{
+    // The fingers' line keeps its angle: what is taken from the total moves into the start.
+    m_startAngle += m_rotation - radians;
+    m_rotation = radians;
+}
+
+void RotationGestureRecognizer::beginRotation(QPointF center)
+{
+    if (!isEnabled())
+        return;
+    if (m_rotating)
+        endRotation(true);
+    m_center = center;
+    m_rotation = 0;
+    m_startAngle = 0;
+    m_byTouch = false;
+    m_rotating = true;
+    setState(State::Began);
+}
+
+void RotationGestureRecognizer::changeRotation(double radians, QPointF center)
+{
+    if (!m_rotating)
+        return;
+    m_center = center;
+    m_rotation = radians;
+    setState(State::Changed);
+}
+
+void RotationGestureRecognizer::endRotation(bool cancelled)
+{
+    if (!m_rotating)
+        return;
+    m_rotating = false;
+    m_byTouch = false;
+    m_wheelEnd.stop();
+    setState(cancelled ? State::Cancelled : State::Ended);
+}
+
+void RotationGestureRecognizer::touchPoints(const QList<QPointF> &down, bool cancelled)
+{
+    if (cancelled) {
+        endRotation(true);
+        return;
+    }
+    if (down.size() >= 2) {
+        const QPointF center = (down[0] + down[1]) / 2;
+        double angle = lineAngle(down[0], down[1]);
+        if (!m_rotating || !m_byTouch) {
+            beginRotation(center);
+            m_byTouch = true;
+            m_startAngle = angle;
+            m_lastTouchAngle = angle;
+            return;
+        }
+        // The line's angle unwrapped, so that a turn past half a circle keeps counting.
+        while (angle - m_lastTouchAngle > M_PI)
+            angle -= 2 * M_PI;
+        while (angle - m_lastTouchAngle < -M_PI)
+            angle += 2 * M_PI;
+        m_lastTouchAngle = angle;
+        changeRotation(angle - m_startAngle, center);
+    } else if (m_rotating && m_byTouch) {
+        endRotation();
+    }
+}
+
+bool RotationGestureRecognizer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_watched || !isEnabled())
+        return false;
+    switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel: return TwoFingerInput::deliverTouch(m_watched, static_cast<QTouchEvent *>(event));
+    case QEvent::NativeGesture: {
+        auto *gesture = static_cast<QNativeGestureEvent *>(event);
+        switch (gesture->gestureType()) {
+        case Qt::RotateNativeGesture:
+            if (!m_rotating)
+                beginRotation(gesture->position());
+            // The touchpad reports each step in degrees.
+            changeRotation(m_rotation + gesture->value() * M_PI / 180.0, gesture->position());
+            return true;
+        case Qt::EndNativeGesture: return TwoFingerInput::deliverEnd(m_watched);
+        default: return false;
+        }
+    }
+    case QEvent::Wheel: {
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        if (!(wheel->modifiers() & Qt::ShiftModifier) || (wheel->modifiers() & Qt::ControlModifier))
+            return false;
+        // Some desktops turn a shifted wheel into a sideways one.
+        const QPoint delta = wheel->angleDelta();
+        const int notches = (delta.y() != 0 ? delta.y() : delta.x()) / 120;
+        if (notches == 0)
+            return true;
+        const QPointF at = wheel->position();
+        if (!m_rotating)
+            beginRotation(at);
+        changeRotation(m_rotation + notches * WheelStep, at);
         m_wheelEnd.start();
         return true;
     }

@@ -22,7 +22,8 @@
 // its release.
 //
 // Recognizers of one press sequence are exclusive, as on the phone: once one of them begins (or
-// recognizes its discrete gesture) the others that are still possible fail. The recognizers of the
+// recognizes its discrete gesture) the others that are still possible fail, unless either of the
+// two allows the other to act at the same time (setShouldRecognizeSimultaneously). The recognizers of the
 // innermost view hear each event first. A recognizer keeps its final state (Ended, Cancelled,
 // Failed) until the next press.
 namespace ui {
@@ -39,6 +40,9 @@ public:
     using ShouldReceiveTouch = std::function<bool(QWidget *hitView, QPoint posInView)>;
     // Asked when the recognizer is about to begin (or recognize); false makes it fail.
     using ShouldBegin = std::function<bool(GestureRecognizer &)>;
+    // Asked when this recognizer or `other` begins while the other is still possible (or running):
+    // true lets both act at once.
+    using ShouldRecognizeSimultaneously = std::function<bool(GestureRecognizer &other)>;
 
     explicit GestureRecognizer(QObject *parent = nullptr);
     ~GestureRecognizer() override;
@@ -53,6 +57,15 @@ public:
     void setTarget(Target target) { m_target = std::move(target); }
     void setShouldReceiveTouch(ShouldReceiveTouch hook) { m_shouldReceiveTouch = std::move(hook); }
     void setShouldBegin(ShouldBegin hook) { m_shouldBegin = std::move(hook); }
+    void setShouldRecognizeSimultaneously(ShouldRecognizeSimultaneously hook)
+    {
+        m_shouldRecognizeSimultaneously = std::move(hook);
+    }
+    // Whether this recognizer and `other` may act at once (either one's hook says yes).
+    bool recognizesSimultaneouslyWith(GestureRecognizer &other);
+    // Lets every two of `recognizers` act at once (the pieces of a picture: turn, pinch, drag, long
+    // press and tap together); recognizers outside the group stay exclusive with them.
+    static void recognizeTogether(const std::vector<GestureRecognizer *> &recognizers);
 
     State state() const { return m_state; }
 
@@ -108,6 +121,7 @@ private:
     Target m_target;
     ShouldReceiveTouch m_shouldReceiveTouch;
     ShouldBegin m_shouldBegin;
+    ShouldRecognizeSimultaneously m_shouldRecognizeSimultaneously;
     State m_state = State::Possible;
     bool m_enabled = true;
     bool m_cancelsTouches = true;
@@ -273,6 +287,9 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    friend class TwoFingerInput;
+    // The touch points still down on the view (TouchCancel: cancelled).
+    void touchPoints(const QList<QPointF> &down, bool cancelled);
     // Presses of the mouse "finger" never pinch.
     void touchBegan(QPoint) override {}
     void touchMoved(QPoint) override {}
@@ -285,6 +302,55 @@ private:
     QPointF m_points[2];
     int m_touches = 0;
     bool m_pinching = false;
+    QTimer m_wheelEnd;
+};
+
+// Two fingers turning around each other: the rotation in radians, clockwise positive, since the
+// start (or since the last setRotation). Its inputs on its view, beside the pinch's: two touch
+// points (the turn of the line between them), the touchpad's rotate gesture, and Shift + wheel for
+// a mouse, each notch WheelStep radians around the pointer (a pause of WheelEndMs ends that turn).
+// A pinch and a rotation on one view both hear the same two fingers.
+class RotationGestureRecognizer : public GestureRecognizer {
+    Q_OBJECT
+public:
+    explicit RotationGestureRecognizer(QObject *parent = nullptr);
+    ~RotationGestureRecognizer() override;
+
+    void addTo(QWidget *view);
+    void removeFromView();
+
+    double rotation() const { return m_rotation; }
+    void setRotation(double radians);
+    // The point the fingers turn around, in the view (the middle of two touches, or the pointer).
+    QPointF locationOfTouches() const { return m_center; }
+    bool isRotating() const { return m_rotating; }
+
+    static constexpr double WheelStep = 0.2617993877991494; // 15 degrees
+    static constexpr int WheelEndMs = 300;
+
+    // A turn from outside: Began around `center`, Changed to each total angle, Ended (or Cancelled).
+    void beginRotation(QPointF center);
+    void changeRotation(double radians, QPointF center);
+    void changeRotation(double radians) { changeRotation(radians, m_center); }
+    void endRotation(bool cancelled = false);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    friend class TwoFingerInput;
+    void touchPoints(const QList<QPointF> &down, bool cancelled);
+    void touchBegan(QPoint) override {}
+    void touchMoved(QPoint) override {}
+    void touchEnded(QPoint) override {}
+
+private:
+    QPointer<QWidget> m_watched;
+    double m_rotation = 0;
+    // The angle of the finger line at the start, less what setRotation took away.
+    double m_startAngle = 0;
+    double m_lastTouchAngle = 0;
+    QPointF m_center;
+    bool m_rotating = false;
+    bool m_byTouch = false;
     QTimer m_wheelEnd;
 };
 

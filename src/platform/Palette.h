@@ -276,6 +276,19 @@ inline constexpr QColor f10Separator(48, 48, 48);
 inline constexpr QColor f10RowSelection = rgbF(45 / 255.0f, 92 / 255.0f, 114 / 255.0f, 0.9f);
 inline constexpr QColor f10SegmentTint = accent;
 
+// ---- the picture editor -------------------------------------------------------------------------
+// Around a picture shown aspect-fit.
+inline constexpr QColor paintCanvas(67, 67, 67);
+inline constexpr QColor paintTitleBar(34, 34, 34);
+inline constexpr QColor paintEditorBackground(240, 240, 240);
+// Its panels: light bars with dark grey titles; the chosen text mode in light blue.
+inline constexpr QColor paintPanel(250, 250, 250);
+inline constexpr QColor paintPanelLine(210, 210, 210);
+inline constexpr QColor paintToolTitle(85, 85, 85);
+inline constexpr QColor paintToolSelected(89, 189, 228);
+// A piece being moved, turned or pinched.
+inline constexpr QColor paintHandledBorder(0, 255, 0);
+
 } // namespace colors
 
 namespace metrics {

@@ -8,6 +8,7 @@
 // or code used twice, or a drawing the painter does not know stops the build.
 #include "FacePainter.h"
 #include "VoicePainter.h"
+#include "PaintPainter.h"
 
 #include "core/PropertyList.h"
 
@@ -94,6 +95,14 @@ int main(int argc, char **argv)
         return fail(QStringLiteral("cannot create %1").arg(out.filePath(QStringLiteral("voice"))));
     for (const auto &[name, picture] : VoicePainter::all()) {
         const QString file = out.filePath(QStringLiteral("voice/") + name);
+        if (!picture.save(file, "PNG"))
+            return fail(QStringLiteral("cannot write %1").arg(file));
+    }
+    // The picture editor's stamps, bubbles and icons.
+    if (!QDir().mkpath(out.filePath(QStringLiteral("paint"))))
+        return fail(QStringLiteral("cannot create %1").arg(out.filePath(QStringLiteral("paint"))));
+    for (const auto &[name, picture] : PaintPainter::all()) {
+        const QString file = out.filePath(QStringLiteral("paint/") + name);
         if (!picture.save(file, "PNG"))
             return fail(QStringLiteral("cannot write %1").arg(file));
     }

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class DragPieceView;
+class DragImageView;
+
+// What the layer tells its owner; both methods are optional (empty by default).
+class DragPhotoViewDelegate {
+public:
+    virtual ~DragPhotoViewDelegate() = default;
+    // A swipe or tap on the layer itself (not on a piece).
+    virtual void dragViewBackgroundTouched() {}
+    // A piece is being dragged; stamps carry tag 0, bubbles their number.
+    virtual void dragViewSubTouched(int tag) { Q_UNUSED(tag) }
+};
+
+// The picture editor's transparent layer of stamps and speech bubbles. Every piece handed to it is
+// centred, and then follows the fingers: a drag moves it (and glides on after a quick one, never
+// past the layer's edges), two fingers turn and pinch it around themselves (between 0.8 and 2
+// times its first size), all at the same time; a green border shows while it is handled, and a
+// long press offers "重置", which turns and scales it back without moving it.
+class DragPhotoView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double MinPieceScale = 0.8;
+    static constexpr double MaxPieceScale = 2.0;
+    static constexpr double BorderWidth = 2.0;
+    static inline const QString ResetTitle = QStringLiteral("重置");
+
+    explicit DragPhotoView(const QRect &frame, QWidget *parent = nullptr);
+    ~DragPhotoView() override;
+
+    void setDelegate(DragPhotoViewDelegate *delegate) { m_delegate = delegate; }
+    DragPhotoViewDelegate *delegate() const { return m_delegate; }
+
+    // A stamp (kept as pieceView) and any other piece (bubbles); both are centred and added on top.
+    void setDragUIImageView(DragImageView *stamp);
+    void setDragUIView(DragPieceView *piece);
+    DragImageView *pieceView() const;
+    // The piece the reset menu acts on (the last long-pressed one).
+    DragPieceView *resetPiece() const;
+
+    // The piece gestures, fed directly (the recognizers call these; positions in the layer).
+    void pieceRotationBegan(DragPieceView *piece, QPointF at);
+    void pieceRotated(DragPieceView *piece, double radians);
+    void piecePinchBegan(DragPieceView *piece, QPointF at, double gestureScale);
+    void piecePinched(DragPieceView *piece, double gestureScale);
+    void piecePanned(DragPieceView *piece, QPointF translation);
+    // The glide after a drag with velocity v (points per second).
+    void piecePanEnded(DragPieceView *piece, QPointF velocity);
+    void pieceGestureEnded(DragPieceView *piece);
+    void pieceLongPressed(DragPieceView *piece, QPointF at);
+    void resetPieceTransform();
+
+    // The glide of a drag released at `center` with `velocity` inside a layer of `size`: where the
+    // piece stops and how long it takes.
+    struct Glide {
+        QPointF to;
+        double seconds;
+    };
+    static Glide glideFor(QPointF center, QPointF velocity, QSizeF size);
+    // The step factor of a pinch: the piece at scale `current`, the gesture from `lastScale` to
+    // `gestureScale`.
+    static double pinchStep(double current, double lastScale, double gestureScale);
+
+private:
+    void addPiece(DragPieceView *piece);
+    void touchedBackground();
+
+    DragPhotoViewDelegate *m_delegate = nullptr;
+    QPointer<DragImageView> m_pieceView;
+    QPointer<DragPieceView> m_resetPiece;
+    double m_lastScale = 1;
+};

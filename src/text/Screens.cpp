@@ -1,0 +1,26 @@
+#include "text/Screens.h"
+
+#include "core/QMXAppDelegate.h"
+#include "core/QMXRootNavigationController.h"
+#include "core/StartRoute.h"
+#include "core/UIImageSize.h"
+#include "platform/ScreenRegistry.h"
+#include "text/EditableController.h"
+#include "text/QMXPaintController.h"
+
+void registerTextScreens(ui::ScreenRegistry &registry)
+{
+    registry.add<QMXPaintController>(QStringLiteral("QMXPaintController"));
+    registry.add<EditableController>(QStringLiteral("EditableController"));
+    StartRoute::setOpenPresenter(QStringLiteral("QMXPaintController"), [](ui::ViewController *screen) {
+        auto *editor = qobject_cast<QMXPaintController *>(screen);
+        QMXAppDelegate *delegate = QMXAppDelegate::instance();
+        if (!editor || !delegate || !delegate->navigation())
+            return false;
+        const QImage shot = UIImageSize::screenShotByView(delegate->navigation());
+        delegate->navigation()->presentViewController(editor, true);
+        editor->setImageContentMode(PaintImageView::ContentMode::AspectFit);
+        editor->setFinalImage(shot);
+        return true;
+    });
+}
