@@ -1,7 +1,10 @@
 #include "stock/Screens.h"
 
 #include "platform/ScreenRegistry.h"
+#include "stock/F10DetailsViewController.h"
 #include "stock/F10PageViewController.h"
+#include "stock/StockBarEditorViewController.h"
+#include "stock/StockBarModifyRecordsViewController.h"
 #include "stock/StockViewController.h"
 
 void registerStockScreens(ui::ScreenRegistry &registry)
@@ -10,4 +13,8 @@ void registerStockScreens(ui::ScreenRegistry &registry)
     // register here as they arrive.
     registry.add<F10PageViewController>(QStringLiteral("F10PageViewController"));
     registry.add<StockViewController>(QStringLiteral("StockViewController"));
+    // The company article reader and the stock theme's editor and edit history.
+    registry.add<F10DetailsViewController>(QStringLiteral("F10DetailsViewController"));
+    registry.add<StockBarEditorViewController>(QStringLiteral("StockBarEditorViewController"));
+    registry.add<StockBarModifyRecordsViewController>(QStringLiteral("StockBarModifyRecordsViewController"));
 }
