@@ -52,15 +52,6 @@ class HomeViewController : public QMXBaseViewController {
 class StockDetailsViewController : public QMXBaseViewController {
     Q_OBJECT
 };
-class F10DetailsViewController : public QMXBaseViewController {
-    Q_OBJECT
-};
-class StockBarEditorViewController : public QMXBaseViewController {
-    Q_OBJECT
-};
-class StockBarModifyRecordsViewController : public QMXBaseViewController {
-    Q_OBJECT
-};
 class ZizidoZiduraCreateTalkieViewController : public QMXBaseViewController {
     Q_OBJECT
 };
@@ -104,9 +95,6 @@ protected:
         r.add<KLineLandscape>(QStringLiteral("KLineLandscape"));
         r.add<HomeViewController>(QStringLiteral("HomeViewController"));
         r.add<StockDetailsViewController>(QStringLiteral("StockDetailsViewController"));
-        r.add<F10DetailsViewController>(QStringLiteral("F10DetailsViewController"));
-        r.add<StockBarEditorViewController>(QStringLiteral("StockBarEditorViewController"));
-        r.add<StockBarModifyRecordsViewController>(QStringLiteral("StockBarModifyRecordsViewController"));
         r.add<ZizidoZiduraCreateTalkieViewController>(QStringLiteral("ZizidoZiduraCreateTalkieViewController"));
         m_delegate = std::make_unique<QMXAppDelegate>();
         ASSERT_TRUE(m_delegate->didFinishLaunching());
