@@ -331,6 +331,7 @@ void F10DetailsViewController::noticeWithConsent(const StockNews &news, const QS
     auto *alert = new ui::AlertView(QStringLiteral("提示"), QStringLiteral("是否让好友知道你查看了哪些文章？"),
                                     QStringLiteral("不允许"), {QStringLiteral("允许")}, window());
     alert->setClickedCallback([this](ui::AlertView &, int index) {
+        m_consentAlert = nullptr; // answered: it fades out by itself
         const bool allowed = index == 1;
         platform::UserDefaults::standard().setBoolean(ViewingNoticeConsentKey, allowed);
         if (const StockNews *shown = shownArticle(); allowed && shown)

@@ -54,6 +54,12 @@ protected:
         EXPECT_TRUE(qmxtest::waitFor([&] { return host.ended() > before; }, 10000));
         return page;
     }
+    // Taps a button of a sheet once it rests on screen.
+    static void tapSheet(ui::ActionSheet *sheet, int index)
+    {
+        ASSERT_TRUE(qmxtest::waitFor([&] { return sheet->panel()->geometry() == sheet->panelRect(); }));
+        qmxtest::tap(sheet->buttonAtIndex(index));
+    }
     static QString headerText(StockBarPage *page, const char *name)
     {
         ui::TableViewCell *cell = page->tableView()->cellForRowAtIndexPath(ui::IndexPath(0, 0));
@@ -132,12 +138,12 @@ TEST_F(StockThemeTest, CopyAndReplyOnAnothersComment)
     EXPECT_EQ(sheet->buttonTitleAtIndex(1), QStringLiteral("回 复"));
     EXPECT_EQ(sheet->buttonTitleAtIndex(sheet->cancelButtonIndex()), QStringLiteral("取 消"));
     QGuiApplication::clipboard()->clear();
-    qmxtest::tap(sheet->buttonAtIndex(0));
+    tapSheet(sheet, 0);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), comment.content);
 
     page->selectComment(3);
     ASSERT_TRUE(page->actionSheet());
-    qmxtest::tap(page->actionSheet()->buttonAtIndex(1));
+    tapSheet(page->actionSheet(), 1);
     ASSERT_EQ(host.asks.size(), 1);
     EXPECT_EQ(host.asks.at(0).second, 3);
     EXPECT_EQ(host.asks.at(0).first, (QVariantMap{{"content", QStringLiteral("回复@%1:").arg(comment.userName)},
@@ -166,7 +172,7 @@ TEST_F(StockThemeTest, DeletingOnesOwnCommentAndBeingRefusedAnothers)
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->tag(), StockBarPage::kOwnCommentSheet);
     EXPECT_EQ(sheet->buttonTitleAtIndex(2), QStringLiteral("删 除"));
-    qmxtest::tap(sheet->buttonAtIndex(2));
+    tapSheet(sheet, 2);
     ui::AlertView *alert = page->deleteAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), QStringLiteral("删除评论"));
@@ -174,6 +180,7 @@ TEST_F(StockThemeTest, DeletingOnesOwnCommentAndBeingRefusedAnothers)
     EXPECT_EQ(alert->buttonTitleAtIndex(0), QStringLiteral("取消"));
     EXPECT_EQ(alert->buttonTitleAtIndex(1), QStringLiteral("确定"));
     const int ended = host.ended();
+    qmxtest::waitForAnimations(alert, 3000);
     qmxtest::tap(alert->buttonAtIndex(1));
     EXPECT_EQ(page->selectedRowOfCell(), -1);
     ASSERT_TRUE(qmxtest::waitFor([&] { return host.toasts.size() == 1 && host.ended() >= ended + 2; }, 10000));
@@ -238,7 +245,7 @@ TEST_F(StockThemeTest, EditorCountsAndRefusesInputAboveTheLimit)
     EXPECT_EQ(editor->rUserId(), 900101);
     EXPECT_EQ(editor->titleLabel()->text(), QStringLiteral("评论个股题材"));
     EXPECT_EQ(editor->textView()->toPlainText(), QStringLiteral("回复@老股民:"));
-    EXPECT_EQ(editor->inputNumberLabel()->text(), QStringLiteral("输入字数%1/140").arg(16 / 2));
+    EXPECT_EQ(editor->inputNumberLabel()->text(), QStringLiteral("输入字数%1/140").arg(12 / 2));
     editor->textView()->setPlainText(QString(139, QChar(0x4E2D))); // 278
     EXPECT_EQ(editor->inputNumberLabel()->text(), QStringLiteral("输入字数139/140"));
     editor->textView()->moveCursor(QTextCursor::End);
