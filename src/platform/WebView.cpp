@@ -30,6 +30,12 @@ WebView::WebView(QWidget *parent) : QWidget(parent)
     browser->setOpenExternalLinks(false);
     browser->setFrameShape(QFrame::NoFrame);
     browser->setReadOnly(true);
+    // A web page is dark text on white unless it says otherwise, whatever the screen around it.
+    QPalette pal = browser->palette();
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::Text, Qt::black);
+    browser->setPalette(pal);
+    browser->setAutoFillBackground(true);
     layout->addWidget(browser);
     m_browser = browser;
     connect(browser, &QTextBrowser::anchorClicked, this, [this](const QUrl &link) {

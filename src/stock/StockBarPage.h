@@ -51,6 +51,8 @@ public:
     void loadFullcode(const QString &code) override;
     void beganToRefreshWithFullcode(const QString &fullcode, const QString &stockName);
     void nextPage();
+    // The reply of "stockBarInfo".
+    void infoFinish(const QVariant &reply);
     void ModifyAction();
     void CommentAction();
     void allRecordsAction();
@@ -99,7 +101,6 @@ protected:
 
 private:
     void requestInfo();
-    void infoFinish(const QVariant &reply);
     void infoFailed(const QString &error);
     void deleteFinish(const QVariant &reply);
     void deleteFailed(const QMXHttpError &error);
