@@ -220,7 +220,10 @@ void F10DetailsViewController::viewDidLoad()
         m_lbTitle->setText(QStringLiteral("%1-%2").arg(m_stockName, f10KindWord(m_type)));
         m_tvDetails->setDataSource(this);
         m_tvDetails->setDelegate(this);
-        showDetailsURL();
+        if (m_detailsArray.isEmpty() && m_position == 0 && m_page == 0 && !m_fullcode.isEmpty())
+            getNextPage(); // a list without rows yet: its first page
+        else
+            showDetailsURL();
     }
     m_shareBtn->setType(WBShareButton::ArticleMenu);
     m_shareBtn->setWbsbDelegate(this);
@@ -246,6 +249,17 @@ void F10DetailsViewController::readOpener()
             m_type = news.f10TypeNumber;
         }
         return;
+    }
+    // Opened by name with the screen's own parameters (a stock and a kind): the list starts empty
+    // and its first page is asked for.
+    const QString own = QString::fromLatin1(metaObject()->className());
+    const QVariantMap ownParams = getModelDictionary(own).toMap();
+    removeModelDictionaryFromParamDictionary(own);
+    if (!ownParams.isEmpty() && getModelDictionary(kF10StockNewsModel).toMap().isEmpty()) {
+        QVariantMap params = ownParams;
+        params.insert(QStringLiteral("page"), QStringLiteral("0"));
+        params.insert(QStringLiteral("position"), QStringLiteral("0"));
+        putValueToParamDictionaryModel(kF10StockNewsModel, params);
     }
     m_stockName = f10Text(getValueFromModelDictionary(kF10StockNewsModel, QStringLiteral("stockname")));
     m_fullcode = f10Text(getValueFromModelDictionary(kF10StockNewsModel, QStringLiteral("fullcode")));

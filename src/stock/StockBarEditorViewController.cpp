@@ -59,6 +59,13 @@ void StockBarEditorViewController::viewDidLoad()
     if (m_isShow)
         return;
     m_isShow = true;
+    // Opened by name with the screen's own parameters, they stand for the theme page's.
+    const QString own = QString::fromLatin1(metaObject()->className());
+    if (const QVariantMap ownParams = getModelDictionary(own).toMap(); !ownParams.isEmpty()) {
+        removeModelDictionaryFromParamDictionary(own);
+        if (getModelDictionary(kStockBarEditorModel).toMap().isEmpty())
+            putValueToParamDictionaryModel(kStockBarEditorModel, ownParams);
+    }
     const QVariant content = getValueFromModelDictionary(kStockBarEditorModel, QStringLiteral("content"));
     m_fullcode = getValueFromModelDictionary(kStockBarEditorModel, QStringLiteral("fullcode")).toString();
     const QString created = getValueFromModelDictionary(kStockBarEditorModel, QStringLiteral("isCreated")).toString();

@@ -125,6 +125,11 @@ void StockBarModifyRecordsViewController::viewDidAppear(bool animated)
     m_isShow = true;
     m_page = 1;
     m_fullcode = getValueFromModelDictionary(QStringLiteral("QuotationStockBarEditor"), QStringLiteral("fullcode")).toString();
+    // Opened by name with the screen's own parameters.
+    const QString own = QString::fromLatin1(metaObject()->className());
+    if (m_fullcode.isEmpty())
+        m_fullcode = getValueFromModelDictionary(own, QStringLiteral("fullcode")).toString();
+    removeModelDictionaryFromParamDictionary(own);
     showProgressDefaultText();
     getNetWork();
 }

@@ -2,6 +2,8 @@
 
 #include "core/QMXCache.h"
 #include "core/VeDateUtil.h"
+#include "market/KeyboardDB.h"
+#include "market/StockInformation.h"
 #include "net/NetWorkManage.h"
 #include "net/QMXHttpError.h"
 #include "platform/ActionSheet.h"
@@ -249,8 +251,14 @@ QString StockBarPage::themeText() const
 
 void StockBarPage::loadFullcode(const QString &code)
 {
-    const QString name = QMXCache::shareQMXCache().getValueFromModelDictionary(QuotationStock, QStringLiteral("stockName")).toString();
-    beganToRefreshWithFullcode(code, name.isEmpty() && code == m_pastFullcode ? m_stockName : name);
+    QString name = QMXCache::shareQMXCache().getValueFromModelDictionary(QuotationStock, QStringLiteral("stockName")).toString();
+    if (name.isEmpty() && code == m_pastFullcode)
+        name = m_stockName;
+    if (name.isEmpty()) {
+        if (const std::optional<StockInformation> info = KeyboardDB::createDateBase()->queryStockWithInfo(code, 0))
+            name = info->jc;
+    }
+    beganToRefreshWithFullcode(code, name);
 }
 
 void StockBarPage::beganToRefreshWithFullcode(const QString &fullcode, const QString &stockName)

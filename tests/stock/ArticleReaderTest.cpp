@@ -140,6 +140,23 @@ TEST_F(ArticleReaderTest, OpenersSetTitleKeysAndArticle)
     }
 }
 
+TEST_F(ArticleReaderTest, OpenedByNameWithAStockItLoadsTheFirstPageOfTheKind)
+{
+    F10DetailsViewController *reader = openScreen<F10DetailsViewController>(
+        "F10DetailsViewController", "F10DetailsViewController",
+        {{"fullcode", "sh600000"}, {"stockname", QStringLiteral("浦发银行")}, {"type", "1"}});
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->titleLabel()->text(), QStringLiteral("浦发银行-公告"));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !reader->isLoad(); }, 10000));
+    EXPECT_EQ(standin().lastRequest("getStockPlacard").field("page"), "1");
+    EXPECT_EQ(reader->page(), 1);
+    EXPECT_EQ(reader->position(), 0);
+    const QList<StockNews> list = articles("sh600000", 1, 1);
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(reader->stockUrl(), list.at(0).details);
+    EXPECT_TRUE(QMXCache::shareQMXCache().cache().value("F10DetailsViewController").toMap().isEmpty());
+}
+
 TEST_F(ArticleReaderTest, NextToTheEndAsksForTheFollowingPageThenSaysItIsTheLast)
 {
     const struct {
