@@ -24,6 +24,7 @@
 #include "IgnoredSettings.h"
 #include "CompanyData.h"
 #include "HomeRoutes.h"
+#include "StockForumStandin.h"
 #include "TopicSquare.h"
 #include "MarketRoutes.h"
 #include "OpenPlatformStandin.h"
@@ -160,6 +161,7 @@ int main(int argc, char **argv)
         installWatchListRoutes(*standin, accounts, market);
         installVoiceFileStore(*standin);
         installHomeRoutes(*standin, market);
+        installStockForumStandin(*standin, market->listing(), accounts);
         BaseUrls::setCurrent(BaseUrls::singleServer(QStringLiteral("127.0.0.1"), standin->httpPort(),
                                                     standin->quotePort(), standin->gamePort()));
         // WeChat, Sina Weibo and QQ: their open platforms answer from the stand-in too.

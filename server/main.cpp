@@ -13,6 +13,7 @@
 #include "ComponentCatalogue.h"
 #include "CompanyData.h"
 #include "HomeRoutes.h"
+#include "StockForumStandin.h"
 #include "TopicSquare.h"
 #include "MarketRoutes.h"
 #include "OperationCatalog.h"
@@ -125,6 +126,7 @@ int main(int argc, char **argv)
     installWatchListRoutes(server, accounts, simulated);
     installVoiceFileStore(server);
     installHomeRoutes(server, simulated);
+    installStockForumStandin(server, simulated->listing(), accounts);
     reportFailedPorts(server, onePort);
     QStringList http;
     for (const quint16 port : server.httpPorts())

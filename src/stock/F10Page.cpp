@@ -1,5 +1,6 @@
 #include "stock/F10Page.h"
 
+#include "core/Session.h"
 #include "platform/Palette.h"
 #include "stock/F10ArticleListView.h"
 #include "stock/F10CompanyDividend.h"
@@ -7,6 +8,7 @@
 #include "stock/F10CompanyMember.h"
 #include "stock/F10CompanyProfileInfo.h"
 #include "stock/F10CompanyStockHolder.h"
+#include "stock/StockBarPage.h"
 
 F10Page::F10Page(const QRect &frame, QuotationHttpResultDelegate *delegate, QWidget *parent)
     : QWidget(parent), m_delegate(delegate)
@@ -29,7 +31,8 @@ QStringList F10Page::menuTitles()
 {
     return {QStringLiteral("  新 闻  "), QStringLiteral("  公 告  "), QStringLiteral("  研 报  "),
             QStringLiteral("  概 况  "), QStringLiteral("  财 务  "), QStringLiteral("  分 红  "),
-            QStringLiteral("  股 东  "), QStringLiteral("  高 管  ")};
+            QStringLiteral("  股 东  "), QStringLiteral("  高 管  "),
+            QStringLiteral("  题 材  ")};
 }
 
 F10SubPage *F10Page::subPage(int number) const
@@ -48,6 +51,7 @@ F10SubPage *F10Page::createSubPage(int number)
     case 5: return new F10CompanyDividend(m_delegate, this);
     case 6: return new F10CompanyStockHolder(m_delegate, this);
     case 7: return new F10CompanyMember(m_delegate, this);
+    case kThemeSubPage: return new StockBarPage(m_delegate, Session::current().userId(), this);
     default: return nullptr;
     }
 }

@@ -9,8 +9,8 @@
 
 class QuotationHttpResultDelegate;
 
-// The company-data page of the stock screen: eight sub-pages (news, announcements, reports,
-// profile, finance, dividends, holders, managers), one shown at a time. A sub-page is made the
+// The company-data page of the stock screen: nine sub-pages (news, announcements, reports,
+// profile, finance, dividends, holders, managers, and the stock's theme), one shown at a time. A sub-page is made the
 // first time its number is shown and kept with its data until the container goes; every switch
 // hands it the current code again and it decides whether it must ask the server.
 //
@@ -19,7 +19,10 @@ class QuotationHttpResultDelegate;
 class F10Page : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kSubPages = 8;
+    static constexpr int kSubPages = 9;
+    // The stock's theme, the last sub-page; the numbers below it are the company data proper, the
+    // only ones a server message may name.
+    static constexpr int kThemeSubPage = 8;
 
     F10Page(const QRect &frame, QuotationHttpResultDelegate *delegate, QWidget *parent = nullptr);
     ~F10Page() override;
@@ -27,8 +30,8 @@ public:
     // The entries of the stock screen's company-data menu, in sub-page order.
     static QStringList menuTitles();
 
-    // Shows sub-page `number` (0-7) for the stock `code`. The same number and code again loads
-    // nothing; another number outside 0-7 shows the former sub-page again.
+    // Shows sub-page `number` (0-8) for the stock `code`. The same number and code again loads
+    // nothing; another number outside 0-8 shows the former sub-page again.
     void changeF10Number(int number, const QString &code);
     // No sub-page reports to the holder any more.
     void clearAllDelegate();

@@ -96,7 +96,11 @@ void F10PageViewController::viewWillDisappear(bool animated)
 
 void F10PageViewController::readParameters()
 {
-    const QString model = QStringLiteral("QuotationStock");
+    QString model = QStringLiteral("QuotationStock");
+    // Opened by name with the screen's own parameters, they stand for the stock screen's.
+    const QString own = QString::fromLatin1(metaObject()->className());
+    if (!getModelDictionary(own).toMap().isEmpty())
+        model = own;
     const QString code = getValueFromModelDictionary(model, QStringLiteral("fullcode")).toString();
     if (!code.isEmpty())
         m_fullcode = code;

@@ -40,7 +40,7 @@ void F10SubPage::cancelLoads()
         return;
     m_pendingLoads = 0;
     if (QuotationHttpResultDelegate *d = delegate())
-        d->quotationHttpFinish(QuotationHttpResultDelegate::ReporterCompanyData);
+        d->quotationHttpFinish(m_reporter);
 }
 
 void F10SubPage::loadOneObject(const QString &code, const QString &operation, const QString &replyKey, bool holding,
@@ -96,19 +96,19 @@ void F10SubPage::reportStart()
 {
     ++m_pendingLoads;
     if (QuotationHttpResultDelegate *d = delegate())
-        d->quotationHttpStart(QuotationHttpResultDelegate::ReporterCompanyData);
+        d->quotationHttpStart(m_reporter);
 }
 
 void F10SubPage::reportFinish()
 {
     m_pendingLoads = qMax(0, m_pendingLoads - 1);
     if (QuotationHttpResultDelegate *d = delegate())
-        d->quotationHttpFinish(QuotationHttpResultDelegate::ReporterCompanyData);
+        d->quotationHttpFinish(m_reporter);
 }
 
 void F10SubPage::reportFailure(const QString &error)
 {
     m_pendingLoads = qMax(0, m_pendingLoads - 1);
     if (QuotationHttpResultDelegate *d = delegate())
-        d->quotationHttpFaild(QuotationHttpResultDelegate::ReporterCompanyData, error);
+        d->quotationHttpFaild(m_reporter, error);
 }

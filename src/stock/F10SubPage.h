@@ -49,6 +49,9 @@ protected:
     void reportStart();
     void reportFinish();
     void reportFailure(const QString &error);
+    // The number the reports name (the company data, 2, unless a page says otherwise).
+    void setReporter(int reporter) { m_reporter = reporter; }
+    int reporter() const { return m_reporter; }
     // The page's own clean-up when its loads are cancelled (the footer, a pending page number).
     virtual void loadsCancelled() {}
 
@@ -69,6 +72,7 @@ protected:
 
 private:
     int m_pendingLoads = 0;
+    int m_reporter = 2;
     QString m_objectCode;
     QuotationHttpResultDelegate *m_delegate = nullptr;
     QPointer<QObject> m_delegateObject;

@@ -1,7 +1,10 @@
 #include "stock/Screens.h"
 
 #include "platform/ScreenRegistry.h"
+#include "stock/F10DetailsViewController.h"
 #include "stock/F10PageViewController.h"
+#include "stock/StockBarEditorViewController.h"
+#include "stock/StockBarModifyRecordsViewController.h"
 #include "stock/StockViewController.h"
 #include "stock/KLineLandscape.h"
 #include "stock/ShareTimeLandscape.h"
@@ -17,4 +20,8 @@ void registerStockScreens(ui::ScreenRegistry &registry)
     registry.add<StockDetailsViewController>(QStringLiteral("StockDetailsViewController"));
     registry.add<KLineLandscape>(QStringLiteral("KLineLandscape"));
     registry.add<ShareTimeLandscape>(QStringLiteral("ShareTimeLandscape"));
+    // The company article reader and the stock theme's editor and edit history.
+    registry.add<F10DetailsViewController>(QStringLiteral("F10DetailsViewController"));
+    registry.add<StockBarEditorViewController>(QStringLiteral("StockBarEditorViewController"));
+    registry.add<StockBarModifyRecordsViewController>(QStringLiteral("StockBarModifyRecordsViewController"));
 }

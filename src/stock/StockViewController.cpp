@@ -20,6 +20,7 @@
 #include "stock/KLinePage.h"
 #include "stock/ShareTimePage.h"
 #include "stock/StockBarNewPage.h"
+#include "stock/StockBarPage.h"
 #include "stock/StockScreenColors.h"
 #include "toolkit/NewbieHelpView.h"
 #include "toolkit/QMXDropdownMenu.h"
@@ -95,7 +96,7 @@ QStringList StockViewController::titleArray()
 {
     return {QStringLiteral("  新 闻  "), QStringLiteral("  公 告  "), QStringLiteral("  研 报  "),
             QStringLiteral("  概 况  "), QStringLiteral("  财 务  "), QStringLiteral("  分 红  "),
-            QStringLiteral("  股 东  "), QStringLiteral("  高 管  ")};
+            QStringLiteral("  股 东  "), QStringLiteral("  高 管  "), QStringLiteral("  题 材  ")};
 }
 
 int StockViewController::pageForOffset(qreal x)
@@ -404,10 +405,12 @@ void StockViewController::getSelfFullcodeWithParmer(bool read)
         m_stockIndex = integerValue(getValueFromModelDictionary(QuotationStock, QuotationStockIndexKey));
         removeParamFromModelDictionary(QuotationStock, QuotationStockIndexKey);
         m_f10Number =
-            numberTextInRange(getValueFromModelDictionary(QuotationStock, kF10Index), 0, F10Page::kSubPages - 1)
+            numberTextInRange(getValueFromModelDictionary(QuotationStock, kF10Index), 0, F10Page::kThemeSubPage - 1)
                 .value_or(0);
         removeParamFromModelDictionary(QuotationStock, kF10Index);
     }
+    if (getValueFromModelDictionary(QuotationStock, kBarIsRefresh).toString() == QLatin1String("1"))
+        refreshThemePage();
     removeParamFromModelDictionary(QuotationStock, kBarIsRefresh);
     pageChangeValue(m_scrollPage);
 }
@@ -642,6 +645,17 @@ void StockViewController::quotationTableViewCellOnClick(const QVariantMap &param
         break;
     default: break;
     }
+}
+
+void StockViewController::refreshThemePage()
+{
+    // A theme or comment was sent: the theme page asks again, also for the stock it shows.
+    auto *theme = qobject_cast<StockBarPage *>(m_f10Page ? m_f10Page->subPage(F10Page::kThemeSubPage) : nullptr);
+    if (!theme)
+        return;
+    theme->setIsRefresh(true);
+    if (m_f10Number == F10Page::kThemeSubPage && m_scrollPage == 2)
+        theme->beganToRefreshWithFullcode(m_fullcode, m_stockName);
 }
 
 void StockViewController::quotationShowToast(const QString &text) { showToastCenter(text); }

@@ -119,6 +119,8 @@ public:
     void quotationHttpFaild(int reporter, const QString &error) override;
     void quotationDetailOnClick() override;
     void quotationTableViewCellOnClick(const QVariantMap &params, int number) override;
+    // The theme page of the company data reloads (after a theme or comment was sent).
+    void refreshThemePage();
     void quotationShowToast(const QString &text) override;
     void quotationShowToastCenter(const QString &text) override;
 

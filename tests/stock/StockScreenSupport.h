@@ -46,15 +46,6 @@
 class HomeViewController : public QMXBaseViewController {
     Q_OBJECT
 };
-class F10DetailsViewController : public QMXBaseViewController {
-    Q_OBJECT
-};
-class StockBarEditorViewController : public QMXBaseViewController {
-    Q_OBJECT
-};
-class StockBarModifyRecordsViewController : public QMXBaseViewController {
-    Q_OBJECT
-};
 class ZizidoZiduraCreateTalkieViewController : public QMXBaseViewController {
     Q_OBJECT
 };
@@ -95,9 +86,6 @@ protected:
         ui::ScreenRegistry &r = ui::ScreenRegistry::instance();
         registerStockScreens(r);
         r.add<HomeViewController>(QStringLiteral("HomeViewController"));
-        r.add<F10DetailsViewController>(QStringLiteral("F10DetailsViewController"));
-        r.add<StockBarEditorViewController>(QStringLiteral("StockBarEditorViewController"));
-        r.add<StockBarModifyRecordsViewController>(QStringLiteral("StockBarModifyRecordsViewController"));
         r.add<ZizidoZiduraCreateTalkieViewController>(QStringLiteral("ZizidoZiduraCreateTalkieViewController"));
         m_delegate = std::make_unique<QMXAppDelegate>();
         ASSERT_TRUE(m_delegate->didFinishLaunching());

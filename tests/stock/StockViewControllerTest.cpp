@@ -2,6 +2,8 @@
 // titles, previous and next, the watch-list alert and replies, sharing and posting, the page
 // reports, leaving, the simulated turn to landscape, and the keyboard's pick of another stock.
 #include "StockScreenSupport.h"
+#include "stock/F10DetailsViewController.h"
+#include "stock/StockBarEditorViewController.h"
 
 #include "market/MyStock.h"
 #include "market/MyStockParser.h"
@@ -521,11 +523,23 @@ TEST_F(StockViewControllerTest, PageReportsOpenTheScreensTheyAskFor)
         ASSERT_TRUE(screen);
         const QVariantMap item{{"title", QStringLiteral("公告%1").arg(c.number)}, {"fullcode", "sh600000"}};
         screen->quotationTableViewCellOnClick(item, c.number);
-        EXPECT_EQ(QMXCache::shareQMXCache().cache().value("f10StockNews").toMap(), item) << c.number;
-        EXPECT_EQ(QMXCache::shareQMXCache().cache().value("QuotationStockBarEditor").toMap(),
-                  c.editorModel ? item : QVariantMap())
-            << c.number;
         EXPECT_EQ(topName(), *c.screen ? QString::fromLatin1(c.screen) : QStringLiteral("StockViewController"));
+        // The article reader and the editor take their model as they load; the others leave it.
+        if (auto *reader = qobject_cast<F10DetailsViewController *>(nav()->topViewController())) {
+            EXPECT_FALSE(QMXCache::shareQMXCache().cache().contains("f10StockNews")) << c.number;
+            EXPECT_EQ(reader->fullcode(), item.value("fullcode").toString()) << c.number;
+            EXPECT_EQ(reader->stockTitle(), item.value("title").toString()) << c.number;
+        } else {
+            EXPECT_EQ(QMXCache::shareQMXCache().cache().value("f10StockNews").toMap(), item) << c.number;
+        }
+        if (auto *editor = qobject_cast<StockBarEditorViewController *>(nav()->topViewController())) {
+            EXPECT_FALSE(QMXCache::shareQMXCache().cache().contains("QuotationStockBarEditor")) << c.number;
+            EXPECT_EQ(editor->fullcode(), item.value("fullcode").toString()) << c.number;
+        } else {
+            EXPECT_EQ(QMXCache::shareQMXCache().cache().value("QuotationStockBarEditor").toMap(),
+                      c.editorModel ? item : QVariantMap())
+                << c.number;
+        }
         nav()->popToViewController(screen, false);
         nav()->finishTransition();
         close(screen);
