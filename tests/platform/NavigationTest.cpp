@@ -8,6 +8,7 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -303,10 +304,15 @@ TEST_F(NavigationTest, FadeCoversAnUnanimatedPushAndGoes)
     ASSERT_NE(effect, nullptr);
     EXPECT_DOUBLE_EQ(effect->opacity(), 1.0);
     EXPECT_TRUE(nav->topViewController()->isVisible());
-    // Halfway it is half gone, and after 0.6 s it is gone.
-    qmxtest::wait(300);
-    if (nav->isFading())
+    // Halfway by the fade's own clock (a busy machine may deliver its ticks late) it is half gone,
+    // and after 0.6 s it is gone.
+    QPointer<QPropertyAnimation> fade = overlay->findChild<QPropertyAnimation *>();
+    ASSERT_FALSE(fade.isNull());
+    EXPECT_EQ(fade->duration(), 600);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !fade || fade->currentTime() >= 300; }, 3000));
+    if (fade) {
         EXPECT_LT(effect->opacity(), 0.9);
+    }
     EXPECT_TRUE(qmxtest::waitFor([&] { return !nav->isFading(); }, 3000));
     EXPECT_EQ(g_log.last(), QStringLiteral("B.didAppear"));
 }

@@ -805,13 +805,15 @@ TEST_F(TableViewTest, EditingRowsMoveByTheirHandle)
         qmxtest::drag(table->viewport(), from, to, 8, 120);
         EXPECT_EQ(model.sections[0], c.order);
         const bool carried = c.editing && c.xFromRight < TableView::moveHandleWidth && c.from != 5;
-        if (carried)
+        if (carried) {
             EXPECT_EQ(table->contentOffset(), QPointF(0, 0)) << "a carried row does not scroll the list";
+        }
         EXPECT_FALSE(table->movingRow().isValid());
         const bool moves = c.order != start;
         EXPECT_EQ(model.moved.size(), moves ? 1 : 0);
-        if (moves)
+        if (moves) {
             EXPECT_EQ(model.moved.first().first, IndexPath(0, c.from));
+        }
         EXPECT_TRUE(model.selected.isEmpty());
         expectCellsMatchModel();
     }

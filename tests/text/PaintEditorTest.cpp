@@ -2,6 +2,7 @@
 // undo and clear, stamps, bubbles and their colours.
 #include "PaintFixture.h"
 
+#include "platform/Bundle.h"
 #include "platform/DrawingView.h"
 #include "text/ChatEditPopView.h"
 #include "text/DragPhotoView.h"

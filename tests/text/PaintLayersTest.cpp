@@ -2,6 +2,7 @@
 // and resetting the pieces, and the bubble text editor.
 #include "PaintFixture.h"
 
+#include "platform/Bundle.h"
 #include "platform/EditMenu.h"
 #include "platform/Toast.h"
 #include "platform/ViewController.h"

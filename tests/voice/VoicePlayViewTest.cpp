@@ -454,8 +454,9 @@ TEST_F(VoiceViewsTest, ScreenshotsOfTheBubbles)
                 auto *caption = new QLabel(QStringLiteral("type %1").arg(type), page);
                 caption->move(right ? 8 : 240, y + 8);
                 caption->show();
-                if (type == 2 && i == 0)
+                if (type == 2 && i == 0) {
                     EXPECT_EQ(view->width(), 65);
+                }
             }
         }
         qmxtest::wait(50);
