@@ -65,7 +65,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(ui::colors::registerConfirmed, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setPen(QPen(registerviews::colors::confirmed, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         const qreal w = width(), h = height();
         p.drawPolyline(QPolygonF{{w * 0.15, h * 0.55}, {w * 0.42, h * 0.8}, {w * 0.85, h * 0.25}});
     }
@@ -161,7 +161,7 @@ ui::TableViewCell *RAAddMyStock::cellForRowAtIndexPath(ui::TableView *tableView,
             auto *title = new QLabel(QStringLiteral("添加你关注的股票"), cell->contentView());
             title->setGeometry(20, 28, w - 120, 24);
             title->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: bold;")
-                                     .arg(ui::colors::css(ui::colors::registerRowText)));
+                                     .arg(ui::colors::css(registerviews::colors::rowText)));
             auto *detail = new QLabel(QStringLiteral("至少添加1只自选股，行情变化第一时间知道"), cell->contentView());
             detail->setWordWrap(true);
             detail->setGeometry(20, 58, w - 120, 40);
@@ -193,7 +193,7 @@ ui::TableViewCell *RAAddMyStock::cellForRowAtIndexPath(ui::TableView *tableView,
         ui::setTag(label, NameLabelTag);
         label->setTextFormat(Qt::PlainText);
         label->setGeometry(20, 0, w - 80, RowHeight);
-        label->setStyleSheet(QStringLiteral("color: %1; font-size: 16px;").arg(ui::colors::css(ui::colors::registerRowText)));
+        label->setStyleSheet(QStringLiteral("color: %1; font-size: 16px;").arg(ui::colors::css(registerviews::colors::rowText)));
         auto *tick = new AddStockTick(cell->contentView());
         ui::setTag(tick, ConfirmedTag);
         tick->setGeometry(w - 48, 18, 24, 24);

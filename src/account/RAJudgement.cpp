@@ -1,5 +1,7 @@
 #include "account/RAJudgement.h"
 
+#include "account/RegisterViews.h"
+
 #include "core/MTADataStatistics.h"
 #include "core/QMXBaseParserJson.h"
 #include "net/NetWorkManage.h"
@@ -29,7 +31,7 @@ QColor RAJudgement::restTitleColor()
 
 QColor RAJudgement::countingTitleColor()
 {
-    return ui::colors::codeButtonCountingText;
+    return registerviews::colors::codeButtonCountingText;
 }
 
 RAJudgement::RAJudgement(QObject *parent) : QMXBaseObj(parent) {}

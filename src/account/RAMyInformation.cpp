@@ -60,7 +60,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(ui::colors::registerHeadBorder);
+        p.setBrush(registerviews::colors::headBorder);
         p.drawRoundedRect(QRectF(rect()), 6, 6);
     }
 };
@@ -70,8 +70,8 @@ QString sexButtonStyle()
     return QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 6px;"
                           " font-size: 15px; }"
                           "QPushButton:checked { color: %4; background: %5; border-color: %5; }")
-        .arg(ui::colors::css(ui::colors::textPressedOnDark), ui::colors::css(ui::colors::registerFieldBackground),
-             ui::colors::css(ui::colors::registerFieldBorder), ui::colors::css(ui::colors::white),
+        .arg(ui::colors::css(ui::colors::textPressedOnDark), ui::colors::css(registerviews::colors::fieldBackground),
+             ui::colors::css(registerviews::colors::fieldBorder), ui::colors::css(ui::colors::white),
              ui::colors::css(ui::colors::actionBlue));
 }
 

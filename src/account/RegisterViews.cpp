@@ -25,8 +25,8 @@ void StretchImageView::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (!platform::Bundle::hasImage(m_imageName)) {
-        p.setPen(QPen(ui::colors::registerFieldBorder, 1));
-        p.setBrush(ui::colors::registerFieldBackground);
+        p.setPen(QPen(colors::fieldBorder, 1));
+        p.setBrush(colors::fieldBackground);
         p.drawRoundedRect(r, 6, 6);
         return;
     }

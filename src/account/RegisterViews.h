@@ -2,6 +2,7 @@
 
 // Pieces the registration screens share: the dark title bar with its back button, the rounded
 // field background, the text field and button looks.
+#include <QColor>
 #include <QString>
 #include <QWidget>
 
@@ -10,6 +11,19 @@ class QLineEdit;
 class QPushButton;
 
 namespace registerviews {
+
+// The colours of the registration screens alone (the shared ones come from the palette).
+namespace colors {
+// The SMS-code button's title while it counts down (white at rest).
+inline constexpr QColor codeButtonCountingText(150, 150, 150);
+// The rounded field backgrounds of the forms.
+inline constexpr QColor fieldBackground(255, 255, 255, 30);
+inline constexpr QColor fieldBorder(255, 255, 255, 70);
+inline constexpr QColor headBorder(0, 0, 0);
+// The first watch-list step's rows and a confirmed row's tick.
+inline constexpr QColor rowText(40, 40, 40);
+inline constexpr QColor confirmed(46, 170, 80);
+} // namespace colors
 
 // A picture of the bundle stretched over the view with fixed left and top caps (the middle column
 // and row stretch); without such a picture a rounded translucent field background is drawn.

@@ -251,16 +251,6 @@ inline constexpr QColor weChatGreen(26, 173, 25);
 inline constexpr QColor qqBlue(18, 150, 219);
 inline constexpr QColor weiboRed(230, 22, 45);
 
-// ---- registration -------------------------------------------------------------------------------
-// The SMS-code button's title while it counts down (white at rest).
-inline constexpr QColor codeButtonCountingText(150, 150, 150);
-// The rounded field backgrounds of the registration forms and the first watch-list step.
-inline constexpr QColor registerFieldBackground(255, 255, 255, 30);
-inline constexpr QColor registerFieldBorder(255, 255, 255, 70);
-inline constexpr QColor registerHeadBorder = black;
-inline constexpr QColor registerRowText(40, 40, 40);
-inline constexpr QColor registerConfirmed(46, 170, 80);
-
 // ---- the stock keyboard -------------------------------------------------------------------------
 // The keypads: dark keys on a darker board, the action keys in the accent.
 inline constexpr QColor keypadBackground(32, 33, 36);

@@ -76,7 +76,10 @@ TEST_F(AddMyStockTest, TheListIsTheServersAndTheApplicationsOwn)
     EXPECT_EQ(MyStockParser::cachedMyStocks().size(), 2);
     EXPECT_EQ(step->watchList(), WatchList::cached()) << "the very list every quote screen reads";
     EXPECT_TRUE(step->isLogoShown());
-    EXPECT_GE(step->blinkSteps(), 4) << "the picture blinks twice: four half-second steps";
+    EXPECT_TRUE(qmxtest::waitFor([&] { return step->blinkSteps() == 4; }, 5000))
+        << "the picture blinks twice: four half-second steps, then stops";
+    qmxtest::wait(50);
+    EXPECT_EQ(step->blinkSteps(), 4);
 
     // Rows: the name, five spaces, the code; a confirmed row shows its mark, no spinner.
     ui::TableViewCell *first = row(step, 0);

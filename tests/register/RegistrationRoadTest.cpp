@@ -61,9 +61,9 @@ protected:
     void pickOnKeyboard(RAAddMyStock *step, const QString &code)
     {
         step->footerTapped();
-        settle();
-        StockKeyboard *keyboard = step->keyboard();
-        ASSERT_NE(keyboard, nullptr);
+        QPointer<StockKeyboard> keyboard = step->keyboard();
+        ASSERT_FALSE(keyboard.isNull());
+        EXPECT_EQ(nav()->presentedViewController(), keyboard.data()) << "the keyboard comes up over the step";
         keyboard->searchString(code.right(6));
         int row = -1;
         for (int i = 0; i < keyboard->queryResult().size(); ++i)
@@ -71,6 +71,8 @@ protected:
                 row = i;
         ASSERT_GE(row, 0) << code.toStdString();
         keyboard->keyboardSkip(row);
+        // The pick closes the keyboard; the next tap waits until it is gone.
+        ASSERT_TRUE(qmxtest::waitFor([&] { return !nav()->presentedViewController(); }, 5000));
         settle();
     }
     bool confirmed(RAAddMyStock *step, const QString &code) const
