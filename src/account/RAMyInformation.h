@@ -64,6 +64,9 @@ public:
     void actionSheetClicked(int buttonIndex);
     // A picture from the picker.
     void imagePicked(const QImage &image);
+    // The registration request: with the upload file of that name (an empty name, a file that
+    // could not be made, fails like a missing file), or without a file.
+    void sendRegistration(const QString &fileName, bool withFile);
 
     void keyboardWillShow(const QRect &endFrameInWindow, double seconds);
     void keyboardWillHide(double seconds);
@@ -96,7 +99,6 @@ protected:
 
 private:
     void buildViews();
-    void sendRegistration(const QString &fileName, bool withFile);
     void failRegistration();
     void movePanelTop(int top, double seconds);
 

@@ -497,3 +497,39 @@ TEST_F(RegistrationRoadTest, ThePhoneRegistrationCountingOnScreen)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RAMyInformationKeyboard, ThePanelRisesOnlyWhenTheKeyboardComesWithinFiftyPointsOfTheName)
+{
+    // (name field bottom, keyboard top) in the panel's coordinates -> how far the panel rises.
+    const QList<std::tuple<int, int, int>> cases = {
+        {220, 288, 0},  // 568-point screen: 68 points apart
+        {220, 271, 0},  // 51 apart
+        {220, 270, 0},  // exactly 50: the rule's edge, no move needed
+        {220, 269, 1},
+        {220, 200, 70}, // 480-point screen
+        {220, 100, 170},
+    };
+    for (const auto &[bottom, top, lift] : cases)
+        EXPECT_EQ(RAMyInformation::liftFor(bottom, top), lift) << bottom << " " << top;
+}
+
+TEST_F(RegistrationRoadTest, AnUploadFileThatCouldNotBeMadeFailsLikeAMissingFile)
+{
+    launch();
+    preparePhoneUser(kNewPhone, CommonUtil::getMD5(QStringLiteral("abc123")));
+    verifyAtStandin(kNewPhone);
+    auto *info = open<RAMyInformation>(QStringLiteral("RAMyInformation"));
+    info->nameTextField()->setText(QStringLiteral("溪石港"));
+    info->leftBtn()->setEnabled(false);
+    // The worker answers no file name when it cannot draw, encode or write the picture.
+    info->sendRegistration(QString(), true);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !info->findChildren<ui::ProgressHud *>(QStringLiteral("completionHUD")).isEmpty(); }, 5000));
+    EXPECT_TRUE(info->leftBtn()->isEnabled());
+    EXPECT_TRUE(info->bReqFinished());
+    EXPECT_EQ(standin().requestCount(QStringLiteral("registerUser")), 0) << "nothing half-sent";
+    EXPECT_EQ(topName(), QStringLiteral("RAMyInformation"));
+}
+
+} // namespace
