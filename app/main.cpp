@@ -19,6 +19,7 @@
 #include "voice/VoiceServices.h"
 
 #include "AccountStore.h"
+#include "RegistrationRoutes.h"
 #include "ComponentCatalogue.h"
 #include "CommandLine.h"
 #include "IgnoredSettings.h"
@@ -148,6 +149,8 @@ int main(int argc, char **argv)
         auto accounts = std::make_shared<AccountStore>(platform::appDataPath() + QStringLiteral("/standin/accounts.json"));
         accounts->addDemoAccounts();
         installAccountRoutes(*standin, accounts);
+        // Registration: SMS codes (shown in the answer), the new account and its first steps.
+        installRegistrationRoutes(*standin, accounts);
         // Each account's components and their logos.
         installComponentCatalogue(*standin);
         if (!standin->start()) {
@@ -196,6 +199,7 @@ int main(int argc, char **argv)
     registerMarketScreens(ui::ScreenRegistry::instance());
     installMarketServices();
     registerAccountScreens(ui::ScreenRegistry::instance());
+    registerRegistrationScreens(ui::ScreenRegistry::instance());
     // The home screen, its left menu and the screens the menu leads to.
     registerHomeScreens(ui::ScreenRegistry::instance());
     // The picture editor and its text editor.

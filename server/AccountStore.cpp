@@ -244,6 +244,16 @@ bool AccountStore::refusesSecret(const QString &type, const QString &accessId, c
     return valid.has_value() && !*valid;
 }
 
+bool AccountStore::acceptsSecret(const QString &type, const QString &accessId, const QString &secret) const
+{
+    if (type == kMobile || accessId.isEmpty() || secret.isEmpty())
+        return false;
+    if (!m_secretCheck)
+        return true;
+    const std::optional<bool> valid = m_secretCheck(type, accessId, secret);
+    return valid.has_value() && *valid;
+}
+
 QString AccountStore::requestUser(const StandinRequest &request) const
 {
     return sessionUser(request.field(QStringLiteral("sessionid")));

@@ -94,6 +94,9 @@ public:
     void setSecretCheck(SecretCheck check) { m_secretCheck = std::move(check); }
     // Whether "login" refuses this third-party secret.
     bool refusesSecret(const QString &type, const QString &accessId, const QString &secret) const;
+    // Whether a new account may be registered with this third-party secret: its open platform
+    // knows the identity and the secret is valid; without a check any non-empty secret will do.
+    bool acceptsSecret(const QString &type, const QString &accessId, const QString &secret) const;
 
     // The user id of the session named by the request's "sessionid" (empty without one).
     QString requestUser(const StandinRequest &request) const;

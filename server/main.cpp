@@ -10,6 +10,7 @@
 // and exit status 2; one it cannot serve (no HTTP port, or a socket port, could be opened) with
 // the reason and exit status 1.
 #include "AccountStore.h"
+#include "RegistrationRoutes.h"
 #include "ComponentCatalogue.h"
 #include "CompanyData.h"
 #include "HomeRoutes.h"
@@ -113,6 +114,7 @@ int main(int argc, char **argv)
     auto accounts = std::make_shared<AccountStore>(); // in memory: a fresh set at every start
     accounts->addDemoAccounts();
     installAccountRoutes(server, accounts);
+    installRegistrationRoutes(server, accounts);
     installComponentCatalogue(server);
     if (!server.start(ports, !onePort)) {
         reportFailedPorts(server, onePort);

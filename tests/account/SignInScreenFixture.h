@@ -5,6 +5,9 @@
 // name, and stand-ins for the screens they open (the home screen, registration, ...), which other
 // libraries build. The start screen is pushed at launch only when a test asks for it.
 #include "account/LoginSQLModel.h"
+#include "account/RAAddMyStock.h"
+#include "account/RAMyInformation.h"
+#include "account/RAPhoneRegister.h"
 #include "account/Screens.h"
 #include "account/WelcomeRouting.h"
 #include "bundle/BundleData.h"
@@ -32,17 +35,9 @@
 #include <memory>
 
 // Named exactly as the screens they stand for: navigation compares class names.
-// The screens of other libraries that the sign-in road opens by name.
+// The screens of other libraries that the sign-in road opens by name (the registration road's own
+// screens are the real ones).
 class HomeViewController : public QMXBaseViewController {
-    Q_OBJECT
-};
-class RAAddMyStock : public QMXBaseViewController {
-    Q_OBJECT
-};
-class RAMyInformation : public QMXBaseViewController {
-    Q_OBJECT
-};
-class RAPhoneRegister : public QMXBaseViewController {
     Q_OBJECT
 };
 class ForgotPassword : public QMXBaseViewController {
@@ -76,6 +71,9 @@ protected:
         m_accounts = std::make_shared<AccountStore>();
         m_accounts->addDemoAccounts();
         installAccountRoutes(server, m_accounts);
+        // The first watch-list step, reached at the end of some roads, finds an empty list.
+        server.setReply(QStringLiteral("view"), QVariantMap{{QStringLiteral("success"), true},
+                                                            {QStringLiteral("mystocks"), QVariantList()}});
     }
     QString demoUserId(const QString &account = DemoAccount) const
     {
@@ -101,9 +99,7 @@ protected:
         if (!startsWithWelcome())
             registry.remove(QStringLiteral("WelcomeViewController"));
         registry.add<HomeViewController>(QStringLiteral("HomeViewController"));
-        registry.add<RAAddMyStock>(QStringLiteral("RAAddMyStock"));
-        registry.add<RAMyInformation>(QStringLiteral("RAMyInformation"));
-        registry.add<RAPhoneRegister>(QStringLiteral("RAPhoneRegister"));
+        registerRegistrationScreens(registry);
         registry.add<ForgotPassword>(QStringLiteral("ForgotPassword"));
         registry.add<FriendPhoneController>(QStringLiteral("FriendPhoneController"));
     }
