@@ -31,6 +31,7 @@
 #include "StandinServer.h"
 #include "platform/Paths.h"
 #include "VoiceFileStore.h"
+#include "FriendIndexRoutes.h"
 #include "WatchListRoutes.h"
 #include "platform/SingleInstance.h"
 
@@ -154,7 +155,10 @@ int main(int argc, char **argv)
         installSimulatedMarket(*standin, market);
         installCompanyData(*standin, market);
         installTopicSquare(*standin, market->listing(), accounts);
-        installWatchListRoutes(*standin, accounts, market);
+            installWatchListRoutes(*standin, accounts, market);
+        // The demo account's friends and their watch-list indexes.
+        friend_index::addDemoFriends(*accounts);
+        installFriendIndexRoutes(*standin, accounts, market);
         installVoiceFileStore(*standin);
         installHomeRoutes(*standin, market);
         BaseUrls::setCurrent(BaseUrls::singleServer(QStringLiteral("127.0.0.1"), standin->httpPort(),

@@ -2,6 +2,8 @@
 
 #include "platform/ScreenRegistry.h"
 #include "stock/F10PageViewController.h"
+#include "stock/FriendStockListViewController.h"
+#include "stock/FriendStockViewViewController.h"
 #include "stock/StockViewController.h"
 
 void registerStockScreens(ui::ScreenRegistry &registry)
@@ -10,4 +12,7 @@ void registerStockScreens(ui::ScreenRegistry &registry)
     // register here as they arrive.
     registry.add<F10PageViewController>(QStringLiteral("F10PageViewController"));
     registry.add<StockViewController>(QStringLiteral("StockViewController"));
+    // The friends' watch-list indexes, as a list and under a friend's line.
+    registry.add<FriendStockListViewController>(QStringLiteral("FriendStockListViewController"));
+    registry.add<FriendStockViewViewController>(QStringLiteral("FriendStockViewViewController"));
 }
