@@ -63,6 +63,12 @@ bool RankListViewController::sendHttp(QObject *owner, std::function<void(const Q
         std::move(fail)));
 }
 
+void RankListViewController::viewDidLoad()
+{
+    QuoteGridListController::viewDidLoad();
+    connect(m_titleButton, &QPushButton::clicked, this, [this] { titleAction(); });
+}
+
 void RankListViewController::viewDidAppear(bool animated)
 {
     QuoteGridListController::viewDidAppear(animated);

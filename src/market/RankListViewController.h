@@ -30,6 +30,7 @@ public:
     explicit RankListViewController(QWidget *parent = nullptr);
     ~RankListViewController() override;
 
+    void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
 
     int rankIndex() const { return m_rankIndex; }

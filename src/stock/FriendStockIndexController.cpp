@@ -94,6 +94,7 @@ void FriendStockIndexController::viewDidLoad()
     m_table->setGeometry(0, tableTop(), ui::metrics::screenWidth, kFriendIndexHeight - tableTop() - kFriendIndexBarHeight);
     m_table->setRowHeight(kRowHeight);
     m_table->setSeparatorColor(ui::colors::gridSeparator);
+    m_table->setBackgroundColor(ui::colors::gridBackground);
     QPalette pal = m_table->palette();
     pal.setColor(QPalette::Base, ui::colors::gridBackground);
     pal.setColor(QPalette::Window, ui::colors::gridBackground);

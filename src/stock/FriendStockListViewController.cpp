@@ -16,10 +16,7 @@ ui::TableViewCell *newListCell()
     auto *cell = new ui::TableViewCell(kListCellId);
     cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::Gray);
     cell->setSelectedBackgroundColor(ui::colors::gridSelection);
-    QPalette pal = cell->palette();
-    pal.setColor(QPalette::Window, ui::colors::gridBackground);
-    cell->setPalette(pal);
-    cell->setAutoFillBackground(true);
+    cell->setBackgroundColor(ui::colors::gridBackground);
     const struct {
         int tag;
         QRect frame;

@@ -110,10 +110,7 @@ ui::TableViewCell *FriendStockViewViewController::cellForRowAtIndexPath(ui::Tabl
         cell = new ui::TableViewCell(kViewCellId);
         cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::Gray);
         cell->setSelectedBackgroundColor(ui::colors::gridSelection);
-        QPalette pal = cell->palette();
-        pal.setColor(QPalette::Window, ui::colors::gridBackground);
-        cell->setPalette(pal);
-        cell->setAutoFillBackground(true);
+        cell->setBackgroundColor(ui::colors::gridBackground);
         auto *name = new QLabel(cell->contentView());
         name->setGeometry(12, 0, 128, kRowHeight);
         name->setTextFormat(Qt::PlainText);

@@ -376,6 +376,8 @@ void QMXVHTableView::secondLineShowData(const QString &name, const QMXVHTableVie
         QPalette pal = label->palette();
         pal.setColor(QPalette::WindowText, figure.color);
         label->setPalette(pal);
+        // The strip's style sheet would grey the figures otherwise.
+        label->setStyleSheet(QStringLiteral("color:%1;").arg(ui::colors::css(figure.color)));
     }
 }
 

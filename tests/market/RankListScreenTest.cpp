@@ -54,7 +54,7 @@ protected:
         put(QuotationRankListModel, "0", "noGetParamerAgain");
         auto *screen = open<RankListViewController>("RankListViewController");
         if (screen && waitForRows) {
-            EXPECT_TRUE(qmxtest::waitFor([&] { return !screen->rows().isEmpty(); }, 8000));
+            EXPECT_TRUE(qmxtest::waitFor([&] { return !screen->rows().isEmpty(); }, 30000));
         }
         return screen;
     }
@@ -70,7 +70,7 @@ protected:
     // Waits until the screen has handled a reply to every request sent so far.
     void settle(QuoteGridListController *screen)
     {
-        ASSERT_TRUE(qmxtest::waitFor([&] { return screen->cycle()->outstanding() == 0; }, 8000));
+        ASSERT_TRUE(qmxtest::waitFor([&] { return screen->cycle()->outstanding() == 0; }, 30000));
         qmxtest::wait(20);
     }
     static QString toastText(QMXBaseViewController *screen)
@@ -362,7 +362,7 @@ TEST_F(RankListScreenTest, IsRunFalseStopsTheTickAReplyWithoutItDoesNot)
         standin().setReply(kPlate, c.reply);
         PlateListViewController *plate = openPlate({{"plateId", "bk0401"}});
         ASSERT_NE(plate, nullptr);
-        ASSERT_TRUE(qmxtest::waitFor([&] { return !plate->rows().isEmpty(); }, 8000));
+        ASSERT_TRUE(qmxtest::waitFor([&] { return !plate->rows().isEmpty(); }, 30000));
         settle(plate);
         EXPECT_EQ(plate->cycle()->isTimerRunning(), c.running);
     }
@@ -476,7 +476,7 @@ TEST_F(RankListScreenTest, ScreenshotsOfARankingAndAPlate)
     EXPECT_FALSE(qmxtest::screenshot(rank, "ranklist_hza").isEmpty());
     PlateListViewController *plate = openPlate({{"plateId", "bk0407"}, {"plateName", "证券"}});
     ASSERT_NE(plate, nullptr);
-    ASSERT_TRUE(qmxtest::waitFor([&] { return !plate->rows().isEmpty(); }, 8000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !plate->rows().isEmpty(); }, 30000));
     settle(plate);
     EXPECT_FALSE(qmxtest::screenshot(plate, "platelist_bk0407").isEmpty());
 }

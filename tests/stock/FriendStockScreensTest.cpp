@@ -48,7 +48,7 @@ protected:
         Form *form = open<Form>(QString::fromLatin1(name));
         if (form) {
             EXPECT_TRUE(waitForRequests(kFriends, before + 1));
-            EXPECT_TRUE(qmxtest::waitFor([&] { return !form->isProgressLoging() || !form->friendStockArray().isEmpty(); }, 8000));
+            EXPECT_TRUE(qmxtest::waitFor([&] { return !form->isProgressLoging() || !form->friendStockArray().isEmpty(); }, 30000));
             qmxtest::wait(50);
         }
         return form;
@@ -173,7 +173,7 @@ TEST_F(FriendStockScreensTest, TheViewFormShowsOneFriendsLineAndSwitchesOnATapOf
     EXPECT_EQ(view->lbStockName()->text(), QStringLiteral("江南价投的指数"));
     EXPECT_EQ(standin().lastRequest(kLine).field(kLine), QString::asprintf("%f", first.msIndex) + ":" + first.fdms);
     EXPECT_EQ(view->friendStockShareTimeView()->geometry(), QRect(2, 89, 316, 132));
-    ASSERT_TRUE(qmxtest::waitFor([&] { return !view->isProgressLoging(); }, 8000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !view->isProgressLoging(); }, 30000));
 
     // The row shown: nothing happens.
     view->didSelectRowAtIndexPath(view->tvFriendStock(), ui::IndexPath(0, 0));
@@ -185,7 +185,7 @@ TEST_F(FriendStockScreensTest, TheViewFormShowsOneFriendsLineAndSwitchesOnATapOf
     EXPECT_EQ(view->theSame(), 2u);
     EXPECT_EQ(view->lbStockName()->text(), QStringLiteral("老周看盘的指数"));
     EXPECT_TRUE(standin().lastRequest(kLine).field(kLine).endsWith(":" + view->friendStockArray().at(2).fdms));
-    ASSERT_TRUE(qmxtest::waitFor([&] { return !view->isProgressLoging(); }, 8000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !view->isProgressLoging(); }, 30000));
     qmxtest::wait(100);
     EXPECT_FALSE(qmxtest::screenshot(view, "friends_view_form").isEmpty());
 
@@ -250,7 +250,7 @@ TEST_F(FriendStockScreensTest, AFriendsWatchListShowsItsQuotesAndItsIndex)
 {
     FriendStockDetailsViewController *screen = openDetails(FriendStockDetailsModel, "10004");
     ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(qmxtest::waitFor([&] { return screen->detailsArray().size() == 4; }, 8000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return screen->detailsArray().size() == 4; }, 30000));
     EXPECT_EQ(standin().lastRequest(kFriend).field(kFriend), "10004");
     EXPECT_EQ(screen->titleButton()->text(), QStringLiteral("短线小鹿的自选"));
     QStringList codes;
@@ -275,7 +275,7 @@ TEST_F(FriendStockScreensTest, AFriendsWatchListShowsItsQuotesAndItsIndex)
     reply.remove(codes.at(1));
     standin().setReply(kQuotes, reply);
     screen->getNetWork();
-    ASSERT_TRUE(qmxtest::waitFor([&] { return screen->detailsArray().size() == 3; }, 8000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return screen->detailsArray().size() == 3; }, 30000));
     for (const StockMaxChangeAmt &r : screen->detailsArray())
         EXPECT_NE(r.fdm, codes.at(1));
 

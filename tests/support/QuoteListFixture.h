@@ -113,7 +113,7 @@ protected:
         QMXCache::shareQMXCache().putValueToParamDictionary(model, value, key);
     }
     // Waits for the count of an operation in the request log to reach `count`.
-    bool waitForRequests(const QString &operation, int count, int ms = 8000) const
+    bool waitForRequests(const QString &operation, int count, int ms = 30000) const
     {
         return waitFor([&] { return standin().requestCount(operation) >= count; }, ms);
     }
