@@ -102,7 +102,7 @@ QPixmap wayMark(const QColor &color, const QString &mark)
     return pixmap;
 }
 
-void track(const QString &event, const QString &text)
+void trackLoginClick(const QString &event, const QString &text)
 {
     MTADataStatistics::trackCustomKeyValueEvent(event, QVariantMap{{QStringLiteral("ClickType"), text}});
 }
@@ -374,7 +374,7 @@ void LoginViewController::loginBtnPressed()
     m_registerType = PhoneType;
     if (m_loginBase)
         m_loginBase->loginByType(PhoneType, account, digest, 1);
-    track(QStringLiteral("MTAPhoneOnClick"), QStringLiteral("(4-1)点击Phone登录事件"));
+    trackLoginClick(QStringLiteral("MTAPhoneOnClick"), QStringLiteral("(4-1)点击Phone登录事件"));
 }
 
 void LoginViewController::registerButtonPressed()
@@ -401,7 +401,7 @@ void LoginViewController::weixinLoginPressed()
         const std::shared_ptr<QMXUser> root = LoginBase::getRootLoginUser();
         m_wxLogin->loginWithUserInfo(root.get());
     }
-    track(QStringLiteral("MTAWeiXinOnClick"), QStringLiteral("(1-1)点击微信按钮事件"));
+    trackLoginClick(QStringLiteral("MTAWeiXinOnClick"), QStringLiteral("(1-1)点击微信按钮事件"));
 }
 
 void LoginViewController::sinaLoginPressed()
@@ -412,7 +412,7 @@ void LoginViewController::sinaLoginPressed()
         const std::shared_ptr<QMXUser> root = LoginBase::getRootLoginUser();
         weibo->loginWithUserInfo(root.get());
     }
-    track(QStringLiteral("MTAWeiboOnClick"), QStringLiteral("(3-1)点击Weibo按钮事件"));
+    trackLoginClick(QStringLiteral("MTAWeiboOnClick"), QStringLiteral("(3-1)点击Weibo按钮事件"));
 }
 
 void LoginViewController::tencentQQLoginPressed()
@@ -429,7 +429,7 @@ void LoginViewController::tencentQQLoginPressed()
         pageToOrBackWithName(QQWebScreen);
         m_registerType = QQType;
     }
-    track(QStringLiteral("MTAQQOnClick"), QStringLiteral("(2-1)点击QQ按钮事件"));
+    trackLoginClick(QStringLiteral("MTAQQOnClick"), QStringLiteral("(2-1)点击QQ按钮事件"));
 }
 
 void LoginViewController::mousePressEvent(QMouseEvent *event)

@@ -37,7 +37,7 @@ private:
     QPixmap m_picture;
 };
 
-QString classNameOf(const QObject *object)
+QString viewClassName(const QObject *object)
 {
     return object ? QString::fromLatin1(object->metaObject()->className()) : QString();
 }
@@ -179,7 +179,7 @@ bool QMXRootNavigationController::shouldReceiveTouch(QWidget *hitView) const
     if (!isCanDragBack())
         return false;
     // Only the view that was hit counts, not the views around it.
-    return !(hitView && m_noGestureArray.contains(classNameOf(hitView)));
+    return !(hitView && m_noGestureArray.contains(viewClassName(hitView)));
 }
 
 bool QMXRootNavigationController::shouldBegin(ui::GestureRecognizer &recognizer) const

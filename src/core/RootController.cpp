@@ -28,7 +28,7 @@ RootController::QuoteConnectionFactory &quoteConnectionFactory()
     return factory;
 }
 
-QString classNameOf(const QObject *object)
+QString screenClassName(const QObject *object)
 {
     return object ? QString::fromLatin1(object->metaObject()->className()) : QString();
 }
@@ -167,13 +167,13 @@ void RootController::didReceiveRemoteNotification(const QVariantMap &payload)
         }
         const QList<ui::ViewController *> stack = navigation ? navigation->viewControllers()
                                                              : QList<ui::ViewController *>();
-        if (stack.isEmpty() || classNameOf(stack.last()) != ChatScreenName) {
+        if (stack.isEmpty() || screenClassName(stack.last()) != ChatScreenName) {
             showChatBanner(payload);
             return;
         }
         QMXBaseViewController *chat = nullptr;
         for (ui::ViewController *vc : stack) {
-            if (classNameOf(vc) == ChatScreenName) {
+            if (screenClassName(vc) == ChatScreenName) {
                 chat = dynamic_cast<QMXBaseViewController *>(vc);
                 break;
             }

@@ -5,7 +5,6 @@
 #include "core/QMXCache.h"
 #include "core/QMXUser.h"
 #include "core/RootController.h"
-#include "market/MyStockParser.h"
 #include "market/QuotationSkip.h"
 #include "market/QuoteNavigation.h"
 #include "market/QuoteRefreshCycle.h"
@@ -16,6 +15,7 @@
 #include "platform/Palette.h"
 #include "platform/TableViewCell.h"
 #include "toolkit/QMXDropdownMenu.h"
+#include "platform/Fonts.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -29,20 +29,12 @@ const QString kCellIdentifier = QStringLiteral("MyStockListCellIdentifier");
 const QString kFetchFailed = QStringLiteral("获取数据失败，网络不给力!");
 const QString kAddFailed = QStringLiteral("添加自选股失败...请重试...");
 
-QFont pixelFont(int pixels, bool bold = false)
-{
-    QFont font;
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
 // Server text is shown as it stands, never as markup.
 QLabel *plainLabel(QWidget *parent, int pixels, const QColor &color, Qt::Alignment alignment, bool bold = false)
 {
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(pixelFont(pixels, bold));
+    label->setFont(ui::systemFont(pixels, bold));
     label->setAlignment(alignment);
     label->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(ui::colors::css(color)));
     return label;
@@ -81,7 +73,7 @@ public:
         price->setGeometry(130, 0, 80, MyStockListController::kRowHeight);
         value = new QPushButton(content);
         value->setObjectName(QStringLiteral("value"));
-        value->setFont(pixelFont(16, true));
+        value->setFont(ui::systemFont(16, true));
         value->setGeometry(222, 13, 86, 31);
         QObject::connect(value, &QPushButton::clicked, screen, [screen] { screen->btnChangeClicked(); });
     }
@@ -166,8 +158,6 @@ MyStockListController::MyStockListController(QWidget *parent) : QMXBaseViewContr
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kListBackground);
     setPalette(pal);
-    m_retryTimer.setSingleShot(true);
-    connect(&m_retryTimer, &QTimer::timeout, this, [this] { requestMyStock(); });
 }
 
 MyStockListController::~MyStockListController()
@@ -239,7 +229,7 @@ void MyStockListController::buildTitleBar()
         auto *b = new QPushButton(text, title);
         b->setObjectName(name);
         b->setGeometry(x, ui::metrics::statusBarHeight, w, ui::metrics::navigationBarHeight);
-        b->setFont(pixelFont(15));
+        b->setFont(ui::systemFont(15));
         b->setFlat(true);
         b->setStyleSheet(css);
         connect(b, &QPushButton::clicked, this, slot);
@@ -247,7 +237,7 @@ void MyStockListController::buildTitleBar()
     };
     button(QStringLiteral("backButton"), QStringLiteral("返回"), 0, 50, [this] { leftButtonClicked(); });
     QPushButton *titleButton = button(QStringLiteral("titleButton"), QStringLiteral("我的自选 ▾"), 95, 130, [] {});
-    titleButton->setFont(pixelFont(18, true));
+    titleButton->setFont(ui::systemFont(18, true));
     disconnect(titleButton, &QPushButton::clicked, this, nullptr);
     connect(titleButton, &QPushButton::clicked, this, [this, titleButton] { titleAction(titleButton); });
     m_rightBtn = button(QStringLiteral("refreshButton"), QStringLiteral("刷新"), 270, 50, [this] { rightButtonClicked(); });
@@ -272,7 +262,7 @@ void MyStockListController::buildTitleBar()
         auto *b = new QPushButton(texts.at(i), bar);
         b->setObjectName(names.at(i));
         b->setGeometry(i * w, 0, w, 40);
-        b->setFont(pixelFont(15));
+        b->setFont(ui::systemFont(15));
         b->setFlat(true);
         b->setStyleSheet(css);
         connect(b, &QPushButton::clicked, this, [this, i] {
@@ -291,7 +281,7 @@ void MyStockListController::viewDidAppear(bool animated)
     QMXBaseViewController::viewDidAppear(animated);
     m_cycle->closeTimer();
     m_codes.clear();
-    m_fetchFailures = 0;
+    m_fetch.reset();
     m_watchList = WatchList::cached();
     fillRowsFromWatchList();
     tableView()->reloadData();
@@ -306,7 +296,7 @@ void MyStockListController::viewWillDisappear(bool animated)
 {
     QMXBaseViewController::viewWillDisappear(animated);
     m_cycle->closeTimer();
-    m_retryTimer.stop();
+    m_fetch.stopRetry();
 }
 
 bool MyStockListController::gestureDragBack()
@@ -356,29 +346,16 @@ void MyStockListController::requestMyStock()
         tableView()->reloadData();
         return;
     }
-    if (m_fetch)
+    if (m_fetch.isInFlight())
         return;
-    m_retryTimer.stop();
     startAnimating();
-    m_fetch = NetWorkManage::shareSingleNetWork()->getMyStock(
-        this, id, [this](const QVariant &reply) { requestMyStockFinish(reply); },
-        [this](const QMXHttpError &) { requestMyStockFailed(); });
-    if (!m_fetch)
-        requestMyStockFailed();
+    m_fetch.send(id, [this](const QVariant &reply) { requestMyStockFinish(reply); }, [this] { requestMyStockFailed(); });
 }
 
 void MyStockListController::requestMyStockFinish(const QVariant &reply)
 {
-    m_fetch = nullptr;
-    m_fetchFailures = 0;
-    m_watchList = WatchList::cachedOrNew();
+    m_watchList = m_fetch.takeReply(reply);
     m_rows.clear();
-    m_watchList->stocks.clear();
-    QList<MyStock> parsed;
-    MyStockParser().parserAllStockWithoutCache(reply, &parsed);
-    for (const MyStock &s : parsed)
-        if (!s.fullcode.isEmpty())
-            m_watchList->stocks.append(s);
     if (!m_watchList->stocks.isEmpty()) {
         fillRowsFromWatchList();
         tableView()->reloadData();
@@ -393,17 +370,12 @@ void MyStockListController::requestMyStockFinish(const QVariant &reply)
 
 void MyStockListController::requestMyStockFailed()
 {
-    m_fetch = nullptr;
     stopAnimating();
-    ++m_fetchFailures;
-    if (m_fetchFailures >= kFetchTries) {
+    if (m_fetch.failed()) {
         // Given up until the next appearance or pull-down.
-        m_fetchFailures = 0;
         endHeader();
         showToast(kFetchFailed);
-        return;
     }
-    m_retryTimer.start(1000 << (m_fetchFailures - 1)); // 1, 2, 4, 8 s
 }
 
 void MyStockListController::setMyStockFullcodesData()
@@ -523,9 +495,9 @@ void MyStockListController::refreshTableHeaderDidTriggerRefresh(QMXRefreshTableH
     m_stockTableView->bRDLoading = true;
     m_stockTableView->bDragDir = true;
     if (!m_watchList || m_watchList->stocks.isEmpty()) {
-        m_fetchFailures = 0;
+        m_fetch.reset();
         requestMyStock();
-        if (!m_fetch)
+        if (!m_fetch.isInFlight())
             endHeader();
         return;
     }

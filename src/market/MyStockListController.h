@@ -6,6 +6,7 @@
 #include "market/StockKeyboard.h"
 #include "market/StockInformation.h"
 #include "market/WatchList.h"
+#include "market/WatchListFetch.h"
 #include "platform/TableView.h"
 #include "toolkit/MenuDelegate.h"
 #include "toolkit/QMXDropdownMenu.h"
@@ -50,7 +51,7 @@ class MyStockListController : public QMXBaseViewController,
 public:
     static constexpr int kRowHeight = 57;
     static constexpr int kHeaderHeight = 35;
-    static constexpr int kFetchTries = 5;
+    static constexpr int kFetchTries = WatchListFetch::kTries;
     static inline const QColor kListBackground{23, 23, 23};
     static inline const QColor kRowSelected{36, 32, 32};
     static inline const QColor kRiseFill{255, 86, 40};
@@ -87,9 +88,9 @@ public:
     QMXRefreshTableView *stockTableView() const { return m_stockTableView; }
     ui::TableView *tableView() const { return m_stockTableView->tableView(); }
     bool isBusy() const { return m_busy; }
-    int fetchFailures() const { return m_fetchFailures; }
-    bool isFetchRetryPending() const { return m_retryTimer.isActive(); }
-    int retryDelayMs() const { return m_retryTimer.interval(); }
+    int fetchFailures() const { return m_fetch.failures(); }
+    bool isFetchRetryPending() const { return m_fetch.isRetryPending(); }
+    int retryDelayMs() const { return m_fetch.retryDelayMs(); }
     StockKeyboard *keyboard() const { return m_keyboard; }
     QMXDropdownMenu *titleMenu() const { return m_titleMenu; }
 
@@ -153,7 +154,5 @@ private:
     QPushButton *m_rightBtn = nullptr;
     QLabel *m_indicator = nullptr;
     bool m_busy = false;
-    int m_fetchFailures = 0;
-    QTimer m_retryTimer;
-    QPointer<QObject> m_fetch; // the watch-list request in flight
+    WatchListFetch m_fetch{this, [this] { requestMyStock(); }};
 };

@@ -5,7 +5,6 @@
 #include "core/QMXCache.h"
 #include "core/QMXUser.h"
 #include "market/GridRows.h"
-#include "market/MyStockParser.h"
 #include "market/QuotationSkip.h"
 #include "market/QuoteNavigation.h"
 #include "market/QuoteRefreshCycle.h"
@@ -14,20 +13,13 @@
 #include "net/NetWorkManage.h"
 #include "net/QMXHttpError.h"
 #include "platform/Palette.h"
+#include "platform/Fonts.h"
 
 #include <QPushButton>
 
 #include <algorithm>
 
 namespace {
-
-QFont pixelFont(int pixels, bool bold = false)
-{
-    QFont font;
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 const QStringList &menuItems()
 {
@@ -45,8 +37,6 @@ MyStockListViewController::MyStockListViewController(QWidget *parent) : QMXBaseV
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ui::colors::gridBackground);
     setPalette(pal);
-    m_retryTimer.setSingleShot(true);
-    connect(&m_retryTimer, &QTimer::timeout, this, [this] { getMyStockForHttp(); });
 }
 
 MyStockListViewController::~MyStockListViewController()
@@ -105,7 +95,7 @@ void MyStockListViewController::buildBars()
         auto *b = new QPushButton(text, parent);
         b->setObjectName(name);
         b->setGeometry(rect);
-        b->setFont(pixelFont(15));
+        b->setFont(ui::systemFont(15));
         b->setStyleSheet(css);
         return b;
     };
@@ -114,7 +104,7 @@ void MyStockListViewController::buildBars()
     connect(make(title, QStringLiteral("backButton"), QStringLiteral("返回"), QRect(0, top, 50, h)),
             &QPushButton::clicked, this, [this] { backAction(true); });
     QPushButton *titleButton = make(title, QStringLiteral("titleButton"), QStringLiteral("我的自选 ▾"), QRect(95, top, 130, h));
-    titleButton->setFont(pixelFont(18, true));
+    titleButton->setFont(ui::systemFont(18, true));
     connect(titleButton, &QPushButton::clicked, this, [this, titleButton] { titleAction(titleButton); });
 
     auto *bar = new QWidget(this);
@@ -138,7 +128,7 @@ void MyStockListViewController::viewDidAppear(bool animated)
     QMXBaseViewController::viewDidAppear(animated);
     m_cycle->closeTimer();
     m_codes.clear();
-    m_fetchFailures = 0;
+    m_fetch.reset();
     m_watchList = WatchList::cached();
     showProgressDefaultText();
     if (m_watchList)
@@ -151,7 +141,7 @@ void MyStockListViewController::viewWillDisappear(bool animated)
 {
     QMXBaseViewController::viewWillDisappear(animated);
     m_cycle->closeTimer();
-    m_retryTimer.stop();
+    m_fetch.stopRetry();
 }
 
 bool MyStockListViewController::gestureDragBack()
@@ -171,39 +161,20 @@ void MyStockListViewController::getMyStockForHttp()
         sendMyStockFulcodeHttp();
         return;
     }
-    if (m_fetch)
-        return;
-    m_fetch = NetWorkManage::shareSingleNetWork()->getMyStock(
-        this, id, [this](const QVariant &reply) { getMyStockFinish(reply); },
-        [this](const QMXHttpError &) { getMyStockFailed(); });
-    if (!m_fetch)
-        getMyStockFailed();
+    m_fetch.send(id, [this](const QVariant &reply) { getMyStockFinish(reply); }, [this] { getMyStockFailed(); });
 }
 
 void MyStockListViewController::getMyStockFinish(const QVariant &reply)
 {
-    m_fetch = nullptr;
-    m_fetchFailures = 0;
-    m_watchList = WatchList::cachedOrNew();
-    m_watchList->stocks.clear();
-    QList<MyStock> parsed;
-    MyStockParser().parserAllStockWithoutCache(reply, &parsed);
-    for (const MyStock &s : parsed)
-        if (!s.fullcode.isEmpty())
-            m_watchList->stocks.append(s);
+    m_watchList = m_fetch.takeReply(reply);
     sendMyStockFulcodeHttp();
 }
 
 void MyStockListViewController::getMyStockFailed()
 {
-    m_fetch = nullptr;
     dismissProgress(); // hidden while waiting
-    if (++m_fetchFailures >= kFetchTries) {
-        m_fetchFailures = 0;
+    if (m_fetch.failed())
         httpBaseFalid();
-        return;
-    }
-    m_retryTimer.start(1000 << (m_fetchFailures - 1));
 }
 
 void MyStockListViewController::sendMyStockFulcodeHttp()

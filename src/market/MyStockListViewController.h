@@ -6,6 +6,7 @@
 #include "market/StockKeyboard.h"
 #include "market/StockMaxChangeAmt.h"
 #include "market/WatchList.h"
+#include "market/WatchListFetch.h"
 #include "toolkit/MenuDelegate.h"
 #include "toolkit/QMXDropdownMenu.h"
 #include "toolkit/QMXVHTableView.h"
@@ -31,7 +32,7 @@ class MyStockListViewController : public QMXBaseViewController,
                                   public MenuDelegate {
     Q_OBJECT
 public:
-    static constexpr int kFetchTries = 5;
+    static constexpr int kFetchTries = WatchListFetch::kTries;
 
     explicit MyStockListViewController(QWidget *parent = nullptr);
     ~MyStockListViewController() override;
@@ -46,8 +47,8 @@ public:
     const QuoteGridRows &gridRows() const { return m_gridRows; }
     QuoteRefreshCycle *cycle() const { return m_cycle; }
     int sortNum() const { return m_sortNum; }
-    int fetchFailures() const { return m_fetchFailures; }
-    bool isFetchRetryPending() const { return m_retryTimer.isActive(); }
+    int fetchFailures() const { return m_fetch.failures(); }
+    bool isFetchRetryPending() const { return m_fetch.isRetryPending(); }
 
     void backAction(bool animated = true);
     void addStockAction();
@@ -81,7 +82,5 @@ private:
     QuoteRefreshCycle *m_cycle = nullptr;
     QPointer<QMXDropdownMenu> m_titleMenu;
     QPointer<StockKeyboard> m_keyboard;
-    int m_fetchFailures = 0;
-    QTimer m_retryTimer;
-    QPointer<QObject> m_fetch;
+    WatchListFetch m_fetch{this, [this] { getMyStockForHttp(); }};
 };

@@ -13,34 +13,27 @@
 #include "platform/Palette.h"
 #include "platform/TableViewCell.h"
 #include "toolkit/NewbieHelpView.h"
+#include "platform/Fonts.h"
 
 #include <QLabel>
 #include <QPushButton>
 
 namespace {
 
-const QString kCellIdentifier = QStringLiteral("SetUpCell");
+const QString kSetUpCellIdentifier = QStringLiteral("SetUpCell");
 const QString kSetUpModel = QStringLiteral("SetUpMyStock");
 
-QFont pixelFont(int pixels, bool bold = false)
-{
-    QFont font;
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-QLabel *plainLabel(QWidget *parent, int pixels, const QColor &color)
+QLabel *setUpLabel(QWidget *parent, int pixels, const QColor &color)
 {
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(pixelFont(pixels));
+    label->setFont(ui::systemFont(pixels));
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(ui::colors::css(color)));
     return label;
 }
 
-bool truthy(const QVariant &v)
+bool setUpFlag(const QVariant &v)
 {
     if (v.typeId() == QMetaType::QString) {
         const QString t = v.toString().trimmed().toLower();
@@ -52,26 +45,26 @@ bool truthy(const QVariant &v)
 // One row: the delete control, code, name, pinyin initials and the move handle.
 class SetUpCell : public ui::TableViewCell {
 public:
-    explicit SetUpCell(SetUpViewController *screen) : ui::TableViewCell(kCellIdentifier)
+    explicit SetUpCell(SetUpViewController *screen) : ui::TableViewCell(kSetUpCellIdentifier)
     {
         setSelectionStyle(SelectionStyle::None);
         QWidget *content = contentView();
         remove = new QPushButton(QStringLiteral("−"), content);
         remove->setObjectName(QStringLiteral("deleteControl"));
         remove->setGeometry(10, 13, 24, 24);
-        remove->setFont(pixelFont(18, true));
+        remove->setFont(ui::systemFont(18, true));
         remove->setStyleSheet(QStringLiteral("QPushButton{color:white;background:#e0302a;border:none;border-radius:12px;}"));
         QObject::connect(remove, &QPushButton::clicked, screen, [this, screen] { screen->askDelete(row); });
-        code = plainLabel(content, 15, ui::colors::white);
+        code = setUpLabel(content, 15, ui::colors::white);
         code->setObjectName(QStringLiteral("code")); // 1
         code->setGeometry(44, 0, 90, SetUpViewController::kRowHeight);
-        name = plainLabel(content, 16, ui::colors::white);
+        name = setUpLabel(content, 16, ui::colors::white);
         name->setObjectName(QStringLiteral("name")); // 2
         name->setGeometry(136, 0, 90, SetUpViewController::kRowHeight);
-        py = plainLabel(content, 13, ui::colors::gridCodeText);
+        py = setUpLabel(content, 13, ui::colors::gridCodeText);
         py->setObjectName(QStringLiteral("py")); // 3
         py->setGeometry(228, 0, 50, SetUpViewController::kRowHeight);
-        auto *handle = plainLabel(content, 20, ui::colors::gridCodeText);
+        auto *handle = setUpLabel(content, 20, ui::colors::gridCodeText);
         handle->setObjectName(QStringLiteral("moveHandle"));
         handle->setText(QStringLiteral("≡"));
         handle->setAlignment(Qt::AlignCenter);
@@ -136,7 +129,7 @@ void SetUpViewController::viewDidLoad()
     m_table->setAllowsSelection(false);
     m_table->setDataSource(this);
     m_table->setDelegate(this);
-    m_table->registerCellFactory(kCellIdentifier, [this] { return new SetUpCell(this); });
+    m_table->registerCellFactory(kSetUpCellIdentifier, [this] { return new SetUpCell(this); });
     m_table->setEditing(true);
 
     auto &center = platform::NotificationCenter::defaultCenter();
@@ -166,18 +159,18 @@ void SetUpViewController::buildTitleBar()
     auto *back = new QPushButton(QStringLiteral("完成"), title);
     back->setObjectName(QStringLiteral("backButton"));
     back->setGeometry(0, ui::metrics::statusBarHeight, 56, ui::metrics::navigationBarHeight);
-    back->setFont(pixelFont(15));
+    back->setFont(ui::systemFont(15));
     back->setStyleSheet(css);
     connect(back, &QPushButton::clicked, this, [this] { backAction(); });
-    auto *caption = plainLabel(title, 18, ui::colors::textOnDark);
-    caption->setFont(pixelFont(18, true));
+    auto *caption = setUpLabel(title, 18, ui::colors::textOnDark);
+    caption->setFont(ui::systemFont(18, true));
     caption->setAlignment(Qt::AlignCenter);
     caption->setText(QStringLiteral("编辑自选股"));
     caption->setGeometry(70, ui::metrics::statusBarHeight, 180, ui::metrics::navigationBarHeight);
     auto *add = new QPushButton(QStringLiteral("+ 添加"), title);
     add->setObjectName(QStringLiteral("addButton"));
     add->setGeometry(256, ui::metrics::statusBarHeight, 64, ui::metrics::navigationBarHeight);
-    add->setFont(pixelFont(15));
+    add->setFont(ui::systemFont(15));
     add->setStyleSheet(css);
     connect(add, &QPushButton::clicked, this, [this] { addStockAction(); });
 }
@@ -189,7 +182,7 @@ void SetUpViewController::viewDidAppear(bool animated)
         m_isShow = true;
         const QVariant flag = getValueFromModelDictionary(kSetUpModel, QStringLiteral("showStockKeyboard"));
         removeModelDictionaryFromParamDictionary(kSetUpModel);
-        m_isShowKeyboard = truthy(flag);
+        m_isShowKeyboard = setUpFlag(flag);
         if (m_isShowKeyboard)
             showKeyboard();
     }
@@ -289,7 +282,7 @@ void SetUpViewController::alertClicked(int buttonIndex)
 
 void SetUpViewController::deleteStockFinish(const QVariant &reply)
 {
-    if (truthy(reply.toMap().value(QStringLiteral("success"))) && m_delStock && m_list) {
+    if (setUpFlag(reply.toMap().value(QStringLiteral("success"))) && m_delStock && m_list) {
         showToast(QStringLiteral("删除自选股成功..."));
         // By its code: the rows may have moved since the alert.
         const QString code = m_delStock->fullcode;
@@ -318,7 +311,7 @@ void SetUpViewController::uploadOutcome(bool ok, const QVariantMap &info)
         return;
     m_waitingForUpload = false;
     if (ok)
-        showToast(truthy(info.value(QStringLiteral("success"))) ? QStringLiteral("同步自选股排序成功...")
+        showToast(setUpFlag(info.value(QStringLiteral("success"))) ? QStringLiteral("同步自选股排序成功...")
                                                                 : QStringLiteral("同步自选股排序失败..."));
     m_isMoveCell = false;
 }
@@ -364,8 +357,8 @@ void SetUpViewController::addStockFinish(const QVariant &reply)
 {
     const QVariantMap map = reply.toMap();
     QString text;
-    if (truthy(map.value(QStringLiteral("success"))))
-        text = truthy(map.value(QStringLiteral("repeat"))) ? QStringLiteral("已经是自选股,不需要再次添加...")
+    if (setUpFlag(map.value(QStringLiteral("success"))))
+        text = setUpFlag(map.value(QStringLiteral("repeat"))) ? QStringLiteral("已经是自选股,不需要再次添加...")
                                                           : QStringLiteral("添加自选股成功...");
     else if (const QVariant m = map.value(QStringLiteral("errmsg")); m.typeId() == QMetaType::QString && !m.toString().trimmed().isEmpty())
         text = m.toString().trimmed();
@@ -408,7 +401,7 @@ int SetUpViewController::numberOfRowsInSection(ui::TableView *, int)
 
 ui::TableViewCell *SetUpViewController::cellForRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath)
 {
-    auto *cell = static_cast<SetUpCell *>(tableView->dequeueReusableCell(kCellIdentifier, indexPath));
+    auto *cell = static_cast<SetUpCell *>(tableView->dequeueReusableCell(kSetUpCellIdentifier, indexPath));
     const MyStock &stock = stocks().at(indexPath.row);
     cell->row = indexPath.row;
     cell->code->setText(stock.fullcode);

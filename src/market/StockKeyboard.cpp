@@ -4,6 +4,7 @@
 #include "market/KeyboardDB.h"
 #include "market/KeyboardSelectDelegate.h"
 #include "market/StockKeypads.h"
+#include "market/StockMatchList.h"
 #include "market/StockTable.h"
 #include "platform/Animation.h"
 #include "platform/InputViewHost.h"
@@ -67,29 +68,6 @@ QLabel *label(QWidget *parent, int tag, int pixelSize, const QColor &color, Qt::
     return l;
 }
 
-// A row of the result list ("KeyboardPortraitCell"): fdm (tag 1000), jc (1001), py (1002).
-class ResultCell : public ui::TableViewCell {
-public:
-    ResultCell() : ui::TableViewCell(QStringLiteral("KeyboardPortraitCell"))
-    {
-        fdm = label(contentView(), 1000, 15, ui::colors::keyboardCodeText, Qt::AlignLeft | Qt::AlignVCenter);
-        jc = label(contentView(), 1001, 17, ui::colors::textPrimary, Qt::AlignLeft | Qt::AlignVCenter);
-        py = label(contentView(), 1002, 14, ui::colors::keyboardPinyinText, Qt::AlignRight | Qt::AlignVCenter);
-    }
-    QLabel *fdm, *jc, *py;
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        ui::TableViewCell::resizeEvent(event);
-        const int w = contentView()->width();
-        const int h = contentView()->height();
-        fdm->setGeometry(15, 0, 90, h);
-        jc->setGeometry(110, 0, qMax(0, w - 110 - 95), h);
-        py->setGeometry(w - 95, 0, 80, h);
-    }
-};
-
 // A row of the explanation panel ("ExplainCell"): one centred label (tag 1).
 class ExplainCell : public ui::TableViewCell {
 public:
@@ -112,33 +90,6 @@ protected:
 
 // ---- the two lists -------------------------------------------------------------------------------
 
-class StockKeyboard::ResultSource : public ui::TableViewDataSource, public ui::TableViewDelegate {
-public:
-    explicit ResultSource(StockKeyboard *keyboard) : m_keyboard(keyboard) {}
-    int numberOfRowsInSection(ui::TableView *, int) override { return int(m_keyboard->m_queryResult.size()); }
-    ui::TableViewCell *cellForRowAtIndexPath(ui::TableView *table, const ui::IndexPath &path) override
-    {
-        auto *cell = static_cast<ResultCell *>(table->dequeueReusableCell(QStringLiteral("KeyboardPortraitCell")));
-        if (!cell)
-            cell = new ResultCell;
-        const StockInformation &row = m_keyboard->m_queryResult.at(path.row);
-        cell->fdm->setText(row.fdm);
-        cell->jc->setText(row.jc);
-        cell->py->setText(row.py);
-        return cell;
-    }
-    qreal heightForRowAtIndexPath(ui::TableView *, const ui::IndexPath &) override { return ResultRowHeight; }
-    void didSelectRowAtIndexPath(ui::TableView *table, const ui::IndexPath &path) override
-    {
-        table->deselectRowAtIndexPath(path, false);
-        m_keyboard->keyboardSkip(path.row);
-    }
-    // Scrolling the list makes room: the keypad goes down.
-    void scrollViewWillBeginDragging(ui::ScrollView *) override { m_keyboard->hideInputKeyboard(true); }
-
-private:
-    StockKeyboard *m_keyboard;
-};
 
 class StockKeyboard::ExplainSource : public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
@@ -206,10 +157,14 @@ StockKeyboard *StockKeyboard::createStockKeyboardForLandscape()
 StockKeyboard::StockKeyboard(bool isLandscape, QWidget *parent)
     : QMXBaseViewController(parent)
     , m_isLandscape(isLandscape)
-    , m_resultSource(std::make_unique<ResultSource>(this))
+    , m_resultSource(std::make_unique<StockMatchSource>(
+          [this]() -> const QList<StockInformation> & { return m_queryResult; }, [this](int row) { keyboardSkip(row); },
+          StockMatchLook{}, ResultRowHeight, false))
     , m_explainSource(std::make_unique<ExplainSource>(this))
 {
     setObjectName(QStringLiteral("StockKeyboard"));
+    // Scrolling the list makes room: the keypad goes down.
+    m_resultSource->onDragBegin = [this] { hideInputKeyboard(true); };
     m_phoneRect = ui::Window::mainScreenBounds();
     const int longer = qMax(m_phoneRect.width(), m_phoneRect.height());
     const int shorter = qMin(m_phoneRect.width(), m_phoneRect.height());

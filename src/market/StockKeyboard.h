@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class StockKeypad;
+class StockMatchSource;
 class VoxiView;
 namespace ui {
 class InputViewHost;
@@ -154,7 +155,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    class ResultSource;
     class ExplainSource;
 
     void buildViews();
@@ -204,6 +204,6 @@ private:
     QWidget *m_explainView = nullptr;
     ui::TableView *m_tvExplain = nullptr;
     ui::InputViewHost *m_inputHost = nullptr;
-    std::unique_ptr<ResultSource> m_resultSource;
+    std::unique_ptr<StockMatchSource> m_resultSource;
     std::unique_ptr<ExplainSource> m_explainSource;
 };

@@ -18,7 +18,7 @@
 namespace platform {
 namespace {
 
-AudioRecorder::Factory &factory()
+AudioRecorder::Factory &recorderFactory()
 {
     static AudioRecorder::Factory f;
     return f;
@@ -55,15 +55,15 @@ bool validSettings(const AudioRecorderSettings &s, QString *reason)
 
 std::unique_ptr<AudioRecorder> AudioRecorder::create()
 {
-    if (factory())
-        return factory()();
+    if (recorderFactory())
+        return recorderFactory()();
     return std::make_unique<DesktopAudioRecorder>();
 }
 
 AudioRecorder::Factory AudioRecorder::setFactory(Factory f)
 {
-    Factory previous = std::move(factory());
-    factory() = std::move(f);
+    Factory previous = std::move(recorderFactory());
+    recorderFactory() = std::move(f);
     return previous;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Palette.h"
 #include "platform/SectionIndexStrip.h"
 #include "platform/TableViewCell.h"
+#include "platform/Fonts.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -20,14 +21,6 @@ namespace {
 int px(qreal v)
 {
     return int(std::lround(v));
-}
-
-QFont pixelFont(int size, bool bold)
-{
-    QFont f;
-    f.setPixelSize(size);
-    f.setBold(bold);
-    return f;
 }
 
 // Extra height of a titled header or footer in the grouped style, above its spacing.
@@ -1129,13 +1122,13 @@ QWidget *TableView::supplementaryView(int section, bool header)
                                       m_style == Style::Grouped ? 7 : 0);
             QPalette pal = label->palette();
             if (m_style == Style::Plain) {
-                label->setFont(pixelFont(14, true));
+                label->setFont(ui::systemFont(14, true));
                 label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
                 pal.setColor(QPalette::Window, colors::sectionHeaderBackground);
                 pal.setColor(QPalette::WindowText, colors::sectionHeaderText);
                 label->setAutoFillBackground(true);
             } else {
-                label->setFont(pixelFont(14, false));
+                label->setFont(ui::systemFont(14, false));
                 label->setAlignment(Qt::AlignLeft | (header ? Qt::AlignBottom : Qt::AlignTop));
                 if (!header)
                     label->setContentsMargins(TableViewCell::horizontalMargin, 7, TableViewCell::horizontalMargin, 0);

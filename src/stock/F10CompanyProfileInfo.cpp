@@ -16,7 +16,7 @@ F10CompanyProfileInfo::TextMeasure &textMeasure()
     return measure;
 }
 
-constexpr int kRow = 28;
+constexpr int kProfileRow = 28;
 
 } // namespace
 
@@ -68,16 +68,16 @@ F10CompanyProfileInfo::F10CompanyProfileInfo(QuotationHttpResultDelegate *delega
     m_detailView->setGeometry(0, 110, width(), kDetailHeight);
     caption(m_detailView, QRect(10, 0, 130, 20), QStringLiteral("流通股本(万股)"));
     m_lbCurrCapital = value(m_detailView, QRect(150, 0, 160, 20), QStringLiteral("lbCurrCapital"));
-    caption(m_detailView, QRect(10, kRow, 130, 20), QStringLiteral("总股本(万股)"));
-    m_lbTotalCapital = value(m_detailView, QRect(150, kRow, 160, 20), QStringLiteral("lbTotalCapital"));
-    caption(m_detailView, QRect(10, 2 * kRow, 130, 20), QStringLiteral("曾用名"));
-    m_lbCompanyBefname = value(m_detailView, QRect(150, 2 * kRow, int(kFormerNamesWidth), int(kFormerNamesLine)),
+    caption(m_detailView, QRect(10, kProfileRow, 130, 20), QStringLiteral("总股本(万股)"));
+    m_lbTotalCapital = value(m_detailView, QRect(150, kProfileRow, 160, 20), QStringLiteral("lbTotalCapital"));
+    caption(m_detailView, QRect(10, 2 * kProfileRow, 130, 20), QStringLiteral("曾用名"));
+    m_lbCompanyBefname = value(m_detailView, QRect(150, 2 * kProfileRow, int(kFormerNamesWidth), int(kFormerNamesLine)),
                                QStringLiteral("lbCompanyBefname"));
     m_lbCompanyBefname->setWordWrap(true);
 
     m_lastView = new QWidget(m_detailView);
     m_lastView->setObjectName(QStringLiteral("lastView"));
-    m_lastView->setGeometry(0, kLastViewTop, width(), 5 * kRow);
+    m_lastView->setGeometry(0, kLastViewTop, width(), 5 * kProfileRow);
     const QStringList captions{QStringLiteral("法人代表"), QStringLiteral("发行价(元)"), QStringLiteral("上市日期"),
                                QStringLiteral("董秘电话"), QStringLiteral("公司网站")};
     QLabel **values[] = {&m_lbLegalRepresentative, &m_lbIssuePrice, &m_lbMarketTime, &m_lbSecretaryTel,
@@ -86,8 +86,8 @@ F10CompanyProfileInfo::F10CompanyProfileInfo(QuotationHttpResultDelegate *delega
                             QStringLiteral("lbMarketTime"), QStringLiteral("lbSecretaryTel"),
                             QStringLiteral("lbCompanyWebsite")};
     for (int i = 0; i < 5; ++i) {
-        caption(m_lastView, QRect(10, i * kRow, 130, 20), captions.at(i));
-        *values[i] = value(m_lastView, QRect(150, i * kRow, 160, 20), names.at(i));
+        caption(m_lastView, QRect(10, i * kProfileRow, 130, 20), captions.at(i));
+        *values[i] = value(m_lastView, QRect(150, i * kProfileRow, 160, 20), names.at(i));
     }
     // The telephone and the address can be selected and copied, as text views allow.
     m_lbSecretaryTel->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -10,7 +10,7 @@
 
 namespace {
 
-QVariantMap recordUnder(const QVariantMap &reply, const QString &key)
+QVariantMap indexRecordUnder(const QVariantMap &reply, const QString &key)
 {
     const QVariant value = reply.value(key);
     return value.typeId() == QMetaType::QVariantMap ? value.toMap() : QVariantMap();
@@ -67,7 +67,7 @@ void IndexShareTimeView::parsertFullcodesAndMaResultFinish(const QVariant &reply
         return;
     const QVariantMap reply = replyValue.toMap();
     for (const QString &key : {m_sFullcode, fullcode()}) {
-        const QVariantMap record = recordUnder(reply, key);
+        const QVariantMap record = indexRecordUnder(reply, key);
         if (record.isEmpty())
             continue;
         const StockRateAndAmt quote = m_stockRateAndAmtParser.parser(record);
@@ -75,7 +75,7 @@ void IndexShareTimeView::parsertFullcodesAndMaResultFinish(const QVariant &reply
         m_maxValue = quote.zgcj;
         m_minValue = quote.zdcj;
     }
-    const QVariantMap average = recordUnder(reply, m_macode);
+    const QVariantMap average = indexRecordUnder(reply, m_macode);
     if (!average.isEmpty()) {
         const MaResult ma = m_maResultParser.parser(average);
         m_maxValue = std::max(m_maxValue, double(ma.max));
@@ -186,7 +186,7 @@ void IndexShareTimeView::parserFullcodesAndMaResultForRefreshFinishOnTimer(const
         return;
     const QVariantMap reply = replyValue.toMap();
     ShareTimeData point;
-    const QVariantMap record = recordUnder(reply, fullcode());
+    const QVariantMap record = indexRecordUnder(reply, fullcode());
     if (!record.isEmpty()) {
         const StockRateAndAmt quote = m_stockRateAndAmtParser.parser(record);
         point.fullcode = quote.fdm;
@@ -201,7 +201,7 @@ void IndexShareTimeView::parserFullcodesAndMaResultForRefreshFinishOnTimer(const
             point.volData = qint64(quote.cjje / 10000);
         }
     }
-    const QVariantMap average = recordUnder(reply, m_macode);
+    const QVariantMap average = indexRecordUnder(reply, m_macode);
     if (!average.isEmpty()) {
         const MaResult ma = m_maResultParser.parser(average);
         m_maxValue = std::max(m_maxValue, double(ma.max));

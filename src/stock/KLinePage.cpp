@@ -16,7 +16,7 @@
 
 namespace {
 
-const QColor kCaption(153, 153, 153);
+const QColor kKLineCaption(153, 153, 153);
 const QColor kButtonBorder(151, 158, 166);
 const QColor kButtonBackground = ui::colors::titleBarDark; // 31, 29, 29
 const QColor kRestorationOff(86, 89, 93);
@@ -24,13 +24,13 @@ constexpr double kButtonRestingAlpha = 0.5;
 constexpr double kFadeSeconds = 0.25;
 constexpr int kPageHeaderHeight = 58;
 
-void setColor(QLabel *label, const QColor &color)
+void setKLineColor(QLabel *label, const QColor &color)
 {
     if (label)
         label->setStyleSheet(QStringLiteral("color:%1; background: transparent;").arg(ui::colors::css(color)));
 }
 
-QLabel *makeLabel(QWidget *parent, const QString &name, const QRect &frame, int fontSize, bool bold = false,
+QLabel *klineLabel(QWidget *parent, const QString &name, const QRect &frame, int fontSize, bool bold = false,
                   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
 {
     auto *label = new QLabel(parent);
@@ -38,15 +38,15 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QRect &frame, int 
     label->setGeometry(frame);
     label->setFont(ui::systemFont(fontSize, bold));
     label->setAlignment(alignment);
-    setColor(label, ui::colors::white);
+    setKLineColor(label, ui::colors::white);
     return label;
 }
 
 QLabel *makeCaption(QWidget *parent, const QString &text, const QRect &frame)
 {
-    QLabel *caption = makeLabel(parent, QString(), frame, 12);
+    QLabel *caption = klineLabel(parent, QString(), frame, 12);
     caption->setText(text);
-    setColor(caption, kCaption);
+    setKLineColor(caption, kKLineCaption);
     return caption;
 }
 
@@ -179,34 +179,34 @@ void KLinePage::initKLinePage()
 void KLinePage::buildPageHeader()
 {
     QWidget *v = m_allView;
-    makeLabel(v, QStringLiteral("lbRealprice"), QRect(6, 2, 76, 22), 20, true);
-    makeLabel(v, QStringLiteral("lbRate"), QRect(84, 4, 62, 20), 13);
-    makeLabel(v, QStringLiteral("lbAmt"), QRect(148, 4, 56, 20), 13);
-    makeLabel(v, QStringLiteral("lbDate"), QRect(204, 4, 110, 20), 13, false, Qt::AlignRight | Qt::AlignVCenter);
+    klineLabel(v, QStringLiteral("lbRealprice"), QRect(6, 2, 76, 22), 20, true);
+    klineLabel(v, QStringLiteral("lbRate"), QRect(84, 4, 62, 20), 13);
+    klineLabel(v, QStringLiteral("lbAmt"), QRect(148, 4, 56, 20), 13);
+    klineLabel(v, QStringLiteral("lbDate"), QRect(204, 4, 110, 20), 13, false, Qt::AlignRight | Qt::AlignVCenter);
     makeCaption(v, QStringLiteral("开"), QRect(6, 24, 14, 16));
-    makeLabel(v, QStringLiteral("lbOpen"), QRect(22, 24, 80, 16), 12);
+    klineLabel(v, QStringLiteral("lbOpen"), QRect(22, 24, 80, 16), 12);
     makeCaption(v, QStringLiteral("高"), QRect(110, 24, 14, 16));
-    makeLabel(v, QStringLiteral("lbMax"), QRect(126, 24, 80, 16), 12);
+    klineLabel(v, QStringLiteral("lbMax"), QRect(126, 24, 80, 16), 12);
     makeCaption(v, QStringLiteral("低"), QRect(214, 24, 14, 16));
-    makeLabel(v, QStringLiteral("lbMin"), QRect(230, 24, 84, 16), 12);
-    setColor(makeLabel(v, QStringLiteral("lbM5"), QRect(6, 40, 100, 16), 12), klinecolors::line1());
-    setColor(makeLabel(v, QStringLiteral("lbM10"), QRect(110, 40, 100, 16), 12), klinecolors::line2());
-    setColor(makeLabel(v, QStringLiteral("lbM20"), QRect(214, 40, 100, 16), 12), klinecolors::line3());
+    klineLabel(v, QStringLiteral("lbMin"), QRect(230, 24, 84, 16), 12);
+    setKLineColor(klineLabel(v, QStringLiteral("lbM5"), QRect(6, 40, 100, 16), 12), klinecolors::line1());
+    setKLineColor(klineLabel(v, QStringLiteral("lbM10"), QRect(110, 40, 100, 16), 12), klinecolors::line2());
+    setKLineColor(klineLabel(v, QStringLiteral("lbM20"), QRect(214, 40, 100, 16), 12), klinecolors::line3());
 }
 
 void KLinePage::buildMessageHeader()
 {
     QWidget *v = m_allView;
-    makeLabel(v, QStringLiteral("lbStockName"), QRect(6, 2, 132, 20), 13);
-    makeLabel(v, QStringLiteral("lbRealprice"), QRect(140, 2, 52, 20), 13, true);
-    makeLabel(v, QStringLiteral("lbRate"), QRect(192, 2, 52, 20), 13);
-    makeLabel(v, QStringLiteral("lbDate"), QRect(236, 2, width() - 240, 20), 12, false,
+    klineLabel(v, QStringLiteral("lbStockName"), QRect(6, 2, 132, 20), 13);
+    klineLabel(v, QStringLiteral("lbRealprice"), QRect(140, 2, 52, 20), 13, true);
+    klineLabel(v, QStringLiteral("lbRate"), QRect(192, 2, 52, 20), 13);
+    klineLabel(v, QStringLiteral("lbDate"), QRect(236, 2, width() - 240, 20), 12, false,
               Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void KLinePage::buildPictureHeader()
 {
-    makeLabel(m_allView, QStringLiteral("lbStockName"), QRect(6, 2, width() - 12, 20), 15);
+    klineLabel(m_allView, QStringLiteral("lbStockName"), QRect(6, 2, width() - 12, 20), 15);
     buildPageHeader();
     // Below the name line.
     for (QWidget *child : m_allView->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
@@ -300,7 +300,7 @@ void KLinePage::clearAllKLineData()
     for (const char *name : {"lbStockName", "lbRealprice", "lbOpen", "lbRate", "lbAmt", "lbMax", "lbMin", "lbDate"}) {
         if (QLabel *l = label(QString::fromLatin1(name))) {
             l->setText(QStringLiteral("----"));
-            setColor(l, ui::colors::white);
+            setKLineColor(l, ui::colors::white);
         }
     }
     const struct {
@@ -341,7 +341,7 @@ void KLinePage::kLineShowData(const KLine *bar, int)
     for (const auto &v : values) {
         if (QLabel *l = label(QString::fromLatin1(v.name))) {
             l->setText(v.text);
-            setColor(l, v.color);
+            setKLineColor(l, v.color);
         }
     }
     if (QLabel *date = label(QStringLiteral("lbDate"))) {

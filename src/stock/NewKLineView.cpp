@@ -43,7 +43,7 @@ void segment(QPainter &painter, double x1, float y1, double x2, float y2)
 }
 
 // The height of a text measured the way the labels are laid out (within 1000 x 15 points).
-double measuredHeight(const QFont &font, const QString &text)
+double klineMeasuredHeight(const QFont &font, const QString &text)
 {
     return QFontMetricsF(font).boundingRect(QRectF(0, 0, 1000, 15), Qt::TextWordWrap, text).height();
 }
@@ -948,7 +948,7 @@ void NewKLineView::drawPriceTexts(QPainter &painter)
     const double x = m_offsetX + 1;
     const QString top = CommonUtil::keeepDecimalPlaces(places, max);
     painter.setPen(rise());
-    painter.drawText(QPointF(x, measuredHeight(font, top) / 2 + 3), top);
+    painter.drawText(QPointF(x, klineMeasuredHeight(font, top) / 2 + 3), top);
     painter.setPen(line1());
     painter.drawText(QPointF(x, m_klineHeight / 2.0 + 5), CommonUtil::keeepDecimalPlaces(places, (max + min) / 2));
     painter.setPen(greenText());
@@ -982,7 +982,7 @@ void NewKLineView::drawLeftAndRightDate(QPainter &painter)
     const QFontMetricsF metrics(font);
     painter.setFont(font);
     painter.setPen(Qt::white);
-    const auto baseline = [&](const QString &text) { return m_volumeDrawY + measuredHeight(font, text) / 2 + 3; };
+    const auto baseline = [&](const QString &text) { return m_volumeDrawY + klineMeasuredHeight(font, text) / 2 + 3; };
 
     const QList<KLine> &bars = m_series.stockArray();
     if (m_isShowLine && m_lPosition >= 0 && m_lPosition < bars.size()) {
@@ -1031,7 +1031,7 @@ void NewKLineView::drawWhiteLine(QPainter &painter)
     const float min = m_extremes.klineMinValue;
     const double price = m_klineHeight > 0 ? max - yPrice * (max - min) / m_klineHeight : max;
     const QString text = CommonUtil::keeepDecimalPlaces(m_series.decimalPlaces(), price);
-    const double textHeight = measuredHeight(font, text);
+    const double textHeight = klineMeasuredHeight(font, text);
     const double width = metrics.horizontalAdvance(text) + 5;
     double top = y - textHeight / 2;
     if (top < 0)

@@ -21,7 +21,7 @@ namespace {
 const QColor kCaption(153, 153, 153);
 const QColor kSeparator(50, 50, 50);
 
-QLabel *makeLabel(QWidget *parent, const QString &name, const QRect &frame, int fontSize,
+QLabel *shareTimeLabel(QWidget *parent, const QString &name, const QRect &frame, int fontSize,
                   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter, bool bold = false)
 {
     auto *label = new QLabel(parent);
@@ -38,7 +38,7 @@ void setColor(QLabel *label, const QColor &color)
     label->setStyleSheet(QStringLiteral("color:%1; background: transparent;").arg(ui::colors::css(color)));
 }
 
-QVariantMap recordUnder(const QVariantMap &reply, const QString &key)
+QVariantMap pageRecordUnder(const QVariantMap &reply, const QString &key)
 {
     const QVariant value = reply.value(key);
     return value.typeId() == QMetaType::QVariantMap ? value.toMap() : QVariantMap();
@@ -102,19 +102,19 @@ void ShareTimePage::initShareTimePageWithHeight(int chartHeight, int y)
 
 void ShareTimePage::buildHeader()
 {
-    m_lbStockName = makeLabel(m_allView, QStringLiteral("lbStockName"), QRect(10, 5, 300, 20), 15);
+    m_lbStockName = shareTimeLabel(m_allView, QStringLiteral("lbStockName"), QRect(10, 5, 300, 20), 15);
 
     m_headerView = new QWidget(m_allView);
     m_headerView->setObjectName(QStringLiteral("headerView"));
     ui::setTag(m_headerView, kHeaderTag);
     m_headerView->setGeometry(5, 0, 310, 100);
     QWidget *h = m_headerView;
-    m_lbPrice = makeLabel(h, QStringLiteral("lbPrice"), QRect(2, 6, 112, 32), 28, Qt::AlignLeft | Qt::AlignVCenter, true);
-    m_lbAmt = makeLabel(h, QStringLiteral("lbAmt"), QRect(116, 7, 80, 16), 14);
-    m_lbRate = makeLabel(h, QStringLiteral("lbRate"), QRect(116, 24, 80, 16), 14);
-    m_lbTime = makeLabel(h, QStringLiteral("lbTime"), QRect(200, 7, 60, 16), 13);
-    m_lbVolume = makeLabel(h, QStringLiteral("lbVolume"), QRect(200, 24, 74, 16), 13);
-    m_lbNature = makeLabel(h, QStringLiteral("lbNature"), QRect(274, 15, 34, 18), 15, Qt::AlignRight | Qt::AlignVCenter, true);
+    m_lbPrice = shareTimeLabel(h, QStringLiteral("lbPrice"), QRect(2, 6, 112, 32), 28, Qt::AlignLeft | Qt::AlignVCenter, true);
+    m_lbAmt = shareTimeLabel(h, QStringLiteral("lbAmt"), QRect(116, 7, 80, 16), 14);
+    m_lbRate = shareTimeLabel(h, QStringLiteral("lbRate"), QRect(116, 24, 80, 16), 14);
+    m_lbTime = shareTimeLabel(h, QStringLiteral("lbTime"), QRect(200, 7, 60, 16), 13);
+    m_lbVolume = shareTimeLabel(h, QStringLiteral("lbVolume"), QRect(200, 24, 74, 16), 13);
+    m_lbNature = shareTimeLabel(h, QStringLiteral("lbNature"), QRect(274, 15, 34, 18), 15, Qt::AlignRight | Qt::AlignVCenter, true);
 
     auto *line = new QWidget(h);
     line->setGeometry(0, 46, 310, 1);
@@ -125,11 +125,11 @@ void ShareTimePage::buildHeader()
 
     const auto level = [h](int x, int y, const QString &caption, const QString &priceName, const QString &volumeName,
                            QLabel *&price, QLabel *&volume) {
-        QLabel *title = makeLabel(h, QString(), QRect(x, y, 34, 20), 14);
+        QLabel *title = shareTimeLabel(h, QString(), QRect(x, y, 34, 20), 14);
         title->setText(caption);
         setColor(title, kCaption);
-        price = makeLabel(h, priceName, QRect(x + 34, y, 62, 20), 14, Qt::AlignRight | Qt::AlignVCenter);
-        volume = makeLabel(h, volumeName, QRect(x + 98, y, 52, 20), 14, Qt::AlignRight | Qt::AlignVCenter);
+        price = shareTimeLabel(h, priceName, QRect(x + 34, y, 62, 20), 14, Qt::AlignRight | Qt::AlignVCenter);
+        volume = shareTimeLabel(h, volumeName, QRect(x + 98, y, 52, 20), 14, Qt::AlignRight | Qt::AlignVCenter);
     };
     level(0, 52, QStringLiteral("卖二"), QStringLiteral("lbS2Price"), QStringLiteral("lbS2Volume"), m_lbS2Price, m_lbS2Volume);
     level(0, 74, QStringLiteral("卖一"), QStringLiteral("lbS1Price"), QStringLiteral("lbS1Volume"), m_lbS1Price, m_lbS1Volume);
@@ -203,10 +203,10 @@ void ShareTimePage::readRecords(const QVariantMap &reply)
 {
     m_stockEntity.reset();
     m_detailEntity.reset();
-    const QVariantMap stock = recordUnder(reply, m_fullcode);
+    const QVariantMap stock = pageRecordUnder(reply, m_fullcode);
     if (!stock.isEmpty())
         m_stockEntity = m_stockParser.parser(stock);
-    const QVariantMap detail = recordUnder(reply, QStringLiteral("detailsEntity"));
+    const QVariantMap detail = pageRecordUnder(reply, QStringLiteral("detailsEntity"));
     if (!detail.isEmpty())
         m_detailEntity = m_detailParser.parser(detail);
 }

@@ -23,6 +23,7 @@
 #include "stock/StockScreenColors.h"
 #include "toolkit/NewbieHelpView.h"
 #include "toolkit/QMXDropdownMenu.h"
+#include "platform/Fonts.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -38,14 +39,6 @@ const QString kMsgParams = QStringLiteral("msg_params");
 const QString kStockList = QStringLiteral("quotationStockList");
 const QString kF10Index = QStringLiteral("quotationStockF10Index");
 const QString kBarIsRefresh = QStringLiteral("quotationStockBarIsRefresh");
-
-QFont pixelFont(int pixels, bool bold = false)
-{
-    QFont font;
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 QString barButtonStyle()
 {
@@ -144,7 +137,7 @@ void StockViewController::buildViews()
         auto *button = new QPushButton(text, title);
         button->setObjectName(name);
         button->setGeometry(frame);
-        button->setFont(pixelFont(15));
+        button->setFont(ui::systemFont(15));
         button->setFlat(true);
         button->setStyleSheet(barButtonStyle());
         return button;
@@ -154,7 +147,7 @@ void StockViewController::buildViews()
     m_btnLast = titleButton(QStringLiteral("btnLast"), QStringLiteral("◀"), QRect(50, top, 34, barHeight));
     connect(m_btnLast, &QPushButton::clicked, this, &StockViewController::lastStockAction);
     m_btnTitle = titleButton(QStringLiteral("btnTitle"), QString(), QRect(84, top, 152, barHeight));
-    m_btnTitle->setFont(pixelFont(17, true));
+    m_btnTitle->setFont(ui::systemFont(17, true));
     connect(m_btnTitle, &QPushButton::clicked, this, &StockViewController::titleAction);
     m_btnNext = titleButton(QStringLiteral("btnNext"), QStringLiteral("▶"), QRect(236, top, 34, barHeight));
     connect(m_btnNext, &QPushButton::clicked, this, &StockViewController::nextStockAction);
@@ -162,7 +155,7 @@ void StockViewController::buildViews()
     m_shareBtn->setObjectName(QStringLiteral("shareBtn"));
     m_shareBtn->setText(QStringLiteral("更多"));
     m_shareBtn->setGeometry(270, top, 50, barHeight);
-    m_shareBtn->setFont(pixelFont(15));
+    m_shareBtn->setFont(ui::systemFont(15));
     m_shareBtn->setFlat(true);
     m_shareBtn->setStyleSheet(barButtonStyle());
     m_btnCreate = titleButton(QStringLiteral("btnCreate"), QStringLiteral("发帖"), QRect(270, top, 50, barHeight));
@@ -197,7 +190,7 @@ void StockViewController::buildViews()
         ui::setTag(button, tag);
         button->setCheckable(tag != kKeyboardButtonTag);
         button->setGeometry(i * buttonWidth, 0, buttonWidth, kBottomBarHeight);
-        button->setFont(pixelFont(14));
+        button->setFont(ui::systemFont(14));
         button->setFlat(true);
         button->setStyleSheet(barButtonStyle());
         // The check state follows the shown page only, never a click by itself.

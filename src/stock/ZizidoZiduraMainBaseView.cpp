@@ -9,6 +9,7 @@
 #include "platform/TableViewCell.h"
 #include "text/RCLabel.h"
 #include "toolkit/QMXImageAndDownFile.h"
+#include "platform/Fonts.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -20,13 +21,6 @@ constexpr int kTextLeft = 54;
 constexpr int kTextWidth = ui::metrics::screenWidth - kTextLeft - 12;
 constexpr int kTextTop = 46;
 constexpr int kCaptionHeight = 18;
-
-QFont pixelFont(int pixels)
-{
-    QFont font;
-    font.setPixelSize(pixels);
-    return font;
-}
 
 QString shownTime(const QString &serverTime)
 {
@@ -57,17 +51,17 @@ public:
         m_head->setCanGoFriendPage(false);
         m_name = new QLabel(content);
         m_name->setObjectName(QStringLiteral("plazaName"));
-        m_name->setFont(pixelFont(14));
+        m_name->setFont(ui::systemFont(14));
         m_name->setGeometry(kTextLeft, 8, kTextWidth, 20);
         m_time = new QLabel(content);
         m_time->setObjectName(QStringLiteral("plazaTime"));
-        m_time->setFont(pixelFont(11));
+        m_time->setFont(ui::systemFont(11));
         m_time->setGeometry(kTextLeft, 26, kTextWidth, 16);
         m_text = new RCLabel(QRect(kTextLeft, kTextTop, kTextWidth, 20), content);
         m_text->setObjectName(QStringLiteral("plazaText"));
         m_counts = new QLabel(content);
         m_counts->setObjectName(QStringLiteral("plazaCounts"));
-        m_counts->setFont(pixelFont(11));
+        m_counts->setFont(ui::systemFont(11));
         m_counts->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
 

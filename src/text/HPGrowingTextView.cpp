@@ -5,6 +5,7 @@
 #include "platform/Palette.h"
 #include "platform/SoftKeyboard.h"
 #include "text/HPTextViewInternal.h"
+#include "platform/Fonts.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
@@ -18,13 +19,6 @@
 namespace {
 
 // The phone's "system font" of a size, in points (the canvas counts points as pixels).
-QFont systemFont(int size, bool bold = false)
-{
-    QFont font;
-    font.setPixelSize(size);
-    font.setBold(bold);
-    return font;
-}
 
 // The background picture, stretched over the whole view from its centre point.
 class BackgroundPicture : public QWidget {
@@ -126,7 +120,7 @@ void HPGrowingTextView::commonInitialiser()
     m_placeHolderLabel->setGeometry(7, 0, width(), 35);
     m_placeHolderLabel->setWordWrap(true);
     m_placeHolderLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_placeHolderLabel->setFont(systemFont(16));
+    m_placeHolderLabel->setFont(ui::systemFont(16));
     m_placeHolderLabel->setStyleSheet(QStringLiteral("background:transparent;color:%1")
                                           .arg(ui::colors::css(ui::colors::growingTextLightGray)));
     m_placeHolderLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -144,7 +138,7 @@ void HPGrowingTextView::defaultChatSetting()
     setContentInset(ui::EdgeInsets(0, 1, 0, 1));
     setMinNumberOfLines(1);
     setMaxNumberOfLines(3);
-    setFont(systemFont(16));
+    setFont(ui::systemFont(16));
     setBackgroundColor(ui::colors::white);
     setCornerRadius(6);
     m_placeHolderLabel->setFont(font());
@@ -215,7 +209,7 @@ void HPGrowingTextView::setLimitLabel(const QRect &frame)
     if (!m_textCountLabel) {
         auto *label = new QLabel(this);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setFont(systemFont(13, true));
+        label->setFont(ui::systemFont(13, true));
         label->setStyleSheet(QStringLiteral("background:transparent;color:%1")
                                  .arg(ui::colors::css(ui::colors::growingTextLightGray)));
         label->setText(QStringLiteral("0/%1").arg(kDefaultLimit));
@@ -257,7 +251,7 @@ void HPGrowingTextView::refreshCountLabel()
 void HPGrowingTextView::setPlaceHolder(const QString &text)
 {
     m_placeHolderLabel->setText(text);
-    const QFontMetricsF metrics(systemFont(16));
+    const QFontMetricsF metrics(ui::systemFont(16));
     const QRectF box = metrics.boundingRect(QRectF(0, 0, m_placeHolderLabel->width(), 1000),
                                             Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
     const int w = int(std::max<double>(width(), box.width())) - 5;

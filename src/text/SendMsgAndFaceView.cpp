@@ -3,6 +3,7 @@
 #include "core/CommonUtil.h"
 #include "core/MTADataStatistics.h"
 #include "market/KeyboardDB.h"
+#include "market/StockMatchList.h"
 #include "platform/AlertView.h"
 #include "platform/Animation.h"
 #include "platform/IndexPath.h"
@@ -119,43 +120,6 @@ IconButton *icon(QAbstractButton *b)
     return static_cast<IconButton *>(b);
 }
 
-// A row of the match table ("KeyboardPortraitCell"): fdm (tag 1000), jc (1001), py (1002).
-class MatchCell : public ui::TableViewCell {
-public:
-    MatchCell() : ui::TableViewCell(QStringLiteral("KeyboardPortraitCell"))
-    {
-        fdm = label(1000, 14, ui::colors::keyboardCodeText, Qt::AlignLeft);
-        jc = label(1001, 16, ui::colors::textPrimary, Qt::AlignLeft);
-        py = label(1002, 13, ui::colors::keyboardPinyinText, Qt::AlignRight);
-        setBackgroundColor(ui::colors::keyboardSearchStrip.lighter(112));
-    }
-    QLabel *fdm, *jc, *py;
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        ui::TableViewCell::resizeEvent(event);
-        const int w = contentView()->width();
-        const int h = contentView()->height();
-        fdm->setGeometry(12, 0, 90, h);
-        jc->setGeometry(105, 0, std::max(0, w - 105 - 90), h);
-        py->setGeometry(w - 90, 0, 78, h);
-    }
-
-private:
-    QLabel *label(int tag, int pixels, const QColor &color, Qt::Alignment align)
-    {
-        auto *l = new QLabel(contentView());
-        ui::setTag(l, tag);
-        QFont f = l->font();
-        f.setPixelSize(pixels);
-        l->setFont(f);
-        l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(ui::colors::css(color)));
-        l->setAlignment(align | Qt::AlignVCenter);
-        return l;
-    }
-};
-
 QString buttonStyle(const QColor &background, const QColor &text)
 {
     return QStringLiteral("QPushButton{background:%1;color:%2;border:none;padding:0px;}")
@@ -163,33 +127,6 @@ QString buttonStyle(const QColor &background, const QColor &text)
 }
 
 } // namespace
-
-// The match table's rows: the current matches; a tap picks one.
-class SendMsgAndFaceView::StockSource : public ui::TableViewDataSource, public ui::TableViewDelegate {
-public:
-    explicit StockSource(SendMsgAndFaceView *bar) : m_bar(bar) {}
-    int numberOfRowsInSection(ui::TableView *, int) override { return int(m_bar->m_queryResult.size()); }
-    ui::TableViewCell *cellForRowAtIndexPath(ui::TableView *table, const ui::IndexPath &path) override
-    {
-        auto *cell = static_cast<MatchCell *>(table->dequeueReusableCell(QStringLiteral("KeyboardPortraitCell")));
-        if (!cell)
-            cell = new MatchCell;
-        const StockInformation &row = m_bar->m_queryResult.at(path.row);
-        cell->fdm->setText(row.fdm);
-        cell->jc->setText(row.jc);
-        cell->py->setText(row.py);
-        return cell;
-    }
-    qreal heightForRowAtIndexPath(ui::TableView *, const ui::IndexPath &) override { return kStockRowHeight; }
-    void didSelectRowAtIndexPath(ui::TableView *table, const ui::IndexPath &path) override
-    {
-        table->deselectRowAtIndexPath(path, true);
-        m_bar->keyboardSkip(path.row);
-    }
-
-private:
-    SendMsgAndFaceView *m_bar;
-};
 
 QStringList SendMsgAndFaceView::quickPhrases(int inputType)
 {
@@ -853,7 +790,17 @@ void SendMsgAndFaceView::setMonitorInputStock(bool on)
         if (!m_tvStock) {
             auto *table = new ui::TableView(parentWidget() ? parentWidget() : this);
             table->setObjectName(QStringLiteral("tvStock"));
-            m_stockSource = std::make_unique<StockSource>(this);
+            StockMatchLook look;
+            look.codeSize = 14;
+            look.nameSize = 16;
+            look.pinyinSize = 13;
+            look.inset = 12;
+            look.nameGap = 3;
+            look.pinyinWidth = 78;
+            look.background = ui::colors::keyboardSearchStrip.lighter(112);
+            m_stockSource = std::make_unique<StockMatchSource>(
+                [this]() -> const QList<StockInformation> & { return m_queryResult; },
+                [this](int row) { keyboardSkip(row); }, look, kStockRowHeight, true);
             table->setDataSource(m_stockSource.get());
             table->setDelegate(m_stockSource.get());
             table->setRowHeight(kStockRowHeight);

@@ -19,6 +19,7 @@ class KeyboardDB;
 class QAbstractButton;
 class QLabel;
 class QPushButton;
+class StockMatchSource;
 namespace platform {
 struct Notification;
 }
@@ -172,7 +173,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    class StockSource;
 
     void initSendMsgAndFaceView();
     void interfaceChange();
@@ -201,7 +201,7 @@ private:
     QPointer<QMXFaceView> m_allFaceView;
     QPointer<QMXRecordView> m_recordView;
     QPointer<ui::TableView> m_tvStock;
-    std::unique_ptr<StockSource> m_stockSource;
+    std::unique_ptr<StockMatchSource> m_stockSource;
     QAbstractButton *m_customButton = nullptr;
     QPointer<ui::AlertView> m_alert;
     QPointer<QWidget> m_observedSuperview;

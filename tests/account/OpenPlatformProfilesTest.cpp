@@ -3,6 +3,7 @@
 #include "account/TencentOAuthLoginModel.h"
 #include "account/WeiBoLoginModel.h"
 #include "account/WeiXinLoginModel.h"
+#include "support/Json.h"
 
 #include <QJsonDocument>
 
@@ -10,10 +11,7 @@
 
 namespace {
 
-QVariant json(const char *text)
-{
-    return QJsonDocument::fromJson(QByteArray(text)).toVariant();
-}
+using qmxtest::json;
 
 // The record before a fill: what the platform does not give stays.
 QMXUser before()

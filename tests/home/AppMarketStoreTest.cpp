@@ -6,6 +6,7 @@
 #include "core/Session.h"
 #include "core/SqlQuery.h"
 #include "support/SignIn.h"
+#include "support/Json.h"
 
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -14,7 +15,7 @@
 
 namespace {
 
-QVariant json(const char *text) { return QJsonDocument::fromJson(text).toVariant(); }
+using qmxtest::json;
 
 AppMarketComponents component(int id, const QString &name, int sortNum, const QString &pview = QString(),
                               const QString &logo = QString())

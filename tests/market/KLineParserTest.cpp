@@ -1,5 +1,6 @@
 #include "market/KLineParser.h"
 #include "market/ShareTimeData.h"
+#include "support/Json.h"
 
 #include <QJsonDocument>
 
@@ -9,10 +10,7 @@
 
 namespace {
 
-QVariant json(const char *text)
-{
-    return QJsonDocument::fromJson(QByteArray(text)).toVariant();
-}
+using qmxtest::json;
 
 struct Bar {
     qint64 stockdate;

@@ -60,7 +60,7 @@ class SourceScreen : public QMXBaseViewController {
     Q_OBJECT
 };
 
-StockInformation entry(const QString &fdm, const QString &dm, const QString &jc, const QString &type)
+StockInformation skipEntry(const QString &fdm, const QString &dm, const QString &jc, const QString &type)
 {
     StockInformation info;
     info.fdm = fdm;
@@ -72,7 +72,7 @@ StockInformation entry(const QString &fdm, const QString &dm, const QString &jc,
 
 StockInformation shortcut(const char *code)
 {
-    return entry(QStringLiteral("kj") + code, QString::fromLatin1(code), QString(), QStringLiteral("kj"));
+    return skipEntry(QStringLiteral("kj") + code, QString::fromLatin1(code), QString(), QStringLiteral("kj"));
 }
 
 class QuotationSkipTest : public ::testing::Test {
@@ -200,7 +200,7 @@ TEST_F(QuotationSkipTest, TheFourIndexesOpenByTheSkipType)
     for (const auto &ix : indexes) {
         for (const auto &t : types) {
             SourceScreen *source = freshSource();
-            const StockInformation info = entry(ix.fdm, ix.dm, QString::fromUtf8(ix.jc), QStringLiteral("zs"));
+            const StockInformation info = skipEntry(ix.fdm, ix.dm, QString::fromUtf8(ix.jc), QStringLiteral("zs"));
             EXPECT_EQ(QuotationSkip::shareQuotationSkip()->keyboardSkip(source, t.skipType, &info), ix.index)
                 << ix.fdm << " " << t.skipType;
             EXPECT_EQ(topName(), t.screen) << ix.fdm << " " << t.skipType;
@@ -219,7 +219,7 @@ TEST_F(QuotationSkipTest, TheFourIndexesOpenByTheSkipType)
 TEST_F(QuotationSkipTest, APlateOpensThePortraitPlateListFromAnyKeyboard)
 {
     SourceScreen *source = freshSource();
-    const StockInformation plate = entry(QStringLiteral("bk0401"), QStringLiteral("0401"), QStringLiteral("银行"), QStringLiteral("bk"));
+    const StockInformation plate = skipEntry(QStringLiteral("bk0401"), QStringLiteral("0401"), QStringLiteral("银行"), QStringLiteral("bk"));
     EXPECT_EQ(QuotationSkip::shareQuotationSkip()->keyboardSkip(source, QuotationSkip::LandscapeIntraday, &plate), 4);
     EXPECT_EQ(topName(), "PlateListViewController");
     EXPECT_EQ(cached(QuotationPlateListModel, PlateIdKey), "bk0401");
@@ -244,7 +244,7 @@ TEST_F(QuotationSkipTest, AStockOpensTheStockScreenAndCountsAsASearch)
     } types[] = {{0, "StockViewController"}, {1, "ShareTimeLandscape"}, {2, "KLineLandscape"}, {-1, "SourceScreen"}};
     for (const auto &t : types) {
         SourceScreen *source = freshSource();
-        const StockInformation stock = entry(QStringLiteral("sh600000"), QStringLiteral("600000"), QStringLiteral("浦发银行"),
+        const StockInformation stock = skipEntry(QStringLiteral("sh600000"), QStringLiteral("600000"), QStringLiteral("浦发银行"),
                                              QStringLiteral("gp"));
         EXPECT_EQ(QuotationSkip::shareQuotationSkip()->keyboardSkip(source, t.skipType, &stock), 6);
         EXPECT_EQ(topName(), t.screen);
@@ -260,7 +260,7 @@ TEST_F(QuotationSkipTest, AStockOpensTheStockScreenAndCountsAsASearch)
 TEST_F(QuotationSkipTest, AnEntryWithoutAKindOpensNothing)
 {
     SourceScreen *source = freshSource();
-    const StockInformation untyped = entry(QStringLiteral("sh600000"), QStringLiteral("600000"), QStringLiteral("浦发银行"), QString());
+    const StockInformation untyped = skipEntry(QStringLiteral("sh600000"), QStringLiteral("600000"), QStringLiteral("浦发银行"), QString());
     EXPECT_EQ(QuotationSkip::shareQuotationSkip()->keyboardSkip(source, 0, &untyped), -1);
     EXPECT_EQ(QuotationSkip::shareQuotationSkip()->keyboardSkip(source, 0, nullptr), -1);
     EXPECT_EQ(QuotationSkip::shareQuotationSkip()->keyboardSkip(nullptr, 0, &untyped), -1);
@@ -293,8 +293,9 @@ TEST_F(QuotationSkipTest, TheWatchListScreenFollowsTheStoredForm)
     };
     for (const auto &c : cases) {
         ASSERT_TRUE(SqlQuery::execute(QStringLiteral("delete from ViewList")));
-        if (c.stored >= 0)
+        if (c.stored >= 0) {
             ASSERT_TRUE(ViewListSQL::updateViewOrList(QStringLiteral("1001"), c.model, c.stored));
+        }
         EXPECT_EQ(QuotationSkip::quotationJumpToViewOrListWithUserId(QStringLiteral("1001"), c.model), c.screen)
             << c.stored << " " << c.model;
     }

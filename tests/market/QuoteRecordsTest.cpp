@@ -6,6 +6,7 @@
 #include "market/StockDomainParser.h"
 #include "market/StockMaxChangeAmtParser.h"
 #include "market/StockRateAndAmtParser.h"
+#include "support/Json.h"
 
 #include <QJsonDocument>
 
@@ -15,10 +16,7 @@
 
 namespace {
 
-QVariant json(const char *text)
-{
-    return QJsonDocument::fromJson(QByteArray(text)).toVariant();
-}
+using qmxtest::json;
 
 StockMaxChangeAmt row(const QString &fdm, float zjcj)
 {

@@ -53,7 +53,7 @@ public:
 // The host the keyboard is presented from.
 class Host : public ui::ViewController {};
 
-QStringList fdmsOf(const QList<StockInformation> &rows)
+QStringList keyboardFdms(const QList<StockInformation> &rows)
 {
     QStringList out;
     for (const StockInformation &r : rows)
@@ -167,7 +167,7 @@ TEST_F(StockKeyboardTest, TypingKeepsSixCharactersAndSearchesCodesThenPinyin)
         c.keys(keyboard);
         EXPECT_EQ(keyboard->inputText(), QString::fromUtf8(c.input)) << c.name;
         EXPECT_EQ(keyboard->lastSearchFields(), c.fields) << c.name;
-        const QStringList rows = fdmsOf(keyboard->queryResult());
+        const QStringList rows = keyboardFdms(keyboard->queryResult());
         if (*c.firstRow)
             EXPECT_TRUE(rows.contains(QString::fromLatin1(c.firstRow))) << c.name << ": " << qPrintable(rows.join(','));
         else
@@ -259,7 +259,7 @@ TEST_F(StockKeyboardTest, AVoiceResultFoundOnceByNameIsPickedHalfASecondLater)
     m_speech->recogniseFromThread({"浦发", "银行"});
     ASSERT_TRUE(qmxtest::waitFor([&] { return keyboard->inputText() == "浦发银行"; }, 3000));
     EXPECT_EQ(keyboard->lastSearchFields(), QStringList{"jc"});
-    ASSERT_EQ(fdmsOf(keyboard->queryResult()), QStringList{"sh600000"});
+    ASSERT_EQ(keyboardFdms(keyboard->queryResult()), QStringList{"sh600000"});
     EXPECT_TRUE(recorder.picked.isEmpty());
     ASSERT_TRUE(qmxtest::waitFor([&] { return !recorder.picked.isEmpty(); }, 3000));
     EXPECT_GE(clock.elapsed(), StockKeyboard::VoicePickDelayMs - 20);
@@ -286,7 +286,7 @@ TEST_F(StockKeyboardTest, AVoiceResultFoundOnlyByCodeOrPinyinStaysInTheList)
         m_speech->recogniseFromThread(c.pieces);
         ASSERT_TRUE(qmxtest::waitFor([&] { return keyboard->inputText() == c.pieces.join(QString()); }, 3000));
         EXPECT_EQ(keyboard->lastSearchFields(), c.fields) << qPrintable(c.pieces.join(""));
-        EXPECT_EQ(fdmsOf(keyboard->queryResult()), QStringList{"sh600000"});
+        EXPECT_EQ(keyboardFdms(keyboard->queryResult()), QStringList{"sh600000"});
         qmxtest::wait(StockKeyboard::VoicePickDelayMs + 300);
         EXPECT_TRUE(recorder.events.isEmpty()) << qPrintable(recorder.events.join(';'));
         delete keyboard;

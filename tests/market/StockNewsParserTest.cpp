@@ -1,6 +1,7 @@
 // The article item: each field read from the first of its keys that the object has, a key present
 // whatever its value, absent texts null rather than empty.
 #include "market/StockNewsParser.h"
+#include "support/Json.h"
 
 #include <QJsonDocument>
 
@@ -8,7 +9,7 @@
 
 namespace {
 
-QVariant json(const char *text) { return QJsonDocument::fromJson(QByteArray(text)).toVariant(); }
+using qmxtest::json;
 
 TEST(StockNewsParser, EachFieldTakesTheFirstKeyPresent)
 {

@@ -10,7 +10,7 @@
 
 namespace {
 
-StockListingEntry entry(const char *fdm, const char *jc)
+StockListingEntry squareEntry(const char *fdm, const char *jc)
 {
     StockListingEntry e;
     e.fdm = QString::fromLatin1(fdm);
@@ -22,7 +22,7 @@ StockListingEntry entry(const char *fdm, const char *jc)
 
 QList<StockListingEntry> listing()
 {
-    return {entry("sh000001", "上证指数"), entry("sz000001", "平安银行"), entry("sh600000", "浦发银行")};
+    return {squareEntry("sh000001", "上证指数"), squareEntry("sz000001", "平安银行"), squareEntry("sh600000", "浦发银行")};
 }
 
 QStringList field(const QVariantList &posts, const char *name)

@@ -20,7 +20,7 @@ namespace {
 
 using standintest::RawHttp;
 
-StockListingEntry entry(const QString &fdm, const QString &jc, const QString &type, const QString &id)
+StockListingEntry watchEntry(const QString &fdm, const QString &jc, const QString &type, const QString &id)
 {
     StockListingEntry e;
     e.stockId = id;
@@ -39,10 +39,10 @@ std::shared_ptr<SimulatedMarket> market()
     SimulatedMarket::Options options;
     options.clock = [] { return QDateTime(QDate(2024, 7, 1), QTime(3, 0), Qt::UTC); };
     return std::make_shared<SimulatedMarket>(
-        QList<StockListingEntry>{entry("sh600000", "浦发银行", "gp", "13"), entry("sz000001", "平安银行", "gp", "398"),
-                                 entry("sh601318", "中国平安", "gp", "120"), entry("sz300059", "东方财富", "gp", "640"),
-                                 entry("sz300750", "宁德时代", "gp", "657"), entry("sh000001", "上证指数", "zs", "1"),
-                                 entry("bk0401", "银行", "bk", "700"), entry("kj60", "自选股", "kj", "740")},
+        QList<StockListingEntry>{watchEntry("sh600000", "浦发银行", "gp", "13"), watchEntry("sz000001", "平安银行", "gp", "398"),
+                                 watchEntry("sh601318", "中国平安", "gp", "120"), watchEntry("sz300059", "东方财富", "gp", "640"),
+                                 watchEntry("sz300750", "宁德时代", "gp", "657"), watchEntry("sh000001", "上证指数", "zs", "1"),
+                                 watchEntry("bk0401", "银行", "bk", "700"), watchEntry("kj60", "自选股", "kj", "740")},
         options);
 }
 

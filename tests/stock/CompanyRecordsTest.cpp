@@ -4,6 +4,7 @@
 #include "stock/CompanyMemberParser.h"
 #include "stock/CompanyProfileInfoParser.h"
 #include "stock/CompanyStockholderParser.h"
+#include "support/Json.h"
 
 #include <QJsonDocument>
 
@@ -11,7 +12,7 @@
 
 namespace {
 
-QVariant json(const char *text) { return QJsonDocument::fromJson(QByteArray(text)).toVariant(); }
+using qmxtest::json;
 
 TEST(CompanyRecords, AProfileWithoutIssuePriceHasAnEmptyOne)
 {

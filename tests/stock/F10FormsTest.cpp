@@ -2,6 +2,7 @@
 // profile page's measured layout.
 #include "stock/F10CompanyFinanceInfo.h"
 #include "stock/F10CompanyProfileInfo.h"
+#include "support/Json.h"
 
 #include <QJsonDocument>
 #include <QLabel>
@@ -10,7 +11,7 @@
 
 namespace {
 
-QVariant json(const char *text) { return QJsonDocument::fromJson(QByteArray::fromStdString(text)).toVariant(); }
+using qmxtest::json;
 
 TEST(F10FinanceFormat, EveryRowOfTheFormatTable)
 {

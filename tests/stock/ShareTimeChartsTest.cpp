@@ -65,7 +65,7 @@ bool allFinite(const BaseShareTimeView &view)
     return std::isfinite(view.maxValue()) && std::isfinite(view.minValue()) && std::isfinite(view.spanY());
 }
 
-struct Reports : StockShareTimeViewDelegate, IndexShareTimeViewDelegate, FriendStockShareTimeViewDelegate {
+struct ChartReports : StockShareTimeViewDelegate, IndexShareTimeViewDelegate, FriendStockShareTimeViewDelegate {
     QList<bool> calls;
     void reqReCallFromShareTimeFinish(bool failed) override { calls << failed; }
 };
@@ -317,7 +317,7 @@ protected:
 
     RootController root;
     StockShareTimeView view{QRect(0, 0, 310, 443)};
-    Reports reports;
+    ChartReports reports;
 };
 
 TEST_F(StockChartTest, FullReplyLoadsTheHistory)
@@ -470,7 +470,7 @@ TEST(IndexShareTimeView, HistoriesInBothOrders)
     for (bool averageFirst : {false, true}) {
         SCOPED_TRACE(averageFirst ? "average first" : "minutes first");
         IndexShareTimeView view(QRect(0, 0, 310, 443));
-        Reports reports;
+        ChartReports reports;
         view.setDelegate(&reports);
         view.drawIndexChar("sh000001");
         if (averageFirst) {
@@ -512,7 +512,7 @@ TEST(IndexShareTimeView, LiveMinuteNeedsBothHistories)
     EXPECT_FLOAT_EQ(float(live.maData), 3002.5f);
     EXPECT_EQ(live.volData, 5200000);
     // An unusable history reply keeps the points and reports a failure.
-    Reports reports;
+    ChartReports reports;
     view.setDelegate(&reports);
     view.getMinDateHisFinish(QVariantMap{{"sh000001", 7}});
     view.getMaDateHisFinish(QVariant());
@@ -528,7 +528,7 @@ TEST(FriendStockShareTimeView, Lines)
     EXPECT_EQ(view.sizeFont(), 17);
     EXPECT_FALSE(view.isDrawVol());
     EXPECT_FALSE(view.isDrawMaLine());
-    Reports reports;
+    ChartReports reports;
     view.setDelegate(&reports);
     // The base value comes with the request; feed it the way the request does.
     stockquote::setSocketSource([]() -> QMXBaseSocket * { return nullptr; });

@@ -31,7 +31,7 @@ QDateTime chinaTime(int y, int mo, int d, int h, int mi, int s = 0)
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC).addSecs(-8 * 3600);
 }
 
-struct Holder : QObject, QuotationHttpResultDelegate {
+struct ShareTimeHolder : QObject, QuotationHttpResultDelegate {
     QList<int> starts, finishes, failures;
     int details = 0;
     void quotationHttpStart(int reporter) override { starts << reporter; }
@@ -46,7 +46,7 @@ struct ChartReports : QObject, IndexShareTimeViewDelegate, FriendStockShareTimeV
     void reqReCallFromShareTimeFinish(bool failed) override { calls << failed; }
 };
 
-QString text(ShareTimePage &page, const char *name)
+QString shareTimeText(ShareTimePage &page, const char *name)
 {
     QLabel *l = page.label(QString::fromLatin1(name));
     return l ? l->text() : QStringLiteral("<none>");
@@ -113,7 +113,7 @@ protected:
             n += r.operation == operation;
         return n;
     }
-    bool load(ShareTimePage &page, Holder &holder, const QString &code)
+    bool load(ShareTimePage &page, ShareTimeHolder &holder, const QString &code)
     {
         const int before = holder.done();
         page.beganToRefresh(code);
@@ -148,7 +148,7 @@ protected:
 TEST_F(IntradayStandinTest, ShowsTheHeaderAndTheChart)
 {
     connectSocket();
-    Holder holder;
+    ShareTimeHolder holder;
     ShareTimePage page(QRect(0, 0, 320, 568), &holder);
     root.setIsRun(false);
     ASSERT_TRUE(load(page, holder, "sh600000"));
@@ -162,11 +162,11 @@ TEST_F(IntradayStandinTest, ShowsTheHeaderAndTheChart)
 
     const auto q = market->quote("sh600000");
     ASSERT_TRUE(q.has_value());
-    EXPECT_EQ(text(page, "lbPrice"), CommonUtil::keeepDecimalPlaces(2, q->last));
-    EXPECT_EQ(text(page, "lbRate"), QString::asprintf("%.2f%%", double((float(q->last) - float(q->previousClose)) * 100.0f / float(q->previousClose))));
-    EXPECT_EQ(text(page, "lbTime"), q->time.left(5));
-    EXPECT_FALSE(text(page, "lbS1Price").isEmpty());
-    EXPECT_FALSE(text(page, "lbB2Volume").isEmpty());
+    EXPECT_EQ(shareTimeText(page, "lbPrice"), CommonUtil::keeepDecimalPlaces(2, q->last));
+    EXPECT_EQ(shareTimeText(page, "lbRate"), QString::asprintf("%.2f%%", double((float(q->last) - float(q->previousClose)) * 100.0f / float(q->previousClose))));
+    EXPECT_EQ(shareTimeText(page, "lbTime"), q->time.left(5));
+    EXPECT_FALSE(shareTimeText(page, "lbS1Price").isEmpty());
+    EXPECT_FALSE(shareTimeText(page, "lbB2Volume").isEmpty());
     const StockShareTimeView *chart = page.stockShareTimeView();
     EXPECT_TRUE(chart->minb());
     EXPECT_EQ(chart->shareTimeArray().size(), q->minute + 1);
@@ -179,7 +179,7 @@ TEST_F(IntradayStandinTest, ShowsTheHeaderAndTheChart)
 TEST_F(IntradayStandinTest, TicksAddTheLiveMinute)
 {
     connectSocket();
-    Holder holder;
+    ShareTimeHolder holder;
     ShareTimePage page(QRect(0, 0, 320, 568), &holder);
     ASSERT_TRUE(load(page, holder, "sh600000"));
     const StockShareTimeView *chart = page.stockShareTimeView();
@@ -201,7 +201,7 @@ TEST_F(IntradayStandinTest, TicksAddTheLiveMinute)
     EXPECT_DOUBLE_EQ(live.miData, q->last);
     EXPECT_EQ(live.volData, q->volume / 100);
     EXPECT_NEAR(live.maData, q->amount / double(q->volume), 1e-9);
-    EXPECT_EQ(text(page, "lbPrice"), CommonUtil::keeepDecimalPlaces(2, q->last));
+    EXPECT_EQ(shareTimeText(page, "lbPrice"), CommonUtil::keeepDecimalPlaces(2, q->last));
     // No HTTP on a tick, and no new start report.
     EXPECT_EQ(httpRequests("findStockShareAll"), 0);
     EXPECT_EQ(holder.starts.size(), 1);
@@ -210,7 +210,7 @@ TEST_F(IntradayStandinTest, TicksAddTheLiveMinute)
 TEST_F(IntradayStandinTest, RepeatTurnsTheNextTickIntoAFullReload)
 {
     connectSocket();
-    Holder holder;
+    ShareTimeHolder holder;
     ShareTimePage page(QRect(0, 0, 320, 568), &holder);
     ASSERT_TRUE(load(page, holder, "sh600000"));
     now = now.addSecs(60 * 60);
@@ -232,7 +232,7 @@ TEST_F(IntradayStandinTest, RepeatTurnsTheNextTickIntoAFullReload)
 TEST_F(IntradayStandinTest, AClosedMarketStopsTheTimer)
 {
     connectSocket();
-    Holder holder;
+    ShareTimeHolder holder;
     ShareTimePage page(QRect(0, 0, 320, 568), &holder);
     ASSERT_TRUE(load(page, holder, "sh600000"));
     ASSERT_TRUE(page.isTimerRunning());
@@ -256,7 +256,7 @@ TEST_F(IntradayStandinTest, AClosedMarketStopsTheTimer)
 TEST_F(IntradayStandinTest, TheSameStockTwiceSendsOneRequest)
 {
     connectSocket();
-    Holder holder;
+    ShareTimeHolder holder;
     ShareTimePage page(QRect(0, 0, 320, 568), &holder);
     ASSERT_TRUE(load(page, holder, "sh600000"));
     page.beganToRefresh("sh600000");
@@ -272,7 +272,7 @@ TEST_F(IntradayStandinTest, TheSameStockTwiceSendsOneRequest)
 TEST_F(IntradayStandinTest, ARefusedSocketFallsBackToHttp)
 {
     refuseSocket();
-    Holder holder;
+    ShareTimeHolder holder;
     ShareTimePage page(QRect(0, 0, 320, 568), &holder);
     ASSERT_TRUE(load(page, holder, "sh600000"));
     EXPECT_EQ(holder.finishes, QList<int>({0}));
@@ -294,12 +294,12 @@ TEST_F(IntradayStandinTest, AnHttpTimeOutIsReportedAndTheSameStockLoadsAgain)
     QObject::connect(&silent, &QTcpServer::newConnection, [&] { held << silent.nextPendingConnection(); });
     pointBaseUrlsAt(silent.serverPort());
     HttpQueue::shared().setTimeout(300);
-    Holder holder;
+    ShareTimeHolder holder;
     ShareTimePage page(QRect(0, 0, 320, 568), &holder);
     ASSERT_TRUE(load(page, holder, "sh600000"));
     EXPECT_EQ(holder.failures, QList<int>({0}));
     EXPECT_TRUE(page.pastFullcode().isEmpty());
-    EXPECT_EQ(text(page, "lbPrice"), "----");
+    EXPECT_EQ(shareTimeText(page, "lbPrice"), "----");
     EXPECT_FALSE(page.stockShareTimeView()->minb());
     pointBaseUrlsAt(standin().httpPort());
     QMXStockManager::netWorkRelease(); // the builder keeps the addresses it was made with
@@ -311,18 +311,18 @@ TEST_F(IntradayStandinTest, AnHttpTimeOutIsReportedAndTheSameStockLoadsAgain)
 TEST_F(IntradayStandinTest, AnUnknownCodeIsAFailure)
 {
     connectSocket();
-    Holder holder;
+    ShareTimeHolder holder;
     ShareTimePage page(QRect(0, 0, 320, 568), &holder);
     ASSERT_TRUE(load(page, holder, "sh699999"));
     EXPECT_EQ(holder.failures, QList<int>({0}));
-    EXPECT_EQ(text(page, "lbPrice"), "----");
+    EXPECT_EQ(shareTimeText(page, "lbPrice"), "----");
 }
 
 // A freed holder is not called; a freed page hears no reply and no tick.
 TEST_F(IntradayStandinTest, FreedHoldersAndPages)
 {
     connectSocket();
-    auto *holder = new Holder;
+    auto *holder = new ShareTimeHolder;
     auto page = std::make_unique<ShareTimePage>(QRect(0, 0, 320, 568), holder);
     page->beganToRefresh("sh600000");
     delete holder;
@@ -330,7 +330,7 @@ TEST_F(IntradayStandinTest, FreedHoldersAndPages)
     ASSERT_TRUE(qmxtest::waitFor([&] { return socket.pendingRequestCount() == 0; }, 10000));
     EXPECT_EQ(page->pastFullcode(), "sh600000");
 
-    Holder second;
+    ShareTimeHolder second;
     page->setDelegate(&second);
     page->closeTimer();
     page->beganToRefresh("sh600000");
@@ -412,7 +412,7 @@ TEST_F(IntradayStandinTest, FriendChartOfThreeCodes)
 TEST_F(IntradayStandinTest, ScreenshotsOfThePage)
 {
     connectSocket();
-    Holder holder;
+    ShareTimeHolder holder;
     ShareTimePage page(QRect(0, 0, 320, 568), &holder);
     ASSERT_TRUE(load(page, holder, "sh600000"));
     StockShareTimeView *chart = page.stockShareTimeView();
@@ -431,7 +431,7 @@ TEST_F(IntradayStandinTest, ScreenshotsOfThePage)
     EXPECT_FALSE(picture->isTimerRunning());
     EXPECT_FALSE(picture->label("lbStockName")->isHidden());
     EXPECT_TRUE(page.label("lbStockName")->isHidden());
-    EXPECT_EQ(text(*picture, "lbStockName"), "sz000001 " + market->entry("sz000001")->jc);
+    EXPECT_EQ(shareTimeText(*picture, "lbStockName"), "sz000001 " + market->entry("sz000001")->jc);
     EXPECT_EQ(picture->stockShareTimeView()->geometry(), QRect(5, 30, 310, 568 - 155));
     EXPECT_EQ(page.stockShareTimeView()->geometry(), QRect(5, 5, 310, 568 - 125));
     qmxtest::screenshot(picture.get(), QStringLiteral("intraday_page_picture"));
@@ -481,7 +481,7 @@ protected:
         return d;
     }
     RootController root;
-    Holder holder;
+    ShareTimeHolder holder;
 };
 
 TEST_F(ShareTimeHeaderTest, TickTimeAndVolume)
@@ -495,14 +495,14 @@ TEST_F(ShareTimeHeaderTest, TickTimeAndVolume)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.time);
         page.showNetData(stock(), tick(c.time));
-        EXPECT_EQ(text(page, "lbTime"), c.shown);
-        EXPECT_EQ(text(page, "lbVolume"), "2.35万");
-        EXPECT_EQ(text(page, "lbNature"), "B");
+        EXPECT_EQ(shareTimeText(page, "lbTime"), c.shown);
+        EXPECT_EQ(shareTimeText(page, "lbVolume"), "2.35万");
+        EXPECT_EQ(shareTimeText(page, "lbNature"), "B");
     }
     page.showNetData(stock(), std::nullopt);
-    EXPECT_EQ(text(page, "lbTime"), "----");
-    EXPECT_EQ(text(page, "lbVolume"), "----");
-    EXPECT_EQ(text(page, "lbNature"), "--");
+    EXPECT_EQ(shareTimeText(page, "lbTime"), "----");
+    EXPECT_EQ(shareTimeText(page, "lbVolume"), "----");
+    EXPECT_EQ(shareTimeText(page, "lbNature"), "--");
 }
 
 TEST_F(ShareTimeHeaderTest, PriceAndBook)
@@ -512,13 +512,13 @@ TEST_F(ShareTimeHeaderTest, PriceAndBook)
     const auto css = [](const QColor &c) { return ui::colors::css(c); };
 
     page.showNetData(stock(), std::nullopt);
-    EXPECT_EQ(text(page, "lbPrice"), "10.25");
-    EXPECT_EQ(text(page, "lbAmt"), "0.25");
-    EXPECT_EQ(text(page, "lbRate"), "2.50%");
+    EXPECT_EQ(shareTimeText(page, "lbPrice"), "10.25");
+    EXPECT_EQ(shareTimeText(page, "lbAmt"), "0.25");
+    EXPECT_EQ(shareTimeText(page, "lbRate"), "2.50%");
     EXPECT_TRUE(colorOf("lbPrice").contains(css(ui::colors::quoteUp)));
-    EXPECT_EQ(text(page, "lbS1Volume"), "1"); // 150 shares are one lot
-    EXPECT_EQ(text(page, "lbS2Volume"), "123");
-    EXPECT_EQ(text(page, "lbB2Price"), "9.99");
+    EXPECT_EQ(shareTimeText(page, "lbS1Volume"), "1"); // 150 shares are one lot
+    EXPECT_EQ(shareTimeText(page, "lbS2Volume"), "123");
+    EXPECT_EQ(shareTimeText(page, "lbB2Price"), "9.99");
     EXPECT_TRUE(colorOf("lbB2Price").contains(css(ui::colors::quoteDown)));
 
     // No trade today: dashes in white, while the book still shows; an empty level shows nothing.
@@ -527,25 +527,25 @@ TEST_F(ShareTimeHeaderTest, PriceAndBook)
     idle.sjw2 = 0;
     page.showNetData(idle, std::nullopt);
     for (const char *name : {"lbPrice", "lbAmt", "lbRate"}) {
-        EXPECT_EQ(text(page, name), "----") << name;
+        EXPECT_EQ(shareTimeText(page, name), "----") << name;
         EXPECT_TRUE(colorOf(name).contains(css(ui::colors::white))) << name;
     }
-    EXPECT_EQ(text(page, "lbS1Price"), "10.26");
-    EXPECT_EQ(text(page, "lbS2Price"), "");
-    EXPECT_EQ(text(page, "lbS2Volume"), "");
+    EXPECT_EQ(shareTimeText(page, "lbS1Price"), "10.26");
+    EXPECT_EQ(shareTimeText(page, "lbS2Price"), "");
+    EXPECT_EQ(shareTimeText(page, "lbS2Volume"), "");
 
     // No previous close: no division by zero.
     StockDomain noClose = stock();
     noClose.zrsp = 0;
     page.showNetData(noClose, std::nullopt);
-    EXPECT_EQ(text(page, "lbRate"), "0.00%");
-    EXPECT_EQ(text(page, "lbAmt"), "0.00");
+    EXPECT_EQ(shareTimeText(page, "lbRate"), "0.00%");
+    EXPECT_EQ(shareTimeText(page, "lbAmt"), "0.00");
 
     // No record: the price and book keep their texts.
     page.showNetData(stock(), std::nullopt);
     page.showNetData(std::nullopt, tick("10:00:00"));
-    EXPECT_EQ(text(page, "lbPrice"), "10.25");
-    EXPECT_EQ(text(page, "lbTime"), "10:00");
+    EXPECT_EQ(shareTimeText(page, "lbPrice"), "10.25");
+    EXPECT_EQ(shareTimeText(page, "lbTime"), "10:00");
     // A fund's three decimals.
     page.beganToRefresh("sh510050");
     StockDomain fund = stock();
@@ -553,7 +553,7 @@ TEST_F(ShareTimeHeaderTest, PriceAndBook)
     fund.zjcj = 2.345;
     fund.zrsp = 2.3;
     page.showNetData(fund, std::nullopt);
-    EXPECT_EQ(text(page, "lbPrice"), "2.345");
+    EXPECT_EQ(shareTimeText(page, "lbPrice"), "2.345");
 }
 
 TEST_F(ShareTimeHeaderTest, DetailsTapAndTimerRules)

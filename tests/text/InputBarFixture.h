@@ -26,36 +26,8 @@ namespace inputbartest {
 // A stock database with pinyin initials (the bar matches on them).
 class MatchStocks {
 public:
-    struct Row {
-        QString dm, fdm, jc, py;
-    };
-    explicit MatchStocks(const QList<Row> &rows)
-    {
-        const QString path = texttest::tempFile(QStringLiteral("match.sqlite3"));
-        QFile::remove(path);
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("matchfixture"));
-            db.setDatabaseName(path);
-            EXPECT_TRUE(db.open());
-            EXPECT_TRUE(DatabaseSchema::createKeyboardDatabase(db));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("matchfixture"));
-        store = std::make_unique<KeyboardDB>(path, QStringLiteral("/nonexistent/keyboard.sqlite3"));
-        QList<StockInformation> records;
-        for (const Row &r : rows) {
-            StockInformation s;
-            s.dm = r.dm;
-            s.fdm = r.fdm;
-            s.jc = r.jc;
-            s.py = r.py;
-            s.sfdm = r.fdm;
-            s.type = QStringLiteral("gp");
-            s.time = QStringLiteral("20240628150000");
-            records << s;
-        }
-        EXPECT_EQ(store->alignmentResult(records), records.size());
-    }
+    using Row = texttest::StockRow;
+    explicit MatchStocks(const QList<Row> &rows) : store(texttest::makeStockDatabase(rows, QStringLiteral("match.sqlite3"))) {}
     std::unique_ptr<KeyboardDB> store;
 };
 

@@ -24,37 +24,49 @@ inline QString tempFile(const QString &name)
     return QDir(qmxtest::homePath()).filePath(name);
 }
 
-// A stock database holding exactly `stocks` (dm, fdm, jc), used for bare codes while it lives.
+// A stock of a test's database; the pinyin initials only where a test matches on them.
+struct StockRow {
+    QString dm, fdm, jc;
+    QString py = QString();
+};
+
+// A stock database in the test's home folder holding exactly `stocks`.
+inline std::unique_ptr<KeyboardDB> makeStockDatabase(const QList<StockRow> &stocks, const QString &file)
+{
+    const QString path = tempFile(file);
+    QFile::remove(path);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), file);
+        db.setDatabaseName(path);
+        EXPECT_TRUE(db.open());
+        EXPECT_TRUE(DatabaseSchema::createKeyboardDatabase(db));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(file);
+    auto store = std::make_unique<KeyboardDB>(path, QStringLiteral("/nonexistent/keyboard.sqlite3"));
+    QList<StockInformation> rows;
+    for (const StockRow &r : stocks) {
+        StockInformation s;
+        s.dm = r.dm;
+        s.fdm = r.fdm;
+        s.jc = r.jc;
+        s.py = r.py;
+        s.sfdm = r.fdm;
+        s.type = QStringLiteral("gp");
+        s.time = QStringLiteral("20240628150000");
+        rows << s;
+    }
+    EXPECT_EQ(store->alignmentResult(rows), rows.size());
+    return store;
+}
+
+// A stock database holding exactly `stocks`, used for bare codes while it lives.
 class StockFixture {
 public:
-    struct Row {
-        QString dm, fdm, jc;
-    };
+    using Row = StockRow;
     explicit StockFixture(const QList<Row> &stocks, const QString &file = QStringLiteral("stocks.sqlite3"))
+        : store(makeStockDatabase(stocks, file))
     {
-        const QString path = tempFile(file);
-        QFile::remove(path);
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
-            db.setDatabaseName(path);
-            EXPECT_TRUE(db.open());
-            EXPECT_TRUE(DatabaseSchema::createKeyboardDatabase(db));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
-        store = std::make_unique<KeyboardDB>(path, QStringLiteral("/nonexistent/keyboard.sqlite3"));
-        QList<StockInformation> rows;
-        for (const Row &r : stocks) {
-            StockInformation s;
-            s.dm = r.dm;
-            s.fdm = r.fdm;
-            s.jc = r.jc;
-            s.sfdm = r.fdm;
-            s.type = QStringLiteral("gp");
-            s.time = QStringLiteral("20240628150000");
-            rows << s;
-        }
-        EXPECT_EQ(store->alignmentResult(rows), rows.size());
         previous = QMXNewFaceString::setKeyboardDB(store.get());
     }
     ~StockFixture() { QMXNewFaceString::setKeyboardDB(previous); }
