@@ -81,6 +81,7 @@ void FriendStockDetailsViewController::viewDidLoad()
     m_cycle->setFinishHandler([this](const QVariantMap &reply) { detailsFinish(reply); });
     m_cycle->setHttpFailHandler([this](const QMXHttpError &) { httpBaseFalid(); });
 
+    takeLaunchParameters(this, FriendStockDetailsModel);
     // The friend: from a message first, else from the friends' screens; the model is used up.
     if (getValueFromModelDictionary(kMsgParams, FRIENDID).isValid()) {
         m_friendId = getValueFromModelDictionary(kMsgParams, FRIENDID).toString();

@@ -48,6 +48,7 @@ void PlateListViewController::viewDidAppear(bool animated)
 {
     QuoteGridListController::viewDidAppear(animated);
     m_cycle->closeTimer();
+    takeLaunchParameters(this, QuotationPlateListModel);
     const QVariant flag = getValueFromModelDictionary(QuotationPlateListModel, QStringLiteral("noGetParamerAgain"));
     m_notFromParamDictionary = truthValue(flag);
     getParameterFromParamDictionary(!(m_notFromParamDictionary && m_isShow));

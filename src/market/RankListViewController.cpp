@@ -73,6 +73,7 @@ void RankListViewController::viewDidAppear(bool animated)
 {
     QuoteGridListController::viewDidAppear(animated);
     m_cycle->closeTimer();
+    takeLaunchParameters(this, QuotationRankListModel);
     const QVariant flag = getValueFromModelDictionary(QuotationRankListModel, QStringLiteral("noGetParamerAgain"));
     m_notFromParamDictionary = truthValue(flag);
     getParameterFromParamDictionary(!(m_notFromParamDictionary && m_isShow));

@@ -480,3 +480,19 @@ TEST_F(RankListScreenTest, ScreenshotsOfARankingAndAPlate)
     settle(plate);
     EXPECT_FALSE(qmxtest::screenshot(plate, "platelist_bk0407").isEmpty());
 }
+
+TEST_F(RankListScreenTest, ParametersGivenOnTheCommandLineReachTheScreens)
+{
+    // --open RankListViewController?rankType=9 and --open PlateListViewController?plateId=bk0401
+    put("RankListViewController", "9", "rankType");
+    auto *rank = open<RankListViewController>("RankListViewController");
+    ASSERT_NE(rank, nullptr);
+    ASSERT_TRUE(waitForRequests(kHot, 1));
+    EXPECT_EQ(lastAsked(kHot), "hb,rate,desc,1,30");
+    EXPECT_EQ(cached("RankListViewController", "rankType"), QVariant()) << "moved, not left behind";
+    put("PlateListViewController", "bk0401", "plateId");
+    auto *plate = open<PlateListViewController>("PlateListViewController");
+    ASSERT_NE(plate, nullptr);
+    ASSERT_TRUE(waitForRequests(kPlate, 1));
+    EXPECT_EQ(lastAsked(kPlate), "bk0401,rate,desc,1,30,1");
+}
