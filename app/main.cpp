@@ -35,6 +35,7 @@
 #include "StandinServer.h"
 #include "platform/Paths.h"
 #include "VoiceFileStore.h"
+#include "FriendIndexRoutes.h"
 #include "WatchListRoutes.h"
 #include "platform/SingleInstance.h"
 #include "platform/UserDefaults.h"
@@ -161,7 +162,10 @@ int main(int argc, char **argv)
         installSimulatedMarket(*standin, market);
         installCompanyData(*standin, market);
         installTopicSquare(*standin, market->listing(), accounts);
-        installWatchListRoutes(*standin, accounts, market);
+            installWatchListRoutes(*standin, accounts, market);
+        // The demo account's friends and their watch-list indexes.
+        friend_index::addDemoFriends(*accounts);
+        installFriendIndexRoutes(*standin, accounts, market);
         installVoiceFileStore(*standin);
         installHomeRoutes(*standin, market);
         installStockForumStandin(*standin, market->listing(), accounts);

@@ -1,6 +1,7 @@
 // The quotation grid with 500 rows takes a quote update (every tenth price moves, so those rows
 // start their change tint) and repaints. One step is setAllShowData plus a synchronous repaint of
 // the whole grid. Target: 8 ms or less per step.
+#include "market/GridRows.h"
 #include "toolkit/QMXVHTableView.h"
 
 #include <QCoreApplication>
@@ -9,12 +10,12 @@
 
 namespace {
 
-QList<QMXVHTableViewRow> makeRows(int count, int round)
+QList<StockMaxChangeAmt> makeRows(int count, int round)
 {
-    QList<QMXVHTableViewRow> rows;
+    QList<StockMaxChangeAmt> rows;
     rows.reserve(count);
     for (int i = 0; i < count; ++i) {
-        QMXVHTableViewRow r;
+        StockMaxChangeAmt r;
         r.fdm = QStringLiteral("sh%1").arg(600000 + i);
         r.jc = QStringLiteral("股票%1").arg(i);
         r.zjcj = 10.0f + float(i % 50) + (i % 10 == 0 ? 0.01f * float(round) : 0.0f);
@@ -35,15 +36,16 @@ void quoteUpdate(benchmark::State &state)
 {
     QMXVHTableView grid(QRect(0, 0, 320, 504));
     grid.show();
-    grid.setAllShowData(makeRows(500, 0));
+    QuoteGridRows rows(&grid);
+    rows.setAllShowData(makeRows(500, 0));
     QCoreApplication::processEvents();
-    std::vector<QList<QMXVHTableViewRow>> updates;
+    std::vector<QList<StockMaxChangeAmt>> updates;
     for (int round = 1; round <= 8; ++round)
         updates.push_back(makeRows(500, round));
     size_t next = 0;
     int tinted = 0;
     for (auto _ : state) {
-        grid.setAllShowData(updates[next]);
+        rows.setAllShowData(updates[next]);
         grid.repaint();
         next = (next + 1) % updates.size();
         tinted = 0;

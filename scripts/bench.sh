@@ -81,6 +81,7 @@ TARGETS = {
     ("bench_InputBar", "BM_ChangeHandlingLongText"): ("<=", 1, "ms"),
     ("bench_InputBar", "BM_MatchingKeystroke"): ("<=", 2, "ms"),
     ("bench_InputBar", "BM_LayoutSixtyFaces"): ("<=", 3, "ms"),
+    ("bench_RankingTick", "BM_RankingTick"): ("<=", 4, "ms"),
 }
 TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 

@@ -173,7 +173,7 @@ SimulatedMarket::Series &SimulatedMarket::series(const StockListingEntry &e) con
     } else {
         s->base = e.close > 0 ? e.close : 10.0;
         s->sigma = 0.015 + 0.015 * uniform(s->key ^ 2);
-        s->decimals = e.dm.startsWith(QLatin1Char('9')) ? 3 : 2;
+        s->decimals = priceDecimals(e.dm);
         // A market value of 3 billion to 1 trillion yuan, a P/E of 6 to 66.
         const double cap = std::pow(10.0, 9.5 + 2.5 * u * u);
         s->totalShares = std::round(cap / s->base / 10000.0) * 10000.0;

@@ -15,7 +15,7 @@ using namespace simulated_market;
 QVariantMap SimulatedMarket::quoteObject(const Quote &q) const
 {
     const StockListingEntry &e = *q.entry;
-    const int decimals = e.dm.startsWith(QLatin1Char('9')) ? 3 : 2;
+    const int decimals = priceDecimals(e.dm);
     QVariantMap o;
     o[QStringLiteral("fdm")] = e.fdm;
     o[QStringLiteral("dm")] = e.dm;
@@ -35,10 +35,12 @@ QVariantMap SimulatedMarket::quoteObject(const Quote &q) const
     o[QStringLiteral("date")] = q.date.toString(QStringLiteral("yyyyMMdd"));
     o[QStringLiteral("time")] = q.time;
     if (isStock(e)) {
-        const double pe = q.profitFour > 0 ? q.last * q.totalShares / q.profitFour : 0.0;
-        o[QStringLiteral("peratio")] = fixed(pe);
-        o[QStringLiteral("syl1")] = fixed(pe);
-        o[QStringLiteral("syl2")] = fixed(pe * 0.92);
+        if (!isFund(e)) {
+            const double pe = q.profitFour > 0 ? q.last * q.totalShares / q.profitFour : 0.0;
+            o[QStringLiteral("peratio")] = fixed(pe);
+            o[QStringLiteral("syl1")] = fixed(pe);
+            o[QStringLiteral("syl2")] = fixed(pe * 0.92);
+        }
         o[QStringLiteral("turn")] = fixed(q.floatShares > 0 ? q.volume / q.floatShares * 100.0 : 0.0);
         o[QStringLiteral("market")] = qint64(std::round(q.last * q.totalShares / 10000.0)); // 10,000 yuan
         // Five price levels each side, one tick apart, sizes by the minute.
@@ -159,6 +161,8 @@ QList<const StockListingEntry *> SimulatedMarket::members(const QString &marketK
             in = prefixed(e, {"sh900"});
         else if (marketKey == QLatin1String("zb"))
             in = prefixed(e, {"sz200"});
+        else if (marketKey == QLatin1String("jijin"))
+            in = isFund(e); // the exchange-traded funds of both exchanges
         else if (ofPlate)
             in = e.stockPlateId == marketKey; // the stocks of one plate
         if (in)
@@ -191,7 +195,7 @@ QString SimulatedMarket::minuteText(const QString &code, bool fourFields) const
 {
     const QList<Bar> bars = minuteBars(code);
     const StockListingEntry *e = entry(code);
-    const int decimals = e && e->dm.startsWith(QLatin1Char('9')) ? 3 : 2;
+    const int decimals = e ? priceDecimals(e->dm) : 2;
     QString text;
     text.reserve(bars.size() * 32);
     qint64 volume = 0;
@@ -345,7 +349,7 @@ QVariantMap SimulatedMarket::klineAnswer(const QString &code, int cycle, int cou
             }
         }
     }
-    const int decimals = e && e->dm.startsWith(QLatin1Char('9')) ? 3 : 2;
+    const int decimals = e ? priceDecimals(e->dm) : 2;
     QString text;
     QVariantList list;
     for (const Bar &b : window) {

@@ -119,6 +119,13 @@ inline bool isIndex(const StockListingEntry &e) { return e.type == QLatin1String
 inline bool isPlate(const StockListingEntry &e) { return e.type == QLatin1String("bk"); }
 inline bool isShortcut(const StockListingEntry &e) { return e.type == QLatin1String("kj"); }
 inline bool isStock(const StockListingEntry &e) { return !isIndex(e) && !isPlate(e) && !isShortcut(e); }
+// An exchange-traded fund (it trades as a stock does, without a P/E).
+inline bool isFund(const StockListingEntry &e) { return e.type == QLatin1String("jj"); }
+// Prices keep three decimals for B shares of Shanghai ("9") and for funds ("51", "15"), else two.
+inline int priceDecimals(const QString &dm)
+{
+    return dm.startsWith(QLatin1Char('9')) || dm.startsWith(QLatin1String("51")) || dm.startsWith(QLatin1String("15")) ? 3 : 2;
+}
 
 inline QString plainCode(const QString &code)
 {

@@ -22,6 +22,7 @@
 #include "bundle/BundleData.h"
 #include "StandinServer.h"
 #include "VoiceFileStore.h"
+#include "FriendIndexRoutes.h"
 #include "WatchListRoutes.h"
 
 #include <QCommandLineParser>
@@ -126,6 +127,9 @@ int main(int argc, char **argv)
     installCompanyData(server, simulated);
     installTopicSquare(server, simulated->listing(), accounts);
     installWatchListRoutes(server, accounts, simulated);
+    // The demo account's friends and their watch-list indexes.
+    friend_index::addDemoFriends(*accounts);
+    installFriendIndexRoutes(server, accounts, simulated);
     installVoiceFileStore(server);
     installHomeRoutes(server, simulated);
     installStockForumStandin(server, simulated->listing(), accounts);

@@ -68,6 +68,7 @@ void MyStockListViewController::viewDidLoad()
     m_stockList->hideHeaderAndFooterView(true);
     m_stockList->setKeepDecimalPlaces(-1);
     m_stockList->setSortNum(3);
+    m_gridRows.setGrid(m_stockList);
     m_stockList->lower();
     buildBars();
 
@@ -214,7 +215,7 @@ void MyStockListViewController::showRows()
         std::stable_sort(m_rows.begin(), m_rows.end(),
                          [compare](const StockMaxChangeAmt &a, const StockMaxChangeAmt &b) { return compare(a, b) < 0; });
     }
-    m_stockList->setAllShowData(gridRowsFromStockMaxChangeAmts(m_rows));
+    m_gridRows.setAllShowData(m_rows);
 }
 
 void MyStockListViewController::VHTableViewFirstLineClick(int sortNum, bool)

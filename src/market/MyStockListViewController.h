@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/QMXBaseViewController.h"
+#include "market/GridRows.h"
 #include "market/KeyboardSelectDelegate.h"
 #include "market/StockKeyboard.h"
 #include "market/StockMaxChangeAmt.h"
@@ -43,6 +44,7 @@ public:
 
     const QList<StockMaxChangeAmt> &rows() const { return m_rows; }
     QMXVHTableView *stockList() const { return m_stockList; }
+    const QuoteGridRows &gridRows() const { return m_gridRows; }
     QuoteRefreshCycle *cycle() const { return m_cycle; }
     int sortNum() const { return m_sortNum; }
     int fetchFailures() const { return m_fetch.failures(); }
@@ -76,6 +78,7 @@ private:
     int m_sortNum = -1;
     StockMaxChangeAmt::Comparator m_sortMethod = nullptr;
     QMXVHTableView *m_stockList = nullptr;
+    QuoteGridRows m_gridRows;
     QuoteRefreshCycle *m_cycle = nullptr;
     QPointer<QMXDropdownMenu> m_titleMenu;
     QPointer<StockKeyboard> m_keyboard;

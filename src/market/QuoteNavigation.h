@@ -1,8 +1,15 @@
 #pragma once
 
+#include <QString>
+
 class QMXBaseViewController;
 
 // The quote screens' way back to the home screen: back to "HomeViewController" when it is in the
 // navigation stack, else back one screen (a quote screen opened from elsewhere never strands the
 // user on a screen without a way back).
 void goBackToHomeScreen(QMXBaseViewController *screen, bool animated);
+
+// Parameters given on the command line (--open ClassName?key=value) arrive in the model named
+// after the screen's class; they move into the model the screen reads (`model`), so a screen opened
+// that way reads them as it reads an opener's.
+void takeLaunchParameters(QMXBaseViewController *screen, const QString &model);

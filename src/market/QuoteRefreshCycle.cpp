@@ -155,8 +155,11 @@ void QuoteRefreshCycle::copyIsRun(const QVariantMap &reply)
 
 void QuoteRefreshCycle::handleReply(const QVariant &reply, bool fromTimer)
 {
-    if (reply.typeId() != QMetaType::QVariantMap)
+    if (reply.typeId() != QMetaType::QVariantMap) {
+        if (!fromTimer && m_notAnObject)
+            m_notAnObject();
         return;
+    }
     const QVariantMap map = reply.toMap();
     QPointer<QuoteRefreshCycle> self(this);
     const Reply &show = fromTimer ? m_timerFinish : m_finish;
@@ -175,7 +178,8 @@ void QuoteRefreshCycle::handleReply(const QVariant &reply, bool fromTimer)
             return;
         }
     }
-    if (!run)
+    // A reply without the flag, where it is copied only when present, leaves the timer as it is.
+    if (!run && (!m_onlyWhenPresent || map.contains(QStringLiteral("isRun"))))
         closeTimer();
 }
 

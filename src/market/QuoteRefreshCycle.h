@@ -86,12 +86,14 @@ public:
     void setSocketFailHandler(std::function<void()> handler) { m_socketFail = std::move(handler); }
     // The HTTP request failed: the attempt ends here.
     void setHttpFailHandler(std::function<void(const QMXHttpError &)> handler) { m_httpFail = std::move(handler); }
+    // A full request's reply was no JSON object: nothing is shown; the screen may end its wait.
+    void setNotAnObjectHandler(std::function<void()> handler) { m_notAnObject = std::move(handler); }
 
     // ---- options ----
     void setTickPolicy(TickPolicy policy) { m_policy = policy; }
     TickPolicy tickPolicy() const { return m_policy; }
     void setRunFlag(RunFlag flag) { m_runFlag = flag; }
-    // "isRun" copied only when the reply has the key (else the flag stays as it is).
+    // "isRun" copied only when the reply has the key (else the flag and the timer stay as they are).
     void setCopyIsRunOnlyWhenPresent(bool on) { m_onlyWhenPresent = on; }
     // startTimer() sends the full request before it schedules the timer.
     void setSendBeforeScheduling(bool on) { m_sendBeforeScheduling = on; }
@@ -129,6 +131,7 @@ private:
     Reply m_timerFinish;
     std::function<void()> m_socketFail;
     std::function<void(const QMXHttpError &)> m_httpFail;
+    std::function<void()> m_notAnObject;
     TickPolicy m_policy = TickPolicy::Full;
     RunFlag m_runFlag = RunFlag::Root;
     bool m_onlyWhenPresent = false;

@@ -1,9 +1,12 @@
 #include "market/Screens.h"
 
 #include "core/QMXBaseViewController.h"
+#include "market/FriendStockDetailsViewController.h"
 #include "market/KeyboardDB.h"
 #include "market/MyStockListController.h"
 #include "market/MyStockListViewController.h"
+#include "market/PlateListViewController.h"
+#include "market/RankListViewController.h"
 #include "market/SetUpViewController.h"
 #include "market/StockInformationParser.h"
 #include "market/StockKeyboard.h"
@@ -16,6 +19,10 @@ void registerMarketScreens(ui::ScreenRegistry &registry)
     registry.add<MyStockListController>(QStringLiteral("MyStockListController"));
     registry.add<SetUpViewController>(QStringLiteral("SetUpViewController"));
     registry.add<MyStockListViewController>(QStringLiteral("MyStockListViewController"));
+    // The market rankings, a plate's stocks and a friend's watch list.
+    registry.add<RankListViewController>(QStringLiteral("RankListViewController"));
+    registry.add<PlateListViewController>(QStringLiteral("PlateListViewController"));
+    registry.add<FriendStockDetailsViewController>(QStringLiteral("FriendStockDetailsViewController"));
 }
 
 void installMarketServices()

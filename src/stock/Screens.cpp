@@ -5,6 +5,8 @@
 #include "stock/F10PageViewController.h"
 #include "stock/StockBarEditorViewController.h"
 #include "stock/StockBarModifyRecordsViewController.h"
+#include "stock/FriendStockListViewController.h"
+#include "stock/FriendStockViewViewController.h"
 #include "stock/StockViewController.h"
 #include "stock/KLineLandscape.h"
 #include "stock/ShareTimeLandscape.h"
@@ -24,4 +26,7 @@ void registerStockScreens(ui::ScreenRegistry &registry)
     registry.add<F10DetailsViewController>(QStringLiteral("F10DetailsViewController"));
     registry.add<StockBarEditorViewController>(QStringLiteral("StockBarEditorViewController"));
     registry.add<StockBarModifyRecordsViewController>(QStringLiteral("StockBarModifyRecordsViewController"));
+    // The friends' watch-list indexes, as a list and under a friend's line.
+    registry.add<FriendStockListViewController>(QStringLiteral("FriendStockListViewController"));
+    registry.add<FriendStockViewViewController>(QStringLiteral("FriendStockViewViewController"));
 }

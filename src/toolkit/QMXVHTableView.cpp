@@ -1,6 +1,5 @@
 #include "toolkit/QMXVHTableView.h"
 
-#include "core/CommonUtil.h"
 #include "platform/Bundle.h"
 #include "platform/Palette.h"
 #include "toolkit/QMXRefreshTableView.h"
@@ -172,29 +171,26 @@ void QMXVHTableView::buildTitleStrip()
     }
 }
 
-void QMXVHTableView::setRowModel(QMXVHTableViewRowModel *model)
+void QMXVHTableView::setDataSource(QMXVHTableViewDataSource *source)
 {
-    m_model = model ? model : &m_ownRows;
+    m_source = source;
     layoutBody();
     VHTableViewReloadData();
 }
 
-void QMXVHTableView::setAllShowData(const QList<QMXVHTableViewRow> &rows)
+void QMXVHTableView::rowsDidChange(qint64 count)
 {
-    if (rows.isEmpty())
-        return;
-    m_model->showRows(rows);
     layoutBody();
     if (m_isLoadTop)
         loadFirstPage();
     if (m_isLoadBottom)
-        loadLastPage(rows.size());
+        loadLastPage(count);
     VHTableViewReloadData();
 }
 
 void QMXVHTableView::layoutBody()
 {
-    const int n = m_model->count();
+    const int n = rowCount();
     const int body = qMax(n * kRowHeight, height());
     m_svLeft->setContentSize(QSizeF(0, n * kRowHeight));
     m_svView->setGeometry(0, 0, kBodyWidth, body);
@@ -214,12 +210,12 @@ void QMXVHTableView::VHTableViewReloadData()
 
 void QMXVHTableView::startTints()
 {
-    const int n = m_model->count();
+    const int n = rowCount();
     const qint64 now = tintNow();
     m_tintStart.assign(size_t(n), -1);
     bool any = false;
     for (int i = 0; i < n; ++i) {
-        if (m_model->valueIsChangeForIndex(i)) {
+        if (m_source->valueIsChangeForIndex(i)) {
             m_tintStart[size_t(i)] = now;
             any = true;
         }
@@ -262,26 +258,25 @@ qreal QMXVHTableView::rowTintStrength(int row) const
 
 QMXVHTableViewLeftCell QMXVHTableView::leftCell(int row) const
 {
-    return QMXVHTableViewLeftCell::fromRow(m_model->rowAt(row));
+    if (row < 0 || row >= rowCount())
+        return {};
+    return m_source->leftCell(row);
 }
 
 QMXVHTableViewRightCell QMXVHTableView::rightCell(int row) const
 {
-    return QMXVHTableViewRightCell::fromRow(m_model->rowAt(row), m_keepDecimalPlaces);
-}
-
-void QMXVHTableView::sortAllDataByMethod(const QMXVHTableViewRowModel::LessThan &lessThan)
-{
-    if (m_model->count() < 2 || !lessThan)
-        return;
-    m_model->sortRows(lessThan);
-    VHTableViewReloadData();
+    if (row < 0 || row >= rowCount())
+        return {};
+    return m_source->rightCell(row, m_keepDecimalPlaces);
 }
 
 void QMXVHTableView::cellNotChangeBackgroundColor()
 {
-    m_model->removeAllRowsAndRemembered();
     m_tintStart.clear();
+    m_tintTimer->stop();
+    layoutBody();
+    m_tvLeft->update();
+    m_tvRight->update();
 }
 
 // ---- sorting ----
@@ -369,31 +364,21 @@ QLabel *QMXVHTableView::secondLineLabel(int tag) const
     return nullptr;
 }
 
-void QMXVHTableView::secondLineShowData(const QMXVHTableViewRow *row)
+void QMXVHTableView::secondLineShowData(const QString &name, const QMXVHTableViewRightCell &figures)
 {
-    if (!row)
-        return;
-    m_btnSecondName->setText(row->jc);
-    const QColor rateColor = CommonUtil::getRateColor(row->rate);
-    auto put = [this](int tag, const QString &text, const QColor &color) {
-        QLabel *label = secondLineLabel(tag);
-        label->setText(text);
+    // Names come from the server: plain text.
+    m_btnSecondName->setText(name);
+    for (int c = 0; c < QMXVHTableViewRightCell::kColumns; ++c) {
+        QLabel *label = secondLineLabel(QMXVHTableViewRightCell::kFirstTag + c);
+        const QMXVHTableViewCellLabel &figure = figures.labels[size_t(c)];
+        label->setTextFormat(Qt::PlainText);
+        label->setText(figure.text);
         QPalette pal = label->palette();
-        pal.setColor(QPalette::WindowText, color);
+        pal.setColor(QPalette::WindowText, figure.color);
         label->setPalette(pal);
-    };
-    const QColor plain = ui::colors::gridValueText;
-    put(100, QString::asprintf("%.2f", double(row->zjcj)), rateColor);
-    put(101, QString::asprintf("%.2f", double(row->rate)), rateColor);
-    put(102, row->rate5m.isEmpty() ? QString() : CommonUtil::formatNumberForString(row->rate5m),
-        CommonUtil::getRateColorForString(row->rate5m));
-    put(103, row->amt.isEmpty() ? QString() : CommonUtil::formatNumberForString(row->amt), rateColor);
-    const bool hasRatio = !row->peratio.isEmpty() && row->peratio.toDouble() > 0;
-    put(104, hasRatio ? CommonUtil::formatNumberForString(row->peratio) : QString(), plain);
-    put(105, row->turn.isEmpty() ? QString() : CommonUtil::formatNumberForString(row->turn), plain);
-    put(106, row->cjsl >= 1 ? CommonUtil::formatVolume(row->cjsl) : QString(), plain);
-    put(107, row->market >= 1 ? formatDateForLong(row->market) : QString(), plain);
-    put(108, row->amp.isEmpty() ? QString() : CommonUtil::formatNumberForString(row->amp), plain);
+        // The strip's style sheet would grey the figures otherwise.
+        label->setStyleSheet(QStringLiteral("color:%1;").arg(ui::colors::css(figure.color)));
+    }
 }
 
 // ---- paging ----

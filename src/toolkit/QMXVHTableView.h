@@ -10,7 +10,7 @@
 #include "toolkit/QMXRefreshTableFooterView.h"
 #include "toolkit/QMXRefreshTableHeaderView.h"
 #include "toolkit/QMXVHTableViewCells.h"
-#include "toolkit/QMXVHTableViewRowModel.h"
+#include "toolkit/QMXVHTableViewDataSource.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -57,16 +57,16 @@ public:
 
     void setDelegate(QMXVHTableViewDelegate *delegate) { m_delegate = delegate; }
     QMXVHTableViewDelegate *delegate() const { return m_delegate; }
-    // The rows' list; the grid's own QMXVHQuoteRows unless a screen sets its own (not owned).
-    void setRowModel(QMXVHTableViewRowModel *model);
-    QMXVHTableViewRowModel *rowModel() const { return m_model; }
+    // Where the rows come from (not owned; null shows no rows).
+    void setDataSource(QMXVHTableViewDataSource *source);
+    QMXVHTableViewDataSource *dataSource() const { return m_source; }
 
-    // The one way to show rows: remembers the current ones for the change tint, shows these.
-    // An empty list changes nothing (a pending page load stays pending).
-    void setAllShowData(const QList<QMXVHTableViewRow> &rows);
-    void sortAllDataByMethod(const QMXVHTableViewRowModel::LessThan &lessThan);
+    // The data source has taken new rows (`count` of them): the grid sizes itself to them, ends a
+    // running pull-down or pull-up and repaints, tinting the rows whose price moved.
+    void rowsDidChange(qint64 count);
+    // Repaints the rows as they are now (a new order), with the change tints of the source.
     void VHTableViewReloadData();
-    // Empties the rows and the remembered ones, so the next rows carry no change marks.
+    // The data source forgot its rows and the remembered ones: no tint runs on.
     void cellNotChangeBackgroundColor();
 
     // Sort codes: 2c is column c descending, 2c + 1 ascending (price 0/1, change 2/3 ...).
@@ -95,7 +95,8 @@ public:
     bool resetPosition() const { return m_resetPosition; }
 
     void showTitleSecondLine(bool show);
-    void secondLineShowData(const QMXVHTableViewRow *row);
+    // The pinned line's name and figures (the same columns as a row).
+    void secondLineShowData(const QString &name, const QMXVHTableViewRightCell &figures);
     QLabel *secondLineLabel(int tag) const;
     QPushButton *secondLineNameButton() const { return m_btnSecondName; }
 
@@ -147,7 +148,7 @@ public:
 
     // Called by the columns.
     void rowTapped(int row);
-    int rowCount() const { return m_model->count(); }
+    int rowCount() const { return m_source ? m_source->count() : 0; }
 
 private:
     void buildTitleStrip();
@@ -158,8 +159,7 @@ private:
     qint64 tintNow() const;
 
     QMXVHTableViewDelegate *m_delegate = nullptr;
-    QMXVHQuoteRows m_ownRows;
-    QMXVHTableViewRowModel *m_model = &m_ownRows;
+    QMXVHTableViewDataSource *m_source = nullptr;
     QPointF m_beginOffset;
     bool m_hideTitleArrow = false;
     int m_sortNum = 2;

@@ -1,6 +1,5 @@
 #include "toolkit/QMXVHTableViewCells.h"
 
-#include "core/CommonUtil.h"
 #include "platform/Palette.h"
 #include "toolkit/QMXVHTableView.h"
 
@@ -9,33 +8,6 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QTimer>
-
-QMXVHTableViewLeftCell QMXVHTableViewLeftCell::fromRow(const QMXVHTableViewRow &row)
-{
-    QMXVHTableViewLeftCell cell;
-    cell.name = {row.jc, ui::colors::gridNameText};
-    cell.code = {CommonUtil::getDMFromFullcode(row.fdm), ui::colors::gridCodeText};
-    return cell;
-}
-
-QMXVHTableViewRightCell QMXVHTableViewRightCell::fromRow(const QMXVHTableViewRow &row, int decimals)
-{
-    const int places = decimals == -1 ? CommonUtil::quotationKeepDecimalPlacesWithFullcode(row.fdm) : decimals;
-    const QColor rateColor = CommonUtil::getRateColor(row.rate);
-    QMXVHTableViewRightCell cell;
-    auto &l = cell.labels;
-    l[0] = {CommonUtil::keeepDecimalPlaces(places, row.zjcj), rateColor};
-    l[1] = {QString::asprintf("%.2f", double(row.rate)), rateColor};
-    l[2] = {CommonUtil::formatNumberForString(row.rate5m), CommonUtil::getRateColorForString(row.rate5m)};
-    l[3] = {CommonUtil::keeepDecimalPlaces(places, row.amt.toDouble()), rateColor};
-    const bool hasRatio = !row.peratio.isEmpty() && row.peratio.toDouble() > 0;
-    l[4] = {hasRatio ? CommonUtil::formatNumberForString(row.peratio) : QStringLiteral("---"), ui::colors::gridValueText};
-    l[5] = {CommonUtil::formatNumberForString(row.turn), ui::colors::gridValueText};
-    l[6] = {CommonUtil::formatVolume(row.cjsl), ui::colors::gridValueText};
-    l[7] = {QMXVHTableView::formatDateForLong(row.market), ui::colors::gridValueText};
-    l[8] = {CommonUtil::formatNumberForString(row.amp), ui::colors::gridValueText};
-    return cell;
-}
 
 QMXVHTableViewColumn::QMXVHTableViewColumn(Kind kind, QMXVHTableView *grid, QWidget *parent)
     : QWidget(parent), m_kind(kind), m_grid(grid)

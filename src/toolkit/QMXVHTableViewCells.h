@@ -1,11 +1,9 @@
 #pragma once
 
 // The rows of the quotation grid: what a left cell (name and code) and a right cell (nine values)
-// show, formatted from a row, and the column views that paint them. The columns paint only the
+// show, as texts and colours, and the column views that paint them. The columns paint only the
 // rows in sight and format a row when it is painted, so a refresh of hundreds of rows costs no
 // more than the few rows on screen.
-#include "toolkit/QMXVHTableViewRowModel.h"
-
 #include <QColor>
 #include <QString>
 #include <QWidget>
@@ -23,7 +21,6 @@ struct QMXVHTableViewCellLabel {
 struct QMXVHTableViewLeftCell {
     QMXVHTableViewCellLabel name;
     QMXVHTableViewCellLabel code;
-    static QMXVHTableViewLeftCell fromRow(const QMXVHTableViewRow &row);
 };
 
 // Labels tagged 100 to 108, one per value column.
@@ -31,8 +28,6 @@ struct QMXVHTableViewRightCell {
     static constexpr int kFirstTag = 100;
     static constexpr int kColumns = 9;
     std::array<QMXVHTableViewCellLabel, kColumns> labels;
-    // `decimals` of the price and the change amount; -1 takes them from the full code.
-    static QMXVHTableViewRightCell fromRow(const QMXVHTableViewRow &row, int decimals);
 };
 
 // One of the grid's two tables: the frozen name column (tag 100) or the value columns.

@@ -6,6 +6,7 @@
 #include "OperationCatalog.h"
 #include "QuoteSocketServer.h"
 #include "WatchListRoutes.h"
+#include "core/CommonUtil.h"
 #include "core/QMXCache.h"
 #include "core/RootController.h"
 #include "core/Session.h"
@@ -100,7 +101,7 @@ TEST(WatchListObject, EveryReaderSharesTheOneList)
     QMXCache::shareQMXCache().removeCacheValueForKey("myStocks");
 }
 
-TEST(GridRows, AListRowBecomesAGridRowField_by_field)
+TEST(GridRows, AListRowBecomesTheGridsCells_column_by_column)
 {
     StockMaxChangeAmt row;
     row.fdm = "sh600000";
@@ -115,23 +116,18 @@ TEST(GridRows, AListRowBecomesAGridRowField_by_field)
     row.turn = "0.12";
     row.market = 2500000;
     row.amp = QStringLiteral("2.10");
-    const QMXVHTableViewRow g = gridRowFromStockMaxChangeAmt(row);
-    EXPECT_EQ(g.fdm, row.fdm);
-    EXPECT_EQ(g.jc, row.jc);
-    EXPECT_EQ(g.zjcj, row.zjcj);
-    EXPECT_EQ(g.rate, row.rate);
-    EXPECT_EQ(g.amt, row.amt);
-    EXPECT_EQ(g.rate5m, row.rate5m);
-    EXPECT_EQ(g.peratio, row.peratio);
-    EXPECT_EQ(g.turn, row.turn);
-    EXPECT_EQ(g.cjsl, row.cjsl);
-    EXPECT_EQ(g.market, row.market);
-    EXPECT_EQ(g.amp, "2.10");
+    const QMXVHTableViewLeftCell left = QuoteGridRows::leftCellOf(row);
+    EXPECT_EQ(left.name.text, row.jc);
+    EXPECT_EQ(left.code.text, "600000");
+    const QMXVHTableViewRightCell g = QuoteGridRows::rightCellOf(row, 2);
+    const char *const texts[] = {"8.50", "-1.25", "0.30", "-0.11", "5.60", "0.12", "1234", "250.00亿", "2.10"};
+    for (int c = 0; c < QMXVHTableViewRightCell::kColumns; ++c)
+        EXPECT_EQ(g.labels[size_t(c)].text, QString::fromUtf8(texts[c])) << c;
+    EXPECT_EQ(g.labels[0].color, CommonUtil::getRateColor(row.rate)) << "the price takes the change's colour";
     row.amp.reset();
-    const QList<QMXVHTableViewRow> list = gridRowsFromStockMaxChangeAmts({row, StockMaxChangeAmt()});
-    ASSERT_EQ(list.size(), 2);
-    EXPECT_EQ(list[0].amp, "") << "no amplitude shows empty";
-    EXPECT_EQ(list[1].fdm, "");
+    EXPECT_EQ(QuoteGridRows::rightCellOf(row, 2).labels[8].text, QuoteGridRows::rightCellOf(StockMaxChangeAmt(), 2).labels[8].text)
+        << "no amplitude shows as an empty one";
+    EXPECT_EQ(QuoteGridRows::secondLineCellOf(StockMaxChangeAmt()).labels[6].text, "") << "no volume in the pinned line";
 }
 
 class MyStockListScreenTest : public qmxtest::MarketStandinFixture {
@@ -571,7 +567,8 @@ TEST_F(MyStockListScreenTest, TheGridShowsTheListSortsByATitleAndKeepsThatOrder)
     for (const StockMaxChangeAmt &r : grid->rows())
         codes << r.fdm;
     EXPECT_EQ(codes, demo) << "before any sort: the watch-list order";
-    EXPECT_EQ(grid->stockList()->rowModel()->count(), demo.size());
+    EXPECT_EQ(grid->stockList()->dataSource()->count(), demo.size());
+    EXPECT_EQ(grid->stockList()->dataSource(), &grid->gridRows());
     EXPECT_EQ(standin().lastRequest("fullcodesAll").field("fullcodesAll"), demo.join(',') + ',');
     EXPECT_TRUE(grid->cycle()->isHttpOnly());
     qmxtest::waitFor([] { return false; }, 50);
@@ -585,7 +582,8 @@ TEST_F(MyStockListScreenTest, TheGridShowsTheListSortsByATitleAndKeepsThatOrder)
     };
     grid->VHTableViewFirstLineClick(3, false); // change, smallest first
     EXPECT_TRUE(ratesAscending());
-    EXPECT_EQ(grid->stockList()->rowModel()->rowAt(0).fdm, grid->rows().first().fdm);
+    EXPECT_EQ(grid->gridRows().store().objectAtIndex(0).fdm, grid->rows().first().fdm);
+    EXPECT_EQ(grid->stockList()->leftCell(0).name.text, grid->rows().first().jc);
     const int before = standin().requestCount("fullcodesAll");
     grid->cycle()->tick();
     ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount("fullcodesAll") > before; }, 5000));

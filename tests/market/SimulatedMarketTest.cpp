@@ -264,7 +264,7 @@ TEST_F(MarketFixture, ListsAreRankedWindowsOfTheMarket)
         {"zcya,market,desc,1,10", 10, "market", true, "sz30"},
         {"hb,zjcj,desc,1,30", 6, "zjcj", true, "sh900"},
         {"bk,rate5m,desc,1,30", 30, "rate5m", true, "bk"},
-        {"jijin,rate,desc,1,30", 0, "rate", true, ""},
+        {"jijin,rate,desc,1,30", 10, "rate", true, "sh51|sz15"},
     };
     StockMaxChangeAmtParser parser;
     for (const auto &c : cases) {

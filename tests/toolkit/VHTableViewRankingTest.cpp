@@ -2,6 +2,7 @@
 // server (here the stand-in with its simulated market), read with the list-row parser, shown.
 #include "toolkit/QMXVHTableView.h"
 
+#include "market/GridRows.h"
 #include "market/StockMaxChangeAmtParser.h"
 #include "net/QMXBaseManager.h"
 #include "net/QMXStockManager.h"
@@ -14,23 +15,6 @@
 #include <memory>
 
 namespace {
-
-QMXVHTableViewRow gridRow(const StockMaxChangeAmt &s)
-{
-    QMXVHTableViewRow r;
-    r.fdm = s.fdm;
-    r.jc = s.jc;
-    r.zjcj = s.zjcj;
-    r.rate = s.rate;
-    r.rate5m = s.rate5m;
-    r.amt = s.amt;
-    r.peratio = s.peratio;
-    r.turn = s.turn;
-    r.cjsl = s.cjsl;
-    r.market = s.market;
-    r.amp = s.ampText();
-    return r;
-}
 
 class RankingGridTest : public qmxtest::MarketStandinFixture {
 protected:
@@ -50,17 +34,17 @@ protected:
     }
 
     // The rising list of Shanghai and Shenzhen A shares, rows first..last, as the grid rows.
-    QList<QMXVHTableViewRow> fetchRanking(int first, int last)
+    QList<StockMaxChangeAmt> fetchRanking(int first, int last)
     {
         qmxtest::RecordingOwner<> owner;
         manager->sendRankListDataHTTP("hza", "rate", "desc", first, last, &owner, &qmxtest::RecordingOwner<>::onDone,
                                       &qmxtest::RecordingOwner<>::onFail);
         EXPECT_TRUE(qmxtest::waitFor([&] { return owner.calls() > 0; }, 60000));
         EXPECT_TRUE(owner.fails.isEmpty());
-        QList<QMXVHTableViewRow> rows;
+        QList<StockMaxChangeAmt> rows;
         StockMaxChangeAmtParser parser;
         for (const QVariant &item : owner.finishes.value(0).toMap().value("maxList").toList())
-            rows << gridRow(parser.parser(item));
+            rows << parser.parser(item);
         return rows;
     }
 
@@ -69,7 +53,7 @@ protected:
 
 TEST_F(RankingGridTest, TheStandinsRankingFillsTheGrid)
 {
-    const QList<QMXVHTableViewRow> rows = fetchRanking(1, 20);
+    const QList<StockMaxChangeAmt> rows = fetchRanking(1, 20);
     ASSERT_EQ(rows.size(), 20);
     for (int i = 1; i < rows.size(); ++i)
         EXPECT_GE(rows[i - 1].rate, rows[i].rate) << "risers first, row " << i;
@@ -78,7 +62,8 @@ TEST_F(RankingGridTest, TheStandinsRankingFillsTheGrid)
     // The tint's clock stands still: however slowly the rows below are checked, it has not faded.
     grid.setTintClock([] { return qint64(0); });
     grid.show();
-    grid.setAllShowData(rows);
+    QuoteGridRows gridRows(&grid);
+    gridRows.setAllShowData(rows);
     grid.changeTitleArrowIconWithSortNum(2, 0);
     ASSERT_EQ(grid.rowCount(), 20);
     // Each name cell shows its stock's short name.
@@ -87,13 +72,13 @@ TEST_F(RankingGridTest, TheStandinsRankingFillsTheGrid)
 
     // The next refresh of the same window a minute later: rows whose price moved are tinted.
     market->setClock([] { return QDateTime(QDate(2024, 7, 1), QTime(2, 16), Qt::UTC); });
-    const QList<QMXVHTableViewRow> again = fetchRanking(1, 20);
+    const QList<StockMaxChangeAmt> again = fetchRanking(1, 20);
     ASSERT_EQ(again.size(), 20);
-    grid.setAllShowData(again);
+    gridRows.setAllShowData(again);
     int tinted = 0;
     for (int i = 0; i < again.size(); ++i) {
         const auto before = std::find_if(rows.begin(), rows.end(),
-                                         [&](const QMXVHTableViewRow &r) { return r.fdm == again[i].fdm; });
+                                         [&](const StockMaxChangeAmt &r) { return r.fdm == again[i].fdm; });
         const bool moved = before != rows.end() && before->zjcj != again[i].zjcj;
         EXPECT_EQ(grid.isRowTinted(i), moved) << qPrintable(again[i].fdm);
         tinted += moved;

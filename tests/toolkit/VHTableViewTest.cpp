@@ -1,3 +1,4 @@
+#include "market/GridRows.h"
 #include "platform/Palette.h"
 #include "toolkit/QMXVHTableView.h"
 #include "toolkit/QMXVHTableViewCells.h"
@@ -15,11 +16,11 @@
 namespace {
 
 // A few rows as a ranking reply brings them.
-QList<QMXVHTableViewRow> rankingFixture()
+QList<StockMaxChangeAmt> rankingFixture()
 {
     auto row = [](const char *fdm, const char *jc, float price, float rate, const char *speed, const char *amt,
                   const char *pe, const char *turn, qint64 volume, qint64 market, const char *amp) {
-        QMXVHTableViewRow r;
+        StockMaxChangeAmt r;
         r.fdm = QString::fromUtf8(fdm);
         r.jc = QString::fromUtf8(jc);
         r.zjcj = price;
@@ -61,11 +62,15 @@ public:
 class VHTableViewTest : public ::testing::Test {
 protected:
     Recorder recorder;
+    // The rows, as the quote screens feed them to the grid (declared first: the grid goes first).
+    QuoteGridRows gridRows;
     std::unique_ptr<QMXVHTableView> grid;
 
     void make(int height = 400)
     {
         grid = std::make_unique<QMXVHTableView>(QRect(0, 0, 320, height));
+        gridRows.setGrid(grid.get());
+        gridRows.cellNotChangeBackgroundColor(); // a new grid starts without rows
         grid->setDelegate(&recorder);
         grid->show();
         qmxtest::wait(10);
@@ -170,10 +175,10 @@ TEST_F(VHTableViewTest, BodyFitsTheRowsOrTheGrid)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rows);
         make(c.gridHeight);
-        QList<QMXVHTableViewRow> rows;
+        QList<StockMaxChangeAmt> rows;
         for (int i = 0; i < c.rows; ++i)
             rows << rankingFixture().at(i % 5);
-        grid->setAllShowData(rows);
+        gridRows.setAllShowData(rows);
         EXPECT_EQ(grid->svLeft()->contentSize().height(), c.contentHeight);
         EXPECT_EQ(grid->svView()->height(), c.bodyHeight);
         EXPECT_EQ(grid->svView()->width(), 998);
@@ -182,7 +187,7 @@ TEST_F(VHTableViewTest, BodyFitsTheRowsOrTheGrid)
         EXPECT_EQ(grid->svRight()->height(), c.bodyHeight);
         EXPECT_EQ(grid->svRight()->contentSize(), QSizeF(918, 0));
         // An empty reply changes nothing.
-        grid->setAllShowData({});
+        gridRows.setAllShowData({});
         EXPECT_EQ(grid->rowCount(), c.rows);
         EXPECT_EQ(grid->svLeft()->contentSize().height(), c.contentHeight);
     }
@@ -205,7 +210,7 @@ TEST(VHTableViewFormat, MarketValueInTenThousands)
 TEST_F(VHTableViewTest, CellsShowTheColumnsWithTheRowsDecimals)
 {
     make();
-    grid->setAllShowData(rankingFixture());
+    gridRows.setAllShowData(rankingFixture());
     struct Case {
         int keep;
         int row;
@@ -231,8 +236,8 @@ TEST_F(VHTableViewTest, CellsShowTheColumnsWithTheRowsDecimals)
     // The second line keeps two decimals whatever the rows use.
     grid->setKeepDecimalPlaces(3);
     grid->showTitleSecondLine(true);
-    const QMXVHTableViewRow summary = rankingFixture().at(4);
-    grid->secondLineShowData(&summary);
+    const StockMaxChangeAmt summary = rankingFixture().at(4);
+    gridRows.secondLineShowData(summary);
     EXPECT_EQ(grid->secondLineLabel(100)->text(), QStringLiteral("3.46"));
     EXPECT_EQ(grid->secondLineLabel(104)->text(), QString()); // a ratio of 0 shows nothing
     EXPECT_EQ(grid->secondLineNameButton()->text(), QStringLiteral("沪深300ETF"));
@@ -245,17 +250,17 @@ TEST_F(VHTableViewTest, OnlyRowsWhosePriceMovedAreTinted)
     // The tint fades by a clock the test moves, so a slow machine cannot fade it early.
     qint64 now = 1000;
     grid->setTintClock([&now] { return now; });
-    QList<QMXVHTableViewRow> first = rankingFixture();
-    grid->setAllShowData(first);
+    QList<StockMaxChangeAmt> first = rankingFixture();
+    gridRows.setAllShowData(first);
     for (int i = 0; i < 5; ++i)
         EXPECT_FALSE(grid->isRowTinted(i)) << "nothing to compare with on the first rows";
 
-    QList<QMXVHTableViewRow> second = rankingFixture();
+    QList<StockMaxChangeAmt> second = rankingFixture();
     second[1].zjcj += 0.01f;          // moved
     second[2].rate = 3.0f;            // other fields moved, price did not
     second[3].fdm = QStringLiteral("sz300751"); // a code that was not there
     second.move(4, 0);                // order does not matter, codes do
-    grid->setAllShowData(second);
+    gridRows.setAllShowData(second);
     const bool expected[] = {false, false, true, false, false};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(grid->isRowTinted(i), expected[i]) << i;
@@ -274,8 +279,8 @@ TEST_F(VHTableViewTest, OnlyRowsWhosePriceMovedAreTinted)
     ASSERT_TRUE(qmxtest::waitFor([&] { return !grid->isRowTinted(2); }, 3000));
 
     // After forgetting the rows, the same move leaves no mark.
-    grid->cellNotChangeBackgroundColor();
-    grid->setAllShowData(first);
+    gridRows.cellNotChangeBackgroundColor();
+    gridRows.setAllShowData(first);
     for (int i = 0; i < 5; ++i)
         EXPECT_FALSE(grid->isRowTinted(i)) << i;
 }
@@ -290,11 +295,11 @@ TEST_F(VHTableViewTest, TheChangeTintFlashesAroundFiguresThatStayReadable)
     // slow the machine: both see the same moment.
     qint64 now = 1000;
     grid->setTintClock([&now] { return now; });
-    grid->setAllShowData(rankingFixture());
-    QList<QMXVHTableViewRow> moved = rankingFixture();
+    gridRows.setAllShowData(rankingFixture());
+    QList<StockMaxChangeAmt> moved = rankingFixture();
     moved[0].zjcj += 0.01f; // a rising row
     moved[1].zjcj += 0.01f; // a falling row
-    grid->setAllShowData(moved);
+    gridRows.setAllShowData(moved);
     QMXVHTableViewColumn *values = grid->tvRight();
     const QPixmap shot = values->grab();
     shot.save(qmxtest::screenshot(nullptr, QStringLiteral("quotation_grid_tint_start")));
@@ -344,7 +349,7 @@ TEST_F(VHTableViewTest, RowTapsReachTheDelegateWhenClickable)
         make();
         recorder = Recorder();
         grid->setItemCanClick(c.canClick);
-        grid->setAllShowData(rankingFixture());
+        gridRows.setAllShowData(rankingFixture());
         qmxtest::wait(20);
         qmxtest::tap(grid->tvLeft(), QPoint(40, c.y));
         qmxtest::wait(20);
@@ -355,7 +360,7 @@ TEST_F(VHTableViewTest, RowTapsReachTheDelegateWhenClickable)
 TEST_F(VHTableViewTest, PagingThroughTheEdges)
 {
     make();
-    grid->setAllShowData(rankingFixture());
+    gridRows.setAllShowData(rankingFixture());
     // Pulled down past the threshold and let go: the page request follows the inset animation
     // and 0.1 s more.
     grid->svLeft()->setContentOffset(QPointF(0, -60));
@@ -363,9 +368,9 @@ TEST_F(VHTableViewTest, PagingThroughTheEdges)
     EXPECT_EQ(grid->headerView()->state(), QMXRefreshState::Loading);
     ASSERT_TRUE(qmxtest::waitFor([&] { return recorder.toTop == 1; }, 3000));
     EXPECT_TRUE(grid->isLoadTop());
-    grid->setAllShowData({});
+    gridRows.setAllShowData({});
     EXPECT_TRUE(grid->isLoadTop()) << "an empty reply leaves the load to the screen";
-    grid->setAllShowData(rankingFixture());
+    gridRows.setAllShowData(rankingFixture());
     EXPECT_FALSE(grid->isLoadTop());
     ASSERT_TRUE(qmxtest::waitFor([&] { return grid->headerView()->state() == QMXRefreshState::Normal; }, 3000));
 
@@ -389,10 +394,10 @@ TEST_F(VHTableViewTest, PagingThroughTheEdges)
 TEST_F(VHTableViewTest, ScreenshotOfARankingList)
 {
     make(568 - 64);
-    QList<QMXVHTableViewRow> rows = rankingFixture();
-    grid->setAllShowData(rows);
+    QList<StockMaxChangeAmt> rows = rankingFixture();
+    gridRows.setAllShowData(rows);
     rows[0].zjcj = 9.90f;
-    grid->setAllShowData(rows);
+    gridRows.setAllShowData(rows);
     grid->changeTitleArrowIconWithSortNum(2, 0);
     qmxtest::wait(50);
     const QString path = qmxtest::screenshot(grid.get(), QStringLiteral("quotation_grid_ranking"));
@@ -407,13 +412,13 @@ namespace {
 TEST_F(VHTableViewTest, DragsScrollTheBodyAndTheValuesTogetherWithTheTitles)
 {
     make();
-    QList<QMXVHTableViewRow> rows;
+    QList<StockMaxChangeAmt> rows;
     for (int i = 0; i < 20; ++i) {
-        QMXVHTableViewRow r = rankingFixture().at(i % 5);
+        StockMaxChangeAmt r = rankingFixture().at(i % 5);
         r.fdm = QStringLiteral("sh%1").arg(600100 + i);
         rows << r;
     }
-    grid->setAllShowData(rows);
+    gridRows.setAllShowData(rows);
     qmxtest::wait(20);
     struct Case {
         const char *name;

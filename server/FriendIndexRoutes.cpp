@@ -1,0 +1,121 @@
+#include "FriendIndexRoutes.h"
+
+#include "AccountStore.h"
+#include "SimulatedMarket.h"
+#include "StandinRequest.h"
+#include "StandinServer.h"
+
+#include <cmath>
+
+namespace {
+
+const QString kDemoUser = QStringLiteral("10001");
+
+struct DemoFriend {
+    const char *userId;
+    const char *name;
+    const char *sex;
+    QStringList codes;
+};
+
+const QList<DemoFriend> &demoFriends()
+{
+    static const QList<DemoFriend> friends = {
+        {"10003", "江南价投", "1", {QStringLiteral("sh600519"), QStringLiteral("sz000858"), QStringLiteral("sh601318")}},
+        {"10004", "短线小鹿", "0", {QStringLiteral("sz300059"), QStringLiteral("sz002594"), QStringLiteral("sh600036"),
+                                  QStringLiteral("sz000001")}},
+        {"10005", "老周看盘", "1", {QStringLiteral("sh601398"), QStringLiteral("sh600028"), QStringLiteral("sh601088")}},
+        {"10006", "量化阿杰", "1", {QStringLiteral("sh510300"), QStringLiteral("sz159915"), QStringLiteral("sh600276")}},
+        {"10007", "新手小白", "0", {}},
+    };
+    return friends;
+}
+
+} // namespace
+
+namespace friend_index {
+
+void addDemoFriends(AccountStore &store)
+{
+    for (const DemoFriend &f : demoFriends()) {
+        if (store.account(QString::fromLatin1(f.userId)))
+            continue;
+        StandinAccount a;
+        a.userId = QString::fromLatin1(f.userId);
+        a.userAccount = QStringLiteral("1370013") + a.userId.right(4);
+        a.name = QString::fromUtf8(f.name);
+        a.sex = QString::fromLatin1(f.sex);
+        a.isFirstLogin = 1;
+        a.time = QStringLiteral("20150301093000");
+        a.watchList = f.codes;
+        store.addAccount(a);
+    }
+}
+
+QStringList friendsOf(const AccountStore &store, const QString &userId)
+{
+    QStringList ids;
+    if (userId == kDemoUser) {
+        for (const DemoFriend &f : demoFriends())
+            ids << QString::fromLatin1(f.userId);
+    } else {
+        for (const DemoFriend &f : demoFriends())
+            if (userId == QLatin1String(f.userId))
+                ids << kDemoUser;
+    }
+    ids.removeIf([&](const QString &id) { return !store.account(id); });
+    return ids;
+}
+
+QVariantMap indexObject(const SimulatedMarket &market, const QString &userId, const QString &name,
+                        const QStringList &codes)
+{
+    double sum = 0;
+    int n = 0;
+    for (const QString &code : codes) {
+        const std::optional<SimulatedMarket::Quote> q = market.quote(code);
+        if (!q || q->previousClose <= 0)
+            continue;
+        sum += q->last / q->previousClose;
+        ++n;
+    }
+    const double index = n > 0 ? 1000.0 * sum / n : 0.0;
+    return {{QStringLiteral("fdms"), codes.join(QLatin1Char(','))},
+            {QStringLiteral("name"), name},
+            {QStringLiteral("userId"), userId},
+            {QStringLiteral("msYesIndex"), 1000},
+            {QStringLiteral("msIndex"), std::round(index * 100.0) / 100.0},
+            {QStringLiteral("msRate"), n > 0 ? QString::asprintf("%.2f", (index - 1000.0) / 10.0) : QStringLiteral("-100")}};
+}
+
+} // namespace friend_index
+
+void installFriendIndexRoutes(StandinServer &server, std::shared_ptr<AccountStore> store,
+                              std::shared_ptr<const SimulatedMarket> market)
+{
+    server.addRoute(QStringLiteral("findMyFrStockIndex"), [store, market](const StandinRequest &r) {
+        const QString me = r.sessionUserId.isEmpty() ? r.field(QStringLiteral("findMyFrStockIndex")) : r.sessionUserId;
+        QVariantList list;
+        QStringList everyone;
+        const QStringList friends = friend_index::friendsOf(*store, me);
+        for (const QString &id : friends)
+            everyone += store->account(id)->watchList;
+        everyone.removeDuplicates();
+        // The server's own two entries come first; the client leaves them out.
+        const std::optional<StandinAccount> own = store->account(me);
+        list.append(friend_index::indexObject(*market, QStringLiteral("0"), QStringLiteral("我的自选"),
+                                              own ? own->watchList : QStringList()));
+        list.append(friend_index::indexObject(*market, QStringLiteral("1"), QStringLiteral("好友合计"), everyone));
+        for (const QString &id : friends) {
+            const StandinAccount a = *store->account(id);
+            list.append(friend_index::indexObject(*market, a.userId, a.name, a.watchList));
+        }
+        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("list"), list}});
+    });
+    server.addRoute(QStringLiteral("getMyStockIndex"), [store, market](const StandinRequest &r) {
+        QVariantMap reply{{QStringLiteral("success"), true}};
+        if (const std::optional<StandinAccount> a = store->account(r.field(QStringLiteral("getMyStockIndex"))))
+            reply[QStringLiteral("domain")] = friend_index::indexObject(*market, a->userId, a->name, a->watchList);
+        return StandinReply::json(reply);
+    });
+}

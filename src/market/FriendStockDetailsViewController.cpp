@@ -1,0 +1,326 @@
+#include "market/FriendStockDetailsViewController.h"
+
+#include "core/CommonUtil.h"
+#include "core/QMXBaseTitleView.h"
+#include "core/QMXCache.h"
+#include "core/QMXUser.h"
+#include "market/FriendDataParser.h"
+#include "market/GridRows.h"
+#include "market/QuotationSkip.h"
+#include "market/QuoteNavigation.h"
+#include "market/QuoteRefreshCycle.h"
+#include "market/StockInformation.h"
+#include "market/StockMaxChangeAmtParser.h"
+#include "net/NetWorkManage.h"
+#include "net/QMXHttpError.h"
+#include "platform/Fonts.h"
+#include "platform/Palette.h"
+
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kFriendDetailsHeight = 568;
+constexpr int kFriendDetailsBarHeight = 44;
+const QString kMsgParams = QStringLiteral("msg_params");
+
+} // namespace
+
+bool FriendStockDetailsViewController::isUsableFriendId(const QString &id)
+{
+    return !id.trimmed().isEmpty() && !id.contains(QLatin1Char('/')) && !id.contains(QLatin1Char('\\'))
+        && !id.contains(QLatin1String(".."));
+}
+
+FriendStockDetailsViewController::FriendStockDetailsViewController(QWidget *parent) : QMXBaseViewController(parent)
+{
+    resize(ui::metrics::screenWidth, kFriendDetailsHeight);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ui::colors::gridBackground);
+    setPalette(pal);
+}
+
+FriendStockDetailsViewController::~FriendStockDetailsViewController()
+{
+    if (m_grid)
+        m_grid->setDelegate(nullptr);
+    if (m_keyboard) {
+        m_keyboard->setDelegate(nullptr);
+        if (!m_keyboard->parent())
+            delete m_keyboard.data();
+    }
+    QuotationSkip::quotationSkipRelease();
+}
+
+void FriendStockDetailsViewController::viewDidLoad()
+{
+    QMXBaseViewController::viewDidLoad();
+    m_grid = new QMXVHTableView(QRect(0, ui::metrics::titleBarHeight, ui::metrics::screenWidth,
+                                      kFriendDetailsHeight - ui::metrics::titleBarHeight - kFriendDetailsBarHeight),
+                                this);
+    m_grid->setObjectName(QStringLiteral("tvDetails"));
+    m_grid->setDelegate(this);
+    m_grid->hideHeaderAndFooterView(true);
+    m_grid->showTitleSecondLine(true);
+    m_grid->setSortNum(3);
+    m_grid->setKeepDecimalPlaces(-1);
+    m_gridRows.setGrid(m_grid);
+    m_grid->lower();
+    buildBars();
+
+    m_cycle = new QuoteRefreshCycle(this);
+    m_cycle->setHttpRequest([this](QObject *owner, QuoteRefreshCycle::HttpFinish finish, QuoteRefreshCycle::HttpFail fail) {
+        if (m_friendFullcodes.isEmpty())
+            return false; // no codes: the timer ticks without asking
+        return bool(NetWorkManage::shareSingleNetWork()->getFullcodesAll(owner, m_friendFullcodes, std::move(finish),
+                                                                          std::move(fail)));
+    });
+    m_cycle->setFinishHandler([this](const QVariantMap &reply) { detailsFinish(reply); });
+    m_cycle->setHttpFailHandler([this](const QMXHttpError &) { httpBaseFalid(); });
+
+    takeLaunchParameters(this, FriendStockDetailsModel);
+    // The friend: from a message first, else from the friends' screens; the model is used up.
+    if (getValueFromModelDictionary(kMsgParams, FRIENDID).isValid()) {
+        m_friendId = getValueFromModelDictionary(kMsgParams, FRIENDID).toString();
+        removeModelDictionaryFromParamDictionary(kMsgParams);
+    } else {
+        m_friendId = getValueFromModelDictionary(FriendStockDetailsModel, FRIENDID).toString();
+        removeModelDictionaryFromParamDictionary(FriendStockDetailsModel);
+    }
+    if (!isUsableFriendId(m_friendId))
+        return;
+    showProgressDefaultText();
+    const QPointer<QMXHttpRequest> sent = NetWorkManage::shareSingleNetWork()->getMyStockIndex(
+        this, m_friendId, [this](const QVariant &reply) { friendFullcodeFinish(reply); },
+        [this](const QMXHttpError &) { httpBaseFalid(); });
+    if (!sent)
+        httpBaseFalid();
+}
+
+void FriendStockDetailsViewController::buildBars()
+{
+    auto *title = new QMXBaseTitleView(QMXBaseTitleView::DarkTag, this);
+    title->setGeometry(0, 0, ui::metrics::screenWidth, ui::metrics::titleBarHeight);
+    const QString css = QStringLiteral("QPushButton{color:%1;background:transparent;border:none;}"
+                                       "QPushButton:pressed{color:%2;}")
+                            .arg(ui::colors::css(ui::colors::textOnDark), ui::colors::css(ui::colors::textPressedOnDark));
+    auto make = [&](QWidget *parent, const QString &name, const QString &text, const QRect &rect) {
+        auto *b = new QPushButton(text, parent);
+        b->setObjectName(name);
+        b->setGeometry(rect);
+        b->setFont(ui::systemFont(15));
+        b->setStyleSheet(css);
+        b->setFocusPolicy(Qt::NoFocus);
+        return b;
+    };
+    const int top = ui::metrics::statusBarHeight;
+    const int h = ui::metrics::navigationBarHeight;
+    connect(make(title, QStringLiteral("backButton"), QStringLiteral("返回"), QRect(0, top, 50, h)),
+            &QPushButton::clicked, this, [this] { backAction(); });
+    m_titleButton = make(title, QStringLiteral("btnTitle"), QStringLiteral("好友的自选"), QRect(50, top, 220, h));
+    m_titleButton->setFont(ui::systemFont(17, true));
+
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("bottomBar"));
+    bar->setGeometry(0, kFriendDetailsHeight - kFriendDetailsBarHeight, ui::metrics::screenWidth, kFriendDetailsBarHeight);
+    bar->setAutoFillBackground(true);
+    QPalette barPalette = bar->palette();
+    barPalette.setColor(QPalette::Window, ui::colors::titleBarDark);
+    bar->setPalette(barPalette);
+    const int w = ui::metrics::screenWidth / 5;
+    const struct {
+        const char *name;
+        const char *text;
+        void (FriendStockDetailsViewController::*action)();
+    } buttons[] = {{"myStockButton", "自选", &FriendStockDetailsViewController::myStockAction},
+                   {"indexButton", "大盘", &FriendStockDetailsViewController::indexAction},
+                   {"aHotButton", "热点", &FriendStockDetailsViewController::aHotAction},
+                   {"plateButton", "板块", &FriendStockDetailsViewController::plateAction},
+                   {"keyboardButton", "搜索", &FriendStockDetailsViewController::keyboardAction}};
+    for (int i = 0; i < 5; ++i) {
+        QPushButton *b = make(bar, QString::fromLatin1(buttons[i].name), QString::fromUtf8(buttons[i].text),
+                              QRect(i * w, 0, w, kFriendDetailsBarHeight));
+        const auto action = buttons[i].action;
+        connect(b, &QPushButton::clicked, this, [this, action] { (this->*action)(); });
+    }
+}
+
+void FriendStockDetailsViewController::viewDidAppear(bool animated)
+{
+    QMXBaseViewController::viewDidAppear(animated);
+    if (m_isShow && isUsableFriendId(m_friendId)) {
+        showProgressDefaultText();
+        startTimer();
+    }
+    m_isShow = true;
+}
+
+void FriendStockDetailsViewController::viewWillDisappear(bool animated)
+{
+    QMXBaseViewController::viewWillDisappear(animated);
+    m_cycle->closeTimer();
+}
+
+bool FriendStockDetailsViewController::gestureDragBack()
+{
+    backAction();
+    return true;
+}
+
+void FriendStockDetailsViewController::friendFullcodeFinish(const QVariant &reply)
+{
+    const QVariant domain = reply.toMap().value(QStringLiteral("domain"));
+    m_friendData = domain.typeId() == QMetaType::QVariantMap ? FriendDataParser().parser(domain) : FriendData();
+    m_friendFullcodes = m_friendData.fdms;
+    m_fullcodeArray.clear();
+    if (!m_friendFullcodes.isEmpty())
+        m_fullcodeArray = m_friendFullcodes.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (!m_friendData.name.isEmpty()) {
+        // A name from another user: plain text.
+        m_titleButton->setText(QStringLiteral("%1的自选").arg(m_friendData.name));
+        m_gridRows.secondLineShowDataForFriendData(&m_friendData);
+    }
+    startTimer();
+}
+
+void FriendStockDetailsViewController::startTimer()
+{
+    if (m_cycle->isTimerRunning())
+        return;
+    m_cycle->closeTimer();
+    getNetWork();
+    m_cycle->startTimer();
+}
+
+void FriendStockDetailsViewController::getNetWork()
+{
+    if (m_friendFullcodes.isEmpty()) {
+        dismissProgress();
+        return;
+    }
+    m_cycle->sendFullRequest();
+}
+
+void FriendStockDetailsViewController::detailsFinish(const QVariantMap &reply)
+{
+    m_rows.clear();
+    StockMaxChangeAmtParser parser;
+    for (const QString &code : std::as_const(m_fullcodeArray)) {
+        const QVariant entry = reply.value(code);
+        if (entry.typeId() != QMetaType::QVariantMap)
+            continue; // a code the reply lacks is left out this time
+        StockMaxChangeAmt row = parser.parser(entry);
+        if (row.fdm.isEmpty())
+            row.fdm = code;
+        m_rows.append(row);
+    }
+    showRows();
+    dismissProgress();
+}
+
+void FriendStockDetailsViewController::showRows()
+{
+    if (m_sortMethod) {
+        const StockMaxChangeAmt::Comparator compare = m_sortMethod;
+        std::stable_sort(m_rows.begin(), m_rows.end(),
+                         [compare](const StockMaxChangeAmt &a, const StockMaxChangeAmt &b) { return compare(a, b) < 0; });
+    }
+    m_gridRows.setAllShowData(m_rows);
+}
+
+void FriendStockDetailsViewController::VHTableViewFirstLineClick(int sortNum, bool)
+{
+    m_sortNum = sortNum;
+    m_sortMethod = StockMaxChangeAmt::getSortMethodWithSortNum(sortNum);
+    showRows();
+}
+
+void FriendStockDetailsViewController::VHTableViewRowDidSelect(quint64 index)
+{
+    if (index >= quint64(m_rows.size()))
+        return;
+    const StockMaxChangeAmt &row = m_rows.at(qsizetype(index));
+    putValueToParamDictionary(QuotationStock, row.jc, QStringLiteral("stockName"));
+    putValueToParamDictionary(QuotationStock, row.fdm, QStringLiteral("fullcode"));
+    putValueToParamDictionary(QuotationStock, row.dm.isEmpty() ? CommonUtil::getDMFromFullcode(row.fdm) : row.dm,
+                              QStringLiteral("dm"));
+    putValueToParamDictionary(QuotationStock, qint64(index), QStringLiteral("quotationStockIndex"));
+    QList<StockInformation> list;
+    for (const StockMaxChangeAmt &r : std::as_const(m_rows))
+        if (const std::optional<StockInformation> info = StockInformation::createWithStockMaxChangeAmt(&r))
+            list.append(*info);
+    putValueToParamDictionary(QuotationStock, QVariant::fromValue(list), QStringLiteral("quotationStockList"));
+    pageToOrBackWithName(QStringLiteral("StockViewController"));
+}
+
+void FriendStockDetailsViewController::backAction()
+{
+    m_cycle->closeTimer();
+    removeModelDictionaryFromParamDictionary(FriendStockDetailsModel);
+    if (keyboardJumpValue() != 0) {
+        putKeyboardJumpValue(0);
+        goBackToHomeScreen(this, true);
+    } else {
+        goBack();
+    }
+}
+
+void FriendStockDetailsViewController::myStockAction()
+{
+    putKeyboardJumpValue(kBarJumpValue);
+    const QMXUser *u = user();
+    const QString name = QuotationSkip::quotationJumpToViewOrListWithUserId(u ? u->userId : QString(), 0);
+    if (!name.isEmpty())
+        pageToOrBackWithName(name);
+    removeModelDictionaryFromParamDictionary(FriendStockDetailsModel);
+}
+
+void FriendStockDetailsViewController::indexAction()
+{
+    putKeyboardJumpValue(kBarJumpValue);
+    putValueToParamDictionary(IndexStockModel, QStringLiteral("0"), QStringLiteral("quotationScrollPage"));
+    putValueToParamDictionary(IndexStockModel, QStringLiteral("0"), QStringLiteral("quotationStockIndex"));
+    putValueToParamDictionary(IndexStockModel, QStringLiteral("0"), QStringLiteral("noGetParamerAgain"));
+    pageToOrBackWithName(QStringLiteral("IndexViewController"));
+    removeModelDictionaryFromParamDictionary(FriendStockDetailsModel);
+}
+
+void FriendStockDetailsViewController::aHotAction()
+{
+    putKeyboardJumpValue(kBarJumpValue);
+    putValueToParamDictionary(IndexStockModel, QStringLiteral("2"), QStringLiteral("quotationScrollPage"));
+    putValueToParamDictionary(IndexStockModel, QStringLiteral("0"), QStringLiteral("quotationStockIndex"));
+    putValueToParamDictionary(IndexStockModel, QStringLiteral("0"), QStringLiteral("noGetParamerAgain"));
+    pageToOrBackWithName(QStringLiteral("IndexViewController"));
+    removeModelDictionaryFromParamDictionary(FriendStockDetailsModel);
+}
+
+void FriendStockDetailsViewController::plateAction()
+{
+    putKeyboardJumpValue(kBarJumpValue);
+    putValueToParamDictionary(QuotationRankListModel, QStringLiteral("0"), QStringLiteral("noGetParamerAgain"));
+    putValueToParamDictionary(QuotationRankListModel, QStringLiteral("5"), QStringLiteral("rankType"));
+    pageToOrBackWithName(QStringLiteral("RankListViewController"));
+    removeModelDictionaryFromParamDictionary(FriendStockDetailsModel);
+}
+
+void FriendStockDetailsViewController::keyboardAction()
+{
+    if (!m_keyboard) {
+        m_keyboard = StockKeyboard::createStockKeyboardWithMatchMode(5);
+        m_keyboard->setDelegate(this);
+        m_keyboard->setIsSpeakSkip(true);
+        m_keyboard->setIsClickOkDimiss(true);
+    } else {
+        m_keyboard->setKeyboardMatchMode(5);
+    }
+    m_keyboard->showKeyboard();
+}
+
+void FriendStockDetailsViewController::keyboardSelectStock(const StockInformation &info, int)
+{
+    QuotationSkip::shareQuotationSkip()->keyboardSkip(this, QuotationSkip::Portrait, &info);
+}
