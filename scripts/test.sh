@@ -25,7 +25,7 @@ read -r hits0 misses0 < <(cache_counts)
 start=$(date +%s)
 # Unity batches make the cold build about twice as fast; QMX_UNITY=0 builds file by file.
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQMX_SANITIZE=ON -DQMX_TESTS=ON \
-  -DQMX_UNITY="${QMX_UNITY:-OFF}" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" >/dev/null
+  -DQMX_UNITY="${QMX_UNITY:-ON}" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
 built=$(date +%s)
 read -r hits1 misses1 < <(cache_counts)

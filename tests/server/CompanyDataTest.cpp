@@ -185,8 +185,9 @@ TEST(CompanyData, UnknownCodesGetEmptyListsUnsafeOnesAndBadPagesARefusal)
             ASSERT_TRUE(a.contains(c.emptyKey));
             EXPECT_TRUE(a.value(c.emptyKey).toList().isEmpty());
         }
-        if (c.absentKey)
+        if (c.absentKey) {
             EXPECT_FALSE(a.contains(c.absentKey));
+        }
     }
 }
 

@@ -135,7 +135,7 @@ TEST_F(ComponentCatalogueTest, LogosArePicturesOfTheCatalogue)
         pictures.insert(answer.body);
     }
     EXPECT_EQ(pictures.size(), list.size());
-    for (const QByteArray target : {QByteArray("/qmx/components/logo.do?id=1"), QByteArray("/qmx/components/logo.do?id=x"),
+    for (const QByteArray &target : {QByteArray("/qmx/components/logo.do?id=1"), QByteArray("/qmx/components/logo.do?id=x"),
                                     QByteArray("/qmx/components/logo.do")})
         EXPECT_EQ(m_http->get(target).status, 404) << target.constData();
 }

@@ -200,8 +200,9 @@ TEST_F(OpenPlatformStandinTest, LoginTakesValidSecretsOnly)
         }
         EXPECT_EQ(reply.value("success"), true);
         EXPECT_EQ(reply.value("isRegist"), c.isRegist);
-        if (c.isRegist.toBool())
+        if (c.isRegist.toBool()) {
             EXPECT_EQ(reply.value("user").toMap().value("userId"), "10001");
+        }
     }
 }
 
