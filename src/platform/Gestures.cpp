@@ -173,7 +173,8 @@ private:
             return;
         switch (type) {
         case QEvent::MouseButtonPress:
-            if (!m_pressed)
+            // A sequence whose window went away before its release is over.
+            if (!m_pressed || !m_sequenceWindow)
                 beginSequence(window, pos);
             break;
         case QEvent::MouseMove: {

@@ -62,6 +62,13 @@ QMXPaintController::QMXPaintController(QWidget *parent) : QMXBaseViewController(
 
 QMXPaintController::~QMXPaintController() = default;
 
+void QMXPaintController::viewDidLoad()
+{
+    QMXBaseViewController::viewDidLoad();
+    // A swipe must not close the editor over a half-made picture.
+    setCanDragBack(false);
+}
+
 void QMXPaintController::setFinalImage(const QImage &image)
 {
     m_paintView->setImage(image);

@@ -31,6 +31,7 @@ public:
 
     explicit QMXPaintController(QWidget *parent = nullptr);
     ~QMXPaintController() override;
+    void viewDidLoad() override;
 
     void setDelegate(QMXPaintDelegate *delegate) { m_delegate = delegate; }
     QMXPaintDelegate *delegate() const { return m_delegate; }

@@ -250,8 +250,8 @@ QWidget *QMXPaintView::makePanel(int height)
     linePal.setColor(QPalette::Window, ui::colors::paintPanelLine);
     line->setPalette(linePal);
     placeBelowScreen(panel);
-    panel->show();
-    return panel;
+    return panel; // shown by buildPanels once its buttons are in
+
 }
 
 void QMXPaintView::placeBelowScreen(QWidget *panel)
@@ -261,6 +261,8 @@ void QMXPaintView::placeBelowScreen(QWidget *panel)
 
 void QMXPaintView::buildPanels()
 {
+    const QList<QWidget *> before = {m_toolBar.data(), m_brushPanel.data(), m_textColourPanel.data(),
+                                     m_bubblePanel.data(), m_textChoicePanel.data(), m_stampPanel.data()};
     const int width = ui::metrics::screenWidth;
     const auto spread = [width](int count, int index, int itemWidth) {
         const double slot = double(width) / count;
@@ -343,6 +345,11 @@ void QMXPaintView::buildPanels()
             connect(button, &QToolButton::clicked, this, [this, tag] { textChoiceClicked(tag); });
         }
     }
+    const QList<QWidget *> after = {m_toolBar.data(), m_brushPanel.data(), m_textColourPanel.data(),
+                                    m_bubblePanel.data(), m_textChoicePanel.data(), m_stampPanel.data()};
+    for (qsizetype i = 0; i < after.size(); ++i)
+        if (after.at(i) && after.at(i) != before.at(i))
+            after.at(i)->show();
 }
 
 bool QMXPaintView::isPanelHidden(const QWidget *panel) const

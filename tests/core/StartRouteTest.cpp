@@ -3,6 +3,8 @@
 #include "core/QMXCache.h"
 #include "core/QMXRootNavigationController.h"
 #include "core/StartRoute.h"
+
+#include <QPointer>
 #include "platform/Analytics.h"
 #include "platform/Animation.h"
 #include "platform/ScreenRegistry.h"
@@ -118,6 +120,34 @@ TEST_F(StartRouteTest, TheRequestedScreenWaitsForTheStartScreenToRoute)
     StartRoute::markRouted();
     ASSERT_TRUE(qmxtest::waitFor([this] { return stack().size() == 3; }));
     EXPECT_EQ(stack().last(), "OpenedScreen");
+}
+
+TEST_F(StartRouteTest, APresenterTakesTheScreenInsteadOfThePush)
+{
+    // A modal screen is presented by its presenter; one it declines is pushed as usual.
+    for (bool takes : {true, false}) {
+        SCOPED_TRACE(takes ? "presented" : "declined");
+        StartRoute::reset();
+        QPointer<ui::ViewController> handed;
+        StartRoute::setOpenPresenter(QStringLiteral("OpenedScreen"), [&](ui::ViewController *screen) {
+            handed = screen;
+            if (takes)
+                m_app->navigation()->presentViewController(screen, false);
+            return takes;
+        });
+        ASSERT_TRUE(StartRoute::openWhenRouted("OpenedScreen", {}));
+        launch();
+        ASSERT_TRUE(qmxtest::waitFor([&] { return !handed.isNull(); }));
+        EXPECT_NE(dynamic_cast<OpenedScreen *>(handed.data()), nullptr);
+        qmxtest::wait(20);
+        EXPECT_EQ(stack().size(), takes ? 1 : 2);
+        EXPECT_EQ(m_app->navigation()->presentedViewController() == handed.data(), takes);
+        if (takes)
+            m_app->navigation()->dismissViewController(false);
+        m_app->navigation()->finishTransitions();
+        m_app.reset();
+    }
+    StartRoute::setOpenPresenter(QStringLiteral("OpenedScreen"), {});
 }
 
 TEST_F(StartRouteTest, AnUnregisteredNameSchedulesNothing)

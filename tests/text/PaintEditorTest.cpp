@@ -266,7 +266,8 @@ TEST_F(PaintFixture, StampsAndBubblesJoinTheLayerCentredAndNumbered)
     auto *line = qobject_cast<DragImageView *>(canvas->history().at(0).layer.data());
     ASSERT_NE(line, nullptr);
     // At picture scale 1.8 plus 30 points, in the layer's middle.
-    const QSizeF picture = platform::Bundle::image(QStringLiteral("line.png")).size() / 1.8;
+    const QSizeF picture = QSizeF(platform::Bundle::image(QStringLiteral("line.png")).size()) / 1.8;
+    EXPECT_EQ(platform::Bundle::image(QStringLiteral("line.png")).devicePixelRatio(), 1.0);
     EXPECT_NEAR(line->boundsSize().width(), picture.width() + 30, 0.01);
     EXPECT_NEAR(line->boundsSize().height(), picture.height() + 30, 0.01);
     EXPECT_EQ(line->center(), QPointF(160, 230));
@@ -289,14 +290,14 @@ TEST_F(PaintFixture, TextColourReachesOnlyTheSelectedBubble)
 {
     struct Case {
         const char *name;
-        std::function<void(QMXPaintView *)> select;
+        std::function<void(QMXPaintView *, int bubbleTag)> select;
         bool changes;
     };
     const Case cases[] = {
-        {"no bubble selected", [](QMXPaintView *) {}, false},
-        {"a stamp was moved last", [](QMXPaintView *c) { c->dragViewSubTouched(1); c->dragViewSubTouched(0); }, false},
-        {"the bubble was moved", [](QMXPaintView *c) { c->dragViewSubTouched(1); }, true},
-        {"the bubble was double-tapped", [](QMXPaintView *c) { c->backgroundDoubleClick(1); }, true},
+        {"no bubble selected", [](QMXPaintView *, int) {}, false},
+        {"a stamp was moved last", [](QMXPaintView *c, int tag) { c->dragViewSubTouched(tag); c->dragViewSubTouched(0); }, false},
+        {"the bubble was moved", [](QMXPaintView *c, int tag) { c->dragViewSubTouched(tag); }, true},
+        {"the bubble was double-tapped", [](QMXPaintView *c, int tag) { c->backgroundDoubleClick(tag); }, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -306,7 +307,7 @@ TEST_F(PaintFixture, TextColourReachesOnlyTheSelectedBubble)
         auto *bubble = qobject_cast<ChatEditPopView *>(canvas->history().at(0).layer.data());
         ASSERT_NE(bubble, nullptr);
         bubble->setText(QStringLiteral("看这里"));
-        c.select(canvas);
+        c.select(canvas, bubble->bubbleTag());
         canvas->textColourClicked(105);
         EXPECT_EQ(bubble->textColor(), c.changes ? QColor(89, 189, 228) : QColor(0, 0, 0));
         if (canvas->editableController() && canvas->editableController()->presentingViewController())

@@ -5,6 +5,7 @@
 #include "TextFixtures.h"
 
 #include "platform/Animation.h"
+#include "platform/Bundle.h"
 #include "platform/View.h"
 #include "support/WidgetHelpers.h"
 #include "text/QMXPaintView.h"

@@ -22,14 +22,14 @@ namespace {
 // A chart-like picture: a light ground with a rising line of candles.
 QImage chartPicture()
 {
-    QImage image(640, 900, QImage::Format_RGB32);
+    QImage image(600, 900, QImage::Format_RGB32);
     image.fill(QColor(245, 245, 240));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(200, 200, 200), 2));
     for (int y = 100; y < 900; y += 100)
-        p.drawLine(0, y, 640, y);
-    for (int i = 0; i < 30; ++i) {
+        p.drawLine(0, y, 600, y);
+    for (int i = 0; i < 28; ++i) {
         const double x = 20 + i * 20.5;
         const double mid = 700 - i * 18 + 40 * std::sin(i * 0.9);
         const bool up = i % 3 != 1;
@@ -118,7 +118,7 @@ TEST(PaintScreenshots, EditorWithStrokesStampsAndBubbles)
     EXPECT_EQ(shot.pixelColor(QPoint(4, 300) * r), QColor(67, 67, 67));
     EXPECT_TRUE(canvas->brushColourPanel()->isVisible());
     EXPECT_EQ(canvas->toolBar()->geometry().bottom(), 567);
-    presenter.finishTransitions();
+    delete editor; // before its presenter goes
     ui::setAnimationsEnabled(true);
 }
 
@@ -139,7 +139,7 @@ TEST(PaintScreenshots, TextEditorWithAnOverLongText)
     EXPECT_EQ(editor->countHintLbl()->text(), HPGrowingTextView::OverLimitText);
     ASSERT_NE(ui::Toast::current(editor), nullptr);
     EXPECT_NE(qmxtest::findByText(ui::Toast::current(editor), EditableController::TooLongToast), nullptr);
-    presenter.finishTransitions();
+    delete editor; // before its presenter goes
     ui::setAnimationsEnabled(true);
 }
 

@@ -54,6 +54,9 @@ protected:
     }
     void TearDown() override
     {
+        if (presenter)
+            presenter->finishTransitions();
+        delete editor.data(); // before its presenter goes
         presenter.reset();
         ui::setAnimationsEnabled(true);
     }
@@ -79,14 +82,14 @@ TEST_F(PaintSendTest, SendHandsTheJpegOverAndClosesAsTheDelegateAnswers)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        if (!editor) {
+        if (!isOpen()) {
+            delete editor.data();
             editor = new QMXPaintController;
             presenter->presentViewController(editor, false);
         }
         Answering delegate;
         delegate.answer = c.answer;
-        if (c.withDelegate)
-            editor->setDelegate(&delegate);
+        editor->setDelegate(c.withDelegate ? &delegate : nullptr);
         editor->setImageContentMode(PaintImageView::ContentMode::AspectFit);
         editor->setFinalImage(solidPicture(QSize(640, 960), QColor(200, 40, 40)));
         EXPECT_TRUE(editor->isReady());
