@@ -336,6 +336,9 @@ TEST_F(ArticleReaderTest, AStandinArticlePageOfSh600000IsLoadedAndShownAsText)
     EXPECT_EQ(reader->webView()->url().toString(), list.at(row).details);
     const QString text = reader->webView()->pageText();
     EXPECT_FALSE(text.trimmed().isEmpty());
+    // The friends are asked for once the page is shown; the stand-in counts the request when it
+    // arrives.
+    EXPECT_TRUE(qmxtest::waitFor([&] { return requests("getDoFriend") >= 1; }, 10000));
     EXPECT_EQ(requests("getDoFriend"), 1);
     EXPECT_EQ(standin().lastRequest("getDoFriend").field("params"), reader->articleJson());
     ASSERT_TRUE(qmxtest::waitFor([&] { return reader->isLoadFriendFinish(); }, 10000));

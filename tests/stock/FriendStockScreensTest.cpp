@@ -122,6 +122,9 @@ TEST_F(FriendStockScreensTest, TheListFormShowsTheFriendsWithoutTheServersOwnEnt
         ASSERT_TRUE(waitForRequests(kFriends, before + 1));
         ASSERT_TRUE(qmxtest::waitFor([&] { return list->friendStockArray().size() == c.rows; }, 5000));
         EXPECT_EQ(list->tvFriendStock()->numberOfRowsInSection(0), c.rows);
+        // The reply is in before the next case asks: a GET of the same address still loading would
+        // take the new request in instead of sending it.
+        ASSERT_TRUE(qmxtest::waitFor([] { return HttpQueue::shared().loadCount() == 0 && HttpQueue::shared().waitingCount() == 0; }, 10000));
     }
 }
 
