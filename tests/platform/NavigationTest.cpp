@@ -334,3 +334,22 @@ TEST_F(NavigationTest, ASecondFadeReplacesTheFirstAndDisabledAnimationsShowAtOnc
     ui::setAnimationsEnabled(true);
     EXPECT_FALSE(nav->isFading());
 }
+
+TEST_F(NavigationTest, APresentedScreenOutlivesItsFreedPresenter)
+{
+    auto *presenter = screen("P");
+    nav->pushViewController(presenter, false);
+    auto *m = screen("M");
+    presenter->presentViewController(m, true);
+    QPointer<ViewController> pm(m);
+    delete presenter;
+    qmxtest::wait(400);
+    ASSERT_FALSE(pm.isNull());
+    EXPECT_EQ(m->presentingViewController(), nullptr);
+    // With nobody to dismiss it, the screen dismisses nothing and stays until its window goes.
+    m->dismissViewController(true);
+    qmxtest::wait(50);
+    EXPECT_FALSE(pm.isNull());
+    window.reset();
+    EXPECT_TRUE(pm.isNull());
+}
