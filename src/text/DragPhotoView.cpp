@@ -4,7 +4,7 @@
 #include "platform/Gestures.h"
 #include "platform/Palette.h"
 #include "platform/View.h"
-#include "text/DragPieceView.h"
+#include "text/LayerPiece.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,11 +46,11 @@ void DragPhotoView::touchedBackground()
         m_delegate->dragViewBackgroundTouched();
 }
 
-DragImageView *DragPhotoView::pieceView() const { return m_pieceView.data(); }
+LayerImagePiece *DragPhotoView::pieceView() const { return m_pieceView.data(); }
 
-DragPieceView *DragPhotoView::resetPiece() const { return m_resetPiece.data(); }
+LayerPiece *DragPhotoView::resetPiece() const { return m_resetPiece.data(); }
 
-void DragPhotoView::setDragUIImageView(DragImageView *stamp)
+void DragPhotoView::setDragUIImageView(LayerImagePiece *stamp)
 {
     if (!stamp)
         return;
@@ -58,13 +58,13 @@ void DragPhotoView::setDragUIImageView(DragImageView *stamp)
     addPiece(stamp);
 }
 
-void DragPhotoView::setDragUIView(DragPieceView *piece)
+void DragPhotoView::setDragUIView(LayerPiece *piece)
 {
     if (piece)
         addPiece(piece);
 }
 
-void DragPhotoView::addPiece(DragPieceView *piece)
+void DragPhotoView::addPiece(LayerPiece *piece)
 {
     piece->setParent(this);
     piece->setCenter(QPointF(width() / 2.0, height() / 2.0));
@@ -136,7 +136,7 @@ void DragPhotoView::addPiece(DragPieceView *piece)
     ui::GestureRecognizer::recognizeTogether(together);
 }
 
-void DragPhotoView::pieceRotationBegan(DragPieceView *piece, QPointF at)
+void DragPhotoView::pieceRotationBegan(LayerPiece *piece, QPointF at)
 {
     if (!piece)
         return;
@@ -147,7 +147,7 @@ void DragPhotoView::pieceRotationBegan(DragPieceView *piece, QPointF at)
     piece->setBorder(BorderWidth, ui::colors::paintHandledBorder);
 }
 
-void DragPhotoView::pieceRotated(DragPieceView *piece, double radians)
+void DragPhotoView::pieceRotated(LayerPiece *piece, double radians)
 {
     if (!piece)
         return;
@@ -157,7 +157,7 @@ void DragPhotoView::pieceRotated(DragPieceView *piece, double radians)
     piece->setPieceTransform(t);
 }
 
-void DragPhotoView::piecePinchBegan(DragPieceView *piece, QPointF at, double gestureScale)
+void DragPhotoView::piecePinchBegan(LayerPiece *piece, QPointF at, double gestureScale)
 {
     pieceRotationBegan(piece, at); // the same anchoring and border
     m_lastScale = gestureScale;
@@ -170,7 +170,7 @@ double DragPhotoView::pinchStep(double current, double lastScale, double gesture
     return std::clamp(step, MinPieceScale / c, MaxPieceScale / c);
 }
 
-void DragPhotoView::piecePinched(DragPieceView *piece, double gestureScale)
+void DragPhotoView::piecePinched(LayerPiece *piece, double gestureScale)
 {
     if (!piece)
         return;
@@ -182,12 +182,12 @@ void DragPhotoView::piecePinched(DragPieceView *piece, double gestureScale)
     m_lastScale = gestureScale;
 }
 
-void DragPhotoView::piecePanned(DragPieceView *piece, QPointF translation)
+void DragPhotoView::piecePanned(LayerPiece *piece, QPointF translation)
 {
     if (!piece)
         return;
     piece->setBorder(BorderWidth, ui::colors::paintHandledBorder);
-    QPointer<DragPieceView> guard(piece);
+    QPointer<LayerPiece> guard(piece);
     if (m_delegate)
         m_delegate->dragViewSubTouched(ui::tag(piece));
     if (!guard) // the delegate may have removed it
@@ -205,7 +205,7 @@ DragPhotoView::Glide DragPhotoView::glideFor(QPointF center, QPointF velocity, Q
     return {to, 2 * f};
 }
 
-void DragPhotoView::piecePanEnded(DragPieceView *piece, QPointF velocity)
+void DragPhotoView::piecePanEnded(LayerPiece *piece, QPointF velocity)
 {
     if (!piece)
         return;
@@ -214,13 +214,13 @@ void DragPhotoView::piecePanEnded(DragPieceView *piece, QPointF velocity)
     piece->animateCenter(glide.to, glide.seconds, true);
 }
 
-void DragPhotoView::pieceGestureEnded(DragPieceView *piece)
+void DragPhotoView::pieceGestureEnded(LayerPiece *piece)
 {
     if (piece)
         piece->setBorder(0, ui::colors::clear);
 }
 
-void DragPhotoView::pieceLongPressed(DragPieceView *piece, QPointF at)
+void DragPhotoView::pieceLongPressed(LayerPiece *piece, QPointF at)
 {
     if (!piece)
         return;
@@ -231,7 +231,7 @@ void DragPhotoView::pieceLongPressed(DragPieceView *piece, QPointF at)
 
 void DragPhotoView::resetPieceTransform()
 {
-    DragPieceView *piece = m_resetPiece.data();
+    LayerPiece *piece = m_resetPiece.data();
     if (!piece)
         return;
     piece->setAnchorPointKeepingPosition(QPointF(0.5, 0.5));

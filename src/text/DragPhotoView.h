@@ -3,8 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
-class DragPieceView;
-class DragImageView;
+class LayerPiece;
+class LayerImagePiece;
 
 // What the layer tells its owner; both methods are optional (empty by default).
 class DragPhotoViewDelegate {
@@ -36,22 +36,22 @@ public:
     DragPhotoViewDelegate *delegate() const { return m_delegate; }
 
     // A stamp (kept as pieceView) and any other piece (bubbles); both are centred and added on top.
-    void setDragUIImageView(DragImageView *stamp);
-    void setDragUIView(DragPieceView *piece);
-    DragImageView *pieceView() const;
+    void setDragUIImageView(LayerImagePiece *stamp);
+    void setDragUIView(LayerPiece *piece);
+    LayerImagePiece *pieceView() const;
     // The piece the reset menu acts on (the last long-pressed one).
-    DragPieceView *resetPiece() const;
+    LayerPiece *resetPiece() const;
 
     // The piece gestures, fed directly (the recognizers call these; positions in the layer).
-    void pieceRotationBegan(DragPieceView *piece, QPointF at);
-    void pieceRotated(DragPieceView *piece, double radians);
-    void piecePinchBegan(DragPieceView *piece, QPointF at, double gestureScale);
-    void piecePinched(DragPieceView *piece, double gestureScale);
-    void piecePanned(DragPieceView *piece, QPointF translation);
+    void pieceRotationBegan(LayerPiece *piece, QPointF at);
+    void pieceRotated(LayerPiece *piece, double radians);
+    void piecePinchBegan(LayerPiece *piece, QPointF at, double gestureScale);
+    void piecePinched(LayerPiece *piece, double gestureScale);
+    void piecePanned(LayerPiece *piece, QPointF translation);
     // The glide after a drag with velocity v (points per second).
-    void piecePanEnded(DragPieceView *piece, QPointF velocity);
-    void pieceGestureEnded(DragPieceView *piece);
-    void pieceLongPressed(DragPieceView *piece, QPointF at);
+    void piecePanEnded(LayerPiece *piece, QPointF velocity);
+    void pieceGestureEnded(LayerPiece *piece);
+    void pieceLongPressed(LayerPiece *piece, QPointF at);
     void resetPieceTransform();
 
     // The glide of a drag released at `center` with `velocity` inside a layer of `size`: where the
@@ -66,11 +66,11 @@ public:
     static double pinchStep(double current, double lastScale, double gestureScale);
 
 private:
-    void addPiece(DragPieceView *piece);
+    void addPiece(LayerPiece *piece);
     void touchedBackground();
 
     DragPhotoViewDelegate *m_delegate = nullptr;
-    QPointer<DragImageView> m_pieceView;
-    QPointer<DragPieceView> m_resetPiece;
+    QPointer<LayerImagePiece> m_pieceView;
+    QPointer<LayerPiece> m_resetPiece;
     double m_lastScale = 1;
 };

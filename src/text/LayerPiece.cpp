@@ -1,4 +1,4 @@
-#include "text/DragPieceView.h"
+#include "text/LayerPiece.h"
 
 #include "platform/Animation.h"
 
@@ -29,15 +29,15 @@ QTransform lerpTransform(const QTransform &a, const QTransform &b, double t)
 
 } // namespace
 
-DragPieceView::DragPieceView(QWidget *parent) : QWidget(parent)
+LayerPiece::LayerPiece(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
 }
 
-DragPieceView::~DragPieceView() = default;
+LayerPiece::~LayerPiece() = default;
 
-void DragPieceView::setFrameRect(const QRectF &frame)
+void LayerPiece::setFrameRect(const QRectF &frame)
 {
     m_bounds = frame.size();
     m_anchor = QPointF(0.5, 0.5);
@@ -47,9 +47,9 @@ void DragPieceView::setFrameRect(const QRectF &frame)
     updatePlacement();
 }
 
-QRectF DragPieceView::frameRect() const { return layerPolygon().boundingRect(); }
+QRectF LayerPiece::frameRect() const { return layerPolygon().boundingRect(); }
 
-void DragPieceView::setBoundsSize(const QSizeF &size)
+void LayerPiece::setBoundsSize(const QSizeF &size)
 {
     if (size == m_bounds)
         return;
@@ -58,13 +58,13 @@ void DragPieceView::setBoundsSize(const QSizeF &size)
     updatePlacement();
 }
 
-void DragPieceView::setCenter(const QPointF &center)
+void LayerPiece::setCenter(const QPointF &center)
 {
     m_center = center;
     updatePlacement();
 }
 
-void DragPieceView::setAnchorPointKeepingPosition(const QPointF &anchor)
+void LayerPiece::setAnchorPointKeepingPosition(const QPointF &anchor)
 {
     const QPointF local(anchor.x() * m_bounds.width(), anchor.y() * m_bounds.height());
     m_center = mapToLayer(local);
@@ -72,39 +72,39 @@ void DragPieceView::setAnchorPointKeepingPosition(const QPointF &anchor)
     updatePlacement();
 }
 
-void DragPieceView::setPieceTransform(const QTransform &transform)
+void LayerPiece::setPieceTransform(const QTransform &transform)
 {
     // Turn and scale only: a translation would move the piece off its centre.
     m_transform = QTransform(transform.m11(), transform.m12(), transform.m21(), transform.m22(), 0, 0);
     updatePlacement();
 }
 
-double DragPieceView::overallScale() const { return std::hypot(m_transform.m11(), m_transform.m12()); }
+double LayerPiece::overallScale() const { return std::hypot(m_transform.m11(), m_transform.m12()); }
 
-double DragPieceView::rotationAngle() const { return std::atan2(m_transform.m12(), m_transform.m11()); }
+double LayerPiece::rotationAngle() const { return std::atan2(m_transform.m12(), m_transform.m11()); }
 
-QTransform DragPieceView::fullTransform() const
+QTransform LayerPiece::fullTransform() const
 {
     const QPointF anchor(m_anchor.x() * m_bounds.width(), m_anchor.y() * m_bounds.height());
     return QTransform::fromTranslate(-anchor.x(), -anchor.y()) * m_transform
            * QTransform::fromTranslate(m_center.x(), m_center.y());
 }
 
-QPointF DragPieceView::mapToLayer(const QPointF &local) const { return fullTransform().map(local); }
+QPointF LayerPiece::mapToLayer(const QPointF &local) const { return fullTransform().map(local); }
 
-QPointF DragPieceView::mapFromLayer(const QPointF &layer) const
+QPointF LayerPiece::mapFromLayer(const QPointF &layer) const
 {
     bool invertible = false;
     const QTransform inverse = fullTransform().inverted(&invertible);
     return invertible ? inverse.map(layer) : QPointF();
 }
 
-QPolygonF DragPieceView::layerPolygon() const
+QPolygonF LayerPiece::layerPolygon() const
 {
     return fullTransform().map(QPolygonF(QRectF(QPointF(0, 0), m_bounds)));
 }
 
-void DragPieceView::setBorder(double width, const QColor &color)
+void LayerPiece::setBorder(double width, const QColor &color)
 {
     if (width == m_borderWidth && color == m_borderColor)
         return;
@@ -113,7 +113,7 @@ void DragPieceView::setBorder(double width, const QColor &color)
     update();
 }
 
-void DragPieceView::updatePlacement()
+void LayerPiece::updatePlacement()
 {
     if (m_bounds.isEmpty()) {
         setGeometry(QRect(m_center.toPoint(), QSize(0, 0)));
@@ -129,7 +129,7 @@ void DragPieceView::updatePlacement()
     update();
 }
 
-void DragPieceView::paintEvent(QPaintEvent *)
+void LayerPiece::paintEvent(QPaintEvent *)
 {
     if (m_bounds.isEmpty())
         return;
@@ -147,7 +147,7 @@ void DragPieceView::paintEvent(QPaintEvent *)
     }
 }
 
-void DragPieceView::animateCenter(const QPointF &to, double seconds, bool easeOut)
+void LayerPiece::animateCenter(const QPointF &to, double seconds, bool easeOut)
 {
     if (m_centerAnimation)
         m_centerAnimation->stop();
@@ -166,7 +166,7 @@ void DragPieceView::animateCenter(const QPointF &to, double seconds, bool easeOu
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void DragPieceView::animateTransform(const QTransform &to, double seconds)
+void LayerPiece::animateTransform(const QTransform &to, double seconds)
 {
     if (m_transformAnimation)
         m_transformAnimation->stop();
@@ -186,13 +186,13 @@ void DragPieceView::animateTransform(const QTransform &to, double seconds)
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-bool DragPieceView::isAnimating() const { return m_centerAnimation || m_transformAnimation; }
+bool LayerPiece::isAnimating() const { return m_centerAnimation || m_transformAnimation; }
 
-DragImageView::DragImageView(const QPixmap &picture, QWidget *parent) : DragPieceView(parent), m_picture(picture)
+LayerImagePiece::LayerImagePiece(const QPixmap &picture, QWidget *parent) : LayerPiece(parent), m_picture(picture)
 {
 }
 
-void DragImageView::paintContent(QPainter &painter)
+void LayerImagePiece::paintContent(QPainter &painter)
 {
     if (m_picture.isNull())
         return;
