@@ -15,6 +15,7 @@
 #include "net/QMXHttpError.h"
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
+#include "market/QuoteBars.h"
 
 #include <QPushButton>
 
@@ -102,50 +103,10 @@ void FriendStockDetailsViewController::viewDidLoad()
 
 void FriendStockDetailsViewController::buildBars()
 {
-    auto *title = new QMXBaseTitleView(QMXBaseTitleView::DarkTag, this);
-    title->setGeometry(0, 0, ui::metrics::screenWidth, ui::metrics::titleBarHeight);
-    const QString css = QStringLiteral("QPushButton{color:%1;background:transparent;border:none;}"
-                                       "QPushButton:pressed{color:%2;}")
-                            .arg(ui::colors::css(ui::colors::textOnDark), ui::colors::css(ui::colors::textPressedOnDark));
-    auto make = [&](QWidget *parent, const QString &name, const QString &text, const QRect &rect) {
-        auto *b = new QPushButton(text, parent);
-        b->setObjectName(name);
-        b->setGeometry(rect);
-        b->setFont(ui::systemFont(15));
-        b->setStyleSheet(css);
-        b->setFocusPolicy(Qt::NoFocus);
-        return b;
-    };
-    const int top = ui::metrics::statusBarHeight;
-    const int h = ui::metrics::navigationBarHeight;
-    connect(make(title, QStringLiteral("backButton"), QStringLiteral("返回"), QRect(0, top, 50, h)),
-            &QPushButton::clicked, this, [this] { backAction(); });
-    m_titleButton = make(title, QStringLiteral("btnTitle"), QStringLiteral("好友的自选"), QRect(50, top, 220, h));
-    m_titleButton->setFont(ui::systemFont(17, true));
-
-    auto *bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("bottomBar"));
-    bar->setGeometry(0, kFriendDetailsHeight - kFriendDetailsBarHeight, ui::metrics::screenWidth, kFriendDetailsBarHeight);
-    bar->setAutoFillBackground(true);
-    QPalette barPalette = bar->palette();
-    barPalette.setColor(QPalette::Window, ui::colors::titleBarDark);
-    bar->setPalette(barPalette);
-    const int w = ui::metrics::screenWidth / 5;
-    const struct {
-        const char *name;
-        const char *text;
-        void (FriendStockDetailsViewController::*action)();
-    } buttons[] = {{"myStockButton", "自选", &FriendStockDetailsViewController::myStockAction},
-                   {"indexButton", "大盘", &FriendStockDetailsViewController::indexAction},
-                   {"aHotButton", "热点", &FriendStockDetailsViewController::aHotAction},
-                   {"plateButton", "板块", &FriendStockDetailsViewController::plateAction},
-                   {"keyboardButton", "搜索", &FriendStockDetailsViewController::keyboardAction}};
-    for (int i = 0; i < 5; ++i) {
-        QPushButton *b = make(bar, QString::fromLatin1(buttons[i].name), QString::fromUtf8(buttons[i].text),
-                              QRect(i * w, 0, w, kFriendDetailsBarHeight));
-        const auto action = buttons[i].action;
-        connect(b, &QPushButton::clicked, this, [this, action] { (this->*action)(); });
-    }
+    m_titleButton = quotebars::addTitleBar(this, QStringLiteral("好友的自选"), [this] { backAction(); });
+    quotebars::addBottomBar(this, kFriendDetailsHeight, kFriendDetailsBarHeight,
+                            {[this] { myStockAction(); }, [this] { indexAction(); }, [this] { aHotAction(); },
+                             [this] { plateAction(); }, [this] { keyboardAction(); }});
 }
 
 void FriendStockDetailsViewController::viewDidAppear(bool animated)

@@ -12,6 +12,7 @@
 #include "net/QMXHttpError.h"
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
+#include "market/QuoteBars.h"
 
 #include <QPushButton>
 
@@ -101,50 +102,10 @@ void QuoteGridListController::viewDidLoad()
 
 void QuoteGridListController::buildBars()
 {
-    auto *title = new QMXBaseTitleView(QMXBaseTitleView::DarkTag, this);
-    title->setGeometry(0, 0, ui::metrics::screenWidth, ui::metrics::titleBarHeight);
-    const QString css = QStringLiteral("QPushButton{color:%1;background:transparent;border:none;}"
-                                       "QPushButton:pressed{color:%2;}")
-                            .arg(ui::colors::css(ui::colors::textOnDark), ui::colors::css(ui::colors::textPressedOnDark));
-    auto make = [&](QWidget *parent, const QString &name, const QString &text, const QRect &rect, int size) {
-        auto *b = new QPushButton(text, parent);
-        b->setObjectName(name);
-        b->setGeometry(rect);
-        b->setFont(ui::systemFont(size));
-        b->setStyleSheet(css);
-        b->setFocusPolicy(Qt::NoFocus);
-        return b;
-    };
-    const int top = ui::metrics::statusBarHeight;
-    const int h = ui::metrics::navigationBarHeight;
-    connect(make(title, QStringLiteral("backButton"), QStringLiteral("返回"), QRect(0, top, 50, h), 15),
-            &QPushButton::clicked, this, [this] { backAction(); });
-    m_titleButton = make(title, QStringLiteral("btnTitle"), QString(), QRect(50, top, 220, h), 17);
-    m_titleButton->setFont(ui::systemFont(17, true));
-
-    auto *bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("bottomBar"));
-    bar->setGeometry(0, kGridListHeight - kBottomBarHeight, ui::metrics::screenWidth, kBottomBarHeight);
-    bar->setAutoFillBackground(true);
-    QPalette barPalette = bar->palette();
-    barPalette.setColor(QPalette::Window, ui::colors::titleBarDark);
-    bar->setPalette(barPalette);
-    const int w = ui::metrics::screenWidth / 5;
-    const struct {
-        const char *name;
-        const char *text;
-        void (QuoteGridListController::*action)();
-    } buttons[] = {{"myStockButton", "自选", &QuoteGridListController::myStockAction},
-                   {"indexButton", "大盘", &QuoteGridListController::indexAction},
-                   {"aHotButton", "热点", &QuoteGridListController::aHotAction},
-                   {"plateButton", "板块", &QuoteGridListController::plateAction},
-                   {"keyboardButton", "搜索", &QuoteGridListController::keyboardAction}};
-    for (int i = 0; i < 5; ++i) {
-        QPushButton *b = make(bar, QString::fromLatin1(buttons[i].name), QString::fromUtf8(buttons[i].text),
-                              QRect(i * w, 0, w, kBottomBarHeight), 15);
-        const auto action = buttons[i].action;
-        connect(b, &QPushButton::clicked, this, [this, action] { (this->*action)(); });
-    }
+    m_titleButton = quotebars::addTitleBar(this, QString(), [this] { backAction(); });
+    quotebars::addBottomBar(this, kGridListHeight, kBottomBarHeight,
+                            {[this] { myStockAction(); }, [this] { indexAction(); }, [this] { aHotAction(); },
+                             [this] { plateAction(); }, [this] { keyboardAction(); }});
 }
 
 void QuoteGridListController::setTitleText(const QString &text)
