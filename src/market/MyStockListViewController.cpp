@@ -229,17 +229,7 @@ void MyStockListViewController::VHTableViewRowDidSelect(quint64 index)
 {
     if (index >= quint64(m_rows.size()))
         return;
-    const StockMaxChangeAmt &row = m_rows.at(qsizetype(index));
-    putValueToParamDictionary(QuotationStock, row.fdm, QStringLiteral("fullcode"));
-    putValueToParamDictionary(QuotationStock, row.jc, QStringLiteral("stockName"));
-    putValueToParamDictionary(QuotationStock, row.dm.isEmpty() ? CommonUtil::getDMFromFullcode(row.fdm) : row.dm,
-                              QStringLiteral("dm"));
-    putValueToParamDictionary(QuotationStock, QString::number(index), QStringLiteral("quotationStockIndex"));
-    QList<StockInformation> list;
-    for (const StockMaxChangeAmt &r : m_rows)
-        if (const std::optional<StockInformation> info = StockInformation::createWithStockMaxChangeAmt(&r))
-            list.append(*info);
-    putValueToParamDictionary(QuotationStock, QVariant::fromValue(list), QStringLiteral("quotationStockList"));
+    putStockScreenRow(this, m_rows, qsizetype(index));
     m_cycle->closeTimer();
     pageToViewControllerForName(QStringLiteral("StockViewController"));
 }

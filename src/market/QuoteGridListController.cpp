@@ -227,17 +227,8 @@ void QuoteGridListController::openStockRow(quint64 index)
     if (row.fdm.isEmpty())
         return;
     saveQueryStock(row.fdm);
-    putValueToParamDictionary(QuotationStock, row.jc, QStringLiteral("stockName"));
-    putValueToParamDictionary(QuotationStock, row.fdm, QStringLiteral("fullcode"));
-    putValueToParamDictionary(QuotationStock, row.dm.isEmpty() ? CommonUtil::getDMFromFullcode(row.fdm) : row.dm,
-                              QStringLiteral("dm"));
     putValueToParamDictionary(QuotationStock, false, QStringLiteral("noGetParamerAgain"));
-    putValueToParamDictionary(QuotationStock, QString::number(index), QStringLiteral("quotationStockIndex"));
-    QList<StockInformation> list;
-    for (const StockMaxChangeAmt &r : std::as_const(m_rows))
-        if (const std::optional<StockInformation> info = StockInformation::createWithStockMaxChangeAmt(&r))
-            list.append(*info);
-    putValueToParamDictionary(QuotationStock, QVariant::fromValue(list), QStringLiteral("quotationStockList"));
+    putStockScreenRow(this, m_rows, qsizetype(index));
     pageToOrBackWithName(QStringLiteral("StockViewController"));
 }
 

@@ -1,6 +1,10 @@
 #include "market/QuoteNavigation.h"
 
+#include "core/CommonUtil.h"
 #include "core/QMXBaseViewController.h"
+#include "core/QMXCache.h"
+#include "market/StockInformation.h"
+#include "market/StockMaxChangeAmt.h"
 
 void goBackToHomeScreen(QMXBaseViewController *screen, bool animated)
 {
@@ -24,4 +28,21 @@ void takeLaunchParameters(QMXBaseViewController *screen, const QString &model)
     for (auto it = given.cbegin(); it != given.cend(); ++it)
         screen->putValueToParamDictionary(model, it.value(), it.key());
     screen->removeModelDictionaryFromParamDictionary(own);
+}
+
+void putStockScreenRow(QMXBaseViewController *screen, const QList<StockMaxChangeAmt> &rows, qsizetype index)
+{
+    if (!screen || index < 0 || index >= rows.size())
+        return;
+    const StockMaxChangeAmt &row = rows.at(index);
+    screen->putValueToParamDictionary(QuotationStock, row.jc, QStringLiteral("stockName"));
+    screen->putValueToParamDictionary(QuotationStock, row.fdm, QStringLiteral("fullcode"));
+    screen->putValueToParamDictionary(QuotationStock, row.dm.isEmpty() ? CommonUtil::getDMFromFullcode(row.fdm) : row.dm,
+                                      QStringLiteral("dm"));
+    screen->putValueToParamDictionary(QuotationStock, QString::number(index), QStringLiteral("quotationStockIndex"));
+    QList<StockInformation> list;
+    for (const StockMaxChangeAmt &r : rows)
+        if (const std::optional<StockInformation> info = StockInformation::createWithStockMaxChangeAmt(&r))
+            list.append(*info);
+    screen->putValueToParamDictionary(QuotationStock, QVariant::fromValue(list), QStringLiteral("quotationStockList"));
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+
+struct StockMaxChangeAmt;
 
 class QMXBaseViewController;
 
@@ -13,3 +16,7 @@ void goBackToHomeScreen(QMXBaseViewController *screen, bool animated);
 // after the screen's class; they move into the model the screen reads (`model`), so a screen opened
 // that way reads them as it reads an opener's.
 void takeLaunchParameters(QMXBaseViewController *screen, const QString &model);
+
+// What the stock screen reads ("QuotationStock") for row `index` of a quote list: the row's code,
+// name and short code, its index, and the whole list to step through.
+void putStockScreenRow(QMXBaseViewController *screen, const QList<StockMaxChangeAmt> &rows, qsizetype index);
