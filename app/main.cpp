@@ -24,6 +24,7 @@
 #include "CommandLine.h"
 #include "IgnoredSettings.h"
 #include "CompanyData.h"
+#include "HomePollRoutes.h"
 #include "HomeRoutes.h"
 #include "StockForumStandin.h"
 #include "TopicSquare.h"
@@ -168,6 +169,8 @@ int main(int argc, char **argv)
         installFriendIndexRoutes(*standin, accounts, market);
         installVoiceFileStore(*standin);
         installHomeRoutes(*standin, market);
+        // The new-count poll and the friend list it refreshes, per account.
+        installHomePollRoutes(*standin, accounts, market);
         installStockForumStandin(*standin, market->listing(), accounts);
         BaseUrls::setCurrent(BaseUrls::singleServer(QStringLiteral("127.0.0.1"), standin->httpPort(),
                                                     standin->quotePort(), standin->gamePort()));

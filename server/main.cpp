@@ -13,6 +13,7 @@
 #include "RegistrationRoutes.h"
 #include "ComponentCatalogue.h"
 #include "CompanyData.h"
+#include "HomePollRoutes.h"
 #include "HomeRoutes.h"
 #include "StockForumStandin.h"
 #include "TopicSquare.h"
@@ -132,6 +133,8 @@ int main(int argc, char **argv)
     installFriendIndexRoutes(server, accounts, simulated);
     installVoiceFileStore(server);
     installHomeRoutes(server, simulated);
+    // The new-count poll and the friend list it refreshes, per account.
+    installHomePollRoutes(server, accounts, simulated);
     installStockForumStandin(server, simulated->listing(), accounts);
     reportFailedPorts(server, onePort);
     QStringList http;

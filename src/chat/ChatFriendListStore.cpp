@@ -53,3 +53,8 @@ void ChatFriendListStore::setPutTime(const QString &myUserId, const QString &tim
 {
     ChatSQLModel::insertOrUpdatePutTime(myUserId, time);
 }
+
+QString ChatFriendListStore::putTime(const QString &myUserId)
+{
+    return ChatSQLModel::selectPutTime(myUserId);
+}

@@ -12,4 +12,5 @@ public:
     ActionResult applyAction(const QString &myUserId, const QVariant &change) override;
     qint64 count(const QString &myUserId) override;
     void setPutTime(const QString &myUserId, const QString &time) override;
+    QString putTime(const QString &myUserId) override;
 };

@@ -7,15 +7,22 @@
 #include "core/QMXAppDelegate.h"
 #include "core/QMXBaseTitleView.h"
 #include "core/QMXCache.h"
+#include "core/QMXRootNavigationController.h"
 #include "core/QMXUser.h"
 #include "core/QMXWindow.h"
 #include "core/QuoteConnection.h"
 #include "core/RootController.h"
+#include "friends/LoadMyFriendToDB.h"
 #include "home/HomeClientInfo.h"
+#include "home/HomeIndexShareTimeView.h"
+#include "home/HomepageHeaderCell.h"
 #include "home/HomeViewHeaderView.h"
 #include "home/MainLeftMenuView.h"
 #include "home/NewHomeMessageCell.h"
 #include "home/WidgetSuite.h"
+#include "market/QuoteRefreshCycle.h"
+#include "market/StockKeyboard.h"
+#include "market/WatchListFetch.h"
 #include "net/NetWorkManage.h"
 #include "platform/Animation.h"
 #include "platform/Gestures.h"
@@ -62,11 +69,21 @@ bool isRefused(const QVariant &reply)
 HomeViewController::HomeViewController(QWidget *parent) : QMXBaseViewController(parent)
 {
     buildViews();
+    buildHeaderStrip();
 }
 
 HomeViewController::~HomeViewController()
 {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
+    closeTimer();
+    if (m_watchListFetch)
+        m_watchListFetch->stopRetry();
+    if (m_keyboard) {
+        m_keyboard->setDelegate(nullptr);
+        // A keyboard that was never shown is still this screen's.
+        if (!m_keyboard->isVisible() && !m_keyboard->parent())
+            delete m_keyboard.data();
+    }
     if (m_contact)
         m_contact->setDelegate(nullptr);
     if (m_mainLeftMenuView)
@@ -131,7 +148,7 @@ void HomeViewController::buildViews()
     m_btnNewNum = new QPushButton(titleBar);
     m_btnNewNum->setObjectName(QStringLiteral("btnNewNum"));
     m_btnNewNum->setGeometry(32, ui::metrics::statusBarHeight + 6, 18, 18);
-    m_btnNewNum->setStyleSheet(QStringLiteral("QPushButton{color:white;background:%1;border-radius:9px;font-size:10px;}")
+    m_btnNewNum->setStyleSheet(QStringLiteral("QPushButton{color:white;background:%1;border-radius:9px;}")
                                    .arg(ui::colors::css(ui::colors::quoteUp)));
     m_btnNewNum->hide();
     connect(m_btnNewNum, &QPushButton::clicked, this, [this] { mainMenuListAction(); });
@@ -144,9 +161,7 @@ void HomeViewController::buildViews()
     m_btnKeyboard->setObjectName(QStringLiteral("btnKeyboard"));
     m_btnKeyboard->setGeometry(m_lastBtnView->width() - 50, 0, 50, ui::metrics::navigationBarHeight);
     m_btnKeyboard->setStyleSheet(flatButton.arg(22));
-    // The search keyboard's button belongs to the live strip's part of the screen; it is placed
-    // here so that the title bar keeps its layout.
-    m_btnKeyboard->setEnabled(false);
+    connect(m_btnKeyboard, &QPushButton::clicked, this, [this] { keyboardAction(); });
     m_btnRight = new QPushButton(m_lastBtnView);
     m_btnRight->setObjectName(QStringLiteral("btnRight"));
     m_btnRight->setGeometry(0, 0, m_lastBtnView->width() - 50, ui::metrics::navigationBarHeight);
@@ -186,7 +201,8 @@ void HomeViewController::viewDidLoad()
     QMXBaseViewController::viewDidLoad();
     setCanDragBack(false);
     // (2) Every supported system has a status bar to colour.
-    // (3) The friend-list refresher of the new-count poll is created with the poll.
+    // (3) The friend-list refresher of the new-count poll.
+    m_loadMyFriendToDB = new LoadMyFriendToDB(this);
 
     // (4) Drag and tap on the content.
     m_pan = new ui::PanGestureRecognizer(m_mainView);
@@ -217,7 +233,7 @@ void HomeViewController::viewDidLoad()
     center.addObserver(this, ReceiveRemoteNotification,
                        [this](const platform::Notification &) { receiveRemoteNotification(); });
 
-    // (7) The index mini chart of the header strip joins with the live strip.
+    // (7) The index mini chart of the header strip is made with the strip (buildHeaderStrip).
 
     // (8) Coach marks of the home screen.
     if (NewbieHelpView::checkIsNewbieWithNHType(NewbieHelpView::HomePullDown)) {
@@ -315,10 +331,20 @@ void HomeViewController::viewDidAppear(bool animated)
             m_mainLeftMenuView->sendHttpForMyComponents();
         }
     }
-    // (5) The header strip's refresh, (6) the new-count poll: the live strip's part.
+    // (5) The header strip: the full task when the root controller asks for it, else the timer and
+    // one tick at once.
+    const RootController *root = QuoteRefreshCycle::root();
+    if (root && root->homeRefresh()) {
+        startGetMystockDateAndIndexDateTaskIsOnTimer();
+    } else {
+        startTimer();
+        resetHomepageHeaderCellRefresh();
+    }
+    // (6) The new-count poll.
+    getHomeIsHasNew();
     // (7)
     m_tvMsg->reloadData();
-    // (8) The search keyboard's background build: the live strip's part.
+    // (8) The search keyboard is made on this thread at the first search (keyboardAction).
     // (9) A widget link waiting for the home screen, else the first pull-down.
     const QVariant widget = getValueFromModelDictionary(QStringLiteral("WidgetPageToParam"), QStringLiteral("WidgetPageToParam"));
     if (getModelDictionary(QStringLiteral("WidgetPageToParam")).isValid()) {
@@ -331,20 +357,26 @@ void HomeViewController::viewDidAppear(bool animated)
 
 void HomeViewController::viewDidDisappear(bool animated)
 {
-    // The header strip's timer stops here with the live strip.
+    closeTimer();
     platform::NotificationCenter::defaultCenter().removeObserver(this, StatusBarClick);
     QMXBaseViewController::viewDidDisappear(animated);
 }
 
 void HomeViewController::applicationDidBecomeActive()
 {
-    // Polls and restarts the header strip's timer when this screen is on top: the live strip's
-    // part.
+    // Only while this screen is the top one: the poll, the strip's timer and one tick.
+    const QMXAppDelegate *app = QMXAppDelegate::instance();
+    const QMXRootNavigationController *navigation = app ? app->navigation() : nullptr;
+    if (!navigation || !qobject_cast<HomeViewController *>(navigation->topViewController()))
+        return;
+    getHomeIsHasNew();
+    startTimer();
+    resetHomepageHeaderCellRefresh();
 }
 
 void HomeViewController::receiveRemoteNotification()
 {
-    // The new-count poll: the live strip's part.
+    getHomeIsHasNew();
 }
 
 void HomeViewController::scrollToTop()
@@ -570,14 +602,12 @@ int HomeViewController::numberOfRowsInSection(ui::TableView *, int section)
 ui::TableViewCell *HomeViewController::cellForRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath)
 {
     if (indexPath.section == 0) {
-        // The header strip's place; the live strip fills it.
-        static const QString stripIdentifier = QStringLiteral("HomeHeaderStripCell");
-        ui::TableViewCell *cell = tableView->dequeueReusableCell(stripIdentifier);
-        if (!cell) {
-            cell = new ui::TableViewCell(stripIdentifier);
-            cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
-        }
-        return cell;
+        // The header strip is made once and kept: taken back out of the table's pool each time.
+        tableView->dequeueReusableCell(HomepageHeaderCell::Identifier);
+        if (!m_headerCell)
+            buildHeaderStrip();
+        m_headerCell->show();
+        return m_headerCell;
     }
     const Msg &card = m_msgArray.at(indexPath.section - 1);
     const bool headline = card.tpType == Msg::HeadlineType;

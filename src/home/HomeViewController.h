@@ -3,7 +3,11 @@
 #include "chat/Msg.h"
 #include "core/QMXBaseViewController.h"
 #include "core/UploadContact.h"
+#include "home/HomeIndexShareTimeView.h"
+#include "home/HomepageHeaderCell.h"
 #include "home/MainLeftMenuDelegate.h"
+#include "market/KeyboardSelectDelegate.h"
+#include "market/MyStock.h"
 #include "platform/TableView.h"
 #include "toolkit/QMXRefreshTableView.h"
 
@@ -11,6 +15,10 @@
 #include <QPointer>
 
 class HomeClientInfo;
+class LoadMyFriendToDB;
+class QuoteRefreshCycle;
+class StockKeyboard;
+class WatchListFetch;
 class MainLeftMenuView;
 class NewFeaturesView;
 class QLabel;
@@ -40,7 +48,8 @@ class HomeViewController : public QMXBaseViewController,
                            public ui::TableViewDataSource,
                            public ui::TableViewDelegate,
                            public MainLeftMenuDelegate,
-                           public UploadContactDelegate {
+                           public UploadContactDelegate,
+                           public KeyboardSelectDelegate {
     Q_OBJECT
 public:
     static constexpr int MenuOpenX = 230;
@@ -137,6 +146,68 @@ public:
     // empty or unknown name is logged and opens nothing.
     void openNamedScreen(const QString &className);
 
+    // ---- the header strip: watch-list slots and the index mini chart ----
+    // Its refresh runs on the quote refresh cycle: the full request (watch-list quotes and the
+    // index's minute history) over the quote socket, HTTP when the socket fails; every 5 s while
+    // the market is open the short request (quotes only). The root controller's flags decide:
+    // `homeRefresh` makes the next appear run the full task, `repeat` the next tick.
+    static inline const QString IndexCode = QStringLiteral("sh000001");
+    static inline const QString IndexQuoteKey = QStringLiteral("s_sh000001");
+    static inline const QString AddStockText = QStringLiteral("添加自选股");
+    static constexpr int StripSlots = 5;
+    static constexpr int StripCodes = 6; // watch-list codes in a request
+    static constexpr int WatchListRetryMaxMs = 60000;
+    // The per-user copy of the watch list's codes in the standard defaults.
+    static QString userFullcodesKey(const QString &userId);
+    // The code list of a request: the short-quote key of each of the first six entries followed by
+    // ",", then "s_sh000001". Keys that are no plain code are percent-encoded (and never shown).
+    static QString buildCodeList(const QList<MyStock> &stocks);
+
+    void startGetMystockDateAndIndexDateTaskIsOnTimer();
+    void startMystocksDateTask();
+    void sendMyStockFulcodeSocket(const QList<MyStock> &stocks);
+    void sendMyStockFulcodeHttp(const QList<MyStock> &stocks);
+    void getMyStockForHttp();
+    void getMyStockFinish(const QVariant &reply);
+    void getMyStockFalid();
+    void startTimer();
+    void closeTimer();
+    bool isTimerRunning() const;
+    void resetHomepageHeaderCellRefresh();
+    // A quote reply, full or short.
+    void stockListAndIndexFinish(const QVariantMap &reply);
+    void myStockbuttonPressed(int tag);
+    void indexShareTimeOnClick();
+
+    HomepageHeaderCell *headerCell() const { return m_headerCell; }
+    HomeIndexShareTimeView *homeIndexShareTimeView() const { return m_homeIndexShareTimeView; }
+    QString myStockFullcodes() const { return m_myStockFullcodes; }
+    // The full code a slot (1 to 5) shows; empty for an empty slot.
+    QString slotFullcode(int slot) const;
+    QuoteRefreshCycle *quoteCycle() const { return m_quoteCycle; }
+    WatchListFetch *watchListFetch() const { return m_watchListFetch.get(); }
+
+    // ---- the new-count poll ----
+    static inline const QString SquareTimeKey = QStringLiteral("ZizidoZiduraNewTabLastTime");
+    static inline const QString SquareAtTimeKey = QStringLiteral("ZizidoZiduraFollowLastTime");
+    static constexpr int CommunityDotBase = 9999;
+    void getHomeIsHasNew();
+    void newMainGetMessageNewFinish(const QVariant &reply);
+    int chatNewNum() const { return m_chatNewNum; }
+    int myMsgNewNum() const { return m_myMsgNewNum; }
+    int friendMsgNewNum() const { return m_friendMsgNewNum; }
+    int addFriendCount() const { return m_addFriendCount; }
+    // The community count the last reply gave the menu.
+    int communityNewNum() const { return m_communityNewNum; }
+    LoadMyFriendToDB *loadMyFriendToDB() const { return m_loadMyFriendToDB; }
+
+    // ---- search ----
+    void keyboardAction();
+    // Makes the search keyboard unless it exists (main thread).
+    void createStockKeyboard();
+    StockKeyboard *keyboard() const;
+    void keyboardSelectStock(const StockInformation &info, int position) override;
+
 private:
     void buildViews();
     void homeViewPan(ui::PanGestureRecognizer &pan);
@@ -177,4 +248,26 @@ private:
     HomeClientInfo *m_clientInfo = nullptr;
     std::unique_ptr<UploadContact> m_contact;
     QPointer<NewFeaturesView> m_newFeatures;
+
+    // The header strip.
+    void buildHeaderStrip();
+    void buildHeaderCell();
+    void emptySlot(int slot);
+    void fillSlot(int slot, const QString &fullcode, const QVariantMap &entry);
+    QPointer<HomepageHeaderCell> m_headerCell;
+    QPointer<HomeIndexShareTimeView> m_homeIndexShareTimeView;
+    QString m_myStockFullcodes;
+    QStringList m_slotCodes;
+    QuoteRefreshCycle *m_quoteCycle = nullptr;
+    std::unique_ptr<WatchListFetch> m_watchListFetch;
+
+    // The new-count poll.
+    int m_chatNewNum = 0;
+    int m_myMsgNewNum = 0;
+    int m_friendMsgNewNum = 0;
+    int m_addFriendCount = 0;
+    int m_communityNewNum = 0;
+    LoadMyFriendToDB *m_loadMyFriendToDB = nullptr;
+
+    QPointer<StockKeyboard> m_keyboard;
 };

@@ -119,11 +119,16 @@ void QuoteRefreshCycle::socketFailed()
 
 void QuoteRefreshCycle::sendOverHttp()
 {
-    if (!m_httpRequest || !m_screen)
+    sendOverHttp(m_httpRequest);
+}
+
+void QuoteRefreshCycle::sendOverHttp(const HttpRequest &request)
+{
+    if (!request || !m_screen)
         return;
     QPointer<QuoteRefreshCycle> self(this);
     ++m_outstanding;
-    const bool sent = m_httpRequest(
+    const bool sent = request(
         m_screen.data(),
         [self](const QVariant &reply) {
             if (!self)
@@ -201,6 +206,37 @@ void QuoteRefreshCycle::closeTimer()
     m_timer.stop();
 }
 
+void QuoteRefreshCycle::sendTickRequest()
+{
+    const QString text = m_tickSocketText ? m_tickSocketText() : QString();
+    QMXBaseSocket *socket = text.isEmpty() ? nullptr : socketOf(root());
+    if (!socket) {
+        // No socket form, or no quote socket: the HTTP form at once.
+        sendOverHttp(m_tickHttpRequest);
+        return;
+    }
+    QPointer<QuoteRefreshCycle> self(this);
+    ++m_outstanding;
+    socket->sendMSG(
+        text, m_screen.data(),
+        [self](const QVariant &reply) {
+            if (!self)
+                return;
+            --self->m_outstanding;
+            self->handleReply(reply, false);
+        },
+        [self](const QVariant &) {
+            // May run inside sendMSG: only the HTTP request goes out from here.
+            if (!self)
+                return;
+            --self->m_outstanding;
+            if (self->m_socketFail)
+                self->m_socketFail();
+            if (self && self->m_screen)
+                self->sendOverHttp(self->m_tickHttpRequest);
+        });
+}
+
 void QuoteRefreshCycle::tick()
 {
     if (!m_screen)
@@ -210,6 +246,19 @@ void QuoteRefreshCycle::tick()
         return;
     }
     RootController *r = root();
+    if (m_policy == TickPolicy::ShortRequest) {
+        if (r && r->repeat()) {
+            if (m_repeatTask) {
+                m_repeatTask();
+            } else {
+                r->setRepeat(false);
+                sendFullRequest();
+            }
+            return;
+        }
+        sendTickRequest();
+        return;
+    }
     if (r && r->repeat()) {
         r->setRepeat(false);
         closeTimer();

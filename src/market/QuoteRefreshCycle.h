@@ -35,7 +35,10 @@ struct QMXHttpError;
 // Tick policies: the full tick sends the full request on every tick; the repeat-flag tick sends the
 // full request only when the root controller's `repeat` is set (clearing it), otherwise the same
 // socket text to the timer handler without any fallback, so a tick on a closed socket sends and
-// reports nothing.
+// reports nothing. The short-request tick (a screen with a lighter operation for its ticks, such as
+// the home screen's strip) runs the repeat task when `repeat` is set (by default: clear it and send
+// the full request), otherwise the tick operation over the socket and, when that fails, over HTTP;
+// its replies go to the finish handler like any other.
 //
 // Guarantees: the screen (the owner handed to the socket and to HTTP) becomes the socket's
 // delegate for connection events; nothing is called back once the cycle or its screen is gone;
@@ -48,7 +51,7 @@ class QuoteRefreshCycle : public QObject {
 public:
     static constexpr int kDefaultIntervalMs = 5000;
 
-    enum class TickPolicy { Full, RepeatFlag };
+    enum class TickPolicy { Full, RepeatFlag, ShortRequest };
     // Where "isRun" goes: the root controller (the rule), or a flag of the cycle alone (a page that
     // keeps its own).
     enum class RunFlag { Root, Own };
@@ -76,6 +79,12 @@ public:
     void setSocketRequest(std::function<QString()> build) { m_socketText = std::move(build); }
     void setHttpRequest(HttpRequest send) { m_httpRequest = std::move(send); }
     bool isHttpOnly() const { return !m_socketText; }
+    // The tick operation of the short-request policy, in the same two forms.
+    void setTickSocketRequest(std::function<QString()> build) { m_tickSocketText = std::move(build); }
+    void setTickHttpRequest(HttpRequest send) { m_tickHttpRequest = std::move(send); }
+    // What a short-request tick runs when the root controller's `repeat` is set (it clears the flag
+    // itself when it wants to).
+    void setRepeatTask(std::function<void()> task) { m_repeatTask = std::move(task); }
 
     // ---- the screen's handlers ----
     // A reply of a full request (the reply object, before "isRun" is copied).
@@ -117,6 +126,8 @@ public:
     int outstanding() const { return m_outstanding; }
 
 private:
+    void sendTickRequest();
+    void sendOverHttp(const HttpRequest &request);
     void sendOverHttp();
     void socketFailed();
     void handleReply(const QVariant &reply, bool fromTimer);
@@ -127,6 +138,9 @@ private:
     QTimer m_timer;
     std::function<QString()> m_socketText;
     HttpRequest m_httpRequest;
+    std::function<QString()> m_tickSocketText;
+    HttpRequest m_tickHttpRequest;
+    std::function<void()> m_repeatTask;
     Reply m_finish;
     Reply m_timerFinish;
     std::function<void()> m_socketFail;

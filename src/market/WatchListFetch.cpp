@@ -3,6 +3,8 @@
 #include "market/MyStockParser.h"
 #include "net/NetWorkManage.h"
 
+#include <algorithm>
+
 WatchListFetch::WatchListFetch(QObject *owner, std::function<void()> retry) : m_owner(owner)
 {
     m_retryTimer.setSingleShot(true);
@@ -39,6 +41,12 @@ std::shared_ptr<WatchList> WatchListFetch::takeReply(const QVariant &reply)
 bool WatchListFetch::failed()
 {
     m_request = nullptr;
+    if (m_maxDelayMs > 0) {
+        ++m_failures;
+        const qint64 delay = m_failures > 16 ? qint64(m_maxDelayMs) : (qint64(1000) << (m_failures - 1));
+        m_retryTimer.start(int(std::min<qint64>(delay, m_maxDelayMs))); // 1, 2, 4 ... up to the cap
+        return false;
+    }
     if (++m_failures >= kTries) {
         m_failures = 0;
         return true;

@@ -29,6 +29,11 @@ public:
     // One more failure: true when it gives up (and the count starts again), else the retry is timed.
     bool failed();
 
+    // Asks again after every failure, never giving up: the wait doubles from 1 s up to `maxDelayMs`
+    // (a screen that must have the list, such as the home screen's strip). The retry still stops
+    // with the owner.
+    void setRetryWithoutLimit(int maxDelayMs) { m_maxDelayMs = maxDelayMs; }
+
     void reset() { m_failures = 0; }
     void stopRetry() { m_retryTimer.stop(); }
 
@@ -41,5 +46,6 @@ private:
     QObject *m_owner;
     QPointer<QObject> m_request;
     int m_failures = 0;
+    int m_maxDelayMs = 0; // 0: give up after kTries
     QTimer m_retryTimer;
 };

@@ -44,6 +44,13 @@ public:
     // Records `time` (local time, "yyyyMMddHHmmss") as the moment the user's friend list was last
     // checked: the home screen's friend-list refresh and its few-friends reminder wait from then.
     virtual void setPutTime(const QString &myUserId, const QString &time) = 0;
+    // The time recorded by setPutTime ("yyyyMMddHHmmss"); empty when none is stored (a store that
+    // keeps no put time always answers empty, so the check runs every time).
+    virtual QString putTime(const QString &myUserId)
+    {
+        (void)myUserId;
+        return QString();
+    }
 
     // The installed store; nullptr when none is.
     static FriendListStore *shared();

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+#include <memory>
+
+class AccountStore;
+class SimulatedMarket;
+class StandinServer;
+
+// The home screen's new-count poll and the friend list it keeps in step, per account (the
+// session's user, or the "userId" of a stand-in without a session; none is refused):
+//   "getMsgIsNew": {"success":true,"isHomeNew":<a home card newer than "msgTime" exists>,
+//       "dyCount","chatCount","msgCount","addFriendCount","squareMyMsgCount","squareAtCount"}:
+//       small counts of the account's own (the two demo accounts differ; other accounts get
+//       counts made from their id);
+//   "viewFriendsWithCache" ("user/friend"): {"success":true,"fList":[{"userId","name","headurl",
+//       "isVip","selfDescription"}, ...]}: the demo account's five stand-in friends, the demo
+//       account as the one friend of the second demo account and of each of those five.
+void installHomePollRoutes(StandinServer &server, std::shared_ptr<AccountStore> accounts,
+                           std::shared_ptr<SimulatedMarket> market);
+
+namespace home_poll {
+
+// The counts of an account, as "getMsgIsNew" answers them.
+QVariantMap countsOf(const AccountStore &accounts, const QString &userId);
+// The "fList" of an account.
+QVariantList friendListOf(const AccountStore &accounts, const QString &userId);
+
+} // namespace home_poll
