@@ -140,6 +140,8 @@ void LoadMyFriendToDB::countAndRemind()
 
 void LoadMyFriendToDB::alertClicked(int buttonIndex)
 {
+    // The reminder is answered: the next check may run (the alert goes away by itself).
+    m_alert = nullptr;
     if (buttonIndex == 0) {
         setPutTimeByUserId(m_myUserId);
         return;

@@ -35,21 +35,28 @@
 
 #include <memory>
 
-// The screens a home card or the widget opens, by their class names.
-class StockViewController : public QMXBaseViewController {
-    Q_OBJECT
-};
-class HotspotArticleVC : public QMXBaseViewController {
-    Q_OBJECT
-};
-class MyHomeViewController : public QMXBaseViewController {
+// The screens a home card, the strip or the widget opens, registered under their class names: one
+// stand-in class (the real screens live in libraries the home screen links), named by objectName.
+class StandInScreen : public QMXBaseViewController {
     Q_OBJECT
 };
 
 namespace home_test {
 
 inline const QStringList Registered = {QStringLiteral("HomeViewController"), QStringLiteral("StockViewController"),
-                                       QStringLiteral("HotspotArticleVC"), QStringLiteral("MyHomeViewController")};
+                                       QStringLiteral("HotspotArticleVC"), QStringLiteral("MyHomeViewController"),
+                                       QStringLiteral("MyStockListController"), QStringLiteral("IndexViewController"),
+                                       QStringLiteral("FriendPhoneController")};
+
+// Registers the stand-in screen under a class name.
+inline void addStandInScreen(const QString &name)
+{
+    ui::ScreenRegistry::instance().add(name, [name] {
+        auto *screen = new StandInScreen;
+        screen->setObjectName(name);
+        return static_cast<ui::ViewController *>(screen);
+    });
+}
 
 // Friday 13 March 2026, 16:00 in China: today's three cards are out.
 inline QDateTime fixedNow()
@@ -91,9 +98,8 @@ protected:
         platform::Services::setAnalytics(std::move(analytics));
         ui::ScreenRegistry &registry = ui::ScreenRegistry::instance();
         registry.add<HomeViewController>(QStringLiteral("HomeViewController"));
-        registry.add<StockViewController>(QStringLiteral("StockViewController"));
-        registry.add<HotspotArticleVC>(QStringLiteral("HotspotArticleVC"));
-        registry.add<MyHomeViewController>(QStringLiteral("MyHomeViewController"));
+        for (const QString &name : Registered.mid(1))
+            addStandInScreen(name);
         const auto demo = m_accounts->accountByLogin(QStringLiteral("mb"), AccountStore::DemoAccount);
         ASSERT_TRUE(demo);
         m_userId = demo->userId;
@@ -149,7 +155,9 @@ protected:
     QString topClass() const
     {
         const ui::ViewController *top = m_delegate->navigation()->topViewController();
-        return top ? QString::fromLatin1(top->metaObject()->className()) : QString();
+        if (!top)
+            return QString();
+        return qobject_cast<const StandInScreen *>(top) ? top->objectName() : QString::fromLatin1(top->metaObject()->className());
     }
 
     std::shared_ptr<AccountStore> m_accounts;

@@ -1,0 +1,148 @@
+// The home strip's index mini chart: its band around the previous close, nothing drawn before the
+// minute history, the texts at the last point only from 09:30, and damaged replies.
+#include "home/HomeIndexShareTimeView.h"
+
+#include "support/WidgetHelpers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QVariantMap indexEntry(const QVariant &zrsp, const QVariant &zgcj, const QVariant &zdcj, const QVariant &zjcj = 10.1,
+                       const QString &time = QStringLiteral("10:15:00"))
+{
+    return {{"fdm", "sh000001"}, {"jc", "上证指数"}, {"zrsp", zrsp}, {"zgcj", zgcj}, {"zdcj", zdcj}, {"zjcj", zjcj}, {"time", time}};
+}
+
+QVariantMap fullReply(const QVariantMap &entry, const QVariant &history)
+{
+    return {{"s_sh000001", entry}, {"min_sh000001", history}, {"isRun", true}};
+}
+
+// The minute history "price,HHMM;..." from 09:30 for n minutes, walking up from `start`.
+QString minutes(int n, double start, int firstHHMM = 930)
+{
+    QStringList parts;
+    int h = firstHHMM / 100, m = firstHHMM % 100;
+    for (int i = 0; i < n; ++i) {
+        parts << QStringLiteral("%1,%2").arg(start + i * 0.01, 0, 'f', 2).arg(h * 100 + m, 4, 10, QLatin1Char('0'));
+        if (++m == 60) {
+            m = 0;
+            ++h;
+        }
+    }
+    return parts.join(QLatin1Char(';'));
+}
+
+struct ChartFixture : ::testing::Test {
+    HomeIndexShareTimeView chart{QRect(5, 5, 310, 116)};
+    void SetUp() override { chart.drawIndexChar(QStringLiteral("sh000001")); }
+    void paint() { (void)chart.grab(); }
+};
+
+TEST_F(ChartFixture, SetUpIsTheHomeChartsOwn)
+{
+    EXPECT_EQ(chart.rows(), 2);
+    EXPECT_DOUBLE_EQ(chart.sizeFont(), 12);
+    EXPECT_FALSE(chart.isDrawVol());
+    EXPECT_FALSE(chart.isDrawMaLine());
+    EXPECT_FALSE(chart.isStock());
+    EXPECT_FALSE(chart.isCanShowWhiteLine());
+    EXPECT_EQ(chart.sFullcode(), "s_sh000001");
+    EXPECT_EQ(chart.macode(), "sh01");
+    chart.drawIndexChar(QString());
+    EXPECT_EQ(chart.fullcode(), "sh000001");
+}
+
+TEST_F(ChartFixture, BandAroundThePreviousClose)
+{
+    const struct {
+        const char *label;
+        QVariant zrsp, zgcj, zdcj;
+        double min, max;
+    } cases[] = {
+        {"farther extreme is the low", 10.00, 10.50, 9.80, 9.50, 10.50},
+        {"zero low gives one percent", 10.00, 10.50, 0, 9.90, 10.10},
+        {"high 3030 low 2991", 3000, 3030, 2991, 2970, 3030},
+        {"numbers as text", "10.00", "10.20", "9.70", 9.70, 10.30},
+    };
+    for (const auto &c : cases) {
+        HomeIndexShareTimeView view(QRect(0, 0, 310, 116));
+        view.drawIndexChar(QStringLiteral("sh000001"));
+        view.parsertFullcodesAndMaResultFinish(fullReply(indexEntry(c.zrsp, c.zgcj, c.zdcj), minutes(3, 10.0)));
+        EXPECT_TRUE(view.hasBand()) << c.label;
+        EXPECT_NEAR(view.minValue(), c.min, c.min * 1e-5) << c.label;
+        EXPECT_NEAR(view.maxValue(), c.max, c.max * 1e-5) << c.label;
+    }
+}
+
+TEST_F(ChartFixture, NoPreviousCloseGivesNoBandAndABlankChart)
+{
+    for (const QVariant &zrsp : {QVariant(0), QVariant(-3), QVariant(), QVariant("x")}) {
+        HomeIndexShareTimeView view(QRect(0, 0, 310, 116));
+        view.drawIndexChar(QStringLiteral("sh000001"));
+        view.parsertFullcodesAndMaResultFinish(fullReply(indexEntry(zrsp, 10.5, 9.8), minutes(20, 10.0)));
+        (void)view.grab();
+        EXPECT_FALSE(view.hasBand()) << zrsp.toString().toStdString();
+        EXPECT_FALSE(view.drewChart()) << zrsp.toString().toStdString();
+        for (const ShareTimeData &p : view.shareTimeArray())
+            EXPECT_TRUE(std::isfinite(p.miCoordinate) && std::isfinite(p.rate));
+    }
+}
+
+TEST_F(ChartFixture, NothingIsDrawnBeforeTheHistory)
+{
+    chart.parserFullcodesAndMaResultForRefreshFinishOnTimer({{"s_sh000001", indexEntry(10, 10.2, 9.9)}});
+    paint();
+    EXPECT_FALSE(chart.isHistoryLoaded());
+    EXPECT_FALSE(chart.drewChart());
+    EXPECT_TRUE(chart.shareTimeArray().isEmpty()); // no point added before the history
+    chart.parsertFullcodesAndMaResultFinish(fullReply(indexEntry(10, 10.2, 9.9), minutes(30, 10.0)));
+    paint();
+    EXPECT_TRUE(chart.isHistoryLoaded());
+    EXPECT_TRUE(chart.drewChart());
+    EXPECT_EQ(chart.shareTimeArray().size(), 30);
+    // A short reply now adds the newest point.
+    chart.parserFullcodesAndMaResultForRefreshFinishOnTimer({{"s_sh000001", indexEntry(10, 10.2, 9.9, 10.05, "10:30:00")}});
+    EXPECT_EQ(chart.shareTimeArray().size(), 31);
+    EXPECT_EQ(chart.shareTimeArray().last().time, "1030");
+}
+
+TEST_F(ChartFixture, RightHandTextsOnlyFrom0930)
+{
+    const struct {
+        const char *history;
+        bool texts;
+    } cases[] = {{"3000,0928;3001,0929", false}, {"3000,0929;3001,0930", true}, {"3000,1300;3002,1301", true}};
+    for (const auto &c : cases) {
+        HomeIndexShareTimeView view(QRect(0, 0, 310, 116));
+        view.drawIndexChar(QStringLiteral("sh000001"));
+        view.parsertFullcodesAndMaResultFinish(
+            {{"s_sh000001", indexEntry(3000, 3030, 2991, 0, "")}, {"min_sh000001", QString::fromLatin1(c.history)}});
+        (void)view.grab();
+        EXPECT_TRUE(view.drewChart()) << c.history;
+        EXPECT_EQ(view.drewRightTexts(), c.texts) << c.history;
+    }
+}
+
+TEST_F(ChartFixture, DamagedRepliesLoadAnEmptyDay)
+{
+    const QVariant damaged[] = {QVariant("garbage;;,,x"), QVariant(12), QVariant(), QVariant(QVariantList{1, 2})};
+    for (const QVariant &history : damaged) {
+        HomeIndexShareTimeView view(QRect(0, 0, 310, 116));
+        view.drawIndexChar(QStringLiteral("sh000001"));
+        view.parsertFullcodesAndMaResultFinish(fullReply(indexEntry(10, 10.2, 9.9), history));
+        (void)view.grab();
+        EXPECT_TRUE(view.isHistoryLoaded());
+        EXPECT_TRUE(view.shareTimeArray().isEmpty());
+    }
+    // An entry that is no dictionary, or a chart without a code, changes nothing.
+    HomeIndexShareTimeView view(QRect(0, 0, 310, 116));
+    view.parsertFullcodesAndMaResultFinish(fullReply(indexEntry(10, 10.2, 9.9), minutes(5, 10)));
+    EXPECT_FALSE(view.isHistoryLoaded());
+    view.drawIndexChar(QStringLiteral("sh000001"));
+    view.parsertFullcodesAndMaResultFinish({{"s_sh000001", QVariant()}, {"min_sh000001", minutes(5, 10)}});
+    EXPECT_FALSE(view.hasBand());
+}
+
+} // namespace
