@@ -4,6 +4,7 @@
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
 #include "platform/TableViewCell.h"
+#include "platform/View.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -24,7 +25,7 @@ public:
         setSeparatorVisible(false);
         auto label = [this](int tag, double size, const QColor &color, Qt::Alignment align) {
             auto *l = new QLabel(contentView());
-            l->setProperty("tag", tag);
+            ui::setTag(l, tag);
             l->setFont(ui::systemFont(size));
             ui::setTextColor(l, color);
             l->setAlignment(align | Qt::AlignVCenter);
@@ -35,7 +36,7 @@ public:
         m_price = label(3, 14, ui::colors::gridValueText, Qt::AlignRight);
         m_code = label(4, 11, ui::colors::gridCodeText, Qt::AlignLeft);
         m_line = new QWidget(contentView());
-        m_line->setProperty("tag", IndexAHotTableView::kLineTag);
+        ui::setTag(m_line, IndexAHotTableView::kLineTag);
         m_line->setAutoFillBackground(true);
         QPalette p = m_line->palette();
         p.setColor(QPalette::Window, ui::colors::gridSeparator);
@@ -67,7 +68,7 @@ public:
         setSeparatorVisible(false);
         for (int i = 0; i < 3; ++i) {
             auto *b = new QPushButton(contentView());
-            b->setProperty("tag", i + 1);
+            ui::setTag(b, i + 1);
             b->setFlat(true);
             b->setFont(ui::systemFont(i == 1 ? 13 : 14));
             b->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;text-align:%1;color:%2;}"
@@ -82,7 +83,7 @@ public:
             m_buttons[i] = b;
         }
         m_line = new QWidget(contentView());
-        m_line->setProperty("tag", IndexAHotTableView::kLineTag);
+        ui::setTag(m_line, IndexAHotTableView::kLineTag);
         m_line->setAutoFillBackground(true);
         QPalette p = m_line->palette();
         p.setColor(QPalette::Window, ui::colors::gridSeparator);
@@ -117,7 +118,7 @@ public:
 
 IndexAHotTableView::IndexAHotTableView(int tag, QWidget *parent) : ui::TableView(parent), m_tag(tag)
 {
-    setProperty("tag", tag);
+    ui::setTag(this, tag);
     setDataSource(this);
     setDelegate(this);
     setSeparatorStyle(SeparatorStyle::None);

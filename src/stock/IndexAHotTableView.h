@@ -56,6 +56,7 @@ public:
     void plateButtonPressed(int row, int buttonTag);
 
     // ---- table ----
+    using ui::TableView::cellForRowAtIndexPath; // the shown cell of a row
     int numberOfRowsInSection(ui::TableView *, int) override;
     ui::TableViewCell *cellForRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath) override;
     qreal heightForRowAtIndexPath(ui::TableView *, const ui::IndexPath &) override;
