@@ -143,8 +143,11 @@ QVariantMap IndexCommentaryStandin::content(const QString &articleId) const
     const qint64 id = articleId.trimmed().toLongLong(&ok);
     if (ok) {
         for (const QVariantMap &a : articles()) {
-            if (a.value(QStringLiteral("paperRelArticleId")).toLongLong() == id)
-                return {{QStringLiteral("success"), true}, {QStringLiteral("article"), a}};
+            if (a.value(QStringLiteral("paperRelArticleId")).toLongLong() == id) {
+                QVariantMap article = a;
+                article.remove(QStringLiteral("desc")); // the whole text only
+                return {{QStringLiteral("success"), true}, {QStringLiteral("article"), article}};
+            }
         }
     }
     return commentaryFailure(QStringLiteral("文章不存在"));

@@ -285,8 +285,11 @@ void IndexDetailsViewController::httpRequestFinish(const QVariant &reply)
     showAllDate(reply);
     const QVariantMap map = reply.toMap();
     copyIsRun(map);
+    // A tick that fell back to HTTP ends here too: a closed market stops the refresh either way.
     if (QMXBaseParserJson::boolParser(map, QStringLiteral("isRun")))
         startTimer();
+    else
+        closeTimer();
 }
 
 void IndexDetailsViewController::httpRequestFinishOnTimer(const QVariant &reply)

@@ -124,7 +124,7 @@ TEST_F(IndexCommentaryTest, TheListLoadsOnceAndPagesOn)
     EXPECT_EQ(standin().requestCount(kList), 2);
 
     // A tap hands the position, the page and every article to the holder as number 1.
-    page->didSelectRowAtIndexPath(page->tableView(), ui::IndexPath(23, 0));
+    page->didSelectRowAtIndexPath(page->tableView(), ui::IndexPath(0, 23));
     ASSERT_EQ(holder->taps.size(), 1);
     EXPECT_EQ(holder->taps.first().number, 1);
     EXPECT_EQ(holder->taps.first().params.value("position").toString(), "23");
@@ -141,7 +141,7 @@ TEST_F(IndexCommentaryTest, AFailedListPageIsAskedAgain)
         const char *what;
         std::function<void()> arrange;
     } cases[] = {
-        {"server error", [this] { standin().setReply(kList, QByteArray("{}"), 500); }},
+        {"server error", [this] { standin().setReply(kList, QByteArray("<html>busy</html>"), 500); }},
         {"refused", [this] { standin().setReply(kList, QVariant(QVariantMap{{"success", false}, {"msg", "忙"}})); }},
         {"no object", [this] { standin().setReply(kList, QByteArray("[1]")); }},
         {"time-out",
@@ -268,7 +268,7 @@ TEST_F(IndexCommentaryTest, AFailedNextPageIsAskedAgain)
         SCOPED_TRACE(what);
         if (delay)
             HttpQueue::shared().setTimeout(300);
-        standin().setReply(kList, QByteArray("{}"), status, delay);
+        standin().setReply(kList, QByteArray(status == 500 ? "<html>busy</html>" : "{}"), status, delay);
         clearToast();
         screen->nextAction();
         ASSERT_TRUE(qmxtest::waitFor([&] { return toastText() == kNetworkFailure; }, 5000));
@@ -360,7 +360,7 @@ TEST_F(IndexCommentaryTest, FriendRowsHideEmptySlotsAndChat)
     // The friends' row, scrolled into view below the article panel.
     screen->tableView()->setContentOffset(QPointF(0, IndexSharesDetailsViewController::kFriendRowHeight));
     QCoreApplication::processEvents();
-    ui::TableViewCell *row = screen->tableView()->cellForRowAtIndexPath(ui::IndexPath(0, 1));
+    ui::TableViewCell *row = screen->tableView()->cellForRowAtIndexPath(ui::IndexPath(1, 0));
     ASSERT_NE(row, nullptr);
     for (int i = 0; i < 3; ++i) {
         for (int base : {1, 11, 21})
@@ -475,7 +475,7 @@ TEST_F(IndexCommentaryTest, ContentFailuresKeepTheArticle)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         HttpQueue::shared().setTimeout(300);
-        standin().setReply(c.operation, QByteArray("{}"), c.status, c.delay);
+        standin().setReply(c.operation, QByteArray(c.status == 500 ? "<html>busy</html>" : "{}"), c.status, c.delay);
         clearToast();
         screen->lastAction(); // at 0: nothing
         screen->nextAction();

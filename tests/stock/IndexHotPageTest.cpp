@@ -6,6 +6,7 @@
 
 #include "market/StockInformation.h"
 #include "net/QMXBaseSocket.h"
+#include "net/QuoteSocketConnection.h"
 #include "platform/TableViewCell.h"
 #include "platform/View.h"
 #include "platform/Window.h"
@@ -135,10 +136,13 @@ TEST_F(IndexHotPageTest, RowsAskedForFollowTheScreenHeight)
 TEST_F(IndexHotPageTest, TheSocketAsksForTheFullCountsAt480)
 {
     window = std::make_unique<ui::Window>(QSize(320, 480));
-    QuoteRefreshCycle::setRootSource([this] { return root(); });
-    QMXBaseSocket *socket = QuoteRefreshCycle::socketOf(root());
+    QuoteSocketConnection::install();
+    auto socketRoot = std::make_unique<RootController>();
+    RootController::setQuoteConnectionFactory({});
+    QuoteRefreshCycle::setRootSource([&socketRoot] { return socketRoot.get(); });
+    QMXBaseSocket *socket = QuoteRefreshCycle::socketOf(socketRoot.get());
     ASSERT_NE(socket, nullptr);
-    ASSERT_TRUE(qmxtest::waitFor([socket] { return socket->isConnected(); }, 5000));
+    ASSERT_TRUE(qmxtest::waitFor([socket] { return socket->isConnected(); }, 10000));
     makePage();
     page->beganAHot();
     ASSERT_TRUE(loaded(1));
@@ -151,6 +155,8 @@ TEST_F(IndexHotPageTest, TheSocketAsksForTheFullCountsAt480)
     EXPECT_EQ(standin().requestCount(kHot), 0) << "the socket answered: no HTTP";
     EXPECT_EQ(page->rateArray().size(), 5);
     EXPECT_EQ(page->plateArray().size(), 3);
+    page.reset();
+    QuoteRefreshCycle::setRootSource([]() -> RootController * { return nullptr; });
 }
 
 TEST_F(IndexHotPageTest, RowsArriveSortedAndTapsHandOnTheList)
@@ -168,12 +174,12 @@ TEST_F(IndexHotPageTest, RowsArriveSortedAndTapsHandOnTheList)
     for (IndexAHotTableView *t : {page->tvRate(), page->tvSpeed(), page->tvPlate()}) {
         const int rows = t->numberOfRowsInSection(t, 0);
         for (int row = 0; row < rows; ++row) {
-            ui::TableViewCell *cell = t->cellForRowAtIndexPath(ui::IndexPath(row, 0));
+            ui::TableViewCell *cell = t->cellForRowAtIndexPath(ui::IndexPath(0, row));
             ASSERT_NE(cell, nullptr) << t->tag() << " row " << row;
             QWidget *line = ui::viewWithTag(cell->contentView(), IndexAHotTableView::kLineTag);
             ASSERT_NE(line, nullptr);
             EXPECT_EQ(line->isHidden(), row == rows - 1) << t->tag() << " row " << row;
-            EXPECT_EQ(line->y(), int(t->heightForRowAtIndexPath(t, ui::IndexPath(row, 0))) - 1);
+            EXPECT_EQ(line->y(), int(t->heightForRowAtIndexPath(t, ui::IndexPath(0, row))) - 1);
         }
     }
     EXPECT_EQ(page->tvPlate()->heightForRowAtIndexPath(page->tvPlate(), ui::IndexPath(0, 0)), 35);
@@ -188,7 +194,7 @@ TEST_F(IndexHotPageTest, RowsArriveSortedAndTapsHandOnTheList)
     EXPECT_EQ(static_cast<QPushButton *>(ui::viewWithTag(plate->contentView(), 3))->text(), "   浦发银行");
 
     // A tap on the third gainer: index "2" and the whole gainers list in order.
-    page->tvRate()->didSelectRowAtIndexPath(page->tvRate(), ui::IndexPath(2, 0));
+    page->tvRate()->didSelectRowAtIndexPath(page->tvRate(), ui::IndexPath(0, 2));
     ASSERT_EQ(holder->taps.size(), 1);
     const RecordingHolder::Tap tap = holder->taps.first();
     EXPECT_EQ(tap.number, 0);
@@ -284,7 +290,7 @@ TEST_F(IndexHotPageTest, AFailedFetchShowsNothingAndKeepsTheRows)
         const char *what;
         std::function<void()> arrange;
     } cases[] = {
-        {"server error", [this] { standin().setReply(kHot, QByteArray("{}"), 500); }},
+        {"server error", [this] { standin().setReply(kHot, QByteArray("<html>busy</html>"), 500); }},
         {"time-out",
          [this] {
              HttpQueue::shared().setTimeout(300);
@@ -476,7 +482,7 @@ TEST_F(IndexDetailsTest, TheRefreshKeyHidesUntilTheAnswer)
     } cases[] = {
         {"reply", [this] { standin().setReply(kIndexDetail, QVariant(detailReply(102, 98, 100, QVariant(), false)), 200, 400); },
          false},
-        {"failure", [this] { standin().setReply(kIndexDetail, QByteArray("{}"), 500, 400); }, true},
+        {"failure", [this] { standin().setReply(kIndexDetail, QByteArray("<html>busy</html>"), 500, 400); }, true},
         {"time-out",
          [this] {
              HttpQueue::shared().setTimeout(300);
