@@ -16,6 +16,7 @@
 #include "HomePollRoutes.h"
 #include "HomeRoutes.h"
 #include "StockForumStandin.h"
+#include "IndexCommentaryStandin.h"
 #include "TopicSquare.h"
 #include "MarketRoutes.h"
 #include "OperationCatalog.h"
@@ -135,7 +136,8 @@ int main(int argc, char **argv)
     installHomeRoutes(server, simulated);
     // The new-count poll and the friend list it refreshes, per account.
     installHomePollRoutes(server, accounts, simulated);
-    installStockForumStandin(server, simulated->listing(), accounts);
+    const auto forum = installStockForumStandin(server, simulated->listing(), accounts);
+    installIndexCommentary(server, simulated, accounts, forum);
     reportFailedPorts(server, onePort);
     QStringList http;
     for (const quint16 port : server.httpPorts())

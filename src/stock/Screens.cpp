@@ -11,6 +11,8 @@
 #include "stock/KLineLandscape.h"
 #include "stock/ShareTimeLandscape.h"
 #include "stock/StockDetailsViewController.h"
+#include "stock/IndexDetailsViewController.h"
+#include "stock/IndexSharesDetailsViewController.h"
 
 void registerStockScreens(ui::ScreenRegistry &registry)
 {
@@ -29,4 +31,7 @@ void registerStockScreens(ui::ScreenRegistry &registry)
     // The friends' watch-list indexes, as a list and under a friend's line.
     registry.add<FriendStockListViewController>(QStringLiteral("FriendStockListViewController"));
     registry.add<FriendStockViewViewController>(QStringLiteral("FriendStockViewViewController"));
+    // The index details and the live commentary's article screen.
+    registry.add<IndexDetailsViewController>(QStringLiteral("IndexDetailsViewController"));
+    registry.add<IndexSharesDetailsViewController>(QStringLiteral("IndexSharesDetailsViewController"));
 }
