@@ -243,6 +243,7 @@ void ManageAccount::MABindSuccess()
 
 void ManageAccount::MAResignSuccess()
 {
+    m_learnedNames.remove(m_currentSelectTye);
     if (AccountItem *item = firstOfType(m_currentSelectTye)) {
         item->bindId.clear();
         item->userId.clear();
@@ -261,6 +262,9 @@ void ManageAccount::MAGetBindingAccountSuccess(const std::optional<QList<Account
     m_accountArray = buildRows(accounts, me ? me->type : QString(), &current);
     if (current)
         m_currItem = current;
+    for (AccountItem &item : m_accountArray)
+        if (manageIsBound(item) && item.accountName.isEmpty())
+            item.accountName = m_learnedNames.value(item.type);
     m_tableView->reloadData();
 }
 
@@ -369,6 +373,7 @@ void ManageAccount::nameArrived(const QString &type, const QString &accessId, co
         return;
     if (AccountItem *item = firstOfType(type))
         item->accountName = name;
+    m_learnedNames.insert(type, name);
     m_tableView->reloadData();
     // Nobody waits for this reply.
     NetWorkManage::shareSingleNetWork()->updateAccountForWeiboToken(this, myUserId(), type, accessId, name, token,
@@ -382,6 +387,7 @@ void ManageAccount::sinaWeiboLoginFinish(const std::shared_ptr<QMXUser> &record)
     // The identity and token are the flow's record's; the signed-in user's record stays as it is.
     const QString uid = record->wbUid;
     const QString token = record->wbToken;
+    m_learnedNames.remove(QStringLiteral("sinawb")); // a name of an earlier try is not this one
     m_maModel->bindingAccountByType(2, uid, token, myUserId());
     NetWorkManage::shareSingleNetWork()->reqSinaGetMethod(
         this, QStringLiteral("users/show"), uid, token,
@@ -420,6 +426,7 @@ void ManageAccount::tencentDidLogin()
         return;
     const QString openId = qq->openId();
     const QString token = qq->accessToken();
+    m_learnedNames.remove(QStringLiteral("qq")); // a name of an earlier try is not this one
     m_maModel->bindingAccountByType(3, openId, token, myUserId());
     NetWorkManage::shareSingleNetWork()->reqTencentQQUserInfoMethod(
         this, QStringLiteral("user/get_user_info"), openId, token, qq->appId(),
@@ -457,6 +464,7 @@ void ManageAccount::weiXinLoginFinish(const std::shared_ptr<QMXUser> &record)
         return;
     const QString openId = record->userAccount;
     const QString refreshToken = record->password;
+    m_learnedNames.remove(QStringLiteral("weixin")); // a name of an earlier try is not this one
     m_maModel->bindingAccountByType(4, openId, refreshToken, myUserId());
     NetWorkManage::shareSingleNetWork()->weixinGetUserInfo(
         this, openId, record->weiXinAccessToken,

@@ -24,6 +24,8 @@
 #include "core/QMXBaseViewController.h"
 #include "platform/TableView.h"
 
+#include <QHash>
+
 #include <optional>
 
 class ManageAccount : public QMXBaseViewController,
@@ -128,4 +130,7 @@ private:
     QList<AccountItem> m_accountArray;
     std::optional<AccountItem> m_currItem;
     QString m_currentSelectTye;
+    // Display names learned from the services since the screen opened, by kind: a list that comes
+    // back before the server stored the name still shows it.
+    QHash<QString, QString> m_learnedNames;
 };
