@@ -6,6 +6,7 @@
 #include "account/ManageAccountModel.h"
 #include "account/RAJudgement.h"
 #include "platform/ActionSheet.h"
+#include "platform/Bundle.h"
 #include "platform/TableViewCell.h"
 #include "platform/View.h"
 
@@ -175,6 +176,9 @@ TEST_F(ManageAccountTest, EachKindHasItsPicturesAndTexts)
         item.accountName = QStringLiteral("名");
         item.bindId = c.bound ? QStringLiteral("9") : QString();
         EXPECT_EQ(ManageAccount::rowIcon(item), c.icon) << c.type.toStdString();
+        if (!c.icon.isEmpty()) {
+            EXPECT_TRUE(platform::Bundle::hasImage(c.icon)) << c.icon.toStdString();
+        }
         EXPECT_EQ(ManageAccount::rowText(item), c.text) << c.type.toStdString();
     }
     const struct {
@@ -263,6 +267,7 @@ TEST_F(ManageAccountTest, AConfirmedReleaseTurnsTheRowUnboundWithoutAnotherList)
     EXPECT_FALSE(m_accounts->identityOf(demoUserId(), QStringLiteral("qq")).has_value());
 
     // Two kinds bound below the current one.
+    clearToast();
     EXPECT_FALSE(qmxtest::screenshot(m_delegate->window(), QStringLiteral("account_manage_account")).isEmpty());
 }
 

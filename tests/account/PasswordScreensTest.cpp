@@ -351,12 +351,14 @@ TEST_F(PasswordScreensTest, Screenshots)
     fill(reset->textFieldSecurityCode(), code);
     fill(reset->textFieldPassword(), kNewPassword);
     reset->TFDonePressed();
+    clearToast();
     EXPECT_TRUE(reset->btnSecurityCode()->text().startsWith(QStringLiteral("剩余")));
     EXPECT_FALSE(qmxtest::screenshot(m_delegate->window(), QStringLiteral("account_forgot_password")).isEmpty());
     nav()->popViewController(false);
     settle();
     ModifyPassword *change = openChange();
     fillChange(change, DemoPassword, kNewPassword, QString());
+    change->TFDonePressed();
     EXPECT_FALSE(qmxtest::screenshot(m_delegate->window(), QStringLiteral("account_modify_password")).isEmpty());
 }
 
