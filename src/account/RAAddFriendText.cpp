@@ -90,9 +90,6 @@ void RAAddFriendText::readTarget()
         removeParamFromModelDictionary(ChatDict, TargetKey);
     } else if (const QString id = idIn(FindFriendModel); !id.isEmpty()) {
         m_userId = id;
-    } else if (const QString id = idIn(QStringLiteral("RAAddFriendText")); !id.isEmpty()) {
-        m_userId = id;
-        removeModelDictionaryFromParamDictionary(QStringLiteral("RAAddFriendText"));
     }
 }
 

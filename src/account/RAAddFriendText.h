@@ -5,8 +5,7 @@
 // "userId" in the parameter cache; the first of these models that holds one is taken:
 //   "msg_params" (the message centre): the whole model is removed afterwards;
 //   ChatDict (friend home page, friend list, friend requests): its key "userId" is removed;
-//   FindFriendModel (discovery, people you may know, impressions): nothing is removed;
-//   "RAAddFriendText" (what the program's --open option leaves): the model is removed.
+//   FindFriendModel (discovery, people you may know, impressions): nothing is removed.
 //
 // The note starts as "快加我为好友一起交流股票吧！" and is counted by the editor's rule (a Chinese
 // character 1, anything else a half, rounded up): 0 is refused with "请输入文字！", above 140 with

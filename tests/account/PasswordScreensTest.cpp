@@ -219,6 +219,38 @@ TEST_F(PasswordScreensTest, ChangeAfterATransportFailureKeepsTheInput)
     EXPECT_FALSE(screen->isClosing());
 }
 
+TEST_F(PasswordScreensTest, ANewDigestReplacesOnlyAStoredPhoneSecret)
+{
+    const QString digest = CommonUtil::getMD5(kNewPassword);
+    const struct {
+        QString type, account, secret;
+        bool byUser;       // updated by user id (a change) or by number (a reset)
+        QString matchWith; // the id or number given
+        bool updated;
+    } cases[] = {
+        {QStringLiteral("mb"), DemoAccount, QStringLiteral("old-digest"), true, QStringLiteral("501"), true},
+        {QStringLiteral("mb"), DemoAccount, QStringLiteral("old-digest"), false, DemoAccount, true},
+        {QStringLiteral("mb"), DemoAccount, QStringLiteral("old-digest"), true, QStringLiteral("502"), false},
+        {QStringLiteral("mb"), DemoAccount, QStringLiteral("old-digest"), false, NewDemoAccount, false},
+        {QStringLiteral("mb"), DemoAccount, QStringLiteral("old-digest"), false, QString(), false},
+        {QStringLiteral("sinawb"), QStringLiteral("5718203946"), QStringLiteral("weibo-token"), true, QStringLiteral("501"), false},
+        {QStringLiteral("sinawb"), QStringLiteral("5718203946"), QStringLiteral("weibo-token"), false, QStringLiteral("5718203946"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type.toStdString() + " " + c.matchWith.toStdString());
+        QMXUser user;
+        user.userId = QStringLiteral("501");
+        user.type = c.type;
+        user.userAccount = c.account;
+        user.password = c.secret;
+        ASSERT_TRUE(LoginSQLModel::insertLoginInfo(user));
+        const bool done = c.byUser ? LoginSQLModel::updatePasswordDigestForUser(c.matchWith, digest)
+                                   : LoginSQLModel::updatePasswordDigestForAccount(c.matchWith, digest);
+        EXPECT_EQ(done, c.updated);
+        EXPECT_EQ(LoginSQLModel::selectLoginInfo().password, c.updated ? digest : c.secret);
+    }
+}
+
 // ---- ForgotPassword ----
 
 TEST_F(PasswordScreensTest, ResetShowsTheServersTextAndStaysOrLeaves)
