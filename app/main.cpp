@@ -20,6 +20,7 @@
 
 #include "AccountStore.h"
 #include "RegistrationRoutes.h"
+#include "AccountSettingsRoutes.h"
 #include "ComponentCatalogue.h"
 #include "CommandLine.h"
 #include "IgnoredSettings.h"
@@ -153,7 +154,9 @@ int main(int argc, char **argv)
         accounts->addDemoAccounts();
         installAccountRoutes(*standin, accounts);
         // Registration: SMS codes (shown in the answer), the new account and its first steps.
-        installRegistrationRoutes(*standin, accounts);
+        const auto registrationDesk = installRegistrationRoutes(*standin, accounts);
+        // Password reset and change, friend requests, bound accounts.
+        installAccountSettingsRoutes(*standin, accounts, registrationDesk);
         // Each account's components and their logos.
         installComponentCatalogue(*standin);
         if (!standin->start()) {
@@ -210,6 +213,8 @@ int main(int argc, char **argv)
     installMarketServices();
     registerAccountScreens(ui::ScreenRegistry::instance());
     registerRegistrationScreens(ui::ScreenRegistry::instance());
+    // Password reset and change, the friend request, bound accounts and phone binding.
+    registerAccountSettingsScreens(ui::ScreenRegistry::instance());
     // The home screen, its left menu and the screens the menu leads to.
     registerHomeScreens(ui::ScreenRegistry::instance());
     // The picture editor and its text editor.

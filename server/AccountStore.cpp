@@ -14,6 +14,8 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace {
 
 const QString kMobile = QStringLiteral("mb");
@@ -164,7 +166,9 @@ std::optional<StandinAccount> AccountStore::accountByLogin(const QString &type, 
     for (const StandinAccount &a : m_accounts)
         if (a.type == kMobile && a.userAccount == userAccount)
             return a;
-    return std::nullopt;
+    // A number bound to an account of another kind signs that account in.
+    const QString boundTo = identityUser(kMobile, userAccount);
+    return boundTo.isEmpty() ? std::nullopt : account(boundTo);
 }
 
 QString AccountStore::addAccount(StandinAccount account)
@@ -225,15 +229,72 @@ void AccountStore::closeSession(const QString &sessionId)
         save();
 }
 
-void AccountStore::bindIdentity(const QString &type, const QString &accessId, const QString &userId)
+void AccountStore::bindIdentity(const QString &type, const QString &accessId, const QString &userId,
+                                const QString &accountName)
 {
-    m_identities.insert(identityKey(type, accessId), userId);
+    const QString key = identityKey(type, accessId);
+    m_identities.insert(key, userId);
+    qint64 last = 0;
+    for (const IdentityDetails &d : std::as_const(m_identityDetails))
+        last = qMax(last, d.bindId);
+    IdentityDetails &details = m_identityDetails[key];
+    details.accountName = accountName;
+    details.bindId = last + 1;
+    details.updateTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
     save();
 }
 
 QString AccountStore::identityUser(const QString &type, const QString &accessId) const
 {
     return m_identities.value(identityKey(type, accessId));
+}
+
+QList<AccountStore::BoundIdentity> AccountStore::identitiesOf(const QString &userId) const
+{
+    QList<BoundIdentity> list;
+    if (userId.isEmpty())
+        return list;
+    for (auto it = m_identities.cbegin(); it != m_identities.cend(); ++it) {
+        if (it.value() != userId)
+            continue;
+        const IdentityDetails details = m_identityDetails.value(it.key());
+        list.append({it.key().section(QLatin1Char('\n'), 0, 0), it.key().section(QLatin1Char('\n'), 1), userId,
+                     details.accountName, QString::number(details.bindId), details.updateTime});
+    }
+    std::sort(list.begin(), list.end(), [](const BoundIdentity &a, const BoundIdentity &b) {
+        return a.bindId.toLongLong() < b.bindId.toLongLong();
+    });
+    return list;
+}
+
+std::optional<AccountStore::BoundIdentity> AccountStore::identityOf(const QString &userId, const QString &type) const
+{
+    for (const BoundIdentity &identity : identitiesOf(userId))
+        if (identity.type == type)
+            return identity;
+    return std::nullopt;
+}
+
+bool AccountStore::unbindIdentity(const QString &userId, const QString &type)
+{
+    const std::optional<BoundIdentity> bound = identityOf(userId, type);
+    if (!bound)
+        return false;
+    const QString key = identityKey(bound->type, bound->accessId);
+    m_identities.remove(key);
+    m_identityDetails.remove(key);
+    save();
+    return true;
+}
+
+bool AccountStore::setIdentityName(const QString &type, const QString &accessId, const QString &accountName)
+{
+    const QString key = identityKey(type, accessId);
+    if (!m_identities.contains(key))
+        return false;
+    m_identityDetails[key].accountName = accountName;
+    save();
+    return true;
 }
 
 bool AccountStore::refusesSecret(const QString &type, const QString &accessId, const QString &secret) const
@@ -278,10 +339,20 @@ void AccountStore::load()
         m_sessions.insert(it.key(), it.value().toString());
     for (const QVariant &v : root.value(QStringLiteral("identities")).toList()) {
         const QVariantMap m = v.toMap();
-        m_identities.insert(identityKey(m.value(QStringLiteral("type")).toString(),
-                                        m.value(QStringLiteral("accessId")).toString()),
-                            m.value(QStringLiteral("userId")).toString());
+        const QString key = identityKey(m.value(QStringLiteral("type")).toString(),
+                                        m.value(QStringLiteral("accessId")).toString());
+        m_identities.insert(key, m.value(QStringLiteral("userId")).toString());
+        m_identityDetails.insert(key, {m.value(QStringLiteral("accountName")).toString(),
+                                       m.value(QStringLiteral("bindId")).toLongLong(),
+                                       m.value(QStringLiteral("updateTime")).toString()});
     }
+    // Files of an earlier version have no binding ids: each gets a fresh one.
+    qint64 last = 0;
+    for (const IdentityDetails &d : std::as_const(m_identityDetails))
+        last = qMax(last, d.bindId);
+    for (auto it = m_identityDetails.begin(); it != m_identityDetails.end(); ++it)
+        if (it->bindId <= 0)
+            it->bindId = ++last;
 }
 
 void AccountStore::save() const
@@ -295,10 +366,15 @@ void AccountStore::save() const
     for (auto it = m_sessions.cbegin(); it != m_sessions.cend(); ++it)
         sessions.insert(it.key(), it.value());
     QVariantList identities;
-    for (auto it = m_identities.cbegin(); it != m_identities.cend(); ++it)
+    for (auto it = m_identities.cbegin(); it != m_identities.cend(); ++it) {
+        const IdentityDetails details = m_identityDetails.value(it.key());
         identities.append(QVariantMap{{QStringLiteral("type"), it.key().section(QLatin1Char('\n'), 0, 0)},
                                       {QStringLiteral("accessId"), it.key().section(QLatin1Char('\n'), 1)},
-                                      {QStringLiteral("userId"), it.value()}});
+                                      {QStringLiteral("userId"), it.value()},
+                                      {QStringLiteral("accountName"), details.accountName},
+                                      {QStringLiteral("bindId"), details.bindId},
+                                      {QStringLiteral("updateTime"), details.updateTime}});
+    }
     const QVariantMap root{{QStringLiteral("users"), users},
                            {QStringLiteral("sessions"), sessions},
                            {QStringLiteral("identities"), identities}};

@@ -82,8 +82,11 @@ public:
     QString sessionUser(const QString &sessionId) const;
     void closeSession(const QString &sessionId);
 
-    // Third-party identities ("sinawb", "qq", "weixin" with the id at that service).
-    void bindIdentity(const QString &type, const QString &accessId, const QString &userId);
+    // Third-party identities ("sinawb", "qq", "weixin" with the id at that service) and phone
+    // numbers bound to an account of another kind ("mb" with the number). `accountName` is the
+    // display name at that service, when known.
+    void bindIdentity(const QString &type, const QString &accessId, const QString &userId,
+                      const QString &accountName = QString());
     QString identityUser(const QString &type, const QString &accessId) const;
 
     // What an open platform says of a third-party secret ("sinawb" and "qq": the access token,
@@ -105,6 +108,25 @@ public:
 
     QString filePath() const { return m_path; }
 
+    // ---- bound accounts ----
+    // One identity bound to a user, as the bound-accounts list shows it.
+    struct BoundIdentity {
+        QString type;
+        QString accessId;
+        QString userId;
+        QString accountName;
+        QString bindId;     // decimal, unique, never empty
+        QString updateTime; // yyyyMMddHHmmss of the binding
+    };
+    // The identities bound to a user, oldest binding first.
+    QList<BoundIdentity> identitiesOf(const QString &userId) const;
+    // The user's identity of a kind, when one is bound.
+    std::optional<BoundIdentity> identityOf(const QString &userId, const QString &type) const;
+    // Releases the user's identity of a kind; false when none is bound.
+    bool unbindIdentity(const QString &userId, const QString &type);
+    // The display name of a bound identity; false when it is not bound.
+    bool setIdentityName(const QString &type, const QString &accessId, const QString &accountName);
+
 private:
     void load();
     void save() const;
@@ -113,6 +135,12 @@ private:
     QList<StandinAccount> m_accounts;
     QHash<QString, QString> m_sessions;   // session id -> user id
     QHash<QString, QString> m_identities; // type + "\n" + access id -> user id
+    struct IdentityDetails {
+        QString accountName;
+        qint64 bindId = 0;
+        QString updateTime;
+    };
+    QHash<QString, IdentityDetails> m_identityDetails; // same keys as m_identities
     SecretCheck m_secretCheck;
 };
 

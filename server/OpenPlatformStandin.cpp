@@ -199,7 +199,7 @@ std::shared_ptr<OpenPlatformStandin> OpenPlatformStandin::install(StandinServer 
     if (accounts) {
         for (const OpenPlatformIdentity &identity : platforms->identities())
             if (identity.boundToDemo && accounts->account(kDemoUserId))
-                accounts->bindIdentity(identity.type, identity.id, kDemoUserId);
+                accounts->bindIdentity(identity.type, identity.id, kDemoUserId, identity.nickname);
         accounts->setSecretCheck([weak](const QString &type, const QString &id, const QString &secret) {
             const auto self = weak.lock();
             return self ? self->checkSecret(type, id, secret) : std::nullopt;

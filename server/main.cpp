@@ -11,6 +11,7 @@
 // the reason and exit status 1.
 #include "AccountStore.h"
 #include "RegistrationRoutes.h"
+#include "AccountSettingsRoutes.h"
 #include "ComponentCatalogue.h"
 #include "CompanyData.h"
 #include "HomePollRoutes.h"
@@ -117,7 +118,9 @@ int main(int argc, char **argv)
     auto accounts = std::make_shared<AccountStore>(); // in memory: a fresh set at every start
     accounts->addDemoAccounts();
     installAccountRoutes(server, accounts);
-    installRegistrationRoutes(server, accounts);
+    const auto registrationDesk = installRegistrationRoutes(server, accounts);
+    // Password reset and change, friend requests, bound accounts.
+    installAccountSettingsRoutes(server, accounts, registrationDesk);
     installComponentCatalogue(server);
     if (!server.start(ports, !onePort)) {
         reportFailedPorts(server, onePort);

@@ -212,3 +212,46 @@ bool LoginSQLModel::updateSinaToken(const QString &token)
         ok = keepSecret(secretAccount(id), token) && ok;
     return ok;
 }
+
+namespace {
+
+// The user ids of the stored phone-account rows whose `column` holds `value`.
+QStringList storedPhoneRowIds(const QString &column, const QString &value)
+{
+    QStringList ids;
+    if (value.isEmpty())
+        return ids;
+    // The column is one of two fixed names, never input.
+    SqlQuery q(QStringLiteral("select userId from USER where logintype=? and %1=?").arg(column));
+    q.bindAll({QStringLiteral("mb"), value});
+    if (q.exec()) {
+        while (q.next()) {
+            const QString id = q.text(QStringLiteral("userId"));
+            if (!id.isEmpty())
+                ids.append(id);
+        }
+    }
+    return ids;
+}
+
+bool keepPhoneDigest(const QStringList &ids, const QString &digest)
+{
+    if (ids.isEmpty() || digest.isEmpty())
+        return false;
+    bool ok = true;
+    for (const QString &id : ids)
+        ok = keepSecret(secretAccount(id), digest) && ok;
+    return ok;
+}
+
+} // namespace
+
+bool LoginSQLModel::updatePasswordDigestForUser(const QString &userId, const QString &digest)
+{
+    return keepPhoneDigest(storedPhoneRowIds(QStringLiteral("userId"), userId), digest);
+}
+
+bool LoginSQLModel::updatePasswordDigestForAccount(const QString &phoneNumber, const QString &digest)
+{
+    return keepPhoneDigest(storedPhoneRowIds(QStringLiteral("userAccount"), phoneNumber), digest);
+}

@@ -59,6 +59,12 @@ public:
     // A new Sina Weibo access token of the stored account: it becomes the stored secret of every
     // stored row. Nothing when no row is stored.
     static bool updateSinaToken(const QString &token);
+    // A phone account's new password digest (after a password change or reset): it becomes the
+    // stored secret of the stored phone-account row of that user id, or of that phone number, so
+    // the next automatic login sends it. Rows of other account types keep theirs. False when no
+    // such row is stored (or the digest is empty).
+    static bool updatePasswordDigestForUser(const QString &userId, const QString &digest);
+    static bool updatePasswordDigestForAccount(const QString &phoneNumber, const QString &digest);
 
     // The stored marker for a user's server field, and back: 1 (done) <-> 0; anything else is
     // "steps to do" (stored 1, read back 0).

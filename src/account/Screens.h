@@ -8,6 +8,9 @@ class ScreenRegistry;
 // login screens, the introduction pages, registration, binding and the profile editor); app/ calls
 // it once at start-up.
 void registerAccountScreens(ui::ScreenRegistry &registry);
+// The account settings: password reset and change, the friend request, the bound accounts and the
+// phone binding; app/ calls it after registerAccountScreens.
+void registerAccountSettingsScreens(ui::ScreenRegistry &registry);
 // The registration road's screens (phone registration, the profile step, the first watch list);
 // app/ calls it after registerAccountScreens.
 void registerRegistrationScreens(ui::ScreenRegistry &registry);

@@ -36,11 +36,8 @@
 
 // Named exactly as the screens they stand for: navigation compares class names.
 // The screens of other libraries that the sign-in road opens by name (the registration road's own
-// screens are the real ones).
+// screens and the password reset are the real ones).
 class HomeViewController : public QMXBaseViewController {
-    Q_OBJECT
-};
-class ForgotPassword : public QMXBaseViewController {
     Q_OBJECT
 };
 class FriendPhoneController : public QMXBaseViewController {
@@ -51,7 +48,9 @@ namespace signin_test {
 
 inline const QStringList OpenedByName = {QStringLiteral("HomeViewController"), QStringLiteral("RAAddMyStock"),
                                          QStringLiteral("RAMyInformation"), QStringLiteral("RAPhoneRegister"),
-                                         QStringLiteral("ForgotPassword"), QStringLiteral("FriendPhoneController")};
+                                         QStringLiteral("ForgotPassword"), QStringLiteral("FriendPhoneController"),
+                                         QStringLiteral("ModifyPassword"), QStringLiteral("RAAddFriendText"),
+                                         QStringLiteral("ManageAccount"), QStringLiteral("BindingPhone")};
 
 // The demo accounts of the stand-in.
 inline const QString DemoAccount = QStringLiteral("13800138000");
@@ -100,7 +99,7 @@ protected:
             registry.remove(QStringLiteral("WelcomeViewController"));
         registry.add<HomeViewController>(QStringLiteral("HomeViewController"));
         registerRegistrationScreens(registry);
-        registry.add<ForgotPassword>(QStringLiteral("ForgotPassword"));
+        registerAccountSettingsScreens(registry);
         registry.add<FriendPhoneController>(QStringLiteral("FriendPhoneController"));
     }
 

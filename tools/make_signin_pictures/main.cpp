@@ -4,6 +4,7 @@
 //   IntroductionView_img2@2x.png, ..._img3     the pictures of the first two introduction panels
 //   IntroductionView_header3@2x.png            the third panel's picture
 //   IntroductionView_custom@2x.png             the last panel's picture
+//   manageAccount_icon_*@2x.png                the bound-accounts pictures (bound and unbound kinds)
 // The pictures are committed under data/pictures/; run this again after changing a drawing:
 //   cmake --build build/release --target qmx_make_signin_pictures &&
 //   QT_QPA_PLATFORM=offscreen build/release/tools/make_signin_pictures/qmx_make_signin_pictures data/pictures
@@ -417,6 +418,52 @@ void addressBook(QPainter &p)
     p.drawLine(QPointF(420, 340), QPointF(460, 380));
 }
 
+// The bound-accounts pictures, 64 x 64 pixels: a round badge in the kind's colour (grey while the
+// kind is not bound) with the kind's sign in white.
+enum class AccountSign { Phone, Weibo, QQ, WeChat };
+
+QImage accountIcon(AccountSign sign, const QColor &badge)
+{
+    QImage img = canvas(64, 64);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(badge);
+    p.drawEllipse(QRectF(2, 2, 60, 60));
+    p.setBrush(Qt::NoBrush);
+    switch (sign) {
+    case AccountSign::Phone:
+        p.setPen(QPen(Qt::white, 3.5));
+        p.drawRoundedRect(QRectF(22, 13, 20, 38), 4, 4);
+        p.drawLine(QPointF(28, 19), QPointF(36, 19));
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(32, 44), 2.5, 2.5);
+        break;
+    case AccountSign::Weibo:
+        textAt(p, QRectF(0, 0, 64, 62), QStringLiteral("微"), cjk(34, true), Qt::white);
+        break;
+    case AccountSign::QQ:
+        textAt(p, QRectF(0, 0, 64, 62), QStringLiteral("Q"), cjk(38, true), Qt::white);
+        break;
+    case AccountSign::WeChat:
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(11, 16, 26, 21));
+        p.setBrush(badge);
+        p.setPen(QPen(Qt::white, 2.5));
+        p.drawEllipse(QRectF(26, 26, 27, 21));
+        p.setPen(Qt::NoPen);
+        p.setBrush(badge);
+        p.drawEllipse(QPointF(19, 25), 2.2, 2.2);
+        p.drawEllipse(QPointF(28, 25), 2.2, 2.2);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(35, 36), 1.8, 1.8);
+        p.drawEllipse(QPointF(44, 36), 1.8, 1.8);
+        break;
+    }
+    return img;
+}
+
 bool save(const QImage &img, const QDir &out, const QString &name)
 {
     const QString path = out.filePath(name);
@@ -450,5 +497,22 @@ int main(int argc, char **argv)
     ok = save(panelPicture(560, 600, chatBubbles), out, QStringLiteral("IntroductionView_img3@2x.png")) && ok;
     ok = save(panelPicture(560, 520, componentsStrip), out, QStringLiteral("IntroductionView_header3@2x.png")) && ok;
     ok = save(panelPicture(480, 400, addressBook), out, QStringLiteral("IntroductionView_custom@2x.png")) && ok;
+    // The bound-accounts pictures (the unbound Weibo one is named "managerAccount_..." by the program).
+    const QColor unbound(204, 204, 204);
+    const struct {
+        AccountSign sign;
+        QColor color;
+        const char *bound;
+        const char *free;
+    } accounts[] = {
+        {AccountSign::Phone, QColor(0, 150, 230), "manageAccount_icon_phone", "manageAccount_icon_unbind_phone"},
+        {AccountSign::Weibo, QColor(230, 22, 45), "manageAccount_icon_weibo", "managerAccount_icon_unbind_weibo"},
+        {AccountSign::QQ, QColor(18, 183, 245), "manageAccount_icon_qq", "manageAccount_icon_unbind_qq"},
+        {AccountSign::WeChat, QColor(7, 193, 96), "manageAccount_icon_weixin", "manageAccount_icon_unbind_weixin"},
+    };
+    for (const auto &a : accounts) {
+        ok = save(accountIcon(a.sign, a.color), out, QString::fromLatin1(a.bound) + QStringLiteral("@2x.png")) && ok;
+        ok = save(accountIcon(a.sign, unbound), out, QString::fromLatin1(a.free) + QStringLiteral("@2x.png")) && ok;
+    }
     return ok ? 0 : 1;
 }
