@@ -20,6 +20,7 @@
 
 #include "AccountStore.h"
 #include "RegistrationRoutes.h"
+#include "ProfileRoutes.h"
 #include "ComponentCatalogue.h"
 #include "CommandLine.h"
 #include "IgnoredSettings.h"
@@ -152,6 +153,8 @@ int main(int argc, char **argv)
         installAccountRoutes(*standin, accounts);
         // Registration: SMS codes (shown in the answer), the new account and its first steps.
         installRegistrationRoutes(*standin, accounts);
+        // The profile editor's saves, each account's own, with its head picture served back.
+        installProfileRoutes(*standin, accounts);
         // Each account's components and their logos.
         installComponentCatalogue(*standin);
         if (!standin->start()) {
@@ -204,6 +207,8 @@ int main(int argc, char **argv)
     installMarketServices();
     registerAccountScreens(ui::ScreenRegistry::instance());
     registerRegistrationScreens(ui::ScreenRegistry::instance());
+    // The own-profile editor, its signature editor and profession picker.
+    registerProfileScreens(ui::ScreenRegistry::instance());
     // The home screen, its left menu and the screens the menu leads to.
     registerHomeScreens(ui::ScreenRegistry::instance());
     // The picture editor and its text editor.

@@ -11,6 +11,7 @@
 // the reason and exit status 1.
 #include "AccountStore.h"
 #include "RegistrationRoutes.h"
+#include "ProfileRoutes.h"
 #include "ComponentCatalogue.h"
 #include "CompanyData.h"
 #include "HomeRoutes.h"
@@ -116,6 +117,7 @@ int main(int argc, char **argv)
     accounts->addDemoAccounts();
     installAccountRoutes(server, accounts);
     installRegistrationRoutes(server, accounts);
+    installProfileRoutes(server, accounts);
     installComponentCatalogue(server);
     if (!server.start(ports, !onePort)) {
         reportFailedPorts(server, onePort);
