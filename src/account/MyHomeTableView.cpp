@@ -267,6 +267,8 @@ ui::TableViewCell *MyHomeTableView::nameCell()
     field->setFont(ui::systemFont(15));
     field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     field->setFrame(false);
+    // Only a touch starts the editing: focus passed on by a closing sheet or toast does not.
+    field->setFocusPolicy(Qt::ClickFocus);
     field->setPlaceholderText(QStringLiteral("2-5个中文字符"));
     field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; }")
                              .arg(profilecolors::valueText.name()));

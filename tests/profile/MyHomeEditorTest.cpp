@@ -5,6 +5,7 @@
 #include "net/NetWorkManage.h"
 #include "net/QMXHttpError.h"
 #include "platform/Bundle.h"
+#include "platform/Palette.h"
 #include "platform/PickerSheet.h"
 #include "platform/ProgressHud.h"
 #include "platform/SoftKeyboard.h"
@@ -65,7 +66,7 @@ protected:
     // The visible cell of a row (scrolled into view first).
     ui::TableViewCell *cell(MyHomeViewController *editor, ui::IndexPath path)
     {
-        MyHomeTableView *tv = editor->tableView();
+        ui::TableView *tv = editor->tableView();
         tv->scrollToRowAtIndexPath(path, ui::TableView::ScrollPosition::None, false);
         qmxtest::wait(1);
         return tv->cellForRowAtIndexPath(path);
@@ -215,7 +216,8 @@ TEST_F(MyHomeEditorTest, ANonVipUserHasNoVipRowAndWordsForNothingAreBlanked)
 
 TEST_F(MyHomeEditorTest, TheCoachMarksShowOnTheFirstOpeningOnly)
 {
-    SqlQuery::execute(QStringLiteral("delete from NewbieGuide where NHType=?"), {QString::number(NewbieHelpView::ProfileSave)});
+    SqlQuery::execute(QStringLiteral("delete from NewbieGuide where NHType=?"),
+                      QVariantList{QString::number(NewbieHelpView::ProfileSave)});
     MyHomeViewController *editor = openEditor();
     auto *help = qobject_cast<NewbieHelpView *>(ui::viewWithTag(editor, NewbieHelpView::Tag));
     ASSERT_NE(help, nullptr);
@@ -291,9 +293,11 @@ TEST_F(MyHomeEditorTest, TheSheetsSetTheirFieldAndTheChangedState)
     }
     // The save button's title tells the changed state.
     editor->setIsChanged(true);
-    EXPECT_TRUE(editor->compeleteBtn()->styleSheet().contains(QColor(255, 255, 255).name()));
+    EXPECT_TRUE(editor->compeleteBtn()->styleSheet().startsWith(
+        QStringLiteral("QPushButton { color: %1;").arg(ui::colors::css(QColor(255, 255, 255)))));
     editor->setIsChanged(false);
-    EXPECT_TRUE(editor->compeleteBtn()->styleSheet().contains(QColor(188, 188, 188).name()));
+    EXPECT_TRUE(editor->compeleteBtn()->styleSheet().startsWith(
+        QStringLiteral("QPushButton { color: %1;").arg(ui::colors::css(QColor(188, 188, 188)))));
 }
 
 TEST_F(MyHomeEditorTest, ValuesNoLabelStandsForAreKeptUntilTheUserPicks)
@@ -575,15 +579,19 @@ TEST_F(MyHomeEditorTest, LeavingWithChangesAsksFirst)
             EXPECT_EQ(a->title(), QStringLiteral("温馨提示"));
             EXPECT_EQ(a->message(), QStringLiteral("您的资料已修改，是否要保存？"));
             EXPECT_EQ(a->buttonTitleAtIndex(a->cancelButtonIndex()), QStringLiteral("不要"));
+            int index = -1;
             for (int i = 0; i < a->numberOfButtons(); ++i)
                 if (a->buttonTitleAtIndex(i) == c.answer)
-                    qmxtest::tap(a->buttonAtIndex(i));
+                    index = i;
+            ASSERT_GE(index, 0);
+            qmxtest::tap(a->buttonAtIndex(index)); // the alert goes away with the tap
             settle();
         } else {
             EXPECT_EQ(alert(), nullptr);
         }
-        if (c.requests > 0)
+        if (c.requests > 0) {
             ASSERT_TRUE(waitForToast(MyHomeViewController::SavedText));
+        }
         qmxtest::wait(50);
         EXPECT_EQ(topName(), c.leaves ? QStringLiteral("HomeViewController") : QStringLiteral("MyHomeViewController"));
         EXPECT_EQ(saveRequests(), c.requests);
@@ -764,3 +772,5 @@ TEST_F(MyHomeEditorTest, TheStandinRefusesBadNamesAndStrangersAndStoresNothingTh
     }
     Q_UNUSED(editor)
 }
+
+} // namespace

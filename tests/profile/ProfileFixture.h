@@ -22,10 +22,12 @@
 #include "platform/ActionSheet.h"
 #include "platform/AlertView.h"
 #include "platform/Animation.h"
+#include "platform/Bundle.h"
 #include "platform/PhotoPicker.h"
 #include "platform/ScreenRegistry.h"
 #include "platform/Services.h"
 #include "platform/Toast.h"
+#include "toolkit/NewbieHelpView.h"
 
 #include "server/AccountStore.h"
 #include "server/ProfileRoutes.h"
@@ -116,7 +118,7 @@ protected:
     static void coachMarksSeen()
     {
         SqlQuery::execute(QStringLiteral("insert into NewbieGuide(NHType) values(?)"),
-                          {QString::number(NewbieHelpView::ProfileSave)});
+                          QVariantList{QString::number(NewbieHelpView::ProfileSave)});
     }
 
     void launch()

@@ -56,8 +56,13 @@ TEST(ProfileLabels, TheVipRowShowsOnlyForVipUsersAndGrowsWithItsText)
 {
     const QString shortText = QStringLiteral("认证用户");
     const QString longText = QStringLiteral("溪石港认证的资深投资人，专注价值投资与行业研究，长期跟踪消费与医药板块，欢迎交流。");
+    const qreal emptyHeight = CommonUtil::getPerfectSizeByText(QString(), 16, 180).height();
+    const qreal shortHeight = CommonUtil::getPerfectSizeByText(shortText, 16, 180).height();
     const qreal longHeight = CommonUtil::getPerfectSizeByText(longText, 16, 180).height();
-    ASSERT_GE(longHeight, 21) << "the long text wraps";
+    // Which side of the 21-point rule each text falls on.
+    ASSERT_LT(emptyHeight, 21);
+    ASSERT_GE(shortHeight, 21) << "one line at 16 points";
+    ASSERT_GT(longHeight, 2 * shortHeight - 1) << "the long text wraps";
     struct Case {
         const char *what;
         qint64 level;
@@ -67,8 +72,8 @@ TEST(ProfileLabels, TheVipRowShowsOnlyForVipUsersAndGrowsWithItsText)
     const Case cases[] = {
         {"level 0", 0, longText, 0},
         {"level 2", 2, shortText, 0},
-        {"VIP, short", 1, shortText, 50},
         {"VIP, empty", 1, QString(), 50},
+        {"VIP, one line", 1, shortText, shortHeight + 29},
         {"VIP, long", 1, longText, longHeight + 29},
     };
     for (const Case &c : cases)

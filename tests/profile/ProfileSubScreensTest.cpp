@@ -96,7 +96,7 @@ TEST_F(ProfileSubScreensTest, TheSignatureEditorTakesUpToOneHundredFortyCharacte
         qmxtest::tap(sig->sureBtn());
         settle();
         if (!c.toast.isEmpty()) {
-            EXPECT_EQ(ui::Toast::current(nav()) ? ui::Toast::current(nav())->text() : QString(), c.toast);
+            EXPECT_EQ(toastText(), c.toast);
             EXPECT_EQ(topName(), QStringLiteral("MyHomeSelfDescribtionViewController"));
             EXPECT_EQ(editor->workingUser()->selfDescription, QStringLiteral("旧签名"));
             continue;
@@ -176,6 +176,8 @@ TEST_F(ProfileSubScreensTest, TicksAndTypedTextMakeTheProfession)
     tick(fund);
     EXPECT_EQ(picker->textField()->text(), QStringLiteral("基金;证券;银行;"));
     // The row shows its tick.
+    table->scrollToRowAtIndexPath(fund, ui::TableView::ScrollPosition::Middle, false);
+    settle();
     ui::TableViewCell *row = table->cellForRowAtIndexPath(fund);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(qobject_cast<QLabel *>(ui::viewWithTag(row->contentView(), SelectVocationTableView::NameTag))->text(),
@@ -201,10 +203,14 @@ TEST_F(ProfileSubScreensTest, TicksAndTypedTextMakeTheProfession)
                                               SelectVocationTableView::DisclosureTag))
                     .isIdentity());
 
-    // Too long, then short enough.
+    // Too long (21 characters), then short enough.
+    picker->textField()->setText(picker->textField()->text() + QStringLiteral("兼职编辑"));
+    ASSERT_EQ(myhome::visibleLength(picker->textField()->text()), 20);
+    picker->textField()->setText(picker->textField()->text() + QStringLiteral("师"));
     qmxtest::tap(picker->findChild<QPushButton *>(QStringLiteral("sureButton")));
     settle();
-    EXPECT_EQ(ui::Toast::current(nav())->text(), SelectVocationViewController::TooLongText);
+    EXPECT_EQ(toastText(), SelectVocationViewController::TooLongText);
+    EXPECT_EQ(topName(), QStringLiteral("SelectVocationViewController"));
     picker->textField()->setText(QStringLiteral("基金;证券;兼职写作") + QString::fromUtf8("\xF0\x9F\x93\x88"));
     ASSERT_LE(myhome::visibleLength(picker->textField()->text()), 20);
     qmxtest::tap(picker->findChild<QPushButton *>(QStringLiteral("sureButton")));
@@ -221,11 +227,11 @@ TEST_F(ProfileSubScreensTest, AnEmptyProfessionIsRefusedAndBackChangesNothing)
     picker->textField()->clear();
     picker->surePressed();
     settle();
-    EXPECT_EQ(ui::Toast::current(nav())->text(), SelectVocationViewController::EmptyText);
+    EXPECT_EQ(toastText(), SelectVocationViewController::EmptyText);
     EXPECT_EQ(topName(), QStringLiteral("SelectVocationViewController"));
     picker->textField()->setText(QString(21, QChar(0x4E2D)));
     picker->surePressed();
-    EXPECT_EQ(ui::Toast::current(nav())->text(), SelectVocationViewController::TooLongText);
+    EXPECT_EQ(toastText(), SelectVocationViewController::TooLongText);
     picker->textField()->setText(QString(20, QChar(0x4E2D)));
     picker->gobackPressed();
     backToEditor();
