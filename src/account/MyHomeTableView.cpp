@@ -20,6 +20,8 @@ namespace {
 
 constexpr int kMyHomeWidth = 320;
 constexpr int kMyHomeHeadSide = 56;
+// Where the values end: left of the disclosure indicator.
+constexpr int kMyHomeValueRight = kMyHomeWidth - 42;
 
 struct MyHomePlainRow {
     const char *icon;
@@ -202,7 +204,7 @@ ui::TableViewCell *MyHomeTableView::headCell()
     QLabel *title = myHomeLabel(cell->contentView(), 0, 15, profilecolors::titleText);
     title->setText(QStringLiteral("头像"));
     title->setGeometry(15, 25, 120, 20);
-    auto *head = new QMXHeadView(QRect(kMyHomeWidth - 30 - kMyHomeHeadSide, int(HeadRowHeight - kMyHomeHeadSide) / 2,
+    auto *head = new QMXHeadView(QRect(kMyHomeValueRight - kMyHomeHeadSide, int(HeadRowHeight - kMyHomeHeadSide) / 2,
                                        kMyHomeHeadSide, kMyHomeHeadSide),
                                  cell->contentView());
     head->setObjectName(QStringLiteral("headImageView"));
@@ -229,12 +231,9 @@ ui::TableViewCell *MyHomeTableView::vipCell()
         cell = new ui::TableViewCell(AuthenCellId);
         cell->setObjectName(QStringLiteral("MyAuthenticationDataCell"));
         cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
-        auto *badge = new QLabel(cell->contentView());
-        badge->setPixmap(platform::Bundle::image(QMXHeadView::VipImage, QSize(20, 20)));
-        badge->setGeometry(15, 15, 20, 20);
-        QLabel *title = myHomeLabel(badge->parentWidget(), 0, 15, profilecolors::titleText);
+        QLabel *title = myHomeLabel(cell->contentView(), 0, 15, profilecolors::titleText);
         title->setText(QStringLiteral("认证"));
-        title->setGeometry(45, 15, 60, 20);
+        title->setGeometry(15, 15, 80, 20);
         label = myHomeLabel(cell->contentView(), VipLabelTag, VipFontSize, profilecolors::valueText);
         label->setWordWrap(true);
         label->setObjectName(QStringLiteral("vipLabel"));
@@ -272,7 +271,7 @@ ui::TableViewCell *MyHomeTableView::nameCell()
     field->setPlaceholderText(QStringLiteral("2-5个中文字符"));
     field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; }")
                              .arg(profilecolors::valueText.name()));
-    field->setGeometry(100, 10, kMyHomeWidth - 100 - 30, 30);
+    field->setGeometry(100, 10, kMyHomeValueRight - 100, 30);
     field->setText(m_user ? shownText(m_user->name) : QString());
     field->installEventFilter(this);
     connect(field, &QLineEdit::editingFinished, this, &MyHomeTableView::nameEditingEnded);
@@ -292,7 +291,7 @@ ui::TableViewCell *MyHomeTableView::baseInfoCell(const ui::IndexPath &indexPath)
         myHomeLabel(cell->contentView(), TitleTag, 15, profilecolors::titleText)->setGeometry(45, 15, 90, 20);
         QLabel *value = myHomeLabel(cell->contentView(), ValueTag, 14, profilecolors::valueText);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        value->setGeometry(135, 15, kMyHomeWidth - 135 - 30, 20);
+        value->setGeometry(135, 15, kMyHomeValueRight - 135, 20);
         cell->setAccessoryType(ui::TableViewCell::AccessoryType::DisclosureIndicator);
     }
     const MyHomePlainRow row = myHomePlainRow(indexPath);

@@ -17,11 +17,13 @@
 
 #include "ProfileFixture.h"
 
+#include <QBuffer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTcpServer>
+#include <QTemporaryDir>
 
 using namespace profile_test;
 
@@ -124,7 +126,17 @@ protected:
 
 TEST_F(MyHomeEditorTest, AVipUserSeesEveryFieldInItsRow)
 {
-    MyHomeViewController *editor = openEditor(fillEveryField);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        photo(QColor(0, 120, 160), 120, 120).save(&buffer, "PNG");
+    }
+    MyHomeViewController *editor = openEditor([&](StandinAccount &a) {
+        fillEveryField(a);
+        m_desk->setAvatar(a.userId, png);
+        a.headurl = QStringLiteral("http://127.0.0.1:%1/qmx/user/avatar.do?id=%2").arg(standin().httpPort()).arg(a.userId);
+    });
     ASSERT_NE(editor, nullptr);
     ui::TableView *tv = editor->tableView();
     ASSERT_EQ(tv->numberOfSections(), 3);
@@ -184,6 +196,9 @@ TEST_F(MyHomeEditorTest, AVipUserSeesEveryFieldInItsRow)
     }
     tv->setContentOffset(QPointF(0, 0));
     settle();
+    // The head picture comes from the stand-in.
+    auto *avatar = qobject_cast<QMXHeadView *>(ui::viewWithTag(cell(editor, ui::IndexPath(0, 0)), 999));
+    EXPECT_TRUE(qmxtest::waitFor([&] { return avatar->imageView()->imageName().isEmpty() && !avatar->imageView()->image().isNull(); }, 5000));
     qmxtest::screenshot(window(), QStringLiteral("profile_editor_vip"));
 }
 
@@ -508,6 +523,42 @@ TEST_F(MyHomeEditorTest, ANewNameAndPictureAreSavedAndShownEverywhere)
     EXPECT_EQ(httpGet(fetched.headurl), sent.parts.first().data);
     EXPECT_EQ(httpGet(fetched.maxHeadUrl), sent.parts.first().data);
     EXPECT_EQ(m_desk->avatar(userId), sent.parts.first().data);
+
+    // Signing in again brings the saved profile.
+    const QString digest = root->password;
+    Session::current().signOut();
+    LoginBase login;
+    login.loginByType(QStringLiteral("mb"), AccountStore::DemoAccount, digest, 1);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return login.bReqFinished(); }, 5000));
+    const std::shared_ptr<QMXUser> again = LoginBase::getRootLoginUser();
+    EXPECT_EQ(again->name, QStringLiteral("价值老王"));
+    EXPECT_EQ(again->headurl, fetched.headurl);
+}
+
+TEST(ProfileStandin, AFileBackedStandinKeepsProfilesAndPicturesAcrossARestart)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.path() + QStringLiteral("/standin/accounts.json");
+    QString userId;
+    {
+        auto store = std::make_shared<AccountStore>(path);
+        store->addDemoAccounts();
+        StandinServer server;
+        const std::shared_ptr<ProfileDesk> desk = installProfileRoutes(server, store);
+        std::optional<StandinAccount> me = store->accountByLogin(QStringLiteral("mb"), AccountStore::DemoAccount);
+        ASSERT_TRUE(me.has_value());
+        userId = me->userId;
+        me->selfDescription = QStringLiteral("重启后还在");
+        store->updateAccount(*me);
+        desk->setAvatar(userId, QByteArray("picture bytes"));
+    }
+    auto store = std::make_shared<AccountStore>(path);
+    StandinServer server;
+    const std::shared_ptr<ProfileDesk> desk = installProfileRoutes(server, store);
+    EXPECT_EQ(store->account(userId)->selfDescription, QStringLiteral("重启后还在"));
+    EXPECT_EQ(desk->avatar(userId), QByteArray("picture bytes"));
+    EXPECT_TRUE(desk->avatar(QStringLiteral("../accounts")).isEmpty()) << "ids name no other file";
 }
 
 TEST_F(MyHomeEditorTest, SavingWithoutAChangeSendsNothing)

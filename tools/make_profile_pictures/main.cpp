@@ -5,6 +5,7 @@
 //   blue_check@2x.png, blue_uncheck@2x.png  a ticked and an unticked profession (22 x 22 points)
 //   qmxpublic_bg_inputTextField@2x.png   the stretchable frame of a text input (40 x 40 points,
 //                                        caps of 20)
+//   qmxpublic_logo_vip@2x.png            the VIP badge on an avatar (18 x 18 points)
 // The pictures are committed under src/account/profile/pictures/; run this again after changing a
 // drawing:
 //   cmake --build build/test --target qmx_make_profile_pictures &&
@@ -175,6 +176,13 @@ int main(int argc, char **argv)
         p.setPen(QPen(Frame, 1));
         p.setBrush(Qt::white);
         p.drawRoundedRect(QRectF(0.5, 0.5, 39, 39), 5, 5);
+    });
+    ok &= save(folder, QStringLiteral("qmxpublic_logo_vip"), QSizeF(18, 18), [](QPainter &p) {
+        p.setPen(QPen(Qt::white, 1.2));
+        p.setBrush(QColor(255, 170, 30));
+        p.drawEllipse(QRectF(1, 1, 16, 16));
+        p.setPen(pen(Qt::white, 1.8));
+        p.drawPolyline(QPolygonF({QPointF(5.5, 5.5), QPointF(9, 12.5), QPointF(12.5, 5.5)}));
     });
     return ok ? 0 : 1;
 }
