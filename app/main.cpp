@@ -21,6 +21,7 @@
 #include "AccountStore.h"
 #include "RegistrationRoutes.h"
 #include "AccountSettingsRoutes.h"
+#include "ProfileRoutes.h"
 #include "ComponentCatalogue.h"
 #include "CommandLine.h"
 #include "IgnoredSettings.h"
@@ -157,6 +158,8 @@ int main(int argc, char **argv)
         const auto registrationDesk = installRegistrationRoutes(*standin, accounts);
         // Password reset and change, friend requests, bound accounts.
         installAccountSettingsRoutes(*standin, accounts, registrationDesk);
+        // The profile editor's saves, each account's own, with its head picture served back.
+        installProfileRoutes(*standin, accounts);
         // Each account's components and their logos.
         installComponentCatalogue(*standin);
         if (!standin->start()) {
@@ -215,6 +218,8 @@ int main(int argc, char **argv)
     registerRegistrationScreens(ui::ScreenRegistry::instance());
     // Password reset and change, the friend request, bound accounts and phone binding.
     registerAccountSettingsScreens(ui::ScreenRegistry::instance());
+    // The own-profile editor, its signature editor and profession picker.
+    registerProfileScreens(ui::ScreenRegistry::instance());
     // The home screen, its left menu and the screens the menu leads to.
     registerHomeScreens(ui::ScreenRegistry::instance());
     // The picture editor and its text editor.

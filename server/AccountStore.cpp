@@ -120,12 +120,12 @@ void AccountStore::addDemoAccounts()
         a.name = QStringLiteral("溪石老股民");
         a.sex = QStringLiteral("1");
         a.selfDescription = QStringLiteral("价值投资，长期持有。");
-        a.purview = QStringLiteral("0");
+        a.purview = QStringLiteral("3");
         a.birthday = QStringLiteral("1980-06-18");
-        a.profession = QStringLiteral("金融");
-        a.address = QStringLiteral("上海 浦东新区");
+        a.profession = QStringLiteral("证券;基金;");
+        a.address = QStringLiteral("浦东新区");
         a.stockAge = 3;
-        a.investmentStyle = QStringLiteral("稳健型");
+        a.investmentStyle = QStringLiteral("3");
         a.isFirstLogin = 1;
         a.isVip = 1;
         a.vipDes = QStringLiteral("溪石港认证用户");

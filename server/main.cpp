@@ -12,6 +12,7 @@
 #include "AccountStore.h"
 #include "RegistrationRoutes.h"
 #include "AccountSettingsRoutes.h"
+#include "ProfileRoutes.h"
 #include "ComponentCatalogue.h"
 #include "CompanyData.h"
 #include "HomePollRoutes.h"
@@ -121,6 +122,7 @@ int main(int argc, char **argv)
     const auto registrationDesk = installRegistrationRoutes(server, accounts);
     // Password reset and change, friend requests, bound accounts.
     installAccountSettingsRoutes(server, accounts, registrationDesk);
+    installProfileRoutes(server, accounts);
     installComponentCatalogue(server);
     if (!server.start(ports, !onePort)) {
         reportFailedPorts(server, onePort);

@@ -14,3 +14,6 @@ void registerAccountSettingsScreens(ui::ScreenRegistry &registry);
 // The registration road's screens (phone registration, the profile step, the first watch list);
 // app/ calls it after registerAccountScreens.
 void registerRegistrationScreens(ui::ScreenRegistry &registry);
+// The own-profile editor with its signature editor and profession picker (opened by the home
+// menu's user header); app/ calls it after registerAccountScreens.
+void registerProfileScreens(ui::ScreenRegistry &registry);
