@@ -238,7 +238,7 @@ TEST_F(HomeStoreTest, ReplacingKindsKeepTheLastOne)
 
 TEST_F(HomeStoreTest, RangeIncludesItsStartAndExcludesItsEnd)
 {
-    for (const QString &t : {"20150301090000", "20150302090000", "20150303090000", "20150304090000"})
+    for (const char *t : {"20150301090000", "20150302090000", "20150303090000", "20150304090000"})
         MainMessageSQL::insertMessageToDB(message("100", "ms", t));
     MainMessageSQL::insertMessageToDB(message("200", "ms", "20150302090000"));
     struct Case {
