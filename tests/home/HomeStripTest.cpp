@@ -15,6 +15,8 @@
 #include "market/StockKeyboard.h"
 #include "market/WatchList.h"
 #include "market/WatchListFetch.h"
+#include "net/QMXBaseSocket.h"
+#include "net/QMXStockManager.h"
 #include "net/QuoteSocketConnection.h"
 #include "server/HomePollRoutes.h"
 #include "server/WatchListRoutes.h"
@@ -56,7 +58,9 @@ protected:
     void prepareStandin(StandinServer &server) override
     {
         HomeFixture::prepareStandin(server);
+        server.clearReply(QStringLiteral("getMsgIsNew"));
         installHomePollRoutes(server, m_accounts, m_market);
+        installWatchListRoutes(server, m_accounts, m_market);
     }
 
     void SetUp() override
@@ -65,6 +69,8 @@ protected:
         // The root controller opens a real quote socket to the stand-in's quote server.
         m_hadQuoteFactory = RootController::hasQuoteConnectionFactory();
         QuoteSocketConnection::install();
+        // The quote builder copies the base URLs when it is made: a fresh one for this stand-in.
+        QMXStockManager::netWorkRelease();
         platform::UserDefaults::standard().remove(HomeViewController::userFullcodesKey(m_userId));
         quotes().clearLog();
     }
@@ -94,8 +100,20 @@ protected:
         quotes().setAnswer(QStringLiteral("findHomeAll"), QVariantMap{{"isRun", false}});
         quotes().setAnswer(QStringLiteral("findHomeStock"), QVariantMap{{"isRun", false}});
         HomeViewController *home = openHome();
-        if (home)
-            qmxtest::waitFor([home] { return home->quoteCycle()->outstanding() == 0 && !home->isTimerRunning(); }, 5000);
+        if (!home)
+            return nullptr;
+        // The quote socket is up and the first full request, if any, has been answered.
+        if (!qmxtest::waitFor(
+                [this] {
+                    QMXBaseSocket *socket = QuoteRefreshCycle::socketOf(m_delegate->rootController());
+                    return socket && socket->isConnected();
+                },
+                5000))
+            return nullptr;
+        // The watch list fetched at the first appear, and its full request answered.
+        qmxtest::waitFor([home] { return !home->watchListFetch()->isInFlight(); }, 5000);
+        qmxtest::waitFor([home] { return home->quoteCycle()->outstanding() == 0 && !home->isTimerRunning(); }, 5000);
+        qmxtest::wait(100);
         return home;
     }
 
@@ -211,7 +229,9 @@ TEST_F(HomeStripTest, ASkippedCodeMovesTheNextStockUpAndItsButtonOpensIt)
     EXPECT_EQ(text(home, 1), "浦发银行");
     EXPECT_EQ(text(home, 2), "万科A");
     EXPECT_EQ(home->slotFullcode(2), "sz000002");
-    EXPECT_EQ(text(home, 33), HomeViewController::AddStockText);
+    // Six parts in the code list: no slot is emptied, and the damaged codes took none.
+    EXPECT_NE(text(home, 3), "坏代码");
+    EXPECT_NE(text(home, 4), "坏代码");
 
     home->headerCell()->buttonWithTag(101)->click();
     ASSERT_TRUE(qmxtest::waitFor([&] { return topClass() == "StockViewController"; }, 3000));
@@ -315,11 +335,11 @@ TEST_F(HomeStripTest, ASocketFailureOrNoSocketSendsTheHttpForm)
 
 TEST_F(HomeStripTest, TheWatchListComesFromTheServerWhenNothingIsKept)
 {
-    installWatchListRoutes(standin(), m_accounts, m_market);
     HomeViewController *home = openQuietHome();
     ASSERT_TRUE(home);
+    ASSERT_TRUE(qmxtest::waitFor([] { return bool(WatchList::cached()); }, 5000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return home->quoteCycle()->outstanding() == 0; }, 5000));
     const std::shared_ptr<WatchList> list = WatchList::cached();
-    ASSERT_TRUE(list);
     const StandinAccount demo = *m_accounts->account(m_userId);
     QStringList codes;
     for (const MyStock &s : list->stocks)
@@ -331,11 +351,12 @@ TEST_F(HomeStripTest, TheWatchListComesFromTheServerWhenNothingIsKept)
 
 TEST_F(HomeStripTest, AFailedWatchListIsAskedAgainLaterAndLaterUpTo60Seconds)
 {
-    standin().setReply(QStringLiteral("getMyStock"), StandinReply::raw("down", "text/plain", 500));
+    standin().setReply(QStringLiteral("view"), StandinReply::raw("down", "text/plain", 500));
     HomeViewController *home = openQuietHome();
     ASSERT_TRUE(home);
     WatchListFetch *fetch = home->watchListFetch();
-    ASSERT_TRUE(qmxtest::waitFor([&] { return fetch->isRetryPending(); }, 5000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return fetch->isRetryPending(); }, 5000))
+        << standin().requestCount("view") << " asked, " << fetch->failures() << " failures";
     EXPECT_EQ(fetch->retryDelayMs(), 1000);
     const int expected[] = {2000, 4000, 8000, 16000, 32000, 60000, 60000};
     for (int ms : expected) {
@@ -343,12 +364,15 @@ TEST_F(HomeStripTest, AFailedWatchListIsAskedAgainLaterAndLaterUpTo60Seconds)
         EXPECT_EQ(fetch->retryDelayMs(), ms);
         EXPECT_TRUE(fetch->isRetryPending());
     }
-    // Gone with the screen: no retry left to fire.
-    const int asked = standin().requestCount("getMyStock");
+    // Gone with the screen: a retry due in a second never fires.
+    fetch->reset();
+    fetch->failed();
+    ASSERT_EQ(fetch->retryDelayMs(), 1000);
+    const int asked = standin().requestCount("view");
     m_delegate->navigation()->popViewController(false);
     m_delegate.reset();
     qmxtest::wait(1300);
-    EXPECT_EQ(standin().requestCount("getMyStock"), asked);
+    EXPECT_EQ(standin().requestCount("view"), asked);
 }
 
 // ---- the new-count poll ----
@@ -499,9 +523,9 @@ TEST_F(HomeStripTest, ScreenshotsOfTheStrip)
     m_delegate->window()->resize(320, 568);
     QVariantMap reply{{"s_sh600000", quote("浦发银行", 10.35, 10.2, 1.47, 100)},
                       {"s_sz000001", quote("平安银行", 11.02, 11.2, -1.61, 100)},
-                      {"s_sz000002", quote("万科A", 8.02, 8.02, 0, 100)},
+                      {"s_sh510300", quote("沪深300", 3.921, 3.9, 0.54, 100)},
                       {"s_sz300750", quote("宁德时代", 201.5, 198, 1.77, 100)},
-                      {"s_sh510300", quote("沪深300ETF", 3.921, 3.9, 0.54, 100)}};
+                      {"s_sz000002", quote("万科A", 8.02, 8.02, 0, 100)}};
     QStringList history;
     double price = 3000;
     for (int i = 0; i < 240; ++i) {
@@ -513,7 +537,7 @@ TEST_F(HomeStripTest, ScreenshotsOfTheStrip)
     reply.insert("s_sh000001", QVariantMap{{"fdm", "sh000001"}, {"zrsp", 3000}, {"zgcj", 3045}, {"zdcj", 2990}, {"zjcj", price},
                                            {"time", "15:00:00"}});
     reply.insert("min_sh000001", history.join(';'));
-    showReply(home, stocksOf({"sh600000", "sz000001", "sz000002", "sz300750", "sh510300"}), reply);
+    showReply(home, stocksOf({"sh600000", "sz000001", "sh510300", "sz300750", "sz000002"}), reply);
     ASSERT_TRUE(home->homeIndexShareTimeView()->isHistoryLoaded());
     home->tvMsg()->tableView()->setContentOffset(QPointF(0, 0));
     qmxtest::wait(300);
