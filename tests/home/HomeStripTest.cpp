@@ -527,14 +527,16 @@ TEST_F(HomeStripTest, ScreenshotsOfTheStrip)
                       {"s_sz300750", quote("宁德时代", 201.5, 198, 1.77, 100)},
                       {"s_sz000002", quote("万科A", 8.02, 8.02, 0, 100)}};
     QStringList history;
-    double price = 3000;
+    double price = 3000, high = 3000, low = 3000;
     for (int i = 0; i < 240; ++i) {
         price += std::sin(i / 17.0) * 1.6 + 0.15;
+        high = std::max(high, price);
+        low = std::min(low, price);
         const int minute = i < 120 ? 930 + (i / 60) * 100 + i % 60 : 1300 + ((i - 120) / 60) * 100 + (i - 120) % 60;
         const int hhmm = minute % 100 >= 60 ? minute + 40 : minute;
         history << QStringLiteral("%1,%2").arg(price, 0, 'f', 2).arg(hhmm, 4, 10, QLatin1Char('0'));
     }
-    reply.insert("s_sh000001", QVariantMap{{"fdm", "sh000001"}, {"zrsp", 3000}, {"zgcj", 3045}, {"zdcj", 2990}, {"zjcj", price},
+    reply.insert("s_sh000001", QVariantMap{{"fdm", "sh000001"}, {"zrsp", 3000}, {"zgcj", high}, {"zdcj", low}, {"zjcj", price},
                                            {"time", "15:00:00"}});
     reply.insert("min_sh000001", history.join(';'));
     showReply(home, stocksOf({"sh600000", "sz000001", "sh510300", "sz300750", "sz000002"}), reply);
