@@ -19,6 +19,7 @@
 #include "net/QMXStockManager.h"
 #include "net/QuoteSocketConnection.h"
 #include "server/HomePollRoutes.h"
+#include "server/MarketRoutes.h"
 #include "server/WatchListRoutes.h"
 #include "support/Json.h"
 
@@ -302,6 +303,30 @@ TEST_F(HomeStripTest, AnOpenMarketKeepsTheTimerAndEveryReplySetsHomeRefresh)
     // Leaving the screen stops it.
     m_delegate->navigation()->pushViewController(new StandInScreen, false);
     EXPECT_FALSE(home->isTimerRunning());
+}
+
+TEST_F(HomeStripTest, TheSimulatedMarketFillsTheStripWithTheDemoStocksAndTheIndexDay)
+{
+    SimulatedMarket::Options options;
+    options.alwaysOpen = true;
+    options.seed = 11;
+    installSimulatedMarket(standin(), std::make_shared<SimulatedMarket>(SimulatedMarket::defaultListing(), options));
+    HomeViewController *home = openHome();
+    ASSERT_TRUE(home);
+    const QStringList watchList = m_accounts->account(m_userId)->watchList;
+    ASSERT_GE(watchList.size(), 2);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return home->slotFullcode(1) == watchList.first(); }, 8000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !home->homeIndexShareTimeView()->shareTimeArray().isEmpty(); }, 8000));
+    EXPECT_TRUE(home->homeIndexShareTimeView()->hasBand());
+    EXPECT_FALSE(text(home, 1).isEmpty());
+    EXPECT_FALSE(text(home, 12).isEmpty());
+    // Open: the timer runs and asks for the quotes alone.
+    EXPECT_TRUE(home->isTimerRunning());
+    home->quoteCycle()->setIntervalMs(60);
+    home->startTimer();
+    const int ticks = socketRequests("findHomeStock");
+    ASSERT_TRUE(qmxtest::waitFor([&] { return socketRequests("findHomeStock") >= ticks + 3; }, 5000));
+    EXPECT_EQ(quotes().requests().last().field("fdms"), home->myStockFullcodes());
 }
 
 TEST_F(HomeStripTest, ASocketFailureOrNoSocketSendsTheHttpForm)
