@@ -13,6 +13,7 @@
 #include "market/QuoteRefreshCycle.h"
 #include "market/StockInformation.h"
 #include "market/StockKeyboard.h"
+#include "platform/NotificationCenter.h"
 #include "market/WatchList.h"
 #include "market/WatchListFetch.h"
 #include "net/QMXBaseSocket.h"
@@ -327,6 +328,43 @@ TEST_F(HomeStripTest, TheSimulatedMarketFillsTheStripWithTheDemoStocksAndTheInde
     const int ticks = socketRequests("findHomeStock");
     ASSERT_TRUE(qmxtest::waitFor([&] { return socketRequests("findHomeStock") >= ticks + 3; }, 5000));
     EXPECT_EQ(quotes().requests().last().field("fdms"), home->myStockFullcodes());
+}
+
+TEST_F(HomeStripTest, BecomingActivePollsAndTicksOnlyOnTopAndEveryPushPolls)
+{
+    HomeViewController *home = openQuietHome();
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount("getMsgIsNew") >= 1; }, 5000));
+    qmxtest::wait(200);
+    auto &center = platform::NotificationCenter::defaultCenter();
+    const struct {
+        const char *label;
+        bool homeOnTop;
+        QString notification;
+        int polls, ticks;
+    } cases[] = {
+        {"active, home on top", true, ApplicationDidBecomeActiveNotification, 1, 1},
+        {"active, another screen on top", false, ApplicationDidBecomeActiveNotification, 0, 0},
+        {"push, another screen on top", false, ReceiveRemoteNotification, 1, 0},
+        {"push, home on top", true, ReceiveRemoteNotification, 1, 0},
+    };
+    for (const auto &c : cases) {
+        if (!c.homeOnTop)
+            m_delegate->navigation()->pushViewController(new StandInScreen, false);
+        qmxtest::wait(100);
+        const int polls = standin().requestCount("getMsgIsNew");
+        const int ticks = socketRequests("findHomeStock");
+        center.post(c.notification);
+        qmxtest::wait(600);
+        EXPECT_EQ(standin().requestCount("getMsgIsNew") - polls, c.polls) << c.label;
+        EXPECT_EQ(socketRequests("findHomeStock") - ticks, c.ticks) << c.label;
+        if (!c.homeOnTop) {
+            EXPECT_FALSE(home->isTimerRunning()) << c.label;
+            m_delegate->navigation()->popViewController(false);
+            qmxtest::waitFor([&] { return home->quoteCycle()->outstanding() == 0 && !home->isTimerRunning(); }, 5000);
+            qmxtest::wait(300);
+        }
+    }
 }
 
 TEST_F(HomeStripTest, ASocketFailureOrNoSocketSendsTheHttpForm)
