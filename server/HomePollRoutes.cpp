@@ -16,12 +16,12 @@ struct PollCounts {
 constexpr PollCounts kDemoCounts{3, 2, 1, 1, 0, 4};
 constexpr PollCounts kNewDemoCounts{0, 0, 2, 0, 1, 0};
 
-QString userOf(const StandinRequest &request)
+QString pollUserOf(const StandinRequest &request)
 {
     return request.sessionUserId.isEmpty() ? request.field(QStringLiteral("userId")) : request.sessionUserId;
 }
 
-QString userIdOf(const AccountStore &accounts, const QString &phone)
+QString pollUserIdOf(const AccountStore &accounts, const QString &phone)
 {
     const std::optional<StandinAccount> a = accounts.accountByLogin(QStringLiteral("mb"), phone);
     return a ? a->userId : QString();
@@ -34,9 +34,9 @@ namespace home_poll {
 QVariantMap countsOf(const AccountStore &accounts, const QString &userId)
 {
     PollCounts c{};
-    if (userId == userIdOf(accounts, AccountStore::DemoAccount)) {
+    if (userId == pollUserIdOf(accounts, AccountStore::DemoAccount)) {
         c = kDemoCounts;
-    } else if (userId == userIdOf(accounts, AccountStore::NewDemoAccount)) {
+    } else if (userId == pollUserIdOf(accounts, AccountStore::NewDemoAccount)) {
         c = kNewDemoCounts;
     } else {
         // Other accounts: 0 to 3 of each, the same every time.
@@ -54,8 +54,8 @@ QVariantMap countsOf(const AccountStore &accounts, const QString &userId)
 QVariantList friendListOf(const AccountStore &accounts, const QString &userId)
 {
     QStringList ids = friend_index::friendsOf(accounts, userId);
-    const QString demo = userIdOf(accounts, AccountStore::DemoAccount);
-    if (ids.isEmpty() && !demo.isEmpty() && userId == userIdOf(accounts, AccountStore::NewDemoAccount))
+    const QString demo = pollUserIdOf(accounts, AccountStore::DemoAccount);
+    if (ids.isEmpty() && !demo.isEmpty() && userId == pollUserIdOf(accounts, AccountStore::NewDemoAccount))
         ids << demo;
     QVariantList list;
     for (const QString &id : ids) {
@@ -81,7 +81,7 @@ void installHomePollRoutes(StandinServer &server, std::shared_ptr<AccountStore> 
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("msg"), QStringLiteral("请先登录")}});
     };
     server.addRoute(QStringLiteral("getMsgIsNew"), [=](const StandinRequest &request) {
-        const QString user = userOf(request);
+        const QString user = pollUserOf(request);
         if (user.isEmpty())
             return refused();
         QVariantMap reply = home_poll::countsOf(*accounts, user);
@@ -95,7 +95,7 @@ void installHomePollRoutes(StandinServer &server, std::shared_ptr<AccountStore> 
         return StandinReply::json(reply);
     });
     server.addRoute(QStringLiteral("viewFriendsWithCache"), [=](const StandinRequest &request) {
-        const QString user = userOf(request);
+        const QString user = pollUserOf(request);
         if (user.isEmpty())
             return refused();
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true},

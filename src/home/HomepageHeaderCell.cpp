@@ -24,10 +24,8 @@ HomepageHeaderCell::HomepageHeaderCell(QWidget *parent) : ui::TableViewCell(Iden
     setSelectionStyle(SelectionStyle::None);
     resize(ui::metrics::screenWidth, Height);
     QWidget *content = contentView();
-    content->setAutoFillBackground(true);
-    QPalette pal = content->palette();
-    pal.setColor(QPalette::Window, ui::colors::gridTitleBackground);
-    content->setPalette(pal);
+    // Dark like the chart above the slots.
+    setBackgroundColor(ui::colors::gridTitleBackground);
 
     // Slots 1 to 3: name and code on top, price and rate below, a button over the whole slot.
     for (int i = 0; i < 3; ++i) {
@@ -53,9 +51,9 @@ HomepageHeaderCell::HomepageHeaderCell(QWidget *parent) : ui::TableViewCell(Iden
     QLabel *add4 = makeLabel(43, QRect(8, kStripBottomRowTop, 80, 20), 12, ui::colors::gridTitleText, Qt::AlignCenter);
     add4->setStyleSheet(QStringLiteral("QLabel{background:%1;border-radius:2px;}").arg(ui::colors::css(kStripAddStockBackground)));
     setAddStockText(add4, QString());
-    makeLabel(41, QRect(146, kStripBottomRowTop, 70, 20), 13, ui::colors::gridNameText, Qt::AlignLeft | Qt::AlignVCenter)
+    makeLabel(41, QRect(142, kStripBottomRowTop, 68, 20), 13, ui::colors::gridNameText, Qt::AlignLeft | Qt::AlignVCenter)
         ->setText(QStringLiteral("--"));
-    makeLabel(42, QRect(216, kStripBottomRowTop, 54, 20), 13, ui::colors::quoteFlat, Qt::AlignRight | Qt::AlignVCenter);
+    makeLabel(42, QRect(208, kStripBottomRowTop, 56, 20), 13, ui::colors::quoteFlat, Qt::AlignRight | Qt::AlignVCenter);
 
     auto *more = new QPushButton(QStringLiteral("自选股 ›"), content);
     ui::setTag(more, WatchListButtonTag);

@@ -285,6 +285,10 @@ TEST(ChatFriendListStoreTest, CountsAUsersFriendsAndKeepsOnePutTimePerUser)
     store.setPutTime("100", "20261212235959");
     EXPECT_EQ(ChatSQLModel::selectPutTime("100"), "20261212235959") << "the later time replaces it";
     EXPECT_EQ(ChatSQLModel::selectPutTime("200"), "20250505050505") << "another user's time stays";
+    // The store reads back what it wrote; a user without a row has none.
+    EXPECT_EQ(store.putTime("100"), "20261212235959");
+    EXPECT_EQ(store.putTime("200"), "20250505050505");
+    EXPECT_EQ(store.putTime("300"), "");
 
     SqlQuery rows(QStringLiteral("select count(*) as n from PutFriendTimeTnterval where myUserId=?"));
     ASSERT_TRUE(rows.exec({QStringLiteral("100")}));

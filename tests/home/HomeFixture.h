@@ -78,6 +78,9 @@ protected:
         installHomeRoutes(server, m_market);
         // No announcement unless a test asks for one: its alert would cover the screen.
         server.setReply(QStringLiteral("getClientInfo"), QVariantMap{{QStringLiteral("success"), true}});
+        // The new-count poll fails unless a test answers it: its replies count in refreshTimes as
+        // the list's do, and the list's tests count those alone.
+        server.setReply(QStringLiteral("getMsgIsNew"), StandinReply::raw("down", "text/plain", 503));
     }
 
     void SetUp() override

@@ -13,10 +13,14 @@
 #include "market/QuoteRefreshCycle.h"
 #include "market/StockInformation.h"
 #include "market/StockKeyboard.h"
+#include "platform/NotificationCenter.h"
 #include "market/WatchList.h"
 #include "market/WatchListFetch.h"
+#include "net/QMXBaseSocket.h"
+#include "net/QMXStockManager.h"
 #include "net/QuoteSocketConnection.h"
 #include "server/HomePollRoutes.h"
+#include "server/MarketRoutes.h"
 #include "server/WatchListRoutes.h"
 #include "support/Json.h"
 
@@ -56,7 +60,9 @@ protected:
     void prepareStandin(StandinServer &server) override
     {
         HomeFixture::prepareStandin(server);
+        server.clearReply(QStringLiteral("getMsgIsNew"));
         installHomePollRoutes(server, m_accounts, m_market);
+        installWatchListRoutes(server, m_accounts, m_market);
     }
 
     void SetUp() override
@@ -65,6 +71,8 @@ protected:
         // The root controller opens a real quote socket to the stand-in's quote server.
         m_hadQuoteFactory = RootController::hasQuoteConnectionFactory();
         QuoteSocketConnection::install();
+        // The quote builder copies the base URLs when it is made: a fresh one for this stand-in.
+        QMXStockManager::netWorkRelease();
         platform::UserDefaults::standard().remove(HomeViewController::userFullcodesKey(m_userId));
         quotes().clearLog();
     }
@@ -94,8 +102,20 @@ protected:
         quotes().setAnswer(QStringLiteral("findHomeAll"), QVariantMap{{"isRun", false}});
         quotes().setAnswer(QStringLiteral("findHomeStock"), QVariantMap{{"isRun", false}});
         HomeViewController *home = openHome();
-        if (home)
-            qmxtest::waitFor([home] { return home->quoteCycle()->outstanding() == 0 && !home->isTimerRunning(); }, 5000);
+        if (!home)
+            return nullptr;
+        // The quote socket is up and the first full request, if any, has been answered.
+        if (!qmxtest::waitFor(
+                [this] {
+                    QMXBaseSocket *socket = QuoteRefreshCycle::socketOf(m_delegate->rootController());
+                    return socket && socket->isConnected();
+                },
+                5000))
+            return nullptr;
+        // The watch list fetched at the first appear, and its full request answered.
+        qmxtest::waitFor([home] { return !home->watchListFetch()->isInFlight(); }, 5000);
+        qmxtest::waitFor([home] { return home->quoteCycle()->outstanding() == 0 && !home->isTimerRunning(); }, 5000);
+        qmxtest::wait(100);
         return home;
     }
 
@@ -211,7 +231,9 @@ TEST_F(HomeStripTest, ASkippedCodeMovesTheNextStockUpAndItsButtonOpensIt)
     EXPECT_EQ(text(home, 1), "浦发银行");
     EXPECT_EQ(text(home, 2), "万科A");
     EXPECT_EQ(home->slotFullcode(2), "sz000002");
-    EXPECT_EQ(text(home, 33), HomeViewController::AddStockText);
+    // Six parts in the code list: no slot is emptied, and the damaged codes took none.
+    EXPECT_NE(text(home, 3), "坏代码");
+    EXPECT_NE(text(home, 4), "坏代码");
 
     home->headerCell()->buttonWithTag(101)->click();
     ASSERT_TRUE(qmxtest::waitFor([&] { return topClass() == "StockViewController"; }, 3000));
@@ -284,6 +306,67 @@ TEST_F(HomeStripTest, AnOpenMarketKeepsTheTimerAndEveryReplySetsHomeRefresh)
     EXPECT_FALSE(home->isTimerRunning());
 }
 
+TEST_F(HomeStripTest, TheSimulatedMarketFillsTheStripWithTheDemoStocksAndTheIndexDay)
+{
+    SimulatedMarket::Options options;
+    options.alwaysOpen = true;
+    options.seed = 11;
+    installSimulatedMarket(standin(), std::make_shared<SimulatedMarket>(SimulatedMarket::defaultListing(), options));
+    HomeViewController *home = openHome();
+    ASSERT_TRUE(home);
+    const QStringList watchList = m_accounts->account(m_userId)->watchList;
+    ASSERT_GE(watchList.size(), 2);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return home->slotFullcode(1) == watchList.first(); }, 8000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !home->homeIndexShareTimeView()->shareTimeArray().isEmpty(); }, 8000));
+    EXPECT_TRUE(home->homeIndexShareTimeView()->hasBand());
+    EXPECT_FALSE(text(home, 1).isEmpty());
+    EXPECT_FALSE(text(home, 12).isEmpty());
+    // Open: the timer runs and asks for the quotes alone.
+    EXPECT_TRUE(home->isTimerRunning());
+    home->quoteCycle()->setIntervalMs(60);
+    home->startTimer();
+    const int ticks = socketRequests("findHomeStock");
+    ASSERT_TRUE(qmxtest::waitFor([&] { return socketRequests("findHomeStock") >= ticks + 3; }, 5000));
+    EXPECT_EQ(quotes().requests().last().field("fdms"), home->myStockFullcodes());
+}
+
+TEST_F(HomeStripTest, BecomingActivePollsAndTicksOnlyOnTopAndEveryPushPolls)
+{
+    HomeViewController *home = openQuietHome();
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount("getMsgIsNew") >= 1; }, 5000));
+    qmxtest::wait(200);
+    auto &center = platform::NotificationCenter::defaultCenter();
+    const struct {
+        const char *label;
+        bool homeOnTop;
+        QString notification;
+        int polls, ticks;
+    } cases[] = {
+        {"active, home on top", true, ApplicationDidBecomeActiveNotification, 1, 1},
+        {"active, another screen on top", false, ApplicationDidBecomeActiveNotification, 0, 0},
+        {"push, another screen on top", false, ReceiveRemoteNotification, 1, 0},
+        {"push, home on top", true, ReceiveRemoteNotification, 1, 0},
+    };
+    for (const auto &c : cases) {
+        if (!c.homeOnTop)
+            m_delegate->navigation()->pushViewController(new StandInScreen, false);
+        qmxtest::wait(100);
+        const int polls = standin().requestCount("getMsgIsNew");
+        const int ticks = socketRequests("findHomeStock");
+        center.post(c.notification);
+        qmxtest::wait(600);
+        EXPECT_EQ(standin().requestCount("getMsgIsNew") - polls, c.polls) << c.label;
+        EXPECT_EQ(socketRequests("findHomeStock") - ticks, c.ticks) << c.label;
+        if (!c.homeOnTop) {
+            EXPECT_FALSE(home->isTimerRunning()) << c.label;
+            m_delegate->navigation()->popViewController(false);
+            qmxtest::waitFor([&] { return home->quoteCycle()->outstanding() == 0 && !home->isTimerRunning(); }, 5000);
+            qmxtest::wait(300);
+        }
+    }
+}
+
 TEST_F(HomeStripTest, ASocketFailureOrNoSocketSendsTheHttpForm)
 {
     HomeViewController *home = openQuietHome();
@@ -315,11 +398,11 @@ TEST_F(HomeStripTest, ASocketFailureOrNoSocketSendsTheHttpForm)
 
 TEST_F(HomeStripTest, TheWatchListComesFromTheServerWhenNothingIsKept)
 {
-    installWatchListRoutes(standin(), m_accounts, m_market);
     HomeViewController *home = openQuietHome();
     ASSERT_TRUE(home);
+    ASSERT_TRUE(qmxtest::waitFor([] { return bool(WatchList::cached()); }, 5000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return home->quoteCycle()->outstanding() == 0; }, 5000));
     const std::shared_ptr<WatchList> list = WatchList::cached();
-    ASSERT_TRUE(list);
     const StandinAccount demo = *m_accounts->account(m_userId);
     QStringList codes;
     for (const MyStock &s : list->stocks)
@@ -331,11 +414,12 @@ TEST_F(HomeStripTest, TheWatchListComesFromTheServerWhenNothingIsKept)
 
 TEST_F(HomeStripTest, AFailedWatchListIsAskedAgainLaterAndLaterUpTo60Seconds)
 {
-    standin().setReply(QStringLiteral("getMyStock"), StandinReply::raw("down", "text/plain", 500));
+    standin().setReply(QStringLiteral("view"), StandinReply::raw("down", "text/plain", 500));
     HomeViewController *home = openQuietHome();
     ASSERT_TRUE(home);
     WatchListFetch *fetch = home->watchListFetch();
-    ASSERT_TRUE(qmxtest::waitFor([&] { return fetch->isRetryPending(); }, 5000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return fetch->isRetryPending(); }, 5000))
+        << standin().requestCount("view") << " asked, " << fetch->failures() << " failures";
     EXPECT_EQ(fetch->retryDelayMs(), 1000);
     const int expected[] = {2000, 4000, 8000, 16000, 32000, 60000, 60000};
     for (int ms : expected) {
@@ -343,12 +427,15 @@ TEST_F(HomeStripTest, AFailedWatchListIsAskedAgainLaterAndLaterUpTo60Seconds)
         EXPECT_EQ(fetch->retryDelayMs(), ms);
         EXPECT_TRUE(fetch->isRetryPending());
     }
-    // Gone with the screen: no retry left to fire.
-    const int asked = standin().requestCount("getMyStock");
+    // Gone with the screen: a retry due in a second never fires.
+    fetch->reset();
+    fetch->failed();
+    ASSERT_EQ(fetch->retryDelayMs(), 1000);
+    const int asked = standin().requestCount("view");
     m_delegate->navigation()->popViewController(false);
     m_delegate.reset();
     qmxtest::wait(1300);
-    EXPECT_EQ(standin().requestCount("getMyStock"), asked);
+    EXPECT_EQ(standin().requestCount("view"), asked);
 }
 
 // ---- the new-count poll ----
@@ -499,21 +586,23 @@ TEST_F(HomeStripTest, ScreenshotsOfTheStrip)
     m_delegate->window()->resize(320, 568);
     QVariantMap reply{{"s_sh600000", quote("浦发银行", 10.35, 10.2, 1.47, 100)},
                       {"s_sz000001", quote("平安银行", 11.02, 11.2, -1.61, 100)},
-                      {"s_sz000002", quote("万科A", 8.02, 8.02, 0, 100)},
+                      {"s_sh510300", quote("沪深300", 3.921, 3.9, 0.54, 100)},
                       {"s_sz300750", quote("宁德时代", 201.5, 198, 1.77, 100)},
-                      {"s_sh510300", quote("沪深300ETF", 3.921, 3.9, 0.54, 100)}};
+                      {"s_sz000002", quote("万科A", 8.02, 8.02, 0, 100)}};
     QStringList history;
-    double price = 3000;
+    double price = 3000, high = 3000, low = 3000;
     for (int i = 0; i < 240; ++i) {
         price += std::sin(i / 17.0) * 1.6 + 0.15;
+        high = std::max(high, price);
+        low = std::min(low, price);
         const int minute = i < 120 ? 930 + (i / 60) * 100 + i % 60 : 1300 + ((i - 120) / 60) * 100 + (i - 120) % 60;
         const int hhmm = minute % 100 >= 60 ? minute + 40 : minute;
         history << QStringLiteral("%1,%2").arg(price, 0, 'f', 2).arg(hhmm, 4, 10, QLatin1Char('0'));
     }
-    reply.insert("s_sh000001", QVariantMap{{"fdm", "sh000001"}, {"zrsp", 3000}, {"zgcj", 3045}, {"zdcj", 2990}, {"zjcj", price},
+    reply.insert("s_sh000001", QVariantMap{{"fdm", "sh000001"}, {"zrsp", 3000}, {"zgcj", high}, {"zdcj", low}, {"zjcj", price},
                                            {"time", "15:00:00"}});
     reply.insert("min_sh000001", history.join(';'));
-    showReply(home, stocksOf({"sh600000", "sz000001", "sz000002", "sz300750", "sh510300"}), reply);
+    showReply(home, stocksOf({"sh600000", "sz000001", "sh510300", "sz300750", "sz000002"}), reply);
     ASSERT_TRUE(home->homeIndexShareTimeView()->isHistoryLoaded());
     home->tvMsg()->tableView()->setContentOffset(QPointF(0, 0));
     qmxtest::wait(300);

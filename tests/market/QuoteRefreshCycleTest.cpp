@@ -386,3 +386,58 @@ TEST_F(QuoteRefreshCycleTest, AnHttpOnlyOperationSkipsTheSocket)
     EXPECT_TRUE(standin().quoteServer()->requests().isEmpty());
     EXPECT_TRUE(screen.shown.first().contains("sz000002"));
 }
+
+// The short-request tick: a lighter operation of its own on each tick, over the socket and, when
+// that fails, over HTTP, shown by the finish handler; with `repeat` set the screen's repeat task
+// runs instead.
+TEST_F(QuoteRefreshCycleTest, TheShortRequestTickFallsBackToHttpAndHandsRepeatToTheScreen)
+{
+    const QString tickOperation = QStringLiteral("findHomeStock");
+    const auto tickSocketRequests = [&] {
+        int n = 0;
+        for (const QuoteSocketServer::Request &r : standin().quoteServer()->requests())
+            n += r.operation == tickOperation;
+        return n;
+    };
+    Screen screen;
+    int repeats = 0;
+    screen.cycle->setTickPolicy(QuoteRefreshCycle::TickPolicy::ShortRequest);
+    screen.cycle->setTickSocketRequest([] { return QMXStockManager::shareSingleNetWork()->sendHomeStockSK(QStringLiteral("s_sh600000")); });
+    screen.cycle->setTickHttpRequest([](QObject *owner, QuoteRefreshCycle::HttpFinish finish, QuoteRefreshCycle::HttpFail fail) {
+        return bool(QMXStockManager::shareSingleNetWork()->sendHomeStockHTTP(QStringLiteral("s_sh600000"), owner, std::move(finish),
+                                                                             std::move(fail)));
+    });
+    screen.cycle->setRepeatTask([&] { ++repeats; });
+
+    const struct {
+        const char *label;
+        bool dropSocket;
+        bool repeat;
+        int socket, http, repeats;
+    } cases[] = {
+        {"socket up", false, false, 1, 0, 0},
+        {"repeat set", false, true, 0, 0, 1},
+        {"socket down", true, false, 0, 1, 0},
+    };
+    for (const auto &c : cases) {
+        if (c.dropSocket)
+            dropQuoteConnections();
+        root->setRepeat(c.repeat);
+        const int shown = int(screen.shown.size());
+        const int socketBefore = tickSocketRequests();
+        const int httpBefore = standin().requestCount(tickOperation);
+        const int repeatsBefore = repeats;
+        screen.cycle->tick();
+        if (!c.repeat) {
+            ASSERT_TRUE(qmxtest::waitFor([&] { return screen.shown.size() > shown; }, 5000)) << c.label;
+        }
+        EXPECT_EQ(tickSocketRequests() - socketBefore, c.socket) << c.label;
+        EXPECT_EQ(standin().requestCount(tickOperation) - httpBefore, c.http) << c.label;
+        EXPECT_EQ(repeats - repeatsBefore, c.repeats) << c.label;
+        EXPECT_EQ(socketRequests(), 0) << c.label << ": the full operation is not sent by a tick";
+        EXPECT_TRUE(screen.shownOnTimer.isEmpty()) << c.label;
+        if (!c.repeat) {
+            EXPECT_TRUE(screen.shown.last().contains("s_sh600000")) << c.label;
+        }
+    }
+}
