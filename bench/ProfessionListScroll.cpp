@@ -19,10 +19,11 @@ void professionListScroll(benchmark::State &state)
     list.resize(320, 454);
     list.show();
     QCoreApplication::processEvents();
+    ui::TableView &table = list;
     int rows = 0;
     for (int s = 0; s < list.itemList().size(); ++s) {
         list.rotateDiscloser(s);
-        rows += list.numberOfRowsInSection(s);
+        rows += table.numberOfRowsInSection(s);
     }
     QCoreApplication::processEvents();
     if (rows < 50) {
@@ -31,15 +32,15 @@ void professionListScroll(benchmark::State &state)
     }
     list.checkIfSelected(QStringLiteral("银行;教师;软件工程师;"));
     const qreal step = qreal(state.range(0));
-    const qreal end = list.maximumContentOffset().y();
+    const qreal end = table.maximumContentOffset().y();
     qreal y = 0;
     for (auto _ : state) {
         y += step;
         if (y > end)
             y = 0;
-        list.setContentOffset(QPointF(0, y));
+        table.setContentOffset(QPointF(0, y));
         QCoreApplication::processEvents();
-        list.viewport()->repaint();
+        table.viewport()->repaint();
     }
     state.counters["rows"] = rows;
     state.counters["cells_alive"] = double(list.findChildren<ui::TableViewCell *>().size());

@@ -12,6 +12,7 @@
 #include "platform/TableViewCell.h"
 #include "platform/View.h"
 #include "toolkit/NewbieHelpView.h"
+#include "toolkit/PicScalingFocus.h"
 #include "toolkit/QMXHeadView.h"
 #include "toolkit/QMXImageAndDownFile.h"
 
@@ -478,6 +479,14 @@ TEST_F(MyHomeEditorTest, ANewNameAndPictureAreSavedAndShownEverywhere)
     name->setFocus();
     settle();
     EXPECT_FALSE(editor->canDragBack()) << "no swipe-back while the name is edited";
+    {
+        ui::TableView *tv = editor->tableView();
+        const qreal rowTop = tv->rectForRowAtIndexPath(ui::IndexPath(0, 2)).top();
+        const qreal target = qMin(rowTop, tv->maximumContentOffset().y());
+        ASSERT_GT(target, 0);
+        EXPECT_TRUE(qmxtest::waitFor([&] { return qAbs(tv->contentOffset().y() - target) < 0.5; }, 2000))
+            << "the name row goes up: " << tv->contentOffset().y();
+    }
     name->setText(QStringLiteral("价值老王"));
     pickPhoto(editor, photo(Qt::darkCyan));
     EXPECT_TRUE(editor->workingUser()->maxHeadUrl.isEmpty()) << "a zoom shows the new picture";
@@ -559,6 +568,44 @@ TEST(ProfileStandin, AFileBackedStandinKeepsProfilesAndPicturesAcrossARestart)
     EXPECT_EQ(store->account(userId)->selfDescription, QStringLiteral("重启后还在"));
     EXPECT_EQ(desk->avatar(userId), QByteArray("picture bytes"));
     EXPECT_TRUE(desk->avatar(QStringLiteral("../accounts")).isEmpty()) << "ids name no other file";
+}
+
+TEST_F(MyHomeEditorTest, NoCameraOrACancelledPickLeavesThePictureAsItWas)
+{
+    MyHomeViewController *editor = openEditor();
+    m_picker->setCameraAvailable(false);
+    tapRow(editor, ui::IndexPath(0, 0));
+    ASSERT_TRUE(tapSheetButton(QStringLiteral("从相机中获取")));
+    qmxtest::wait(50);
+    EXPECT_TRUE(editor->headImage().isNull());
+    EXPECT_FALSE(editor->isChanged());
+    tapRow(editor, ui::IndexPath(0, 0));
+    ASSERT_TRUE(tapSheetButton(QStringLiteral("从相册中获取"))); // nothing queued: the user cancels
+    qmxtest::wait(50);
+    EXPECT_TRUE(editor->headImage().isNull());
+    EXPECT_FALSE(editor->isChanged());
+}
+
+TEST_F(MyHomeEditorTest, TheAvatarZoomsToTheLargePictureWithoutSwipeBack)
+{
+    MyHomeViewController *editor = openEditor([&](StandinAccount &a) {
+        a.headurlLarge = QStringLiteral("http://127.0.0.1:%1/qmx/user/avatar.do?id=%2&size=large").arg(standin().httpPort()).arg(a.userId);
+    });
+    auto *avatar = qobject_cast<QMXHeadView *>(ui::viewWithTag(cell(editor, ui::IndexPath(0, 0)), 999));
+    ASSERT_NE(avatar, nullptr);
+    PicScalingFocus *focus = editor->tableView()->picScalingFocus();
+    focus->focusManager()->focusOnView(avatar);
+    settle();
+    EXPECT_EQ(focus->picPath(), editor->workingUser()->maxHeadUrl);
+    EXPECT_FALSE(editor->canDragBack());
+    focus->focusManager()->defocus();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return editor->canDragBack(); }, 3000));
+    // After a new pick the zoom shows the pick, not the old large picture.
+    pickPhoto(editor, photo(Qt::darkGreen));
+    focus->focusManager()->focusOnView(avatar);
+    settle();
+    EXPECT_TRUE(focus->picPath().isEmpty());
+    focus->focusManager()->defocus();
 }
 
 TEST_F(MyHomeEditorTest, SavingWithoutAChangeSendsNothing)
