@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QLabel>
 
+#include "platform/TableView.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -29,12 +31,16 @@ void BM_CommentaryArticle(benchmark::State &state)
 {
     IndexSharesDetailsViewController screen;
     screen.resize(320, 568);
+    // What loading the view does, without its first request.
+    screen.tableView()->setDataSource(&screen);
+    screen.tableView()->setDelegate(&screen);
     screen.show();
     QCoreApplication::processEvents();
     const StockNews articles[2] = {longArticle(0), longArticle(1)};
     int next = 0;
     for (auto _ : state) {
         screen.showContent(articles[next]);
+        screen.tableView()->cellForRowAtIndexPath(ui::IndexPath(0, 0)); // the panel's row is laid out
         screen.repaint();
         next = 1 - next;
     }
