@@ -87,6 +87,8 @@ TARGETS = {
     ("bench_InputBar", "BM_MatchingKeystroke"): ("<=", 2, "ms"),
     ("bench_InputBar", "BM_LayoutSixtyFaces"): ("<=", 3, "ms"),
     ("bench_RankingTick", "BM_RankingTick"): ("<=", 4, "ms"),
+    ("bench_IndexHotTick", "BM_IndexHotTick"): ("<=", 4, "ms"),
+    ("bench_CommentaryArticle", "BM_CommentaryArticle"): ("<=", 16, "ms"),
 }
 TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 

@@ -195,11 +195,13 @@ void IndexDetailsViewController::buildViews()
         const int y = quote ? kIndexDetailsTop + (i / 2) * kIndexDetailsRowHeight
                             : kIndexDetailsTop + 4 * kIndexDetailsRowHeight + 16 + (i - 7) * kIndexDetailsRowHeight;
         const int w = quote ? 136 : 296;
-        QLabel *caption = indexDetailsLabel(this, QString(), QRect(x, y, 80, kIndexDetailsRowHeight), 14,
+        const int captionWidth = quote ? 44 : 90;
+        QLabel *caption = indexDetailsLabel(this, QString(), QRect(x, y, captionWidth, kIndexDetailsRowHeight), 14,
                                             Qt::AlignLeft | Qt::AlignVCenter);
         caption->setText(QString::fromUtf8(item.caption));
         ui::setTextColor(caption, kIndexDetailsCaption);
-        indexDetailsLabel(this, QString::fromLatin1(item.name), QRect(x + 60, y, w - 60, kIndexDetailsRowHeight), 15)
+        indexDetailsLabel(this, QString::fromLatin1(item.name),
+                          QRect(x + captionWidth, y, w - captionWidth, kIndexDetailsRowHeight), quote ? 14 : 15)
             ->setText(QStringLiteral("--"));
         ++i;
     }

@@ -238,13 +238,22 @@ void IndexSharesDetailsViewController::viewDidLoad()
     if (!m_handOverRead) {
         m_handOverRead = true;
         readHandOver();
-        if (m_position < 0) {
-            m_btnLast->hide();
-            m_btnNext->hide();
-        }
         m_tableView->setDataSource(this);
         m_tableView->setDelegate(this);
-        showArticle();
+        if (m_articles.isEmpty()) {
+            // Nothing handed over: the list from its first page, shown from its first article.
+            m_single = false;
+            m_position = -1;
+            m_page = 0;
+            requestNextPage();
+        } else {
+            m_single = m_position < 0;
+            if (m_single) {
+                m_btnLast->hide();
+                m_btnNext->hide();
+            }
+            showArticle();
+        }
     }
     m_shareBtn->setType(WBShareButton::ArticleMenu);
     m_shareBtn->setWbsbDelegate(this);
@@ -280,7 +289,7 @@ const StockNews *IndexSharesDetailsViewController::shownEntry() const
     if (m_articles.isEmpty())
         return nullptr;
     if (m_position < 0)
-        return &m_articles.first();
+        return m_single ? &m_articles.first() : nullptr;
     return m_position < m_articles.size() ? &m_articles.at(m_position) : nullptr;
 }
 
@@ -295,8 +304,7 @@ void IndexSharesDetailsViewController::showArticle()
     m_friends.clear();
     if (m_paperRelArticleId <= 0) {
         // An article without a usable id cannot be loaded: its list entry is all there is to show.
-        m_stockNews = *entry;
-        m_tableView->reloadData();
+        showContent(*entry);
         return;
     }
     showProgressDefaultText();
@@ -322,19 +330,28 @@ void IndexSharesDetailsViewController::contentFinish(const QVariant &reply)
         failed();
         return;
     }
-    m_stockNews = m_parser.parser(article);
-    if (m_stockNews.newsId == 0)
-        m_stockNews.newsId = m_paperRelArticleId;
-    if (m_stockNews.title.isNull())
+    StockNews loaded = m_parser.parser(article);
+    if (loaded.newsId == 0)
+        loaded.newsId = m_paperRelArticleId;
+    if (loaded.title.isNull())
         if (const StockNews *entry = shownEntry())
-            m_stockNews.title = entry->title;
-    m_panelDrawn = false;
-    m_friendsLoaded = false;
+            loaded.title = entry->title;
+    showContent(loaded);
     if (m_stockNews.details.isEmpty()) {
         dismissProgress();
         return;
     }
     requestFriends();
+}
+
+void IndexSharesDetailsViewController::showContent(const StockNews &article)
+{
+    m_stockNews = article;
+    m_panelDrawn = false;
+    m_friendsLoaded = false;
+    m_friends.clear();
+    // The panel shows this article at once, also one without a text (no friends follow then).
+    m_tableView->reloadData();
 }
 
 void IndexSharesDetailsViewController::requestFriends()
@@ -400,7 +417,7 @@ void IndexSharesDetailsViewController::backAction() { goBack(); }
 
 void IndexSharesDetailsViewController::lastAction()
 {
-    if (m_loadingPage || m_position <= 0)
+    if (m_single || m_loadingPage || m_position <= 0)
         return;
     --m_position;
     showArticle();
@@ -408,7 +425,7 @@ void IndexSharesDetailsViewController::lastAction()
 
 void IndexSharesDetailsViewController::nextAction()
 {
-    if (m_loadingPage || m_position < 0)
+    if (m_single || m_loadingPage)
         return;
     if (m_position + 1 < m_articles.size()) {
         ++m_position;
@@ -419,6 +436,11 @@ void IndexSharesDetailsViewController::nextAction()
         showToastCenter(QStringLiteral("已经是最后一篇文章了!"));
         return;
     }
+    requestNextPage();
+}
+
+void IndexSharesDetailsViewController::requestNextPage()
+{
     showProgress(QStringLiteral("正在获取下一页数据..."), QStringLiteral("请稍候..."));
     ++m_page;
     m_loadingPage = true;

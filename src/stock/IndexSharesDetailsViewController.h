@@ -25,7 +25,8 @@ class ScrollView;
 //
 // Opening: the model "IndexSharesDetails" with "position" (decimal text; "-1" for one article
 // handed over by a chat message, then previous and next are hidden), "page" (the list page number)
-// and "urls" (the articles); read once and removed. Freeing the screen drops "SinaShareDict".
+// and "urls" (the articles); read once and removed. Opened without articles, the screen fetches
+// the list's first page and shows its first article. Freeing the screen drops "SinaShareDict".
 //
 // Texts written for others (the chat message list, the share parameter text) are written by a
 // JSON writer; the share content is the trimmed text cut to 100 characters, never inside a
@@ -73,6 +74,8 @@ public:
     void chatAction(QPushButton *key);
 
     void contentFinish(const QVariant &reply);
+    // Shows a loaded article in the panel (the friends of the former one go).
+    void showContent(const StockNews &article);
     void friendsFinish(const QVariant &reply);
     void nextPageFinish(const QVariant &reply);
     void requestFalid(const QMXHttpError &error);
@@ -118,6 +121,7 @@ public:
 
 private:
     void readHandOver();
+    void requestNextPage();
     void requestFriends();
     void failed();
 
@@ -143,5 +147,7 @@ private:
     int m_firstPageLength = -1;
     bool m_listEnded = false;
     bool m_loadingPage = false;
+    // Opened with one article (from a chat): no stepping.
+    bool m_single = false;
     QString m_pickerParams;
 };

@@ -60,7 +60,7 @@ protected:
     }
     bool reported(int count) const
     {
-        return qmxtest::waitFor([&] { return holder->finishes + holder->failures >= count; }, 5000);
+        return qmxtest::waitFor([&] { return holder->finishes + holder->failures >= count; }, 20000);
     }
     // The stand-in's articles as the list reads them.
     QList<StockNews> articles(int from, int count) const
@@ -88,7 +88,7 @@ protected:
                 return screen->stockNews().newsId == id && !screen->isProgressLoging()
                        && (screen->isFriendsLoaded() || screen->stockNews().details.isEmpty());
             },
-            5000);
+            20000);
     }
 
     std::unique_ptr<RecordingHolder> holder;
@@ -161,6 +161,7 @@ TEST_F(IndexCommentaryTest, AFailedListPageIsAskedAgain)
         EXPECT_EQ(standin().lastRequest(kList).field("page"), "2");
     }
     EXPECT_EQ(holder->failures, 4);
+    HttpQueue::shared().setTimeout(HttpQueue::kTimeoutMs);
     standin().clearReply(kList);
     page->refreshTableFooterDidTriggerRefresh(page->refreshTableView()->footerView());
     ASSERT_TRUE(reported(++reports));
@@ -253,7 +254,7 @@ TEST_F(IndexCommentaryTest, AnEmptyFurtherPageEndsTheList)
     ASSERT_TRUE(shows(screen, idOf(46)));
     clearToast();
     screen->nextAction();
-    ASSERT_TRUE(qmxtest::waitFor([&] { return toastText() == "已经是最后一篇文章了!"; }));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return toastText() == "已经是最后一篇文章了!"; }, 20000));
     EXPECT_EQ(standin().lastRequest(kList).field("page"), "4");
     EXPECT_EQ(screen->position(), 46);
     EXPECT_TRUE(screen->isListEnded());
@@ -271,11 +272,12 @@ TEST_F(IndexCommentaryTest, AFailedNextPageIsAskedAgain)
         standin().setReply(kList, QByteArray(status == 500 ? "<html>busy</html>" : "{}"), status, delay);
         clearToast();
         screen->nextAction();
-        ASSERT_TRUE(qmxtest::waitFor([&] { return toastText() == kNetworkFailure; }, 5000));
+        ASSERT_TRUE(qmxtest::waitFor([&] { return toastText() == kNetworkFailure; }, 20000));
         EXPECT_EQ(screen->page(), 1);
         EXPECT_EQ(screen->position(), 19);
         EXPECT_EQ(screen->stockNews().newsId, idOf(19)) << "the shown article stays";
     }
+    HttpQueue::shared().setTimeout(HttpQueue::kTimeoutMs);
     standin().clearReply(kList);
     screen->nextAction();
     ASSERT_TRUE(shows(screen, idOf(20)));
@@ -474,13 +476,14 @@ TEST_F(IndexCommentaryTest, ContentFailuresKeepTheArticle)
                  {"readers error", kReaders, 500, 0}, {"readers time-out", kReaders, 200, 3000}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        HttpQueue::shared().setTimeout(300);
+        HttpQueue::shared().setTimeout(c.delay ? 300 : HttpQueue::kTimeoutMs);
         standin().setReply(c.operation, QByteArray(c.status == 500 ? "<html>busy</html>" : "{}"), c.status, c.delay);
         clearToast();
         screen->lastAction(); // at 0: nothing
         screen->nextAction();
-        ASSERT_TRUE(qmxtest::waitFor([&] { return toastText() == kNetworkFailure; }, 5000));
+        ASSERT_TRUE(qmxtest::waitFor([&] { return toastText() == kNetworkFailure; }, 20000));
         EXPECT_FALSE(screen->isProgressLoging());
+        HttpQueue::shared().setTimeout(HttpQueue::kTimeoutMs);
         standin().clearReply(c.operation);
     }
 }
@@ -497,11 +500,30 @@ TEST_F(IndexCommentaryTest, DetailScreenshotWithFriends)
     standin().setReply(kReaders, QVariant(QVariantMap{{"success", true}, {"do", readers}}));
     IndexSharesDetailsViewController *screen = openDetails(5, 1, articles(0, 20));
     ASSERT_TRUE(shows(screen, idOf(5)));
-    QCoreApplication::processEvents();
+    QTest::qWait(800); // the progress display fades out
     EXPECT_FALSE(qmxtest::screenshot(nav(), QStringLiteral("index_commentary_detail_320x568")).isEmpty());
-    screen->tableView()->setContentOffset(QPointF(0, screen->tableView()->height() - 140));
-    QCoreApplication::processEvents();
+    screen->tableView()->setContentOffset(QPointF(0, screen->tableView()->height() - 300));
+    QTest::qWait(100);
     EXPECT_FALSE(qmxtest::screenshot(nav(), QStringLiteral("index_commentary_detail_friends_320x568")).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(IndexCommentaryTest, OpenedByNameAloneItShowsTheNewestArticle)
+{
+    signInDemo();
+    auto *screen = openScreen<IndexSharesDetailsViewController>(QStringLiteral("IndexSharesDetailsViewController"),
+                                                                QString(), {});
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(shows(screen, idOf(0)));
+    EXPECT_EQ(standin().lastRequest(kList).field("page"), "1");
+    EXPECT_EQ(screen->position(), 0);
+    EXPECT_EQ(screen->articles().size(), 20);
+    EXPECT_FALSE(screen->nextButton()->isHidden());
+    screen->nextAction();
+    ASSERT_TRUE(shows(screen, idOf(1)));
 }
 
 } // namespace

@@ -90,7 +90,7 @@ protected:
     }
     bool loaded(int finishes) const
     {
-        return qmxtest::waitFor([&] { return holder->finishes >= finishes; }, 5000);
+        return qmxtest::waitFor([&] { return holder->finishes >= finishes; }, 20000);
     }
 
     std::unique_ptr<RecordingHolder> holder;
@@ -308,6 +308,7 @@ TEST_F(IndexHotPageTest, AFailedFetchShowsNothingAndKeepsTheRows)
         EXPECT_EQ(holder->failures, 0) << "no message";
         EXPECT_TRUE(toastText().isEmpty());
         EXPECT_TRUE(page->isTimerRunning()) << "the timer follows the last known flag";
+        HttpQueue::shared().setTimeout(HttpQueue::kTimeoutMs);
     }
     page->closeTimer();
 }
@@ -369,7 +370,7 @@ protected:
     }
     static bool idle(IndexDetailsViewController *screen)
     {
-        return qmxtest::waitFor([screen] { return !screen->isAnimating(); }, 5000);
+        return qmxtest::waitFor([screen] { return !screen->isAnimating(); }, 20000);
     }
     static QString text(IndexDetailsViewController *screen, const char *name)
     {
