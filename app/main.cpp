@@ -26,6 +26,7 @@
 #include "CompanyData.h"
 #include "HomeRoutes.h"
 #include "StockForumStandin.h"
+#include "IndexCommentaryStandin.h"
 #include "TopicSquare.h"
 #include "MarketRoutes.h"
 #include "OpenPlatformStandin.h"
@@ -168,7 +169,9 @@ int main(int argc, char **argv)
         installFriendIndexRoutes(*standin, accounts, market);
         installVoiceFileStore(*standin);
         installHomeRoutes(*standin, market);
-        installStockForumStandin(*standin, market->listing(), accounts);
+        const auto forum = installStockForumStandin(*standin, market->listing(), accounts);
+        // The live market commentary and who of the user's friends read it.
+        installIndexCommentary(*standin, market, accounts, forum);
         BaseUrls::setCurrent(BaseUrls::singleServer(QStringLiteral("127.0.0.1"), standin->httpPort(),
                                                     standin->quotePort(), standin->gamePort()));
         // WeChat, Sina Weibo and QQ: their open platforms answer from the stand-in too.

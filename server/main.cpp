@@ -15,6 +15,7 @@
 #include "CompanyData.h"
 #include "HomeRoutes.h"
 #include "StockForumStandin.h"
+#include "IndexCommentaryStandin.h"
 #include "TopicSquare.h"
 #include "MarketRoutes.h"
 #include "OperationCatalog.h"
@@ -132,7 +133,8 @@ int main(int argc, char **argv)
     installFriendIndexRoutes(server, accounts, simulated);
     installVoiceFileStore(server);
     installHomeRoutes(server, simulated);
-    installStockForumStandin(server, simulated->listing(), accounts);
+    const auto forum = installStockForumStandin(server, simulated->listing(), accounts);
+    installIndexCommentary(server, simulated, accounts, forum);
     reportFailedPorts(server, onePort);
     QStringList http;
     for (const quint16 port : server.httpPorts())

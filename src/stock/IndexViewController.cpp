@@ -11,8 +11,10 @@
 #include "platform/Palette.h"
 #include "platform/View.h"
 #include "platform/Window.h"
+#include "stock/IndexAHotPage.h"
 #include "stock/IndexKLinePage.h"
 #include "stock/IndexShareTimePage.h"
+#include "stock/IndexSharesPage.h"
 #include "stock/MainIndexes.h"
 #include "stock/StockScreenColors.h"
 #include "toolkit/NewbieHelpView.h"
@@ -182,7 +184,7 @@ void IndexViewController::viewDidLoad()
         m_indexShareTimePage = new IndexShareTimePage(QRect(0, 0, kPageWidth, pageHeight), this);
         m_klinePage = new IndexKLinePage(QRect(kPageWidth, 0, kPageWidth, pageHeight), this);
         m_klinePage->setKlineNumber(kKLineBars);
-        buildHostedPages(pageHeight);
+        buildHostedPages();
         m_svPage->setContentSize(QSizeF(kPageWidth * kPages, 0));
         if (m_array.isEmpty())
             m_array = mainindexes::fullcodes();
@@ -196,19 +198,24 @@ void IndexViewController::viewDidLoad()
 
 // ---- the hosted pages (the hot lists and the live commentary) ----------------------------------------
 
-void IndexViewController::buildHostedPages(int pageHeight)
+void IndexViewController::buildHostedPages()
 {
-    m_aHotPage = new QWidget;
-    m_aHotPage->setObjectName(QStringLiteral("aHotPage"));
-    m_aHotPage->resize(kPageWidth, pageHeight);
-    m_sharesPage = new QWidget;
-    m_sharesPage->setObjectName(QStringLiteral("sharesPage"));
-    m_sharesPage->resize(kPageWidth, pageHeight);
+    // Both place and size themselves.
+    m_aHotPage = new IndexAHotPage(this);
+    m_sharesPage = new IndexSharesPage(this);
 }
 
-void IndexViewController::startHotPage() {}
+void IndexViewController::startHotPage()
+{
+    if (m_aHotPage)
+        m_aHotPage->beganAHot();
+}
 
-void IndexViewController::stopHotPage() {}
+void IndexViewController::stopHotPage()
+{
+    if (m_aHotPage)
+        m_aHotPage->closeTimer();
+}
 
 // ---- appearing and leaving ---------------------------------------------------------------------------
 
@@ -227,6 +234,8 @@ void IndexViewController::viewDidAppear(bool animated)
     // The pages report here again (a swipe-back that was given up cleared them).
     m_indexShareTimePage->setDelegate(this);
     m_klinePage->setDelegate(this);
+    m_aHotPage->setDelegate(this);
+    m_sharesPage->setDelegate(this);
     getSelfFullcodeWithParmer(!(notAgain && m_isShow));
     platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();
     center.removeObserver(this, DragBackEnd);
@@ -268,6 +277,13 @@ void IndexViewController::clearAllDelegate()
     }
     if (m_klinePage)
         m_klinePage->setDelegate(nullptr);
+    if (m_aHotPage) {
+        m_aHotPage->closeTimer();
+        m_aHotPage->setDelegate(nullptr);
+        m_aHotPage->IndexGoBack();
+    }
+    if (m_sharesPage)
+        m_sharesPage->setDelegate(nullptr);
 }
 
 void IndexViewController::backAction() { dragAndBtnBackAction(true); }
@@ -379,6 +395,7 @@ void IndexViewController::pageChangeValue(int page)
         break;
     case 3:
         stopHotPage();
+        m_sharesPage->getShares();
         break;
     default: break;
     }

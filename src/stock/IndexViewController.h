@@ -14,7 +14,9 @@
 
 #include <memory>
 
+class IndexAHotPage;
 class IndexKLinePage;
+class IndexSharesPage;
 class IndexShareTimePage;
 class QMXDropdownMenu;
 class QPushButton;
@@ -116,8 +118,8 @@ public:
     ui::ScrollView *svPage() const { return m_svPage; }
     IndexShareTimePage *indexShareTimePage() const { return m_indexShareTimePage; }
     IndexKLinePage *klinePage() const { return m_klinePage; }
-    QWidget *aHotPage() const { return m_aHotPage; }
-    QWidget *sharesPage() const { return m_sharesPage; }
+    IndexAHotPage *aHotPage() const { return m_aHotPage; }
+    IndexSharesPage *sharesPage() const { return m_sharesPage; }
     QPushButton *btnLast() const { return m_btnLast; }
     QPushButton *btnNext() const { return m_btnNext; }
     QPushButton *btnTitle() const { return m_btnTitle; }
@@ -128,7 +130,7 @@ public:
 
 private:
     void buildViews();
-    void buildHostedPages(int pageHeight);
+    void buildHostedPages();
     void dragAndBtnBackAction(bool animated);
     void showCoachMarks(int type);
     void startHotPage();
@@ -137,8 +139,8 @@ private:
     bool m_isShow = false;
     IndexShareTimePage *m_indexShareTimePage = nullptr;
     IndexKLinePage *m_klinePage = nullptr;
-    QWidget *m_aHotPage = nullptr;
-    QWidget *m_sharesPage = nullptr;
+    IndexAHotPage *m_aHotPage = nullptr;
+    IndexSharesPage *m_sharesPage = nullptr;
     QStringList m_array;
     int m_index = 0;
     QString m_fullcode;

@@ -14,6 +14,8 @@
 #include "stock/KLineLandscape.h"
 #include "stock/ShareTimeLandscape.h"
 #include "stock/StockDetailsViewController.h"
+#include "stock/IndexDetailsViewController.h"
+#include "stock/IndexSharesDetailsViewController.h"
 
 void registerStockScreens(ui::ScreenRegistry &registry)
 {
@@ -36,4 +38,7 @@ void registerStockScreens(ui::ScreenRegistry &registry)
     registry.add<IndexViewController>(QStringLiteral("IndexViewController"));
     registry.add<IndexShareTimeLandscape>(QStringLiteral("IndexShareTimeLandscape"));
     registry.add<IndexKLineLandscape>(QStringLiteral("IndexKLineLandscape"));
+    // The index details and the live commentary's article screen.
+    registry.add<IndexDetailsViewController>(QStringLiteral("IndexDetailsViewController"));
+    registry.add<IndexSharesDetailsViewController>(QStringLiteral("IndexSharesDetailsViewController"));
 }
