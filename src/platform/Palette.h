@@ -48,9 +48,6 @@ inline constexpr QColor highlightYellow(255, 190, 40);
 inline constexpr QColor quoteUp(255, 86, 40);
 inline constexpr QColor quoteDown(46, 213, 93);
 inline constexpr QColor quoteFlat(229, 232, 234);
-// The plain red and green of the landscape index header's high, low and open.
-inline constexpr QColor plainRed(255, 0, 0);
-inline constexpr QColor plainGreen(0, 255, 0);
 
 // The quotation grid: light figures on black.
 inline constexpr QColor gridBackground = black;

@@ -30,7 +30,9 @@ void IndexKLineLandscape::putPortraitParameters()
 {
     KLineLandscape::putPortraitParameters();
     // The index screen comes back on the index shown here, not on the first one.
-    const int at = mainindexes::positionOf(fullcode());
+    // Before anything was shown here: the index it was opened for.
+    const QString shown = fullcode().isEmpty() ? getValueFromModelDictionary(IndexStockModel, FullcodeKey).toString() : fullcode();
+    const int at = mainindexes::positionOf(shown);
     if (at >= 0)
         putValueToParamDictionary(IndexStockModel, QString::number(at), QuotationStockIndexKey);
 }

@@ -19,6 +19,9 @@
 namespace {
 
 const QColor kIndexLandscapeCaption(153, 153, 153);
+// The plain red and green of the high, low and open against the previous close.
+const QColor kIndexLandscapeAbove(255, 0, 0);
+const QColor kIndexLandscapeBelow(0, 255, 0);
 constexpr int kIndexLandscapeRow = 20;
 constexpr int kIndexLeaders = 2;
 
@@ -38,9 +41,9 @@ QLabel *indexLandscapeLabel(QWidget *parent, const QString &name, const QRect &f
 QColor againstPreviousClose(double value, double previousClose)
 {
     if (value > previousClose)
-        return ui::colors::plainRed;
+        return kIndexLandscapeAbove;
     if (value < previousClose)
-        return ui::colors::plainGreen;
+        return kIndexLandscapeBelow;
     return ui::colors::white;
 }
 
@@ -156,7 +159,9 @@ void IndexShareTimeLandscape::putPortraitParameters()
 {
     StockLandscapeScreen::putPortraitParameters();
     // The index screen comes back on the index shown here, not on the first one.
-    const int at = mainindexes::positionOf(m_fullcode);
+    // Before anything was shown here: the index it was opened for.
+    const QString shown = m_fullcode.isEmpty() ? getValueFromModelDictionary(IndexStockModel, FullcodeKey).toString() : m_fullcode;
+    const int at = mainindexes::positionOf(shown);
     if (at >= 0)
         putValueToParamDictionary(IndexStockModel, QString::number(at), QuotationStockIndexKey);
 }

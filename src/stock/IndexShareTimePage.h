@@ -64,6 +64,10 @@ public:
     // The header's tap: asks the holder for the index details.
     void showIndexDetailAction();
 
+    // The replies of a full request and of a plain tick (the cycle hands them over; public so that a
+    // benchmark drives a tick without a server).
+    void fullcodeFinish(const QVariantMap &reply);
+    void fullcodeFinishOnTimer(const QVariantMap &reply);
     // A reply's header: the quote under the code, then the three counts.
     void showAllDate(const QVariantMap &reply);
     void reqReCallFromShareTimeFinish(bool failed) override;
@@ -78,8 +82,6 @@ private:
     IndexShareTimePage(const QRect &frame, QuotationHttpResultDelegate *delegate, Layout layout, QWidget *parent);
     void initIndexShareTimePageWithHeight(int chartHeight, int y);
     void buildHeader();
-    void fullcodeFinish(const QVariantMap &reply);
-    void fullcodeFinishOnTimer(const QVariantMap &reply);
 
     Layout m_layout;
     WeakDelegate<QuotationHttpResultDelegate> m_delegate;
