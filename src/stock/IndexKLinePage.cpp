@@ -61,16 +61,15 @@ IndexKLinePage::IndexKLinePage(const QRect &frame, QuotationHttpResultDelegate *
     const int chartTop = kHeaderHeight;
     m_kLineView = new KLineViewAndNetData(QRect(0, chartTop, width(), std::max(0, height() - chartTop)), m_allView);
     m_kLineView->setObjectName(QStringLiteral("kLineView"));
-    // The averages sit on the chart's first line.
+    // The averages on the header's third line.
     const struct {
         const char *name;
         int x;
         QColor color;
     } averages[] = {{"lbM5", 6, klinecolors::line1()}, {"lbM10", 104, klinecolors::line2()}, {"lbM20", 206, klinecolors::line3()}};
     for (const auto &a : averages) {
-        QLabel *m = indexKLineLabel(v, QString::fromLatin1(a.name), QRect(a.x, chartTop + 1, 98, 14), 11);
+        QLabel *m = indexKLineLabel(v, QString::fromLatin1(a.name), QRect(a.x, 44, 98, 16), 11);
         ui::setTextColor(m, a.color);
-        m->raise();
     }
 
     m_kLineView->setHttpDelegate(delegate);

@@ -16,7 +16,7 @@ class IndexKLinePage : public QMXBaseView, public KLineViewDelegate {
     Q_OBJECT
 public:
     static constexpr int kDefaultKLineNumber = 40;
-    static constexpr int kHeaderHeight = 44;
+    static constexpr int kHeaderHeight = 62;
 
     IndexKLinePage(const QRect &frame, QuotationHttpResultDelegate *delegate, QWidget *parent = nullptr);
     ~IndexKLinePage() override;
