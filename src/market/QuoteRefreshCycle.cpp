@@ -35,6 +35,13 @@ QMXBaseSocket *QuoteRefreshCycle::socketOf(RootController *root)
     return root ? QuoteSocketConnection::socketOf(root->quotationSocket()) : nullptr;
 }
 
+RootController *QuoteRefreshCycle::currentRoot() const { return m_rootProvider ? m_rootProvider() : root(); }
+
+QMXBaseSocket *QuoteRefreshCycle::currentSocket() const
+{
+    return m_socketProvider ? m_socketProvider() : socketOf(currentRoot());
+}
+
 QuoteRefreshCycle::QuoteRefreshCycle(QObject *screen) : QObject(screen), m_screen(screen)
 {
     m_timer.setInterval(kDefaultIntervalMs);
@@ -56,7 +63,7 @@ bool QuoteRefreshCycle::isRun() const
 {
     if (m_runFlag == RunFlag::Own)
         return m_ownIsRun;
-    const RootController *r = root();
+    const RootController *r = currentRoot();
     return r ? r->isRun() : false;
 }
 
@@ -66,7 +73,7 @@ void QuoteRefreshCycle::setRun(bool run)
         m_ownIsRun = run;
         return;
     }
-    if (RootController *r = root())
+    if (RootController *r = currentRoot())
         r->setIsRun(run);
 }
 
@@ -83,7 +90,7 @@ void QuoteRefreshCycle::sendFullRequest()
     const QString text = m_socketText();
     if (text.isEmpty())
         return;
-    QMXBaseSocket *socket = socketOf(root());
+    QMXBaseSocket *socket = currentSocket();
     if (!socket) {
         // No quote socket at all: the same as a socket that is down.
         socketFailed();
@@ -175,7 +182,7 @@ void QuoteRefreshCycle::handleReply(const QVariant &reply, bool fromTimer)
     copyIsRun(map);
     const bool run = isRun();
     if (m_policy == TickPolicy::RepeatFlag) {
-        if (RootController *r = root(); r && (!fromTimer || !run))
+        if (RootController *r = currentRoot(); r && (!fromTimer || !run))
             r->setRepeat(false);
         if (!fromTimer && run) {
             if (!isTimerRunning())
@@ -196,7 +203,7 @@ void QuoteRefreshCycle::startTimer()
     QPointer<QuoteRefreshCycle> self(this);
     if (m_sendBeforeScheduling)
         sendFullRequest();
-    if (self)
+    if (self && !m_schedulingOff)
         m_timer.start();
 }
 
@@ -209,7 +216,7 @@ void QuoteRefreshCycle::closeTimer()
 void QuoteRefreshCycle::sendTickRequest()
 {
     const QString text = m_tickSocketText ? m_tickSocketText() : QString();
-    QMXBaseSocket *socket = text.isEmpty() ? nullptr : socketOf(root());
+    QMXBaseSocket *socket = text.isEmpty() ? nullptr : currentSocket();
     if (!socket) {
         // No socket form, or no quote socket: the HTTP form at once.
         sendOverHttp(m_tickHttpRequest);
@@ -245,7 +252,7 @@ void QuoteRefreshCycle::tick()
         sendFullRequest();
         return;
     }
-    RootController *r = root();
+    RootController *r = currentRoot();
     if (m_policy == TickPolicy::ShortRequest) {
         if (r && r->repeat()) {
             if (m_repeatTask) {
@@ -262,12 +269,16 @@ void QuoteRefreshCycle::tick()
     if (r && r->repeat()) {
         r->setRepeat(false);
         closeTimer();
-        sendFullRequest();
+        QPointer<QuoteRefreshCycle> self(this);
+        if (m_restart)
+            m_restart();
+        if (self)
+            sendFullRequest();
         return;
     }
     if (isHttpOnly())
         return;
-    QMXBaseSocket *socket = socketOf(r);
+    QMXBaseSocket *socket = currentSocket();
     const QString text = m_socketText();
     if (!socket || text.isEmpty())
         return;

@@ -70,6 +70,13 @@ public:
     // The quote socket of a root controller (QuoteSocketConnection::socketOf its connection).
     static QMXBaseSocket *socketOf(RootController *root);
 
+    // This cycle's own root controller and quote socket, for a library whose screens find them
+    // elsewhere (unset: the class's root source and its socket).
+    void setRootProvider(std::function<RootController *()> provider) { m_rootProvider = std::move(provider); }
+    void setSocketProvider(std::function<QMXBaseSocket *()> provider) { m_socketProvider = std::move(provider); }
+    RootController *currentRoot() const;
+    QMXBaseSocket *currentSocket() const;
+
     // `screen` owns the cycle, owns the requests and hears the socket's connection events.
     explicit QuoteRefreshCycle(QObject *screen);
     ~QuoteRefreshCycle() override;
@@ -97,6 +104,8 @@ public:
     void setHttpFailHandler(std::function<void(const QMXHttpError &)> handler) { m_httpFail = std::move(handler); }
     // A full request's reply was no JSON object: nothing is shown; the screen may end its wait.
     void setNotAnObjectHandler(std::function<void()> handler) { m_notAnObject = std::move(handler); }
+    // A repeat-flag tick is about to send the full request again (the screen shows its progress).
+    void setRestartHandler(std::function<void()> handler) { m_restart = std::move(handler); }
 
     // ---- options ----
     void setTickPolicy(TickPolicy policy) { m_policy = policy; }
@@ -107,6 +116,9 @@ public:
     // startTimer() sends the full request before it schedules the timer.
     void setSendBeforeScheduling(bool on) { m_sendBeforeScheduling = on; }
     void setIntervalMs(int ms);
+    // Never schedule the timer (a page shown once, as in a picture): startTimer() only closes it.
+    void setSchedulingOff(bool off) { m_schedulingOff = off; }
+    bool isSchedulingOff() const { return m_schedulingOff; }
     int intervalMs() const { return m_timer.interval(); }
 
     // ---- the cycle ----
@@ -146,6 +158,10 @@ private:
     std::function<void()> m_socketFail;
     std::function<void(const QMXHttpError &)> m_httpFail;
     std::function<void()> m_notAnObject;
+    std::function<void()> m_restart;
+    std::function<RootController *()> m_rootProvider;
+    std::function<QMXBaseSocket *()> m_socketProvider;
+    bool m_schedulingOff = false;
     TickPolicy m_policy = TickPolicy::Full;
     RunFlag m_runFlag = RunFlag::Root;
     bool m_onlyWhenPresent = false;

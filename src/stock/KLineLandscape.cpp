@@ -139,7 +139,7 @@ void KLineLandscape::viewDidLoad()
 void KLineLandscape::didAppearInLandscape()
 {
     m_notFromParamDictionary =
-        getValueFromModelDictionary(QuotationStock, NoGetParamerAgainKey).toString().toInt() != 0;
+        getValueFromModelDictionary(paramModel(), NoGetParamerAgainKey).toString().toInt() != 0;
     getSelfFullcodeWithParmer(m_notFromParamDictionary ? !m_isShow : true);
     m_isShow = true;
 }
@@ -150,11 +150,11 @@ void KLineLandscape::getSelfFullcodeWithParmer(bool read)
 {
     if (!read)
         return;
-    putValueToParamDictionary(QuotationStock, QStringLiteral("1"), NoGetParamerAgainKey);
+    putValueToParamDictionary(paramModel(), QStringLiteral("1"), NoGetParamerAgainKey);
     m_pastFullcode = m_fullcode;
-    m_fullcode = getValueFromModelDictionary(QuotationStock, FullcodeKey).toString();
+    m_fullcode = getValueFromModelDictionary(paramModel(), FullcodeKey).toString();
     m_decimalPlaces = CommonUtil::quotationKeepDecimalPlacesWithFullcode(m_fullcode);
-    m_stockName = getValueFromModelDictionary(QuotationStock, StockNameKey).toString();
+    m_stockName = getValueFromModelDictionary(paramModel(), StockNameKey).toString();
     // A new stock starts on the daily cycle, with the whole of that cycle's look.
     applyCycle(KLineCycleDay);
     getNetData();
@@ -241,7 +241,7 @@ void KLineLandscape::applyCycle(int code)
     m_klineView->setCycle(code);
     m_btnCycle->setText(m_cycleArray.value(code, cycleTitles().value(code)));
     m_klineView->series().setShowRange(m_klineView->series().defaultShowRange());
-    m_btnRestoration->setVisible(code > KLineCycle60Minutes);
+    m_btnRestoration->setVisible(offersRestoration() && code > KLineCycle60Minutes);
 }
 
 void KLineLandscape::cycleChangeWithKLineDataType(int code)
@@ -304,8 +304,8 @@ void KLineLandscape::kLineShowData(const KLine *bar, int volumeType)
 
 void KLineLandscape::shareTimeAction()
 {
-    putValueToParamDictionary(QuotationStock, QStringLiteral("0"), NoGetParamerAgainKey);
-    pageToOrBackWithName(QStringLiteral("ShareTimeLandscape"), false);
+    putValueToParamDictionary(paramModel(), QStringLiteral("0"), NoGetParamerAgainKey);
+    pageToOrBackWithName(intradayScreenName(), false);
 }
 
 void KLineLandscape::keyboardAction() { showKeyboard(); }

@@ -46,6 +46,10 @@ public:
 
     void viewDidLoad() override;
     QString portraitPage() const override { return QStringLiteral("1"); }
+    // The landscape intraday screen its key opens.
+    virtual QString intradayScreenName() const { return QStringLiteral("ShareTimeLandscape"); }
+    // Whether the restoration key is offered (on the day, week and month cycles).
+    virtual bool offersRestoration() const { return true; }
 
     void getSelfFullcodeWithParmer(bool read) override;
     void getNetData();
@@ -57,7 +61,7 @@ public:
     void shareTimeAction();
     void keyboardAction();
     void showKeyboard();
-    void clearAllShowDataWithVolumeType(int volumeType);
+    virtual void clearAllShowDataWithVolumeType(int volumeType);
 
     void keyboardSelectStock(const StockInformation &info, int position) override;
     void kLineShowData(const KLine *bar, int volumeType) override;

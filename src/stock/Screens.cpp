@@ -7,6 +7,9 @@
 #include "stock/StockBarModifyRecordsViewController.h"
 #include "stock/FriendStockListViewController.h"
 #include "stock/FriendStockViewViewController.h"
+#include "stock/IndexKLineLandscape.h"
+#include "stock/IndexShareTimeLandscape.h"
+#include "stock/IndexViewController.h"
 #include "stock/StockViewController.h"
 #include "stock/KLineLandscape.h"
 #include "stock/ShareTimeLandscape.h"
@@ -31,6 +34,10 @@ void registerStockScreens(ui::ScreenRegistry &registry)
     // The friends' watch-list indexes, as a list and under a friend's line.
     registry.add<FriendStockListViewController>(QStringLiteral("FriendStockListViewController"));
     registry.add<FriendStockViewViewController>(QStringLiteral("FriendStockViewViewController"));
+    // The index screen and the landscape charts of its indexes.
+    registry.add<IndexViewController>(QStringLiteral("IndexViewController"));
+    registry.add<IndexShareTimeLandscape>(QStringLiteral("IndexShareTimeLandscape"));
+    registry.add<IndexKLineLandscape>(QStringLiteral("IndexKLineLandscape"));
     // The index details and the live commentary's article screen.
     registry.add<IndexDetailsViewController>(QStringLiteral("IndexDetailsViewController"));
     registry.add<IndexSharesDetailsViewController>(QStringLiteral("IndexSharesDetailsViewController"));

@@ -174,11 +174,20 @@ void StockLandscapeScreen::willRotateToInterfaceOrientation(platform::InterfaceO
         goToPortrait();
 }
 
+QString StockLandscapeScreen::paramModel() const { return QuotationStock; }
+
+QString StockLandscapeScreen::portraitScreenName() const { return QStringLiteral("StockViewController"); }
+
+void StockLandscapeScreen::putPortraitParameters()
+{
+    putValueToParamDictionary(paramModel(), portraitPage(), QuotationScrollPageKey);
+    putValueToParamDictionary(paramModel(), QStringLiteral("0"), NoGetParamerAgainKey);
+}
+
 void StockLandscapeScreen::goToPortrait()
 {
-    putValueToParamDictionary(QuotationStock, portraitPage(), QuotationScrollPageKey);
-    putValueToParamDictionary(QuotationStock, QStringLiteral("0"), NoGetParamerAgainKey);
+    putPortraitParameters();
     disconnect(&platform::DeviceOrientation::shared(), nullptr, this, nullptr);
     turnStack(false);
-    pageToOrBackWithName(QStringLiteral("StockViewController"), false);
+    pageToOrBackWithName(portraitScreenName(), false);
 }

@@ -38,6 +38,10 @@ public:
 
     // The page of the stock screen that matches this screen: "0" intraday, "1" K-line.
     virtual QString portraitPage() const = 0;
+    // The parameter-cache model this screen reads and hands back, and the portrait screen it
+    // returns to: the stock's by default, the index screen's for the index charts.
+    virtual QString paramModel() const;
+    virtual QString portraitScreenName() const;
 
     // The look of the keys: one-colour backgrounds of 31,29,29 and (pressed, or selected for a
     // toggle) 86,89,93, corners of 4 with a border of 151,158,166.
@@ -49,6 +53,9 @@ protected:
     // Once the appearance has settled (right after it, when the turn that opened the screen has
     // completed) with the phone on its side: the screen's own work of an appearance.
     virtual void didAppearInLandscape() {}
+    // What the portrait screen reads when it comes back: its page, and "0" under
+    // "noGetParamerAgain" so that it reads them.
+    virtual void putPortraitParameters();
 
 private:
     void turnStack(bool landscape);

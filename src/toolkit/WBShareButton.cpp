@@ -120,7 +120,7 @@ void WBShareButton::carryOut(int row)
     case 4:
         if (!share || !share->canShareToWeChat())
             break;
-        touch(m_type == StockMenu ? 3 : (row == 3 ? 4 : 5));
+        touch(m_type == ArticleMenu ? (row == 3 ? 4 : 5) : 3);
         if (share && host)
             share->shareToWeChat(host, m_shareTitle, m_descText, host->grab().toImage(), row == 3);
         break;

@@ -31,12 +31,15 @@ public:
 // the others to its delegate: in the stock menu the watch-list row as 6, the board as 0, the feed
 // as 1, and 3 just before a WeChat or Weibo share (so the screen can set the text); in the article
 // menu 0, 1 and 2 for the first three rows, 4 or 5 before a WeChat share, 3 before a Weibo share.
+// The index menu (type 7) offers the share rows of the article menu and carries them out as the
+// stock menu does: the board as 0, the feed as 1, the private chat with a screenshot, and 3 just
+// before a WeChat or Weibo share.
 // While no share service is installed only the watch-list row is offered (an article menu is then
 // empty and the key does nothing). The WeChat rows do nothing while WeChat cannot share.
 class WBShareButton : public QPushButton, public MenuDelegate {
     Q_OBJECT
 public:
-    enum Type { StockMenu = 5, ArticleMenu = 6 };
+    enum Type { StockMenu = 5, ArticleMenu = 6, IndexMenu = 7 };
 
     explicit WBShareButton(QWidget *parent = nullptr);
     ~WBShareButton() override;
