@@ -278,12 +278,13 @@ TEST_F(IndexScreenTest, PageReportsAndTaps)
                                  {"plateId", "bk0001"}, {"plateName", "银行"}};
         screen->quotationTableViewCellOnClick(params, t.number);
         EXPECT_EQ(topName(), QString::fromLatin1(t.screen)) << t.number;
-        if (t.model)
+        if (t.model) {
             EXPECT_EQ(QMXCache::shareQMXCache()
                       .getValueFromModelDictionary(QString::fromLatin1(t.model), QString::fromLatin1(t.key))
                       .toString(),
                   QString::fromLatin1(t.value))
             << t.number;
+        }
         nav()->popToViewController(screen, false);
         nav()->finishTransition();
     }
