@@ -420,6 +420,11 @@ TEST_F(HomeStripTest, AFailedWatchListIsAskedAgainLaterAndLaterUpTo60Seconds)
     WatchListFetch *fetch = home->watchListFetch();
     ASSERT_TRUE(qmxtest::waitFor([&] { return fetch->isRetryPending(); }, 5000))
         << standin().requestCount("view") << " asked, " << fetch->failures() << " failures";
+    // A slow machine may have run the first retry already: the delay doubles per failure.
+    ASSERT_GE(fetch->failures(), 1);
+    EXPECT_EQ(fetch->retryDelayMs(), std::min(1000 << std::min(fetch->failures() - 1, 6), 60000));
+    fetch->reset();
+    fetch->failed();
     EXPECT_EQ(fetch->retryDelayMs(), 1000);
     const int expected[] = {2000, 4000, 8000, 16000, 32000, 60000, 60000};
     for (int ms : expected) {
