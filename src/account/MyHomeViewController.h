@@ -15,8 +15,6 @@
 // there leaves the picture as it was. The place list needs no particular size: the default
 // province is the tenth or, with fewer, the last one.
 #include "account/MyHomeTableView.h"
-// The checker keeps a guarded pointer to a button, which needs the complete class.
-#include <QAbstractButton>
 #include "account/RAJudgement.h"
 #include "core/QMXBaseViewController.h"
 

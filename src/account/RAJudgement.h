@@ -16,12 +16,12 @@
 #include "account/GuardedDelegate.h"
 #include "core/QMXBaseObj.h"
 
+#include <QAbstractButton>
 #include <QColor>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
 
-class QAbstractButton;
 class QTimer;
 struct QMXHttpError;
 
