@@ -1,11 +1,11 @@
 #include "stock/IndexViewController.h"
 
-#include "core/QMXBaseTitleView.h"
+#include "stock/QuotePagerChrome.h"
+
 #include "core/QMXCache.h"
 #include "core/QMXRootNavigationController.h"
 #include "market/QuotationSkip.h"
 #include "market/StockInformation.h"
-#include "platform/Animation.h"
 #include "platform/Fonts.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Palette.h"
@@ -24,22 +24,12 @@
 #include <QPushButton>
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 namespace {
 
 const QString kIndexDetailsModel = QStringLiteral("indexDetailsDic");
 const QString kIndexSharesDetailsModel = QStringLiteral("IndexSharesDetails");
-
-QString indexBarButtonStyle()
-{
-    return QStringLiteral("QPushButton{color:%1;background:transparent;border:none;}"
-                          "QPushButton:pressed{color:%2;}"
-                          "QPushButton:checked{color:%1;background:%3;}")
-        .arg(ui::colors::css(ui::colors::white), ui::colors::css(stockcolors::barText),
-             ui::colors::css(stockcolors::barSelected));
-}
 
 // A text holding a whole number, else nothing (empty, another kind, letters).
 std::optional<int> wholeNumberText(const QVariant &value)
@@ -64,15 +54,9 @@ QStringList IndexViewController::rankArray()
             QStringLiteral("沪深基金排名")};
 }
 
-int IndexViewController::pageForOffset(qreal x)
-{
-    return int(std::floor((x - kPageWidth / 2.0) / kPageWidth)) + 1;
-}
+int IndexViewController::pageForOffset(qreal x) { return quotepager::pageForOffset(x); }
 
-int IndexViewController::pageHeightForScreen(const QSize &screen)
-{
-    return std::max(screen.width(), screen.height()) - 109;
-}
+int IndexViewController::pageHeightForScreen(const QSize &screen) { return quotepager::pageHeightForScreen(screen); }
 
 // ---- building --------------------------------------------------------------------------------------
 
@@ -89,75 +73,21 @@ IndexViewController::IndexViewController(QWidget *parent) : QMXBaseViewControlle
 
 void IndexViewController::buildViews()
 {
-    auto *title = new QMXBaseTitleView(QMXBaseTitleView::DarkTag, this);
-    title->setGeometry(0, 0, width(), kTitleBarHeight);
-    const int top = ui::metrics::statusBarHeight;
-    const int barHeight = kTitleBarHeight - top;
-    const auto titleButton = [&](const QString &name, const QString &text, const QRect &frame) {
-        auto *button = new QPushButton(text, title);
-        button->setObjectName(name);
-        button->setGeometry(frame);
-        button->setFont(ui::systemFont(15));
-        button->setFlat(true);
-        button->setStyleSheet(indexBarButtonStyle());
-        return button;
-    };
-    m_btnBack = titleButton(QStringLiteral("btnBack"), QStringLiteral("返回"), QRect(0, top, 50, barHeight));
-    connect(m_btnBack, &QPushButton::clicked, this, &IndexViewController::backAction);
-    m_btnLast = titleButton(QStringLiteral("btnLast"), QStringLiteral("◀"), QRect(50, top, 34, barHeight));
-    connect(m_btnLast, &QPushButton::clicked, this, &IndexViewController::lastStockAction);
-    m_btnTitle = titleButton(QStringLiteral("btnTitle"), QString(), QRect(84, top, 152, barHeight));
-    m_btnTitle->setFont(ui::systemFont(17, true));
-    connect(m_btnTitle, &QPushButton::clicked, this, &IndexViewController::titleAction);
-    m_btnNext = titleButton(QStringLiteral("btnNext"), QStringLiteral("▶"), QRect(236, top, 34, barHeight));
-    connect(m_btnNext, &QPushButton::clicked, this, &IndexViewController::nextStockAction);
-    m_shareBtn = new WBShareButton(title);
-    m_shareBtn->setObjectName(QStringLiteral("shareBtn"));
-    m_shareBtn->setText(QStringLiteral("分享"));
-    m_shareBtn->setGeometry(270, top, 50, barHeight);
-    m_shareBtn->setFont(ui::systemFont(15));
-    m_shareBtn->setFlat(true);
-    m_shareBtn->setStyleSheet(indexBarButtonStyle());
-
-    const int pageHeight = pageHeightForScreen(ui::Window::mainScreenBounds().size());
-    m_svPage = new ui::ScrollView(this);
-    m_svPage->setObjectName(QStringLiteral("svPage"));
-    m_svPage->setGeometry(0, kTitleBarHeight, kPageWidth, pageHeight);
-    m_svPage->setPagingEnabled(true);
-    m_svPage->setBounces(false);
-    m_svPage->setShowsHorizontalScrollIndicator(false);
-    m_svPage->setShowsVerticalScrollIndicator(false);
-    m_svPage->setBackgroundColor(ui::colors::black);
-    m_svPage->setDelegate(this);
-
-    auto *bottom = new QWidget(this);
-    bottom->setObjectName(QStringLiteral("bottomBar"));
-    bottom->setGeometry(0, kTitleBarHeight + pageHeight, width(), kBottomBarHeight);
-    bottom->setAutoFillBackground(true);
-    QPalette bottomColours = bottom->palette();
-    bottomColours.setColor(QPalette::Window, stockcolors::bar);
-    bottom->setPalette(bottomColours);
     const QStringList names = {QStringLiteral("分时"), QStringLiteral("K线"), QStringLiteral("热点"),
                                QStringLiteral("直播"), QStringLiteral("搜索")};
-    const int buttonWidth = width() / int(names.size());
-    for (int i = 0; i < names.size(); ++i) {
-        auto *button = new QPushButton(names.at(i), bottom);
-        const int tag = kBottomButtonTag + i;
-        button->setObjectName(QStringLiteral("bottomButton%1").arg(tag));
-        ui::setTag(button, tag);
-        button->setCheckable(tag != kKeyboardButtonTag);
-        button->setGeometry(i * buttonWidth, 0, buttonWidth, kBottomBarHeight);
-        button->setFont(ui::systemFont(14));
-        button->setFlat(true);
-        button->setStyleSheet(indexBarButtonStyle());
-        // The check state follows the shown page only, never a click by itself.
-        connect(button, &QPushButton::clicked, this, [this, button, tag] {
-            if (button->isCheckable())
-                button->setChecked(!button->isChecked());
-            bottomBtnAction(tag);
-        });
-        m_bottomButtons << button;
-    }
+    const quotepager::Chrome chrome = quotepager::build(this, this, QStringLiteral("分享"), names,
+                                                        [this](int tag) { bottomBtnAction(tag); });
+    m_btnBack = chrome.btnBack;
+    connect(m_btnBack, &QPushButton::clicked, this, &IndexViewController::backAction);
+    m_btnLast = chrome.btnLast;
+    connect(m_btnLast, &QPushButton::clicked, this, &IndexViewController::lastStockAction);
+    m_btnTitle = chrome.btnTitle;
+    connect(m_btnTitle, &QPushButton::clicked, this, &IndexViewController::titleAction);
+    m_btnNext = chrome.btnNext;
+    connect(m_btnNext, &QPushButton::clicked, this, &IndexViewController::nextStockAction);
+    m_shareBtn = chrome.shareBtn;
+    m_svPage = chrome.svPage;
+    m_bottomButtons = chrome.bottomButtons;
 }
 
 IndexViewController::~IndexViewController()
@@ -170,11 +100,7 @@ IndexViewController::~IndexViewController()
     removeModelDictionaryFromParamDictionary(SinaShareDict);
 }
 
-QPushButton *IndexViewController::bottomButton(int tag) const
-{
-    const int at = tag - kBottomButtonTag;
-    return at >= 0 && at < m_bottomButtons.size() ? m_bottomButtons.at(at) : nullptr;
-}
+QPushButton *IndexViewController::bottomButton(int tag) const { return quotepager::bottomButton(m_bottomButtons, tag); }
 
 void IndexViewController::viewDidLoad()
 {
@@ -438,28 +364,13 @@ void IndexViewController::hideLastAndNextButton(bool hide)
 
 void IndexViewController::bottomButtonSelectWithIndex(int index)
 {
-    QPushButton *former = bottomButton(m_pastScrollPage + kBottomButtonTag);
-    QPushButton *chosen = bottomButton(index + kBottomButtonTag);
-    ui::animate(kButtonSelectSeconds, [former, chosen] {
-        if (former)
-            former->setChecked(false);
-        if (chosen)
-            chosen->setChecked(true);
-    });
+    quotepager::selectBottomButton(m_bottomButtons, m_pastScrollPage, index);
 }
 
 void IndexViewController::bottomBtnAction(int tag)
 {
     if (tag == kKeyboardButtonTag) {
-        if (!m_keyboard) {
-            m_keyboard = StockKeyboard::createStockKeyboardWithMatchMode(5);
-            m_keyboard->setDelegate(this);
-            m_keyboard->setIsSpeakSkip(true);
-            m_keyboard->setIsClickOkDimiss(true);
-        } else {
-            m_keyboard->setKeyboardMatchMode(5);
-        }
-        m_keyboard->showKeyboard();
+        quotepager::showKeyboard(m_keyboard, this);
         return;
     }
     const int page = tag - kBottomButtonTag;

@@ -1,8 +1,9 @@
 #include "stock/StockViewController.h"
 
+#include "stock/QuotePagerChrome.h"
+
 #include "core/CommonUtil.h"
 #include "core/MTADataStatistics.h"
-#include "core/QMXBaseTitleView.h"
 #include "core/QMXCache.h"
 #include "core/QMXRootNavigationController.h"
 #include "core/QMXUser.h"
@@ -11,7 +12,6 @@
 #include "market/StockInformation.h"
 #include "market/StockKeyboard.h"
 #include "platform/AlertView.h"
-#include "platform/Animation.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Palette.h"
 #include "platform/View.h"
@@ -32,7 +32,6 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -40,15 +39,6 @@ const QString kMsgParams = QStringLiteral("msg_params");
 const QString kStockList = QStringLiteral("quotationStockList");
 const QString kF10Index = QStringLiteral("quotationStockF10Index");
 const QString kBarIsRefresh = QStringLiteral("quotationStockBarIsRefresh");
-
-QString barButtonStyle()
-{
-    return QStringLiteral("QPushButton{color:%1;background:transparent;border:none;}"
-                          "QPushButton:pressed{color:%2;}"
-                          "QPushButton:checked{color:%1;background:%3;}")
-        .arg(ui::colors::css(ui::colors::white), ui::colors::css(stockcolors::barText),
-             ui::colors::css(stockcolors::barSelected));
-}
 
 // A non-empty text, else nothing.
 std::optional<QString> nonEmptyText(const QVariant &value)
@@ -99,15 +89,9 @@ QStringList StockViewController::titleArray()
             QStringLiteral("  股 东  "), QStringLiteral("  高 管  "), QStringLiteral("  题 材  ")};
 }
 
-int StockViewController::pageForOffset(qreal x)
-{
-    return int(std::floor((x - kPageWidth / 2.0) / kPageWidth)) + 1;
-}
+int StockViewController::pageForOffset(qreal x) { return quotepager::pageForOffset(x); }
 
-int StockViewController::pageHeightForScreen(const QSize &screen)
-{
-    return std::max(screen.width(), screen.height()) - 109;
-}
+int StockViewController::pageHeightForScreen(const QSize &screen) { return quotepager::pageHeightForScreen(screen); }
 
 bool StockViewController::isFullcode(const QString &code)
 {
@@ -130,78 +114,26 @@ StockViewController::StockViewController(QWidget *parent) : QMXBaseViewControlle
 
 void StockViewController::buildViews()
 {
-    auto *title = new QMXBaseTitleView(QMXBaseTitleView::DarkTag, this);
-    title->setGeometry(0, 0, width(), kTitleBarHeight);
-    const int top = ui::metrics::statusBarHeight;
-    const int barHeight = kTitleBarHeight - top;
-    const auto titleButton = [&](const QString &name, const QString &text, const QRect &frame) {
-        auto *button = new QPushButton(text, title);
-        button->setObjectName(name);
-        button->setGeometry(frame);
-        button->setFont(ui::systemFont(15));
-        button->setFlat(true);
-        button->setStyleSheet(barButtonStyle());
-        return button;
-    };
-    m_btnBack = titleButton(QStringLiteral("btnBack"), QStringLiteral("返回"), QRect(0, top, 50, barHeight));
-    connect(m_btnBack, &QPushButton::clicked, this, &StockViewController::backAction);
-    m_btnLast = titleButton(QStringLiteral("btnLast"), QStringLiteral("◀"), QRect(50, top, 34, barHeight));
-    connect(m_btnLast, &QPushButton::clicked, this, &StockViewController::lastStockAction);
-    m_btnTitle = titleButton(QStringLiteral("btnTitle"), QString(), QRect(84, top, 152, barHeight));
-    m_btnTitle->setFont(ui::systemFont(17, true));
-    connect(m_btnTitle, &QPushButton::clicked, this, &StockViewController::titleAction);
-    m_btnNext = titleButton(QStringLiteral("btnNext"), QStringLiteral("▶"), QRect(236, top, 34, barHeight));
-    connect(m_btnNext, &QPushButton::clicked, this, &StockViewController::nextStockAction);
-    m_shareBtn = new WBShareButton(title);
-    m_shareBtn->setObjectName(QStringLiteral("shareBtn"));
-    m_shareBtn->setText(QStringLiteral("更多"));
-    m_shareBtn->setGeometry(270, top, 50, barHeight);
-    m_shareBtn->setFont(ui::systemFont(15));
-    m_shareBtn->setFlat(true);
-    m_shareBtn->setStyleSheet(barButtonStyle());
-    m_btnCreate = titleButton(QStringLiteral("btnCreate"), QStringLiteral("发帖"), QRect(270, top, 50, barHeight));
-    m_btnCreate->hide();
-    connect(m_btnCreate, &QPushButton::clicked, this, &StockViewController::createAction);
-
-    const int pageHeight = pageHeightForScreen(ui::Window::mainScreenBounds().size());
-    m_svPage = new ui::ScrollView(this);
-    m_svPage->setObjectName(QStringLiteral("svPage"));
-    m_svPage->setGeometry(0, kTitleBarHeight, kPageWidth, pageHeight);
-    m_svPage->setPagingEnabled(true);
-    m_svPage->setBounces(false);
-    m_svPage->setShowsHorizontalScrollIndicator(false);
-    m_svPage->setShowsVerticalScrollIndicator(false);
-    m_svPage->setBackgroundColor(ui::colors::black);
-    m_svPage->setDelegate(this);
-
-    auto *bottom = new QWidget(this);
-    bottom->setObjectName(QStringLiteral("bottomBar"));
-    bottom->setGeometry(0, kTitleBarHeight + pageHeight, width(), kBottomBarHeight);
-    bottom->setAutoFillBackground(true);
-    QPalette bottomColours = bottom->palette();
-    bottomColours.setColor(QPalette::Window, stockcolors::bar);
-    bottom->setPalette(bottomColours);
     const QStringList names = {QStringLiteral("分时"), QStringLiteral("K线"), QStringLiteral("资料"),
                                QStringLiteral("股吧"), QStringLiteral("键盘")};
-    const int buttonWidth = width() / int(names.size());
-    for (int i = 0; i < names.size(); ++i) {
-        auto *button = new QPushButton(names.at(i), bottom);
-        const int tag = kBottomButtonTag + i;
-        button->setObjectName(QStringLiteral("bottomButton%1").arg(tag));
-        ui::setTag(button, tag);
-        button->setCheckable(tag != kKeyboardButtonTag);
-        button->setGeometry(i * buttonWidth, 0, buttonWidth, kBottomBarHeight);
-        button->setFont(ui::systemFont(14));
-        button->setFlat(true);
-        button->setStyleSheet(barButtonStyle());
-        // The check state follows the shown page only, never a click by itself.
-        connect(button, &QPushButton::clicked, this, [this, button, tag] {
-            if (button->isCheckable())
-                button->setChecked(!button->isChecked());
-            bottomBtnAction(tag);
-        });
-        m_bottomButtons << button;
-    }
+    const quotepager::Chrome chrome = quotepager::build(this, this, QStringLiteral("更多"), names,
+                                                        [this](int tag) { bottomBtnAction(tag); });
+    m_btnBack = chrome.btnBack;
+    connect(m_btnBack, &QPushButton::clicked, this, &StockViewController::backAction);
+    m_btnLast = chrome.btnLast;
+    connect(m_btnLast, &QPushButton::clicked, this, &StockViewController::lastStockAction);
+    m_btnTitle = chrome.btnTitle;
+    connect(m_btnTitle, &QPushButton::clicked, this, &StockViewController::titleAction);
+    m_btnNext = chrome.btnNext;
+    connect(m_btnNext, &QPushButton::clicked, this, &StockViewController::nextStockAction);
+    m_shareBtn = chrome.shareBtn;
+    m_btnCreate = quotepager::titleButton(chrome.title, QStringLiteral("btnCreate"), QStringLiteral("发帖"),
+                                          QRect(270, ui::metrics::statusBarHeight, 50,
+                                                kTitleBarHeight - ui::metrics::statusBarHeight));
+    m_btnCreate->hide();
+    connect(m_btnCreate, &QPushButton::clicked, this, &StockViewController::createAction);
+    m_svPage = chrome.svPage;
+    m_bottomButtons = chrome.bottomButtons;
 }
 
 StockViewController::~StockViewController()
@@ -215,11 +147,7 @@ StockViewController::~StockViewController()
     // The shared keyboard router is left alone: other screens hold it too.
 }
 
-QPushButton *StockViewController::bottomButton(int tag) const
-{
-    const int index = tag - kBottomButtonTag;
-    return index >= 0 && index < m_bottomButtons.size() ? m_bottomButtons.at(index) : nullptr;
-}
+QPushButton *StockViewController::bottomButton(int tag) const { return quotepager::bottomButton(m_bottomButtons, tag); }
 
 StockKeyboard *StockViewController::keyboard() const { return m_keyboard.data(); }
 
@@ -493,28 +421,13 @@ void StockViewController::hideLastAndNextButton(bool hide)
 
 void StockViewController::bottomButtonSelectWithIndex(int index)
 {
-    QPushButton *former = bottomButton(m_pastScrollPage < 0 ? kBottomButtonTag : m_pastScrollPage + kBottomButtonTag);
-    QPushButton *chosen = bottomButton(index + kBottomButtonTag);
-    ui::animate(kButtonSelectSeconds, [former, chosen] {
-        if (former)
-            former->setChecked(false);
-        if (chosen)
-            chosen->setChecked(true);
-    });
+    quotepager::selectBottomButton(m_bottomButtons, m_pastScrollPage < 0 ? 0 : m_pastScrollPage, index);
 }
 
 void StockViewController::bottomBtnAction(int tag)
 {
     if (tag == kKeyboardButtonTag) {
-        if (!m_keyboard) {
-            m_keyboard = StockKeyboard::createStockKeyboardWithMatchMode(5);
-            m_keyboard->setDelegate(this);
-            m_keyboard->setIsSpeakSkip(true);
-            m_keyboard->setIsClickOkDimiss(true);
-        } else {
-            m_keyboard->setKeyboardMatchMode(5);
-        }
-        m_keyboard->showKeyboard();
+        quotepager::showKeyboard(m_keyboard, this);
         return;
     }
     const int page = tag - kBottomButtonTag;
