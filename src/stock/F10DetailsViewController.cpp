@@ -1,5 +1,7 @@
 #include "stock/F10DetailsViewController.h"
 
+#include "stock/ArticleReadersCell.h"
+
 #include "core/CommonUtil.h"
 #include "core/QMXBaseParserJson.h"
 #include "core/QMXCache.h"
@@ -30,7 +32,6 @@ const QString kF10StockNewsModel = QStringLiteral("f10StockNews");
 const QString kF10MsgParams = QStringLiteral("msg_params");
 const QString kF10SinaShareModel = QStringLiteral("SinaShareDict");
 const QString kF10HeaderIdentify = QStringLiteral("headerIdentify");
-const QString kF10FriendCellId = QStringLiteral("F10DetailsCell");
 const QString kF10NetworkFailure = QStringLiteral("获取数据失败，网络不给力!");
 // The other phone platform's package and article screen (the built-in values of the settings).
 const QString kF10OtherPackage = QStringLiteral("com.qmx.quillmarsh");
@@ -64,41 +65,6 @@ QString f10Text(const QVariant &value)
 {
     return value.metaType().id() == QMetaType::QString ? value.toString() : QString();
 }
-
-QString f10KeyStyle()
-{
-    return QStringLiteral("QPushButton{color:%1;background:transparent;border:1px solid %2;border-radius:4px;}"
-                          "QPushButton:pressed{color:%2;}")
-        .arg(ui::colors::css(ui::colors::white), ui::colors::css(ui::colors::f10Caption));
-}
-
-// Three friends in a row: avatars (tags 1-3), names (11-13), chat keys (21-23).
-class F10DetailsCell : public ui::TableViewCell {
-public:
-    explicit F10DetailsCell(F10DetailsViewController *screen) : ui::TableViewCell(Style::Default, kF10FriendCellId)
-    {
-        setBackgroundColor(ui::colors::f10Background);
-        setSelectionStyle(SelectionStyle::None);
-        for (int i = 0; i < 3; ++i) {
-            const int left = 10 + i * 103;
-            auto *avatar = new QMXHeadView(QRect(left + 24, 12, 52, 52), contentView());
-            ui::setTag(avatar, 1 + i);
-            auto *name = new QLabel(contentView());
-            name->setTextFormat(Qt::PlainText);
-            name->setFont(ui::systemFont(13));
-            name->setAlignment(Qt::AlignCenter);
-            ui::setTextColor(name, ui::colors::f10Title);
-            name->setGeometry(left, 68, 100, 20);
-            ui::setTag(name, 11 + i);
-            auto *key = new QPushButton(QStringLiteral("私聊"), contentView());
-            key->setFont(ui::systemFont(13));
-            key->setStyleSheet(f10KeyStyle());
-            key->setGeometry(left + 20, 94, 60, 28);
-            ui::setTag(key, 21 + i);
-            QObject::connect(key, &QPushButton::clicked, screen, [screen, key] { screen->chatAction(key); });
-        }
-    }
-};
 
 } // namespace
 
@@ -163,7 +129,7 @@ F10DetailsViewController::F10DetailsViewController(QWidget *parent) : QMXBaseVie
     m_btnNext->setGeometry(180, 7, 120, 30);
     for (QPushButton *key : {m_btnLast, m_btnNext}) {
         key->setFont(ui::systemFont(15));
-        key->setStyleSheet(f10KeyStyle());
+        key->setStyleSheet(ArticleReadersCell::keyStyle());
     }
     connect(m_btnLast, &QPushButton::clicked, this, [this] { lastAction(); });
     connect(m_btnNext, &QPushButton::clicked, this, [this] { nextAction(); });
@@ -574,24 +540,10 @@ ui::TableViewCell *F10DetailsViewController::cellForRowAtIndexPath(ui::TableView
         QMetaObject::invokeMethod(this, [this] { loadWebPageIfNeeded(); }, Qt::QueuedConnection);
         return cell;
     }
-    auto *cell = tableView->dequeueReusableCell(kF10FriendCellId);
+    auto *cell = static_cast<ArticleReadersCell *>(tableView->dequeueReusableCell(ArticleReadersCell::ReuseId));
     if (!cell)
-        cell = new F10DetailsCell(this);
-    const bool canChat = ChatPickerService::shared() != nullptr;
-    for (int i = 0; i < 3; ++i) {
-        const int index = indexPath.row * 3 + i;
-        const bool shown = index < m_friendArray.size();
-        auto *avatar = static_cast<QMXHeadView *>(ui::viewWithTag(cell->contentView(), 1 + i));
-        auto *name = static_cast<QLabel *>(ui::viewWithTag(cell->contentView(), 11 + i));
-        QWidget *key = ui::viewWithTag(cell->contentView(), 21 + i);
-        avatar->setVisible(shown);
-        name->setVisible(shown);
-        key->setVisible(shown && canChat);
-        if (shown) {
-            avatar->showImageViewWithUserInfo(&m_friendArray.at(index), false);
-            name->setText(m_friendArray.at(index).name);
-        }
-    }
+        cell = new ArticleReadersCell(this, [this](QPushButton *key) { chatAction(key); }, true);
+    cell->fill(m_friendArray, indexPath.row, ChatPickerService::shared() != nullptr);
     return cell;
 }
 

@@ -1,5 +1,7 @@
 #include "stock/IndexSharesDetailsViewController.h"
 
+#include "stock/ArticleReadersCell.h"
+
 #include "core/CommonUtil.h"
 #include "core/QMXBaseParserJson.h"
 #include "core/Session.h"
@@ -27,7 +29,6 @@
 namespace {
 
 const QString kSharesPanelCellId = QStringLiteral("IndexSharesPanelCell");
-const QString kSharesFriendCellId = QStringLiteral("F10DetailsCell");
 const QString kSharesSinaModel = QStringLiteral("SinaShareDict");
 const QString kSharesLogoPath = QStringLiteral("/qmx/image/components/paper1_logo.png");
 constexpr QColor kSharesToolbarBackground(24, 24, 26);
@@ -35,13 +36,6 @@ constexpr int kSharesTextWidth = 300;
 constexpr int kSharesMaxTextHeight = 10000;
 
 QString sharesCompact(const QJsonDocument &doc) { return QString::fromUtf8(doc.toJson(QJsonDocument::Compact)); }
-
-QString sharesKeyStyle()
-{
-    return QStringLiteral("QPushButton{color:%1;background:transparent;border:1px solid %2;border-radius:4px;}"
-                          "QPushButton:pressed{color:%2;}")
-        .arg(ui::colors::css(ui::colors::white), ui::colors::css(ui::colors::f10Caption));
-}
 
 // An integer from a decimal text or a number; `fallback` for anything else.
 int sharesInteger(const QVariant &value, int fallback)
@@ -57,36 +51,6 @@ int sharesInteger(const QVariant &value, int fallback)
     }
     return ok ? n : fallback;
 }
-
-// Three friends in a row: avatars (tags 1-3), names (11-13), chat keys (21-23).
-class IndexSharesFriendCell : public ui::TableViewCell {
-public:
-    explicit IndexSharesFriendCell(IndexSharesDetailsViewController *screen)
-        : ui::TableViewCell(Style::Default, kSharesFriendCellId)
-    {
-        setBackgroundColor(ui::colors::f10Background);
-        setSelectionStyle(SelectionStyle::None);
-        for (int i = 0; i < 3; ++i) {
-            const int left = 10 + i * 103;
-            auto *avatar = new QMXHeadView(QRect(left + 24, 12, 52, 52), contentView());
-            avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
-            ui::setTag(avatar, 1 + i);
-            auto *name = new QLabel(contentView());
-            name->setTextFormat(Qt::PlainText);
-            name->setFont(ui::systemFont(13));
-            name->setAlignment(Qt::AlignCenter);
-            ui::setTextColor(name, ui::colors::f10Title);
-            name->setGeometry(left, 68, 100, 20);
-            ui::setTag(name, 11 + i);
-            auto *key = new QPushButton(QStringLiteral("私聊"), contentView());
-            key->setFont(ui::systemFont(13));
-            key->setStyleSheet(sharesKeyStyle());
-            key->setGeometry(left + 20, 94, 60, 28);
-            ui::setTag(key, 21 + i);
-            QObject::connect(key, &QPushButton::clicked, screen, [screen, key] { screen->chatAction(key); });
-        }
-    }
-};
 
 } // namespace
 
@@ -156,7 +120,7 @@ IndexSharesDetailsViewController::IndexSharesDetailsViewController(QWidget *pare
     m_btnNext->setGeometry(180, 7, 120, 30);
     for (QPushButton *key : {m_btnLast, m_btnNext}) {
         key->setFont(ui::systemFont(15));
-        key->setStyleSheet(sharesKeyStyle());
+        key->setStyleSheet(ArticleReadersCell::keyStyle());
     }
     connect(m_btnLast, &QPushButton::clicked, this, [this] { lastAction(); });
     connect(m_btnNext, &QPushButton::clicked, this, [this] { nextAction(); });
@@ -540,24 +504,10 @@ ui::TableViewCell *IndexSharesDetailsViewController::cellForRowAtIndexPath(ui::T
         layoutArticlePanel();
         return cell;
     }
-    auto *cell = tableView->dequeueReusableCell(kSharesFriendCellId);
+    auto *cell = static_cast<ArticleReadersCell *>(tableView->dequeueReusableCell(ArticleReadersCell::ReuseId));
     if (!cell)
-        cell = new IndexSharesFriendCell(this);
-    const bool canChat = ChatPickerService::shared() != nullptr;
-    for (int i = 0; i < 3; ++i) {
-        const int index = indexPath.row * 3 + i;
-        const bool shown = index < m_friends.size();
-        auto *avatar = static_cast<QMXHeadView *>(ui::viewWithTag(cell->contentView(), 1 + i));
-        auto *name = static_cast<QLabel *>(ui::viewWithTag(cell->contentView(), 11 + i));
-        QWidget *key = ui::viewWithTag(cell->contentView(), 21 + i);
-        avatar->setVisible(shown);
-        name->setVisible(shown);
-        key->setVisible(shown && canChat);
-        if (shown) {
-            avatar->showImageViewWithUserInfo(&m_friends.at(index), false);
-            name->setText(m_friends.at(index).name);
-        }
-    }
+        cell = new ArticleReadersCell(this, [this](QPushButton *key) { chatAction(key); }, false);
+    cell->fill(m_friends, indexPath.row, ChatPickerService::shared() != nullptr);
     return cell;
 }
 
