@@ -111,7 +111,8 @@ TEST_F(WelcomeScreenTest, ALateRefusalPopsToTheRootAndOpensTheTour)
     storePhoneLogin(QStringLiteral("10001"), DemoAccount, CommonUtil::getMD5(QStringLiteral("old-password")), 1);
     standin().setReply(QStringLiteral("login"),
                        QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("errmsg"), QStringLiteral("账号或密码错误")}},
-                       200, 300);
+                       200, 2000);
+    // The refusal comes late enough that a busy machine has routed and pushed the next step first.
     launchAndRoute();
     ASSERT_EQ(stackNames().last(), QStringLiteral("HomeViewController"));
     // The user has gone on meanwhile.
