@@ -9,7 +9,7 @@
 #include "platform/Animation.h"
 #include "platform/DrawingView.h"
 #include "text/DragPhotoView.h"
-#include "text/LayerPiece.h"
+#include "text/LayerItem.h"
 #include "text/QMXPaintView.h"
 
 #include <QCoreApplication>
@@ -62,7 +62,7 @@ struct BusyCanvas {
                 canvas->stampClicked(100 + i % 5);
             else
                 canvas->bubbleClicked(100 + i % 5);
-            auto *piece = qobject_cast<LayerPiece *>(canvas->history().last().layer.data());
+            auto *piece = qobject_cast<LayerItem *>(canvas->history().last().layer.data());
             piece->setCenter(QPointF(30 + (i % 5) * 60, 40 + (i / 5) * 100));
         }
         canvas->toolBarButtonClicked(QMXPaintView::ToolBrush);
@@ -96,7 +96,7 @@ void BM_DragStampFrame(benchmark::State &state)
     busy.canvas->stampClicked(103);
     DragPhotoView *layer = busy.canvas->dragView();
     layer->raise();
-    auto *stamp = qobject_cast<LayerPiece *>(busy.canvas->history().last().layer.data());
+    auto *stamp = qobject_cast<LayerItem *>(busy.canvas->history().last().layer.data());
     int step = 0;
     for (auto _ : state) {
         const double dx = (step++ / 40) % 2 ? -3 : 3;

@@ -20,7 +20,7 @@ constexpr double kBubbleMaxTextHeight = 20000;
 } // namespace
 
 ChatEditPopView::ChatEditPopView(const QString &bgImageName, QWidget *parent)
-    : LayerPiece(parent), m_imageName(bgImageName), m_picture(platform::Bundle::image(bgImageName))
+    : LayerItem(parent), m_imageName(bgImageName), m_picture(platform::Bundle::image(bgImageName))
 {
     const QSizeF picture = m_picture.deviceIndependentSize();
     m_bubbleSize = QSizeF(picture.width(), picture.height() + 10);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/LayerPiece.h"
+#include "text/LayerItem.h"
 
 #include <QRectF>
 #include <QString>
@@ -26,7 +26,7 @@ public:
 // one and a half or two picture widths for up to 2, 3 to 5, and 6 or more text units) and makes it
 // as tall as the wrapped text. The bubble paints picture and text itself so that both turn and
 // scale with it; `contentLabel` is the label that holds the text, its font and its colour.
-class ChatEditPopView : public LayerPiece {
+class ChatEditPopView : public LayerItem {
     Q_OBJECT
 public:
     static constexpr double LeftCap = 21;

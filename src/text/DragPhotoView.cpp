@@ -4,7 +4,7 @@
 #include "platform/Gestures.h"
 #include "platform/Palette.h"
 #include "platform/View.h"
-#include "text/LayerPiece.h"
+#include "text/LayerItem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,11 +46,11 @@ void DragPhotoView::touchedBackground()
         m_delegate->dragViewBackgroundTouched();
 }
 
-LayerImagePiece *DragPhotoView::pieceView() const { return m_pieceView.data(); }
+LayerImageItem *DragPhotoView::pieceView() const { return m_pieceView.data(); }
 
-LayerPiece *DragPhotoView::resetPiece() const { return m_resetPiece.data(); }
+LayerItem *DragPhotoView::resetPiece() const { return m_resetPiece.data(); }
 
-void DragPhotoView::setDragUIImageView(LayerImagePiece *stamp)
+void DragPhotoView::setDragUIImageView(LayerImageItem *stamp)
 {
     if (!stamp)
         return;
@@ -58,13 +58,13 @@ void DragPhotoView::setDragUIImageView(LayerImagePiece *stamp)
     addPiece(stamp);
 }
 
-void DragPhotoView::setDragUIView(LayerPiece *piece)
+void DragPhotoView::setDragUIView(LayerItem *piece)
 {
     if (piece)
         addPiece(piece);
 }
 
-void DragPhotoView::addPiece(LayerPiece *piece)
+void DragPhotoView::addPiece(LayerItem *piece)
 {
     piece->setParent(this);
     piece->setCenter(QPointF(width() / 2.0, height() / 2.0));
@@ -136,7 +136,7 @@ void DragPhotoView::addPiece(LayerPiece *piece)
     ui::GestureRecognizer::recognizeTogether(together);
 }
 
-void DragPhotoView::pieceRotationBegan(LayerPiece *piece, QPointF at)
+void DragPhotoView::pieceRotationBegan(LayerItem *piece, QPointF at)
 {
     if (!piece)
         return;
@@ -147,7 +147,7 @@ void DragPhotoView::pieceRotationBegan(LayerPiece *piece, QPointF at)
     piece->setBorder(BorderWidth, ui::colors::paintHandledBorder);
 }
 
-void DragPhotoView::pieceRotated(LayerPiece *piece, double radians)
+void DragPhotoView::pieceRotated(LayerItem *piece, double radians)
 {
     if (!piece)
         return;
@@ -157,7 +157,7 @@ void DragPhotoView::pieceRotated(LayerPiece *piece, double radians)
     piece->setPieceTransform(t);
 }
 
-void DragPhotoView::piecePinchBegan(LayerPiece *piece, QPointF at, double gestureScale)
+void DragPhotoView::piecePinchBegan(LayerItem *piece, QPointF at, double gestureScale)
 {
     pieceRotationBegan(piece, at); // the same anchoring and border
     m_lastScale = gestureScale;
@@ -170,7 +170,7 @@ double DragPhotoView::pinchStep(double current, double lastScale, double gesture
     return std::clamp(step, MinPieceScale / c, MaxPieceScale / c);
 }
 
-void DragPhotoView::piecePinched(LayerPiece *piece, double gestureScale)
+void DragPhotoView::piecePinched(LayerItem *piece, double gestureScale)
 {
     if (!piece)
         return;
@@ -182,12 +182,12 @@ void DragPhotoView::piecePinched(LayerPiece *piece, double gestureScale)
     m_lastScale = gestureScale;
 }
 
-void DragPhotoView::piecePanned(LayerPiece *piece, QPointF translation)
+void DragPhotoView::piecePanned(LayerItem *piece, QPointF translation)
 {
     if (!piece)
         return;
     piece->setBorder(BorderWidth, ui::colors::paintHandledBorder);
-    QPointer<LayerPiece> guard(piece);
+    QPointer<LayerItem> guard(piece);
     if (m_delegate)
         m_delegate->dragViewSubTouched(ui::tag(piece));
     if (!guard) // the delegate may have removed it
@@ -205,7 +205,7 @@ DragPhotoView::Glide DragPhotoView::glideFor(QPointF center, QPointF velocity, Q
     return {to, 2 * f};
 }
 
-void DragPhotoView::piecePanEnded(LayerPiece *piece, QPointF velocity)
+void DragPhotoView::piecePanEnded(LayerItem *piece, QPointF velocity)
 {
     if (!piece)
         return;
@@ -214,13 +214,13 @@ void DragPhotoView::piecePanEnded(LayerPiece *piece, QPointF velocity)
     piece->animateCenter(glide.to, glide.seconds, true);
 }
 
-void DragPhotoView::pieceGestureEnded(LayerPiece *piece)
+void DragPhotoView::pieceGestureEnded(LayerItem *piece)
 {
     if (piece)
         piece->setBorder(0, ui::colors::clear);
 }
 
-void DragPhotoView::pieceLongPressed(LayerPiece *piece, QPointF at)
+void DragPhotoView::pieceLongPressed(LayerItem *piece, QPointF at)
 {
     if (!piece)
         return;
@@ -231,7 +231,7 @@ void DragPhotoView::pieceLongPressed(LayerPiece *piece, QPointF at)
 
 void DragPhotoView::resetPieceTransform()
 {
-    LayerPiece *piece = m_resetPiece.data();
+    LayerItem *piece = m_resetPiece.data();
     if (!piece)
         return;
     piece->setAnchorPointKeepingPosition(QPointF(0.5, 0.5));

@@ -3,8 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
-class LayerPiece;
-class LayerImagePiece;
+class LayerItem;
+class LayerImageItem;
 
 // What the layer tells its owner; both methods are optional (empty by default).
 class DragPhotoViewDelegate {
@@ -36,22 +36,22 @@ public:
     DragPhotoViewDelegate *delegate() const { return m_delegate; }
 
     // A stamp (kept as pieceView) and any other piece (bubbles); both are centred and added on top.
-    void setDragUIImageView(LayerImagePiece *stamp);
-    void setDragUIView(LayerPiece *piece);
-    LayerImagePiece *pieceView() const;
+    void setDragUIImageView(LayerImageItem *stamp);
+    void setDragUIView(LayerItem *piece);
+    LayerImageItem *pieceView() const;
     // The piece the reset menu acts on (the last long-pressed one).
-    LayerPiece *resetPiece() const;
+    LayerItem *resetPiece() const;
 
     // The piece gestures, fed directly (the recognizers call these; positions in the layer).
-    void pieceRotationBegan(LayerPiece *piece, QPointF at);
-    void pieceRotated(LayerPiece *piece, double radians);
-    void piecePinchBegan(LayerPiece *piece, QPointF at, double gestureScale);
-    void piecePinched(LayerPiece *piece, double gestureScale);
-    void piecePanned(LayerPiece *piece, QPointF translation);
+    void pieceRotationBegan(LayerItem *piece, QPointF at);
+    void pieceRotated(LayerItem *piece, double radians);
+    void piecePinchBegan(LayerItem *piece, QPointF at, double gestureScale);
+    void piecePinched(LayerItem *piece, double gestureScale);
+    void piecePanned(LayerItem *piece, QPointF translation);
     // The glide after a drag with velocity v (points per second).
-    void piecePanEnded(LayerPiece *piece, QPointF velocity);
-    void pieceGestureEnded(LayerPiece *piece);
-    void pieceLongPressed(LayerPiece *piece, QPointF at);
+    void piecePanEnded(LayerItem *piece, QPointF velocity);
+    void pieceGestureEnded(LayerItem *piece);
+    void pieceLongPressed(LayerItem *piece, QPointF at);
     void resetPieceTransform();
 
     // The glide of a drag released at `center` with `velocity` inside a layer of `size`: where the
@@ -66,11 +66,11 @@ public:
     static double pinchStep(double current, double lastScale, double gestureScale);
 
 private:
-    void addPiece(LayerPiece *piece);
+    void addPiece(LayerItem *piece);
     void touchedBackground();
 
     DragPhotoViewDelegate *m_delegate = nullptr;
-    QPointer<LayerImagePiece> m_pieceView;
-    QPointer<LayerPiece> m_resetPiece;
+    QPointer<LayerImageItem> m_pieceView;
+    QPointer<LayerItem> m_resetPiece;
     double m_lastScale = 1;
 };

@@ -530,7 +530,7 @@ void QMXPaintView::stampClicked(int tag)
     picture.setDevicePixelRatio(StampPictureScale);
     const QSizeF size = picture.deviceIndependentSize();
     DragPhotoView *layer = ensureDragView();
-    auto *stamp = new LayerImagePiece(picture, layer);
+    auto *stamp = new LayerImageItem(picture, layer);
     stamp->setFrameRect(QRectF(0, 0, size.width() + PiecePadding, size.height() + PiecePadding));
     m_history.append(Step{nullptr, stamp});
     layer->setDragUIImageView(stamp);

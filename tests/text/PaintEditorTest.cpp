@@ -6,7 +6,7 @@
 #include "platform/DrawingView.h"
 #include "text/ChatEditPopView.h"
 #include "text/DragPhotoView.h"
-#include "text/LayerPiece.h"
+#include "text/LayerItem.h"
 
 #include <QPointer>
 
@@ -172,7 +172,7 @@ TEST_F(PaintFixture, TextChoiceSwapsTheToolBarForBubblesOrColours)
 
 int pieces(const QMXPaintView *canvas)
 {
-    return canvas->dragView() ? int(canvas->dragView()->findChildren<LayerPiece *>(Qt::FindDirectChildrenOnly).size())
+    return canvas->dragView() ? int(canvas->dragView()->findChildren<LayerItem *>(Qt::FindDirectChildrenOnly).size())
                               : 0;
 }
 
@@ -263,7 +263,7 @@ TEST_F(PaintFixture, StampsAndBubblesJoinTheLayerCentredAndNumbered)
     canvas->bubbleClicked(100);
     canvas->bubbleClicked(103);
     ASSERT_EQ(canvas->history().size(), 4);
-    auto *line = qobject_cast<LayerImagePiece *>(canvas->history().at(0).layer.data());
+    auto *line = qobject_cast<LayerImageItem *>(canvas->history().at(0).layer.data());
     ASSERT_NE(line, nullptr);
     // At picture scale 1.8 plus 30 points, in the layer's middle.
     const QSizeF picture = QSizeF(platform::Bundle::image(QStringLiteral("line.png")).size()) / 1.8;

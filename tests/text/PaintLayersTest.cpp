@@ -8,7 +8,7 @@
 #include "platform/ViewController.h"
 #include "text/ChatEditPopView.h"
 #include "text/DragPhotoView.h"
-#include "text/LayerPiece.h"
+#include "text/LayerItem.h"
 #include "text/EditableController.h"
 #include "text/HPGrowingTextView.h"
 
@@ -194,7 +194,7 @@ TEST_F(PaintFixture, DraggedStampMovesReportsAndGlidesWithinTheLayer)
     canvas->stampClicked(101);
     DragPhotoView *layer = canvas->dragView();
     layer->setDelegate(&delegate);
-    auto *stamp = qobject_cast<LayerImagePiece *>(canvas->history().at(0).layer.data());
+    auto *stamp = qobject_cast<LayerImageItem *>(canvas->history().at(0).layer.data());
     ASSERT_NE(stamp, nullptr);
     const QPointF start = stamp->center();
     // A slow drag (no glide to speak of) moves it by the finger's way, with the border on the way.
@@ -220,7 +220,7 @@ TEST_F(PaintFixture, PinchIsHeldBetweenPointEightAndTwiceTheFirstSize)
 {
     canvas->stampClicked(103);
     DragPhotoView *layer = canvas->dragView();
-    auto *stamp = qobject_cast<LayerPiece *>(canvas->history().at(0).layer.data());
+    auto *stamp = qobject_cast<LayerItem *>(canvas->history().at(0).layer.data());
     layer->piecePinchBegan(stamp, stamp->center(), 1.0);
     struct Step {
         double gesture;
@@ -246,7 +246,7 @@ TEST_F(PaintFixture, ResetTurnsAndScalesBackButKeepsThePosition)
 {
     canvas->stampClicked(104);
     DragPhotoView *layer = canvas->dragView();
-    auto *stamp = qobject_cast<LayerPiece *>(canvas->history().at(0).layer.data());
+    auto *stamp = qobject_cast<LayerItem *>(canvas->history().at(0).layer.data());
     // Turned and pinched around a point away from its middle, then moved.
     const QPointF grip = stamp->mapToLayer(QPointF(5, 5));
     layer->pieceRotationBegan(stamp, grip);
@@ -277,7 +277,7 @@ TEST_F(PaintFixture, ResetTurnsAndScalesBackButKeepsThePosition)
 TEST_F(PaintFixture, TurnedPieceTakesPressesOnlyOnItsShape)
 {
     canvas->stampClicked(100); // the long line
-    auto *stamp = qobject_cast<LayerPiece *>(canvas->history().at(0).layer.data());
+    auto *stamp = qobject_cast<LayerItem *>(canvas->history().at(0).layer.data());
     QTransform quarter;
     quarter.rotate(45);
     stamp->setPieceTransform(quarter);

@@ -80,10 +80,10 @@ TEST(PaintScreenshots, EditorWithStrokesStampsAndBubbles)
     }
     // Two stamps, one turned and scaled.
     canvas->stampClicked(103);
-    auto *ring = qobject_cast<LayerPiece *>(canvas->history().last().layer.data());
+    auto *ring = qobject_cast<LayerItem *>(canvas->history().last().layer.data());
     ring->setCenter(QPointF(90, 250));
     canvas->stampClicked(102);
-    auto *arrow = qobject_cast<LayerPiece *>(canvas->history().last().layer.data());
+    auto *arrow = qobject_cast<LayerItem *>(canvas->history().last().layer.data());
     QTransform turned;
     turned.rotate(-30);
     turned.scale(1.4, 1.4);

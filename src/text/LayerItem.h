@@ -18,11 +18,11 @@ class QVariantAnimation;
 // widget covers the box around the turned shape and is masked to the shape itself, so a press
 // beside a turned piece reaches what lies below; the piece paints its content through the
 // transform (paintContent, in untransformed coordinates).
-class LayerPiece : public QWidget {
+class LayerItem : public QWidget {
     Q_OBJECT
 public:
-    explicit LayerPiece(QWidget *parent = nullptr);
-    ~LayerPiece() override;
+    explicit LayerItem(QWidget *parent = nullptr);
+    ~LayerItem() override;
 
     // The untransformed frame (as with no transform): size and position together.
     void setFrameRect(const QRectF &frame);
@@ -79,10 +79,10 @@ private:
 };
 
 // A stamp: its picture centred in the piece, at the picture's own size.
-class LayerImagePiece : public LayerPiece {
+class LayerImageItem : public LayerItem {
     Q_OBJECT
 public:
-    explicit LayerImagePiece(const QPixmap &picture, QWidget *parent = nullptr);
+    explicit LayerImageItem(const QPixmap &picture, QWidget *parent = nullptr);
     QPixmap image() const { return m_picture; }
 
 protected:

@@ -1,4 +1,4 @@
-#include "text/LayerPiece.h"
+#include "text/LayerItem.h"
 
 #include "platform/Animation.h"
 
@@ -29,15 +29,15 @@ QTransform lerpTransform(const QTransform &a, const QTransform &b, double t)
 
 } // namespace
 
-LayerPiece::LayerPiece(QWidget *parent) : QWidget(parent)
+LayerItem::LayerItem(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
 }
 
-LayerPiece::~LayerPiece() = default;
+LayerItem::~LayerItem() = default;
 
-void LayerPiece::setFrameRect(const QRectF &frame)
+void LayerItem::setFrameRect(const QRectF &frame)
 {
     m_bounds = frame.size();
     m_anchor = QPointF(0.5, 0.5);
@@ -47,9 +47,9 @@ void LayerPiece::setFrameRect(const QRectF &frame)
     updatePlacement();
 }
 
-QRectF LayerPiece::frameRect() const { return layerPolygon().boundingRect(); }
+QRectF LayerItem::frameRect() const { return layerPolygon().boundingRect(); }
 
-void LayerPiece::setBoundsSize(const QSizeF &size)
+void LayerItem::setBoundsSize(const QSizeF &size)
 {
     if (size == m_bounds)
         return;
@@ -58,13 +58,13 @@ void LayerPiece::setBoundsSize(const QSizeF &size)
     updatePlacement();
 }
 
-void LayerPiece::setCenter(const QPointF &center)
+void LayerItem::setCenter(const QPointF &center)
 {
     m_center = center;
     updatePlacement();
 }
 
-void LayerPiece::setAnchorPointKeepingPosition(const QPointF &anchor)
+void LayerItem::setAnchorPointKeepingPosition(const QPointF &anchor)
 {
     const QPointF local(anchor.x() * m_bounds.width(), anchor.y() * m_bounds.height());
     m_center = mapToLayer(local);
@@ -72,39 +72,39 @@ void LayerPiece::setAnchorPointKeepingPosition(const QPointF &anchor)
     updatePlacement();
 }
 
-void LayerPiece::setPieceTransform(const QTransform &transform)
+void LayerItem::setPieceTransform(const QTransform &transform)
 {
     // Turn and scale only: a translation would move the piece off its centre.
     m_transform = QTransform(transform.m11(), transform.m12(), transform.m21(), transform.m22(), 0, 0);
     updatePlacement();
 }
 
-double LayerPiece::overallScale() const { return std::hypot(m_transform.m11(), m_transform.m12()); }
+double LayerItem::overallScale() const { return std::hypot(m_transform.m11(), m_transform.m12()); }
 
-double LayerPiece::rotationAngle() const { return std::atan2(m_transform.m12(), m_transform.m11()); }
+double LayerItem::rotationAngle() const { return std::atan2(m_transform.m12(), m_transform.m11()); }
 
-QTransform LayerPiece::fullTransform() const
+QTransform LayerItem::fullTransform() const
 {
     const QPointF anchor(m_anchor.x() * m_bounds.width(), m_anchor.y() * m_bounds.height());
     return QTransform::fromTranslate(-anchor.x(), -anchor.y()) * m_transform
            * QTransform::fromTranslate(m_center.x(), m_center.y());
 }
 
-QPointF LayerPiece::mapToLayer(const QPointF &local) const { return fullTransform().map(local); }
+QPointF LayerItem::mapToLayer(const QPointF &local) const { return fullTransform().map(local); }
 
-QPointF LayerPiece::mapFromLayer(const QPointF &layer) const
+QPointF LayerItem::mapFromLayer(const QPointF &layer) const
 {
     bool invertible = false;
     const QTransform inverse = fullTransform().inverted(&invertible);
     return invertible ? inverse.map(layer) : QPointF();
 }
 
-QPolygonF LayerPiece::layerPolygon() const
+QPolygonF LayerItem::layerPolygon() const
 {
     return fullTransform().map(QPolygonF(QRectF(QPointF(0, 0), m_bounds)));
 }
 
-void LayerPiece::setBorder(double width, const QColor &color)
+void LayerItem::setBorder(double width, const QColor &color)
 {
     if (width == m_borderWidth && color == m_borderColor)
         return;
@@ -113,7 +113,7 @@ void LayerPiece::setBorder(double width, const QColor &color)
     update();
 }
 
-void LayerPiece::updatePlacement()
+void LayerItem::updatePlacement()
 {
     if (m_bounds.isEmpty()) {
         setGeometry(QRect(m_center.toPoint(), QSize(0, 0)));
@@ -129,7 +129,7 @@ void LayerPiece::updatePlacement()
     update();
 }
 
-void LayerPiece::paintEvent(QPaintEvent *)
+void LayerItem::paintEvent(QPaintEvent *)
 {
     if (m_bounds.isEmpty())
         return;
@@ -147,7 +147,7 @@ void LayerPiece::paintEvent(QPaintEvent *)
     }
 }
 
-void LayerPiece::animateCenter(const QPointF &to, double seconds, bool easeOut)
+void LayerItem::animateCenter(const QPointF &to, double seconds, bool easeOut)
 {
     if (m_centerAnimation)
         m_centerAnimation->stop();
@@ -166,7 +166,7 @@ void LayerPiece::animateCenter(const QPointF &to, double seconds, bool easeOut)
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void LayerPiece::animateTransform(const QTransform &to, double seconds)
+void LayerItem::animateTransform(const QTransform &to, double seconds)
 {
     if (m_transformAnimation)
         m_transformAnimation->stop();
@@ -186,13 +186,13 @@ void LayerPiece::animateTransform(const QTransform &to, double seconds)
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-bool LayerPiece::isAnimating() const { return m_centerAnimation || m_transformAnimation; }
+bool LayerItem::isAnimating() const { return m_centerAnimation || m_transformAnimation; }
 
-LayerImagePiece::LayerImagePiece(const QPixmap &picture, QWidget *parent) : LayerPiece(parent), m_picture(picture)
+LayerImageItem::LayerImageItem(const QPixmap &picture, QWidget *parent) : LayerItem(parent), m_picture(picture)
 {
 }
 
-void LayerImagePiece::paintContent(QPainter &painter)
+void LayerImageItem::paintContent(QPainter &painter)
 {
     if (m_picture.isNull())
         return;
