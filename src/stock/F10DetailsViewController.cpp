@@ -36,7 +36,6 @@ const QString kF10NetworkFailure = QStringLiteral("获取数据失败，网络�
 // The other phone platform's package and article screen (the built-in values of the settings).
 const QString kF10OtherPackage = QStringLiteral("com.qmx.quillmarsh");
 const QString kF10OtherScreen = QStringLiteral("com.qmx.quillmarsh.f10.F10DetailsActivity");
-constexpr QColor kF10ToolbarBackground(24, 24, 26);
 
 QString f10KindWord(int type)
 {
@@ -79,15 +78,7 @@ F10DetailsViewController::F10DetailsViewController(QWidget *parent) : QMXBaseVie
     const StockArticleTitleBar bar = StockArticleTitleBar::create(this);
     m_lbTitle = bar.caption;
     connect(bar.back, &QPushButton::clicked, this, [this] { backAction(); });
-    m_shareBtn = new WBShareButton(bar.bar);
-    m_shareBtn->setObjectName(QStringLiteral("shareBtn"));
-    m_shareBtn->setText(QStringLiteral("分享"));
-    m_shareBtn->setFont(ui::systemFont(16));
-    m_shareBtn->setFlat(true);
-    m_shareBtn->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:transparent;border:none;}")
-                                  .arg(ui::colors::css(ui::colors::textOnDark)));
-    m_shareBtn->setGeometry(ui::metrics::screenWidth - 60, ui::metrics::statusBarHeight, 60,
-                            ui::metrics::navigationBarHeight);
+    m_shareBtn = bar.addShareButton();
 
     const int top = ui::metrics::titleBarHeight;
     const int tableHeight = height() - top - kToolbarHeight;
@@ -114,23 +105,9 @@ F10DetailsViewController::F10DetailsViewController(QWidget *parent) : QMXBaseVie
     connect(m_webView, &ui::WebView::didFinishLoad, this, [this] { webViewDidFinishLoad(); });
     connect(m_webView, &ui::WebView::didFailLoad, this, [this] { webViewDidFailLoad(); });
 
-    auto *toolbar = new QWidget(this);
-    toolbar->setObjectName(QStringLiteral("articleToolbar"));
-    toolbar->setGeometry(0, height() - kToolbarHeight, ui::metrics::screenWidth, kToolbarHeight);
-    toolbar->setAutoFillBackground(true);
-    QPalette barPalette = toolbar->palette();
-    barPalette.setColor(QPalette::Window, kF10ToolbarBackground);
-    toolbar->setPalette(barPalette);
-    m_btnLast = new QPushButton(QStringLiteral("上一篇"), toolbar);
-    m_btnLast->setObjectName(QStringLiteral("btnLast"));
-    m_btnNext = new QPushButton(QStringLiteral("下一篇"), toolbar);
-    m_btnNext->setObjectName(QStringLiteral("btnNext"));
-    m_btnLast->setGeometry(20, 7, 120, 30);
-    m_btnNext->setGeometry(180, 7, 120, 30);
-    for (QPushButton *key : {m_btnLast, m_btnNext}) {
-        key->setFont(ui::systemFont(15));
-        key->setStyleSheet(ArticleReadersCell::keyStyle());
-    }
+    const StockArticleToolbar toolbar = StockArticleToolbar::create(this);
+    m_btnLast = toolbar.last;
+    m_btnNext = toolbar.next;
     connect(m_btnLast, &QPushButton::clicked, this, [this] { lastAction(); });
     connect(m_btnNext, &QPushButton::clicked, this, [this] { nextAction(); });
 

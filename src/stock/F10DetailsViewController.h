@@ -5,6 +5,7 @@
 #include "market/StockNews.h"
 #include "market/StockNewsParser.h"
 #include "platform/TableView.h"
+#include "stock/StockArticleTitleBar.h"
 #include "toolkit/ChatPickerService.h"
 #include "toolkit/WBShareButton.h"
 
@@ -39,7 +40,7 @@ class F10DetailsViewController : public QMXBaseViewController,
     Q_OBJECT
 public:
     static constexpr int kFriendRowHeight = 136;
-    static constexpr int kToolbarHeight = 44;
+    static constexpr int kToolbarHeight = StockArticleToolbar::kHeight;
     // User-defaults key of the user's answer to the friends' notice question.
     static inline const QString ViewingNoticeConsentKey = QStringLiteral("F10DetailsViewingNoticeConsent");
     // The other phone platform's package and article screen, as the friends' notice carries them;

@@ -31,7 +31,6 @@ namespace {
 const QString kSharesPanelCellId = QStringLiteral("IndexSharesPanelCell");
 const QString kSharesSinaModel = QStringLiteral("SinaShareDict");
 const QString kSharesLogoPath = QStringLiteral("/qmx/image/components/paper1_logo.png");
-constexpr QColor kSharesToolbarBackground(24, 24, 26);
 constexpr int kSharesTextWidth = 300;
 constexpr int kSharesMaxTextHeight = 10000;
 
@@ -65,15 +64,7 @@ IndexSharesDetailsViewController::IndexSharesDetailsViewController(QWidget *pare
     const StockArticleTitleBar bar = StockArticleTitleBar::create(this);
     bar.caption->setText(QStringLiteral("盘中直播"));
     connect(bar.back, &QPushButton::clicked, this, [this] { backAction(); });
-    m_shareBtn = new WBShareButton(bar.bar);
-    m_shareBtn->setObjectName(QStringLiteral("shareBtn"));
-    m_shareBtn->setText(QStringLiteral("分享"));
-    m_shareBtn->setFont(ui::systemFont(16));
-    m_shareBtn->setFlat(true);
-    m_shareBtn->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:transparent;border:none;}")
-                                  .arg(ui::colors::css(ui::colors::textOnDark)));
-    m_shareBtn->setGeometry(ui::metrics::screenWidth - 60, ui::metrics::statusBarHeight, 60,
-                            ui::metrics::navigationBarHeight);
+    m_shareBtn = bar.addShareButton();
 
     const int top = ui::metrics::titleBarHeight;
     const int tableHeight = height() - top - kToolbarHeight;
@@ -105,23 +96,9 @@ IndexSharesDetailsViewController::IndexSharesDetailsViewController(QWidget *pare
     ui::setTextColor(m_lbText, ui::colors::f10Title);
     m_lbText->setGeometry(10, 76, kSharesTextWidth, 0);
 
-    auto *toolbar = new QWidget(this);
-    toolbar->setObjectName(QStringLiteral("articleToolbar"));
-    toolbar->setGeometry(0, height() - kToolbarHeight, ui::metrics::screenWidth, kToolbarHeight);
-    toolbar->setAutoFillBackground(true);
-    QPalette barPalette = toolbar->palette();
-    barPalette.setColor(QPalette::Window, kSharesToolbarBackground);
-    toolbar->setPalette(barPalette);
-    m_btnLast = new QPushButton(QStringLiteral("上一篇"), toolbar);
-    m_btnLast->setObjectName(QStringLiteral("btnLast"));
-    m_btnNext = new QPushButton(QStringLiteral("下一篇"), toolbar);
-    m_btnNext->setObjectName(QStringLiteral("btnNext"));
-    m_btnLast->setGeometry(20, 7, 120, 30);
-    m_btnNext->setGeometry(180, 7, 120, 30);
-    for (QPushButton *key : {m_btnLast, m_btnNext}) {
-        key->setFont(ui::systemFont(15));
-        key->setStyleSheet(ArticleReadersCell::keyStyle());
-    }
+    const StockArticleToolbar toolbar = StockArticleToolbar::create(this);
+    m_btnLast = toolbar.last;
+    m_btnNext = toolbar.next;
     connect(m_btnLast, &QPushButton::clicked, this, [this] { lastAction(); });
     connect(m_btnNext, &QPushButton::clicked, this, [this] { nextAction(); });
 }

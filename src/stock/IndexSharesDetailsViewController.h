@@ -5,6 +5,7 @@
 #include "market/StockNews.h"
 #include "market/StockNewsParser.h"
 #include "platform/TableView.h"
+#include "stock/StockArticleTitleBar.h"
 #include "toolkit/ChatPickerService.h"
 #include "toolkit/WBShareButton.h"
 
@@ -39,7 +40,7 @@ class IndexSharesDetailsViewController : public QMXBaseViewController,
     Q_OBJECT
 public:
     static constexpr int kFriendRowHeight = 136;
-    static constexpr int kToolbarHeight = 44;
+    static constexpr int kToolbarHeight = StockArticleToolbar::kHeight;
     static constexpr int kShareContentLength = 100;
     static inline const QString IndexSharesDetails = QStringLiteral("IndexSharesDetails");
     static inline const QString PaperId = QStringLiteral("206");

@@ -3,6 +3,8 @@
 #include "core/QMXBaseTitleView.h"
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
+#include "stock/ArticleReadersCell.h"
+#include "toolkit/WBShareButton.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -49,4 +51,42 @@ QPushButton *StockArticleTitleBar::addRightButton(const QString &title) const
     button->setFlat(true);
     button->setStyleSheet(articleTitleKeyStyle());
     return button;
+}
+
+WBShareButton *StockArticleTitleBar::addShareButton() const
+{
+    auto *share = new WBShareButton(bar);
+    share->setObjectName(QStringLiteral("shareBtn"));
+    share->setText(QStringLiteral("分享"));
+    share->setFont(ui::systemFont(16));
+    share->setFlat(true);
+    share->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:transparent;border:none;}")
+                             .arg(ui::colors::css(ui::colors::textOnDark)));
+    share->setGeometry(ui::metrics::screenWidth - 60, ui::metrics::statusBarHeight, 60,
+                       ui::metrics::navigationBarHeight);
+    return share;
+}
+
+StockArticleToolbar StockArticleToolbar::create(QWidget *screen)
+{
+    StockArticleToolbar result;
+    auto *toolbar = new QWidget(screen);
+    toolbar->setObjectName(QStringLiteral("articleToolbar"));
+    toolbar->setGeometry(0, screen->height() - kHeight, ui::metrics::screenWidth, kHeight);
+    toolbar->setAutoFillBackground(true);
+    QPalette barPalette = toolbar->palette();
+    barPalette.setColor(QPalette::Window, QColor(24, 24, 26));
+    toolbar->setPalette(barPalette);
+    result.bar = toolbar;
+    result.last = new QPushButton(QStringLiteral("上一篇"), toolbar);
+    result.last->setObjectName(QStringLiteral("btnLast"));
+    result.next = new QPushButton(QStringLiteral("下一篇"), toolbar);
+    result.next->setObjectName(QStringLiteral("btnNext"));
+    result.last->setGeometry(20, 7, 120, 30);
+    result.next->setGeometry(180, 7, 120, 30);
+    for (QPushButton *key : {result.last, result.next}) {
+        key->setFont(ui::systemFont(15));
+        key->setStyleSheet(ArticleReadersCell::keyStyle());
+    }
+    return result;
 }
