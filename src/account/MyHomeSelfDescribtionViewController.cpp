@@ -3,25 +3,14 @@
 #include "account/MyHomeModel.h"
 #include "account/ProfileColors.h"
 #include "account/ProfileResources.h"
+#include "account/ProfileTitleBar.h"
 #include "account/RegisterViews.h"
-#include "core/QMXBaseTitleView.h"
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
 #include "platform/SoftKeyboard.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
-
-namespace {
-
-QString signatureButtonStyle()
-{
-    return QStringLiteral("QPushButton { color: %1; background: transparent; border: none; }"
-                          "QPushButton:pressed { color: %2; }")
-        .arg(ui::colors::css(ui::colors::textOnDark), ui::colors::css(ui::colors::textPressedOnDark));
-}
-
-} // namespace
 
 MyHomeSelfDescribtionViewController::MyHomeSelfDescribtionViewController(QWidget *parent)
     : QMXBaseViewController(parent)
@@ -39,24 +28,10 @@ void MyHomeSelfDescribtionViewController::viewDidLoad()
     pal.setColor(QPalette::Window, profilecolors::listBackground);
     setPalette(pal);
 
-    auto *title = new QMXBaseTitleView(QMXBaseTitleView::DarkTag, this);
-    title->setGeometry(0, 0, w, ui::metrics::titleBarHeight);
-    auto *back = new QPushButton(QStringLiteral("返回"), title);
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setGeometry(0, ui::metrics::statusBarHeight, 56, ui::metrics::navigationBarHeight);
-    back->setFont(ui::systemFont(15));
-    back->setStyleSheet(signatureButtonStyle());
-    connect(back, &QPushButton::clicked, this, &MyHomeSelfDescribtionViewController::gobackPressed);
-    auto *caption = new QLabel(QStringLiteral("个性签名"), title);
-    caption->setFont(ui::systemFont(18, true));
-    ui::setTextColor(caption, ui::colors::textOnDark);
-    caption->setAlignment(Qt::AlignCenter);
-    caption->setGeometry(70, ui::metrics::statusBarHeight, w - 140, ui::metrics::navigationBarHeight);
-    m_sureBtn = new QPushButton(QStringLiteral("确定"), title);
-    m_sureBtn->setObjectName(QStringLiteral("sureButton"));
-    m_sureBtn->setGeometry(w - 60, ui::metrics::statusBarHeight, 56, ui::metrics::navigationBarHeight);
-    m_sureBtn->setFont(ui::systemFont(15));
-    m_sureBtn->setStyleSheet(signatureButtonStyle());
+    const ProfileTitleBar bar = ProfileTitleBar::create(this, QStringLiteral("个性签名"), QStringLiteral("确定"),
+                                                        QStringLiteral("sureButton"));
+    connect(bar.back, &QPushButton::clicked, this, &MyHomeSelfDescribtionViewController::gobackPressed);
+    m_sureBtn = bar.right;
     connect(m_sureBtn, &QPushButton::clicked, this, &MyHomeSelfDescribtionViewController::surePressed);
 
     auto *background = new registerviews::StretchImageView(QStringLiteral("qmxpublic_bg_inputTextField"), 20, 20, this);

@@ -5,9 +5,9 @@
 #include "account/MyHomeModel.h"
 #include "account/ProfileColors.h"
 #include "account/ProfileResources.h"
+#include "account/ProfileTitleBar.h"
 #include "core/PropertyList.h"
 #include "core/QMXBaseParserJson.h"
-#include "core/QMXBaseTitleView.h"
 #include "core/UIImageSize.h"
 #include "core/UserParser.h"
 #include "net/NetWorkManage.h"
@@ -37,13 +37,6 @@ namespace {
 const QString kMyHomeSignatureScreen = QStringLiteral("MyHomeSelfDescribtionViewController");
 const QString kMyHomeVocationScreen = QStringLiteral("SelectVocationViewController");
 const QString kMyHomeHomeScreen = QStringLiteral("HomeViewController");
-
-QString myHomeButtonStyle(const QColor &color)
-{
-    return QStringLiteral("QPushButton { color: %1; background: transparent; border: none; }"
-                          "QPushButton:pressed { color: %2; }")
-        .arg(ui::colors::css(color), ui::colors::css(ui::colors::textPressedOnDark));
-}
 
 } // namespace
 
@@ -133,25 +126,10 @@ void MyHomeViewController::buildViews()
     pal.setColor(QPalette::Window, profilecolors::listBackground);
     setPalette(pal);
 
-    auto *title = new QMXBaseTitleView(QMXBaseTitleView::DarkTag, this);
-    title->setObjectName(QStringLiteral("titleView"));
-    title->setGeometry(0, 0, w, ui::metrics::titleBarHeight);
-    m_backBtn = new QPushButton(QStringLiteral("返回"), title);
-    m_backBtn->setObjectName(QStringLiteral("backButton"));
-    m_backBtn->setGeometry(0, ui::metrics::statusBarHeight, 56, ui::metrics::navigationBarHeight);
-    m_backBtn->setFont(ui::systemFont(15));
-    m_backBtn->setStyleSheet(myHomeButtonStyle(ui::colors::textOnDark));
+    const ProfileTitleBar bar = ProfileTitleBar::create(this, Title, SaveTitle, QStringLiteral("compeleteBtn"));
+    m_backBtn = bar.back;
     connect(m_backBtn, &QPushButton::clicked, this, &MyHomeViewController::gobackPressed);
-    auto *caption = new QLabel(Title, title);
-    caption->setObjectName(QStringLiteral("caption"));
-    caption->setFont(ui::systemFont(18, true));
-    ui::setTextColor(caption, ui::colors::textOnDark);
-    caption->setAlignment(Qt::AlignCenter);
-    caption->setGeometry(70, ui::metrics::statusBarHeight, w - 140, ui::metrics::navigationBarHeight);
-    m_compeleteBtn = new QPushButton(SaveTitle, title);
-    m_compeleteBtn->setObjectName(QStringLiteral("compeleteBtn"));
-    m_compeleteBtn->setGeometry(w - 60, ui::metrics::statusBarHeight, 56, ui::metrics::navigationBarHeight);
-    m_compeleteBtn->setFont(ui::systemFont(15));
+    m_compeleteBtn = bar.right;
     connect(m_compeleteBtn, &QPushButton::clicked, this, &MyHomeViewController::completePressed);
 
     m_tableView = new MyHomeTableView(this);
@@ -208,7 +186,8 @@ bool MyHomeViewController::gestureDragBack()
 void MyHomeViewController::setIsChanged(bool changed)
 {
     m_isChanged = changed;
-    m_compeleteBtn->setStyleSheet(myHomeButtonStyle(changed ? profilecolors::saveChanged : profilecolors::saveUnchanged));
+    m_compeleteBtn->setStyleSheet(
+        ProfileTitleBar::buttonStyle(changed ? profilecolors::saveChanged : profilecolors::saveUnchanged));
 }
 
 // ---- the place list ----

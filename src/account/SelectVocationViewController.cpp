@@ -2,7 +2,7 @@
 
 #include "account/MyHomeModel.h"
 #include "account/ProfileColors.h"
-#include "core/QMXBaseTitleView.h"
+#include "account/ProfileTitleBar.h"
 #include "platform/Animation.h"
 #include "platform/Fonts.h"
 #include "platform/NotificationCenter.h"
@@ -12,17 +12,6 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-
-QString vocationButtonStyle()
-{
-    return QStringLiteral("QPushButton { color: %1; background: transparent; border: none; }"
-                          "QPushButton:pressed { color: %2; }")
-        .arg(ui::colors::css(ui::colors::textOnDark), ui::colors::css(ui::colors::textPressedOnDark));
-}
-
-} // namespace
 
 SelectVocationViewController::SelectVocationViewController(QWidget *parent) : QMXBaseViewController(parent) {}
 
@@ -47,24 +36,10 @@ void SelectVocationViewController::viewDidLoad()
     pal.setColor(QPalette::Window, profilecolors::listBackground);
     setPalette(pal);
 
-    auto *title = new QMXBaseTitleView(QMXBaseTitleView::DarkTag, this);
-    title->setGeometry(0, 0, w, ui::metrics::titleBarHeight);
-    auto *back = new QPushButton(QStringLiteral("返回"), title);
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setGeometry(0, ui::metrics::statusBarHeight, 56, ui::metrics::navigationBarHeight);
-    back->setFont(ui::systemFont(15));
-    back->setStyleSheet(vocationButtonStyle());
-    connect(back, &QPushButton::clicked, this, &SelectVocationViewController::gobackPressed);
-    auto *caption = new QLabel(QStringLiteral("职业"), title);
-    caption->setFont(ui::systemFont(18, true));
-    ui::setTextColor(caption, ui::colors::textOnDark);
-    caption->setAlignment(Qt::AlignCenter);
-    caption->setGeometry(70, ui::metrics::statusBarHeight, w - 140, ui::metrics::navigationBarHeight);
-    auto *sure = new QPushButton(QStringLiteral("确定"), title);
-    sure->setObjectName(QStringLiteral("sureButton"));
-    sure->setGeometry(w - 60, ui::metrics::statusBarHeight, 56, ui::metrics::navigationBarHeight);
-    sure->setFont(ui::systemFont(15));
-    sure->setStyleSheet(vocationButtonStyle());
+    const ProfileTitleBar bar = ProfileTitleBar::create(this, QStringLiteral("职业"), QStringLiteral("确定"),
+                                                        QStringLiteral("sureButton"));
+    connect(bar.back, &QPushButton::clicked, this, &SelectVocationViewController::gobackPressed);
+    QPushButton *sure = bar.right;
     connect(sure, &QPushButton::clicked, this, &SelectVocationViewController::surePressed);
 
     const int restY = textBarRestY();
