@@ -333,15 +333,7 @@ void IndexShareTimeLandscape::klineAction()
 
 void IndexShareTimeLandscape::keyboardAction()
 {
-    if (!m_keyboard) {
-        m_keyboard = StockKeyboard::createStockKeyboardForLandscapeWithMatchModel(0);
-        m_keyboard->setDelegate(this);
-        m_keyboard->setIsSpeakSkip(true);
-        m_keyboard->setIsClickOkDimiss(true);
-        m_keyboard->setQuick(false);
-        m_keyboard->setPlate(false);
-    }
-    m_keyboard->showKeyboard();
+    showLandscapeKeyboard(m_keyboard, this);
 }
 
 void IndexShareTimeLandscape::keyboardSelectStock(const StockInformation &info, int)

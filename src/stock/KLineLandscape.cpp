@@ -312,15 +312,7 @@ void KLineLandscape::keyboardAction() { showKeyboard(); }
 
 void KLineLandscape::showKeyboard()
 {
-    if (!m_keyboard) {
-        m_keyboard = StockKeyboard::createStockKeyboardForLandscapeWithMatchModel(0);
-        m_keyboard->setDelegate(this);
-        m_keyboard->setIsSpeakSkip(true);
-        m_keyboard->setIsClickOkDimiss(true);
-        m_keyboard->setQuick(false);
-        m_keyboard->setPlate(false);
-    }
-    m_keyboard->showKeyboard();
+    showLandscapeKeyboard(m_keyboard, this);
 }
 
 void KLineLandscape::keyboardSelectStock(const StockInformation &info, int)

@@ -353,15 +353,7 @@ void ShareTimeLandscape::keyboardAction() { showKeyboard(); }
 
 void ShareTimeLandscape::showKeyboard()
 {
-    if (!m_keyboard) {
-        m_keyboard = StockKeyboard::createStockKeyboardForLandscapeWithMatchModel(0);
-        m_keyboard->setDelegate(this);
-        m_keyboard->setIsSpeakSkip(true);
-        m_keyboard->setIsClickOkDimiss(true);
-        m_keyboard->setQuick(false);
-        m_keyboard->setPlate(false);
-    }
-    m_keyboard->showKeyboard();
+    showLandscapeKeyboard(m_keyboard, this);
 }
 
 void ShareTimeLandscape::keyboardSelectStock(const StockInformation &info, int)

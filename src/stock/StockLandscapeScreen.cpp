@@ -1,6 +1,7 @@
 #include "stock/StockLandscapeScreen.h"
 
 #include "market/QuotationSkip.h"
+#include "market/StockKeyboard.h"
 #include "platform/NavigationController.h"
 #include "platform/Palette.h"
 
@@ -190,4 +191,17 @@ void StockLandscapeScreen::goToPortrait()
     disconnect(&platform::DeviceOrientation::shared(), nullptr, this, nullptr);
     turnStack(false);
     pageToOrBackWithName(portraitScreenName(), false);
+}
+
+void StockLandscapeScreen::showLandscapeKeyboard(QPointer<StockKeyboard> &keyboard, KeyboardSelectDelegate *delegate)
+{
+    if (!keyboard) {
+        keyboard = StockKeyboard::createStockKeyboardForLandscapeWithMatchModel(0);
+        keyboard->setDelegate(delegate);
+        keyboard->setIsSpeakSkip(true);
+        keyboard->setIsClickOkDimiss(true);
+        keyboard->setQuick(false);
+        keyboard->setPlate(false);
+    }
+    keyboard->showKeyboard();
 }

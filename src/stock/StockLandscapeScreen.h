@@ -3,7 +3,11 @@
 #include "core/QMXBaseViewController.h"
 #include "platform/DeviceOrientation.h"
 
+#include <QPointer>
+
+class KeyboardSelectDelegate;
 class QPushButton;
+class StockKeyboard;
 
 // What the two landscape chart screens of a stock share: they sit on the main navigation stack
 // above the stock screen, turn the window (and the stack with it) while they show, hide the
@@ -50,6 +54,9 @@ public:
 protected:
     // Whether the phone is held upright.
     static bool deviceIsPortrait();
+    // Shows the landscape stock keyboard (match mode 0, no shortcut codes, no plates, voice skip,
+    // closed on pick), made once for the screen.
+    static void showLandscapeKeyboard(QPointer<StockKeyboard> &keyboard, KeyboardSelectDelegate *delegate);
     // Once the appearance has settled (right after it, when the turn that opened the screen has
     // completed) with the phone on its side: the screen's own work of an appearance.
     virtual void didAppearInLandscape() {}
