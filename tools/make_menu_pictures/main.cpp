@@ -9,6 +9,8 @@
 //   cmake --build build/test --target qmx_make_menu_pictures &&
 //   QT_QPA_PLATFORM=offscreen build/test/tools/make_menu_pictures/qmx_make_menu_pictures src/home/pictures
 // Everything is drawn at twice the point size, with shapes only (no text, no fonts needed).
+#include "DrawnPicture.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -29,27 +31,12 @@ const QColor Red(230, 40, 40);
 // point coordinates.
 bool save(const QString &folder, const QString &name, int points, const std::function<void(QPainter &)> &draw)
 {
-    QImage img(points * 2, points * 2, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(2, 2);
-    draw(p);
-    p.end();
-    const QString path = folder + QLatin1Char('/') + name + QStringLiteral("@2x.png");
-    if (!img.save(path)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    return true;
+    return drawnpicture::save(folder, name, QSizeF(points, points), draw);
 }
 
 QPen pen(const QColor &c = Line, qreal w = 1.6)
 {
-    QPen p(c, w);
-    p.setCapStyle(Qt::RoundCap);
-    p.setJoinStyle(Qt::RoundJoin);
-    return p;
+    return drawnpicture::roundPen(c, w);
 }
 
 void person(QPainter &p, QPointF head, qreal r, qreal shoulders)

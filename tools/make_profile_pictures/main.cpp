@@ -11,6 +11,8 @@
 //   cmake --build build/test --target qmx_make_profile_pictures &&
 //   QT_QPA_PLATFORM=offscreen build/test/tools/make_profile_pictures/qmx_make_profile_pictures src/account/profile/pictures
 // Everything is drawn at twice the point size, with shapes only (no text, no fonts needed).
+#include "DrawnPicture.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -27,29 +29,11 @@ const QColor Blue(0, 150, 230);
 const QColor Grey(188, 188, 188);
 const QColor Frame(204, 204, 204);
 
-bool save(const QString &folder, const QString &name, QSizeF points, const std::function<void(QPainter &)> &draw)
-{
-    QImage img(int(points.width() * 2), int(points.height() * 2), QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(2, 2);
-    draw(p);
-    p.end();
-    const QString path = folder + QLatin1Char('/') + name + QStringLiteral("@2x.png");
-    if (!img.save(path)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    return true;
-}
+using drawnpicture::save;
 
 QPen pen(const QColor &c = Icon, qreal w = 1.5)
 {
-    QPen p(c, w);
-    p.setCapStyle(Qt::RoundCap);
-    p.setJoinStyle(Qt::RoundJoin);
-    return p;
+    return drawnpicture::roundPen(c, w);
 }
 
 bool icon(const QString &folder, const QString &field, const std::function<void(QPainter &)> &draw)
