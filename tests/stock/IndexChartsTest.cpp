@@ -21,12 +21,12 @@
 #include "platform/Palette.h"
 #include "platform/View.h"
 #include "stock/IndexShareTimeLandscape.h"
+#include "support/QuoteSocket.h"
 #include "support/StandinFixture.h"
 #include "support/WidgetHelpers.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -89,27 +89,15 @@ protected:
     }
     void connectSocket()
     {
-        socket.initSocketWithHost("127.0.0.1", standin().quotePort());
-        ASSERT_TRUE(qmxtest::waitFor([&] { return socket.isConnected(); }));
+        qmxtest::connectQuoteSocket(socket, standin());
         stockquote::setSocketSource([this] { return &socket; });
     }
     void refuseSocket()
     {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-        const quint16 port = probe.serverPort();
-        probe.close();
-        socket.initSocketWithHost("127.0.0.1", port);
-        qmxtest::waitFor([&] { return !socket.isConnecting(); }, 2000);
+        qmxtest::refuseQuoteSocket(socket);
         stockquote::setSocketSource([this] { return &socket; });
     }
-    int socketRequests(const QString &operation) const
-    {
-        int n = 0;
-        for (const QuoteSocketServer::Request &r : standin().quoteServer()->requests())
-            n += r.operation == operation;
-        return n;
-    }
+    int socketRequests(const QString &operation) const { return qmxtest::quoteSocketRequests(standin(), operation); }
     int httpRequests(const QString &operation) const { return standin().requestCount(operation); }
     bool load(IndexShareTimePage &page, IndexHolder &holder, const QString &code)
     {

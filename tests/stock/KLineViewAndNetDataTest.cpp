@@ -11,9 +11,9 @@
 #include "platform/Keychain.h"
 #include "stock/QuotationHttpResultDelegate.h"
 #include "support/MarketStandinFixture.h"
+#include "support/QuoteSocket.h"
 #include "support/WidgetHelpers.h"
 
-#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -68,19 +68,13 @@ protected:
 
     void connectSocket()
     {
-        socket.initSocketWithHost("127.0.0.1", standin().quotePort());
-        ASSERT_TRUE(qmxtest::waitFor([&] { return socket.isConnected(); }));
+        qmxtest::connectQuoteSocket(socket, standin());
         KLineViewAndNetData::setSocketSource([this] { return &socket; });
     }
     // A socket whose connection is refused: a port that was free a moment ago.
     void refuseSocket()
     {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-        const quint16 port = probe.serverPort();
-        probe.close();
-        socket.initSocketWithHost("127.0.0.1", port);
-        qmxtest::waitFor([&] { return !socket.isConnecting(); }, 2000);
+        qmxtest::refuseQuoteSocket(socket);
         KLineViewAndNetData::setSocketSource([this] { return &socket; });
     }
 

@@ -14,6 +14,7 @@
 #include "platform/Palette.h"
 #include "stock/FriendStockShareTimeView.h"
 #include "stock/IndexShareTimeView.h"
+#include "support/QuoteSocket.h"
 #include "support/StandinFixture.h"
 #include "support/WidgetHelpers.h"
 
@@ -84,28 +85,16 @@ protected:
 
     void connectSocket()
     {
-        socket.initSocketWithHost("127.0.0.1", standin().quotePort());
-        ASSERT_TRUE(qmxtest::waitFor([&] { return socket.isConnected(); }));
+        qmxtest::connectQuoteSocket(socket, standin());
         stockquote::setSocketSource([this] { return &socket; });
     }
     // A socket whose connection is refused: a port that was free a moment ago.
     void refuseSocket()
     {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-        const quint16 port = probe.serverPort();
-        probe.close();
-        socket.initSocketWithHost("127.0.0.1", port);
-        qmxtest::waitFor([&] { return !socket.isConnecting(); }, 2000);
+        qmxtest::refuseQuoteSocket(socket);
         stockquote::setSocketSource([this] { return &socket; });
     }
-    int socketRequests(const QString &operation) const
-    {
-        int n = 0;
-        for (const QuoteSocketServer::Request &r : standin().quoteServer()->requests())
-            n += r.operation == operation;
-        return n;
-    }
+    int socketRequests(const QString &operation) const { return qmxtest::quoteSocketRequests(standin(), operation); }
     int httpRequests(const QString &operation) const
     {
         int n = 0;

@@ -6,10 +6,10 @@
 #include "QuoteSocketServer.h"
 #include "net/QMXBaseSocket.h"
 #include "platform/Toast.h"
+#include "support/QuoteSocket.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -106,29 +106,18 @@ protected:
     }
     void useRefusedSocket()
     {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-        const quint16 port = probe.serverPort();
-        probe.close();
         m_socket.setAutomaticTimer(false);
-        m_socket.initSocketWithHost("127.0.0.1", port);
-        qmxtest::waitFor([&] { return !m_socket.isConnecting(); }, 2000);
+        qmxtest::refuseQuoteSocket(m_socket);
         stockquote::setSocketSource([this] { return &m_socket; });
     }
     void useQuoteSocket()
     {
         m_socket.setAutomaticTimer(false);
-        m_socket.initSocketWithHost("127.0.0.1", standin().quotePort());
-        ASSERT_TRUE(qmxtest::waitFor([&] { return m_socket.isConnected(); }));
+        qmxtest::connectQuoteSocket(m_socket, standin());
+        ASSERT_FALSE(HasFatalFailure());
         stockquote::setSocketSource([this] { return &m_socket; });
     }
-    int socketRequests(const QString &operation) const
-    {
-        int n = 0;
-        for (const QuoteSocketServer::Request &r : standin().quoteServer()->requests())
-            n += r.operation == operation;
-        return n;
-    }
+    int socketRequests(const QString &operation) const { return qmxtest::quoteSocketRequests(standin(), operation); }
     QMXBaseSocket m_socket;
 };
 
