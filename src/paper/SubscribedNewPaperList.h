@@ -23,12 +23,12 @@
 
 #include <QList>
 #include <QPointer>
+#include <QPushButton>
 
 #include <memory>
 
 class QMXDropdownMenu;
 class QMXScrollView;
-class QPushButton;
 
 class SubscribedNewPaperList : public QMXBaseViewController, public MenuDelegate, public ui::ScrollViewDelegate {
     Q_OBJECT

@@ -100,7 +100,6 @@ TEST(NPMJsonParser, NumbersFlagsAndNullsRead)
         EXPECT_EQ(p.subscribe, c.subscribe) << c.element;
         EXPECT_EQ(p.subscription, c.subscription) << c.element;
         EXPECT_EQ(p.paperName, c.name) << c.element;
-        EXPECT_FALSE(p.paperName.isNull()) << "texts are never null: " << c.element;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "PaperFixture.h"
 
 #include "paper/NewspaperImageCtrl.h"
+#include "paper/SubscriptionSQL.h"
 #include "core/QMXScrollView.h"
 #include "platform/Bundle.h"
 #include "platform/View.h"
@@ -129,7 +130,7 @@ TEST_F(Shelf, OpeningAMarkedPaperClearsItAndAMovedTimeMarksItAgain)
     EXPECT_TRUE(storedRows().contains(opened->paperId + ":0"));
 
     // Back without a reload: the shelf is redrawn from what it has, the mark gone.
-    nav()->popViewControllerAnimated(false);
+    nav()->popViewController(false);
     nav()->finishTransition();
     ASSERT_EQ(nav()->topViewController(), shelf);
     EXPECT_EQ(marks(shelf), 6);
@@ -138,7 +139,7 @@ TEST_F(Shelf, OpeningAMarkedPaperClearsItAndAMovedTimeMarksItAgain)
     // A reload keeps it unmarked; a day later the daily papers are marked again, the others not.
     for (int i = 0; i < shelf->tableData().size(); ++i)
         if (shelf->tableData().at(i)->isUpdate)
-            shelf->buttonPressed(i), nav()->popViewControllerAnimated(false), nav()->finishTransition();
+            shelf->buttonPressed(i), nav()->popViewController(false), nav()->finishTransition();
     ASSERT_EQ(marks(shelf), 0);
     QMXCache::shareQMXCache().putValueToParamDictionary(NewspaperDict, true, "needUpdate");
     shelf->viewWillAppear(false);
@@ -224,15 +225,17 @@ TEST_F(Shelf, MenuRows)
     for (const Case &c : cases) {
         shelf->menuClicked(menu, c.row);
         nav()->finishTransition();
+        // Read before the shelf comes back into view: the shelf takes the key too.
+        EXPECT_EQ(QMXCache::shareQMXCache().getValueFromModelDictionary(NewspaperDict, "needUpdate"), c.needUpdate);
         if (c.opens.isEmpty()) {
             EXPECT_EQ(nav()->topViewController(), shelf);
         } else {
             EXPECT_EQ(nav()->topViewController()->objectName(), c.opens);
-            nav()->popViewControllerAnimated(false);
+            nav()->popViewController(false);
             nav()->finishTransition();
         }
-        EXPECT_EQ(QMXCache::shareQMXCache().getValueFromModelDictionary(NewspaperDict, "needUpdate"), c.needUpdate);
-        QMXCache::shareQMXCache().removeParamFromModelDictionary(NewspaperDict, "needUpdate");
+        EXPECT_FALSE(QMXCache::shareQMXCache().getValueFromModelDictionary(NewspaperDict, "needUpdate").isValid());
+        ASSERT_TRUE(answered(shelf));
     }
     // The newsstand button and the add button lead to the newsstand too.
     for (QPushButton *button : {shelf->newsstandButton(), shelf->addButton()}) {
@@ -240,7 +243,7 @@ TEST_F(Shelf, MenuRows)
         qmxtest::tap(button);
         nav()->finishTransition();
         EXPECT_EQ(nav()->topViewController()->objectName(), "NewsstandController");
-        nav()->popViewControllerAnimated(false);
+        nav()->popViewController(false);
         nav()->finishTransition();
     }
 }
@@ -262,17 +265,17 @@ TEST_F(Shelf, FailuresKeepTheShelf)
     signIn();
     struct Case {
         const char *name;
-        std::function<void(PaperFixture &)> arrange;
+        std::function<void()> arrange;
     };
     const Case cases[] = {
-        {"a refusal", [](PaperFixture &f) { f.standin().setReply(kList, QVariantMap{{"success", false}, {"msg", "维护中"}}); }},
-        {"a reply that is no object", [](PaperFixture &f) { f.standin().setReply(kList, QByteArray("[1,2]")); }},
-        {"no JSON", [](PaperFixture &f) { f.standin().setReply(kList, StandinReply::raw("down", "text/html", 200)); }},
-        {"a server error", [](PaperFixture &f) { f.standin().setReply(kList, StandinReply::raw("oops", "text/plain", 500)); }},
-        {"a refused connection", [](PaperFixture &f) { f.pointBaseUrlsAt(1); ComponentsNetWorkManage::netWorkRelease(); }},
-        {"a time-out", [](PaperFixture &f) {
+        {"a refusal", [this] { standin().setReply(kList, QVariantMap{{"success", false}, {"msg", "维护中"}}); }},
+        {"a reply that is no object", [this] { standin().setReply(kList, QByteArray("[1,2]")); }},
+        {"no JSON", [this] { standin().setReply(kList, StandinReply::raw("down", "text/html", 200)); }},
+        {"a server error", [this] { standin().setReply(kList, StandinReply::raw("oops", "text/plain", 500)); }},
+        {"a refused connection", [this] { pointBaseUrlsAt(1); ComponentsNetWorkManage::netWorkRelease(); }},
+        {"a time-out", [this] {
              HttpQueue::shared().setTimeout(300);
-             f.standin().setReply(kList, QVariantMap{{"success", true}, {"pList", QVariantList()}}, 200, 3000);
+             standin().setReply(kList, QVariantMap{{"success", true}, {"pList", QVariantList()}}, 200, 3000);
          }},
     };
     for (const Case &c : cases) {
@@ -280,10 +283,10 @@ TEST_F(Shelf, FailuresKeepTheShelf)
         ASSERT_TRUE(answered(shelf)) << c.name;
         ASSERT_EQ(shelf->tableData().size(), 7) << c.name;
         shelf->buttonPressed(0);
-        nav()->popViewControllerAnimated(false);
+        nav()->popViewController(false);
         nav()->finishTransition();
         const QStringList rows = storedRows();
-        c.arrange(*this);
+        c.arrange();
         QMXCache::shareQMXCache().putValueToParamDictionary(NewspaperDict, true, "needUpdate");
         shelf->viewWillAppear(false);
         ASSERT_TRUE(answered(shelf, 15000)) << c.name;
@@ -379,9 +382,8 @@ TEST_F(Shelf, Geometry)
     };
     for (const Case &c : cases) {
         EXPECT_EQ(SubscribedNewPaperList::boardTopsFor(c.papers, c.screen, h), c.boards) << c.papers << "@" << c.screen;
-        const int slots = c.papers + 1;
         EXPECT_EQ(SubscribedNewPaperList::rowsFor(c.papers) * h + 1, c.contentHeight);
-        EXPECT_EQ(QPoint((c.papers % 3) * 102 + 10, (c.papers / 3) * h + 25), c.add) << slots;
+        EXPECT_EQ(QPoint((c.papers % 3) * 102 + 10, (c.papers / 3) * h + 25), c.add) << c.papers;
     }
     // The drawn shelf on this phone (568 high).
     signIn();
@@ -427,7 +429,7 @@ TEST_F(Shelf, Screenshots)
     // Three papers still carry their mark.
     for (int i = 3; i < shelf->tableData().size(); ++i) {
         shelf->buttonPressed(i);
-        nav()->popViewControllerAnimated(false);
+        nav()->popViewController(false);
         nav()->finishTransition();
     }
     ASSERT_EQ(marks(shelf), 3);
