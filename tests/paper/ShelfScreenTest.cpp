@@ -5,11 +5,14 @@
 
 #include "paper/NewspaperImageCtrl.h"
 #include "paper/SubscriptionSQL.h"
+#include "core/QMXCacheManager.h"
 #include "core/QMXScrollView.h"
 #include "platform/Bundle.h"
 #include "platform/View.h"
 #include "toolkit/QMXDropdownMenu.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 
@@ -418,6 +421,37 @@ TEST_F(Shelf, Geometry)
             EXPECT_EQ(drawn.at(i)->pos(), QPoint((i % 3) * 102 + 10, (i / 3) * h + 10));
         }
     }
+}
+
+// Cover addresses come from the server: they reach the disk only as the file cache's hashed
+// names, inside its folder, whatever they hold.
+TEST_F(Shelf, CoversReachTheDiskUnderHashedNames)
+{
+    signIn();
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(standin().httpPort());
+    standin().setReply(kList, QVariantMap{{"success", true},
+                                          {"pList", QVariantList{
+                                                        QVariantMap{{"paperId", "101"}, {"paperName", "甲"}, {"time", "1"},
+                                                                    {"headurl", base + "/qmx/newspaper/cover.do?id=101"}},
+                                                        QVariantMap{{"paperId", "102"}, {"paperName", "乙"}, {"time", "1"},
+                                                                    {"headurl", base + "/qmx/newspaper/cover.do?id=102&x=/../../escape.png"}},
+                                                    }}});
+    SubscribedNewPaperList *shelf = openShelf(true);
+    ASSERT_TRUE(answered(shelf));
+    ASSERT_TRUE(qmxtest::waitFor([this] { return standin().requestCount("newspaper/cover") >= 2; }, 10000));
+    const QString folder = QMXCacheManager::cacheFolder();
+    ASSERT_TRUE(qmxtest::waitFor([&] {
+        return QFile::exists(QMXCacheManager::cachePathForPath(shelf->tableData().at(1)->headurl));
+    }, 10000));
+    for (const auto &paper : shelf->tableData()) {
+        const QFileInfo file(QMXCacheManager::cachePathForPath(paper->headurl));
+        EXPECT_EQ(file.absolutePath(), QFileInfo(folder).absoluteFilePath());
+        EXPECT_EQ(file.fileName(), QMXCacheManager::keyForURL(paper->headurl));
+        EXPECT_TRUE(file.exists()) << paper->headurl.toStdString();
+    }
+    const QDir parent = QFileInfo(folder).dir();
+    EXPECT_FALSE(parent.exists("escape.png"));
+    EXPECT_FALSE(QDir(folder).exists("escape.png"));
 }
 
 TEST_F(Shelf, Screenshots)
