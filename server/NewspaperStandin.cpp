@@ -233,7 +233,7 @@ struct NewspaperStandin::Model {
     };
 
     QDate day;
-    bool afterMorning = false;
+    int phase = 0;
     QDateTime now;
     QHash<QString, User> users;
     QStringList pool; // every user who reads and subscribes
@@ -288,14 +288,17 @@ NewspaperStandin::~NewspaperStandin() = default;
 const NewspaperStandin::Model &NewspaperStandin::model()
 {
     const QDateTime now = m_market->chinaNow();
-    const bool afterMorning = now.time() >= QTime(8, 30);
-    if (m_model && m_model->day == now.date() && m_model->afterMorning == afterMorning) {
+    // The model changes when the day's article is out (08:30) and, on Mondays, when the weekly
+    // ones are (09:00).
+    const int phase = (now.time() >= QTime(8, 30) ? 1 : 0) + (now.time() >= QTime(9, 0) ? 1 : 0);
+    const bool afterMorning = phase > 0;
+    if (m_model && m_model->day == now.date() && m_model->phase == phase) {
         m_model->now = now;
         return *m_model;
     }
     auto m = std::make_unique<Model>();
     m->day = now.date();
-    m->afterMorning = afterMorning;
+    m->phase = phase;
     m->now = now;
 
     // Users: the writers, the demo friends and the two demo accounts.

@@ -209,7 +209,10 @@ void SubscribedNewPaperList::showBookList(const QList<SubscribedNPListItem::Ptr>
     QWidget *content = m_scrollView->contentView();
     const QList<QWidget *> old = content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (QWidget *child : old) {
+        // Out of the shelf at once (a lookup by tag must not find it), freed once the event that
+        // may still be running in it has returned.
         child->hide();
+        child->setParent(nullptr);
         child->deleteLater();
     }
     m_addButton = nullptr;
