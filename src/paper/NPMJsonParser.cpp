@@ -8,19 +8,20 @@
 
 namespace {
 
-QString text(const QVariantMap &m, const char *key)
+// Keys are written as QStringLiteral at each call: no text is built per read.
+QString text(const QVariantMap &m, const QString &key)
 {
-    return QMXBaseParserJson::stringParser(m, QString::fromLatin1(key));
+    return QMXBaseParserJson::stringParser(m, key);
 }
 
-bool flag(const QVariantMap &m, const char *key)
+bool flag(const QVariantMap &m, const QString &key)
 {
-    return QMXBaseParserJson::boolParser(m, QString::fromLatin1(key));
+    return QMXBaseParserJson::boolParser(m, key);
 }
 
-qint64 number(const QVariantMap &m, const char *key)
+qint64 number(const QVariantMap &m, const QString &key)
 {
-    return QMXBaseParserJson::longlongParser(m, QString::fromLatin1(key));
+    return QMXBaseParserJson::longlongParser(m, key);
 }
 
 QVariantMap mapOf(const QVariant &v)
@@ -38,18 +39,18 @@ QVariantList listOf(const QVariant &reply, const QString &key)
 SubscribedNPListItem paperOf(const QVariantMap &m, bool withTime)
 {
     SubscribedNPListItem item;
-    item.categoryName = text(m, "categoryName");
-    item.headurl = text(m, "headurl");
-    item.paperCreateTime = text(m, "paperCreateTime");
-    item.paperIntroduction = text(m, "paperIntroduction");
-    item.paperName = text(m, "paperName");
-    item.subscribe = flag(m, "subscribe");
-    item.subscription = number(m, "subscription");
-    item.paperId = text(m, "paperId");
-    item.userId = text(m, "userId");
-    item.userName = text(m, "userName");
+    item.categoryName = text(m, QStringLiteral("categoryName"));
+    item.headurl = text(m, QStringLiteral("headurl"));
+    item.paperCreateTime = text(m, QStringLiteral("paperCreateTime"));
+    item.paperIntroduction = text(m, QStringLiteral("paperIntroduction"));
+    item.paperName = text(m, QStringLiteral("paperName"));
+    item.subscribe = flag(m, QStringLiteral("subscribe"));
+    item.subscription = number(m, QStringLiteral("subscription"));
+    item.paperId = text(m, QStringLiteral("paperId"));
+    item.userId = text(m, QStringLiteral("userId"));
+    item.userName = text(m, QStringLiteral("userName"));
     if (withTime)
-        item.updateTime = text(m, "time");
+        item.updateTime = text(m, QStringLiteral("time"));
     return item;
 }
 
@@ -81,17 +82,17 @@ NPArticleListItem NPMJsonParser::parsePaperNPArticleListItem(const QVariant &ele
 {
     const QVariantMap m = mapOf(element);
     NPArticleListItem item;
-    item.articleContent = text(m, "articleContent");
-    item.articleCreateTime = text(m, "articleCreateTime");
-    item.articleTitle = text(m, "articleTitle");
-    item.articleId = text(m, "articleId");
-    item.isTop = flag(m, "isTop");
-    item.isOriginal = flag(m, "isOriginal");
-    item.paperId = text(m, "paperId");
-    item.paperRelArticleId = text(m, "paperRelArticleId");
-    item.sourceArticleView = text(m, "sourceArticleView");
-    item.sortNum = text(m, "sortNum");
-    item.reviewNum = number(m, "reviewNum");
+    item.articleContent = text(m, QStringLiteral("articleContent"));
+    item.articleCreateTime = text(m, QStringLiteral("articleCreateTime"));
+    item.articleTitle = text(m, QStringLiteral("articleTitle"));
+    item.articleId = text(m, QStringLiteral("articleId"));
+    item.isTop = flag(m, QStringLiteral("isTop"));
+    item.isOriginal = flag(m, QStringLiteral("isOriginal"));
+    item.paperId = text(m, QStringLiteral("paperId"));
+    item.paperRelArticleId = text(m, QStringLiteral("paperRelArticleId"));
+    item.sourceArticleView = text(m, QStringLiteral("sourceArticleView"));
+    item.sortNum = text(m, QStringLiteral("sortNum"));
+    item.reviewNum = number(m, QStringLiteral("reviewNum"));
     return item;
 }
 
@@ -99,18 +100,18 @@ ArticleReviewItem NPMJsonParser::parsePaperArticleReviewItem(const QVariant &ele
 {
     const QVariantMap m = mapOf(element);
     ArticleReviewItem item;
-    item.articleId = text(m, "articleId");
-    item.articleReviewId = text(m, "articleReviewId");
-    item.articleTitle = text(m, "articleTitle");
-    item.headurl = text(m, "headurl");
-    item.paperId = text(m, "paperId");
-    item.reViewContent = text(m, "reViewContent");
-    item.replyFlag = text(m, "replyFlag");
-    item.replyTime = text(m, "replyTime");
-    item.userId = text(m, "userId");
-    item.userName = text(m, "userName");
-    item.userLevel = number(m, "isVip");
-    item.fUrl = text(m, "fUrl");
+    item.articleId = text(m, QStringLiteral("articleId"));
+    item.articleReviewId = text(m, QStringLiteral("articleReviewId"));
+    item.articleTitle = text(m, QStringLiteral("articleTitle"));
+    item.headurl = text(m, QStringLiteral("headurl"));
+    item.paperId = text(m, QStringLiteral("paperId"));
+    item.reViewContent = text(m, QStringLiteral("reViewContent"));
+    item.replyFlag = text(m, QStringLiteral("replyFlag"));
+    item.replyTime = text(m, QStringLiteral("replyTime"));
+    item.userId = text(m, QStringLiteral("userId"));
+    item.userName = text(m, QStringLiteral("userName"));
+    item.userLevel = number(m, QStringLiteral("isVip"));
+    item.fUrl = text(m, QStringLiteral("fUrl"));
     splitVoice(item);
     return item;
 }
@@ -136,11 +137,11 @@ MyPaperListItem NPMJsonParser::parsePaperMyPaperListItem(const QVariant &element
 {
     const QVariantMap m = mapOf(element);
     MyPaperListItem item;
-    item.headurl = text(m, "headurl");
-    item.name = text(m, "name");
-    item.paperId = text(m, "paperId");
-    item.paperName = text(m, "paperName");
-    item.paperIntroduction = text(m, "paperIntroduction");
+    item.headurl = text(m, QStringLiteral("headurl"));
+    item.name = text(m, QStringLiteral("name"));
+    item.paperId = text(m, QStringLiteral("paperId"));
+    item.paperName = text(m, QStringLiteral("paperName"));
+    item.paperIntroduction = text(m, QStringLiteral("paperIntroduction"));
     return item;
 }
 
@@ -148,10 +149,10 @@ NPSecondCategoryItem NPMJsonParser::parsePaperNPSecondCategoryItem(const QVarian
 {
     const QVariantMap m = mapOf(element);
     NPSecondCategoryItem item;
-    item.categoryId = text(m, "categoryId");
-    item.secondCategoryName = text(m, "secondCategoryName");
-    item.secondCategoryId = text(m, "secondCategoryId");
-    item.count = int(number(m, "count"));
+    item.categoryId = text(m, QStringLiteral("categoryId"));
+    item.secondCategoryName = text(m, QStringLiteral("secondCategoryName"));
+    item.secondCategoryId = text(m, QStringLiteral("secondCategoryId"));
+    item.count = int(number(m, QStringLiteral("count")));
     return item;
 }
 
@@ -175,8 +176,8 @@ void NPMJsonParser::parseArticleByPaperId(const QVariant &reply, QList<NPArticle
     for (const QVariant &element : listOf(reply, QStringLiteral("aList"))) {
         const QVariantMap m = mapOf(element);
         NPArticleListItem item;
-        item.articleId = text(m, "articleId");
-        item.articleTitle = text(m, "articleTitle");
+        item.articleId = text(m, QStringLiteral("articleId"));
+        item.articleTitle = text(m, QStringLiteral("articleTitle"));
         array.append(item);
     }
 }
@@ -227,29 +228,29 @@ ArticleInfo::Ptr NPMJsonParser::parsetArticleInfo(const QVariant &reply) const
         return nullptr;
     const QVariantMap m = dictionaryParser(reply, QStringLiteral("article"));
     auto info = std::make_shared<ArticleInfo>();
-    info->articleContent = text(m, "articleContent");
-    info->articleCreateTime = text(m, "articleCreateTime");
-    info->articleId = text(m, "articleId");
-    info->articleTitle = text(m, "articleTitle");
-    info->headurl = text(m, "headurl");
-    info->isOriginal = flag(m, "isOriginal");
-    info->isTop = flag(m, "isTop");
-    info->paperId = text(m, "paperId");
-    info->paperName = text(m, "paperName");
-    info->sourceArticleView = text(m, "sourceArticleView");
-    info->sourcePaperName = text(m, "sourcePaperName");
-    info->userId = text(m, "userId");
-    info->userName = text(m, "userName");
-    info->rssId = text(m, "rssId");
-    info->reviewNum = number(m, "reviewNum");
+    info->articleContent = text(m, QStringLiteral("articleContent"));
+    info->articleCreateTime = text(m, QStringLiteral("articleCreateTime"));
+    info->articleId = text(m, QStringLiteral("articleId"));
+    info->articleTitle = text(m, QStringLiteral("articleTitle"));
+    info->headurl = text(m, QStringLiteral("headurl"));
+    info->isOriginal = flag(m, QStringLiteral("isOriginal"));
+    info->isTop = flag(m, QStringLiteral("isTop"));
+    info->paperId = text(m, QStringLiteral("paperId"));
+    info->paperName = text(m, QStringLiteral("paperName"));
+    info->sourceArticleView = text(m, QStringLiteral("sourceArticleView"));
+    info->sourcePaperName = text(m, QStringLiteral("sourcePaperName"));
+    info->userId = text(m, QStringLiteral("userId"));
+    info->userName = text(m, QStringLiteral("userName"));
+    info->rssId = text(m, QStringLiteral("rssId"));
+    info->reviewNum = number(m, QStringLiteral("reviewNum"));
     QList<ArticleStock> stocks;
     for (const QVariant &element : listOf(reply, QStringLiteral("stockList"))) {
         if (element.typeId() != QMetaType::QVariantMap)
             continue;
         const QVariantMap s = element.toMap();
         ArticleStock stock;
-        stock.fdm = text(s, "fdm");
-        stock.jc = text(s, "jc");
+        stock.fdm = text(s, QStringLiteral("fdm"));
+        stock.jc = text(s, QStringLiteral("jc"));
         stock.json = QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(s)).toJson(QJsonDocument::Compact));
         stocks.append(stock);
     }
@@ -269,15 +270,15 @@ MyNewspaperIntroItem NPMJsonParser::parseMyNewspaperIntro(const QVariant &reply)
 {
     const QVariantMap m = dictionaryParser(reply, QStringLiteral("paper"));
     MyNewspaperIntroItem item;
-    item.headUrl = text(m, "headurl");
-    item.paperCreateTime = text(m, "paperCreateTime");
-    item.paperIntroduction = text(m, "paperIntroduction");
-    item.paperName = text(m, "paperName");
-    item.userName = text(m, "userName");
-    item.subscription = number(m, "subscription");
-    item.paperId = text(m, "paperId");
-    item.categoryId = number(m, "categoryId");
-    item.categoryName = text(m, "categoryName");
+    item.headUrl = text(m, QStringLiteral("headurl"));
+    item.paperCreateTime = text(m, QStringLiteral("paperCreateTime"));
+    item.paperIntroduction = text(m, QStringLiteral("paperIntroduction"));
+    item.paperName = text(m, QStringLiteral("paperName"));
+    item.userName = text(m, QStringLiteral("userName"));
+    item.subscription = number(m, QStringLiteral("subscription"));
+    item.paperId = text(m, QStringLiteral("paperId"));
+    item.categoryId = number(m, QStringLiteral("categoryId"));
+    item.categoryName = text(m, QStringLiteral("categoryName"));
     return item;
 }
 
@@ -290,10 +291,10 @@ std::optional<NPSecondCategoryItem> NPMJsonParser::parsetCreateSecondCategory(co
         return std::nullopt;
     const QVariantMap m = relation.toMap();
     NPSecondCategoryItem item;
-    item.categoryId = text(m, "categoryId");
-    item.count = int(number(m, "count"));
-    item.secondCategoryId = text(m, "secondCategoryId");
-    item.secondCategoryName = text(m, "secondCategoryName");
+    item.categoryId = text(m, QStringLiteral("categoryId"));
+    item.count = int(number(m, QStringLiteral("count")));
+    item.secondCategoryId = text(m, QStringLiteral("secondCategoryId"));
+    item.secondCategoryName = text(m, QStringLiteral("secondCategoryName"));
     return item;
 }
 

@@ -84,7 +84,12 @@ void SubscribedNewPaperList::viewDidLoad()
 
 void SubscribedNewPaperList::buildLayout()
 {
-    setStyleSheet(QStringLiteral("SubscribedNewPaperList{background:%1;}").arg(ui::colors::css(ui::colors::titleBarDefault)));
+    // A palette rather than a style sheet: a sheet here would restyle every cover on the shelf,
+    // which costs a frame's time for a few dozen of them.
+    setAutoFillBackground(true);
+    QPalette wall = palette();
+    wall.setColor(QPalette::Window, ui::colors::titleBarDefault);
+    setPalette(wall);
     auto *title = new QMXBaseTitleView(this);
     title->setObjectName(QStringLiteral("titleView"));
     title->setGeometry(0, 0, ui::metrics::screenWidth, ui::metrics::titleBarHeight);
@@ -208,13 +213,9 @@ void SubscribedNewPaperList::showBookList(const QList<SubscribedNPListItem::Ptr>
         return;
     QWidget *content = m_scrollView->contentView();
     const QList<QWidget *> old = content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    for (QWidget *child : old) {
-        // Out of the shelf at once (a lookup by tag must not find it), freed once the event that
-        // may still be running in it has returned.
-        child->hide();
-        child->setParent(nullptr);
-        child->deleteLater();
-    }
+    // Freed at once: nothing calls this from inside one of the shelf's own views, and a lookup by
+    // tag must not find an old cover.
+    qDeleteAll(old);
     m_addButton = nullptr;
 
     const QPixmap board = platform::Bundle::image(BoardImage);
@@ -244,7 +245,6 @@ void SubscribedNewPaperList::showBookList(const QList<SubscribedNPListItem::Ptr>
             button->setIcon(QIcon(add));
             button->setIconSize(add.deviceIndependentSize().toSize());
             button->setFlat(true);
-            button->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;}"));
             button->setGeometry(QRect(QPoint(c * ColumnStep + CellLeft, r * h + AddTop), add.deviceIndependentSize().toSize()));
             connect(button, &QPushButton::clicked, this, [this] { buttonAddPressed(); });
             button->show();

@@ -241,9 +241,11 @@ TEST_F(Shelf, MenuRows)
         ASSERT_TRUE(answered(shelf));
     }
     // The newsstand button and the add button lead to the newsstand too.
-    for (QPushButton *button : {shelf->newsstandButton(), shelf->addButton()}) {
-        ASSERT_TRUE(button);
-        qmxtest::tap(button);
+    // The add button is drawn anew with the shelf: asked for each time.
+    for (const auto &button : {std::function<QPushButton *()>([shelf] { return shelf->newsstandButton(); }),
+                              std::function<QPushButton *()>([shelf] { return shelf->addButton(); })}) {
+        ASSERT_TRUE(button());
+        qmxtest::tap(button());
         nav()->finishTransition();
         EXPECT_EQ(nav()->topViewController()->objectName(), "NewsstandController");
         nav()->popViewController(false);
