@@ -65,7 +65,7 @@ NewspaperImageCtrl::NewspaperImageCtrl(QWidget *parent) : QWidget(parent)
     m_name->setFont(ui::systemFont(12));
     m_name->setAutoFillBackground(true);
     QPalette band = m_name->palette();
-    band.setColor(QPalette::Window, ui::colors::toastBackground);
+    band.setColor(QPalette::Window, ui::colors::titleBarDark);
     band.setColor(QPalette::WindowText, ui::colors::white);
     m_name->setPalette(band);
 
