@@ -58,6 +58,9 @@ TEST_F(Shelf, FreshPhoneShowsTheServersPageAllMarked)
     ASSERT_EQ(signIn(), "10001");
     SubscribedNewPaperList *shelf = openShelf(true);
     ASSERT_TRUE(shelf);
+    if (!shelf->bReqFinished()) {
+        EXPECT_FALSE(shelf->isProgressLoging()) << "page 1 loads silently";
+    }
     ASSERT_TRUE(answered(shelf));
     ASSERT_EQ(shelf->tableData().size(), 7);
     EXPECT_EQ(standin().requestCount(kList), 1);
@@ -169,7 +172,9 @@ TEST_F(Shelf, LoadMoreAndItsToast)
     // Seven papers fit the screen: a drag that ends anywhere reaches the foot.
     shelf->scrollViewDidEndDragging(shelf->scrollView(), false);
     EXPECT_EQ(shelf->pageCount(), 2);
+    EXPECT_TRUE(shelf->isProgressLoging()) << "later pages show that they load";
     ASSERT_TRUE(answered(shelf));
+    EXPECT_FALSE(shelf->isProgressLoging());
     EXPECT_EQ(standin().lastRequest(kList).field("page"), "2");
     EXPECT_TRUE(shelf->bAllOver());
     EXPECT_EQ(shelf->tableData().size(), 7) << "an empty later page keeps the shelf";
