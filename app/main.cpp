@@ -7,6 +7,7 @@
 #include "core/StartRoute.h"
 #include "core/StderrFilter.h"
 #include "home/Screens.h"
+#include "paper/Screens.h"
 #include "home/WidgetSuite.h"
 #include "market/Screens.h"
 #include "net/BaseUrls.h"
@@ -30,6 +31,7 @@
 #include "HomeRoutes.h"
 #include "StockForumStandin.h"
 #include "IndexCommentaryStandin.h"
+#include "NewspaperStandin.h"
 #include "TopicSquare.h"
 #include "MarketRoutes.h"
 #include "OpenPlatformStandin.h"
@@ -181,6 +183,10 @@ int main(int argc, char **argv)
         const auto forum = installStockForumStandin(*standin, market->listing(), accounts);
         // The live market commentary and who of the user's friends read it.
         installIndexCommentary(*standin, market, accounts, forum);
+        // The newspapers (after the commentary, whose paper and readers it passes on); what the
+        // accounts change is kept beside their file.
+        installNewspaperStandin(*standin, market, accounts, forum,
+                                platform::appDataPath() + QStringLiteral("/standin/newspapers.json"));
         BaseUrls::setCurrent(BaseUrls::singleServer(QStringLiteral("127.0.0.1"), standin->httpPort(),
                                                     standin->quotePort(), standin->gamePort()));
         // WeChat, Sina Weibo and QQ: their open platforms answer from the stand-in too.
@@ -222,6 +228,8 @@ int main(int argc, char **argv)
     registerProfileScreens(ui::ScreenRegistry::instance());
     // The home screen, its left menu and the screens the menu leads to.
     registerHomeScreens(ui::ScreenRegistry::instance());
+    // The newspapers: the subscription shelf.
+    registerPaperScreens(ui::ScreenRegistry::instance());
     // The picture editor and its text editor.
     registerTextScreens(ui::ScreenRegistry::instance());
     // --open: a name the registry lacks ends the program before anything is shown.

@@ -19,6 +19,7 @@
 #include "HomeRoutes.h"
 #include "StockForumStandin.h"
 #include "IndexCommentaryStandin.h"
+#include "NewspaperStandin.h"
 #include "TopicSquare.h"
 #include "MarketRoutes.h"
 #include "OperationCatalog.h"
@@ -143,6 +144,8 @@ int main(int argc, char **argv)
     installHomePollRoutes(server, accounts, simulated);
     const auto forum = installStockForumStandin(server, simulated->listing(), accounts);
     installIndexCommentary(server, simulated, accounts, forum);
+    // The newspapers (after the commentary, whose paper and readers it passes on).
+    installNewspaperStandin(server, simulated, accounts, forum);
     reportFailedPorts(server, onePort);
     QStringList http;
     for (const quint16 port : server.httpPorts())

@@ -1,0 +1,1106 @@
+#include "NewspaperStandin.h"
+
+#include "AccountStore.h"
+#include "FriendIndexRoutes.h"
+#include "IndexCommentaryStandin.h"
+#include "SimulatedMarket.h"
+#include "StandinRequest.h"
+#include "StandinServer.h"
+#include "StockForumStandin.h"
+#include "VoiceFileStore.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QSaveFile>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+const QString kBase = QStringLiteral("/qmx/");
+const QString kTimeFormat = QStringLiteral("yyyyMMddHHmmss");
+const QString kShownFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+QVariantMap failure(const QString &msg)
+{
+    return {{QStringLiteral("success"), false}, {QStringLiteral("msg"), msg}};
+}
+
+QVariantMap ok(const QString &key, const QVariant &value)
+{
+    return {{QStringLiteral("success"), true}, {key, value}};
+}
+
+// The same number for the same text, on every start.
+quint32 mix(const QString &text)
+{
+    quint32 h = 2166136261u;
+    for (const QChar c : text) {
+        h ^= c.unicode();
+        h *= 16777619u;
+    }
+    return h;
+}
+
+quint32 mix(const QString &a, qint64 b)
+{
+    return mix(a + QLatin1Char('/') + QString::number(b));
+}
+
+struct Writer {
+    const char *id;
+    const char *name;
+    int vip;
+    const char *desc;
+};
+
+// The stand-in's writers: users of the community who are no accounts of the demo.
+const Writer kWriters[] = {
+    {"20001", "财经老K", 1, "每天早八点半，陪你读盘。"},
+    {"20002", "价值猎手", 1, "只买看得懂的好公司。"},
+    {"20003", "趋势阿明", 0, "顺势而为，截断亏损。"},
+    {"20004", "宏观观察员", 1, "从政策和数据看市场。"},
+    {"20005", "港股小王子", 0, "港股美股两地跑。"},
+    {"20006", "期货老杨", 0, "做了十年商品期货。"},
+    {"20007", "新三板研究", 0, "关注中小企业成长。"},
+    {"20008", "基金经理人", 1, "机构视角看行业。"},
+    {"20009", "量价分析师", 0, "量在价先。"},
+    {"20010", "题材挖掘机", 0, "热点轮动一个不落。"},
+    {"20011", "稳健理财", 0, "慢慢变富。"},
+    {"20012", "财报侦探", 1, "数字不会说谎。"},
+};
+
+const QStringList kCategoryNames = {
+    QStringLiteral("个股"),     QStringLiteral("媒体专栏"), QStringLiteral("机构专栏"), QStringLiteral("大盘分析"),
+    QStringLiteral("题材板块"), QStringLiteral("主力资金"), QStringLiteral("内幕传闻"), QStringLiteral("创业板"),
+    QStringLiteral("国际市场"), QStringLiteral("期货市场"), QStringLiteral("其他分类")};
+
+struct Second {
+    int category;
+    const char *id;
+    const char *name;
+    const char *fullcode; // the stock of a category-1 entry
+};
+
+const Second kSeconds[] = {
+    {1, "1001", "贵州茅台", "sh600519"}, {1, "1002", "平安银行", "sz000001"}, {1, "1003", "招商银行", "sh600036"},
+    {1, "1004", "中国平安", "sh601318"}, {1, "1005", "东方财富", "sz300059"}, {5, "5001", "新能源", nullptr},
+    {5, "5002", "半导体", nullptr},      {5, "5003", "白酒", nullptr},      {5, "5004", "医药", nullptr},
+    {5, "5005", "券商", nullptr},        {11, "1101", "基金定投", nullptr}, {11, "1102", "新手入门", nullptr},
+    {11, "1103", "价值投资", nullptr},
+};
+
+struct PaperSeed {
+    int id;
+    const char *name;
+    int category;
+    const char *second; // second-level category id, or ""
+    const char *owner;
+    const char *intro;
+};
+
+const PaperSeed kPapers[] = {
+    {101, "早盘必读", 4, "", "20001", "开盘前五分钟，读懂今天的A股。"},
+    {102, "价值投资周刊", 11, "1103", "10003", "每周一篇，聊聊好公司和好价格。"},
+    {103, "券商研报精选", 3, "", "20008", "从上百份研报里挑出值得读的几份。"},
+    {104, "茅台观察", 1, "1001", "20002", "贵州茅台的经营、渠道与估值。"},
+    {105, "新能源风向标", 5, "5001", "20010", "光伏、锂电、储能，一周动向早知道。"},
+    {106, "主力动向日报", 6, "", "20009", "每天收盘后梳理主力资金流向。"},
+    {107, "港股通周报", 9, "", "20005", "南向资金买了什么，港股机会在哪里。"},
+    {108, "期指早参", 10, "", "20006", "股指期货升贴水与持仓变化。"},
+    {109, "创业板掘金", 8, "", "20003", "寻找创业板里的成长股。"},
+    {110, "半导体情报站", 5, "5002", "20010", "芯片产业链的景气度跟踪。"},
+    {111, "内参速递", 7, "", "20004", "市场传闻逐条求证，不信谣不传谣。"},
+    {112, "财经媒体汇", 2, "", "20004", "一周财经媒体头条汇总。"},
+    {113, "平安银行跟踪", 1, "1002", "10005", "零售银行转型的观察笔记。"},
+    {114, "短线复盘", 4, "", "10004", "每周复盘短线操作的得失。"},
+    {115, "白酒板块研究", 5, "5003", "20002", "高端、次高端白酒的量价分析。"},
+    {116, "医药投资笔记", 5, "5004", "20011", "创新药与医疗器械的长期逻辑。"},
+    {117, "量化视角", 6, "", "10006", "用数据说话的市场观察。"},
+    {118, "新手炒股课", 11, "1102", "10007", "从开户到看懂K线，一起学。"},
+    {119, "宏观经济月刊", 2, "", "20004", "利率、汇率与经济数据解读。"},
+    {120, "北向资金追踪", 6, "", "20009", "外资每天买了哪些A股。"},
+    {121, "美股夜报", 9, "", "20005", "隔夜美股要闻与中概股表现。"},
+    {122, "商品期货周刊", 10, "", "20006", "黑色、有色、农产品一周回顾。"},
+    {123, "次新股雷达", 8, "", "20003", "上市一年内的新股跟踪。"},
+    {124, "银行股研究", 3, "", "20008", "银行板块的估值与分红。"},
+    {125, "招商银行跟踪", 1, "1003", "20012", "招商银行的季度经营数据解读。"},
+    {126, "券商板块内参", 5, "5005", "20010", "成交量与券商业绩的关系。"},
+    {127, "财报季解读", 3, "", "20012", "季报、年报里的关键数字。"},
+    {128, "龙虎榜解读", 6, "", "20009", "游资与机构席位的动向。"},
+    {129, "政策风向", 7, "", "20004", "政策信号对板块的影响。"},
+    {130, "收评快报", 4, "", "20001", "收盘后十分钟，一文看懂今日行情。"},
+    {131, "ETF投资指南", 11, "1101", "10006", "指数基金定投的方法与纪律。"},
+    {132, "小盘成长股", 8, "", "20003", "市值不大、成长不小的公司。"},
+    {133, "中国平安观察", 1, "1004", "10003", "保险龙头的价值与周期。"},
+    {134, "周末读盘", 4, "", "20001", "周末复盘一周，展望下周。"},
+    {135, "传闻求证", 7, "", "20007", "小道消息，我们帮你问一问。"},
+    {136, "新三板观察", 2, "", "20007", "新三板与北交所的公司故事。"},
+    {137, "能源化工周报", 10, "", "20006", "原油与化工品价格跟踪。"},
+    {138, "长线持股日记", 11, "1103", "20011", "记录一笔长线投资的每一步。"},
+    {139, "东方财富跟踪", 1, "1005", "10004", "互联网券商的成长逻辑。"},
+    {140, "稳健理财笔记", 11, "1101", "20011", "债基、红利与资产配置。"},
+    {141, "溪石投资笔记", 4, "", "10001", "一个老股民的读盘笔记与转载收藏。"},
+    {142, "溪石选股", 11, "1103", "10001", "刚刚创办，敬请期待。"},
+};
+
+// Papers that get an article every day at 08:30.
+bool isDaily(int paperId)
+{
+    return paperId == 101 || paperId == 106 || paperId == 130;
+}
+
+const QList<int> kDemoSubscriptions = {101, 102, 105, 106, 113, 117, 130};
+
+struct StockName {
+    const char *code;
+    const char *name;
+};
+
+const StockName kStocks[] = {
+    {"sh600519", "贵州茅台"}, {"sz000001", "平安银行"}, {"sh600036", "招商银行"}, {"sh601318", "中国平安"},
+    {"sz300059", "东方财富"}, {"sh600000", "浦发银行"}, {"sz000858", "五粮液"},   {"sh601398", "工商银行"},
+    {"sz002594", "比亚迪"},   {"sh600276", "恒瑞医药"}, {"sz300750", "宁德时代"}, {"sh600028", "中国石化"},
+};
+
+const char *const kTitles[] = {
+    "%1的估值还有空间吗", "从成交量看%1的走势", "%1季报里的三个细节", "%1与%2，谁更值得长期持有",
+    "资金连续流入%1意味着什么", "%1的分红与回购", "调整之后再看%1", "%1的行业地位与护城河",
+};
+
+const char *const kBodies[] = {
+    "%1近期走势偏强，成交温和放大，资金面有所改善。从基本面看，公司的主营业务保持稳定，毛利率维持在行业较高水平。",
+    "本周%1震荡整理，短期均线粘合，方向选择在即。建议关注成交量的变化，放量突破前不宜追高。",
+    "%1与%2同属行业龙头，估值却拉开了差距。前者胜在确定性，后者胜在弹性，仓位上可以二者兼顾。",
+    "回顾过去三年，%1的营收复合增速稳定，现金流充裕。长期投资者更应关注它的分红政策，而不是每天的涨跌。",
+    "市场情绪回暖，%1领涨板块。需要提醒的是，短期涨幅较大后，追涨的性价比在下降，耐心等待回调更稳妥。",
+};
+
+const char *const kComments[] = {
+    "写得很清楚，学习了[微笑]", "同意作者的观点，已加入自选。", "这个位置还能买吗？[偷笑]",
+    "分析到位[大笑]，期待下一篇。", "我持有%1两年了，心态很重要。", "数据再补充一点就更好了。",
+    "收藏了，周末慢慢看[哈哈]",
+};
+
+const char *const kForwardComments[] = {
+    "这篇讲得透彻，转给大家。", "值得一读，尤其是后半部分。", "观点有分歧，转来一起讨论。",
+};
+
+} // namespace
+
+// ---- the model ------------------------------------------------------------------------------------
+
+struct NewspaperStandin::Model {
+    struct User {
+        QString id, name, desc;
+        int vip = 0;
+    };
+    struct Paper {
+        int id = 0;
+        QString name, second, owner, intro;
+        int category = 0;
+        QDateTime founded;
+    };
+    struct Article {
+        qint64 id = 0;
+        int paper = 0;
+        QString title, content, rssId;
+        QDateTime created;
+        QStringList stocks;
+    };
+    struct Placement {
+        qint64 id = 0;
+        int paper = 0;
+        qint64 article = 0;
+        bool original = true;
+        bool top = false;
+        QString comment;
+        int sortNum = 0;
+        QDateTime placed;
+    };
+    struct Comment {
+        qint64 id = 0;
+        QString user, content, fUrl;
+        QDateTime time;
+    };
+
+    QDate day;
+    int phase = 0;
+    QDateTime now;
+    QHash<QString, User> users;
+    QStringList pool; // every user who reads and subscribes
+    QList<Paper> papers;
+    QHash<int, int> paperIndex;
+    QList<Article> articles;
+    QHash<qint64, int> articleIndex;
+    QList<Placement> placements;
+    QHash<qint64, int> placementIndex;
+    QHash<qint64, QList<Comment>> comments;
+    QHash<int, QStringList> subscribers; // paper -> users, in pool order
+    QHash<QString, QList<int>> subscriptions;
+    QHash<qint64, QStringList> readers;
+
+    const Paper *paper(int id) const
+    {
+        const auto it = paperIndex.constFind(id);
+        return it == paperIndex.constEnd() ? nullptr : &papers.at(*it);
+    }
+    const Placement *placement(qint64 id) const
+    {
+        const auto it = placementIndex.constFind(id);
+        return it == placementIndex.constEnd() ? nullptr : &placements.at(*it);
+    }
+    const Article *article(qint64 id) const
+    {
+        const auto it = articleIndex.constFind(id);
+        return it == articleIndex.constEnd() ? nullptr : &articles.at(*it);
+    }
+    QDateTime paperTime(int id) const
+    {
+        QDateTime latest;
+        for (const Placement &p : placements)
+            if (p.paper == id && (!latest.isValid() || p.placed > latest))
+                latest = p.placed;
+        if (!latest.isValid())
+            if (const Paper *p = paper(id))
+                latest = p->founded;
+        return latest;
+    }
+};
+
+NewspaperStandin::NewspaperStandin(std::shared_ptr<SimulatedMarket> market, std::shared_ptr<AccountStore> accounts,
+                                   const QString &statePath)
+    : m_market(std::move(market)), m_accounts(std::move(accounts)), m_statePath(statePath)
+{
+    load();
+}
+
+NewspaperStandin::~NewspaperStandin() = default;
+
+const NewspaperStandin::Model &NewspaperStandin::model()
+{
+    const QDateTime now = m_market->chinaNow();
+    // The model changes when the day's article is out (08:30) and, on Mondays, when the weekly
+    // ones are (09:00).
+    const int phase = (now.time() >= QTime(8, 30) ? 1 : 0) + (now.time() >= QTime(9, 0) ? 1 : 0);
+    const bool afterMorning = phase > 0;
+    if (m_model && m_model->day == now.date() && m_model->phase == phase) {
+        m_model->now = now;
+        return *m_model;
+    }
+    auto m = std::make_unique<Model>();
+    m->day = now.date();
+    m->phase = phase;
+    m->now = now;
+
+    // Users: the writers, the demo friends and the two demo accounts.
+    for (const Writer &w : kWriters) {
+        const QString id = QString::fromLatin1(w.id);
+        m->users.insert(id, {id, QString::fromUtf8(w.name), QString::fromUtf8(w.desc), w.vip});
+        m->pool.append(id);
+    }
+    QStringList accountIds = {DemoUser, QStringLiteral("10002")};
+    for (int i = 3; i <= 7; ++i)
+        accountIds.append(QStringLiteral("1000%1").arg(i));
+    for (const QString &id : accountIds) {
+        Model::User u{id, QStringLiteral("股友%1").arg(id), QString(), 0};
+        if (m_accounts)
+            if (const auto a = m_accounts->account(id)) {
+                u.name = a->name;
+                u.desc = a->selfDescription;
+                u.vip = a->isVip;
+            }
+        m->users.insert(id, u);
+        m->pool.append(id);
+    }
+
+    // Papers, founded months to years ago, always on the same days before today.
+    for (const PaperSeed &s : kPapers) {
+        Model::Paper p;
+        p.id = s.id;
+        p.name = QString::fromUtf8(s.name);
+        p.category = s.category;
+        p.second = QString::fromLatin1(s.second);
+        p.owner = QString::fromLatin1(s.owner);
+        p.intro = QString::fromUtf8(s.intro);
+        const int age = s.id >= 141 ? 20 + (s.id - 141) * 12 : 60 + int(mix(p.name) % 900);
+        p.founded = QDateTime(m->day.addDays(-age), QTime(10, 0).addSecs(int(mix(p.name) % 36000)));
+        m->paperIndex.insert(p.id, int(m->papers.size()));
+        m->papers.append(p);
+    }
+
+    // The weekly papers get their article on Mondays at 09:00; the daily ones every day at 08:30.
+    QDate monday = m->day.addDays(1 - m->day.dayOfWeek());
+    if (monday == m->day && now.time() < QTime(9, 0))
+        monday = monday.addDays(-7);
+    const QDate lastDaily = afterMorning ? m->day : m->day.addDays(-1);
+    const qint64 dayNumber = QDate(2020, 1, 1).daysTo(lastDaily);
+    const int stockCount = int(std::size(kStocks));
+
+    qint64 nextArticle = 10001;
+    QList<Model::Article> weekly;
+    for (const Model::Paper &p : std::as_const(m->papers)) {
+        if (p.id == 142)
+            continue; // just founded: nothing in it yet
+        const quint32 h = mix(p.name);
+        const int count = isDaily(p.id) ? 10 : p.id == 141 ? 15 : 3 + int(h % 3);
+        for (int k = 0; k < count; ++k) {
+            Model::Article a;
+            a.paper = p.id;
+            const int s1 = int((h + quint32(k) * 7) % quint32(stockCount));
+            const int s2 = (s1 + 1 + k) % stockCount;
+            a.stocks = {QString::fromLatin1(kStocks[s1].code)};
+            if (k % 2 == 0)
+                a.stocks.append(QString::fromLatin1(kStocks[s2].code));
+            const QString n1 = QString::fromUtf8(kStocks[s1].name);
+            const QString n2 = QString::fromUtf8(kStocks[s2].name);
+            a.content = QString::fromUtf8(kBodies[(h + quint32(k)) % std::size(kBodies)]).arg(n1, n2);
+            if (a.stocks.size() > 1 && !a.content.contains(n2))
+                a.content += QStringLiteral("\n同时关注%1的表现。").arg(n2);
+            a.rssId = QStringLiteral("0");
+            if (isDaily(p.id)) {
+                const QDate d = lastDaily.addDays(-k);
+                a.id = 100000 + (dayNumber - k) * 3 + (p.id == 101 ? 0 : p.id == 106 ? 1 : 2);
+                a.created = QDateTime(d, QTime(8, 30));
+                a.title = QStringLiteral("%1 %2").arg(p.name, d.toString(QStringLiteral("M月d日")));
+            } else {
+                a.id = nextArticle++;
+                a.created = QDateTime(monday.addDays(-7 * k - (p.id == 141 ? k % 3 : 0)), QTime(9, 0).addSecs(int(h % 3000)));
+                a.title = QString::fromUtf8(kTitles[(h + quint32(k) * 3) % std::size(kTitles)]).arg(n1, n2);
+            }
+            m->articleIndex.insert(a.id, int(m->articles.size()));
+            m->articles.append(a);
+            if (!isDaily(p.id) && p.id != 141)
+                weekly.append(a);
+        }
+    }
+
+    // The demo account's own paper shows what a text must survive.
+    {
+        int k = 0;
+        for (Model::Article &a : m->articles) {
+            if (a.paper != 141)
+                continue;
+            switch (k++) {
+            case 1:
+                a.title = QStringLiteral("\"长期主义\"的三个误区");
+                a.content = QStringLiteral("有人说：\"买入并持有就是长期主义\"，这句话<b>只对了一半</b>。\n\n"
+                                           "真正的长期主义，是持续跟踪公司的基本面 📈，而不是闭眼拿着。😀");
+                break;
+            case 2:
+                a.title = QStringLiteral("一篇很长的复盘");
+                a.content.clear();
+                while (a.content.size() < 3000)
+                    a.content += QStringLiteral("复盘第%1段：指数震荡，量能萎缩，个股分化明显；耐心等待方向选择。\n")
+                                     .arg(a.content.size() / 40 + 1);
+                a.content.truncate(3000);
+                break;
+            case 3:
+                a.title = QStringLiteral("今日无话");
+                a.content.clear();
+                a.stocks.clear();
+                break;
+            case 4:
+                a.title = QStringLiteral("转自财经网站：本周市场综述");
+                a.rssId = QStringLiteral("7");
+                a.stocks.clear();
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    // Placements: each article in its own paper; the demo account's paper also forwards ten
+    // articles of others with a comment, and makes one of its own its headline. Placement ids run
+    // from the last paper to the first, so they differ from the article ids.
+    qint64 nextPlacement = 10001;
+    for (auto it = m->papers.crbegin(); it != m->papers.crend(); ++it) {
+        const Model::Paper &p = *it;
+        QList<Model::Placement> own;
+        for (const Model::Article &a : std::as_const(m->articles)) {
+            if (a.paper != p.id)
+                continue;
+            Model::Placement pl;
+            pl.paper = p.id;
+            pl.article = a.id;
+            pl.placed = a.created;
+            pl.id = isDaily(p.id) ? a.id + 400000 : nextPlacement++;
+            own.append(pl);
+        }
+        if (p.id == 141) {
+            for (int f = 0; f < 10 && f < weekly.size(); ++f) {
+                const Model::Article &a = weekly.at((f * 11) % weekly.size());
+                Model::Placement pl;
+                pl.paper = p.id;
+                pl.article = a.id;
+                pl.original = false;
+                pl.comment = QString::fromUtf8(kForwardComments[f % std::size(kForwardComments)]);
+                pl.placed = a.created.addSecs(3600 * (f + 2));
+                if (pl.placed > now)
+                    pl.placed = now.addSecs(-60 * (f + 1));
+                pl.id = nextPlacement++;
+                own.append(pl);
+            }
+        }
+        // The owner's order: newest placement highest.
+        std::sort(own.begin(), own.end(), [](const auto &a, const auto &b) { return a.placed < b.placed; });
+        for (int i = 0; i < own.size(); ++i)
+            own[i].sortNum = i + 1;
+        if (p.id == 141 && own.size() > 5)
+            own[own.size() - 5].top = true;
+        for (const Model::Placement &pl : std::as_const(own)) {
+            m->placementIndex.insert(pl.id, int(m->placements.size()));
+            m->placements.append(pl);
+        }
+    }
+
+    // Subscriptions: the demo account's seven; every other user of the pool a stable choice.
+    for (const QString &u : std::as_const(m->pool)) {
+        QList<int> chosen;
+        if (u == DemoUser) {
+            chosen = kDemoSubscriptions;
+        } else if (u != QLatin1String("10002")) {
+            for (const Model::Paper &p : std::as_const(m->papers))
+                if (p.owner != u && p.id < 141 && mix(u, p.id) % 100 < 30)
+                    chosen.append(p.id);
+        }
+        m->subscriptions.insert(u, chosen);
+        for (int id : std::as_const(chosen))
+            m->subscribers[id].append(u);
+    }
+
+    // Comments and readers of every placement.
+    const QString voiceName = VoiceFileStore::Mp3Short;
+    for (const Model::Placement &pl : std::as_const(m->placements)) {
+        const quint32 h = mix(QStringLiteral("placement"), pl.id);
+        const Model::Article *a = m->article(pl.article);
+        QList<Model::Comment> list;
+        const int count = int(h % 5);
+        for (int j = 0; j < count; ++j) {
+            Model::Comment c;
+            c.id = pl.id * 8 + j;
+            c.user = m->pool.at(int((h >> 4) + quint32(j) * 5) % m->pool.size());
+            const QString stock = a && !a->stocks.isEmpty() ? a->stocks.first() : QString();
+            QString stockName;
+            for (const StockName &s : kStocks)
+                if (stock == QLatin1String(s.code))
+                    stockName = QString::fromUtf8(s.name);
+            c.content = QString::fromUtf8(kComments[(h + quint32(j)) % std::size(kComments)]);
+            if (c.content.contains(QLatin1String("%1")))
+                c.content = c.content.arg(stockName.isEmpty() ? QStringLiteral("这只股") : stockName);
+            c.time = pl.placed.addSecs(37 * 60 * (j + 1));
+            if (c.time > now)
+                c.time = now.addSecs(-30 * (count - j));
+            list.append(c);
+        }
+        // A voice comment on some placements (the demo paper's headline among them).
+        if (h % 4 == 0 || pl.top) {
+            Model::Comment v;
+            v.id = pl.id * 8 + 7;
+            v.user = m->pool.at(int(h >> 9) % m->pool.size());
+            v.fUrl = voiceName; // made into an address when answered
+            v.time = pl.placed.addSecs(20 * 60);
+            if (v.time > now)
+                v.time = now.addSecs(-10);
+            list.append(v);
+        }
+        std::sort(list.begin(), list.end(), [](const auto &x, const auto &y) { return x.time > y.time; });
+        m->comments.insert(pl.id, list);
+        QStringList readers;
+        for (const QString &u : std::as_const(m->pool))
+            if (u != DemoUser && u != QLatin1String("10002") && mix(u, pl.id) % 100 < 40)
+                readers.append(u);
+        m->readers.insert(pl.id, readers);
+    }
+    m_model = std::move(m);
+    return *m_model;
+}
+
+// ---- state kept across starts ---------------------------------------------------------------------
+
+void NewspaperStandin::load()
+{
+    if (m_statePath.isEmpty())
+        return;
+    QFile f(m_statePath);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
+    const QJsonObject readers = root.value(QStringLiteral("readers")).toObject();
+    for (auto it = readers.begin(); it != readers.end(); ++it) {
+        QStringList users;
+        for (const QJsonValue &v : it.value().toArray())
+            if (v.isString())
+                users.append(v.toString());
+        if (const qint64 id = it.key().toLongLong(); id > 0)
+            m_extraReaders.insert(id, users);
+    }
+}
+
+void NewspaperStandin::save() const
+{
+    if (m_statePath.isEmpty())
+        return;
+    QJsonObject readers;
+    for (auto it = m_extraReaders.begin(); it != m_extraReaders.end(); ++it)
+        readers.insert(QString::number(it.key()), QJsonArray::fromStringList(it.value()));
+    QDir().mkpath(QFileInfo(m_statePath).absolutePath());
+    QSaveFile f(m_statePath);
+    if (!f.open(QIODevice::WriteOnly))
+        return;
+    f.write(QJsonDocument(QJsonObject{{QStringLiteral("readers"), readers}}).toJson(QJsonDocument::Compact));
+    if (f.commit())
+        QFile::setPermissions(m_statePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// ---- answers ----------------------------------------------------------------------------------------
+
+namespace {
+
+QString coverUrl(const QString &base, int paperId)
+{
+    return base + QStringLiteral("/qmx/newspaper/cover.do?id=%1").arg(paperId);
+}
+
+QString avatarUrl(const QString &base, const QString &userId)
+{
+    return base + QStringLiteral("/qmx/newspaper/avatar.do?id=") + QString::fromLatin1(QUrl::toPercentEncoding(userId));
+}
+
+// A page number from 1; 0 for a text that is none.
+int pageOf(const QMap<QString, QString> &fields, const QString &key = QStringLiteral("page"))
+{
+    bool isNumber = false;
+    const int page = fields.value(key).trimmed().toInt(&isNumber);
+    return isNumber && page >= 1 ? page : 0;
+}
+
+template <typename T>
+QList<T> pageSlice(const QList<T> &all, int page, int size)
+{
+    return all.mid(qsizetype(page - 1) * size, size);
+}
+
+} // namespace
+
+QVariantMap NewspaperStandin::answer(const QString &operation, const StandinRequest &request)
+{
+    return answer(operation, request.fields(), request.sessionUserId,
+                  QStringLiteral("http://127.0.0.1:%1").arg(request.port));
+}
+
+QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QString, QString> &fields,
+                                     const QString &userId, const QString &base)
+{
+    if (userId.isEmpty())
+        return failure(QStringLiteral("请先登录"));
+    const Model &m = model();
+    const auto userObject = [&](const QString &id) {
+        const Model::User u = m.users.value(id, {id, QStringLiteral("股友%1").arg(id), QString(), 0});
+        return QVariantMap{{QStringLiteral("userId"), u.id},
+                           {QStringLiteral("name"), u.name},
+                           {QStringLiteral("headurl"), avatarUrl(base, u.id)},
+                           {QStringLiteral("isVip"), u.vip},
+                           {QStringLiteral("selfDescription"), u.desc}};
+    };
+    const auto paperObject = [&](const Model::Paper &p, bool withTime) {
+        QVariantMap o{{QStringLiteral("categoryName"), kCategoryNames.value(p.category - 1)},
+                      {QStringLiteral("categoryId"), p.category},
+                      {QStringLiteral("headurl"), coverUrl(base, p.id)},
+                      {QStringLiteral("paperCreateTime"), p.founded.toString(kShownFormat)},
+                      {QStringLiteral("paperIntroduction"), p.intro},
+                      {QStringLiteral("paperName"), p.name},
+                      {QStringLiteral("subscribe"), m.subscriptions.value(userId).contains(p.id)},
+                      {QStringLiteral("subscription"), m.subscribers.value(p.id).size()},
+                      {QStringLiteral("paperId"), p.id},
+                      {QStringLiteral("userId"), p.owner},
+                      {QStringLiteral("userName"), m.users.value(p.owner).name}};
+        if (withTime)
+            o.insert(QStringLiteral("time"), m.paperTime(p.id).toString(kTimeFormat));
+        return o;
+    };
+    const auto paperList = [&](QList<const Model::Paper *> papers, int page, int size) {
+        QVariantList list;
+        for (const Model::Paper *p : pageSlice(papers, page, size))
+            list.append(paperObject(*p, true));
+        return list;
+    };
+    const auto secondObject = [&](const Second &s) {
+        int count = 0;
+        for (const Model::Paper &p : m.papers)
+            count += p.second == QLatin1String(s.id) ? 1 : 0;
+        return QVariantMap{{QStringLiteral("categoryId"), s.category},
+                           {QStringLiteral("secondCategoryId"), QString::fromLatin1(s.id)},
+                           {QStringLiteral("secondCategoryName"), QString::fromUtf8(s.name)},
+                           {QStringLiteral("count"), count}};
+    };
+    const auto secondList = [&](int category) {
+        QVariantList list;
+        for (const Second &s : kSeconds)
+            if (s.category == category)
+                list.append(secondObject(s));
+        return list;
+    };
+    const auto byTime = [&](QList<const Model::Paper *> &papers) {
+        std::stable_sort(papers.begin(), papers.end(),
+                         [&](const auto *a, const auto *b) { return m.paperTime(a->id) > m.paperTime(b->id); });
+    };
+    const int page = pageOf(fields);
+    const bool paged = operation != QLatin1String("scanPaperOfOne") && operation != QLatin1String("MyPaperIntroduction")
+                       && operation != QLatin1String("getArticleByPaperId") && operation != QLatin1String("myPaper")
+                       && operation != QLatin1String("getOtherPaperCategory") && operation != QLatin1String("getContent")
+                       && operation != QLatin1String("getDoFriend");
+    if (paged && page == 0)
+        return failure(QStringLiteral("参数错误"));
+
+    if (operation == QLatin1String("mySubscriptions")) {
+        QList<const Model::Paper *> papers;
+        for (int id : m.subscriptions.value(userId))
+            if (const Model::Paper *p = m.paper(id))
+                papers.append(p);
+        byTime(papers);
+        return ok(QStringLiteral("pList"), paperList(papers, page, kShelfPageSize));
+    }
+    if (operation == QLatin1String("scanPaper")) {
+        QList<const Model::Paper *> papers;
+        for (const Model::Paper &p : m.papers)
+            papers.append(&p);
+        const int type = fields.value(QStringLiteral("type")).toInt();
+        if (type == 3) {
+            std::stable_sort(papers.begin(), papers.end(), [&](const auto *a, const auto *b) {
+                return m.subscribers.value(a->id).size() > m.subscribers.value(b->id).size();
+            });
+        } else if (type == 1) {
+            std::stable_sort(papers.begin(), papers.end(), [](const auto *a, const auto *b) { return a->founded > b->founded; });
+        } else {
+            // The editors' choice: a fixed selection.
+            papers.erase(std::remove_if(papers.begin(), papers.end(), [](const auto *p) { return p->id % 3 != 0; }),
+                         papers.end());
+        }
+        return ok(QStringLiteral("sList"), paperList(papers, page, kPageSize));
+    }
+    if (operation == QLatin1String("getMyFriendsPaper")) {
+        const QStringList friends = m_accounts ? friend_index::friendsOf(*m_accounts, userId) : QStringList();
+        QList<const Model::Paper *> papers;
+        for (const Model::Paper &p : m.papers)
+            if (friends.contains(p.owner))
+                papers.append(&p);
+        return ok(QStringLiteral("frdList"), paperList(papers, page, kPageSize));
+    }
+    if (operation == QLatin1String("searchPaper")) {
+        const QString condition = fields.value(QStringLiteral("condition")).trimmed();
+        QList<const Model::Paper *> papers;
+        for (const Model::Paper &p : m.papers)
+            if (!condition.isEmpty() && p.name.contains(condition, Qt::CaseInsensitive))
+                papers.append(&p);
+        return ok(QStringLiteral("sList"), paperList(papers, page, kPageSize));
+    }
+    if (operation == QLatin1String("findByCategory")) {
+        const int category = fields.value(QStringLiteral("categoryId")).toInt();
+        const QString second = fields.value(QStringLiteral("secondCategoryId"));
+        const QString fullcode = fields.value(QStringLiteral("fullcode"));
+        QString stockSecond;
+        for (const Second &s : kSeconds)
+            if (s.fullcode && fullcode == QLatin1String(s.fullcode))
+                stockSecond = QString::fromLatin1(s.id);
+        QList<const Model::Paper *> papers;
+        for (const Model::Paper &p : m.papers) {
+            if (p.category != category)
+                continue;
+            if (!second.isEmpty() && p.second != second)
+                continue;
+            if (!fullcode.isEmpty() && (stockSecond.isEmpty() || p.second != stockSecond))
+                continue;
+            papers.append(&p);
+        }
+        byTime(papers);
+        return ok(QStringLiteral("cList"), paperList(papers, page, kPageSize));
+    }
+    if (operation == QLatin1String("findPlate"))
+        return ok(QStringLiteral("list"), page == 1 ? secondList(5) : QVariantList());
+    if (operation == QLatin1String("findOtherCategory"))
+        return ok(QStringLiteral("sList"), page == 1 ? secondList(11) : QVariantList());
+    if (operation == QLatin1String("findSecondCategory")) {
+        const int category = fields.value(QStringLiteral("categoryId")).toInt();
+        return ok(QStringLiteral("sList"), page == 1 ? secondList(category) : QVariantList());
+    }
+    if (operation == QLatin1String("scanPaperOfOne") || operation == QLatin1String("MyPaperIntroduction")) {
+        const Model::Paper *p = m.paper(fields.value(QStringLiteral("paperId")).toInt());
+        if (!p)
+            return failure(QStringLiteral("报纸不存在"));
+        if (operation == QLatin1String("MyPaperIntroduction") && p->owner != userId)
+            return failure(QStringLiteral("这不是您创建的报纸"));
+        return ok(QStringLiteral("paper"), paperObject(*p, false));
+    }
+    if (operation == QLatin1String("getOtherPaperCategory")) {
+        const QString owner = fields.value(QStringLiteral("hisUserid"));
+        const int except = fields.value(QStringLiteral("paperId")).toInt();
+        QList<const Model::Paper *> papers;
+        for (const Model::Paper &p : m.papers)
+            if (p.owner == owner && p.id != except)
+                papers.append(&p);
+        return ok(QStringLiteral("cList"), paperList(papers, 1, int(papers.size()) + 1));
+    }
+    if (operation == QLatin1String("findSubscriberInfo")) {
+        const QStringList all = m.subscribers.value(fields.value(QStringLiteral("paperId")).toInt());
+        QVariantList users;
+        for (const QString &id : pageSlice(all, page, kShelfPageSize))
+            users.append(userObject(id));
+        QVariantMap reply = ok(QStringLiteral("userList"), users);
+        reply.insert(QStringLiteral("count"), all.size());
+        return reply;
+    }
+    if (operation == QLatin1String("myPaper")) {
+        QVariantList list;
+        for (const Model::Paper &p : m.papers)
+            if (p.owner == userId)
+                list.append(QVariantMap{{QStringLiteral("headurl"), coverUrl(base, p.id)},
+                                        {QStringLiteral("name"), m.users.value(p.owner).name},
+                                        {QStringLiteral("paperId"), p.id},
+                                        {QStringLiteral("paperName"), p.name},
+                                        {QStringLiteral("paperIntroduction"), p.intro}});
+        return ok(QStringLiteral("sList"), list);
+    }
+
+    // Articles.
+    const auto placementsOf = [&](int paperId) {
+        QList<const Model::Placement *> list;
+        for (const Model::Placement &pl : m.placements)
+            if (pl.paper == paperId)
+                list.append(&pl);
+        std::stable_sort(list.begin(), list.end(), [](const auto *a, const auto *b) {
+            if (a->top != b->top)
+                return a->top;
+            return a->sortNum > b->sortNum;
+        });
+        return list;
+    };
+    if (operation == QLatin1String("getArticleByPaperId")) {
+        QVariantList list;
+        for (const Model::Placement *pl : placementsOf(fields.value(QStringLiteral("paperId")).toInt()))
+            if (pl->original)
+                if (const Model::Article *a = m.article(pl->article))
+                    list.append(QVariantMap{{QStringLiteral("articleId"), a->id}, {QStringLiteral("articleTitle"), a->title}});
+        return ok(QStringLiteral("aList"), list);
+    }
+    if (operation == QLatin1String("getArticleListByPaperId")) {
+        QVariantList list;
+        for (const Model::Placement *pl : pageSlice(placementsOf(fields.value(QStringLiteral("paperId")).toInt()), page, kPageSize)) {
+            const Model::Article *a = m.article(pl->article);
+            if (!a)
+                continue;
+            list.append(QVariantMap{{QStringLiteral("articleContent"), a->rssId == QLatin1String("0") ? a->content.left(80) : QString()},
+                                    {QStringLiteral("articleCreateTime"), a->created.toString(kShownFormat)},
+                                    {QStringLiteral("articleTitle"), a->title},
+                                    {QStringLiteral("articleId"), a->id},
+                                    {QStringLiteral("isTop"), pl->top ? 1 : 0},
+                                    {QStringLiteral("isOriginal"), pl->original ? 1 : 0},
+                                    {QStringLiteral("paperId"), pl->paper},
+                                    {QStringLiteral("paperRelArticleId"), pl->id},
+                                    {QStringLiteral("sourceArticleView"), pl->comment},
+                                    {QStringLiteral("sortNum"), pl->sortNum},
+                                    {QStringLiteral("reviewNum"), m.comments.value(pl->id).size()}});
+        }
+        return ok(QStringLiteral("pList"), list);
+    }
+    if (operation == QLatin1String("getContent")) {
+        const qint64 id = fields.value(QStringLiteral("paperRelArticleId")).trimmed().toLongLong();
+        const Model::Placement *pl = m.placement(id);
+        const Model::Article *a = pl ? m.article(pl->article) : nullptr;
+        if (!a)
+            return failure(QStringLiteral("文章不存在"));
+        const Model::Paper *paper = m.paper(pl->paper);
+        const Model::Paper *source = m.paper(a->paper);
+        const QString placer = paper ? paper->owner : QString();
+        QVariantMap article{{QStringLiteral("articleContent"), a->rssId == QLatin1String("0")
+                                                                  ? a->content
+                                                                  : base + QStringLiteral("/qmx/newspaper/feed.do?id=%1").arg(a->id)},
+                            {QStringLiteral("articleCreateTime"), a->created.toString(kShownFormat)},
+                            {QStringLiteral("articleId"), a->id},
+                            {QStringLiteral("articleTitle"), a->title},
+                            {QStringLiteral("headurl"), avatarUrl(base, placer)},
+                            {QStringLiteral("isOriginal"), pl->original ? 1 : 0},
+                            {QStringLiteral("isTop"), pl->top ? 1 : 0},
+                            {QStringLiteral("paperId"), pl->paper},
+                            {QStringLiteral("paperName"), paper ? paper->name : QString()},
+                            {QStringLiteral("sourceArticleView"), pl->comment},
+                            {QStringLiteral("sourcePaperName"), source ? source->name : QString()},
+                            {QStringLiteral("userId"), placer},
+                            {QStringLiteral("userName"), m.users.value(placer).name},
+                            {QStringLiteral("rssId"), a->rssId},
+                            {QStringLiteral("reviewNum"), m.comments.value(pl->id).size()}};
+        QVariantList stocks;
+        for (const QString &code : a->stocks) {
+            QVariantMap s{{QStringLiteral("fdm"), code}};
+            for (const StockName &n : kStocks)
+                if (code == QLatin1String(n.code))
+                    s.insert(QStringLiteral("jc"), QString::fromUtf8(n.name));
+            if (const auto q = m_market->quote(code)) {
+                s.insert(QStringLiteral("zjcj"), QString::number(q->last, 'f', 2));
+                s.insert(QStringLiteral("zrsp"), QString::number(q->previousClose, 'f', 2));
+                s.insert(QStringLiteral("zdf"), QString::number(q->rate(), 'f', 2));
+            }
+            stocks.append(s);
+        }
+        // Opening the article makes the asker one of its readers.
+        QStringList &extra = m_extraReaders[pl->id];
+        if (!extra.contains(userId) && !m.readers.value(pl->id).contains(userId)) {
+            extra.append(userId);
+            save();
+        }
+        QVariantMap reply = ok(QStringLiteral("article"), article);
+        reply.insert(QStringLiteral("stockList"), stocks);
+        reply.insert(QStringLiteral("isSubscribe"), m.subscriptions.value(userId).contains(pl->paper));
+        return reply;
+    }
+    if (operation == QLatin1String("getReplyList")) {
+        const qint64 id = fields.value(QStringLiteral("paperRelArticleId")).trimmed().toLongLong();
+        const Model::Placement *pl = m.placement(id);
+        const Model::Article *a = pl ? m.article(pl->article) : nullptr;
+        QVariantList list;
+        if (a) {
+            for (const Model::Comment &c : pageSlice(m.comments.value(id), page, kPageSize)) {
+                const Model::User u = m.users.value(c.user);
+                list.append(QVariantMap{
+                    {QStringLiteral("articleId"), a->id},
+                    {QStringLiteral("articleReviewId"), c.id},
+                    {QStringLiteral("articleTitle"), a->title},
+                    {QStringLiteral("headurl"), avatarUrl(base, c.user)},
+                    {QStringLiteral("paperId"), pl->paper},
+                    {QStringLiteral("reViewContent"), c.content},
+                    {QStringLiteral("replyFlag"), QStringLiteral("0")},
+                    {QStringLiteral("replyTime"), c.time.toString(kTimeFormat)},
+                    {QStringLiteral("userId"), c.user},
+                    {QStringLiteral("userName"), u.name},
+                    {QStringLiteral("isVip"), u.vip},
+                    {QStringLiteral("fUrl"), c.fUrl.isEmpty() ? QString()
+                                                              : QStringLiteral("[qmx_voice]=%1/?getChatFile=%2,3").arg(base, c.fUrl)}});
+            }
+        }
+        return ok(QStringLiteral("replyList"), list);
+    }
+    if (operation == QLatin1String("getDoFriend")) {
+        const qint64 id = IndexCommentaryStandin::articleIdOfParams(fields.value(QStringLiteral("params")));
+        const QStringList friends = m_accounts ? friend_index::friendsOf(*m_accounts, userId) : QStringList();
+        QVariantList list;
+        if (m.placement(id)) {
+            const QStringList readers = m.readers.value(id) + m_extraReaders.value(id);
+            for (const QString &f : friends)
+                if (readers.contains(f))
+                    list.append(userObject(f));
+        }
+        return ok(QStringLiteral("do"), list);
+    }
+    return {};
+}
+
+QStringList NewspaperStandin::subscriptionsOf(const QString &userId)
+{
+    const QVariantList list = answer(QStringLiteral("mySubscriptions"),
+                                     {{QStringLiteral("page"), QStringLiteral("1")}}, userId, QString())
+                                  .value(QStringLiteral("pList"))
+                                  .toList();
+    QStringList ids;
+    for (const QVariant &p : list)
+        ids.append(p.toMap().value(QStringLiteral("paperId")).toString());
+    return ids;
+}
+
+QString NewspaperStandin::paperTime(const QString &paperId)
+{
+    const Model &m = model();
+    return m.paper(paperId.toInt()) ? m.paperTime(paperId.toInt()).toString(kTimeFormat) : QString();
+}
+
+QStringList NewspaperStandin::placementsOf(const QString &paperId)
+{
+    QStringList ids;
+    QMap<QString, QString> fields{{QStringLiteral("paperId"), paperId}};
+    for (int page = 1;; ++page) {
+        fields.insert(QStringLiteral("page"), QString::number(page));
+        const QVariantList list = answer(QStringLiteral("getArticleListByPaperId"), fields, DemoUser, QString())
+                                      .value(QStringLiteral("pList"))
+                                      .toList();
+        if (list.isEmpty())
+            return ids;
+        for (const QVariant &p : list)
+            ids.append(p.toMap().value(QStringLiteral("paperRelArticleId")).toString());
+    }
+}
+
+QStringList NewspaperStandin::readersOf(const QString &placementId)
+{
+    const qint64 id = placementId.toLongLong();
+    return model().readers.value(id) + m_extraReaders.value(id);
+}
+
+bool NewspaperStandin::ownsPlacement(qint64 id)
+{
+    return model().placement(id) != nullptr;
+}
+
+QByteArray NewspaperStandin::feedPage(const QString &articleId)
+{
+    const Model::Article *a = model().article(articleId.toLongLong());
+    if (!a || a->rssId == QLatin1String("0"))
+        return {};
+    const QString html = QStringLiteral(
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title></head><body>"
+        "<h1>%1</h1><p>本周沪深两市震荡整理，成交温和。大金融板块护盘明显，科技成长股分化。</p>"
+        "<p>展望下周，关注宏观数据发布与资金面变化。</p></body></html>")
+                             .arg(a->title.toHtmlEscaped());
+    return html.toUtf8();
+}
+
+// ---- pictures ---------------------------------------------------------------------------------------
+
+namespace {
+
+QByteArray png(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QColor hueOf(quint32 h, int saturation, int value)
+{
+    return QColor::fromHsv(int(h % 360), saturation, value);
+}
+
+} // namespace
+
+QByteArray NewspaperStandin::coverPng(int paperId)
+{
+    // A front page: a coloured masthead, a picture block and columns of grey lines.
+    constexpr int w = 192, h = 200;
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(QColor(250, 248, 240));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const quint32 seed = mix(QStringLiteral("cover"), paperId);
+    const QColor accent = hueOf(seed, 170, 190);
+    p.fillRect(QRect(0, 0, w, 44), accent);
+    p.fillRect(QRect(12, 12, 90 + int(seed % 60), 10), QColor(255, 255, 255, 220));
+    p.fillRect(QRect(12, 28, 50, 6), QColor(255, 255, 255, 150));
+    p.fillRect(QRect(12, 56, 80, 62), hueOf(seed >> 8, 90, 210));
+    p.setPen(Qt::NoPen);
+    p.setBrush(hueOf(seed >> 12, 120, 150));
+    p.drawEllipse(QPoint(40, 96), 14, 14);
+    p.drawRect(QRect(56, 84, 28, 34));
+    p.setBrush(Qt::NoBrush);
+    const QColor line(170, 170, 170);
+    for (int i = 0; i < 8; ++i)
+        p.fillRect(QRect(102, 58 + i * 8, 78 - int((seed >> i) % 20), 3), line);
+    for (int i = 0; i < 9; ++i) {
+        p.fillRect(QRect(12, 128 + i * 7, 80 - int((seed >> (i + 3)) % 18), 3), line);
+        p.fillRect(QRect(102, 128 + i * 7, 78 - int((seed >> (i + 5)) % 22), 3), line);
+    }
+    p.fillRect(QRect(0, h - 4, w, 4), accent);
+    p.end();
+    return png(img);
+}
+
+QByteArray NewspaperStandin::avatarPng(const QString &userId)
+{
+    // A head and shoulders on a coloured disc.
+    constexpr int size = 80;
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const quint32 seed = mix(QStringLiteral("avatar"), userId.toLongLong());
+    p.setPen(Qt::NoPen);
+    p.setBrush(hueOf(seed, 110, 220));
+    p.drawEllipse(QRect(0, 0, size, size));
+    p.setBrush(QColor(255, 255, 255, 235));
+    p.drawEllipse(QPoint(40, 32), 14, 14);
+    p.drawChord(QRect(14, 50, 52, 44), 0, 180 * 16);
+    p.end();
+    return png(img);
+}
+
+// ---- routes -----------------------------------------------------------------------------------------
+
+std::shared_ptr<NewspaperStandin> installNewspaperStandin(StandinServer &server, std::shared_ptr<SimulatedMarket> market,
+                                                          std::shared_ptr<AccountStore> accounts,
+                                                          std::shared_ptr<StockForumStandin> forum,
+                                                          const QString &statePath)
+{
+    const auto commentary = std::make_shared<IndexCommentaryStandin>(market, accounts);
+    auto papers = std::make_shared<NewspaperStandin>(market, accounts, statePath);
+    const auto route = [&server, papers](const QString &servlet, const QString &operation) {
+        server.addRoute(kBase, servlet, operation, [papers, operation](const StandinRequest &r) {
+            return StandinReply::json(papers->answer(operation, r));
+        });
+    };
+    const QString paper = QStringLiteral("component/newsPaper");
+    const QString opp = QStringLiteral("component/newsPaperOpp");
+    for (const char *op : {"mySubscriptions", "scanPaper", "searchPaper", "findByCategory", "findPlate",
+                           "findOtherCategory", "scanPaperOfOne", "myPaper", "MyPaperIntroduction"})
+        route(paper, QString::fromLatin1(op));
+    for (const char *op : {"getMyFriendsPaper", "getOtherPaperCategory", "findSubscriberInfo", "getArticleByPaperId",
+                           "findSecondCategory", "getReplyList"})
+        route(opp, QString::fromLatin1(op));
+
+    // The commentary's paper and ids go on to the commentary, which keeps its own rules.
+    server.addRoute(kBase, opp, QStringLiteral("getArticleListByPaperId"), [papers, commentary](const StandinRequest &r) {
+        const QString paperId = r.field(QStringLiteral("paperId"));
+        if (commentary && paperId == IndexCommentaryStandin::PaperId)
+            return StandinReply::json(commentary->articleList(paperId, r.field(QStringLiteral("page"))));
+        return StandinReply::json(papers->answer(QStringLiteral("getArticleListByPaperId"), r));
+    });
+    server.addRoute(kBase, opp, QStringLiteral("getContent"), [papers, commentary](const StandinRequest &r) {
+        const QString id = r.field(QStringLiteral("paperRelArticleId"));
+        if (commentary && !papers->ownsPlacement(id.trimmed().toLongLong()))
+            return StandinReply::json(commentary->content(id));
+        return StandinReply::json(papers->answer(QStringLiteral("getContent"), r));
+    });
+    server.addRoute(kBase, QStringLiteral("user/friend"), QStringLiteral("getDoFriend"),
+                    [papers, commentary, forum](const StandinRequest &r) {
+                        const QString params = r.field(QStringLiteral("params"));
+                        const qint64 id = IndexCommentaryStandin::articleIdOfParams(params);
+                        if (id > 0 && papers->ownsPlacement(id))
+                            return StandinReply::json(papers->answer(QStringLiteral("getDoFriend"), r));
+                        QVariantList users;
+                        if (id > 0 && commentary)
+                            users = commentary->readers(r.sessionUserId, params,
+                                                        QStringLiteral("http://127.0.0.1:%1").arg(r.port));
+                        else if (forum)
+                            users = forum->doFriends(params);
+                        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("do"), users}});
+                    });
+
+    // Pictures and feed pages.
+    server.addRoute(kBase, QStringLiteral("newspaper/cover"), [](const StandinRequest &r) {
+        bool isNumber = false;
+        const int id = r.field(QStringLiteral("id")).toInt(&isNumber);
+        if (!isNumber || id < 101 || id > 999)
+            return StandinReply::json(failure(QStringLiteral("no such cover")), 404);
+        return StandinReply::raw(NewspaperStandin::coverPng(id), "image/png");
+    });
+    server.addRoute(kBase, QStringLiteral("newspaper/avatar"), [](const StandinRequest &r) {
+        const QString id = r.field(QStringLiteral("id"));
+        if (id.isEmpty() || id.size() > 20)
+            return StandinReply::json(failure(QStringLiteral("no such user")), 404);
+        return StandinReply::raw(NewspaperStandin::avatarPng(id), "image/png");
+    });
+    server.addRoute(kBase, QStringLiteral("newspaper/feed"), [papers](const StandinRequest &r) {
+        const QByteArray page = papers->feedPage(r.field(QStringLiteral("id")));
+        if (page.isEmpty())
+            return StandinReply::json(failure(QStringLiteral("no such page")), 404);
+        return StandinReply::raw(page, "text/html; charset=utf-8");
+    });
+    return papers;
+}

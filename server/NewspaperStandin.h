@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <memory>
+
+class AccountStore;
+class IndexCommentaryStandin;
+class SimulatedMarket;
+class StandinServer;
+class StockForumStandin;
+struct StandinRequest;
+
+// The newspapers of the stand-in: one model, the same on every start, with dates relative to the
+// simulated market's clock (China time).
+//
+// - The eleven categories; second-level ones for category 1 (listed stocks), 5 (plates) and 11
+//   (user labels).
+// - 42 papers (ids 101-142) of stand-in users, each with a drawn cover ("newspaper/cover" with
+//   "id"), an introduction, a founding date, its subscribers and a "time": when its newest article
+//   was placed. Papers 101 "早盘必读", 106 and 130 get an article every day at 08:30, so their time
+//   moves daily; the weekly ones get theirs on Mondays.
+// - Articles naming listed stocks with a "stockList" ("fdm", "jc", "zjcj", "zrsp", "zdf" from the
+//   simulated market); among them quotes, "<b>", emoji, line breaks, one of 3000 characters, an
+//   empty one and a feed one (rssId "7") whose content is a page the stand-in serves
+//   ("newspaper/feed" with "id"). Forwarded placements carry the forwarder's comment.
+// - Text comments with faces and a voice one ("fUrl": "[qmx_voice]=" + a file of the stand-in's
+//   file store + "," + seconds); readers of each article.
+// - The first demo account subscribes to seven papers (101, 106 and 130 among them) and owns 141
+//   (25 placements, forwarded ones and a headline among them) and 142 (empty); the second has
+//   neither. Demo friends own a few papers, so "getMyFriendsPaper" has something to show.
+// Ids: papers 101-999; articles and placements from 10001 (daily articles from 100000), all below
+// 1,000,000, so they never meet the commentary's day numbers.
+//
+// Read routes on "/qmx/" ("component/newsPaper", "component/newsPaperOpp", "user/friend"), each
+// answering the keys the client's newspaper parser reads: mySubscriptions ("pList", 20 a page,
+// newest time first), scanPaper ("sList"; type 3 by subscribers, 2 a fixed choice, 1 by founding),
+// getMyFriendsPaper ("frdList"), searchPaper ("sList", names containing "condition"),
+// findByCategory ("cList"; by "categoryId", "secondCategoryId" or "fullcode"), findPlate ("list"),
+// findOtherCategory and findSecondCategory ("sList"), scanPaperOfOne and MyPaperIntroduction
+// ("paper"), getOtherPaperCategory ("cList"), findSubscriberInfo ("userList", "count"),
+// getArticleByPaperId ("aList"), getArticleListByPaperId ("pList": the headline first, then by
+// "sortNum", 10 a page), getContent ("article", "stockList", "isSubscribe"; the asker becomes a
+// reader; an unknown id "success" false), getReplyList ("replyList", newest first, 10 a page),
+// myPaper ("sList") and getDoFriend ("do": the asker's friends who read the placement).
+// Paper lists are 10 a page except the shelf's. Every route needs a session ("success" false
+// without one); a "userId" naming another user is refused by the account store before it.
+// Paper "206" and the commentary's ids, and the stock forum's readers, are passed on to the
+// commentary and the forum, which keep answering as before.
+//
+// What the accounts change (readers so far) is kept in a JSON file when one is named (the
+// program's own stand-in keeps it beside standin/accounts.json), so it survives a restart.
+class NewspaperStandin {
+public:
+    static constexpr int kShelfPageSize = 20;
+    static constexpr int kPageSize = 10;
+    static inline const QString DemoUser = QStringLiteral("10001");
+
+    NewspaperStandin(std::shared_ptr<SimulatedMarket> market, std::shared_ptr<AccountStore> accounts,
+                     const QString &statePath = QString());
+    ~NewspaperStandin();
+
+    // Answers one read operation for `userId` (the session's user); `base` is
+    // "http://127.0.0.1:<port>" for the addresses it writes. Null for an operation it does not know.
+    QVariantMap answer(const QString &operation, const StandinRequest &request);
+    QVariantMap answer(const QString &operation, const QMap<QString, QString> &fields, const QString &userId,
+                       const QString &base);
+
+    // The papers a user subscribes to, newest time first (paper ids).
+    QStringList subscriptionsOf(const QString &userId);
+    // A paper's "time" now, "yyyyMMddHHmmss"; empty for an unknown paper.
+    QString paperTime(const QString &paperId);
+    // The placement ids of a paper in list order.
+    QStringList placementsOf(const QString &paperId);
+    // Who read a placement.
+    QStringList readersOf(const QString &placementId);
+    bool ownsPlacement(qint64 id);
+
+    // The drawn cover of a paper and the avatar of a stand-in user (PNG).
+    static QByteArray coverPng(int paperId);
+    static QByteArray avatarPng(const QString &userId);
+    // The page of a feed article.
+    QByteArray feedPage(const QString &articleId);
+
+private:
+    struct Model;
+    const Model &model();
+    void load();
+    void save() const;
+
+    std::shared_ptr<SimulatedMarket> m_market;
+    std::shared_ptr<AccountStore> m_accounts;
+    QString m_statePath;
+    std::unique_ptr<Model> m_model;
+    QHash<qint64, QStringList> m_extraReaders; // placement -> users who opened it
+};
+
+// Serves the newspapers on `server`, taking over the commentary's article routes
+// ("getArticleListByPaperId", "getContent", "getDoFriend"): paper "206" and the commentary's ids
+// go to a commentary on the same market and accounts (it keeps no state of its own), other
+// readers' params to the stock forum when there is one. Install it after the commentary.
+std::shared_ptr<NewspaperStandin> installNewspaperStandin(StandinServer &server, std::shared_ptr<SimulatedMarket> market,
+                                                          std::shared_ptr<AccountStore> accounts,
+                                                          std::shared_ptr<StockForumStandin> forum,
+                                                          const QString &statePath = QString());

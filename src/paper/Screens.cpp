@@ -1,0 +1,12 @@
+#include "paper/Screens.h"
+
+#include "paper/PaperResources.h"
+#include "paper/SubscribedNewPaperList.h"
+#include "platform/ScreenRegistry.h"
+
+void registerPaperScreens(ui::ScreenRegistry &registry)
+{
+    initPaperResources();
+    // The shelf: the entry of the newspapers from the left menu, the component market and cards.
+    registry.add<SubscribedNewPaperList>(QStringLiteral("SubscribedNewPaperList"));
+}

@@ -1,0 +1,132 @@
+// Draws the pictures of the newspaper shelf into the folder given as the only argument:
+//   newspaper_newsstander_content_wood_bg@2x.png  one shelf board (320 x 150 points): the back
+//                                                 wall in dark wood with its grain and the plank
+//                                                 the covers stand on
+//   newspaper_add_button@2x.png                   the add slot after the last paper (96 x 100):
+//                                                 a dashed frame with a plus
+//   NPM_newsstand_icon@2x.png, NPM_mypaper_icon@2x.png  the menu's icons (20 x 20): a stall with
+//                                                 an awning, a folded paper with lines
+//   newspaper_menu_button@2x.png                  the title bar's menu button (30 x 30)
+// The pictures are committed under src/paper/pictures/; run this again after changing a drawing:
+//   cmake --build build/test --target qmx_make_paper_pictures &&
+//   QT_QPA_PLATFORM=offscreen build/test/tools/make_paper_pictures/qmx_make_paper_pictures src/paper/pictures
+// Everything is drawn at twice the point size, with shapes only (no text, no fonts needed).
+#include "DrawnPicture.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainterPath>
+
+#include <cstdio>
+
+namespace {
+
+using drawnpicture::save;
+
+const QColor WallDark(92, 58, 33);
+const QColor WallLight(120, 79, 46);
+const QColor Grain(80, 49, 27);
+const QColor PlankTop(196, 146, 92);
+const QColor PlankFront(158, 109, 62);
+const QColor PlankShadow(60, 36, 20);
+const QColor Icon(255, 255, 255);
+
+bool board(const QString &folder)
+{
+    return save(folder, QStringLiteral("newspaper_newsstander_content_wood_bg"), QSizeF(320, 150), [](QPainter &p) {
+        QLinearGradient wall(0, 0, 0, 132);
+        wall.setColorAt(0, WallLight);
+        wall.setColorAt(1, WallDark);
+        p.fillRect(QRectF(0, 0, 320, 132), wall);
+        // The grain: a few long waves across the wall.
+        p.setPen(QPen(Grain, 0.8));
+        for (int i = 0; i < 9; ++i) {
+            QPainterPath path;
+            const qreal y = 8 + i * 14;
+            path.moveTo(0, y);
+            for (int x = 0; x <= 320; x += 40)
+                path.quadTo(x + 20, y + ((i + x / 40) % 2 ? 3 : -3), x + 40, y);
+            p.drawPath(path);
+        }
+        // The plank: its top face, its front edge and the shadow it throws on the wall.
+        p.fillRect(QRectF(0, 128, 320, 4), PlankShadow);
+        p.fillRect(QRectF(0, 132, 320, 6), PlankTop);
+        p.fillRect(QRectF(0, 138, 320, 12), PlankFront);
+        p.setPen(QPen(PlankShadow, 1));
+        p.drawLine(QPointF(0, 149.5), QPointF(320, 149.5));
+    });
+}
+
+bool addButton(const QString &folder)
+{
+    return save(folder, QStringLiteral("newspaper_add_button"), QSizeF(96, 100), [](QPainter &p) {
+        p.setBrush(QColor(255, 255, 255, 40));
+        QPen dash(QColor(240, 225, 200), 2);
+        dash.setStyle(Qt::DashLine);
+        p.setPen(dash);
+        p.drawRoundedRect(QRectF(4, 4, 88, 92), 6, 6);
+        p.setPen(drawnpicture::roundPen(QColor(240, 225, 200), 5));
+        p.drawLine(QPointF(48, 32), QPointF(48, 68));
+        p.drawLine(QPointF(30, 50), QPointF(66, 50));
+    });
+}
+
+bool newsstandIcon(const QString &folder)
+{
+    return save(folder, QStringLiteral("NPM_newsstand_icon"), QSizeF(20, 20), [](QPainter &p) {
+        p.setPen(drawnpicture::roundPen(Icon, 1.5));
+        p.setBrush(Qt::NoBrush);
+        // The awning with its scallops, the counter and the posts.
+        QPainterPath awning;
+        awning.moveTo(2, 7);
+        awning.lineTo(4, 3);
+        awning.lineTo(16, 3);
+        awning.lineTo(18, 7);
+        for (int i = 0; i < 4; ++i)
+            awning.arcTo(QRectF(18 - (i + 1) * 4, 5, 4, 4), 0, -180);
+        p.drawPath(awning);
+        p.drawLine(QPointF(4, 9), QPointF(4, 18));
+        p.drawLine(QPointF(16, 9), QPointF(16, 18));
+        p.drawRect(QRectF(6, 12, 8, 4));
+    });
+}
+
+bool myPaperIcon(const QString &folder)
+{
+    return save(folder, QStringLiteral("NPM_mypaper_icon"), QSizeF(20, 20), [](QPainter &p) {
+        p.setPen(drawnpicture::roundPen(Icon, 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(3, 3, 14, 14), 1.5, 1.5);
+        p.drawRect(QRectF(5.5, 5.5, 4, 4));
+        p.drawLine(QPointF(11.5, 6), QPointF(14.5, 6));
+        p.drawLine(QPointF(11.5, 9), QPointF(14.5, 9));
+        p.drawLine(QPointF(5.5, 12), QPointF(14.5, 12));
+        p.drawLine(QPointF(5.5, 14.5), QPointF(12, 14.5));
+    });
+}
+
+bool menuButton(const QString &folder)
+{
+    return save(folder, QStringLiteral("newspaper_menu_button"), QSizeF(30, 30), [](QPainter &p) {
+        p.setPen(drawnpicture::roundPen(Icon, 2.2));
+        for (int i = 0; i < 3; ++i)
+            p.drawLine(QPointF(8, 10 + i * 5), QPointF(22, 10 + i * 5));
+    });
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(folder);
+    const bool ok = board(folder) && addButton(folder) && newsstandIcon(folder) && myPaperIcon(folder)
+                    && menuButton(folder);
+    return ok ? 0 : 1;
+}
