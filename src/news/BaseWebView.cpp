@@ -1,0 +1,212 @@
+#include "news/BaseWebView.h"
+
+#include "news/TextEditMenu.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextImageFormat>
+
+#include <cmath>
+
+namespace {
+
+// A press and its release count as a tap while they are this close.
+constexpr int kTapSlop = 8;
+
+QString canonical(const QString &path)
+{
+    const QString c = QFileInfo(path).canonicalFilePath();
+    return c.isEmpty() ? QString() : c;
+}
+
+QImage readFrom(QImageReader &reader)
+{
+    reader.setAllocationLimit(int(BaseWebView::kMaxPictureBytes / (1024 * 1024)) * 4);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > BaseWebView::kMaxPictureSide || size.height() > BaseWebView::kMaxPictureSide)
+        return QImage();
+    QImage image;
+    if (!reader.read(&image))
+        return QImage();
+    return image;
+}
+
+} // namespace
+
+BaseWebView::BaseWebView(QWidget *parent) : QTextBrowser(parent)
+{
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setReadOnly(true);
+    // Links are found by the view itself (clickAt): the browser's own activation would load them.
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+}
+
+BaseWebView::~BaseWebView() = default;
+
+void BaseWebView::setAllowedPictures(const QString &folder, const QString &fallback)
+{
+    m_folder = folder;
+    m_fallback = fallback;
+}
+
+void BaseWebView::loadHTMLString(const QString &html)
+{
+    m_html = html;
+    // A new page: pictures are read again (a downloaded one may have replaced a file).
+    document()->clear();
+    setHtml(html);
+    if (m_delegate)
+        m_delegate->webViewDidFinishLoad(this);
+}
+
+int BaseWebView::contentHeight()
+{
+    document()->setTextWidth(viewport()->width() > 0 ? viewport()->width() : width());
+    return int(std::ceil(document()->size().height()));
+}
+
+bool BaseWebView::isAllowedPicture(const QString &path) const
+{
+    const QString file = canonical(path);
+    if (file.isEmpty())
+        return false;
+    if (!m_fallback.isEmpty() && file == canonical(m_fallback))
+        return true;
+    const QString folder = m_folder.isEmpty() ? QString() : canonical(m_folder);
+    return !folder.isEmpty() && file.startsWith(folder + QLatin1Char('/'));
+}
+
+QImage BaseWebView::readPicture(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > kMaxPictureBytes)
+        return QImage();
+    QImageReader reader(path);
+    return readFrom(reader);
+}
+
+QImage BaseWebView::decodePicture(const QByteArray &data)
+{
+    if (data.isEmpty() || data.size() > kMaxPictureBytes)
+        return QImage();
+    QByteArray copy = data;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return readFrom(reader);
+}
+
+QImage BaseWebView::fallbackPicture() const
+{
+    return m_fallback.isEmpty() ? QImage() : readPicture(m_fallback);
+}
+
+QVariant BaseWebView::loadResource(int type, const QUrl &name)
+{
+    if (type != QTextDocument::ImageResource)
+        return QVariant(); // no style sheets, frames or pages
+    if (name.isLocalFile()) {
+        const QString path = name.toLocalFile();
+        if (isAllowedPicture(path)) {
+            const QImage image = readPicture(path);
+            if (!image.isNull())
+                return image;
+        }
+    }
+    const QImage fallback = fallbackPicture();
+    return fallback.isNull() ? QVariant() : QVariant(fallback);
+}
+
+QString BaseWebView::pictureSourceAt(const QPoint &pos) const
+{
+    const QPoint docPos = pos + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const int at = document()->documentLayout()->hitTest(docPos, Qt::ExactHit);
+    if (at < 0)
+        return QString();
+    // The character at `at` and the one before it: a picture is one character wide.
+    for (int p : {at, at + 1}) {
+        if (p <= 0 || p > document()->characterCount())
+            continue;
+        QTextCursor c(document());
+        c.setPosition(p - 1);
+        c.setPosition(p, QTextCursor::KeepAnchor);
+        const QTextCharFormat f = c.charFormat();
+        if (f.isImageFormat()) {
+            const QTextImageFormat image = f.toImageFormat();
+            // Only when the point lies on the picture's own box.
+            const QRectF box = document()->documentLayout()->blockBoundingRect(c.block());
+            if (box.contains(docPos))
+                return image.name();
+        }
+    }
+    return QString();
+}
+
+bool BaseWebView::clickAt(const QPoint &pos)
+{
+    const QString anchor = anchorAt(pos);
+    if (!anchor.isEmpty()) {
+        if (m_delegate)
+            m_delegate->webViewShouldStartLoad(this, QUrl(anchor), BaseWebViewDelegate::NavigationType::LinkClicked);
+        return true;
+    }
+    const QString src = pictureSourceAt(pos);
+    if (!src.isEmpty()) {
+        // What the phone's page script made of a picture tap: "imageclick:" and the src.
+        if (m_delegate)
+            m_delegate->webViewShouldStartLoad(this, QUrl(QStringLiteral("imageclick:") + src),
+                                               BaseWebViewDelegate::NavigationType::Other);
+        return true;
+    }
+    return false;
+}
+
+QStringList BaseWebView::editMenuActions() const { return texteditmenu::actions(this); }
+
+void BaseWebView::mousePressEvent(QMouseEvent *event)
+{
+    m_pressPos = event->position().toPoint();
+    QTextEdit::mousePressEvent(event);
+}
+
+void BaseWebView::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTextEdit::mouseReleaseEvent(event);
+    const QPoint pos = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && (pos - m_pressPos).manhattanLength() <= kTapSlop
+        && !textCursor().hasSelection())
+        clickAt(pos);
+}
+
+void BaseWebView::wheelEvent(QWheelEvent *event)
+{
+    // The page never scrolls itself: the screen around it does.
+    event->ignore();
+}
+
+void BaseWebView::contextMenuEvent(QContextMenuEvent *event)
+{
+    texteditmenu::show(this, event->pos());
+    event->accept();
+}
+
+void BaseWebView::resizeEvent(QResizeEvent *event)
+{
+    QTextBrowser::resizeEvent(event);
+    document()->setTextWidth(viewport()->width());
+}
