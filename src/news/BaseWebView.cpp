@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextImageFormat>
 
@@ -62,6 +64,7 @@ void BaseWebView::setAllowedPictures(const QString &folder, const QString &fallb
 {
     m_folder = folder;
     m_fallback = fallback;
+    m_fallbackPixmap = fallback.isEmpty() ? QPixmap() : QPixmap::fromImage(readPicture(fallback));
 }
 
 void BaseWebView::loadHTMLString(const QString &html)
@@ -111,11 +114,6 @@ QImage BaseWebView::decodePicture(const QByteArray &data)
     return readFrom(reader);
 }
 
-QImage BaseWebView::fallbackPicture() const
-{
-    return m_fallback.isEmpty() ? QImage() : readPicture(m_fallback);
-}
-
 QVariant BaseWebView::loadResource(int type, const QUrl &name)
 {
     if (type != QTextDocument::ImageResource)
@@ -124,12 +122,13 @@ QVariant BaseWebView::loadResource(int type, const QUrl &name)
         const QString path = name.toLocalFile();
         if (isAllowedPicture(path)) {
             const QImage image = readPicture(path);
+            // A pixmap: the page's layout asks for every picture's size again and again, and a
+            // picture given as an image would be converted each time.
             if (!image.isNull())
-                return image;
+                return QPixmap::fromImage(image);
         }
     }
-    const QImage fallback = fallbackPicture();
-    return fallback.isNull() ? QVariant() : QVariant(fallback);
+    return m_fallbackPixmap.isNull() ? QVariant() : QVariant(m_fallbackPixmap);
 }
 
 QString BaseWebView::pictureSourceAt(const QPoint &pos) const

@@ -14,6 +14,7 @@
 //     script of the phone made of a picture tap). Nothing is loaded for either.
 //   - its edit menu offers paste, copy and select-all only.
 // Every loadHTMLString ends in one didFinishLoad call to the delegate.
+#include <QPixmap>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -75,11 +76,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QImage fallbackPicture() const;
-
     BaseWebViewDelegate *m_delegate = nullptr;
     QString m_html;
     QString m_folder;
     QString m_fallback;
+    QPixmap m_fallbackPixmap;
     QPoint m_pressPos;
 };

@@ -399,3 +399,5 @@ void HtmlTextView::webViewDidFinishLoad(BaseWebView *view)
         return;
     m_htvDelegate->htmlTextViewReloadContent(QSizeF(view->contentWidth(), view->contentHeight()));
 }
+
+QMXPhotoBrowser *HtmlTextView::browser() const { return m_browser.data(); }

@@ -72,7 +72,7 @@ public:
     int numberOfPhotosInPhotoBrowser() const { return int(m_photos.size()); }
     MWPhoto *photoAtIndex(int index) const;
     // The browser opened by the last picture tap (null before one, or once it closed).
-    QMXPhotoBrowser *browser() const { return m_browser.data(); }
+    QMXPhotoBrowser *browser() const;
     // The picture the last tap asked the browser to start at; -1 when the tap named none.
     int browserStartIndex() const { return m_browserStart; }
 

@@ -11,6 +11,7 @@
 #include "support/WidgetHelpers.h"
 
 #include <QFile>
+#include <QPixmap>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -161,7 +162,7 @@ TEST(HtmlTextView, OutsideInputIsNotObeyed)
     const QVariant passwd = web->document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("file:///etc/passwd")));
     const QImage fallback = BaseWebView::readPicture(view.defaultImagePath());
     ASSERT_FALSE(fallback.isNull());
-    EXPECT_EQ(passwd.value<QImage>().size(), fallback.size());
+    EXPECT_EQ(passwd.value<QPixmap>().size(), fallback.size());
 
     // Links open only with http and https: nothing else is presented or loaded.
     EXPECT_FALSE(view.webViewShouldStartLoad(web, QUrl(QStringLiteral("javascript:alert(1)")),
