@@ -2,6 +2,10 @@
 
 #include "news/TextEditMenu.h"
 
+#include "platform/Fonts.h"
+#include "platform/Palette.h"
+#include "platform/View.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QContextMenuEvent>
@@ -10,6 +14,7 @@
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -48,8 +53,10 @@ BaseWebView::BaseWebView(QWidget *parent) : QTextBrowser(parent)
     setOpenExternalLinks(false);
     setReadOnly(true);
     // Links are found by the view itself (clickAt): the browser's own activation would load them.
-    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
     setFrameShape(QFrame::NoFrame);
+    setFont(ui::systemFont(16));
+    ui::setTextColor(this, ui::colors::textPrimary);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAutoFillBackground(false);
@@ -72,7 +79,10 @@ void BaseWebView::loadHTMLString(const QString &html)
     m_html = html;
     // A new page: pictures are read again (a downloaded one may have replaced a file).
     document()->clear();
-    setHtml(html);
+    // Each picture stands in a block of its own, as a browser shows a wide picture: rich text
+    // would otherwise set it into the line of the text before it.
+    static const QRegularExpression picture(QStringLiteral("(<img\\b[^>]*>)"), QRegularExpression::CaseInsensitiveOption);
+    setHtml(QString(html).replace(picture, QStringLiteral("<div>\\1</div>")));
     if (m_delegate)
         m_delegate->webViewDidFinishLoad(this);
 }

@@ -54,9 +54,9 @@ HotspotListCell::HotspotListCell(bool hot, QWidget *parent)
     ui::setTag(m_picture, PictureTag);
     m_title = label(content, titleFont(hot), ui::colors::textPrimary, TitleTag);
     m_lead = label(content, ui::systemFont(14), ui::colors::textSubdued, LeadTag);
-    m_count = label(content, ui::systemFont(12), ui::colors::cellDetailText, CountTag);
+    m_count = label(content, ui::systemFont(11), ui::colors::cellDetailText, CountTag);
     m_count->setWordWrap(false);
-    m_count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_count->setAlignment(Qt::AlignCenter);
     if (hot) {
         m_marker = new QLabel(QStringLiteral("热"), content);
         auto *marker = static_cast<QLabel *>(m_marker);
@@ -121,9 +121,9 @@ void HotspotListCell::fill(const HotspotArticle &article)
     const int leadH = measure(lead, ui::systemFont(14), kLeadWidth);
     m_lead->setGeometry(kTextLeft, below + (m_hot ? 3 : 5), kLeadWidth, leadH);
 
-    const int height = rowHeight(article, m_hot);
+    // The count stands under the picture, clear of the lead.
     m_count->setText(commentText(article.commentNum));
-    m_count->setGeometry(ui::metrics::screenWidth - 110, height - 20, 100, 16);
+    m_count->setGeometry(kMargin - 4, m_picture->geometry().bottom() + 1, kPictureWidth + 8, 14);
     if (m_marker)
         m_marker->setGeometry(kMargin, kTitleTop + titleH / 2 - 9, 22, 18);
 }
