@@ -9,6 +9,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -113,6 +114,18 @@ QImage BaseWebView::readPicture(const QString &path)
     return readFrom(reader);
 }
 
+QSize BaseWebView::pictureSize(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > kMaxPictureBytes)
+        return QSize();
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
+        return QSize();
+    return size;
+}
+
 QImage BaseWebView::decodePicture(const QByteArray &data)
 {
     if (data.isEmpty() || data.size() > kMaxPictureBytes)
@@ -131,11 +144,23 @@ QVariant BaseWebView::loadResource(int type, const QUrl &name)
     if (name.isLocalFile()) {
         const QString path = name.toLocalFile();
         if (isAllowedPicture(path)) {
+            // Pictures are decoded once per file version: a page is shown again after every
+            // download, with the same pictures.
+            const QFileInfo info(path);
+            const QString key = info.canonicalFilePath() + QLatin1Char('|') + QString::number(info.size())
+                                + QLatin1Char('|') + QString::number(info.lastModified().toMSecsSinceEpoch());
+            if (const auto hit = m_pictures.constFind(key); hit != m_pictures.constEnd())
+                return *hit;
             const QImage image = readPicture(path);
             // A pixmap: the page's layout asks for every picture's size again and again, and a
             // picture given as an image would be converted each time.
-            if (!image.isNull())
-                return QPixmap::fromImage(image);
+            if (!image.isNull()) {
+                if (m_pictures.size() >= kPictureCacheEntries)
+                    m_pictures.clear();
+                const QPixmap pixmap = QPixmap::fromImage(image);
+                m_pictures.insert(key, pixmap);
+                return pixmap;
+            }
         }
     }
     return m_fallbackPixmap.isNull() ? QVariant() : QVariant(m_fallbackPixmap);

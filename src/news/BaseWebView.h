@@ -14,6 +14,7 @@
 //     script of the phone made of a picture tap). Nothing is loaded for either.
 //   - its edit menu offers paste, copy and select-all only.
 // Every loadHTMLString ends in one didFinishLoad call to the delegate.
+#include <QHash>
 #include <QPixmap>
 #include <QTextBrowser>
 #include <QUrl>
@@ -34,6 +35,8 @@ class BaseWebView : public QTextBrowser {
 public:
     static constexpr qint64 kMaxPictureBytes = 16 * 1024 * 1024;
     static constexpr int kMaxPictureSide = 4096;
+    // Decoded pictures kept between loads of the view.
+    static constexpr int kPictureCacheEntries = 64;
 
     explicit BaseWebView(QWidget *parent = nullptr);
     ~BaseWebView() override;
@@ -65,6 +68,8 @@ public:
     bool isAllowedPicture(const QString &path) const;
     // Decodes a picture file within the limits; null for anything else.
     static QImage readPicture(const QString &path);
+    // The pixel size a picture file declares, within the limits; invalid otherwise.
+    static QSize pictureSize(const QString &path);
     static QImage decodePicture(const QByteArray &data);
 
 protected:
@@ -81,5 +86,6 @@ private:
     QString m_folder;
     QString m_fallback;
     QPixmap m_fallbackPixmap;
+    QHash<QString, QPixmap> m_pictures;
     QPoint m_pressPos;
 };

@@ -209,9 +209,9 @@ void HtmlTextView::loadHTMLString(const QString &html)
         if (isFetchable(url)) {
             const QString cached = QMXCacheManager::cacheHtmlPathForURL(url);
             if (!cached.isEmpty() && QFileInfo::exists(cached)) {
-                const QImage picture = BaseWebView::readPicture(cached);
-                if (!picture.isNull()) {
-                    m_slots.insert(ph, fileTag(tag, url, cached, picture.size()));
+                const QSize picture = BaseWebView::pictureSize(cached);
+                if (picture.isValid()) {
+                    m_slots.insert(ph, fileTag(tag, url, cached, picture));
                     if (last)
                         showLoadingPage();
                     continue;
