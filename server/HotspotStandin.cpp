@@ -246,14 +246,16 @@ std::shared_ptr<HotspotStandin> installHotspotStandin(StandinServer &server, std
 {
     auto news = std::make_shared<HotspotStandin>(std::move(market));
     const auto base = [](const StandinRequest &request) { return QStringLiteral("http://127.0.0.1:%1").arg(request.port); };
+    // On the main API's base, where the operation catalogue's plain answers would come first.
+    const QString apiBase = QStringLiteral("/qmx/");
     const QString servlet = QStringLiteral("newsSearch");
-    server.addRoute(QString(), servlet, QStringLiteral("getArticleLast"), [=](const StandinRequest &r) {
+    server.addRoute(apiBase, servlet, QStringLiteral("getArticleLast"), [=](const StandinRequest &r) {
         return StandinReply::json(news->newestPage(base(r)));
     });
-    server.addRoute(QString(), servlet, QStringLiteral("getArticleHis"), [=](const StandinRequest &r) {
+    server.addRoute(apiBase, servlet, QStringLiteral("getArticleHis"), [=](const StandinRequest &r) {
         return StandinReply::json(news->olderPage(r.field(QStringLiteral("updateTime")), base(r)));
     });
-    server.addRoute(QStringLiteral("hotspot/pic"), [](const StandinRequest &r) {
+    server.addRoute(apiBase, QStringLiteral("hotspot/pic"), [](const StandinRequest &r) {
         const QString name = r.field(QStringLiteral("name"));
         const std::optional<QByteArray> picture = HotspotStandin::picture(name);
         if (!picture)

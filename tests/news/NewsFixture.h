@@ -5,6 +5,7 @@
 // signed in. "HotspotArticleVC" opens a probe screen when a test registers it.
 #include "AccountStore.h"
 #include "HotspotStandin.h"
+#include "OperationCatalog.h"
 #include "SimulatedMarket.h"
 #include "StandinServer.h"
 #include "bundle/BundleData.h"
@@ -49,6 +50,8 @@ protected:
     void prepareStandin(StandinServer &server) override
     {
         qmxInitBundleData();
+        // Every operation answered plainly first, as in the program: the news routes must win.
+        OperationCatalog::install(server);
         accounts = std::make_shared<AccountStore>();
         accounts->addDemoAccounts();
         installAccountRoutes(server, accounts);
