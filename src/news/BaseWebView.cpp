@@ -53,6 +53,8 @@ BaseWebView::BaseWebView(QWidget *parent) : QTextBrowser(parent)
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setReadOnly(true);
+    // A shown page is never edited: no undo history to build at each load.
+    document()->setUndoRedoEnabled(false);
     // Links are found by the view itself (clickAt): the browser's own activation would load them.
     setTextInteractionFlags(Qt::TextSelectableByMouse);
     setFrameShape(QFrame::NoFrame);
