@@ -4,6 +4,7 @@
 // BM_HotspotBodyLoad: loadHTMLString of a 100 KB article body with 30 pictures, all cached, on a
 // view that showed it before (the pictures' files are decoded once): the placeholders, the file
 // tags, the page set and laid out. Target: 16 ms or less.
+#include "support/TableScroll.h"
 #include "core/QMXCacheManager.h"
 #include "news/HotspotListVC.h"
 #include "news/HtmlTextView.h"
@@ -63,19 +64,7 @@ void BM_HotspotListScroll(benchmark::State &state)
         state.SkipWithError("the list did not take the rows");
         return;
     }
-    const qreal step = qreal(state.range(0));
-    const qreal end = table->maximumContentOffset().y();
-    qreal y = 0;
-    for (auto _ : state) {
-        y += step;
-        if (y > end)
-            y = 0;
-        table->setContentOffset(QPointF(0, y));
-        QCoreApplication::processEvents();
-        table->viewport()->repaint();
-    }
-    state.counters["rows"] = table->numberOfRowsInSection(0);
-    state.counters["cells_alive"] = double(table->findChildren<ui::TableViewCell *>().size());
+    benchsupport::scrollFrames(state, table);
 }
 
 QString hundredKilobyteBody()

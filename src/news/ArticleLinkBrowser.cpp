@@ -1,11 +1,12 @@
 #include "news/ArticleLinkBrowser.h"
 
+#include "news/NewsScreenChrome.h"
+
 #include "platform/ActionSheet.h"
 #include "platform/Palette.h"
 #include "platform/Services.h"
 #include "platform/UrlOpener.h"
 #include "platform/WebView.h"
-#include "stock/StockArticleTitleBar.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -15,14 +16,8 @@
 
 ArticleLinkBrowser::ArticleLinkBrowser(const QUrl &url, QWidget *parent) : QMXBaseViewController(parent), m_url(url)
 {
-    resize(ui::metrics::screenWidth, 568);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ui::colors::screenBackground);
-    setPalette(pal);
-    const StockArticleTitleBar bar = StockArticleTitleBar::create(this);
+    const StockArticleTitleBar bar = newschrome::setUp(this, url.host());
     bar.back->setText(QStringLiteral("完成"));
-    bar.caption->setText(url.host());
     connect(bar.back, &QPushButton::clicked, this, [this] { done(); });
     QPushButton *actions = bar.addRightButton(QStringLiteral("操作"));
     actions->setObjectName(QStringLiteral("actionButton"));

@@ -3,13 +3,13 @@
 #include "news/HotspotJsonParser.h"
 #include "news/HotspotListCell.h"
 #include "news/HotspotSQLManager.h"
+#include "news/NewsScreenChrome.h"
 
 #include "core/CommonUtil.h"
 #include "core/QMXBaseParserJson.h"
 #include "core/Session.h"
 #include "net/NetWorkManage.h"
 #include "platform/Palette.h"
-#include "stock/StockArticleTitleBar.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -23,13 +23,7 @@ const QString kRefreshHeader = QStringLiteral("RefreshHeader");
 
 HotspotListVC::HotspotListVC(QWidget *parent) : QMXBaseViewController(parent)
 {
-    resize(ui::metrics::screenWidth, 568);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ui::colors::screenBackground);
-    setPalette(pal);
-    const StockArticleTitleBar bar = StockArticleTitleBar::create(this);
-    bar.caption->setText(QStringLiteral("热点新闻"));
+    const StockArticleTitleBar bar = newschrome::setUp(this, QStringLiteral("热点新闻"));
     connect(bar.back, &QPushButton::clicked, this, [this] { leftButtonClicked(); });
 
     const int top = ui::metrics::titleBarHeight;
@@ -48,6 +42,7 @@ void HotspotListVC::viewDidLoad()
 {
     QMXBaseViewController::viewDidLoad();
     m_tableData.clear();
+    m_rowHeights.clear();
     m_refreshTableView->setRefreshTableViewDelegate(this);
     m_refreshTableView->tableView()->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     m_bReqFinished = true;
@@ -108,6 +103,7 @@ void HotspotListVC::reqDataFinished(const QVariant &reply)
         if (m_refreshTableView->bDragDir) {
             m_refreshTableView->headerViewFinish();
             m_tableData.clear();
+            m_rowHeights.clear();
         } else {
             m_refreshTableView->footerViewFinish();
             if (headerPending)
@@ -157,7 +153,12 @@ qreal HotspotListVC::heightForRowAtIndexPath(ui::TableView *, const ui::IndexPat
 {
     if (indexPath.row < 0 || indexPath.row >= m_tableData.size())
         return HotspotListCell::kImgCellHeight;
-    return HotspotListCell::rowHeight(m_tableData.at(indexPath.row), indexPath.row == 0);
+    // Titles are measured once per row: the list asks for every height at each layout.
+    while (m_rowHeights.size() <= indexPath.row) {
+        const int row = int(m_rowHeights.size());
+        m_rowHeights.append(HotspotListCell::rowHeight(m_tableData.at(row), row == 0));
+    }
+    return m_rowHeights.at(indexPath.row);
 }
 
 void HotspotListVC::didSelectRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath)

@@ -64,5 +64,6 @@ public:
 private:
     QMXRefreshTableView *m_refreshTableView = nullptr;
     QList<HotspotArticle> m_tableData;
+    QList<int> m_rowHeights; // measured heights of the first rows, in order
     bool m_bReqFinished = true;
 };

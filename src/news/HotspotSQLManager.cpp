@@ -1,5 +1,6 @@
 #include "news/HotspotSQLManager.h"
 
+#include "core/QMXDatabase.h"
 #include "core/Session.h"
 #include "core/SqlQuery.h"
 
@@ -31,8 +32,14 @@ bool HotspotSQLManager::getNewArticleItem(const HotspotArticle &article) const
 
 QList<HotspotArticle> HotspotSQLManager::getNewArticleList(QList<HotspotArticle> articles) const
 {
+    // One transaction for the page: a row made for each unseen article would otherwise be
+    // written to disk on its own.
+    QSqlDatabase db = QMXDatabase::shareDatabase();
+    const bool batched = db.isOpen() && db.transaction();
     for (HotspotArticle &a : articles)
         a.isRead = getNewArticleItem(a);
+    if (batched && !db.commit())
+        db.rollback();
     return articles;
 }
 
