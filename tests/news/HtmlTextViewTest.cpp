@@ -10,6 +10,7 @@
 #include "toolkit/QMXPhotoBrowser.h"
 #include "support/WidgetHelpers.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPixmap>
 #include <QTextDocument>
@@ -22,9 +23,19 @@ namespace {
 
 QString url(const QString &name) { return QStringLiteral("http://127.0.0.1:1/qmx/hotspot/pic.do?name=") + name; }
 
+// Every case starts without cached pictures.
+class HtmlTextViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir(QMXCacheManager::htmlFolder()).removeRecursively();
+        QMXCacheManager::clearMemoryCache();
+    }
+};
+
 } // namespace
 
-TEST(HtmlTextView, WithoutPicturesTheHtmlIsShownUnchanged)
+TEST_F(HtmlTextViewTest, WithoutPicturesTheHtmlIsShownUnchanged)
 {
     FakeHtmlTextView view;
     const QString html = QStringLiteral("<p>沪深两市<b>放量</b>上涨</p><p>第二段</p>");
@@ -37,7 +48,7 @@ TEST(HtmlTextView, WithoutPicturesTheHtmlIsShownUnchanged)
     EXPECT_GT(view.reported.first().height(), 20);
 }
 
-TEST(HtmlTextView, CachedPicturesAreScaledIntoTheFirstPage)
+TEST_F(HtmlTextViewTest, CachedPicturesAreScaledIntoTheFirstPage)
 {
     const struct {
         const char *name;
@@ -68,7 +79,7 @@ TEST(HtmlTextView, CachedPicturesAreScaledIntoTheFirstPage)
     EXPECT_EQ(HtmlTextView::scaled(QSizeF(0, 0)), QSizeF(0, 0));
 }
 
-TEST(HtmlTextView, DownloadsShowTheDefaultPictureThenTheirOwn)
+TEST_F(HtmlTextViewTest, DownloadsShowTheDefaultPictureThenTheirOwn)
 {
     const QString cached = url(QStringLiteral("cached"));
     const QString cachedPath = FakeHtmlTextView::cache(cached, 100, 50);
@@ -110,7 +121,7 @@ TEST(HtmlTextView, DownloadsShowTheDefaultPictureThenTheirOwn)
     EXPECT_TRUE(QFile::exists(twicePath));
 }
 
-TEST(HtmlTextView, BadDownloadsCountAsFailed)
+TEST_F(HtmlTextViewTest, BadDownloadsCountAsFailed)
 {
     const struct {
         const char *name;
@@ -136,7 +147,7 @@ TEST(HtmlTextView, BadDownloadsCountAsFailed)
     }
 }
 
-TEST(HtmlTextView, OutsideInputIsNotObeyed)
+TEST_F(HtmlTextViewTest, OutsideInputIsNotObeyed)
 {
     FakeHtmlTextView view;
     // Only http and https pictures are fetched; every other source shows the default picture.
@@ -169,7 +180,7 @@ TEST(HtmlTextView, OutsideInputIsNotObeyed)
                                              BaseWebViewDelegate::NavigationType::LinkClicked));
 }
 
-TEST(HtmlTextView, ManyPicturesAndRefusedDownloads)
+TEST_F(HtmlTextViewTest, ManyPicturesAndRefusedDownloads)
 {
     FakeHtmlTextView view;
     QString html;
@@ -188,7 +199,7 @@ TEST(HtmlTextView, ManyPicturesAndRefusedDownloads)
     EXPECT_TRUE(refused.webView()->htmlString().contains(refused.defaultImagePath()));
 }
 
-TEST(HtmlTextView, FreeingTheViewCancelsItsDownloads)
+TEST_F(HtmlTextViewTest, FreeingTheViewCancelsItsDownloads)
 {
     QStringList cancelled;
     {
@@ -202,7 +213,7 @@ TEST(HtmlTextView, FreeingTheViewCancelsItsDownloads)
     EXPECT_EQ(cancelled.size(), 2);
 }
 
-TEST(HtmlTextView, APictureTapOpensTheBrowser)
+TEST_F(HtmlTextViewTest, APictureTapOpensTheBrowser)
 {
     QWidget window;
     window.resize(320, 568);
@@ -242,7 +253,7 @@ TEST(HtmlTextView, APictureTapOpensTheBrowser)
     EXPECT_FALSE(view->webView()->clickAt(QPoint(300, 120)) && view->browserStartIndex() != 0);
 }
 
-TEST(HtmlTextView, EditMenusOfferPasteCopyAndSelectAllOnly)
+TEST_F(HtmlTextViewTest, EditMenusOfferPasteCopyAndSelectAllOnly)
 {
     for (const char *action : {"paste", "copy", "selectAll"})
         EXPECT_TRUE(texteditmenu::allows(QString::fromLatin1(action)));
@@ -264,7 +275,7 @@ TEST(HtmlTextView, EditMenusOfferPasteCopyAndSelectAllOnly)
         EXPECT_TRUE(texteditmenu::allows(a));
 }
 
-TEST(HtmlTextView, Screenshots)
+TEST_F(HtmlTextViewTest, Screenshots)
 {
     QWidget phone;
     phone.resize(320, 568);
