@@ -10,6 +10,7 @@
 #include "paper/Screens.h"
 #include "home/WidgetSuite.h"
 #include "market/Screens.h"
+#include "news/Screens.h"
 #include "net/BaseUrls.h"
 #include "net/NetworkSetup.h"
 #include "net/OpenApiSettings.h"
@@ -29,6 +30,7 @@
 #include "CompanyData.h"
 #include "HomePollRoutes.h"
 #include "HomeRoutes.h"
+#include "HotspotStandin.h"
 #include "StockForumStandin.h"
 #include "IndexCommentaryStandin.h"
 #include "NewspaperStandin.h"
@@ -178,6 +180,8 @@ int main(int argc, char **argv)
         installFriendIndexRoutes(*standin, accounts, market);
         installVoiceFileStore(*standin);
         installHomeRoutes(*standin, market);
+        // Hot-spot news: the articles, the same for every account, and their pictures.
+        installHotspotStandin(*standin, market);
         // The new-count poll and the friend list it refreshes, per account.
         installHomePollRoutes(*standin, accounts, market);
         const auto forum = installStockForumStandin(*standin, market->listing(), accounts);
@@ -232,6 +236,8 @@ int main(int argc, char **argv)
     registerPaperScreens(ui::ScreenRegistry::instance());
     // The picture editor and its text editor.
     registerTextScreens(ui::ScreenRegistry::instance());
+    // Hot-spot news.
+    registerNewsScreens(ui::ScreenRegistry::instance());
     // --open: a name the registry lacks ends the program before anything is shown.
     if (!command.openScreen.isEmpty() && !ui::ScreenRegistry::instance().contains(command.openScreen)) {
         std::fprintf(stderr, "unknown screen: %s\n", qUtf8Printable(command.openScreen));

@@ -2,6 +2,7 @@
 // one frame is a scroll step (the content offset moves, the rows are laid out again, reused cells
 // refilled) and a synchronous repaint of the list. Steps: a slow drag (3 points), one row (60) and
 // a flick frame (300). Target: 4 ms a frame or less.
+#include "support/TableScroll.h"
 #include "platform/TableViewCell.h"
 #include "stock/F10ArticleListView.h"
 
@@ -45,19 +46,7 @@ void newsListScroll(benchmark::State &state)
         state.SkipWithError("the list did not take the rows");
         return;
     }
-    const qreal step = qreal(state.range(0));
-    const qreal end = table->maximumContentOffset().y();
-    qreal y = 0;
-    for (auto _ : state) {
-        y += step;
-        if (y > end)
-            y = 0;
-        table->setContentOffset(QPointF(0, y));
-        QCoreApplication::processEvents();
-        table->viewport()->repaint();
-    }
-    state.counters["rows"] = table->numberOfRowsInSection(0);
-    state.counters["cells_alive"] = double(table->findChildren<ui::TableViewCell *>().size());
+    benchsupport::scrollFrames(state, table);
 }
 
 } // namespace

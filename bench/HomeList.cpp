@@ -1,6 +1,7 @@
 // The home screen's list: rebuilding it from the stores (35 stored messages of four rows each and
 // two headline cards) and scrolling it at the screen's size (320 x 504 under the title bar), one
 // frame being a scroll step and a synchronous repaint. Targets: 3 ms a rebuild, 4 ms a frame.
+#include "support/TableScroll.h"
 #include "chat/MainMessageSQL.h"
 #include "core/QMXDatabase.h"
 #include "core/QMXUser.h"
@@ -110,17 +111,7 @@ void BM_HomeListScroll(benchmark::State &state)
         state.SkipWithError(why.c_str());
         return;
     }
-    const qreal step = qreal(state.range(0));
-    const qreal end = table->maximumContentOffset().y();
-    qreal y = 0;
-    for (auto _ : state) {
-        y += step;
-        if (y > end)
-            y = 0;
-        table->setContentOffset(QPointF(0, y));
-        QCoreApplication::processEvents();
-        table->viewport()->repaint();
-    }
+    benchsupport::scrollFrames(state, table);
 }
 
 } // namespace

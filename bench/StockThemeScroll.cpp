@@ -2,6 +2,7 @@
 // (320 x 455): one frame is a scroll step (the content offset moves, the rows are laid out again,
 // reused cells refilled with their measured heights) and a synchronous repaint. Steps: a slow drag
 // (3 points), about one row (86) and a flick frame (300). Target: 4 ms a frame or less.
+#include "support/TableScroll.h"
 #include "platform/TableViewCell.h"
 #include "stock/StockBarPage.h"
 
@@ -46,19 +47,7 @@ void themePageScroll(benchmark::State &state)
         state.SkipWithError("the page did not take the comments");
         return;
     }
-    const qreal step = qreal(state.range(0));
-    const qreal end = table->maximumContentOffset().y();
-    qreal y = 0;
-    for (auto _ : state) {
-        y += step;
-        if (y > end)
-            y = 0;
-        table->setContentOffset(QPointF(0, y));
-        QCoreApplication::processEvents();
-        table->viewport()->repaint();
-    }
-    state.counters["rows"] = table->numberOfRowsInSection(1);
-    state.counters["cells_alive"] = double(table->findChildren<ui::TableViewCell *>().size());
+    benchsupport::scrollFrames(state, table, 1);
 }
 
 } // namespace

@@ -92,6 +92,10 @@ TARGETS = {
     ("bench_RankingTick", "BM_RankingTick"): ("<=", 4, "ms"),
     ("bench_IndexHotTick", "BM_IndexHotTick"): ("<=", 4, "ms"),
     ("bench_CommentaryArticle", "BM_CommentaryArticle"): ("<=", 16, "ms"),
+    ("bench_HotspotNews", "BM_HotspotListScroll/3"): ("<=", 4, "ms"),
+    ("bench_HotspotNews", "BM_HotspotListScroll/80"): ("<=", 4, "ms"),
+    ("bench_HotspotNews", "BM_HotspotListScroll/300"): ("<=", 4, "ms"),
+    ("bench_HotspotNews", "BM_HotspotBodyLoad"): ("<=", 16, "ms"),
 }
 TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 

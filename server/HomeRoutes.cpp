@@ -288,6 +288,14 @@ QVariantMap HomeCards::moreList(const QString &userId, const QString &msgTime, c
     return {{QStringLiteral("success"), true}, {QStringLiteral("homeList"), list}};
 }
 
+QList<std::pair<QString, QString>> HomeCards::headlineTexts()
+{
+    QList<std::pair<QString, QString>> out;
+    for (const auto &h : kHeadlines)
+        out.append({QString::fromUtf8(h[0]), QString::fromUtf8(h[1])});
+    return out;
+}
+
 QVariantMap HomeCards::placard()
 {
     return {{QStringLiteral("title"), QStringLiteral("溪石港公告")},

@@ -9,6 +9,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <utility>
 
 class StandinServer;
 
@@ -37,6 +38,9 @@ public:
     // The reply of "getMoreHisHomeList": at most 10 cards strictly older than msgTime.
     QVariantMap moreList(const QString &userId, const QString &msgTime, const QDateTime &chinaNow,
                          const QString &logoBase) const;
+
+    // The (title, lead) of the four headline rows, in order: their articles are 9000 to 9003.
+    static QList<std::pair<QString, QString>> headlineTexts();
 
     // The announcement of "getClientInfo": served while the client names an older one.
     static QVariantMap placard();

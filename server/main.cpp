@@ -17,6 +17,7 @@
 #include "CompanyData.h"
 #include "HomePollRoutes.h"
 #include "HomeRoutes.h"
+#include "HotspotStandin.h"
 #include "StockForumStandin.h"
 #include "IndexCommentaryStandin.h"
 #include "NewspaperStandin.h"
@@ -140,6 +141,7 @@ int main(int argc, char **argv)
     installFriendIndexRoutes(server, accounts, simulated);
     installVoiceFileStore(server);
     installHomeRoutes(server, simulated);
+    installHotspotStandin(server, simulated);
     // The new-count poll and the friend list it refreshes, per account.
     installHomePollRoutes(server, accounts, simulated);
     const auto forum = installStockForumStandin(server, simulated->listing(), accounts);

@@ -247,12 +247,7 @@ ArticleInfo::Ptr NPMJsonParser::parsetArticleInfo(const QVariant &reply) const
     for (const QVariant &element : listOf(reply, QStringLiteral("stockList"))) {
         if (element.typeId() != QMetaType::QVariantMap)
             continue;
-        const QVariantMap s = element.toMap();
-        ArticleStock stock;
-        stock.fdm = text(s, QStringLiteral("fdm"));
-        stock.jc = text(s, QStringLiteral("jc"));
-        stock.json = QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(s)).toJson(QJsonDocument::Compact));
-        stocks.append(stock);
+        stocks.append(ArticleStock::fromElement(element));
     }
     if (!stocks.isEmpty())
         info->stockList = stocks;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "paper/ArticleStock.h"
+
 // The plain records of the newspapers: papers, second-level categories, article placements, the
 // article page, comments, the user's own papers and their introductions, and the stocks an article
 // names. They are value types filled by NPMJsonParser from the server's replies (each field names
@@ -61,12 +63,6 @@ struct NPArticleListItem {
     qint64 reviewNum = 0;      // "reviewNum": comments
 };
 
-// A stock an article names; the hot-spot news and calendar articles fill it the same way.
-struct ArticleStock {
-    QString fdm;  // "fdm": full code (market prefix and six digits)
-    QString jc;   // "jc": short name as the article writes it
-    QString json; // the whole stock object of the reply written back as JSON text
-};
 
 // The article page's record, from the reply's "article" object (and its "stockList" beside it).
 struct ArticleInfo {

@@ -9,6 +9,7 @@
 #include "FacePainter.h"
 #include "VoicePainter.h"
 #include "PaintPainter.h"
+#include "NewsPainter.h"
 
 #include "core/PropertyList.h"
 
@@ -103,6 +104,14 @@ int main(int argc, char **argv)
         return fail(QStringLiteral("cannot create %1").arg(out.filePath(QStringLiteral("paint"))));
     for (const auto &[name, picture] : PaintPainter::all()) {
         const QString file = out.filePath(QStringLiteral("paint/") + name);
+        if (!picture.save(file, "PNG"))
+            return fail(QStringLiteral("cannot write %1").arg(file));
+    }
+    // Hot-spot news: the list's and the article body's stand-in pictures.
+    if (!QDir().mkpath(out.filePath(QStringLiteral("news"))))
+        return fail(QStringLiteral("cannot create %1").arg(out.filePath(QStringLiteral("news"))));
+    for (const auto &[name, picture] : NewsPainter::all()) {
+        const QString file = out.filePath(QStringLiteral("news/") + name);
         if (!picture.save(file, "PNG"))
             return fail(QStringLiteral("cannot write %1").arg(file));
     }

@@ -1,0 +1,111 @@
+// Hot-spot news. BM_HotspotListScroll: the list with 200 rows at the phone's size; one frame is a
+// scroll step (3 points, one row of 80, a flick frame of 300) with the rows laid out again, reused
+// cells refilled, and a synchronous repaint. Target: 4 ms a frame or less.
+// BM_HotspotBodyLoad: loadHTMLString of a 100 KB article body with 30 pictures, all cached, on a
+// view that showed it before (the pictures' files are decoded once): the placeholders, the file
+// tags, the page set and laid out. Target: 16 ms or less.
+#include "support/TableScroll.h"
+#include "core/QMXCacheManager.h"
+#include "news/HotspotListVC.h"
+#include "news/HtmlTextView.h"
+#include "platform/TableView.h"
+#include "platform/TableViewCell.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kRows = 200;
+
+// Everything the program writes goes to a folder of the run's own.
+QTemporaryDir &home()
+{
+    static QTemporaryDir dir;
+    static const bool set = [] {
+        qputenv("XDG_DATA_HOME", dir.path().toUtf8());
+        qputenv("HOME", dir.path().toUtf8());
+        return true;
+    }();
+    Q_UNUSED(set);
+    return dir;
+}
+
+QVariantMap twoHundredArticles()
+{
+    QVariantList list;
+    for (int i = 0; i < kRows; ++i) {
+        list.append(QVariantMap{
+            {QStringLiteral("articleId"), QString::number(10000 + i)},
+            {QStringLiteral("title"), i % 5 == 0 ? QStringLiteral("沪深两市成交额再度放大，资金流向出现新变化，机构看好后市结构性行情第%1期").arg(i)
+                                                 : QStringLiteral("浦发银行发布年度业绩预增公告%1").arg(i)},
+            {QStringLiteral("lead"), QStringLiteral("市场人士指出，后市仍需关注成交量能否持续放大以及宏观政策面的边际变化，短期波动或将加大。")},
+            {QStringLiteral("pic"), QString()},
+            {QStringLiteral("updateTime"), QStringLiteral("20260313%1").arg(100000 + i)},
+            {QStringLiteral("commentNum"), QString::number(i * 997)},
+        });
+    }
+    return {{QStringLiteral("success"), true}, {QStringLiteral("pageSize"), kRows}, {QStringLiteral("articleList"), list}};
+}
+
+void BM_HotspotListScroll(benchmark::State &state)
+{
+    home();
+    HotspotListVC list;
+    list.refreshTableView()->setRefreshTableViewDelegate(&list);
+    list.reqDataFinished(twoHundredArticles());
+    list.show();
+    QCoreApplication::processEvents();
+    ui::TableView *table = list.tableView();
+    if (table->numberOfRowsInSection(0) != kRows) {
+        state.SkipWithError("the list did not take the rows");
+        return;
+    }
+    benchsupport::scrollFrames(state, table);
+}
+
+QString hundredKilobyteBody()
+{
+    QString body;
+    int picture = 0;
+    while (body.size() < 100 * 1024 / 2) { // 100 KB of UTF-16
+        body += QStringLiteral("<p>沪深两市今日放量上涨，成交额突破万亿元。分析人士认为，增量资金正在入场，结构性行情有望延续，"
+                               "投资者可关注业绩确定性较高的板块，注意控制仓位，理性看待短期波动。</p>");
+        if (picture < 30 && body.size() > picture * 1600) {
+            const QString url = QStringLiteral("http://127.0.0.1:1/qmx/hotspot/pic.do?name=bench%1").arg(picture++);
+            body += QStringLiteral("<p><img src=\"%1\"></p>").arg(url);
+        }
+    }
+    return body;
+}
+
+void BM_HotspotBodyLoad(benchmark::State &state)
+{
+    home();
+    const QString body = hundredKilobyteBody();
+    for (int i = 0; i < 30; ++i) {
+        QImage img(620, 300, QImage::Format_RGB32);
+        img.fill(QColor(30 + i * 5, 120, 200));
+        QMXCacheManager::storeHtmlImage(img, QStringLiteral("http://127.0.0.1:1/qmx/hotspot/pic.do?name=bench%1").arg(i));
+    }
+    HtmlTextView view(QRect(0, 0, 320, 568));
+    view.loadHTMLString(body);
+    if (!view.runningDownloads().isEmpty() || view.sum() != 30) {
+        state.SkipWithError("the pictures were not all cached");
+        return;
+    }
+    for (auto _ : state) {
+        view.loadHTMLString(body);
+        benchmark::DoNotOptimize(view.webView()->contentHeight());
+    }
+    state.counters["bytes"] = double(body.toUtf8().size());
+    state.counters["pictures"] = view.sum();
+}
+
+} // namespace
+
+BENCHMARK(BM_HotspotListScroll)->Arg(3)->Arg(80)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HotspotBodyLoad)->Unit(benchmark::kMillisecond);

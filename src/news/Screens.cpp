@@ -1,0 +1,10 @@
+#include "news/Screens.h"
+
+#include "news/HotspotListVC.h"
+
+#include "platform/ScreenRegistry.h"
+
+void registerNewsScreens(ui::ScreenRegistry &registry)
+{
+    registry.add<HotspotListVC>(QStringLiteral("HotspotListVC"));
+}
