@@ -217,6 +217,10 @@ TEST_F(LoadMyFriendToDBTest, FailedOrRefusedFetchesStoreNothing)
     } cases[] = {
         {"server error", StandinReply::raw("down", "text/plain", 500)},
         {"refused", StandinReply::json(QVariantMap{{"success", false}, {"msg", "失败"}})},
+        {"refused with a list", StandinReply::json(QVariantMap{
+                                    {"success", false},
+                                    {"msg", "失败"},
+                                    {"fList", QVariantList{QVariantMap{{"userId", "501"}, {"name", "别人的朋友"}}}}})},
         {"no list", StandinReply::json(QVariantMap{{"success", true}})},
         {"list not an array", StandinReply::json(QVariantMap{{"success", true}, {"fList", "x"}})},
         {"not an object", StandinReply::raw("[1,2]", "application/json")},
