@@ -22,7 +22,7 @@
 
 #include <memory>
 
-namespace {
+namespace access_rules {
 
 using standintest::RawHttp;
 using Fields = QList<QPair<QString, QString>>;
@@ -93,9 +93,9 @@ protected:
     standintest::HttpAnswer send(const QString &servlet, Fields fields, Who who)
     {
         if (who == Who::Demo)
-            fields.append({"sessionid", m_demoSession});
+            fields.append(qMakePair(QStringLiteral("sessionid"), m_demoSession));
         else if (who == Who::MadeUp)
-            fields.append({"sessionid", "made-up-session"});
+            fields.append(qMakePair(QStringLiteral("sessionid"), QStringLiteral("made-up-session")));
         QByteArray body;
         for (const auto &[name, value] : fields)
             body += (body.isEmpty() ? "" : "&") + QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
@@ -315,4 +315,4 @@ TEST_F(AccessRulesTest, TheWatchList)
     });
 }
 
-} // namespace
+} // namespace access_rules

@@ -191,8 +191,9 @@ TEST_F(Converters, MarkupAroundEveryKindOfElementIsEscaped)
             EXPECT_FALSE(c.markup.contains(QStringLiteral("<%1>").arg(user))) << qPrintable(c.markup);
             EXPECT_TRUE(c.markup.contains(QStringLiteral("&lt;%1&gt;").arg(user))) << qPrintable(c.markup);
         }
-        if (c.elements > 0)
+        if (c.elements > 0) {
             EXPECT_EQ(c.markup.count(QString::fromLatin1(c.element)), c.elements) << qPrintable(c.markup);
+        }
     }
 }
 
