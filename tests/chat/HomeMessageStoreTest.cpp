@@ -255,7 +255,7 @@ TEST_F(HomeStoreTest, AFailedReplacementLeavesTheOlderCard)
     }
     ASSERT_TRUE(SqlQuery::execute("DROP TRIGGER refuse_card"));
     // The store takes the next card as before.
-    MainMessageSQL::insertMessageToDB(message("100", "home_tl", "20150303", "A"));
+    MainMessageSQL::insertMessageToDB(message("100", "home_talk", "20150303", "A"));
     EXPECT_EQ(times(MainMessageSQL::queryMessageWithUserId("100")), QStringList{"20150303"});
 }
 

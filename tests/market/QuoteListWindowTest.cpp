@@ -166,7 +166,8 @@ TEST(QuoteListWindow, APullDownFromACachedWindowNearTheTopSnapsToTheFirstRows)
         ASSERT_EQ(w.pageUp(), QuoteListWindow::Move::Request) << c.start;
         EXPECT_EQ(w.startNum(), c.askedStart) << c.start;
         EXPECT_EQ(w.endNum(), c.askedEnd) << c.start;
-        EXPECT_EQ(w.isScrollTop(), c.askedStart == 1) << c.start;
+        // Only a window that snapped to the top has no reading position to restore.
+        EXPECT_EQ(w.isScrollTop(), c.start <= 15) << c.start;
     }
 }
 
