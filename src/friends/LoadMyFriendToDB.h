@@ -55,8 +55,11 @@ public:
     // The reminder while it shows.
     ui::AlertView *alert() const { return m_alert; }
 
-private:
+    // The reply of the fetch for myUserId(). The request layer already turns a refusal into a
+    // failure; a refused reply that reaches here all the same is still no list to store.
     void getMyFriendsFinished(const QVariant &reply);
+
+private:
     void getMyFriendsFailed();
     void countAndRemind();
     void alertClicked(int buttonIndex);

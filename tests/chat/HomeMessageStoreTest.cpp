@@ -236,6 +236,29 @@ TEST_F(HomeStoreTest, ReplacingKindsKeepTheLastOne)
     EXPECT_EQ(times(MainMessageSQL::queryMessageWithUserId("200")), QStringList{"20150309"});
 }
 
+TEST_F(HomeStoreTest, AFailedReplacementLeavesTheOlderCard)
+{
+    // The table refuses the new card: the one it was to replace stays.
+    ASSERT_TRUE(SqlQuery::execute("CREATE TRIGGER refuse_card BEFORE INSERT ON msg_homeme WHEN NEW.title='boom' "
+                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    struct Case {
+        QString type, params;
+    };
+    const Case cases[] = {{"home_tl", "A"}, {"home_np", "A"}, {"home_talk", "A"}};
+    for (const Case &c : cases) {
+        SqlQuery::execute("delete from msg_homeme");
+        MainMessageSQL::insertMessageToDB(message("100", c.type, "20150301", c.params));
+        Msg refused = message("100", c.type, "20150302", c.params);
+        refused.title = "boom";
+        MainMessageSQL::insertMessageToDB(refused);
+        EXPECT_EQ(times(MainMessageSQL::queryMessageWithUserId("100")), QStringList{"20150301"}) << c.type.toStdString();
+    }
+    ASSERT_TRUE(SqlQuery::execute("DROP TRIGGER refuse_card"));
+    // The store takes the next card as before.
+    MainMessageSQL::insertMessageToDB(message("100", "home_talk", "20150303", "A"));
+    EXPECT_EQ(times(MainMessageSQL::queryMessageWithUserId("100")), QStringList{"20150303"});
+}
+
 TEST_F(HomeStoreTest, RangeIncludesItsStartAndExcludesItsEnd)
 {
     for (const char *t : {"20150301090000", "20150302090000", "20150303090000", "20150304090000"})

@@ -217,6 +217,10 @@ TEST_F(LoadMyFriendToDBTest, FailedOrRefusedFetchesStoreNothing)
     } cases[] = {
         {"server error", StandinReply::raw("down", "text/plain", 500)},
         {"refused", StandinReply::json(QVariantMap{{"success", false}, {"msg", "失败"}})},
+        {"refused with a list", StandinReply::json(QVariantMap{
+                                    {"success", false},
+                                    {"msg", "失败"},
+                                    {"fList", QVariantList{QVariantMap{{"userId", "501"}, {"name", "别人的朋友"}}}}})},
         {"no list", StandinReply::json(QVariantMap{{"success", true}})},
         {"list not an array", StandinReply::json(QVariantMap{{"success", true}, {"fList", "x"}})},
         {"not an object", StandinReply::raw("[1,2]", "application/json")},
@@ -232,6 +236,26 @@ TEST_F(LoadMyFriendToDBTest, FailedOrRefusedFetchesStoreNothing)
         EXPECT_EQ(m_store->replaced, 0) << c.label;
         EXPECT_TRUE(m_store->putTimes.isEmpty()) << c.label;
         EXPECT_FALSE(m_loader->alert()) << c.label;
+    }
+}
+
+TEST_F(LoadMyFriendToDBTest, ARefusedReplyCarryingAListKeepsTheStoredFriends)
+{
+    const QString me = QStringLiteral("100");
+    m_store->give(me, 3);
+    m_loader->getMyFriendsListByUserId(me); // three friends stored: only the put time is set
+    ASSERT_EQ(m_loader->myUserId(), me);
+    const QString put = m_store->putTimes.value(me);
+    ASSERT_FALSE(put.isEmpty());
+    const QVariantList list{QVariantMap{{"userId", "900"}, {"name", "陌生人"}}};
+    for (const QVariant &success : {QVariant(false), QVariant("false"), QVariant(0)}) {
+        SCOPED_TRACE(success.toString().toStdString());
+        m_loader->getMyFriendsFinished(QVariantMap{{"success", success}, {"msg", "失败"}, {"fList", list}});
+        EXPECT_EQ(m_store->replaced, 0);
+        EXPECT_EQ(m_store->select(me).size(), 3);
+        EXPECT_EQ(m_store->select(me).first().userId, "500");
+        EXPECT_EQ(m_store->putTimes.value(me), put);
+        EXPECT_FALSE(m_loader->alert());
     }
 }
 

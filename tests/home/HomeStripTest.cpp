@@ -529,11 +529,20 @@ TEST_F(HomeStripTest, PollRepliesFillTheButtonTheBadgeAndTheMenu)
 
 TEST_F(HomeStripTest, TheNewMessagesButtonWaitsForTwoReplies)
 {
-    standin().setReply(QStringLiteral("getMsgIsNew"), QVariantMap{{"success", true}, {"isHomeNew", true}});
-    HomeViewController *home = openHome(false);
-    ASSERT_TRUE(home);
-    // The first pull-down and the first poll: two replies, each of which left the button hidden.
-    ASSERT_TRUE(qmxtest::waitFor([&] { return home->refreshTimes() >= 2; }, 5000));
+    // The first pull-down and the first poll share the count of replies, in either order: the poll
+    // as sent, and the poll answered late, after the list.
+    HomeViewController *home = nullptr;
+    for (const int pollDelayMs : {800, 0}) {
+        SCOPED_TRACE(pollDelayMs);
+        standin().setReply(QStringLiteral("getMsgIsNew"), QVariantMap{{"success", true}, {"isHomeNew", true}}, 200,
+                           pollDelayMs);
+        const int polls = standin().requestCount(QStringLiteral("getMsgIsNew"));
+        home = openHome(false);
+        ASSERT_TRUE(home);
+        ASSERT_TRUE(qmxtest::waitFor([&] { return home->refreshTimes() >= 2; }, 5000));
+        EXPECT_EQ(standin().requestCount(QStringLiteral("getMsgIsNew")), polls + 1) << "one poll among the two replies";
+        EXPECT_FALSE(home->btnNewMsg()->isVisible());
+    }
     qmxtest::wait(200);
     const quint64 handled = home->refreshTimes();
     EXPECT_FALSE(home->btnNewMsg()->isVisible());

@@ -525,6 +525,37 @@ TEST_F(MyStockListScreenTest, ARefusedOrderIsSentAgainBeforeTheNextFetch)
     EXPECT_TRUE(WatchListOrder::shared().pending("10001").isEmpty());
 }
 
+TEST_F(MyStockListScreenTest, AReorderMadeWhileTheFirstIsOutStaysPendingAndIsSent)
+{
+    setServerList({"sh600000", "sz000001", "sh601318"});
+    int answered = 0;
+    QObject observer;
+    for (const QString &name : {RootBackgroundChatFinished, RootBackgroundChatFailed})
+        platform::NotificationCenter::defaultCenter().addObserver(&observer, name, [&](const platform::Notification &n) {
+            answered += n.userInfo.value(WatchListOrder::OrderUploadKey).toBool();
+        });
+    const QString first = "sz000001:3,sh601318:2,sh600000:1";
+    const QString second = "sh601318:3,sh600000:2,sz000001:1";
+    // The first order is confirmed late; the second, made meanwhile, is refused.
+    standin().setReply("updateSort", QVariantMap{{"success", true}}, 200, 400);
+    WatchListOrder::shared().upload("10001", first);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount("updateSort") == 1; }, 5000));
+    standin().setReply("updateSort", QVariantMap{{"success", false}});
+    WatchListOrder::shared().upload("10001", second);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return answered == 2; }, 5000));
+    EXPECT_EQ(standin().lastRequest("updateSort").field("sortNums"), second);
+    EXPECT_EQ(WatchListOrder::shared().pending("10001"), second) << "the first's confirmation is not the newer order's";
+    EXPECT_FALSE(WatchListOrder::shared().isUploading("10001"));
+
+    // The server takes it now: the newer order goes out and is confirmed.
+    standin().clearReply("updateSort");
+    WatchListOrder::shared().resendPending("10001");
+    ASSERT_TRUE(qmxtest::waitFor([&] { return answered == 3; }, 5000));
+    EXPECT_EQ(standin().requestCount("updateSort"), 3);
+    EXPECT_TRUE(WatchListOrder::shared().pending("10001").isEmpty());
+    EXPECT_EQ(accounts->account("10001")->watchList, (QStringList{"sh601318", "sh600000", "sz000001"}));
+}
+
 TEST_F(MyStockListScreenTest, AnEditorThatFetchedNothingLeavesTheListAsItWas)
 {
     auto before = WatchList::cachedOrNew();

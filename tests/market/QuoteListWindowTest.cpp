@@ -151,3 +151,45 @@ TEST(QuoteListWindow, AWindowFromTheParameterCacheIsCheckedBeforeUse)
         EXPECT_EQ(w.endNum(), c.wantEnd) << c.start;
     }
 }
+
+TEST(QuoteListWindow, APullDownFromACachedWindowNearTheTopSnapsToTheFirstRows)
+{
+    struct Case {
+        int start;                 // a window of 30 rows read from the parameter cache
+        int askedStart, askedEnd;  // what the pull-down asks for
+    };
+    const Case cases[] = {{2, 1, 30}, {8, 1, 30}, {15, 1, 30}, {16, 1, 30}, {17, 2, 31}};
+    for (const Case &c : cases) {
+        QuoteListWindow w;
+        w.setWindow(c.start, c.start + 29);
+        EXPECT_FALSE(w.isScrollTop()) << c.start;
+        ASSERT_EQ(w.pageUp(), QuoteListWindow::Move::Request) << c.start;
+        EXPECT_EQ(w.startNum(), c.askedStart) << c.start;
+        EXPECT_EQ(w.endNum(), c.askedEnd) << c.start;
+        // Only a window that snapped to the top has no reading position to restore.
+        EXPECT_EQ(w.isScrollTop(), c.start <= 15) << c.start;
+    }
+}
+
+TEST(QuoteListWindow, AReplyOneRowShortOfTheWindowEndsTheList)
+{
+    struct Case {
+        int start;  // the window asked for
+        int rows;   // rows in its reply
+        bool ended;
+    };
+    const Case cases[] = {{1, 29, true}, {1, 30, false}, {16, 29, true}, {16, 30, false}, {1, 1, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " " << c.rows);
+        QuoteListWindow w;
+        if (c.start > 1) {
+            // A pull-up from the window before onto the window of the case.
+            w.setWindow(c.start - 15, c.start + 14);
+            ASSERT_EQ(w.pageDown(), QuoteListWindow::Move::Request);
+        }
+        ASSERT_EQ(w.startNum(), c.start);
+        EXPECT_EQ(w.takeReply(withRows(c.rows, c.start)).size(), c.rows);
+        EXPECT_EQ(w.isEnd(), c.ended);
+        EXPECT_EQ(w.pageDown(), c.ended ? QuoteListWindow::Move::Refused : QuoteListWindow::Move::Request);
+    }
+}

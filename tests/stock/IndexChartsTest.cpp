@@ -243,8 +243,13 @@ TEST_F(IndexChartsTest, FallsBackToHttpAndTicksDoNot)
     EXPECT_EQ(httpRequests(kIndexShareOp), 1);
     // A repeat-flag tick runs the full request, with its fallback.
     root.setRepeat(true);
+    const int done = holder.done();
     page.cycle()->tick();
-    ASSERT_TRUE(qmxtest::waitFor([&] { return httpRequests(kIndexShareOp) == 2; }, 10000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return holder.done() > done; }, 30000));
+    EXPECT_EQ(httpRequests(kIndexShareOp), 2);
+    // Its load is over before the next request: a GET of the same address still loading would take
+    // the next one in instead of sending it, and answer it with this reply.
+    ASSERT_TRUE(qmxtest::waitFor([] { return HttpQueue::shared().loadCount() == 0 && HttpQueue::shared().waitingCount() == 0; }, 30000));
 
     // A time-out reaches the holder as a failure of the intraday page.
     HttpQueue::shared().setTimeout(300);
@@ -252,7 +257,7 @@ TEST_F(IndexChartsTest, FallsBackToHttpAndTicksDoNot)
     page.setFullcode(QString());
     const int failures = int(holder.failures.size());
     page.beganToRefresh("sz399005");
-    ASSERT_TRUE(qmxtest::waitFor([&] { return holder.failures.size() > failures; }, 15000))
+    ASSERT_TRUE(qmxtest::waitFor([&] { return holder.failures.size() > failures; }, 30000))
         << holder.finishes.size() << " finishes";
     EXPECT_EQ(holder.failures.last(), 0);
 }

@@ -27,7 +27,9 @@ inline void refuseQuoteSocket(QMXBaseSocket &socket)
     const quint16 port = probe.serverPort();
     probe.close();
     socket.initSocketWithHost("127.0.0.1", port);
-    waitFor([&] { return !socket.isConnecting(); }, 2000);
+    // Until the refusal arrives a request would wait for the connection: wait for it, however busy
+    // the machine.
+    ASSERT_TRUE(waitFor([&] { return !socket.isConnecting(); }, 30000));
 }
 
 inline int quoteSocketRequests(const StandinServer &standin, const QString &operation)

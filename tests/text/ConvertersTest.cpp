@@ -158,6 +158,45 @@ TEST_F(Converters, HostileTextIsEscaped)
               "$a\"b\\c(SZ000002)$</font></a>");
 }
 
+TEST_F(Converters, MarkupAroundEveryKindOfElementIsEscaped)
+{
+    // User markup before, between and after the elements each converter makes: none of it may
+    // reach the label as an element, and the elements themselves are still made.
+    const QHash<QString, QString> named{{"万科A", QMXCommentString::convertStringWithFdm("sz000002", "万科A")},
+                                        {"浦发银行", QMXCommentString::convertStringWithFdm("sh600000", "浦发银行")}};
+    const struct {
+        const char *name;
+        QString markup;
+        const char *element; // what each made element starts with
+        int elements;
+    } cases[] = {
+        {"faces", five("<b>[微笑]<i>[ok]<s>"), "<img ", 2},
+        {"addresses", five("<b>http://a.com <i>https://b.com <s>"), "<a href=", 2},
+        {"topics", full("<b>#题一#<i>#题二#<s>", true, false), "<a qmxTopic=", 2},
+        {"stock mentions", full("<b>$浦发银行(SH600000)$<i>$万科A(SZ000002)$<s>", false, true), "<a fullcode=", 2},
+        {"bare codes", full("<b>600000<i>000002<s>", false, true), "<a fullcode=", 2},
+        {"every kind", full("<b>[微笑]<i>#题#<s>$浦发银行(SH600000)$<b>000002<i>", true, true), "<", 0},
+        {"linked names", QMXCommentString::spliceAllStringForHtmlWithString("<b>万科A<i>浦发银行<s>", named),
+         "<a fullcode=", 2},
+        {"linked names, formatted",
+         QMXCommentString::spliceAllStringForHtmlWithString("<b>万科A<i>浦发银行<s>", named, 16, "#40B5FF", 0, 1),
+         "<a fullcode=", 2},
+        {"linked names, entities undone first",
+         QMXCommentString::spliceAllStringForHtmlWithString("&lt;b&gt;万科A&lt;i&gt;浦发银行&lt;s&gt;", named),
+         "<a fullcode=", 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *user : {"b", "i", "s"}) {
+            EXPECT_FALSE(c.markup.contains(QStringLiteral("<%1>").arg(user))) << qPrintable(c.markup);
+            EXPECT_TRUE(c.markup.contains(QStringLiteral("&lt;%1&gt;").arg(user))) << qPrintable(c.markup);
+        }
+        if (c.elements > 0) {
+            EXPECT_EQ(c.markup.count(QString::fromLatin1(c.element)), c.elements) << qPrintable(c.markup);
+        }
+    }
+}
+
 TEST_F(Converters, TextRunsShareOneFontElement)
 {
     // The unknown bare code between two texts joins them.

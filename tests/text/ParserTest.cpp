@@ -106,6 +106,29 @@ TEST(Parser, MalformedMarkup)
     EXPECT_EQ(self.components.at(1).text, "");
 }
 
+TEST(Parser, AnEndElementClosesTheInnermostOpenElementOfItsName)
+{
+    const auto s = RCLabel::extractTextStyle("<font size=1>a<font size=2>x</font>y</font>z<b>w");
+    EXPECT_EQ(s.plainTextData, "axyzw");
+    ASSERT_EQ(tags(s), (QStringList{"font", "font", "b"}));
+    const RTLabelComponent &outer = s.components.at(0);
+    const RTLabelComponent &inner = s.components.at(1);
+    EXPECT_EQ(outer.attributes.value("size"), "1");
+    EXPECT_EQ(outer.text, "axy");
+    EXPECT_TRUE(outer.isClosure);
+    EXPECT_EQ(inner.attributes.value("size"), "2");
+    EXPECT_EQ(inner.position, 1);
+    EXPECT_EQ(inner.text, "x");
+    EXPECT_TRUE(inner.isClosure);
+    // An element of another name between them is left open.
+    const auto mixed = RCLabel::extractTextStyle("<font>a<b>b<font>c</font>d</font>e");
+    ASSERT_EQ(tags(mixed), (QStringList{"font", "b", "font"}));
+    EXPECT_EQ(mixed.components.at(0).text, "abcd");
+    EXPECT_EQ(mixed.components.at(2).text, "c");
+    EXPECT_FALSE(mixed.components.at(1).isClosure);
+    EXPECT_EQ(mixed.components.at(1).text, "bcde");
+}
+
 TEST(Parser, Attributes)
 {
     const auto s = RCLabel::extractTextStyle("<a qmxTopic = '#a b#' x y=\"1 2\" z=a=b>t</a>");

@@ -195,6 +195,29 @@ TEST_F(VoiceConverterTest, EachFrameIsSizedByItsOwnHeader)
     EXPECT_EQ(QFileInfo(path("single.wav")).size(), 48 + 3 * 320);
 }
 
+TEST_F(VoiceConverterTest, AHeaderByteWithTheFrameOrAPaddingBitSetIsNoFrame)
+{
+    // Bit 7 is F (always 0 in a stored frame), bits 0 and 1 are padding; the mode sits in bits 3-6.
+    const struct {
+        unsigned char toc;
+        int size;
+    } cases[] = {
+        {0x3C, 32}, {0x04, 13}, {0x44, 6},  {0x7C, 1},  // MR122, MR475, SID, no data (each with Q set)
+        {0x01, 0},  {0x02, 0},  {0x03, 0},  {0x80, 0},  // padding or F bits alone
+        {0x3D, 0},  {0x3E, 0},  {0xBC, 0},  {0x05, 0},  // a good header with one of them set
+        {0x4C, 0},  {0x54, 0},                          // modes AMR-NB files do not use
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(VoiceConverter::amrFrameSize(c.toc), c.size) << std::hex << int(c.toc);
+    // In a file the walk ends at such a byte: the frames before it are decoded.
+    QByteArray amr = amrOfFrames({MR122, MR122, MR122});
+    ASSERT_EQ(quint8(amr[6 + 2 * 32]), 0x3C);
+    amr[6 + 2 * 32] = char(0x3D);
+    ASSERT_TRUE(writeFile(path("padded.amr"), amr));
+    ASSERT_TRUE(VoiceConverter::amrToWav(path("padded.amr"), path("padded.wav")));
+    EXPECT_EQ(QFileInfo(path("padded.wav")).size(), 48 + 2 * 320);
+}
+
 TEST_F(VoiceConverterTest, FileNamesStayInTheFolder)
 {
     const QByteArray amr = amrOfFrames({MR122});

@@ -342,6 +342,27 @@ TEST_F(TodayWidgetTest, AChangeWhileARequestRunsShowsOnlyTheNewerRows)
     EXPECT_EQ(quoteRequests(), 2);
 }
 
+TEST_F(TodayWidgetTest, MoreThanFiveStoredCodesShowTheFirstFive)
+{
+    const QStringList codes{"sh600000", "sz000001", "sh601318", "sz000002", "sh600519", "sz300059", "sh600036"};
+    // A server that answers every stored code, asked or not.
+    QVariantMap reply;
+    for (const QString &code : codes)
+        reply[code] = quote(code, QStringLiteral("名") + code, 5.0, 4.9, 10);
+    standin().setReply(QStringLiteral("fullcodes"), reply);
+    setCodes(codes.join(',') + ',');
+    open();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !widget->isRequestRunning() && !widget->stockArray().isEmpty(); }, 5000));
+    EXPECT_EQ(standin().lastRequest(QStringLiteral("fullcodes")).rawQuery,
+              ("fullcodes=" + codes.mid(0, 5).join(',') + ',').toUtf8());
+    QStringList shown;
+    for (const StockWidgetEntity &stock : widget->stockArray())
+        shown << stock.fdm;
+    EXPECT_EQ(shown, codes.mid(0, 5));
+    EXPECT_EQ(widget->numberOfRows(), 5);
+    EXPECT_EQ(widget->preferredContentHeight(), 5 * 35 - 1);
+}
+
 TEST_F(TodayWidgetTest, RepliesOfOtherShapesNeverBreakTheRows)
 {
     struct Case {
