@@ -1,6 +1,8 @@
 #include "account/Screens.h"
 #include "bundle/BundleData.h"
 #include "chat/ChatServices.h"
+#include "community/CommunityServices.h"
+#include "community/Screens.h"
 #include "core/QMXAppDelegate.h"
 #include "core/QMXWindow.h"
 #include "platform/DeviceOrientation.h"
@@ -30,7 +32,7 @@
 #include "HomeRoutes.h"
 #include "StockForumStandin.h"
 #include "IndexCommentaryStandin.h"
-#include "TopicSquare.h"
+#include "CommunityStore.h"
 #include "MarketRoutes.h"
 #include "OpenPlatformStandin.h"
 #include "OperationCatalog.h"
@@ -169,12 +171,18 @@ int main(int argc, char **argv)
         const auto market = std::make_shared<SimulatedMarket>();
         installSimulatedMarket(*standin, market);
         installCompanyData(*standin, market);
-        installTopicSquare(*standin, market->listing(), accounts);
             installWatchListRoutes(*standin, accounts, market);
         // The demo account's friends and their watch-list indexes.
         friend_index::addDemoFriends(*accounts);
         installFriendIndexRoutes(*standin, accounts, market);
-        installVoiceFileStore(*standin);
+        const auto files = std::make_shared<VoiceFileStore>();
+        installVoiceFileStore(*standin, files);
+        // The community board, kept beside the accounts so that likes and favourites survive a
+        // restart.
+        const auto community = std::make_shared<CommunityStore>(
+            accounts, market->listing(), platform::appDataPath() + QStringLiteral("/standin/community.json"));
+        community->seed(files.get());
+        installCommunityStore(*standin, community);
         installHomeRoutes(*standin, market);
         // The new-count poll and the friend list it refreshes, per account.
         installHomePollRoutes(*standin, accounts, market);
@@ -224,6 +232,9 @@ int main(int argc, char **argv)
     registerHomeScreens(ui::ScreenRegistry::instance());
     // The picture editor and its text editor.
     registerTextScreens(ui::ScreenRegistry::instance());
+    // The community's post lists; the stock screen's forum page comes from them.
+    registerCommunityScreens(ui::ScreenRegistry::instance());
+    community::installServices();
     // --open: a name the registry lacks ends the program before anything is shown.
     if (!command.openScreen.isEmpty() && !ui::ScreenRegistry::instance().contains(command.openScreen)) {
         std::fprintf(stderr, "unknown screen: %s\n", qUtf8Printable(command.openScreen));
