@@ -80,8 +80,9 @@ const QStringList &topicSayings()
     return list;
 }
 
-// The says of the seeded posts: the shared user texts people write, without the ones that only
-// tests need (markup, entities, odd addresses), and a few about the day's limit-up board.
+// The says of the seeded posts: the shared user texts that read like people's posts (the others
+// exist for the tests: markup, entities, odd addresses and codes), and a few about the day's
+// limit-up board.
 QStringList seedSayings()
 {
     initCommunityFixtures();
@@ -93,12 +94,14 @@ QStringList seedSayings()
         QStringLiteral("$平安银行(SZ000001)$ 分红到账，继续拿着"),
         QStringLiteral("#涨停# 连板股越来越少，注意风险"),
     };
+    static const int believable[] = {0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 31, 39, 40, 41, 42, 44};
     QFile file(QStringLiteral(":/standin/user_texts.json"));
     if (file.open(QIODevice::ReadOnly)) {
-        static const QRegularExpression testOnly(QStringLiteral("[<>&\\\\'\"]|ftp:|\\.vil|@\\(|\\[x\\[|不存在|不是|不算|不对"));
-        for (const QVariant &text : QJsonDocument::fromJson(file.readAll()).toVariant().toMap().value(QStringLiteral("texts")).toList())
-            if (!text.toString().contains(testOnly))
-                says << text.toString();
+        const QVariantList texts =
+            QJsonDocument::fromJson(file.readAll()).toVariant().toMap().value(QStringLiteral("texts")).toList();
+        for (int i : believable)
+            if (i < texts.size())
+                says << texts.at(i).toString();
     }
     return says;
 }
@@ -283,7 +286,7 @@ void CommunityStore::seed(VoiceFileStore *files)
                 post.share = {{QStringLiteral("headOrLogo"), QString()},
                               {QStringLiteral("title"), quote ? QStringLiteral("浦发银行 10.52 +2.14%")
                                                               : QStringLiteral("浦发银行公司资料")},
-                              {QStringLiteral("content"), quote ? QStringLiteral("成交额&nbsp;18.6亿，换手率&nbsp;0.63%")
+                              {QStringLiteral("content"), quote ? QStringLiteral("成交额&nbsp18.6亿，换手率&nbsp0.63%")
                                                                 : QStringLiteral("主营业务、股东和分红一览")},
                               {QStringLiteral("params"), QVariantMap{{QStringLiteral("fullcode"), QStringLiteral("sh600000")}}},
                               {QStringLiteral("pview"), quote ? QStringLiteral("StockViewController")
@@ -378,7 +381,7 @@ void CommunityStore::ensureTopic(const QString &digits)
             post.type = QStringLiteral("share");
             post.share = {{QStringLiteral("headOrLogo"), QString()},
                           {QStringLiteral("title"), QStringLiteral("%1公司资料").arg(stock->jc)},
-                          {QStringLiteral("content"), QStringLiteral("公司发布&nbsp;半年度业绩预告")},
+                          {QStringLiteral("content"), QStringLiteral("公司发布&nbsp半年度业绩预告")},
                           {QStringLiteral("params"), QVariantMap{{QStringLiteral("fullcode"), stock->fdm}}},
                           {QStringLiteral("pview"), QStringLiteral("F10DetailsViewController")}};
         }

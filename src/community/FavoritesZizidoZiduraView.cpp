@@ -7,6 +7,8 @@
 #include "platform/Palette.h"
 #include "platform/UserDefaults.h"
 
+#include <utility>
+
 FavoritesZizidoZiduraView::FavoritesZizidoZiduraView(const QRect &frame, QWidget *parent)
     : ZizidoZiduraMainBaseView(frame, parent)
 {
@@ -122,19 +124,7 @@ void FavoritesZizidoZiduraView::request(const QString &favorTime, const QString 
 
 void FavoritesZizidoZiduraView::plazaNewFinish(const QVariant &reply)
 {
-    if (m_isLoadHeader)
-        m_recordArray.clear();
-    else
-        hideHostProgress();
-    int added = 0;
-    for (const QVariant &item : QMXBaseParserJson::arrayParser(reply, QStringLiteral("squareList"))) {
-        if (item.metaType().id() != QMetaType::QVariantMap)
-            continue;
-        m_recordArray << m_talkieParser.parserPlazaLandlord(item, true);
-        ++added;
-    }
-    endLoading(!m_isLoadHeader && added > 0);
-    m_tvPlaza->reloadData();
+    showPage(reply, true);
     saveJsonData();
 }
 

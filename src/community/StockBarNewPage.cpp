@@ -40,17 +40,6 @@ void StockBarNewPage::beganToRefreshWithFullcode(const QString &fullcode, const 
 
 void StockBarNewPage::plazaNewFinish(const QVariant &reply)
 {
-    if (m_isLoadHeader)
-        m_recordArray.clear();
-    else
-        hideHostProgress();
-    int added = 0;
-    for (const QVariant &item : QMXBaseParserJson::arrayParser(reply, QStringLiteral("squareList"))) {
-        if (item.metaType().id() != QMetaType::QVariantMap)
-            continue;
-        m_recordArray << m_talkieParser.parserPlazaLandlord(item, QStringLiteral("white"), true, false);
-        ++added;
-    }
-    endLoading(!m_isLoadHeader && added > 0);
-    m_tvPlaza->reloadData();
+    // The texts are shown in white on the dark page; the reply objects are not kept.
+    showPage(reply, false);
 }

@@ -16,6 +16,7 @@
 #include "text/MLEmojiLabel.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -72,6 +73,13 @@ ZizidoZiduraMainBaseView::~ZizidoZiduraMainBaseView()
     m_headerTimer.stop();
     m_footerTimer.stop();
     removeAllQMXHttpRequest();
+    // The table outlives this part of the view (Qt frees children last): it must not call back
+    // into a list that is already gone (a row swiped open reports the end of its editing).
+    if (m_tvPlaza) {
+        m_tvPlaza->setRefreshTableViewDelegate(nullptr);
+        delete m_tvPlaza;
+        m_tvPlaza = nullptr;
+    }
 }
 
 void ZizidoZiduraMainBaseView::buildTable(const QColor &background, bool separators)
@@ -422,6 +430,30 @@ std::function<void(const QVariant &)> ZizidoZiduraMainBaseView::listReply(std::f
         else
             plazaHotAndNewFalid();
     };
+}
+
+QList<ZizidoZiduraPlazaRecord> ZizidoZiduraMainBaseView::parsedPosts(const QVariant &reply, bool keepJson)
+{
+    QList<ZizidoZiduraPlazaRecord> posts;
+    for (const QVariant &item : QMXBaseParserJson::arrayParser(reply, QStringLiteral("squareList"))) {
+        if (item.metaType().id() != QMetaType::QVariantMap)
+            continue;
+        posts << (keepJson ? m_talkieParser.parserPlazaLandlord(item, true)
+                           : m_talkieParser.parserPlazaLandlord(item, QStringLiteral("white"), true, false));
+    }
+    return posts;
+}
+
+void ZizidoZiduraMainBaseView::showPage(const QVariant &reply, bool keepJson)
+{
+    if (m_isLoadHeader)
+        m_recordArray.clear();
+    else
+        hideHostProgress();
+    const QList<ZizidoZiduraPlazaRecord> posts = parsedPosts(reply, keepJson);
+    m_recordArray += posts;
+    endLoading(!m_isLoadHeader && !posts.isEmpty());
+    m_tvPlaza->reloadData();
 }
 
 void ZizidoZiduraMainBaseView::endLoading(bool more)

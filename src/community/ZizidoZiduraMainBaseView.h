@@ -3,6 +3,7 @@
 #include "community/ZizidoZiduraPlazaRecord.h"
 #include "community/ZizidoZiduraPlazaRecordParser.h"
 #include "core/QMXBaseView.h"
+#include "core/QMXBaseViewController.h"
 #include "platform/TableView.h"
 #include "toolkit/QMXRefreshTableView.h"
 
@@ -15,7 +16,6 @@
 #include <functional>
 
 class MLEmojiLabel;
-class QMXBaseViewController;
 
 // The community's post-card list: a pull-to-refresh table with a section of top posts (0) and a
 // section of posts (1), each post shown as a card (author, time, text, pictures or a shared item,
@@ -134,6 +134,13 @@ protected:
     // Ends the header and footer: the footer ends normally when `more` (a load-more brought posts)
     // and shows no more data otherwise.
     void endLoading(bool more);
+    // The posts of a list reply's "squareList" (objects only; anything else is skipped), with the
+    // reply objects kept (the two-argument parse) or without (the dark page's parse).
+    QList<ZizidoZiduraPlazaRecord> parsedPosts(const QVariant &reply, bool keepJson);
+    // Shows a page of a list that a pull-down replaces and a pull-up extends: empties the list
+    // (pull-down) or closes the host's progress display (pull-up), appends the posts, ends the
+    // loading and reloads.
+    void showPage(const QVariant &reply, bool keepJson);
     // Measures a post once (contentHeight, componentsDictionary, rowHeight).
     float rowHeightOf(ZizidoZiduraPlazaRecord &record);
     // Index of the post with that squareId in recordArray, -1 when none.

@@ -81,14 +81,9 @@ void ZizidoZiduraMainMyView::plazaMyFinish(const QVariant &reply)
     hideHostProgress();
     if (m_isLoadHeader)
         m_userName.clear();
-    QList<ZizidoZiduraPlazaRecord> posts;
-    for (const QVariant &item : QMXBaseParserJson::arrayParser(reply, QStringLiteral("squareList"))) {
-        if (item.metaType().id() != QMetaType::QVariantMap)
-            continue;
-        ZizidoZiduraPlazaRecord post = m_talkieParser.parserPlazaLandlord(item, true);
+    const QList<ZizidoZiduraPlazaRecord> posts = parsedPosts(reply, true);
+    for (const ZizidoZiduraPlazaRecord &post : posts)
         showTitleUserName(post.userName);
-        posts << std::move(post);
-    }
     if (m_isLoadHeader)
         m_recordArray = posts + m_recordArray;
     else

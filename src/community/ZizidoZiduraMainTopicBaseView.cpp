@@ -63,18 +63,5 @@ void ZizidoZiduraMainTopicBaseView::request(const QString &updateTime)
 
 void ZizidoZiduraMainTopicBaseView::plazaNewFinish(const QVariant &reply)
 {
-    if (m_isLoadHeader)
-        m_recordArray.clear();
-    else
-        hideHostProgress();
-    int added = 0;
-    for (const QVariant &item : QMXBaseParserJson::arrayParser(reply, QStringLiteral("squareList"))) {
-        // Only objects are posts; anything else in the list is skipped.
-        if (item.metaType().id() != QMetaType::QVariantMap)
-            continue;
-        m_recordArray << m_talkieParser.parserPlazaLandlord(item, true);
-        ++added;
-    }
-    endLoading(!m_isLoadHeader && added > 0);
-    m_tvPlaza->reloadData();
+    showPage(reply, true);
 }

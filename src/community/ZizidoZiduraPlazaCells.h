@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QString>
 
+#include <functional>
+
 struct ZizidoZiduraPlazaRecord;
 
 // The two cards of the community's post lists, laid out in code on the 320-point row. Their parts

@@ -56,14 +56,17 @@ TEST_F(PlazaListTest, HeightsFollowTheRulesAndEachPostIsMeasuredOnce)
                               postObject(3, "share", "share"), postObject(4, "text", "capped"),
                               postObject(5, "text", "long")}));
     ui::TableView *table = list.tvPlaza()->tableView();
-    const qreal expected[] = {115 + 20 + 130, 22 + 15 + 45, 54 + 15 + 118, 115 + 20 + 45, 115 + 20 + 45};
+    // 111 + 4 fits the cap exactly: no extra for capping.
+    const qreal expected[] = {115 + 20 + 130, 22 + 15 + 45, 54 + 15 + 118, 115 + 15 + 45, 115 + 20 + 45};
     for (int round = 0; round < 3; ++round)
         for (int row = 0; row < 5; ++row)
             EXPECT_EQ(list.heightForRowAtIndexPath(table, ui::IndexPath(1, row)), expected[row]) << row;
     EXPECT_EQ(measured, 5);
     EXPECT_EQ(list.heightForRowAtIndexPath(table, ui::IndexPath(1, 9)), 0);
     EXPECT_EQ(list.heightForRowAtIndexPath(table, ui::IndexPath(0, 0)), 42);
-    EXPECT_EQ(list.cellForRowAtIndexPath(table, ui::IndexPath(1, 9))->reuseIdentifier(), "tempCell");
+    // A row beyond the list is a plain empty cell (the caller owns a cell the table did not take).
+    const std::unique_ptr<ui::TableViewCell> beyond(list.cellForRowAtIndexPath(table, ui::IndexPath(1, 9)));
+    EXPECT_EQ(beyond->reuseIdentifier(), "tempCell");
 }
 
 TEST_F(PlazaListTest, ThePictureStripShowsUpToThreePicturesAndTheCountBeyond)
@@ -268,7 +271,7 @@ TEST_F(PlazaListTest, TheHandBackFollowsThePostAfterARefreshReorderedTheList)
     EXPECT_EQ(zizidozidura::value(zizidozidura::PlazaDetailId).toString(), "2");
     EXPECT_EQ(zizidozidura::value(zizidozidura::PlazaSelectRow).toInt(), 1);
     EXPECT_EQ(zizidozidura::value(zizidozidura::PlazaSelectSection).toInt(), 1);
-    nav()->popViewControllerAnimated(false);
+    nav()->popViewController(false);
     nav()->finishTransition();
 
     // Meanwhile a refresh put a new post on top: the opened post is now row 2.
@@ -291,7 +294,7 @@ TEST_F(PlazaListTest, TheHandBackFollowsThePostAfterARefreshReorderedTheList)
     // The thread deleted the post it showed: exactly that card goes.
     list.didSelectRowAtIndexPath(list.tvPlaza()->tableView(), ui::IndexPath(1, 3));
     nav()->finishTransition();
-    nav()->popViewControllerAnimated(false);
+    nav()->popViewController(false);
     nav()->finishTransition();
     list.records().move(3, 0);
     zizidozidura::put(zizidozidura::PlazaDeleteRow, 3);
@@ -394,6 +397,8 @@ TEST_F(PlazaListTest, EditModeAsksTheHostToDeleteAndTheRowWaitsForIt)
     ZizidoZiduraMainBaseView::setTextMeasure([](ZizidoZiduraPlazaRecord &, MLEmojiLabel *) { return 18.0; });
     FavoritesZizidoZiduraView list(QRect(0, 0, 320, 500));
     list.plazaNewFinish(page({postObject(1, "text", "a"), postObject(2, "text", "b")}));
+    list.show();
+    QCoreApplication::processEvents();
     QVariantMap asked;
     platform::NotificationCenter::defaultCenter().addObserver(
         host, zizidozidura::DeleteRowName, [&](const platform::Notification &n) { asked = n.userInfo; });
@@ -406,7 +411,11 @@ TEST_F(PlazaListTest, EditModeAsksTheHostToDeleteAndTheRowWaitsForIt)
     list.didSelectRowAtIndexPath(table, ui::IndexPath(1, 0));
     nav()->finishTransition();
     EXPECT_EQ(nav()->count(), screens);
-    list.commitEditingStyle(table, ui::TableViewEditingStyle::Delete, ui::IndexPath(1, 1));
+    // The user swipes the second row and taps its delete key.
+    table->showDeleteConfirmationForRow(ui::IndexPath(1, 1), false);
+    ui::TableViewCell *swiped = table->cellForRowAtIndexPath(ui::IndexPath(1, 1));
+    ASSERT_TRUE(swiped && swiped->deleteConfirmationButton());
+    swiped->deleteConfirmationButton()->click();
     ASSERT_TRUE(asked.contains(zizidozidura::DeleteRowItem));
     const auto item = asked.value(zizidozidura::DeleteRowItem).value<ZizidoZiduraPlazaRecord>();
     EXPECT_EQ(item.squareId, 2);

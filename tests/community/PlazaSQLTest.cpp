@@ -2,32 +2,16 @@
 // by bound values, and never inserts a row.
 #include "community/ZizidoZiduraPlazaRecord.h"
 #include "community/ZizidoZiduraPlazaSQL.h"
-#include "core/QMXDatabase.h"
-#include "core/Session.h"
 #include "core/SqlQuery.h"
+#include "support/DatabaseFixture.h"
 #include "support/SignIn.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class PlazaSQLTest : public ::testing::Test {
+class PlazaSQLTest : public qmxtest::DatabaseFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        QMXDatabase::resetShared();
-        QMXDatabase::setDirectory(m_dir.path());
-        ASSERT_TRUE(QMXDatabase::shareDatabase().isOpen());
-    }
-    void TearDown() override
-    {
-        Session::current().signOut();
-        QMXDatabase::resetShared();
-        QMXDatabase::setDirectory(QString());
-    }
     static void store(const QString &table, const QString &squareId, const QString &owner)
     {
         ASSERT_TRUE(SqlQuery::execute(QStringLiteral("insert into %1(squareId,say,isGood,goodNum,followNum,myUserId) "
@@ -45,8 +29,6 @@ protected:
                                     q.integer("followNum"), q.text("myUserId"), q.text("say")};
         return out;
     }
-
-    QTemporaryDir m_dir;
 };
 
 } // namespace

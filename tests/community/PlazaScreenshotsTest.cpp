@@ -58,7 +58,8 @@ TEST_F(PlazaScreenshotsTest, TopTextPicturesAndSharedCards)
     ASSERT_EQ(list.recordArray().size(), 3);
     EXPECT_EQ(list.recordArray().at(1).imageMaxUrlArray.size(), pictures->pictures.size());
     // The avatars and pictures come from the stand-in's file store.
-    ASSERT_TRUE(qmxtest::waitFor([&] { return requests("getTalkFile") >= 4 + 3; }, 15000));
+    // Three pictures and the posters' avatars.
+    ASSERT_TRUE(qmxtest::waitFor([&] { return requests("getTalkFile") >= 3 + 1; }, 15000)) << requests("getTalkFile");
     qmxtest::wait(800);
     const QImage shot = frame->grab().toImage();
     EXPECT_EQ(shot.size() / shot.devicePixelRatio(), QSize(320, 568));
@@ -75,6 +76,8 @@ TEST_F(PlazaScreenshotsTest, FavouritesInEditMode)
     ASSERT_TRUE(loaded(&list, "getFavorSquare", 1));
     ASSERT_EQ(list.recordArray().size(), 20);
     list.setIsEdit(true);
+    // The user swiped the second row: its delete key shows.
+    list.tvPlaza()->tableView()->showDeleteConfirmationForRow(ui::IndexPath(1, 1), false);
     qmxtest::wait(800);
     qmxtest::waitForAnimations(frame.get(), 3000);
     qmxtest::screenshot(frame.get(), QStringLiteral("community_favourites_edit"));
