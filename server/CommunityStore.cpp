@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTimeZone>
@@ -123,21 +124,28 @@ const QList<QColor> &palette()
     return colours;
 }
 
-// A round avatar: the user's colour and the first character of the name.
-QImage drawAvatar(const QString &userId, const QString &name)
+// A round avatar in the user's colour with a white bust. Drawn with shapes only: the stand-in
+// program has no font database (it is no GUI application).
+QImage drawAvatar(const QString &userId)
 {
     QImage image(96, 96, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(palette().at(int(userId.toLongLong() % palette().size())));
+    const qint64 n = userId.toLongLong();
+    p.setBrush(palette().at(int(n % palette().size())));
     p.drawEllipse(QRectF(4, 4, 88, 88));
-    QFont font = p.font();
-    font.setPixelSize(44);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(QRectF(0, 0, 96, 96), Qt::AlignCenter, name.left(1));
+    p.setBrush(QColor(255, 255, 255, 230));
+    p.drawEllipse(QRectF(34, 20, 28, 28));
+    QPainterPath shoulders;
+    shoulders.addRoundedRect(QRectF(22, 52, 52, 40), 20, 20);
+    p.setClipPath([] {
+        QPainterPath disc;
+        disc.addEllipse(QRectF(4, 4, 88, 88));
+        return disc;
+    }());
+    p.drawPath(shoulders);
     return image;
 }
 
@@ -244,7 +252,7 @@ void CommunityStore::seed(VoiceFileStore *files)
     if (files)
         for (const Poster &p : posters())
             files->put(avatarName(QString::fromLatin1(p.userId)),
-                       pngOf(drawAvatar(QString::fromLatin1(p.userId), QString::fromUtf8(p.name))));
+                       pngOf(drawAvatar(QString::fromLatin1(p.userId))));
 
     const bool fresh = m_posts.isEmpty();
     if (fresh) {
