@@ -33,12 +33,12 @@ QVariantList posts(int count)
         if (i % 5 == 1) {
             type = QStringLiteral("img");
             content = CommonUtil::jsonToString(QVariantMap{
-                {QStringLiteral("min"), QVariantList{QStringLiteral("http://127.0.0.1:1/a_min.png"),
-                                                     QStringLiteral("http://127.0.0.1:1/b_min.png"),
-                                                     QStringLiteral("http://127.0.0.1:1/c_min.png")}},
-                {QStringLiteral("max"), QVariantList{QStringLiteral("http://127.0.0.1:1/a.png"),
-                                                     QStringLiteral("http://127.0.0.1:1/b.png"),
-                                                     QStringLiteral("http://127.0.0.1:1/c.png")}}});
+                {QStringLiteral("min"), QVariantList{QStringLiteral("bench:a_min.png"),
+                                                     QStringLiteral("bench:b_min.png"),
+                                                     QStringLiteral("bench:c_min.png")}},
+                {QStringLiteral("max"), QVariantList{QStringLiteral("bench:a.png"),
+                                                     QStringLiteral("bench:b.png"),
+                                                     QStringLiteral("bench:c.png")}}});
         } else if (i % 9 == 4) {
             type = QStringLiteral("share");
             content = QStringLiteral(R"({"title":"浦发银行公司资料","content":"主营业务&nbsp;一览","params":{"fullcode":"sh600000"},"pview":"F10DetailsViewController"})");

@@ -10,6 +10,7 @@
 #include "toolkit/QMXImageAndDownFile.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -30,7 +31,7 @@ const QColor kTopText(128, 128, 128);
 
 // The like (a heart, filled when the user likes the post) and comment (a speech bubble) marks,
 // drawn at twice their size for sharp edges.
-QIcon actionIcon(bool heart, const QColor &line)
+QIcon drawActionIcon(bool heart, const QColor &line)
 {
     const auto draw = [&](bool filled) {
         QPixmap pixmap(kButtonSize * 2, kButtonSize * 2);
@@ -60,6 +61,17 @@ QIcon actionIcon(bool heart, const QColor &line)
     icon.addPixmap(draw(false), QIcon::Normal, QIcon::Off);
     icon.addPixmap(draw(heart), QIcon::Normal, QIcon::On);
     return icon;
+}
+
+// Drawn once per mark and colour: cells are refilled on every scroll step.
+QIcon actionIcon(bool heart, const QColor &line)
+{
+    static QHash<QPair<bool, QRgb>, QIcon> drawn;
+    const QPair<bool, QRgb> key(heart, line.rgba());
+    auto it = drawn.constFind(key);
+    if (it == drawn.cend())
+        it = drawn.insert(key, drawActionIcon(heart, line));
+    return *it;
 }
 
 QLabel *label(QWidget *parent, int tag, const QRect &frame, double fontSize)
