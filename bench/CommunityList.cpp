@@ -6,6 +6,7 @@
 #include "community/ZizidoZiduraPlazaRecordParser.h"
 #include "core/CommonUtil.h"
 #include "platform/TableViewCell.h"
+#include "support/TableScroll.h"
 
 #include <QCoreApplication>
 
@@ -107,17 +108,7 @@ void scrollFiveHundredPosts(benchmark::State &state)
         state.SkipWithError("the list did not take the posts");
         return;
     }
-    const qreal step = qreal(state.range(0));
-    const qreal end = table->maximumContentOffset().y();
-    qreal y = 0;
-    for (auto _ : state) {
-        y += step;
-        if (y > end)
-            y = 0;
-        table->setContentOffset(QPointF(0, y));
-        QCoreApplication::processEvents();
-        table->viewport()->repaint();
-    }
+    benchscroll::scrollFrames(state, table);
     state.counters["cells_alive"] = double(table->findChildren<ui::TableViewCell *>().size());
 }
 

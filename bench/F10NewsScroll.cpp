@@ -4,6 +4,7 @@
 // a flick frame (300). Target: 4 ms a frame or less.
 #include "platform/TableViewCell.h"
 #include "stock/F10ArticleListView.h"
+#include "support/TableScroll.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -45,17 +46,7 @@ void newsListScroll(benchmark::State &state)
         state.SkipWithError("the list did not take the rows");
         return;
     }
-    const qreal step = qreal(state.range(0));
-    const qreal end = table->maximumContentOffset().y();
-    qreal y = 0;
-    for (auto _ : state) {
-        y += step;
-        if (y > end)
-            y = 0;
-        table->setContentOffset(QPointF(0, y));
-        QCoreApplication::processEvents();
-        table->viewport()->repaint();
-    }
+    benchscroll::scrollFrames(state, table);
     state.counters["rows"] = table->numberOfRowsInSection(0);
     state.counters["cells_alive"] = double(table->findChildren<ui::TableViewCell *>().size());
 }

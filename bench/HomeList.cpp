@@ -8,6 +8,7 @@
 #include "home/HomeViewController.h"
 #include "platform/TableView.h"
 #include "platform/UserDefaults.h"
+#include "support/TableScroll.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -110,17 +111,7 @@ void BM_HomeListScroll(benchmark::State &state)
         state.SkipWithError(why.c_str());
         return;
     }
-    const qreal step = qreal(state.range(0));
-    const qreal end = table->maximumContentOffset().y();
-    qreal y = 0;
-    for (auto _ : state) {
-        y += step;
-        if (y > end)
-            y = 0;
-        table->setContentOffset(QPointF(0, y));
-        QCoreApplication::processEvents();
-        table->viewport()->repaint();
-    }
+    benchscroll::scrollFrames(state, table);
 }
 
 } // namespace

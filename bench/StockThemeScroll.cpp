@@ -4,6 +4,7 @@
 // (3 points), about one row (86) and a flick frame (300). Target: 4 ms a frame or less.
 #include "platform/TableViewCell.h"
 #include "stock/StockBarPage.h"
+#include "support/TableScroll.h"
 
 #include <QCoreApplication>
 
@@ -46,17 +47,7 @@ void themePageScroll(benchmark::State &state)
         state.SkipWithError("the page did not take the comments");
         return;
     }
-    const qreal step = qreal(state.range(0));
-    const qreal end = table->maximumContentOffset().y();
-    qreal y = 0;
-    for (auto _ : state) {
-        y += step;
-        if (y > end)
-            y = 0;
-        table->setContentOffset(QPointF(0, y));
-        QCoreApplication::processEvents();
-        table->viewport()->repaint();
-    }
+    benchscroll::scrollFrames(state, table);
     state.counters["rows"] = table->numberOfRowsInSection(1);
     state.counters["cells_alive"] = double(table->findChildren<ui::TableViewCell *>().size());
 }
