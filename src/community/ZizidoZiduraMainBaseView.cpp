@@ -1,5 +1,6 @@
 #include "community/ZizidoZiduraMainBaseView.h"
 
+#include "community/CommunityColors.h"
 #include "community/ZizidoZiduraPlazaCells.h"
 #include "community/ZizidoZiduraPlazaSQL.h"
 #include "core/CommonUtil.h"
@@ -89,7 +90,7 @@ void ZizidoZiduraMainBaseView::buildTable(const QColor &background, bool separat
     ui::TableView *table = m_tvPlaza->tableView();
     table->setBackgroundColor(background);
     table->setSeparatorStyle(separators ? ui::TableView::SeparatorStyle::SingleLine : ui::TableView::SeparatorStyle::None);
-    table->setSeparatorColor(separators ? QColor(236, 236, 236) : ui::colors::clear);
+    table->setSeparatorColor(separators ? communitycolors::listSeparator : ui::colors::clear);
     // An empty list must still pull down for its first load.
     table->setAlwaysBounceVertical(true);
 }

@@ -1,5 +1,6 @@
 #include "community/ZizidoZiduraPlazaCells.h"
 
+#include "community/CommunityColors.h"
 #include "community/ZizidoZiduraPlazaRecord.h"
 #include "core/VeDateUtil.h"
 #include "platform/Fonts.h"
@@ -24,10 +25,6 @@ namespace {
 constexpr int kButtonSize = 20;
 constexpr int kPicture = 80;
 constexpr int kPictureGap = 5;
-const QColor kLikeRed(235, 80, 70);
-const QColor kShareBackground(242, 242, 242);
-const QColor kTopBorder(158, 150, 142);
-const QColor kTopText(128, 128, 128);
 
 // The like (a heart, filled when the user likes the post) and comment (a speech bubble) marks,
 // drawn at twice their size for sharp edges.
@@ -52,8 +49,8 @@ QIcon drawActionIcon(bool heart, const QColor &line)
             path.lineTo(5.5, 17.5);
             path.lineTo(9.5, 14);
         }
-        p.setPen(QPen(filled ? kLikeRed : line, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(filled ? kLikeRed : Qt::transparent);
+        p.setPen(QPen(filled ? communitycolors::liked : line, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(filled ? communitycolors::liked : Qt::transparent);
         p.drawPath(path.simplified());
         return pixmap;
     };
@@ -129,7 +126,7 @@ PostCell::PostCell(const QString &identifier, std::function<void(QWidget *)> lik
     share->setGeometry(kTextLeft, 0, kTextWidth, kShareCardHeight);
     share->setAutoFillBackground(true);
     QPalette shareColours = share->palette();
-    shareColours.setColor(QPalette::Window, kShareBackground);
+    shareColours.setColor(QPalette::Window, communitycolors::shareCard);
     share->setPalette(shareColours);
     auto *icon = new QMXImageAndDownFile(QRect(8, 9, 50, 50), share);
     ui::setTag(icon, 21);
@@ -264,17 +261,17 @@ TopCell::TopCell() : ui::TableViewCell(TopCellName)
     background->setGeometry(8, 4, ui::metrics::screenWidth - 16, kTopRowHeight - 8);
     background->setAttribute(Qt::WA_StyledBackground);
     background->setStyleSheet(QStringLiteral("#plazaTopBackground { border: 1px solid %1; border-radius: 4px; }")
-                                  .arg(kTopBorder.name()));
+                                  .arg(communitycolors::topBorder.name()));
     auto *title = new MLEmojiLabel(content);
     ui::setTag(title, 2);
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
     title->setLabelFont(ui::systemFont(14));
-    title->setTextColor(kTopText);
+    title->setTextColor(communitycolors::topText);
     title->setNumberOfLines(1);
     title->setGeometry(16, 11, 206, 20);
     auto *time = label(content, 3, QRect(226, 12, 80, 18), 11);
     time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setTextColor(time, kTopText);
+    setTextColor(time, communitycolors::topText);
 }
 
 void TopCell::show(const ZizidoZiduraPlazaRecord &record)

@@ -4,6 +4,7 @@
 
 #include "community/ZizidoZiduraPlazaCells.h"
 #include "core/CommonUtil.h"
+#include "core/QMXWindow.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "platform/View.h"
@@ -427,4 +428,28 @@ TEST_F(PlazaListTest, EditModeAsksTheHostToDeleteAndTheRowWaitsForIt)
     list.setIsEdit(false);
     EXPECT_FALSE(table->isEditing());
     platform::NotificationCenter::defaultCenter().removeObserver(host);
+}
+
+TEST_F(PlazaListTest, AStatusBarTapScrollsToTheTopOnlyWhileAllowed)
+{
+    ZizidoZiduraMainBaseView::setTextMeasure([](ZizidoZiduraPlazaRecord &, MLEmojiLabel *) { return 18.0; });
+    FavoritesZizidoZiduraView list(QRect(0, 0, 320, 300));
+    QVariantList posts;
+    for (int i = 0; i < 20; ++i)
+        posts << postObject(100 + i, "text", "x");
+    list.plazaNewFinish(page(posts));
+    list.show();
+    QCoreApplication::processEvents();
+    ui::TableView *table = list.tvPlaza()->tableView();
+    for (bool allowed : {false, true, false}) {
+        list.setCanScrollToTop(allowed);
+        table->setContentOffset(QPointF(0, 400));
+        platform::NotificationCenter::defaultCenter().post(StatusBarClick);
+        if (allowed)
+            EXPECT_TRUE(qmxtest::waitFor([&] { return table->contentOffset().y() == 0; }, 5000));
+        else {
+            qmxtest::wait(400);
+            EXPECT_EQ(table->contentOffset().y(), 400);
+        }
+    }
 }
