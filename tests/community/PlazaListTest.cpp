@@ -5,6 +5,7 @@
 #include "community/ZizidoZiduraPlazaCells.h"
 #include "core/CommonUtil.h"
 #include "core/QMXWindow.h"
+#include "net/HttpQueue.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "platform/View.h"
@@ -385,6 +386,17 @@ TEST_F(PlazaListTest, AFailedOrMalformedReplyKeepsTheListAndTheSavedCopy)
             EXPECT_EQ(platform::UserDefaults::standard().string(list.saveKey()), copy);
         }
     }
+    // A request that times out.
+    HttpQueue &queue = HttpQueue::shared();
+    const int timeout = queue.timeout();
+    queue.setTimeout(300);
+    standin().setReply("getFavorSquare", QByteArray(R"({"success":true,"squareList":[]})"), 200, 3000);
+    pullDown(&list);
+    ASSERT_TRUE(loaded(&list, "getFavorSquare", ++sent));
+    queue.setTimeout(timeout);
+    EXPECT_EQ(ids(list.recordArray()), shown);
+    EXPECT_EQ(takeToast(), QStringLiteral("获取数据失败，网络不给力!"));
+
     // An empty array is an empty page.
     standin().setReply("getFavorSquare", QByteArray(R"({"success":true,"squareList":[]})"));
     pullDown(&list);
