@@ -1,6 +1,8 @@
 #include "account/Screens.h"
 #include "bundle/BundleData.h"
 #include "chat/ChatServices.h"
+#include "community/CommunityServices.h"
+#include "community/Screens.h"
 #include "core/QMXAppDelegate.h"
 #include "core/QMXWindow.h"
 #include "platform/DeviceOrientation.h"
@@ -34,7 +36,7 @@
 #include "StockForumStandin.h"
 #include "IndexCommentaryStandin.h"
 #include "NewspaperStandin.h"
-#include "TopicSquare.h"
+#include "CommunityStore.h"
 #include "MarketRoutes.h"
 #include "OpenPlatformStandin.h"
 #include "OperationCatalog.h"
@@ -173,12 +175,18 @@ int main(int argc, char **argv)
         const auto market = std::make_shared<SimulatedMarket>();
         installSimulatedMarket(*standin, market);
         installCompanyData(*standin, market);
-        installTopicSquare(*standin, market->listing(), accounts);
             installWatchListRoutes(*standin, accounts, market);
         // The demo account's friends and their watch-list indexes.
         friend_index::addDemoFriends(*accounts);
         installFriendIndexRoutes(*standin, accounts, market);
-        installVoiceFileStore(*standin);
+        const auto files = std::make_shared<VoiceFileStore>();
+        installVoiceFileStore(*standin, files);
+        // The community board, kept beside the accounts so that likes and favourites survive a
+        // restart.
+        const auto community = std::make_shared<CommunityStore>(
+            accounts, market->listing(), platform::appDataPath() + QStringLiteral("/standin/community.json"));
+        community->seed(files.get());
+        installCommunityStore(*standin, community);
         installHomeRoutes(*standin, market);
         // Hot-spot news: the articles, the same for every account, and their pictures.
         installHotspotStandin(*standin, market);
@@ -238,6 +246,9 @@ int main(int argc, char **argv)
     registerTextScreens(ui::ScreenRegistry::instance());
     // Hot-spot news.
     registerNewsScreens(ui::ScreenRegistry::instance());
+    // The community's post lists; the stock screen's forum page comes from them.
+    registerCommunityScreens(ui::ScreenRegistry::instance());
+    community::installServices();
     // --open: a name the registry lacks ends the program before anything is shown.
     if (!command.openScreen.isEmpty() && !ui::ScreenRegistry::instance().contains(command.openScreen)) {
         std::fprintf(stderr, "unknown screen: %s\n", qUtf8Printable(command.openScreen));

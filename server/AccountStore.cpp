@@ -322,6 +322,10 @@ QString AccountStore::requestUser(const StandinRequest &request) const
 
 bool AccountStore::refuses(const StandinRequest &request) const
 {
+    // Reads whose "userId" names the user being listed, not the asker: anyone's can be listed.
+    static const QStringList listedUserReads = {QStringLiteral("getUserSquare"), QStringLiteral("getFavorSquare")};
+    if (listedUserReads.contains(request.operation))
+        return false;
     const QString named = request.field(QStringLiteral("userId"));
     return !named.isEmpty() && named != requestUser(request);
 }

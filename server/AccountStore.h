@@ -103,7 +103,8 @@ public:
 
     // The user id of the session named by the request's "sessionid" (empty without one).
     QString requestUser(const StandinRequest &request) const;
-    // Whether the request names, in "userId", a user other than its session's.
+    // Whether the request names, in "userId", a user other than its session's (the community's
+    // lists of a user's posts and favourites name the listed user there and are never refused).
     bool refuses(const StandinRequest &request) const;
 
     QString filePath() const { return m_path; }

@@ -21,7 +21,7 @@
 #include "StockForumStandin.h"
 #include "IndexCommentaryStandin.h"
 #include "NewspaperStandin.h"
-#include "TopicSquare.h"
+#include "CommunityStore.h"
 #include "MarketRoutes.h"
 #include "OperationCatalog.h"
 #include "SimulatedMarket.h"
@@ -134,12 +134,16 @@ int main(int argc, char **argv)
     const auto simulated = std::make_shared<SimulatedMarket>(SimulatedMarket::defaultListing(), market);
     installSimulatedMarket(server, simulated);
     installCompanyData(server, simulated);
-    installTopicSquare(server, simulated->listing(), accounts);
     installWatchListRoutes(server, accounts, simulated);
     // The demo account's friends and their watch-list indexes.
     friend_index::addDemoFriends(*accounts);
     installFriendIndexRoutes(server, accounts, simulated);
-    installVoiceFileStore(server);
+    const auto files = std::make_shared<VoiceFileStore>();
+    installVoiceFileStore(server, files);
+    // The community board: posts, topics, likes and favourites, seeded (memory only here).
+    const auto community = std::make_shared<CommunityStore>(accounts, simulated->listing());
+    community->seed(files.get());
+    installCommunityStore(server, community);
     installHomeRoutes(server, simulated);
     installHotspotStandin(server, simulated);
     // The new-count poll and the friend list it refreshes, per account.

@@ -19,7 +19,8 @@
 #include "stock/F10Page.h"
 #include "stock/KLinePage.h"
 #include "stock/ShareTimePage.h"
-#include "stock/StockBarNewPage.h"
+#include "stock/StockForumPageFactory.h"
+#include "core/ZizidoZiduraKeys.h"
 #include "stock/StockBarPage.h"
 #include "stock/StockScreenColors.h"
 #include "toolkit/NewbieHelpView.h"
@@ -160,12 +161,12 @@ void StockViewController::viewDidLoad()
         m_klinePage = new KLinePage(QRect(0, 0, kPageWidth, pageHeight), this);
         m_klinePage->setKlineNumber(kKLineBars);
         m_f10Page = new F10Page(QRect(0, 0, kPageWidth, pageHeight), this);
-        m_barPage = new StockBarNewPage(QRect(0, 0, kPageWidth, pageHeight));
+        m_barPage = StockForumPageFactory::makeForumPage(QRect(0, 0, kPageWidth, pageHeight));
         if (const QMXUser *signedIn = user())
             m_barPage->setUserId(signedIn->userId);
         m_svPage->setContentSize(QSizeF(kPageWidth * kPages, 0));
     }
-    const QList<QWidget *> pages = {m_shareTimePage, m_klinePage, m_f10Page, m_barPage};
+    const QList<QWidget *> pages = {m_shareTimePage, m_klinePage, m_f10Page, m_barPage->view()};
     for (int i = 0; i < pages.size(); ++i)
         m_svPage->addSubview(pages.at(i), QRectF(i * kPageWidth, 0, kPageWidth, pages.at(i)->height()));
     m_shareBtn->setType(WBShareButton::StockMenu);
@@ -196,7 +197,7 @@ void StockViewController::viewDidAppear(bool animated)
             &StockViewController::willRotateToInterfaceOrientation, Qt::UniqueConnection);
     m_isShow = true;
     m_canChangeOrientation = true;
-    if (cache().getValueFromModelDictionary(ZizidoZiduraDic, ZizidoZiduraMainBaseView::PlazaHomeRefreshKey).toBool())
+    if (cache().getValueFromModelDictionary(ZizidoZiduraDic, zizidozidura::PlazaHomeRefreshKey).toBool())
         m_barPage->viewDidAppear();
 }
 

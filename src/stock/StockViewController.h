@@ -23,7 +23,7 @@ class KLinePage;
 class QMXDropdownMenu;
 class QPushButton;
 class ShareTimePage;
-class StockBarNewPage;
+class StockForumPage;
 
 // The screen of one stock: four pages side by side in a horizontal pager (intraday chart, K-line
 // chart, company data, community posts), a title with the previous and next stock of the list it
@@ -148,7 +148,7 @@ public:
     ShareTimePage *shareTimePage() const { return m_shareTimePage; }
     KLinePage *klinePage() const { return m_klinePage; }
     F10Page *f10Page() const { return m_f10Page; }
-    StockBarNewPage *barPage() const { return m_barPage; }
+    StockForumPage *barPage() const { return m_barPage; }
     QPushButton *btnLast() const { return m_btnLast; }
     QPushButton *btnNext() const { return m_btnNext; }
     QPushButton *btnTitle() const { return m_btnTitle; }
@@ -168,7 +168,7 @@ private:
     ShareTimePage *m_shareTimePage = nullptr;
     KLinePage *m_klinePage = nullptr;
     F10Page *m_f10Page = nullptr;
-    StockBarNewPage *m_barPage = nullptr;
+    StockForumPage *m_barPage = nullptr;
     int m_scrollPage = 0;
     int m_pastScrollPage = -1;
     QString m_fullcode;

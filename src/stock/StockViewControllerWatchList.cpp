@@ -9,7 +9,7 @@
 #include "market/MyStockParser.h"
 #include "market/WatchList.h"
 #include "net/NetWorkManage.h"
-#include "stock/StockBarNewPage.h"
+#include "core/ZizidoZiduraKeys.h"
 #include "toolkit/ShareService.h"
 
 #include <QPushButton>
@@ -156,6 +156,6 @@ void StockViewController::WBShareBtnShowToast(const QString &text) { showToastCe
 void StockViewController::createAction()
 {
     putValueToParamDictionary(ZizidoZiduraDic, QStringLiteral("$%1(%2)$").arg(m_stockName, m_fullcode.toUpper()),
-                              ZizidoZiduraMainBaseView::HeaderTextKey);
+                              zizidozidura::HeaderTextKey);
     pageToOrBackWithName(QStringLiteral("ZizidoZiduraCreateTalkieViewController"));
 }

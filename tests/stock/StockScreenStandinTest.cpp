@@ -12,7 +12,7 @@
 #include "stock/F10Page.h"
 #include "stock/KLinePage.h"
 #include "stock/ShareTimePage.h"
-#include "stock/StockBarNewPage.h"
+#include "community/StockBarNewPage.h"
 #include "support/CpuTime.h"
 #include "toolkit/QMXDropdownMenu.h"
 
@@ -26,6 +26,12 @@
 using namespace stockscreentest;
 
 namespace {
+
+// The community page the installed factory put on the stock screen.
+StockBarNewPage *barPage(StockViewController *screen)
+{
+    return dynamic_cast<StockBarNewPage *>(screen->barPage());
+}
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr qint64 kFrameBudgetMs = 40;
@@ -74,7 +80,7 @@ TEST_F(StockScreenStandinTest, EachPageLoadsOnceWhileTheUserSwipesBackAndForth)
         ASSERT_TRUE(qmxtest::waitFor([&] { return requests(operations[page]) == 1; }, 15000)) << page;
         ASSERT_TRUE(settled(screen));
     }
-    ASSERT_TRUE(qmxtest::waitFor([&] { return screen->barPage()->recordArray().size() == 20; }, 15000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return barPage(screen)->recordArray().size() == 20; }, 15000));
     for (int page : {2, 0, 3, 1, 0, 2}) {
         swipeTo(screen, page);
         QCoreApplication::processEvents();
@@ -206,7 +212,7 @@ TEST_F(StockScreenStandinTest, ASlowNetworkWhileSwipingLeavesNoProgressBehind)
     while (quiet.elapsed() < 900)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_FALSE(screen->isProgressLoging());
-    EXPECT_TRUE(screen->barPage()->recordArray().isEmpty());
+    EXPECT_TRUE(barPage(screen)->recordArray().isEmpty());
 }
 
 TEST_F(StockScreenStandinTest, ScreenshotsOfTheFourPagesTheMenuAndTheAlert)
@@ -220,7 +226,7 @@ TEST_F(StockScreenStandinTest, ScreenshotsOfTheFourPagesTheMenuAndTheAlert)
         screen->bottomBtnAction(121 + page);
         ASSERT_TRUE(settled(screen));
         if (page == 3) {
-            ASSERT_TRUE(qmxtest::waitFor([&] { return !screen->barPage()->recordArray().isEmpty(); }, 15000));
+            ASSERT_TRUE(qmxtest::waitFor([&] { return !barPage(screen)->recordArray().isEmpty(); }, 15000));
         }
         qmxtest::waitForAnimations(window, 3000);
         QCoreApplication::processEvents();
@@ -252,7 +258,7 @@ TEST_F(StockScreenStandinTest, ThePagerFollowsADragWithinItsFrameBudget)
         swipeTo(screen, page);
         ASSERT_TRUE(settled(screen));
     }
-    ASSERT_TRUE(qmxtest::waitFor([&] { return !screen->barPage()->recordArray().isEmpty(); }, 15000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !barPage(screen)->recordArray().isEmpty(); }, 15000));
     swipeTo(screen, 0);
     ASSERT_TRUE(settled(screen));
     const int before = loads();

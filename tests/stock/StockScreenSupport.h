@@ -1,14 +1,17 @@
 #pragma once
 
 // The stock screen on the main navigation stack of a launched application, against the stand-in
-// with its simulated market (a fixed clock), company data, accounts and community topics. Quotes
+// with its simulated market (a fixed clock), company data, accounts and the community board, whose
 // go over HTTP so that the stand-in's request log counts every page load.
 #include "AccountStore.h"
 #include "CompanyData.h"
 #include "MarketRoutes.h"
 #include "SimulatedMarket.h"
 #include "StandinServer.h"
-#include "TopicSquare.h"
+#include "CommunityStore.h"
+#include "community/CommunityServices.h"
+#include "stock/StockForumPageFactory.h"
+#include "VoiceFileStore.h"
 #include "WatchListRoutes.h"
 #include "bundle/BundleData.h"
 #include "core/QMXAppDelegate.h"
@@ -73,7 +76,16 @@ protected:
         market = std::make_shared<SimulatedMarket>(SimulatedMarket::defaultListing(), options);
         installSimulatedMarket(standin(), market);
         installCompanyData(standin(), market);
-        topics = installTopicSquare(standin(), market->listing(), accounts);
+        board = std::make_shared<CommunityStore>(accounts, market->listing());
+        if (withPictures()) {
+            files = std::make_shared<VoiceFileStore>();
+            files->setDelay(QString(), 0);
+            installVoiceFileStore(standin(), files);
+        }
+        board->seed(files.get());
+        installCommunityStore(standin(), board);
+        // The stock screen's fourth page is the community's.
+        community::installServices();
         installWatchListRoutes(standin(), accounts, market);
         sendWithoutDelay();
         NetWorkManage::netWorkRelease();
@@ -110,6 +122,7 @@ protected:
         QMXDatabase::setDirectory(QString());
         platform::DeviceOrientation::shared().setOrientation(platform::InterfaceOrientation::Portrait);
         platform::Services::reset();
+        StockForumPageFactory::setShared(nullptr);
         StandinFixture::TearDown();
     }
 
@@ -180,7 +193,11 @@ protected:
 
     std::shared_ptr<AccountStore> accounts;
     std::shared_ptr<SimulatedMarket> market;
-    std::shared_ptr<TopicSquare> topics;
+    std::shared_ptr<CommunityStore> board;
+    std::shared_ptr<VoiceFileStore> files;
+    // Whether the community's avatars and pictures are drawn and served (only the tests that look
+    // at them pay for the drawing).
+    virtual bool withPictures() const { return false; }
 
 private:
     QTemporaryDir m_dbDir;

@@ -14,7 +14,7 @@
 #include "stock/F10Page.h"
 #include "stock/KLinePage.h"
 #include "stock/ShareTimePage.h"
-#include "stock/StockBarNewPage.h"
+#include "community/StockBarNewPage.h"
 #include "platform/View.h"
 #include "toolkit/QMXDropdownMenu.h"
 #include "toolkit/ShareService.h"
@@ -134,7 +134,8 @@ TEST_F(StockViewControllerTest, FourPagesStandSideBySideAndAreMadeOnce)
 {
     StockViewController *screen = open({{"fullcode", "sh600000"}});
     ASSERT_TRUE(screen);
-    const QList<QWidget *> pages = {screen->shareTimePage(), screen->klinePage(), screen->f10Page(), screen->barPage()};
+    const QList<QWidget *> pages = {screen->shareTimePage(), screen->klinePage(), screen->f10Page(),
+                                     screen->barPage()->view()};
     for (int i = 0; i < pages.size(); ++i) {
         ASSERT_TRUE(pages.at(i));
         EXPECT_EQ(screen->svPage()->subviewFrame(pages.at(i)), QRectF(i * 320, 0, 320, 459)) << "page " << i;
@@ -143,7 +144,9 @@ TEST_F(StockViewControllerTest, FourPagesStandSideBySideAndAreMadeOnce)
     EXPECT_EQ(screen->klinePage()->klineNumber(), 60);
     leaveAndReturn(screen);
     EXPECT_EQ(screen->shareTimePage(), pages.at(0));
-    EXPECT_EQ(screen->barPage(), pages.at(3));
+    EXPECT_EQ(screen->barPage()->view(), pages.at(3));
+    // The community installed its page.
+    EXPECT_TRUE(dynamic_cast<StockBarNewPage *>(screen->barPage()));
 }
 
 TEST_F(StockViewControllerTest, TheHandshakeDecidesWhetherTheParametersAreReadAgain)

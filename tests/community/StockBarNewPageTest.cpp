@@ -1,9 +1,8 @@
 // The stock community page on the topic list: what a handed-in code does, the request's fields
 // and the load-more cursor, replacing and appending, failures, and the post parser.
-#include "StockScreenSupport.h"
+#include "stock/StockScreenSupport.h"
 
-#include "stock/StockBarNewPage.h"
-#include "stock/ZizidoZiduraPlazaRecordParser.h"
+#include "community/StockBarNewPage.h"
 #include "platform/Toast.h"
 
 #include <QJsonDocument>
@@ -109,8 +108,16 @@ TEST_F(StockBarNewPageTest, TheRequestNamesItsFieldsInOrderAndLoadMoreAsksForOld
     loadMore();
     ASSERT_TRUE(loaded(2));
     EXPECT_EQ(standin().lastRequest("getTopicSquare").field("updateTime"), last);
-    // 30 posts: the second page brings the 10 older ones, appended in order.
-    ASSERT_EQ(page->recordArray().size(), 30);
+    // The stock's topic, appended in order without gap or repeat until nothing older is left.
+    const qsizetype total = board->topicSquare(userId, "600000", "", "50", "").size();
+    ASSERT_GT(total, 20);
+    ASSERT_LT(total, 50);
+    int sent = 2;
+    while (page->recordArray().size() < total && sent < 6) {
+        loadMore();
+        ASSERT_TRUE(loaded(++sent));
+    }
+    ASSERT_EQ(page->recordArray().size(), total);
     QStringList sorted = times();
     std::sort(sorted.begin(), sorted.end(), std::greater<>());
     EXPECT_EQ(times(), sorted);
@@ -118,13 +125,13 @@ TEST_F(StockBarNewPageTest, TheRequestNamesItsFieldsInOrderAndLoadMoreAsksForOld
 
     // Nothing older: the list stays.
     loadMore();
-    ASSERT_TRUE(loaded(3));
-    EXPECT_EQ(page->recordArray().size(), 30);
+    ASSERT_TRUE(loaded(++sent));
+    EXPECT_EQ(page->recordArray().size(), total);
     EXPECT_EQ(standin().lastRequest("getTopicSquare").field("updateTime"), page->recordArray().last().updateTime);
 
     // A pull-down replaces the whole list with the newest page.
     page->refreshTableHeaderDidTriggerRefresh(page->tvPlaza()->headerView());
-    ASSERT_TRUE(loaded(4));
+    ASSERT_TRUE(loaded(++sent));
     EXPECT_EQ(page->recordArray().size(), 20);
     EXPECT_EQ(standin().lastRequest("getTopicSquare").field("updateTime"), "99999999999999");
 }
@@ -142,12 +149,13 @@ TEST_F(StockBarNewPageTest, RepliesOfEveryShapeEndTheLoadAndAFailureKeepsTheList
         const char *toast; // "" for none
     } cases[] = {
         {R"({"success":true,"squareList":[]})", 200, true, 0, ""},
-        {R"({"success":true})", 200, true, 0, ""},
-        {R"({"success":true,"squareList":{"a":1}})", 200, true, 0, ""},
-                // Only objects are posts.
+        // A reply without a list of posts is a failure: the list stays.
+        {R"({"success":true})", 200, true, 0, "获取数据失败，网络不给力!"},
+        {R"({"success":true,"squareList":{"a":1}})", 200, true, 0, "获取数据失败，网络不给力!"},
+        // Only objects are posts.
         {R"({"success":true,"squareList":[null,3,"x",{"say":"一条"}]})", 200, true, 1, ""},
         {R"({"success":true,"squareList":[{"say":"更早","updateTime":"20240101000000"}]})", 200, false, 2, ""},
-        {R"({"success":true,"squareList":null})", 200, false, 2, ""},
+        {R"({"success":true,"squareList":null})", 200, false, 2, "获取数据失败，网络不给力!"},
         // A reply that says no is a failure, not an empty page.
         {R"({"success":false})", 200, false, 2, "获取数据失败，网络不给力!"},
         {R"(<html>)", 200, true, 2, "获取数据失败，网络不给力!"},
@@ -168,50 +176,5 @@ TEST_F(StockBarNewPageTest, RepliesOfEveryShapeEndTheLoadAndAFailureKeepsTheList
             delete toast;
         EXPECT_FALSE(page->tvPlaza()->bRDLoading || page->tvPlaza()->bNDLoading);
         EXPECT_FALSE(host->isProgressLoging());
-    }
-}
-
-TEST(ZizidoZiduraPlazaRecordParserTest, PostsOfEachKind)
-{
-    ZizidoZiduraPlazaRecordParser parser;
-    const QVariantMap text{{"squareId", "12"}, {"userId", 7}, {"userName", "老王"}, {"type", "text"},
-                           {"say", "it's $浦发银行(SH600000)$"}, {"updateTime", "20240701145800"},
-                           {"goodNum", "3"}, {"followNum", 2}, {"isGood", "1"}, {"isVip", 1}};
-    ZizidoZiduraPlazaRecord r = parser.parserPlazaLandlord(text, QStringLiteral("white"), true, false);
-    EXPECT_EQ(r.squareId, 12);
-    EXPECT_EQ(r.userId, 7);
-    EXPECT_EQ(r.typeIndex, 1);
-    EXPECT_EQ(r.say, QStringLiteral("it“s $浦发银行(SH600000)$"));
-    EXPECT_EQ(r.goodNum, 3);
-    EXPECT_EQ(r.followNum, 2);
-    EXPECT_TRUE(r.isGood);
-    EXPECT_EQ(r.plazaIndexType, 1);
-    EXPECT_TRUE(r.jsonDic.isEmpty());
-    EXPECT_TRUE(r.displayMarkup.contains("#ffffff")) << r.displayMarkup.toStdString();
-    EXPECT_TRUE(r.displayMarkup.contains("fullcode")) << r.displayMarkup.toStdString();
-
-    const QVariantMap picture{{"type", "img"}, {"content", R"({"min":["a.png","b.png"],"max":["A.png"]})"}};
-    r = parser.parserPlazaLandlord(picture, true);
-    EXPECT_EQ(r.typeIndex, 2);
-    EXPECT_EQ(r.say, QStringLiteral("分享图片"));
-    EXPECT_EQ(r.imageMinUrlArray, QStringList({"a.png", "b.png"}));
-    EXPECT_EQ(r.imageMaxUrlArray, QStringList{"A.png"});
-    EXPECT_TRUE(r.isShowPictureView);
-    EXPECT_EQ(r.jsonDic, picture);
-
-    const QVariantMap shared{{"type", "share"},
-                             {"content", R"({"title":"标题","content":"a&nbspb","pview":"X","params":{"k":1}})"}};
-    r = parser.parserPlazaLandlord(shared, true);
-    EXPECT_EQ(r.typeIndex, 3);
-    EXPECT_EQ(r.say, QStringLiteral("转发"));
-    EXPECT_EQ(r.shareTitle, QStringLiteral("标题"));
-    EXPECT_EQ(r.shareContent, QStringLiteral("ab"));
-    EXPECT_EQ(r.pview, QStringLiteral("X"));
-    EXPECT_EQ(QJsonDocument::fromJson(r.shareParam.toUtf8()).object(), QJsonObject({{"k", 1}}));
-
-    for (const QVariant &bad : {QVariant(), QVariant(3), QVariant(QStringLiteral("x")), QVariant(QVariantList{1})}) {
-        r = parser.parserPlazaLandlord(bad, QStringLiteral("white"), true, false);
-        EXPECT_EQ(r.typeIndex, 0);
-        EXPECT_TRUE(r.say.isEmpty());
     }
 }

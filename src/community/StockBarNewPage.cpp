@@ -1,8 +1,7 @@
-#include "stock/StockBarNewPage.h"
+#include "community/StockBarNewPage.h"
 
 #include "core/CommonUtil.h"
-#include "core/QMXBaseViewController.h"
-#include "core/QMXCache.h"
+#include "core/ZizidoZiduraKeys.h"
 #include "platform/Palette.h"
 #include "stock/StockScreenColors.h"
 
@@ -14,6 +13,8 @@ StockBarNewPage::StockBarNewPage(const QRect &frame, QWidget *parent) : ZizidoZi
     QPalette colours = m_tvPlaza->palette();
     colours.setColor(QPalette::Window, stockcolors::communityBackground);
     m_tvPlaza->setPalette(colours);
+    setAutoFillBackground(true);
+    setPalette(colours);
     ui::TableView *table = m_tvPlaza->tableView();
     table->setBackgroundColor(stockcolors::communityBackground);
     table->setSeparatorStyle(ui::TableView::SeparatorStyle::SingleLine);
@@ -32,35 +33,13 @@ void StockBarNewPage::beganToRefreshWithFullcode(const QString &fullcode, const 
     if (m_pastFullcode == fullcode)
         return;
     m_topicName = CommonUtil::getDMFromFullcode(fullcode);
-    QMXCache::shareQMXCache().putValueToParamDictionary(ZizidoZiduraDic, true, PlazaHomeRefreshKey);
+    zizidozidura::put(zizidozidura::PlazaHomeRefreshKey, true);
     viewDidAppear();
     m_pastFullcode = fullcode;
 }
 
 void StockBarNewPage::plazaNewFinish(const QVariant &reply)
 {
-    if (m_isLoadHeader) {
-        m_recordArray.clear();
-    } else {
-        getViewControllerWithTodo([this](bool found) {
-            if (found)
-                hostScreen()->dismissProgress();
-        });
-    }
-    int added = 0;
-    for (const QVariant &item : QMXBaseParserJson::arrayParser(reply, QStringLiteral("squareList"))) {
-        // Only objects are posts; anything else in the list is skipped.
-        if (item.metaType().id() != QMetaType::QVariantMap)
-            continue;
-        m_recordArray << m_talkieParser.parserPlazaLandlord(item, QStringLiteral("white"), true, false);
-        ++added;
-    }
-    m_tvPlaza->bRDLoading = false;
-    m_tvPlaza->headerViewFinish();
-    m_tvPlaza->bNDLoading = false;
-    if (!m_isLoadHeader && added > 0)
-        m_tvPlaza->footerViewFinish();
-    else
-        m_tvPlaza->footerViewNoData();
-    m_tvPlaza->reloadData();
+    // The texts are shown in white on the dark page; the reply objects are not kept.
+    showPage(reply, false);
 }

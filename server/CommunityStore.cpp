@@ -1,0 +1,806 @@
+#include "CommunityStore.h"
+
+#include "AccountStore.h"
+#include "StandinRequest.h"
+#include "StandinServer.h"
+#include "VoiceFileStore.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonDocument>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTimeZone>
+
+#include <algorithm>
+
+static void initCommunityFixtures() { Q_INIT_RESOURCE(fixtures); }
+
+namespace {
+
+const QString kTimeFormat = QStringLiteral("yyyyMMddHHmmss");
+const QString kSquareBase = QStringLiteral("/qmx/");
+
+QString timeText(const QDateTime &t) { return t.toString(kTimeFormat); }
+
+struct Poster {
+    const char *userId;
+    const char *name;
+    const char *sex;
+    int stockAge;
+    const char *style;
+    const char *description;
+};
+
+// The posters: the demo accounts, the demo friends and five accounts that never sign in.
+const QList<Poster> &posters()
+{
+    static const QList<Poster> list = {
+        {"10001", "溪石老股民", "1", 3, "3", "价值投资，长期持有。"},
+        {"10002", "新股民", "0", 1, "1", ""},
+        {"10003", "江南价投", "1", 4, "3", "只买看得懂的公司。"},
+        {"10004", "短线小鹿", "0", 2, "1", "快进快出，严格止损。"},
+        {"10005", "老周看盘", "1", 4, "2", "每天收盘写复盘。"},
+        {"10006", "量化阿杰", "1", 2, "2", "用数据说话。"},
+        {"10007", "新手小白", "0", 1, "1", ""},
+        {"10011", "北岸观潮", "1", 3, "2", "看大势，做波段。"},
+        {"10012", "价值发现者", "0", 4, "3", "低估值，高股息。"},
+        {"10013", "趋势猎人", "1", 2, "1", ""},
+        {"10014", "红茶配K线", "0", 3, "2", "下午茶时间看盘。"},
+        {"10015", "稳健小赵", "1", 1, "3", "慢慢变富。"},
+    };
+    return list;
+}
+
+// Texts of the posts made for every stock's topic; %1 the name, %2 the code in capitals, %3 the
+// six digits.
+const QStringList &topicSayings()
+{
+    static const QStringList list = {
+        QStringLiteral("$%1(%2)$ 今天放量上攻，明天看能不能站稳"),
+        QStringLiteral("#%3# 回调就是机会，继续持有[微笑]"),
+        QStringLiteral("主力在洗盘，别被假摔吓跑了"),
+        QStringLiteral("听说有利好要来了，大家怎么看？"),
+        QStringLiteral("年报出来了，每股收益还不错 😀"),
+        QStringLiteral("$%1(%2)$ 成交量萎缩，观望为主"),
+        QStringLiteral("昨天加了点仓，成本降到均线附近"),
+        QStringLiteral("这个位置还能上车吗？求大神指点🙏"),
+        QStringLiteral("跟着大盘走，别太激进，稳字当头"),
+        QStringLiteral("60日线支撑很强，$%1(%2)$ 跌不下去"),
+        QStringLiteral("分红方案公布了，股息率挺香的[呲牙]"),
+        QStringLiteral("周线MACD金叉，中线看好 #%3#"),
+        QStringLiteral("止损出来了，等企稳再说"),
+        QStringLiteral("板块轮动太快，跟不上节奏"),
+        QStringLiteral("今天尾盘有资金抢筹，明天高开概率大"),
+    };
+    return list;
+}
+
+// The says of the seeded posts: the shared user texts that read like people's posts (the others
+// exist for the tests: markup, entities, odd addresses and codes), and a few about the day's
+// limit-up board.
+QStringList seedSayings()
+{
+    initCommunityFixtures();
+    QStringList says = {
+        QStringLiteral("#涨停# $浦发银行(SH600000)$ 封板了，明天还有溢价吗？"),
+        QStringLiteral("今天#涨停#的票大多是新能源，轮动太快[无奈]"),
+        QStringLiteral("$贵州茅台(SH600519)$ 回调到位了吗？"),
+        QStringLiteral("#每日复盘# 两市成交额又过万亿，情绪回暖[鼓掌]"),
+        QStringLiteral("$平安银行(SZ000001)$ 分红到账，继续拿着"),
+        QStringLiteral("#涨停# 连板股越来越少，注意风险"),
+    };
+    static const int believable[] = {0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 31, 39, 40, 41, 42};
+    QFile file(QStringLiteral(":/standin/user_texts.json"));
+    if (file.open(QIODevice::ReadOnly)) {
+        const QVariantList texts =
+            QJsonDocument::fromJson(file.readAll()).toVariant().toMap().value(QStringLiteral("texts")).toList();
+        for (int i : believable)
+            if (i < texts.size())
+                says << texts.at(i).toString();
+    }
+    return says;
+}
+
+QByteArray pngOf(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+const QList<QColor> &palette()
+{
+    static const QList<QColor> colours = {QColor(229, 57, 53), QColor(30, 136, 229), QColor(67, 160, 71),
+                                          QColor(251, 140, 0), QColor(142, 36, 170), QColor(0, 137, 123),
+                                          QColor(109, 76, 65), QColor(84, 110, 122)};
+    return colours;
+}
+
+// A round avatar in the user's colour with a white bust. Drawn with shapes only: the stand-in
+// program has no font database (it is no GUI application).
+QImage drawAvatar(const QString &userId)
+{
+    QImage image(96, 96, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const qint64 n = userId.toLongLong();
+    p.setBrush(palette().at(int(n % palette().size())));
+    p.drawEllipse(QRectF(4, 4, 88, 88));
+    p.setBrush(QColor(255, 255, 255, 230));
+    p.drawEllipse(QRectF(34, 20, 28, 28));
+    QPainterPath shoulders;
+    shoulders.addRoundedRect(QRectF(22, 52, 52, 40), 20, 20);
+    p.setClipPath([] {
+        QPainterPath disc;
+        disc.addEllipse(QRectF(4, 4, 88, 88));
+        return disc;
+    }());
+    p.drawPath(shoulders);
+    return image;
+}
+
+// A picture of a post: a small market chart (sky, candles and a moving average) in the poster's
+// colours; the same for the same seed.
+QImage drawPicture(int seed, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor tint = palette().at(seed % palette().size());
+    QLinearGradient sky(0, 0, 0, size.height());
+    sky.setColorAt(0, tint.lighter(170));
+    sky.setColorAt(1, Qt::white);
+    p.fillRect(image.rect(), sky);
+    const int bars = 12;
+    const double w = double(size.width()) / bars;
+    double price = 0.5;
+    QPolygonF average;
+    quint32 state = quint32(seed) * 2654435761u + 1;
+    for (int i = 0; i < bars; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const double open = price;
+        price = std::clamp(price + (double(state >> 24) / 255.0 - 0.48) * 0.18, 0.15, 0.85);
+        const double top = std::max(open, price), bottom = std::min(open, price);
+        const QColor c = price >= open ? QColor(229, 57, 53) : QColor(46, 160, 67);
+        const double x = i * w + w * 0.2;
+        p.fillRect(QRectF(x, size.height() * (1 - top), w * 0.6, std::max(2.0, size.height() * (top - bottom))), c);
+        average << QPointF(x + w * 0.3, size.height() * (1 - (open + price) / 2));
+    }
+    p.setPen(QPen(tint.darker(130), std::max(1.5, size.width() / 120.0)));
+    p.drawPolyline(average);
+    return image;
+}
+
+QDateTime chinaNow() { return QDateTime::currentDateTime().toTimeZone(QTimeZone(8 * 3600)); }
+
+int pageSize(const QString &num)
+{
+    bool ok = false;
+    const int n = num.toInt(&ok);
+    return !ok || n <= 0 ? CommunityStore::kDefaultPage : std::min(n, CommunityStore::kMaxPage);
+}
+
+QString shifted(const QString &time, qint64 days)
+{
+    const QDateTime t = QDateTime::fromString(time, kTimeFormat);
+    return t.isValid() ? timeText(t.addDays(days)) : time;
+}
+
+} // namespace
+
+CommunityStore::CommunityStore(std::shared_ptr<AccountStore> accounts, QList<StockListingEntry> listing, QString path,
+                               QDateTime now)
+    : m_accounts(std::move(accounts)), m_listing(std::move(listing)), m_path(std::move(path)),
+      m_now(now.isValid() ? now : chinaNow())
+{
+    // Whole seconds: the times are texts to the second.
+    m_now = QDateTime(m_now.date(), QTime(m_now.time().hour(), m_now.time().minute(), m_now.time().second()),
+                      m_now.timeZone());
+    load();
+}
+
+QString CommunityStore::avatarName(const QString &userId) { return QStringLiteral("square_head_%1.png").arg(userId); }
+
+QString CommunityStore::fileUrl(const QString &base, const QString &name)
+{
+    return base + QStringLiteral("/?getTalkFile=") + name;
+}
+
+QString CommunityStore::voiceFUrl(const QString &base, int seconds)
+{
+    return QStringLiteral("[qmx_voice]=%1,%2").arg(fileUrl(base, VoiceFileStore::Mp3Short)).arg(seconds);
+}
+
+void CommunityStore::seed(VoiceFileStore *files)
+{
+    if (m_accounts) {
+        for (const Poster &p : posters()) {
+            std::optional<StandinAccount> a = m_accounts->account(QString::fromLatin1(p.userId));
+            const bool known = a.has_value();
+            if (!a) {
+                a = StandinAccount();
+                a->userId = QString::fromLatin1(p.userId);
+                a->userAccount = QStringLiteral("1390000") + a->userId.right(4);
+                a->name = QString::fromUtf8(p.name);
+                a->sex = QString::fromLatin1(p.sex);
+                a->isFirstLogin = 1;
+                a->time = QStringLiteral("20150301093000");
+            }
+            // The community shows every poster's stock age, style and description.
+            if (a->stockAge == 0)
+                a->stockAge = p.stockAge;
+            if (a->investmentStyle.isEmpty())
+                a->investmentStyle = QString::fromLatin1(p.style);
+            if (a->selfDescription.isEmpty())
+                a->selfDescription = QString::fromUtf8(p.description);
+            if (known)
+                m_accounts->updateAccount(*a);
+            else
+                m_accounts->addAccount(*a);
+        }
+    }
+    if (files)
+        for (const Poster &p : posters())
+            files->put(avatarName(QString::fromLatin1(p.userId)),
+                       pngOf(drawAvatar(QString::fromLatin1(p.userId))));
+
+    const bool fresh = m_posts.isEmpty();
+    if (fresh) {
+        const QStringList says = seedSayings();
+        const int count = int(posters().size());
+        const auto poster = [&](int i) { return QString::fromLatin1(posters().at(((i % count) + count) % count).userId); };
+        const QDateTime newest = m_now.addSecs(-2 * 3600);
+        const QStringList topTitles = {QStringLiteral("社区公约：理性发言，文明讨论"),
+                                       QStringLiteral("新手必读：如何发贴、提股票和话题"),
+                                       QStringLiteral("每日复盘活动开始报名啦")};
+        int pictureSeed = 0;
+        for (int i = 0; i < kSeedPosts; ++i) {
+            Post post;
+            post.squareId = kFirstSeedId + (kSeedPosts - 1 - i);
+            post.userId = poster(i * 7 + 3);
+            // Even seconds: the topic posts below have odd ones, so no two times in a list agree.
+            const QDateTime created = newest.addSecs(-qint64(i) * 96 * 60 - 2 * ((i * 7) % 30));
+            post.createTime = timeText(created);
+            post.updateTime = post.createTime;
+            post.say = says.at((i * 11) % says.size());
+            post.type = QStringLiteral("text");
+            if (i % 5 == 1) {
+                post.type = QStringLiteral("img");
+                if (i % 3 == 0)
+                    post.say.clear();
+                const int pictures = 1 + (i / 5) % 5;
+                for (int k = 0; k < pictures; ++k) {
+                    const QString name = QStringLiteral("square_%1_%2").arg(post.squareId).arg(k);
+                    post.pictures << name;
+                    if (files) {
+                        files->put(name + QStringLiteral(".png"), pngOf(drawPicture(pictureSeed, QSize(360, 270))));
+                        files->put(name + QStringLiteral("_min.png"), pngOf(drawPicture(pictureSeed, QSize(120, 90))));
+                    }
+                    ++pictureSeed;
+                }
+            } else if (i % 9 == 4) {
+                post.type = QStringLiteral("share");
+                const bool quote = i % 2 == 0;
+                post.share = {{QStringLiteral("headOrLogo"), QString()},
+                              {QStringLiteral("title"), quote ? QStringLiteral("浦发银行 10.52 +2.14%")
+                                                              : QStringLiteral("浦发银行公司资料")},
+                              {QStringLiteral("content"), quote ? QStringLiteral("成交额&nbsp18.6亿，换手率&nbsp0.63%")
+                                                                : QStringLiteral("主营业务、股东和分红一览")},
+                              {QStringLiteral("params"), QVariantMap{{QStringLiteral("fullcode"), QStringLiteral("sh600000")}}},
+                              {QStringLiteral("pview"), quote ? QStringLiteral("StockViewController")
+                                                              : QStringLiteral("F10DetailsViewController")}};
+                if (i % 4 == 0)
+                    post.say.clear();
+            }
+            for (int k = 0; k < (i * 13) % 6; ++k) {
+                const QString liker = poster(i + k * 5 + 1);
+                if (!post.likers.contains(liker))
+                    post.likers << liker;
+            }
+            if (i % 4 == 0) {
+                for (int j = 0; j < 1 + i % 3; ++j) {
+                    Follow follow;
+                    follow.id = ++m_nextId;
+                    follow.userId = poster(i + j + 1);
+                    follow.floor = j + 2;
+                    follow.createTime = timeText(created.addSecs(300 * (j + 1)));
+                    if (j == 1 && i % 8 == 0)
+                        follow.voiceSeconds = 3;
+                    else
+                        follow.say = says.at((i * 3 + j * 7 + 5) % says.size());
+                    if (j == 0) {
+                        Comment comment;
+                        comment.id = ++m_nextId;
+                        comment.userId = poster(i + 5);
+                        comment.replyId = follow.userId;
+                        comment.say = QStringLiteral("同意你的看法[good]");
+                        comment.createTime = timeText(created.addSecs(300 * (j + 1) + 120));
+                        follow.comments << comment;
+                    }
+                    post.follows << follow;
+                }
+                post.updateTime = timeText(created.addSecs(1800));
+            }
+            if (i == 2 || i == 40 || i == 90)
+                post.topTitle = topTitles.at(i == 2 ? 0 : i == 40 ? 1 : 2);
+            m_posts << post;
+        }
+        // The first demo account's favourites: 26 posts, each a while after it was written.
+        for (int k = 0; k < 26; ++k) {
+            const Post &post = m_posts.at(k * 3 + 1);
+            const QDateTime created = QDateTime::fromString(post.createTime, kTimeFormat);
+            m_favorites << Favorite{700 + k, QStringLiteral("10001"), post.squareId, timeText(created.addSecs(1200))};
+        }
+        const QList<QPair<const char *, const char *>> follows = {
+            {"10001", "10003"}, {"10001", "10004"}, {"10001", "10005"}, {"10001", "10011"}, {"10001", "10012"},
+            {"10003", "10001"}, {"10004", "10001"}, {"10005", "10012"}, {"10011", "10001"}, {"10013", "10014"},
+            {"10014", "10005"}, {"10015", "10001"}};
+        for (int k = 0; k < follows.size(); ++k)
+            m_relations << Relation{300 + k, QString::fromLatin1(follows.at(k).first),
+                                    QString::fromLatin1(follows.at(k).second),
+                                    timeText(m_now.addDays(-kSeedDays).addSecs(3600 * k))};
+        save();
+    }
+}
+
+void CommunityStore::ensureTopic(const QString &digits)
+{
+    if (m_topics.contains(digits))
+        return;
+    // A stock of that code, before an index of the same digits.
+    const StockListingEntry *stock = nullptr;
+    int ordinal = 0;
+    for (int i = 0; i < m_listing.size(); ++i) {
+        const StockListingEntry &entry = m_listing.at(i);
+        if (entry.dm != digits)
+            continue;
+        if (!stock || (stock->fdm == QLatin1String("sh") + digits && entry.fdm != stock->fdm)) {
+            stock = &entry;
+            ordinal = i;
+        }
+    }
+    if (!stock)
+        return;
+    m_topics << digits;
+    const int count = int(posters().size());
+    const QDateTime newest = m_now.addSecs(-7 * 60);
+    for (int k = 0; k < kTopicPosts; ++k) {
+        Post post;
+        post.squareId = kFirstTopicId + qint64(ordinal) * 100 + (kTopicPosts - k);
+        post.userId = QString::fromLatin1(posters().at((k + ordinal) % count).userId);
+        // Odd seconds (see the seeded posts).
+        post.createTime = timeText(newest.addSecs(-qint64(k) * 53 * 60 - (2 * ((k * 17) % 30) + 1)));
+        post.updateTime = post.createTime;
+        QString say = topicSayings().at((k + ordinal) % topicSayings().size());
+        say.replace(QStringLiteral("%1"), stock->jc).replace(QStringLiteral("%2"), stock->fdm.toUpper());
+        post.say = say.replace(QStringLiteral("%3"), digits);
+        post.type = QStringLiteral("text");
+        if (k % 11 == 7) {
+            post.type = QStringLiteral("share");
+            post.share = {{QStringLiteral("headOrLogo"), QString()},
+                          {QStringLiteral("title"), QStringLiteral("%1公司资料").arg(stock->jc)},
+                          {QStringLiteral("content"), QStringLiteral("公司发布&nbsp半年度业绩预告")},
+                          {QStringLiteral("params"), QVariantMap{{QStringLiteral("fullcode"), stock->fdm}}},
+                          {QStringLiteral("pview"), QStringLiteral("F10DetailsViewController")}};
+        }
+        for (int j = 0; j < (k * 7 + ordinal) % 5; ++j) {
+            const QString liker = QString::fromLatin1(posters().at((k + j * 3 + 1) % count).userId);
+            if (!post.likers.contains(liker))
+                post.likers << liker;
+        }
+        m_posts << post;
+    }
+    save();
+}
+
+QString CommunityStore::topicKey(const QString &topicName)
+{
+    static const QRegularExpression mention(QStringLiteral("^\\$[^$]*\\((?:SH|SZ)?([0-9]{6})\\)\\$$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QString name = topicName.trimmed();
+    if (const QRegularExpressionMatch m = mention.match(name); m.hasMatch())
+        return m.captured(1);
+    if (name.size() >= 2 && name.startsWith(QLatin1Char('#')) && name.endsWith(QLatin1Char('#')))
+        name = name.mid(1, name.size() - 2).trimmed();
+    if (name.isEmpty() || name.contains(QLatin1Char('#')) || name.size() > 40)
+        return QString();
+    return name;
+}
+
+bool CommunityStore::matchesTopic(const Post &post, const QString &key) const
+{
+    static const QRegularExpression sixDigits(QStringLiteral("^[0-9]{6}$"));
+    if (post.say.contains(QLatin1Char('#') + key + QLatin1Char('#')))
+        return true;
+    if (!sixDigits.match(key).hasMatch())
+        return false;
+    return post.say.contains(QStringLiteral("(SH%1)$").arg(key), Qt::CaseInsensitive)
+        || post.say.contains(QStringLiteral("(SZ%1)$").arg(key), Qt::CaseInsensitive);
+}
+
+const CommunityStore::Post *CommunityStore::post(qint64 squareId) const
+{
+    for (const Post &p : m_posts)
+        if (p.squareId == squareId)
+            return &p;
+    return nullptr;
+}
+
+QString CommunityStore::nameOf(const QString &userId) const
+{
+    if (m_accounts)
+        if (const std::optional<StandinAccount> a = m_accounts->account(userId))
+            return a->name;
+    for (const Poster &p : posters())
+        if (userId == QLatin1String(p.userId))
+            return QString::fromUtf8(p.name);
+    return QString();
+}
+
+QString CommunityStore::headurlOf(const QString &userId, const QString &base) const
+{
+    if (m_accounts)
+        if (const std::optional<StandinAccount> a = m_accounts->account(userId); a && !a->headurl.isEmpty())
+            return a->headurl;
+    return fileUrl(base, avatarName(userId));
+}
+
+QVariantMap CommunityStore::postObject(const Post &post, const QString &viewer, const QString &base) const
+{
+    QString content;
+    if (post.type == QLatin1String("img")) {
+        QVariantList small, large;
+        for (const QString &name : post.pictures) {
+            small << fileUrl(base, name + QStringLiteral("_min.png"));
+            large << fileUrl(base, name + QStringLiteral(".png"));
+        }
+        content = QString::fromUtf8(QJsonDocument::fromVariant(
+            QVariantMap{{QStringLiteral("min"), small}, {QStringLiteral("max"), large}}).toJson(QJsonDocument::Compact));
+    } else if (post.type == QLatin1String("share")) {
+        content = QString::fromUtf8(QJsonDocument::fromVariant(post.share).toJson(QJsonDocument::Compact));
+    }
+    QStringList names;
+    for (const QString &liker : post.likers)
+        names << nameOf(liker);
+    QString favorId = QStringLiteral("0"), favorTime;
+    for (const Favorite &f : m_favorites)
+        if (f.squareId == post.squareId && f.userId == viewer && !viewer.isEmpty()) {
+            favorId = QString::number(f.favorId);
+            favorTime = f.favorTime;
+        }
+    qint64 isVip = 0;
+    if (m_accounts)
+        if (const std::optional<StandinAccount> a = m_accounts->account(post.userId))
+            isVip = a->isVip;
+    return {{QStringLiteral("squareId"), post.squareId},
+            {QStringLiteral("userId"), post.userId.toLongLong()},
+            {QStringLiteral("userName"), nameOf(post.userId)},
+            {QStringLiteral("headurl"), headurlOf(post.userId, base)},
+            {QStringLiteral("isVip"), isVip},
+            {QStringLiteral("type"), post.type},
+            {QStringLiteral("say"), post.say},
+            {QStringLiteral("content"), content},
+            {QStringLiteral("createTime"), post.createTime},
+            {QStringLiteral("updateTime"), post.updateTime},
+            {QStringLiteral("followNum"), int(post.follows.size())},
+            {QStringLiteral("goodNum"), int(post.likers.size())},
+            {QStringLiteral("goodNames"), names.join(QLatin1Char(','))},
+            {QStringLiteral("isGood"), post.likers.contains(viewer) && !viewer.isEmpty() ? 1 : 0},
+            {QStringLiteral("favorId"), favorId},
+            {QStringLiteral("favorTime"), favorTime}};
+}
+
+QVariantList CommunityStore::page(QList<const Post *> posts, const QString &viewer, const QString &cursor,
+                                  const QString &num, const QString &base, bool byUpdateTime) const
+{
+    const auto key = [byUpdateTime](const Post *p) { return byUpdateTime ? p->updateTime : p->createTime; };
+    std::sort(posts.begin(), posts.end(), [&](const Post *a, const Post *b) { return key(a) > key(b); });
+    const QString upper = cursor.isEmpty() ? NewestCursor : cursor;
+    const int count = pageSize(num);
+    QVariantList out;
+    for (const Post *p : posts) {
+        if (out.size() >= count)
+            break;
+        // Equal-length digit texts order as their times do.
+        if (key(p) < upper)
+            out << postObject(*p, viewer, base);
+    }
+    return out;
+}
+
+QVariantList CommunityStore::userSquare(const QString &viewer, const QString &userId, const QString &createTime,
+                                        const QString &beginTime, const QString &num, const QString &base)
+{
+    QList<const Post *> mine;
+    for (const Post &p : m_posts)
+        if (p.userId == userId && p.topTitle.isEmpty() && (beginTime.isEmpty() || p.createTime > beginTime))
+            mine << &p;
+    return page(mine, viewer, createTime, num, base, false);
+}
+
+QVariantList CommunityStore::topicSquare(const QString &viewer, const QString &topicName, const QString &updateTime,
+                                         const QString &num, const QString &base)
+{
+    const QString key = topicKey(topicName);
+    if (key.isEmpty())
+        return {};
+    static const QRegularExpression sixDigits(QStringLiteral("^[0-9]{6}$"));
+    if (sixDigits.match(key).hasMatch())
+        ensureTopic(key);
+    QList<const Post *> found;
+    for (const Post &p : m_posts) {
+        if (!p.topTitle.isEmpty())
+            continue;
+        // A stock's own topic posts carry its code in their ids' block.
+        const bool own = p.squareId > kFirstTopicId && p.squareId < kFirstSeedId
+                      && m_listing.value(int((p.squareId - kFirstTopicId - 1) / 100)).dm == key;
+        if (own || matchesTopic(p, key))
+            found << &p;
+    }
+    return page(found, viewer, updateTime, num, base, true);
+}
+
+QList<CommunityStore::Favorite> CommunityStore::favorites(const QString &userId) const
+{
+    QList<Favorite> out;
+    for (const Favorite &f : m_favorites)
+        if (f.userId == userId)
+            out << f;
+    std::sort(out.begin(), out.end(), [](const Favorite &a, const Favorite &b) {
+        return a.favorTime != b.favorTime ? a.favorTime > b.favorTime : a.favorId > b.favorId;
+    });
+    return out;
+}
+
+QVariantList CommunityStore::favorSquare(const QString &viewer, const QString &userId, const QString &favorTime,
+                                         const QString &favorId, const QString &num, const QString &base)
+{
+    const QString upper = favorTime.isEmpty() ? NewestCursor : favorTime;
+    const qint64 upperId = favorId.toLongLong();
+    const int count = pageSize(num);
+    QVariantList out;
+    for (const Favorite &f : favorites(userId)) {
+        if (out.size() >= count)
+            break;
+        const bool older = f.favorTime < upper || (f.favorTime == upper && f.favorId < upperId);
+        const Post *p = post(f.squareId);
+        if (!older || !p)
+            continue;
+        QVariantMap object = postObject(*p, viewer, base);
+        // The listed user's favourite: its id and time are the list's cursor.
+        object.insert(QStringLiteral("favorId"), QString::number(f.favorId));
+        object.insert(QStringLiteral("favorTime"), f.favorTime);
+        out << object;
+    }
+    return out;
+}
+
+std::optional<bool> CommunityStore::toggleGood(const QString &viewer, qint64 squareId)
+{
+    for (Post &p : m_posts) {
+        if (p.squareId != squareId)
+            continue;
+        const bool liked = !p.likers.contains(viewer);
+        if (liked)
+            p.likers << viewer;
+        else
+            p.likers.removeAll(viewer);
+        save();
+        return liked;
+    }
+    return std::nullopt;
+}
+
+bool CommunityStore::addFavorite(const QString &userId, qint64 squareId)
+{
+    if (!post(squareId))
+        return false;
+    for (const Favorite &f : m_favorites)
+        if (f.userId == userId && f.squareId == squareId)
+            return false;
+    qint64 last = 0;
+    for (const Favorite &f : m_favorites)
+        last = std::max(last, f.favorId);
+    QString when = timeText(chinaNow());
+    // Distinct times within the user's list, so its cursor never skips one.
+    const QList<Favorite> mine = favorites(userId);
+    if (!mine.isEmpty() && mine.first().favorTime >= when)
+        when = timeText(QDateTime::fromString(mine.first().favorTime, kTimeFormat).addSecs(1));
+    m_favorites << Favorite{last + 1, userId, squareId, when};
+    save();
+    return true;
+}
+
+bool CommunityStore::removeFavorite(const QString &userId, qint64 squareId)
+{
+    const qsizetype before = m_favorites.size();
+    m_favorites.removeIf([&](const Favorite &f) { return f.userId == userId && f.squareId == squareId; });
+    if (m_favorites.size() == before)
+        return false;
+    save();
+    return true;
+}
+
+// ---- the file ----------------------------------------------------------------------------------
+
+void CommunityStore::load()
+{
+    QFile file(m_path);
+    if (m_path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return;
+    const QVariantMap root = QJsonDocument::fromJson(file.readAll()).toVariant().toMap();
+    // The demo stays recent: every stored time moves by the days since the store was seeded.
+    const QDate seeded = QDate::fromString(root.value(QStringLiteral("seededOn")).toString(), QStringLiteral("yyyyMMdd"));
+    const qint64 days = seeded.isValid() ? seeded.daysTo(m_now.date()) : 0;
+    const auto time = [days](const QVariant &v) { return shifted(v.toString(), days); };
+    for (const QVariant &v : root.value(QStringLiteral("posts")).toList()) {
+        const QVariantMap m = v.toMap();
+        Post p;
+        p.squareId = m.value(QStringLiteral("squareId")).toLongLong();
+        p.userId = m.value(QStringLiteral("userId")).toString();
+        p.type = m.value(QStringLiteral("type")).toString();
+        p.say = m.value(QStringLiteral("say")).toString();
+        p.pictures = m.value(QStringLiteral("pictures")).toStringList();
+        p.share = m.value(QStringLiteral("share")).toMap();
+        p.createTime = time(m.value(QStringLiteral("createTime")));
+        p.updateTime = time(m.value(QStringLiteral("updateTime")));
+        p.likers = m.value(QStringLiteral("likers")).toStringList();
+        p.topTitle = m.value(QStringLiteral("topTitle")).toString();
+        for (const QVariant &fv : m.value(QStringLiteral("follows")).toList()) {
+            const QVariantMap fm = fv.toMap();
+            Follow f{fm.value(QStringLiteral("id")).toLongLong(), fm.value(QStringLiteral("userId")).toString(),
+                     fm.value(QStringLiteral("say")).toString(), fm.value(QStringLiteral("voiceSeconds")).toInt(),
+                     fm.value(QStringLiteral("floor")).toInt(), time(fm.value(QStringLiteral("createTime"))), {}};
+            for (const QVariant &cv : fm.value(QStringLiteral("comments")).toList()) {
+                const QVariantMap cm = cv.toMap();
+                f.comments << Comment{cm.value(QStringLiteral("id")).toLongLong(),
+                                      cm.value(QStringLiteral("userId")).toString(),
+                                      cm.value(QStringLiteral("replyId")).toString(),
+                                      cm.value(QStringLiteral("say")).toString(),
+                                      cm.value(QStringLiteral("voiceSeconds")).toInt(),
+                                      time(cm.value(QStringLiteral("createTime")))};
+            }
+            p.follows << f;
+        }
+        m_posts << p;
+    }
+    for (const QVariant &v : root.value(QStringLiteral("favorites")).toList()) {
+        const QVariantMap m = v.toMap();
+        m_favorites << Favorite{m.value(QStringLiteral("favorId")).toLongLong(), m.value(QStringLiteral("userId")).toString(),
+                                m.value(QStringLiteral("squareId")).toLongLong(), time(m.value(QStringLiteral("favorTime")))};
+    }
+    for (const QVariant &v : root.value(QStringLiteral("relations")).toList()) {
+        const QVariantMap m = v.toMap();
+        m_relations << Relation{m.value(QStringLiteral("atId")).toLongLong(), m.value(QStringLiteral("userId")).toString(),
+                                m.value(QStringLiteral("targetId")).toString(), time(m.value(QStringLiteral("createTime")))};
+    }
+    m_topics = root.value(QStringLiteral("topics")).toStringList();
+    m_nextId = root.value(QStringLiteral("nextId")).toLongLong();
+    if (days != 0)
+        save();
+}
+
+void CommunityStore::save() const
+{
+    if (m_path.isEmpty())
+        return;
+    QVariantList posts;
+    for (const Post &p : m_posts) {
+        QVariantList follows;
+        for (const Follow &f : p.follows) {
+            QVariantList comments;
+            for (const Comment &c : f.comments)
+                comments << QVariantMap{{QStringLiteral("id"), c.id}, {QStringLiteral("userId"), c.userId},
+                                        {QStringLiteral("replyId"), c.replyId}, {QStringLiteral("say"), c.say},
+                                        {QStringLiteral("voiceSeconds"), c.voiceSeconds},
+                                        {QStringLiteral("createTime"), c.createTime}};
+            follows << QVariantMap{{QStringLiteral("id"), f.id}, {QStringLiteral("userId"), f.userId},
+                                   {QStringLiteral("say"), f.say}, {QStringLiteral("voiceSeconds"), f.voiceSeconds},
+                                   {QStringLiteral("floor"), f.floor}, {QStringLiteral("createTime"), f.createTime},
+                                   {QStringLiteral("comments"), comments}};
+        }
+        posts << QVariantMap{{QStringLiteral("squareId"), p.squareId}, {QStringLiteral("userId"), p.userId},
+                             {QStringLiteral("type"), p.type}, {QStringLiteral("say"), p.say},
+                             {QStringLiteral("pictures"), p.pictures}, {QStringLiteral("share"), p.share},
+                             {QStringLiteral("createTime"), p.createTime}, {QStringLiteral("updateTime"), p.updateTime},
+                             {QStringLiteral("likers"), p.likers}, {QStringLiteral("topTitle"), p.topTitle},
+                             {QStringLiteral("follows"), follows}};
+    }
+    QVariantList favorites, relations;
+    for (const Favorite &f : m_favorites)
+        favorites << QVariantMap{{QStringLiteral("favorId"), f.favorId}, {QStringLiteral("userId"), f.userId},
+                                 {QStringLiteral("squareId"), f.squareId}, {QStringLiteral("favorTime"), f.favorTime}};
+    for (const Relation &r : m_relations)
+        relations << QVariantMap{{QStringLiteral("atId"), r.atId}, {QStringLiteral("userId"), r.userId},
+                                 {QStringLiteral("targetId"), r.targetId}, {QStringLiteral("createTime"), r.createTime}};
+    const QVariantMap root{{QStringLiteral("seededOn"), m_now.date().toString(QStringLiteral("yyyyMMdd"))},
+                           {QStringLiteral("posts"), posts},
+                           {QStringLiteral("favorites"), favorites},
+                           {QStringLiteral("relations"), relations},
+                           {QStringLiteral("topics"), m_topics},
+                           {QStringLiteral("nextId"), m_nextId}};
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(QJsonDocument::fromVariant(root).toJson(QJsonDocument::Compact));
+    file.commit();
+}
+
+// ---- routes ------------------------------------------------------------------------------------
+
+namespace {
+
+StandinReply communityFailure(const QString &msg)
+{
+    return StandinReply::json(QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("msg"), msg}});
+}
+
+StandinReply communityList(const QVariantList &posts)
+{
+    return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("squareList"), posts}});
+}
+
+// A whole number of up to 18 digits ("/", ".." and anything else are not ids).
+bool isId(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
+    return digits.match(text).hasMatch();
+}
+
+QString requestBase(const StandinRequest &request) { return QStringLiteral("http://127.0.0.1:%1").arg(request.port); }
+
+} // namespace
+
+void installCommunityStore(StandinServer &server, std::shared_ptr<CommunityStore> store)
+{
+    server.addRoute(kSquareBase, QStringLiteral("squareSearch"), QStringLiteral("getUserSquare"),
+                    [store](const StandinRequest &r) {
+                        const QString listed = r.field(QStringLiteral("userId"));
+                        if (!isId(listed))
+                            return communityFailure(QStringLiteral("用户不存在"));
+                        return communityList(store->userSquare(r.sessionUserId, listed, r.field(QStringLiteral("createTime")),
+                                                               r.field(QStringLiteral("beginTime")),
+                                                               r.field(QStringLiteral("num")), requestBase(r)));
+                    });
+    server.addRoute(kSquareBase, QStringLiteral("squareTopic"), QStringLiteral("getTopicSquare"),
+                    [store](const StandinRequest &r) {
+                        return communityList(store->topicSquare(r.sessionUserId, r.field(QStringLiteral("topicName")),
+                                                                r.field(QStringLiteral("updateTime")),
+                                                                r.field(QStringLiteral("num")), requestBase(r)));
+                    });
+    server.addRoute(kSquareBase, QStringLiteral("squareFavor"), QStringLiteral("getFavorSquare"),
+                    [store](const StandinRequest &r) {
+                        const QString listed = r.field(QStringLiteral("userId"));
+                        const QString favorId = r.field(QStringLiteral("favorId"));
+                        if (!isId(listed))
+                            return communityFailure(QStringLiteral("用户不存在"));
+                        if (!favorId.isEmpty() && !isId(favorId))
+                            return communityFailure(QStringLiteral("参数错误"));
+                        return communityList(store->favorSquare(r.sessionUserId, listed, r.field(QStringLiteral("favorTime")),
+                                                                favorId, r.field(QStringLiteral("num")), requestBase(r)));
+                    });
+    server.addRoute(kSquareBase, QStringLiteral("squareEdit"), QStringLiteral("updateGood"),
+                    [store](const StandinRequest &r) {
+                        if (r.sessionUserId.isEmpty())
+                            return communityFailure(QStringLiteral("请先登录"));
+                        const QString squareId = r.field(QStringLiteral("squareId"));
+                        if (!isId(squareId))
+                            return communityFailure(QStringLiteral("贴子不存在"));
+                        const std::optional<bool> liked = store->toggleGood(r.sessionUserId, squareId.toLongLong());
+                        if (!liked)
+                            return communityFailure(QStringLiteral("贴子不存在"));
+                        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true},
+                                                              {QStringLiteral("isGood"), *liked ? 1 : 0}});
+                    });
+}

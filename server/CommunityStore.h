@@ -1,0 +1,159 @@
+#pragma once
+
+#include "market/StockListing.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+
+class AccountStore;
+class StandinServer;
+class VoiceFileStore;
+struct StandinRequest;
+
+// The stand-in's community board: posts, their follows and comments, likes, favourites and the
+// follow relations between users. Kept like the account store: in memory for tests, in a JSON file
+// (written on every change) when the program runs the stand-in inside itself.
+//
+// Seeded once, over the ten days before the store was made: about 150 posts by a dozen posters
+// (the demo accounts, the demo friends and a few accounts that never sign in, each with a drawn
+// avatar in the file store), text posts, picture posts (1 to 5 drawn pictures, "min" and "max"
+// lists) and shared items (a card with "params" and the screen that opens it, "pview"); three
+// top posts; follows (some by voice: "[qmx_voice]=<address of a stored voice>,<seconds>") with
+// comments that reply to someone; likes; follow relations; and more than 20 favourite posts of
+// the first demo account. Every listed stock's six digits also name a topic with kTopicPosts posts
+// of its own, made the first time the topic is asked for.
+//
+// Times within one list are distinct, so a cursor never skips a post. A page holds the posts
+// strictly older than the cursor, newest first, at most "num" (20 when it is no number, at most
+// 50). Posts are reply objects with the parser's keys and, for the asking user, "isGood",
+// "favorId" and "favorTime". Addresses point at the server the request came to.
+//
+// Routes ("squareSearch" / "getUserSquare", "squareTopic" / "getTopicSquare", "squareFavor" /
+// "getFavorSquare", "squareEdit" / "updateGood"): see installCommunityStore.
+class CommunityStore {
+public:
+    static constexpr int kSeedPosts = 150;
+    static constexpr int kSeedDays = 10;
+    static constexpr int kTopicPosts = 30;
+    static constexpr int kDefaultPage = 20;
+    static constexpr int kMaxPage = 50;
+    // Seeded post ids start above 32 bits: clients must keep them whole.
+    static constexpr qint64 kFirstSeedId = 5000000001LL;
+    static constexpr qint64 kFirstTopicId = 1000000;
+    static inline const QString NewestCursor = QStringLiteral("99999999999999");
+
+    struct Comment {
+        qint64 id = 0;
+        QString userId;
+        QString replyId; // the user replied to; empty for none
+        QString say;
+        int voiceSeconds = 0; // > 0: a voice comment
+        QString createTime;
+    };
+    struct Follow {
+        qint64 id = 0;
+        QString userId;
+        QString say;
+        int voiceSeconds = 0;
+        int floor = 2;
+        QString createTime;
+        QList<Comment> comments;
+    };
+    struct Post {
+        qint64 squareId = 0;
+        QString userId;
+        QString type; // "text", "img", "share"
+        QString say;
+        QStringList pictures; // file-store names of the pictures ("<name>.png", thumbnails "<name>_min.png")
+        QVariantMap share;    // "headOrLogo", "title", "content", "params", "pview"
+        QString createTime, updateTime;
+        QStringList likers; // user ids
+        QList<Follow> follows;
+        QString topTitle; // non-empty for a top post
+    };
+    struct Favorite {
+        qint64 favorId = 0;
+        QString userId;
+        qint64 squareId = 0;
+        QString favorTime;
+    };
+    struct Relation {
+        qint64 atId = 0;
+        QString userId;   // who follows
+        QString targetId; // whom
+        QString createTime;
+    };
+
+    // `now` is the store's clock at seeding (China time by default).
+    CommunityStore(std::shared_ptr<AccountStore> accounts, QList<StockListingEntry> listing,
+                   QString path = QString(), QDateTime now = QDateTime());
+
+    // Adds the posters the account store lacks and, when the store holds no post, seeds it,
+    // drawing the avatars and pictures into `files` (none: addresses without pictures behind).
+    void seed(VoiceFileStore *files);
+
+    // The posts of a user with createTime older than `createTime` and newer than `beginTime`.
+    QVariantList userSquare(const QString &viewer, const QString &userId, const QString &createTime,
+                            const QString &beginTime, const QString &num, const QString &base);
+    // The posts of a topic ("600000", "#涨停#", "涨停", "$浦发银行(SH600000)$") older than
+    // `updateTime` (by update time).
+    QVariantList topicSquare(const QString &viewer, const QString &topicName, const QString &updateTime,
+                             const QString &num, const QString &base);
+    // A user's favourite posts older than (favorTime, favorId).
+    QVariantList favorSquare(const QString &viewer, const QString &userId, const QString &favorTime,
+                             const QString &favorId, const QString &num, const QString &base);
+    // Toggles the viewer's like; the new state, nothing for an unknown post.
+    std::optional<bool> toggleGood(const QString &viewer, qint64 squareId);
+    // Favourites of community posts (the favourites routes, ftype 2): false for an unknown post
+    // or one already (not) a favourite.
+    bool addFavorite(const QString &userId, qint64 squareId);
+    bool removeFavorite(const QString &userId, qint64 squareId);
+
+    const QList<Post> &posts() const { return m_posts; }
+    QList<Favorite> favorites(const QString &userId) const;
+    const QList<Relation> &relations() const { return m_relations; }
+    const Post *post(qint64 squareId) const;
+    // The reply object of a post for a viewer.
+    QVariantMap postObject(const Post &post, const QString &viewer, const QString &base) const;
+    // The topic's key: six digits for a stock, else the topic's text; empty for no usable topic.
+    static QString topicKey(const QString &topicName);
+    // A voice item's "fUrl".
+    static QString voiceFUrl(const QString &base, int seconds);
+    // The address of a stored picture or avatar.
+    static QString fileUrl(const QString &base, const QString &name);
+    static QString avatarName(const QString &userId);
+
+private:
+    void ensureTopic(const QString &digits);
+    bool matchesTopic(const Post &post, const QString &key) const;
+    QString headurlOf(const QString &userId, const QString &base) const;
+    QString nameOf(const QString &userId) const;
+    QVariantList page(QList<const Post *> posts, const QString &viewer, const QString &cursor, const QString &num,
+                      const QString &base, bool byUpdateTime) const;
+    void load();
+    void save() const;
+
+    std::shared_ptr<AccountStore> m_accounts;
+    QList<StockListingEntry> m_listing;
+    QString m_path;
+    QDateTime m_now;
+    QList<Post> m_posts;
+    QList<Favorite> m_favorites;
+    QList<Relation> m_relations;
+    QStringList m_topics; // stock topics already made
+    qint64 m_nextId = 1;
+};
+
+// Puts the community routes on a stand-in. Identity is the session's: a request that names
+// another user in "userId" is refused where it would act for that user (updateGood); the lists
+// name the listed user there (anyone's posts and favourites can be listed). A squareId that is no
+// whole number (or holds "/" or "..") is answered {"success":false,"msg":...}.
+void installCommunityStore(StandinServer &server, std::shared_ptr<CommunityStore> store);

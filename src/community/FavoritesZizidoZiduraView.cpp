@@ -1,0 +1,159 @@
+#include "community/FavoritesZizidoZiduraView.h"
+
+#include "core/CommonUtil.h"
+#include "core/ZizidoZiduraKeys.h"
+#include "net/NetWorkManage.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Palette.h"
+#include "platform/UserDefaults.h"
+
+#include <utility>
+
+FavoritesZizidoZiduraView::FavoritesZizidoZiduraView(const QRect &frame, QWidget *parent)
+    : ZizidoZiduraMainBaseView(frame, parent)
+{
+    initPlazaView();
+}
+
+FavoritesZizidoZiduraView::~FavoritesZizidoZiduraView() = default;
+
+void FavoritesZizidoZiduraView::initPlazaView()
+{
+    buildTable(ui::colors::white, true);
+    m_tvPlaza->tableView()->setDeleteConfirmationTitle(QStringLiteral("删除"));
+    m_tagStr = QStringLiteral("收藏: ");
+    m_plazaType = 0;
+    m_isFirst = true;
+}
+
+QString FavoritesZizidoZiduraView::saveKey() const { return QStringLiteral("%1_%2").arg(SaveKeyPrefix, m_userId); }
+
+void FavoritesZizidoZiduraView::setIsUseDB(bool use)
+{
+    m_isUseDB = use;
+    if (use) {
+        loadJsonData();
+    } else {
+        m_recordArray.clear();
+        m_tvPlaza->reloadData();
+    }
+}
+
+void FavoritesZizidoZiduraView::loadJsonData()
+{
+    const QVariant saved = CommonUtil::jsonValue(platform::UserDefaults::standard().string(saveKey()));
+    if (saved.metaType().id() != QMetaType::QVariantMap || saved.toMap().isEmpty())
+        return;
+    // Read like a first page: it replaces what the list shows.
+    const bool wasHeader = std::exchange(m_isLoadHeader, true);
+    plazaNewFinish(saved);
+    m_isLoadHeader = wasHeader;
+}
+
+void FavoritesZizidoZiduraView::saveJsonData()
+{
+    if (!m_isUseDB)
+        return;
+    QVariantMap copy;
+    QVariantList objects;
+    for (const ZizidoZiduraPlazaRecord &post : std::as_const(m_recordArray)) {
+        if (objects.size() >= kSavedPosts)
+            break;
+        objects << post.jsonDic;
+    }
+    if (!objects.isEmpty())
+        copy.insert(QStringLiteral("squareList"), objects);
+    platform::UserDefaults &defaults = platform::UserDefaults::standard();
+    defaults.setString(saveKey(), CommonUtil::jsonToString(copy));
+    defaults.synchronize();
+}
+
+void FavoritesZizidoZiduraView::setIsEdit(bool edit)
+{
+    m_isEdit = edit;
+    ui::TableView *table = m_tvPlaza->tableView();
+    table->setEditing(edit, true);
+    table->setBounces(!edit);
+}
+
+void FavoritesZizidoZiduraView::removeDeleteObject(const ZizidoZiduraPlazaRecord *record)
+{
+    if (!record)
+        return;
+    const qsizetype index = indexOfSquare(record->squareId);
+    if (index < 0)
+        return;
+    m_recordArray.removeAt(index);
+    m_tvPlaza->reloadData();
+}
+
+void FavoritesZizidoZiduraView::viewDidAppear()
+{
+    ZizidoZiduraMainBaseView::viewDidAppear();
+    if (m_isFirst) {
+        didNoDragForLoading();
+        m_isFirst = false;
+    }
+}
+
+void FavoritesZizidoZiduraView::loadHeaderRefresh()
+{
+    m_isLoadHeader = true;
+    request(NewestCursor, QStringLiteral("0"));
+}
+
+void FavoritesZizidoZiduraView::loadFootRefresh()
+{
+    showHostProgress();
+    m_isLoadHeader = false;
+    if (m_recordArray.isEmpty())
+        request(NewestCursor, QStringLiteral("0"));
+    else
+        request(m_recordArray.last().favoriteTime, m_recordArray.last().favorId);
+}
+
+void FavoritesZizidoZiduraView::request(const QString &favorTime, const QString &favorId)
+{
+    const QPointer<QMXHttpRequest> sent = NetWorkManage::shareSingleNetWork()->talkieGetFavorSquare(
+        this, m_userId, favorTime, PageSize, favorId,
+        listReply([this](const QVariant &reply) { plazaNewFinish(reply); }),
+        [this](const QMXHttpError &) { plazaHotAndNewFalid(); });
+    if (!sent)
+        plazaHotAndNewFalid();
+}
+
+void FavoritesZizidoZiduraView::plazaNewFinish(const QVariant &reply)
+{
+    showPage(reply, true);
+    saveJsonData();
+}
+
+void FavoritesZizidoZiduraView::didSelectRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath)
+{
+    tableView->deselectRowAtIndexPath(indexPath, true);
+    if (m_isEdit || indexPath.section != 1 || indexPath.row < 0 || indexPath.row >= m_recordArray.size())
+        return;
+    goToNextPage(m_recordArray.at(indexPath.row));
+}
+
+bool FavoritesZizidoZiduraView::canEditRowAtIndexPath(ui::TableView *, const ui::IndexPath &indexPath)
+{
+    return indexPath.section == 1;
+}
+
+ui::TableViewEditingStyle FavoritesZizidoZiduraView::editingStyleForRowAtIndexPath(ui::TableView *,
+                                                                                   const ui::IndexPath &)
+{
+    return ui::TableViewEditingStyle::Delete;
+}
+
+void FavoritesZizidoZiduraView::commitEditingStyle(ui::TableView *, ui::TableViewEditingStyle style,
+                                                   const ui::IndexPath &indexPath)
+{
+    if (style != ui::TableViewEditingStyle::Delete || indexPath.section != 1 || indexPath.row < 0
+        || indexPath.row >= m_recordArray.size())
+        return;
+    platform::NotificationCenter::defaultCenter().post(
+        zizidozidura::DeleteRowName, nullptr,
+        {{zizidozidura::DeleteRowItem, QVariant::fromValue(m_recordArray.at(indexPath.row))}});
+}

@@ -1,0 +1,303 @@
+// The stand-in's community board over loopback HTTP: what it seeds, its four routes with their
+// cursors, likes, who may ask what, bad ids, and its file.
+#include "AccountStore.h"
+#include "CommunityStore.h"
+#include "FriendIndexRoutes.h"
+#include "OperationCatalog.h"
+#include "SimulatedMarket.h"
+#include "StandinClient.h"
+#include "StandinServer.h"
+#include "VoiceFileStore.h"
+#include "bundle/BundleData.h"
+
+#include <QJsonDocument>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+class CommunityStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qmxInitBundleData();
+        m_accounts = std::make_shared<AccountStore>();
+        m_accounts->addDemoAccounts();
+        friend_index::addDemoFriends(*m_accounts);
+        OperationCatalog::install(m_server);
+        installAccountRoutes(m_server, m_accounts);
+        ASSERT_TRUE(m_server.start()) << m_server.errorString().toStdString();
+        m_files = std::make_shared<VoiceFileStore>();
+        m_files->setDelay(QString(), 0);
+        installVoiceFileStore(m_server, m_files);
+        m_store = std::make_shared<CommunityStore>(m_accounts, SimulatedMarket::defaultListing());
+        m_store->seed(m_files.get());
+        installCommunityStore(m_server, m_store);
+        m_http = std::make_unique<standintest::RawHttp>(m_server.httpPort());
+        ASSERT_TRUE(m_http->connectToServer());
+        m_session = m_accounts->openSession(QStringLiteral("10001"));
+    }
+
+    QVariantMap ask(const QString &servlet, const QList<QPair<QString, QString>> &fields, int *status = nullptr,
+                    bool signedIn = true)
+    {
+        QUrlQuery query;
+        for (const auto &f : fields)
+            query.addQueryItem(f.first, QString::fromLatin1(QUrl::toPercentEncoding(f.second)));
+        if (signedIn)
+            query.addQueryItem(QStringLiteral("sessionid"), m_session);
+        const standintest::HttpAnswer answer =
+            m_http->get("/qmx/" + servlet.toLatin1() + ".do?" + query.toString(QUrl::FullyEncoded).toLatin1());
+        if (status)
+            *status = answer.status;
+        return QJsonDocument::fromJson(answer.body).toVariant().toMap();
+    }
+    QVariantList list(const QString &servlet, const QList<QPair<QString, QString>> &fields)
+    {
+        const QVariantMap reply = ask(servlet, fields);
+        EXPECT_TRUE(reply.value("success").toBool()) << servlet.toStdString();
+        return reply.value("squareList").toList();
+    }
+    // Walks a list page by page, each cursor taken from the last post as the client does.
+    QVariantList walk(const std::function<QVariantList(const QVariantMap *last)> &page)
+    {
+        QVariantList all;
+        const QVariantMap *last = nullptr;
+        QVariantList current;
+        for (int guard = 0; guard < 50; ++guard) {
+            current = page(last);
+            if (current.isEmpty())
+                break;
+            all += current;
+            m_last = current.last().toMap();
+            last = &m_last;
+        }
+        return all;
+    }
+    static QList<qint64> ids(const QVariantList &posts)
+    {
+        QList<qint64> out;
+        for (const QVariant &p : posts)
+            out << p.toMap().value("squareId").toLongLong();
+        return out;
+    }
+
+    std::shared_ptr<AccountStore> m_accounts;
+    std::shared_ptr<VoiceFileStore> m_files;
+    std::shared_ptr<CommunityStore> m_store;
+    StandinServer m_server;
+    std::unique_ptr<standintest::RawHttp> m_http;
+    QString m_session;
+    QVariantMap m_last;
+};
+
+} // namespace
+
+TEST_F(CommunityStoreTest, TheSeedIsADozenPostersAndTenDaysOfBelievablePosts)
+{
+    const QList<CommunityStore::Post> &posts = m_store->posts();
+    EXPECT_EQ(posts.size(), CommunityStore::kSeedPosts);
+    QSet<QString> posters, times;
+    int pictures = 0, shares = 0, tops = 0, voices = 0, comments = 0;
+    for (const CommunityStore::Post &p : posts) {
+        posters << p.userId;
+        times << p.createTime;
+        EXPECT_GT(p.squareId, qint64(1) << 32);
+        if (p.type == "img") {
+            ++pictures;
+            EXPECT_GE(p.pictures.size(), 1);
+            EXPECT_LE(p.pictures.size(), 5);
+            for (const QString &name : p.pictures)
+                EXPECT_TRUE(m_files->contains(name + ".png") && m_files->contains(name + "_min.png")) << name.toStdString();
+        }
+        if (p.type == "share") {
+            ++shares;
+            EXPECT_FALSE(p.share.value("pview").toString().isEmpty());
+            EXPECT_FALSE(p.share.value("params").toMap().isEmpty());
+        }
+        tops += p.topTitle.isEmpty() ? 0 : 1;
+        for (const CommunityStore::Follow &f : p.follows) {
+            voices += f.voiceSeconds > 0;
+            for (const CommunityStore::Comment &c : f.comments) {
+                ++comments;
+                EXPECT_EQ(c.replyId, f.userId);
+            }
+        }
+        EXPECT_FALSE(p.say.contains('<')) << p.say.toStdString();
+    }
+    EXPECT_EQ(posters.size(), 12);
+    EXPECT_EQ(times.size(), posts.size());
+    EXPECT_GT(pictures, 10);
+    EXPECT_GT(shares, 5);
+    EXPECT_EQ(tops, 3);
+    EXPECT_GT(voices, 0);
+    EXPECT_GT(comments, 0);
+    EXPECT_GT(m_store->favorites("10001").size(), 20);
+    EXPECT_GT(m_store->relations().size(), 5);
+    const QDateTime oldest = QDateTime::fromString(posts.last().createTime, "yyyyMMddHHmmss");
+    EXPECT_LE(oldest.daysTo(QDateTime::currentDateTime()), CommunityStore::kSeedDays + 1);
+    for (const QString &id : posters) {
+        const std::optional<StandinAccount> a = m_accounts->account(id);
+        ASSERT_TRUE(a) << id.toStdString();
+        EXPECT_GE(a->stockAge, 1);
+        EXPECT_LE(a->stockAge, 4);
+        EXPECT_FALSE(a->investmentStyle.isEmpty());
+        EXPECT_TRUE(m_files->contains(CommunityStore::avatarName(id)));
+    }
+}
+
+TEST_F(CommunityStoreTest, FavouritesPagePastTwentyWithoutGapOrRepeat)
+{
+    const QVariantList all = walk([&](const QVariantMap *last) {
+        return list("squareFavor", {{"method", "getFavorSquare"},
+                                    {"userId", "10001"},
+                                    {"favorTime", last ? last->value("favorTime").toString() : "99999999999999"},
+                                    {"favorId", last ? last->value("favorId").toString() : "0"},
+                                    {"num", "20"}});
+    });
+    QList<qint64> expected;
+    for (const CommunityStore::Favorite &f : m_store->favorites("10001"))
+        expected << f.squareId;
+    EXPECT_EQ(ids(all), expected);
+    EXPECT_GT(all.size(), 20);
+    // Anyone's favourites can be listed; the asker's own like state is what "isGood" says.
+    const QVariantList theirs = list("squareFavor", {{"method", "getFavorSquare"}, {"userId", "10003"}, {"num", "20"}});
+    EXPECT_TRUE(theirs.isEmpty());
+}
+
+TEST_F(CommunityStoreTest, AUsersPostsAndEveryFormOfATopic)
+{
+    const QVariantList mine = walk([&](const QVariantMap *last) {
+        return list("squareSearch", {{"method", "getUserSquare"},
+                                     {"userId", "10003"},
+                                     {"num", "20"},
+                                     {"createTime", last ? last->value("createTime").toString() : "99999999999999"},
+                                     {"beginTime", ""}});
+    });
+    ASSERT_FALSE(mine.isEmpty());
+    QStringList times;
+    for (const QVariant &p : mine) {
+        EXPECT_EQ(p.toMap().value("userId").toLongLong(), 10003);
+        times << p.toMap().value("createTime").toString();
+    }
+    QStringList sorted = times;
+    std::sort(sorted.begin(), sorted.end(), std::greater<>());
+    EXPECT_EQ(times, sorted);
+    EXPECT_EQ(QSet<QString>(times.begin(), times.end()).size(), times.size());
+    // Newer than the newest: nothing.
+    EXPECT_TRUE(list("squareSearch", {{"method", "getUserSquare"}, {"userId", "10003"}, {"num", "20"},
+                                      {"createTime", "99999999999999"}, {"beginTime", times.first()}})
+                    .isEmpty());
+
+    const auto topic = [&](const QString &name) {
+        return ids(list("squareTopic", {{"method", "getTopicSquare"}, {"topicName", name}, {"num", "50"},
+                                        {"updateTime", "99999999999999"}}));
+    };
+    const QList<qint64> limitUp = topic("#涨停#");
+    EXPECT_FALSE(limitUp.isEmpty());
+    EXPECT_EQ(topic("涨停"), limitUp);
+    const QList<qint64> stock = topic("600000");
+    EXPECT_GT(stock.size(), CommunityStore::kTopicPosts);
+    EXPECT_EQ(topic("$浦发银行(SH600000)$"), stock);
+    EXPECT_TRUE(topic("999999").isEmpty());
+    EXPECT_TRUE(topic("").isEmpty());
+    for (qint64 id : limitUp)
+        EXPECT_TRUE(m_store->post(id)->say.contains("#涨停#"));
+}
+
+TEST_F(CommunityStoreTest, LikingTogglesForTheSessionsUserOnly)
+{
+    const qint64 id = m_store->posts().at(3).squareId;
+    const bool before = m_store->post(id)->likers.contains("10001");
+    const qsizetype count = m_store->post(id)->likers.size();
+    for (int round = 0; round < 2; ++round) {
+        const QVariantMap reply = ask("squareEdit", {{"method", "updateGood"}, {"userId", "10001"},
+                                                     {"squareId", QString::number(id)}});
+        EXPECT_TRUE(reply.value("success").toBool());
+        const bool now = round == 0 ? !before : before;
+        EXPECT_EQ(reply.value("isGood").toInt(), now ? 1 : 0);
+        EXPECT_EQ(m_store->post(id)->likers.contains("10001"), now);
+        EXPECT_EQ(m_store->post(id)->likers.size(), now == before ? count : count + (now ? 1 : -1));
+    }
+    int status = 0;
+    // Acting for another user is refused; signed out, nothing happens.
+    EXPECT_FALSE(ask("squareEdit", {{"method", "updateGood"}, {"userId", "10003"}, {"squareId", QString::number(id)}},
+                     &status).value("success").toBool());
+    EXPECT_EQ(status, 403);
+    EXPECT_EQ(ask("squareEdit", {{"method", "updateGood"}, {"squareId", QString::number(id)}}, nullptr, false)
+                  .value("msg").toString(),
+              QStringLiteral("请先登录"));
+    EXPECT_EQ(m_store->post(id)->likers.size(), count);
+}
+
+TEST_F(CommunityStoreTest, BadIdsAreAnsweredNoWithAReason)
+{
+    for (const QString &bad : {QStringLiteral("../1"), QStringLiteral("1/2"), QStringLiteral(".."), QStringLiteral("x"),
+                               QStringLiteral(""), QStringLiteral("99999999999999999999"), QStringLiteral("123")}) {
+        const QVariantMap good = ask("squareEdit", {{"method", "updateGood"}, {"squareId", bad}});
+        EXPECT_FALSE(good.value("success").toBool()) << bad.toStdString();
+        EXPECT_FALSE(good.value("msg").toString().isEmpty()) << bad.toStdString();
+        if (bad != "123" && bad != "") {
+            const QVariantMap user = ask("squareSearch", {{"method", "getUserSquare"}, {"userId", bad}});
+            EXPECT_FALSE(user.value("success").toBool()) << bad.toStdString();
+            EXPECT_FALSE(user.value("msg").toString().isEmpty());
+        }
+    }
+}
+
+TEST_F(CommunityStoreTest, PostsCarryTheParsersKeysAndAddressesThatAnswer)
+{
+    const QVariantList posts = list("squareTopic", {{"method", "getTopicSquare"}, {"topicName", "#每日复盘#"}, {"num", "50"}});
+    ASSERT_FALSE(posts.isEmpty());
+    for (const char *key : {"squareId", "userId", "userName", "headurl", "isVip", "type", "say", "content", "createTime",
+                            "updateTime", "followNum", "goodNum", "goodNames", "isGood", "favorId", "favorTime"})
+        EXPECT_TRUE(posts.first().toMap().contains(key)) << key;
+    const QVariantList pictures = walk([&](const QVariantMap *last) {
+        return list("squareSearch", {{"method", "getUserSquare"}, {"userId", "10001"}, {"num", "50"},
+                                     {"createTime", last ? last->value("createTime").toString() : ""}});
+    });
+    bool checked = false;
+    for (const QVariant &p : pictures) {
+        if (p.toMap().value("type") != "img")
+            continue;
+        const QVariantMap content = QJsonDocument::fromJson(p.toMap().value("content").toString().toUtf8()).toVariant().toMap();
+        const QUrl url(content.value("max").toList().value(0).toString());
+        ASSERT_TRUE(url.isValid());
+        const standintest::HttpAnswer picture = m_http->get(url.path().toLatin1() + "?" + url.query(QUrl::FullyEncoded).toLatin1());
+        EXPECT_EQ(picture.status, 200);
+        EXPECT_TRUE(picture.body.startsWith("\x89PNG"));
+        checked = true;
+        break;
+    }
+    EXPECT_TRUE(checked);
+}
+
+TEST_F(CommunityStoreTest, TheFileKeepsLikesAndFavouritesAcrossARestart)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("standin/community.json");
+    qint64 id = 0;
+    {
+        CommunityStore first(m_accounts, SimulatedMarket::defaultListing(), path);
+        first.seed(nullptr);
+        id = first.posts().at(5).squareId;
+        first.toggleGood("10002", id);
+        EXPECT_TRUE(first.addFavorite("10002", id));
+        EXPECT_FALSE(first.addFavorite("10002", id));
+    }
+    CommunityStore again(m_accounts, SimulatedMarket::defaultListing(), path);
+    again.seed(nullptr);
+    EXPECT_EQ(again.posts().size(), CommunityStore::kSeedPosts);
+    EXPECT_TRUE(again.post(id)->likers.contains("10002"));
+    ASSERT_EQ(again.favorites("10002").size(), 1);
+    EXPECT_TRUE(again.removeFavorite("10002", id));
+    EXPECT_TRUE(again.favorites("10002").isEmpty());
+}
