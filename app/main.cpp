@@ -28,6 +28,7 @@
 #include "CompanyData.h"
 #include "HomePollRoutes.h"
 #include "HomeRoutes.h"
+#include "SettingsRoutes.h"
 #include "StockForumStandin.h"
 #include "IndexCommentaryStandin.h"
 #include "TopicSquare.h"
@@ -176,6 +177,8 @@ int main(int argc, char **argv)
         installFriendIndexRoutes(*standin, accounts, market);
         installVoiceFileStore(*standin);
         installHomeRoutes(*standin, market);
+        // Feedback, the verification chat and the voice assistant's answers.
+        installSettingsRoutes(*standin, accounts, market);
         // The new-count poll and the friend list it refreshes, per account.
         installHomePollRoutes(*standin, accounts, market);
         const auto forum = installStockForumStandin(*standin, market->listing(), accounts);

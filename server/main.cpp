@@ -17,6 +17,7 @@
 #include "CompanyData.h"
 #include "HomePollRoutes.h"
 #include "HomeRoutes.h"
+#include "SettingsRoutes.h"
 #include "StockForumStandin.h"
 #include "IndexCommentaryStandin.h"
 #include "TopicSquare.h"
@@ -139,6 +140,8 @@ int main(int argc, char **argv)
     installFriendIndexRoutes(server, accounts, simulated);
     installVoiceFileStore(server);
     installHomeRoutes(server, simulated);
+    // Feedback, the verification chat and the voice assistant's answers.
+    installSettingsRoutes(server, accounts, simulated);
     // The new-count poll and the friend list it refreshes, per account.
     installHomePollRoutes(server, accounts, simulated);
     const auto forum = installStockForumStandin(server, simulated->listing(), accounts);
