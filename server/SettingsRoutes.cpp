@@ -122,7 +122,8 @@ FeedbackBoard::FeedbackBoard(const QDateTime &chinaNow, const QString &avatarBas
 
 QString FeedbackBoard::timeText(const QDateTime &t)
 {
-    return chinaTime(t).toString(QStringLiteral("yyyyMMddHHmmss"));
+    // The client reads the board's times as GMT.
+    return t.toUTC().toString(QStringLiteral("yyyyMMddHHmmss"));
 }
 
 QVariantList FeedbackBoard::page(const QString &time) const
@@ -149,8 +150,9 @@ void FeedbackBoard::add(const QVariantMap &item, const QDateTime &chinaNow)
     if (!m_items.isEmpty()) {
         const QString top = m_items.first().toMap().value(QStringLiteral("createTime")).toString();
         if (created <= top) {
-            const QDateTime t = QDateTime::fromString(top, QStringLiteral("yyyyMMddHHmmss"));
-            created = t.addSecs(1).toString(QStringLiteral("yyyyMMddHHmmss"));
+            QDateTime t = QDateTime::fromString(top, QStringLiteral("yyyyMMddHHmmss"));
+            t.setTimeZone(QTimeZone::utc());
+            created = timeText(t.addSecs(1));
         }
     }
     stored.insert(QStringLiteral("createTime"), created);
@@ -238,9 +240,9 @@ QString answerQuestion(const QString &question, const SimulatedMarket &market)
             return QStringLiteral("%1（%2）暂时没有行情。").arg(stock->jc, stock->dm);
         const double rate = quote->rate();
         const QString move = rate > 0.005 ? QStringLiteral("涨") : rate < -0.005 ? QStringLiteral("跌") : QStringLiteral("平");
-        return QStringLiteral("%1（%2）现价%3，%4%5%，涨跌%6。")
+        return QStringLiteral("%1（%2）现价%3元，%4%5%（%6元）。")
             .arg(stock->jc, stock->dm, QString::number(quote->last, 'f', 2), move,
-                 QString::number(std::abs(rate), 'f', 2), QString::number(quote->change(), 'f', 2));
+                 QString::number(std::abs(rate), 'f', 2), QString::asprintf("%+.2f", quote->change()));
     }
     static const QStringList greetings = {QStringLiteral("你好"), QStringLiteral("您好"), QStringLiteral("嗨"),
                                           QStringLiteral("hello"), QStringLiteral("hi")};

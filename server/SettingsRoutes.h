@@ -44,7 +44,8 @@ public:
     void add(const QVariantMap &item, const QDateTime &chinaNow);
     int size() const;
 
-    static QString timeText(const QDateTime &chinaTime);
+    // A board time: "yyyyMMddHHmmss" in UTC, as the client reads it.
+    static QString timeText(const QDateTime &time);
 
 private:
     mutable QMutex m_mutex;

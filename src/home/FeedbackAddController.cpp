@@ -8,9 +8,11 @@
 #include "net/NetWorkManage.h"
 #include "net/QMXHttpError.h"
 #include "platform/NavigationController.h"
+#include "platform/Fonts.h"
 #include "platform/Palette.h"
 #include "text/HPGrowingTextView.h"
 
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -33,6 +35,13 @@ FeedbackAddController::FeedbackAddController(QWidget *parent) : QMXBaseViewContr
     m_textView->setObjectName(QStringLiteral("feedbackText"));
     m_textView->setPlaceHolder(PlaceHolder);
     m_textView->setMaxTextLimitCount(kMaxLength);
+    // The count under the box, so it never covers the text.
+    auto *countLabel = new QLabel(this);
+    countLabel->setObjectName(QStringLiteral("countLabel"));
+    countLabel->setGeometry(10, ui::metrics::titleBarHeight + 170, 300, 20);
+    countLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    countLabel->setFont(ui::systemFont(12));
+    m_textView->setTextCountLabel(countLabel);
 
     m_backTimer = new QTimer(this);
     m_backTimer->setSingleShot(true);

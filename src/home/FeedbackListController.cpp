@@ -14,6 +14,7 @@
 #include "toolkit/QMXHeadView.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 
 #include <algorithm>
@@ -23,7 +24,7 @@ namespace {
 
 constexpr QColor kListGrey(230, 230, 230);
 constexpr QColor kReplyText(176, 112, 40);
-constexpr QColor kRule(210, 210, 210);
+constexpr QColor kRule(205, 205, 205);
 
 QLabel *cellLabel(QWidget *parent, int size, const QColor &color, int tag)
 {
@@ -36,13 +37,18 @@ QLabel *cellLabel(QWidget *parent, int size, const QColor &color, int tag)
     return label;
 }
 
+// A 1-point rule, painted (a cell's style sheet would override a palette fill).
+class Rule : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), kRule); }
+};
+
 QWidget *rule(QWidget *parent, int tag)
 {
-    auto *line = new QWidget(parent);
-    line->setAutoFillBackground(true);
-    QPalette pal = line->palette();
-    pal.setColor(QPalette::Window, kRule);
-    line->setPalette(pal);
+    auto *line = new Rule(parent);
     ui::setTag(line, tag);
     return line;
 }

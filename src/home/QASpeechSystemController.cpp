@@ -52,7 +52,7 @@ private:
     QColor m_color;
 };
 
-QLabel *textLabel(QWidget *parent)
+QLabel *makeTextLabel(QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
@@ -83,7 +83,7 @@ public:
         speaker->setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         speaker->setGeometry(12, 4, ui::metrics::screenWidth - 24, QASpeechSystemController::kSpeakerHeight);
         bubble = new Bubble(right ? kUserBubble : kSecretaryBubble, contentView());
-        text = textLabel(contentView());
+        text = makeTextLabel(contentView());
     }
 
     void fill(const QString &value, int rowHeight)
@@ -173,7 +173,7 @@ QASpeechSystemController::QASpeechSystemController(QWidget *parent) : QMXBaseVie
     setPauseIcon(PauseIcon);
 
     // Rows are measured in a right-hand row's text label.
-    m_measureLabel = textLabel(this);
+    m_measureLabel = makeTextLabel(this);
     m_measureLabel->hide();
 }
 

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QThreadPool>
@@ -138,14 +139,20 @@ QWidget *group(QWidget *parent, int y, int rows, int tag)
     return g;
 }
 
+// The line between two rows of a group, painted (the rows' own fill would hide a palette fill).
+class RowRule : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), ui::colors::separator); }
+};
+
 void addRule(QWidget *parent, int y)
 {
-    auto *line = new QWidget(parent);
-    line->setAutoFillBackground(true);
-    QPalette pal = line->palette();
-    pal.setColor(QPalette::Window, ui::colors::separator);
-    line->setPalette(pal);
+    auto *line = new RowRule(parent);
     line->setGeometry(ui::metrics::cellMargin, y, ui::metrics::screenWidth - ui::metrics::cellMargin, 1);
+    line->raise();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/QMXBaseViewController.h"
 #include "toolkit/PicScalingFocus.h"
+#include "toolkit/QMXZoomingImageView.h"
 
 #include <QPointer>
 

@@ -73,12 +73,12 @@ void UserAuthenticationVC::viewDidLoad()
     QMXBaseViewController::viewDidLoad();
     setCanDragBack(true);
     // The picture at its own size, centred across the view.
-    const QPixmap picture = platform::Bundle::image(Picture, QSize(290, 400));
+    const QPixmap picture = platform::Bundle::image(Picture, QSize(290, 440));
     const QSize size = (QSizeF(picture.size()) / picture.devicePixelRatio()).toSize();
     m_pictureView->setPixmap(picture);
     m_pictureView->setGeometry((width() - size.width()) / 2, kPictureTop, size.width(), size.height());
     // The explanation on the picture's lower part, below its mark.
-    int y = size.height() * 42 / 100;
+    int y = 168;
     const int textWidth = size.width() - 40;
     for (const Explanation &e : kExplanations) {
         auto *title = new QLabel(QString::fromUtf8(e.title), m_pictureView);

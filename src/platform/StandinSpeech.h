@@ -1,14 +1,11 @@
 #pragma once
 
+#include "platform/AlertView.h"
 #include "platform/Speech.h"
 
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
-
-namespace ui {
-class AlertView;
-}
 
 namespace platform {
 

@@ -91,8 +91,12 @@ TEST(FeedbackRows, HeightsWithAndWithoutAReply)
     FeedbackListItem item;
     item.content = QStringLiteral("短");
     EXPECT_EQ(FeedbackListController::rowHeight(item), 88) << "one line of content";
+    ASSERT_LT(FeedbackListController::contentHeight(item.content), 38);
     item.officialReply = QStringLiteral("好");
-    EXPECT_EQ(FeedbackListController::rowHeight(item), 38 + 21 + 66) << "the minimums and 66";
+    EXPECT_EQ(FeedbackListController::rowHeight(item),
+              38 + std::max(FeedbackListController::replyHeight(item.officialReply), 21) + 66)
+        << "at least 38 for the content, 21 for the reply, and 66";
+    EXPECT_GE(FeedbackListController::rowHeight(item), 38 + 21 + 66);
 
     item.content = QString(120, QChar(0x8BD5)); // several lines at 240
     item.officialReply.clear();

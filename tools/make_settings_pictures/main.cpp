@@ -1,7 +1,7 @@
 // Draws the pictures of the settings screens into the folder given as the only argument:
 //   tip_succeed@2x.png       the tick of a completed action (37 x 37 points), white on clear
 //   tip_error@2x.png         the cross of a failed one (37 x 37 points)
-//   authentication_bg@2x.png the verified-user application's picture (290 x 400 points): a card
+//   authentication_bg@2x.png the verified-user application's picture (290 x 440 points): a card
 //                            with the V mark on its upper part; the screen writes its explanation
 //                            on the lower part
 //   QA_pause_icon@2x.png     the voice assistant's pause key (32 x 32 points)
@@ -50,11 +50,11 @@ int main(int argc, char **argv)
         p.drawLine(QPointF(27, 10), QPointF(10, 27));
     });
 
-    ok &= drawnpicture::save(out, QStringLiteral("authentication_bg"), QSizeF(290, 400), [](QPainter &p) {
+    ok &= drawnpicture::save(out, QStringLiteral("authentication_bg"), QSizeF(290, 440), [](QPainter &p) {
         // The card.
         p.setPen(QPen(CardLine, 1));
         p.setBrush(Card);
-        p.drawRoundedRect(QRectF(0.5, 0.5, 289, 399), 10, 10);
+        p.drawRoundedRect(QRectF(0.5, 0.5, 289, 439), 10, 10);
         // A warm band behind the mark.
         QLinearGradient band(0, 0, 0, 150);
         band.setColorAt(0, QColor(250, 226, 180));
@@ -91,11 +91,11 @@ int main(int argc, char **argv)
         // The dividers of the explanation's three parts.
         p.setPen(QPen(CardLine, 1));
         p.drawLine(QPointF(20, 160), QPointF(270, 160));
-        p.drawLine(QPointF(20, 384), QPointF(270, 384));
+        p.drawLine(QPointF(20, 420), QPointF(270, 420));
         p.setPen(Qt::NoPen);
         p.setBrush(Brown);
         for (int i = 0; i < 3; ++i)
-            p.drawEllipse(QPointF(136 + i * 9, 384), 2.2, 2.2);
+            p.drawEllipse(QPointF(136 + i * 9, 420), 2.2, 2.2);
     });
 
     const auto key = [&](const QString &name, bool pause) {
