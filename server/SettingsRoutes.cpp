@@ -85,9 +85,10 @@ QVariantMap failure(const QString &message)
     return {{QStringLiteral("success"), false}, {QStringLiteral("msg"), message}};
 }
 
-QDateTime chinaTime(const QDateTime &t)
+// The simulated market's clock answers China's wall time without a zone: this is that moment.
+QDateTime chinaMoment(const QDateTime &chinaWallTime)
 {
-    return t.toTimeZone(QTimeZone(8 * 3600));
+    return QDateTime(chinaWallTime.date(), chinaWallTime.time(), QTimeZone(8 * 3600));
 }
 
 } // namespace
@@ -96,7 +97,7 @@ QDateTime chinaTime(const QDateTime &t)
 
 FeedbackBoard::FeedbackBoard(const QDateTime &chinaNow, const QString &avatarBase)
 {
-    const QDateTime newest = chinaTime(chinaNow).addSecs(-95 * 60);
+    const QDateTime newest = chinaMoment(chinaNow).addSecs(-95 * 60);
     const int authors = int(std::size(kAuthors));
     for (int i = 0; i < kSeedCount; ++i) {
         const FeedbackSeed &seed = kSeeds[i % int(std::size(kSeeds))];
@@ -145,7 +146,7 @@ void FeedbackBoard::add(const QVariantMap &item, const QDateTime &chinaNow)
 {
     QMutexLocker lock(&m_mutex);
     QVariantMap stored = item;
-    QString created = timeText(chinaNow);
+    QString created = timeText(chinaMoment(chinaNow));
     // Items are kept in time order: one sent within the newest item's second goes a second later.
     if (!m_items.isEmpty()) {
         const QString top = m_items.first().toMap().value(QStringLiteral("createTime")).toString();
@@ -331,7 +332,7 @@ void installSettingsRoutes(StandinServer &server, std::shared_ptr<AccountStore> 
                             QMutexLocker lock(topicMutex.get());
                             created = topicTimes->value(userId);
                             if (created.isEmpty()) {
-                                created = FeedbackBoard::timeText(market->chinaNow());
+                                created = FeedbackBoard::timeText(chinaMoment(market->chinaNow()));
                                 topicTimes->insert(userId, created);
                             }
                         }

@@ -35,12 +35,13 @@ public:
     static constexpr int kPageSize = 10;
     static constexpr int kSeedCount = 30;
 
-    // Seeds the board with items up to a little before `chinaNow`; authors' avatars are
-    // `avatarBase` followed by their id.
+    // Seeds the board with items up to a little before `chinaNow` (China's wall time, as the
+    // simulated market's clock answers it); authors' avatars are `avatarBase` followed by their id.
     FeedbackBoard(const QDateTime &chinaNow, const QString &avatarBase);
 
     QVariantList page(const QString &time) const;
-    // Puts an item on top; its time is `chinaNow` (later than every item on the board).
+    // Puts an item on top; its time is `chinaNow` (China's wall time), or a second after the newest
+    // item when that is not later.
     void add(const QVariantMap &item, const QDateTime &chinaNow);
     int size() const;
 
