@@ -3,6 +3,7 @@
 #include "OpenPlatformStandin.h"
 #include "platform/Services.h"
 #include "platform/StandinSocialApp.h"
+#include "platform/StandinSpeech.h"
 
 #include <QStringList>
 
@@ -35,5 +36,7 @@ QStringList installStandinApps(const OpenPlatformStandin &platforms, const QStri
             platform::SocialAppKind::QQ, identities(QStringLiteral("qq")), openUrl));
         installed << QStringLiteral("qq");
     }
+    // The speech service is no app the user might lack: the voice assistant always has it.
+    platform::Services::setSpeech(std::make_unique<platform::StandinSpeech>());
     return installed;
 }

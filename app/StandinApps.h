@@ -11,6 +11,7 @@ class OpenPlatformStandin;
 // (platform::StandinSocialApp) with the identities of the stand-in's open platforms, answering
 // through `openUrl` (the application's URL handler). `only` is the value of QMX_STANDIN_APPS: a
 // comma-separated list of "wechat", "weibo" and "qq" that leaves the others absent; empty for all
-// three. Answers the names of the apps installed.
+// three. Answers the names of the apps installed. The speech service (platform::StandinSpeech: a
+// typing sheet for dictation, silent reading with progress) is installed in every case.
 QStringList installStandinApps(const OpenPlatformStandin &platforms, const QString &only,
                                std::function<void(const QString &url)> openUrl);

@@ -33,6 +33,7 @@
 #include "HomePollRoutes.h"
 #include "HomeRoutes.h"
 #include "HotspotStandin.h"
+#include "SettingsRoutes.h"
 #include "StockForumStandin.h"
 #include "IndexCommentaryStandin.h"
 #include "NewspaperStandin.h"
@@ -190,6 +191,8 @@ int main(int argc, char **argv)
         installHomeRoutes(*standin, market);
         // Hot-spot news: the articles, the same for every account, and their pictures.
         installHotspotStandin(*standin, market);
+        // Feedback, the verification chat and the voice assistant's answers.
+        installSettingsRoutes(*standin, accounts, market);
         // The new-count poll and the friend list it refreshes, per account.
         installHomePollRoutes(*standin, accounts, market);
         const auto forum = installStockForumStandin(*standin, market->listing(), accounts);

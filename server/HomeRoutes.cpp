@@ -245,6 +245,17 @@ QVariantList HomeCards::headlines(const QDateTime &chinaNow, const QString &logo
     for (int c = 0; c < 2; ++c) {
         QVariantList rows;
         for (int r = 0; r < 2; ++r) {
+            if (c == 1 && r == 1) {
+                // The secretary's invitation to apply for the verified mark.
+                rows.append(QVariantMap{
+                    {QStringLiteral("title"), QStringLiteral("申请加V认证，让股友一眼认出你")},
+                    {QStringLiteral("content"), QStringLiteral("认证用户的名字旁显示V标志，由小秘书为你办理")},
+                    {QStringLiteral("msgTime"), day + QTime(7 + r, 15 * c).toString(QStringLiteral("HHmmss"))},
+                    {QStringLiteral("logo"), logoUrl(logoBase, QStringLiteral("news"))},
+                    {QStringLiteral("pview"), QStringLiteral("UserAuthenticationVC")},
+                    {QStringLiteral("params"), QStringLiteral("{}")}});
+                continue;
+            }
             const auto &h = kHeadlines[c * 2 + r];
             rows.append(QVariantMap{
                 {QStringLiteral("title"), QString::fromUtf8(h[0])},

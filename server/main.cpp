@@ -18,6 +18,7 @@
 #include "HomePollRoutes.h"
 #include "HomeRoutes.h"
 #include "HotspotStandin.h"
+#include "SettingsRoutes.h"
 #include "StockForumStandin.h"
 #include "IndexCommentaryStandin.h"
 #include "NewspaperStandin.h"
@@ -146,6 +147,8 @@ int main(int argc, char **argv)
     installCommunityStore(server, community);
     installHomeRoutes(server, simulated);
     installHotspotStandin(server, simulated);
+    // Feedback, the verification chat and the voice assistant's answers.
+    installSettingsRoutes(server, accounts, simulated);
     // The new-count poll and the friend list it refreshes, per account.
     installHomePollRoutes(server, accounts, simulated);
     const auto forum = installStockForumStandin(server, simulated->listing(), accounts);

@@ -1,7 +1,13 @@
 #include "home/Screens.h"
 
+#include "home/AboutUsViewController.h"
+#include "home/FeedbackAddController.h"
+#include "home/FeedbackListController.h"
 #include "home/HomeResources.h"
 #include "home/HomeViewController.h"
+#include "home/QASpeechSystemController.h"
+#include "home/QMXSetUpViewController.h"
+#include "home/UserAuthenticationVC.h"
 #include "home/WidgetStockSetUpViewController.h"
 #include "platform/ScreenRegistry.h"
 
@@ -12,4 +18,12 @@ void registerHomeScreens(ui::ScreenRegistry &registry)
     registry.add<HomeViewController>(QStringLiteral("HomeViewController"));
     // The widget's stocks, from the menu's "小部件股票".
     registry.add<WidgetStockSetUpViewController>(QStringLiteral("WidgetStockSetUpViewController"));
+    // Settings ("设置") and what its rows open: feedback and the about screen.
+    registry.add<QMXSetUpViewController>(QStringLiteral("QMXSetUpViewController"));
+    registry.add<FeedbackListController>(QStringLiteral("FeedbackListController"));
+    registry.add<FeedbackAddController>(QStringLiteral("FeedbackAddController"));
+    registry.add<AboutUsViewController>(QStringLiteral("AboutUsViewController"));
+    // The verified-user application ("加V认证") and the voice assistant ("语音助手").
+    registry.add<UserAuthenticationVC>(QStringLiteral("UserAuthenticationVC"));
+    registry.add<QASpeechSystemController>(QStringLiteral("QASpeechSystemController"));
 }

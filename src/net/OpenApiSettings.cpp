@@ -43,6 +43,8 @@ OpenApiSettings OpenApiSettings::load(const QString &iniPath)
     read("testBase", s.testBase, true);
     read("testBase2", s.testBase2, true);
     read("speechAppId", s.speechAppId, false);
+    read("appStoreId", s.appStoreId, false);
+    read("appStoreUrl", s.appStoreUrl, false);
     // A time-out that is no positive number keeps the default.
     if (const int timeout = ini.value(QStringLiteral("openapi/speechTimeoutMs")).toInt(); timeout > 0)
         s.speechTimeoutMs = timeout;

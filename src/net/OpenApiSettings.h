@@ -6,7 +6,7 @@
 // a setting whose default is the program's own registration; the group [openapi] of the servers'
 // settings file (BaseUrls::settingsFilePath()) overrides any of them:
 //   [openapi] weiboBase= qqBase= wechatBase= wechatAppId= wechatSecret= qqAppId= qqClientSecret=
-//             testBase= testBase2= speechAppId= speechTimeoutMs=
+//             testBase= testBase2= speechAppId= speechTimeoutMs= appStoreId= appStoreUrl=
 // The two secrets are the program's registration with WeChat and QQ; like tokens they are never
 // logged.
 // The two test servers have no default: their URL formers answer the empty text until configured.
@@ -24,6 +24,10 @@ struct OpenApiSettings {
     // The speech recognition service of the stock keyboard's voice input.
     QString speechAppId = QStringLiteral("c3e26f4a");
     int speechTimeoutMs = 20000;
+    // The application's page in the store, which the settings' "给我们评分" opens: appStoreUrl
+    // with "%1" replaced by appStoreId. Only an http or https address is opened.
+    QString appStoreId = QStringLiteral("913024586");
+    QString appStoreUrl = QStringLiteral("https://apps.apple.com/cn/app/id%1");
 
     // Defaults, then the [openapi] group of the INI file at `iniPath` when it exists.
     static OpenApiSettings load(const QString &iniPath);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
+#include <QPair>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -16,6 +18,9 @@ public:
 
     // Registers the application with the service (its id and a time-out in milliseconds).
     virtual void registerApp(const QString &appId, int timeoutMs) = 0;
+    // A setting of the service by name ("domain", "sample_rate", "result_type", "punctuation",
+    // ...); a service that has no such setting ignores it.
+    virtual void setParameter(const QString &name, const QString &value) = 0;
 
     virtual bool isRecognitionAvailable() const = 0;
     // Starts listening. The text comes as recognitionResult() signals, the last one with
@@ -48,6 +53,7 @@ public:
     using Speech::Speech;
 
     void registerApp(const QString &, int) override {}
+    void setParameter(const QString &, const QString &) override {}
     bool isRecognitionAvailable() const override { return false; }
     void startRecognition() override;
     void cancelRecognition() override {}
@@ -71,6 +77,11 @@ public:
     using Speech::Speech;
 
     void registerApp(const QString &appId, int) override { m_appId = appId; }
+    void setParameter(const QString &name, const QString &value) override
+    {
+        m_parameters.insert(name, value);
+        m_parameterLog.append({name, value});
+    }
     bool isRecognitionAvailable() const override { return m_available; }
     void startRecognition() override;
     void cancelRecognition() override { m_listening = false; }
@@ -86,6 +97,9 @@ public:
     bool isSpeaking() const { return m_speaking; }
     bool isPaused() const { return m_paused; }
     QList<Utterance> utterances() const { return m_utterances; }
+    // The latest value of each setting, and every setting in the order it was given.
+    QMap<QString, QString> parameters() const { return m_parameters; }
+    QList<QPair<QString, QString>> parameterLog() const { return m_parameterLog; }
 
     // Delivers recognised text in pieces; the last piece ends the listening.
     void recognise(const QStringList &pieces);
@@ -99,6 +113,8 @@ private:
     bool m_paused = false;
     QString m_appId;
     QList<Utterance> m_utterances;
+    QMap<QString, QString> m_parameters;
+    QList<QPair<QString, QString>> m_parameterLog;
 };
 
 } // namespace platform

@@ -337,18 +337,25 @@ TEST_F(LeftMenuView, TheBundleListKeepsTheNumberRules)
     makeMenu(path);
     const QList<int> numbers = rowNumbers();
     ASSERT_GE(numbers.size(), 6);
-    // Entries 1 to 5 first, numbers rising, entry 11 the last top-level one with the market in it.
+    // Entries 1 to 5 first, numbers rising, entry 11 with the market in it. The components take
+    // the numbers after 11, so the only top-level entries after it (the voice assistant and the V
+    // application) are numbered above the market, out of their reach.
     EXPECT_EQ(numbers.mid(0, 5), (QList<int>{1, 2, 3, 4, 5}));
     for (int i = 1; i < numbers.size(); ++i)
         EXPECT_LT(numbers[i - 1], numbers[i]);
-    int lastTop = 0;
+    QList<int> topAfterComponents;
     for (const MainLeftMenuItem::Ptr &item : menu()->childArray())
-        if (!item->isChild)
-            lastTop = item->number;
-    EXPECT_EQ(lastTop, MainLeftMenuView::ComponentsNumber);
+        if (!item->isChild && item->number > MainLeftMenuView::ComponentsNumber)
+            topAfterComponents << item->number;
+    for (const int n : topAfterComponents)
+        EXPECT_GT(n, MainLeftMenuView::MarketNumber) << n;
+    ASSERT_TRUE(menu()->getItemWithItemId(200001));
+    ASSERT_TRUE(menu()->getItemWithItemId(200002));
+    EXPECT_EQ(menu()->getItemWithItemId(200001)->viewController, "QASpeechSystemController");
+    EXPECT_EQ(menu()->getItemWithItemId(200002)->viewController, "UserAuthenticationVC");
     EXPECT_TRUE(menu()->getItemWithItemId(MainLeftMenuView::MarketNumber));
     // Every entry's picture is in the bundle.
-    for (const int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, MainLeftMenuView::MarketNumber}) {
+    for (const int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, MainLeftMenuView::MarketNumber, 200001, 200002}) {
         const MainLeftMenuItem::Ptr item = menu()->getItemWithItemId(n);
         ASSERT_TRUE(item) << n;
         EXPECT_TRUE(platform::Bundle::hasImage(item->itemImage)) << n;

@@ -1,5 +1,6 @@
 // Draws the pictures of the left menu into the folder given as the only argument:
 //   main_left_menu_icon_<entry>@2x.png     the entries' icons (25 x 25 points), light lines on clear
+//                                          (voice: the voice assistant, verify: the V application)
 //   main_left_menu_icon_more_right@2x.png   the arrow of a closed group (10 x 10 points)
 //   main_left_menu_icon_more_down@2x.png    the arrow of an open group
 //   main_left_menu_bg_newMessageDot@2x.png  the red dot of a new item (14 x 14 points)
@@ -180,6 +181,28 @@ int main(int argc, char **argv)
         p.setPen(pen(Accent));
         p.drawLine(QPointF(12.5, 12), QPointF(12.5, 18));
         p.drawLine(QPointF(9.5, 15), QPointF(15.5, 15));
+    });
+    // Voice assistant: a microphone.
+    ok &= save(out, QStringLiteral("main_left_menu_icon_voice"), icon, [](QPainter &p) {
+        p.setPen(pen());
+        p.drawRoundedRect(QRectF(9, 3, 7, 12), 3.5, 3.5);
+        p.drawArc(QRectF(5.5, 7, 14, 12), 180 * 16, 180 * 16);
+        p.drawLine(QPointF(12.5, 19), QPointF(12.5, 22));
+        p.setPen(pen(Accent));
+        p.drawLine(QPointF(9, 22), QPointF(16, 22));
+    });
+    // Verified-user application: a shield with a V.
+    ok &= save(out, QStringLiteral("main_left_menu_icon_verify"), icon, [](QPainter &p) {
+        p.setPen(pen());
+        QPainterPath shield;
+        shield.moveTo(12.5, 3);
+        shield.lineTo(20.5, 6);
+        shield.cubicTo(20.5, 14, 17, 19, 12.5, 22);
+        shield.cubicTo(8, 19, 4.5, 14, 4.5, 6);
+        shield.closeSubpath();
+        p.drawPath(shield);
+        p.setPen(pen(Accent));
+        p.drawPolyline(QList<QPointF>{{8.5, 9}, {12.5, 16.5}, {16.5, 9}});
     });
     // The arrows of a group.
     ok &= save(out, QStringLiteral("main_left_menu_icon_more_right"), 10, [](QPainter &p) {

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QVariantMap>
+
+#include <memory>
+
+class AccountStore;
+class SimulatedMarket;
+class StandinServer;
+struct StockListingEntry;
+
+// The settings side of the stand-in: the feedback board, the verification chat with the secretary
+// and the voice assistant's answers.
+//
+//   "news/newsRecord" "findFeedBackList" (field "time"): {"success":true,"list":[...]}: at most
+//       10 feedback items strictly older than "time" ("0" or an empty text: the newest), newest
+//       first; each {"id","userId","name","headurl","isVip","content","createTime","fbType","reply"}.
+//       The board starts with 30 items of stand-in users, made relative to the current time.
+//   "news/newsRecord" "addFeedBack" ("userId", "content", "fbType"): the session user's item goes
+//       on top of the board ({"success":true}); without a session or with an empty content
+//       {"success":false,"msg":...}.
+//   "chat/mychat" "addVipChat" ("userId"): the account's verification chat with the secretary
+//       (user "1"), the same topic every time: {"success":true,"ChatMytopic":{"chatTopicId",
+//       "createTime","title"}}; refused without a session.
+//   "QAJsonServlet" (field "str"): {"success":true,"say":...}: a greeting, the simulated price and
+//       change of a listed stock named by its short name or its six-digit code, or a fixed answer.
+//   "feedback/avatar" ("id"): the drawn avatar of a feedback author.
+class FeedbackBoard {
+public:
+    static constexpr int kPageSize = 10;
+    static constexpr int kSeedCount = 30;
+
+    // Seeds the board with items up to a little before `chinaNow` (China's wall time, as the
+    // simulated market's clock answers it); authors' avatars are `avatarBase` followed by their id.
+    FeedbackBoard(const QDateTime &chinaNow, const QString &avatarBase);
+
+    QVariantList page(const QString &time) const;
+    // Puts an item on top; its time is `chinaNow` (China's wall time), or a second after the newest
+    // item when that is not later.
+    void add(const QVariantMap &item, const QDateTime &chinaNow);
+    int size() const;
+
+    // A board time: "yyyyMMddHHmmss" in UTC, as the client reads it.
+    static QString timeText(const QDateTime &time);
+
+private:
+    mutable QMutex m_mutex;
+    QVariantList m_items; // newest first
+    qint64 m_nextId = 1;
+};
+
+namespace settings_routes {
+
+// The answer of the voice assistant's server to a question.
+QString answerQuestion(const QString &question, const SimulatedMarket &market);
+// The listed stock a question names (its short name, else its six-digit code); null for none.
+const StockListingEntry *stockInQuestion(const QString &question, const SimulatedMarket &market);
+// The picture of a feedback author: a round badge in a colour of the id.
+QByteArray avatarPng(const QString &id, int size);
+// The verification topic's id of an account.
+QString verificationTopicId(const QString &userId);
+
+} // namespace settings_routes
+
+void installSettingsRoutes(StandinServer &server, std::shared_ptr<AccountStore> accounts,
+                           std::shared_ptr<SimulatedMarket> market);
