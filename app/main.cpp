@@ -19,6 +19,7 @@
 #include "voice/VoiceServices.h"
 
 #include "AccountStore.h"
+#include "ChatStandin.h"
 #include "RegistrationRoutes.h"
 #include "AccountSettingsRoutes.h"
 #include "ProfileRoutes.h"
@@ -174,10 +175,15 @@ int main(int argc, char **argv)
         // The demo account's friends and their watch-list indexes.
         friend_index::addDemoFriends(*accounts);
         installFriendIndexRoutes(*standin, accounts, market);
-        installVoiceFileStore(*standin);
+        const auto chatFiles = std::make_shared<VoiceFileStore>();
+        installVoiceFileStore(*standin, chatFiles);
+        // Chat topics and messages of the accounts, beside the accounts' file so chats survive a
+        // restart.
+        const auto chats = installChatStandin(*standin, accounts, chatFiles,
+                                              platform::appDataPath() + QStringLiteral("/standin/chats.json"));
         installHomeRoutes(*standin, market);
         // The new-count poll and the friend list it refreshes, per account.
-        installHomePollRoutes(*standin, accounts, market);
+        installHomePollRoutes(*standin, accounts, market, chats);
         const auto forum = installStockForumStandin(*standin, market->listing(), accounts);
         // The live market commentary and who of the user's friends read it.
         installIndexCommentary(*standin, market, accounts, forum);

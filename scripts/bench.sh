@@ -89,6 +89,9 @@ TARGETS = {
     ("bench_RankingTick", "BM_RankingTick"): ("<=", 4, "ms"),
     ("bench_IndexHotTick", "BM_IndexHotTick"): ("<=", 4, "ms"),
     ("bench_CommentaryArticle", "BM_CommentaryArticle"): ("<=", 16, "ms"),
+    ("bench_ChatStore", "BM_ParseAndStore500"): ("<=", 40, "ms"),
+    ("bench_ChatStore", "BM_MessagePageOf20000"): ("<=", 2, "ms"),
+    ("bench_ChatStore", "BM_TopicPageOf1000"): ("<=", 1, "ms"),
 }
 TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 

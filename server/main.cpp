@@ -10,6 +10,7 @@
 // and exit status 2; one it cannot serve (no HTTP port, or a socket port, could be opened) with
 // the reason and exit status 1.
 #include "AccountStore.h"
+#include "ChatStandin.h"
 #include "RegistrationRoutes.h"
 #include "AccountSettingsRoutes.h"
 #include "ProfileRoutes.h"
@@ -137,10 +138,13 @@ int main(int argc, char **argv)
     // The demo account's friends and their watch-list indexes.
     friend_index::addDemoFriends(*accounts);
     installFriendIndexRoutes(server, accounts, simulated);
-    installVoiceFileStore(server);
+    const auto chatFiles = std::make_shared<VoiceFileStore>();
+    installVoiceFileStore(server, chatFiles);
+    // Chat topics and messages of the accounts, with the demo chats.
+    const auto chats = installChatStandin(server, accounts, chatFiles);
     installHomeRoutes(server, simulated);
     // The new-count poll and the friend list it refreshes, per account.
-    installHomePollRoutes(server, accounts, simulated);
+    installHomePollRoutes(server, accounts, simulated, chats);
     const auto forum = installStockForumStandin(server, simulated->listing(), accounts);
     installIndexCommentary(server, simulated, accounts, forum);
     reportFailedPorts(server, onePort);
