@@ -131,7 +131,7 @@ std::optional<QString> ChatJonsParser::parseAndGetChatTopicId(const QVariant &to
     return chatTopicId;
 }
 
-FriendDetailItem ChatJonsParser::userOf(const QVariantMap &json)
+FriendDetailItem ChatJonsParser::profileOf(const QVariantMap &json)
 {
     FriendDetailItem item;
     item.userId = stringParser(json, QStringLiteral("userId"));
@@ -145,13 +145,19 @@ FriendDetailItem ChatJonsParser::userOf(const QVariantMap &json)
     item.profession = stringParser(json, QStringLiteral("profession"));
     item.address = stringParser(json, QStringLiteral("address"));
     item.investmentStyle = stringParser(json, QStringLiteral("investmentStyle"));
+    item.stockAge = intParser(json, QStringLiteral("stockAge"));
+    item.userLevel = longParser(json, QStringLiteral("isVip"));
+    return item;
+}
+
+FriendDetailItem ChatJonsParser::userOf(const QVariantMap &json)
+{
+    FriendDetailItem item = profileOf(json);
     item.realName = stringParser(json, QStringLiteral("realName"));
     item.invitePhone = stringParser(json, QStringLiteral("invitePhone"));
     item.content = stringParser(json, QStringLiteral("content"));
-    item.stockAge = intParser(json, QStringLiteral("stockAge"));
     item.friendRelationId = longParser(json, QStringLiteral("friendRelationId"));
     item.friendStatus = intParser(json, QStringLiteral("friendStatus"));
-    item.userLevel = longParser(json, QStringLiteral("isVip"));
     return item;
 }
 
@@ -184,22 +190,10 @@ QList<FriendDetailItem> ChatJonsParser::parserUserList(const QVariant &users) co
 
 FriendDetailItem ChatJonsParser::parserFriendDetail(const QVariant &reply) const
 {
+    // A profile has no friendship fields: realName, invitePhone, friendStatus and content stay empty.
     const QVariantMap json = dictionaryParser(reply, QStringLiteral("user"));
-    FriendDetailItem item;
-    item.userId = stringParser(json, QStringLiteral("userId"));
-    item.userAccount = stringParser(json, QStringLiteral("userAccount"));
-    item.name = stringParser(json, QStringLiteral("name"));
-    item.sex = stringParser(json, QStringLiteral("sex"));
-    item.headurl = stringParser(json, QStringLiteral("headurl"));
-    item.selfDescription = stringParser(json, QStringLiteral("selfDescription"));
-    item.purview = stringParser(json, QStringLiteral("purview"));
-    item.birthday = stringParser(json, QStringLiteral("birthday"));
-    item.profession = stringParser(json, QStringLiteral("profession"));
-    item.address = stringParser(json, QStringLiteral("address"));
-    item.investmentStyle = stringParser(json, QStringLiteral("investmentStyle"));
+    FriendDetailItem item = profileOf(json);
     item.vipDes = stringParser(json, QStringLiteral("vipDes"));
     item.maxHeadUrl = stringParser(json, QStringLiteral("headurlLarge"));
-    item.stockAge = intParser(json, QStringLiteral("stockAge"));
-    item.userLevel = longParser(json, QStringLiteral("isVip"));
     return item;
 }

@@ -53,5 +53,8 @@ public:
     FriendDetailItem parserFriendDetail(const QVariant &reply) const;
 
 private:
+    // The fields a user list element and a profile share.
+    static FriendDetailItem profileOf(const QVariantMap &json);
+    // A user list element: the shared fields and the friendship's.
     static FriendDetailItem userOf(const QVariantMap &json);
 };

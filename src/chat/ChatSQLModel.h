@@ -25,7 +25,8 @@ concept FriendRecord = std::derived_from<R, UserInfo> && requires(const R &recor
 // levels of message writers and friends also go to the user cache (UserInfoSQL), and message and
 // friend reads join it, so the freshest ones show.
 //
-// Every value is bound and stored unchanged (a message's text reads back byte for byte); texts are
+// Every value is bound and stored unchanged (a message's text reads back byte for byte, "'"
+// included; only a lone surrogate, which SQLite cannot keep, is stored as U+FFFD); texts are
 // compared exactly. A statement that fails changes nothing and reads as an empty list, nothing, 0
 // or false. All callers run on the main thread and share the one database handle.
 //
