@@ -6,6 +6,7 @@
 #include "core/UserInfoSQL.h"
 #include "net/YajlJson.h"
 
+#include <QHash>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcChatMessages, "qmx.chat.messages")
@@ -203,19 +204,76 @@ bool ChatSQLModel::deleteChatTopicItem(const QString &myUserId, const QString &c
 
 // ---- messages ----
 
+namespace {
+
+// The statements of the message upsert, prepared once so that a fetched list of hundreds of
+// messages does not prepare them again for every message.
+class MessageUpsert {
+public:
+    MessageUpsert()
+        : m_stored(QStringLiteral("select count(*) as cnt from ChatDetailList where myUserId=? and chatTopicId=? and recordId=?")),
+          m_kind(QStringLiteral("update ChatDetailList set contentType=? where myUserId=? and chatTopicId=? and recordId=?")),
+          m_insert(QStringLiteral("insert into ChatDetailList(myUserId,chatTopicId,recordId,time,content,headurl,timeFormat,"
+                                  "userId,userName,contentType,isMine,isDelete) values(?,?,?,?,?,?,?,?,?,?,?,?)"))
+    {
+    }
+
+    // True when the message was new and was inserted; a stored one only takes the new kind.
+    bool upsert(const QString &myUserId, const ChatDetailItem &item)
+    {
+        const bool read = m_stored.exec({text(myUserId), text(item.chatTopicId), text(item.recordId)}) && m_stored.next();
+        const qint64 rows = read ? m_stored.integer(QStringLiteral("cnt")) : -1;
+        m_stored.finish();
+        if (rows < 0)
+            return false;
+        if (rows > 0) {
+            m_kind.exec({item.contentType, text(myUserId), text(item.chatTopicId), text(item.recordId)});
+            return false;
+        }
+        return insert(myUserId, item);
+    }
+
+    // Inserts the message, not deleted. Its writer goes to the user cache at once, or, while a
+    // list is being stored, once per writer with the values of the writer's last inserted message.
+    bool insert(const QString &myUserId, const ChatDetailItem &item)
+    {
+        if (!item.userId.isEmpty()) {
+            if (m_collectWriters)
+                m_writers.insert(item.userId, UserInfo::create(item.userId, item.userName, item.userLevel, item.headurl));
+            else
+                UserInfoSQL::insertOrUpdateUserInfoWithUserId(item.userId, item.userName, item.userLevel, item.headurl);
+        }
+        const bool ok = m_insert.exec({text(myUserId), text(item.chatTopicId), text(item.recordId), text(item.time),
+                                       text(item.content), text(item.headurl), text(item.timeFormat), text(item.userId),
+                                       text(item.userName), item.contentType, flag(item.isMine), flag(false)});
+        if (!ok)
+            qCWarning(lcChatMessages) << "cannot store message" << item.recordId << "of topic" << item.chatTopicId;
+        return ok;
+    }
+
+    void collectWriters() { m_collectWriters = true; }
+    // Records the collected writers in the user cache.
+    void recordWriters()
+    {
+        for (const UserInfo &user : std::as_const(m_writers))
+            UserInfoSQL::insertOrUpdateUserInfoWithUserId(user.userId, user.name, user.userLevel, user.headurl);
+        m_writers.clear();
+    }
+
+private:
+    SqlQuery m_stored;
+    SqlQuery m_kind;
+    SqlQuery m_insert;
+    bool m_collectWriters = false;
+    QHash<QString, UserInfo> m_writers;
+};
+
+} // namespace
+
 bool ChatSQLModel::updateChatDetailItemByMyUserId(const QString &myUserId, const ChatDetailItem &chatItem)
 {
-    SqlQuery stored(QStringLiteral("select count(*) as cnt from ChatDetailList where myUserId=? and chatTopicId=? and recordId=?"));
-    if (!stored.exec({text(myUserId), text(chatItem.chatTopicId), text(chatItem.recordId)}) || !stored.next())
-        return false;
-    const qint64 rows = stored.integer(QStringLiteral("cnt"));
-    stored.finish();
-    if (rows > 0) {
-        SqlQuery::execute(QStringLiteral("update ChatDetailList set contentType=? where myUserId=? and chatTopicId=? and recordId=?"),
-                          {chatItem.contentType, text(myUserId), text(chatItem.chatTopicId), text(chatItem.recordId)});
-        return false;
-    }
-    return insertChatDetailItemByMyUserId(myUserId, chatItem);
+    MessageUpsert upsert;
+    return upsert.upsert(myUserId, chatItem);
 }
 
 QList<bool> ChatSQLModel::updateChatDetailListByMyUserId(const QString &myUserId, const QList<ChatDetailItem> &messages)
@@ -223,8 +281,11 @@ QList<bool> ChatSQLModel::updateChatDetailListByMyUserId(const QString &myUserId
     QList<bool> results;
     results.reserve(messages.size());
     SqlTransaction transaction;
+    MessageUpsert upsert;
+    upsert.collectWriters();
     for (const ChatDetailItem &item : messages)
-        results.append(updateChatDetailItemByMyUserId(myUserId, item));
+        results.append(upsert.upsert(myUserId, item));
+    upsert.recordWriters();
     if (!transaction.commit())
         results.fill(false);
     return results;
@@ -232,20 +293,8 @@ QList<bool> ChatSQLModel::updateChatDetailListByMyUserId(const QString &myUserId
 
 bool ChatSQLModel::insertChatDetailItemByMyUserId(const QString &myUserId, const ChatDetailItem &chatDetailItem)
 {
-    if (!chatDetailItem.userId.isEmpty())
-        UserInfoSQL::insertOrUpdateUserInfoWithUserId(chatDetailItem.userId, chatDetailItem.userName,
-                                                      chatDetailItem.userLevel, chatDetailItem.headurl);
-    const bool ok = SqlQuery::execute(
-        QStringLiteral("insert into ChatDetailList(myUserId,chatTopicId,recordId,time,content,headurl,timeFormat,"
-                       "userId,userName,contentType,isMine,isDelete) values(?,?,?,?,?,?,?,?,?,?,?,?)"),
-        {text(myUserId), text(chatDetailItem.chatTopicId), text(chatDetailItem.recordId), text(chatDetailItem.time),
-         text(chatDetailItem.content), text(chatDetailItem.headurl), text(chatDetailItem.timeFormat),
-         text(chatDetailItem.userId), text(chatDetailItem.userName), chatDetailItem.contentType,
-         flag(chatDetailItem.isMine), flag(false)});
-    if (!ok)
-        qCWarning(lcChatMessages) << "cannot store message" << chatDetailItem.recordId << "of topic"
-                                  << chatDetailItem.chatTopicId;
-    return ok;
+    MessageUpsert upsert;
+    return upsert.insert(myUserId, chatDetailItem);
 }
 
 bool ChatSQLModel::deleteChatDetailItemByMyUserId(const QString &myUserId, const ChatDetailItem &chatDetailItem)
