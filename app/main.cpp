@@ -23,6 +23,7 @@
 #include "voice/VoiceServices.h"
 
 #include "AccountStore.h"
+#include "ChatStandin.h"
 #include "RegistrationRoutes.h"
 #include "AccountSettingsRoutes.h"
 #include "ProfileRoutes.h"
@@ -188,13 +189,17 @@ int main(int argc, char **argv)
             accounts, market->listing(), platform::appDataPath() + QStringLiteral("/standin/community.json"));
         community->seed(files.get());
         installCommunityStore(*standin, community);
+        // Chat topics and messages of the accounts, beside the accounts' file so chats survive a
+        // restart.
+        const auto chats = installChatStandin(*standin, accounts, files,
+                                              platform::appDataPath() + QStringLiteral("/standin/chats.json"));
         installHomeRoutes(*standin, market);
         // Hot-spot news: the articles, the same for every account, and their pictures.
         installHotspotStandin(*standin, market);
         // Feedback, the verification chat and the voice assistant's answers.
         installSettingsRoutes(*standin, accounts, market);
         // The new-count poll and the friend list it refreshes, per account.
-        installHomePollRoutes(*standin, accounts, market);
+        installHomePollRoutes(*standin, accounts, market, chats);
         const auto forum = installStockForumStandin(*standin, market->listing(), accounts);
         // The live market commentary and who of the user's friends read it.
         installIndexCommentary(*standin, market, accounts, forum);

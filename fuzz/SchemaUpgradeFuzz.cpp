@@ -1,7 +1,7 @@
 // The main database opened and upgraded from a damaged file: a valid database of some schema
 // version with fuzz bytes written over its pages.
 //
-// Input: byte 0 = the version the file was left at (1 to 14); then patches, each 3 bytes of offset
+// Input: byte 0 = the version the file was left at (1 to the latest); then patches, each 3 bytes of offset
 // (taken modulo the file's size), 1 byte of length and that many bytes written there.
 #include "FuzzSupport.h"
 

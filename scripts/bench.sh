@@ -96,6 +96,9 @@ TARGETS = {
     ("bench_HotspotNews", "BM_HotspotListScroll/80"): ("<=", 4, "ms"),
     ("bench_HotspotNews", "BM_HotspotListScroll/300"): ("<=", 4, "ms"),
     ("bench_HotspotNews", "BM_HotspotBodyLoad"): ("<=", 16, "ms"),
+    ("bench_ChatStore", "BM_ParseAndStore500"): ("<=", 40, "ms"),
+    ("bench_ChatStore", "BM_MessagePageOf20000"): ("<=", 2, "ms"),
+    ("bench_ChatStore", "BM_TopicPageOf1000"): ("<=", 1, "ms"),
 }
 TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 

@@ -1,6 +1,7 @@
 #include "HomePollRoutes.h"
 
 #include "AccountStore.h"
+#include "ChatStandin.h"
 #include "FriendIndexRoutes.h"
 #include "HomeRoutes.h"
 #include "StandinServer.h"
@@ -31,7 +32,7 @@ QString pollUserIdOf(const AccountStore &accounts, const QString &phone)
 
 namespace home_poll {
 
-QVariantMap countsOf(const AccountStore &accounts, const QString &userId)
+QVariantMap countsOf(const AccountStore &accounts, const QString &userId, const ChatStandin *chats)
 {
     PollCounts c{};
     if (userId == pollUserIdOf(accounts, AccountStore::DemoAccount)) {
@@ -43,6 +44,8 @@ QVariantMap countsOf(const AccountStore &accounts, const QString &userId)
         const size_t h = qHash(userId, 7);
         c = {int(h % 4), int((h >> 2) % 4), int((h >> 4) % 4), int((h >> 6) % 2), int((h >> 8) % 3), int((h >> 10) % 3)};
     }
+    if (chats)
+        c.chat = chats->unreadCount(userId);
     return {{QStringLiteral("dyCount"), c.dy},
             {QStringLiteral("chatCount"), c.chat},
             {QStringLiteral("msgCount"), c.msg},
@@ -74,7 +77,7 @@ QVariantList friendListOf(const AccountStore &accounts, const QString &userId)
 } // namespace home_poll
 
 void installHomePollRoutes(StandinServer &server, std::shared_ptr<AccountStore> accounts,
-                           std::shared_ptr<SimulatedMarket> market)
+                           std::shared_ptr<SimulatedMarket> market, std::shared_ptr<const ChatStandin> chats)
 {
     auto cards = std::make_shared<HomeCards>(std::move(market));
     const auto refused = [] {
@@ -84,7 +87,7 @@ void installHomePollRoutes(StandinServer &server, std::shared_ptr<AccountStore> 
         const QString user = pollUserOf(request);
         if (user.isEmpty())
             return refused();
-        QVariantMap reply = home_poll::countsOf(*accounts, user);
+        QVariantMap reply = home_poll::countsOf(*accounts, user, chats.get());
         const QString msgTime = request.field(QStringLiteral("msgTime"));
         bool isNew = false;
         const QString base = QStringLiteral("http://127.0.0.1:%1").arg(request.port);

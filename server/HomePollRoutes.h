@@ -6,6 +6,7 @@
 #include <memory>
 
 class AccountStore;
+class ChatStandin;
 class SimulatedMarket;
 class StandinServer;
 
@@ -14,17 +15,18 @@ class StandinServer;
 //   "getMsgIsNew": {"success":true,"isHomeNew":<a home card newer than "msgTime" exists>,
 //       "dyCount","chatCount","msgCount","addFriendCount","squareMyMsgCount","squareAtCount"}:
 //       small counts of the account's own (the two demo accounts differ; other accounts get
-//       counts made from their id);
+//       counts made from their id); with a chat service, "chatCount" is the messages of others
+//       after the account's read marks (ChatStandin::unreadCount);
 //   "viewFriendsWithCache" ("user/friend"): {"success":true,"fList":[{"userId","name","headurl",
 //       "isVip","selfDescription"}, ...]}: the demo account's five stand-in friends, the demo
 //       account as the one friend of the second demo account and of each of those five.
 void installHomePollRoutes(StandinServer &server, std::shared_ptr<AccountStore> accounts,
-                           std::shared_ptr<SimulatedMarket> market);
+                           std::shared_ptr<SimulatedMarket> market, std::shared_ptr<const ChatStandin> chats = nullptr);
 
 namespace home_poll {
 
-// The counts of an account, as "getMsgIsNew" answers them.
-QVariantMap countsOf(const AccountStore &accounts, const QString &userId);
+// The counts of an account, as "getMsgIsNew" answers them (the chat count from `chats` when given).
+QVariantMap countsOf(const AccountStore &accounts, const QString &userId, const ChatStandin *chats = nullptr);
 // The "fList" of an account.
 QVariantList friendListOf(const AccountStore &accounts, const QString &userId);
 

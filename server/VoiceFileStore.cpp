@@ -30,6 +30,17 @@ VoiceFileStore::VoiceFileStore()
     put(AmrShort, makeAmr(5.0));
 }
 
+QString VoiceFileStore::keepPart(const StandinPart &part)
+{
+    QString name = part.fileName.isEmpty() ? part.name : part.fileName;
+    if (name.endsWith(QStringLiteral(".bm")))
+        name.chop(3);
+    if (!isSafeName(name) || part.data.isEmpty())
+        return QString();
+    put(name, part.data);
+    return name;
+}
+
 void VoiceFileStore::put(const QString &name, const QByteArray &data)
 {
     QMutexLocker lock(&m_mutex);
@@ -158,15 +169,8 @@ QByteArray typeFor(const QString &name)
 bool keepParts(VoiceFileStore &store, const StandinRequest &request)
 {
     bool kept = false;
-    for (const StandinPart &part : request.parts) {
-        QString name = part.fileName.isEmpty() ? part.name : part.fileName;
-        if (name.endsWith(QStringLiteral(".bm")))
-            name.chop(3);
-        if (!VoiceFileStore::isSafeName(name) || part.data.isEmpty())
-            continue;
-        store.put(name, part.data);
-        kept = true;
-    }
+    for (const StandinPart &part : request.parts)
+        kept = !store.keepPart(part).isEmpty() || kept;
     return kept;
 }
 
@@ -189,13 +193,8 @@ StandinReply friendsReview(VoiceFileStore &store, const StandinRequest &request)
     if (request.field(QStringLiteral("type")) == QLatin1String("voice")) {
         QString kept;
         for (const StandinPart &part : request.parts) {
-            QString name = part.fileName.isEmpty() ? part.name : part.fileName;
-            if (name.endsWith(QStringLiteral(".bm")))
-                name.chop(3);
-            if (VoiceFileStore::isSafeName(name) && !part.data.isEmpty()) {
-                store.put(name, part.data);
+            if (const QString name = store.keepPart(part); !name.isEmpty())
                 kept = name;
-            }
         }
         if (kept.isEmpty())
             return StandinReply::json(QVariantMap{{QStringLiteral("success"), false},
@@ -229,7 +228,8 @@ void installVoiceFileStore(StandinServer &server, std::shared_ptr<VoiceFileStore
             return reply;
         });
     }
-    // A chat message with a file, and the voice comments: their file is kept for the downloads.
+    // A chat message with a file, and the voice comments: their file is kept for the downloads. The
+    // chat service (ChatStandin), where it is installed, takes "chat/chatsend" over.
     server.addRoute(QStringLiteral("chat/chatsend"), [store](const StandinRequest &request) {
         if (request.field(QStringLiteral("isFile")) == QStringLiteral("1") && !keepParts(*store, request))
             return StandinReply::json(QVariantMap{{QStringLiteral("success"), false},

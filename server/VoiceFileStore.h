@@ -8,6 +8,7 @@
 #include <memory>
 
 class StandinServer;
+struct StandinPart;
 
 // The stand-in's file store on the chat-file base: "?getChatFile=", "?getTalkFile=", "?getVoteFile="
 // and "?getVoice=" answer the stored file of that name (audio/mpeg for ".mp3", audio/amr for
@@ -38,6 +39,10 @@ public:
     // The delay of a download route ("getChatFile"...), or of all of them with an empty route.
     void setDelay(const QString &route, int ms);
     int delay(const QString &route) const;
+
+    // Keeps an uploaded file part under its name (its file name, else its field name, without a
+    // trailing ".bm"); the name it was kept under, or the empty text for an unsafe name or no data.
+    QString keepPart(const StandinPart &part);
 
     // A name the store accepts: not empty, at most 255 characters, without "/", "\" or "..".
     static bool isSafeName(const QString &name);

@@ -10,6 +10,7 @@
 // and exit status 2; one it cannot serve (no HTTP port, or a socket port, could be opened) with
 // the reason and exit status 1.
 #include "AccountStore.h"
+#include "ChatStandin.h"
 #include "RegistrationRoutes.h"
 #include "AccountSettingsRoutes.h"
 #include "ProfileRoutes.h"
@@ -145,12 +146,14 @@ int main(int argc, char **argv)
     const auto community = std::make_shared<CommunityStore>(accounts, simulated->listing());
     community->seed(files.get());
     installCommunityStore(server, community);
+    // Chat topics and messages of the accounts, with the demo chats.
+    const auto chats = installChatStandin(server, accounts, files);
     installHomeRoutes(server, simulated);
     installHotspotStandin(server, simulated);
     // Feedback, the verification chat and the voice assistant's answers.
     installSettingsRoutes(server, accounts, simulated);
     // The new-count poll and the friend list it refreshes, per account.
-    installHomePollRoutes(server, accounts, simulated);
+    installHomePollRoutes(server, accounts, simulated, chats);
     const auto forum = installStockForumStandin(server, simulated->listing(), accounts);
     installIndexCommentary(server, simulated, accounts, forum);
     // The newspapers (after the commentary, whose paper and readers it passes on).

@@ -132,6 +132,31 @@ ChatSQLModel::FriendInsert ChatSQLModel::insertFriendRow(const QString &myUserId
     return insertRow(insert, myUserId, row.user, row.selfDescription) ? FriendInsert::Inserted : FriendInsert::Failed;
 }
 
+bool ChatSQLModel::updateFriend(const QString &myUserId, const QString &headurl, const QString &name,
+                                const QString &maxHeadUrl, const QString &userId, qint64 isVip)
+{
+    Q_UNUSED(maxHeadUrl); // friend rows keep no large avatar
+    if (userId.isEmpty())
+        return false;
+    const QString sql = UserInfoSQL::createSqlWithResult(QStringLiteral("*"), QStringLiteral("userId"), kFriendTable,
+                                                         QStringLiteral("s.myUserId=? and s.userId=?"));
+    SqlQuery q(sql);
+    if (!q.exec({textValue(myUserId), textValue(userId)}) || !q.next())
+        return false;
+    // The row's own name (what the list was last given), the avatar and level the user cache shows.
+    const QString storedName = q.text(QStringLiteral("name"));
+    const QString storedHeadurl = UserInfoSQL::getHeaderUrlFromUserInfo(q, QStringLiteral("headurl"));
+    const qint64 storedLevel = UserInfoSQL::getUserLevelFromUserInfo(q);
+    q.finish();
+    if (storedName == name && storedHeadurl == headurl && storedLevel == isVip)
+        return false;
+    SqlTransaction transaction;
+    UserInfoSQL::insertOrUpdateUserInfoWithUserId(userId, name, isVip, headurl);
+    return SqlQuery::execute(QStringLiteral("update FriendList set name=?,headurl=? where myUserId=? and userId=?"),
+                             {textValue(name), textValue(headurl), textValue(myUserId), textValue(userId)})
+        && transaction.commit();
+}
+
 bool ChatSQLModel::deleteMyFriend(const QString &myUserId, const QString &hisUserId)
 {
     return SqlQuery::execute(QStringLiteral("delete from FriendList where myUserId=? and userId=?"),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chat/ChatDetailItem.h"
+#include "chat/ChatTopicItem.h"
 #include "core/UserInfo.h"
 #include "toolkit/FriendBaseItem.h"
 
@@ -7,6 +9,7 @@
 #include <QString>
 
 #include <concepts>
+#include <optional>
 
 // A record the friend table can store: a user with a signature (friend items, friend-list
 // changes, full profiles).
@@ -15,13 +18,75 @@ concept FriendRecord = std::derived_from<R, UserInfo> && requires(const R &recor
     { record.selfDescription } -> std::convertible_to<QString>;
 };
 
-// The chat store on the main database. Every row belongs to the signed-in user it was stored for
-// (`myUserId`), so several accounts can share one device. Names, avatars and levels of other users
-// also go to the user cache (UserInfoSQL), and reads join it, so the freshest ones show.
+// The chat store on the main database: chat topics (ChatTopicList), chat messages
+// (ChatDetailList), the cached friend list (FriendList) and the time of the last friend-list check
+// (PutFriendTimeTnterval). Every row belongs to the signed-in user it was stored for (`myUserId`),
+// so several accounts can share one device and never see each other's rows. Names, avatars and
+// levels of message writers and friends also go to the user cache (UserInfoSQL), and message and
+// friend reads join it, so the freshest ones show.
 //
-// This part keeps the friend list: the table FriendList, one row per friend. Every value is bound.
+// Every value is bound and stored unchanged (a message's text reads back byte for byte, "'"
+// included; only a lone surrogate, which SQLite cannot keep, is stored as U+FFFD); texts are
+// compared exactly. A statement that fails changes nothing and reads as an empty list, nothing, 0
+// or false. All callers run on the main thread and share the one database handle.
+//
+//     // A fetched "chatList": stored in one transaction, then the page is read back.
+//     const QList<bool> fresh = ChatSQLModel::updateChatDetailListByMyUserId(me, messages);
+//     const QList<ChatDetailItem> page = ChatSQLModel::selectChatDetailListByMyUserId(me, topicId, 0, 10);
 class ChatSQLModel {
 public:
+    // ---- topics ----
+
+    // Inserts or updates the user's topic. A topic not stored yet is inserted unread. A stored one
+    // takes the given text, count, time and name (its avatar only when `headurl` is given; the
+    // empty text clears it) and turns unread when its time changes. True when it was written.
+    static bool updateChatTopicListByMyUserId(const QString &myUserId, const QString &chatContent,
+                                              const QString &chatTopicId, const QString &count,
+                                              const QString &createTime, const std::optional<QString> &headurl,
+                                              const QString &name);
+    // The upsert above for every topic of a fetched list, in order and in one transaction, each
+    // with its avatar and its count as decimal text. True when every topic was written.
+    static bool updateAllChatTopicListByMyUserId(const QString &myUserId, const QList<ChatTopicItem> &topicList);
+    // Marks the topic read; true when the statement ran.
+    static bool setIsReadForChatTopicByMyUserId(const QString &myUserId, const QString &chatTopicId);
+    // Marks the message's topic read with the message's time as its newest activity.
+    static bool setIsReadForChatTopicByChatDetailItem(const QString &myUserId, const ChatDetailItem &chatDetailItem);
+    // `count` topics after skipping `from`, newest activity first (`count` is a count, not an end).
+    static QList<ChatTopicItem> selectChatTopicListByMyUserId(const QString &myUserId, qint64 from, qint64 count);
+    // The stored topic (the last row when there are several), or nothing.
+    static std::optional<ChatTopicItem> selectChatTopicItemByMyUserId(const QString &myUserId,
+                                                                      const QString &chatTopicId);
+    // Removes the topic and all of its messages, in one transaction; true when both went.
+    static bool deleteChatTopicItem(const QString &myUserId, const QString &chatTopicId);
+
+    // ---- messages ----
+
+    // Stores a parsed message: true when it was new and was inserted; false when a message of the
+    // same topic and record id is stored already (its kind is then rewritten) or the insert failed.
+    static bool updateChatDetailItemByMyUserId(const QString &myUserId, const ChatDetailItem &chatItem);
+    // The upsert above for every message of a fetched reply, in one transaction; the result of each
+    // message in order, so that the caller can count the new ones. All false when the transaction
+    // could not be committed.
+    static QList<bool> updateChatDetailListByMyUserId(const QString &myUserId, const QList<ChatDetailItem> &messages);
+    // Inserts the message (not deleted) and records its writer in the user cache; true on success.
+    static bool insertChatDetailItemByMyUserId(const QString &myUserId, const ChatDetailItem &chatDetailItem);
+    // Marks the user's message of that topic and record id deleted: it leaves pages and counts but
+    // stays stored. A message without a record id marks nothing (false).
+    static bool deleteChatDetailItemByMyUserId(const QString &myUserId, const ChatDetailItem &chatDetailItem);
+    // A page of the newest messages: the stored rows newest first, `from` skipped, at most `count`
+    // taken, and of those the deleted ones dropped (so a page may be shorter than asked); returned
+    // oldest first. Tagged kinds come with their decoded `dict` and `title`.
+    static QList<ChatDetailItem> selectChatDetailListByMyUserId(const QString &myUserId, const QString &chatTopicId,
+                                                                qint64 from, qint64 count);
+    // Every picture message of the topic that is not deleted, oldest first.
+    static QList<ChatDetailItem> selectChatDetailListByPicture(const QString &myUserId, const QString &chatTopicId);
+    // How many of the topic's messages are not deleted.
+    static qint64 selectCountChatDetailListByMyUserId(const QString &myUserId, const QString &chatTopicId);
+    // Removes every message row of the topic; true when the statement ran.
+    static bool deleteChatDetailList(const QString &myUserId, const QString &chatTopicId);
+
+    // ---- friends and the put time ----
+
     // What storing one friend did.
     enum class FriendInsert { Inserted, AlreadyStored, Failed };
 
@@ -58,6 +123,12 @@ public:
     // Stores the time of the user's last friend-list check: a row is inserted when none is stored,
     // then every row of the user takes the time. True when it was written.
     static bool insertOrUpdatePutTime(const QString &myUserId, const QString &time);
+
+    // Takes a stored friend's new avatar, name and level (also into the user cache): true when the
+    // friend is stored and one of them differed, and the row was rewritten. The stored row's own
+    // name is compared, the avatar and level as the user cache shows them. `maxHeadUrl` is not kept.
+    static bool updateFriend(const QString &myUserId, const QString &headurl, const QString &name,
+                             const QString &maxHeadUrl, const QString &userId, qint64 isVip);
 
     // Removes the friend's row; true when the statement ran (also when there was no such row).
     static bool deleteMyFriend(const QString &myUserId, const QString &hisUserId);

@@ -176,6 +176,16 @@ QStringList mainDatabaseStep(int version)
                            " time TEXT , myUserId TEXT)"),
             saveTimeStatement(),
         };
+    case 15: // indexes only, so every table keeps its layout: the chat store's upserts and pages
+             // stay fast with tens of thousands of messages
+        return {
+            QStringLiteral("CREATE INDEX IF NOT EXISTS ChatDetailList_topic_record"
+                           " ON ChatDetailList(myUserId, chatTopicId, recordId)"),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS ChatDetailList_topic_time"
+                           " ON ChatDetailList(myUserId, chatTopicId, time)"),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS ChatTopicList_owner_time ON ChatTopicList(myUserId, createTime)"),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS ChatTopicList_owner_topic ON ChatTopicList(myUserId, chatTopicId)"),
+        };
     default:
         return {};
     }

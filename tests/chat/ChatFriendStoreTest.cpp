@@ -8,6 +8,7 @@
 #include "core/SqlQuery.h"
 #include "core/UserInfoSQL.h"
 #include "support/FriendItems.h"
+#include "support/ScratchDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,10 @@ FriendBaseItem makeFriend(const QString &id, const QString &name, const QString 
 }
 
 using qmxtest::ids;
+
+// Each test stores into a database of its own.
+class ChatFriendListTest : public qmxtest::ScratchDatabaseTest {};
+class ChatFriendListStoreTest : public qmxtest::ScratchDatabaseTest {};
 
 TEST(ChatJonsParserTest, FriendChangeReadsItsKeys)
 {
@@ -55,7 +60,7 @@ TEST(ChatJonsParserTest, FriendChangeReadsItsKeys)
     EXPECT_FALSE(parser.parserFriendAction(QVariantList{full}).has_value());
 }
 
-TEST(ChatFriendListTest, ReplacingAListStoresItInOrderForItsOwnerOnly)
+TEST_F(ChatFriendListTest, ReplacingAListStoresItInOrderForItsOwnerOnly)
 {
     EXPECT_FALSE(ChatSQLModel::isExistFriendListData("100"));
     EXPECT_EQ(ChatSQLModel::selectFriendCount("100"), 0);
@@ -85,7 +90,7 @@ TEST(ChatFriendListTest, ReplacingAListStoresItInOrderForItsOwnerOnly)
     EXPECT_FALSE(ChatSQLModel::isExistFriendListData("100"));
 }
 
-TEST(ChatFriendListTest, ALongListIsStoredWhole)
+TEST_F(ChatFriendListTest, ALongListIsStoredWhole)
 {
     QList<FriendBaseItem> list;
     for (int i = 1; i <= 45; ++i)
@@ -96,7 +101,7 @@ TEST(ChatFriendListTest, ALongListIsStoredWhole)
     EXPECT_EQ(UserInfoSQL::queryUserInfoWithUserIdArray(ids(list)).size(), 45);
 }
 
-TEST(ChatFriendListTest, NamesAvatarsAndLevelsComeFromTheUserCacheWhenItHasThem)
+TEST_F(ChatFriendListTest, NamesAvatarsAndLevelsComeFromTheUserCacheWhenItHasThem)
 {
     EXPECT_TRUE(ChatSQLModel::insertFriendBaseList("100", QList<FriendBaseItem>{makeFriend("12", "张三", "", 1),
                                                                                  makeFriend("7", "李四")}));
@@ -121,7 +126,7 @@ TEST(ChatFriendListTest, NamesAvatarsAndLevelsComeFromTheUserCacheWhenItHasThem)
     EXPECT_EQ(stored.at(1).userLevel, 0);
 }
 
-TEST(ChatFriendListTest, OneFriendIsStoredOnlyWhenNotStoredYet)
+TEST_F(ChatFriendListTest, OneFriendIsStoredOnlyWhenNotStoredYet)
 {
     ChatSQLModel::insertFriendBaseList("100", QList<FriendBaseItem>{makeFriend("12", "张三")});
     FriendAction added;
@@ -148,7 +153,7 @@ TEST(ChatFriendListTest, OneFriendIsStoredOnlyWhenNotStoredYet)
     EXPECT_EQ(ChatSQLModel::insertFriendBaseList("200", renamed), ChatSQLModel::FriendInsert::Inserted);
 }
 
-TEST(ChatFriendListTest, DeletingAFriendTouchesOnlyThatRow)
+TEST_F(ChatFriendListTest, DeletingAFriendTouchesOnlyThatRow)
 {
     ChatSQLModel::insertFriendBaseList("100", QList<FriendBaseItem>{makeFriend("12", "张三"), makeFriend("7", "李四")});
     ChatSQLModel::insertFriendBaseList("200", QList<FriendBaseItem>{makeFriend("7", "李四")});
@@ -160,7 +165,7 @@ TEST(ChatFriendListTest, DeletingAFriendTouchesOnlyThatRow)
     EXPECT_EQ(ChatSQLModel::selectFriendCount("100"), 1);
 }
 
-TEST(ChatFriendListTest, QuotesAndSqlInValuesAreStoredAsText)
+TEST_F(ChatFriendListTest, QuotesAndSqlInValuesAreStoredAsText)
 {
     const QString owner = "1' or '1'='1";
     const QList<FriendBaseItem> list{makeFriend("12", "O'Brien", "it's; drop table FriendList; --")};
@@ -175,7 +180,7 @@ TEST(ChatFriendListTest, QuotesAndSqlInValuesAreStoredAsText)
     EXPECT_EQ(ChatSQLModel::selectFriendCount("100"), 1);
 }
 
-TEST(ChatFriendListTest, MissingTextsAreStoredAsEmptyTexts)
+TEST_F(ChatFriendListTest, MissingTextsAreStoredAsEmptyTexts)
 {
     FriendBaseItem bare;
     bare.userId = "12"; // no name, avatar or description
@@ -200,7 +205,7 @@ TEST(ChatFriendListTest, MissingTextsAreStoredAsEmptyTexts)
     EXPECT_EQ(ids(ChatSQLModel::selectFriendBaseList(QString())), QStringList{"7"});
 }
 
-TEST(ChatFriendListTest, ARowThatCannotBeWrittenIsLeftOutAndTheOthersStay)
+TEST_F(ChatFriendListTest, ARowThatCannotBeWrittenIsLeftOutAndTheOthersStay)
 {
     ChatSQLModel::insertFriendBaseList("100", QList<FriendBaseItem>{makeFriend("1", "旧的")});
     ASSERT_TRUE(SqlQuery::execute("CREATE TRIGGER refuse BEFORE INSERT ON FriendList WHEN NEW.userId='666' "
@@ -210,7 +215,7 @@ TEST(ChatFriendListTest, ARowThatCannotBeWrittenIsLeftOutAndTheOthersStay)
     EXPECT_EQ(ids(ChatSQLModel::selectFriendBaseList("100")), (QStringList{"12", "7"}));
 }
 
-TEST(ChatFriendListTest, WithoutTheTableReadsAreEmptyAndTheStoredListStays)
+TEST_F(ChatFriendListTest, WithoutTheTableReadsAreEmptyAndTheStoredListStays)
 {
     ChatSQLModel::insertFriendBaseList("100", QList<FriendBaseItem>{makeFriend("12", "张三")});
     // A failed delete keeps the old rows: the replacement is rolled back whole.
@@ -227,7 +232,7 @@ TEST(ChatFriendListTest, WithoutTheTableReadsAreEmptyAndTheStoredListStays)
     EXPECT_EQ(ChatSQLModel::insertFriendBaseList("100", makeFriend("7", "李四")), ChatSQLModel::FriendInsert::Failed);
 }
 
-TEST(ChatFriendListStoreTest, ChangesOfAnIncrementalSyncAreAppliedAndReported)
+TEST_F(ChatFriendListStoreTest, ChangesOfAnIncrementalSyncAreAppliedAndReported)
 {
     ChatFriendListStore store;
     store.replaceList("100", {makeFriend("12", "张三"), makeFriend("7", "李四")});
@@ -268,7 +273,7 @@ TEST(ChatFriendListStoreTest, ChangesOfAnIncrementalSyncAreAppliedAndReported)
 
 namespace {
 
-TEST(ChatFriendListStoreTest, CountsAUsersFriendsAndKeepsOnePutTimePerUser)
+TEST_F(ChatFriendListStoreTest, CountsAUsersFriendsAndKeepsOnePutTimePerUser)
 {
     ChatFriendListStore store;
     EXPECT_EQ(store.count("100"), 0) << "no friends stored";

@@ -23,7 +23,7 @@
 
 namespace {
 
-// The layout of version 14, column by column in stored order: "name TYPE", then " pk" / " pk2" for
+// The layout of the latest version, column by column in stored order: "name TYPE", then " pk" / " pk2" for
 // the first / second key column and " =v" for a default value.
 const std::map<QString, QString> &expectedTables()
 {
@@ -214,8 +214,8 @@ bool hasColumn(const QSqlDatabase &db, const QString &table, const QString &colu
 }
 
 // What each schema step adds to the layout, and what a database at the version before it holds
-// that the step changes. The layout of version k is that of version 14 without what the steps
-// after k added; every table of version 14 is added by exactly one step.
+// that the step changes. The layout of version k is that of the latest version without what the
+// steps after k added; every table of the latest version is added by exactly one step.
 struct StepCase {
     int version;                                  // the step (the version it brings the file to)
     QStringList createdTables;
@@ -223,6 +223,17 @@ struct StepCase {
     QStringList before;                           // run on the file at version - 1
     QList<std::pair<QString, QVariant>> after;    // a query of one value, and the value it answers
 };
+
+// The indexes of the program's own, by the step that adds them.
+const std::map<int, QStringList> &createdIndexes()
+{
+    static const std::map<int, QStringList> indexes = {
+        {15,
+         {"ChatDetailList_topic_record", "ChatDetailList_topic_time", "ChatTopicList_owner_time",
+          "ChatTopicList_owner_topic"}},
+    };
+    return indexes;
+}
 
 const QList<StepCase> &stepCases()
 {
@@ -274,6 +285,9 @@ const QList<StepCase> &stepCases()
         {14, {"PutFriendTimeTnterval", "saveTime"}, {{"USER", {"sessionId"}}},
          {"insert into USER(USERID) values('42')"},
          {{"select USERID from USER", "42"}, {"select count(*) from USER where sessionId is null", 1}}},
+        // Indexes only: the rows stored before stay as they are.
+        {15, {}, {}, {"insert into ChatDetailList(myUserId,chatTopicId,recordId,content) values('1','2','3','x')"},
+         {{"select content from ChatDetailList where myUserId='1' and chatTopicId='2' and recordId='3'", "x"}}},
     };
     return cases;
 }
@@ -314,6 +328,12 @@ void expectLayoutAt(const QSqlDatabase &db, int version)
         const QString index = QStringLiteral("sqlite_autoindex_%1_1").arg(table);
         if (expectedKeyIndexes().count(index))
             expectedMaster.insert("index " + index.toStdString());
+    }
+    for (const auto &[step, indexes] : createdIndexes()) {
+        if (step <= version) {
+            for (const QString &index : indexes)
+                expectedMaster.insert("index " + index.toStdString());
+        }
     }
     if (version > 0)
         expectedMaster.insert("table sqlite_sequence");
@@ -420,7 +440,8 @@ TEST_F(SchemaTest, StoredVersionDecidesWhichStepsRun)
         {"version 7 as a number",
          PropertyList::write(QVariantMap{{"OldVersion", qint64(7)}}), 7, true, 7},
         {"version 13 with trailing text", versionFile(" 13rc"), 13, true, 13},
-        {"version 14 runs nothing", versionFile("14"), 0, false, 14},
+        {"version 14 runs the index step", versionFile("14"), 14, true, 14},
+        {"version 15 runs nothing", versionFile("15"), 0, false, 15},
         {"a later version runs nothing", versionFile("20"), 0, false, 20},
     };
     for (const VersionCase &c : cases) {
@@ -437,10 +458,10 @@ TEST_F(SchemaTest, StoredVersionDecidesWhichStepsRun)
         EXPECT_TRUE(result.ok) << qPrintable(result.error);
         EXPECT_EQ(result.fromVersion, c.fromVersion);
         if (c.stepsRun) {
-            EXPECT_EQ(result.reachedVersion, 14);
+            EXPECT_EQ(result.reachedVersion, DatabaseSchema::latestVersion);
             expectLatestLayout(db);
             const QVariantMap stored = PropertyList::readDictionaryFile(QMXDatabase::versionFilePath());
-            EXPECT_EQ(stored.value("OldVersion"), QVariant(QStringLiteral("14")));
+            EXPECT_EQ(stored.value("OldVersion"), QVariant(QString::number(DatabaseSchema::latestVersion)));
         } else {
             // Nothing ran on the empty file, and the version file was not touched.
             EXPECT_TRUE(db.tables().isEmpty());
@@ -472,7 +493,7 @@ TEST_F(SchemaTest, FromVersion7OnlyTheLaterStepsRun)
     EXPECT_EQ(login.text("userId"), "42");
 
     const QVariantMap stored = PropertyList::readDictionaryFile(QMXDatabase::versionFilePath());
-    EXPECT_EQ(stored.value("OldVersion"), QVariant(QStringLiteral("14")));
+    EXPECT_EQ(stored.value("OldVersion"), QVariant(QString::number(DatabaseSchema::latestVersion)));
     EXPECT_EQ(stored.value("Other"), QVariant(QStringLiteral("kept")));
 }
 
@@ -596,7 +617,7 @@ TEST_F(SchemaTest, FailingStepIsRolledBackAndTriedAgainAtNextStart)
             const QSqlDatabase db = QMXDatabase::shareDatabase();
             EXPECT_TRUE(QMXDatabase::lastUpgrade().ok) << qPrintable(QMXDatabase::lastUpgrade().error);
             EXPECT_EQ(QMXDatabase::lastUpgrade().fromVersion, c.versionLeft);
-            EXPECT_EQ(QMXDatabase::storedVersion(), 14);
+            EXPECT_EQ(QMXDatabase::storedVersion(), DatabaseSchema::latestVersion);
             EXPECT_TRUE(hasColumn(db, c.undoneTable, c.undoneColumn));
             QMXDatabase::resetShared();
         }
@@ -611,7 +632,7 @@ TEST_F(SchemaTest, WideningTheStoredLoginToleratesColumnsItAlreadyHas)
 
     const QSqlDatabase db = QMXDatabase::shareDatabase();
     EXPECT_TRUE(QMXDatabase::lastUpgrade().ok) << qPrintable(QMXDatabase::lastUpgrade().error);
-    EXPECT_EQ(QMXDatabase::storedVersion(), 14);
+    EXPECT_EQ(QMXDatabase::storedVersion(), DatabaseSchema::latestVersion);
     for (const char *column : {"isFirstLogin", "sex", "address", "stockAge", "time", "sessionId"})
         EXPECT_TRUE(hasColumn(db, "USER", column)) << column;
 }
@@ -626,11 +647,11 @@ TEST_F(SchemaTest, BundledFilesAreAtTheLatestVersion)
         ASSERT_TRUE(QFile::copy(":/bundle/" + name, target)) << qPrintable(name);
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
     }
-    EXPECT_EQ(QMXDatabase::storedVersion(), 14);
+    EXPECT_EQ(QMXDatabase::storedVersion(), DatabaseSchema::latestVersion);
 
     const QSqlDatabase db = QMXDatabase::shareDatabase();
     ASSERT_TRUE(db.isOpen());
-    EXPECT_EQ(QMXDatabase::lastUpgrade().fromVersion, 14) << "no step may run on the bundled file";
+    EXPECT_EQ(QMXDatabase::lastUpgrade().fromVersion, DatabaseSchema::latestVersion) << "no step may run on the bundled file";
     expectLatestLayout(db);
 
     QSqlDatabase keyboard = QSqlDatabase::addDatabase("QSQLITE", "keyboard");
