@@ -25,7 +25,7 @@ namespace home_poll {
 
 // The counts of an account, as "getMsgIsNew" answers them.
 QVariantMap countsOf(const AccountStore &accounts, const QString &userId);
-// The "fList" of an account.
-QVariantList friendListOf(const AccountStore &accounts, const QString &userId);
+// The "fList" of an account, with avatar addresses on `port`.
+QVariantList friendListOf(const AccountStore &accounts, const QString &userId, quint16 port);
 
 } // namespace home_poll

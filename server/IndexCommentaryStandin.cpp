@@ -3,13 +3,13 @@
 #include "AccountStore.h"
 #include "FriendIndexRoutes.h"
 #include "SimulatedMarket.h"
+#include "StandinPictures.h"
 #include "StandinRequest.h"
 #include "StandinServer.h"
 #include "StockForumStandin.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
-#include <QUrl>
 
 namespace {
 
@@ -160,7 +160,7 @@ qint64 IndexCommentaryStandin::articleIdOfParams(const QString &params)
     return m.hasMatch() ? m.captured(1).toLongLong() : 0;
 }
 
-QVariantList IndexCommentaryStandin::readers(const QString &userId, const QString &params, const QString &base) const
+QVariantList IndexCommentaryStandin::readers(const QString &userId, const QString &params, quint16 port) const
 {
     const qint64 id = articleIdOfParams(params);
     if (id <= 0 || userId.isEmpty())
@@ -176,8 +176,7 @@ QVariantList IndexCommentaryStandin::readers(const QString &userId, const QStrin
         users.append(QVariantMap{
             {QStringLiteral("userId"), a->userId},
             {QStringLiteral("name"), a->name},
-            {QStringLiteral("headurl"), QStringLiteral("%1/home/logo?name=%2")
-                                            .arg(base, QString::fromLatin1(QUrl::toPercentEncoding(a->name)))},
+            {QStringLiteral("headurl"), standinpictures::avatarAddress(a->headurl, a->userId, port)},
             {QStringLiteral("userLevel"), a->isVip}});
     }
     return users;
@@ -204,8 +203,7 @@ std::shared_ptr<IndexCommentaryStandin> installIndexCommentary(StandinServer &se
                         const QString params = r.field(QStringLiteral("params"));
                         QVariantList users;
                         if (IndexCommentaryStandin::articleIdOfParams(params) > 0)
-                            users = commentary->readers(r.sessionUserId, params,
-                                                        QStringLiteral("http://127.0.0.1:%1").arg(r.port));
+                            users = commentary->readers(r.sessionUserId, params, r.port);
                         else if (forum)
                             users = forum->doFriends(params);
                         return StandinReply::json(

@@ -2,6 +2,7 @@
 
 #include "platform/Animation.h"
 #include "platform/Bundle.h"
+#include "platform/Fonts.h"
 #include "platform/PageControl.h"
 #include "platform/Palette.h"
 
@@ -286,9 +287,9 @@ QLabel *LoginIndexController::makeLabel(int page, const QString &text, const Log
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setWordWrap(lines != 1);
     label->setAttribute(Qt::WA_TranslucentBackground);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
+    // Inside the scroll view a label takes the viewport's Base background and so paints in the
+    // Text role: the colour goes to both roles, or the text comes out black on the dark pages.
+    ui::setTextColor(label, color);
 
     const QFontMetrics metrics(font);
     const int flags = lines == 1 ? Qt::TextSingleLine : Qt::TextWordWrap;
