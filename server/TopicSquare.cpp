@@ -78,7 +78,12 @@ QVariantList TopicSquare::posts(const QString &topicName) const
         authors = {Author{QStringLiteral("90001"), QStringLiteral("老股民"), QString(), 0},
                    Author{QStringLiteral("90002"), QStringLiteral("价值投资者"), QString(), 1}};
 
-    const QDateTime newest(QDate(2024, 7, 1), QTime(14, 58, 0), QTimeZone(8 * 3600));
+    // The newest post a few minutes before the stand-in started, China time, the others spread over
+    // the days before; fixed for the run, so that a page's time cursor finds the same posts again.
+    static const QDateTime newest = [] {
+        const QDateTime chinaNow = QDateTime::currentDateTimeUtc().toOffsetFromUtc(8 * 3600);
+        return chinaNow.addSecs(-180 - chinaNow.time().second());
+    }();
     QVariantList out;
     for (int i = 0; i < kPostCount; ++i) {
         const Author &author = authors.at((i + ordinal) % authors.size());

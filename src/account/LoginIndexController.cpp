@@ -8,6 +8,7 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -26,6 +27,28 @@ QFont fontNamed(const QString &family, int points, bool bold)
     font.setBold(bold);
     return font;
 }
+
+// A shade from clear to dark over the lower part of the pictures: the titles and descriptions
+// keep their contrast whatever a picture holds behind them.
+class BottomShade : public QWidget {
+public:
+    explicit BottomShade(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        QLinearGradient shade(0, 0, 0, height());
+        QColor clear = ui::colors::black;
+        clear.setAlphaF(0.0f);
+        QColor dark = ui::colors::black;
+        dark.setAlphaF(0.45f);
+        shade.setColorAt(0, clear);
+        shade.setColorAt(0.3, dark);
+        shade.setColorAt(1, dark);
+        p.fillRect(rect(), shade);
+    }
+};
 
 } // namespace
 
@@ -222,6 +245,10 @@ void LoginIndexController::viewDidLoad()
     m_frontLayerView = new LoginIndexLayerView(this);
     m_frontLayerView->setObjectName(QStringLiteral("frontLayerView"));
     m_frontLayerView->setGeometry(0, 0, w, h);
+
+    auto *shade = new BottomShade(this);
+    shade->setObjectName(QStringLiteral("bottomShade"));
+    shade->setGeometry(0, h / 2, w, h - h / 2);
 
     m_scrollView = new ui::ScrollView(this);
     m_scrollView->setObjectName(QStringLiteral("scrollView"));
