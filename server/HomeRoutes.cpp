@@ -1,8 +1,8 @@
 #include "HomeRoutes.h"
 
+#include "StandinPictures.h"
 #include "StandinServer.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QImage>
 #include <QJsonDocument>
@@ -351,11 +351,7 @@ QByteArray HomeCards::logoPng(const QString &name)
                                  QPointF(100, 60), QPointF(74, 60)}));
     }
     p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return standinpictures::pngBytes(image);
 }
 
 void installHomeRoutes(StandinServer &server, std::shared_ptr<SimulatedMarket> market)

@@ -71,6 +71,29 @@ QString avatarAddress(const QString &stored, const QString &userId, quint16 port
     return address(stored.isEmpty() ? facePath(userId, name) : stored, port);
 }
 
+QVariant withAvatarAddresses(const QVariant &reply, quint16 port)
+{
+    if (reply.typeId() == QMetaType::QVariantList) {
+        QVariantList list = reply.toList();
+        for (QVariant &item : list)
+            item = withAvatarAddresses(item, port);
+        return list;
+    }
+    if (reply.typeId() != QMetaType::QVariantMap)
+        return reply;
+    QVariantMap map = reply.toMap();
+    for (auto it = map.begin(); it != map.end(); ++it)
+        it.value() = withAvatarAddresses(it.value(), port);
+    const QString userId = map.value(QStringLiteral("userId")).toString();
+    if (!isDigits(userId))
+        return map;
+    const QString name = map.value(QStringLiteral("userName"), map.value(QStringLiteral("name"))).toString();
+    for (const QString key : {QStringLiteral("headurl"), QStringLiteral("headUrl")})
+        if (map.contains(key))
+            map.insert(key, avatarAddress(map.value(key).toString(), userId, port, name));
+    return map;
+}
+
 QByteArray drawAvatarPng(const QString &seed, const QString &name, int size)
 {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -95,6 +118,11 @@ QByteArray drawAvatarPng(const QString &seed, const QString &name, int size)
         p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, name.left(1));
     }
     p.end();
+    return pngBytes(image);
+}
+
+QByteArray pngBytes(const QImage &image)
+{
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

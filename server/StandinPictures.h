@@ -12,10 +12,12 @@
 // faceAddress(), a round picture in a colour of the user's id with the first character of the name.
 #include <QByteArray>
 #include <QString>
+#include <QVariant>
 
 #include <memory>
 
 class AccountStore;
+class QImage;
 class StandinServer;
 
 namespace standinpictures {
@@ -32,6 +34,14 @@ QString storedForm(const QString &address);
 QString facePath(const QString &userId, const QString &name = QString());
 // A user's avatar address: the stored picture, or the drawn one.
 QString avatarAddress(const QString &stored, const QString &userId, quint16 port, const QString &name = QString());
+
+// A reply with the avatars of its users as addresses on `port`: in every object of the tree that
+// names a "userId", its "headurl" or "headUrl" (a stored path, an old whole address, or empty for
+// the drawn face with the first character of "userName" or "name").
+QVariant withAvatarAddresses(const QVariant &reply, quint16 port);
+
+// The PNG file of a picture the stand-in drew.
+QByteArray pngBytes(const QImage &image);
 
 // A round avatar of `size` pixels, antialiased, coloured by `seed`, with the first character of
 // `name` (nothing drawn when it is empty).

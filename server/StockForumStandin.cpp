@@ -1,6 +1,7 @@
 #include "StockForumStandin.h"
 
 #include "AccountStore.h"
+#include "StandinPictures.h"
 #include "StandinServer.h"
 
 #include <QCryptographicHash>
@@ -288,7 +289,8 @@ std::shared_ptr<StockForumStandin> installStockForumStandin(StandinServer &serve
     auto forum = std::make_shared<StockForumStandin>(std::move(listing), std::move(accounts));
     const QString servlet = QStringLiteral("component/stockbar");
     server.addRoute(kForumMainApiBase, servlet, QStringLiteral("stockBarInfo"), [forum](const StandinRequest &r) {
-        return StandinReply::json(forum->stockBarInfo(r.field(QStringLiteral("fullCode")), r.field(QStringLiteral("page"))));
+        return StandinReply::json(standinpictures::withAvatarAddresses(
+            forum->stockBarInfo(r.field(QStringLiteral("fullCode")), r.field(QStringLiteral("page"))), r.port));
     });
     server.addRoute(kForumMainApiBase, servlet, QStringLiteral("addOrUpdateStockBar"), [forum](const StandinRequest &r) {
         return StandinReply::json(forum->addOrUpdateStockBar(r.sessionUserId, r.field(QStringLiteral("fullCode")),
@@ -299,15 +301,18 @@ std::shared_ptr<StockForumStandin> installStockForumStandin(StandinServer &serve
                                                     r.field(QStringLiteral("content")), r.field(QStringLiteral("ruserId"))));
     });
     server.addRoute(kForumMainApiBase, servlet, QStringLiteral("getRecordList"), [forum](const StandinRequest &r) {
-        return StandinReply::json(forum->getRecordList(r.field(QStringLiteral("fullCode")), r.field(QStringLiteral("page"))));
+        return StandinReply::json(standinpictures::withAvatarAddresses(
+            forum->getRecordList(r.field(QStringLiteral("fullCode")), r.field(QStringLiteral("page"))), r.port));
     });
     server.addRoute(kForumMainApiBase, servlet, QStringLiteral("deleteComment"), [forum](const StandinRequest &r) {
         return StandinReply::json(forum->deleteComment(r.sessionUserId, r.field(QStringLiteral("cmmtId"))));
     });
     server.addRoute(kForumMainApiBase, QStringLiteral("user/friend"), QStringLiteral("getDoFriend"),
                     [forum](const StandinRequest &r) {
-                        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true},
-                                                              {QStringLiteral("do"), forum->doFriends(r.field(QStringLiteral("params")))}});
+                        return StandinReply::json(standinpictures::withAvatarAddresses(
+                            QVariantMap{{QStringLiteral("success"), true},
+                                        {QStringLiteral("do"), forum->doFriends(r.field(QStringLiteral("params")))}},
+                            r.port));
                     });
     server.addRoute(kForumMainApiBase, QStringLiteral("user/msgOpp"), QStringLiteral("sendMsgInfoFr"),
                     [forum](const StandinRequest &r) {

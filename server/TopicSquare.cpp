@@ -1,6 +1,7 @@
 #include "TopicSquare.h"
 
 #include "AccountStore.h"
+#include "StandinPictures.h"
 #include "StandinRequest.h"
 #include "StandinServer.h"
 
@@ -154,7 +155,8 @@ std::shared_ptr<TopicSquare> installTopicSquare(StandinServer &server, QList<Sto
         const QVariantList posts = square->page(request.field(QStringLiteral("topicName")),
                                                 request.field(QStringLiteral("updateTime")),
                                                 request.field(QStringLiteral("num")));
-        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("squareList"), posts}});
+        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true},
+                                              {QStringLiteral("squareList"), standinpictures::withAvatarAddresses(posts, request.port)}});
     });
     return square;
 }

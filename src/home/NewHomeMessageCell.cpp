@@ -53,8 +53,10 @@ NewHomeMessageCell::NewHomeMessageCell(bool headline, QWidget *parent)
         m_content->setGeometry(left, 34, width, 38);
         m_time->setGeometry(left, 74, width, 14);
     } else {
-        m_title->setGeometry(left, 10, width - 80, 20);
-        m_time->setGeometry(ui::metrics::screenWidth - ui::metrics::cellMargin - 80, 12, 80, 16);
+        // The time column as wide as a time ("03-13 15:30"), the title the rest but a gap.
+        const int timeWidth = m_time->fontMetrics().horizontalAdvance(QStringLiteral("00-00 00:00")) + 2;
+        m_title->setGeometry(left, 10, width - timeWidth - 8, 20);
+        m_time->setGeometry(ui::metrics::screenWidth - ui::metrics::cellMargin - timeWidth, 12, timeWidth, 16);
         m_time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_content->setGeometry(left, 36, width, 46);
     }

@@ -123,11 +123,17 @@ TEST_F(HomeCardsTest, LogosArePictures)
         // Big enough for a 70-point headline picture on a 2x screen.
         EXPECT_EQ(image.size(), QSize(140, 140));
         EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0) << "round corners";
-        // Antialiased: the tile's edge fades through many steps, not one jagged step.
+        // Antialiased: all round the tile's edge pixels are partly covered, not jagged steps.
+        int partial = 0;
         QSet<int> alphas;
-        for (int x = 0; x < 12; ++x)
-            alphas.insert(image.pixelColor(x, x).alpha());
-        EXPECT_GT(alphas.size(), 3) << name;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const int a = image.pixelColor(x, y).alpha();
+                partial += a > 0 && a < 255;
+                alphas.insert(a);
+            }
+        EXPECT_GT(partial, 100) << name;
+        EXPECT_GT(alphas.size(), 10) << name;
     }
     EXPECT_NE(QImage::fromData(HomeCards::logoPng("market")).pixelColor(70, 12),
               QImage::fromData(HomeCards::logoPng("paper")).pixelColor(70, 12));

@@ -288,14 +288,16 @@ TEST(StandinPictureAddresses, TheEmbeddedStandinFallsBackToFreePorts)
     const bool blocked = blocker.listen(QHostAddress::LocalHost, own.http.first());
     StandinServer server;
     ASSERT_TRUE(server.startEmbedded()) << server.errorString().toStdString();
-    if (blocked)
+    if (blocked) {
         EXPECT_NE(server.httpPort(), own.http.first());
+    }
     blocker.close();
     server.stop();
     StandinServer again;
     ASSERT_TRUE(again.startEmbedded());
-    if (blocked) // the port was ours to test: now it is free again
+    if (blocked) { // the port was ours to test: now it is free again
         EXPECT_EQ(again.httpPort(), own.http.first());
+    }
 }
 
 } // namespace
