@@ -88,7 +88,7 @@ QVariant withAvatarAddresses(const QVariant &reply, quint16 port)
     if (!isDigits(userId))
         return map;
     const QString name = map.value(QStringLiteral("userName"), map.value(QStringLiteral("name"))).toString();
-    for (const QString key : {QStringLiteral("headurl"), QStringLiteral("headUrl")})
+    for (const QString &key : {QStringLiteral("headurl"), QStringLiteral("headUrl")})
         if (map.contains(key))
             map.insert(key, avatarAddress(map.value(key).toString(), userId, port, name));
     return map;

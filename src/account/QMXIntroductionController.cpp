@@ -22,6 +22,8 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 QLabel *headerLabel(QWidget *parent, const QString &text, int pixelSize, const QColor &color, bool bold)

@@ -9,6 +9,7 @@
 #include "toolkit/FriendListStore.h"
 
 #include "SignInScreenFixture.h"
+#include "support/SignIn.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -254,7 +255,10 @@ TEST_F(IntroductionTest, ScreenshotsOfPanelsTwoAndFour)
 // which is stored on the way.
 TEST_F(IntroductionTest, AFirstSignInCountsTheFriendsTheServerLists)
 {
-    storePhoneLogin(QStringLiteral("1001"), DemoAccount, QStringLiteral("digest"), 1);
+    // Signed in as the login road leaves it: the stand-in takes requests of the session's user.
+    const QString me = demoUserId();
+    storePhoneLogin(me, DemoAccount, QStringLiteral("digest"), 1);
+    qmxtest::signIn(me, m_accounts->openSession(me));
     QVariantList friends;
     for (int i = 0; i < 5; ++i)
         friends << QVariantMap{{QStringLiteral("userId"), QString::number(2001 + i)},
@@ -265,10 +269,9 @@ TEST_F(IntroductionTest, AFirstSignInCountsTheFriendsTheServerLists)
     ASSERT_TRUE(qmxtest::waitFor([&] { return friendCountText(intro) == QStringLiteral("5"); }))
         << standin().requestCount(QStringLiteral("viewFriendsWithCache")) << " requests, label "
         << (intro->friendCountLabel() ? intro->friendCountLabel()->text().toStdString() : "none") << ", stored "
-        << m_store->friends.value(QStringLiteral("1001"));
-    EXPECT_EQ(m_store->friends.value(QStringLiteral("1001")), 5);
-    EXPECT_EQ(standin().lastRequest(QStringLiteral("viewFriendsWithCache")).field(QStringLiteral("userId")),
-              QStringLiteral("1001"));
+        << m_store->friends.value(me);
+    EXPECT_EQ(m_store->friends.value(me), 5);
+    EXPECT_EQ(standin().lastRequest(QStringLiteral("viewFriendsWithCache")).field(QStringLiteral("userId")), me);
     // The line stays centred around the new number.
     QLabel *count = intro->friendCountLabel();
     ASSERT_NE(count, nullptr);
