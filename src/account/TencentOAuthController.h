@@ -39,7 +39,7 @@ public:
     static constexpr int FetchTimeoutMs = 10000;
     // How long the browser has to come back with the redirect.
     static constexpr int AuthorisationTimeoutMs = 180000;
-    static inline const QString TimedOutText = QStringLiteral("QQ登录失败\n没有等到浏览器中的授权，请返回后重试");
+    static inline const QString TimedOutText = QStringLiteral("QQ登录失败\n没有等到浏览器中的授权\n请返回后重试");
     static inline const QString RedirectPath = QStringLiteral("/qmxweb/");
     static inline const QString DoneText = QStringLiteral("授权完成，请返回溪石港");
 

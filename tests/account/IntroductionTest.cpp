@@ -281,8 +281,10 @@ TEST_F(IntroductionTest, AFirstSignInCountsTheFriendsTheServerLists)
             line |= part->geometry();
     EXPECT_GT(line.width(), count->width());
     EXPECT_LE(std::abs(line.left() - (count->parentWidget()->width() - line.right() - 1)), 2);
+    ui::setAnimationsEnabled(false);
     intro->introductionView()->changeToPanelAtIndex(1);
     settle();
+    qmxtest::wait(300);
     EXPECT_FALSE(qmxtest::screenshot(m_delegate->window(), QStringLiteral("account_introduction_friends")).isEmpty());
 
     // Friends stored already: no fetch.
