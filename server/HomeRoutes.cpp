@@ -139,8 +139,9 @@ QVariantList HomeCards::cards(const QString &userId, const QDateTime &chinaNow, 
             const QList<DayMove> picks{dayMoves.first(), dayMoves.at(1), dayMoves.last()};
             for (const DayMove &m : picks) {
                 rows.append(QVariantMap{
-                    {QStringLiteral("title"), QStringLiteral("%1（%2）%3").arg(m.name, m.fdm.mid(2), percent(m.rate))},
-                    {QStringLiteral("content"), QStringLiteral("收盘%1元<br/>%2").arg(QString::number(m.close, 'f', 2),
+                    // Name and change on the title line, which a phone shows whole; the code below.
+                    {QStringLiteral("title"), QStringLiteral("%1 %2").arg(m.name, percent(m.rate))},
+                    {QStringLiteral("content"), QStringLiteral("%1 · 收盘%2元<br/>%3").arg(m.fdm.mid(2), QString::number(m.close, 'f', 2),
                         m.rate >= 0 ? QStringLiteral("领涨样本股") : QStringLiteral("领跌样本股"))},
                     {QStringLiteral("msgTime"), closeTime.toString(kTimeFormat)},
                     {QStringLiteral("pview"), QStringLiteral("HotspotArticleVC")},
