@@ -170,7 +170,7 @@ int main(int argc, char **argv)
         installProfileRoutes(*standin, accounts);
         // Each account's components and their logos.
         installComponentCatalogue(*standin);
-        if (!standin->start()) {
+        if (!standin->startEmbedded()) {
             say(QStringLiteral("the stand-in server did not start: %1").arg(standin->errorString()));
             return 1;
         }

@@ -10,7 +10,7 @@ PACKAGES=(
   qt6-l10n-tools
   libyajl-dev libminizip-dev zlib1g-dev libmp3lame-dev libopencore-amrnb-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-noto-cjk
+  fonts-noto-cjk fonts-noto-color-emoji
 )
 # Helpful but optional: a compiler cache and a faster linker (the build uses them when present).
 OPTIONAL=(ccache lld)

@@ -1,5 +1,6 @@
 #include "AccountStore.h"
 
+#include "StandinPictures.h"
 #include "StandinRequest.h"
 #include "StandinServer.h"
 #include "core/Encryption.h"
@@ -29,7 +30,7 @@ QString identityKey(const QString &type, const QString &accessId)
 
 QVariantMap toMap(const StandinAccount &a)
 {
-    QVariantMap map = a.userRecord();
+    QVariantMap map = a.storedRecord();
     map.insert(QStringLiteral("passwordDigest"), a.passwordDigest);
     map.insert(QStringLiteral("watchList"), a.watchList);
     return map;
@@ -44,8 +45,9 @@ StandinAccount fromMap(const QVariantMap &map)
     a.passwordDigest = map.value(QStringLiteral("passwordDigest")).toString();
     a.name = map.value(QStringLiteral("name")).toString();
     a.sex = map.value(QStringLiteral("sex")).toString();
-    a.headurl = map.value(QStringLiteral("headurl")).toString();
-    a.headurlLarge = map.value(QStringLiteral("headurlLarge")).toString();
+    // Files of earlier runs hold whole addresses with the port of their run: kept as paths.
+    a.headurl = standinpictures::storedForm(map.value(QStringLiteral("headurl")).toString());
+    a.headurlLarge = standinpictures::storedForm(map.value(QStringLiteral("headurlLarge")).toString());
     a.selfDescription = map.value(QStringLiteral("selfDescription")).toString();
     a.purview = map.value(QStringLiteral("purview")).toString();
     a.birthday = map.value(QStringLiteral("birthday")).toString();
@@ -76,7 +78,16 @@ QVariantMap failure(const QString &message)
 
 } // namespace
 
-QVariantMap StandinAccount::userRecord() const
+QVariantMap StandinAccount::userRecord(quint16 port) const
+{
+    QVariantMap record = storedRecord();
+    record.insert(QStringLiteral("headurl"), standinpictures::avatarAddress(headurl, userId, port));
+    record.insert(QStringLiteral("headurlLarge"),
+                  standinpictures::avatarAddress(headurlLarge.isEmpty() ? headurl : headurlLarge, userId, port));
+    return record;
+}
+
+QVariantMap StandinAccount::storedRecord() const
 {
     return {
         {QStringLiteral("userId"), userId},
@@ -84,8 +95,8 @@ QVariantMap StandinAccount::userRecord() const
         {QStringLiteral("type"), type},
         {QStringLiteral("name"), name},
         {QStringLiteral("sex"), sex},
-        {QStringLiteral("headurl"), headurl},
-        {QStringLiteral("headurlLarge"), headurlLarge},
+        {QStringLiteral("headurl"), standinpictures::storedForm(headurl)},
+        {QStringLiteral("headurlLarge"), standinpictures::storedForm(headurlLarge)},
         {QStringLiteral("selfDescription"), selfDescription},
         {QStringLiteral("purview"), purview},
         {QStringLiteral("birthday"), birthday},
@@ -394,6 +405,8 @@ void AccountStore::save() const
 void installAccountRoutes(StandinServer &server, std::shared_ptr<AccountStore> store)
 {
     server.attachAccountStore(store);
+    // Every user's face, for the ones without a picture of their own.
+    standinpictures::installFaceRoute(server, store);
 
     server.addRoute(kMainApiBase, QStringLiteral("login"), [store](const StandinRequest &r) {
         const QString type = r.field(QStringLiteral("type")).isEmpty() ? kMobile : r.field(QStringLiteral("type"));
@@ -414,7 +427,7 @@ void installAccountRoutes(StandinServer &server, std::shared_ptr<AccountStore> s
             session = store->openSession(found->userId);
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true},
                                               {QStringLiteral("isRegist"), true},
-                                              {QStringLiteral("user"), found->userRecord()},
+                                              {QStringLiteral("user"), found->userRecord(r.port)},
                                               {QStringLiteral("sessionid"), session}});
     });
 
@@ -422,6 +435,6 @@ void installAccountRoutes(StandinServer &server, std::shared_ptr<AccountStore> s
         const std::optional<StandinAccount> me = store->account(r.sessionUserId);
         if (!me)
             return StandinReply::json(failure(QStringLiteral("请先登录")));
-        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("user"), me->userRecord()}});
+        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("user"), me->userRecord(r.port)}});
     });
 }

@@ -22,7 +22,7 @@ struct StandinAccount {
     QString passwordDigest;  // what the client sends as "password" (the password digest)
     QString name;
     QString sex;             // "1" male, "0" female
-    QString headurl;
+    QString headurl;         // a path for the stand-in's own pictures (see StandinPictures.h)
     QString headurlLarge;
     QString selfDescription;
     QString purview;
@@ -37,8 +37,11 @@ struct StandinAccount {
     QString time;
     QStringList watchList;   // full codes, in order
 
-    // The record the client reads ("user" of a reply).
-    QVariantMap userRecord() const;
+    // The record the client reads ("user" of a reply to a request that came in on `port`): the
+    // pictures as addresses on that port, the drawn avatar for a user without a picture.
+    QVariantMap userRecord(quint16 port) const;
+    // The record as the account file keeps it: pictures by their paths.
+    QVariantMap storedRecord() const;
 };
 
 // The stand-in's accounts: users, their sessions and the third-party identities bound to them.
@@ -146,5 +149,6 @@ private:
 };
 
 // The account routes: "login" (user/mobilelogin) and "getMyUserInfo" (user), and the store
-// attached to the server so that every route sees the session's user.
+// attached to the server so that every route sees the session's user; and every user's drawn avatar
+// (StandinPictures.h).
 void installAccountRoutes(StandinServer &server, std::shared_ptr<AccountStore> store);

@@ -150,7 +150,14 @@ QVariantList CompanyData::articles(const QString &fullcode, int type, const QStr
         return {};
     const int count = type == 0 ? kNewsCount : type == 1 ? kPlacardCount : kReportCount;
     const quint64 key = hashOf(fullcode, quint64(type) + 11);
-    const QDateTime newest(today(), QTime(17, 30));
+    // The newest item of the day at 17:30, or ten minutes ago while that is still to come: the
+    // demo never dates news later than now.
+    QDateTime newest(today(), QTime(17, 30));
+    if (m_market) {
+        const QDateTime now = m_market->chinaNow();
+        const QDateTime recent = QDateTime(now.date(), QTime(0, 0)).addSecs(now.time().msecsSinceStartOfDay() / 60000 * 60 - 600);
+        newest = std::min(newest, recent);
+    }
     QVariantList list;
     for (int i = 0; i < count; ++i) {
         const quint64 h = hashOf(fullcode, quint64(type) * 1000 + quint64(i));

@@ -1,8 +1,8 @@
 #include "ComponentCatalogue.h"
 
+#include "StandinPictures.h"
 #include "StandinServer.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -164,11 +164,7 @@ std::optional<QByteArray> ComponentCatalogue::logo(int componentId)
         p.drawRoundedRect(QRectF(1, 1, 56, 56), 12, 12);
         drawGlyph(p, int(i));
         p.end();
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        img.save(&buffer, "PNG");
-        return png;
+        return standinpictures::pngBytes(img);
     }
     return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include "ChatStandin.h"
 #include "FriendIndexRoutes.h"
 #include "HomeRoutes.h"
+#include "StandinPictures.h"
 #include "StandinServer.h"
 
 namespace {
@@ -54,7 +55,7 @@ QVariantMap countsOf(const AccountStore &accounts, const QString &userId, const 
             {QStringLiteral("squareAtCount"), c.squareAt}};
 }
 
-QVariantList friendListOf(const AccountStore &accounts, const QString &userId)
+QVariantList friendListOf(const AccountStore &accounts, const QString &userId, quint16 port)
 {
     QStringList ids = friend_index::friendsOf(accounts, userId);
     const QString demo = pollUserIdOf(accounts, AccountStore::DemoAccount);
@@ -67,7 +68,7 @@ QVariantList friendListOf(const AccountStore &accounts, const QString &userId)
             continue;
         list.append(QVariantMap{{QStringLiteral("userId"), a->userId},
                                 {QStringLiteral("name"), a->name},
-                                {QStringLiteral("headurl"), a->headurl},
+                                {QStringLiteral("headurl"), standinpictures::avatarAddress(a->headurl, a->userId, port)},
                                 {QStringLiteral("isVip"), a->isVip},
                                 {QStringLiteral("selfDescription"), a->selfDescription}});
     }
@@ -102,6 +103,6 @@ void installHomePollRoutes(StandinServer &server, std::shared_ptr<AccountStore> 
         if (user.isEmpty())
             return refused();
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true},
-                                              {QStringLiteral("fList"), home_poll::friendListOf(*accounts, user)}});
+                                              {QStringLiteral("fList"), home_poll::friendListOf(*accounts, user, request.port)}});
     });
 }

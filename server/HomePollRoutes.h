@@ -27,7 +27,7 @@ namespace home_poll {
 
 // The counts of an account, as "getMsgIsNew" answers them (the chat count from `chats` when given).
 QVariantMap countsOf(const AccountStore &accounts, const QString &userId, const ChatStandin *chats = nullptr);
-// The "fList" of an account.
-QVariantList friendListOf(const AccountStore &accounts, const QString &userId);
+// The "fList" of an account, with avatar addresses on `port`.
+QVariantList friendListOf(const AccountStore &accounts, const QString &userId, quint16 port);
 
 } // namespace home_poll

@@ -1,10 +1,14 @@
 #include "HomeRoutes.h"
 
+#include "StandinPictures.h"
 #include "StandinServer.h"
 
 #include <QCryptographicHash>
+#include <QImage>
 #include <QJsonDocument>
-#include <QtEndian>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 
@@ -73,29 +77,6 @@ QString logoUrl(const QString &base, const QString &name)
     return base + QStringLiteral("/qmx/home/logo.do?name=") + name;
 }
 
-// Four bytes of a PNG chunk's CRC.
-quint32 crc32(const QByteArray &data)
-{
-    quint32 crc = 0xffffffffu;
-    for (const char ch : data) {
-        crc ^= static_cast<quint8>(ch);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return crc ^ 0xffffffffu;
-}
-
-QByteArray chunk(const char *type, const QByteArray &data)
-{
-    QByteArray out(4, '\0');
-    qToBigEndian<quint32>(quint32(data.size()), out.data());
-    const QByteArray body = QByteArray(type, 4) + data;
-    out += body;
-    QByteArray crc(4, '\0');
-    qToBigEndian<quint32>(crc32(body), crc.data());
-    return out + crc;
-}
-
 } // namespace
 
 HomeCards::HomeCards(std::shared_ptr<SimulatedMarket> market) : m_market(std::move(market)) {}
@@ -158,8 +139,9 @@ QVariantList HomeCards::cards(const QString &userId, const QDateTime &chinaNow, 
             const QList<DayMove> picks{dayMoves.first(), dayMoves.at(1), dayMoves.last()};
             for (const DayMove &m : picks) {
                 rows.append(QVariantMap{
-                    {QStringLiteral("title"), QStringLiteral("%1（%2）%3").arg(m.name, m.fdm.mid(2), percent(m.rate))},
-                    {QStringLiteral("content"), QStringLiteral("收盘%1元<br/>%2").arg(QString::number(m.close, 'f', 2),
+                    // Name and change on the title line, which a phone shows whole; the code below.
+                    {QStringLiteral("title"), QStringLiteral("%1 %2").arg(m.name, percent(m.rate))},
+                    {QStringLiteral("content"), QStringLiteral("%1 · 收盘%2元<br/>%3").arg(m.fdm.mid(2), QString::number(m.close, 'f', 2),
                         m.rate >= 0 ? QStringLiteral("领涨样本股") : QStringLiteral("领跌样本股"))},
                     {QStringLiteral("msgTime"), closeTime.toString(kTimeFormat)},
                     {QStringLiteral("pview"), QStringLiteral("HotspotArticleVC")},
@@ -309,43 +291,87 @@ QList<std::pair<QString, QString>> HomeCards::headlineTexts()
 
 QVariantMap HomeCards::placard()
 {
+    // Posted at 09:00 China time on the Monday of this week: new to a first start, and the same
+    // announcement all week, so that "不再提示" keeps it away.
+    const QDate today = QDateTime::currentDateTimeUtc().toOffsetFromUtc(8 * 3600).date();
+    const QDate monday = today.addDays(1 - today.dayOfWeek());
     return {{QStringLiteral("title"), QStringLiteral("溪石港公告")},
-            {QStringLiteral("content"), QStringLiteral("周末系统升级期间行情服务暂停。<br/>给您带来的不便敬请谅解。")},
-            {QStringLiteral("placardTime"), QStringLiteral("20150301090000")}};
+            {QStringLiteral("content"), QStringLiteral("欢迎来到溪石港！<br/>首页卡片每个交易日收盘后更新，"
+                                                       "点右上角的放大镜可以搜索股票，左侧菜单里有更多组件。")},
+            {QStringLiteral("placardTime"), monday.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("090000")}};
 }
 
 QByteArray HomeCards::logoPng(const QString &name)
 {
-    // A 40x40 picture: a coloured disc per kind on white.
-    quint32 colour = 0x9e9e9e;
+    // 140 pixels: sharp at the 70 points of a headline row on a 2x screen and at the card header's
+    // 24 points. A rounded tile in the kind's colour with a white drawing of the kind.
+    constexpr int size = 140;
+    QColor colour(0x9e, 0x9e, 0x9e);
     if (name == QLatin1String("market"))
-        colour = 0xe53935;
+        colour = QColor(0xe5, 0x39, 0x35);
     else if (name == QLatin1String("paper"))
-        colour = 0x1e88e5;
+        colour = QColor(0x1e, 0x88, 0xe5);
     else if (name == QLatin1String("talk"))
-        colour = 0xfb8c00;
+        colour = QColor(0xfb, 0x8c, 0x00);
     else if (name == QLatin1String("news"))
-        colour = 0x43a047;
-    constexpr int size = 40;
-    QByteArray raw;
-    raw.reserve(size * (size * 3 + 1));
-    for (int y = 0; y < size; ++y) {
-        raw.append('\0'); // no filter
-        for (int x = 0; x < size; ++x) {
-            const int dx = x - size / 2, dy = y - size / 2;
-            const bool inside = dx * dx + dy * dy <= (size / 2 - 2) * (size / 2 - 2);
-            const quint32 c = inside ? colour : 0xffffff;
-            raw.append(char((c >> 16) & 0xff)).append(char((c >> 8) & 0xff)).append(char(c & 0xff));
-        }
+        colour = QColor(0x43, 0xa0, 0x47);
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient tile(0, 0, 0, size);
+    tile.setColorAt(0, colour.lighter(112));
+    tile.setColorAt(1, colour.darker(108));
+    p.setPen(Qt::NoPen);
+    p.setBrush(tile);
+    p.drawRoundedRect(QRectF(4, 4, size - 8, size - 8), 30, 30);
+    QPen line(Qt::white, 9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(line);
+    p.setBrush(Qt::NoBrush);
+    if (name == QLatin1String("market")) {
+        // A rising price line over three bars.
+        p.drawPolyline(QPolygonF({QPointF(32, 92), QPointF(56, 66), QPointF(76, 80), QPointF(108, 42)}));
+        p.drawPolyline(QPolygonF({QPointF(90, 42), QPointF(108, 42), QPointF(108, 60)}));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 170));
+        p.drawRoundedRect(QRectF(34, 100, 14, 10), 3, 3);
+        p.drawRoundedRect(QRectF(62, 94, 14, 16), 3, 3);
+        p.drawRoundedRect(QRectF(90, 86, 14, 24), 3, 3);
+    } else if (name == QLatin1String("paper")) {
+        // A folded newspaper: a headline block and its columns.
+        p.drawRoundedRect(QRectF(32, 34, 76, 72), 8, 8);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(44, 46, 24, 20));
+        p.setPen(QPen(Qt::white, 6, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(76, 50), QPointF(96, 50));
+        p.drawLine(QPointF(76, 62), QPointF(96, 62));
+        p.drawLine(QPointF(44, 78), QPointF(96, 78));
+        p.drawLine(QPointF(44, 92), QPointF(96, 92));
+    } else if (name == QLatin1String("talk")) {
+        // Two speech bubbles.
+        QPainterPath bubble;
+        bubble.addRoundedRect(QRectF(28, 34, 70, 50), 16, 16);
+        bubble.moveTo(46, 84);
+        bubble.lineTo(40, 100);
+        bubble.lineTo(62, 84);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawPath(bubble.simplified());
+        p.setBrush(QColor(255, 255, 255, 150));
+        p.drawRoundedRect(QRectF(70, 62, 44, 36), 12, 12);
+        p.setBrush(colour);
+        for (int i = 0; i < 3; ++i)
+            p.drawEllipse(QPointF(47 + i * 16, 59), 5, 5);
+    } else {
+        // Headlines: a bolt of news.
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawPolygon(QPolygonF({QPointF(80, 24), QPointF(40, 78), QPointF(66, 78), QPointF(58, 116),
+                                 QPointF(100, 60), QPointF(74, 60)}));
     }
-    QByteArray header(13, '\0');
-    qToBigEndian<quint32>(size, header.data());
-    qToBigEndian<quint32>(size, header.data() + 4);
-    header[8] = 8; // bit depth
-    header[9] = 2; // truecolour
-    // qCompress puts a four-byte length before the zlib stream that PNG wants.
-    const QByteArray zlib = qCompress(raw).mid(4);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", zlib) + chunk("IEND", {});
+    p.end();
+    return standinpictures::pngBytes(image);
 }
 
 void installHomeRoutes(StandinServer &server, std::shared_ptr<SimulatedMarket> market)

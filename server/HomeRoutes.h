@@ -44,8 +44,8 @@ public:
 
     // The announcement of "getClientInfo": served while the client names an older one.
     static QVariantMap placard();
-    // A small PNG logo for a card kind ("market", "paper", "talk", "news"); another name gives the
-    // neutral one.
+    // The PNG logo of a card kind ("market", "paper", "talk", "news"; another name gives the
+    // neutral one): a 140-pixel rounded tile in the kind's colour with a drawing of the kind.
     static QByteArray logoPng(const QString &name);
 
     const SimulatedMarket &market() const { return *m_market; }

@@ -3,13 +3,13 @@
 #include "AccountStore.h"
 #include "FriendIndexRoutes.h"
 #include "SimulatedMarket.h"
+#include "StandinPictures.h"
 #include "StandinRequest.h"
 #include "StandinServer.h"
 #include "StockForumStandin.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
-#include <QUrl>
 
 namespace {
 
@@ -87,16 +87,18 @@ QList<QVariantMap> IndexCommentaryStandin::articles() const
         const double drift = (int(h >> 8) % 41 - 20) / 100.0;
         const QString mover = movers.at((h >> 4) % movers.size());
         const QString plate = plates.at((h >> 12) % plates.size());
+        // The indexes at the article's time: title and text quote the same values.
+        const auto at = [drift](const Level &l) { return QString::number(l.last + drift * l.last / 100, 'f', 2); };
         const QString title = QStringLiteral("%1 %2%3，%4报%5点")
                                   .arg(time.toString(QStringLiteral("HH:mm")),
                                        QString::fromUtf8(openings[h % 5]), QString::fromUtf8(moods[(h >> 3) % 6]),
-                                       QString::fromUtf8(lv.name), QString::number(lv.last + drift * lv.last / 100, 'f', 2));
+                                       QString::fromUtf8(lv.name), at(lv));
         QString text = QStringLiteral("截至%1，%2报%3点，涨跌幅%4；%5报%6点，%7报%8点。盘面上，%9板块表现活跃，"
                                       "%10领涨两市。")
                            .arg(time.toString(QStringLiteral("HH:mm")), QString::fromUtf8(levels[0].name),
-                                QString::number(levels[0].last, 'f', 2), signedPercent(levels[0].rate + drift),
-                                QString::fromUtf8(levels[1].name), QString::number(levels[1].last, 'f', 2),
-                                QString::fromUtf8(levels[2].name), QString::number(levels[2].last, 'f', 2), plate, mover);
+                                at(levels[0]), signedPercent(levels[0].rate + drift),
+                                QString::fromUtf8(levels[1].name), at(levels[1]),
+                                QString::fromUtf8(levels[2].name), at(levels[2]), plate, mover);
         // A few articles carry what a text must survive: quotes, markup, emoji, line ends.
         if (i == 2)
             text += QStringLiteral("\n分析师称：\"%1的走势仍需观察\"，<b>短线</b>注意控制仓位 📈🚀").arg(mover);
@@ -160,7 +162,7 @@ qint64 IndexCommentaryStandin::articleIdOfParams(const QString &params)
     return m.hasMatch() ? m.captured(1).toLongLong() : 0;
 }
 
-QVariantList IndexCommentaryStandin::readers(const QString &userId, const QString &params, const QString &base) const
+QVariantList IndexCommentaryStandin::readers(const QString &userId, const QString &params, quint16 port) const
 {
     const qint64 id = articleIdOfParams(params);
     if (id <= 0 || userId.isEmpty())
@@ -176,8 +178,7 @@ QVariantList IndexCommentaryStandin::readers(const QString &userId, const QStrin
         users.append(QVariantMap{
             {QStringLiteral("userId"), a->userId},
             {QStringLiteral("name"), a->name},
-            {QStringLiteral("headurl"), QStringLiteral("%1/home/logo?name=%2")
-                                            .arg(base, QString::fromLatin1(QUrl::toPercentEncoding(a->name)))},
+            {QStringLiteral("headurl"), standinpictures::avatarAddress(a->headurl, a->userId, port)},
             {QStringLiteral("userLevel"), a->isVip}});
     }
     return users;
@@ -204,8 +205,7 @@ std::shared_ptr<IndexCommentaryStandin> installIndexCommentary(StandinServer &se
                         const QString params = r.field(QStringLiteral("params"));
                         QVariantList users;
                         if (IndexCommentaryStandin::articleIdOfParams(params) > 0)
-                            users = commentary->readers(r.sessionUserId, params,
-                                                        QStringLiteral("http://127.0.0.1:%1").arg(r.port));
+                            users = commentary->readers(r.sessionUserId, params, r.port);
                         else if (forum)
                             users = forum->doFriends(params);
                         return StandinReply::json(

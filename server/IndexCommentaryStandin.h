@@ -37,8 +37,9 @@ public:
     QList<QVariantMap> articles() const;
     QVariantMap articleList(const QString &paperId, const QString &page) const;
     QVariantMap content(const QString &articleId) const;
-    // The friends of `userId` who read the article of a params text; nothing for other params.
-    QVariantList readers(const QString &userId, const QString &params, const QString &base) const;
+    // The friends of `userId` who read the article of a params text (their avatars on `port`);
+    // nothing for other params.
+    QVariantList readers(const QString &userId, const QString &params, quint16 port) const;
     // The article id a params text names, or 0.
     static qint64 articleIdOfParams(const QString &params);
 

@@ -1,14 +1,11 @@
 #include "OpenPlatformStandin.h"
 
 #include "AccountStore.h"
+#include "StandinPictures.h"
 #include "StandinRequest.h"
 #include "StandinServer.h"
 
-#include <QBuffer>
-#include <QColor>
-#include <QImage>
 #include <QJsonDocument>
-#include <QPainter>
 #include <QRandomGenerator>
 #include <QUrl>
 #include <QUrlQuery>
@@ -50,25 +47,7 @@ QString htmlEscaped(const QString &text)
 // The avatar of an identity: a round picture with the first character of the nickname.
 QByteArray avatarPng(const OpenPlatformIdentity &identity, int size)
 {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const uint hue = qHash(identity.id) % 360;
-    p.setBrush(QColor::fromHsv(int(hue), 120, 210));
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(QRectF(0, 0, size, size));
-    QFont font = p.font();
-    font.setPixelSize(size / 2);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, identity.nickname.left(1));
-    p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return standinpictures::drawAvatarPng(identity.id, identity.nickname, size);
 }
 
 QString hostOf(const StandinRequest &r)

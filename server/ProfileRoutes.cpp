@@ -93,7 +93,7 @@ std::shared_ptr<ProfileDesk> installProfileRoutes(StandinServer &server, std::sh
         if (!refusal.isEmpty())
             return profileRefusal(refusal);
         store->updateAccount(*me);
-        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("user"), me->userRecord()}});
+        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("user"), me->userRecord(r.port)}});
     });
 
     server.addRoute(kProfileMainBase, kProfileServlet, QStringLiteral("update"), [store, desk](const StandinRequest &r) {
@@ -110,14 +110,14 @@ std::shared_ptr<ProfileDesk> installProfileRoutes(StandinServer &server, std::sh
         if (!refusal.isEmpty())
             return profileRefusal(refusal);
         desk->setAvatar(me->userId, picture);
-        const QString address = QStringLiteral("http://127.0.0.1:%1%2%3.do?id=%4&v=%5")
-                                    .arg(r.port)
-                                    .arg(kProfileMainBase, kProfileAvatarServlet, me->userId)
-                                    .arg(QDateTime::currentMSecsSinceEpoch());
-        me->headurl = address;
-        me->headurlLarge = address + QStringLiteral("&size=large");
+        // Kept as a path: the address a client gets is made on the port that serves it then.
+        const QString path = QStringLiteral("%1%2.do?id=%3&v=%4")
+                                 .arg(kProfileMainBase, kProfileAvatarServlet, me->userId)
+                                 .arg(QDateTime::currentMSecsSinceEpoch());
+        me->headurl = path;
+        me->headurlLarge = path + QStringLiteral("&size=large");
         store->updateAccount(*me);
-        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("user"), me->userRecord()}});
+        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("user"), me->userRecord(r.port)}});
     });
 
     server.addRoute(kProfileMainBase, kProfileAvatarServlet, [desk](const StandinRequest &r) {

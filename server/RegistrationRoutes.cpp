@@ -130,14 +130,14 @@ std::shared_ptr<RegistrationDesk> installRegistrationRoutes(StandinServer &serve
         std::optional<StandinAccount> stored = store->account(userId);
         if (!picture.isEmpty() && stored) {
             desk->m_avatars.insert(userId, picture);
-            stored->headurl = QStringLiteral("http://127.0.0.1:%1%2%3.do?id=%4")
-                                  .arg(r.port).arg(kRegMainBase, kRegAvatarServlet, userId);
+            // Kept as a path: the address a client gets is made on the port that serves it then.
+            stored->headurl = QStringLiteral("%1%2.do?id=%3").arg(kRegMainBase, kRegAvatarServlet, userId);
             stored->headurlLarge = stored->headurl;
             store->updateAccount(*stored);
         }
         const QString session = store->openSession(userId);
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true},
-                                              {QStringLiteral("user"), stored ? stored->userRecord() : QVariantMap()},
+                                              {QStringLiteral("user"), stored ? stored->userRecord(r.port) : QVariantMap()},
                                               {QStringLiteral("sessionid"), session}});
     });
 

@@ -238,6 +238,20 @@ bool StandinServer::start(const StandinPorts &ports, bool allowPartial)
     return true;
 }
 
+StandinPorts StandinServer::embeddedPorts()
+{
+    StandinPorts ports;
+    ports.http = {38080};
+    ports.quote = 38220;
+    ports.game = 38180;
+    return ports;
+}
+
+bool StandinServer::startEmbedded()
+{
+    return start(embeddedPorts()) || start();
+}
+
 void StandinServer::stop()
 {
     m_http.reset();

@@ -71,6 +71,10 @@ public:
     // ports could be opened. With `allowPartial` the HTTP ports that could not be opened are only
     // reported, as long as one of them works.
     bool start(const StandinPorts &ports = {}, bool allowPartial = false);
+    // The stand-in inside the program: on its own fixed ports when they are free, so that the
+    // picture addresses the program stored in an earlier run still answer; on free ports otherwise.
+    static StandinPorts embeddedPorts();
+    bool startEmbedded();
     void stop();
     bool isRunning() const;
     QString errorString() const { return m_error; }

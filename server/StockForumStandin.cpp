@@ -1,6 +1,7 @@
 #include "StockForumStandin.h"
 
 #include "AccountStore.h"
+#include "StandinPictures.h"
 #include "StandinServer.h"
 
 #include <QCryptographicHash>
@@ -74,10 +75,17 @@ std::optional<int> forumPage(const QString &text)
     return std::max(1, page);
 }
 
-QString forumTime(qint64 minutesAfter)
+// China time, as the servers write it.
+QDateTime chinaNow()
 {
-    const QDateTime base(QDate(2024, 6, 28), QTime(15, 30), Qt::UTC);
-    return base.addSecs(minutesAfter * 60).toString(QStringLiteral("yyyyMMddHHmmss"));
+    return QDateTime::currentDateTimeUtc().toOffsetFromUtc(8 * 3600);
+}
+
+// A seeded post `minutesBefore` minutes before the forum was first opened: the demo's posts are of
+// the last days, whatever day the demo runs.
+QString forumTime(const QDateTime &opened, qint64 minutesBefore)
+{
+    return opened.addSecs(-minutesBefore * 60).toString(QStringLiteral("yyyyMMddHHmmss"));
 }
 
 } // namespace
@@ -104,18 +112,19 @@ StockForumStandin::Forum *StockForumStandin::forum(const QString &fullcode)
     if (listed == m_listing.cend())
         return nullptr;
     Forum seeded;
+    const QDateTime opened = chinaNow();
     if (startsWithTheme(fullcode)) {
         const int ordinal = int(listed - m_listing.cbegin());
         for (int i = 0; i < kSeedVersions; ++i) {
             const ForumInvestor &writer = kForumInvestors[(ordinal + i) % kForumInvestorCount];
             seeded.versions.append(Entry{m_nextId++, 0, seedThemes().at(i).arg(listed->jc),
-                                         forumTime(-2000 + i * 300), QString(), QLatin1String(writer.userId),
+                                         forumTime(opened, 2000 - i * 300), QString(), QLatin1String(writer.userId),
                                          QString::fromUtf8(writer.name)});
         }
         for (int i = 0; i < kSeedComments; ++i) {
             const ForumInvestor &writer = kForumInvestors[(ordinal + 2 * i + 1) % kForumInvestorCount];
             seeded.comments.append(Entry{m_nextId++, 0, seedComments().at(i % seedComments().size()),
-                                         forumTime(-1000 + i * 37), QString(), QLatin1String(writer.userId),
+                                         forumTime(opened, 1000 - i * 37), QString(), QLatin1String(writer.userId),
                                          QString::fromUtf8(writer.name)});
         }
     }
@@ -127,7 +136,12 @@ StockForumStandin::Entry StockForumStandin::authored(const QString &userId, cons
     Entry entry;
     entry.id = m_nextId++;
     entry.content = content;
-    entry.createTime = forumTime(++m_clock);
+    // Now, and never before the previous post (two posts in one second keep their order).
+    QDateTime now = chinaNow();
+    if (m_lastPost.isValid() && now <= m_lastPost)
+        now = m_lastPost.addSecs(1);
+    m_lastPost = now;
+    entry.createTime = now.toString(QStringLiteral("yyyyMMddHHmmss"));
     entry.userId = userId;
     if (m_accounts) {
         if (const std::optional<StandinAccount> account = m_accounts->account(userId)) {
@@ -275,7 +289,8 @@ std::shared_ptr<StockForumStandin> installStockForumStandin(StandinServer &serve
     auto forum = std::make_shared<StockForumStandin>(std::move(listing), std::move(accounts));
     const QString servlet = QStringLiteral("component/stockbar");
     server.addRoute(kForumMainApiBase, servlet, QStringLiteral("stockBarInfo"), [forum](const StandinRequest &r) {
-        return StandinReply::json(forum->stockBarInfo(r.field(QStringLiteral("fullCode")), r.field(QStringLiteral("page"))));
+        return StandinReply::json(standinpictures::withAvatarAddresses(
+            forum->stockBarInfo(r.field(QStringLiteral("fullCode")), r.field(QStringLiteral("page"))), r.port));
     });
     server.addRoute(kForumMainApiBase, servlet, QStringLiteral("addOrUpdateStockBar"), [forum](const StandinRequest &r) {
         return StandinReply::json(forum->addOrUpdateStockBar(r.sessionUserId, r.field(QStringLiteral("fullCode")),
@@ -286,15 +301,18 @@ std::shared_ptr<StockForumStandin> installStockForumStandin(StandinServer &serve
                                                     r.field(QStringLiteral("content")), r.field(QStringLiteral("ruserId"))));
     });
     server.addRoute(kForumMainApiBase, servlet, QStringLiteral("getRecordList"), [forum](const StandinRequest &r) {
-        return StandinReply::json(forum->getRecordList(r.field(QStringLiteral("fullCode")), r.field(QStringLiteral("page"))));
+        return StandinReply::json(standinpictures::withAvatarAddresses(
+            forum->getRecordList(r.field(QStringLiteral("fullCode")), r.field(QStringLiteral("page"))), r.port));
     });
     server.addRoute(kForumMainApiBase, servlet, QStringLiteral("deleteComment"), [forum](const StandinRequest &r) {
         return StandinReply::json(forum->deleteComment(r.sessionUserId, r.field(QStringLiteral("cmmtId"))));
     });
     server.addRoute(kForumMainApiBase, QStringLiteral("user/friend"), QStringLiteral("getDoFriend"),
                     [forum](const StandinRequest &r) {
-                        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true},
-                                                              {QStringLiteral("do"), forum->doFriends(r.field(QStringLiteral("params")))}});
+                        return StandinReply::json(standinpictures::withAvatarAddresses(
+                            QVariantMap{{QStringLiteral("success"), true},
+                                        {QStringLiteral("do"), forum->doFriends(r.field(QStringLiteral("params")))}},
+                            r.port));
                     });
     server.addRoute(kForumMainApiBase, QStringLiteral("user/msgOpp"), QStringLiteral("sendMsgInfoFr"),
                     [forum](const StandinRequest &r) {

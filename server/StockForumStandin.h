@@ -2,6 +2,7 @@
 
 #include "market/StockListing.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -81,7 +82,7 @@ private:
     QHash<QString, Forum> m_forums;
     QList<QVariantMap> m_notices;
     qint64 m_nextId = 1000;
-    qint64 m_clock = 0; // minutes after the stand-in's fixed afternoon, one per write
+    QDateTime m_lastPost; // China time of the newest post written here
 };
 
 // Puts the routes on a stand-in.

@@ -2,11 +2,13 @@
 
 #include "platform/Animation.h"
 #include "platform/Bundle.h"
+#include "platform/Fonts.h"
 #include "platform/PageControl.h"
 #include "platform/Palette.h"
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -25,6 +27,28 @@ QFont fontNamed(const QString &family, int points, bool bold)
     font.setBold(bold);
     return font;
 }
+
+// A shade from clear to dark over the lower part of the pictures: the titles and descriptions
+// keep their contrast whatever a picture holds behind them.
+class BottomShade : public QWidget {
+public:
+    explicit BottomShade(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        QLinearGradient shade(0, 0, 0, height());
+        QColor clear = ui::colors::black;
+        clear.setAlphaF(0.0f);
+        QColor dark = ui::colors::black;
+        dark.setAlphaF(0.45f);
+        shade.setColorAt(0, clear);
+        shade.setColorAt(0.3, dark);
+        shade.setColorAt(1, dark);
+        p.fillRect(rect(), shade);
+    }
+};
 
 } // namespace
 
@@ -222,6 +246,10 @@ void LoginIndexController::viewDidLoad()
     m_frontLayerView->setObjectName(QStringLiteral("frontLayerView"));
     m_frontLayerView->setGeometry(0, 0, w, h);
 
+    auto *shade = new BottomShade(this);
+    shade->setObjectName(QStringLiteral("bottomShade"));
+    shade->setGeometry(0, h / 2, w, h - h / 2);
+
     m_scrollView = new ui::ScrollView(this);
     m_scrollView->setObjectName(QStringLiteral("scrollView"));
     m_scrollView->setGeometry(0, 0, w, h);
@@ -286,9 +314,9 @@ QLabel *LoginIndexController::makeLabel(int page, const QString &text, const Log
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setWordWrap(lines != 1);
     label->setAttribute(Qt::WA_TranslucentBackground);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
+    // Inside the scroll view a label takes the viewport's Base background and so paints in the
+    // Text role: the colour goes to both roles, or the text comes out black on the dark pages.
+    ui::setTextColor(label, color);
 
     const QFontMetrics metrics(font);
     const int flags = lines == 1 ? Qt::TextSingleLine : Qt::TextWordWrap;

@@ -5,12 +5,15 @@
 #include "account/MYCustomPanel.h"
 #include "account/WelcomeRouting.h"
 #include "core/QMXUser.h"
+#include "core/QMXBaseParserJson.h"
 #include "core/RootController.h"
+#include "net/NetWorkManage.h"
 #include "platform/Animation.h"
 #include "platform/Bundle.h"
 #include "platform/Palette.h"
 #include "platform/UserDefaults.h"
 #include "platform/View.h"
+#include "toolkit/FriendBaseParser.h"
 #include "toolkit/FriendListStore.h"
 
 #include <QDateTime>
@@ -18,6 +21,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -141,6 +146,56 @@ void QMXIntroductionController::viewDidLoad()
     view->setBackgroundColor(ui::colors::black);
     view->show();
     m_introductionView = view;
+    m_friendCountLabel = qobject_cast<QLabel *>(ui::viewWithTag(panel2, FriendCountTag));
+    fetchFriendsIfNoneStored();
+}
+
+void QMXIntroductionController::fetchFriendsIfNoneStored()
+{
+    // Right after a first sign-in on this computer nothing is stored yet: the count the second
+    // panel shows comes from the server's list, which is kept for the friend pickers as well.
+    const QString userId = LoginSQLModel::selectLoginInfo().userId;
+    FriendListStore *store = FriendListStore::shared();
+    if (userId.isEmpty() || !store || store->count(userId) > 0)
+        return;
+    NetWorkManage::shareSingleNetWork()->reqFriendBaseInfoWithCache(
+        this, userId,
+        [this, userId](const QVariant &reply) {
+            FriendListStore *store = FriendListStore::shared();
+            if (!store || !QMXBaseParserJson::parseBaseIsOk(reply)
+                || reply.toMap().value(QStringLiteral("fList")).typeId() != QMetaType::QVariantList)
+                return;
+            QList<FriendBaseItem> friends;
+            FriendBaseParser().parserFriendBase(reply, friends);
+            friends.removeIf([](const FriendBaseItem &f) { return f.userId.isEmpty(); });
+            store->replaceList(userId, friends);
+            showFriendCount(store->count(userId));
+        },
+        nullptr);
+}
+
+void QMXIntroductionController::showFriendCount(qint64 count)
+{
+    if (!m_friendCountLabel)
+        return;
+    m_friendCountLabel->setText(QString::asprintf("%lld", static_cast<long long>(count)));
+    // The three parts of the line stay centred around the new number.
+    QWidget *header = m_friendCountLabel->parentWidget();
+    QList<QLabel *> line;
+    for (QLabel *label : header->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+        if (label->y() == m_friendCountLabel->y())
+            line << label;
+    std::sort(line.begin(), line.end(), [](QLabel *a, QLabel *b) { return a->x() < b->x(); });
+    int total = 0;
+    for (QLabel *label : line) {
+        label->resize(QFontMetrics(label->font()).horizontalAdvance(label->text()) + 6, label->height());
+        total += label->width();
+    }
+    int x = std::max(0, (header->width() - total) / 2);
+    for (QLabel *label : line) {
+        label->move(x, label->y());
+        x += label->width();
+    }
 }
 
 void QMXIntroductionController::introductionDidChangeToPanel(IntroductionPanel *, int index)

@@ -10,6 +10,8 @@
 
 #include <QPointer>
 
+class QLabel;
+
 class QMXIntroductionController : public QMXBaseViewController, private IntroductionViewDelegate {
     Q_OBJECT
 public:
@@ -26,9 +28,14 @@ public:
     // The number of friends of the stored user, as the second panel shows it.
     static qint64 storedUserFriendCount();
 
+    QLabel *friendCountLabel() const { return m_friendCountLabel; }
+
 private:
+    void fetchFriendsIfNoneStored();
+    void showFriendCount(qint64 count);
     void introductionDidChangeToPanel(IntroductionPanel *panel, int index) override;
     void introductionDidFinish(IntroductionView *view, FinishType type) override;
 
     QPointer<IntroductionView> m_introductionView;
+    QPointer<QLabel> m_friendCountLabel;
 };

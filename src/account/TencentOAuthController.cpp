@@ -18,6 +18,7 @@
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -70,6 +71,8 @@ QString qqBase()
     return OpenApiSettings::current().qqBase;
 }
 
+int g_authorisationTimeoutMs = TencentOAuthController::AuthorisationTimeoutMs;
+
 } // namespace
 
 TencentOAuthController::TencentOAuthController(QWidget *parent) : QMXBaseViewController(parent) {}
@@ -95,6 +98,31 @@ void TencentOAuthController::viewDidLoad()
     }
     m_redirectUri = QStringLiteral("http://127.0.0.1:%1%2").arg(m_listener->serverPort()).arg(RedirectPath);
     loadOAuthUrl();
+}
+
+void TencentOAuthController::setAuthorisationTimeout(int ms)
+{
+    g_authorisationTimeoutMs = ms > 0 ? ms : AuthorisationTimeoutMs;
+}
+
+int TencentOAuthController::authorisationTimeout()
+{
+    return g_authorisationTimeoutMs;
+}
+
+bool TencentOAuthController::isWaitingForBrowser() const
+{
+    return m_authorisationTimer && m_authorisationTimer->isActive();
+}
+
+void TencentOAuthController::authorisationTimedOut()
+{
+    if (m_redirected)
+        return;
+    // A redirect arriving after this would sign in behind the user's back: nobody listens now.
+    if (m_listener)
+        m_listener->close();
+    setBusy(false, TimedOutText);
 }
 
 void TencentOAuthController::viewDidDisappear(bool animated)
@@ -179,8 +207,17 @@ QString TencentOAuthController::oauthUrl() const
 
 void TencentOAuthController::loadOAuthUrl()
 {
-    if (!platform::Services::urlOpener().openUrl(QUrl(oauthUrl())))
+    if (!platform::Services::urlOpener().openUrl(QUrl(oauthUrl()))) {
         setBusy(false, QStringLiteral("无法打开浏览器"));
+        return;
+    }
+    // A desktop opener that starts nothing still says yes: only the redirect tells.
+    if (!m_authorisationTimer) {
+        m_authorisationTimer = new QTimer(this);
+        m_authorisationTimer->setSingleShot(true);
+        connect(m_authorisationTimer, &QTimer::timeout, this, &TencentOAuthController::authorisationTimedOut);
+    }
+    m_authorisationTimer->start(g_authorisationTimeoutMs);
 }
 
 void TencentOAuthController::acceptConnection()
@@ -235,6 +272,8 @@ void TencentOAuthController::handleRedirect(const QString &target)
     if (m_redirected || QUrlQuery(query).queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded) != m_state)
         return;
     m_redirected = true;
+    if (m_authorisationTimer)
+        m_authorisationTimer->stop();
     // One redirect per screen: the listener has done its work.
     if (m_listener)
         m_listener->close();

@@ -15,6 +15,9 @@
 // - Both values go under "access_token" and "openid" into the parameter-cache model
 //   "WebTencentOauth" only when both were had; whatever the outcome the screen then goes back to
 //   the login screen, which signs in with them.
+// - A browser that cannot be started, or a user who never comes back from it, ends the wait after
+//   AuthorisationTimeoutMs: the screen says the sign-in failed, stops listening and waits for the
+//   back button.
 // Codes and tokens are never logged.
 #include "core/QMXBaseViewController.h"
 
@@ -25,6 +28,7 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QTcpServer;
 class QTcpSocket;
+class QTimer;
 class QMXActivityIndicator;
 
 inline const QString WebTencentOauthDict = QStringLiteral("WebTencentOauth");
@@ -33,6 +37,9 @@ class TencentOAuthController : public QMXBaseViewController {
     Q_OBJECT
 public:
     static constexpr int FetchTimeoutMs = 10000;
+    // How long the browser has to come back with the redirect.
+    static constexpr int AuthorisationTimeoutMs = 180000;
+    static inline const QString TimedOutText = QStringLiteral("QQ登录失败\n没有等到浏览器中的授权\n请返回后重试");
     static inline const QString RedirectPath = QStringLiteral("/qmxweb/");
     static inline const QString DoneText = QStringLiteral("授权完成，请返回溪石港");
 
@@ -55,6 +62,10 @@ public:
     bool isListening() const;
     bool isBusy() const;
     QLabel *messageLabel() const { return m_messageLabel; }
+    // The wait for the browser (tests shorten it); 0 or less puts back the default.
+    static void setAuthorisationTimeout(int ms);
+    static int authorisationTimeout();
+    bool isWaitingForBrowser() const;
 
     // A redirect that reached the listener (path and query as received).
     void handleRedirect(const QString &target);
@@ -68,6 +79,7 @@ private:
     QNetworkReply *fetchText(const QString &address);
     void finishFlow(const QString &accessToken, const QString &openId);
     void setBusy(bool busy, const QString &text);
+    void authorisationTimedOut();
 
     QString m_state;
     QString m_redirectUri;
@@ -76,5 +88,6 @@ private:
     QPointer<QNetworkReply> m_reply;
     QLabel *m_messageLabel = nullptr;
     QMXActivityIndicator *m_indicatorView = nullptr;
+    QTimer *m_authorisationTimer = nullptr;
     bool m_redirected = false;
 };

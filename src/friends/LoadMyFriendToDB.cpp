@@ -74,9 +74,25 @@ void LoadMyFriendToDB::putFriendsByUserId(const QString &userId)
     if (!store || userId.isEmpty())
         return;
     const qint64 minutes = minutesSincePutTime(store->putTime(userId), now());
-    if (minutes >= 0 && minutes < CheckIntervalMinutes)
+    if (minutes >= 0 && minutes < CheckIntervalMinutes) {
+        // The wait is the reminder's. A list that was never stored (the introduction's end sets a
+        // put time before anything was fetched) is still fetched once, quietly.
+        if (store->count(userId) == 0 && !m_quietlyFetched.contains(userId) && !m_request && !m_alert) {
+            m_quietlyFetched.insert(userId);
+            m_myUserId = userId;
+            m_remind = false;
+            requestList(userId);
+        }
         return;
+    }
     getMyFriendsListByUserId(userId);
+}
+
+void LoadMyFriendToDB::requestList(const QString &userId)
+{
+    m_request = NetWorkManage::shareSingleNetWork()->reqFriendBaseInfoWithCache(
+        this, userId, &LoadMyFriendToDB::getMyFriendsFinished,
+        [this](const QMXHttpError &) { getMyFriendsFailed(); });
 }
 
 void LoadMyFriendToDB::getMyFriendsListByUserId(const QString &userId)
@@ -88,13 +104,12 @@ void LoadMyFriendToDB::getMyFriendsListByUserId(const QString &userId)
     if (m_request || m_alert)
         return;
     m_myUserId = userId;
+    m_remind = true;
     if (store->count(userId) > 0) {
         countAndRemind();
         return;
     }
-    m_request = NetWorkManage::shareSingleNetWork()->reqFriendBaseInfoWithCache(
-        this, userId, &LoadMyFriendToDB::getMyFriendsFinished,
-        [this](const QMXHttpError &) { getMyFriendsFailed(); });
+    requestList(userId);
 }
 
 void LoadMyFriendToDB::getMyFriendsFinished(const QVariant &reply)
@@ -114,13 +129,16 @@ void LoadMyFriendToDB::getMyFriendsFinished(const QVariant &reply)
     // Entries without an id are no friends.
     friends.removeIf([](const FriendBaseItem &f) { return f.userId.isEmpty(); });
     store->replaceList(m_myUserId, friends);
-    countAndRemind();
+    if (m_remind)
+        countAndRemind();
 }
 
 void LoadMyFriendToDB::getMyFriendsFailed()
 {
     // Nothing shown and no put time: the next poll tries again.
     m_request = nullptr;
+    if (!m_remind)
+        m_quietlyFetched.remove(m_myUserId);
 }
 
 void LoadMyFriendToDB::countAndRemind()

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -16,7 +17,9 @@
 //
 // The friends, their count and the put time go through the installed FriendListStore. A fetch that
 // fails, or a reply that is refused or carries no "fList", stores nothing and sets no put time, so
-// the next poll tries again. "残忍拒绝" sets the put time; "去加好友" opens the friend discovery
+// the next poll tries again. Within the 7200 minutes a user with no stored friends still gets
+// the list fetched, once per refresher and without the reminder.
+// "残忍拒绝" sets the put time; "去加好友" opens the friend discovery
 // screen from the top screen and sets none, so the reminder comes back at the next poll.
 class LoadMyFriendToDB : public QMXBaseObj {
     Q_OBJECT
@@ -60,6 +63,7 @@ public:
     void getMyFriendsFinished(const QVariant &reply);
 
 private:
+    void requestList(const QString &userId);
     void getMyFriendsFailed();
     void countAndRemind();
     void alertClicked(int buttonIndex);
@@ -67,4 +71,6 @@ private:
     QString m_myUserId;
     QPointer<QObject> m_request;
     QPointer<ui::AlertView> m_alert;
+    bool m_remind = true;
+    QSet<QString> m_quietlyFetched;
 };

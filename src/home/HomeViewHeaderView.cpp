@@ -1,6 +1,7 @@
 #include "home/HomeViewHeaderView.h"
 
 #include "platform/Palette.h"
+#include "toolkit/ElidedLabel.h"
 #include "toolkit/QMXImageAndDownFile.h"
 
 #include <QLabel>
@@ -36,8 +37,8 @@ HomeViewHeaderView::HomeViewHeaderView(QWidget *parent) : QWidget(parent)
     m_ivLogo = new QMXImageAndDownFile(QRect(ui::metrics::cellMargin, 8, 24, 24), m_allView);
     m_ivLogo->setIsFitImageView(true);
     m_ivLogo->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_lbTitle = new QLabel(m_allView);
-    m_lbTitle->setTextFormat(Qt::PlainText);
+    // A long card title ends in "…" before the arrow.
+    m_lbTitle = new ElidedLabel(m_allView);
     m_lbTitle->setGeometry(47, 0, 240, Height);
     m_lbTitle->setAttribute(Qt::WA_TransparentForMouseEvents);
     QFont font = m_lbTitle->font();

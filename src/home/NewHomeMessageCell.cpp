@@ -3,6 +3,7 @@
 #include "core/VeDateUtil.h"
 #include "platform/Palette.h"
 #include "platform/View.h"
+#include "toolkit/ElidedLabel.h"
 #include "toolkit/QMXImageAndDownFile.h"
 
 #include <QLabel>
@@ -12,9 +13,10 @@ namespace {
 constexpr QColor kTitleText(34, 34, 34);
 constexpr QColor kDivider(236, 236, 236);
 
-QLabel *label(QWidget *parent, int tag, int pixelSize, const QColor &colour, bool bold = false)
+QLabel *label(QWidget *parent, int tag, int pixelSize, const QColor &colour, bool bold = false, bool elided = false)
 {
-    auto *l = new QLabel(parent);
+    // One-line texts end in "…" rather than being cut inside a character.
+    auto *l = elided ? new ElidedLabel(parent) : new QLabel(parent);
     ui::setTag(l, tag);
     // Server texts are shown as they are, never read as markup.
     l->setTextFormat(Qt::PlainText);
@@ -39,8 +41,8 @@ NewHomeMessageCell::NewHomeMessageCell(bool headline, QWidget *parent)
     const int left = headline ? 95 : ui::metrics::cellMargin;
     const int width = ui::metrics::screenWidth - left - ui::metrics::cellMargin;
 
-    m_title = label(content, TitleTag, 15, kTitleText, true);
-    m_time = label(content, TimeTag, 11, ui::colors::textSecondary);
+    m_title = label(content, TitleTag, 15, kTitleText, true, true);
+    m_time = label(content, TimeTag, 11, ui::colors::textSecondary, false, true);
     m_content = label(content, ContentTag, 13, ui::colors::textSubdued);
     m_content->setWordWrap(true);
     m_content->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -51,8 +53,10 @@ NewHomeMessageCell::NewHomeMessageCell(bool headline, QWidget *parent)
         m_content->setGeometry(left, 34, width, 38);
         m_time->setGeometry(left, 74, width, 14);
     } else {
-        m_title->setGeometry(left, 10, width - 80, 20);
-        m_time->setGeometry(ui::metrics::screenWidth - ui::metrics::cellMargin - 80, 12, 80, 16);
+        // The time column as wide as a time ("03-13 15:30"), the title the rest but a gap.
+        const int timeWidth = m_time->fontMetrics().horizontalAdvance(QStringLiteral("00-00 00:00")) + 2;
+        m_title->setGeometry(left, 10, width - timeWidth - 8, 20);
+        m_time->setGeometry(ui::metrics::screenWidth - ui::metrics::cellMargin - timeWidth, 12, timeWidth, 16);
         m_time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_content->setGeometry(left, 36, width, 46);
     }

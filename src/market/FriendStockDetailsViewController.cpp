@@ -17,6 +17,7 @@
 #include "platform/Palette.h"
 #include "market/QuoteBars.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 #include <algorithm>
@@ -71,6 +72,13 @@ void FriendStockDetailsViewController::viewDidLoad()
     m_gridRows.setGrid(m_grid);
     m_grid->lower();
     buildBars();
+    m_emptyLabel = new QLabel(EmptyListText, this);
+    m_emptyLabel->setObjectName(QStringLiteral("emptyLabel"));
+    m_emptyLabel->setAlignment(Qt::AlignCenter);
+    m_emptyLabel->setFont(ui::systemFont(15));
+    ui::setTextColor(m_emptyLabel, ui::colors::textSecondary);
+    m_emptyLabel->setGeometry(20, ui::metrics::titleBarHeight + 110, ui::metrics::screenWidth - 40, 30);
+    m_emptyLabel->hide();
 
     m_cycle = new QuoteRefreshCycle(this);
     m_cycle->setHttpRequest([this](QObject *owner, QuoteRefreshCycle::HttpFinish finish, QuoteRefreshCycle::HttpFail fail) {
@@ -139,6 +147,7 @@ void FriendStockDetailsViewController::friendFullcodeFinish(const QVariant &repl
     m_fullcodeArray.clear();
     if (!m_friendFullcodes.isEmpty())
         m_fullcodeArray = m_friendFullcodes.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    m_emptyLabel->setVisible(m_fullcodeArray.isEmpty());
     if (!m_friendData.name.isEmpty()) {
         // A name from another user: plain text.
         m_titleButton->setText(QStringLiteral("%1的自选").arg(m_friendData.name));

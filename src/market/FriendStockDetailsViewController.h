@@ -17,6 +17,7 @@
 
 #include <QPointer>
 
+class QLabel;
 class QPushButton;
 class QuoteRefreshCycle;
 
@@ -47,6 +48,9 @@ public:
     QMXVHTableView *grid() const { return m_grid; }
     const QuoteGridRows &gridRows() const { return m_gridRows; }
     QPushButton *titleButton() const { return m_titleButton; }
+    // "这位股友还没有添加自选股", shown while the friend's watch list holds no stock.
+    static inline const QString EmptyListText = QStringLiteral("这位股友还没有添加自选股");
+    QLabel *emptyLabel() const { return m_emptyLabel; }
     QuoteRefreshCycle *cycle() const { return m_cycle; }
     int sortNum() const { return m_sortNum; }
 
@@ -81,6 +85,7 @@ private:
     QMXVHTableView *m_grid = nullptr;
     QuoteGridRows m_gridRows;
     QPushButton *m_titleButton = nullptr;
+    QLabel *m_emptyLabel = nullptr;
     QuoteRefreshCycle *m_cycle = nullptr;
     QPointer<StockKeyboard> m_keyboard;
 };

@@ -114,8 +114,10 @@ QMXVHTableViewRightCell QuoteGridRows::secondLineCellOf(const StockMaxChangeAmt 
     };
     QMXVHTableViewRightCell cell;
     auto &l = cell.labels;
-    l[0] = {QString::asprintf("%.2f", double(row.zjcj)), rateColor};
-    l[1] = {QString::asprintf("%.2f", double(row.rate)), rateColor};
+    // A change of -100 % is the servers' "no quote" (a friend without watch-list stocks).
+    const bool noQuote = double(row.rate) <= NoQuoteRate;
+    l[0] = {noQuote ? NoQuoteText : QString::asprintf("%.2f", double(row.zjcj)), noQuote ? plain : rateColor};
+    l[1] = {noQuote ? NoQuoteText : QString::asprintf("%.2f", double(row.rate)), noQuote ? plain : rateColor};
     l[2] = {number(row.rate5m), CommonUtil::getRateColorForString(row.rate5m)};
     l[3] = {number(row.amt), rateColor};
     const bool hasRatio = !row.peratio.isEmpty() && row.peratio.toDouble() > 0;

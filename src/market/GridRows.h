@@ -44,7 +44,10 @@ public:
     // What the grid shows of a row.
     static QMXVHTableViewLeftCell leftCellOf(const StockMaxChangeAmt &row);
     static QMXVHTableViewRightCell rightCellOf(const StockMaxChangeAmt &row, int decimals);
-    // The pinned line: like a row, with empty places where a figure is missing.
+    // The pinned line: like a row, with empty places where a figure is missing; a change at or
+    // below NoQuoteRate (a watch list without stocks) shows "----" for the value and the change.
+    static constexpr double NoQuoteRate = -100.0;
+    static inline const QString NoQuoteText = QStringLiteral("----");
     static QMXVHTableViewRightCell secondLineCellOf(const StockMaxChangeAmt &row);
 
     int count() const override { return int(m_store.count()); }

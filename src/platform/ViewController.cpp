@@ -58,8 +58,10 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated)
             return;
         m_appearance = Appearance::Appearing;
         m_transitionAnimated = animated;
-        // The clock follows the screen coming up under it.
-        if (auto *win = qobject_cast<Window *>(window()))
+        // The clock follows the screen coming up under it, unless that screen is no longer the top
+        // of its stack: one pushed while this one loaded has set the clock for itself already.
+        const NavigationController *stack = navigationController();
+        if (auto *win = qobject_cast<Window *>(window()); win && (!stack || stack->topViewController() == this))
             win->statusBar()->setStyle(preferredStatusBarStyle());
         viewWillAppear(animated);
     } else {

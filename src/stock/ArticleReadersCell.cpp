@@ -18,6 +18,22 @@ QString ArticleReadersCell::keyStyle()
         .arg(ui::colors::css(ui::colors::white), ui::colors::css(ui::colors::f10Caption));
 }
 
+QWidget *ArticleReadersCell::heading(int readers)
+{
+    auto *label = new QLabel(QStringLiteral("读过这篇文章的股友 (%1)").arg(readers));
+    label->setObjectName(QStringLiteral("readersHeading"));
+    label->setFont(ui::systemFont(14, true));
+    label->setContentsMargins(10, 0, 10, 0);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setAutoFillBackground(true);
+    label->setBackgroundRole(QPalette::Window);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::Window, ui::colors::f10Separator);
+    pal.setColor(QPalette::WindowText, ui::colors::f10Title);
+    label->setPalette(pal);
+    return label;
+}
+
 ArticleReadersCell::ArticleReadersCell(QObject *context, std::function<void(QPushButton *)> onChat,
                                        bool avatarsTakeTaps)
     : ui::TableViewCell(Style::Default, ReuseId)

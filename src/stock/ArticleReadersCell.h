@@ -17,6 +17,9 @@ public:
     static constexpr int kFriendsPerRow = 3;
     // The outlined white key of the article screens ("私聊" and the toolbar's keys).
     static QString keyStyle();
+    // The heading over the readers' rows ("读过这篇文章的股友 (N)"), for the table to own.
+    static constexpr int HeadingHeight = 32;
+    static QWidget *heading(int readers);
 
     // `onChat` gets the key that was pressed; the screen reads its tag. With `avatarsTakeTaps` false
     // a tap on an avatar goes to the row.

@@ -359,8 +359,6 @@ void BaseShareTimeView::drawRect(QPainter &painter)
     drawBackground(painter);
     fillToMinuteLine(painter);
     createShareTimeCoordinate(painter);
-    drawTextOnLeftMaxAndYesAndMin(painter);
-    drawTextOnRightTopAndBottom(painter);
     if (m_shareTimeArray.size() >= 2) {
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setBrush(Qt::NoBrush);
@@ -376,6 +374,9 @@ void BaseShareTimeView::drawRect(QPainter &painter)
             painter.drawPath(m_volPath);
         }
     }
+    // The scale over the price and average lines, each label on its own patch.
+    drawTextOnLeftMaxAndYesAndMin(painter);
+    drawTextOnRightTopAndBottom(painter);
     if (m_showData)
         drawWhiteLine(painter);
 }
@@ -432,12 +433,13 @@ void BaseShareTimeView::drawTextOnLeftMaxAndYesAndMin(QPainter &painter)
     painter.setFont(font);
     painter.setPen(kBandText);
     const QString top = QString::asprintf("%.2f", finiteOr(m_maxValue, 0));
-    painter.drawText(QPointF(0, measuredHeight(font, top, 17) / 2 + 5), top);
+    NewKLineView::drawLabelText(painter, QPointF(0, measuredHeight(font, top, 17) / 2 + 5), top);
     const QString middle = QString::asprintf("%.2f", finiteOr(m_yesValue, 0));
-    painter.drawText(QPointF(0, measuredHeight(font, middle, 17) / 2 + m_shareTimeHeight / 2 - 4), middle);
+    NewKLineView::drawLabelText(painter, QPointF(0, measuredHeight(font, middle, 17) / 2 + m_shareTimeHeight / 2 - 4),
+                                middle);
     // Before the first band the bottom still holds its "unset" value; it reads as nothing yet.
     const double bottom = m_minValue > 999999 ? 0 : finiteOr(m_minValue, 0);
-    painter.drawText(QPointF(0, m_shareTimeHeight - 2), QString::asprintf("%.2f", bottom));
+    NewKLineView::drawLabelText(painter, QPointF(0, m_shareTimeHeight - 2), QString::asprintf("%.2f", bottom));
 }
 
 void BaseShareTimeView::drawTextOnRightTopAndBottom(QPainter &painter)
@@ -449,9 +451,9 @@ void BaseShareTimeView::drawTextOnRightTopAndBottom(QPainter &painter)
     const double h = measuredHeight(font, text, 15);
     const double x = m_chartWidth - measuredWidth(font, text);
     painter.setPen(noClose ? QColor(Qt::red) : kBandText);
-    painter.drawText(QPointF(x, h / 2 + 3), text);
+    NewKLineView::drawLabelText(painter, QPointF(x, h / 2 + 3), text);
     painter.setPen(noClose ? QColor(Qt::green) : kBandText);
-    painter.drawText(QPointF(x, m_shareTimeHeight - 1), text);
+    NewKLineView::drawLabelText(painter, QPointF(x, m_shareTimeHeight - 1), text);
 }
 
 QString BaseShareTimeView::bandRateText() const

@@ -74,7 +74,7 @@ IndexSharesDetailsViewController::IndexSharesDetailsViewController(QWidget *pare
     m_tableView->setBackgroundColor(ui::colors::f10Background);
     m_tableView->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
 
-    // The article panel: the title over the text, which scrolls inside the panel.
+    // The article panel: the title over the whole text, as tall as both; the table scrolls it.
     m_articlePanel = new QWidget;
     m_articlePanel->resize(ui::metrics::screenWidth, tableHeight);
     m_scrollView = new ui::ScrollView(m_articlePanel);
@@ -442,17 +442,27 @@ void IndexSharesDetailsViewController::chatAction(QPushButton *key)
 
 // ---- table ------------------------------------------------------------------------------------------
 
+int IndexSharesDetailsViewController::articleTextHeight() const
+{
+    const QRect bounds = QFontMetrics(m_lbText->font())
+                             .boundingRect(QRect(0, 0, kSharesTextWidth, kSharesMaxTextHeight),
+                                           Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, m_stockNews.details);
+    return std::min(bounds.height(), kSharesMaxTextHeight);
+}
+
+int IndexSharesDetailsViewController::articlePanelHeight() const
+{
+    return articleTextHeight() + m_lbTitle->height() + 40;
+}
+
 void IndexSharesDetailsViewController::layoutArticlePanel()
 {
-    const int panelHeight = m_tableView->height();
+    const int panelHeight = articlePanelHeight();
     m_articlePanel->resize(ui::metrics::screenWidth, panelHeight);
     m_scrollView->setGeometry(0, 0, ui::metrics::screenWidth, panelHeight);
     m_lbTitle->setText(m_stockNews.title);
     m_lbText->setText(m_stockNews.details);
-    const QRect bounds = QFontMetrics(m_lbText->font())
-                             .boundingRect(QRect(0, 0, kSharesTextWidth, kSharesMaxTextHeight),
-                                           Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, m_stockNews.details);
-    const int textHeight = std::min(bounds.height(), kSharesMaxTextHeight);
+    const int textHeight = articleTextHeight();
     m_lbText->setGeometry(10, m_lbTitle->y() + m_lbTitle->height() + 10, kSharesTextWidth, textHeight);
     m_scrollView->setContentSize(QSizeF(kSharesTextWidth, textHeight + m_lbTitle->height() + 40));
     m_panelDrawn = true;
@@ -490,7 +500,17 @@ ui::TableViewCell *IndexSharesDetailsViewController::cellForRowAtIndexPath(ui::T
 
 qreal IndexSharesDetailsViewController::heightForRowAtIndexPath(ui::TableView *, const ui::IndexPath &indexPath)
 {
-    return indexPath.section == 0 ? m_tableView->height() : kFriendRowHeight;
+    return indexPath.section == 0 ? articlePanelHeight() : kFriendRowHeight;
+}
+
+qreal IndexSharesDetailsViewController::heightForHeaderInSection(ui::TableView *, int section)
+{
+    return section == 1 && !m_friends.isEmpty() ? ArticleReadersCell::HeadingHeight : 0;
+}
+
+QWidget *IndexSharesDetailsViewController::viewForHeaderInSection(ui::TableView *, int section)
+{
+    return section == 1 && !m_friends.isEmpty() ? ArticleReadersCell::heading(int(m_friends.size())) : nullptr;
 }
 
 // ---- sharing ------------------------------------------------------------------------------------------

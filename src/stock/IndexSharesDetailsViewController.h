@@ -22,7 +22,7 @@ class ScrollView;
 // One article of the live market commentary (newspaper "206"): its title and text (plain text,
 // whatever markup it holds), previous and next through the list it was opened from (further list
 // pages fetched at the end), the user's friends who read it three to a row with a key to chat with
-// each, and the share menu.
+// each under a heading, and the share menu. The article panel is as tall as the title and text.
 //
 // Opening: the model "IndexSharesDetails" with "position" (decimal text; "-1" for one article
 // handed over by a chat message, then previous and next are hidden), "page" (the list page number)
@@ -95,7 +95,8 @@ public:
     int numberOfRowsInSection(ui::TableView *, int section) override;
     ui::TableViewCell *cellForRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath) override;
     qreal heightForRowAtIndexPath(ui::TableView *, const ui::IndexPath &indexPath) override;
-    qreal heightForHeaderInSection(ui::TableView *, int) override { return 0; }
+    qreal heightForHeaderInSection(ui::TableView *, int section) override;
+    QWidget *viewForHeaderInSection(ui::TableView *, int section) override;
     qreal heightForFooterInSection(ui::TableView *, int) override { return 0; }
 
     // ---- state, for tests ----
@@ -119,6 +120,9 @@ public:
     const StockNews *shownEntry() const;
     // Lays the article panel out for the loaded article (what drawing its row does).
     void layoutArticlePanel();
+    // The title and the whole text: the panel is as tall as that, so the readers follow the text.
+    int articlePanelHeight() const;
+    int articleTextHeight() const;
 
 private:
     void readHandOver();

@@ -63,10 +63,11 @@ void KLineLandscape::buildViews()
         int y;
         int width;
     } fields[] = {
-        {nullptr, "lbRealprice", 100, 2, 62},  {nullptr, "lbRate", 164, 2, 62},     {"开", "lbTodayOpen", 228, 2, 62},
-        {"高", "lbMax", 292, 2, 62},           {"低", "lbMin", 356, 2, 62},          {nullptr, "lbStockdate", 8, 21, 90},
-        {"量", "lbVolume", 100, 21, 84},        {nullptr, "lbM5", 188, 21, 80},       {nullptr, "lbM10", 270, 21, 80},
-        {nullptr, "lbM20", 352, 21, 80},
+        // Room for an index's seven-digit values, with a gap before the next caption.
+        {nullptr, "lbRealprice", 100, 2, 60},  {nullptr, "lbRate", 162, 2, 58},     {"开", "lbTodayOpen", 222, 2, 74},
+        {"高", "lbMax", 300, 2, 74},           {"低", "lbMin", 378, 2, 74},          {nullptr, "lbStockdate", 8, 21, 90},
+        {"量", "lbVolume", 100, 21, 84},        {nullptr, "lbM5", 188, 21, 84},       {nullptr, "lbM10", 276, 21, 84},
+        {nullptr, "lbM20", 364, 21, 84},
     };
     for (const auto &f : fields) {
         int x = f.x;

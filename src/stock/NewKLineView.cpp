@@ -664,6 +664,17 @@ void NewKLineView::dismissProgress()
     m_progressLoging = false;
 }
 
+void NewKLineView::drawLabelText(QPainter &painter, const QPointF &baseline, const QString &text)
+{
+    const QFontMetricsF metrics(painter.font());
+    const QRectF box(baseline.x() - 1, baseline.y() - metrics.ascent(), metrics.horizontalAdvance(text) + 2,
+                     metrics.ascent() + metrics.descent());
+    QColor patch = klinecolors::background();
+    patch.setAlpha(215);
+    painter.fillRect(box, patch);
+    painter.drawText(baseline, text);
+}
+
 QImage NewKLineView::createRoundedRectImage(const QColor &color, const QSize &size)
 {
     const QSize pixels = size.expandedTo(QSize(1, 1));
@@ -768,8 +779,6 @@ void NewKLineView::drawRect(QPainter &painter)
         drawVolumeTextWithVolumeType(painter, true);
         return;
     }
-    drawPriceTexts(painter);
-
     const bool lineForm = m_candlesWidth < 0.5;
     const KLineCoordinate *previous = nullptr;
     int place = 0;
@@ -791,6 +800,8 @@ void NewKLineView::drawRect(QPainter &painter)
         drawLowerArea(previous, c, painter, lineForm);
         previous = &c;
     }
+    // Over the candles and lines, each on its own patch.
+    drawPriceTexts(painter);
 
     drawVolumeTextWithVolumeType(painter, false);
     if (m_isShowLine)
@@ -948,11 +959,11 @@ void NewKLineView::drawPriceTexts(QPainter &painter)
     const double x = m_offsetX + 1;
     const QString top = CommonUtil::keeepDecimalPlaces(places, max);
     painter.setPen(rise());
-    painter.drawText(QPointF(x, klineMeasuredHeight(font, top) / 2 + 3), top);
+    drawLabelText(painter, QPointF(x, klineMeasuredHeight(font, top) / 2 + 3), top);
     painter.setPen(line1());
-    painter.drawText(QPointF(x, m_klineHeight / 2.0 + 5), CommonUtil::keeepDecimalPlaces(places, (max + min) / 2));
+    drawLabelText(painter, QPointF(x, m_klineHeight / 2.0 + 5), CommonUtil::keeepDecimalPlaces(places, (max + min) / 2));
     painter.setPen(greenText());
-    painter.drawText(QPointF(x, m_klineHeight - 1), CommonUtil::keeepDecimalPlaces(places, min));
+    drawLabelText(painter, QPointF(x, m_klineHeight - 1), CommonUtil::keeepDecimalPlaces(places, min));
 }
 
 void NewKLineView::drawVolumeTextWithVolumeType(QPainter &painter, bool isClean)

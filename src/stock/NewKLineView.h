@@ -181,6 +181,9 @@ public:
     // The background of a crosshair label: the colour (clear when invalid) in a rectangle of that
     // size with rounded corners (an oval of 4 x 4). The charts make it once and stretch it.
     static QImage createRoundedRectImage(const QColor &color, const QSize &size);
+    // An axis label over the lines: the text on a patch of the chart's background, so that a line
+    // passing under it never runs through the digits.
+    static void drawLabelText(QPainter &painter, const QPointF &baseline, const QString &text);
 
     // A caption piece: text and colour (three per caption line).
     struct CaptionPiece {

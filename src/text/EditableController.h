@@ -29,6 +29,9 @@ public:
     explicit EditableController(QWidget *parent = nullptr);
     ~EditableController() override;
 
+    // The clock over the dark title bar is light.
+    ui::StatusBarStyle preferredStatusBarStyle() const override { return ui::StatusBarStyle::LightContent; }
+
     void setDelegate(EditableDelegate *delegate) { m_delegate = delegate; }
     HPGrowingTextView *growingTextView() const { return m_textView; }
     QLabel *countHintLbl() const { return m_countLabel; }

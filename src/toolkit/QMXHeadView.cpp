@@ -57,7 +57,7 @@ void QMXHeadView::setIsHiddenAccordingToUserLevel(qint64 level)
 void QMXHeadView::showImageViewWithURL(const QString &url, bool canTouch, bool isCornerRadius, qint64 userLevel)
 {
     setIsHiddenAccordingToUserLevel(userLevel);
-    m_imageView->showImageViewWithURL(url, canTouch, isCornerRadius);
+    m_imageView->showHeadImageViewWithURL(url, canTouch, isCornerRadius);
 }
 
 void QMXHeadView::showImageViewWithURL(const QString &url, bool canTouch, const QString &userId,

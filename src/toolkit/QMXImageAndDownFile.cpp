@@ -170,6 +170,14 @@ void QMXImageAndDownFile::showHeadImageViewWithURL(const QString &url, bool canT
     showHeadImageViewWithURL(url);
 }
 
+void QMXImageAndDownFile::showHeadImageViewWithURL(const QString &url, bool canTouch, bool isCornerRadius)
+{
+    m_userId.clear();
+    m_canGoFriendPage = canTouch;
+    applyCornerRule(isCornerRadius);
+    showImageViewWithURL(url, HeadPlaceholderImage);
+}
+
 void QMXImageAndDownFile::showImageViewWithNoAnimation(const QString &url)
 {
     m_canGoFriendPage = false;

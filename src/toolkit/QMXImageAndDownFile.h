@@ -52,6 +52,8 @@ public:
     void showHeadImageViewWithURL(const QString &url);
     void showImageViewWithURL(const QString &url, bool canTouch);
     void showHeadImageViewWithURL(const QString &url, bool canTouch);
+    // An avatar: the drawn face of a user without a picture while none has arrived.
+    void showHeadImageViewWithURL(const QString &url, bool canTouch, bool isCornerRadius);
     void showImageViewWithNoAnimation(const QString &url);
     void showImageViewWithURL(const QString &url, bool canTouch, bool isCornerRadius);
     void showImageViewWithURL(const QString &url, bool canTouch, const QString &userId, bool isCornerRadius);

@@ -9,6 +9,7 @@
 #include "toolkit/FriendListStore.h"
 
 #include "SignInScreenFixture.h"
+#include "support/SignIn.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -27,7 +28,10 @@ public:
 
     bool isExist(const QString &myUserId) override { return friends.value(myUserId) > 0; }
     QList<FriendBaseItem> select(const QString &) override { return {}; }
-    void replaceList(const QString &, const QList<FriendBaseItem> &) override {}
+    void replaceList(const QString &myUserId, const QList<FriendBaseItem> &list) override
+    {
+        friends.insert(myUserId, list.size());
+    }
     ActionResult applyAction(const QString &, const QVariant &) override { return {}; }
     qint64 count(const QString &myUserId) override { return friends.value(myUserId); }
     void setPutTime(const QString &myUserId, const QString &time) override
@@ -245,6 +249,49 @@ TEST_F(IntroductionTest, ScreenshotsOfPanelsTwoAndFour)
     intro->introductionView()->changeToPanelAtIndex(3);
     EXPECT_FALSE(qmxtest::screenshot(m_delegate->window(), QStringLiteral("account_introduction_panel4")).isEmpty());
     EXPECT_FALSE(intro->introductionView()->rightSkipButton()->isHidden());
+}
+
+// Right after a first sign-in nothing is stored: the count comes from the server's friend list,
+// which is stored on the way.
+TEST_F(IntroductionTest, AFirstSignInCountsTheFriendsTheServerLists)
+{
+    // Signed in as the login road leaves it: the stand-in takes requests of the session's user.
+    const QString me = demoUserId();
+    storePhoneLogin(me, DemoAccount, QStringLiteral("digest"), 1);
+    qmxtest::signIn(me, m_accounts->openSession(me));
+    QVariantList friends;
+    for (int i = 0; i < 5; ++i)
+        friends << QVariantMap{{QStringLiteral("userId"), QString::number(2001 + i)},
+                               {QStringLiteral("name"), QStringLiteral("股友%1").arg(i + 1)}};
+    standin().setReply(QStringLiteral("viewFriendsWithCache"),
+                       QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("fList"), friends}});
+    QMXIntroductionController *intro = openIntroduction();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return friendCountText(intro) == QStringLiteral("5"); }))
+        << standin().requestCount(QStringLiteral("viewFriendsWithCache")) << " requests, label "
+        << (intro->friendCountLabel() ? intro->friendCountLabel()->text().toStdString() : "none") << ", stored "
+        << m_store->friends.value(me);
+    EXPECT_EQ(m_store->friends.value(me), 5);
+    EXPECT_EQ(standin().lastRequest(QStringLiteral("viewFriendsWithCache")).field(QStringLiteral("userId")), me);
+    // The line stays centred around the new number.
+    QLabel *count = intro->friendCountLabel();
+    ASSERT_NE(count, nullptr);
+    QRect line;
+    for (QLabel *part : count->parentWidget()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+        if (part->y() == count->y())
+            line |= part->geometry();
+    EXPECT_GT(line.width(), count->width());
+    EXPECT_LE(std::abs(line.left() - (count->parentWidget()->width() - line.right() - 1)), 2);
+    ui::setAnimationsEnabled(false);
+    intro->introductionView()->changeToPanelAtIndex(1);
+    settle();
+    qmxtest::wait(300);
+    EXPECT_FALSE(qmxtest::screenshot(m_delegate->window(), QStringLiteral("account_introduction_friends")).isEmpty());
+
+    // Friends stored already: no fetch.
+    const int asked = standin().requestCount(QStringLiteral("viewFriendsWithCache"));
+    openIntroduction();
+    qmxtest::wait(50);
+    EXPECT_EQ(standin().requestCount(QStringLiteral("viewFriendsWithCache")), asked);
 }
 
 } // namespace

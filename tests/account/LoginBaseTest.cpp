@@ -283,7 +283,7 @@ TEST_F(LoginBaseTest, TheStoredSessionIsKeptWithFlagZeroAndReplacedWithFlagOne)
 
     // Flag 0 keeps the stored session even when the reply brings another.
     standin().setReply("login", QVariantMap{{"success", true}, {"isRegist", true},
-                                            {"user", m_accounts->account("10001")->userRecord()},
+                                            {"user", m_accounts->account("10001")->userRecord(standin().httpPort())},
                                             {"sessionid", "reply-session"}});
     login("mb", AccountStore::DemoAccount, kDigest, 0);
     EXPECT_EQ(LoginSQLModel::selectLoginInfo().sessionId, "stored-session");
@@ -341,7 +341,7 @@ TEST_F(LoginBaseTest, ABoundThirdPartyAccountSignsIn)
 // Replies of the wrong shape: a clear outcome, and the stored login as it was.
 TEST_F(LoginBaseTest, BadRepliesLoseNothing)
 {
-    const QVariantMap user = m_accounts->account("10001")->userRecord();
+    const QVariantMap user = m_accounts->account("10001")->userRecord(standin().httpPort());
     QVariantMap slashId = user;
     slashId["userId"] = "10001/../../x";
     QVariantMap dotsId = user;
@@ -380,7 +380,7 @@ TEST_F(LoginBaseTest, BadRepliesLoseNothing)
 TEST_F(LoginBaseTest, ATextBooleanAndANumericSessionIdReadAsTheirValues)
 {
     QVariantMap reply{{"success", "true"}, {"isRegist", "true"},
-                      {"user", m_accounts->account("10001")->userRecord()}, {"sessionid", 4711}};
+                      {"user", m_accounts->account("10001")->userRecord(standin().httpPort())}, {"sessionid", 4711}};
     standin().setReply("login", reply);
     login("mb", AccountStore::DemoAccount, kDigest, 1);
     EXPECT_EQ(m_delegate.calls.last(), "into:10001");

@@ -6,10 +6,13 @@
 #include "platform/PageControl.h"
 
 #include "SignInScreenFixture.h"
+#include "support/Contrast.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+
+#include <map>
 
 using namespace signin_test;
 
@@ -275,6 +278,69 @@ TEST_F(LoginIndexTest, ScreenshotsOfTheFirstAndLastPage)
         for (int x = 20; x < 300; x += 7)
             colours.insert(last.pixel(QPoint(x, y) * last.devicePixelRatio()));
     EXPECT_GT(colours.size(), 20);
+}
+
+// The most common colour of an area: the page behind a label's text.
+QColor commonColour(const QImage &image, const QRect &area)
+{
+    std::map<QRgb, int> counts;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); y += 2)
+        for (int x = r.left(); x <= r.right(); x += 2)
+            ++counts[image.pixel(x, y)];
+    QRgb best = 0;
+    int most = -1;
+    for (const auto &[rgb, n] : counts)
+        if (n > most) {
+            best = rgb;
+            most = n;
+        }
+    return QColor::fromRgb(best);
+}
+
+// The tour as a new user meets it: started afresh (no stored login), routed by the start screen.
+class FreshTourTest : public LoginIndexTest {
+protected:
+    bool startsWithWelcome() const override { return true; }
+    void SetUp() override
+    {
+        SignInScreenFixture::SetUp();
+        ui::setAnimationsEnabled(false);
+        launch();
+        ASSERT_TRUE(qmxtest::waitFor([this] { return stackNames().contains(QStringLiteral("LoginIndexController")); }));
+        settle();
+    }
+};
+
+TEST_F(FreshTourTest, EveryLabelAndTheClockStandOutOnThePixels)
+{
+    auto *index = dynamic_cast<LoginIndexController *>(nav()->topViewController());
+    ASSERT_NE(index, nullptr);
+    QWidget *window = m_delegate->window();
+    for (int page = 0; page < 5; ++page) {
+        SCOPED_TRACE(page);
+        if (page > 0)
+            index->autoScrollWaitEnded();
+        const QImage shot = window->grab().toImage();
+        const qreal dpr = shot.devicePixelRatio();
+        if (page == 0 || page == 4)
+            qmxtest::screenshot(window, QStringLiteral("account_tour_contrast_page%1").arg(page + 1));
+        for (QLabel *label : {index->titleLabel(page), index->descriptionLabel(page)}) {
+            ASSERT_NE(label, nullptr);
+            SCOPED_TRACE(label->objectName().toStdString());
+            const QRect onWindow(label->mapTo(window, QPoint(0, 0)) * dpr, label->size() * dpr);
+            ASSERT_TRUE(shot.rect().contains(onWindow.center()));
+            const QColor ground = commonColour(shot, onWindow);
+            const qmxtest::StrongestPixel text = qmxtest::strongestPixel(shot, onWindow, ground);
+            EXPECT_GE(text.contrast, 4.5) << "text " << text.color.name().toStdString() << " on "
+                                          << ground.name().toStdString();
+        }
+        // The clock over the dark page.
+        const QRect clock(QPoint(110, 2) * dpr, QSize(100, 16) * dpr);
+        const QColor bar = commonColour(shot, clock);
+        EXPECT_LT(qmxtest::relativeLuminance(bar), 0.2) << "the bar is dark here";
+        EXPECT_GE(qmxtest::strongestPixel(shot, clock, bar).contrast, 4.5) << "clock on " << bar.name().toStdString();
+    }
 }
 
 } // namespace

@@ -523,3 +523,27 @@ TEST_F(ThirdPartyLoginScreenTest, TheStandinAppsReplyUrls)
 }
 
 } // namespace
+
+// A browser that never comes back (or never started: the desktop's opener says yes either way)
+// ends the wait with a failure the user can leave with the back key; a late redirect is not taken.
+TEST_F(WithoutQQApp, ABrowserThatNeverComesBackEndsInAFailure)
+{
+    TencentOAuthController::setAuthorisationTimeout(300);
+    LoginViewController *login = openLogin();
+    TencentOAuthController *web = openWebSignIn(login);
+    ASSERT_NE(web, nullptr);
+    EXPECT_TRUE(web->isBusy());
+    EXPECT_TRUE(web->isWaitingForBrowser());
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !web->isBusy(); }, 5000));
+    EXPECT_EQ(web->messageLabel()->text(), TencentOAuthController::TimedOutText);
+    EXPECT_FALSE(web->isListening()) << "a late redirect finds nobody";
+    EXPECT_EQ(topName(), QStringLiteral("TencentOAuthController"));
+    EXPECT_FALSE(qmxtest::screenshot(m_delegate->window(), QStringLiteral("account_qq_web_timed_out")).isEmpty());
+    auto *back = web->findChild<QPushButton *>(QStringLiteral("backButton"));
+    ASSERT_NE(back, nullptr);
+    back->click();
+    settle();
+    EXPECT_EQ(topName(), QStringLiteral("LoginViewController"));
+    TencentOAuthController::setAuthorisationTimeout(0);
+    EXPECT_EQ(TencentOAuthController::authorisationTimeout(), TencentOAuthController::AuthorisationTimeoutMs);
+}

@@ -147,6 +147,26 @@ TEST_F(LoadMyFriendToDBTest, ThePutTimeGatesTheCheck)
               43200);
 }
 
+// The introduction's end sets a put time before anything was fetched: the wait keeps the
+// reminder away, not the list, which is fetched once, quietly.
+TEST_F(LoadMyFriendToDBTest, AListNeverStoredIsFetchedWithinTheWaitWithoutTheReminder)
+{
+    const QString me = demoId(AccountStore::DemoAccount);
+    const QString putTime = fixedNow().addSecs(-60).toString(LoadMyFriendToDB::PutTimeFormat);
+    m_store->putTimes[me] = putTime;
+    check(me);
+    EXPECT_EQ(m_store->count(me), 5) << "the demo account's five friends";
+    EXPECT_FALSE(m_loader->alert());
+    EXPECT_EQ(m_store->putTimes.value(me), putTime) << "the reminder's wait is untouched";
+    EXPECT_EQ(standin().requestCount(QStringLiteral("viewFriendsWithCache")), 1);
+
+    // Once stored, or once fetched (even empty), the wait holds.
+    check(me);
+    m_store->friends.remove(me);
+    check(me);
+    EXPECT_EQ(standin().requestCount(QStringLiteral("viewFriendsWithCache")), 1);
+}
+
 TEST_F(LoadMyFriendToDBTest, FewFriendsBringTheReminderAndItsButtonsDecideThePutTime)
 {
     const QString me = QStringLiteral("100");

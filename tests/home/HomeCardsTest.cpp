@@ -120,11 +120,38 @@ TEST_F(HomeCardsTest, LogosArePictures)
     for (const char *name : {"market", "paper", "talk", "news", "x"}) {
         const QImage image = QImage::fromData(HomeCards::logoPng(name), "PNG");
         ASSERT_FALSE(image.isNull()) << name;
-        EXPECT_EQ(image.size(), QSize(40, 40));
-        EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::white));
+        // Big enough for a 70-point headline picture on a 2x screen.
+        EXPECT_EQ(image.size(), QSize(140, 140));
+        EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0) << "round corners";
+        // Antialiased: all round the tile's edge pixels are partly covered, not jagged steps.
+        int partial = 0;
+        QSet<int> alphas;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const int a = image.pixelColor(x, y).alpha();
+                partial += a > 0 && a < 255;
+                alphas.insert(a);
+            }
+        EXPECT_GT(partial, 100) << name;
+        EXPECT_GT(alphas.size(), 10) << name;
     }
-    EXPECT_NE(QImage::fromData(HomeCards::logoPng("market")).pixelColor(20, 20),
-              QImage::fromData(HomeCards::logoPng("paper")).pixelColor(20, 20));
+    EXPECT_NE(QImage::fromData(HomeCards::logoPng("market")).pixelColor(70, 12),
+              QImage::fromData(HomeCards::logoPng("paper")).pixelColor(70, 12));
+    // Each kind has its own drawing, not only its own colour.
+    const QImage market = QImage::fromData(HomeCards::logoPng("market")).convertToFormat(QImage::Format_Alpha8);
+    const QImage paper = QImage::fromData(HomeCards::logoPng("paper")).convertToFormat(QImage::Format_Alpha8);
+    EXPECT_EQ(market, paper) << "the same tile";
+    const QImage marketRgb = QImage::fromData(HomeCards::logoPng("market")).convertToFormat(QImage::Format_Grayscale8);
+    const QImage paperRgb = QImage::fromData(HomeCards::logoPng("paper")).convertToFormat(QImage::Format_Grayscale8);
+    int whiteMarket = 0, whitePaper = 0;
+    for (int y = 0; y < 140; ++y)
+        for (int x = 0; x < 140; ++x) {
+            whiteMarket += marketRgb.pixelColor(x, y).value() > 240;
+            whitePaper += paperRgb.pixelColor(x, y).value() > 240;
+        }
+    EXPECT_GT(whiteMarket, 300);
+    EXPECT_GT(whitePaper, 300);
+    EXPECT_NE(whiteMarket, whitePaper);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "home/MainLeftMenuItem.h"
 #include "home/MainLeftMenuView.h"
 #include "home/NewHomeMessageCell.h"
+#include "toolkit/ElidedLabel.h"
 #include "platform/Gestures.h"
 #include "platform/Toast.h"
 #include "platform/View.h"
@@ -154,6 +155,42 @@ TEST_F(HomeScreenTest, HeadlineRowsAreCutAfterFortyCharacters)
     EXPECT_EQ(cellText(home, 1, 0, NewHomeMessageCell::TimeTag), "03-13 07:00");
     EXPECT_EQ(cellText(home, 1, 1, NewHomeMessageCell::TimeTag), "");
     EXPECT_EQ(cellText(home, 1, 0, NewHomeMessageCell::TitleTag), "四十");
+}
+
+// A title wider than its place ends in "…" and never runs into the time beside it; the card's own
+// title likewise before its arrow.
+TEST_F(HomeScreenTest, LongTitlesEndInAnEllipsisBesideTheirTime)
+{
+    const QString longRow = QStringLiteral("上海浦东发展银行股份有限公司（600000）+4.33%");
+    const QVariantList cardRows{QVariantMap{{"title", longRow}, {"content", "收盘12.34元"}, {"msgTime", "20260313153000"}},
+                                QVariantMap{{"title", "万科A（000002）-3.10%"}, {"content", "收盘8.02元"},
+                                            {"msgTime", "20260313153000"}}};
+    QVariantMap longCard = card(m_userId, "home_hq", "20260313153000", cardRows, "HotspotArticleVC");
+    longCard.insert("title", QStringLiteral("03月13日收评：上证指数+1.25%，收于3312.45点，两市成交额再度放大"));
+    standin().setReply("getHomeNewList", QVariantMap{{"homeList", QVariantList{longCard}}});
+    HomeViewController *home = openHome();
+    ASSERT_TRUE(home);
+    ASSERT_EQ(home->msgArray().size(), 1);
+    ui::TableView *table = home->tvMsg()->tableView();
+    const ui::IndexPath first(1, 0);
+    table->scrollToRowAtIndexPath(first, ui::TableView::ScrollPosition::Top, false);
+    QCoreApplication::processEvents();
+    ui::TableViewCell *cell = table->cellForRowAtIndexPath(first);
+    ASSERT_TRUE(cell);
+    auto *title = qobject_cast<ElidedLabel *>(ui::viewWithTag(cell, NewHomeMessageCell::TitleTag));
+    auto *time = qobject_cast<QLabel *>(ui::viewWithTag(cell, NewHomeMessageCell::TimeTag));
+    ASSERT_TRUE(title);
+    ASSERT_TRUE(time);
+    EXPECT_EQ(title->text(), longRow) << "the whole text stays the label's";
+    EXPECT_TRUE(title->isElided());
+    EXPECT_TRUE(title->shownText().endsWith(QStringLiteral("…"))) << title->shownText().toStdString();
+    EXPECT_LE(title->fontMetrics().horizontalAdvance(title->shownText()), title->width());
+    EXPECT_LT(title->geometry().right(), time->geometry().left()) << "the columns stay apart";
+    EXPECT_LE(time->fontMetrics().horizontalAdvance(time->text()), time->width());
+    auto *header = table->findChild<ElidedLabel *>();
+    ASSERT_TRUE(header);
+    qmxtest::wait(100);
+    EXPECT_FALSE(qmxtest::screenshot(m_delegate->window(), "home_cards_elided").isEmpty());
 }
 
 TEST_F(HomeScreenTest, RowTextRules)

@@ -3,6 +3,13 @@
 // thread, picking and closing, the explanation panel, the coach marks, and how it looks.
 #include "market/StockKeyboard.h"
 
+#include "core/QMXAppDelegate.h"
+#include "core/QMXRootNavigationController.h"
+#include "core/StartRoute.h"
+#include "market/Screens.h"
+#include "platform/Analytics.h"
+#include "platform/ScreenRegistry.h"
+
 #include "bundle/BundleData.h"
 #include "core/QMXDatabase.h"
 #include "core/SqlQuery.h"
@@ -586,4 +593,42 @@ TEST_F(StockKeyboardTest, Screenshots)
     qmxtest::waitForAnimations(landscape, 3000);
     EXPECT_EQ(landscape->inputViewHost()->panel()->geometry(), QRect(0, 320 - 95, 568, 95));
     qmxtest::screenshot(landscape, QStringLiteral("keyboard_landscape"));
+}
+
+// Opened by name (--open StockKeyboard), the keyboard comes up as its callers show it: presented
+// over the start, the keypad up and the recent picks listed.
+TEST_F(StockKeyboardTest, OpenedByNameItComesUpWithItsKeypad)
+{
+    window.reset(); // the program's own window instead
+    ui::setAnimationsEnabled(false);
+    platform::Services::setAnalytics(std::make_unique<platform::TestAnalytics>());
+    StartRoute::reset();
+    registerMarketScreens(ui::ScreenRegistry::instance());
+    ASSERT_TRUE(StartRoute::openWhenRouted(QStringLiteral("StockKeyboard"), {}));
+    auto app = std::make_unique<QMXAppDelegate>();
+    ASSERT_TRUE(app->didFinishLaunching());
+    QPointer<StockKeyboard> keyboard;
+    ASSERT_TRUE(qmxtest::waitFor([&] {
+        keyboard = qobject_cast<StockKeyboard *>(app->navigation()->presentedViewController());
+        return keyboard && keyboard->isKeypadRaised();
+    }));
+    qmxtest::waitForAnimations(keyboard, 3000);
+    EXPECT_EQ(app->navigation()->viewControllers().size(), 1) << "presented, not pushed";
+    StockKeypad *keypad = keyboard->keypad();
+    ASSERT_NE(keypad, nullptr);
+    EXPECT_TRUE(keypad->isVisible());
+    const QRect onWindow(keypad->mapTo(app->window(), QPoint(0, 0)), keypad->size());
+    EXPECT_EQ(onWindow, QRect(0, 568 - 225, 320, 225));
+    qmxtest::screenshot(app->window(), QStringLiteral("keyboard_opened_by_name"));
+
+    // A pick closes it.
+    type(keyboard, "600000");
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !keyboard->queryResult().isEmpty(); }));
+    keyboard->keyboardSkip(0);
+    EXPECT_TRUE(qmxtest::waitFor([&] { return keyboard.isNull() || !keyboard->isVisible(); }));
+
+    app.reset();
+    StartRoute::reset();
+    StartRoute::setOpenPresenter(QStringLiteral("StockKeyboard"), nullptr);
+    platform::Services::reset();
 }

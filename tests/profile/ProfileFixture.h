@@ -106,7 +106,7 @@ protected:
             edit(*account);
             m_accounts->updateAccount(*account);
         }
-        auto user = std::make_shared<QMXUser>(*UserParser::parserMyInfoJson(account->userRecord()));
+        auto user = std::make_shared<QMXUser>(*UserParser::parserMyInfoJson(account->userRecord(standin().httpPort())));
         user->sessionId = m_accounts->openSession(account->userId);
         user->password = account->passwordDigest;
         EXPECT_TRUE(LoginSQLModel::insertLoginInfo(*user));

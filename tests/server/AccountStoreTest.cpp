@@ -2,11 +2,16 @@
 // that keeps accounts across a restart.
 #include "AccountStore.h"
 #include "OperationCatalog.h"
+#include "ProfileRoutes.h"
+#include "StandinPictures.h"
 #include "StandinClient.h"
 #include "StandinServer.h"
 #include "core/Encryption.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonDocument>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
@@ -164,6 +169,135 @@ TEST(AccountStoreFile, AccountsAndSessionsSurviveARestart)
     fresh.addDemoAccounts();
     EXPECT_EQ(again.account("10001")->watchList, fresh.account("10001")->watchList);
     EXPECT_FALSE(again.account("10001")->watchList.isEmpty());
+}
+
+// The user record of a session's user, from a stand-in on `port`.
+QVariantMap myUser(quint16 port, const QString &account)
+{
+    RawHttp http(port);
+    EXPECT_TRUE(http.connectToServer());
+    const QByteArray login = "/qmx/user/mobilelogin.do?method=login&type=mb&sessionGet=1&userAccount=" + account.toUtf8()
+                             + "&password=" + kDigest.toUtf8();
+    const QString session =
+        QJsonDocument::fromJson(http.get(login).body).toVariant().toMap().value("sessionid").toString();
+    const QByteArray mine = "/qmx/user.do?method=getMyUserInfo&sessionid=" + session.toUtf8();
+    return QJsonDocument::fromJson(http.get(mine).body).toVariant().toMap().value("user").toMap();
+}
+
+// A picture address answers with a picture.
+bool answersAPicture(const QString &address, quint16 port)
+{
+    const QUrl url(address);
+    if (url.port() != port || url.host() != "127.0.0.1")
+        return false;
+    RawHttp http(port);
+    if (!http.connectToServer())
+        return false;
+    const standintest::HttpAnswer answer = http.get(url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority));
+    return answer.status == 200 && !QImage::fromData(answer.body).isNull();
+}
+
+// Pictures are kept by their paths: after a restart on another port every address the stand-in
+// hands out answers there, those an older file kept whole with the old port included.
+TEST(StandinPictureAddresses, EveryStoredPictureAnswersAfterARestartOnAnotherPort)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("standin/accounts.json");
+    QImage face(60, 60, QImage::Format_RGB32);
+    face.fill(Qt::darkCyan);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        face.save(&buffer, "PNG");
+    }
+    quint16 firstPort = 0;
+    {
+        auto store = std::make_shared<AccountStore>(path);
+        store->addDemoAccounts();
+        StandinServer server;
+        OperationCatalog::install(server);
+        installAccountRoutes(server, store);
+        const auto desk = installProfileRoutes(server, store);
+        ASSERT_TRUE(server.start());
+        firstPort = server.httpPort();
+        // An uploaded head picture as an older run stored it: the whole address with its port.
+        desk->setAvatar("10001", png);
+        StandinAccount demo = *store->account("10001");
+        demo.headurl = QStringLiteral("http://127.0.0.1:%1/qmx/user/avatar.do?id=10001&v=7").arg(firstPort);
+        demo.headurlLarge = demo.headurl + "&size=large";
+        ASSERT_TRUE(store->updateAccount(demo));
+        const QVariantMap user = myUser(firstPort, AccountStore::DemoAccount);
+        EXPECT_TRUE(answersAPicture(user.value("headurl").toString(), firstPort));
+        // A user without a picture has the drawn one.
+        const QVariantMap other = myUser(firstPort, AccountStore::NewDemoAccount);
+        EXPECT_TRUE(other.value("headurl").toString().contains("/qmx/user/face.do?id="));
+        EXPECT_TRUE(answersAPicture(other.value("headurl").toString(), firstPort));
+    }
+    // The file keeps the path alone.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains(QByteArray("127.0.0.1")));
+
+    QTcpServer blocker; // the old port stays taken: the restart lands elsewhere
+    blocker.listen(QHostAddress::LocalHost, firstPort);
+    auto store = std::make_shared<AccountStore>(path);
+    store->addDemoAccounts();
+    StandinServer server;
+    OperationCatalog::install(server);
+    installAccountRoutes(server, store);
+    installProfileRoutes(server, store);
+    ASSERT_TRUE(server.start());
+    const quint16 port = server.httpPort();
+    ASSERT_NE(port, firstPort);
+    for (const QString &account : {AccountStore::DemoAccount, AccountStore::NewDemoAccount}) {
+        SCOPED_TRACE(account.toStdString());
+        const QVariantMap user = myUser(port, account);
+        for (const char *key : {"headurl", "headurlLarge"}) {
+            const QString address = user.value(key).toString();
+            EXPECT_TRUE(answersAPicture(address, port)) << key << " " << address.toStdString();
+        }
+    }
+}
+
+TEST(StandinPictureAddresses, StoredFormsAndAddresses)
+{
+    using namespace standinpictures;
+    EXPECT_EQ(storedForm("http://127.0.0.1:41234/qmx/user/avatar.do?id=1"), "/qmx/user/avatar.do?id=1");
+    EXPECT_EQ(storedForm("http://localhost:80/qmx/home/logo.do?name=x"), "/qmx/home/logo.do?name=x");
+    EXPECT_EQ(storedForm("https://open.example.com/a.png"), "https://open.example.com/a.png");
+    EXPECT_EQ(storedForm("http://127.0.0.1.example.com:80/a.png"), "http://127.0.0.1.example.com:80/a.png");
+    EXPECT_EQ(address("/qmx/a.do", 5000), "http://127.0.0.1:5000/qmx/a.do");
+    EXPECT_EQ(address("http://127.0.0.1:1/qmx/a.do", 5000), "http://127.0.0.1:5000/qmx/a.do");
+    EXPECT_EQ(address("https://open.example.com/a.png", 5000), "https://open.example.com/a.png");
+    EXPECT_EQ(avatarAddress(QString(), "10007", 5000), "http://127.0.0.1:5000/qmx/user/face.do?id=10007");
+    // The drawn faces are round, antialiased, and differ from user to user.
+    const QImage a = QImage::fromData(drawAvatarPng("10001", "溪", 90));
+    const QImage b = QImage::fromData(drawAvatarPng("10002", "石", 90));
+    ASSERT_EQ(a.size(), QSize(90, 90));
+    EXPECT_EQ(a.pixelColor(0, 0).alpha(), 0);
+    EXPECT_NE(a.pixelColor(20, 45), b.pixelColor(20, 45));
+}
+
+// The stand-in inside the program takes its own ports when they are free and free ones otherwise.
+TEST(StandinPictureAddresses, TheEmbeddedStandinFallsBackToFreePorts)
+{
+    const StandinPorts own = StandinServer::embeddedPorts();
+    QTcpServer blocker;
+    const bool blocked = blocker.listen(QHostAddress::LocalHost, own.http.first());
+    StandinServer server;
+    ASSERT_TRUE(server.startEmbedded()) << server.errorString().toStdString();
+    if (blocked) {
+        EXPECT_NE(server.httpPort(), own.http.first());
+    }
+    blocker.close();
+    server.stop();
+    StandinServer again;
+    ASSERT_TRUE(again.startEmbedded());
+    if (blocked) { // the port was ours to test: now it is free again
+        EXPECT_EQ(again.httpPort(), own.http.first());
+    }
 }
 
 } // namespace

@@ -292,6 +292,27 @@ TEST_F(FriendStockScreensTest, AFriendsWatchListShowsItsQuotesAndItsIndex)
     ASSERT_TRUE(waitForRequests(kQuotes, before + 1, 2000));
 }
 
+// A friend without watch-list stocks: dashes in the friend's line, as the list screens show, and
+// a word where the rows would be.
+TEST_F(FriendStockScreensTest, AFriendWithAnEmptyWatchListSaysSo)
+{
+    FriendStockDetailsViewController *screen = openDetails(FriendStockDetailsModel, "10007");
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !screen->friendData().name.isEmpty(); }, 30000));
+    qmxtest::wait(50);
+    EXPECT_EQ(screen->grid()->secondLineLabel(100)->text(), QStringLiteral("----"));
+    EXPECT_EQ(screen->grid()->secondLineLabel(101)->text(), QStringLiteral("----"));
+    ASSERT_NE(screen->emptyLabel(), nullptr);
+    EXPECT_TRUE(screen->emptyLabel()->isVisible());
+    EXPECT_EQ(screen->emptyLabel()->text(), FriendStockDetailsViewController::EmptyListText);
+    EXPECT_TRUE(screen->detailsArray().isEmpty());
+    EXPECT_FALSE(qmxtest::screenshot(screen, "friend_watch_list_empty").isEmpty());
+
+    FriendStockDetailsViewController *full = openDetails(FriendStockDetailsModel, "10004");
+    ASSERT_TRUE(qmxtest::waitFor([&] { return full->detailsArray().size() == 4; }, 30000));
+    EXPECT_FALSE(full->emptyLabel()->isVisible());
+}
+
 TEST_F(FriendStockScreensTest, AFriendFromAMessageUsesUpThatModelAlone)
 {
     put(FriendStockDetailsModel, "10005", FRIENDID);

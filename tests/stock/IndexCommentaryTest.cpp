@@ -501,8 +501,19 @@ TEST_F(IndexCommentaryTest, DetailScreenshotWithFriends)
     IndexSharesDetailsViewController *screen = openDetails(5, 1, articles(0, 20));
     ASSERT_TRUE(shows(screen, idOf(5)));
     QTest::qWait(800); // the progress display fades out
+    // The article panel is as tall as its text: the readers follow it under their heading, in view.
+    auto *heading = screen->tableView()->findChild<QLabel *>(QStringLiteral("readersHeading"));
+    ASSERT_NE(heading, nullptr);
+    EXPECT_TRUE(heading->isVisible());
+    EXPECT_EQ(heading->text(), QStringLiteral("读过这篇文章的股友 (4)"));
+    const QRect table(screen->tableView()->mapTo(screen, QPoint(0, 0)), screen->tableView()->size());
+    const QRect headingOnScreen(heading->mapTo(screen, QPoint(0, 0)), heading->size());
+    EXPECT_TRUE(table.contains(headingOnScreen)) << "heading at " << headingOnScreen.y();
+    ui::TableViewCell *firstRow = screen->tableView()->cellForRowAtIndexPath(ui::IndexPath(1, 0));
+    ASSERT_NE(firstRow, nullptr);
+    EXPECT_LT(firstRow->mapTo(screen, QPoint(0, 0)).y(), table.bottom() - 60) << "the readers' row shows";
     EXPECT_FALSE(qmxtest::screenshot(nav(), QStringLiteral("index_commentary_detail_320x568")).isEmpty());
-    screen->tableView()->setContentOffset(QPointF(0, screen->tableView()->height() - 300));
+    screen->tableView()->setContentOffset(QPointF(0, 120));
     QTest::qWait(100);
     EXPECT_FALSE(qmxtest::screenshot(nav(), QStringLiteral("index_commentary_detail_friends_320x568")).isEmpty());
 }

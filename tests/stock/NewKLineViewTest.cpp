@@ -326,8 +326,9 @@ TEST(NewKLineView, OnePointBodyIsALineAndNarrowCandlesAreACloseLine)
         const KLineCoordinate &k = view.coordinateArray()[1];
         ASSERT_LE(std::abs(k.todayopen - k.realprice), 1);
         const QImage image = view.renderImage();
-        EXPECT_EQ(pixel(image, k.coordinateX - 5, k.realprice), rgb(klinecolors::rise()));
-        EXPECT_EQ(pixel(image, k.coordinateX - 5, k.realprice + 3), bg);
+        // The candle's right half: the scale's middle label sits over the left of the chart.
+        EXPECT_EQ(pixel(image, k.coordinateX + 5, k.realprice), rgb(klinecolors::rise()));
+        EXPECT_EQ(pixel(image, k.coordinateX + 5, k.realprice + 3), bg);
     }
     {
         NewKLineView view(QRect(0, 0, 100, 400));

@@ -5,6 +5,8 @@
 #include "platform/DrawingView.h"
 #include "platform/Toast.h"
 #include "platform/ViewController.h"
+#include "platform/Window.h"
+#include "support/Contrast.h"
 #include "text/ChatEditPopView.h"
 #include "text/EditableController.h"
 #include "text/HPGrowingTextView.h"
@@ -140,6 +142,31 @@ TEST(PaintScreenshots, TextEditorWithAnOverLongText)
     ASSERT_NE(ui::Toast::current(editor), nullptr);
     EXPECT_NE(qmxtest::findByText(ui::Toast::current(editor), EditableController::TooLongToast), nullptr);
     delete editor; // before its presenter goes
+    ui::setAnimationsEnabled(true);
+}
+
+// Over the editor's dark title bar the clock is light enough to read.
+TEST(PaintScreenshots, TheClockOverTheTextEditorsBarIsLight)
+{
+    texttest::initBundle();
+    ui::setAnimationsEnabled(false);
+    ui::Window window(QSize(320, 568));
+    auto *presenter = new ui::ViewController;
+    window.setRootViewController(presenter);
+    window.show();
+    // A screen with the dark clock under it first, as the program's light screens have.
+    window.statusBar()->setStyle(ui::StatusBarStyle::Default);
+    auto *editor = new EditableController;
+    presenter->presentViewController(editor, false);
+    qmxtest::wait(30);
+    EXPECT_EQ(window.statusBar()->style(), ui::StatusBarStyle::LightContent);
+    const QImage shot = window.grab().toImage();
+    const qreal dpr = shot.devicePixelRatio();
+    const QRect clock(QPoint(110, 2) * dpr, QSize(100, 16) * dpr);
+    const QColor bar = shot.pixelColor(QPoint(20, 10) * dpr);
+    EXPECT_GE(qmxtest::strongestPixel(shot, clock, bar).contrast, 4.5) << bar.name().toStdString();
+    qmxtest::screenshot(&window, QStringLiteral("paint_text_editor_clock"));
+    delete editor;
     ui::setAnimationsEnabled(true);
 }
 

@@ -6,6 +6,7 @@
 //   qmxpublic_bg_inputTextField@2x.png   the stretchable frame of a text input (40 x 40 points,
 //                                        caps of 20)
 //   qmxpublic_logo_vip@2x.png            the VIP badge on an avatar (18 x 18 points)
+//   no_head_portrait_bkg@2x.png          the face of a user without a picture (80 x 80 points)
 // The pictures are committed under src/account/profile/pictures/; run this again after changing a
 // drawing:
 //   cmake --build build/test --target qmx_make_profile_pictures &&
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -167,6 +169,26 @@ int main(int argc, char **argv)
         p.drawEllipse(QRectF(1, 1, 16, 16));
         p.setPen(pen(Qt::white, 1.8));
         p.drawPolyline(QPolygonF({QPointF(5.5, 5.5), QPointF(9, 12.5), QPointF(12.5, 5.5)}));
+    });
+    // A user without a picture: a head and shoulders on a soft round, scaled down to every avatar.
+    ok &= save(folder, QStringLiteral("no_head_portrait_bkg"), QSizeF(80, 80), [](QPainter &p) {
+        QLinearGradient ground(0, 0, 0, 80);
+        ground.setColorAt(0, QColor(214, 226, 236));
+        ground.setColorAt(1, QColor(176, 192, 206));
+        p.setPen(Qt::NoPen);
+        p.setBrush(ground);
+        p.drawEllipse(QRectF(0, 0, 80, 80));
+        QPainterPath clip;
+        clip.addEllipse(QRectF(0, 0, 80, 80));
+        p.setClipPath(clip);
+        p.setBrush(QColor(250, 252, 254));
+        p.drawEllipse(QRectF(26, 14, 28, 30));
+        QPainterPath shoulders;
+        shoulders.moveTo(10, 82);
+        shoulders.cubicTo(12, 58, 26, 48, 40, 48);
+        shoulders.cubicTo(54, 48, 68, 58, 70, 82);
+        shoulders.closeSubpath();
+        p.drawPath(shoulders);
     });
     return ok ? 0 : 1;
 }
