@@ -94,7 +94,10 @@ void installFriendIndexRoutes(StandinServer &server, std::shared_ptr<AccountStor
                               std::shared_ptr<const SimulatedMarket> market)
 {
     server.addRoute(QStringLiteral("findMyFrStockIndex"), [store, market](const StandinRequest &r) {
-        const QString me = r.sessionUserId.isEmpty() ? r.field(QStringLiteral("findMyFrStockIndex")) : r.sessionUserId;
+        // The list is the session user's own: the operation's field names nobody else.
+        const QString me = r.sessionUserId;
+        if (me.isEmpty())
+            return StandinReply::json(QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("errmsg"), QStringLiteral("请先登录")}});
         QVariantList list;
         QStringList everyone;
         const QStringList friends = friend_index::friendsOf(*store, me);
@@ -113,8 +116,13 @@ void installFriendIndexRoutes(StandinServer &server, std::shared_ptr<AccountStor
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("list"), list}});
     });
     server.addRoute(QStringLiteral("getMyStockIndex"), [store, market](const StandinRequest &r) {
+        if (r.sessionUserId.isEmpty())
+            return StandinReply::json(QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("errmsg"), QStringLiteral("请先登录")}});
+        // A watch list is shown to its owner and to the owner's friends only.
         QVariantMap reply{{QStringLiteral("success"), true}};
-        if (const std::optional<StandinAccount> a = store->account(r.field(QStringLiteral("getMyStockIndex"))))
+        const QString id = r.field(QStringLiteral("getMyStockIndex"));
+        const bool mayRead = id == r.sessionUserId || friend_index::friendsOf(*store, r.sessionUserId).contains(id);
+        if (const std::optional<StandinAccount> a = mayRead ? store->account(id) : std::nullopt)
             reply[QStringLiteral("domain")] = friend_index::indexObject(*market, a->userId, a->name, a->watchList);
         return StandinReply::json(reply);
     });

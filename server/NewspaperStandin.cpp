@@ -362,7 +362,7 @@ const NewspaperStandin::Model &NewspaperStandin::model()
                 a.stocks.append(QString::fromLatin1(kStocks[s2].code));
             const QString n1 = QString::fromUtf8(kStocks[s1].name);
             const QString n2 = QString::fromUtf8(kStocks[s2].name);
-            a.content = QString::fromUtf8(kBodies[(h + quint32(k)) % std::size(kBodies)]).arg(n1, n2);
+            a.content = QString::fromUtf8(kBodies[(h + quint32(k)) % std::size(kBodies)]).replace(QLatin1String("%2"), n2).replace(QLatin1String("%1"), n1);
             if (a.stocks.size() > 1 && !a.content.contains(n2))
                 a.content += QStringLiteral("\n同时关注%1的表现。").arg(n2);
             a.rssId = QStringLiteral("0");
@@ -374,7 +374,7 @@ const NewspaperStandin::Model &NewspaperStandin::model()
             } else {
                 a.id = nextArticle++;
                 a.created = QDateTime(monday.addDays(-7 * k - (p.id == 141 ? k % 3 : 0)), QTime(9, 0).addSecs(int(h % 3000)));
-                a.title = QString::fromUtf8(kTitles[(h + quint32(k) * 3) % std::size(kTitles)]).arg(n1, n2);
+                a.title = QString::fromUtf8(kTitles[(h + quint32(k) * 3) % std::size(kTitles)]).replace(QLatin1String("%2"), n2).replace(QLatin1String("%1"), n1);
             }
             m->articleIndex.insert(a.id, int(m->articles.size()));
             m->articles.append(a);
@@ -1075,8 +1075,7 @@ std::shared_ptr<NewspaperStandin> installNewspaperStandin(StandinServer &server,
                             return StandinReply::json(papers->answer(QStringLiteral("getDoFriend"), r));
                         QVariantList users;
                         if (id > 0 && commentary)
-                            users = commentary->readers(r.sessionUserId, params,
-                                                        QStringLiteral("http://127.0.0.1:%1").arg(r.port));
+                            users = commentary->readers(r.sessionUserId, params, r.port);
                         else if (forum)
                             users = forum->doFriends(params);
                         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("do"), users}});

@@ -77,7 +77,7 @@ protected:
     {
         QVariantList accounts;
         for (const StandinAccount &a : m_store->accounts()) {
-            QVariantMap m = a.userRecord();
+            QVariantMap m = a.userRecord(0);
             m.insert("digest", a.passwordDigest);
             m.insert("watchList", a.watchList);
             QStringList bound;

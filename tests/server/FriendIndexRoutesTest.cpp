@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -35,14 +36,19 @@ protected:
         ASSERT_TRUE(m_server.start()) << m_server.errorString().toStdString();
         installSimulatedMarket(m_server, m_market);
         installFriendIndexRoutes(m_server, m_store, m_market);
+        m_session = m_store->openSession(QStringLiteral("10001"));
         m_http = std::make_unique<standintest::RawHttp>(m_server.httpPort());
         ASSERT_TRUE(m_http->connectToServer());
     }
 
-    QVariantMap get(const QString &field, const QString &value)
+    // A GET as the demo account signed in (`session` empty: signed out).
+    QVariantMap get(const QString &field, const QString &value, std::optional<QString> session = std::nullopt)
     {
-        const standintest::HttpAnswer answer =
-            m_http->get("/?" + QUrl::toPercentEncoding(field) + '=' + QUrl::toPercentEncoding(value));
+        const QString sessionId = session.value_or(m_session);
+        QByteArray query = "/?" + QUrl::toPercentEncoding(field) + '=' + QUrl::toPercentEncoding(value);
+        if (!sessionId.isEmpty())
+            query += "&sessionid=" + QUrl::toPercentEncoding(sessionId);
+        const standintest::HttpAnswer answer = m_http->get(query);
         EXPECT_EQ(answer.status, 200);
         return QJsonDocument::fromJson(answer.body).toVariant().toMap();
     }
@@ -59,6 +65,7 @@ protected:
     std::shared_ptr<AccountStore> m_store;
     StandinServer m_server;
     std::unique_ptr<standintest::RawHttp> m_http;
+    QString m_session;
 };
 
 } // namespace
@@ -105,6 +112,25 @@ TEST_F(FriendIndexRoutesTest, AFriendsWatchListByIdAndNothingForAnUnknownOne)
         EXPECT_TRUE(reply.value("success").toBool()) << id;
         EXPECT_FALSE(reply.contains("domain")) << id;
     }
+}
+
+TEST_F(FriendIndexRoutesTest, WatchListsAreReadOnlyByTheirOwnerAndFriends)
+{
+    // Signed out: neither list, whatever id the operation's field names.
+    for (const char *op : {"findMyFrStockIndex", "getMyStockIndex"}) {
+        const QVariantMap reply = get(QString::fromLatin1(op), "10001", QString());
+        EXPECT_FALSE(reply.value("success").toBool()) << op;
+        EXPECT_FALSE(reply.contains("list") || reply.contains("domain")) << op;
+    }
+    // The friends' list is the session user's, not the one the field names.
+    const QString friendSession = m_store->openSession(QStringLiteral("10004"));
+    const QVariantList list = get("findMyFrStockIndex", "10001", friendSession).value("list").toList();
+    ASSERT_EQ(list.size(), 3) << "10004's own two entries and its one friend";
+    EXPECT_EQ(list[2].toMap().value("userId").toString(), "10001");
+    // A friend's friend is no friend: 10004 may read 10001's list, not 10003's.
+    EXPECT_TRUE(get("getMyStockIndex", "10001", friendSession).contains("domain"));
+    EXPECT_TRUE(get("getMyStockIndex", "10004", friendSession).contains("domain")) << "one's own";
+    EXPECT_FALSE(get("getMyStockIndex", "10003", friendSession).contains("domain"));
 }
 
 TEST_F(FriendIndexRoutesTest, TheFundRankingListsTheExchangeTradedFundsOfBothExchanges)
