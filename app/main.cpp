@@ -34,6 +34,7 @@
 #include "StockForumStandin.h"
 #include "IndexCommentaryStandin.h"
 #include "NewspaperStandin.h"
+#include "TalkShowStandin.h"
 #include "TopicSquare.h"
 #include "MarketRoutes.h"
 #include "OpenPlatformStandin.h"
@@ -178,7 +179,8 @@ int main(int argc, char **argv)
         // The demo account's friends and their watch-list indexes.
         friend_index::addDemoFriends(*accounts);
         installFriendIndexRoutes(*standin, accounts, market);
-        installVoiceFileStore(*standin);
+        const auto files = std::make_shared<VoiceFileStore>();
+        installVoiceFileStore(*standin, files);
         installHomeRoutes(*standin, market);
         // Hot-spot news: the articles, the same for every account, and their pictures.
         installHotspotStandin(*standin, market);
@@ -191,6 +193,9 @@ int main(int argc, char **argv)
         // accounts change is kept beside their file.
         installNewspaperStandin(*standin, market, accounts, forum,
                                 platform::appDataPath() + QStringLiteral("/standin/newspapers.json"));
+        // The talk shows, their voices and pictures in the file store; who listened is kept beside
+        // the accounts.
+        installTalkShowStandin(*standin, accounts, files, platform::appDataPath() + QStringLiteral("/standin/talkshows.json"));
         BaseUrls::setCurrent(BaseUrls::singleServer(QStringLiteral("127.0.0.1"), standin->httpPort(),
                                                     standin->quotePort(), standin->gamePort()));
         // WeChat, Sina Weibo and QQ: their open platforms answer from the stand-in too.

@@ -21,6 +21,7 @@
 #include "StockForumStandin.h"
 #include "IndexCommentaryStandin.h"
 #include "NewspaperStandin.h"
+#include "TalkShowStandin.h"
 #include "TopicSquare.h"
 #include "MarketRoutes.h"
 #include "OperationCatalog.h"
@@ -139,7 +140,8 @@ int main(int argc, char **argv)
     // The demo account's friends and their watch-list indexes.
     friend_index::addDemoFriends(*accounts);
     installFriendIndexRoutes(server, accounts, simulated);
-    installVoiceFileStore(server);
+    const auto files = std::make_shared<VoiceFileStore>();
+    installVoiceFileStore(server, files);
     installHomeRoutes(server, simulated);
     installHotspotStandin(server, simulated);
     // The new-count poll and the friend list it refreshes, per account.
@@ -148,6 +150,8 @@ int main(int argc, char **argv)
     installIndexCommentary(server, simulated, accounts, forum);
     // The newspapers (after the commentary, whose paper and readers it passes on).
     installNewspaperStandin(server, simulated, accounts, forum);
+    // The talk shows, their voices and pictures in the file store.
+    installTalkShowStandin(server, accounts, files);
     reportFailedPorts(server, onePort);
     QStringList http;
     for (const quint16 port : server.httpPorts())
