@@ -8,6 +8,7 @@
 #include "core/StderrFilter.h"
 #include "home/Screens.h"
 #include "paper/Screens.h"
+#include "talk/Screens.h"
 #include "home/WidgetSuite.h"
 #include "market/Screens.h"
 #include "news/Screens.h"
@@ -239,6 +240,8 @@ int main(int argc, char **argv)
     registerHomeScreens(ui::ScreenRegistry::instance());
     // The newspapers: the subscription shelf.
     registerPaperScreens(ui::ScreenRegistry::instance());
+    // The talk shows.
+    registerTalkScreens(ui::ScreenRegistry::instance());
     // The picture editor and its text editor.
     registerTextScreens(ui::ScreenRegistry::instance());
     // Hot-spot news.
