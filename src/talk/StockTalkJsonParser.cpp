@@ -11,10 +11,16 @@ namespace {
 const QString TextColor = QStringLiteral("#cad5d5");
 constexpr int TextSize = 16;
 
-// The elements of a list value; nothing when the value is no list.
-QVariantList elementsOf(const QVariant &list)
+// One record per element of a list value, in order; nothing when the value is no list.
+template <typename Record, typename Read>
+QList<Record> recordsOf(const QVariant &list, Read read)
 {
-    return list.typeId() == QMetaType::QVariantList ? list.toList() : QVariantList();
+    QList<Record> out;
+    if (list.typeId() != QMetaType::QVariantList)
+        return out;
+    for (const QVariant &element : list.toList())
+        out.append(read(element));
+    return out;
 }
 
 } // namespace
@@ -150,26 +156,19 @@ QList<StockTalkAlbumItem> StockTalkJsonParser::parserAlbumListByDict(const QVari
 
 QList<StockTalkSubscribedItem> StockTalkJsonParser::parserSubscribedJson(const QVariant &reply, const QString &key)
 {
-    QList<StockTalkSubscribedItem> out;
-    for (const QVariant &element : arrayParser(reply, key))
-        out.append(parserSubscribedItem(element));
-    return out;
+    return recordsOf<StockTalkSubscribedItem>(QVariant(arrayParser(reply, key)), [this](const QVariant &element) {
+        return parserSubscribedItem(element);
+    });
 }
 
 QList<StockTalkIssueItem> StockTalkJsonParser::parserIssueJson(const QVariant &list)
 {
-    QList<StockTalkIssueItem> out;
-    for (const QVariant &element : elementsOf(list))
-        out.append(parserIssueItem(element));
-    return out;
+    return recordsOf<StockTalkIssueItem>(list, [this](const QVariant &element) { return parserIssueItem(element); });
 }
 
 QList<StockTalkAttachItem> StockTalkJsonParser::parserAttachJson(const QVariant &list)
 {
-    QList<StockTalkAttachItem> out;
-    for (const QVariant &element : elementsOf(list))
-        out.append(parserAttachItem(element));
-    return out;
+    return recordsOf<StockTalkAttachItem>(list, [this](const QVariant &element) { return parserAttachItem(element); });
 }
 
 QList<StockTalkPlayItem> StockTalkJsonParser::parsePlayItemList(const QVariant &reply, const QString &key)
@@ -218,18 +217,12 @@ QList<StockTalkPlayItem> StockTalkJsonParser::parsePlayItemList(const QVariant &
 
 QList<StockTalkMyMsgItem> StockTalkJsonParser::parserStockTalkMyMsgList(const QVariant &list)
 {
-    QList<StockTalkMyMsgItem> out;
-    for (const QVariant &element : elementsOf(list))
-        out.append(parserStockTalkMyMsgItem(element));
-    return out;
+    return recordsOf<StockTalkMyMsgItem>(list, [this](const QVariant &element) { return parserStockTalkMyMsgItem(element); });
 }
 
 QList<StockTalkGuestItem> StockTalkJsonParser::parserStockTalkGuestsList(const QVariant &list)
 {
-    QList<StockTalkGuestItem> out;
-    for (const QVariant &element : elementsOf(list))
-        out.append(parserStockTalkGuestItem(element));
-    return out;
+    return recordsOf<StockTalkGuestItem>(list, [this](const QVariant &element) { return parserStockTalkGuestItem(element); });
 }
 
 QList<StockTalkAlbumItem> StockTalkJsonParser::parserStockTalkBannerList(const QVariant &reply)
