@@ -275,10 +275,16 @@ TEST_F(TalkStore, Timings)
     StockTalkSQLManager::insertTalkIssueSQL(issues);
     const qint64 issueMs = timer.elapsed();
     {
+        // 500 floors through the store, the rest of the 20,000 rows written directly (fast set-up).
         SqlTransaction t;
+        for (int f = 1; f <= 500; ++f)
+            StockTalkSQLManager::insertPlayItem(floorItem(f, QStringLiteral("8017")));
+        SqlQuery insert(QStringLiteral("insert into StockTalkPlayItemList(myUserId,content,floor,issueId,userId) "
+                                       "values ('10001','c',?,?,'20001')"));
         for (int issueNo = 0; issueNo < 40; ++issueNo)
-            for (int f = 1; f <= 500; ++f)
-                StockTalkSQLManager::insertPlayItem(floorItem(f, QString::number(8000 + issueNo)));
+            if (issueNo != 17)
+                for (int f = 1; f <= 500; ++f)
+                    insert.exec({f, QString::number(8000 + issueNo)});
         t.commit();
     }
     EXPECT_EQ(count("StockTalkPlayItemList"), 20000);
