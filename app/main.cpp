@@ -10,6 +10,7 @@
 #include "core/StderrFilter.h"
 #include "home/Screens.h"
 #include "paper/Screens.h"
+#include "talk/Screens.h"
 #include "home/WidgetSuite.h"
 #include "market/Screens.h"
 #include "news/Screens.h"
@@ -39,6 +40,7 @@
 #include "IndexCommentaryStandin.h"
 #include "NewspaperStandin.h"
 #include "CommunityStore.h"
+#include "TalkShowStandin.h"
 #include "MarketRoutes.h"
 #include "OpenPlatformStandin.h"
 #include "OperationCatalog.h"
@@ -207,6 +209,9 @@ int main(int argc, char **argv)
         // accounts change is kept beside their file.
         installNewspaperStandin(*standin, market, accounts, forum,
                                 platform::appDataPath() + QStringLiteral("/standin/newspapers.json"));
+        // The talk shows, their voices and pictures in the file store; who listened is kept beside
+        // the accounts.
+        installTalkShowStandin(*standin, accounts, files, platform::appDataPath() + QStringLiteral("/standin/talkshows.json"));
         BaseUrls::setCurrent(BaseUrls::singleServer(QStringLiteral("127.0.0.1"), standin->httpPort(),
                                                     standin->quotePort(), standin->gamePort()));
         // WeChat, Sina Weibo and QQ: their open platforms answer from the stand-in too.
@@ -250,6 +255,8 @@ int main(int argc, char **argv)
     registerHomeScreens(ui::ScreenRegistry::instance());
     // The newspapers: the subscription shelf.
     registerPaperScreens(ui::ScreenRegistry::instance());
+    // The talk shows.
+    registerTalkScreens(ui::ScreenRegistry::instance());
     // The picture editor and its text editor.
     registerTextScreens(ui::ScreenRegistry::instance());
     // Hot-spot news.

@@ -24,6 +24,7 @@
 #include "IndexCommentaryStandin.h"
 #include "NewspaperStandin.h"
 #include "CommunityStore.h"
+#include "TalkShowStandin.h"
 #include "MarketRoutes.h"
 #include "OperationCatalog.h"
 #include "SimulatedMarket.h"
@@ -158,6 +159,8 @@ int main(int argc, char **argv)
     installIndexCommentary(server, simulated, accounts, forum);
     // The newspapers (after the commentary, whose paper and readers it passes on).
     installNewspaperStandin(server, simulated, accounts, forum);
+    // The talk shows, their voices and pictures in the file store.
+    installTalkShowStandin(server, accounts, files);
     reportFailedPorts(server, onePort);
     QStringList http;
     for (const quint16 port : server.httpPorts())

@@ -15,6 +15,7 @@ inline const QString AppMarketDict = QStringLiteral("AppMarketModel");
 inline const QString NewspaperDict = QStringLiteral("Newspaper");
 inline const QString ZizidoZiduraDic = QStringLiteral("ZizidoZidura");
 inline const QString SinaShareDict = QStringLiteral("SinaShareDict");
+inline const QString StockTalkDict = QStringLiteral("StockTalkDict");
 inline const QString ShowWelcomeImage = QStringLiteral("ShowWelcomeImage");
 inline const QString WidgetPageToParam = QStringLiteral("WidgetPageToParam");
 

@@ -232,7 +232,8 @@ QString QMXCacheManager::talkFileURL(const QString &fileName)
         QMutexLocker lock(&s.mutex);
         base = providerValue(s.chatFileBase);
     }
-    return base + QStringLiteral("?getTalkFile=") + fileName;
+    // The name is a query value: "&" or "#" in it must not end it or start another field.
+    return base + QStringLiteral("?getTalkFile=") + QString::fromLatin1(QUrl::toPercentEncoding(fileName));
 }
 
 bool QMXCacheManager::storeDataForUserImage(const QByteArray &data, const QString &fileName)

@@ -51,7 +51,7 @@ public:
     // The addresses from which the remote views download these files.
     static QString userImageURL(const QString &fileName); // <api base>images/user/<name>
     static QString chatFileURL(const QString &fileName);  // <chat base>?getChatFile=<name>
-    static QString talkFileURL(const QString &fileName);  // <chat base>?getTalkFile=<name>
+    static QString talkFileURL(const QString &fileName);  // <chat base>?getTalkFile=<name, percent-encoded>
 
     // Files just uploaded, stored under the address they will be fetched from.
     static bool storeDataForUserImage(const QByteArray &data, const QString &fileName); // false for no data

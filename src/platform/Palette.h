@@ -289,6 +289,11 @@ inline constexpr QColor paintToolSelected(89, 189, 228);
 // A piece being moved, turned or pinched.
 inline constexpr QColor paintHandledBorder(0, 255, 0);
 
+// ---- talk shows ---------------------------------------------------------------------------------
+inline constexpr QColor talkBackground(74, 74, 74);
+inline constexpr QColor talkText(202, 213, 213);       // "#cad5d5": floor texts and their links
+inline constexpr QColor talkTouchGlow(255, 255, 255, 70); // a title-bar button while touched
+
 } // namespace colors
 
 namespace metrics {

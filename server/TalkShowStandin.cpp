@@ -1,0 +1,768 @@
+#include "TalkShowStandin.h"
+
+#include "AccountStore.h"
+#include "FriendIndexRoutes.h"
+#include "StandinRequest.h"
+#include "StandinServer.h"
+#include "VoiceFileStore.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QSaveFile>
+#include <QTimeZone>
+
+#include <algorithm>
+
+namespace {
+
+const QString kTalkBase = QStringLiteral("/qmxcptv1/");
+const QString kQmxBase = QStringLiteral("/qmx/");
+
+QVariantMap failure(const QString &msg)
+{
+    return QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("msg"), msg}};
+}
+
+QVariantMap ok(QVariantMap map)
+{
+    map.insert(QStringLiteral("success"), true);
+    return map;
+}
+
+// A fixed mix of two numbers: the model is the same on every start.
+quint32 mix(quint32 a, quint32 b)
+{
+    quint32 h = a * 2654435761u ^ (b + 0x9e3779b9u + (a << 6) + (a >> 2));
+    h ^= h >> 15;
+    h *= 2246822519u;
+    h ^= h >> 13;
+    return h;
+}
+
+QString timeText(const QDateTime &t)
+{
+    return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// Midnight of today in China: every time of the model lies before it.
+QDateTime anchor()
+{
+    const QTimeZone china(8 * 3600);
+    return QDateTime(QDateTime::currentDateTimeUtc().toTimeZone(china).date(), QTime(0, 0), china);
+}
+
+const QStringList kHostNames = {
+    QStringLiteral("老周说盘"), QStringLiteral("价值猎手"), QStringLiteral("短线阿杰"), QStringLiteral("K线小王子"),
+    QStringLiteral("稳健的老李"), QStringLiteral("趋势投资者"), QStringLiteral("财经夜话"), QStringLiteral("散户之家"),
+    QStringLiteral("量价分析师"), QStringLiteral("红茶品股"), QStringLiteral("海边看盘"), QStringLiteral("基本面老张"),
+    QStringLiteral("龙头战法"),
+};
+const QStringList kTalkNames = {
+    QStringLiteral("早盘三分钟"), QStringLiteral("价值投资漫谈"), QStringLiteral("短线那些事"), QStringLiteral("K线里的秘密"),
+    QStringLiteral("稳中求胜"), QStringLiteral("趋势为王"), QStringLiteral("收盘后聊聊"), QStringLiteral("散户说“心里话”"),
+    QStringLiteral("量在价先"), QStringLiteral("一杯茶看市"), QStringLiteral("海风里的盘面"), QStringLiteral("读懂财报"),
+    QStringLiteral("龙头的故事"), QStringLiteral("溪石聊股"),
+};
+const QStringList kTitles = {
+    QStringLiteral("周一开盘怎么看？"), QStringLiteral("成交量说明了什么"), QStringLiteral("“半年报”行情来了 📈"),
+    QStringLiteral("新手最容易犯的三个错"), QStringLiteral("银行股还能拿吗"), QStringLiteral("题材炒作的节奏"),
+    QStringLiteral("止损这件小事 😅"), QStringLiteral("聊聊“北向资金”"), QStringLiteral("缩量横盘之后"),
+    QStringLiteral("如何读现金流量表"), QStringLiteral("本周热点回顾 🔥"), QStringLiteral("仓位管理的艺术"),
+};
+const QStringList kTexts = {
+    QStringLiteral("今天大盘放量上攻[微笑]，注意回踩的机会"), QStringLiteral("这个观点我同意，但要看成交量[赞]"),
+    QStringLiteral("补充一句：别追高[抓狂]"), QStringLiteral("下午的走势比上午健康多了"),
+    QStringLiteral("仓位控制在五成以内[微笑]"),
+};
+const QStringList kMusic = {QStringLiteral("bgmusic_1"), QStringLiteral("bgmusic_2"), QStringLiteral("bgmusic_3"),
+                            QStringLiteral("bgmusic_none")};
+const QList<int> kVoiceSeconds = {3, 6, 10, 15, 20};
+
+QString voiceName(int seconds)
+{
+    return QStringLiteral("talk_voice_%1s.mp3").arg(seconds);
+}
+
+QString pictureName(qint64 attachId)
+{
+    return QStringLiteral("talk_pic_%1.jpg").arg(attachId);
+}
+
+QByteArray encode(const QImage &image, const char *format)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, 85);
+    return data;
+}
+
+bool UserInfoIdOk(const QString &id)
+{
+    return !id.isEmpty() && id.size() <= 20 && std::all_of(id.begin(), id.end(), [](QChar c) { return c.isDigit(); });
+}
+
+QColor tint(quint32 seed)
+{
+    return QColor::fromHsv(int(seed % 360), 150, 200);
+}
+
+} // namespace
+
+struct TalkShowStandin::Model {
+    struct User {
+        QString id, name;
+        int level = 0;
+    };
+    struct Floor {
+        qint64 id = 0;
+        int floor = 0;
+        QString userId, content, time;
+        double second = 0;
+    };
+    struct Comment {
+        qint64 id = 0;
+        QString userId, content, time;
+        double second = 0;
+    };
+    struct Attach {
+        qint64 id = 0;
+        int floor = 0;
+        QString time;
+    };
+    struct Issue {
+        QString id, talkId, title, bgMusic, time;
+        QStringList guests;
+        qint64 playNum = 0;
+        QList<Floor> floors;
+        QList<Comment> comments; // oldest first
+        QList<Attach> attachments; // oldest first
+        QStringList listeners;
+    };
+    struct Column {
+        QString id, hostId, name, desc, time;
+        qint64 orderNum = 0;
+        QStringList issues; // newest first
+    };
+    struct Message {
+        QString id, time, title, content, pview, tpType, msgLevel, msgType, fromUid;
+        QVariantMap params;
+    };
+    QHash<QString, User> users;
+    QList<Column> columns;
+    QHash<QString, Issue> issues;
+    QHash<QString, QStringList> subscriptions; // account -> columns
+    QHash<QString, QList<Message>> messages;   // account -> newest first
+    QStringList listenerPool;
+
+    const Column *column(const QString &id) const
+    {
+        for (const Column &c : columns)
+            if (c.id == id)
+                return &c;
+        return nullptr;
+    }
+};
+
+TalkShowStandin::TalkShowStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<VoiceFileStore> files,
+                                 const QString &statePath)
+    : m_accounts(std::move(accounts)), m_files(std::move(files)), m_statePath(statePath),
+      m_model(std::make_unique<Model>())
+{
+    Model &m = *m_model;
+    const QDateTime day = anchor();
+    for (int s : kVoiceSeconds)
+        if (m_files && !m_files->contains(voiceName(s)))
+            m_files->put(voiceName(s), VoiceFileStore::makeMp3(s));
+
+    for (int i = 0; i < 13; ++i)
+        m.users.insert(QString::number(30001 + i), {QString::number(30001 + i), kHostNames[i], int(mix(i, 1) % 4)});
+    m.users.insert(DemoUser, {DemoUser, QStringLiteral("溪石老股民"), 2});
+    for (int i = 0; i < 60; ++i) {
+        const QString id = QString::number(40001 + i);
+        m.users.insert(id, {id, QStringLiteral("听众%1").arg(i + 1), int(mix(i, 2) % 3)});
+        m.listenerPool << id;
+    }
+
+    qint64 floorId = 100001, commentId = 100001, attachId = 100001;
+    int issueNo = 5001;
+    for (int c = 0; c < 14; ++c) {
+        Model::Column col;
+        col.id = QString::number(301 + c);
+        col.hostId = c == 13 ? DemoUser : QString::number(30001 + c);
+        col.name = kTalkNames[c];
+        col.desc = QStringLiteral("每周聊聊%1，欢迎订阅收听").arg(kTalkNames[c]);
+        col.orderNum = 20 + mix(c, 3) % 400;
+        const int count = c == 13 ? 4 : 2 + int(mix(c, 4) % 7);
+        QDateTime newest;
+        for (int k = 0; k < count; ++k) {
+            Model::Issue is;
+            is.id = QString::number(issueNo++);
+            is.talkId = col.id;
+            is.title = kTitles[mix(c, k) % kTitles.size()];
+            is.bgMusic = kMusic[mix(k, c) % kMusic.size()];
+            const QDateTime t = day.addSecs(-3600 * qint64(5 + c * 3 + (count - k) * 30));
+            is.time = timeText(t);
+            if (!newest.isValid() || t > newest)
+                newest = t;
+            const int guests = int(mix(c + 7, k) % 4);
+            for (int g = 0; g < guests; ++g) {
+                const QString guest = QString::number(30001 + (c + 1 + g) % 13);
+                if (guest != col.hostId)
+                    is.guests << guest;
+            }
+            if (c == 0 && k == count - 1)
+                is.guests = QStringList{DemoUser}; // the demo account's guest issue
+            is.playNum = 30 + mix(k, c + 9) % 3000;
+            const int floors = 3 + int(mix(issueNo, 5) % 28);
+            const QStringList speakers = QStringList{col.hostId} + is.guests;
+            for (int f = 1; f <= floors; ++f) {
+                Model::Floor fl;
+                fl.id = floorId++;
+                fl.floor = f;
+                fl.userId = speakers[(f - 1) % speakers.size()];
+                fl.time = timeText(t.addSecs(60 * f));
+                if (mix(f, issueNo) % 5 == 0) {
+                    fl.content = QStringLiteral("[qmx_text]=") + kTexts[mix(f, c) % kTexts.size()];
+                } else {
+                    const int s = kVoiceSeconds[mix(f, k) % kVoiceSeconds.size()];
+                    fl.content = QStringLiteral("[qmx_voice]=") + voiceName(s);
+                    fl.second = s;
+                }
+                is.floors << fl;
+                if (mix(f, issueNo + 1) % 9 == 0 && is.attachments.size() < 4) {
+                    const qint64 id = attachId++;
+                    is.attachments << Model::Attach{id, f, fl.time};
+                    if (m_files)
+                        m_files->put(pictureName(id), pictureJpeg(id));
+                }
+            }
+            const int comments = int(mix(issueNo, 6) % 13);
+            for (int n = 0; n < comments; ++n) {
+                Model::Comment cm;
+                cm.id = commentId++;
+                cm.userId = m.listenerPool[mix(n, issueNo) % m.listenerPool.size()];
+                cm.time = timeText(t.addSecs(3600 + 600 * n));
+                if (n % 3 == 1) {
+                    const int s = kVoiceSeconds[n % kVoiceSeconds.size()];
+                    cm.content = QStringLiteral("[qmx_voice]=") + voiceName(s);
+                    cm.second = s;
+                } else if (n % 3 == 2 && !is.comments.isEmpty()) {
+                    cm.content = QStringLiteral("[qmx_text]=回复@%1：说得好[赞]")
+                                     .arg(m.users.value(is.comments.last().userId).name);
+                } else {
+                    cm.content = QStringLiteral("[qmx_text]=") + kTexts[mix(n, issueNo) % kTexts.size()];
+                }
+                is.comments << cm;
+            }
+            const int listeners = int(mix(issueNo, 8) % 61);
+            is.listeners = m.listenerPool.mid(0, listeners);
+            col.issues.prepend(is.id);
+            m.issues.insert(is.id, is);
+        }
+        col.time = timeText(newest);
+        m.columns << col;
+    }
+    m.subscriptions.insert(DemoUser, {QStringLiteral("302"), QStringLiteral("303"), QStringLiteral("305"),
+                                      QStringLiteral("306"), QStringLiteral("308"), QStringLiteral("311")});
+
+    // The demo account's messages, newest first.
+    const QString comment = QStringLiteral("[qmx_voice]=") + voiceName(6);
+    const QString firstIssue = m.columns[2].issues.first();
+    const QString invited = m.columns[4].issues.first();
+    const auto msg = [&](int n, const QString &title, const QString &content, const QString &pview,
+                         const QString &level, const QString &from, const QVariantMap &params) {
+        Model::Message x;
+        x.id = QString::number(900000 + n);
+        x.time = timeText(day.addSecs(-3600 * qint64(2 + 9 * n)));
+        x.title = title;
+        x.content = content;
+        x.pview = pview;
+        x.tpType = n == 0 ? QStringLiteral("2") : QStringLiteral("1");
+        x.msgLevel = level;
+        x.msgType = QStringLiteral("talk");
+        x.fromUid = from;
+        x.params = params;
+        return x;
+    };
+    m.messages[DemoUser] = {
+        msg(0, QStringLiteral("嘉宾邀请"), QStringLiteral("价值猎手邀请您做客“稳中求胜”"),
+            QStringLiteral("STInviteGuestViewController"), QStringLiteral("2"), QStringLiteral("30005"),
+            {{"issueId", invited}, {"title", m.issues[invited].title}, {"content", QStringLiteral("一起聊聊近期行情")},
+             {"headurl", QString()}, {"isVip", 1}}),
+        msg(1, QStringLiteral("回复"), QStringLiteral("短线阿杰回复了您的评论"), QStringLiteral("StockTalkPlayVC"),
+            QStringLiteral("3"), QStringLiteral("30003"),
+            {{"issueId", firstIssue}, {"talkId", QStringLiteral("303")},
+             {"replyComment", QVariantMap{{"content", comment}, {"second", 6}}}}),
+        msg(2, QStringLiteral("新一期"), QStringLiteral("“早盘三分钟”更新了"), QStringLiteral("StockTalkPlayVC"),
+            QStringLiteral("1"), QStringLiteral("30002"),
+            {{"issueId", m.columns[1].issues.first()}, {"talkId", QStringLiteral("302")}}),
+        msg(3, QStringLiteral("新订阅"), QStringLiteral("听众3订阅了您的“溪石聊股”"),
+            QStringLiteral("StockTalkSubscriberInfo"), QStringLiteral("1"), QStringLiteral("40003"),
+            {{"talkId", 314}, {"orderNum", m.columns[13].orderNum}}),
+    };
+    load();
+}
+
+TalkShowStandin::~TalkShowStandin() = default;
+
+QStringList TalkShowStandin::columnIds() const
+{
+    QStringList out;
+    for (const auto &c : m_model->columns)
+        out << c.id;
+    return out;
+}
+
+QStringList TalkShowStandin::issueIdsOf(const QString &talkId) const
+{
+    const auto *c = m_model->column(talkId);
+    return c ? c->issues : QStringList();
+}
+
+QStringList TalkShowStandin::listenersOf(const QString &issueId) const
+{
+    return m_extraListeners.value(issueId) + m_model->issues.value(issueId).listeners;
+}
+
+void TalkShowStandin::load()
+{
+    if (m_statePath.isEmpty())
+        return;
+    QFile file(m_statePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QJsonObject listeners = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("listeners")).toObject();
+    for (auto it = listeners.begin(); it != listeners.end(); ++it) {
+        if (!m_model->issues.contains(it.key()))
+            continue;
+        for (const QJsonValue &v : it.value().toArray())
+            if (const QString id = v.toString(); UserInfoIdOk(id))
+                m_extraListeners[it.key()] << id;
+    }
+}
+
+void TalkShowStandin::save() const
+{
+    if (m_statePath.isEmpty())
+        return;
+    QJsonObject listeners;
+    for (auto it = m_extraListeners.begin(); it != m_extraListeners.end(); ++it)
+        listeners.insert(it.key(), QJsonArray::fromStringList(it.value()));
+    QSaveFile file(m_statePath);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QJsonDocument(QJsonObject{{QStringLiteral("listeners"), listeners}}).toJson());
+        file.commit();
+    }
+}
+
+namespace {
+
+// One page of a list: page 1 is the first `size` items.
+template <typename T>
+QList<T> pageOf(const QList<T> &all, const QString &pageText, int size)
+{
+    const qint64 page = std::max<qint64>(1, pageText.trimmed().toLongLong());
+    const qint64 from = (page - 1) * size;
+    if (from >= all.size())
+        return {};
+    return all.mid(from, size);
+}
+
+} // namespace
+
+QVariantMap TalkShowStandin::answer(const QString &operation, const StandinRequest &request)
+{
+    if (request.sessionUserId.isEmpty())
+        return failure(QStringLiteral("请先登录"));
+    if (m_accounts && m_accounts->refuses(request))
+        return failure(QStringLiteral("无权访问"));
+    return answer(operation, request.fields(), request.sessionUserId,
+                  QStringLiteral("http://127.0.0.1:%1").arg(request.port));
+}
+
+QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString, QString> &fields,
+                                    const QString &userId, const QString &base)
+{
+    const Model &m = *m_model;
+    const auto field = [&fields](const char *name) { return fields.value(QString::fromLatin1(name)); };
+    const auto logo = [&base](const QString &id) { return base + kTalkBase + QStringLiteral("talk/logo?id=") + id; };
+    const auto userName = [&m](const QString &id) {
+        const auto it = m.users.find(id);
+        return it == m.users.end() ? QStringLiteral("股友%1").arg(id) : it->name;
+    };
+    const auto level = [&m](const QString &id) { return m.users.value(id).level; };
+    const auto columnTime = [&](const Model::Column &c) {
+        // Two of the demo account's columns change after its first look.
+        if ((c.id == QLatin1String("303") || c.id == QLatin1String("306")) && m_looked.contains(userId))
+            return timeText(anchor().addSecs(-1800));
+        return c.time;
+    };
+    const auto columnObject = [&](const Model::Column &c) {
+        return QVariantMap{{"talkId", c.id},
+                           {"hostId", c.hostId.toLongLong()},
+                           {"talkName", c.name},
+                           {"talkDesc", c.desc},
+                           {"talkLogo", logo(QStringLiteral("t") + c.id)},
+                           {"orderNum", c.orderNum},
+                           {"lastUpdateTime", columnTime(c)},
+                           {"headurl", logo(c.hostId)},
+                           {"userName", userName(c.hostId)},
+                           {"isVip", level(c.hostId)}};
+    };
+    const auto columnList = [&](const QList<const Model::Column *> &cols) {
+        QVariantList out;
+        for (const auto *c : cols)
+            out << columnObject(*c);
+        return out;
+    };
+    const auto issueObject = [&](const Model::Issue &is) {
+        QStringList names;
+        for (const QString &g : is.guests)
+            names << userName(g);
+        return QVariantMap{{"issueId", is.id},
+                           {"talkId", is.talkId},
+                           {"issueTitle", is.title},
+                           {"issueTime", is.time.left(16)},
+                           {"lastUpdateTime", is.time},
+                           {"playNum", is.playNum},
+                           {"commentNum", is.comments.size()},
+                           {"guestNames", names.join(QLatin1Char(','))},
+                           {"guestIds", is.guests.join(QLatin1Char(','))},
+                           {"bgMusic", is.bgMusic}};
+    };
+    const auto userObject = [&](const QString &id) {
+        return QVariantMap{{"userId", id}, {"name", userName(id)}, {"userName", userName(id)},
+                           {"headurl", logo(id)}, {"isVip", level(id)}};
+    };
+    const auto allColumns = [&]() {
+        QList<const Model::Column *> out;
+        for (const auto &c : m.columns)
+            out << &c;
+        return out;
+    };
+
+    if (operation == QLatin1String("getBanner")) {
+        QVariantList banners;
+        for (int i = 0; i < 3; ++i)
+            banners << QVariantMap{{"bannerId", QString::number(i + 1)},
+                                   {"bannerDesc", QStringLiteral("本周推荐：") + m.columns[i * 4].name},
+                                   {"bannerUrl", base + kTalkBase + QStringLiteral("talk/banner?id=%1").arg(i + 1)},
+                                   {"talkId", m.columns[i * 4].id}};
+        return ok({{"bannerList", banners}});
+    }
+    if (operation == QLatin1String("getOrderTalk") || operation == QLatin1String("getCreateTalk")) {
+        const bool order = operation == QLatin1String("getOrderTalk");
+        QList<const Model::Column *> cols;
+        for (const auto &c : m.columns)
+            if (order ? m.subscriptions.value(userId).contains(c.id) : c.hostId == userId)
+                cols << &c;
+        const QVariantList list = columnList(pageOf(cols, field("page"), kPageSize));
+        if (order)
+            m_looked.insert(userId);
+        return ok({{order ? "myOrderList" : "myTalkList", list}});
+    }
+    if (operation == QLatin1String("getIsNew")) {
+        QString created, guest;
+        for (const auto &c : m.columns)
+            if (c.hostId == userId)
+                created = std::max(created, c.time);
+        for (const auto &is : m.issues)
+            if (is.guests.contains(userId))
+                guest = std::max(guest, is.time);
+        QString msg;
+        for (const auto &x : m.messages.value(userId))
+            msg = std::max(msg, x.time);
+        const auto newer = [](const QString &mine, const QString &asked) {
+            return !mine.isEmpty() && mine > asked ? QStringLiteral("1") : QStringLiteral("0");
+        };
+        return ok({{"newCreate", newer(created, field("createTime"))},
+                   {"newGuest", newer(guest, field("guestTime"))},
+                   {"newMsg", newer(msg, field("msgTime"))}});
+    }
+    if (operation == QLatin1String("getGuestIssue")) {
+        QList<const Model::Issue *> list;
+        for (const auto &is : m.issues)
+            if (is.guests.contains(userId))
+                list << &is;
+        std::sort(list.begin(), list.end(), [](auto a, auto b) { return a->time > b->time; });
+        QVariantList out;
+        for (const auto *is : pageOf(list, field("page"), kPageSize))
+            out << issueObject(*is);
+        return ok({{"issueList", out}});
+    }
+    if (operation == QLatin1String("getTalkIssue") || operation == QLatin1String("getOrderUser")) {
+        const auto *c = m.column(field("talkId"));
+        if (!c)
+            return failure(QStringLiteral("栏目不存在"));
+        if (operation == QLatin1String("getOrderUser")) {
+            QVariantList users;
+            const QStringList all = m.listenerPool.mid(0, int(std::min<qint64>(c->orderNum, m.listenerPool.size())));
+            for (const QString &id : pageOf(all, field("page"), kUserPageSize))
+                users << userObject(id);
+            return ok({{"orderNum", c->orderNum}, {"userList", users}});
+        }
+        QVariantList issues;
+        for (const QString &id : pageOf(c->issues, field("page"), kPageSize))
+            issues << issueObject(m.issues[id]);
+        return ok({{"talk", columnObject(*c)},
+                   {"isOrder", m.subscriptions.value(userId).contains(c->id) ? "1" : "0"},
+                   {"issueList", issues}});
+    }
+    static const QMap<QString, QString> browse = {{"getHotTalk", "hotTalk"}, {"getRecommendTalk", "recommendTalk"},
+                                                  {"getLatestTalk", "latestTalk"}, {"getFriendTalk", "friendTalk"},
+                                                  {"searchTalk", "talkList"}};
+    if (browse.contains(operation)) {
+        QList<const Model::Column *> cols = allColumns();
+        if (operation == QLatin1String("getHotTalk"))
+            std::sort(cols.begin(), cols.end(), [](auto a, auto b) { return a->orderNum > b->orderNum; });
+        else if (operation == QLatin1String("getLatestTalk"))
+            std::sort(cols.begin(), cols.end(), [](auto a, auto b) { return a->time > b->time; });
+        else if (operation == QLatin1String("getRecommendTalk"))
+            cols = {cols[0], cols[4], cols[8], cols[10], cols[12]};
+        else if (operation == QLatin1String("getFriendTalk")) {
+            const QStringList friends = m_accounts ? friend_index::friendsOf(*m_accounts, userId) : QStringList();
+            QList<const Model::Column *> mine;
+            for (const auto *c : cols)
+                if (friends.contains(c->hostId))
+                    mine << c;
+            cols = mine;
+        } else {
+            const QString name = field("talkName").trimmed();
+            QList<const Model::Column *> found;
+            for (const auto *c : cols)
+                if (!name.isEmpty() && c->name.contains(name, Qt::CaseInsensitive))
+                    found << c;
+            cols = found;
+        }
+        return ok({{browse.value(operation), columnList(pageOf(cols, field("page"), kPageSize))}});
+    }
+
+    // Issue operations.
+    const auto found = m.issues.find(field("issueId"));
+    if (operation == QLatin1String("getMyMsg") || operation == QLatin1String("getMoreMyMsg")) {
+        const bool newer = operation == QLatin1String("getMyMsg");
+        const QString at = field("msgTime");
+        QVariantList out;
+        for (const auto &x : m.messages.value(userId)) {
+            if (!at.isEmpty() && (newer ? x.time <= at : x.time >= at))
+                continue;
+            if (out.size() >= kPageSize)
+                break;
+            QVariantMap params = x.params;
+            if (params.contains(QStringLiteral("headurl")))
+                params.insert(QStringLiteral("headurl"), logo(x.fromUid));
+            out << QVariantMap{{"msgId", x.id}, {"msgTime", x.time}, {"title", x.title}, {"content", x.content},
+                               {"pview", x.pview}, {"tpType", x.tpType}, {"msgLevel", x.msgLevel},
+                               {"msgType", x.msgType}, {"fromUid", x.fromUid}, {"headOrLogo", logo(x.fromUid)},
+                               {"isVip", level(x.fromUid)}, {"cls", QString()}, {"pkg", QString()},
+                               {"params", QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(params))
+                                                                .toJson(QJsonDocument::Compact))}};
+        }
+        return ok({{"myMsgList", out}});
+    }
+    if (found == m.issues.end())
+        return failure(QStringLiteral("节目不存在"));
+    const Model::Issue &is = *found;
+    const Model::Column *col = m.column(is.talkId);
+    if (operation == QLatin1String("getIssueGuest")) {
+        QVariantList guests;
+        for (const QString &g : is.guests) {
+            QVariantMap u = userObject(g);
+            u.insert("guestId", g);
+            u.insert("issueId", is.id);
+            u.insert("updateTime", is.time);
+            guests << u;
+        }
+        return ok({{"talk", columnObject(*col)}, {"issue", issueObject(is)}, {"guestList", guests}});
+    }
+    if (operation == QLatin1String("getSpeak")) {
+        const qint64 from = std::max<qint64>(1, field("floor").toLongLong());
+        const qint64 count = std::clamp<qint64>(field("count").toLongLong(), 1, 5);
+        if (field("addPlay") == QLatin1String("1"))
+            ++m_model->issues[is.id].playNum;
+        QVariantList floors;
+        for (const auto &f : is.floors)
+            if (f.floor >= from && f.floor < from + count)
+                floors << QVariantMap{{"speakId", QString::number(f.id)}, {"floor", f.floor}, {"content", f.content},
+                                      {"second", f.second}, {"issueId", is.id}, {"updateTime", f.time},
+                                      {"userId", f.userId}, {"userName", userName(f.userId)},
+                                      {"headurl", logo(f.userId)}, {"isVip", level(f.userId)}};
+        QVariantMap reply{{"speakList", floors}, {"totalNum", is.floors.size()}};
+        if (field("info") == QLatin1String("1")) {
+            reply.insert("bgMusic", is.bgMusic);
+            reply.insert("issueTitle", is.title);
+            reply.insert("hostId", col->hostId);
+            reply.insert("gUserIdList", is.guests.join(QLatin1Char(',')));
+            reply.insert("playNum", m_model->issues[is.id].playNum);
+        }
+        return ok(reply);
+    }
+    if (operation == QLatin1String("getComment")) {
+        const QString time = field("updateTime");
+        const qint64 before = field("commentId").toLongLong();
+        QVariantList out;
+        for (auto it = is.comments.crbegin(); it != is.comments.crend() && out.size() < kPageSize; ++it) {
+            if (!time.isEmpty() && (it->time > time || (it->time == time && before > 0 && it->id >= before)))
+                continue;
+            out << QVariantMap{{"commentId", QString::number(it->id)}, {"content", it->content},
+                               {"second", it->second}, {"issueId", is.id}, {"updateTime", it->time},
+                               {"userId", it->userId}, {"userName", userName(it->userId)},
+                               {"headurl", logo(it->userId)}, {"isVip", level(it->userId)}};
+        }
+        return ok({{"commentList", out}});
+    }
+    if (operation == QLatin1String("getAttach")) {
+        const QString time = field("updateTime");
+        const qint64 before = field("attachId").toLongLong();
+        QVariantList out;
+        for (auto it = is.attachments.crbegin(); it != is.attachments.crend() && out.size() < 20; ++it) {
+            if (before > 0 && it->id >= before)
+                continue;
+            if (!time.isEmpty() && it->time > time)
+                continue;
+            out << QVariantMap{{"attachId", QString::number(it->id)},
+                               {"content", QStringLiteral("[qmx_img]=") + pictureName(it->id)},
+                               {"issueId", is.id}, {"updateTime", it->time}, {"floor", QString::number(it->floor)}};
+        }
+        return ok({{"attachList", out}});
+    }
+    if (operation == QLatin1String("addListen") || operation == QLatin1String("getListen")) {
+        if (operation == QLatin1String("addListen") && !listenersOf(is.id).contains(userId)) {
+            m_extraListeners[is.id].prepend(userId);
+            save();
+        }
+        const QStringList all = listenersOf(is.id);
+        qint64 start = 0, num = 10;
+        if (operation == QLatin1String("getListen")) {
+            start = std::max<qint64>(0, field("start").toLongLong());
+            num = std::clamp<qint64>(field("num").toLongLong(), 0, 60);
+        }
+        QVariantList list;
+        for (const QString &id : all.mid(start, num))
+            list << userObject(id);
+        QVariantMap reply{{"listenList", list}, {"listenCount", all.size()}};
+        if (operation == QLatin1String("addListen"))
+            reply.insert("order", QVariantMap{{"isOrder", m.subscriptions.value(userId).contains(is.talkId) ? "1" : "0"},
+                                              {"talkId", is.talkId}});
+        return ok(reply);
+    }
+    if (operation == QLatin1String("getShare")) {
+        return ok({{"content", QStringLiteral("我在听“%1”：%2").arg(col->name, is.title)},
+                   {"url", base + kTalkBase + QStringLiteral("talk/share?issueId=") + is.id},
+                   {"at", QStringLiteral("@股市脱口秀")},
+                   {"hostName", userName(col->hostId)}});
+    }
+    return failure(QStringLiteral("未知操作"));
+}
+
+QByteArray TalkShowStandin::sharePage(const QString &issueId) const
+{
+    const auto it = m_model->issues.find(issueId);
+    if (it == m_model->issues.end())
+        return {};
+    const QString title = it->title.toHtmlEscaped();
+    return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title></head><body><h1>%1</h1>"
+                          "<p>%2 期，%3 次收听</p></body></html>")
+        .arg(title, it->id)
+        .arg(it->playNum)
+        .toUtf8();
+}
+
+QByteArray TalkShowStandin::logoPng(const QString &id)
+{
+    QImage image(96, 96, QImage::Format_ARGB32_Premultiplied);
+    const quint32 seed = qHash(id);
+    image.fill(tint(seed));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 200));
+    p.drawEllipse(QPointF(48, 38), 18, 18);
+    p.drawEllipse(QRectF(18, 60, 60, 50));
+    if (id.startsWith(QLatin1Char('t'))) { // a column logo: a microphone mark
+        p.setBrush(tint(seed + 120));
+        p.drawRoundedRect(QRectF(40, 18, 16, 30), 8, 8);
+    }
+    p.end();
+    return encode(image, "PNG");
+}
+
+QByteArray TalkShowStandin::bannerJpeg(int index)
+{
+    QImage image(320, 121, QImage::Format_RGB32);
+    image.fill(tint(quint32(index) * 97));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(255, 255, 255, 160), 3));
+    for (int i = 0; i < 8; ++i)
+        p.drawLine(QPointF(i * 45, 100 - mix(i, index) % 60), QPointF((i + 1) * 45, 100 - mix(i + 1, index) % 60));
+    p.end();
+    return encode(image, "JPEG");
+}
+
+QByteArray TalkShowStandin::pictureJpeg(qint64 attachId)
+{
+    QImage image(240, 180, QImage::Format_RGB32);
+    image.fill(QColor(245, 245, 240));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(tint(quint32(attachId)), 3));
+    QPointF last(10, 90);
+    for (int i = 1; i <= 23; ++i) {
+        const QPointF next(10 + i * 10, 40 + mix(i, quint32(attachId)) % 100);
+        p.drawLine(last, next);
+        last = next;
+    }
+    p.end();
+    return encode(image, "JPEG");
+}
+
+std::shared_ptr<TalkShowStandin> installTalkShowStandin(StandinServer &server, std::shared_ptr<AccountStore> accounts,
+                                                        std::shared_ptr<VoiceFileStore> files, const QString &statePath)
+{
+    auto talk = std::make_shared<TalkShowStandin>(accounts, files, statePath);
+    const auto route = [&server, talk](const QString &base, const QString &servlet, const char *operation) {
+        const QString op = QString::fromLatin1(operation);
+        server.addRoute(base, servlet, op, [talk, op](const StandinRequest &r) {
+            return StandinReply::json(talk->answer(op, r));
+        });
+    };
+    for (const char *op : {"getBanner", "getOrderTalk", "getCreateTalk", "getIsNew", "getGuestIssue"})
+        route(kTalkBase, QStringLiteral("talk"), op);
+    for (const char *op : {"getTalkIssue", "getOrderUser", "getIssueGuest"})
+        route(kTalkBase, QStringLiteral("talkOpp"), op);
+    for (const char *op : {"getHotTalk", "getRecommendTalk", "getLatestTalk", "getFriendTalk", "searchTalk"})
+        route(kTalkBase, QStringLiteral("talkSearch"), op);
+    for (const char *op : {"getSpeak", "getComment", "getAttach", "addListen", "getListen"})
+        route(kTalkBase, QStringLiteral("talkContent"), op);
+    route(kTalkBase, QStringLiteral("talkSend"), "getShare");
+    for (const char *op : {"getMyMsg", "getMoreMyMsg"})
+        route(kQmxBase, QStringLiteral("user/msgOpp"), op);
+
+    server.addRoute(kTalkBase, QStringLiteral("talk/logo"), [](const StandinRequest &r) {
+        const QString id = r.field(QStringLiteral("id"));
+        if (id.isEmpty() || id.size() > 21)
+            return StandinReply::json(failure(QStringLiteral("no such picture")), 404);
+        return StandinReply::raw(TalkShowStandin::logoPng(id), "image/png");
+    });
+    server.addRoute(kTalkBase, QStringLiteral("talk/banner"), [](const StandinRequest &r) {
+        const int id = r.field(QStringLiteral("id")).toInt();
+        if (id < 1 || id > 3)
+            return StandinReply::json(failure(QStringLiteral("no such banner")), 404);
+        return StandinReply::raw(TalkShowStandin::bannerJpeg(id), "image/jpeg");
+    });
+    server.addRoute(kTalkBase, QStringLiteral("talk/share"), [talk](const StandinRequest &r) {
+        const QByteArray page = talk->sharePage(r.field(QStringLiteral("issueId")));
+        if (page.isEmpty())
+            return StandinReply::json(failure(QStringLiteral("节目不存在")), 404);
+        return StandinReply::raw(page, "text/html; charset=utf-8");
+    });
+    return talk;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <memory>
+
+class AccountStore;
+class StandinServer;
+class VoiceFileStore;
+struct StandinRequest;
+
+// The talk shows of the stand-in: one model, the same on every start, with times relative to today.
+//
+// - 14 columns (ids 301-314) with drawn logos, descriptions, subscribers and "lastUpdateTime";
+//   column 314 is the first demo account's own. Each column has 2 to 8 issues (ids from 5001; the
+//   demo account's column 4), with titles, a background music name, up to 3 guests and play counts.
+// - 3 to 30 floors an issue (ids from 100001) by the host and the guests, most of them voice (MP3 of
+//   3 to 20 seconds kept in the file store), some text with faces; comments (voice and text, some
+//   replies "回复@…"); pictures with their floor (drawn JPEGs in the file store); listeners (up to 60).
+// - A banner of 3 entries with drawn 320 x 121 pictures.
+// - Messages per account: the first demo account has an invitation, a reply to its comment, a new
+//   issue of a subscribed column and a new subscriber.
+// - The first demo account subscribes to 6 columns (after its first look, 2 of them have changed)
+//   and is a guest in an issue of column 301; the second subscribes to none.
+//
+// Read routes on "/qmxcptv1/" ("talk", "talkOpp", "talkSearch", "talkContent", "talkSend") and
+// "/qmx/user/msgOpp", each answering the keys the client's talk-show parser reads. Every route needs a
+// session; a "userId" naming another user is refused. Columns, issues, floors, comments and
+// listeners are public to any signed-in user. Who listened (addListen) is kept in a JSON file when
+// one is named (the program's own stand-in keeps it beside standin/accounts.json).
+class TalkShowStandin {
+public:
+    static constexpr int kPageSize = 10;
+    static constexpr int kUserPageSize = 20;
+    static inline const QString DemoUser = QStringLiteral("10001");
+
+    TalkShowStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<VoiceFileStore> files,
+                    const QString &statePath = QString());
+    ~TalkShowStandin();
+
+    // Answers one read operation for the request's session user; `base` is "http://127.0.0.1:<port>".
+    QVariantMap answer(const QString &operation, const StandinRequest &request);
+    QVariantMap answer(const QString &operation, const QMap<QString, QString> &fields, const QString &userId,
+                       const QString &base);
+
+    // The drawn pictures: a column logo or avatar (PNG), a banner (JPEG 320 x 121), an attached
+    // picture (JPEG).
+    static QByteArray logoPng(const QString &id);
+    static QByteArray bannerJpeg(int index);
+    static QByteArray pictureJpeg(qint64 attachId);
+    QByteArray sharePage(const QString &issueId) const;
+
+    // What the model holds (tests).
+    QStringList columnIds() const;
+    QStringList issueIdsOf(const QString &talkId) const;
+    QStringList listenersOf(const QString &issueId) const;
+
+private:
+    struct Model;
+    void save() const;
+    void load();
+
+    std::shared_ptr<AccountStore> m_accounts;
+    std::shared_ptr<VoiceFileStore> m_files;
+    QString m_statePath;
+    std::unique_ptr<Model> m_model;
+    QHash<QString, QStringList> m_extraListeners; // issue -> accounts that listened
+    QSet<QString> m_looked;                        // accounts that read their columns once
+};
+
+// Serves the talk shows on `server` with the files in `files` (the file store's "?getTalkFile=").
+std::shared_ptr<TalkShowStandin> installTalkShowStandin(StandinServer &server, std::shared_ptr<AccountStore> accounts,
+                                                        std::shared_ptr<VoiceFileStore> files,
+                                                        const QString &statePath = QString());

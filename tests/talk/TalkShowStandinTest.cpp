@@ -1,0 +1,237 @@
+// The stand-in's talk shows over loopback, as both demo accounts: every read reply goes through the
+// client's parser and store; a request naming another user, or without a session, is refused.
+#include "talk/StockTalkJsonParser.h"
+#include "talk/StockTalkSQLManager.h"
+
+#include "AccountStore.h"
+#include "FriendIndexRoutes.h"
+#include "StandinServer.h"
+#include "TalkShowStandin.h"
+#include "TalkStoreFixture.h"
+#include "VoiceFileStore.h"
+#include "support/StandinFixture.h"
+
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUrlQuery>
+
+namespace {
+
+class TalkStandin : public qmxtest::StandinFixture {
+protected:
+    void prepareStandin(StandinServer &server) override
+    {
+        accounts = std::make_shared<AccountStore>();
+        accounts->addDemoAccounts();
+        installAccountRoutes(server, accounts);
+        friend_index::addDemoFriends(*accounts);
+        files = std::make_shared<VoiceFileStore>();
+        installVoiceFileStore(server, files);
+        talk = installTalkShowStandin(server, accounts, files);
+    }
+    void SetUp() override
+    {
+        StandinFixture::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(m_dir.isValid());
+        QMXDatabase::resetShared();
+        QMXDatabase::setDirectory(m_dir.path());
+        QMXCacheManager::setBaseUrlProviders([] { return QStringLiteral("http://api.test/"); },
+                                             [] { return talktest::Base; });
+    }
+    void TearDown() override
+    {
+        Session::current().signOut();
+        QMXCacheManager::setBaseUrlProviders({}, {});
+        QMXDatabase::resetShared();
+        QMXDatabase::setDirectory(QString());
+        StandinFixture::TearDown();
+    }
+
+    // Signs `user` in to the program and the stand-in.
+    void as(const QString &user)
+    {
+        qmxtest::signIn(user);
+        m_session = accounts->openSession(user);
+    }
+
+    // One form POST over loopback; the decoded JSON reply.
+    QVariantMap post(const QString &base, const QString &servlet, const QString &method,
+                     QList<QPair<QString, QString>> fields = {}, bool withSession = true)
+    {
+        QUrlQuery form;
+        form.addQueryItem(QStringLiteral("method"), method);
+        if (withSession)
+            form.addQueryItem(QStringLiteral("sessionid"), m_session);
+        for (const auto &f : fields)
+            form.addQueryItem(f.first, QString::fromUtf8(QUrl::toPercentEncoding(f.second)));
+        QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2%3.do")
+                                         .arg(standin().httpPort())
+                                         .arg(base, servlet)));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+        QNetworkReply *reply = m_net.post(request, form.toString(QUrl::FullyEncoded).toUtf8());
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        const QVariantMap out = QJsonDocument::fromJson(reply->readAll()).toVariant().toMap();
+        reply->deleteLater();
+        return out;
+    }
+    QVariantMap talkPost(const QString &servlet, const QString &method, QList<QPair<QString, QString>> fields = {})
+    {
+        return post(QStringLiteral("/qmxcptv1/"), servlet, method, std::move(fields));
+    }
+
+    std::shared_ptr<AccountStore> accounts;
+    std::shared_ptr<VoiceFileStore> files;
+    std::shared_ptr<TalkShowStandin> talk;
+    QString m_session;
+    QNetworkAccessManager m_net;
+    QTemporaryDir m_dir;
+};
+
+TEST_F(TalkStandin, TheFirstDemoAccount)
+{
+    as(QStringLiteral("10001"));
+    StockTalkJsonParser parser;
+    const QVariantMap banner = talkPost("talk", "getBanner");
+    EXPECT_TRUE(StockTalkJsonParser::parseBaseIsOk(banner));
+    const auto banners = parser.parserStockTalkBannerList(banner);
+    ASSERT_EQ(banners.size(), 3);
+    EXPECT_FALSE(banners[0].bannerUrl.isEmpty());
+
+    const auto ordered = parser.parserAlbumListByDict(talkPost("talk", "getOrderTalk", {{"userId", "10001"}, {"page", "1"}}), true);
+    ASSERT_EQ(ordered.size(), 6);
+    for (const auto &c : ordered)
+        EXPECT_TRUE(c.isNew) << "first look";
+    for (const auto &c : ordered)
+        StockTalkSQLManager::setAlbumItemIsNew(false, true, c.talkId);
+    const auto again = parser.parserAlbumListByDict(talkPost("talk", "getOrderTalk", {{"userId", "10001"}, {"page", "1"}}), true);
+    ASSERT_EQ(again.size(), 6);
+    EXPECT_EQ(std::count_if(again.begin(), again.end(), [](const auto &c) { return c.isNew; }), 2);
+    const auto hosted = parser.parserAlbumListByDict(talkPost("talk", "getCreateTalk", {{"userId", "10001"}, {"page", "1"}}), false);
+    ASSERT_EQ(hosted.size(), 1);
+    EXPECT_EQ(hosted[0].hostId, 10001);
+
+    const QVariantMap issuesReply = talkPost("talkOpp", "getTalkIssue", {{"talkId", hosted[0].talkId}, {"page", "1"}, {"userId", "10001"}});
+    auto issues = parser.parserIssueJson(issuesReply.value("issueList"));
+    ASSERT_EQ(issues.size(), 4);
+    EXPECT_EQ(parser.parserSubscribedItem(issuesReply.value("talk")).talkId, hosted[0].talkId);
+    StockTalkSQLManager::insertTalkIssueSQL(issues);
+    EXPECT_EQ(StockTalkSQLManager::selectTalkIssueSQL(hosted[0].talkId, 0, 10).size(), 4);
+
+    auto guest = parser.parserIssueJson(talkPost("talk", "getGuestIssue", {{"userId", "10001"}, {"page", "1"}}).value("issueList"));
+    ASSERT_EQ(guest.size(), 1);
+    StockTalkSQLManager::insertTalkIssueSQL(guest, "10001");
+    QString o, c, g, m;
+    StockTalkSQLManager::selectTalkIsNewSQL("10001", o, c, g, m);
+    EXPECT_EQ(g, guest[0].lastUpdateTime);
+    const QVariantMap isNew = talkPost("talk", "getIsNew", {{"userId", "10001"}, {"orderTime", o}, {"createTime", "0"},
+                                                            {"guestTime", g}, {"msgTime", "0"}});
+    EXPECT_EQ(isNew.value("newCreate").toString(), "1");
+    EXPECT_EQ(isNew.value("newGuest").toString(), "0");
+    EXPECT_EQ(isNew.value("newMsg").toString(), "1");
+
+    // The room: floors in fives, stored; comments; pictures; listeners; the share.
+    const QString issueId = issues.last().issueId;
+    const QVariantMap speak = talkPost("talkContent", "getSpeak", {{"issueId", issueId}, {"floor", "1"}, {"count", "5"},
+                                                                   {"addPlay", "1"}, {"info", "1"}, {"userId", "10001"}});
+    const auto floors = parser.parsePlayItemList(speak, "speakList");
+    ASSERT_GE(floors.size(), 3);
+    EXPECT_LE(floors.size(), 5);
+    EXPECT_GE(speak.value("totalNum").toInt(), 3);
+    EXPECT_FALSE(speak.value("issueTitle").toString().isEmpty());
+    EXPECT_EQ(StockTalkSQLManager::selectPlayItemByIssueId(issueId, 1, 5).size(), floors.size());
+    for (const auto &f : floors)
+        if (f.contentType == StockTalkPlayItem::Voice) {
+            const QString name = QUrlQuery(QUrl(f.content)).queryItemValue("getTalkFile");
+            EXPECT_TRUE(files->contains(name)) << name.toStdString();
+        }
+
+    for (const auto &issue : issues) {
+        const auto comments = parser.parsePlayItemList(
+            talkPost("talkContent", "getComment", {{"issueId", issue.issueId}, {"updateTime", ""}, {"commentId", ""}}),
+            "commentList");
+        EXPECT_LE(comments.size(), 10);
+        const auto attach = parser.parserAttachJson(
+            talkPost("talkContent", "getAttach", {{"issueId", issue.issueId}, {"updateTime", ""}, {"attachId", ""}})
+                .value("attachList"));
+        for (const auto &a : attach)
+            EXPECT_TRUE(files->contains(QUrlQuery(QUrl(a.content)).queryItemValue("getTalkFile")));
+    }
+    const QVariantMap listen = talkPost("talkContent", "addListen", {{"issueId", issueId}, {"userId", "10001"}});
+    const auto listeners = parser.parserStockTalkListenList(listen);
+    ASSERT_FALSE(listeners.isEmpty());
+    EXPECT_EQ(listeners[0].userId, "10001");
+    EXPECT_EQ(listen.value("listenCount").toInt(), talk->listenersOf(issueId).size());
+    const QVariantMap guests = talkPost("talkOpp", "getIssueGuest", {{"issueId", guest[0].issueId}});
+    const auto guestList = parser.parserStockTalkGuestsList(guests.value("guestList"));
+    ASSERT_EQ(guestList.size(), 1);
+    EXPECT_EQ(guestList[0].userId, "10001");
+    EXPECT_FALSE(talkPost("talkSend", "getShare", {{"issueId", issueId}}).value("url").toString().isEmpty());
+    EXPECT_EQ(parser.parserSubscribedJson(talkPost("talkSearch", "getHotTalk", {{"page", "1"}}), "hotTalk").size(), 10);
+    EXPECT_EQ(parser.parserSubscribedJson(talkPost("talkSearch", "getHotTalk", {{"page", "2"}}), "hotTalk").size(), 4);
+
+    // Messages.
+    const QVariantMap msgs = post("/qmx/", "user/msgOpp", "getMyMsg", {{"userId", "10001"}, {"msgId", ""}, {"msgTime", ""}});
+    const auto list = parser.parserStockTalkMyMsgList(msgs.value("myMsgList"));
+    ASSERT_EQ(list.size(), 4);
+    EXPECT_EQ(list[0].pview, "STInviteGuestViewController");
+    EXPECT_EQ(list[0].tpType, "2");
+    EXPECT_FALSE(list[0].issueId.isEmpty());
+    EXPECT_EQ(list[1].msgLevel, "3");
+    EXPECT_TRUE(list[1].voiceContent.startsWith(talktest::Base + "?getTalkFile="));
+    EXPECT_DOUBLE_EQ(list[1].second, 6);
+    EXPECT_EQ(list[3].pview, "StockTalkSubscriberInfo");
+    EXPECT_EQ(list[3].talkId, "314");
+    StockTalkSQLManager::insertStockTalkMyMsg("10001", list[0]);
+    StockTalkSQLManager::selectTalkIsNewSQL("10001", o, c, g, m);
+    EXPECT_EQ(m, list[0].msgTime);
+    const auto older = parser.parserStockTalkMyMsgList(
+        post("/qmx/", "user/msgOpp", "getMoreMyMsg", {{"userId", "10001"}, {"msgId", list[1].msgId}, {"msgTime", list[1].msgTime}})
+            .value("myMsgList"));
+    EXPECT_EQ(older.size(), 2);
+}
+
+TEST_F(TalkStandin, TheSecondAccountAndRefusals)
+{
+    as(QStringLiteral("10002"));
+    StockTalkJsonParser parser;
+    EXPECT_TRUE(parser.parserAlbumListByDict(talkPost("talk", "getOrderTalk", {{"userId", "10002"}, {"page", "1"}}), true).isEmpty());
+    EXPECT_TRUE(parser.parserAlbumListByDict(talkPost("talk", "getCreateTalk", {{"userId", "10002"}, {"page", "1"}}), false).isEmpty());
+    // Public columns and issues.
+    const QVariantMap issues = talkPost("talkOpp", "getTalkIssue", {{"talkId", "301"}, {"page", "1"}, {"userId", "10002"}});
+    EXPECT_TRUE(StockTalkJsonParser::parseBaseIsOk(issues));
+    EXPECT_FALSE(parser.parserIssueJson(issues.value("issueList")).isEmpty());
+    const auto users = talkPost("talkOpp", "getOrderUser", {{"talkId", "301"}, {"page", "1"}});
+    EXPECT_FALSE(users.value("userList").toList().isEmpty());
+
+    // Another user's columns, or no session: refused.
+    const QVariantMap other = talkPost("talk", "getOrderTalk", {{"userId", "10001"}, {"page", "1"}});
+    EXPECT_FALSE(StockTalkJsonParser::parseBaseIsOk(other));
+    EXPECT_TRUE(parser.parserAlbumListByDict(other, true).isEmpty());
+    EXPECT_FALSE(StockTalkJsonParser::parseBaseIsOk(post("/qmxcptv1/", "talk", "getBanner", {}, false)));
+    EXPECT_FALSE(StockTalkJsonParser::parseBaseIsOk(
+        post("/qmx/", "user/msgOpp", "getMyMsg", {{"userId", "10001"}, {"msgId", ""}, {"msgTime", ""}})));
+    // An unknown issue.
+    EXPECT_FALSE(StockTalkJsonParser::parseBaseIsOk(talkPost("talkContent", "getSpeak", {{"issueId", "../x"}})));
+}
+
+TEST(TalkShowModel, TheSameOnEveryStart)
+{
+    TalkShowStandin a(nullptr, nullptr), b(nullptr, nullptr);
+    ASSERT_EQ(a.columnIds().size(), 14);
+    EXPECT_EQ(a.columnIds().first(), "301");
+    for (const QString &c : a.columnIds()) {
+        EXPECT_EQ(a.issueIdsOf(c), b.issueIdsOf(c));
+        EXPECT_GE(a.issueIdsOf(c).size(), 2);
+        EXPECT_LE(a.issueIdsOf(c).size(), 8);
+    }
+    EXPECT_EQ(a.issueIdsOf("314").size(), 4);
+    EXPECT_FALSE(TalkShowStandin::logoPng("30001").isEmpty());
+    EXPECT_EQ(QImage::fromData(TalkShowStandin::bannerJpeg(1)).size(), QSize(320, 121));
+}
+
+} // namespace
