@@ -1,6 +1,12 @@
 #include "home/Screens.h"
 
+#include "home/AppInfoViewController.h"
+#include "home/AppMarket.h"
+#include "home/AppMarketController.h"
+#include "home/AppMoreViewController.h"
 #include "home/HomeResources.h"
+#include "home/MyFavoritesViewController.h"
+#include "home/NPFavoritesViewController.h"
 #include "home/HomeViewController.h"
 #include "home/WidgetStockSetUpViewController.h"
 #include "platform/ScreenRegistry.h"
@@ -12,4 +18,13 @@ void registerHomeScreens(ui::ScreenRegistry &registry)
     registry.add<HomeViewController>(QStringLiteral("HomeViewController"));
     // The widget's stocks, from the menu's "小部件股票".
     registry.add<WidgetStockSetUpViewController>(QStringLiteral("WidgetStockSetUpViewController"));
+    // The components: the editor (menu's "我的组件"), the market ("组件市场"), a component's
+    // detail and the design pictures.
+    registry.add<AppMarketController>(QStringLiteral("AppMarketController"));
+    registry.add<AppMarket>(QStringLiteral("AppMarket"));
+    registry.add<AppInfoViewController>(QStringLiteral("AppInfoViewController"));
+    registry.add<AppMoreViewController>(QStringLiteral("AppMoreViewController"));
+    // The favourites: the types (menu's "我的收藏") and one type's records.
+    registry.add<MyFavoritesViewController>(QStringLiteral("MyFavoritesViewController"));
+    registry.add<NPFavoritesViewController>(QStringLiteral("NPFavoritesViewController"));
 }
