@@ -19,23 +19,34 @@
 
 namespace {
 
-// "AppEditCell": the logo (tag 99) and the name (tag 100).
+// "AppEditCell": the delete control, the logo (tag 99), the name (tag 100) and the move handle.
 class AppEditCell : public ui::TableViewCell {
 public:
     AppEditCell() : ui::TableViewCell(Style::Default, AppMarketController::CellIdentifier)
     {
         setSelectionStyle(SelectionStyle::None);
-        logo = new QMXImageAndDownFile(QRect(10, 7, 36, 36), contentView());
+        const int h = AppMarketController::kRowHeight;
+        deleteButton = new QPushButton(QStringLiteral("−"), contentView());
+        deleteButton->setObjectName(QStringLiteral("deleteControl"));
+        deleteButton->setFont(ui::systemFont(18, true));
+        deleteButton->setStyleSheet(QStringLiteral("QPushButton{color:white;background:%1;border-radius:10px;border:none;}")
+                                        .arg(ui::colors::css(QColor(230, 60, 50))));
+        deleteButton->setGeometry(10, (h - 20) / 2, 20, 20);
+        logo = new QMXImageAndDownFile(QRect(40, 7, 36, 36), contentView());
         logo->setObjectName(QStringLiteral("logo"));
-        name = new QLabel(contentView());
+        name = hometitle::plainLabel(contentView(), 100, 16, ui::colors::textPrimary);
         name->setObjectName(QStringLiteral("name"));
-        name->setTextFormat(Qt::PlainText);
-        name->setFont(ui::systemFont(16));
-        ui::setTextColor(name, ui::colors::textPrimary);
-        name->setGeometry(56, 0, 150, AppMarketController::kRowHeight);
+        name->setGeometry(86, 0, 170, h);
         ui::setTag(logo, 99);
-        ui::setTag(name, 100);
+        auto *handle = new QLabel(QStringLiteral("≡"), contentView());
+        handle->setObjectName(QStringLiteral("moveHandle"));
+        handle->setAlignment(Qt::AlignCenter);
+        handle->setFont(ui::systemFont(20));
+        ui::setTextColor(handle, ui::colors::textSecondary);
+        handle->setGeometry(ui::metrics::screenWidth - int(ui::TableView::moveHandleWidth), 0, int(ui::TableView::moveHandleWidth), h);
+        handle->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
+    QPushButton *deleteButton;
     QMXImageAndDownFile *logo;
     QLabel *name;
 };
@@ -71,7 +82,16 @@ void AppMarketController::viewDidLoad()
     m_tableView->setGeometry(0, ui::metrics::titleBarHeight, ui::metrics::screenWidth, height() - ui::metrics::titleBarHeight);
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
-    m_tableView->registerCellFactory(CellIdentifier, [] { return new AppEditCell; });
+    m_tableView->registerCellFactory(CellIdentifier, [this] {
+        auto *cell = new AppEditCell;
+        // The row's delete control commits a delete of the row it is in now.
+        connect(cell->deleteButton, &QPushButton::clicked, this, [this, cell] {
+            const ui::IndexPath ip = m_tableView->indexPathForCell(cell);
+            if (ip.isValid())
+                commitEditingStyle(m_tableView, ui::TableViewEditingStyle::Delete, ip);
+        });
+        return cell;
+    });
     m_tableView->setEditing(true, true);
     m_appList = AppInfoSQL().selectAppSQL();
     if (m_appList.isEmpty())

@@ -39,7 +39,7 @@
 
 namespace {
 
-const QStringList kScreens{QStringLiteral("AppMarketController"), QStringLiteral("AppMarket"),
+const QStringList kComponentScreens{QStringLiteral("AppMarketController"), QStringLiteral("AppMarket"),
                            QStringLiteral("AppInfoViewController"), QStringLiteral("AppMoreViewController")};
 
 AppMarketComponents component(int mycomponentsId, int componentId = 3101)
@@ -72,6 +72,16 @@ TEST(AppMarketSortText, ListsEveryRowWithItsNewNumberTopHighest)
     QList<AppMarketComponents> list{component(7), component(3), component(9)};
     list.move(2, 0);
     EXPECT_EQ(AppMarketController::sortText(list), QStringLiteral("9;2,7;1,3;0"));
+}
+
+TEST(ComponentScreens, AreRegisteredByTheHomeLibrary)
+{
+    ui::ScreenRegistry registry;
+    registerHomeScreens(registry);
+    for (const QString &name : kComponentScreens)
+        EXPECT_TRUE(registry.contains(name)) << name.toStdString();
+    for (const char *name : {"MyFavoritesViewController", "NPFavoritesViewController"})
+        EXPECT_TRUE(registry.contains(QString::fromLatin1(name))) << name;
 }
 
 TEST(AppInfoPicViewPaging, ThePageWhoseMiddleWasPassed)
@@ -108,11 +118,14 @@ protected:
         QMXDatabase::resetShared();
         QMXDatabase::setDirectory(m_dbDir.path());
         ASSERT_TRUE(QMXDatabase::shareDatabase().isOpen());
-        ui::ScreenRegistry::instance().remove(QStringLiteral("HomeViewController"));
         m_delegate = std::make_unique<QMXAppDelegate>();
         ASSERT_TRUE(m_delegate->didFinishLaunching());
         ASSERT_TRUE(qmxtest::waitFor([this] { return nav()->count() >= 1; }));
-        registerHomeScreens(ui::ScreenRegistry::instance());
+        ui::ScreenRegistry &registry = ui::ScreenRegistry::instance();
+        registry.add<AppMarketController>(kComponentScreens[0]);
+        registry.add<AppMarket>(kComponentScreens[1]);
+        registry.add<AppInfoViewController>(kComponentScreens[2]);
+        registry.add<AppMoreViewController>(kComponentScreens[3]);
         QMXCache::shareQMXCache().setCache({});
         ui::setAnimationsEnabled(false);
         const auto demo = accounts->accountByLogin(QStringLiteral("mb"), AccountStore::DemoAccount);
@@ -127,7 +140,7 @@ protected:
         ui::setAnimationsEnabled(true);
         QMXCache::shareQMXCache().setCache({});
         HttpQueue::shared().setTimeout(m_timeout);
-        for (const QString &name : kScreens)
+        for (const QString &name : kComponentScreens)
             ui::ScreenRegistry::instance().remove(name);
         NetWorkManage::netWorkRelease();
         QMXDatabase::resetShared();
@@ -146,8 +159,13 @@ protected:
     T *open(const QString &name)
     {
         auto *source = qobject_cast<QMXBaseViewController *>(nav()->topViewController());
-        if (!source)
-            return nullptr;
+        if (!source) {
+            // A plain screen standing for the home screen the menu lies on.
+            source = new QMXBaseViewController;
+            source->setObjectName(QStringLiteral("HomeViewController"));
+            nav()->pushViewController(source, false);
+            nav()->finishTransition();
+        }
         source->pageToViewControllerForName(name, false);
         nav()->finishTransition();
         return qobject_cast<T *>(nav()->topViewController());
@@ -201,10 +219,11 @@ TEST_F(ComponentScreensTest, EditorLoadsTheServerListWhenNothingIsStoredAndStore
     EXPECT_EQ(toastText(), QStringLiteral("该组件为系统组件，不能删除"));
     EXPECT_FALSE(editor->deleteAlert());
     EXPECT_EQ(standin().requestCount(QStringLiteral("deleteMyComponents")), requests);
+    qmxtest::wait(600); // the logos download
     qmxtest::screenshot(editor, QStringLiteral("home_component_editor"));
 
     // A second visit starts from the stored rows, without a request.
-    nav()->popViewControllerAnimated(false);
+    nav()->popViewController(false);
     nav()->finishTransition();
     AppMarketController *again = open<AppMarketController>(QStringLiteral("AppMarketController"));
     ASSERT_TRUE(again);
@@ -316,6 +335,7 @@ TEST_F(ComponentScreensTest, MarketAddShowsOpenAndTheEditorListsIt)
     EXPECT_EQ(market->tableData().size(), ComponentCatalogue::catalogue().size());
     qmxtest::wait(50);
     EXPECT_TRUE(idle(market));
+    qmxtest::wait(600);
     qmxtest::screenshot(market, QStringLiteral("home_component_market"));
     // The first component not added yet.
     int row = -1;
@@ -325,8 +345,9 @@ TEST_F(ComponentScreensTest, MarketAddShowsOpenAndTheEditorListsIt)
     ASSERT_GE(row, 0) << "the demo account leaves some components to add";
     const AppMarketComponents chosen = market->tableData().at(row);
     auto *status = qobject_cast<QLabel *>(ui::viewWithTag(market->tableView()->cellForRowAtIndexPath({0, row}), 102));
-    if (status)
+    if (status) {
         EXPECT_EQ(status->text(), QStringLiteral("未添加"));
+    }
     market->didSelectRowAtIndexPath(market->tableView(), {0, row});
     nav()->finishTransition();
     auto *detail = qobject_cast<AppInfoViewController *>(nav()->topViewController());
@@ -405,12 +426,13 @@ TEST_F(ComponentScreensTest, OpenGoesOnlyToRegisteredScreens)
         } else {
             EXPECT_EQ(QString::fromLatin1(nav()->topViewController()->metaObject()->className()), c.opened);
             EXPECT_TRUE(QMXCache::shareQMXCache().getValueFromModelDictionary(ShowWelcomeImage, ShowWelcomeImage).toBool());
-            nav()->popViewControllerAnimated(false);
+            nav()->popViewController(false);
             nav()->finishTransition();
         }
-        if (!c.toast.isEmpty())
+        if (!c.toast.isEmpty()) {
             EXPECT_EQ(toastText(), c.toast);
-        nav()->popViewControllerAnimated(false);
+        }
+        nav()->popViewController(false);
         nav()->finishTransition();
     }
     ui::ScreenRegistry::instance().remove(QStringLiteral("StockPKIndex"));
@@ -436,7 +458,7 @@ TEST_F(ComponentScreensTest, DesignPicturesPageByTheSameRule)
     qmxtest::screenshot(more, QStringLiteral("home_component_design"));
     // A list that is not a list of texts shows no picture.
     standin().setReply(QStringLiteral("getDesignImage"), QVariantMap{{"success", true}, {"list", QVariant()}});
-    nav()->popViewControllerAnimated(false);
+    nav()->popViewController(false);
     nav()->finishTransition();
     more = open<AppMoreViewController>(QStringLiteral("AppMoreViewController"));
     ASSERT_TRUE(more);

@@ -1,6 +1,7 @@
 // The favourites: the records' parser, the service's delegate calls and the users it sends, the
 // grid of types and the record list (paging, multiple selection and delete) against the
 // in-process stand-in.
+#include "core/CommonUtil.h"
 #include "core/QMXAppDelegate.h"
 #include "core/QMXCache.h"
 #include "core/QMXDatabase.h"
@@ -33,9 +34,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
-const QStringList kScreens{QStringLiteral("MyFavoritesViewController"), QStringLiteral("NPFavoritesViewController")};
+const QStringList kFavoriteScreens{QStringLiteral("MyFavoritesViewController"), QStringLiteral("NPFavoritesViewController")};
 
 TEST(MyFavoritesJsonParser, ReadsParamsOnlyWhenTheyAreAJsonObject)
 {
@@ -125,7 +129,8 @@ protected:
         m_delegate = std::make_unique<QMXAppDelegate>();
         ASSERT_TRUE(m_delegate->didFinishLaunching());
         ASSERT_TRUE(qmxtest::waitFor([this] { return nav()->count() >= 1; }));
-        registerHomeScreens(ui::ScreenRegistry::instance());
+        ui::ScreenRegistry::instance().add<MyFavoritesViewController>(kFavoriteScreens[0]);
+        ui::ScreenRegistry::instance().add<NPFavoritesViewController>(kFavoriteScreens[1]);
         QMXCache::shareQMXCache().setCache({});
         ui::setAnimationsEnabled(false);
         userId = signIn(AccountStore::DemoAccount);
@@ -137,7 +142,7 @@ protected:
         ui::setAnimationsEnabled(true);
         QMXCache::shareQMXCache().setCache({});
         HttpQueue::shared().setTimeout(m_timeout);
-        for (const QString &name : kScreens)
+        for (const QString &name : kFavoriteScreens)
             ui::ScreenRegistry::instance().remove(name);
         NetWorkManage::netWorkRelease();
         QMXDatabase::resetShared();
@@ -163,8 +168,13 @@ protected:
     T *open(const QString &name)
     {
         auto *source = qobject_cast<QMXBaseViewController *>(nav()->topViewController());
-        if (!source)
-            return nullptr;
+        if (!source) {
+            // A plain screen standing for the home screen the menu lies on.
+            source = new QMXBaseViewController;
+            source->setObjectName(QStringLiteral("HomeViewController"));
+            nav()->pushViewController(source, false);
+            nav()->finishTransition();
+        }
         source->pageToViewControllerForName(name, false);
         nav()->finishTransition();
         return qobject_cast<T *>(nav()->topViewController());
@@ -322,7 +332,7 @@ TEST_F(FavoritesTest, GridOpensTheRecordListsAndRefusesUnknownTypes)
     EXPECT_EQ(list->fType(), QStringLiteral("3"));
     EXPECT_EQ(list->titleLabel()->text(), QStringLiteral("头条收藏夹"));
     EXPECT_FALSE(QMXCache::shareQMXCache().getValueFromModelDictionary(FavoritesDict, QStringLiteral("npFavoritesFtype")).isValid());
-    nav()->popViewControllerAnimated(false);
+    nav()->popViewController(false);
     nav()->finishTransition();
     // A type the program does not know.
     const_cast<QList<MyFavoritesItem> &>(grid->favoritesArr())[0].ftype = QStringLiteral("4");
@@ -331,7 +341,7 @@ TEST_F(FavoritesTest, GridOpensTheRecordListsAndRefusesUnknownTypes)
     EXPECT_EQ(toastText(), QStringLiteral("页面数据出错,请返回尝试一下"));
     EXPECT_EQ(nav()->count(), depth);
     // The second demo account has none.
-    nav()->popViewControllerAnimated(false);
+    nav()->popViewController(false);
     nav()->finishTransition();
     signIn(AccountStore::NewDemoAccount);
     grid = open<MyFavoritesViewController>(QStringLiteral("MyFavoritesViewController"));
@@ -404,8 +414,13 @@ TEST_F(FavoritesTest, RowHeightsFollowTheTexts)
     NPFavoritesViewController *list = openRecords(QStringLiteral("3"), QStringLiteral("头条收藏夹"));
     ASSERT_TRUE(list);
     NPFavoritesRecordsItem empty;
-    EXPECT_EQ(list->titleHeight(empty), 19);
-    EXPECT_EQ(list->contentHeight(empty), 21);
+    // An empty text still measures one line; the minimums hold below that.
+    EXPECT_EQ(list->titleHeight(empty), std::max(19, int(std::ceil(CommonUtil::getPerfectSizeByText(QString(), 17, 285).height()))));
+    EXPECT_EQ(list->contentHeight(empty), std::max(21, int(std::ceil(CommonUtil::getPerfectSizeByText(QString(), 16, 285).height()))));
+    EXPECT_GE(list->titleHeight(empty), 19);
+    EXPECT_GE(list->contentHeight(empty), 21);
+    EXPECT_EQ(list->heightForRowAtIndexPath(list->tableView(), {0, 0}),
+              list->titleHeight(list->tableData().at(0)) + list->contentHeight(list->tableData().at(0)) + 50);
     NPFavoritesRecordsItem longer;
     longer.title = QString(60, QChar(0x6DA8));
     longer.content = QString(90, QChar(0x8DCC));
