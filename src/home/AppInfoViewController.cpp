@@ -84,21 +84,14 @@ public:
 
 AppInfoViewController::AppInfoViewController(QWidget *parent) : QMXBaseViewController(parent)
 {
-    resize(ui::metrics::screenWidth, 568);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    hometitle::prepareScreen(this, Qt::white);
 }
 
 AppInfoViewController::~AppInfoViewController()
 {
     if (m_picView)
         m_picView->setDelegate(nullptr);
-    if (m_tableView) {
-        m_tableView->setDataSource(nullptr);
-        m_tableView->setDelegate(nullptr);
-    }
+    hometitle::detachTable(m_tableView);
 }
 
 void AppInfoViewController::viewDidLoad()

@@ -69,19 +69,12 @@ public:
 
 AppMarket::AppMarket(QWidget *parent) : QMXBaseViewController(parent)
 {
-    resize(ui::metrics::screenWidth, 568);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    hometitle::prepareScreen(this, Qt::white);
 }
 
 AppMarket::~AppMarket()
 {
-    if (m_tableView) {
-        m_tableView->setDataSource(nullptr);
-        m_tableView->setDelegate(nullptr);
-    }
+    hometitle::detachTable(m_tableView);
 }
 
 void AppMarket::viewDidLoad()
@@ -89,12 +82,8 @@ void AppMarket::viewDidLoad()
     QMXBaseViewController::viewDidLoad();
     setCanDragBack(true);
     hometitle::build(this, QStringLiteral("组件市场"), [this] { leftButtonClicked(); });
-    m_tableView = new ui::TableView(ui::TableView::Style::Plain, this);
-    m_tableView->setObjectName(QStringLiteral("tableView"));
-    m_tableView->setGeometry(0, ui::metrics::titleBarHeight, ui::metrics::screenWidth, height() - ui::metrics::titleBarHeight);
+    m_tableView = hometitle::addTable(this, this, this);
     m_tableView->setSeparatorInset({0, 0, 0, 0});
-    m_tableView->setDataSource(this);
-    m_tableView->setDelegate(this);
     m_tableView->registerCellFactory(CellIdentifier, [] { return new AppMarketCell; });
     m_tableView->registerCellFactory(MoreCellIdentifier, [this] {
         auto *cell = new AppMarketMoreCell;

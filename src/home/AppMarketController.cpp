@@ -55,19 +55,12 @@ public:
 
 AppMarketController::AppMarketController(QWidget *parent) : QMXBaseViewController(parent)
 {
-    resize(ui::metrics::screenWidth, 568);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ui::colors::groupedTableBackground);
-    setPalette(pal);
+    hometitle::prepareScreen(this, ui::colors::groupedTableBackground);
 }
 
 AppMarketController::~AppMarketController()
 {
-    if (m_tableView) {
-        m_tableView->setDataSource(nullptr);
-        m_tableView->setDelegate(nullptr);
-    }
+    hometitle::detachTable(m_tableView);
 }
 
 void AppMarketController::viewDidLoad()
@@ -77,11 +70,7 @@ void AppMarketController::viewDidLoad()
     QMXBaseTitleView *bar = hometitle::build(this, QStringLiteral("我的组件"), [this] { backAction(); });
     QPushButton *market = hometitle::rightButton(bar, QStringLiteral("组件市场"), QStringLiteral("marketButton"));
     connect(market, &QPushButton::clicked, this, [this] { goToAppmarketCompontents(); });
-    m_tableView = new ui::TableView(ui::TableView::Style::Plain, this);
-    m_tableView->setObjectName(QStringLiteral("tableView"));
-    m_tableView->setGeometry(0, ui::metrics::titleBarHeight, ui::metrics::screenWidth, height() - ui::metrics::titleBarHeight);
-    m_tableView->setDataSource(this);
-    m_tableView->setDelegate(this);
+    m_tableView = hometitle::addTable(this, this, this);
     m_tableView->registerCellFactory(CellIdentifier, [this] {
         auto *cell = new AppEditCell;
         // The row's delete control commits a delete of the row it is in now.

@@ -10,11 +10,7 @@
 
 AppMoreViewController::AppMoreViewController(QWidget *parent) : QMXBaseViewController(parent)
 {
-    resize(ui::metrics::screenWidth, 568);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ui::colors::groupedTableBackground);
-    setPalette(pal);
+    hometitle::prepareScreen(this, ui::colors::groupedTableBackground);
 }
 
 AppMoreViewController::~AppMoreViewController()

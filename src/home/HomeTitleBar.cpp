@@ -3,6 +3,7 @@
 #include "core/QMXBaseTitleView.h"
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
+#include "platform/TableView.h"
 #include "platform/View.h"
 
 #include <QLabel>
@@ -50,6 +51,33 @@ QPushButton *rightButton(QMXBaseTitleView *bar, const QString &text, const QStri
     QPushButton *button = textButton(bar, text, objectName);
     button->setGeometry(ui::metrics::screenWidth - 80, ui::metrics::statusBarHeight, 76, ui::metrics::navigationBarHeight);
     return button;
+}
+
+void prepareScreen(QWidget *screen, const QColor &background)
+{
+    screen->resize(ui::metrics::screenWidth, 568);
+    screen->setAutoFillBackground(true);
+    QPalette pal = screen->palette();
+    pal.setColor(QPalette::Window, background);
+    screen->setPalette(pal);
+}
+
+ui::TableView *addTable(QWidget *screen, ui::TableViewDataSource *dataSource, ui::TableViewDelegate *delegate)
+{
+    auto *table = new ui::TableView(ui::TableView::Style::Plain, screen);
+    table->setObjectName(QStringLiteral("tableView"));
+    table->setGeometry(0, ui::metrics::titleBarHeight, ui::metrics::screenWidth, screen->height() - ui::metrics::titleBarHeight);
+    table->setDataSource(dataSource);
+    table->setDelegate(delegate);
+    return table;
+}
+
+void detachTable(ui::TableView *table)
+{
+    if (table) {
+        table->setDataSource(nullptr);
+        table->setDelegate(nullptr);
+    }
 }
 
 QLabel *plainLabel(QWidget *parent, int tag, int size, const QColor &colour)

@@ -23,11 +23,7 @@ constexpr QColor kLabelColour(83, 83, 83);
 
 MyFavoritesViewController::MyFavoritesViewController(QWidget *parent) : QMXBaseViewController(parent)
 {
-    resize(ui::metrics::screenWidth, 568);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    hometitle::prepareScreen(this, Qt::white);
 }
 
 void MyFavoritesViewController::viewDidLoad()

@@ -67,11 +67,7 @@ QIcon editIcon(bool finish)
 
 NPFavoritesViewController::NPFavoritesViewController(QWidget *parent) : QMXBaseViewController(parent)
 {
-    resize(ui::metrics::screenWidth, 568);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    hometitle::prepareScreen(this, Qt::white);
 }
 
 NPFavoritesViewController::~NPFavoritesViewController()

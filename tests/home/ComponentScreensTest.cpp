@@ -1,7 +1,7 @@
 // The component screens against the in-process stand-in: the my-components editor (delete,
 // re-order, the system components, failures), the market, the detail with its add and open, the
 // picture pagers' page rule, and the screenshots.
-#include "core/QMXAppDelegate.h"
+#include "ScreenStackFixture.h"
 #include "core/QMXCache.h"
 #include "core/QMXDatabase.h"
 #include "core/QMXRootNavigationController.h"
@@ -97,83 +97,15 @@ TEST(AppInfoPicViewPaging, ThePageWhoseMiddleWasPassed)
     EXPECT_EQ(AppInfoPicView::pageForOffset(500, 0), 0);
 }
 
-class ComponentScreensTest : public qmxtest::StandinFixture {
+class ComponentScreensTest : public hometest::ScreenStackFixture {
 protected:
-    void prepareStandin(StandinServer &server) override
+    void installRoutes(StandinServer &server) override { installComponentCatalogue(server); }
+    QList<std::pair<QString, std::function<ui::ViewController *()>>> screens() const override
     {
-        OperationCatalog::install(server);
-        accounts = std::make_shared<AccountStore>();
-        accounts->addDemoAccounts();
-        installAccountRoutes(server, accounts);
-        installComponentCatalogue(server);
-    }
-    void SetUp() override
-    {
-        StandinFixture::SetUp();
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(m_dbDir.isValid());
-        sendWithoutDelay();
-        NetWorkManage::netWorkRelease();
-        m_timeout = HttpQueue::shared().timeout();
-        QMXDatabase::resetShared();
-        QMXDatabase::setDirectory(m_dbDir.path());
-        ASSERT_TRUE(QMXDatabase::shareDatabase().isOpen());
-        m_delegate = std::make_unique<QMXAppDelegate>();
-        ASSERT_TRUE(m_delegate->didFinishLaunching());
-        ASSERT_TRUE(qmxtest::waitFor([this] { return nav()->count() >= 1; }));
-        ui::ScreenRegistry &registry = ui::ScreenRegistry::instance();
-        registry.add<AppMarketController>(kComponentScreens[0]);
-        registry.add<AppMarket>(kComponentScreens[1]);
-        registry.add<AppInfoViewController>(kComponentScreens[2]);
-        registry.add<AppMoreViewController>(kComponentScreens[3]);
-        QMXCache::shareQMXCache().setCache({});
-        ui::setAnimationsEnabled(false);
-        const auto demo = accounts->accountByLogin(QStringLiteral("mb"), AccountStore::DemoAccount);
-        ASSERT_TRUE(demo);
-        userId = demo->userId;
-        qmxtest::signIn(userId, accounts->openSession(userId));
-    }
-    void TearDown() override
-    {
-        m_delegate.reset();
-        Session::current().signOut();
-        ui::setAnimationsEnabled(true);
-        QMXCache::shareQMXCache().setCache({});
-        HttpQueue::shared().setTimeout(m_timeout);
-        for (const QString &name : kComponentScreens)
-            ui::ScreenRegistry::instance().remove(name);
-        NetWorkManage::netWorkRelease();
-        QMXDatabase::resetShared();
-        QMXDatabase::setDirectory(QString());
-        platform::Services::reset();
-        StandinFixture::TearDown();
+        return {screen<AppMarketController>(kComponentScreens[0]), screen<AppMarket>(kComponentScreens[1]),
+                screen<AppInfoViewController>(kComponentScreens[2]), screen<AppMoreViewController>(kComponentScreens[3])};
     }
 
-    QMXRootNavigationController *nav() const { return m_delegate->navigation(); }
-    QString toastText() const
-    {
-        const ui::Toast *toast = ui::Toast::current(nav());
-        return toast ? toast->text() : QString();
-    }
-    template <class T>
-    T *open(const QString &name)
-    {
-        auto *source = qobject_cast<QMXBaseViewController *>(nav()->topViewController());
-        if (!source) {
-            // A plain screen standing for the home screen the menu lies on.
-            source = new QMXBaseViewController;
-            source->setObjectName(QStringLiteral("HomeViewController"));
-            nav()->pushViewController(source, false);
-            nav()->finishTransition();
-        }
-        source->pageToViewControllerForName(name, false);
-        nav()->finishTransition();
-        return qobject_cast<T *>(nav()->topViewController());
-    }
-    static bool idle(QMXBaseViewController *screen)
-    {
-        return !screen->getProgressHUD() || !screen->getProgressHUD()->isShowing();
-    }
     QStringList names(const QList<AppMarketComponents> &list) const
     {
         QStringList out;
@@ -189,13 +121,6 @@ protected:
         return editor;
     }
 
-    std::shared_ptr<AccountStore> accounts;
-    QString userId;
-
-private:
-    QTemporaryDir m_dbDir;
-    std::unique_ptr<QMXAppDelegate> m_delegate;
-    int m_timeout = 0;
 };
 
 TEST_F(ComponentScreensTest, EditorLoadsTheServerListWhenNothingIsStoredAndStoresIt)

@@ -2,7 +2,7 @@
 // grid of types and the record list (paging, multiple selection and delete) against the
 // in-process stand-in.
 #include "core/CommonUtil.h"
-#include "core/QMXAppDelegate.h"
+#include "ScreenStackFixture.h"
 #include "core/QMXCache.h"
 #include "core/QMXDatabase.h"
 #include "core/QMXRootNavigationController.h"
@@ -105,81 +105,14 @@ TEST(NPFavoritesIds, JoinedInTheOrderChosen)
     EXPECT_EQ(NPFavoritesViewController::joinedRecordIds({}), QString());
 }
 
-class FavoritesTest : public qmxtest::StandinFixture {
+class FavoritesTest : public hometest::ScreenStackFixture {
 protected:
-    void prepareStandin(StandinServer &server) override
+    void installRoutes(StandinServer &server) override { favorites = installFavoritesStandin(server, accounts); }
+    QList<std::pair<QString, std::function<ui::ViewController *()>>> screens() const override
     {
-        OperationCatalog::install(server);
-        accounts = std::make_shared<AccountStore>();
-        accounts->addDemoAccounts();
-        installAccountRoutes(server, accounts);
-        favorites = installFavoritesStandin(server, accounts);
+        return {screen<MyFavoritesViewController>(kFavoriteScreens[0]), screen<NPFavoritesViewController>(kFavoriteScreens[1])};
     }
-    void SetUp() override
-    {
-        StandinFixture::SetUp();
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(m_dbDir.isValid());
-        sendWithoutDelay();
-        NetWorkManage::netWorkRelease();
-        m_timeout = HttpQueue::shared().timeout();
-        QMXDatabase::resetShared();
-        QMXDatabase::setDirectory(m_dbDir.path());
-        ASSERT_TRUE(QMXDatabase::shareDatabase().isOpen());
-        m_delegate = std::make_unique<QMXAppDelegate>();
-        ASSERT_TRUE(m_delegate->didFinishLaunching());
-        ASSERT_TRUE(qmxtest::waitFor([this] { return nav()->count() >= 1; }));
-        ui::ScreenRegistry::instance().add<MyFavoritesViewController>(kFavoriteScreens[0]);
-        ui::ScreenRegistry::instance().add<NPFavoritesViewController>(kFavoriteScreens[1]);
-        QMXCache::shareQMXCache().setCache({});
-        ui::setAnimationsEnabled(false);
-        userId = signIn(AccountStore::DemoAccount);
-    }
-    void TearDown() override
-    {
-        m_delegate.reset();
-        Session::current().signOut();
-        ui::setAnimationsEnabled(true);
-        QMXCache::shareQMXCache().setCache({});
-        HttpQueue::shared().setTimeout(m_timeout);
-        for (const QString &name : kFavoriteScreens)
-            ui::ScreenRegistry::instance().remove(name);
-        NetWorkManage::netWorkRelease();
-        QMXDatabase::resetShared();
-        QMXDatabase::setDirectory(QString());
-        platform::Services::reset();
-        StandinFixture::TearDown();
-    }
-    QString signIn(const QString &login)
-    {
-        const auto account = accounts->accountByLogin(QStringLiteral("mb"), login);
-        if (!account)
-            return {};
-        qmxtest::signIn(account->userId, accounts->openSession(account->userId));
-        return account->userId;
-    }
-    QMXRootNavigationController *nav() const { return m_delegate->navigation(); }
-    QString toastText() const
-    {
-        const ui::Toast *toast = ui::Toast::current(nav());
-        return toast ? toast->text() : QString();
-    }
-    template <class T>
-    T *open(const QString &name)
-    {
-        auto *source = qobject_cast<QMXBaseViewController *>(nav()->topViewController());
-        if (!source) {
-            // A plain screen standing for the home screen the menu lies on.
-            source = new QMXBaseViewController;
-            source->setObjectName(QStringLiteral("HomeViewController"));
-            nav()->pushViewController(source, false);
-            nav()->finishTransition();
-        }
-        source->pageToViewControllerForName(name, false);
-        nav()->finishTransition();
-        return qobject_cast<T *>(nav()->topViewController());
-    }
-    static bool idle(QMXBaseViewController *screen) { return !screen->getProgressHUD() || !screen->getProgressHUD()->isShowing(); }
+
     NPFavoritesViewController *openRecords(const QString &ftype, const QString &title)
     {
         QMXCache::shareQMXCache().putValueToParamDictionary(FavoritesDict, ftype, QStringLiteral("npFavoritesFtype"));
@@ -197,14 +130,7 @@ protected:
         qmxtest::wait(30);
     }
 
-    std::shared_ptr<AccountStore> accounts;
     std::shared_ptr<FavoritesStandin> favorites;
-    QString userId;
-
-private:
-    QTemporaryDir m_dbDir;
-    std::unique_ptr<QMXAppDelegate> m_delegate;
-    int m_timeout = 0;
 };
 
 // The calls a delegate received, in order.
