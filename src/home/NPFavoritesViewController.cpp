@@ -139,6 +139,7 @@ void NPFavoritesViewController::recordsFinished(const QVariant &reply, bool pull
     if (pullDown) {
         m_refreshTableView->headerViewFinish();
         m_tableData = records;
+        m_heights.clear();
         m_deleteItemArr.clear();
         if (records.isEmpty())
             showToastCenter(QStringLiteral("暂没文章列表"));
@@ -150,6 +151,10 @@ void NPFavoritesViewController::recordsFinished(const QVariant &reply, bool pull
             m_refreshTableView->footerViewNoData();
         }
     }
+    // Measured once per record: a layout asks every row's height.
+    m_heights.resize(qMin(m_heights.size(), m_tableData.size()));
+    for (qsizetype i = m_heights.size(); i < m_tableData.size(); ++i)
+        m_heights.append({titleHeight(m_tableData.at(i)), contentHeight(m_tableData.at(i))});
     m_refreshTableView->reloadData();
 }
 
@@ -222,6 +227,8 @@ int NPFavoritesViewController::contentHeight(const NPFavoritesRecordsItem &item)
 
 qreal NPFavoritesViewController::heightForRowAtIndexPath(ui::TableView *, const ui::IndexPath &indexPath)
 {
+    if (indexPath.row >= 0 && indexPath.row < m_heights.size())
+        return m_heights.at(indexPath.row).first + m_heights.at(indexPath.row).second + 50;
     const NPFavoritesRecordsItem item = m_tableData.value(indexPath.row);
     return titleHeight(item) + contentHeight(item) + 50;
 }
@@ -230,11 +237,13 @@ ui::TableViewCell *NPFavoritesViewController::cellForRowAtIndexPath(ui::TableVie
 {
     auto *cell = static_cast<NPFavoritesRecordsCell *>(tableView->dequeueReusableCell(CellIdentifier, indexPath));
     const NPFavoritesRecordsItem item = m_tableData.value(indexPath.row);
-    const int titleH = titleHeight(item);
+    const bool measured = indexPath.row < m_heights.size();
+    const int titleH = measured ? m_heights.at(indexPath.row).first : titleHeight(item);
+    const int contentH = measured ? m_heights.at(indexPath.row).second : contentHeight(item);
     cell->time->setText(VeDateUtil::dateFormatter(item.createTime));
     cell->title->setGeometry(15, 25, kTextWidth, titleH);
     cell->title->setText(item.title);
-    cell->content->setGeometry(15, titleH + 29, kTextWidth, contentHeight(item));
+    cell->content->setGeometry(15, titleH + 29, kTextWidth, contentH);
     cell->content->setText(item.content);
     const bool chosen = std::any_of(m_deleteItemArr.begin(), m_deleteItemArr.end(),
                                     [&](const auto &x) { return x.recordId == item.recordId; });

@@ -76,8 +76,10 @@ public:
     void scrollViewDidScroll(ui::ScrollView *scrollView) override;
     void scrollViewDidEndDragging(ui::ScrollView *scrollView, bool willDecelerate) override;
 
-private:
+    // A reply of the record list (pull-down: replaces the rows; load-more: appends them).
     void recordsFinished(const QVariant &reply, bool pullDown);
+
+private:
     void recordsFailed(bool pullDown);
     void reloadFromStart();
     void deleteChosen();
@@ -89,6 +91,7 @@ private:
     bool m_bIsEditing = false;
     QList<NPFavoritesRecordsItem> m_tableData;
     QList<NPFavoritesRecordsItem> m_deleteItemArr;
+    QList<QPair<int, int>> m_heights; // measured title and content heights, one pair per row of tableData
     QMXRefreshTableView *m_refreshTableView = nullptr;
     QLabel *m_titleLabel = nullptr;
     QPushButton *m_btnEditorOrDelete = nullptr;
