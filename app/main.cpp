@@ -29,6 +29,7 @@
 #include "AccountSettingsRoutes.h"
 #include "ProfileRoutes.h"
 #include "ComponentCatalogue.h"
+#include "FavoritesStandin.h"
 #include "CommandLine.h"
 #include "IgnoredSettings.h"
 #include "CompanyData.h"
@@ -172,6 +173,8 @@ int main(int argc, char **argv)
         installProfileRoutes(*standin, accounts);
         // Each account's components and their logos.
         installComponentCatalogue(*standin);
+        // Each account's favourites (articles and headlines).
+        installFavoritesStandin(*standin, accounts);
         if (!standin->startEmbedded()) {
             say(QStringLiteral("the stand-in server did not start: %1").arg(standin->errorString()));
             return 1;

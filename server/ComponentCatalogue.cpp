@@ -6,6 +6,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QHash>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -30,13 +35,40 @@ QVariantMap failure(const QString &message)
 
 // The logo's colour and glyph by the component's place in the catalogue.
 const QColor kLogoColours[] = {QColor(196, 120, 60), QColor(150, 80, 190), QColor(220, 70, 60), QColor(40, 150, 220),
-                               QColor(230, 150, 30), QColor(60, 170, 110), QColor(120, 120, 140), QColor(30, 120, 160)};
+                               QColor(230, 150, 30), QColor(60, 170, 110), QColor(120, 120, 140), QColor(30, 120, 160),
+                               QColor(210, 60, 110), QColor(90, 110, 200), QColor(70, 150, 150)};
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kLogoColourCount = int(sizeof kLogoColours / sizeof kLogoColours[0]);
 
 void drawGlyph(QPainter &p, int index)
 {
     p.setPen(QPen(Qt::white, 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
-    switch (index % 8) {
+    switch (index % kLogoColourCount) {
+    case 8: // a star: the watch list
+    {
+        QPainterPath star;
+        for (int k = 0; k < 10; ++k) {
+            const double r = k % 2 ? 7 : 16;
+            const double a = -kPi / 2 + k * kPi / 5;
+            const QPointF pt(29 + r * std::cos(a), 30 + r * std::sin(a));
+            k ? star.lineTo(pt) : star.moveTo(pt);
+        }
+        star.closeSubpath();
+        p.drawPath(star);
+        break;
+    }
+    case 9: // three bars of a ranking
+        p.drawLine(QPointF(18, 44), QPointF(18, 30));
+        p.drawLine(QPointF(29, 44), QPointF(29, 16));
+        p.drawLine(QPointF(40, 44), QPointF(40, 24));
+        break;
+    case 10: // a grid of plates
+        p.drawRect(QRectF(15, 15, 12, 12));
+        p.drawRect(QRectF(31, 15, 12, 12));
+        p.drawRect(QRectF(15, 31, 12, 12));
+        p.drawRect(QRectF(31, 31, 12, 12));
+        break;
     case 0: // a folded paper
         p.drawRect(QRectF(16, 14, 26, 30));
         p.drawLine(QPointF(21, 22), QPointF(37, 22));
@@ -91,7 +123,17 @@ void drawGlyph(QPainter &p, int index)
     }
 }
 
+int installCount(int componentId)
+{
+    return 1000 + int(componentId % 97) * 37 + (componentId < 100 ? 250000 : 0);
+}
+
 } // namespace
+
+bool ComponentCatalogue::isSystemComponent(int componentId)
+{
+    return componentId == 2 || componentId == 11 || componentId == 13;
+}
 
 const QList<ComponentCatalogue::Component> &ComponentCatalogue::catalogue()
 {
@@ -112,6 +154,13 @@ const QList<ComponentCatalogue::Component> &ComponentCatalogue::catalogue()
          QStringLiteral("20140720113000")},
         {3108, QStringLiteral("投资达人"), QStringLiteral("MyAccountViewController"), QStringLiteral("模拟炒股，比比谁是达人"),
          QStringLiteral("20140725150000")},
+        // The system components: every account has them and none can delete them.
+        {2, QStringLiteral("自选股"), QStringLiteral("MyStockListViewController"), QStringLiteral("关注的股票一目了然"),
+         QStringLiteral("20140601090000")},
+        {11, QStringLiteral("排行榜"), QStringLiteral("RankListViewController"), QStringLiteral("涨跌幅、成交额实时排行"),
+         QStringLiteral("20140603090000")},
+        {13, QStringLiteral("板块"), QStringLiteral("PlateListViewController"), QStringLiteral("行业与概念板块轮动"),
+         QStringLiteral("20140605090000")},
     };
     return list;
 }
@@ -130,7 +179,8 @@ QVariantList ComponentCatalogue::componentsOf(const QString &userId, const QStri
         if (optional && ((h >> (i % 16)) & 1u))
             continue;
         const Component &c = all.at(i);
-        const int sortNum = kSortNums[(i + (h >> 20)) % 8];
+        // The system components stay on top, above every added one.
+        const int sortNum = isSystemComponent(c.componentId) ? 30 - int(i) : kSortNums[(i + (h >> 20)) % 8];
         list.append(QVariantMap{
             {QStringLiteral("componentId"), c.componentId},
             {QStringLiteral("mycomponentsId"), QString::number(qint64(h % 90000) * 10 + i + 1)},
@@ -140,7 +190,7 @@ QVariantList ComponentCatalogue::componentsOf(const QString &userId, const QStri
             {QStringLiteral("pview"), c.pview},
             {QStringLiteral("sortNum"), sortNum},
             {QStringLiteral("isAddorUpdate"), true},
-            {QStringLiteral("dcount"), 1000 + int(c.componentId % 97) * 37},
+            {QStringLiteral("dcount"), installCount(c.componentId)},
             {QStringLiteral("versionNum"), 3},
             {QStringLiteral("versionDatetime"), c.versionDatetime},
             {QStringLiteral("componentType"), QStringLiteral("1")},
@@ -160,7 +210,7 @@ std::optional<QByteArray> ComponentCatalogue::logo(int componentId)
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(kLogoColours[i % 8]);
+        p.setBrush(kLogoColours[i % kLogoColourCount]);
         p.drawRoundedRect(QRectF(1, 1, 56, 56), 12, 12);
         drawGlyph(p, int(i));
         p.end();
@@ -169,17 +219,294 @@ std::optional<QByteArray> ComponentCatalogue::logo(int componentId)
     return std::nullopt;
 }
 
+namespace {
+
+const QString kPictureServlet = QStringLiteral("components/picture");
+const QString kDesignServlet = QStringLiteral("components/design");
+constexpr int kDesignPictureCount = 4;
+
+int catalogueIndex(int componentId)
+{
+    const QList<ComponentCatalogue::Component> &all = ComponentCatalogue::catalogue();
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (all.at(i).componentId == componentId)
+            return int(i);
+    }
+    return -1;
+}
+
+// A phone screen of the component: its colour, a title bar with its name, and rows or a chart
+// that differ from page to page.
+QByteArray drawScreenshot(int index, int page, int width, int height, const QString &caption)
+{
+    QImage img(width, height, QImage::Format_RGB32);
+    const QColor colour = kLogoColours[index % kLogoColourCount];
+    img.fill(QColor(248, 248, 248));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(QRect(0, 0, width, height / 9), colour);
+    QFont font;
+    font.setPixelSize(height / 24);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 0, width, height / 9), Qt::AlignCenter, caption);
+    const int top = height / 9 + 12;
+    if (page % 2 == 0) {
+        // Rows of a list.
+        const int rowH = height / 10;
+        for (int r = 0; top + r * rowH + rowH <= height; ++r) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(colour.lighter(150 + 10 * ((r + page) % 3)));
+            p.drawRoundedRect(QRectF(10, top + r * rowH + 4, rowH - 8, rowH - 8), 4, 4);
+            p.setBrush(QColor(200, 200, 200));
+            p.drawRect(QRectF(rowH + 8, top + r * rowH + rowH / 4.0, width * (0.4 + 0.1 * ((r + page) % 4)), 6));
+            p.drawRect(QRectF(rowH + 8, top + r * rowH + rowH / 2.0 + 2, width * 0.3, 5));
+        }
+    } else {
+        // A line chart.
+        p.setPen(QPen(colour, 2));
+        QList<QPointF> line;
+        const int n = 24;
+        for (int k = 0; k < n; ++k) {
+            const double y = top + height * 0.35 - std::sin((k + page * 3) * 0.55) * height * 0.12 - k * height * 0.006;
+            line.append(QPointF(10 + k * (width - 20.0) / (n - 1), y));
+        }
+        p.drawPolyline(line);
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour.lighter(160));
+        for (int k = 0; k < 12; ++k)
+            p.drawRect(QRectF(10 + k * (width - 20.0) / 12, height * 0.85 - (k * 7 + page * 11) % 40, (width - 40.0) / 12, (k * 7 + page * 11) % 40 + 4));
+    }
+    p.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "PNG");
+    return png;
+}
+
+QString longIntroduction(const ComponentCatalogue::Component &c)
+{
+    return QStringLiteral("“%1”是%2。\n\n"
+                          "● 随时随地：行情变化第一时间推送 📈\n"
+                          "● 与好友一起：把看法分享到社区，听听大家怎么说 💬\n"
+                          "● 简单好用：首页左侧菜单一点即达\n\n"
+                          "小提示：列表中带 <热> 标记的内容最受关注，长按可收藏。\n"
+                          "版本更新：优化了加载速度，修复了若干问题。欢迎在下方“反馈”告诉我们您的建议 🙂")
+        .arg(c.componentName, c.introduction);
+}
+
+// Each account's own list of components, made from its stable choice at first use and changed by
+// add, delete and sort from then on.
+class ComponentAccounts {
+public:
+    struct Entry {
+        int componentId = 0;
+        qint64 mycomponentsId = 0;
+        int sortNum = 0;
+    };
+
+    QList<Entry> &listOf(const QString &userId)
+    {
+        auto it = m_lists.find(userId);
+        if (it == m_lists.end()) {
+            QList<Entry> list;
+            for (const QVariant &v : ComponentCatalogue::componentsOf(userId, QString())) {
+                const QVariantMap c = v.toMap();
+                list.append({c.value(QStringLiteral("componentId")).toInt(),
+                             c.value(QStringLiteral("mycomponentsId")).toLongLong(),
+                             c.value(QStringLiteral("sortNum")).toInt()});
+            }
+            it = m_lists.insert(userId, list);
+        }
+        return *it;
+    }
+    qint64 nextId() { return ++m_lastId; }
+
+private:
+    QHash<QString, QList<Entry>> m_lists;
+    qint64 m_lastId = 900000;
+};
+
+QVariantMap componentMap(const ComponentCatalogue::Component &c, const QString &base, bool added)
+{
+    return QVariantMap{
+        {QStringLiteral("componentId"), c.componentId},
+        {QStringLiteral("componentName"), c.componentName},
+        {QStringLiteral("componentLogo"), base + kLogoServlet + QStringLiteral(".do?id=%1").arg(c.componentId)},
+        {QStringLiteral("introduction"), c.introduction},
+        {QStringLiteral("pview"), c.pview},
+        {QStringLiteral("isAddorUpdate"), added},
+        {QStringLiteral("dcount"), installCount(c.componentId) + (added ? 1 : 0)},
+        {QStringLiteral("versionNum"), 3},
+        {QStringLiteral("versionName"), QStringLiteral("1.3.0")},
+        {QStringLiteral("versionDatetime"), c.versionDatetime},
+        {QStringLiteral("componentType"), QStringLiteral("1")},
+        {QStringLiteral("csize"), QStringLiteral("%1KB").arg(300 + c.componentId % 700)},
+    };
+}
+
+QVariantMap answer(bool ok, const QString &message)
+{
+    return QVariantMap{{QStringLiteral("success"), ok}, {QStringLiteral("message"), message}};
+}
+
+} // namespace
+
 void installComponentCatalogue(StandinServer &server)
 {
     StandinServer *s = &server;
-    server.addRoute(kBase, QStringLiteral("viewMy"), [s](const StandinRequest &r) {
+    auto accounts = std::make_shared<ComponentAccounts>();
+    auto baseOf = [](const StandinRequest &r) { return QStringLiteral("http://127.0.0.1:%1%2").arg(r.port).arg(kBase); };
+    // Every component operation wants a signed-in session; the account store has already refused
+    // a "userId" of another user.
+    auto signedIn = [s](const StandinRequest &r) {
+        return r.servlet == QLatin1String("components") && !r.sessionUserId.isEmpty() && s->accountStore();
+    };
+    auto listReply = [accounts, baseOf](const StandinRequest &r) {
+        QList<ComponentAccounts::Entry> list = accounts->listOf(r.sessionUserId);
+        std::stable_sort(list.begin(), list.end(), [](const auto &a, const auto &b) { return a.sortNum > b.sortNum; });
+        QVariantList cList;
+        for (const ComponentAccounts::Entry &e : std::as_const(list)) {
+            const int index = catalogueIndex(e.componentId);
+            if (index < 0)
+                continue;
+            QVariantMap c = componentMap(ComponentCatalogue::catalogue().at(index), baseOf(r), true);
+            c.insert(QStringLiteral("mycomponentsId"), QString::number(e.mycomponentsId));
+            c.insert(QStringLiteral("sortNum"), e.sortNum);
+            cList.append(c);
+        }
+        return cList;
+    };
+    server.addRoute(kBase, QStringLiteral("viewMy"), [signedIn, listReply](const StandinRequest &r) {
+        if (!signedIn(r))
+            return StandinReply::json(failure(QStringLiteral("请先登录")));
+        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("cList"), listReply(r)}});
+    });
+    server.addRoute(kBase, QStringLiteral("viewMarket"), [signedIn, accounts, baseOf](const StandinRequest &r) {
+        if (!signedIn(r))
+            return StandinReply::json(failure(QStringLiteral("请先登录")));
+        const QList<ComponentAccounts::Entry> &mine = accounts->listOf(r.sessionUserId);
+        QVariantList cList;
+        for (const ComponentCatalogue::Component &c : ComponentCatalogue::catalogue()) {
+            const bool added = std::any_of(mine.begin(), mine.end(), [&](const auto &e) { return e.componentId == c.componentId; });
+            cList.append(componentMap(c, baseOf(r), added));
+        }
+        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("cList"), cList}});
+    });
+    server.addRoute(kBase, QStringLiteral("viewDetail"), [signedIn, accounts, baseOf](const StandinRequest &r) {
+        if (!signedIn(r))
+            return StandinReply::json(failure(QStringLiteral("请先登录")));
+        const int index = catalogueIndex(r.field(QStringLiteral("componentId")).toInt());
+        if (index < 0)
+            return StandinReply::json(failure(QStringLiteral("该组件不存在")));
+        const ComponentCatalogue::Component &c = ComponentCatalogue::catalogue().at(index);
+        const QList<ComponentAccounts::Entry> &mine = accounts->listOf(r.sessionUserId);
+        const auto it = std::find_if(mine.begin(), mine.end(), [&](const auto &e) { return e.componentId == c.componentId; });
+        QVariantMap details = componentMap(c, baseOf(r), it != mine.end());
+        details.insert(QStringLiteral("mycomponentsId"), it != mine.end() ? it->mycomponentsId : 0);
+        // The date with its time, as the server writes it: the screen keeps the part before the blank.
+        const QString d = c.versionDatetime;
+        details.insert(QStringLiteral("versionDatetime"), QStringLiteral("%1-%2-%3 %4:%5:%6")
+                                                              .arg(d.mid(0, 4), d.mid(4, 2), d.mid(6, 2), d.mid(8, 2), d.mid(10, 2), d.mid(12, 2)));
+        details.insert(QStringLiteral("detailIntroduction"), longIntroduction(c));
+        details.insert(QStringLiteral("version"), 3);
+        QVariantList pictures;
+        const int count = 3 + index % 3;
+        for (int k = 0; k < count; ++k) {
+            pictures.append(QVariantMap{{QStringLiteral("componentId"), c.componentId},
+                                        {QStringLiteral("componentsPictureId"), c.componentId * 10 + k},
+                                        {QStringLiteral("pictureUrl"), baseOf(r) + kPictureServlet
+                                                                           + QStringLiteral(".do?id=%1&page=%2").arg(c.componentId).arg(k)}});
+        }
+        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true},
+                                              {QStringLiteral("components"), details},
+                                              {QStringLiteral("cList"), pictures}});
+    });
+    server.addRoute(kBase, QStringLiteral("addMyComponents"), [signedIn, accounts](const StandinRequest &r) {
+        if (!signedIn(r))
+            return StandinReply::json(failure(QStringLiteral("请先登录")));
+        const int componentId = r.field(QStringLiteral("componentId")).toInt();
+        if (catalogueIndex(componentId) < 0)
+            return StandinReply::json(answer(false, QStringLiteral("该组件不存在")));
+        QList<ComponentAccounts::Entry> &mine = accounts->listOf(r.sessionUserId);
+        if (std::any_of(mine.begin(), mine.end(), [&](const auto &e) { return e.componentId == componentId; }))
+            return StandinReply::json(answer(false, QStringLiteral("您已经添加过该组件")));
+        // A new component comes in just below the system ones.
+        int top = 0;
+        for (const ComponentAccounts::Entry &e : std::as_const(mine)) {
+            if (!ComponentCatalogue::isSystemComponent(e.componentId))
+                top = std::max(top, e.sortNum);
+        }
+        for (ComponentAccounts::Entry &e : mine) {
+            if (ComponentCatalogue::isSystemComponent(e.componentId) && e.sortNum <= top + 1)
+                e.sortNum += top + 2;
+        }
+        mine.append({componentId, accounts->nextId(), top + 1});
+        return StandinReply::json(answer(true, QStringLiteral("添加成功")));
+    });
+    server.addRoute(kBase, QStringLiteral("deleteMyComponents"), [signedIn, accounts](const StandinRequest &r) {
+        if (!signedIn(r))
+            return StandinReply::json(failure(QStringLiteral("请先登录")));
+        const qint64 id = r.field(QStringLiteral("mycomponentsId")).toLongLong();
+        QList<ComponentAccounts::Entry> &mine = accounts->listOf(r.sessionUserId);
+        const auto it = std::find_if(mine.begin(), mine.end(), [&](const auto &e) { return e.mycomponentsId == id; });
+        if (it == mine.end())
+            return StandinReply::json(answer(false, QStringLiteral("该组件已删除")));
+        if (ComponentCatalogue::isSystemComponent(it->componentId))
+            return StandinReply::json(answer(false, QStringLiteral("该组件为系统组件，不能删除")));
+        mine.erase(it);
+        return StandinReply::json(answer(true, QStringLiteral("删除成功")));
+    });
+    server.addRoute(kBase, QStringLiteral("sortMyComponents"), [signedIn, accounts](const StandinRequest &r) {
+        if (!signedIn(r))
+            return StandinReply::json(failure(QStringLiteral("请先登录")));
+        // "id;sortNum,id;sortNum,...": all of it is checked before anything changes.
+        QHash<qint64, int> sorts;
+        for (const QString &entry : r.field(QStringLiteral("sorts")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QStringList pair = entry.split(QLatin1Char(';'));
+            bool okId = false, okNum = false;
+            const qint64 id = pair.value(0).toLongLong(&okId);
+            const int num = pair.value(1).toInt(&okNum);
+            if (pair.size() != 2 || !okId || !okNum)
+                return StandinReply::json(answer(false, QStringLiteral("排序数据有误")));
+            sorts.insert(id, num);
+        }
+        if (sorts.isEmpty())
+            return StandinReply::json(answer(false, QStringLiteral("排序数据有误")));
+        QList<ComponentAccounts::Entry> &mine = accounts->listOf(r.sessionUserId);
+        for (ComponentAccounts::Entry &e : mine) {
+            if (sorts.contains(e.mycomponentsId))
+                e.sortNum = sorts.value(e.mycomponentsId);
+        }
+        return StandinReply::json(answer(true, QStringLiteral("排序成功")));
+    });
+    server.addRoute(kBase, QStringLiteral("getDesignImage"), [baseOf](const StandinRequest &r) {
         if (r.servlet != QLatin1String("components"))
             return StandinReply::json(failure(QStringLiteral("unknown operation")));
-        if (r.sessionUserId.isEmpty() || !s->accountStore())
-            return StandinReply::json(failure(QStringLiteral("请先登录")));
-        const QString base = QStringLiteral("http://127.0.0.1:%1%2").arg(r.port).arg(kBase);
-        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true},
-                                              {QStringLiteral("cList"), ComponentCatalogue::componentsOf(r.sessionUserId, base)}});
+        QVariantList list;
+        for (int k = 0; k < kDesignPictureCount; ++k)
+            list.append(baseOf(r) + kDesignServlet + QStringLiteral(".do?page=%1").arg(k));
+        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("list"), list}});
+    });
+    server.addRoute(kBase, kPictureServlet, [](const StandinRequest &r) {
+        const int index = catalogueIndex(r.field(QStringLiteral("id")).toInt());
+        bool ok = false;
+        const int page = r.field(QStringLiteral("page")).toInt(&ok);
+        if (index < 0 || !ok || page < 0 || page > 4)
+            return StandinReply::json(failure(QStringLiteral("no such picture")), 404);
+        return StandinReply::raw(drawScreenshot(index, page, 240, 360, ComponentCatalogue::catalogue().at(index).componentName),
+                                 "image/png");
+    });
+    server.addRoute(kBase, kDesignServlet, [](const StandinRequest &r) {
+        bool ok = false;
+        const int page = r.field(QStringLiteral("page")).toInt(&ok);
+        if (!ok || page < 0 || page >= kDesignPictureCount)
+            return StandinReply::json(failure(QStringLiteral("no such picture")), 404);
+        static const QString captions[] = {QStringLiteral("组件市场"), QStringLiteral("我的组件"), QStringLiteral("组件详情"),
+                                           QStringLiteral("随心排序")};
+        return StandinReply::raw(drawScreenshot(page * 2, page, 320, 480, captions[page]), "image/png");
     });
     server.addRoute(kBase, kLogoServlet, [](const StandinRequest &r) {
         bool ok = false;

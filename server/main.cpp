@@ -15,6 +15,7 @@
 #include "AccountSettingsRoutes.h"
 #include "ProfileRoutes.h"
 #include "ComponentCatalogue.h"
+#include "FavoritesStandin.h"
 #include "CompanyData.h"
 #include "HomePollRoutes.h"
 #include "HomeRoutes.h"
@@ -129,6 +130,8 @@ int main(int argc, char **argv)
     installAccountSettingsRoutes(server, accounts, registrationDesk);
     installProfileRoutes(server, accounts);
     installComponentCatalogue(server);
+    // Each account's favourites (articles and headlines).
+    installFavoritesStandin(server, accounts);
     if (!server.start(ports, !onePort)) {
         reportFailedPorts(server, onePort);
         say(server.errorString() + QStringLiteral("; nothing served"));

@@ -14,6 +14,7 @@ inline const QString HomeContactDict = QStringLiteral("HomeContactDict");
 inline const QString AppMarketDict = QStringLiteral("AppMarketModel");
 inline const QString NewspaperDict = QStringLiteral("Newspaper");
 inline const QString ZizidoZiduraDic = QStringLiteral("ZizidoZidura");
+inline const QString FavoritesDict = QStringLiteral("FavoritesDict");
 inline const QString SinaShareDict = QStringLiteral("SinaShareDict");
 inline const QString StockTalkDict = QStringLiteral("StockTalkDict");
 inline const QString ShowWelcomeImage = QStringLiteral("ShowWelcomeImage");

@@ -3,7 +3,13 @@
 #include "home/AboutUsViewController.h"
 #include "home/FeedbackAddController.h"
 #include "home/FeedbackListController.h"
+#include "home/AppInfoViewController.h"
+#include "home/AppMarket.h"
+#include "home/AppMarketController.h"
+#include "home/AppMoreViewController.h"
 #include "home/HomeResources.h"
+#include "home/MyFavoritesViewController.h"
+#include "home/NPFavoritesViewController.h"
 #include "home/HomeViewController.h"
 #include "home/QASpeechSystemController.h"
 #include "home/QMXSetUpViewController.h"
@@ -26,4 +32,13 @@ void registerHomeScreens(ui::ScreenRegistry &registry)
     // The verified-user application ("加V认证") and the voice assistant ("语音助手").
     registry.add<UserAuthenticationVC>(QStringLiteral("UserAuthenticationVC"));
     registry.add<QASpeechSystemController>(QStringLiteral("QASpeechSystemController"));
+    // The components: the editor (menu's "我的组件"), the market ("组件市场"), a component's
+    // detail and the design pictures.
+    registry.add<AppMarketController>(QStringLiteral("AppMarketController"));
+    registry.add<AppMarket>(QStringLiteral("AppMarket"));
+    registry.add<AppInfoViewController>(QStringLiteral("AppInfoViewController"));
+    registry.add<AppMoreViewController>(QStringLiteral("AppMoreViewController"));
+    // The favourites: the types (menu's "我的收藏") and one type's records.
+    registry.add<MyFavoritesViewController>(QStringLiteral("MyFavoritesViewController"));
+    registry.add<NPFavoritesViewController>(QStringLiteral("NPFavoritesViewController"));
 }

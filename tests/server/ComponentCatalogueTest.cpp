@@ -49,6 +49,18 @@ protected:
             query.addQueryItem(QStringLiteral("sessionid"), session);
         return m_http->get("/qmx/components.do?" + query.query(QUrl::FullyEncoded).toUtf8());
     }
+    // Any operation of the servlet, for a user and session, with extra fields.
+    QVariantMap call(const QString &method, const QString &userId, const QString &session,
+                     const QList<QPair<QString, QString>> &fields = {})
+    {
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("method"), method);
+        query.addQueryItem(QStringLiteral("userId"), userId);
+        query.addQueryItem(QStringLiteral("sessionid"), session);
+        for (const auto &[k, v] : fields)
+            query.addQueryItem(k, v);
+        return json(m_http->get("/qmx/components.do?" + query.query(QUrl::FullyEncoded).toUtf8()));
+    }
     QVariantMap json(const standintest::HttpAnswer &answer) { return QJsonDocument::fromJson(answer.body).toVariant().toMap(); }
 
     std::shared_ptr<AccountStore> m_store;
@@ -64,7 +76,7 @@ TEST_F(ComponentCatalogueTest, AnAccountGetsItsOwnStableListOfCatalogueComponent
     EXPECT_EQ(first.value(QStringLiteral("success")), true);
     const QVariantList list = first.value(QStringLiteral("cList")).toList();
     ASSERT_GE(list.size(), 5);
-    ASSERT_LE(list.size(), 8);
+    ASSERT_LE(list.size(), 11); // five to eight chosen, and the three system components
     QSet<int> sortNums;
     QStringList screens;
     bool oneDigit = false, twoDigits = false;
@@ -138,6 +150,102 @@ TEST_F(ComponentCatalogueTest, LogosArePicturesOfTheCatalogue)
     for (const QByteArray &target : {QByteArray("/qmx/components/logo.do?id=1"), QByteArray("/qmx/components/logo.do?id=x"),
                                     QByteArray("/qmx/components/logo.do")})
         EXPECT_EQ(m_http->get(target).status, 404) << target.constData();
+}
+
+TEST_F(ComponentCatalogueTest, AddDeleteAndSortLastPerAccount)
+{
+    const QString me = newUser(QStringLiteral("13600136010"));
+    const QString other = newUser(QStringLiteral("13600136011"));
+    const QString session = m_store->openSession(me);
+    const QString otherSession = m_store->openSession(other);
+    const QVariantList otherBefore = call(QStringLiteral("viewMy"), other, otherSession).value(QStringLiteral("cList")).toList();
+    auto ids = [&](const QString &user, const QString &s) {
+        QList<int> out;
+        for (const QVariant &v : call(QStringLiteral("viewMy"), user, s).value(QStringLiteral("cList")).toList())
+            out << v.toMap().value(QStringLiteral("componentId")).toInt();
+        return out;
+    };
+    const QList<int> before = ids(me, session);
+    for (int system : {2, 11, 13})
+        EXPECT_TRUE(before.contains(system));
+    // The market marks what the user has.
+    const QVariantList market = call(QStringLiteral("viewMarket"), me, session).value(QStringLiteral("cList")).toList();
+    EXPECT_EQ(market.size(), ComponentCatalogue::catalogue().size());
+    int missing = 0;
+    for (const QVariant &v : market) {
+        const QVariantMap c = v.toMap();
+        EXPECT_EQ(c.value(QStringLiteral("isAddorUpdate")).toBool(), before.contains(c.value(QStringLiteral("componentId")).toInt()));
+        EXPECT_FALSE(c.value(QStringLiteral("introduction")).toString().isEmpty());
+        if (!c.value(QStringLiteral("isAddorUpdate")).toBool())
+            missing = c.value(QStringLiteral("componentId")).toInt();
+    }
+    // Delete one (the system ones are refused), then add it back, then sort.
+    const int victim = before.contains(3101) ? 3101 : before.at(before.size() - 1);
+    QString victimMyId, systemMyId;
+    for (const QVariant &v : call(QStringLiteral("viewMy"), me, session).value(QStringLiteral("cList")).toList()) {
+        const QVariantMap c = v.toMap();
+        if (c.value(QStringLiteral("componentId")).toInt() == victim)
+            victimMyId = c.value(QStringLiteral("mycomponentsId")).toString();
+        if (c.value(QStringLiteral("componentId")).toInt() == 11)
+            systemMyId = c.value(QStringLiteral("mycomponentsId")).toString();
+    }
+    const QVariantMap refused = call(QStringLiteral("deleteMyComponents"), me, session, {{"mycomponentsId", systemMyId}});
+    EXPECT_EQ(refused.value(QStringLiteral("success")), false);
+    EXPECT_FALSE(refused.value(QStringLiteral("message")).toString().isEmpty());
+    EXPECT_EQ(call(QStringLiteral("deleteMyComponents"), me, session, {{"mycomponentsId", victimMyId}}).value(QStringLiteral("success")), true);
+    EXPECT_FALSE(ids(me, session).contains(victim));
+    EXPECT_EQ(call(QStringLiteral("addMyComponents"), me, session, {{"componentId", QString::number(victim)}}).value(QStringLiteral("success")), true);
+    const QVariantMap again = call(QStringLiteral("addMyComponents"), me, session, {{"componentId", QString::number(victim)}});
+    EXPECT_EQ(again.value(QStringLiteral("success")), false);
+    EXPECT_EQ(again.value(QStringLiteral("message")).toString(), QStringLiteral("您已经添加过该组件"));
+    if (missing) {
+        EXPECT_EQ(call(QStringLiteral("addMyComponents"), me, session, {{"componentId", QString::number(missing)}}).value(QStringLiteral("success")), true);
+        EXPECT_TRUE(ids(me, session).contains(missing));
+    }
+    // Sort: the reversed list, as the editor sends it.
+    QVariantList list = call(QStringLiteral("viewMy"), me, session).value(QStringLiteral("cList")).toList();
+    std::reverse(list.begin(), list.end());
+    QStringList sorts;
+    QList<int> expected;
+    for (int i = 0; i < list.size(); ++i) {
+        sorts << QStringLiteral("%1;%2").arg(list.at(i).toMap().value(QStringLiteral("mycomponentsId")).toString()).arg(list.size() - 1 - i);
+        expected << list.at(i).toMap().value(QStringLiteral("componentId")).toInt();
+    }
+    EXPECT_EQ(call(QStringLiteral("sortMyComponents"), me, session, {{"sorts", sorts.join(',')}}).value(QStringLiteral("success")), true);
+    EXPECT_EQ(ids(me, session), expected);
+    EXPECT_EQ(call(QStringLiteral("sortMyComponents"), me, session, {{"sorts", "1;x"}}).value(QStringLiteral("success")), false);
+    EXPECT_EQ(ids(me, session), expected) << "a bad sort text changes nothing";
+    // The other account is untouched.
+    EXPECT_EQ(call(QStringLiteral("viewMy"), other, otherSession).value(QStringLiteral("cList")).toList(), otherBefore);
+}
+
+TEST_F(ComponentCatalogueTest, DetailsAndPicturesAreServed)
+{
+    const QString me = newUser(QStringLiteral("13600136012"));
+    const QString session = m_store->openSession(me);
+    const QVariantMap detail = call(QStringLiteral("viewDetail"), me, session, {{"componentId", "3105"}});
+    EXPECT_EQ(detail.value(QStringLiteral("success")), true);
+    const QVariantMap c = detail.value(QStringLiteral("components")).toMap();
+    EXPECT_EQ(c.value(QStringLiteral("componentId")).toInt(), 3105);
+    EXPECT_GT(c.value(QStringLiteral("detailIntroduction")).toString().size(), 60);
+    EXPECT_TRUE(c.value(QStringLiteral("versionDatetime")).toString().contains(QLatin1Char(' ')));
+    const QVariantList pictures = detail.value(QStringLiteral("cList")).toList();
+    EXPECT_GE(pictures.size(), 3);
+    EXPECT_LE(pictures.size(), 5);
+    for (const QVariant &v : pictures) {
+        const QUrl url(v.toMap().value(QStringLiteral("pictureUrl")).toString());
+        const standintest::HttpAnswer answer = m_http->get((url.path() + QLatin1Char('?') + url.query()).toUtf8());
+        EXPECT_EQ(answer.status, 200);
+        EXPECT_EQ(QImage::fromData(answer.body, "PNG").size(), QSize(240, 360));
+    }
+    EXPECT_EQ(call(QStringLiteral("viewDetail"), me, session, {{"componentId", "99"}}).value(QStringLiteral("success")), false);
+    const QVariantList design = call(QStringLiteral("getDesignImage"), me, session).value(QStringLiteral("list")).toList();
+    ASSERT_EQ(design.size(), 4);
+    for (const QVariant &v : design) {
+        const QUrl url(v.toString());
+        const standintest::HttpAnswer answer = m_http->get((url.path() + QLatin1Char('?') + url.query()).toUtf8());
+        EXPECT_EQ(QImage::fromData(answer.body, "PNG").width(), 320);
+    }
 }
 
 } // namespace

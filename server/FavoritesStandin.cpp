@@ -1,0 +1,271 @@
+#include "FavoritesStandin.h"
+
+#include "AccountStore.h"
+#include "StandinServer.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QImage>
+#include <QJsonDocument>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace {
+
+const QString kBase = QStringLiteral("/qmx/");
+const QString kServlet = QStringLiteral("favorites");
+const QString kLogoServlet = QStringLiteral("favorites/logo");
+constexpr int kPageSize = 10;
+
+QVariantMap failure(const QString &message)
+{
+    return QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("message"), message}};
+}
+
+QString typeName(const QString &ftype)
+{
+    if (ftype == QLatin1String("1"))
+        return QStringLiteral("报纸收藏");
+    if (ftype == QLatin1String("2"))
+        return QStringLiteral("社区收藏");
+    return QStringLiteral("头条收藏");
+}
+
+QByteArray drawTypeLogo(int ftype)
+{
+    static const QColor colours[] = {QColor(196, 120, 60), QColor(60, 170, 110), QColor(220, 70, 60)};
+    QImage img(75, 75, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colours[(ftype - 1) % 3]);
+    p.drawRoundedRect(QRectF(2, 2, 71, 71), 14, 14);
+    p.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    if (ftype == 1) { // a newspaper
+        p.drawRect(QRectF(20, 18, 35, 40));
+        p.drawLine(QPointF(26, 28), QPointF(49, 28));
+        p.drawLine(QPointF(26, 37), QPointF(49, 37));
+        p.drawLine(QPointF(26, 46), QPointF(40, 46));
+    } else if (ftype == 2) { // a speech bubble
+        p.drawRoundedRect(QRectF(16, 18, 43, 30), 8, 8);
+        p.drawLine(QPointF(28, 48), QPointF(24, 58));
+        p.drawLine(QPointF(24, 58), QPointF(36, 48));
+    } else { // a flame
+        QPainterPath flame;
+        flame.moveTo(37, 14);
+        flame.cubicTo(52, 30, 54, 42, 47, 54);
+        flame.cubicTo(42, 61, 31, 61, 27, 53);
+        flame.cubicTo(22, 42, 31, 33, 37, 14);
+        p.drawPath(flame);
+    }
+    p.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "PNG");
+    return png;
+}
+
+QString json(const QVariantMap &map)
+{
+    return QString::fromUtf8(QJsonDocument::fromVariant(map).toJson(QJsonDocument::Compact));
+}
+
+QVariantMap recordMap(const FavoritesStandin::Record &r)
+{
+    return QVariantMap{{QStringLiteral("recordId"), QString::number(r.recordId)},
+                       {QStringLiteral("createTime"), r.createTime},
+                       {QStringLiteral("fkey"), r.fkey},
+                       {QStringLiteral("ftype"), r.ftype},
+                       {QStringLiteral("userId"), r.userId},
+                       {QStringLiteral("params"), r.params}};
+}
+
+} // namespace
+
+FavoritesStandin::FavoritesStandin(std::shared_ptr<AccountStore> accounts) : m_accounts(std::move(accounts)) {}
+
+QList<FavoritesStandin::Record> &FavoritesStandin::recordsOf(const QString &userId)
+{
+    auto it = m_records.find(userId);
+    if (it == m_records.end()) {
+        QList<Record> records;
+        const auto account = m_accounts ? m_accounts->account(userId) : std::nullopt;
+        if (account && account->userAccount == AccountStore::DemoAccount)
+            seedDemo(userId, records);
+        it = m_records.insert(userId, records);
+    }
+    return *it;
+}
+
+void FavoritesStandin::seedDemo(const QString &userId, QList<Record> &records)
+{
+    static const char *const papers[][2] = {
+        {"早盘速递", "沪指小幅高开，券商板块领涨"}, {"价值投资周刊", "银行股的“低估值”还能持续多久？"},
+        {"老王看盘", "缩量整理，耐心等待方向选择 📉"}, {"新能源观察", "锂电池产业链的三个关键变化"},
+        {"每日复盘", "两市成交额重回万亿，北向资金净流入"}, {"消费前沿", "白酒旺季临近，渠道库存如何？"},
+        {"科技日报摘", "半导体设备国产化进度盘点"}, {"短线精灵", "今日涨停板的“接力”逻辑 🚀"},
+    };
+    static const char *const headlines[][2] = {
+        {"央行开展逆回购操作", "公开市场操作保持流动性合理充裕"}, {"多家上市公司发布业绩预告", "预喜比例超过六成 📈"},
+        {"新股申购提示", "本周共有4只新股发行"}, {"“专精特新”企业迎来政策支持", "多地出台配套措施"},
+        {"A股三大指数集体收涨", "创业板指涨超1%"},
+    };
+    const QDateTime now = QDateTime::currentDateTime();
+    QList<Record> all;
+    // Newspaper articles: one about every 14 hours over the last two weeks.
+    for (int i = 0; i < 25; ++i) {
+        const auto &paper = papers[i % 8];
+        const int paperId = 200 + i % 8;
+        const int placedId = 8000 + i;
+        Record r;
+        r.ftype = QStringLiteral("1");
+        r.fkey = QStringLiteral("1%1%2").arg(paperId).arg(placedId);
+        r.createTime = now.addSecs(-qint64(i) * 14 * 3600 - 1800).toString(QStringLiteral("yyyyMMddHHmmss"));
+        const QString title = QString::fromUtf8(paper[1]);
+        r.params = json(QVariantMap{{"title", title},
+                                    {"content", QStringLiteral("摘自《%1》：%2。作者从资金面、基本面两方面做了分析，值得一读。")
+                                                    .arg(QString::fromUtf8(paper[0]), title)},
+                                    {"articleTitle", title},
+                                    {"articleId", QString::number(30000 + i)},
+                                    {"paperId", QString::number(paperId)},
+                                    {"paperRelArticleId", QString::number(placedId)},
+                                    {"pview", "ArticleController"},
+                                    {"cls", "ArticleController"},
+                                    {"pkg", ""}});
+        all.append(r);
+    }
+    // Hot-spot headlines, one every day or so.
+    for (int i = 0; i < 15; ++i) {
+        const auto &h = headlines[i % 5];
+        Record r;
+        r.ftype = QStringLiteral("3");
+        const int articleId = 12000 + i;
+        r.fkey = QStringLiteral("3%1").arg(articleId);
+        r.createTime = now.addSecs(-qint64(i) * 23 * 3600 - 600).toString(QStringLiteral("yyyyMMddHHmmss"));
+        r.params = json(QVariantMap{{"title", QString::fromUtf8(h[0])},
+                                    {"content", QString::fromUtf8(h[1])},
+                                    {"articleId", QString::number(articleId)},
+                                    {"pview", "HotspotArticleVC"},
+                                    {"cls", "HotspotArticleVC"},
+                                    {"pkg", ""}});
+        all.append(r);
+    }
+    // One record written by an older client whose "params" is not JSON.
+    Record old;
+    old.ftype = QStringLiteral("3");
+    old.fkey = QStringLiteral("311999");
+    old.createTime = now.addDays(-20).toString(QStringLiteral("yyyyMMddHHmmss"));
+    old.params = QStringLiteral("title=早期收藏");
+    all.append(old);
+    std::sort(all.begin(), all.end(), [](const Record &a, const Record &b) { return a.createTime < b.createTime; });
+    for (Record &r : all) {
+        r.userId = userId;
+        r.recordId = nextRecordId();
+    }
+    std::reverse(all.begin(), all.end());
+    records = all;
+}
+
+std::shared_ptr<FavoritesStandin> installFavoritesStandin(StandinServer &server, std::shared_ptr<AccountStore> accounts)
+{
+    auto store = std::make_shared<FavoritesStandin>(accounts);
+    auto base = [](const StandinRequest &r) { return QStringLiteral("http://127.0.0.1:%1%2").arg(r.port).arg(kBase); };
+    auto ok = [](const StandinRequest &r) { return r.servlet == kServlet && !r.sessionUserId.isEmpty(); };
+    server.addRoute(kBase, QStringLiteral("getMyFavorites"), [store, ok, base](const StandinRequest &r) {
+        if (!ok(r))
+            return StandinReply::json(failure(QStringLiteral("请先登录")));
+        QVariantList list;
+        for (const QString ftype : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}) {
+            const QList<FavoritesStandin::Record> &records = store->recordsOf(r.sessionUserId);
+            const auto newest = std::find_if(records.begin(), records.end(), [&](const auto &x) { return x.ftype == ftype; });
+            if (newest == records.end())
+                continue;
+            list.append(QVariantMap{{QStringLiteral("id"), ftype},
+                                    {QStringLiteral("ftype"), ftype},
+                                    {QStringLiteral("favName"), typeName(ftype)},
+                                    {QStringLiteral("flogo"), base(r) + kLogoServlet + QStringLiteral(".do?ftype=") + ftype},
+                                    {QStringLiteral("userId"), r.sessionUserId},
+                                    {QStringLiteral("createTime"), newest->createTime}});
+        }
+        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("list"), list}});
+    });
+    server.addRoute(kBase, QStringLiteral("getMyFavoritesRecordList"), [store, ok](const StandinRequest &r) {
+        if (!ok(r))
+            return StandinReply::json(failure(QStringLiteral("请先登录")));
+        const QString ftype = r.field(QStringLiteral("ftype"));
+        const qint64 cursorId = r.field(QStringLiteral("recordId")).toLongLong();
+        QString cursorTime = r.field(QStringLiteral("time"));
+        if (cursorTime.isEmpty())
+            cursorTime = QStringLiteral("99999999999999");
+        QVariantList list;
+        for (const FavoritesStandin::Record &x : store->recordsOf(r.sessionUserId)) {
+            if (x.ftype != ftype)
+                continue;
+            // Newest first: what lies after the cursor is older, or as old with a smaller id.
+            const bool older = x.createTime < cursorTime || (x.createTime == cursorTime && (cursorId == 0 || x.recordId < cursorId));
+            if (!older || (cursorId != 0 && x.recordId == cursorId))
+                continue;
+            list.append(recordMap(x));
+            if (list.size() == kPageSize)
+                break;
+        }
+        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("list"), list}});
+    });
+    server.addRoute(kBase, QStringLiteral("isFavor"), [store, ok](const StandinRequest &r) {
+        if (!ok(r))
+            return StandinReply::json(failure(QStringLiteral("请先登录")));
+        const QString fkey = r.field(QStringLiteral("fkey"));
+        const QList<FavoritesStandin::Record> &records = store->recordsOf(r.sessionUserId);
+        const auto it = std::find_if(records.begin(), records.end(), [&](const auto &x) { return x.fkey == fkey; });
+        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true},
+                                              {QStringLiteral("isFavor"), it != records.end()},
+                                              {QStringLiteral("recordId"), it != records.end() ? QString::number(it->recordId) : QString()}});
+    });
+    server.addRoute(kBase, QStringLiteral("addMyFavoritesRecord"), [store, ok](const StandinRequest &r) {
+        if (!ok(r))
+            return StandinReply::json(failure(QStringLiteral("请先登录")));
+        const QString ftype = r.field(QStringLiteral("ftype"));
+        const QString fkey = r.field(QStringLiteral("fkey"));
+        if ((ftype != QLatin1String("1") && ftype != QLatin1String("2") && ftype != QLatin1String("3")) || fkey.isEmpty())
+            return StandinReply::json(failure(QStringLiteral("收藏数据有误")));
+        QList<FavoritesStandin::Record> &records = store->recordsOf(r.sessionUserId);
+        const auto it = std::find_if(records.begin(), records.end(), [&](const auto &x) { return x.fkey == fkey; });
+        if (it != records.end())
+            return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("recordId"), QString::number(it->recordId)}});
+        FavoritesStandin::Record x;
+        x.recordId = store->nextRecordId();
+        x.createTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+        x.fkey = fkey;
+        x.ftype = ftype;
+        x.userId = r.sessionUserId;
+        x.params = r.field(QStringLiteral("params"));
+        records.prepend(x);
+        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("recordId"), QString::number(x.recordId)}});
+    });
+    server.addRoute(kBase, QStringLiteral("deleteRecords"), [store, ok](const StandinRequest &r) {
+        if (!ok(r))
+            return StandinReply::json(failure(QStringLiteral("请先登录")));
+        const QString ftype = r.field(QStringLiteral("ftype"));
+        const QStringList ids = r.field(QStringLiteral("recordIds")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        // Only the user's own records: the store is per account, so another user's ids match nothing.
+        QList<FavoritesStandin::Record> &records = store->recordsOf(r.sessionUserId);
+        const qsizetype before = records.size();
+        records.removeIf([&](const auto &x) { return x.ftype == ftype && ids.contains(QString::number(x.recordId)); });
+        if (records.size() == before)
+            return StandinReply::json(failure(QStringLiteral("该记录已不存在")));
+        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}});
+    });
+    server.addRoute(kBase, kLogoServlet, [](const StandinRequest &r) {
+        bool okNum = false;
+        const int ftype = r.field(QStringLiteral("ftype")).toInt(&okNum);
+        if (!okNum || ftype < 1 || ftype > 3)
+            return StandinReply::json(failure(QStringLiteral("no such logo")), 404);
+        return StandinReply::raw(drawTypeLogo(ftype), "image/png");
+    });
+    return store;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class AccountStore;
+class StandinServer;
+
+// The stand-in's favourites server ("favorites" servlet): one store of records per account.
+// "getMyFavorites" lists the types the user has records of (with a name and an icon the stand-in
+// draws at "favorites/logo.do?ftype=N"), "getMyFavoritesRecordList" pages one type's records
+// newest first, ten at a time, older than the cursor (recordId, time), "isFavor" checks a key,
+// "addMyFavoritesRecord" adds one (answering its "recordId") and "deleteRecords" deletes the
+// user's own records among the given ids.
+//
+// The first demo account starts with newspaper and headline favourites from the last weeks; the
+// other accounts start empty. Every operation wants a signed-in session.
+class FavoritesStandin {
+public:
+    struct Record {
+        qint64 recordId = 0;
+        QString createTime; // "yyyyMMddHHmmss"
+        QString fkey;
+        QString ftype;
+        QString userId;
+        QString params;
+    };
+
+    explicit FavoritesStandin(std::shared_ptr<AccountStore> accounts);
+
+    // The user's records, newest first (seeded on first use for the demo account).
+    QList<Record> &recordsOf(const QString &userId);
+    qint64 nextRecordId() { return ++m_lastRecordId; }
+
+private:
+    void seedDemo(const QString &userId, QList<Record> &records);
+
+    std::shared_ptr<AccountStore> m_accounts;
+    QHash<QString, QList<Record>> m_records;
+    qint64 m_lastRecordId = 5000;
+};
+
+std::shared_ptr<FavoritesStandin> installFavoritesStandin(StandinServer &server, std::shared_ptr<AccountStore> accounts);
