@@ -279,11 +279,7 @@ QByteArray drawScreenshot(int index, int page, int width, int height, const QStr
             p.drawRect(QRectF(10 + k * (width - 20.0) / 12, height * 0.85 - (k * 7 + page * 11) % 40, (width - 40.0) / 12, (k * 7 + page * 11) % 40 + 4));
     }
     p.end();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "PNG");
-    return png;
+    return standinpictures::pngBytes(img);
 }
 
 QString longIntroduction(const ComponentCatalogue::Component &c)

@@ -180,7 +180,7 @@ std::shared_ptr<FavoritesStandin> installFavoritesStandin(StandinServer &server,
         if (!ok(r))
             return StandinReply::json(failure(QStringLiteral("请先登录")));
         QVariantList list;
-        for (const QString ftype : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}) {
+        for (const QString &ftype : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}) {
             const QList<FavoritesStandin::Record> &records = store->recordsOf(r.sessionUserId);
             const auto newest = std::find_if(records.begin(), records.end(), [&](const auto &x) { return x.ftype == ftype; });
             if (newest == records.end())
