@@ -50,7 +50,9 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -82,6 +84,43 @@ protected:
 private:
     QElapsedTimer *m_clock;
     bool m_done = false;
+};
+
+// Runs a job once, right after the first frame of a window was painted, so that start-up work the
+// window does not need stays out of its way; at the latest after a second (a window that never
+// paints, as a minimised start).
+class AfterFirstFrame : public QObject {
+public:
+    static constexpr int kLatestMs = 1000;
+
+    explicit AfterFirstFrame(std::function<void()> job) : m_job(std::move(job))
+    {
+        if (!m_job)
+            return;
+        qApp->installEventFilter(this);
+        QTimer::singleShot(kLatestMs, this, &AfterFirstFrame::run);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            qApp->removeEventFilter(this);
+            // Once this paint and its flush to the screen are done.
+            QTimer::singleShot(0, this, &AfterFirstFrame::run);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void run()
+    {
+        qApp->removeEventFilter(this);
+        if (std::function<void()> job = std::exchange(m_job, nullptr))
+            job();
+    }
+
+    std::function<void()> m_job;
 };
 
 } // namespace
@@ -144,11 +183,39 @@ int main(int argc, char **argv)
     qmxInitBundleData();
 
     // --standin: the stand-in servers inside this process on free ports, with a simulated market,
-    // and every base URL and socket pointed at them.
+    // and every base URL and socket pointed at them. The ports open now, held: what connects waits
+    // in them until fillStandin() (after the window's first frame) has put the accounts, the routes
+    // and the market in and lets the requests through, so the window does not wait for the market.
     std::unique_ptr<StandinServer> standin;
     std::shared_ptr<OpenPlatformStandin> openPlatforms;
+    std::function<void()> fillStandin;
+    // The open platforms' own settings, before their addresses point at the stand-in.
+    const OpenApiSettings realOpenApi = OpenApiSettings::current();
+    QMXAppDelegate *launched = nullptr;
     if (command.standin) {
         standin = std::make_unique<StandinServer>();
+        standin->setHeld(true);
+        if (!standin->start()) {
+            say(QStringLiteral("the stand-in server did not start: %1").arg(standin->errorString()));
+            return 1;
+        }
+        BaseUrls::setCurrent(BaseUrls::singleServer(QStringLiteral("127.0.0.1"), standin->httpPort(),
+                                                    standin->quotePort(), standin->gamePort()));
+        // WeChat, Sina Weibo and QQ: their open platforms answer from the stand-in too.
+        OpenApiSettings openApi = realOpenApi;
+        const QString host = QStringLiteral("http://127.0.0.1:%1").arg(standin->httpPort());
+        openApi.weiboBase = host + StandinServer::WeiboBase;
+        openApi.qqBase = host + StandinServer::QQBase;
+        openApi.wechatBase = host + StandinServer::WeChatBase;
+        OpenApiSettings::setCurrent(openApi);
+    } else {
+        // Loaded now rather than at the first request, so that a server setting it cannot use is
+        // reported at start.
+        BaseUrls::current();
+    }
+    fillStandin = [&] {
+        if (!standin)
+            return;
         OperationCatalog::install(*standin);
         // The stand-in's accounts live in the program's data folder, so they survive a restart.
         auto accounts = std::make_shared<AccountStore>(platform::appDataPath() + QStringLiteral("/standin/accounts.json"));
@@ -162,10 +229,6 @@ int main(int argc, char **argv)
         installProfileRoutes(*standin, accounts);
         // Each account's components and their logos.
         installComponentCatalogue(*standin);
-        if (!standin->start()) {
-            say(QStringLiteral("the stand-in server did not start: %1").arg(standin->errorString()));
-            return 1;
-        }
         const auto market = std::make_shared<SimulatedMarket>();
         installSimulatedMarket(*standin, market);
         installCompanyData(*standin, market);
@@ -181,17 +244,15 @@ int main(int argc, char **argv)
         const auto forum = installStockForumStandin(*standin, market->listing(), accounts);
         // The live market commentary and who of the user's friends read it.
         installIndexCommentary(*standin, market, accounts, forum);
-        BaseUrls::setCurrent(BaseUrls::singleServer(QStringLiteral("127.0.0.1"), standin->httpPort(),
-                                                    standin->quotePort(), standin->gamePort()));
-        // WeChat, Sina Weibo and QQ: their open platforms answer from the stand-in too.
-        OpenApiSettings openApi = OpenApiSettings::current();
         openPlatforms = OpenPlatformStandin::install(
-            *standin, accounts, {openApi.wechatAppId, openApi.wechatSecret, openApi.qqAppId, openApi.qqClientSecret});
-        const QString host = QStringLiteral("http://127.0.0.1:%1").arg(standin->httpPort());
-        openApi.weiboBase = host + StandinServer::WeiboBase;
-        openApi.qqBase = host + StandinServer::QQBase;
-        openApi.wechatBase = host + StandinServer::WeChatBase;
-        OpenApiSettings::setCurrent(openApi);
+            *standin, accounts,
+            {realOpenApi.wechatAppId, realOpenApi.wechatSecret, realOpenApi.qqAppId, realOpenApi.qqClientSecret});
+        // The demo run's WeChat, Sina Weibo and QQ apps (QMX_STANDIN_APPS names the ones present).
+        if (launched)
+            installStandinApps(*openPlatforms,
+                               QProcessEnvironment::systemEnvironment().value(QStringLiteral("QMX_STANDIN_APPS")),
+                               [delegate = launched](const QString &url) { delegate->handleOpenUrl(url); });
+        standin->setHeld(false);
         QString where = QStringLiteral("stand-in servers listening on 127.0.0.1: HTTP port %1, quote port %2, "
                                        "game port %3")
                             .arg(standin->httpPort())
@@ -200,11 +261,7 @@ int main(int argc, char **argv)
         if (const QString account = standin->demoAccount(); !account.isEmpty())
             where += QStringLiteral("; demo account %1").arg(account);
         say(where);
-    } else {
-        // Loaded now rather than at the first request, so that a server setting it cannot use is
-        // reported at start.
-        BaseUrls::current();
-    }
+    };
     networksetup::install();
     // The quote widget asks the same real-time quote server as the application.
     widgetsuite::recordQuoteBase(platform::SharedDefaults::shared(), BaseUrls::current().url(BaseUrls::ApiStockRealUrl));
@@ -240,10 +297,9 @@ int main(int argc, char **argv)
     }
 
     QMXAppDelegate delegate;
-    // The demo run's WeChat, Sina Weibo and QQ apps (QMX_STANDIN_APPS names the ones present).
-    if (openPlatforms)
-        installStandinApps(*openPlatforms, QProcessEnvironment::systemEnvironment().value(QStringLiteral("QMX_STANDIN_APPS")),
-                           [&delegate](const QString &url) { delegate.handleOpenUrl(url); });
+    launched = &delegate;
+    // The stand-in fills itself once the window has shown its first frame.
+    AfterFirstFrame afterFirstFrame(fillStandin);
     if (!command.openScreen.isEmpty())
         StartRoute::openWhenRouted(command.openScreen, command.openParameters);
     delegate.didFinishLaunching();
