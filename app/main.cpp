@@ -47,6 +47,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -65,9 +66,28 @@ void say(const QString &text)
 
 // With --first-frame-exit the program reports when its window painted for the first time and
 // quits: the start-up benchmark measures that.
+//
+// The first paint may come inside a nested event loop (the keychain's first use waits in one,
+// which a stored login makes happen at start): a quit there would end only that loop and the
+// program would run on. So the program ends from its own loop, once that runs and no nested loop
+// is running inside it; a paint before the application's loop even started ends the program
+// before it starts that loop.
 class FirstFrameWatch : public QObject {
 public:
-    explicit FirstFrameWatch(QElapsedTimer *clock) : m_clock(clock) {}
+    explicit FirstFrameWatch(QElapsedTimer *clock) : m_clock(clock)
+    {
+        m_exit.setInterval(0);
+        connect(&m_exit, &QTimer::timeout, this, [this] {
+            if (!m_mainLoopRunning || QThread::currentThread()->loopLevel() > 1)
+                return;
+            m_exit.stop();
+            QCoreApplication::exit(0);
+        });
+    }
+
+    bool painted() const { return m_done; }
+    // Called from the application's own event loop.
+    void mainLoopRunning() { m_mainLoopRunning = true; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -76,14 +96,16 @@ protected:
             m_done = true;
             std::printf("first-frame %lld ms\n", static_cast<long long>(m_clock->elapsed()));
             std::fflush(stdout);
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            m_exit.start();
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
     QElapsedTimer *m_clock;
+    QTimer m_exit;
     bool m_done = false;
+    bool m_mainLoopRunning = false;
 };
 
 // Runs a job once, right after the first frame of a window was painted, so that start-up work the
@@ -320,5 +342,10 @@ int main(int argc, char **argv)
     if (!command.link.isEmpty())
         QTimer::singleShot(0, &delegate, [&delegate, url = command.link] { delegate.handleOpenUrl(url); });
 
+    if (watch) {
+        if (watch->painted())
+            return 0;
+        QTimer::singleShot(0, watch.get(), [watch = watch.get()] { watch->mainLoopRunning(); });
+    }
     return app.exec();
 }
