@@ -52,6 +52,7 @@ TARGETS = {
     ("bench_ProfessionListScroll", "professionListScroll/300"): ("<=", 4, "ms"),
     ("bench_SocketRoundTrip", "BM_SocketRoundTrip/repeats:5"): ("<=", 1, "ms"),
     ("bench_SocketBurst", "BM_ReadBurst5000Lines"): ("<=", 5, "ms"),
+    ("bench_Startup", "BM_StartToFirstFrame/standin:1/iterations:10/manual_time"): ("<=", 50, "ms"),
     ("bench_QuoteParse", "BM_DecodeAndParseQuoteList"): (">=", 20, "MB/s"),
     ("bench_KeyboardSearch", "BM_SearchPf"): ("<=", 1, "ms"),
     ("bench_KeyboardSearch", "BM_KeyboardOrderPf"): ("<=", 1, "ms"),
