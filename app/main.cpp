@@ -53,6 +53,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -212,7 +213,7 @@ int main(int argc, char **argv)
     std::shared_ptr<OpenPlatformStandin> openPlatforms;
     std::function<void()> fillStandin;
     // The open platforms' own settings, before their addresses point at the stand-in.
-    const OpenApiSettings realOpenApi = OpenApiSettings::current();
+    std::optional<OpenApiSettings> realOpenApi;
     QMXAppDelegate *launched = nullptr;
     if (command.standin) {
         standin = std::make_unique<StandinServer>();
@@ -224,7 +225,8 @@ int main(int argc, char **argv)
         BaseUrls::setCurrent(BaseUrls::singleServer(QStringLiteral("127.0.0.1"), standin->httpPort(),
                                                     standin->quotePort(), standin->gamePort()));
         // WeChat, Sina Weibo and QQ: their open platforms answer from the stand-in too.
-        OpenApiSettings openApi = realOpenApi;
+        realOpenApi = OpenApiSettings::current();
+        OpenApiSettings openApi = *realOpenApi;
         const QString host = QStringLiteral("http://127.0.0.1:%1").arg(standin->httpPort());
         openApi.weiboBase = host + StandinServer::WeiboBase;
         openApi.qqBase = host + StandinServer::QQBase;
@@ -268,7 +270,7 @@ int main(int argc, char **argv)
         installIndexCommentary(*standin, market, accounts, forum);
         openPlatforms = OpenPlatformStandin::install(
             *standin, accounts,
-            {realOpenApi.wechatAppId, realOpenApi.wechatSecret, realOpenApi.qqAppId, realOpenApi.qqClientSecret});
+            {realOpenApi->wechatAppId, realOpenApi->wechatSecret, realOpenApi->qqAppId, realOpenApi->qqClientSecret});
         // The demo run's WeChat, Sina Weibo and QQ apps (QMX_STANDIN_APPS names the ones present).
         if (launched)
             installStandinApps(*openPlatforms,
@@ -321,7 +323,7 @@ int main(int argc, char **argv)
     QMXAppDelegate delegate;
     launched = &delegate;
     // The stand-in fills itself once the window has shown its first frame.
-    AfterFirstFrame afterFirstFrame(fillStandin);
+    AfterFirstFrame afterFirstFrame(standin ? fillStandin : nullptr);
     if (!command.openScreen.isEmpty())
         StartRoute::openWhenRouted(command.openScreen, command.openParameters);
     delegate.didFinishLaunching();
