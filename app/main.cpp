@@ -58,10 +58,14 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -74,9 +78,28 @@ void say(const QString &text)
 
 // With --first-frame-exit the program reports when its window painted for the first time and
 // quits: the start-up benchmark measures that.
+//
+// The first paint may come inside a nested event loop (the keychain's first use waits in one,
+// which a stored login makes happen at start): a quit there would end only that loop and the
+// program would run on. So the program ends from its own loop, once that runs and no nested loop
+// is running inside it; a paint before the application's loop even started ends the program
+// before it starts that loop.
 class FirstFrameWatch : public QObject {
 public:
-    explicit FirstFrameWatch(QElapsedTimer *clock) : m_clock(clock) {}
+    explicit FirstFrameWatch(QElapsedTimer *clock) : m_clock(clock)
+    {
+        m_exit.setInterval(0);
+        connect(&m_exit, &QTimer::timeout, this, [this] {
+            if (!m_mainLoopRunning || QThread::currentThread()->loopLevel() > 1)
+                return;
+            m_exit.stop();
+            QCoreApplication::exit(0);
+        });
+    }
+
+    bool painted() const { return m_done; }
+    // Called from the application's own event loop.
+    void mainLoopRunning() { m_mainLoopRunning = true; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -85,14 +108,53 @@ protected:
             m_done = true;
             std::printf("first-frame %lld ms\n", static_cast<long long>(m_clock->elapsed()));
             std::fflush(stdout);
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            m_exit.start();
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
     QElapsedTimer *m_clock;
+    QTimer m_exit;
     bool m_done = false;
+    bool m_mainLoopRunning = false;
+};
+
+// Runs a job once, right after the first frame of a window was painted, so that start-up work the
+// window does not need stays out of its way; at the latest after a second (a window that never
+// paints, as a minimised start).
+class AfterFirstFrame : public QObject {
+public:
+    static constexpr int kLatestMs = 1000;
+
+    explicit AfterFirstFrame(std::function<void()> job) : m_job(std::move(job))
+    {
+        if (!m_job)
+            return;
+        qApp->installEventFilter(this);
+        QTimer::singleShot(kLatestMs, this, &AfterFirstFrame::run);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            qApp->removeEventFilter(this);
+            // Once this paint and its flush to the screen are done.
+            QTimer::singleShot(0, this, &AfterFirstFrame::run);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void run()
+    {
+        qApp->removeEventFilter(this);
+        if (std::function<void()> job = std::exchange(m_job, nullptr))
+            job();
+    }
+
+    std::function<void()> m_job;
 };
 
 } // namespace
@@ -155,11 +217,40 @@ int main(int argc, char **argv)
     qmxInitBundleData();
 
     // --standin: the stand-in servers inside this process on free ports, with a simulated market,
-    // and every base URL and socket pointed at them.
+    // and every base URL and socket pointed at them. The ports open now, held: what connects waits
+    // in them until fillStandin() (after the window's first frame) has put the accounts, the routes
+    // and the market in and lets the requests through, so the window does not wait for the market.
     std::unique_ptr<StandinServer> standin;
     std::shared_ptr<OpenPlatformStandin> openPlatforms;
+    std::function<void()> fillStandin;
+    // The open platforms' own settings, before their addresses point at the stand-in.
+    std::optional<OpenApiSettings> realOpenApi;
+    QMXAppDelegate *launched = nullptr;
     if (command.standin) {
         standin = std::make_unique<StandinServer>();
+        standin->setHeld(true);
+        if (!standin->startEmbedded()) {
+            say(QStringLiteral("the stand-in server did not start: %1").arg(standin->errorString()));
+            return 1;
+        }
+        BaseUrls::setCurrent(BaseUrls::singleServer(QStringLiteral("127.0.0.1"), standin->httpPort(),
+                                                    standin->quotePort(), standin->gamePort()));
+        // WeChat, Sina Weibo and QQ: their open platforms answer from the stand-in too.
+        realOpenApi = OpenApiSettings::current();
+        OpenApiSettings openApi = *realOpenApi;
+        const QString host = QStringLiteral("http://127.0.0.1:%1").arg(standin->httpPort());
+        openApi.weiboBase = host + StandinServer::WeiboBase;
+        openApi.qqBase = host + StandinServer::QQBase;
+        openApi.wechatBase = host + StandinServer::WeChatBase;
+        OpenApiSettings::setCurrent(openApi);
+    } else {
+        // Loaded now rather than at the first request, so that a server setting it cannot use is
+        // reported at start.
+        BaseUrls::current();
+    }
+    fillStandin = [&] {
+        if (!standin)
+            return;
         OperationCatalog::install(*standin);
         // The stand-in's accounts live in the program's data folder, so they survive a restart.
         auto accounts = std::make_shared<AccountStore>(platform::appDataPath() + QStringLiteral("/standin/accounts.json"));
@@ -175,10 +266,6 @@ int main(int argc, char **argv)
         installComponentCatalogue(*standin);
         // Each account's favourites (articles and headlines).
         installFavoritesStandin(*standin, accounts);
-        if (!standin->startEmbedded()) {
-            say(QStringLiteral("the stand-in server did not start: %1").arg(standin->errorString()));
-            return 1;
-        }
         const auto market = std::make_shared<SimulatedMarket>();
         installSimulatedMarket(*standin, market);
         installCompanyData(*standin, market);
@@ -215,17 +302,15 @@ int main(int argc, char **argv)
         // The talk shows, their voices and pictures in the file store; who listened is kept beside
         // the accounts.
         installTalkShowStandin(*standin, accounts, files, platform::appDataPath() + QStringLiteral("/standin/talkshows.json"));
-        BaseUrls::setCurrent(BaseUrls::singleServer(QStringLiteral("127.0.0.1"), standin->httpPort(),
-                                                    standin->quotePort(), standin->gamePort()));
-        // WeChat, Sina Weibo and QQ: their open platforms answer from the stand-in too.
-        OpenApiSettings openApi = OpenApiSettings::current();
         openPlatforms = OpenPlatformStandin::install(
-            *standin, accounts, {openApi.wechatAppId, openApi.wechatSecret, openApi.qqAppId, openApi.qqClientSecret});
-        const QString host = QStringLiteral("http://127.0.0.1:%1").arg(standin->httpPort());
-        openApi.weiboBase = host + StandinServer::WeiboBase;
-        openApi.qqBase = host + StandinServer::QQBase;
-        openApi.wechatBase = host + StandinServer::WeChatBase;
-        OpenApiSettings::setCurrent(openApi);
+            *standin, accounts,
+            {realOpenApi->wechatAppId, realOpenApi->wechatSecret, realOpenApi->qqAppId, realOpenApi->qqClientSecret});
+        // The demo run's WeChat, Sina Weibo and QQ apps (QMX_STANDIN_APPS names the ones present).
+        if (launched)
+            installStandinApps(*openPlatforms,
+                               QProcessEnvironment::systemEnvironment().value(QStringLiteral("QMX_STANDIN_APPS")),
+                               [delegate = launched](const QString &url) { delegate->handleOpenUrl(url); });
+        standin->setHeld(false);
         QString where = QStringLiteral("stand-in servers listening on 127.0.0.1: HTTP port %1, quote port %2, "
                                        "game port %3")
                             .arg(standin->httpPort())
@@ -234,11 +319,7 @@ int main(int argc, char **argv)
         if (const QString account = standin->demoAccount(); !account.isEmpty())
             where += QStringLiteral("; demo account %1").arg(account);
         say(where);
-    } else {
-        // Loaded now rather than at the first request, so that a server setting it cannot use is
-        // reported at start.
-        BaseUrls::current();
-    }
+    };
     networksetup::install();
     // The quote widget asks the same real-time quote server as the application.
     widgetsuite::recordQuoteBase(platform::SharedDefaults::shared(), BaseUrls::current().url(BaseUrls::ApiStockRealUrl));
@@ -283,10 +364,9 @@ int main(int argc, char **argv)
     }
 
     QMXAppDelegate delegate;
-    // The demo run's WeChat, Sina Weibo and QQ apps (QMX_STANDIN_APPS names the ones present).
-    if (openPlatforms)
-        installStandinApps(*openPlatforms, QProcessEnvironment::systemEnvironment().value(QStringLiteral("QMX_STANDIN_APPS")),
-                           [&delegate](const QString &url) { delegate.handleOpenUrl(url); });
+    launched = &delegate;
+    // The stand-in fills itself once the window has shown its first frame.
+    AfterFirstFrame afterFirstFrame(standin ? fillStandin : nullptr);
     if (!command.openScreen.isEmpty())
         StartRoute::openWhenRouted(command.openScreen, command.openParameters);
     delegate.didFinishLaunching();
@@ -307,5 +387,10 @@ int main(int argc, char **argv)
     if (!command.link.isEmpty())
         QTimer::singleShot(0, &delegate, [&delegate, url = command.link] { delegate.handleOpenUrl(url); });
 
+    if (watch) {
+        if (watch->painted())
+            return 0;
+        QTimer::singleShot(0, watch.get(), [watch = watch.get()] { watch->mainLoopRunning(); });
+    }
     return app.exec();
 }

@@ -4,9 +4,11 @@
 #                 [EXCLUDE <files of the folder built into a library of their own...>])
 #   One static library per folder of src/: qmx_<folder>, built from every source in src/<folder>/
 #   (sub-folders included). Headers are included as "<folder>/Name.h".
-# qmx_add_test(<folder> [PROGRAM <target>] [LIBS ...])
+# qmx_add_test(<folder> [PROGRAM <target>] [LIBS ...] [SHARDS <n>] [TIMEOUT <seconds>])
 #   One GoogleTest executable per library, tests/<folder>/*.cpp, registered with CTest. With
 #   PROGRAM the tests start that program (built first) instead of linking a library qmx_<folder>.
+#   CTest runs the program as SHARDS tests (default QMX_TEST_SHARDS), each a share of its cases in
+#   one process, each within TIMEOUT seconds (default QMX_TEST_TIMEOUT).
 
 set(QMX_PCH_CORE
   <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QVariantMap>
@@ -178,8 +180,13 @@ function(qmx_add_library folder)
   qmx_unity(${target} "${sources}")
 endfunction()
 
+# A process start costs about half a second under the sanitizers, so a test program runs its cases
+# in a few processes rather than one each; the shards of all programs share CTest's jobs.
+set(QMX_TEST_SHARDS 3 CACHE STRING "CTest tests (processes) per test program")
+set(QMX_TEST_TIMEOUT 900 CACHE STRING "Seconds one shard of a test program may take")
+
 function(qmx_add_test folder)
-  cmake_parse_arguments(ARG "" "PROGRAM" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PROGRAM;SHARDS;TIMEOUT" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp
     ${PROJECT_SOURCE_DIR}/tests/${folder}/*.h
@@ -219,7 +226,25 @@ function(qmx_add_test folder)
   qmx_pch(${target} TEST)
   qmx_autogen_deps(${target} "${sources}")
   qmx_unity(${target} "${sources}")
-  # Each test case runs in a process of its own (fresh home folder, parallel ctest).
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 120)
+  qmx_register_test_shards(${target} "${ARG_SHARDS}" "${ARG_TIMEOUT}")
+endfunction()
+
+# CTest tests <target>.<i> of <n>: GoogleTest's sharding picks each one's cases (every case starts
+# from a clean state, see tests/support/TestEnvironment.h). cmake/run-test-shard.sh applies the
+# time limit itself, a little before CTest would, and names the failing and unfinished cases.
+function(qmx_register_test_shards target shards timeout)
+  if(NOT shards)
+    set(shards ${QMX_TEST_SHARDS})
+  endif()
+  if(NOT timeout)
+    set(timeout ${QMX_TEST_TIMEOUT})
+  endif()
+  math(EXPR last "${shards} - 1")
+  math(EXPR ctest_timeout "${timeout} + 30")
+  foreach(i RANGE ${last})
+    add_test(NAME ${target}.${i}
+      COMMAND bash ${PROJECT_SOURCE_DIR}/cmake/run-test-shard.sh ${timeout} $<TARGET_FILE:${target}>)
+    set_tests_properties(${target}.${i} PROPERTIES TIMEOUT ${ctest_timeout}
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i};GTEST_COLOR=no")
+  endforeach()
 endfunction()

@@ -41,7 +41,13 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_strin
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 rc=0
+# Each test program runs as a few shards, each one process (see qmx_add_test in cmake/Qmx.cmake).
 (cd "$BUILD" && ctest -j "$JOBS" --output-on-failure --timeout 300) || rc=$?
 done_at=$(date +%s)
+if (( rc != 0 )) && [ -f "$BUILD/Testing/Temporary/LastTest.log" ]; then
+  # One list of what failed, gathered from the shards' own reports.
+  echo "failing cases:"
+  grep -hE '^(failed case|unfinished case)' "$BUILD/Testing/Temporary/LastTest.log" | sort -u | sed 's/^/  /'
+fi
 echo "build: $((built - start)) s, tests: $((done_at - built)) s, $cache_line"
 exit $rc

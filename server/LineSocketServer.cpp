@@ -42,6 +42,11 @@ void LineSocketServer::close()
     dropConnections();
 }
 
+void LineSocketServer::setHeld(bool held)
+{
+    m_server->setHeld(held);
+}
+
 void LineSocketServer::setIdleTimeout(int ms)
 {
     m_server->setIdleTimeout(ms);

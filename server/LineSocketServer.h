@@ -37,6 +37,9 @@ public:
     // Stops listening and drops every connection.
     void close();
 
+    // While held, connections wait unaccepted (see StandinTcpServer::setHeld).
+    void setHeld(bool held);
+
     // Connections that send or receive nothing for this long are closed (default 60 s; 0: never).
     // Applies to connections accepted from now on.
     void setIdleTimeout(int ms);

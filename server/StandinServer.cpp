@@ -210,6 +210,7 @@ bool StandinServer::start(const StandinPorts &ports, bool allowPartial)
         auto *server = new StandinTcpServer(QStringLiteral("HTTP"), m_http.get());
         server->setIdleTimeout(m_idleTimeoutMs);
         server->guardHttpRequests();
+        server->setHeld(m_held);
         if (server->start(QHostAddress::LocalHost, port)) {
             m_http->bind(server);
         } else {
@@ -257,6 +258,17 @@ void StandinServer::stop()
     m_http.reset();
     m_quote->close();
     m_game->close();
+}
+
+void StandinServer::setHeld(bool held)
+{
+    m_held = held;
+    if (m_http)
+        for (QTcpServer *server : m_http->servers())
+            if (auto *own = qobject_cast<StandinTcpServer *>(server))
+                own->setHeld(held);
+    m_quote->setHeld(held);
+    m_game->setHeld(held);
 }
 
 void StandinServer::setIdleTimeout(int ms)

@@ -77,6 +77,11 @@ public:
     bool startEmbedded();
     void stop();
     bool isRunning() const;
+    // While held, connections to every port wait unaccepted, their requests unread, until the
+    // server is let go: a program can open its ports (and tell its clients where they are) before
+    // its routes are in, and no request meets a half-built server. Also applies to a later start().
+    void setHeld(bool held);
+    bool isHeld() const { return m_held; }
     QString errorString() const { return m_error; }
     // The name of the account a demo run signs in with ("13800138000 / qmx123456"); empty while
     // the stand-in has no account store with it.
@@ -158,4 +163,5 @@ private:
     QString m_error;
     int m_idleTimeoutMs;
     bool m_testRoutes = false;
+    bool m_held = false;
 };

@@ -87,6 +87,8 @@ StandinTcpServer::StandinTcpServer(const QString &name, QObject *parent)
     m_retry->setSingleShot(true);
     m_retry->setInterval(kRetryMs);
     connect(m_retry, &QTimer::timeout, this, [this] {
+        if (m_held)
+            return; // setHeld(false) accepts again
         if (m_notifier)
             setAccepting(true); // fires again at once if connections still wait
         else if (isListening())
@@ -114,6 +116,9 @@ bool StandinTcpServer::start(const QHostAddress &address, quint16 port)
     m_notifier = new QSocketNotifier(socketDescriptor(), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &StandinTcpServer::acceptPending);
     setAccepting(true);
+#else
+    if (m_held)
+        pauseAccepting();
 #endif
     return true;
 }
@@ -164,7 +169,22 @@ void StandinTcpServer::acceptFailed(const QString &reason)
 
 void StandinTcpServer::setAccepting(bool on)
 {
-    m_notifier->setEnabled(on);
+    m_notifier->setEnabled(on && !m_held);
+}
+
+void StandinTcpServer::setHeld(bool held)
+{
+    if (m_held == held)
+        return;
+    m_held = held;
+    if (!isListening())
+        return;
+    if (m_notifier)
+        setAccepting(!held && !m_retry->isActive()); // fires at once for connections that waited
+    else if (held)
+        pauseAccepting();
+    else if (!m_retry->isActive())
+        resumeAccepting();
 }
 
 void StandinTcpServer::incomingConnection(qintptr descriptor)

@@ -40,6 +40,12 @@ public:
     // Applies to connections accepted from now on.
     void guardHttpRequests() { m_guardHttp = true; }
 
+    // While held, new connections wait in the listening socket's queue, unaccepted: their clients
+    // are connected and their requests wait until the server is let go (a program that fills its
+    // stand-in after showing its window holds it meanwhile).
+    void setHeld(bool held);
+    bool isHeld() const { return m_held; }
+
     // Times accepting failed and was tried again.
     int acceptFailures() const { return m_acceptFailures; }
 
@@ -55,6 +61,7 @@ private:
     int m_idleTimeoutMs = kDefaultIdleTimeoutMs;
     int m_acceptFailures = 0;
     bool m_guardHttp = false;
+    bool m_held = false;
     QElapsedTimer m_lastFailure;
     QSocketNotifier *m_notifier = nullptr;
     QTimer *m_retry = nullptr;

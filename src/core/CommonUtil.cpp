@@ -512,8 +512,8 @@ float CommonUtil::getVolumeY(float top, float spanY, qint64 value)
 
 QString CommonUtil::documentsPath()
 {
-    static const QString path = platform::documentsPath();
-    return path;
+    // Asked each time: a test program gives every case a home folder of its own.
+    return platform::documentsPath();
 }
 
 QString CommonUtil::programPath()

@@ -1,8 +1,12 @@
 #include "core/QMXCache.h"
 
+#include "platform/ProcessState.h"
+
 QMXCache &QMXCache::shareQMXCache()
 {
     static QMXCache instance; // thread-safe one-time initialisation
+    static const bool droppable = (platform::processstate::add([] { shareQMXCache().setCache({}); }), true);
+    Q_UNUSED(droppable)
     return instance;
 }
 

@@ -1,6 +1,7 @@
 #include "core/QMXContactDatabase.h"
 
 #include "platform/Paths.h"
+#include "platform/ProcessState.h"
 #include "platform/UserDefaults.h"
 
 #include <QLoggingCategory>
@@ -103,6 +104,10 @@ QSqlDatabase QMXContactDatabase::shareDatabase()
         if (openOn(db, path)) {
             g_open = true;
             g_owner = QThread::currentThread();
+            platform::processstate::add([] {
+                resetShared();
+                setDirectory(QString());
+            });
             checkAddrBookDataBaseVersion(db);
             return db;
         }

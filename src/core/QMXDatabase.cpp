@@ -1,5 +1,7 @@
 #include "core/QMXDatabase.h"
 
+#include "platform/ProcessState.h"
+
 #include "core/PropertyList.h"
 #include "platform/Paths.h"
 
@@ -72,6 +74,11 @@ QSqlDatabase QMXDatabase::shareDatabase()
         }
         if (opened) {
             g_open = true;
+            // Dropped with the rest of the process state, together with a folder set for a test.
+            platform::processstate::add([] {
+                resetShared();
+                setDirectory(QString());
+            });
             checkDataBaseVersion(db);
             return db;
         }

@@ -4,6 +4,7 @@
 #include "core/QMXRootNavigationController.h"
 #include "platform/Animation.h"
 #include "platform/Palette.h"
+#include "platform/ProcessState.h"
 #include "platform/ScrollSupport.h"
 
 #include <QEasingCurve>
@@ -112,6 +113,10 @@ using WeakInfo = std::weak_ptr<ViewInfo>;
 QList<InfoPtr> &popups()
 {
     static QList<InfoPtr> stack;
+    static const bool droppable = (platform::processstate::add([] { popups().clear(); }), true);
+    Q_UNUSED(droppable)
+    // A pop-up whose screen went away (and took the pop-up and its mask with it) is no longer open.
+    stack.removeIf([](const InfoPtr &info) { return !info->displayView && !info->maskView; });
     return stack;
 }
 

@@ -1,5 +1,7 @@
 #include "core/RootController.h"
 
+#include "platform/ProcessState.h"
+
 #include "core/QMXAppDelegate.h"
 #include "core/QMXBaseParserJson.h"
 #include "core/QMXBaseViewController.h"
@@ -40,6 +42,8 @@ const QString ChatScreenName = QStringLiteral("ChatViewController");
 void RootController::setQuoteConnectionFactory(QuoteConnectionFactory factory)
 {
     quoteConnectionFactory() = std::move(factory);
+    if (quoteConnectionFactory())
+        platform::processstate::add([] { quoteConnectionFactory() = {}; });
 }
 
 bool RootController::hasQuoteConnectionFactory()

@@ -1,5 +1,7 @@
 #include "core/Session.h"
 
+#include "platform/ProcessState.h"
+
 #include "core/QMXUser.h"
 
 #include <QMutexLocker>
@@ -9,6 +11,8 @@
 Session &Session::current()
 {
     static Session session;
+    static const bool droppable = (platform::processstate::add([] { current().signOut(); }), true);
+    Q_UNUSED(droppable)
     return session;
 }
 

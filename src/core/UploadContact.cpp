@@ -1,5 +1,6 @@
 #include "core/UploadContact.h"
 
+#include "core/JsonWriter.h"
 #include "core/QMXContactDatabase.h"
 #include "core/Session.h"
 #include "core/SqlQuery.h"
@@ -11,8 +12,6 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <QPointer>
@@ -49,14 +48,6 @@ QDateTime storedTime(const QString &text)
     if (!date.isValid() || !time.isValid())
         return {};
     return QDateTime(date, time, Qt::UTC);
-}
-
-// The value as the JSON writer writes a string: quotes, backslashes and control characters
-// escaped, so that no contact name can break the list.
-QString jsonString(const QString &value)
-{
-    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact); // ["..."]
-    return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
 
 // Stores the book's new numbers for the user and reads the ones to send. Runs on the worker, on a
@@ -182,13 +173,24 @@ QString UploadContact::cleanPhoneNumber(const QString &number)
 
 QString UploadContact::contactItem(const QString &name, const QString &number)
 {
-    return QStringLiteral("{\"contactName\":") + jsonString(name) + QStringLiteral(",\"userNumber\":")
-        + jsonString(number) + QStringLiteral(",\"photoId\":\"\"}");
+    // Escaped by the writer, so that no contact name can break the list.
+    JsonWriter item;
+    item.beginObject()
+        .field(QStringLiteral("contactName"), name)
+        .field(QStringLiteral("userNumber"), number)
+        .field(QStringLiteral("photoId"), QString())
+        .endObject();
+    return item.text();
 }
 
 QString UploadContact::contactList(const QStringList &items)
 {
-    return QStringLiteral("{\"cList\":[") + items.join(QLatin1Char(',')) + QStringLiteral("]}");
+    JsonWriter list;
+    list.beginObject().beginArray(QStringLiteral("cList"));
+    for (const QString &item : items)
+        list.rawValue(item);
+    list.endArray().endObject();
+    return list.text();
 }
 
 void UploadContact::uploadUserContactWithTimeTnterval()

@@ -1,5 +1,7 @@
 #include "market/KeyboardDB.h"
 
+#include "platform/ProcessState.h"
+
 #include "core/SqlQuery.h"
 #include "platform/Paths.h"
 
@@ -89,8 +91,10 @@ QString KeyboardDB::defaultBundleFile()
 KeyboardDB *KeyboardDB::createDateBase()
 {
     std::unique_ptr<KeyboardDB> &store = sharedStore();
-    if (!store)
+    if (!store) {
         store = std::make_unique<KeyboardDB>(defaultPath());
+        platform::processstate::add(&KeyboardDB::releaseShared);
+    }
     return store.get();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // One row of the list watch list. val is the text of the switchable value column, which the server
@@ -22,4 +23,8 @@ struct MyStockDetailData {
         return ascending ? &compareByAsc : &compareByDes;
     }
     static Comparator getSortMethodWithSortNumForMystockRecovery() { return &compareTmpsort; }
+
+    // Sorts `rows` stably by `compare` (nothing without one). The value orders read each row's
+    // text as a number once, not at every comparison: a 500-row list is sorted at every quote tick.
+    static void sortRows(QList<MyStockDetailData> &rows, Comparator compare);
 };

@@ -439,11 +439,7 @@ void MyStockListController::applySortMethod()
 
 void MyStockListController::sortRows()
 {
-    if (m_rows.isEmpty() || !m_sortMethod)
-        return;
-    const MyStockDetailData::Comparator compare = m_sortMethod;
-    std::stable_sort(m_rows.begin(), m_rows.end(),
-                     [compare](const MyStockDetailData &a, const MyStockDetailData &b) { return compare(a, b) < 0; });
+    MyStockDetailData::sortRows(m_rows, m_sortMethod);
 }
 
 void MyStockListController::btnSortClicked()

@@ -1,33 +1,10 @@
 #include "market/StockInformation.h"
 
 #include "core/CommonUtil.h"
+#include "core/JsonWriter.h"
 #include "market/MyStockDetailData.h"
 #include "market/StockMaxChangeAmt.h"
 #include "market/StockRateAndAmt.h"
-
-QString jsonQuotedText(const QString &text)
-{
-    QString out;
-    out.reserve(text.size() + 2);
-    out += QLatin1Char('"');
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'"': out += QLatin1String("\\\""); break;
-        case u'\\': out += QLatin1String("\\\\"); break;
-        case u'\n': out += QLatin1String("\\n"); break;
-        case u'\r': out += QLatin1String("\\r"); break;
-        case u'\t': out += QLatin1String("\\t"); break;
-        default:
-            if (c.unicode() < 0x20)
-                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            else
-                out += c;
-        }
-    }
-    out += QLatin1Char('"');
-    return out;
-}
-
 
 std::optional<StockInformation> StockInformation::createWithStockRateAndAmt(const StockRateAndAmt *quote)
 {
@@ -66,5 +43,7 @@ QString StockInformation::toJsonWithJcAndFdm() const
 {
     QString name = jc;
     name.remove(QLatin1Char(' '));
-    return QStringLiteral("{\"jc\":%1,\"fdm\":%2}").arg(jsonQuotedText(name), jsonQuotedText(fdm));
+    JsonWriter json;
+    json.beginObject().field(QStringLiteral("jc"), name).field(QStringLiteral("fdm"), fdm).endObject();
+    return json.text();
 }

@@ -36,6 +36,3 @@ struct StockInformation {
     bool operator==(const StockInformation &) const = default;
 };
 
-// A text as a compact JSON string: quotes, backslashes and control characters escaped, everything
-// else (Chinese names included) as it is.
-QString jsonQuotedText(const QString &text);

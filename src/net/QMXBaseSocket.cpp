@@ -194,8 +194,7 @@ void QMXBaseSocket::reconnect()
         startHeartBeatTimer();
     ++m_generation;
     dropConnection();
-    m_readCacheData.clear();
-    m_scannedBytes = 0;
+    clearReadBuffer();
     PendingTable pending = takePending();
 
     m_socket = new QTcpSocket(this);
@@ -221,8 +220,7 @@ void QMXBaseSocket::close()
     m_timer.stop();
     m_timerRunning = false;
     m_socketTimerCount = 0;
-    m_readCacheData.clear();
-    m_scannedBytes = 0;
+    clearReadBuffer();
     failAll(takePending());
 }
 
@@ -286,8 +284,7 @@ void QMXBaseSocket::onDisconnected()
     m_wasConnected = false;
     m_firstReadPending = false;
     m_socketTimerCount = kIdleCountAfterDisconnect;
-    m_readCacheData.clear();
-    m_scannedBytes = 0;
+    clearReadBuffer();
     QPointer<QMXBaseSocket> self(this);
     failAll(takePending());
     if (!self)
@@ -403,25 +400,36 @@ void QMXBaseSocket::onReadyRead()
     readBytes(m_socket->readAll());
 }
 
+void QMXBaseSocket::clearReadBuffer()
+{
+    m_readCacheData.clear();
+    m_readOffset = 0;
+    m_scannedBytes = 0;
+}
+
 void QMXBaseSocket::readBytes(const QByteArray &bytes)
 {
     QPointer<QMXBaseSocket> self(this);
     const quint64 generation = m_generation;
     m_readCacheData += bytes;
 
+    // Lines are taken by moving m_readOffset forward; the consumed bytes leave the buffer once,
+    // when no complete line is left, so a burst of many lines costs one pass over the bytes.
     while (true) {
-        const qsizetype from = qMax<qsizetype>(0, m_scannedBytes - 1);
+        const qsizetype from = qMax(m_readOffset, m_scannedBytes - 1);
         const qsizetype end = m_readCacheData.indexOf(kLineEnd, from);
         if (end < 0) {
+            m_readCacheData.remove(0, m_readOffset);
+            m_readOffset = 0;
             m_scannedBytes = m_readCacheData.size();
             // One byte of slack: a CR at the very end may still become a line end.
             if (m_readCacheData.size() > kMaxLineBytes + 1)
                 lineTooLong(m_readCacheData.left(64));
             return;
         }
-        const QByteArray line = m_readCacheData.left(end);
-        m_readCacheData.remove(0, end + kLineEnd.size());
-        m_scannedBytes = 0;
+        const QByteArray line = m_readCacheData.mid(m_readOffset, end - m_readOffset);
+        m_readOffset = end + kLineEnd.size();
+        m_scannedBytes = m_readOffset;
         if (line.size() > kMaxLineBytes) {
             lineTooLong(line.left(64));
             return;

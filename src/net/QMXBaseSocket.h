@@ -177,6 +177,7 @@ private:
     void onReadyRead();
 
     void dropConnection();
+    void clearReadBuffer();
     // `why`: the network's error text, logged once while the server stays unreachable.
     void connectionRefused(const QString &why);
     QString endpointName() const;
@@ -194,7 +195,8 @@ private:
     int m_socketTimerCount = 0;
     QPointer<QObject> m_delegate;
     QByteArray m_readCacheData;
-    qsizetype m_scannedBytes = 0;
+    qsizetype m_readOffset = 0;   // bytes at the front of m_readCacheData already handed out as lines
+    qsizetype m_scannedBytes = 0; // position up to which m_readCacheData holds no line end
     PendingTable m_dataArr;
     QString m_socketIp;
     quint16 m_socketPort = 0;

@@ -1,5 +1,7 @@
 #include "platform/Keychain.h"
 
+#include "platform/ProcessState.h"
+
 #include "platform/Paths.h"
 
 #include <QDir>
@@ -28,8 +30,10 @@ std::unique_ptr<Keychain> g_instance;
 Keychain &Keychain::instance()
 {
     QMutexLocker lock(&g_instanceMutex);
-    if (!g_instance)
+    if (!g_instance) {
         g_instance = createDesktop();
+        processstate::add([] { setInstance(nullptr); });
+    }
     return *g_instance;
 }
 

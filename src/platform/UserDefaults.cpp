@@ -1,5 +1,7 @@
 #include "platform/UserDefaults.h"
 
+#include "platform/ProcessState.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -55,7 +57,9 @@ UserDefaults &UserDefaults::standard()
     QMutexLocker lock(&creation);
     if (!g_standard) {
         g_standard = new UserDefaults;
-        qAddPostRoutine(destroyStandard);
+        static const bool atExit = (qAddPostRoutine(destroyStandard), true);
+        Q_UNUSED(atExit)
+        processstate::add(destroyStandard);
     }
     return *g_standard;
 }
@@ -312,7 +316,9 @@ SharedDefaults &SharedDefaults::shared()
 {
     if (!g_shared) {
         g_shared = new SharedDefaults;
-        qAddPostRoutine(destroyShared);
+        static const bool atExit = (qAddPostRoutine(destroyShared), true);
+        Q_UNUSED(atExit)
+        processstate::add(destroyShared);
     }
     return *g_shared;
 }

@@ -3,6 +3,7 @@
 #include "stock/ArticleReadersCell.h"
 
 #include "core/CommonUtil.h"
+#include "core/JsonWriter.h"
 #include "core/QMXBaseParserJson.h"
 #include "core/QMXCache.h"
 #include "core/Session.h"
@@ -20,9 +21,6 @@
 #include "toolkit/QMXRefreshTableHeaderView.h"
 #include "toolkit/ShareService.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 
@@ -46,7 +44,6 @@ QString f10KindWord(int type)
     }
 }
 
-QString f10Compact(const QJsonObject &object) { return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)); }
 
 // An integer from a text or a number; 0 for anything else.
 int f10Integer(const QVariant &value)
@@ -262,14 +259,18 @@ void F10DetailsViewController::showDetailsURL()
 
 QString F10DetailsViewController::createJson(const StockNews &news) const
 {
-    QJsonObject json;
-    json.insert(QStringLiteral("fullcode"), m_fullcode);
-    json.insert(QStringLiteral("stockName"), m_stockName);
-    json.insert(QStringLiteral("title"), withoutAsciiQuotes(news.title));
-    json.insert(QStringLiteral("f10TypeNumber"), m_type);
-    json.insert(QStringLiteral("urls"), news.details);
-    json.insert(QStringLiteral("brief"), withoutAsciiQuotes(news.brief));
-    return f10Compact(json);
+    // Friends' clients read these members in this order; the values are escaped all the same, so
+    // that an address or a brief with a backslash or a line break still makes one JSON object.
+    JsonWriter json;
+    json.beginObject()
+        .field(QStringLiteral("fullcode"), m_fullcode)
+        .field(QStringLiteral("stockName"), m_stockName)
+        .field(QStringLiteral("title"), withoutAsciiQuotes(news.title))
+        .field(QStringLiteral("f10TypeNumber"), m_type)
+        .field(QStringLiteral("urls"), news.details)
+        .field(QStringLiteral("brief"), withoutAsciiQuotes(news.brief))
+        .endObject();
+    return json.text();
 }
 
 void F10DetailsViewController::noticeWithConsent(const StockNews &news, const QString &json)
@@ -354,19 +355,15 @@ void F10DetailsViewController::friendsFailed() { httpBaseFalid(); }
 
 QString F10DetailsViewController::getClist() const
 {
-    QJsonObject article;
-    article.insert(QStringLiteral("fullcode"), m_fullcode);
-    article.insert(QStringLiteral("title"), m_stockTitle);
-    article.insert(QStringLiteral("desc"), m_stockUrl);
-    article.insert(QStringLiteral("type"), QString::number(m_type));
-    article.insert(QStringLiteral("stockname"), m_stockName);
-    const QJsonObject text{{QStringLiteral("content"), QStringLiteral("转篇文章给你")},
-                           {QStringLiteral("type"), QStringLiteral("0")},
-                           {QStringLiteral("isFile"), QStringLiteral("0")}};
-    const QJsonObject item{{QStringLiteral("content"), QStringLiteral("[qmx_f10details]=") + f10Compact(article)},
-                           {QStringLiteral("type"), QStringLiteral("0")},
-                           {QStringLiteral("isFile"), QStringLiteral("0")}};
-    return QString::fromUtf8(QJsonDocument(QJsonArray{text, item}).toJson(QJsonDocument::Compact));
+    JsonWriter article;
+    article.beginObject()
+        .field(QStringLiteral("fullcode"), m_fullcode)
+        .field(QStringLiteral("title"), m_stockTitle)
+        .field(QStringLiteral("desc"), m_stockUrl)
+        .field(QStringLiteral("type"), QString::number(m_type))
+        .field(QStringLiteral("stockname"), m_stockName)
+        .endObject();
+    return ChatPickerService::textAndCardList(QStringLiteral("转篇文章给你"), QStringLiteral("[qmx_f10details]=") + article.text());
 }
 
 // ---- web page -------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "stock/ArticleReadersCell.h"
 
 #include "core/CommonUtil.h"
+#include "core/JsonWriter.h"
 #include "core/QMXBaseParserJson.h"
 #include "core/Session.h"
 #include "core/UserParser.h"
@@ -19,9 +20,6 @@
 #include "toolkit/ShareService.h"
 
 #include <QFontMetrics>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QUrl>
@@ -34,7 +32,6 @@ const QString kSharesLogoPath = QStringLiteral("/qmx/image/components/paper1_log
 constexpr int kSharesTextWidth = 300;
 constexpr int kSharesMaxTextHeight = 10000;
 
-QString sharesCompact(const QJsonDocument &doc) { return QString::fromUtf8(doc.toJson(QJsonDocument::Compact)); }
 
 // An integer from a decimal text or a number; `fallback` for anything else.
 int sharesInteger(const QVariant &value, int fallback)
@@ -127,25 +124,24 @@ QString IndexSharesDetailsViewController::shareContent(const QString &text, int 
 
 QString IndexSharesDetailsViewController::shareParam(qint64 articleId, const QString &title)
 {
-    const QJsonObject object{{QStringLiteral("paperId"), PaperId},
-                             {QStringLiteral("paperRelArticleId"), QString::number(articleId)},
-                             {QStringLiteral("articleTitle"), title}};
-    return sharesCompact(QJsonDocument(object));
+    JsonWriter json;
+    json.beginObject()
+        .field(QStringLiteral("paperId"), PaperId)
+        .field(QStringLiteral("paperRelArticleId"), QString::number(articleId))
+        .field(QStringLiteral("articleTitle"), title)
+        .endObject();
+    return json.text();
 }
 
 QString IndexSharesDetailsViewController::clistFor(const StockNews &article)
 {
-    const QJsonObject shared{{QStringLiteral("paperRelArticleId"), QString::number(article.newsId)},
-                             {QStringLiteral("desc"), article.details},
-                             {QStringLiteral("title"), article.title}};
-    const QJsonObject text{{QStringLiteral("content"), QStringLiteral("转篇文章给你")},
-                           {QStringLiteral("type"), QStringLiteral("0")},
-                           {QStringLiteral("isFile"), QStringLiteral("0")}};
-    const QJsonObject item{
-        {QStringLiteral("content"), QStringLiteral("[qmx_indexshare]=") + sharesCompact(QJsonDocument(shared))},
-        {QStringLiteral("type"), QStringLiteral("0")},
-        {QStringLiteral("isFile"), QStringLiteral("0")}};
-    return sharesCompact(QJsonDocument(QJsonArray{text, item}));
+    JsonWriter shared;
+    shared.beginObject()
+        .field(QStringLiteral("paperRelArticleId"), QString::number(article.newsId))
+        .field(QStringLiteral("desc"), article.details)
+        .field(QStringLiteral("title"), article.title)
+        .endObject();
+    return ChatPickerService::textAndCardList(QStringLiteral("转篇文章给你"), QStringLiteral("[qmx_indexshare]=") + shared.text());
 }
 
 QString IndexSharesDetailsViewController::cType3For(qint64 articleId)

@@ -1,5 +1,6 @@
 #include "text/RichTextMarkup.h"
 
+#include "core/JsonWriter.h"
 #include "market/StockInformation.h"
 
 namespace richtext {
@@ -83,18 +84,12 @@ QString unquote(const QString &value)
 
 QString jsonObjectText(const QList<QPair<QString, QString>> &members)
 {
-    QString out(QLatin1Char('{'));
-    bool first = true;
-    for (const auto &m : members) {
-        if (!first)
-            out += QLatin1Char(',');
-        first = false;
-        out += jsonQuotedText(m.first);
-        out += QLatin1Char(':');
-        out += jsonQuotedText(m.second);
-    }
-    out += QLatin1Char('}');
-    return out;
+    JsonWriter json;
+    json.beginObject();
+    for (const auto &m : members)
+        json.field(m.first, m.second);
+    json.endObject();
+    return json.text();
 }
 
 bool isOpenableAddress(const QString &address)

@@ -1,5 +1,7 @@
 #include "toolkit/ChatPickerService.h"
 
+#include "core/JsonWriter.h"
+
 namespace {
 std::unique_ptr<ChatPickerService> &installedChatPicker()
 {
@@ -14,4 +16,19 @@ std::unique_ptr<ChatPickerService> ChatPickerService::setShared(std::unique_ptr<
 {
     std::swap(installedChatPicker(), service);
     return service;
+}
+
+QString ChatPickerService::textAndCardList(const QString &note, const QString &card)
+{
+    JsonWriter list;
+    list.beginArray();
+    for (const QString &content : {note, card}) {
+        list.beginObject()
+            .field(QStringLiteral("content"), content)
+            .field(QStringLiteral("type"), QStringLiteral("0"))
+            .field(QStringLiteral("isFile"), QStringLiteral("0"))
+            .endObject();
+    }
+    list.endArray();
+    return list.text();
 }

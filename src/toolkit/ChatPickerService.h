@@ -25,6 +25,10 @@ class ChatPickerService {
 public:
     virtual ~ChatPickerService() = default;
 
+    // The content list of a shared item: the text message `note`, then the message `card` (a chat
+    // content tag and the item's JSON), each {"content", "type": "0", "isFile": "0"} in this order.
+    static QString textAndCardList(const QString &note, const QString &card);
+
     // The installed service, null while none is.
     static ChatPickerService *shared();
     // Installs a service (null removes it); answers the one it replaces, so a test can put it back.

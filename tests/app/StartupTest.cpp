@@ -3,10 +3,16 @@
 #include "support/WidgetHelpers.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
@@ -223,3 +229,50 @@ TEST(ProgramOpen, OpenNeedsAClassName)
 }
 
 } // namespace
+
+namespace {
+
+// A data folder that has signed in once: the stored login of a finished account, written as an
+// older version of the program left it (the password still in its column; the program moves it
+// to the keychain when it reads the row), and the introduction pages seen.
+void storeLogin()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/QMXquillmarsh/QMXquillmarsh/Documents/qmxDb.sqlite3");
+    ASSERT_TRUE(QFileInfo::exists(documents)) << documents.toStdString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("storedLogin"));
+        db.setDatabaseName(documents);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO USER(USERACCOUNT, USERNAME, USERPWD, USERID, LOGINTYPE, "
+                                             "isFirstLogin) VALUES(?, ?, ?, ?, ?, ?)")));
+        for (const QVariant &v : {QVariant(QStringLiteral("13800138000")), QVariant(QStringLiteral("demo")),
+                                  QVariant(QStringLiteral("qmx123456")), QVariant(QStringLiteral("10001")),
+                                  QVariant(QStringLiteral("0")), QVariant(0)})
+            q.addBindValue(v);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("storedLogin"));
+    QSettings defaults(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                           + QStringLiteral("/QMXquillmarsh/QMXquillmarsh.conf"),
+                       QSettings::IniFormat);
+    defaults.setValue(QStringLiteral("FriendImpressionFlag"), QStringLiteral("1"));
+}
+
+} // namespace
+
+// A stored login reads the keychain at start, whose first use waits in an event loop of its own
+// while the window paints: the measuring run still ends.
+TEST(ProgramStartup, FirstFrameExitEndsWithAStoredLogin)
+{
+    const Outcome first = run({QStringLiteral("--first-frame-exit")});
+    ASSERT_EQ(first.exitCode, 0) << describe(first);
+    storeLogin();
+    if (HasFatalFailure())
+        return;
+    const Outcome r = run({QStringLiteral("--first-frame-exit")}, environment(), 60000);
+    EXPECT_TRUE(r.finished) << describe(r);
+    EXPECT_EQ(r.exitCode, 0) << describe(r);
+    EXPECT_TRUE(r.out.startsWith(QLatin1String("first-frame "))) << describe(r);
+}

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 QVariantMap indexEntry(const QVariant &zrsp, const QVariant &zgcj, const QVariant &zdcj, const QVariant &zjcj = 10.1,
@@ -110,18 +112,50 @@ TEST_F(ChartFixture, NothingIsDrawnBeforeTheHistory)
 
 TEST_F(ChartFixture, RightHandTextsOnlyFrom0930)
 {
+    // The minute parsers drop every record before 09:30, so a pre-open last point only comes from a
+    // dictionary handed to the base directly; the chart still draws its dot and leaves out the
+    // price texts. What each case adds to the picture is compared with the same chart without it.
     const struct {
-        const char *history;
+        const char *time;
         bool texts;
-    } cases[] = {{"3000,0928;3001,0929", false}, {"3000,0929;3001,0930", true}, {"3000,1300;3002,1301", true}};
+    } cases[] = {{"0929", false}, {"0930", true}, {"1301", true}};
     for (const auto &c : cases) {
         HomeIndexShareTimeView view(QRect(0, 0, 310, 116));
         view.drawIndexChar(QStringLiteral("sh000001"));
         view.parsertFullcodesAndMaResultFinish(
-            {{"s_sh000001", indexEntry(3000, 3030, 2991, 0, "")}, {"min_sh000001", QString::fromLatin1(c.history)}});
-        (void)view.grab();
-        EXPECT_TRUE(view.drewChart()) << c.history;
-        EXPECT_EQ(view.drewRightTexts(), c.texts) << c.history;
+            {{"s_sh000001", indexEntry(3000, 3030, 2991, 0, "")}, {"min_sh000001", QString()}});
+        const QImage before = view.grab().toImage();
+        ASSERT_TRUE(view.drewChart()) << c.time;
+        EXPECT_FALSE(view.drewRightTexts()) << c.time;
+
+        ShareTimeData point;
+        point.time = QString::fromLatin1(c.time);
+        point.miData = 3015;
+        view.createShareTimeDic({{point.time, point}});
+        ASSERT_EQ(view.shareTimeArray().size(), 1) << c.time;
+        const ShareTimeData last = view.shareTimeArray().last();
+        const QImage after = view.grab().toImage();
+        EXPECT_EQ(view.drewRightTexts(), c.texts) << c.time;
+
+        // Halfway up the upper half of the band, at the point's minute.
+        EXPECT_NEAR(last.miCoordinate, 116 / 4.0, 1.5) << c.time;
+        const double minuteX = 310.0 / ParserShareTimeUtil::kMinutesPerDay * ParserShareTimeUtil::minuteIndexForTime(point.time);
+        EXPECT_NEAR(last.coordinateX, minuteX, 1.5) << c.time;
+
+        int inDot = 0, elsewhere = 0;
+        for (int y = 0; y < after.height(); ++y) {
+            for (int x = 0; x < after.width(); ++x) {
+                if (after.pixel(x, y) == before.pixel(x, y))
+                    continue;
+                const bool nearDot = std::hypot(x + 0.5 - last.coordinateX, y + 0.5 - last.miCoordinate) <= 3.5;
+                ++(nearDot ? inDot : elsewhere);
+            }
+        }
+        EXPECT_GT(inDot, 0) << c.time << ": the dot was not drawn at its point";
+        if (c.texts)
+            EXPECT_GT(elsewhere, 20) << c.time;
+        else
+            EXPECT_EQ(elsewhere, 0) << c.time;
     }
 }
 

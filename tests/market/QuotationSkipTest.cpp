@@ -105,6 +105,11 @@ protected:
     void TearDown() override
     {
         m_delegate.reset();
+        // The stand-in screens leave the registry: later cases open the real ones.
+        for (const char *name : {"IndexViewController", "IndexShareTimeLandscape", "IndexKLineLandscape",
+                                 "StockViewController", "ShareTimeLandscape", "KLineLandscape", "PlateListViewController",
+                                 "RankListViewController", "MyStockListController", "FriendStockListViewController"})
+            ui::ScreenRegistry::instance().remove(QString::fromLatin1(name));
         QMXCache::shareQMXCache().setCache({});
         QuotationSkip::quotationSkipRelease();
         QMXDatabase::resetShared();

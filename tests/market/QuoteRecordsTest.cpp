@@ -276,4 +276,23 @@ TEST(MyStockDetailData, WatchListSortStates)
             order += d.fdm;
         EXPECT_EQ(order, c.order);
     }
+
+    // The list's own sort gives the comparators' order, ties (equal values) kept as they came.
+    QList<MyStockDetailData> many;
+    for (int i = 0; i < 300; ++i)
+        many.append(make(qPrintable(QString::number(i)), qPrintable(QString::number((i * 37) % 23 - 11)), 300 - i));
+    many.append(make("x", "abc", 0));
+    for (const auto &c : cases) {
+        QList<MyStockDetailData> expected = many;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](const MyStockDetailData &x, const MyStockDetailData &y) { return c.compare(x, y) < 0; });
+        QList<MyStockDetailData> sorted = many;
+        MyStockDetailData::sortRows(sorted, c.compare);
+        ASSERT_EQ(sorted.size(), expected.size());
+        for (qsizetype i = 0; i < sorted.size(); ++i)
+            EXPECT_EQ(sorted[i].fdm, expected[i].fdm) << i;
+    }
+    QList<MyStockDetailData> unsorted = rows;
+    MyStockDetailData::sortRows(unsorted, nullptr);
+    EXPECT_EQ(unsorted.first().fdm, "a");
 }

@@ -8,6 +8,7 @@
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using qmxtest::waitFor;
@@ -576,3 +577,68 @@ TEST(GameSocketServer, SpeaksTheArenaLinesWithASubclassedSocket)
 }
 
 } // namespace
+
+namespace {
+
+// The line reader fed directly, piece by piece, as bytes come off a connection.
+class PieceSocket : public QMXBaseSocket {
+public:
+    QList<QByteArray> lines;
+    std::function<void(PieceSocket &)> onLine;
+    using QMXBaseSocket::readBytes;
+
+protected:
+    void didReadLine(const QByteArray &line) override
+    {
+        lines << line;
+        if (onLine)
+            onLine(*this);
+    }
+};
+
+} // namespace
+
+// Many lines in one read, a line cut anywhere (even between CR and LF) and an empty line: every
+// complete line comes out once, whole and in order, and the rest waits for its end.
+TEST(SocketLineReader, SplitsEveryPieceIntoWholeLinesInOrder)
+{
+    PieceSocket socket;
+    socket.setAutomaticTimer(false);
+    socket.readBytes("1$a\r\n2$bb\r\n\r\n3$c");
+    EXPECT_EQ(socket.lines, (QList<QByteArray>{"1$a", "2$bb", ""}));
+    socket.readBytes("cc\r");
+    EXPECT_EQ(socket.lines.size(), 3);
+    socket.readBytes("\n4$d\rx\r\n5");
+    EXPECT_EQ(socket.lines, (QList<QByteArray>{"1$a", "2$bb", "", "3$ccc", "4$d\rx"}));
+    socket.readBytes("$e\r\n");
+    EXPECT_EQ(socket.lines.last(), "5$e");
+    EXPECT_EQ(socket.linesRead(), 6);
+
+    // A burst of thousands of lines, handed over in uneven pieces.
+    QByteArray burst;
+    for (int i = 0; i < 3000; ++i)
+        burst += QByteArray::number(i) + "$" + QByteArray(i % 97, 'q') + "\r\n";
+    socket.lines.clear();
+    for (qsizetype at = 0; at < burst.size(); at += 4093)
+        socket.readBytes(burst.mid(at, 4093));
+    ASSERT_EQ(socket.lines.size(), 3000);
+    for (int i = 0; i < 3000; i += 499)
+        EXPECT_EQ(socket.lines[i], QByteArray::number(i) + "$" + QByteArray(i % 97, 'q'));
+}
+
+// A reader that closes the socket on a line stops the rest of that read; the next connection starts
+// from an empty buffer.
+TEST(SocketLineReader, ClosingFromTheReaderDropsTheRestOfTheRead)
+{
+    PieceSocket socket;
+    socket.setAutomaticTimer(false);
+    socket.onLine = [](PieceSocket &s) {
+        if (s.lines.last() == "stop")
+            s.close();
+    };
+    socket.readBytes("a\r\nstop\r\nb\r\nc");
+    EXPECT_EQ(socket.lines, (QList<QByteArray>{"a", "stop"}));
+    socket.onLine = nullptr;
+    socket.readBytes("d\r\n");
+    EXPECT_EQ(socket.lines.last(), "d");
+}

@@ -189,3 +189,44 @@ TEST(StandinConnections, HttpBodiesAreTakenUpToTheirLimit)
     }
     EXPECT_TRUE(exchangeWorks(server, Port::Http));
 }
+
+// A held server opens its ports but takes no connection: clients connect and send, and their
+// requests are answered only once it is let go, in the order they came.
+TEST(StandinConnections, HeldConnectionsAreAnsweredOnceLetGo)
+{
+    StandinServer server;
+    server.setHeld(true);
+    ASSERT_TRUE(server.start());
+    int answered = 0;
+    server.addRoute(QStringLiteral("heldProbe"), [&](const StandinRequest &) {
+        ++answered;
+        return StandinReply::json(QVariantMap{{"success", true}});
+    });
+
+    QTcpSocket http;
+    http.connectToHost(QStringLiteral("127.0.0.1"), server.httpPort());
+    QTcpSocket quote;
+    quote.connectToHost(QStringLiteral("127.0.0.1"), server.quotePort());
+    ASSERT_TRUE(spinUntil([&] {
+        return http.state() == QAbstractSocket::ConnectedState && quote.state() == QAbstractSocket::ConnectedState;
+    }));
+    http.write("GET /qmx/user/friend.do?method=heldProbe HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    quote.write("/?msgId=0\r\n");
+    QByteArray httpBytes, quoteBytes;
+    spinUntil([&] { return false; }, 300);
+    httpBytes += http.readAll();
+    quoteBytes += quote.readAll();
+    EXPECT_TRUE(httpBytes.isEmpty());
+    EXPECT_TRUE(quoteBytes.isEmpty());
+    EXPECT_EQ(answered, 0);
+    EXPECT_EQ(server.requestCount(QStringLiteral("heldProbe")), 0);
+
+    server.setHeld(false);
+    EXPECT_TRUE(spinUntil([&] {
+        httpBytes += http.readAll();
+        quoteBytes += quote.readAll();
+        return httpBytes.contains("\"success\":true") && quoteBytes == "0${}\r\n";
+    })) << httpBytes.constData() << " / " << quoteBytes.constData();
+    EXPECT_EQ(answered, 1);
+    EXPECT_TRUE(exchangeWorks(server, Port::Game));
+}

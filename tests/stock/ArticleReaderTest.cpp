@@ -55,6 +55,13 @@ TEST_F(ArticleReaderTest, ArticleJsonReadsBackIntoTheSameArticle)
     EXPECT_EQ(back.stockname, news.stockname);
     EXPECT_EQ(back.f10TypeNumber, 1);
     EXPECT_EQ(reader->stockTitle(), back.title);
+    // The members come in the order friends' clients expect them, the type as a number.
+    EXPECT_EQ(json.left(json.indexOf(QStringLiteral("\"title\""))),
+              QStringLiteral("{\"fullcode\":\"sh600000\",\"stockName\":\"浦发银行\","));
+    const QStringList order{"\"fullcode\":", "\"stockName\":", "\"title\":", "\"f10TypeNumber\":1,", "\"urls\":",
+                            "\"brief\":"};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        EXPECT_LT(json.indexOf(order[i - 1]), json.indexOf(order[i])) << order[i].toStdString() << json.toStdString();
 
     // The chat content list: a text message, then the article message behind its tag.
     const QVariantList clist = CommonUtil::jsonValue(reader->getClist()).toList();
@@ -71,6 +78,12 @@ TEST_F(ArticleReaderTest, ArticleJsonReadsBackIntoTheSameArticle)
         EXPECT_EQ(message.toMap().value("type").toString(), "0");
         EXPECT_EQ(message.toMap().value("isFile").toString(), "0");
     }
+    EXPECT_TRUE(reader->getClist().startsWith(
+        QStringLiteral("[{\"content\":\"转篇文章给你\",\"type\":\"0\",\"isFile\":\"0\"},"
+                       "{\"content\":\"[qmx_f10details]={\\\"fullcode\\\":\\\"sh600000\\\",\\\"title\\\":")))
+        << reader->getClist().toStdString();
+    EXPECT_TRUE(reader->getClist().endsWith(QStringLiteral("\\\"type\\\":\\\"1\\\",\\\"stockname\\\":\\\"浦发银行\\\"}\",\"type\":\"0\",\"isFile\":\"0\"}]")))
+        << reader->getClist().toStdString();
 }
 
 TEST_F(ArticleReaderTest, SinaRelatedItemKeepsItsShapeWithASafeAddress)

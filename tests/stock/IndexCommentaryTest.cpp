@@ -422,6 +422,17 @@ TEST_F(IndexCommentaryTest, ShareTextsSurviveWhatTheArticleHolds)
             .object();
     EXPECT_EQ(param.value("paperId").toString(), "206");
     EXPECT_EQ(param.value("articleTitle").toString(), article.title);
+    // Written in the order the other clients read them.
+    EXPECT_EQ(IndexSharesDetailsViewController::shareParam(article.newsId, QStringLiteral("t")),
+              QStringLiteral("{\"paperId\":\"206\",\"paperRelArticleId\":\"2024070147\",\"articleTitle\":\"t\"}"));
+    StockNews plain;
+    plain.newsId = 7;
+    plain.title = QStringLiteral("t");
+    plain.details = QStringLiteral("d");
+    EXPECT_EQ(IndexSharesDetailsViewController::clistFor(plain),
+              QStringLiteral("[{\"content\":\"转篇文章给你\",\"type\":\"0\",\"isFile\":\"0\"},"
+                             "{\"content\":\"[qmx_indexshare]={\\\"paperRelArticleId\\\":\\\"7\\\",\\\"desc\\\":\\\"d\\\","
+                             "\\\"title\\\":\\\"t\\\"}\",\"type\":\"0\",\"isFile\":\"0\"}]"));
     EXPECT_EQ(IndexSharesDetailsViewController::cType3For(article.newsId),
               "{cType:3,content:{relType:paper,relId:2024070147},isFile:0}");
     EXPECT_TRUE(IndexSharesDetailsViewController::logoUrl().endsWith("/qmx/image/components/paper1_logo.png"));

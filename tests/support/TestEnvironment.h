@@ -14,7 +14,13 @@ void prepareEnvironment(const QString &prefix);
 // Removes the temporary home (at the end of the process).
 void releaseEnvironment();
 
-// The temporary home folder of this process (HOME and the XDG folders point inside it).
+// A home of its own for one test case: a fresh folder inside the process's home, where HOME and the
+// XDG folders point until endCase() removes it and points them back.
+void beginCase();
+void endCase();
+
+// The temporary home folder of the running case, or of this process outside a case (HOME and the
+// XDG folders point inside it).
 QString homePath();
 
 } // namespace qmxtest

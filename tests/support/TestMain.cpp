@@ -1,11 +1,31 @@
 // The main of every test executable: a QApplication on the offscreen platform, in the test
-// environment (support/TestEnvironment.h).
+// environment (support/TestEnvironment.h). Every case starts from a clean state: a home folder of
+// its own, and whatever process-wide state an earlier case left (shared database connections, user
+// defaults, keychain, session, parameter cache: see platform/ProcessState.h) dropped, so that a
+// program passes whole, shuffled and repeated.
+#include "platform/ProcessState.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QEvent>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+namespace {
+
+class CleanCases : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo &) override { qmxtest::beginCase(); }
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        // Objects the case let go of go first: their destructors may still use what follows.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        platform::processstate::resetAll();
+        qmxtest::endCase();
+    }
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -17,6 +37,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
 
     ::testing::InitGoogleMock(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new CleanCases);
     const int rc = RUN_ALL_TESTS();
     qmxtest::releaseEnvironment();
     return rc;
