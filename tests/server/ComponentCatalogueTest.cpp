@@ -249,3 +249,66 @@ TEST_F(ComponentCatalogueTest, DetailsAndPicturesAreServed)
 }
 
 } // namespace
+
+// Every write of the servlet wants the session of the list it changes: refused requests leave both
+// users' lists as they were.
+TEST_F(ComponentCatalogueTest, WritesAreRefusedWithoutTheirOwnSessionAndChangeNothing)
+{
+    const QString me = newUser(QStringLiteral("13600136020"));
+    const QString other = newUser(QStringLiteral("13600136021"));
+    const QString session = m_store->openSession(me);
+    const QString otherSession = m_store->openSession(other);
+    const auto listOf = [&](const QString &user, const QString &s) {
+        return QJsonDocument::fromVariant(call(QStringLiteral("viewMy"), user, s).value(QStringLiteral("cList"))).toJson();
+    };
+    const QByteArray mine = listOf(me, session);
+    const QByteArray theirs = listOf(other, otherSession);
+    QString theirId;
+    for (const QVariant &v : call(QStringLiteral("viewMy"), other, otherSession).value(QStringLiteral("cList")).toList())
+        if (!ComponentCatalogue::isSystemComponent(v.toMap().value(QStringLiteral("componentId")).toInt()))
+            theirId = v.toMap().value(QStringLiteral("mycomponentsId")).toString();
+    ASSERT_FALSE(theirId.isEmpty());
+    const QString missing = QString::number(ComponentCatalogue::catalogue().first().componentId);
+
+    struct Row {
+        const char *what;
+        QString method;
+        QString userId;
+        QString session;
+        QList<QPair<QString, QString>> fields;
+        QString key;
+        QString value; // empty: only refused
+    };
+    const QString signIn = QStringLiteral("请先登录");
+    const QList<Row> rows = {
+        {"an addition without a session", "addMyComponents", QString(), QString(), {{"componentId", missing}}, "msg", signIn},
+        {"an addition with a made-up session", "addMyComponents", QString(), "made-up", {{"componentId", missing}}, "msg", signIn},
+        {"an addition to another user's list", "addMyComponents", other, session, {{"componentId", missing}}, "errmsg",
+         QStringLiteral("无权访问其他用户的数据")},
+        {"an addition of an id with ..", "addMyComponents", me, session, {{"componentId", "../" + missing}}, "message",
+         QStringLiteral("该组件不存在")},
+        {"an addition of an id with /", "addMyComponents", me, session, {{"componentId", missing + "/"}}, "message",
+         QStringLiteral("该组件不存在")},
+        {"a deletion without a session", "deleteMyComponents", QString(), QString(), {{"mycomponentsId", theirId}}, "msg",
+         signIn},
+        {"a deletion of another user's component", "deleteMyComponents", me, session, {{"mycomponentsId", theirId}},
+         "message", QStringLiteral("该组件已删除")},
+        {"a deletion of an id with ..", "deleteMyComponents", me, session, {{"mycomponentsId", "../" + theirId}}, "message",
+         QStringLiteral("该组件已删除")},
+        {"an order without a session", "sortMyComponents", QString(), QString(), {{"sorts", theirId + ";9"}}, "msg", signIn},
+        {"an order of another user's list", "sortMyComponents", other, session, {{"sorts", theirId + ";9"}}, "errmsg",
+         QStringLiteral("无权访问其他用户的数据")},
+        {"an order with a letter id", "sortMyComponents", me, session, {{"sorts", "abc;9"}}, "message",
+         QStringLiteral("排序数据有误")},
+        {"an order with / in an id", "sortMyComponents", me, session, {{"sorts", "1/2;9"}}, "message",
+         QStringLiteral("排序数据有误")},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        const QVariantMap reply = call(r.method, r.userId, r.session, r.fields);
+        EXPECT_EQ(reply.value(QStringLiteral("success")), false);
+        EXPECT_EQ(reply.value(r.key).toString(), r.value);
+        EXPECT_EQ(listOf(me, session), mine);
+        EXPECT_EQ(listOf(other, otherSession), theirs);
+    }
+}
