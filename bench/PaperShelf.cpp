@@ -2,6 +2,7 @@
 // received papers with their marks (30 ms or less) and drawing a shelf of 60 covers (16 ms or
 // less, one frame).
 #include "core/QMXDatabase.h"
+#include "core/QMXScrollView.h"
 #include "core/Session.h"
 #include "core/SqlQuery.h"
 #include "core/QMXUser.h"
@@ -10,6 +11,7 @@
 #include "paper/SubscribedNewPaperList.h"
 #include "paper/SubscriptionSQL.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
