@@ -15,8 +15,8 @@
 
 namespace {
 
-const QString kMsgParams = QStringLiteral("msg_params");
-const QString kPaperItem = QStringLiteral("SubscribedNPListItem");
+const QString kListMsgParams = QStringLiteral("msg_params");
+const QString kListPaperItem = QStringLiteral("SubscribedNPListItem");
 
 } // namespace
 
@@ -55,10 +55,10 @@ void ArticleListInNewspaper::viewDidLoad()
 
 void ArticleListInNewspaper::readInput()
 {
-    const QVariant params = getValueFromModelDictionary(kMsgParams, kMsgParams);
+    const QVariant params = getValueFromModelDictionary(kListMsgParams, kListMsgParams);
     if (params.isValid()) {
         const QVariant decoded = CommonUtil::jsonValue(params.toString());
-        removeModelDictionaryFromParamDictionary(kMsgParams);
+        removeModelDictionaryFromParamDictionary(kListMsgParams);
         if (decoded.typeId() != QMetaType::QVariantMap)
             return;
         const QVariantMap map = decoded.toMap();
@@ -73,10 +73,10 @@ void ArticleListInNewspaper::readInput()
         m_paperName = name.typeId() == QMetaType::QString ? name.toString() : QString();
         m_titleBtn->setText(m_paperName);
     } else {
-        const QVariant held = getValueFromModelDictionary(NewspaperDict, kPaperItem);
+        const QVariant held = getValueFromModelDictionary(NewspaperDict, kListPaperItem);
         if (held.canConvert<SubscribedNPListItem::Ptr>() && held.value<SubscribedNPListItem::Ptr>()) {
             m_subscribedNPListItem = held.value<SubscribedNPListItem::Ptr>();
-            removeParamFromModelDictionary(NewspaperDict, kPaperItem);
+            removeParamFromModelDictionary(NewspaperDict, kListPaperItem);
         }
         if (!m_subscribedNPListItem)
             return;

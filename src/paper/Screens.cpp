@@ -1,5 +1,6 @@
 #include "paper/Screens.h"
 
+#include "paper/ArticleController.h"
 #include "paper/ArticleListInNewspaper.h"
 #include "paper/PaperResources.h"
 #include "paper/SubscribedNewPaperList.h"
@@ -12,4 +13,6 @@ void registerPaperScreens(ui::ScreenRegistry &registry)
     registry.add<SubscribedNewPaperList>(QStringLiteral("SubscribedNewPaperList"));
     // A paper's articles: from the shelf, the introduction and server items ("msg_params").
     registry.add<ArticleListInNewspaper>(QStringLiteral("ArticleListInNewspaper"));
+    // One article as placed in a paper: from the article lists, chat cards and server items.
+    registry.add<ArticleController>(QStringLiteral("ArticleController"));
 }
