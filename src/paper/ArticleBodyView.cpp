@@ -79,6 +79,8 @@ qreal ArticleBodyView::setBody(const QString &content, const QList<ArticleStock>
     m_text = content;
     const QString markup = bodyMarkup(content, links ? stocks : QList<ArticleStock>());
     m_articleContent->setComponentsAndPlainText(RCLabel::extractTextStyle(markup));
+    // The height is measured at the body's width.
+    m_articleContent->setFrame(QRect(BodyLeft, m_articleContent->y(), BodyWidth, m_articleContent->height()));
     return m_articleContent->optimumSize().height();
 }
 

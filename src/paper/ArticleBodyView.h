@@ -27,6 +27,8 @@ public:
     static inline const QString CopyTitle = QStringLiteral("复制全文");
     // Fewer names than this link on an original article.
     static constexpr int MaxLinkedStocks = 50;
+    static constexpr int BodyLeft = 20;
+    static constexpr int BodyWidth = 280;
 
     ArticleBodyView(const QRect &frame, QWidget *parent);
 

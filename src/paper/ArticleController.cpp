@@ -18,6 +18,7 @@
 #include "platform/View.h"
 #include "platform/WebView.h"
 #include "text/RCLabel.h"
+#include "toolkit/ShareService.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -170,6 +171,8 @@ void ArticleController::viewDidLoad()
     m_shareButton->setWbsbDelegate(this);
     m_shareButton->setDescText(ShareDescription);
     m_shareButton->setEnabled(true);
+    // Without a share service the article menu has no rows: the key would do nothing.
+    m_shareButton->setVisible(ShareService::shared() != nullptr);
     // 6.
     m_bReqFinished = true;
     requestData();

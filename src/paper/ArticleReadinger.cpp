@@ -7,6 +7,7 @@
 #include "paper/PaperPalette.h"
 #include "platform/Fonts.h"
 #include "platform/View.h"
+#include "toolkit/ChatPickerService.h"
 #include "toolkit/QMXHeadView.h"
 
 #include <QLabel>
@@ -96,6 +97,8 @@ void ArticleReadinger::showReaders(const QList<FriendBaseItem> &readers)
         chat->setGeometry(16, 100, 60, 26);
         ui::setTag(chat, 102);
         connect(chat, &QPushButton::clicked, this, [this, i] { buttonPressed(CellTagBase + i); });
+        // Without the chat library's picker there is no chat to open.
+        chat->setVisible(ChatPickerService::shared() != nullptr);
         cell->show();
     }
     resize(width(), heightFor(n));

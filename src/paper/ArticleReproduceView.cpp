@@ -86,8 +86,9 @@ void ArticleReproduceView::viewSetData(const ArticleInfo &article, bool isSubscr
     tagged(101)->move(20, d + 47 + t);
     tagged(103)->setGeometry(14, d + 45 + t, 3, 36);
     tagged(102)->move(60, d + 46 + t);
-    tagged(105)->move(60 + 150, d + 47 + t);
-    tagged(105)->resize(90, 16);
+    tagged(102)->resize(120, 16);
+    tagged(105)->move(185, d + 47 + t);
+    tagged(105)->resize(120, 16);
     tagged(106)->setGeometry(20, d + 73 + t, kTitleWidth, 1);
     showSubscribe(article, isSubscribe);
     placePaperName();

@@ -119,6 +119,8 @@ void NPArticleListCell::fill(const NPArticleListItem &item)
         m_comment->setGeometry(18, int(y), 284, int(std::ceil(g.comment)));
         y += g.comment + 10;
         m_forwardBox->setGeometry(10, int(g.boxTop), w - 20, int(std::ceil(g.boxHeight)));
+        // The box starts above the comment's last line: the comment stays on top.
+        m_comment->raise();
     }
     m_title->setText(item.articleTitle);
     m_title->setGeometry(15, int(y), 290, int(std::ceil(g.title)));

@@ -8,12 +8,15 @@
 #include "paper/ArticleController.h"
 #include "paper/ArticleListInNewspaper.h"
 #include "paper/ArticleReproduceView.h"
+#include "paper/ArticleTexts.h"
 #include "paper/ArticleView.h"
 #include "paper/NPArticleListCells.h"
 #include "platform/View.h"
 #include "platform/WebView.h"
 #include "text/RCLabel.h"
+#include "toolkit/QMXDropdownMenu.h"
 #include "toolkit/QMXRefreshTableFooterView.h"
+#include "toolkit/ShareService.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -42,6 +45,21 @@ public:
         pickers.append({params, clist});
     }
     QList<QPair<QString, QString>> chats, pickers;
+};
+
+// Records the WeChat and Weibo shares.
+class TestShare : public ShareService {
+public:
+    bool canShareToWeChat() const override { return true; }
+    void shareTextAndImage(QMXBaseViewController *, const QList<QImage> &, const QString &, bool, bool) override {}
+    void shareScreenshotToChat(QMXBaseViewController *, const QImage &) override {}
+    void shareToWeChat(QMXBaseViewController *, const QString &title, const QString &text, const QImage &, bool) override
+    {
+        weChat.append({title, text});
+    }
+    void shareToWeibo(QMXBaseViewController *, const QString &text, const QImage &) override { weibo.append(text); }
+    QList<QPair<QString, QString>> weChat;
+    QStringList weibo;
 };
 
 class Articles : public PaperFixture {
@@ -290,6 +308,8 @@ TEST_F(Articles, OriginalArticleWithLinksReadersAndAStock)
     // Badge and comment key.
     EXPECT_EQ(page->badgeButton()->isHidden(), a.reviewNum < 1);
     EXPECT_EQ(page->replyIconName(), a.reviewNum > 0 ? "NPM_reply_icon" : "NPM_reply_icon2");
+    // The readers' pictures come from the stand-in.
+    qmxtest::wait(600);
     qmxtest::screenshot(window(), QStringLiteral("paper_article_original"));
 
     // A reader's chat key sends the card list to him.
@@ -354,6 +374,7 @@ TEST_F(Articles, ForwardedArticleAndSubscribing)
     EXPECT_EQ(ui::viewWithTag(view->baseView(), 108)->y(), d + 5);
     EXPECT_TRUE(view->subscribeBtn()->isHidden()) << "the reader's own paper";
     qmxtest::waitFor([page] { return page->readinger()->parentWidget() == page->articleReproduceView()->baseView(); }, 5000);
+    qmxtest::wait(600);
     qmxtest::screenshot(window(), QStringLiteral("paper_article_forwarded"));
 
     // Subscribing to a paper not on the shelf: an original of 103.
@@ -470,3 +491,44 @@ TEST_F(Articles, BadArticleInputAndFailures)
 }
 
 } // namespace
+
+TEST_F(Articles, ShareMenuTexts)
+{
+    signIn();
+    auto share = std::make_unique<TestShare>();
+    TestShare *shares = share.get();
+    auto old = ShareService::setShared(std::move(share));
+    ArticleController *page = openArticle(placement("105", 0));
+    ASSERT_TRUE(page && page->articleInfo());
+    const ArticleInfo &a = *page->articleInfo();
+    ASSERT_FALSE(page->shareButton()->isHidden());
+    EXPECT_EQ(page->shareButton()->descText(), ArticleController::ShareDescription);
+    page->shareButton()->showMenu();
+    ASSERT_TRUE(page->shareButton()->isMenuShown());
+    qmxtest::screenshot(window(), QStringLiteral("paper_article_share_menu"));
+    page->shareButton()->dismiss();
+    // WeChat: the title and the cut description; Weibo: the title as the text, no share title.
+    page->WBShareTouchType(4);
+    EXPECT_EQ(page->shareButton()->shareTitle(), QStringLiteral("《%1》").arg(a.articleTitle));
+    EXPECT_EQ(page->shareButton()->descText(), ArticleTexts::weChatDescription(a.articleContent));
+    EXPECT_EQ(QMXCache::shareQMXCache().getValueFromModelDictionary(ArticleController::SinaShareDict, "cType3").toString(),
+              QStringLiteral("{cType:3,content:{relType:paper,relId:%1},isFile:0}").arg(a.paperRelArticleId));
+    EXPECT_EQ(QMXCache::shareQMXCache().getValueFromModelDictionary(ArticleController::SinaShareDict, "isReference").toString(),
+              "1");
+    page->shareButton()->setShareTitle(QString());
+    page->WBShareTouchType(3);
+    EXPECT_EQ(page->shareButton()->descText(), QStringLiteral("《%1》").arg(a.articleTitle));
+    EXPECT_TRUE(page->shareButton()->shareTitle().isEmpty());
+    // The private chat: the picker gets the params and the card list.
+    page->WBShareTouchType(2);
+    ASSERT_EQ(m_chats->pickers.size(), 1);
+    EXPECT_EQ(m_chats->pickers.first().first, ArticleTexts::chatParams(a.paperRelArticleId));
+    EXPECT_EQ(m_chats->pickers.first().second, page->getClist());
+    // Leaving the page drops the Weibo model.
+    nav()->popViewController(false);
+    nav()->finishTransition();
+    qmxtest::waitFor([] { return !QMXCache::shareQMXCache().cache().contains(ArticleController::SinaShareDict); });
+    EXPECT_FALSE(QMXCache::shareQMXCache().cache().contains(ArticleController::SinaShareDict));
+    Q_UNUSED(shares)
+    ShareService::setShared(std::move(old));
+}
