@@ -472,7 +472,13 @@ void ArticleController::WBShareTouchType(int type)
         putValueToParamDictionary(NewspaperDict, params, QStringLiteral("paperChatParams"));
         putValueToParamDictionary(NewspaperDict, getClist(), QStringLiteral("paperChatClist"));
         chats->openPicker(this, this, params, getClist());
+    } else if (type == 0 || type == 1) {
+        // The composers take text and pictures only; until they take an article card, the post
+        // carries the title and the excerpt.
+        ShareService *share = ShareService::shared();
+        if (!share)
+            return;
+        share->shareTextAndImage(this, {}, QStringLiteral("《%1》\n%2").arg(a.articleTitle, ArticleTexts::shareExcerpt(a.articleContent)),
+                                 true, type == 0);
     }
-    // The community board and the friends' feed (0, 1) take the article through the composers of
-    // the sharing library, which this program does not have yet: those rows do nothing.
 }

@@ -51,7 +51,12 @@ public:
 class TestShare : public ShareService {
 public:
     bool canShareToWeChat() const override { return true; }
-    void shareTextAndImage(QMXBaseViewController *, const QList<QImage> &, const QString &, bool, bool) override {}
+    void shareTextAndImage(QMXBaseViewController *, const QList<QImage> &, const QString &text, bool backAlert,
+                           bool toStockBar) override
+    {
+        posts.append({text, backAlert && toStockBar});
+    }
+    QList<QPair<QString, bool>> posts;
     void shareScreenshotToChat(QMXBaseViewController *, const QImage &) override {}
     void shareToWeChat(QMXBaseViewController *, const QString &title, const QString &text, const QImage &, bool) override
     {
@@ -529,6 +534,15 @@ TEST_F(Articles, ShareMenuTexts)
     nav()->finishTransition();
     qmxtest::waitFor([] { return !QMXCache::shareQMXCache().cache().contains(ArticleController::SinaShareDict); });
     EXPECT_FALSE(QMXCache::shareQMXCache().cache().contains(ArticleController::SinaShareDict));
-    Q_UNUSED(shares)
+    // The community board (0) and the friends' feed (1).
+    page = nullptr;
+    ArticleController *again = openArticle(placement("105", 0));
+    ASSERT_TRUE(again && again->articleInfo());
+    again->WBShareTouchType(0);
+    again->WBShareTouchType(1);
+    ASSERT_EQ(shares->posts.size(), 2);
+    EXPECT_TRUE(shares->posts.at(0).first.startsWith(QStringLiteral("《%1》").arg(again->articleInfo()->articleTitle)));
+    EXPECT_TRUE(shares->posts.at(0).second);
+    EXPECT_FALSE(shares->posts.at(1).second);
     ShareService::setShared(std::move(old));
 }
