@@ -87,8 +87,8 @@ void ArticleReproduceView::viewSetData(const ArticleInfo &article, bool isSubscr
     tagged(103)->setGeometry(14, d + 45 + t, 3, 36);
     tagged(102)->move(60, d + 46 + t);
     tagged(102)->resize(120, 16);
-    tagged(105)->move(185, d + 47 + t);
-    tagged(105)->resize(120, 16);
+    tagged(105)->setGeometry(170, d + 47 + t, 138, 16);
+    static_cast<QLabel *>(tagged(105))->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     tagged(106)->setGeometry(20, d + 73 + t, kTitleWidth, 1);
     showSubscribe(article, isSubscribe);
     placePaperName();
