@@ -437,6 +437,25 @@ TEST_F(Articles, FeedArticleOpensItsPage)
     page->buttonToSafiri();
     ASSERT_TRUE(page->presentedViewController());
     EXPECT_EQ(page->presentedViewController()->findChildren<ui::WebView *>().size(), 1);
+    page->dismissViewController(false);
+    nav()->popViewController(false);
+    nav()->finishTransition();
+
+    // A feed article whose address is no web page opens nothing.
+    QVariantMap reply = papers->answer("getContent", {{"paperRelArticleId", feed}}, "10001", "http://127.0.0.1:1");
+    QVariantMap article = reply.value("article").toMap();
+    for (const QString &address : {QStringLiteral("file:///etc/passwd"), QStringLiteral("javascript:alert(1)")}) {
+        article.insert("articleContent", address);
+        reply.insert("article", article);
+        standin().setReply(kContentOp, reply);
+        ArticleController *other = openArticle(feed);
+        ASSERT_TRUE(other && other->articleInfo() && other->safariButton());
+        other->buttonToSafiri();
+        EXPECT_FALSE(other->presentedViewController()) << address.toStdString();
+        nav()->popViewController(false);
+        nav()->finishTransition();
+    }
+    standin().clearReplies();
 }
 
 TEST_F(Articles, BadArticleInputAndFailures)
@@ -482,6 +501,24 @@ TEST_F(Articles, BadArticleInputAndFailures)
         if (c.deleted) {
             EXPECT_EQ(toastText(), ArticleController::DeletedText) << c.name;
         }
+        nav()->popViewController(false);
+        nav()->finishTransition();
+        standin().clearReplies();
+    }
+    // Stock list elements that are no objects and readers "do" null: the body without links, a
+    // strip of 40 points.
+    {
+        QVariantMap reply = papers->answer("getContent", {{"paperRelArticleId", placement("105", 0)}}, "10001",
+                                           "http://127.0.0.1:1");
+        reply.insert("stockList", QVariantList{1, "x", QVariant()});
+        standin().setReply(kContentOp, reply);
+        standin().setReply("getDoFriend", QVariantMap{{"success", true}, {"do", QVariant()}});
+        ArticleController *odd = openArticle(placement("105", 0));
+        ASSERT_TRUE(odd && odd->articleInfo());
+        EXPECT_EQ(odd->articleView()->articleContent()->plainText(), odd->articleInfo()->articleContent);
+        EXPECT_TRUE(odd->articleView()->articleContent()->componentsAndPlainText()->linkIndexes.isEmpty());
+        ASSERT_TRUE(qmxtest::waitFor([odd] { return odd->readinger()->height() == ArticleReadinger::EmptyHeight; }, 10000));
+        EXPECT_EQ(odd->readinger()->parentWidget(), odd->articleView()->baseView());
         nav()->popViewController(false);
         nav()->finishTransition();
         standin().clearReplies();
