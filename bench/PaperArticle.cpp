@@ -31,6 +31,7 @@ public:
             item.articleCreateTime = QStringLiteral("2026-03-09 09:26:05");
             item.reviewNum = i * 37;
             items.append(item);
+            geometry.append(NPArticleRows::geometryOf(item));
         }
     }
     int numberOfRowsInSection(ui::TableView *, int) override { return kRows; }
@@ -41,14 +42,15 @@ public:
             table->dequeueReusableCell(item.isOriginal ? NPArticleRows::OriginalId : NPArticleRows::ForwardedId));
         if (!cell)
             cell = new NPArticleListCell(item.isOriginal);
-        cell->fill(item);
+        cell->fill(item, geometry.at(path.row));
         return cell;
     }
     qreal heightForRowAtIndexPath(ui::TableView *, const ui::IndexPath &path) override
     {
-        return NPArticleRows::geometryOf(items.at(path.row)).rowHeight;
+        return geometry.at(path.row).rowHeight;
     }
     QList<NPArticleListItem> items;
+    QList<NPArticleRows::Geometry> geometry;
 };
 
 void articleListScroll(benchmark::State &state)

@@ -49,6 +49,7 @@ void ArticleListInNewspaper::viewDidLoad()
     m_refreshTableView->tableView()->setBackgroundColor(paper::colors::listBackground);
     m_refreshTableView->tableView()->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     m_tableData.clear();
+    m_geometry.clear();
     m_bReqFinished = true;
     readInput();
 }
@@ -112,6 +113,7 @@ void ArticleListInNewspaper::reqDataFinished(const QVariant &reply)
         if (list->bDragDir) {
             list->headerViewFinish();
             m_tableData.clear();
+            m_geometry.clear();
             list->footerView()->setPageNum(1);
         } else {
             list->footerViewFinish();
@@ -119,6 +121,8 @@ void ArticleListInNewspaper::reqDataFinished(const QVariant &reply)
         }
         list->show();
         m_tableData.append(rows);
+        for (const NPArticleListItem &row : std::as_const(rows))
+            m_geometry.append(NPArticleRows::geometryOf(row));
         list->reloadData();
     } else {
         list->headerViewFinish();
@@ -152,15 +156,15 @@ ui::TableViewCell *ArticleListInNewspaper::cellForRowAtIndexPath(ui::TableView *
     auto *cell = static_cast<NPArticleListCell *>(tableView->dequeueReusableCell(id));
     if (!cell)
         cell = new NPArticleListCell(item.isOriginal);
-    cell->fill(item);
+    cell->fill(item, m_geometry.at(indexPath.row));
     return cell;
 }
 
 qreal ArticleListInNewspaper::heightForRowAtIndexPath(ui::TableView *, const ui::IndexPath &indexPath)
 {
-    if (indexPath.row < 0 || indexPath.row >= m_tableData.size())
+    if (indexPath.row < 0 || indexPath.row >= m_geometry.size())
         return NPArticleRows::OriginalFileHeight;
-    return NPArticleRows::geometryOf(m_tableData.at(indexPath.row)).rowHeight;
+    return m_geometry.at(indexPath.row).rowHeight;
 }
 
 void ArticleListInNewspaper::didSelectRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath)

@@ -10,6 +10,7 @@
 // empty and asks nothing. One request at a time; pull-down asks page 1 and replaces the rows,
 // load-more asks the footer's page + 1 and appends.
 #include "core/QMXBaseViewController.h"
+#include "paper/NPArticleListCells.h"
 #include "paper/NewspaperRecords.h"
 #include "platform/TableView.h"
 #include "toolkit/QMXRefreshTableView.h"
@@ -70,6 +71,8 @@ private:
     QString m_paperId;
     QString m_paperName;
     QList<NPArticleListItem> m_tableData;
+    // The measured heights of each row, in the order of m_tableData: texts are measured once.
+    QList<NPArticleRows::Geometry> m_geometry;
     bool m_bReqFinished = true;
     QMXRefreshTableView *m_refreshTableView = nullptr;
     QPushButton *m_titleBtn = nullptr;

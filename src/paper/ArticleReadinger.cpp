@@ -11,7 +11,35 @@
 #include "toolkit/QMXHeadView.h"
 
 #include <QLabel>
-#include <QPushButton>
+#include <QAbstractButton>
+#include <QPainter>
+
+namespace {
+
+// The reader's chat key: an outlined white key, painted (a strip shows twenty, and style sheets
+// would cost a frame to build them).
+class OutlinedKey : public QAbstractButton {
+public:
+    OutlinedKey(const QString &text, QWidget *parent) : QAbstractButton(parent)
+    {
+        setText(text);
+        setFont(ui::systemFont(13));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(ui::colors::separator, 1));
+        p.setBrush(isDown() ? ui::colors::cellHighlight : ui::colors::white);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        p.setPen(paper::colors::rowTitle);
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+
+} // namespace
 
 ArticleReadinger::ArticleReadinger(QWidget *parent) : QMXBaseView(parent)
 {
@@ -69,8 +97,9 @@ void ArticleReadinger::showReaders(const QList<FriendBaseItem> &readers)
         return;
     }
     m_countLabel->setText(QString::number(n));
-    for (int tag = CellTagBase; tag < CellTagBase + MaxCells; ++tag)
-        delete ui::viewWithTag(this, tag);
+    // The cells of the previous showing go at once, so a lookup by tag finds only the new ones.
+    for (QWidget *old : findChildren<QWidget *>(QStringLiteral("ReaderCtrl"), Qt::FindDirectChildrenOnly))
+        delete old;
     const int shown = std::min(n, MaxCells);
     for (int i = 0; i < shown; ++i) {
         const FriendBaseItem &reader = readers.at(i);
@@ -88,15 +117,10 @@ void ArticleReadinger::showReaders(const QList<FriendBaseItem> &readers)
         ui::setTextColor(name, paper::colors::rowTitle);
         name->setGeometry(0, 72, CellWidth, 18);
         ui::setTag(name, 101);
-        auto *chat = new QPushButton(QStringLiteral("私聊"), cell);
-        chat->setFont(ui::systemFont(13));
-        chat->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:%2;border:1px solid %3;border-radius:4px;}"
-                                           "QPushButton:pressed{background:%4;}")
-                                .arg(ui::colors::css(paper::colors::rowTitle), ui::colors::css(ui::colors::white),
-                                     ui::colors::css(ui::colors::separator), ui::colors::css(ui::colors::cellHighlight)));
+        auto *chat = new OutlinedKey(QStringLiteral("私聊"), cell);
         chat->setGeometry(16, 100, 60, 26);
         ui::setTag(chat, 102);
-        connect(chat, &QPushButton::clicked, this, [this, i] { buttonPressed(CellTagBase + i); });
+        connect(chat, &QAbstractButton::clicked, this, [this, i] { buttonPressed(CellTagBase + i); });
         // Without the chat library's picker there is no chat to open.
         chat->setVisible(ChatPickerService::shared() != nullptr);
         cell->show();

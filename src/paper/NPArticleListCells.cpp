@@ -107,9 +107,8 @@ NPArticleListCell::NPArticleListCell(bool original)
     ui::setTag(m_top, 103);
 }
 
-void NPArticleListCell::fill(const NPArticleListItem &item)
+void NPArticleListCell::fill(const NPArticleListItem &item, const NPArticleRows::Geometry &g)
 {
-    const NPArticleRows::Geometry g = NPArticleRows::geometryOf(item);
     const int w = 320;
     const int h = g.rowHeight;
     m_box->setGeometry(5, 3, w - 10, h - 6);

@@ -43,7 +43,8 @@ Geometry geometryOf(const NPArticleListItem &item);
 class NPArticleListCell : public ui::TableViewCell {
 public:
     explicit NPArticleListCell(bool original);
-    void fill(const NPArticleListItem &item);
+    // Fills the row; `geometry` is geometryOf(item), measured once when the row arrived.
+    void fill(const NPArticleListItem &item, const NPArticleRows::Geometry &geometry);
 
     bool isOriginal() const { return m_original; }
 
