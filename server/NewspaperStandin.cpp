@@ -478,6 +478,14 @@ const NewspaperStandin::Model &NewspaperStandin::model()
             m->subscribers[id].append(u);
     }
 
+    // What the accounts subscribed to here.
+    for (auto it = m_extraSubscriptions.cbegin(); it != m_extraSubscriptions.cend(); ++it)
+        for (int id : it.value())
+            if (m->paper(id) && !m->subscriptions[it.key()].contains(id)) {
+                m->subscriptions[it.key()].append(id);
+                m->subscribers[id].append(it.key());
+            }
+
     // Comments and readers of every placement.
     const QString voiceName = VoiceFileStore::Mp3Short;
     for (const Model::Placement &pl : std::as_const(m->placements)) {
@@ -544,6 +552,14 @@ void NewspaperStandin::load()
         if (const qint64 id = it.key().toLongLong(); id > 0)
             m_extraReaders.insert(id, users);
     }
+    const QJsonObject subscriptions = root.value(QStringLiteral("subscriptions")).toObject();
+    for (auto it = subscriptions.begin(); it != subscriptions.end(); ++it) {
+        QList<int> ids;
+        for (const QJsonValue &v : it.value().toArray())
+            if (v.isDouble())
+                ids.append(v.toInt());
+        m_extraSubscriptions.insert(it.key(), ids);
+    }
 }
 
 void NewspaperStandin::save() const
@@ -553,11 +569,19 @@ void NewspaperStandin::save() const
     QJsonObject readers;
     for (auto it = m_extraReaders.begin(); it != m_extraReaders.end(); ++it)
         readers.insert(QString::number(it.key()), QJsonArray::fromStringList(it.value()));
+    QJsonObject subscriptions;
+    for (auto it = m_extraSubscriptions.begin(); it != m_extraSubscriptions.end(); ++it) {
+        QJsonArray ids;
+        for (int id : it.value())
+            ids.append(id);
+        subscriptions.insert(it.key(), ids);
+    }
     QDir().mkpath(QFileInfo(m_statePath).absolutePath());
     QSaveFile f(m_statePath);
     if (!f.open(QIODevice::WriteOnly))
         return;
-    f.write(QJsonDocument(QJsonObject{{QStringLiteral("readers"), readers}}).toJson(QJsonDocument::Compact));
+    f.write(QJsonDocument(QJsonObject{{QStringLiteral("readers"), readers}, {QStringLiteral("subscriptions"), subscriptions}})
+                .toJson(QJsonDocument::Compact));
     if (f.commit())
         QFile::setPermissions(m_statePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
@@ -658,7 +682,7 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
     const bool paged = operation != QLatin1String("scanPaperOfOne") && operation != QLatin1String("MyPaperIntroduction")
                        && operation != QLatin1String("getArticleByPaperId") && operation != QLatin1String("myPaper")
                        && operation != QLatin1String("getOtherPaperCategory") && operation != QLatin1String("getContent")
-                       && operation != QLatin1String("getDoFriend");
+                       && operation != QLatin1String("getDoFriend") && operation != QLatin1String("subscribePaper");
     if (paged && page == 0)
         return failure(QStringLiteral("参数错误"));
 
@@ -888,6 +912,22 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
         }
         return ok(QStringLiteral("replyList"), list);
     }
+    if (operation == QLatin1String("subscribePaper")) {
+        bool isNumber = false;
+        const int id = fields.value(QStringLiteral("paperId")).trimmed().toInt(&isNumber);
+        const Model::Paper *p = isNumber ? m.paper(id) : nullptr;
+        if (!p)
+            return failure(QStringLiteral("报纸不存在"));
+        if (p->owner == userId)
+            return failure(QStringLiteral("不能订阅自己的报纸"));
+        if (!m.subscriptions.value(userId).contains(id)) {
+            m_extraSubscriptions[userId].append(id);
+            m_model->subscriptions[userId].append(id);
+            m_model->subscribers[id].append(userId);
+            save();
+        }
+        return QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("subscription"), m.subscribers.value(id).size()}};
+    }
     if (operation == QLatin1String("getDoFriend")) {
         const qint64 id = IndexCommentaryStandin::articleIdOfParams(fields.value(QStringLiteral("params")));
         const QStringList friends = m_accounts ? friend_index::friendsOf(*m_accounts, userId) : QStringList();
@@ -1047,7 +1087,7 @@ std::shared_ptr<NewspaperStandin> installNewspaperStandin(StandinServer &server,
     };
     const QString paper = QStringLiteral("component/newsPaper");
     const QString opp = QStringLiteral("component/newsPaperOpp");
-    for (const char *op : {"mySubscriptions", "scanPaper", "searchPaper", "findByCategory", "findPlate",
+    for (const char *op : {"subscribePaper", "mySubscriptions", "scanPaper", "searchPaper", "findByCategory", "findPlate",
                            "findOtherCategory", "scanPaperOfOne", "myPaper", "MyPaperIntroduction"})
         route(paper, QString::fromLatin1(op));
     for (const char *op : {"getMyFriendsPaper", "getOtherPaperCategory", "findSubscriberInfo", "getArticleByPaperId",

@@ -51,12 +51,15 @@ struct StandinRequest;
 // "sortNum", 10 a page), getContent ("article", "stockList", "isSubscribe"; the asker becomes a
 // reader; an unknown id "success" false), getReplyList ("replyList", newest first, 10 a page),
 // myPaper ("sList") and getDoFriend ("do": the asker's friends who read the placement).
+// subscribePaper adds "paperId" to the asker's subscriptions ("success" false for an unknown paper
+// or the asker's own; a second time changes nothing); the paper's count and the asker's shelf
+// follow.
 // Paper lists are 10 a page except the shelf's. Every route needs a session ("success" false
 // without one); a "userId" naming another user is refused by the account store before it.
 // Paper "206" and the commentary's ids, and the stock forum's readers, are passed on to the
 // commentary and the forum, which keep answering as before.
 //
-// What the accounts change (readers so far) is kept in a JSON file when one is named (the
+// What the accounts change (readers and subscriptions) is kept in a JSON file when one is named (the
 // program's own stand-in keeps it beside standin/accounts.json), so it survives a restart.
 class NewspaperStandin {
 public:
@@ -101,6 +104,7 @@ private:
     QString m_statePath;
     std::unique_ptr<Model> m_model;
     QHash<qint64, QStringList> m_extraReaders; // placement -> users who opened it
+    QHash<QString, QList<int>> m_extraSubscriptions; // user -> papers subscribed here
 };
 
 // Serves the newspapers on `server`, taking over the commentary's article routes

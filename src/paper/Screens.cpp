@@ -1,5 +1,7 @@
 #include "paper/Screens.h"
 
+#include "paper/ArticleController.h"
+#include "paper/ArticleListInNewspaper.h"
 #include "paper/PaperResources.h"
 #include "paper/SubscribedNewPaperList.h"
 #include "platform/ScreenRegistry.h"
@@ -9,4 +11,8 @@ void registerPaperScreens(ui::ScreenRegistry &registry)
     initPaperResources();
     // The shelf: the entry of the newspapers from the left menu, the component market and cards.
     registry.add<SubscribedNewPaperList>(QStringLiteral("SubscribedNewPaperList"));
+    // A paper's articles: from the shelf, the introduction and server items ("msg_params").
+    registry.add<ArticleListInNewspaper>(QStringLiteral("ArticleListInNewspaper"));
+    // One article as placed in a paper: from the article lists, chat cards and server items.
+    registry.add<ArticleController>(QStringLiteral("ArticleController"));
 }

@@ -7,6 +7,12 @@
 //   NPM_newsstand_icon@2x.png, NPM_mypaper_icon@2x.png  the menu's icons (20 x 20): a stall with
 //                                                 an awning, a folded paper with lines
 //   newspaper_menu_button@2x.png                  the title bar's menu button (30 x 30)
+//   NPM_reply_icon@2x.png, NPM_reply_icon2@2x.png the article's comment key (22 x 22): a speech
+//                                                 bubble with lines (comments) or empty (none)
+//   NPM_bottom_keep@2x.png, NPM_bottom_alreadyKeep@2x.png  the favourite key (22 x 22): a star
+//                                                 outline, a filled star
+//   NPM_button_toSafiri@2x.png                    the feed article's key to its page (140 x 40):
+//                                                 a rounded blue key with a compass
 // The pictures are committed under src/paper/pictures/; run this again after changing a drawing:
 //   cmake --build build/test --target qmx_make_paper_pictures &&
 //   QT_QPA_PLATFORM=offscreen build/test/tools/make_paper_pictures/qmx_make_paper_pictures src/paper/pictures
@@ -17,6 +23,8 @@
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainterPath>
+
+#include <cmath>
 
 #include <cstdio>
 
@@ -115,6 +123,80 @@ bool menuButton(const QString &folder)
     });
 }
 
+const QColor KeyGrey(110, 110, 110);
+const QColor KeyBlue(0, 150, 230);
+const QColor KeyGold(240, 170, 30);
+
+bool replyIcon(const QString &folder, const QString &name, bool withLines)
+{
+    return save(folder, name, QSizeF(22, 22), [withLines](QPainter &p) {
+        QPainterPath bubble;
+        bubble.addRoundedRect(QRectF(2, 3, 18, 13), 3, 3);
+        bubble.moveTo(6, 15.5);
+        bubble.lineTo(5, 20);
+        bubble.lineTo(10, 15.5);
+        p.setPen(drawnpicture::roundPen(KeyGrey, 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(bubble.simplified());
+        if (withLines) {
+            p.drawLine(QPointF(6, 8), QPointF(16, 8));
+            p.drawLine(QPointF(6, 11.5), QPointF(13, 11.5));
+        }
+    });
+}
+
+QPainterPath starPath()
+{
+    QPainterPath star;
+    for (int i = 0; i < 10; ++i) {
+        const double r = i % 2 == 0 ? 9.5 : 4.2;
+        const double a = -M_PI / 2 + i * M_PI / 5;
+        const QPointF pt(11 + r * std::cos(a), 11.5 + r * std::sin(a));
+        if (i == 0)
+            star.moveTo(pt);
+        else
+            star.lineTo(pt);
+    }
+    star.closeSubpath();
+    return star;
+}
+
+bool keepIcon(const QString &folder, const QString &name, bool filled)
+{
+    return save(folder, name, QSizeF(22, 22), [filled](QPainter &p) {
+        p.setPen(drawnpicture::roundPen(filled ? KeyGold : KeyGrey, 1.5));
+        p.setBrush(filled ? QBrush(KeyGold) : QBrush(Qt::NoBrush));
+        p.drawPath(starPath());
+    });
+}
+
+bool toSafari(const QString &folder)
+{
+    return save(folder, QStringLiteral("NPM_button_toSafiri"), QSizeF(140, 40), [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(KeyBlue);
+        p.drawRoundedRect(QRectF(0, 0, 140, 40), 6, 6);
+        // A compass: a ring and its needle.
+        p.setPen(drawnpicture::roundPen(Icon, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(70, 20), 12, 12);
+        QPainterPath needle;
+        needle.moveTo(76, 14);
+        needle.lineTo(71.5, 21.5);
+        needle.lineTo(64, 26);
+        needle.lineTo(68.5, 18.5);
+        needle.closeSubpath();
+        p.setPen(Qt::NoPen);
+        p.setBrush(Icon);
+        p.drawPath(needle);
+        // Arrows to either side: "go there".
+        p.setPen(drawnpicture::roundPen(Icon, 2));
+        p.drawLine(QPointF(96, 20), QPointF(118, 20));
+        p.drawLine(QPointF(112, 14), QPointF(118, 20));
+        p.drawLine(QPointF(112, 26), QPointF(118, 20));
+    });
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -127,6 +209,9 @@ int main(int argc, char **argv)
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
     const bool ok = board(folder) && addButton(folder) && newsstandIcon(folder) && myPaperIcon(folder)
-                    && menuButton(folder);
+                    && menuButton(folder) && replyIcon(folder, QStringLiteral("NPM_reply_icon"), true)
+                    && replyIcon(folder, QStringLiteral("NPM_reply_icon2"), false)
+                    && keepIcon(folder, QStringLiteral("NPM_bottom_keep"), false)
+                    && keepIcon(folder, QStringLiteral("NPM_bottom_alreadyKeep"), true) && toSafari(folder);
     return ok ? 0 : 1;
 }

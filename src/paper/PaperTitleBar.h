@@ -1,0 +1,16 @@
+#pragma once
+
+// The dark title bar of the newspaper screens: "返回" on the left, the title as a button in the
+// middle (a tap on it brings the screen's list back to its top) and room for keys on the right.
+class QPushButton;
+class QWidget;
+
+struct PaperTitleBar {
+    QWidget *bar = nullptr;
+    QPushButton *back = nullptr;
+    QPushButton *title = nullptr;
+
+    static PaperTitleBar create(QWidget *screen);
+    // A text key on the right side of the bar.
+    QPushButton *addRightButton(const QString &text) const;
+};
