@@ -95,7 +95,7 @@ QStringList seedSayings()
         QStringLiteral("$平安银行(SZ000001)$ 分红到账，继续拿着"),
         QStringLiteral("#涨停# 连板股越来越少，注意风险"),
     };
-    static const int believable[] = {0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 31, 39, 40, 41, 42};
+    static const int believable[] = {0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 27, 35, 36, 37, 38};
     QFile file(QStringLiteral(":/standin/user_texts.json"));
     if (file.open(QIODevice::ReadOnly)) {
         const QVariantList texts =

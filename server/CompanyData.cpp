@@ -108,7 +108,7 @@ QString specialTitle(int i, const QString &name, int type)
     const QString kind = type == 0 ? QStringLiteral("快讯") : type == 1 ? QStringLiteral("公告") : QStringLiteral("研报");
     switch (i) {
     case 3: return QStringLiteral("%1称\"数字化转型\"进入收获期").arg(name);
-    case 5: return QStringLiteral("<b>%1</b>：%2成交额创近期新高").arg(kind, name);
+    case 5: return QStringLiteral("%1：%2成交额创近期新高，市盈率<20倍&估值仍低").arg(kind, name);
     case 7: return QStringLiteral("📈 %1盘中异动，%2一览").arg(name, kind);
     case 9:
         return QStringLiteral("%1关于公司及下属子公司在有效期内使用部分闲置自有资金进行现金管理并购买银行理财产品及结构性"

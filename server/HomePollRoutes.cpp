@@ -18,9 +18,10 @@ struct PollCounts {
 constexpr PollCounts kDemoCounts{3, 2, 1, 1, 0, 4};
 constexpr PollCounts kNewDemoCounts{0, 0, 2, 0, 1, 0};
 
+// The asker's session alone names whose counts and friends are read.
 QString pollUserOf(const StandinRequest &request)
 {
-    return request.sessionUserId.isEmpty() ? request.field(QStringLiteral("userId")) : request.sessionUserId;
+    return request.sessionUserId;
 }
 
 QString pollUserIdOf(const AccountStore &accounts, const QString &phone)

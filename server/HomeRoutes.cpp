@@ -377,9 +377,8 @@ QByteArray HomeCards::logoPng(const QString &name)
 void installHomeRoutes(StandinServer &server, std::shared_ptr<SimulatedMarket> market)
 {
     auto cards = std::make_shared<HomeCards>(std::move(market));
-    const auto userOf = [](const StandinRequest &request) {
-        return request.sessionUserId.isEmpty() ? request.field(QStringLiteral("userId")) : request.sessionUserId;
-    };
+    // The asker's session alone names whose cards are read.
+    const auto userOf = [](const StandinRequest &request) { return request.sessionUserId; };
     const auto base = [](const StandinRequest &request) {
         return QStringLiteral("http://127.0.0.1:%1").arg(request.port);
     };

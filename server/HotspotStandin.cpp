@@ -154,7 +154,7 @@ QList<QVariantMap> HotspotStandin::build(const QString &base, bool withContent) 
         QString title = QString::fromUtf8(kTitles[i % 8]).arg(name);
         QString lead = leadFor(i, name);
         if (i == 13)
-            title = QStringLiteral("<b>快讯</b>：%1盘中成交明显放大").arg(name);
+            title = QStringLiteral("快讯：%1盘中成交明显放大，\"资金抢筹\"还是对倒？").arg(name);
         QString id = QString::number(9100 + i);
         if (headline >= 0) {
             title = headlines.value(headline).first;

@@ -99,15 +99,15 @@ QList<QVariantMap> IndexCommentaryStandin::articles() const
                                 at(levels[0]), signedPercent(levels[0].rate + drift),
                                 QString::fromUtf8(levels[1].name), at(levels[1]),
                                 QString::fromUtf8(levels[2].name), at(levels[2]), plate, mover);
-        // A few articles carry what a text must survive: quotes, markup, emoji, line ends.
+        // A few articles carry quotes, emoji and line ends, as analysts write them.
         if (i == 2)
-            text += QStringLiteral("\n分析师称：\"%1的走势仍需观察\"，<b>短线</b>注意控制仓位 📈🚀").arg(mover);
+            text += QStringLiteral("\n分析师称：\"%1的走势仍需观察\"，短线注意控制仓位 📈🚀").arg(mover);
         if (i == 5)
             text = QStringLiteral("   ") + text + QStringLiteral("\n\n后市展望：资金面偏暖，\"稳中求进\"的基调不变，"
                                                                 "关注%1与%2的轮动机会。😀")
                                                     .arg(plate, movers.at(1));
         if (i == 9)
-            text += QStringLiteral(" <a href=\"x\">详情</a> \\ 反斜杠与\t制表符");
+            text += QStringLiteral("\n（以上内容仅供参考，不构成投资建议）");
         if (i == 13)
             text.clear(); // a short alert without a text
         const qint64 id = dayKey * 100 + (age + 1);

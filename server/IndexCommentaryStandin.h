@@ -19,7 +19,7 @@ class StockForumStandin;
 //        page (later pages empty); another newspaper has no articles; a page that is no number is
 //        refused;
 //   "component/newsPaperOpp" "getContent" ("paperRelArticleId"): "article" with "articleContent"
-//        (one article has an empty text; a few hold quotes, "<b>", emoji and more than 100
+//        (one article has an empty text; a few hold quotes, emoji, line ends and more than 100
 //        characters); an unknown id is refused;
 //   "user/friend" "getDoFriend" ("params" "\"paperRelArticleId\":<id>"): "do", zero to seven of the
 //        session user's friends who read it (userId, name, headurl served by the stand-in,

@@ -392,7 +392,7 @@ const NewspaperStandin::Model &NewspaperStandin::model()
             switch (k++) {
             case 1:
                 a.title = QStringLiteral("\"长期主义\"的三个误区");
-                a.content = QStringLiteral("有人说：\"买入并持有就是长期主义\"，这句话<b>只对了一半</b>。\n\n"
+                a.content = QStringLiteral("有人说：\"买入并持有就是长期主义\"，这句话只对了一半。\n\n"
                                            "真正的长期主义，是持续跟踪公司的基本面 📈，而不是闭眼拿着。😀");
                 break;
             case 2:

@@ -29,7 +29,7 @@ struct StandinRequest;
 //   was placed. Papers 101 "早盘必读", 106 and 130 get an article every day at 08:30, so their time
 //   moves daily; the weekly ones get theirs on Mondays.
 // - Articles naming listed stocks with a "stockList" ("fdm", "jc", "zjcj", "zrsp", "zdf" from the
-//   simulated market); among them quotes, "<b>", emoji, line breaks, one of 3000 characters, an
+//   simulated market); among them quotes, emoji, line breaks, one of 3000 characters, an
 //   empty one and a feed one (rssId "7") whose content is a page the stand-in serves
 //   ("newspaper/feed" with "id"). Forwarded placements carry the forwarder's comment.
 // - Text comments with faces and a voice one ("fUrl": "[qmx_voice]=" + a file of the stand-in's

@@ -259,9 +259,17 @@ QVector<SimulatedMarket::Bar> SimulatedMarket::dayMinutes(Series &s, int dayInde
     }
     price.last() = close;
 
-    // Volume: a day's turnover of 0.4 % to 3.4 % of the floating shares, heavier at both ends.
-    const double floatShares = s.floatShares > 0 ? s.floatShares : 1.0e9;
-    const double dayVolume = floatShares * (0.004 + 0.03 * uniform(dayKeyHash ^ 11));
+    // Volume: a stock trades 0.4 % to 3.4 % of its floating shares a day, an index what its
+    // exchange's stocks trade, heavier at both ends of the day.
+    double dayVolume = dayVolumeOf(s, dayIndex);
+    double pricePerShare = 0; // an index's turnover per share: its stocks' average price
+    if (s.entry && isIndex(*s.entry)) {
+        const auto [volume, amount] = memberTotals(s, dayIndex);
+        if (volume > 0) {
+            dayVolume = volume;
+            pricePerShare = amount / volume;
+        }
+    }
     QVector<double> weight(kMinutes);
     double total = 0;
     for (int i = 0; i < kMinutes; ++i) {
@@ -287,13 +295,40 @@ QVector<SimulatedMarket::Bar> SimulatedMarket::dayMinutes(Series &s, int dayInde
         b.low = std::max(b.low, tick);
         b.previousClose = ref;
         b.volume = qint64(std::round(dayVolume * weight[i] / total / 100.0)) * 100;
-        b.amount = std::round(double(b.volume) * (b.open + b.close) / 2.0);
+        b.amount = std::round(double(b.volume) * (pricePerShare > 0 ? pricePerShare : (b.open + b.close) / 2.0));
     }
     // A few recent days are kept; older ones are made again when asked for.
     s.minutes.insert(dayIndex, bars);
     while (s.minutes.size() > 12)
         s.minutes.erase(s.minutes.begin());
     return bars;
+}
+
+double SimulatedMarket::dayVolumeOf(const Series &s, int dayIndex)
+{
+    const double floatShares = s.floatShares > 0 ? s.floatShares : 1.0e9;
+    return floatShares * (0.004 + 0.03 * uniform(mix(s.key, quint64(dayIndex) + 0x5EED) ^ 11));
+}
+
+std::pair<double, double> SimulatedMarket::memberTotals(Series &index, int dayIndex) const
+{
+    const auto known = index.memberTotals.constFind(dayIndex);
+    if (known != index.memberTotals.cend())
+        return *known;
+    // The exchange's A shares (Shanghai for sh codes, Shenzhen for sz codes), each at its day's
+    // volume and close: cheap enough for a year of daily bars.
+    const QString market = index.entry->fdm.left(2);
+    double volume = 0, amount = 0;
+    for (const StockListingEntry *e : members(QStringLiteral("hza"))) {
+        if (!e->fdm.startsWith(market))
+            continue;
+        Series &stock = series(*e);
+        const double shares = std::round(dayVolumeOf(stock, dayIndex) / 100.0) * 100.0;
+        volume += shares;
+        amount += shares * dayClose(stock, dayIndex);
+    }
+    index.memberTotals.insert(dayIndex, {volume, std::round(amount)});
+    return {volume, std::round(amount)};
 }
 
 SimulatedMarket::Bar SimulatedMarket::dayBar(Series &s, int dayIndex) const
@@ -359,7 +394,9 @@ SimulatedMarket::Quote SimulatedMarket::quoteAt(const StockListingEntry &e, cons
         q.low = std::min(q.low, q.last);
         const qint64 part = qint64(next.volume * t / 100.0) * 100;
         q.volume += part;
-        q.amount += std::round(double(part) * q.last);
+        // An index's shares are its stocks': they trade at the stocks' prices, not at its points.
+        const double price = isIndex(e) && next.volume > 0 ? next.amount / double(next.volume) : q.last;
+        q.amount += std::round(double(part) * price);
     }
     const double before = minutes.at(std::max(0, session.minute - 5)).close;
     q.rate5m = before > 0 ? (q.last - before) / before * 100.0 : 0.0;

@@ -132,6 +132,9 @@ private:
     double dayClose(Series &s, int dayIndex) const;
     double referenceClose(Series &s, int dayIndex) const; // the previous close as quoted that day
     QVector<Bar> dayMinutes(Series &s, int dayIndex) const;
+    // A stock's shares traded on a day; the volume and turnover of an index's stocks on a day.
+    static double dayVolumeOf(const Series &s, int dayIndex);
+    std::pair<double, double> memberTotals(Series &index, int dayIndex) const;
     Bar dayBar(Series &s, int dayIndex) const;
     Quote quoteAt(const StockListingEntry &e, const Session &session) const;
     QList<Bar> dayRange(const Quote &q, int firstDay, int lastDay) const;

@@ -424,9 +424,14 @@ std::optional<QVariantMap> SimulatedMarket::answer(const QString &operation,
                                 {QStringLiteral("min"), roundTo(lo, 2)}, {QStringLiteral("time"), time},
                                 {QStringLiteral("dateTime"), now.day.toString(QStringLiteral("yyyyMMdd")) + QString(time).remove(QLatin1Char(':'))}};
     };
-    const auto riseDownPing = [&]() {
+    const auto riseDownPing = [&](const QString &code) {
+        // The stocks of the index's exchange (both for a code of neither).
+        const QString market = plainCode(code).left(2);
+        const bool one = market == QLatin1String("sh") || market == QLatin1String("sz");
         int rise = 0, ping = 0, down = 0;
         for (const StockListingEntry *e : members(QStringLiteral("hza"))) {
+            if (one && !e->fdm.startsWith(market))
+                continue;
             const double r = quoteAt(*e, now).rate();
             (r > 0 ? rise : r < 0 ? down : ping)++;
         }
@@ -547,7 +552,7 @@ std::optional<QVariantMap> SimulatedMarket::answer(const QString &operation,
             }
         }
         maObject(field("macode"));
-        riseDownPing();
+        riseDownPing(codeList(fdms).value(0));
         if (operation == QLatin1String("findIndexLandscape"))
             a[QStringLiteral("maxList")] = rankRows(QStringLiteral("hza"), QStringLiteral("rate"), true, 1, 10);
     } else if (operation == QLatin1String("findIndexDetail")) {
@@ -650,7 +655,7 @@ std::optional<QVariantMap> SimulatedMarket::answer(const QString &operation,
             } else if (name == QLatin1String("getMaResult")) {
                 maObject(f.second);
             } else if (name == QLatin1String("getRiseDownPing")) {
-                riseDownPing();
+                riseDownPing(f.second);
             } else if (name == QLatin1String("getMarketValue")) {
                 marketValue(f.second);
             } else if (name == QLatin1String("getHotSpot")) {

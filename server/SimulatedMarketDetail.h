@@ -198,4 +198,6 @@ struct SimulatedMarket::Series {
     QMap<int, Event> events; // by day index; amounts set when the walk reaches the day
     QHash<int, Bar> dayBars;
     QMap<int, QVector<Bar>> minutes; // a few recent days
+    // An index's day: the volume and turnover of its exchange's stocks, by day index.
+    QHash<int, std::pair<double, double>> memberTotals;
 };

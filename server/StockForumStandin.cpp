@@ -20,7 +20,7 @@ struct ForumInvestor {
 // The stand-in investors who write the seeded themes and comments and view the articles.
 const ForumInvestor kForumInvestors[] = {
     {"900101", "老股民"},     {"900102", "价值投资者"}, {"900103", "短线王"},   {"900104", "趋势猎手"},
-    {"900105", "慢牛行者"},   {"900106", "小散\"阿强\""}, {"900107", "<b>标签君</b>"}, {"900108", "📈 涨停板"},
+    {"900105", "慢牛行者"},   {"900106", "小散\"阿强\""}, {"900107", "K线小白"}, {"900108", "📈 涨停板"},
 };
 constexpr int kForumInvestorCount = int(sizeof(kForumInvestors) / sizeof(kForumInvestors[0]));
 
@@ -29,7 +29,7 @@ const QStringList &seedThemes()
     static const QStringList themes = {
         QStringLiteral("%1：国企改革叠加低估值修复，分红率高，机构持续增持。"),
         QStringLiteral("%1：数字化转型加速，市场传闻有\"重大资产重组\"预期，关注成交量变化。"),
-        QStringLiteral("%1 炒作题材：<script>alert(1)</script> 业绩拐点 + 高股息 😀，资金面回暖，板块轮动到此。"),
+        QStringLiteral("%1 炒作题材：业绩拐点 + 高股息 😀，资金面回暖，板块轮动到此。"),
     };
     return themes;
 }
@@ -41,7 +41,7 @@ const QStringList &seedComments()
         QStringLiteral("说得有道理，已加自选"),
         QStringLiteral("高股息才是硬道理，长期持有"),
         QStringLiteral("这个\"重组\"消息靠谱吗？"),
-        QStringLiteral("<i>markup</i> 不会被当成格式吧"),
+        QStringLiteral("量价配合得不错，回调就是机会"),
         QStringLiteral("涨停！🚀🚀"),
         QStringLiteral("短线注意回调风险，控制仓位。"),
         QStringLiteral("机构调研频繁，值得关注"),

@@ -10,6 +10,8 @@
 #include "bundle/BundleData.h"
 #include "net/NetWorkManage.h"
 #include "platform/AlertView.h"
+#include "core/Session.h"
+#include "support/SignIn.h"
 #include "support/StandinFixture.h"
 #include "support/WidgetHelpers.h"
 #include "toolkit/FriendListStore.h"
@@ -67,6 +69,7 @@ protected:
         m_accounts = std::make_shared<AccountStore>();
         m_accounts->addDemoAccounts();
         friend_index::addDemoFriends(*m_accounts);
+        server.attachAccountStore(m_accounts);
         installHomePollRoutes(server, m_accounts, std::make_shared<SimulatedMarket>());
     }
 
@@ -84,6 +87,7 @@ protected:
     void TearDown() override
     {
         m_loader.reset();
+        Session::current().signOut();
         LoadMyFriendToDB::setClock({});
         FriendListStore::setShared(std::move(m_previous));
         NetWorkManage::netWorkRelease();
@@ -92,9 +96,10 @@ protected:
 
     QString demoId(const QString &phone) const { return m_accounts->accountByLogin(QStringLiteral("mb"), phone)->userId; }
 
-    // Runs the poll's entry and waits until nothing is in flight.
+    // Runs the poll's entry for the user signed in and waits until nothing is in flight.
     void check(const QString &userId)
     {
+        qmxtest::signIn(userId, m_accounts->openSession(userId));
         m_loader->putFriendsByUserId(userId);
         qmxtest::waitFor([&] { return !m_loader->isFetching(); }, 5000);
     }

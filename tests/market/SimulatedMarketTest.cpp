@@ -318,8 +318,34 @@ TEST_F(MarketFixture, IndexAnswers)
     EXPECT_LE(ma.min, ma.result);
     EXPECT_LE(ma.result, ma.max);
     EXPECT_EQ(ma.time, "10:00:30");
-    const int counted = share.value("rise").toInt() + share.value("ping").toInt() + share.value("down").toInt();
-    EXPECT_EQ(counted, ask("getHotSpot", {{"getHotSpot", "hza,rate,desc,1,5000"}}).value("maxList").toList().size());
+    // The counts and the turnover are those of the index's own exchange: Shanghai's stocks for
+    // the Shanghai index, Shenzhen's for the Shenzhen one.
+    const QVariantList all = ask("getHotSpot", {{"getHotSpot", "hza,rate,desc,1,5000"}}).value("maxList").toList();
+    int counted = 0;
+    for (const char *code : {"sh000001", "sz399001"}) {
+        SCOPED_TRACE(code);
+        const QString market = QString::fromLatin1(code).left(2);
+        int stocks = 0;
+        double amount = 0;
+        for (const QVariant &row : all) {
+            if (!row.toMap().value("fdm").toString().startsWith(market))
+                continue;
+            ++stocks;
+            amount += row.toMap().value("cjje").toDouble();
+        }
+        const QVariantMap counts = ask("findIndexShare", {{"fdms", code}, {"macode", "sh01"}, {"isRun", ""}});
+        EXPECT_EQ(counts.value("rise").toInt() + counts.value("ping").toInt() + counts.value("down").toInt(), stocks);
+        EXPECT_GT(counts.value("rise").toInt(), 0);
+        EXPECT_GT(counts.value("down").toInt(), 0);
+        counted += stocks;
+        ASSERT_GT(amount, 0.0);
+        // Its own minutes spread the day's turnover its own way, so the running total is close to
+        // the stocks' sum, not equal.
+        const double turnover = counts.value(code).toMap().value("cjje").toDouble();
+        EXPECT_GT(turnover, amount * 0.8);
+        EXPECT_LT(turnover, amount * 1.25);
+    }
+    EXPECT_EQ(counted, all.size());
 
     // The minute history of an index is the answer's one value; so is its average line.
     const QVariantMap minutes = ask("getMinuteDataHis", {{"getMinuteDataHis", "sh000001"}});

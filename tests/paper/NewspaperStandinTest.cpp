@@ -140,7 +140,7 @@ TEST_F(Papers, TheDemoPapers)
     EXPECT_TRUE(std::any_of(contents.begin(), contents.end(), [](const QString &t) { return t.size() == 3000; }));
     EXPECT_TRUE(std::any_of(contents.begin(), contents.end(), [](const QString &t) { return t.isEmpty(); }));
     EXPECT_TRUE(std::any_of(contents.begin(), contents.end(), [](const QString &t) {
-        return t.contains("\"") && t.contains("<b>") && t.contains("\n") && t.contains("😀");
+        return t.contains("\"") && t.contains("\n") && t.contains("😀");
     }));
     EXPECT_EQ(ask(*papers, "MyPaperIntroduction", {{"paperId", "141"}}).value("paper").toMap().value("paperName"), "溪石投资笔记");
     EXPECT_FALSE(ask(*papers, "MyPaperIntroduction", {{"paperId", "101"}}).value("success").toBool()) << "not the asker's";

@@ -4,11 +4,14 @@
 // (with their secrets, bindings, watch lists and pictures) are exactly as they were.
 #include "AccountSettingsRoutes.h"
 #include "AccountStore.h"
+#include "HomePollRoutes.h"
+#include "HomeRoutes.h"
 #include "ProfileRoutes.h"
 #include "RegistrationRoutes.h"
 #include "SimulatedMarket.h"
 #include "StandinClient.h"
 #include "StandinServer.h"
+#include "StockForumStandin.h"
 #include "WatchListRoutes.h"
 #include "core/Encryption.h"
 
@@ -61,7 +64,11 @@ protected:
         m_registration = installRegistrationRoutes(m_server, m_store);
         m_profile = installProfileRoutes(m_server, m_store);
         m_book = installAccountSettingsRoutes(m_server, m_store, m_registration);
-        installWatchListRoutes(m_server, m_store, std::make_shared<SimulatedMarket>());
+        const auto market = std::make_shared<SimulatedMarket>();
+        installWatchListRoutes(m_server, m_store, market);
+        installHomePollRoutes(m_server, m_store, market);
+        installHomeRoutes(m_server, market);
+        m_forum = installStockForumStandin(m_server, market->listing(), m_store);
         ASSERT_TRUE(m_server.start()) << m_server.errorString().toStdString();
         m_http = std::make_unique<RawHttp>(m_server.httpPort());
         ASSERT_TRUE(m_http->connectToServer());
@@ -86,6 +93,11 @@ protected:
             m.insert("bound", bound);
             m.insert("picture", QString::fromLatin1(m_profile->avatar(a.userId).toHex()));
             accounts.append(m);
+        }
+        if (m_forum) {
+            accounts.append(m_forum->stockBarInfo(QStringLiteral("sh600000"), QStringLiteral("1")));
+            accounts.append(m_forum->getRecordList(QStringLiteral("sh600000"), QStringLiteral("1")));
+            accounts.append(QVariant::fromValue(m_forum->notices().size()));
         }
         return QString::fromUtf8(QJsonDocument::fromVariant(accounts).toJson(QJsonDocument::Compact));
     }
@@ -123,6 +135,7 @@ protected:
     std::shared_ptr<RegistrationDesk> m_registration;
     std::shared_ptr<ProfileDesk> m_profile;
     std::shared_ptr<FriendRequestBook> m_book;
+    std::shared_ptr<StockForumStandin> m_forum;
     StandinServer m_server;
     std::unique_ptr<RawHttp> m_http;
     QString m_demoSession;
@@ -313,6 +326,90 @@ TEST_F(AccessRulesTest, TheWatchList)
         {"a new order with a code holding /", "stock/mystock", {{"method", "updateSort"}, {"sortNums", "sz/000001:9"}},
          Who::Demo, 200, "errmsg", QStringLiteral("排序格式错误")},
     });
+}
+
+TEST_F(AccessRulesTest, TheHomeCountsAndFriends)
+{
+    const QString signIn = QStringLiteral("请先登录");
+    expectRefused({
+        {"the counts without a session", "user/msg", {{"method", "getMsgIsNew"}}, Who::Nobody, 200, "msg", signIn},
+        {"the counts with a made-up session", "user/msg", {{"method", "getMsgIsNew"}}, Who::MadeUp, 200, "msg", signIn},
+        {"another user's counts without a session", "user/msg", {{"method", "getMsgIsNew"}, {"userId", demo()}},
+         Who::Nobody, 403, "errmsg", kForeign},
+        {"another user's counts", "user/msg", {{"method", "getMsgIsNew"}, {"userId", fresh()}}, Who::Demo, 403, "errmsg",
+         kForeign},
+        {"the friends without a session", "user/friend", {{"method", "viewFriendsWithCache"}}, Who::Nobody, 200, "msg",
+         signIn},
+        {"another user's friends", "user/friend", {{"method", "viewFriendsWithCache"}, {"userId", fresh()}}, Who::Demo,
+         403, "errmsg", kForeign},
+        {"the friends of an id with ..", "user/friend", {{"method", "viewFriendsWithCache"}, {"userId", "../1"}},
+         Who::Demo, 403, "errmsg", kForeign},
+    });
+}
+
+TEST_F(AccessRulesTest, TheHomeCards)
+{
+    expectRefused({
+        {"the cards without a session", "user/msg", {{"method", "getHomeNewList"}, {"msgTime", "0"}}, Who::Nobody, 200,
+         "msg", kSignIn},
+        {"the cards with a made-up session", "user/msg", {{"method", "getHomeNewList"}, {"msgTime", "0"}}, Who::MadeUp,
+         200, "msg", kSignIn},
+        {"another user's cards", "user/msg", {{"method", "getHomeNewList"}, {"userId", fresh()}}, Who::Demo, 403,
+         "errmsg", kForeign},
+        {"older cards without a session", "user/msg", {{"method", "getMoreHisHomeList"}, {"msgTime", "0"}}, Who::Nobody,
+         200, "msg", kSignIn},
+        {"another user's older cards", "user/msg", {{"method", "getMoreHisHomeList"}, {"userId", fresh()}}, Who::Demo,
+         403, "errmsg", kForeign},
+        {"a push token without a session", "user/push", {{"method", "add"}, {"token", "t1"}}, Who::Nobody, 200, "msg",
+         QStringLiteral("缺少参数")},
+        {"an empty push token", "user/push", {{"method", "add"}, {"token", ""}}, Who::Demo, 200, "msg",
+         QStringLiteral("缺少参数")},
+        {"a push token for another user", "user/push", {{"method", "add"}, {"token", "t1"}, {"userId", fresh()}},
+         Who::Demo, 403, "errmsg", kForeign},
+    });
+}
+
+TEST_F(AccessRulesTest, TheStockForum)
+{
+    // A comment of the fresh account that the demo account must not delete.
+    const QString freshSession = m_store->openSession(fresh());
+    ASSERT_EQ(m_forum->addComment(fresh(), "sh600000", QStringLiteral("回调就是机会"), QString()).value("success"), true);
+    const QVariantList rows = m_forum->getRecordList("sh600000", "1").value("rlist").toList();
+    ASSERT_FALSE(rows.isEmpty());
+    QString theirs;
+    for (const QVariant &row : rows)
+        if (row.toMap().value("userId").toString() == fresh())
+            theirs = row.toMap().value("cmmtId").toString();
+    ASSERT_FALSE(theirs.isEmpty());
+    const QString servlet = QStringLiteral("component/stockbar");
+    const Fields theme{{"method", "addOrUpdateStockBar"}, {"fullCode", "sh600000"}, {"content", QStringLiteral("题材")}};
+    const Fields comment{{"method", "addComment"}, {"fullCode", "sh600000"}, {"content", QStringLiteral("评论")}};
+    const Fields removal{{"method", "deleteComment"}, {"cmmtId", theirs}};
+    const auto with = [](Fields f, const QString &name, const QString &value) {
+        f.append({name, value});
+        return f;
+    };
+    expectRefused({
+        {"a theme without a session", servlet, theme, Who::Nobody, 200, "errmsg", kSignIn},
+        {"a theme with a made-up session", servlet, theme, Who::MadeUp, 200, "errmsg", kSignIn},
+        {"a theme in another user's name", servlet, with(theme, "userId", fresh()), Who::Demo, 403, "errmsg", kForeign},
+        {"a theme of a code with ..", servlet,
+         {{"method", "addOrUpdateStockBar"}, {"fullCode", "../sh600000"}, {"content", "x"}}, Who::Demo, 200, "errmsg",
+         QStringLiteral("参数错误")},
+        {"a comment without a session", servlet, comment, Who::Nobody, 200, "errmsg", kSignIn},
+        {"a comment in another user's name", servlet, with(comment, "userId", fresh()), Who::Demo, 403, "errmsg",
+         kForeign},
+        {"a comment on a code with /", servlet, {{"method", "addComment"}, {"fullCode", "sh/600000"}, {"content", "x"}},
+         Who::Demo, 200, "errmsg", QStringLiteral("参数错误")},
+        {"a deletion without a session", servlet, removal, Who::Nobody, 200, "errmsg", kSignIn},
+        {"a deletion of another user's comment", servlet, removal, Who::Demo, 200, "errmsg",
+         QStringLiteral("只能删除自己的评论")},
+        {"a deletion of an id that is no number", servlet, {{"method", "deleteComment"}, {"cmmtId", "1/../2"}}, Who::Demo,
+         200, "errmsg", QStringLiteral("参数错误")},
+        {"a notice without a session", "user/msgOpp", {{"method", "sendMsgInfoFr"}, {"msg", "x"}}, Who::Nobody, 200,
+         "errmsg", kSignIn},
+    });
+    EXPECT_FALSE(freshSession.isEmpty());
 }
 
 } // namespace access_rules

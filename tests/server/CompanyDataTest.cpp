@@ -217,14 +217,14 @@ TEST(CompanyData, ServedOnTheCompanyServletWithArticlePages)
     EXPECT_TRUE(html.contains(QStringLiteral("浦发银行")));
     EXPECT_GE(html.count("<p>"), 3);
 
-    // The title with markup is escaped on the page.
+    // A title with "<" and "&" is escaped on the page.
     const QVariantList all = CompanyData(smallMarket()).articles("sh600000", 0, QString());
     const qint64 markupId = all.at(5).toMap().value("newsId").toLongLong();
     const HttpAnswer markup =
         http.get(QByteArray("/qmxrt/company/article.do?fullcode=sh600000&type=0&id=") + QByteArray::number(markupId));
     ASSERT_EQ(markup.status, 200);
-    EXPECT_TRUE(markup.body.contains("&lt;b&gt;"));
-    EXPECT_FALSE(markup.body.contains("<b>"));
+    EXPECT_TRUE(markup.body.contains("&lt;20倍&amp;估值")) << markup.body.toStdString();
+    EXPECT_FALSE(markup.body.contains("<20"));
 
     EXPECT_EQ(http.get("/qmxrt/company/article.do?fullcode=sh600000&type=0&id=1").status, 404);
     EXPECT_EQ(http.get("/qmxrt/company/article.do?fullcode=../x&type=0&id=1").status, 404);

@@ -30,14 +30,22 @@ protected:
         m_store = std::make_shared<AccountStore>();
         m_store->addDemoAccounts();
         friend_index::addDemoFriends(*m_store);
+        m_server.attachAccountStore(m_store);
         ASSERT_TRUE(m_server.start()) << m_server.errorString().toStdString();
         installHomePollRoutes(m_server, m_store, m_market);
         m_http = std::make_unique<standintest::RawHttp>(m_server.httpPort());
         ASSERT_TRUE(m_http->connectToServer());
     }
 
-    QVariantMap get(const QList<QPair<QString, QString>> &fields)
+    // A request as the client sends it: a "userId" goes with that user's session.
+    QVariantMap get(QList<QPair<QString, QString>> fields)
     {
+        QString user;
+        for (const auto &f : std::as_const(fields))
+            if (f.first == QLatin1String("userId"))
+                user = f.second;
+        if (!user.isEmpty())
+            fields.append({QStringLiteral("sessionid"), m_store->openSession(user)});
         QByteArray query;
         for (const auto &f : fields)
             query += (query.isEmpty() ? "" : "&") + QUrl::toPercentEncoding(f.first) + '=' + QUrl::toPercentEncoding(f.second);

@@ -205,7 +205,7 @@ TEST_F(F10ArticleListTest, HeadlinesWithQuotesMarkupAndEmojiShowAsPlainText)
         EXPECT_EQ(cell->labelFullText(1), page.newsArray().at(row).title);
     }
     EXPECT_TRUE(page.newsArray().at(3).title.contains('"'));
-    EXPECT_TRUE(page.newsArray().at(5).title.startsWith("<b>"));
+    EXPECT_TRUE(page.newsArray().at(5).title.contains("<20倍&")) << "a \"<\" and an \"&\" stay text";
     EXPECT_TRUE(page.newsArray().at(7).title.contains(QStringLiteral("📈")));
     // The long headline is elided to the row; the whole text stays with the label.
     F10StockNewsCell *longRow = visibleCell(page, 9);

@@ -287,14 +287,22 @@ TEST_F(IndexCommentaryTest, AFailedNextPageIsAskedAgain)
 TEST_F(IndexCommentaryTest, ArticlesShowTheirTextAsPlainText)
 {
     signInDemo();
-    // Article 2 holds quotes, "<b>" and emoji; article 13 has no text and asks for no friends.
+    // Article 2 comes back with quotes, markup, a backslash, a tab and emoji; article 13 has no
+    // text and asks for no friends.
+    QVariantMap reply = commentary->content(QString::number(idOf(2)));
+    QVariantMap article = reply.value("article").toMap();
+    const QString text = article.value("articleContent").toString() +
+                         QStringLiteral("\n\"稳中求进\"，<b>短线</b>注意仓位 <a href=\"x\">详情</a> \\ 反斜杠与\t制表符 📈🚀");
+    article.insert("articleContent", text);
+    reply.insert("article", article);
+    standin().setReply("getContent", reply);
     IndexSharesDetailsViewController *screen = openDetails(2, 1, articles(0, 20));
     ASSERT_TRUE(shows(screen, idOf(2)));
     screen->tableView()->reloadData();
     screen->layoutArticlePanel();
     EXPECT_EQ(screen->textLabel()->textFormat(), Qt::PlainText);
     EXPECT_TRUE(screen->textLabel()->text().contains("<b>短线</b>"));
-    EXPECT_EQ(screen->textLabel()->text(), commentary->articles().at(2).value("articleContent").toString());
+    EXPECT_EQ(screen->textLabel()->text(), text);
     EXPECT_GT(screen->textLabel()->height(), 40);
     EXPECT_TRUE(screen->isPanelDrawn());
 
@@ -302,6 +310,7 @@ TEST_F(IndexCommentaryTest, ArticlesShowTheirTextAsPlainText)
     screen->deleteLater();
     nav()->popViewController(false);
     nav()->finishTransition();
+    standin().clearReply("getContent");
     screen = openDetails(13, 1, articles(0, 20));
     ASSERT_TRUE(shows(screen, idOf(13)));
     EXPECT_TRUE(screen->stockNews().details.isEmpty());

@@ -8,6 +8,7 @@
 #include "text/RCLabel.h"
 
 #include <QCryptographicHash>
+#include <algorithm>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,8 +25,11 @@ QStringList userTexts()
     QFile f(":/texttest/user_texts.json");
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     QStringList out;
-    for (const auto &v : QJsonDocument::fromJson(f.readAll()).object().value("texts").toArray())
-        out << v.toString();
+    const QJsonObject fixture = QJsonDocument::fromJson(f.readAll()).object();
+    for (const char *list : {"texts", "markupTexts"})
+        for (const auto &v : fixture.value(QLatin1String(list)).toArray())
+            out << v.toString();
+    EXPECT_TRUE(std::any_of(out.cbegin(), out.cend(), [](const QString &t) { return t.contains("<b>"); }));
     return out;
 }
 
