@@ -14,6 +14,7 @@
 #include "home/WidgetSuite.h"
 #include "market/Screens.h"
 #include "news/Screens.h"
+#include "arena/Screens.h"
 #include "net/BaseUrls.h"
 #include "net/NetworkSetup.h"
 #include "net/OpenApiSettings.h"
@@ -345,6 +346,8 @@ int main(int argc, char **argv)
     registerTextScreens(ui::ScreenRegistry::instance());
     // Hot-spot news.
     registerNewsScreens(ui::ScreenRegistry::instance());
+    // The K-line arena.
+    registerArenaScreens(ui::ScreenRegistry::instance());
     // The community's post lists; the stock screen's forum page comes from them.
     registerCommunityScreens(ui::ScreenRegistry::instance());
     community::installServices();

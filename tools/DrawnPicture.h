@@ -7,6 +7,9 @@
 #include <QSizeF>
 #include <QString>
 
+#include <QDir>
+#include <QGuiApplication>
+
 #include <cstdio>
 #include <functional>
 
@@ -38,6 +41,23 @@ inline QPen roundPen(const QColor &colour, qreal width)
     p.setCapStyle(Qt::RoundCap);
     p.setJoinStyle(Qt::RoundJoin);
     return p;
+}
+
+// The main of a picture tool: one argument, the folder (made when missing), which `draw` fills;
+// 0 when it succeeded, 1 when it failed, 2 for a wrong command line.
+inline int runTool(int argc, char **argv, const std::function<bool(const QString &folder)> &draw)
+{
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "cannot create %s\n", argv[1]);
+        return 1;
+    }
+    return draw(folder) ? 0 : 1;
 }
 
 } // namespace drawnpicture

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -273,8 +274,13 @@ void KLineViewAndNetData::oldKLineDataFinish(const QVariant &replyValue)
     if (list.typeId() == QMetaType::QVariantList) {
         KLineParser parser;
         for (const QVariant &item : list.toList()) {
-            if (item.typeId() == QMetaType::QVariantMap)
-                bars.append(parser.parser(item));
+            if (item.typeId() != QMetaType::QVariantMap)
+                continue;
+            // The game's bars carry their previous close: the change rate marks the limit days.
+            const KLine bar = parser.parserAndCalculationRate(item);
+            // A close that is not a number would turn every later valuation into one.
+            if (std::isfinite(bar.realprice) && std::isfinite(bar.yesterday))
+                bars.append(bar);
         }
     }
     std::stable_sort(bars.begin(), bars.end(), [](const KLine &a, const KLine &b) { return a.stockdate < b.stockdate; });

@@ -12,4 +12,7 @@ public:
     virtual void kLineShowData(const KLine * /*bar*/, int /*volumeType*/) {}
     // A touch on the chart began (true) or ended (false); whether the crosshair shows.
     virtual void kLineTouch(bool /*touching*/, bool /*isShowLine*/) {}
+    // The K-line arena's chart: the close and the previous close of the first bar it shows, at
+    // every redraw it asks for.
+    virtual void klineArenaShowRealprice(float /*realprice*/, float /*yesterday*/) {}
 };

@@ -215,8 +215,9 @@ protected:
     void drawWhiteLine(QPainter &painter);
     void drawRightPullAddMoreText(QPainter &painter);
 
-    // Redraws the view (a repaint request).
-    void redraw();
+    // Redraws the view (a repaint request). Virtual so that a chart can act once per request of
+    // its own, apart from the paints a window expose or resize brings.
+    virtual void redraw();
 
     // State the gestures change.
     double m_offsetX = 0;

@@ -1,0 +1,233 @@
+// Writes the K-line arena's pictures and sounds into the folder given as the only argument:
+//   kline_buy_bg, kline_sell_bg (16 x 23)        the trade arrows: a red arrow up under the candle,
+//                                                 a green arrow down over it
+//   kline_limit_bg, kline_drop_bg (18 x 24)      the limit-up / limit-down badge over a candle
+//   kline_limit_max_bg, kline_drop_max_bg (81 x 63) the large badge of a limit day on the newest bar
+//   <cue>.mp3                                    each sound of the game as a short distinct tune
+// Pictures are drawn at twice their point size with shapes only (no text, no fonts needed).
+// Usage: qmx_make_arena_media <folder>
+#include "DrawnPicture.h"
+
+#include <QFile>
+#include <QPainterPath>
+
+#include <lame/lame.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using drawnpicture::save;
+
+const QColor Rise(236, 56, 44);
+const QColor RiseDark(164, 0, 0);
+const QColor Fall(32, 174, 56);
+const QColor FallDark(16, 110, 34);
+const QColor Gold(255, 214, 90);
+
+// An arrow of the given height pointing up (or down) in a box, with a white rim so that it reads
+// over any candle.
+void arrow(QPainter &p, const QRectF &box, bool up, const QColor &fill)
+{
+    QPainterPath path;
+    const qreal cx = box.center().x();
+    const qreal w = box.width();
+    const qreal head = box.height() * 0.5;
+    if (up) {
+        path.moveTo(cx, box.top());
+        path.lineTo(box.right(), box.top() + head);
+        path.lineTo(cx + w * 0.2, box.top() + head);
+        path.lineTo(cx + w * 0.2, box.bottom());
+        path.lineTo(cx - w * 0.2, box.bottom());
+        path.lineTo(cx - w * 0.2, box.top() + head);
+        path.lineTo(box.left(), box.top() + head);
+    } else {
+        path.moveTo(cx, box.bottom());
+        path.lineTo(box.right(), box.bottom() - head);
+        path.lineTo(cx + w * 0.2, box.bottom() - head);
+        path.lineTo(cx + w * 0.2, box.top());
+        path.lineTo(cx - w * 0.2, box.top());
+        path.lineTo(cx - w * 0.2, box.bottom() - head);
+        path.lineTo(box.left(), box.bottom() - head);
+    }
+    path.closeSubpath();
+    p.setPen(QPen(Qt::white, 1.2));
+    p.setBrush(fill);
+    p.drawPath(path);
+}
+
+bool tradeArrows(const QString &folder)
+{
+    return save(folder, QStringLiteral("kline_buy_bg"), QSizeF(16, 23),
+                [](QPainter &p) { arrow(p, QRectF(1.5, 1.5, 13, 20), true, Rise); })
+        && save(folder, QStringLiteral("kline_sell_bg"), QSizeF(16, 23),
+                [](QPainter &p) { arrow(p, QRectF(1.5, 1.5, 13, 20), false, Fall); });
+}
+
+// A round-topped tag with a double chevron: up for the limit-up day, down for the limit-down day.
+void tag(QPainter &p, const QRectF &box, bool up, const QColor &fill, const QColor &rim)
+{
+    p.setPen(QPen(rim, 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(box, box.width() * 0.3, box.width() * 0.3);
+    p.setPen(drawnpicture::roundPen(Qt::white, box.width() * 0.12));
+    p.setBrush(Qt::NoBrush);
+    const qreal cx = box.center().x();
+    const qreal half = box.width() * 0.28;
+    for (int i = 0; i < 2; ++i) {
+        const qreal y = box.top() + box.height() * (up ? 0.42 + i * 0.26 : 0.32 + i * 0.26);
+        const qreal dy = up ? -half * 0.8 : half * 0.8;
+        QPainterPath chevron;
+        chevron.moveTo(cx - half, y);
+        chevron.lineTo(cx, y + dy);
+        chevron.lineTo(cx + half, y);
+        p.drawPath(chevron);
+    }
+}
+
+bool limitBadges(const QString &folder)
+{
+    return save(folder, QStringLiteral("kline_limit_bg"), QSizeF(18, 24),
+                [](QPainter &p) { tag(p, QRectF(1, 1, 16, 22), true, Rise, RiseDark); })
+        && save(folder, QStringLiteral("kline_drop_bg"), QSizeF(18, 24),
+                [](QPainter &p) { tag(p, QRectF(1, 1, 16, 22), false, Fall, FallDark); });
+}
+
+// The large badge: a seal with rays and a bold arrow, red and gold for a limit-up day, green for a
+// limit-down day.
+void seal(QPainter &p, bool up)
+{
+    const QColor fill = up ? Rise : Fall;
+    const QColor dark = up ? RiseDark : FallDark;
+    const QPointF centre(40.5, 31.5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(fill.red(), fill.green(), fill.blue(), 70));
+    for (int i = 0; i < 12; ++i) {
+        p.save();
+        p.translate(centre);
+        p.rotate(i * 30);
+        QPainterPath ray;
+        ray.moveTo(-4, 0);
+        ray.lineTo(0, -31);
+        ray.lineTo(4, 0);
+        ray.closeSubpath();
+        p.drawPath(ray);
+        p.restore();
+    }
+    p.setPen(QPen(up ? Gold : QColor(200, 240, 205), 2.5));
+    p.setBrush(fill);
+    p.drawEllipse(centre, 24, 24);
+    p.setPen(QPen(dark, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(centre, 19, 19);
+    arrow(p, QRectF(centre.x() - 11, centre.y() - 15, 22, 30), up, up ? Gold : Qt::white);
+}
+
+bool largeBadges(const QString &folder)
+{
+    return save(folder, QStringLiteral("kline_limit_max_bg"), QSizeF(81, 63), [](QPainter &p) { seal(p, true); })
+        && save(folder, QStringLiteral("kline_drop_max_bg"), QSizeF(81, 63), [](QPainter &p) { seal(p, false); });
+}
+
+// ---- sounds -------------------------------------------------------------------------------------
+
+struct Note {
+    double hz;     // 0: a rest
+    double seconds;
+};
+
+constexpr int Rate = 22050;
+
+// Plucked notes (a quick attack and an exponential fall) with a touch of the octave, mono.
+std::vector<short> render(const std::vector<Note> &notes, int repeats = 1)
+{
+    std::vector<short> pcm;
+    for (int r = 0; r < repeats; ++r) {
+        for (const Note &n : notes) {
+            const int frames = int(n.seconds * Rate);
+            for (int i = 0; i < frames; ++i) {
+                const double t = double(i) / Rate;
+                const double envelope = std::min(1.0, t / 0.01) * std::exp(-3.5 * t / n.seconds);
+                const double wave = n.hz > 0 ? std::sin(2 * M_PI * n.hz * t) + 0.3 * std::sin(4 * M_PI * n.hz * t) : 0;
+                pcm.push_back(short(wave * envelope * 9000));
+            }
+        }
+    }
+    return pcm;
+}
+
+bool writeMp3(const QString &folder, const QString &name, const std::vector<short> &pcm)
+{
+    lame_global_flags *gf = lame_init();
+    if (!gf)
+        return false;
+    lame_set_in_samplerate(gf, Rate);
+    lame_set_num_channels(gf, 1);
+    lame_set_mode(gf, MONO);
+    lame_set_brate(gf, 48);
+    if (lame_init_params(gf) < 0) {
+        lame_close(gf);
+        return false;
+    }
+    std::vector<unsigned char> out(pcm.size() * 5 / 4 + 7200 + 8192);
+    std::vector<short> samples(pcm);
+    QByteArray mp3;
+    int n = lame_encode_buffer(gf, samples.data(), samples.data(), int(samples.size()), out.data(), int(out.size()));
+    if (n > 0)
+        mp3.append(reinterpret_cast<const char *>(out.data()), n);
+    n = lame_encode_flush(gf, out.data(), int(out.size()));
+    if (n > 0)
+        mp3.append(reinterpret_cast<const char *>(out.data()), n);
+    lame_close(gf);
+    QFile file(folder + QLatin1Char('/') + name + QStringLiteral(".mp3"));
+    if (mp3.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(mp3) != mp3.size()) {
+        std::fprintf(stderr, "cannot write %s.mp3\n", qPrintable(name));
+        return false;
+    }
+    return true;
+}
+
+bool sounds(const QString &folder)
+{
+    // Pitches of one octave around A4 (equal temperament).
+    const auto tone = [](int semitones) { return 440.0 * std::pow(2.0, semitones / 12.0); };
+    const struct {
+        const char *name;
+        std::vector<Note> notes;
+        int repeats;
+    } cues[] = {
+        // Trades: a rising pair for a buy, a falling pair for a short, one chord-like note to close.
+        {"kline_quanbuy", {{tone(3), 0.09}, {tone(10), 0.18}}, 1},
+        {"kline_quansell", {{tone(10), 0.09}, {tone(3), 0.18}}, 1},
+        {"kline_pingcang", {{tone(7), 0.08}, {tone(7), 0.16}}, 1},
+        // Limit days on the newest bar: a fanfare up, a slide down.
+        {"kline_zhangtinglo", {{tone(0), 0.1}, {tone(4), 0.1}, {tone(7), 0.1}, {tone(12), 0.3}}, 1},
+        {"kline_dietinglo", {{tone(12), 0.12}, {tone(8), 0.12}, {tone(5), 0.12}, {tone(0), 0.3}}, 1},
+        // The countdown's start: three ticks and a higher go.
+        {"kline_321kaishi", {{tone(0), 0.12}, {0, 0.1}, {tone(0), 0.12}, {0, 0.1}, {tone(0), 0.12}, {0, 0.1}, {tone(12), 0.4}}, 1},
+        // Background loops: a calm walking bass for the room, a brisker one for the result screen.
+        {"kline_bg2", {{tone(-12), 0.3}, {tone(-9), 0.3}, {tone(-5), 0.3}, {tone(-7), 0.3}}, 4},
+        {"kline_pking", {{tone(-7), 0.2}, {tone(-3), 0.2}, {tone(0), 0.2}, {tone(-3), 0.2}}, 5},
+        // The players' faces: applause-like bursts, a giggle, a sob, a grumble.
+        {"kline_guzhang", {{tone(14), 0.05}, {0, 0.04}, {tone(15), 0.05}, {0, 0.04}, {tone(14), 0.05}, {0, 0.04}, {tone(16), 0.05}}, 2},
+        {"kline_xixixiao", {{tone(16), 0.07}, {tone(19), 0.07}, {tone(16), 0.07}, {tone(19), 0.07}}, 1},
+        {"kline_daku", {{tone(5), 0.25}, {tone(4), 0.25}, {tone(2), 0.35}}, 1},
+        {"kline_weiqu", {{tone(2), 0.2}, {tone(1), 0.3}}, 1},
+    };
+    for (const auto &cue : cues) {
+        if (!writeMp3(folder, QString::fromLatin1(cue.name), render(cue.notes, cue.repeats)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return drawnpicture::runTool(argc, argv, [](const QString &folder) {
+        return tradeArrows(folder) && limitBadges(folder) && largeBadges(folder) && sounds(folder);
+    });
+}
