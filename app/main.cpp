@@ -287,8 +287,9 @@ int main(int argc, char **argv)
         const auto chats = installChatStandin(*standin, accounts, files,
                                               platform::appDataPath() + QStringLiteral("/standin/chats.json"));
         installHomeRoutes(*standin, market);
-        // Hot-spot news: the articles, the same for every account, and their pictures.
-        installHotspotStandin(*standin, market);
+        // Hot-spot news: the articles, the same for every account, their pictures, readers and
+        // comments (voice comments kept in the file store).
+        installHotspotStandin(*standin, market, accounts, files);
         // Feedback, the verification chat and the voice assistant's answers.
         installSettingsRoutes(*standin, accounts, market);
         // The new-count poll and the friend list it refreshes, per account.

@@ -1,12 +1,18 @@
 #include "HotspotStandin.h"
 
+#include "AccountStore.h"
+#include "FriendIndexRoutes.h"
 #include "HomeRoutes.h"
 #include "SimulatedMarket.h"
+#include "StandinPictures.h"
 #include "StandinServer.h"
+#include "VoiceFileStore.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QMutexLocker>
 #include <QPainter>
+#include <QUrl>
 
 namespace {
 
@@ -31,6 +37,15 @@ const char *const kParagraphs[] = {
     "<p>分析人士认为，%1所在板块近期资金流入明显，估值修复行情有望延续。</p>",
     "<p>截至收盘，%1报%3元。投资者应理性看待短期波动，注意控制仓位。</p>",
 };
+// A paragraph filled with the stock's name, code and price (each only where the paragraph has it).
+QString paragraph(int k, const QString &name, const QString &fdm, const QString &close)
+{
+    return QString::fromUtf8(kParagraphs[k])
+        .replace(QLatin1String("%1"), name)
+        .replace(QLatin1String("%2"), fdm)
+        .replace(QLatin1String("%3"), close);
+}
+
 // Every list shows each count kind.
 const char *const kCommentNums[] = {"0", "", "9999", "12345", "100000000", "37", "128", "6"};
 
@@ -98,6 +113,45 @@ QString img(const QString &base, const QString &name, const QString &extra = QSt
     return QStringLiteral("<p><img src=\"%1\"%2></p>").arg(HotspotStandin::pictureUrl(base, name), extra);
 }
 
+QList<StockListingEntry> listedStocks(const SimulatedMarket &market)
+{
+    QList<StockListingEntry> stocks;
+    for (const StockListingEntry &e : market.listing()) {
+        if (e.type == QLatin1String("gp"))
+            stocks.append(e);
+    }
+    return stocks;
+}
+
+// How many stocks an article lists beside its body (0 to 4).
+int listedCount(int article) { return (article + 2) % 5; }
+// How many readers an article shows (0 to 7).
+int readerCount(int article) { return (article * 3 + 4) % 8; }
+
+// Users of the stand-in who are no account: readers and commenters of the news.
+struct NewsUser {
+    const char *id;
+    const char *name;
+    int vip;
+};
+const NewsUser kOtherUsers[] = {
+    {"20101", "价值发现者", 1}, {"20102", "趋势猎手", 0}, {"20103", "半仓哲学", 0},
+    {"20104", "K线日记", 1},   {"20105", "港湾老股民", 0}, {"20106", "慢牛信徒", 0},
+};
+const char *const kFriendIds[] = {"10003", "10004", "10005", "10006", "10007"};
+
+// Comment texts of the seed; "%1" is another stock the article names.
+const char *const kCommentTexts[] = {
+    "这波行情还能走多远？我觉得%1还有空间[微笑]",
+    "利好兑现之后要小心回调，仓位别太重。",
+    "$浦发银行(SH600000)$ 今天也跟着放量了，板块联动明显。",
+    "<b>重点</b>：业绩预告只是预告，还要看年报。",
+    "赞同楼上，%1的估值已经不便宜了[偷笑]",
+    "有没有人一起研究一下%1的现金流？ 邮箱 gupiao@example.com",
+    "消息面偏暖，明天大概率高开。",
+    "文章写得很清楚，收藏了[强]",
+};
+
 } // namespace
 
 HotspotStandin::HotspotStandin(std::shared_ptr<SimulatedMarket> market) : m_market(std::move(market)) {}
@@ -143,7 +197,8 @@ QList<QVariantMap> HotspotStandin::build(const QString &base, bool withContent) 
     const QDateTime newest(now.date(), QTime(now.time().hour(), now.time().minute(), 0));
     QList<QVariantMap> out;
     for (int i = 0; i < kArticleCount; ++i) {
-        const StockListingEntry stock = stocks.isEmpty() ? StockListingEntry{} : stocks.at((i * 37) % stocks.size());
+        const QList<int> named = stockIndexes(i);
+        const StockListingEntry stock = stocks.isEmpty() ? StockListingEntry{} : stocks.value(named.value(0));
         const QString name = stock.jc.isEmpty() ? QStringLiteral("浦发银行") : stock.jc;
         const QString time = newest.addSecs(-60LL * kMinutesApart * i).toString(kTimeFormat);
         int headline = -1;
@@ -182,11 +237,11 @@ QList<QVariantMap> HotspotStandin::build(const QString &base, bool withContent) 
                       {QStringLiteral("commentNum"), QString::fromUtf8(kCommentNums[i % 8])}};
         if (withContent) {
             const QString close = QString::number(stock.close > 0 ? stock.close : 10.0, 'f', 2);
-            QString body = QString::fromUtf8(kParagraphs[0]).arg(name, stock.fdm, close);
+            QString body = paragraph(0, name, stock.fdm, close);
             if (type == 0) {
                 if (i == 0) {
                     body += img(base, QStringLiteral("wide"));
-                    body += QString::fromUtf8(kParagraphs[1]).arg(name, stock.fdm, close);
+                    body += paragraph(1, name, stock.fdm, close);
                     body += img(base, QStringLiteral("narrow"));
                     body += QStringLiteral("<p><img src='%1' width='640' height='480'></p>")
                                 .arg(pictureUrl(base, QStringLiteral("photo")));
@@ -195,12 +250,20 @@ QList<QVariantMap> HotspotStandin::build(const QString &base, bool withContent) 
                     body += img(base, QStringLiteral("slow"));
                 } else {
                     body += img(base, i % 2 ? QStringLiteral("chart") : QStringLiteral("wide"));
-                    body += QString::fromUtf8(kParagraphs[1]).arg(name, stock.fdm, close);
+                    body += paragraph(1, name, stock.fdm, close);
                 }
             } else {
-                body += QString::fromUtf8(kParagraphs[1]).arg(name, stock.fdm, close);
+                body += paragraph(1, name, stock.fdm, close);
             }
-            body += QString::fromUtf8(kParagraphs[2]).arg(name, stock.fdm, close);
+            const QList<int> named = stockIndexes(i);
+            if (named.size() > 1) {
+                QStringList others;
+                for (int k = 1; k < named.size(); ++k)
+                    others << stocks.value(named.at(k)).jc;
+                body += QStringLiteral("<p>同一板块的%1今日也有不同程度的表现，成交较前一交易日有所放大。</p>")
+                            .arg(others.join(QStringLiteral("、")));
+            }
+            body += paragraph(2, name, stock.fdm, close);
             a.insert(QStringLiteral("content"), body);
         }
         out.append(a);
@@ -242,9 +305,13 @@ QVariantMap HotspotStandin::olderPage(const QString &updateTime, const QString &
     return {{QStringLiteral("success"), true}, {QStringLiteral("pageSize"), kPageSize}, {QStringLiteral("articleList"), list}};
 }
 
-std::shared_ptr<HotspotStandin> installHotspotStandin(StandinServer &server, std::shared_ptr<SimulatedMarket> market)
+std::shared_ptr<HotspotStandin> installHotspotStandin(StandinServer &server, std::shared_ptr<SimulatedMarket> market,
+                                                      std::shared_ptr<AccountStore> accounts,
+                                                      std::shared_ptr<VoiceFileStore> files)
 {
     auto news = std::make_shared<HotspotStandin>(std::move(market));
+    news->setAccounts(std::move(accounts));
+    news->setFiles(std::move(files));
     const auto base = [](const StandinRequest &request) { return QStringLiteral("http://127.0.0.1:%1").arg(request.port); };
     // On the main API's base, where the operation catalogue's plain answers would come first.
     const QString apiBase = QStringLiteral("/qmx/");
@@ -254,6 +321,20 @@ std::shared_ptr<HotspotStandin> installHotspotStandin(StandinServer &server, std
     });
     server.addRoute(apiBase, servlet, QStringLiteral("getArticleHis"), [=](const StandinRequest &r) {
         return StandinReply::json(news->olderPage(r.field(QStringLiteral("updateTime")), base(r)));
+    });
+    server.addRoute(apiBase, servlet, QStringLiteral("getArticle"), [=](const StandinRequest &r) {
+        return StandinReply::json(news->articlePage(r.field(QStringLiteral("articleId")), base(r)));
+    });
+    server.addRoute(apiBase, servlet, QStringLiteral("getCommentHis"), [=](const StandinRequest &r) {
+        return StandinReply::json(
+            news->olderComments(r.field(QStringLiteral("articleId")), r.field(QStringLiteral("updateTime")), base(r)));
+    });
+    const QString edit = QStringLiteral("newsEdit");
+    server.addRoute(apiBase, edit, QStringLiteral("addComment"), [=](const StandinRequest &r) {
+        return StandinReply::json(news->addComment(r, base(r)));
+    });
+    server.addRoute(apiBase, edit, QStringLiteral("delComment"), [=](const StandinRequest &r) {
+        return StandinReply::json(news->delComment(r));
     });
     server.addRoute(apiBase, QStringLiteral("hotspot/pic"), [](const StandinRequest &r) {
         const QString name = r.field(QStringLiteral("name"));
@@ -266,4 +347,240 @@ std::shared_ptr<HotspotStandin> installHotspotStandin(StandinServer &server, std
         return reply;
     });
     return news;
+}
+
+// ---- the article page and its comments -----------------------------------------------------------
+
+QList<int> HotspotStandin::stockIndexes(int article) const
+{
+    const int n = int(listedStocks(*m_market).size());
+    if (n == 0)
+        return {0};
+    QList<int> out;
+    const int count = std::max(1, listedCount(article));
+    for (int k = 0; k < count; ++k) {
+        const int index = (article * 37 + k * 11) % n;
+        if (!out.contains(index))
+            out.append(index);
+    }
+    return out;
+}
+
+HotspotStandin::User HotspotStandin::user(const QString &userId) const
+{
+    if (m_accounts) {
+        if (const std::optional<StandinAccount> a = m_accounts->account(userId))
+            return {userId, a->name.isEmpty() ? QStringLiteral("股友%1").arg(userId) : a->name, int(a->isVip)};
+    }
+    for (const NewsUser &u : kOtherUsers) {
+        if (userId == QLatin1String(u.id))
+            return {userId, QString::fromUtf8(u.name), u.vip};
+    }
+    return {userId, QStringLiteral("股友%1").arg(userId), 0};
+}
+
+QVariantMap HotspotStandin::userObject(const User &u, const QString &base) const
+{
+    const quint16 port = QUrl(base).port();
+    return {{QStringLiteral("userId"), u.id},
+            {QStringLiteral("name"), u.name},
+            {QStringLiteral("headurl"), standinpictures::avatarAddress(QString(), u.id, port, u.name)},
+            {QStringLiteral("isVip"), u.vip}};
+}
+
+QVariantMap HotspotStandin::commentObject(const Comment &c, const QString &base) const
+{
+    const User u = user(c.userId);
+    const quint16 port = QUrl(base).port();
+    return {{QStringLiteral("articleId"), c.articleId},
+            {QStringLiteral("commentId"), c.id},
+            {QStringLiteral("content"), c.content},
+            {QStringLiteral("replyName"), c.replyName},
+            {QStringLiteral("userId"), c.userId},
+            {QStringLiteral("userName"), u.name},
+            {QStringLiteral("updateTime"), c.time.toString(kTimeFormat)},
+            {QStringLiteral("headurl"), standinpictures::avatarAddress(QString(), u.id, port, u.name)},
+            {QStringLiteral("fUrl"), c.voice.isEmpty() ? QString()
+                                                   : QStringLiteral("[qmx_voice]=%1/qmx/?getVoice=").arg(base) + c.voice
+                                                         + (c.seconds.isEmpty() ? QString() : QStringLiteral(",") + c.seconds)},
+            {QStringLiteral("isVip"), u.vip}};
+}
+
+QList<HotspotStandin::Comment> &HotspotStandin::seeded(const QString &articleId, const QVariantMap &article)
+{
+    auto found = m_comments.find(articleId);
+    if (found != m_comments.end())
+        return *found;
+    QList<Comment> list;
+    const QDateTime published = QDateTime::fromString(article.value(QStringLiteral("publishTime")).toString(), kTimeFormat);
+    const qint64 idNumber = articleId.toLongLong();
+    // Article 9000 has three pages of comments; the others up to a page.
+    const int count = articleId == QLatin1String("9000") ? 2 * kPageSize + 7 : int((idNumber * 7) % 23);
+    QStringList commenters{DemoUser};
+    for (const char *id : kFriendIds)
+        commenters << QString::fromLatin1(id);
+    for (const NewsUser &u : kOtherUsers)
+        commenters << QString::fromLatin1(u.id);
+    const QStringList stockNames = [&] {
+        QStringList names;
+        const QList<StockListingEntry> stocks = listedStocks(*m_market);
+        for (int k : stockIndexes(int(idNumber % kArticleCount)))
+            names << stocks.value(k).jc;
+        return names;
+    }();
+    for (int k = 0; k < count; ++k) {
+        Comment c;
+        c.id = QString::number(idNumber * 1000 + k + 1);
+        c.articleId = articleId;
+        c.userId = commenters.at(int((k * 5 + idNumber) % commenters.size()));
+        // Newest first: each one some minutes older than the one above it.
+        c.time = published.addSecs(60LL * (count - k) * 7 + 120);
+        c.content = QString::fromUtf8(kCommentTexts[k % 8])
+                        .replace(QLatin1String("%1"), stockNames.value(k % stockNames.size(), QStringLiteral("这只票")));
+        if (k % 6 == 1) {
+            const User answered = user(commenters.at(int((k * 3 + 1) % commenters.size())));
+            c.replyName = answered.name;
+        }
+        if (k % 9 == 4) {
+            // A voice comment, the file of the store's short voice.
+            c.voice = VoiceFileStore::Mp3Short;
+            c.seconds = QStringLiteral("3");
+            c.content = c.replyName.isEmpty() ? QString() : QStringLiteral("回复@%1:").arg(c.replyName);
+        }
+        if (k == 7) // a voice reference that lost its seconds: shown as text
+            c.voice = VoiceFileStore::Mp3Short;
+        list.append(c);
+    }
+    // The demo account owns a comment on every article that has any.
+    if (!list.isEmpty())
+        list.first().userId = DemoUser;
+    return *m_comments.insert(articleId, list);
+}
+
+QList<QVariantMap> HotspotStandin::comments(const QString &articleId, const QString &base)
+{
+    const std::optional<QVariantMap> a = article(articleId, base);
+    if (!a)
+        return {};
+    QMutexLocker lock(&m_mutex);
+    QList<QVariantMap> out;
+    for (const Comment &c : seeded(articleId, *a))
+        out.append(commentObject(c, base));
+    return out;
+}
+
+QVariantMap HotspotStandin::articlePage(const QString &articleId, const QString &base)
+{
+    const std::optional<QVariantMap> a = article(articleId, base);
+    if (!a)
+        return {{QStringLiteral("success"), false}, {QStringLiteral("msg"), QStringLiteral("文章不存在")}};
+    int index = 0;
+    for (const QVariantMap &row : articles(base)) {
+        if (row.value(QStringLiteral("articleId")).toString() == articleId)
+            break;
+        ++index;
+    }
+    const QList<StockListingEntry> stocks = listedStocks(*m_market);
+    QVariantList stockList;
+    const QList<int> named = stockIndexes(index);
+    for (int k = 0; k < std::min<int>(listedCount(index), int(named.size())); ++k) {
+        const StockListingEntry e = stocks.value(named.at(k));
+        const std::optional<SimulatedMarket::Quote> q = m_market->quote(e.fdm);
+        stockList.append(QVariantMap{{QStringLiteral("fdm"), e.fdm},
+                                     {QStringLiteral("jc"), e.jc},
+                                     {QStringLiteral("zjcj"), q ? q->last : e.close},
+                                     {QStringLiteral("zrsp"), q ? q->previousClose : e.close}});
+    }
+    QStringList readers;
+    for (const char *id : kFriendIds)
+        readers << QString::fromLatin1(id);
+    for (const NewsUser &u : kOtherUsers)
+        readers << QString::fromLatin1(u.id);
+    QVariantList readList;
+    for (int k = 0; k < readerCount(index); ++k)
+        readList.append(userObject(user(readers.at((index + k * 2) % readers.size())), base));
+    QVariantList commentList;
+    const QList<QVariantMap> all = comments(articleId, base);
+    for (int k = 0; k < std::min<int>(kPageSize, int(all.size())); ++k)
+        commentList.append(all.at(k));
+    return {{QStringLiteral("success"), true},
+            {QStringLiteral("article"), *a},
+            {QStringLiteral("stockList"), stockList},
+            {QStringLiteral("readList"), readList},
+            {QStringLiteral("commentList"), commentList},
+            {QStringLiteral("pageSize"), kPageSize}};
+}
+
+QVariantMap HotspotStandin::olderComments(const QString &articleId, const QString &updateTime, const QString &base)
+{
+    QVariantList list;
+    for (const QVariantMap &c : comments(articleId, base)) {
+        if (list.size() >= kPageSize)
+            break;
+        if (c.value(QStringLiteral("updateTime")).toString() < updateTime)
+            list.append(c);
+    }
+    return {{QStringLiteral("success"), true}, {QStringLiteral("pageSize"), kPageSize}, {QStringLiteral("commentList"), list}};
+}
+
+QVariantMap HotspotStandin::addComment(const StandinRequest &request, const QString &base)
+{
+    const auto refuse = [](const QString &msg) {
+        return QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("msg"), msg}};
+    };
+    const QString userId = request.sessionUserId;
+    if (userId.isEmpty())
+        return refuse(QStringLiteral("请先登录"));
+    const QString articleId = request.field(QStringLiteral("articleId"));
+    const std::optional<QVariantMap> a = article(articleId, base);
+    if (!a)
+        return refuse(QStringLiteral("文章不存在"));
+    Comment c;
+    c.articleId = articleId;
+    c.userId = userId;
+    c.content = request.field(QStringLiteral("content"));
+    c.time = m_market->chinaNow();
+    const QString replyUserId = request.field(QStringLiteral("replyUserId"));
+    if (!replyUserId.isEmpty())
+        c.replyName = user(replyUserId).name;
+    if (request.field(QStringLiteral("type")) == QLatin1String("voice")) {
+        QString kept;
+        for (const StandinPart &part : request.parts) {
+            if (m_files) {
+                if (const QString name = m_files->keepPart(part); !name.isEmpty())
+                    kept = name;
+            }
+        }
+        if (kept.isEmpty())
+            return refuse(QStringLiteral("没有语音文件"));
+        c.voice = kept;
+        c.seconds = QString::number(request.field(QStringLiteral("second")).toLongLong());
+    } else if (c.content.trimmed().isEmpty()) {
+        return refuse(QStringLiteral("内容为空"));
+    }
+    QMutexLocker lock(&m_mutex);
+    QList<Comment> &list = seeded(articleId, *a);
+    c.id = QString::number(m_nextCommentId++);
+    list.prepend(c);
+    return {{QStringLiteral("success"), true}, {QStringLiteral("commentList"), QVariantList{commentObject(c, base)}}};
+}
+
+QVariantMap HotspotStandin::delComment(const StandinRequest &request)
+{
+    const QString userId = request.sessionUserId;
+    const QString commentId = request.field(QStringLiteral("commentId"));
+    QMutexLocker lock(&m_mutex);
+    if (!userId.isEmpty()) {
+        for (auto it = m_comments.begin(); it != m_comments.end(); ++it) {
+            for (int k = 0; k < it->size(); ++k) {
+                if (it->at(k).id != commentId)
+                    continue;
+                if (it->at(k).userId != userId)
+                    return {{QStringLiteral("success"), false}, {QStringLiteral("msg"), QStringLiteral("不能删除别人的评论")}};
+                it->removeAt(k);
+                return {{QStringLiteral("success"), true}};
+            }
+        }
+    }
+    return {{QStringLiteral("success"), false}, {QStringLiteral("msg"), QStringLiteral("评论不存在")}};
 }

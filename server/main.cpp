@@ -153,7 +153,7 @@ int main(int argc, char **argv)
     // Chat topics and messages of the accounts, with the demo chats.
     const auto chats = installChatStandin(server, accounts, files);
     installHomeRoutes(server, simulated);
-    installHotspotStandin(server, simulated);
+    installHotspotStandin(server, simulated, accounts, files);
     // Feedback, the verification chat and the voice assistant's answers.
     installSettingsRoutes(server, accounts, simulated);
     // The new-count poll and the friend list it refreshes, per account.

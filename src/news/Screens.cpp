@@ -1,5 +1,6 @@
 #include "news/Screens.h"
 
+#include "news/HotspotArticleVC.h"
 #include "news/HotspotListVC.h"
 
 #include "platform/ScreenRegistry.h"
@@ -7,4 +8,5 @@
 void registerNewsScreens(ui::ScreenRegistry &registry)
 {
     registry.add<HotspotListVC>(QStringLiteral("HotspotListVC"));
+    registry.add<HotspotArticleVC>(QStringLiteral("HotspotArticleVC"));
 }

@@ -4,5 +4,5 @@ namespace ui {
 class ScreenRegistry;
 }
 
-// Registers the news screens by class name: "HotspotListVC".
+// Registers the news screens by class name: "HotspotListVC", "HotspotArticleVC".
 void registerNewsScreens(ui::ScreenRegistry &registry);

@@ -21,6 +21,8 @@ qint64 idNumber(const QString &text)
     return ok ? n : 0;
 }
 
+} // namespace
+
 // Writes members in the order given; QJsonObject would sort them.
 QString orderedObject(const QList<QPair<QString, QJsonValue>> &members)
 {
@@ -37,8 +39,6 @@ QString orderedObject(const QList<QPair<QString, QJsonValue>> &members)
     }
     return out + QLatin1Char('}');
 }
-
-} // namespace
 
 QString commentCountText(qint64 reviewNum)
 {

@@ -8,9 +8,15 @@
 // pattern: a title with a backslash, a line end or a control character stays valid JSON.
 #include "paper/NewspaperRecords.h"
 
+#include <QJsonValue>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 namespace ArticleTexts {
+
+// A JSON object with its members in the order given (a JSON writer escapes every key and value).
+QString orderedObject(const QList<QPair<QString, QJsonValue>> &members);
 
 // "%@评" with the count in the list's short form ("1.23万评"); empty below 1.
 QString commentCountText(qint64 reviewNum);

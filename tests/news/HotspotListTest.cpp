@@ -3,6 +3,7 @@
 #include "NewsFixture.h"
 
 #include "news/ArticleLinkBrowser.h"
+#include "news/HotspotArticleVC.h"
 #include "news/HotspotListCell.h"
 #include "news/HotspotSQLManager.h"
 #include "news/HtmlTextView.h"
@@ -201,14 +202,18 @@ TEST_F(NewsFixture, AnOpenedArticleStaysGreyForItsReaderOnly)
     EXPECT_FALSE(theirs->tableData().at(2).isRead);
 }
 
-TEST_F(NewsFixture, WithoutTheArticleScreenATapOpensNothing)
+TEST_F(NewsFixture, ATapMarksTheRowAndOpensTheArticle)
 {
     HotspotListVC *list = openList();
     ASSERT_TRUE(list);
     list->didSelectRowAtIndexPath(list->tableView(), ui::IndexPath(0, 0));
     nav()->finishTransition();
-    EXPECT_EQ(nav()->topViewController(), list);
+    auto *article = qobject_cast<HotspotArticleVC *>(nav()->topViewController());
+    ASSERT_TRUE(article);
+    EXPECT_EQ(article->articleId(), list->tableData().at(0).articleId);
     EXPECT_TRUE(list->tableData().at(0).isRead);
+    // The id was taken from the cache.
+    EXPECT_FALSE(QMXCache::shareQMXCache().getValueFromModelDictionary("Hotspot", "articleId").isValid());
 }
 
 TEST_F(NewsFixture, MessageParametersReloadOnlyWhenTheyAreJson)

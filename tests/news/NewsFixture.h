@@ -4,10 +4,12 @@
 // with its accounts and hot-spot articles (a simulated market on a fixed clock); the demo account
 // signed in. "HotspotArticleVC" opens a probe screen when a test registers it.
 #include "AccountStore.h"
+#include "FriendIndexRoutes.h"
 #include "HotspotStandin.h"
 #include "OperationCatalog.h"
 #include "SimulatedMarket.h"
 #include "StandinServer.h"
+#include "VoiceFileStore.h"
 #include "bundle/BundleData.h"
 #include "core/QMXAppDelegate.h"
 #include "core/QMXBaseViewController.h"
@@ -54,12 +56,16 @@ protected:
         OperationCatalog::install(server);
         accounts = std::make_shared<AccountStore>();
         accounts->addDemoAccounts();
+        friend_index::addDemoFriends(*accounts);
         installAccountRoutes(server, accounts);
+        files = std::make_shared<VoiceFileStore>();
+        files->setDelay(QString(), 0);
+        installVoiceFileStore(server, files);
         SimulatedMarket::Options options;
         options.seed = 7;
         options.clock = [] { return QDateTime(QDate(2026, 3, 13), QTime(2, 0), QTimeZone::utc()); };
         market = std::make_shared<SimulatedMarket>(SimulatedMarket::defaultListing(), options);
-        news = installHotspotStandin(server, market);
+        news = installHotspotStandin(server, market, accounts, files);
     }
 
     void SetUp() override
@@ -132,6 +138,7 @@ protected:
     std::shared_ptr<AccountStore> accounts;
     std::shared_ptr<SimulatedMarket> market;
     std::shared_ptr<HotspotStandin> news;
+    std::shared_ptr<VoiceFileStore> files;
     QString userId;
 
 private:

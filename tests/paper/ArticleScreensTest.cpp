@@ -16,6 +16,7 @@
 #include "text/RCLabel.h"
 #include "toolkit/QMXDropdownMenu.h"
 #include "toolkit/QMXRefreshTableFooterView.h"
+#include "support/mock/RecordingShare.h"
 #include "toolkit/ShareService.h"
 
 #include <QLabel>
@@ -32,40 +33,8 @@ const QString kContentOp = QStringLiteral("getContent");
 const QStringList kArticleStandIns = {QStringLiteral("NPBriefIntrodContent"), QStringLiteral("StockViewController"),
                                       QStringLiteral("NPArticleCommentList"), QStringLiteral("NPArticleReviewController")};
 
-// Records what the article page asks of the chat.
-class TestChats : public ChatPickerService {
-public:
-    void chatWithHimByUserId(QMXBaseViewController *, ChatPickerDelegate *, const QString &userId,
-                             const QString &clist) override
-    {
-        chats.append({userId, clist});
-    }
-    void openPicker(QMXBaseViewController *, ChatPickerDelegate *, const QString &params, const QString &clist) override
-    {
-        pickers.append({params, clist});
-    }
-    QList<QPair<QString, QString>> chats, pickers;
-};
-
-// Records the WeChat and Weibo shares.
-class TestShare : public ShareService {
-public:
-    bool canShareToWeChat() const override { return true; }
-    void shareTextAndImage(QMXBaseViewController *, const QList<QImage> &, const QString &text, bool backAlert,
-                           bool toStockBar) override
-    {
-        posts.append({text, backAlert && toStockBar});
-    }
-    QList<QPair<QString, bool>> posts;
-    void shareScreenshotToChat(QMXBaseViewController *, const QImage &) override {}
-    void shareToWeChat(QMXBaseViewController *, const QString &title, const QString &text, const QImage &, bool) override
-    {
-        weChat.append({title, text});
-    }
-    void shareToWeibo(QMXBaseViewController *, const QString &text, const QImage &) override { weibo.append(text); }
-    QList<QPair<QString, QString>> weChat;
-    QStringList weibo;
-};
+using qmxtest::TestChats;
+using qmxtest::TestShare;
 
 class Articles : public PaperFixture {
 protected:
