@@ -293,7 +293,7 @@ int main(int argc, char **argv)
         // Feedback, the verification chat and the voice assistant's answers.
         installSettingsRoutes(*standin, accounts, market);
         // The new-count poll and the friend list it refreshes, per account.
-        installHomePollRoutes(*standin, accounts, market, chats);
+        installHomePollRoutes(*standin, accounts, market, chats, community);
         const auto forum = installStockForumStandin(*standin, market->listing(), accounts);
         // The live market commentary and who of the user's friends read it.
         installIndexCommentary(*standin, market, accounts, forum);

@@ -25,6 +25,8 @@ namespace {
 
 const QString kTimeFormat = QStringLiteral("yyyyMMddHHmmss");
 const QString kSquareBase = QStringLiteral("/qmx/");
+// The square server's own paths (the follow feed, the user counts).
+const QString kSquareServerBase = QStringLiteral("/qmxsquare/");
 
 QString timeText(const QDateTime &t) { return t.toString(kTimeFormat); }
 
@@ -371,9 +373,12 @@ void CommunityStore::ensureTopic(const QString &digits)
     }
     if (!stock)
         return;
+    // Each later topic eleven minutes and two seconds further back: the plaza and the watch
+    // list's posts mix the topics, and no two of their times may agree (the even shift keeps
+    // them odd).
+    const QDateTime newest = m_now.addSecs(-7 * 60 - 662 * qint64(m_topics.size()));
     m_topics << digits;
     const int count = int(posters().size());
-    const QDateTime newest = m_now.addSecs(-7 * 60);
     for (int k = 0; k < kTopicPosts; ++k) {
         Post post;
         post.squareId = kFirstTopicId + qint64(ordinal) * 100 + (kTopicPosts - k);
@@ -591,10 +596,14 @@ std::optional<bool> CommunityStore::toggleGood(const QString &viewer, qint64 squ
         if (p.squareId != squareId)
             continue;
         const bool liked = !p.likers.contains(viewer);
-        if (liked)
+        const QString key = QStringLiteral("%1:%2").arg(squareId).arg(viewer);
+        if (liked) {
             p.likers << viewer;
-        else
+            m_likeTimes.insert(key, timeText(chinaNow()));
+        } else {
             p.likers.removeAll(viewer);
+            m_likeTimes.remove(key);
+        }
         save();
         return liked;
     }
@@ -629,6 +638,282 @@ bool CommunityStore::removeFavorite(const QString &userId, qint64 squareId)
         return false;
     save();
     return true;
+}
+
+// ---- the plaza, the watch list's posts and the followed users' activity --------------------------
+
+QVariantList CommunityStore::square(const QString &viewer, const QString &updateTime, const QString &beginTime,
+                                    const QString &num, const QString &base) const
+{
+    QList<const Post *> found;
+    for (const Post &p : m_posts)
+        if (p.topTitle.isEmpty() && (beginTime.isEmpty() || p.updateTime > beginTime))
+            found << &p;
+    return page(found, viewer, updateTime, num, base, true);
+}
+
+QVariantList CommunityStore::topList() const
+{
+    QList<const Post *> tops;
+    for (const Post &p : m_posts)
+        if (!p.topTitle.isEmpty())
+            tops << &p;
+    std::sort(tops.begin(), tops.end(), [](const Post *a, const Post *b) { return a->updateTime > b->updateTime; });
+    QVariantList out;
+    for (const Post *p : tops) {
+        qint64 isVip = 0;
+        if (m_accounts)
+            if (const std::optional<StandinAccount> a = m_accounts->account(p->userId))
+                isVip = a->isVip;
+        out << QVariantMap{{QStringLiteral("squareId"), p->squareId},
+                           {QStringLiteral("isVip"), isVip},
+                           {QStringLiteral("title"), p->topTitle},
+                           {QStringLiteral("updateTime"), p->updateTime}};
+    }
+    return out;
+}
+
+QVariantList CommunityStore::userStockSquare(const QString &viewer, const QStringList &watchList,
+                                             const QString &updateTime, const QString &num, const QString &base)
+{
+    static const QRegularExpression fullCode(QStringLiteral("^(?:sh|sz)([0-9]{6})$"), QRegularExpression::CaseInsensitiveOption);
+    QStringList digits;
+    for (const QString &code : watchList)
+        if (const QRegularExpressionMatch m = fullCode.match(code); m.hasMatch() && !digits.contains(m.captured(1)))
+            digits << m.captured(1);
+    QList<const Post *> found;
+    if (digits.isEmpty())
+        return {};
+    for (const QString &d : digits)
+        ensureTopic(d);
+    for (const Post &p : m_posts) {
+        if (!p.topTitle.isEmpty())
+            continue;
+        for (const QString &d : digits) {
+            const bool own = p.squareId > kFirstTopicId && p.squareId < kFirstSeedId
+                          && m_listing.value(int((p.squareId - kFirstTopicId - 1) / 100)).dm == d;
+            if (own || matchesTopic(p, d)) {
+                found << &p;
+                break;
+            }
+        }
+    }
+    return page(found, viewer, updateTime, num, base, true);
+}
+
+QStringList CommunityStore::followedBy(const QString &userId) const
+{
+    QStringList out;
+    for (const Relation &r : m_relations)
+        if (r.userId == userId && !out.contains(r.targetId))
+            out << r.targetId;
+    return out;
+}
+
+int CommunityStore::fanCount(const QString &userId) const
+{
+    QStringList fans;
+    for (const Relation &r : m_relations)
+        if (r.targetId == userId && !fans.contains(r.userId))
+            fans << r.userId;
+    return int(fans.size());
+}
+
+int CommunityStore::followingCount(const QString &userId) const { return int(followedBy(userId).size()); }
+
+QString CommunityStore::likeTime(const Post &post, const QString &userId) const
+{
+    const QString live = m_likeTimes.value(QStringLiteral("%1:%2").arg(post.squareId).arg(userId));
+    if (!live.isEmpty())
+        return live;
+    // Seeded likes came a few minutes apart, in the order of the likers.
+    const QDateTime created = QDateTime::fromString(post.createTime, kTimeFormat);
+    return timeText(created.addSecs(600 + 240 * qint64(post.likers.indexOf(userId))));
+}
+
+QList<CommunityStore::Activity> CommunityStore::activitiesOf(const QStringList &actors) const
+{
+    QList<Activity> out;
+    for (const Post &p : m_posts) {
+        if (!p.topTitle.isEmpty())
+            continue;
+        if (actors.contains(p.userId))
+            out << Activity{p.createTime, 0, p.userId, p.squareId, QString(), QString()};
+        for (const Follow &f : p.follows)
+            if (actors.contains(f.userId))
+                out << Activity{f.createTime, 1, f.userId, p.squareId,
+                                f.voiceSeconds > 0 ? QStringLiteral("[语音]") : f.say, QString()};
+        for (const QString &liker : p.likers)
+            if (actors.contains(liker))
+                out << Activity{likeTime(p, liker), 2, liker, p.squareId, QString(), QString()};
+    }
+    for (const Relation &r : m_relations)
+        if (actors.contains(r.userId))
+            out << Activity{r.createTime, 3, r.userId, 0, QString(), r.targetId};
+    for (const Favorite &f : m_favorites)
+        if (actors.contains(f.userId) && post(f.squareId))
+            out << Activity{f.favorTime, 4, f.userId, f.squareId, QString(), QString()};
+    std::sort(out.begin(), out.end(), [](const Activity &a, const Activity &b) {
+        if (a.time != b.time)
+            return a.time > b.time;
+        if (a.type != b.type)
+            return a.type < b.type;
+        if (a.squareId != b.squareId)
+            return a.squareId > b.squareId;
+        return a.actor + a.targetId < b.actor + b.targetId;
+    });
+    // Distinct times, so that a cursor never skips an item: a later one of the same second moves a
+    // second back.
+    for (qsizetype i = 1; i < out.size(); ++i)
+        if (out.at(i).time >= out.at(i - 1).time)
+            out[i].time = timeText(QDateTime::fromString(out.at(i - 1).time, kTimeFormat).addSecs(-1));
+    return out;
+}
+
+QVariantMap CommunityStore::userItem(const QString &userId, const QString &base) const
+{
+    std::optional<StandinAccount> a = m_accounts ? m_accounts->account(userId) : std::nullopt;
+    return {{QStringLiteral("userId"), userId.toLongLong()},
+            {QStringLiteral("userName"), nameOf(userId)},
+            {QStringLiteral("headurl"), headurlOf(userId, base)},
+            {QStringLiteral("isVip"), a ? a->isVip : 0},
+            {QStringLiteral("sex"), a ? a->sex.toInt() : 0},
+            {QStringLiteral("stockAge"), a ? a->stockAge : 0},
+            {QStringLiteral("investmentStyle"), a ? a->investmentStyle.toInt() : 0},
+            {QStringLiteral("atMyCount"), fanCount(userId)},
+            {QStringLiteral("atTaCount"), followingCount(userId)}};
+}
+
+QVariantList CommunityStore::homeList(const QString &viewer, const QString &createTime, bool newer,
+                                      const QString &base) const
+{
+    const QList<Activity> all = activitiesOf(followedBy(viewer));
+    QList<Activity> chosen;
+    if (newer) {
+        // The newest page of those newer than the cursor ("0": everything).
+        for (const Activity &a : all) {
+            if (chosen.size() >= kDefaultPage || a.time <= createTime)
+                break;
+            chosen << a;
+        }
+    } else {
+        const QString upper = createTime.isEmpty() ? NewestCursor : createTime;
+        for (const Activity &a : all) {
+            if (chosen.size() >= kDefaultPage)
+                break;
+            if (a.time < upper)
+                chosen << a;
+        }
+    }
+    QVariantList out;
+    for (const Activity &a : chosen) {
+        QVariantMap item = userItem(a.actor, base);
+        item.remove(QStringLiteral("atMyCount"));
+        item.remove(QStringLiteral("atTaCount"));
+        item.insert(QStringLiteral("type"), a.type);
+        item.insert(QStringLiteral("createTime"), a.time);
+        item.insert(QStringLiteral("content"), a.content);
+        if (a.type == 3) {
+            item.insert(QStringLiteral("userChildItem"), userItem(a.targetId, base));
+            item.insert(QStringLiteral("params"), QString());
+        } else if (const Post *p = post(a.squareId)) {
+            item.insert(QStringLiteral("squareChildItem"), postObject(*p, viewer, base));
+            item.insert(QStringLiteral("params"),
+                        QString::fromUtf8(QJsonDocument::fromVariant(QVariantMap{{QStringLiteral("squareId"), p->squareId}})
+                                              .toJson(QJsonDocument::Compact)));
+        }
+        out << item;
+    }
+    return out;
+}
+
+int CommunityStore::followedActivityCount(const QString &viewer, const QString &since) const
+{
+    static const QRegularExpression timeText14(QStringLiteral("^[0-9]{14}$"));
+    const QString from = timeText14.match(since).hasMatch() ? since : timeText(chinaNow().addDays(-1));
+    int n = 0;
+    for (const Activity &a : activitiesOf(followedBy(viewer))) {
+        if (a.time <= from || n >= 99)
+            break;
+        ++n;
+    }
+    return n;
+}
+
+QString CommunityStore::noticesReadTime(const QString &userId) const
+{
+    // Until the user reads them, the notices of the last two days of the seed are new.
+    const QString read = m_noticesRead.value(userId);
+    return read.isEmpty() ? timeText(m_now.addDays(-2)) : read;
+}
+
+int CommunityStore::unreadNotices(const QString &userId) const
+{
+    const QString read = noticesReadTime(userId);
+    int n = 0;
+    const auto count = [&](const QString &time, const QString &actor) {
+        if (actor != userId && time > read)
+            ++n;
+    };
+    for (const Post &p : m_posts) {
+        if (!p.topTitle.isEmpty())
+            continue;
+        for (const Follow &f : p.follows) {
+            if (p.userId == userId)
+                count(f.createTime, f.userId);
+            for (const Comment &c : f.comments)
+                if (c.replyId == userId || (f.userId == userId && c.replyId.isEmpty()))
+                    count(c.createTime, c.userId);
+        }
+        if (p.userId == userId)
+            for (const QString &liker : p.likers)
+                count(likeTime(p, liker), liker);
+    }
+    for (const Relation &r : m_relations)
+        if (r.targetId == userId)
+            count(r.createTime, r.userId);
+    return std::min(n, 99);
+}
+
+void CommunityStore::markNoticesRead(const QString &userId)
+{
+    m_noticesRead.insert(userId, timeText(chinaNow()));
+    save();
+}
+
+QStringList CommunityStore::allTopics() const
+{
+    static const QRegularExpression topic(QStringLiteral("#([^#\\s]{1,20})#"));
+    QHash<QString, int> uses;
+    for (const Post &p : m_posts)
+        for (QRegularExpressionMatchIterator it = topic.globalMatch(p.say); it.hasNext();) {
+            const QString name = it.next().captured(1);
+            // Stock topics ("#600000#") are reached by their stocks, not listed.
+            if (!name.contains(QRegularExpression(QStringLiteral("^[0-9]+$"))))
+                ++uses[QLatin1Char('#') + name + QLatin1Char('#')];
+        }
+    for (const QString &extra : {QStringLiteral("#新股申购#"), QStringLiteral("#半年报#"), QStringLiteral("#北向资金#"),
+                                 QStringLiteral("#价值投资#"), QStringLiteral("#新能源#"), QStringLiteral("#券商#")})
+        uses.insert(extra, uses.value(extra));
+    QStringList names = uses.keys();
+    std::sort(names.begin(), names.end(), [&](const QString &a, const QString &b) {
+        return uses.value(a) != uses.value(b) ? uses.value(a) > uses.value(b) : a < b;
+    });
+    return names;
+}
+
+QStringList CommunityStore::hotTopics() const { return allTopics().mid(0, 8); }
+
+QStringList CommunityStore::searchTopics(const QString &text) const
+{
+    QStringList out;
+    const QString wanted = text.trimmed();
+    if (wanted.isEmpty())
+        return out;
+    for (const QString &name : allTopics())
+        if (name.contains(wanted, Qt::CaseInsensitive) && out.size() < 20)
+            out << name;
+    return out;
 }
 
 // ---- the file ----------------------------------------------------------------------------------
@@ -685,6 +970,12 @@ void CommunityStore::load()
                                 m.value(QStringLiteral("targetId")).toString(), time(m.value(QStringLiteral("createTime")))};
     }
     m_topics = root.value(QStringLiteral("topics")).toStringList();
+    const QVariantMap likeTimes = root.value(QStringLiteral("likeTimes")).toMap();
+    for (auto it = likeTimes.begin(); it != likeTimes.end(); ++it)
+        m_likeTimes.insert(it.key(), time(it.value()));
+    const QVariantMap read = root.value(QStringLiteral("noticesRead")).toMap();
+    for (auto it = read.begin(); it != read.end(); ++it)
+        m_noticesRead.insert(it.key(), time(it.value()));
     m_nextId = root.value(QStringLiteral("nextId")).toLongLong();
     if (days != 0)
         save();
@@ -723,7 +1014,14 @@ void CommunityStore::save() const
     for (const Relation &r : m_relations)
         relations << QVariantMap{{QStringLiteral("atId"), r.atId}, {QStringLiteral("userId"), r.userId},
                                  {QStringLiteral("targetId"), r.targetId}, {QStringLiteral("createTime"), r.createTime}};
+    QVariantMap likeTimes, noticesRead;
+    for (auto it = m_likeTimes.begin(); it != m_likeTimes.end(); ++it)
+        likeTimes.insert(it.key(), it.value());
+    for (auto it = m_noticesRead.begin(); it != m_noticesRead.end(); ++it)
+        noticesRead.insert(it.key(), it.value());
     const QVariantMap root{{QStringLiteral("seededOn"), m_now.date().toString(QStringLiteral("yyyyMMdd"))},
+                           {QStringLiteral("likeTimes"), likeTimes},
+                           {QStringLiteral("noticesRead"), noticesRead},
                            {QStringLiteral("posts"), posts},
                            {QStringLiteral("favorites"), favorites},
                            {QStringLiteral("relations"), relations},
@@ -789,6 +1087,63 @@ void installCommunityStore(StandinServer &server, std::shared_ptr<CommunityStore
                             return communityFailure(QStringLiteral("参数错误"));
                         return communityList(store->favorSquare(r.sessionUserId, listed, r.field(QStringLiteral("favorTime")),
                                                                 favorId, r.field(QStringLiteral("num")), requestBase(r)));
+                    });
+    server.addRoute(kSquareBase, QStringLiteral("squareSearch"), QStringLiteral("getSquare"),
+                    [store](const StandinRequest &r) {
+                        const QString updateTime = r.field(QStringLiteral("updateTime"));
+                        const QString beginTime = r.field(QStringLiteral("beginTime"));
+                        QVariantMap reply{{QStringLiteral("success"), true},
+                                          {QStringLiteral("squareList"),
+                                           store->square(r.sessionUserId, updateTime, beginTime == QLatin1String("0") ? QString() : beginTime,
+                                                         r.field(QStringLiteral("num")), requestBase(r))}};
+                        // The pinned posts come with the first page.
+                        if (updateTime.isEmpty() || updateTime == CommunityStore::NewestCursor)
+                            reply.insert(QStringLiteral("topList"), store->topList());
+                        return StandinReply::json(reply);
+                    });
+    server.addRoute(kSquareBase, QStringLiteral("squareTopic"), QStringLiteral("getUserStockSquare"),
+                    [store, accounts = std::weak_ptr<AccountStore>(store->accounts())](const StandinRequest &r) {
+                        if (r.sessionUserId.isEmpty())
+                            return communityFailure(QStringLiteral("请先登录"));
+                        QStringList watchList;
+                        if (const std::shared_ptr<AccountStore> a = accounts.lock())
+                            if (const std::optional<StandinAccount> account = a->account(r.sessionUserId))
+                                watchList = account->watchList;
+                        return communityList(store->userStockSquare(r.sessionUserId, watchList,
+                                                                    r.field(QStringLiteral("updateTime")),
+                                                                    r.field(QStringLiteral("num")), requestBase(r)));
+                    });
+    server.addRoute(kSquareBase, QStringLiteral("squareTopic"), QStringLiteral("getHotTopic"),
+                    [store](const StandinRequest &) {
+                        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true},
+                                                              {QStringLiteral("topicName"), store->hotTopics()}});
+                    });
+    server.addRoute(kSquareBase, QStringLiteral("squareTopic"), QStringLiteral("searchTopic"),
+                    [store](const StandinRequest &r) {
+                        return StandinReply::json(QVariantMap{
+                            {QStringLiteral("success"), true},
+                            {QStringLiteral("topicName"), store->searchTopics(r.field(QStringLiteral("topicName")))}});
+                    });
+    server.addRoute(kSquareServerBase, QStringLiteral("attention"), QStringLiteral("findHomeList"),
+                    [store](const StandinRequest &r) {
+                        if (r.sessionUserId.isEmpty())
+                            return communityFailure(QStringLiteral("请先登录"));
+                        const bool newer = r.field(QStringLiteral("updown")) != QLatin1String("1");
+                        return StandinReply::json(QVariantMap{
+                            {QStringLiteral("success"), true},
+                            {QStringLiteral("list"), store->homeList(r.sessionUserId, r.field(QStringLiteral("createTime")),
+                                                                     newer, requestBase(r))}});
+                    });
+    server.addRoute(kSquareServerBase, QStringLiteral("squareUser"), QStringLiteral("getSquareMyInfo"),
+                    [store](const StandinRequest &r) {
+                        if (r.sessionUserId.isEmpty())
+                            return communityFailure(QStringLiteral("请先登录"));
+                        return StandinReply::json(QVariantMap{
+                            {QStringLiteral("success"), true},
+                            {QStringLiteral("squareUser"),
+                             QVariantMap{{QStringLiteral("atMyCount"), store->fanCount(r.sessionUserId)},
+                                         {QStringLiteral("atTaCount"), store->followingCount(r.sessionUserId)},
+                                         {QStringLiteral("msgCount"), store->unreadNotices(r.sessionUserId)}}}});
                     });
     server.addRoute(kSquareBase, QStringLiteral("squareEdit"), QStringLiteral("updateGood"),
                     [store](const StandinRequest &r) {

@@ -117,7 +117,39 @@ public:
     bool addFavorite(const QString &userId, qint64 squareId);
     bool removeFavorite(const QString &userId, qint64 squareId);
 
+    // The plaza: posts (top posts aside) by update time, older than `updateTime` and, when
+    // `beginTime` is not empty, newer than it.
+    QVariantList square(const QString &viewer, const QString &updateTime, const QString &beginTime,
+                        const QString &num, const QString &base) const;
+    // The top posts, newest first, as {"squareId","isVip","title","updateTime"}.
+    QVariantList topList() const;
+    // Posts that mention a stock of `watchList` (full codes) or belong to its topic, by update time,
+    // older than `updateTime`.
+    QVariantList userStockSquare(const QString &viewer, const QStringList &watchList, const QString &updateTime,
+                                 const QString &num, const QString &base);
+
+    // What the users `viewer` follows did: posted (0), wrote a follow (1), liked (2), followed
+    // someone (3), kept a favourite (4). Newest first, times distinct; `newer` pages the items newer
+    // than `createTime` (the newest 20 of them), else those older.
+    QVariantList homeList(const QString &viewer, const QString &createTime, bool newer, const QString &base) const;
+    // How many such items are newer than `since` (an empty or unusable time counts the last day);
+    // at most 99.
+    int followedActivityCount(const QString &viewer, const QString &since) const;
+    // The notices of a user (follows and comments on his posts and follows, likes of his posts, new
+    // fans by others) not yet read; at most 99.
+    int unreadNotices(const QString &userId) const;
+    // Marks the user's notices read up to now.
+    void markNoticesRead(const QString &userId);
+    // The user's fans (who follow him) and the users he follows.
+    int fanCount(const QString &userId) const;
+    int followingCount(const QString &userId) const;
+    // About eight "#...#" topics of the board, most used first.
+    QStringList hotTopics() const;
+    // The "#...#" topics of the board that contain `text` (at most 20).
+    QStringList searchTopics(const QString &text) const;
+
     const QList<Post> &posts() const { return m_posts; }
+    const std::shared_ptr<AccountStore> &accounts() const { return m_accounts; }
     QList<Favorite> favorites(const QString &userId) const;
     const QList<Relation> &relations() const { return m_relations; }
     const Post *post(qint64 squareId) const;
@@ -132,6 +164,21 @@ public:
     static QString avatarName(const QString &userId);
 
 private:
+    struct Activity {
+        QString time;
+        int type = 0;
+        QString actor;
+        qint64 squareId = 0;
+        QString content;  // the follow's text for type 1
+        QString targetId; // the followed user for type 3
+    };
+    QList<Activity> activitiesOf(const QStringList &actors) const;
+    QStringList followedBy(const QString &userId) const;
+    QVariantMap userItem(const QString &userId, const QString &base) const;
+    // When a user liked a post (a live like's own time, else one made from the post's).
+    QString likeTime(const Post &post, const QString &userId) const;
+    QString noticesReadTime(const QString &userId) const;
+    QStringList allTopics() const;
     void ensureTopic(const QString &digits);
     bool matchesTopic(const Post &post, const QString &key) const;
     QString headurlOf(const QString &userId, const QString &base) const;
@@ -149,10 +196,16 @@ private:
     QList<Favorite> m_favorites;
     QList<Relation> m_relations;
     QStringList m_topics; // stock topics already made
+    QHash<QString, QString> m_likeTimes;    // "<squareId>:<userId>" -> time of a live like
+    QHash<QString, QString> m_noticesRead;  // userId -> time the notices were read
     qint64 m_nextId = 1;
 };
 
-// Puts the community routes on a stand-in. Identity is the session's: a request that names
+// Puts the community routes on a stand-in. Besides the lists above: "squareSearch" / "getSquare"
+// (the plaza, with "topList" on a refresh), "squareTopic" / "getUserStockSquare" (the session
+// user's watch list), "getHotTopic" and "searchTopic" ({"topicName":[...]}), "attention" /
+// "findHomeList" ({"list":[...]}, updown "0" newer, "1" older) and "squareUser" / "getSquareMyInfo"
+// ({"squareUser":{"atMyCount","atTaCount","msgCount"}}). Identity is the session's: a request that names
 // another user in "userId" is refused where it would act for that user (updateGood); the lists
 // name the listed user there (anyone's posts and favourites can be listed). A squareId that is no
 // whole number (or holds "/" or "..") is answered {"success":false,"msg":...}.

@@ -2,6 +2,7 @@
 
 #include "AccountStore.h"
 #include "ChatStandin.h"
+#include "CommunityStore.h"
 #include "FriendIndexRoutes.h"
 #include "HomeRoutes.h"
 #include "StandinPictures.h"
@@ -34,7 +35,8 @@ QString pollUserIdOf(const AccountStore &accounts, const QString &phone)
 
 namespace home_poll {
 
-QVariantMap countsOf(const AccountStore &accounts, const QString &userId, const ChatStandin *chats)
+QVariantMap countsOf(const AccountStore &accounts, const QString &userId, const ChatStandin *chats,
+                     const CommunityStore *community, const QString &squareAtTime)
 {
     PollCounts c{};
     if (userId == pollUserIdOf(accounts, AccountStore::DemoAccount)) {
@@ -48,6 +50,10 @@ QVariantMap countsOf(const AccountStore &accounts, const QString &userId, const 
     }
     if (chats)
         c.chat = chats->unreadCount(userId);
+    if (community) {
+        c.squareMyMsg = community->unreadNotices(userId);
+        c.squareAt = community->followedActivityCount(userId, squareAtTime);
+    }
     return {{QStringLiteral("dyCount"), c.dy},
             {QStringLiteral("chatCount"), c.chat},
             {QStringLiteral("msgCount"), c.msg},
@@ -79,7 +85,8 @@ QVariantList friendListOf(const AccountStore &accounts, const QString &userId, q
 } // namespace home_poll
 
 void installHomePollRoutes(StandinServer &server, std::shared_ptr<AccountStore> accounts,
-                           std::shared_ptr<SimulatedMarket> market, std::shared_ptr<const ChatStandin> chats)
+                           std::shared_ptr<SimulatedMarket> market, std::shared_ptr<const ChatStandin> chats,
+                           std::shared_ptr<const CommunityStore> community)
 {
     auto cards = std::make_shared<HomeCards>(std::move(market));
     const auto refused = [] {
@@ -89,7 +96,8 @@ void installHomePollRoutes(StandinServer &server, std::shared_ptr<AccountStore> 
         const QString user = pollUserOf(request);
         if (user.isEmpty())
             return refused();
-        QVariantMap reply = home_poll::countsOf(*accounts, user, chats.get());
+        QVariantMap reply = home_poll::countsOf(*accounts, user, chats.get(), community.get(),
+                                                request.field(QStringLiteral("squareAtTime")));
         const QString msgTime = request.field(QStringLiteral("msgTime"));
         bool isNew = false;
         const QString base = QStringLiteral("http://127.0.0.1:%1").arg(request.port);

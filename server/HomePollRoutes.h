@@ -7,6 +7,7 @@
 
 class AccountStore;
 class ChatStandin;
+class CommunityStore;
 class SimulatedMarket;
 class StandinServer;
 
@@ -16,17 +17,22 @@ class StandinServer;
 //       "dyCount","chatCount","msgCount","addFriendCount","squareMyMsgCount","squareAtCount"}:
 //       small counts of the account's own (the two demo accounts differ; other accounts get
 //       counts made from their id); with a chat service, "chatCount" is the messages of others
-//       after the account's read marks (ChatStandin::unreadCount);
+//       after the account's read marks (ChatStandin::unreadCount); with a community board,
+//       "squareMyMsgCount" is the account's unread notices and "squareAtCount" the items of the
+//       users it follows newer than "squareAtTime" (CommunityStore);
 //   "viewFriendsWithCache" ("user/friend"): {"success":true,"fList":[{"userId","name","headurl",
 //       "isVip","selfDescription"}, ...]}: the demo account's five stand-in friends, the demo
 //       account as the one friend of the second demo account and of each of those five.
 void installHomePollRoutes(StandinServer &server, std::shared_ptr<AccountStore> accounts,
-                           std::shared_ptr<SimulatedMarket> market, std::shared_ptr<const ChatStandin> chats = nullptr);
+                           std::shared_ptr<SimulatedMarket> market, std::shared_ptr<const ChatStandin> chats = nullptr,
+                           std::shared_ptr<const CommunityStore> community = nullptr);
 
 namespace home_poll {
 
 // The counts of an account, as "getMsgIsNew" answers them (the chat count from `chats` when given).
-QVariantMap countsOf(const AccountStore &accounts, const QString &userId, const ChatStandin *chats = nullptr);
+// With a community board, its two counts replace the made-up ones (`squareAtTime` as the poll sent it).
+QVariantMap countsOf(const AccountStore &accounts, const QString &userId, const ChatStandin *chats = nullptr,
+                     const CommunityStore *community = nullptr, const QString &squareAtTime = QString());
 // The "fList" of an account, with avatar addresses on `port`.
 QVariantList friendListOf(const AccountStore &accounts, const QString &userId, quint16 port);
 

@@ -157,7 +157,7 @@ int main(int argc, char **argv)
     // Feedback, the verification chat and the voice assistant's answers.
     installSettingsRoutes(server, accounts, simulated);
     // The new-count poll and the friend list it refreshes, per account.
-    installHomePollRoutes(server, accounts, simulated, chats);
+    installHomePollRoutes(server, accounts, simulated, chats, community);
     const auto forum = installStockForumStandin(server, simulated->listing(), accounts);
     installIndexCommentary(server, simulated, accounts, forum);
     // The newspapers (after the commentary, whose paper and readers it passes on).

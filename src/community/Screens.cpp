@@ -1,10 +1,22 @@
 #include "community/Screens.h"
 
+#include "community/ZizidoZiduraFollowViewController.h"
+#include "community/ZizidoZiduraInsertTopicVC.h"
+#include "community/ZizidoZiduraMyTabViewController.h"
+#include "community/ZizidoZiduraNewTabViewController.h"
+#include "community/ZizidoZiduraPlazaAllCreateViewController.h"
+#include "community/ZizidoZiduraViewController.h"
 #include "platform/ScreenRegistry.h"
 
 void registerCommunityScreens(ui::ScreenRegistry &registry)
 {
-    // The community's screens register here by their class names; its post lists live inside the
-    // screens that host them (the stock screen's forum page is installed by installServices).
-    Q_UNUSED(registry);
+    // The board (the left menu's "社区") and its tabs, which also open alone for a look at one tab.
+    registry.add<ZizidoZiduraViewController>(QStringLiteral("ZizidoZiduraViewController"));
+    registry.add<ZizidoZiduraFollowViewController>(QStringLiteral("ZizidoZiduraFollowViewController"));
+    registry.add<ZizidoZiduraNewTabViewController>(QStringLiteral("ZizidoZiduraNewTabViewController"));
+    registry.add<ZizidoZiduraMyTabViewController>(QStringLiteral("ZizidoZiduraMyTabViewController"));
+    // A user's posts and a topic's posts; the topic picker (search mode when opened by name).
+    registry.add<ZizidoZiduraPlazaAllCreateViewController>(QStringLiteral("ZizidoZiduraPlazaAllCreateViewController"));
+    registry.add<ZizidoZiduraSearchTopicVC>(QStringLiteral("ZizidoZiduraSearchTopicVC"));
+    registry.add<ZizidoZiduraInsertTopicVC>(QStringLiteral("ZizidoZiduraInsertTopicVC"));
 }

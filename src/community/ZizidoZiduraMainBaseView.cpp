@@ -315,6 +315,7 @@ void ZizidoZiduraMainBaseView::likeAnswered(qint64 squareId, const ZizidoZiduraP
             changed.isGood = state == 1;
             changed.goodNum += state == 1 ? 1 : -1;
             ZizidoZiduraPlazaSQL::updateTalkiePlazaGoodAndComment(changed);
+            postChanged();
             if (index >= 0) {
                 m_recordArray[index] = changed;
                 m_tvPlaza->tableView()->reloadRows({ui::IndexPath(1, int(index))});
@@ -353,7 +354,7 @@ float ZizidoZiduraMainBaseView::rowHeightOf(ZizidoZiduraPlazaRecord &record)
 {
     if (record.rowHeight != 0)
         return record.rowHeight;
-    float extra = 0;
+    float extra = record.contentHeight != 0 ? m_measuredTopMargin : 0;
     if (record.contentHeight == 0) {
         const TextMeasure &measure = installedMeasure();
         const qreal h = measure ? measure(record, m_measureLabel) : defaultTextMeasure(record, m_measureLabel);
@@ -383,7 +384,10 @@ qreal ZizidoZiduraMainBaseView::heightForRowAtIndexPath(ui::TableView *, const u
     }
     if (indexPath.row < 0 || indexPath.row >= m_recordArray.size())
         return 0;
-    return rowHeightOf(m_recordArray[indexPath.row]);
+    ZizidoZiduraPlazaRecord &record = m_recordArray[indexPath.row];
+    if (record.rowHeight == 0)
+        record.row = quint64(indexPath.row);
+    return rowHeightOf(record);
 }
 
 ui::TableViewCell *ZizidoZiduraMainBaseView::cellForRowAtIndexPath(ui::TableView *tableView,
@@ -404,8 +408,8 @@ ui::TableViewCell *ZizidoZiduraMainBaseView::cellForRowAtIndexPath(ui::TableView
                 plazacells::DefaultCellName, [this](QWidget *b) { btnGoodAction(b); },
                 [this](QWidget *b) { btnCommentAction(b); });
         ZizidoZiduraPlazaRecord &record = m_recordArray[indexPath.row];
-        rowHeightOf(record);
-        cell->show(record, m_tagStr, m_plazaType, {m_textColor, m_captionColor, m_cardBackground});
+        heightForRowAtIndexPath(tableView, indexPath);
+        cell->show(record, m_tagStr, m_plazaType, {m_textColor, m_captionColor, m_cardBackground}, m_avatarShowType);
         return cell;
     }
     ui::TableViewCell *temp = tableView->dequeueReusableCell(plazacells::TempCellName);

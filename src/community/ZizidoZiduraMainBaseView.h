@@ -156,8 +156,17 @@ protected:
     bool m_isLoadHeader = false;
     bool m_isFirst = false;
 
-private:
+    // Applies what the thread handed back to the post this list opened (see above).
     void applyHandBack();
+    // A like changed a post of the list.
+    virtual void postChanged() {}
+
+    // The show type of the cards' avatars (3: the author's posts page; 2: his profile).
+    int m_avatarShowType = 3;
+    // Added above a post whose text was measured before its row (the plaza's cards).
+    float m_measuredTopMargin = 0;
+
+private:
     void likeAnswered(qint64 squareId, const ZizidoZiduraPlazaRecord &tapped, const QVariant &reply);
 
     QTimer m_headerTimer;

@@ -179,12 +179,12 @@ PostCell::PostCell(const QString &identifier, std::function<void(QWidget *)> lik
 }
 
 void PostCell::show(const ZizidoZiduraPlazaRecord &record, const QString &tagStr, qint64 plazaType,
-                    const CardColors &colors)
+                    const CardColors &colors, int avatarShowType)
 {
     setBackgroundColor(colors.background);
     QWidget *content = contentView();
     tagged<QMXHeadView>(content, 1)->showImageViewWithURL(safeImageUrl(record.headUrl), QString::number(record.userId),
-                                                         record.userLevel, 3);
+                                                         record.userLevel, avatarShowType);
     auto *name = tagged<QLabel>(content, 2);
     name->setText(record.userName);
     setTextColor(name, colors.text);

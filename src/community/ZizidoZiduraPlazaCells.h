@@ -54,8 +54,9 @@ public:
     // `like` and `comment` are called with the tapped button.
     PostCell(const QString &identifier, std::function<void(QWidget *)> like, std::function<void(QWidget *)> comment);
     // Shows a measured record (contentHeight set); `tagStr` and `plazaType` choose the time.
+    // `avatarShowType` is the avatar's tap (3 the author's posts, 2 his profile).
     void show(const ZizidoZiduraPlazaRecord &record, const QString &tagStr, qint64 plazaType,
-              const CardColors &colors);
+              const CardColors &colors, int avatarShowType = 3);
 };
 
 class TopCell : public ui::TableViewCell {

@@ -30,6 +30,11 @@ inline const QString PlazaUserId = QStringLiteral("ZizidoZiduraPlazaUserId");
 inline const QString PlazaSearchTopicText = QStringLiteral("ZizidoZiduraPlazaSearchTopicText");
 inline const QString MyTabMsgNum = QStringLiteral("ZizidoZiduraMyTabMsgNum");
 inline const QString FollowNewNum = QStringLiteral("ZizidoZiduraFollowNewNum");
+inline const QString FromNewTab = QStringLiteral("ZizidoZiduraFromNewTab");
+inline const QString FollowChange = QStringLiteral("ZizidoZiduraFollowChange");
+inline const QString CleanMyTabMsgNum = QStringLiteral("ZizidoZiduraCleanMyTabMsgNum");
+inline const QString MyFollowListTitle = QStringLiteral("ZizidoZiduraMyFollowListTitle");
+inline const QString MyFollowListIsAtMy = QStringLiteral("ZizidoZiduraMyFollowListIsAtMy");
 
 // The squareId of the post a list opened, kept beside the row so that what the thread hands back
 // lands on that post even when the list was reordered meanwhile.

@@ -10,6 +10,7 @@
 #include "VoicePainter.h"
 #include "PaintPainter.h"
 #include "NewsPainter.h"
+#include "CommunityPainter.h"
 
 #include "core/PropertyList.h"
 
@@ -112,6 +113,14 @@ int main(int argc, char **argv)
         return fail(QStringLiteral("cannot create %1").arg(out.filePath(QStringLiteral("news"))));
     for (const auto &[name, picture] : NewsPainter::all()) {
         const QString file = out.filePath(QStringLiteral("news/") + name);
+        if (!picture.save(file, "PNG"))
+            return fail(QStringLiteral("cannot write %1").arg(file));
+    }
+    // The community board's tab, row and badge pictures.
+    if (!QDir().mkpath(out.filePath(QStringLiteral("community"))))
+        return fail(QStringLiteral("cannot create %1").arg(out.filePath(QStringLiteral("community"))));
+    for (const auto &[name, picture] : CommunityPainter::all()) {
+        const QString file = out.filePath(QStringLiteral("community/") + name);
         if (!picture.save(file, "PNG"))
             return fail(QStringLiteral("cannot write %1").arg(file));
     }
