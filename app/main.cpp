@@ -265,8 +265,8 @@ int main(int argc, char **argv)
         installProfileRoutes(*standin, accounts);
         // Each account's components and their logos.
         installComponentCatalogue(*standin);
-        // Each account's favourites (articles and headlines).
-        installFavoritesStandin(*standin, accounts);
+        // Each account's favourites (articles and headlines; the board's posts once it is made).
+        const auto favorites = installFavoritesStandin(*standin, accounts);
         const auto market = std::make_shared<SimulatedMarket>();
         installSimulatedMarket(*standin, market);
         installCompanyData(*standin, market);
@@ -282,6 +282,7 @@ int main(int argc, char **argv)
             accounts, market->listing(), platform::appDataPath() + QStringLiteral("/standin/community.json"));
         community->seed(files.get());
         installCommunityStore(*standin, community);
+        favorites->setCommunity(community);
         // Chat topics and messages of the accounts, beside the accounts' file so chats survive a
         // restart.
         const auto chats = installChatStandin(*standin, accounts, files,

@@ -632,8 +632,13 @@ bool CommunityStore::addFavorite(const QString &userId, qint64 squareId)
 
 bool CommunityStore::removeFavorite(const QString &userId, qint64 squareId)
 {
+    return removeFavoritesWhere([&](const Favorite &f) { return f.userId == userId && f.squareId == squareId; });
+}
+
+bool CommunityStore::removeFavoritesWhere(const std::function<bool(const Favorite &)> &matches)
+{
     const qsizetype before = m_favorites.size();
-    m_favorites.removeIf([&](const Favorite &f) { return f.userId == userId && f.squareId == squareId; });
+    m_favorites.removeIf(matches);
     if (m_favorites.size() == before)
         return false;
     save();
@@ -914,6 +919,17 @@ QStringList CommunityStore::searchTopics(const QString &text) const
         if (name.contains(wanted, Qt::CaseInsensitive) && out.size() < 20)
             out << name;
     return out;
+std::optional<qint64> CommunityStore::favoriteIdOf(const QString &userId, qint64 squareId) const
+{
+    for (const Favorite &f : m_favorites)
+        if (f.userId == userId && f.squareId == squareId)
+            return f.favorId;
+    return std::nullopt;
+}
+
+bool CommunityStore::removeFavoriteById(const QString &userId, qint64 favorId)
+{
+    return removeFavoritesWhere([&](const Favorite &f) { return f.userId == userId && f.favorId == favorId; });
 }
 
 // ---- the file ----------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -116,6 +117,10 @@ public:
     // or one already (not) a favourite.
     bool addFavorite(const QString &userId, qint64 squareId);
     bool removeFavorite(const QString &userId, qint64 squareId);
+    // The id of the user's favourite of a post, nothing when the post is none of theirs.
+    std::optional<qint64> favoriteIdOf(const QString &userId, qint64 squareId) const;
+    // Removes the user's favourite with that id; false when the user has none such.
+    bool removeFavoriteById(const QString &userId, qint64 favorId);
 
     // The plaza: posts (top posts aside) by update time, older than `updateTime` and, when
     // `beginTime` is not empty, newer than it.
@@ -187,6 +192,8 @@ private:
                       const QString &base, bool byUpdateTime) const;
     void load();
     void save() const;
+    // Removes the favourites `matches` picks and saves; false when it picks none.
+    bool removeFavoritesWhere(const std::function<bool(const Favorite &)> &matches);
 
     std::shared_ptr<AccountStore> m_accounts;
     QList<StockListingEntry> m_listing;

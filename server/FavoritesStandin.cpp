@@ -1,6 +1,7 @@
 #include "FavoritesStandin.h"
 
 #include "AccountStore.h"
+#include "CommunityStore.h"
 #include "StandinServer.h"
 
 #include <QBuffer>
@@ -11,10 +12,12 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
 const QString kBase = QStringLiteral("/qmx/");
+const QString kCommunityFtype = QStringLiteral("2");
 const QString kServlet = QStringLiteral("favorites");
 const QString kLogoServlet = QStringLiteral("favorites/logo");
 constexpr int kPageSize = 10;
@@ -68,6 +71,26 @@ QByteArray drawTypeLogo(int ftype)
     buffer.open(QIODevice::WriteOnly);
     img.save(&buffer, "PNG");
     return png;
+}
+
+// A post or favourite id: digits only (no sign, no "/" or ".."), not zero.
+std::optional<qint64> wholeId(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 18 || !std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; }))
+        return std::nullopt;
+    const qint64 id = text.toLongLong();
+    return id > 0 ? std::optional<qint64>(id) : std::nullopt;
+}
+
+// The post a community favourite is added for: the key is its squareId; an older client may have
+// put it only into the params' "squareId".
+std::optional<qint64> squareIdOf(const StandinRequest &r)
+{
+    if (const auto id = wholeId(r.field(QStringLiteral("fkey"))))
+        return id;
+    const QVariant params = QJsonDocument::fromJson(r.field(QStringLiteral("params")).toUtf8()).toVariant();
+    const QVariant squareId = params.toMap().value(QStringLiteral("squareId"));
+    return wholeId(squareId.toString());
 }
 
 QString json(const QVariantMap &map)
@@ -181,16 +204,26 @@ std::shared_ptr<FavoritesStandin> installFavoritesStandin(StandinServer &server,
             return StandinReply::json(failure(QStringLiteral("请先登录")));
         QVariantList list;
         for (const QString &ftype : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}) {
-            const QList<FavoritesStandin::Record> &records = store->recordsOf(r.sessionUserId);
-            const auto newest = std::find_if(records.begin(), records.end(), [&](const auto &x) { return x.ftype == ftype; });
-            if (newest == records.end())
-                continue;
+            QString newestTime;
+            if (ftype == kCommunityFtype) {
+                // The board's list is newest first.
+                const auto posts = store->community() ? store->community()->favorites(r.sessionUserId) : QList<CommunityStore::Favorite>();
+                if (posts.isEmpty())
+                    continue;
+                newestTime = posts.first().favorTime;
+            } else {
+                const QList<FavoritesStandin::Record> &records = store->recordsOf(r.sessionUserId);
+                const auto newest = std::find_if(records.begin(), records.end(), [&](const auto &x) { return x.ftype == ftype; });
+                if (newest == records.end())
+                    continue;
+                newestTime = newest->createTime;
+            }
             list.append(QVariantMap{{QStringLiteral("id"), ftype},
                                     {QStringLiteral("ftype"), ftype},
                                     {QStringLiteral("favName"), typeName(ftype)},
                                     {QStringLiteral("flogo"), base(r) + kLogoServlet + QStringLiteral(".do?ftype=") + ftype},
                                     {QStringLiteral("userId"), r.sessionUserId},
-                                    {QStringLiteral("createTime"), newest->createTime}});
+                                    {QStringLiteral("createTime"), newestTime}});
         }
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("list"), list}});
     });
@@ -233,6 +266,18 @@ std::shared_ptr<FavoritesStandin> installFavoritesStandin(StandinServer &server,
         const QString fkey = r.field(QStringLiteral("fkey"));
         if ((ftype != QLatin1String("1") && ftype != QLatin1String("2") && ftype != QLatin1String("3")) || fkey.isEmpty())
             return StandinReply::json(failure(QStringLiteral("收藏数据有误")));
+        if (ftype == kCommunityFtype) {
+            CommunityStore *board = store->community();
+            const std::optional<qint64> squareId = squareIdOf(r);
+            if (!board || !squareId || !board->post(*squareId))
+                return StandinReply::json(failure(QStringLiteral("贴子不存在")));
+            // Twice is one favourite: the second add answers the first one's id.
+            board->addFavorite(r.sessionUserId, *squareId);
+            const std::optional<qint64> favorId = board->favoriteIdOf(r.sessionUserId, *squareId);
+            if (!favorId)
+                return StandinReply::json(failure(QStringLiteral("收藏失败")));
+            return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("recordId"), QString::number(*favorId)}});
+        }
         QList<FavoritesStandin::Record> &records = store->recordsOf(r.sessionUserId);
         const auto it = std::find_if(records.begin(), records.end(), [&](const auto &x) { return x.fkey == fkey; });
         if (it != records.end())
@@ -252,6 +297,17 @@ std::shared_ptr<FavoritesStandin> installFavoritesStandin(StandinServer &server,
             return StandinReply::json(failure(QStringLiteral("请先登录")));
         const QString ftype = r.field(QStringLiteral("ftype"));
         const QStringList ids = r.field(QStringLiteral("recordIds")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (ftype == kCommunityFtype) {
+            // The ids are the board's favorIds; removeFavoriteById matches the session user's only.
+            CommunityStore *board = store->community();
+            bool removed = false;
+            for (const QString &id : ids) {
+                const std::optional<qint64> favorId = wholeId(id);
+                if (board && favorId && board->removeFavoriteById(r.sessionUserId, *favorId))
+                    removed = true;
+            }
+            return StandinReply::json(removed ? QVariantMap{{QStringLiteral("success"), true}} : failure(QStringLiteral("该记录已不存在")));
+        }
         // Only the user's own records: the store is per account, so another user's ids match nothing.
         QList<FavoritesStandin::Record> &records = store->recordsOf(r.sessionUserId);
         const qsizetype before = records.size();

@@ -7,6 +7,7 @@
 #include <memory>
 
 class AccountStore;
+class CommunityStore;
 class StandinServer;
 
 // The stand-in's favourites server ("favorites" servlet): one store of records per account.
@@ -15,6 +16,11 @@ class StandinServer;
 // newest first, ten at a time, older than the cursor (recordId, time), "isFavor" checks a key,
 // "addMyFavoritesRecord" adds one (answering its "recordId") and "deleteRecords" deletes the
 // user's own records among the given ids.
+//
+// Community posts (ftype 2) are not kept here: they are the community board's favourites
+// (CommunityStore, listed by its "getFavorSquare"), which "getMyFavorites" lists as a type when the
+// user has some, "addMyFavoritesRecord" adds (fkey: the post's squareId; answering the favorId as
+// "recordId") and "deleteRecords" removes by favorId. Without a board, ftype 2 is refused.
 //
 // The first demo account starts with newspaper and headline favourites from the last weeks; the
 // other accounts start empty. Every operation wants a signed-in session.
@@ -34,11 +40,15 @@ public:
     // The user's records, newest first (seeded on first use for the demo account).
     QList<Record> &recordsOf(const QString &userId);
     qint64 nextRecordId() { return ++m_lastRecordId; }
+    // The board whose post favourites are ftype 2.
+    void setCommunity(std::shared_ptr<CommunityStore> community) { m_community = std::move(community); }
+    CommunityStore *community() const { return m_community.get(); }
 
 private:
     void seedDemo(const QString &userId, QList<Record> &records);
 
     std::shared_ptr<AccountStore> m_accounts;
+    std::shared_ptr<CommunityStore> m_community;
     QHash<QString, QList<Record>> m_records;
     qint64 m_lastRecordId = 5000;
 };

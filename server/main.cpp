@@ -130,8 +130,8 @@ int main(int argc, char **argv)
     installAccountSettingsRoutes(server, accounts, registrationDesk);
     installProfileRoutes(server, accounts);
     installComponentCatalogue(server);
-    // Each account's favourites (articles and headlines).
-    installFavoritesStandin(server, accounts);
+    // Each account's favourites (articles and headlines; the board's posts once it is made).
+    const auto favorites = installFavoritesStandin(server, accounts);
     if (!server.start(ports, !onePort)) {
         reportFailedPorts(server, onePort);
         say(server.errorString() + QStringLiteral("; nothing served"));
@@ -150,6 +150,7 @@ int main(int argc, char **argv)
     const auto community = std::make_shared<CommunityStore>(accounts, simulated->listing());
     community->seed(files.get());
     installCommunityStore(server, community);
+    favorites->setCommunity(community);
     // Chat topics and messages of the accounts, with the demo chats.
     const auto chats = installChatStandin(server, accounts, files);
     installHomeRoutes(server, simulated);

@@ -1,6 +1,7 @@
 #include "home/Screens.h"
 
 #include "home/AboutUsViewController.h"
+#include "home/FavoritesForZizidoZiduraViewController.h"
 #include "home/FeedbackAddController.h"
 #include "home/FeedbackListController.h"
 #include "home/AppInfoViewController.h"
@@ -38,7 +39,8 @@ void registerHomeScreens(ui::ScreenRegistry &registry)
     registry.add<AppMarket>(QStringLiteral("AppMarket"));
     registry.add<AppInfoViewController>(QStringLiteral("AppInfoViewController"));
     registry.add<AppMoreViewController>(QStringLiteral("AppMoreViewController"));
-    // The favourites: the types (menu's "我的收藏") and one type's records.
+    // The favourites: the types (menu's "我的收藏"), one type's records and the community posts.
     registry.add<MyFavoritesViewController>(QStringLiteral("MyFavoritesViewController"));
     registry.add<NPFavoritesViewController>(QStringLiteral("NPFavoritesViewController"));
+    registry.add<FavoritesForZizidoZiduraViewController>(QStringLiteral("FavoritesForZizidoZiduraViewController"));
 }

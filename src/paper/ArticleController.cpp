@@ -3,6 +3,7 @@
 #include "core/CommonUtil.h"
 #include "core/QMXCache.h"
 #include "core/Session.h"
+#include "home/BaseAddMyFavoritesRecord.h"
 #include "net/ComponentsNetWorkManage.h"
 #include "net/QMXHttpError.h"
 #include "paper/ArticleReproduceView.h"
@@ -110,10 +111,6 @@ void ArticleController::viewDidLoad()
         b->setGeometry(i * 107, 0, 106, BottomBarHeight);
         connect(b, &QPushButton::clicked, this, [this, i] { buttonClicked(100 + i); });
     }
-    // No favourites service is installed in this program yet: the key would lead nowhere.
-    bottomButton(102)->hide();
-    bottomButton(100)->setGeometry(0, 0, 160, BottomBarHeight);
-    bottomButton(101)->setGeometry(160, 0, 160, BottomBarHeight);
     m_badge = new QPushButton(bottom);
     m_badge->setObjectName(QStringLiteral("badge"));
     m_badge->setFont(ui::systemFont(10, true));
@@ -166,7 +163,33 @@ void ArticleController::viewDidLoad()
 
     // 4. The parameters.
     readParams();
-    // 5. The share key.
+    // 5. The favourites helper and the share key.
+    m_addFav = new BaseAddMyFavoritesRecord(this);
+    BaseAddMyFavoritesRecordDelegate favorites;
+    favorites.showHUDProgress = [this] { showProgressDefaultText(); };
+    favorites.dismissHUDProgress = [this] { dismissProgress(); };
+    favorites.showToastCenterString = [this](const QString &text) { showToastCenter(text); };
+    favorites.setCanRequestData = [this](bool can) {
+        m_bAddOrDeleteMyFavr = can;
+        m_favorChecking = false;
+    };
+    favorites.isFavorites = [this](const QVariantMap &reply) {
+        m_bIsFavorFinished = true;
+        m_bIsFavor = QMXBaseParserJson::boolParser(reply, QStringLiteral("isFavor"));
+        if (m_bIsFavor)
+            m_recordId = QMXBaseParserJson::stringParser(reply, QStringLiteral("recordId"));
+        setFavoriteIcon(m_bIsFavor);
+    };
+    favorites.addFavoritesSuccess = [this](const QVariantMap &reply) {
+        m_recordId = QMXBaseParserJson::stringParser(reply, QStringLiteral("recordId"));
+        m_bIsFavor = true;
+        setFavoriteIcon(true);
+    };
+    favorites.deleteFavoritesSuccess = [this](const QVariantMap &) {
+        m_bIsFavor = false;
+        setFavoriteIcon(false);
+    };
+    m_addFav->setDelegate(std::move(favorites));
     m_shareButton->setType(WBShareButton::ArticleMenu);
     m_shareButton->setWbsbDelegate(this);
     m_shareButton->setDescText(ShareDescription);
@@ -175,6 +198,8 @@ void ArticleController::viewDidLoad()
     m_shareButton->setVisible(ShareService::shared() != nullptr);
     // 6.
     m_bReqFinished = true;
+    m_bAddOrDeleteMyFavr = true;
+    m_bIsFavorFinished = false;
     requestData();
 }
 
@@ -275,7 +300,43 @@ void ArticleController::requestFinished(const QVariant &reply)
         m_readinger->setAutoFillBackground(false);
     }
     m_readinger->requestData(m_paperRelArticleId);
+    checkFavorite();
     showBadge(article->reviewNum);
+}
+
+void ArticleController::checkFavorite()
+{
+    if (!m_articleInfo)
+        return;
+    m_favorChecking = true;
+    m_addFav->reqIsAlreadyFavorites(Session::current().userId(),
+                                    ArticleTexts::favoriteKey(m_paperRelArticleId, m_articleInfo->articleId));
+}
+
+void ArticleController::setFavoriteIcon(bool favorite)
+{
+    m_favoriteIcon = favorite ? QStringLiteral("NPM_bottom_alreadyKeep") : QStringLiteral("NPM_bottom_keep");
+    const QPixmap icon = platform::Bundle::image(m_favoriteIcon);
+    bottomButton(102)->setIcon(QIcon(icon));
+    bottomButton(102)->setIconSize(icon.deviceIndependentSize().toSize());
+}
+
+void ArticleController::favoriteClicked()
+{
+    if (!m_bIsFavorFinished) {
+        showToastCenter(FavoriteLoadingText);
+        // The check failed (it is not on its way any more): ask again.
+        if (!m_favorChecking)
+            checkFavorite();
+        return;
+    }
+    if (!m_bAddOrDeleteMyFavr)
+        return;
+    m_bAddOrDeleteMyFavr = false;
+    if (m_bIsFavor)
+        m_addFav->reqDeleteMyFavoritesRecord(FavoriteFtype, m_recordId);
+    else
+        m_addFav->reqAddMyFavoritesRecord(FavoriteFtype, ArticleTexts::favoriteParams(*m_articleInfo));
 }
 
 void ArticleController::requestFailed()
@@ -333,6 +394,8 @@ void ArticleController::buttonClicked(int tag)
     } else if (tag == 101) {
         putArticleKeys();
         pageToViewControllerForName(QStringLiteral("NPArticleReviewController"));
+    } else {
+        favoriteClicked();
     }
 }
 

@@ -11,8 +11,9 @@
 // article (rssId other than "0") shows a key that opens its page (http and https only) in the web
 // screen. The article and the subscribe requests share one gate: a tap while one runs is ignored.
 //
-// Favourites are offered only while a favourites service is installed (the home library installs
-// it); until then the favourite key is hidden.
+// The favourite key (102) works once the check of the article's key ("1", placement, article) has
+// answered; it then adds or deletes, one request at a time. A check that failed is asked again on
+// the next tap.
 #include "core/QMXBaseViewController.h"
 #include "paper/ArticleBodyView.h"
 #include "paper/ArticleReadinger.h"
@@ -22,6 +23,7 @@
 
 class ArticleReproduceView;
 class ArticleView;
+class BaseAddMyFavoritesRecord;
 class QLabel;
 class QPushButton;
 class RCLabel;
@@ -40,6 +42,8 @@ public:
     static inline const QString SubscribeFailedText = QStringLiteral("订阅失败");
     static inline const QString ShareDescription = QStringLiteral("看看这篇文章吧~");
     static inline const QString SinaShareDict = QStringLiteral("SinaShareDict");
+    static inline const QString FavoriteLoadingText = QStringLiteral("数据读取中..");
+    static inline const QString FavoriteFtype = QStringLiteral("1");
     static constexpr int BodyTop = 64;
     static constexpr int BottomBarHeight = 49;
 
@@ -84,6 +88,14 @@ public:
     QPushButton *safariButton() const { return m_safariButton; }
     // The comment key's picture of the last article shown.
     QString replyIconName() const { return m_replyIcon; }
+    // The favourite state: known, a favourite (with its record), and whether a change may be sent.
+    bool bIsFavorFinished() const { return m_bIsFavorFinished; }
+    bool bIsFavor() const { return m_bIsFavor; }
+    bool bAddOrDeleteMyFavr() const { return m_bAddOrDeleteMyFavr; }
+    QString recordId() const { return m_recordId; }
+    // The favourite key's picture: "NPM_bottom_alreadyKeep" or "NPM_bottom_keep" (empty before the check).
+    QString favoriteIconName() const { return m_favoriteIcon; }
+    BaseAddMyFavoritesRecord *addFav() const { return m_addFav; }
 
 private:
     void readParams();
@@ -93,6 +105,9 @@ private:
     void showBadge(qint64 reviewNum);
     void putArticleKeys();
     void setSubscribeEnabled(bool enabled);
+    void checkFavorite();
+    void favoriteClicked();
+    void setFavoriteIcon(bool favorite);
 
     QString m_paperRelArticleId;
     ArticleInfo::Ptr m_articleInfo;
@@ -109,4 +124,12 @@ private:
     QPushButton *m_badge = nullptr;
     QPushButton *m_safariButton = nullptr;
     QString m_replyIcon;
+    BaseAddMyFavoritesRecord *m_addFav = nullptr;
+    bool m_bIsFavorFinished = false;
+    bool m_bAddOrDeleteMyFavr = true;
+    bool m_bIsFavor = false;
+    // A check is on its way (a tap meanwhile waits for it rather than asking again).
+    bool m_favorChecking = false;
+    QString m_recordId;
+    QString m_favoriteIcon;
 };

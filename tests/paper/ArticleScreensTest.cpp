@@ -1,10 +1,14 @@
 // A paper's article list and the article page as the first demo account sees them with the
 // in-process stand-in: opening from the shelf and from server items, paging, rows, the original
 // and forwarded bodies with links and readers, subscribing, the stock link, the chat with a
-// reader, the feed article's page, bad input and failures, and screenshots.
+// reader, the feed article's page, the favourite key against the favourites server, bad input and
+// failures, and screenshots.
 #include "PaperFixture.h"
 
+#include "FavoritesStandin.h"
 #include "FriendIndexRoutes.h"
+#include "core/CommonUtil.h"
+#include "home/NPFavoritesViewController.h"
 #include "paper/ArticleController.h"
 #include "paper/ArticleListInNewspaper.h"
 #include "paper/ArticleReproduceView.h"
@@ -51,6 +55,7 @@ protected:
                 screen->setObjectName(name);
                 return static_cast<ui::ViewController *>(screen);
             });
+        favorites = installFavoritesStandin(standin(), accounts);
         auto chats = std::make_unique<TestChats>();
         m_chats = chats.get();
         m_oldChats = ChatPickerService::setShared(std::move(chats));
@@ -108,6 +113,7 @@ protected:
 
     TestChats *m_chats = nullptr;
     std::unique_ptr<ChatPickerService> m_oldChats;
+    std::shared_ptr<FavoritesStandin> favorites;
 };
 
 TEST_F(Articles, ShelfPaperOpensItsListAndARowOpensTheArticle)
@@ -551,4 +557,89 @@ TEST_F(Articles, ShareMenuTexts)
     EXPECT_TRUE(shares->posts.at(0).second);
     EXPECT_FALSE(shares->posts.at(1).second);
     ShareService::setShared(std::move(old));
+}
+
+TEST_F(Articles, FavouriteKeyAddsAndRemovesTheArticle)
+{
+    const QString userId = signIn();
+    const QString id = placement("105", 0);
+    ArticleController *page = openArticle(id);
+    ASSERT_TRUE(page && page->articleInfo());
+    const ArticleInfo a = *page->articleInfo();
+    ASSERT_TRUE(qmxtest::waitFor([page] { return page->bIsFavorFinished(); }, 5000));
+    const QString key = QStringLiteral("1") + id + a.articleId;
+    EXPECT_EQ(standin().lastRequest(QStringLiteral("isFavor")).field(QStringLiteral("fkey")), key);
+    EXPECT_FALSE(page->bIsFavor());
+    EXPECT_EQ(page->favoriteIconName(), QStringLiteral("NPM_bottom_keep"));
+    EXPECT_TRUE(page->bottomButton(102)->isVisibleTo(page));
+
+    // Add: the record carries the key and the article's parameters.
+    qmxtest::tap(page->bottomButton(102));
+    ASSERT_TRUE(qmxtest::waitFor([page] { return page->bIsFavor() && page->bAddOrDeleteMyFavr(); }, 5000));
+    EXPECT_EQ(toastText(), QStringLiteral("收藏成功"));
+    EXPECT_EQ(page->favoriteIconName(), QStringLiteral("NPM_bottom_alreadyKeep"));
+    const FavoritesStandin::Record added = favorites->recordsOf(userId).first();
+    EXPECT_EQ(added.fkey, key);
+    EXPECT_EQ(added.ftype, QStringLiteral("1"));
+    EXPECT_EQ(page->recordId(), QString::number(added.recordId));
+    const QVariantMap params = CommonUtil::jsonValue(added.params).toMap();
+    EXPECT_EQ(params.value(QStringLiteral("title")).toString(), QString(a.articleTitle).replace(QLatin1Char('"'), QChar(0x201C)));
+    EXPECT_EQ(params.value(QStringLiteral("paperRelArticleId")).toLongLong(), id.toLongLong());
+    EXPECT_EQ(params.value(QStringLiteral("pview")).toString(), QStringLiteral("ArticleController"));
+    EXPECT_TRUE(params.value(QStringLiteral("content")).toString().endsWith(QStringLiteral("...")));
+
+    // The newspaper favourites list shows it first.
+    ui::ScreenRegistry::instance().add<NPFavoritesViewController>(QStringLiteral("NPFavoritesViewController"));
+    QMXCache::shareQMXCache().putValueToParamDictionary(FavoritesDict, QStringLiteral("1"), QStringLiteral("npFavoritesFtype"));
+    QMXCache::shareQMXCache().putValueToParamDictionary(FavoritesDict, QStringLiteral("报纸收藏夹"), QStringLiteral("npFavoritesTitle"));
+    auto *list = open<NPFavoritesViewController>(QStringLiteral("NPFavoritesViewController"));
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(qmxtest::waitFor([list] { return !list->tableData().isEmpty(); }, 5000));
+    EXPECT_EQ(list->tableData().first().recordId, page->recordId());
+    EXPECT_EQ(list->tableData().first().paperRelArticleId, id);
+    nav()->popViewController(false);
+    nav()->finishTransition();
+    ui::ScreenRegistry::instance().remove(QStringLiteral("NPFavoritesViewController"));
+
+    // A second tap while the delete runs is ignored; the delete removes the record.
+    const int deletes = standin().requestCount(QStringLiteral("deleteRecords"));
+    qmxtest::tap(page->bottomButton(102));
+    EXPECT_FALSE(page->bAddOrDeleteMyFavr());
+    qmxtest::tap(page->bottomButton(102));
+    ASSERT_TRUE(qmxtest::waitFor([page] { return !page->bIsFavor() && page->bAddOrDeleteMyFavr(); }, 5000));
+    EXPECT_EQ(standin().requestCount(QStringLiteral("deleteRecords")), deletes + 1);
+    EXPECT_EQ(standin().lastRequest(QStringLiteral("deleteRecords")).field(QStringLiteral("recordIds")), QString::number(added.recordId));
+    EXPECT_EQ(toastText(), QStringLiteral("删除成功"));
+    EXPECT_EQ(page->favoriteIconName(), QStringLiteral("NPM_bottom_keep"));
+    for (const FavoritesStandin::Record &r : favorites->recordsOf(userId))
+        EXPECT_NE(r.fkey, key);
+}
+
+TEST_F(Articles, FavouriteKeyWaitsForTheCheckAndAsksAgainAfterAFailure)
+{
+    signIn();
+    standin().setReply(QStringLiteral("isFavor"), QByteArray("down"), 503);
+    ArticleController *page = openArticle(placement("105", 1));
+    ASSERT_TRUE(page && page->articleInfo());
+    ASSERT_TRUE(qmxtest::waitFor([this] { return toastText() == QStringLiteral("网络异常，请检查网络"); }, 5000));
+    EXPECT_FALSE(page->bIsFavorFinished());
+    EXPECT_TRUE(page->favoriteIconName().isEmpty());
+    const int adds = standin().requestCount(QStringLiteral("addMyFavoritesRecord"));
+    standin().clearReply(QStringLiteral("isFavor"));
+    page->buttonClicked(102);
+    EXPECT_EQ(toastText(), ArticleController::FavoriteLoadingText);
+    ASSERT_TRUE(qmxtest::waitFor([page] { return page->bIsFavorFinished(); }, 5000));
+    EXPECT_EQ(standin().requestCount(QStringLiteral("isFavor")), 2);
+    EXPECT_EQ(standin().requestCount(QStringLiteral("addMyFavoritesRecord")), adds) << "the tap only asked";
+    // A tap while the check is on its way asks nothing more.
+    standin().setReply(QStringLiteral("isFavor"), QVariantMap{{"success", true}, {"isFavor", true}, {"recordId", 77}}, 200, 300);
+    ArticleController *again = openArticle(placement("105", 2));
+    ASSERT_TRUE(again);
+    again->buttonClicked(102);
+    again->buttonClicked(102);
+    ASSERT_TRUE(qmxtest::waitFor([again] { return again->bIsFavorFinished(); }, 5000));
+    EXPECT_EQ(standin().requestCount(QStringLiteral("isFavor")), 3);
+    EXPECT_TRUE(again->bIsFavor());
+    EXPECT_EQ(again->recordId(), QStringLiteral("77"));
+    EXPECT_EQ(again->favoriteIconName(), QStringLiteral("NPM_bottom_alreadyKeep"));
 }

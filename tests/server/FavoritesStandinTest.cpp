@@ -1,10 +1,14 @@
 // The stand-in's favourites: the demo account's seeded records, pages of ten by the cursor, adds
-// and deletes kept per account, another user's records out of reach, and the drawn type icons.
+// and deletes kept per account, another user's records out of reach, and the drawn type icons;
+// the community board's post favourites as type 2.
 #include "AccountStore.h"
+#include "CommunityStore.h"
 #include "FavoritesStandin.h"
 #include "OperationCatalog.h"
 #include "StandinClient.h"
+#include "SimulatedMarket.h"
 #include "StandinServer.h"
+#include "bundle/BundleData.h"
 
 #include <QImage>
 #include <QJsonDocument>
@@ -113,6 +117,96 @@ TEST_F(FavoritesStandinTest, AddCheckAndDeleteOnlyOwnRecords)
     EXPECT_EQ(call(QStringLiteral("deleteRecords"), m_demo, {{"ftype", "1"}, {"recordIds", ids}}).value(QStringLiteral("success")), true);
     EXPECT_EQ(page(m_demo, QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("99999999999999")).first().toMap().value(QStringLiteral("recordId")),
               first.at(1).toMap().value(QStringLiteral("recordId")));
+}
+
+// With the community board: its post favourites are type 2.
+class FavoritesWithBoardTest : public FavoritesStandinTest {
+protected:
+    void SetUp() override
+    {
+        FavoritesStandinTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        qmxInitBundleData();
+        m_board = std::make_shared<CommunityStore>(m_store, SimulatedMarket::defaultListing());
+        m_board->seed(nullptr);
+        installCommunityStore(m_server, m_board);
+        m_favorites->setCommunity(m_board);
+    }
+    QStringList types(const QString &userId)
+    {
+        QStringList out;
+        for (const QVariant &t : call(QStringLiteral("getMyFavorites"), userId).value(QStringLiteral("list")).toList())
+            out << t.toMap().value(QStringLiteral("ftype")).toString();
+        return out;
+    }
+    // A post the user has not kept.
+    qint64 postNotKeptBy(const QString &userId) const
+    {
+        for (const CommunityStore::Post &p : m_board->posts())
+            if (!m_board->favoriteIdOf(userId, p.squareId))
+                return p.squareId;
+        return 0;
+    }
+
+    std::shared_ptr<CommunityStore> m_board;
+};
+
+TEST_F(FavoritesWithBoardTest, TheBoardsFavouritesAreTypeTwo)
+{
+    EXPECT_EQ(types(m_demo), (QStringList{"1", "2", "3"}));
+    const QVariantMap community = call(QStringLiteral("getMyFavorites"), m_demo).value(QStringLiteral("list")).toList().at(1).toMap();
+    EXPECT_EQ(community.value(QStringLiteral("favName")).toString(), QStringLiteral("社区收藏"));
+    EXPECT_EQ(community.value(QStringLiteral("createTime")).toString(), m_board->favorites(m_demo).first().favorTime);
+    EXPECT_TRUE(types(m_other).isEmpty());
+
+    // The second account keeps a post (its squareId is the key): the board lists it with the
+    // answered id as its favorId, and twice is one favourite.
+    const qint64 squareId = postNotKeptBy(m_other);
+    ASSERT_NE(squareId, 0);
+    const QVariantMap added = call(QStringLiteral("addMyFavoritesRecord"), m_other,
+                                   {{"ftype", "2"},
+                                    {"fkey", QString::number(squareId)},
+                                    {"params", QStringLiteral("{\"cls\":\"com.pellum.square.MyStoreActivity\",\"squareId\":%1}").arg(squareId)}});
+    ASSERT_EQ(added.value(QStringLiteral("success")), true);
+    const QString favorId = added.value(QStringLiteral("recordId")).toString();
+    ASSERT_EQ(m_board->favorites(m_other).size(), 1);
+    EXPECT_EQ(QString::number(m_board->favorites(m_other).first().favorId), favorId);
+    EXPECT_EQ(m_board->favorites(m_other).first().squareId, squareId);
+    EXPECT_EQ(call(QStringLiteral("addMyFavoritesRecord"), m_other, {{"ftype", "2"}, {"fkey", QString::number(squareId)}})
+                  .value(QStringLiteral("recordId"))
+                  .toString(),
+              favorId);
+    EXPECT_EQ(m_board->favorites(m_other).size(), 1);
+    EXPECT_EQ(types(m_other), QStringList{"2"});
+
+    // Keys that name no post are refused, and add nothing.
+    for (const QString &bad : {QStringLiteral("999999999999"), QStringLiteral("../1"), QStringLiteral("1/2"), QStringLiteral("-5"),
+                               QStringLiteral("abc")}) {
+        EXPECT_EQ(call(QStringLiteral("addMyFavoritesRecord"), m_other, {{"ftype", "2"}, {"fkey", bad}}).value(QStringLiteral("success")), false)
+            << bad.toStdString();
+    }
+    EXPECT_EQ(m_board->favorites(m_other).size(), 1);
+
+    // Another user cannot delete it by its id; the owner can, once.
+    const int demoKept = int(m_board->favorites(m_demo).size());
+    EXPECT_EQ(call(QStringLiteral("deleteRecords"), m_demo, {{"ftype", "2"}, {"recordIds", favorId}}).value(QStringLiteral("success")), false);
+    EXPECT_EQ(m_board->favorites(m_other).size(), 1);
+    EXPECT_EQ(call(QStringLiteral("deleteRecords"), m_other, {{"ftype", "2"}, {"recordIds", favorId}}).value(QStringLiteral("success")), true);
+    EXPECT_TRUE(m_board->favorites(m_other).isEmpty());
+    EXPECT_EQ(call(QStringLiteral("deleteRecords"), m_other, {{"ftype", "2"}, {"recordIds", favorId}}).value(QStringLiteral("success")), false);
+    EXPECT_TRUE(types(m_other).isEmpty());
+    EXPECT_EQ(int(m_board->favorites(m_demo).size()), demoKept);
+
+    // The demo account deletes two of its own at once; ids with ".." or "/" delete nothing.
+    const QList<CommunityStore::Favorite> mine = m_board->favorites(m_demo);
+    ASSERT_GE(mine.size(), 3);
+    EXPECT_EQ(call(QStringLiteral("deleteRecords"), m_demo, {{"ftype", "2"}, {"recordIds", "../" + QString::number(mine.at(2).favorId)}})
+                  .value(QStringLiteral("success")),
+              false);
+    const QString two = QString::number(mine.at(0).favorId) + QLatin1Char(',') + QString::number(mine.at(1).favorId);
+    EXPECT_EQ(call(QStringLiteral("deleteRecords"), m_demo, {{"ftype", "2"}, {"recordIds", two}}).value(QStringLiteral("success")), true);
+    EXPECT_EQ(int(m_board->favorites(m_demo).size()), demoKept - 2);
+    EXPECT_EQ(m_board->favorites(m_demo).first().favorId, mine.at(2).favorId);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "CommunityStore.h"
 #include "community/CommunityServices.h"
 #include "stock/StockForumPageFactory.h"
+#include "home/FavoritesPostListFactory.h"
 #include "VoiceFileStore.h"
 #include "WatchListRoutes.h"
 #include "bundle/BundleData.h"
@@ -123,6 +124,7 @@ protected:
         platform::DeviceOrientation::shared().setOrientation(platform::InterfaceOrientation::Portrait);
         platform::Services::reset();
         StockForumPageFactory::setShared(nullptr);
+        FavoritesPostListFactory::setShared(nullptr);
         StandinFixture::TearDown();
     }
 
