@@ -919,6 +919,8 @@ QStringList CommunityStore::searchTopics(const QString &text) const
         if (name.contains(wanted, Qt::CaseInsensitive) && out.size() < 20)
             out << name;
     return out;
+}
+
 std::optional<qint64> CommunityStore::favoriteIdOf(const QString &userId, qint64 squareId) const
 {
     for (const Favorite &f : m_favorites)
