@@ -374,12 +374,11 @@ TEST_F(AccessRulesTest, TheStockForum)
     // A comment of the fresh account that the demo account must not delete.
     const QString freshSession = m_store->openSession(fresh());
     ASSERT_EQ(m_forum->addComment(fresh(), "sh600000", QStringLiteral("回调就是机会"), QString()).value("success"), true);
-    const QVariantList rows = m_forum->getRecordList("sh600000", "1").value("rlist").toList();
-    ASSERT_FALSE(rows.isEmpty());
     QString theirs;
-    for (const QVariant &row : rows)
-        if (row.toMap().value("userId").toString() == fresh())
-            theirs = row.toMap().value("cmmtId").toString();
+    for (int page = 1; page <= 20 && theirs.isEmpty(); ++page)
+        for (const QVariant &row : m_forum->stockBarInfo("sh600000", QString::number(page)).value("clist").toList())
+            if (row.toMap().value("userId").toString() == fresh())
+                theirs = row.toMap().value("cmmtId").toString();
     ASSERT_FALSE(theirs.isEmpty());
     const QString servlet = QStringLiteral("component/stockbar");
     const Fields theme{{"method", "addOrUpdateStockBar"}, {"fullCode", "sh600000"}, {"content", QStringLiteral("题材")}};
