@@ -8,6 +8,7 @@
 #include "stock/QuotationHttpResultDelegate.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <QVariantMap>
 
 #include <array>
@@ -15,7 +16,6 @@
 
 class DrawKLine;
 class QLabel;
-class QPushButton;
 class QMXHeadView;
 class QTimer;
 
