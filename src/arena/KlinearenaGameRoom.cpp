@@ -1,7 +1,8 @@
 #include "arena/KlinearenaGameRoom.h"
 
 #include "arena/ArenaPalette.h"
-#include "arena/ArenaPictureButton.h"
+#include "arena/ArenaPlayersPanel.h"
+#include "arena/ArenaViews.h"
 #include "arena/ArenaSound.h"
 #include "arena/DrawKLine.h"
 #include "arena/KlineArenaParserJson.h"
@@ -38,64 +39,8 @@ constexpr int TagCountdown = 789;
 const QString FailedLoadText = QStringLiteral("获取数据失败，网络不给力!");
 const QString FailedUploadText = QStringLiteral("提交游戏完成数据失败!");
 
-QLabel *makeLabel(QWidget *parent, const QRect &frame, double size, const QColor &color,
-                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, bool bold = false)
-{
-    auto *label = new QLabel(parent);
-    label->setGeometry(frame);
-    label->setFont(ui::systemFont(size, bold));
-    label->setAlignment(align);
-    label->setStyleSheet(QStringLiteral("color:%1; background:transparent;").arg(ui::colors::css(color)));
-    return label;
-}
-
-void setLabelColor(QLabel *label, const QColor &color, const QColor &ground = ui::colors::clear)
-{
-    label->setStyleSheet(QStringLiteral("color:%1; background:%2; border-radius:3px;")
-                             .arg(ui::colors::css(color), ground.alpha() ? ui::colors::css(ground) : QStringLiteral("transparent")));
-}
-
-// A key on a bundle picture, stretched to its frame, with an optional title.
-void setButtonPicture(QPushButton *button, const QString &picture, const QString &title = QString())
-{
-    if (auto *key = qobject_cast<ArenaPictureButton *>(button))
-        key->setPicture(picture);
-    button->setText(title);
-    button->setIcon(QIcon());
-}
-
-QPushButton *makeButton(QWidget *parent, const QRect &frame, const QString &picture, const QString &title = QString())
-{
-    auto *button = new ArenaPictureButton(parent);
-    button->setGeometry(frame);
-    button->setFont(ui::systemFont(15, true));
-    QPalette pal = button->palette();
-    pal.setColor(QPalette::ButtonText, ui::colors::white);
-    button->setPalette(pal);
-    setButtonPicture(button, picture, title);
-    return button;
-}
-
-// A result record's member for a date: an object with something in it, or none.
-QVariantMap recordMember(const QVariantMap &row, const QString &dateKey)
-{
-    if (dateKey.isEmpty())
-        return {};
-    const QString text = QMXBaseParserJson::stringParser(row, QStringLiteral("resultDesc"));
-    if (text.isEmpty())
-        return {};
-    const QVariant record = CommonUtil::jsonValue(text);
-    if (record.typeId() != QMetaType::QVariantMap)
-        return {};
-    const QVariant member = record.toMap().value(dateKey);
-    return member.typeId() == QMetaType::QVariantMap ? member.toMap() : QVariantMap();
-}
-
-QVariantList listOf(const QVariantMap &json, const QString &key)
-{
-    const QVariant v = json.value(key);
-    return v.typeId() == QMetaType::QVariantList ? v.toList() : QVariantList();
-}
+using arenaviews::setButtonPicture;
+using arenaviews::setLabelColor;
 
 } // namespace
 
@@ -110,17 +55,9 @@ KlinearenaGameRoom::~KlinearenaGameRoom()
     letDeviceSleep();
 }
 
-QString KlinearenaGameRoom::facePicture(int face)
-{
-    return face >= 1 && face <= 4 ? QStringLiteral("kline_face%1").arg(face) : QString();
-}
+QString KlinearenaGameRoom::facePicture(int face) { return ArenaPlayersPanel::facePicture(face); }
 
-QString KlinearenaGameRoom::faceSound(int face)
-{
-    static const QStringList sounds{QStringLiteral("kline_xixixiao"), QStringLiteral("kline_daku"),
-                                    QStringLiteral("kline_guzhang"), QStringLiteral("kline_weiqu")};
-    return face >= 1 && face <= 4 ? sounds.at(face - 1) : QString();
-}
+QString KlinearenaGameRoom::faceSound(int face) { return ArenaPlayersPanel::faceSound(face); }
 
 // ---- views --------------------------------------------------------------------------------------
 
@@ -137,39 +74,24 @@ void KlinearenaGameRoom::buildViews()
     auto *top = new QWidget(this);
     top->setGeometry(0, 0, Width, 34);
     top->setStyleSheet(QStringLiteral("background:%1;").arg(ui::colors::css(bar)));
-    m_btnBack = makeButton(this, QRect(4, 3, 44, 28), QString(), QStringLiteral("返回"));
+    m_btnBack = arenaviews::button(this, QRect(4, 3, 44, 28), QString(), QStringLiteral("返回"));
     connect(m_btnBack, &QPushButton::clicked, this, [this] { goBack(); });
     m_avatar = new QMXHeadView(QRect(52, 3, 28, 28), this);
     ui::setTag(m_avatar, TagAvatar);
-    m_nameLabel = makeLabel(this, QRect(84, 7, 92, 20), 13, name);
+    m_nameLabel = arenaviews::label(this, QRect(84, 7, 92, 20), 13, name);
     ui::setTag(m_nameLabel, TagName);
-    m_lbMyScore = makeLabel(this, QRect(178, 5, 84, 24), 17, ui::colors::quoteFlat, Qt::AlignCenter, true);
-    m_lbMypdk = makeLabel(this, QRect(268, 8, 20, 18), 12, ui::colors::white, Qt::AlignCenter, true);
-    m_lbMypdkInfo = makeLabel(this, QRect(292, 7, 80, 20), 13, flatGround);
-    m_lbShowRealprice = makeLabel(this, QRect(470, 5, 90, 24), 17, ui::colors::white, Qt::AlignRight | Qt::AlignVCenter, true);
-    m_btnMyFace = makeButton(this, QRect(172, 32, 46, 40), QStringLiteral("kline_mytalk_blue"));
+    m_lbMyScore = arenaviews::label(this, QRect(178, 5, 84, 24), 17, ui::colors::quoteFlat, Qt::AlignCenter, true);
+    m_lbMypdk = arenaviews::label(this, QRect(268, 8, 20, 18), 12, ui::colors::white, Qt::AlignCenter, true);
+    m_lbMypdkInfo = arenaviews::label(this, QRect(292, 7, 80, 20), 13, flatGround);
+    m_lbShowRealprice = arenaviews::label(this, QRect(470, 5, 90, 24), 17, ui::colors::white, Qt::AlignRight | Qt::AlignVCenter, true);
+    m_btnMyFace = arenaviews::button(this, QRect(172, 32, 46, 40), QStringLiteral("kline_mytalk_blue"));
     m_btnMyFace->setIconSize(QSize(26, 26));
     m_btnMyFace->hide();
 
     // Panel 389: the four friends who finished before.
-    m_panel389 = new QWidget(this);
+    m_panel389 = new ArenaPlayersPanel(this);
     m_panel389->setGeometry(0, 34, Width, ChartTop - 34);
     ui::setTag(m_panel389, TagPanel);
-    for (int i = 0; i < 4; ++i) {
-        const int x = 4 + i * 141;
-        auto *ground = new QWidget(m_panel389);
-        ground->setGeometry(x, 4, 137, 42);
-        ground->setStyleSheet(QStringLiteral("background:%1; border-radius:4px;").arg(ui::colors::css(slot)));
-        FriendSlot &s = m_slots[size_t(i)];
-        s.name = makeLabel(m_panel389, QRect(x + 5, 5, 70, 18), 12, name);
-        s.score = makeLabel(m_panel389, QRect(x + 5, 25, 70, 18), 13, ui::colors::quoteFlat, Qt::AlignLeft | Qt::AlignVCenter, true);
-        s.pdk = makeLabel(m_panel389, QRect(x + 76, 15, 18, 18), 11, ui::colors::white, Qt::AlignCenter, true);
-        s.talk = makeButton(m_panel389, QRect(x + 96, 2, 40, 44), QStringLiteral("kline_talk_blue"));
-        s.talk->setFont(ui::systemFont(10, true));
-        s.talk->setIconSize(QSize(22, 22));
-        s.talk->hide();
-        s.name->raise();
-    }
 
     // The chart, 60 candles across the width.
     m_klineView = new DrawKLine(QRect(0, ChartTop, Width, ChartHeight), this);
@@ -186,20 +108,20 @@ void KlinearenaGameRoom::buildViews()
     m_ivDot->setGeometry(0, ProgressY - 4, 17, 17);
 
     // The bottom bar: trades, faces, the replay's end.
-    m_btnBuy = makeButton(this, QRect(150, 276, 116, 38), QStringLiteral("kline_buy_btn_bg"), QStringLiteral("做多"));
-    m_btnSell = makeButton(this, QRect(302, 276, 116, 38), QStringLiteral("kline_sell_btn_bg"), QStringLiteral("做空"));
+    m_btnBuy = arenaviews::button(this, QRect(150, 276, 116, 38), QStringLiteral("kline_buy_btn_bg"), QStringLiteral("做多"));
+    m_btnSell = arenaviews::button(this, QRect(302, 276, 116, 38), QStringLiteral("kline_sell_btn_bg"), QStringLiteral("做空"));
     connect(m_btnBuy, &QPushButton::clicked, this, [this] { buyAction(); });
     connect(m_btnSell, &QPushButton::clicked, this, [this] { sellAction(); });
-    m_btnFace = makeButton(this, QRect(Width - 48, 277, 40, 36), QStringLiteral("kline_face1"));
+    m_btnFace = arenaviews::button(this, QRect(Width - 48, 277, 40, 36), QStringLiteral("kline_face1"));
     connect(m_btnFace, &QPushButton::clicked, this, [this] { showFaceAction(); });
-    m_btnEndPlay = makeButton(this, QRect(226, 276, 116, 38), QStringLiteral("kline_layer_later_bg"), QStringLiteral("结束回放"));
+    m_btnEndPlay = arenaviews::button(this, QRect(226, 276, 116, 38), QStringLiteral("kline_layer_later_bg"), QStringLiteral("结束回放"));
     connect(m_btnEndPlay, &QPushButton::clicked, this, [this] { btnEndPlayAction(); });
     m_btnEndPlay->hide();
     m_viewFace = new QWidget(this);
     m_viewFace->setGeometry(Width + 60, 96, 38, 160);
     m_viewFace->setStyleSheet(QStringLiteral("background:%1; border-radius:6px;").arg(ui::colors::css(slot)));
     for (int f = 1; f <= 4; ++f) {
-        QPushButton *b = makeButton(m_viewFace, QRect(2, 4 + (f - 1) * 39, 34, 34), facePicture(f));
+        QPushButton *b = arenaviews::button(m_viewFace, QRect(2, 4 + (f - 1) * 39, 34, 34), facePicture(f));
         b->setObjectName(QStringLiteral("face%1").arg(f));
         connect(b, &QPushButton::clicked, this, [this, f] { btnHitFaceAction(f); });
     }
@@ -215,17 +137,17 @@ void KlinearenaGameRoom::buildViews()
     m_viewTop->setStyleSheet(QStringLiteral("QWidget#endPanel { background:%1; border-radius:10px; }").arg(ui::colors::css(room)));
     m_viewTop->setObjectName(QStringLiteral("endPanel"));
     m_viewTop->setAttribute(Qt::WA_StyledBackground);
-    makeLabel(m_viewTop, QRect(0, 14, 320, 20), 14, name, Qt::AlignCenter)->setText(QStringLiteral("本局收益率"));
-    m_lbResult = makeLabel(m_viewTop, QRect(0, 38, 320, 44), 34, ui::colors::white, Qt::AlignCenter, true);
-    m_lbGameEnd = makeLabel(m_viewTop, QRect(16, 88, 288, 44), 13, name, Qt::AlignCenter);
+    arenaviews::label(m_viewTop, QRect(0, 14, 320, 20), 14, name, Qt::AlignCenter)->setText(QStringLiteral("本局收益率"));
+    m_lbResult = arenaviews::label(m_viewTop, QRect(0, 38, 320, 44), 34, ui::colors::white, Qt::AlignCenter, true);
+    m_lbGameEnd = arenaviews::label(m_viewTop, QRect(16, 88, 288, 44), 13, name, Qt::AlignCenter);
     m_lbGameEnd->setWordWrap(true);
-    m_btnIKnow = makeButton(m_viewTop, QRect(90, 140, 140, 36), QStringLiteral("kline_buy_btn_bg"), QStringLiteral("我知道了"));
+    m_btnIKnow = arenaviews::button(m_viewTop, QRect(90, 140, 140, 36), QStringLiteral("kline_buy_btn_bg"), QStringLiteral("我知道了"));
     connect(m_btnIKnow, &QPushButton::clicked, this, [this] { iknowAction(); });
     const QStringList shareTitles{QStringLiteral("微信好友"), QStringLiteral("朋友圈"), QStringLiteral("微博")};
     for (int i = 0; i < 3; ++i) {
         // Sharing the game's screen comes with the result screen's sharing; until then the keys
         // show what will be there but do nothing.
-        QPushButton *b = makeButton(m_viewTop, QRect(22 + i * 96, 190, 84, 30), QStringLiteral("kline_layer_later_bg"), shareTitles.at(i));
+        QPushButton *b = arenaviews::button(m_viewTop, QRect(22 + i * 96, 190, 84, 30), QStringLiteral("kline_layer_later_bg"), shareTitles.at(i));
         b->setFont(ui::systemFont(12));
         b->setEnabled(false);
         m_shareButtons[size_t(i)] = b;
@@ -664,19 +586,14 @@ void KlinearenaGameRoom::positionChanged(int type) { viewpdk(type); }
 void KlinearenaGameRoom::viewpdk(int type)
 {
     using namespace arena::colors;
+    arenaviews::showPosition(m_lbMypdk, type == 1 || type == -1 ? type : 0);
     if (type == 1) {
-        m_lbMypdk->setText(QStringLiteral("多"));
-        setLabelColor(m_lbMypdk, ui::colors::white, longGround);
         m_lbMypdkInfo->setText(QStringLiteral("全仓做多"));
         setLabelColor(m_lbMypdkInfo, longText);
     } else if (type == -1) {
-        m_lbMypdk->setText(QStringLiteral("空"));
-        setLabelColor(m_lbMypdk, ui::colors::white, shortGround);
         m_lbMypdkInfo->setText(QStringLiteral("全仓做空"));
         setLabelColor(m_lbMypdkInfo, shortText);
     } else {
-        m_lbMypdk->setText(QStringLiteral("平"));
-        setLabelColor(m_lbMypdk, ui::colors::white, flatGround);
         m_lbMypdkInfo->setText(QStringLiteral("没有仓位"));
         setLabelColor(m_lbMypdkInfo, flatGround);
     }
@@ -717,74 +634,14 @@ void KlinearenaGameRoom::klineArenaShowRealprice(float realprice, float yesterda
 
 void KlinearenaGameRoom::refreshTopInfo(const KLine *bar)
 {
-    using namespace arena::colors;
-    for (const FriendSlot &s : m_slots)
-        s.talk->hide();
+    m_panel389->hideBubbles();
     if (!m_hasJson)
         return;
     const QString dateKey = bar ? QString::asprintf("%d", int(bar->stockdate)) : QString();
     const bool replaySounds = m_isHistory && !m_prohibitPlayVoice;
-    const auto pdk = [](QLabel *label, int type) {
-        if (type == -1) {
-            label->setText(QStringLiteral("空"));
-            setLabelColor(label, ui::colors::white, shortGround);
-        } else if (type == 1) {
-            label->setText(QStringLiteral("多"));
-            setLabelColor(label, ui::colors::white, longGround);
-        } else if (type == 0) {
-            label->setText(QStringLiteral("平"));
-            setLabelColor(label, ui::colors::white, flatGround);
-        }
-    };
-    const QVariantList dlist = listOf(m_jsonNSDic, QStringLiteral("dlist"));
-    for (int i = 0; i < dlist.size() && i < 4; ++i) {
-        const QVariantMap row = dlist.at(i).toMap();
-        const FriendSlot &s = m_slots[size_t(i)];
-        s.name->setText(QMXBaseParserJson::stringParser(row, QStringLiteral("name")));
-        if (dateKey.isEmpty() || QMXBaseParserJson::stringParser(row, QStringLiteral("resultDesc")).isEmpty()) {
-            s.pdk->setText(QStringLiteral("--"));
-            setLabelColor(s.pdk, name);
-            s.score->setText(QStringLiteral("--.--%"));
-            setLabelColor(s.score, ui::colors::quoteFlat);
-            continue;
-        }
-        const QVariantMap member = recordMember(row, dateKey);
-        if (member.isEmpty())
-            continue; // the slot keeps what it showed
-        const float score = QMXBaseParserJson::floatParser(member, QStringLiteral("score"));
-        s.score->setText(QString::asprintf("%.2f%%", double(score)));
-        setLabelColor(s.score, CommonUtil::getDataColor(score));
-        pdk(s.pdk, QMXBaseParserJson::intParser(member, QStringLiteral("type")));
-        const int face = QMXBaseParserJson::intParser(member, QStringLiteral("face"));
-        const int b1s2 = QMXBaseParserJson::intParser(member, QStringLiteral("b1s2"));
-        QString ground;
-        QString title;
-        if (face != 0) {
-            ground = QStringLiteral("kline_talk_blue");
-            if (replaySounds)
-                arena::playSound(faceSound(face));
-        }
-        if (b1s2 == 2) {
-            ground = QStringLiteral("kline_talk_green");
-            title = QStringLiteral("全 卖");
-            if (replaySounds)
-                arena::playSound(QStringLiteral("kline_quansell"));
-        } else if (b1s2 == 1) {
-            ground = QStringLiteral("kline_talk_red");
-            title = QStringLiteral("全 买");
-            if (replaySounds)
-                arena::playSound(QStringLiteral("kline_quanbuy"));
-        }
-        if (!ground.isEmpty()) {
-            setButtonPicture(s.talk, ground, title);
-            const QString picture = facePicture(face);
-            s.talk->setIcon(picture.isEmpty() ? QIcon() : QIcon(platform::Bundle::image(picture, QSize(22, 22))));
-            s.talk->setProperty("face", face);
-            s.talk->show();
-        }
-    }
-    for (const QVariant &item : listOf(m_jsonNSDic, QStringLiteral("mlist"))) {
-        const QVariantMap member = recordMember(item.toMap(), dateKey);
+    m_panel389->refresh(m_jsonNSDic, dateKey, replaySounds);
+    for (const QVariant &item : ArenaPlayersPanel::listOf(m_jsonNSDic, QStringLiteral("mlist"))) {
+        const QVariantMap member = ArenaPlayersPanel::recordMember(item.toMap(), dateKey);
         if (member.isEmpty())
             continue;
         const float score = QMXBaseParserJson::floatParser(member, QStringLiteral("score"));

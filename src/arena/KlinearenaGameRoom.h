@@ -1,6 +1,7 @@
 #pragma once
 
 #include "arena/ArenaLandscapeScreen.h"
+#include "arena/ArenaPlayersPanel.h"
 #include "arena/GameClock.h"
 #include "arena/KlineArenaPlay.h"
 #include "arena/KlineArenaRecords.h"
@@ -120,13 +121,8 @@ public:
     bool isStarted() const { return m_started; }
     bool isPausingAfterFailedUpload() const { return m_failurePause; }
 
-    struct FriendSlot {
-        QLabel *name = nullptr;
-        QLabel *score = nullptr;
-        QLabel *pdk = nullptr;
-        QPushButton *talk = nullptr;
-    };
-    const std::array<FriendSlot, 4> &friendSlots() const { return m_slots; }
+    using FriendSlot = ArenaPlayersPanel::FriendSlot;
+    const std::array<FriendSlot, 4> &friendSlots() const { return m_panel389->friendSlots(); }
     QPushButton *btnBuy() const { return m_btnBuy; }
     QPushButton *btnSell() const { return m_btnSell; }
     QPushButton *btnFace() const { return m_btnFace; }
@@ -230,7 +226,6 @@ private:
     QLabel *m_lbMyScore = nullptr;
     QLabel *m_lbMypdk = nullptr;
     QLabel *m_lbMypdkInfo = nullptr;
-    std::array<FriendSlot, 4> m_slots;
     QLabel *m_lbShowRealprice = nullptr;
     QLabel *m_ivTrack = nullptr;
     QLabel *m_ivProgress = nullptr;
@@ -241,7 +236,7 @@ private:
     QLabel *m_lbGameEnd = nullptr;
     QPushButton *m_btnIKnow = nullptr;
     std::array<QPushButton *, 3> m_shareButtons{};
-    QWidget *m_panel389 = nullptr;
+    ArenaPlayersPanel *m_panel389 = nullptr;
     QMXHeadView *m_avatar = nullptr;
     QLabel *m_nameLabel = nullptr;
     QPointer<QPushButton> m_failureBack;
