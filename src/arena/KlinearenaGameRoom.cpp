@@ -39,6 +39,24 @@ constexpr int TagCountdown = 789;
 const QString FailedLoadText = QStringLiteral("获取数据失败，网络不给力!");
 const QString FailedUploadText = QStringLiteral("提交游戏完成数据失败!");
 
+// The callbacks of a request of this appearance: an answer for an earlier appearance of the room,
+// or for a room that is gone, reaches nobody.
+auto answerOf(KlinearenaGameRoom *room, void (KlinearenaGameRoom::*finish)(const QVariant &))
+{
+    return [self = QPointer<KlinearenaGameRoom>(room), appearance = room->appearance(), finish](const QVariant &reply) {
+        if (self && self->appearance() == appearance)
+            (self.data()->*finish)(reply);
+    };
+}
+
+auto failureOf(KlinearenaGameRoom *room, void (KlinearenaGameRoom::*fail)())
+{
+    return [self = QPointer<KlinearenaGameRoom>(room), appearance = room->appearance(), fail](const QMXHttpError &) {
+        if (self && self->appearance() == appearance)
+            (self.data()->*fail)();
+    };
+}
+
 using arenaviews::setButtonPicture;
 using arenaviews::setLabelColor;
 
@@ -284,18 +302,10 @@ void KlinearenaGameRoom::viewDidAppear(bool animated)
         showProgressDefaultText();
         m_klineView->oldKLineDataForHttp(m_klineArena->fullcode, KLineCycleDay,
                                          QString::asprintf("%d", m_klineArena->startTime), 60);
-        const int generation = m_generation;
-        QPointer<KlinearenaGameRoom> self(this);
         ComponentsNetWorkManage::shareSingleNetWork()->findFinishKlineArenaGame(
             this, userId(), QString::number(m_klineArena->klineArenaId),
-            [self, generation](const QVariant &reply) {
-                if (self && self->m_generation == generation)
-                    self->requestFindGameDescFinished(reply);
-            },
-            [self, generation](const QMXHttpError &) {
-                if (self && self->m_generation == generation)
-                    self->requestFindGameDescFailed();
-            });
+            answerOf(this, &KlinearenaGameRoom::requestFindGameDescFinished),
+            failureOf(this, &KlinearenaGameRoom::requestFindGameDescFailed));
     }
     if (!m_prohibitPlayVoice) {
         if (RootController *root = getRootController())
@@ -348,18 +358,9 @@ void KlinearenaGameRoom::quotationHttpFinish(int)
     m_isone = true;
     if (getModelDictionary(arenakeys::Model).toMap().contains(arenakeys::ShareType) && m_klineArena) {
         m_isone = false; // confirmed by the server first
-        const int generation = m_generation;
-        QPointer<KlinearenaGameRoom> self(this);
         ComponentsNetWorkManage::shareSingleNetWork()->startKLineArena(
             this, userId(), QString::asprintf("%lld", m_klineArena->klineArenaId),
-            [self, generation](const QVariant &reply) {
-                if (self && self->m_generation == generation)
-                    self->startGameFinish(reply);
-            },
-            [self, generation](const QMXHttpError &) {
-                if (self && self->m_generation == generation)
-                    self->startGameFalid();
-            });
+            answerOf(this, &KlinearenaGameRoom::startGameFinish), failureOf(this, &KlinearenaGameRoom::startGameFalid));
         return;
     }
     startTimerBegin();

@@ -119,6 +119,8 @@ public:
     QString lastOpened() const { return m_lastOpened; }
     int closeCount() const { return m_closeCount; }
     bool isStarted() const { return m_started; }
+    // Counts the appearances: each starts the game afresh.
+    int appearance() const { return m_generation; }
     bool isPausingAfterFailedUpload() const { return m_failurePause; }
 
     using FriendSlot = ArenaPlayersPanel::FriendSlot;
