@@ -24,6 +24,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -255,6 +256,35 @@ TEST_F(GameRoomTest, BarsThatFailLeaveABackButton)
     EXPECT_EQ(device.idleTimer->changes.last(), QStringLiteral("enabled")); // the device may sleep
     qmxtest::tap(room->backButtonAfterFailure());
     EXPECT_EQ(room->closeCount(), 1);
+}
+
+TEST_F(GameRoomTest, RefusedAndTimedOutRequestsLeaveTheBackButton)
+{
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "refused" : "timed out");
+        const int timeout = HttpQueue::shared().timeout();
+        if (refused) {
+            QTcpServer closed;
+            ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+            const quint16 port = closed.serverPort();
+            closed.close();
+            pointBaseUrlsAt(port);
+        } else {
+            pointBaseUrlsAt(standin().httpPort());
+            HttpQueue::shared().setTimeout(300);
+            standin().setReply(QStringLiteral("findDateKlineBybAnda"), QVariantMap{{"kList", QVariantList()}}, 200, 3000);
+        }
+        ComponentsNetWorkManage::netWorkRelease();
+        NetWorkManage::netWorkRelease();
+        const QVariantMap g = game(0);
+        KlinearenaGameRoom *room = openRoom(g, {}, false);
+        EXPECT_TRUE(qmxtest::waitFor([room] { return room->backButtonAfterFailure() != nullptr; }, 8000));
+        EXPECT_FALSE(room->isStarted());
+        EXPECT_EQ(device.idleTimer->changes.last(), QStringLiteral("enabled"));
+        HttpQueue::shared().setTimeout(timeout);
+        standin().clearReplies();
+        pointBaseUrlsAt(standin().httpPort());
+    }
 }
 
 TEST_F(GameRoomTest, FailedResultsBeforeTheBarsStillStartTheGameWithoutFriends)
