@@ -208,7 +208,46 @@ ArenaStandin::Game ArenaStandin::makeGame(const QString &creator, const QString 
     g.createTime = created.toString(QStringLiteral("yyyyMMddHHmmss"));
     g.title = QStringLiteral("%1的K线擂台").arg(nameOf(creator));
     g.players = players;
+    seedComments(g);
     return g;
+}
+
+void ArenaStandin::seedComments(Game &g)
+{
+    static const char *const lines[] = {
+        "这只票的走势太像去年的行情了[大笑]",
+        "前面一直震荡，我在第二十根K线才敢进场",
+        "#K线擂台# 最后十根K线一路拉升，空单全被埋了[流泪]",
+        "猜到是$%1(%2)$了吗？我完全没看出来",
+        "稳住，下一局再来[微笑]",
+        "跟着均线做，收益还不错",
+        "涨停那天我刚好平仓，错过了[委屈]",
+        "这局谁是第一？",
+        "高抛低吸，成功一次[得意]",
+        "看不懂这走势[疑问]",
+        "满仓做空赚了一波",
+        "下一局我来出题[哈哈]",
+    };
+    const quint32 roll = standinMix(quint32(g.id), 77);
+    const int count = int(roll % 13);
+    QDateTime time = QDateTime::fromString(g.createTime, QStringLiteral("yyyyMMddHHmmss"));
+    for (int i = 0; i < count; ++i) {
+        Comment c;
+        c.id = m_nextCommentId++;
+        c.userId = g.players.value(int(standinMix(roll, quint32(i)) % quint32(std::max<qsizetype>(1, g.players.size()))));
+        time = time.addSecs(600 + int(standinMix(roll, quint32(i + 40)) % 7200));
+        c.createTime = time.toString(QStringLiteral("yyyyMMddHHmmss"));
+        c.content = QString::fromUtf8(lines[(roll + quint32(i) * 5) % 12]).arg(g.stockName, g.fullcode);
+        if (i > 0 && i % 3 == 0) {
+            // A reply to the comment before it.
+            const Comment &earlier = g.comments.last();
+            if (earlier.userId != c.userId) {
+                c.reUserId = earlier.userId;
+                c.content = QStringLiteral("回复@%1:%2").arg(nameOf(earlier.userId), c.content);
+            }
+        }
+        g.comments.append(c);
+    }
 }
 
 void ArenaStandin::finish(Game &game, const QString &userId, Strategy strategy, quint32 seed)
@@ -353,6 +392,9 @@ QVariantMap ArenaStandin::answer(const QString &operation, const QMap<QString, Q
         return {{QStringLiteral("success"), true}};
     }
     Game *game = findGame(field("klineArenaId").toLongLong());
+    if (operation == QLatin1String("findResultKlineArena") || operation == QLatin1String("sendComment")
+        || operation == QLatin1String("deleteComment"))
+        return resultAnswer(operation, fields, userId, game);
     const bool member = game && game->players.contains(userId);
     if (operation == QLatin1String("startKlineArena")) {
         if (!member)
@@ -384,6 +426,67 @@ QVariantMap ArenaStandin::answer(const QString &operation, const QMap<QString, Q
     return refusal(QStringLiteral("未知操作"));
 }
 
+QVariantMap ArenaStandin::resultAnswer(const QString &operation, const QMap<QString, QString> &fields,
+                                       const QString &userId, Game *game)
+{
+    if (operation == QLatin1String("deleteComment")) {
+        const qint64 id = fields.value(QStringLiteral("commentId")).toLongLong();
+        for (Game &g : m_games) {
+            for (qsizetype i = 0; i < g.comments.size(); ++i) {
+                if (g.comments.at(i).id != id)
+                    continue;
+                if (g.comments.at(i).userId != userId)
+                    return refusal(QStringLiteral("只能删除自己的评论"));
+                g.comments.removeAt(i);
+                return {{QStringLiteral("success"), true}};
+            }
+        }
+        return refusal(QStringLiteral("评论不存在"));
+    }
+    if (!game || !game->players.contains(userId))
+        return refusal(QStringLiteral("你不在这局游戏中"));
+    if (operation == QLatin1String("sendComment")) {
+        const QString content = fields.value(QStringLiteral("content")).trimmed();
+        if (content.isEmpty() || content.contains(QStringLiteral("违禁")))
+            return refusal(QStringLiteral("发表内容含有不规范字符"));
+        Comment c;
+        c.id = m_nextCommentId++;
+        c.userId = userId;
+        c.reUserId = fields.value(QStringLiteral("reUserId"));
+        c.createTime = m_market->chinaNow().toString(QStringLiteral("yyyyMMddHHmmss"));
+        c.content = content;
+        game->comments.append(c);
+        return {{QStringLiteral("success"), true}, {QStringLiteral("commentId"), c.id}};
+    }
+    QVariantList parts;
+    for (const QString &p : game->players) {
+        const auto done = std::find_if(game->results.cbegin(), game->results.cend(),
+                                       [&](const Result &r) { return r.userId == p; });
+        parts << QVariantMap{{QStringLiteral("userId"), p},
+                             {QStringLiteral("name"), nameOf(p)},
+                             {QStringLiteral("headurl"), QString()},
+                             {QStringLiteral("score"), done == game->results.cend() ? -99999.0 : double(done->score)},
+                             {QStringLiteral("isPart"), done == game->results.cend() ? 0 : 1},
+                             {QStringLiteral("isVip"), m_accounts && m_accounts->account(p) ? m_accounts->account(p)->isVip : 0}};
+    }
+    QVariantList comments;
+    for (auto it = game->comments.crbegin(); it != game->comments.crend(); ++it) {
+        comments << QVariantMap{{QStringLiteral("commentId"), it->id},
+                                {QStringLiteral("klineArenaId"), game->id},
+                                {QStringLiteral("userId"), it->userId},
+                                {QStringLiteral("reUserId"), it->reUserId},
+                                {QStringLiteral("name"), nameOf(it->userId)},
+                                {QStringLiteral("headurl"), QString()},
+                                {QStringLiteral("createTime"), it->createTime},
+                                {QStringLiteral("content"), it->content},
+                                {QStringLiteral("isVip"), m_accounts && m_accounts->account(it->userId) ? m_accounts->account(it->userId)->isVip : 0}};
+    }
+    return {{QStringLiteral("success"), true},
+            {QStringLiteral("resultList"), parts},
+            {QStringLiteral("cList"), comments},
+            {QStringLiteral("isEnd"), game->results.size() == game->players.size() ? 1 : 0}};
+}
+
 std::shared_ptr<ArenaStandin> installArenaStandin(StandinServer &server, std::shared_ptr<AccountStore> accounts,
                                                   std::shared_ptr<SimulatedMarket> market)
 {
@@ -391,6 +494,12 @@ std::shared_ptr<ArenaStandin> installArenaStandin(StandinServer &server, std::sh
     for (const char *op : {"training", "startKlineArena", "findFinishKlineArena", "finishKlineArena", "trainingScore"}) {
         const QString name = QString::fromLatin1(op);
         server.addRoute(kArenaBase, QStringLiteral("kline/arenaOpp"), name, [arena, name](const StandinRequest &r) {
+            return StandinReply::json(arena->answer(name, r));
+        });
+    }
+    for (const char *op : {"findResultKlineArena", "sendComment", "deleteComment"}) {
+        const QString name = QString::fromLatin1(op);
+        server.addRoute(kArenaBase, QStringLiteral("kline/arenaResult"), name, [arena, name](const StandinRequest &r) {
             return StandinReply::json(arena->answer(name, r));
         });
     }

@@ -30,6 +30,11 @@ struct StandinRequest;
 // - "kline/arenaOpp": "training" (a practice game), "startKlineArena" ("success" false for a game
 //   the user is not in), "findFinishKlineArena" ("dlist" the others' finished results, "mlist" the
 //   user's own), "finishKlineArena" (keeps score and record; false for a stranger), "trainingScore".
+// - "kline/arenaResult": "findResultKlineArena" ("resultList" of every participant, those who have
+//   not finished with isPart 0 and score -99999; "cList" the game's comments, newest first; "isEnd"),
+//   "sendComment" (kept with its "reUserId"; a text holding "违禁" is refused), "deleteComment" (only
+//   the session user's own). A game has 0 to 12 seeded comments with replies, faces, topics and
+//   stock mentions, shared by its players.
 // Every route needs a session; a "userId" naming another user is refused. Memory only.
 class ArenaStandin {
 public:
@@ -58,6 +63,13 @@ private:
         float score = 0;
         QString resultDesc;
     };
+    struct Comment {
+        qint64 id = 0;
+        QString userId;
+        QString reUserId;
+        QString createTime; // yyyyMMddHHmmss
+        QString content;
+    };
     struct Game {
         qint64 id = 0;
         QString creator;
@@ -69,7 +81,11 @@ private:
         QString title;
         QStringList players;
         QList<Result> results; // in the order they finished
+        QList<Comment> comments; // oldest first
     };
+    void seedComments(Game &game);
+    QVariantMap resultAnswer(const QString &operation, const QMap<QString, QString> &fields, const QString &userId,
+                             Game *game);
     void seedFor(const QString &userId);
     Game makeGame(const QString &creator, const QString &code, int daysBack, const QStringList &players);
     void finish(Game &game, const QString &userId, Strategy strategy, quint32 seed);
@@ -83,6 +99,7 @@ private:
     QList<Game> m_games;
     QStringList m_seeded;
     qint64 m_nextId = 7001;
+    qint64 m_nextCommentId = 90001;
     QHash<QString, QList<float>> m_trainingScores;
 };
 

@@ -507,3 +507,58 @@ TEST_F(GameRoomTest, DeveloperValuesOnlyForTheNamedAccounts)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GameRoomTest, TheStandinsResultsAndComments)
+{
+    const QString id = game(0).value("klineArenaId").toString();
+    const QVariantMap result = arena->answer(QStringLiteral("findResultKlineArena"), {{"klineArenaId", id}}, userId);
+    ASSERT_TRUE(result.value("success").toBool());
+    const QVariantList parts = result.value("resultList").toList();
+    ASSERT_EQ(parts.size(), 6);
+    int finished = 0;
+    for (const QVariant &p : parts) {
+        const QVariantMap row = p.toMap();
+        if (row.value("userId").toString() == userId) {
+            EXPECT_EQ(row.value("isPart").toInt(), 0);
+            EXPECT_EQ(row.value("score").toDouble(), -99999.0);
+        }
+        finished += row.value("isPart").toInt();
+    }
+    EXPECT_EQ(finished, 5);
+    EXPECT_EQ(result.value("isEnd").toInt(), 0);
+    const int before = int(result.value("cList").toList().size());
+    EXPECT_LE(before, 12);
+
+    // a reply keeps whom it answers; a forbidden word is refused
+    const QVariantMap sent = arena->answer(QStringLiteral("sendComment"),
+                                           {{"klineArenaId", id}, {"reUserId", "10003"}, {"content", "回复@江南价投:厉害[大笑]"}}, userId);
+    ASSERT_TRUE(sent.value("success").toBool());
+    EXPECT_FALSE(arena->answer(QStringLiteral("sendComment"), {{"klineArenaId", id}, {"content", "违禁内容"}}, userId)
+                     .value("success").toBool());
+    const QVariantList comments =
+        arena->answer(QStringLiteral("findResultKlineArena"), {{"klineArenaId", id}}, userId).value("cList").toList();
+    ASSERT_EQ(comments.size(), before + 1);
+    const QVariantMap newest = comments.first().toMap();
+    EXPECT_EQ(newest.value("reUserId").toString(), "10003");
+    EXPECT_EQ(newest.value("userId").toString(), userId);
+
+    // only one's own comment goes
+    for (const QVariant &c : comments) {
+        const QVariantMap row = c.toMap();
+        if (row.value("userId").toString() != userId) {
+            EXPECT_FALSE(arena->answer(QStringLiteral("deleteComment"), {{"commentId", row.value("commentId").toString()}}, userId)
+                             .value("success").toBool());
+            break;
+        }
+    }
+    EXPECT_TRUE(arena->answer(QStringLiteral("deleteComment"), {{"commentId", newest.value("commentId").toString()}}, userId)
+                    .value("success").toBool());
+    EXPECT_EQ(arena->answer(QStringLiteral("findResultKlineArena"), {{"klineArenaId", id}}, userId).value("cList").toList().size(),
+              before);
+    // a stranger's game answers nothing
+    EXPECT_FALSE(arena->answer(QStringLiteral("findResultKlineArena"), {{"klineArenaId", "1"}}, userId).value("success").toBool());
+}
+
+} // namespace
