@@ -43,6 +43,7 @@
 #include "NewspaperStandin.h"
 #include "CommunityStore.h"
 #include "TalkShowStandin.h"
+#include "ArenaStandin.h"
 #include "MarketRoutes.h"
 #include "OpenPlatformStandin.h"
 #include "OperationCatalog.h"
@@ -305,6 +306,8 @@ int main(int argc, char **argv)
         // The talk shows, their voices and pictures in the file store; who listened is kept beside
         // the accounts.
         installTalkShowStandin(*standin, accounts, files, platform::appDataPath() + QStringLiteral("/standin/talkshows.json"));
+        // The friends' K-line arena: games among the demo friends on the simulated market's bars.
+        installArenaStandin(*standin, accounts, market);
         openPlatforms = OpenPlatformStandin::install(
             *standin, accounts,
             {realOpenApi->wechatAppId, realOpenApi->wechatSecret, realOpenApi->qqAppId, realOpenApi->qqClientSecret});

@@ -1,15 +1,20 @@
 // The K-line arena's chart at the game room's size (568 x 172) with its 60 bars, trade arrows on a
 // dozen of them and limit days among them: a redraw the chart asks for (coordinates, the limit
 // check and the price report, the paint into a QImage with every mark); one bar step of the rules;
-// the sweep of repeated dates over 120 re-sent bars (each date twice).
-// Targets: a redraw within 4 ms; a bar step within 0.1 ms; the sweep within 0.1 ms.
+// the sweep of repeated dates over 120 re-sent bars (each date twice); a bar step of the game room
+// with four friends' records (the players' panel refreshed, the chart redrawn and painted).
+// Targets: a redraw within 4 ms; a bar step within 0.1 ms; the sweep within 0.1 ms; the room's bar
+// step within 4 ms.
 #include "arena/ArenaResources.h"
 #include "arena/ArenaSound.h"
 #include "arena/DrawKLine.h"
 #include "arena/KlineArenaPlay.h"
+#include "arena/KlinearenaGameRoom.h"
 #include "support/DailyBars.h"
 
 #include <QDate>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
@@ -85,8 +90,44 @@ void BM_ArenaDuplicateSweep(benchmark::State &state)
     }
 }
 
+void BM_ArenaRoomBarStep(benchmark::State &state)
+{
+    initArenaResources();
+    const arena::SoundSink previous = arena::setSoundSink([](const QString &) {});
+    KlinearenaGameRoom room;
+    room.resize(568, 320);
+    room.viewDidLoad();
+    const QList<KLine> bars = gameBars();
+    room.klineView()->series().setNetKLineArray(bars);
+    room.klineView()->series().createKLineArrayFromNetKLineArray();
+    QVariantList friends;
+    for (int f = 0; f < 4; ++f) {
+        QJsonObject record;
+        for (qsizetype i = 0; i < bars.size(); ++i)
+            record.insert(QString::number(bars[i].stockdate),
+                          QJsonObject{{"b1s2", int((i + f) % 7 == 0)}, {"type", 1}, {"score", QString::number(i * 0.1 * f, 'f', 2)},
+                                      {"face", int((i + f) % 11 == 0) * (f + 1)}});
+        friends << QVariantMap{{"name", QStringLiteral("股友%1").arg(f)},
+                               {"resultDesc", QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact))}};
+    }
+    room.requestFindGameDescFinished(QVariantMap{{"dlist", friends}});
+    QImage image(568, 172, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        if (room.play().count >= 60) {
+            state.PauseTiming();
+            room.play().reset();
+            state.ResumeTiming();
+        }
+        room.resetRefresh();
+        QPainter painter(&image);
+        room.klineView()->paintChart(painter);
+    }
+    arena::setSoundSink(previous);
+}
+
 } // namespace
 
+BENCHMARK(BM_ArenaRoomBarStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArenaChartRedraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArenaBarStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ArenaDuplicateSweep)->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,7 @@
 #include "TalkShowStandin.h"
 
+#include "StandinMix.h"
+
 #include "AccountStore.h"
 #include "FriendIndexRoutes.h"
 #include "StandinRequest.h"
@@ -36,14 +38,7 @@ QVariantMap ok(QVariantMap map)
 }
 
 // A fixed mix of two numbers: the model is the same on every start.
-quint32 mix(quint32 a, quint32 b)
-{
-    quint32 h = a * 2654435761u ^ (b + 0x9e3779b9u + (a << 6) + (a >> 2));
-    h ^= h >> 15;
-    h *= 2246822519u;
-    h ^= h >> 13;
-    return h;
-}
+quint32 mix(quint32 a, quint32 b) { return standinMix(a, b); }
 
 QString timeText(const QDateTime &t)
 {

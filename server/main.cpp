@@ -26,6 +26,7 @@
 #include "NewspaperStandin.h"
 #include "CommunityStore.h"
 #include "TalkShowStandin.h"
+#include "ArenaStandin.h"
 #include "MarketRoutes.h"
 #include "OperationCatalog.h"
 #include "SimulatedMarket.h"
@@ -165,6 +166,8 @@ int main(int argc, char **argv)
     installNewspaperStandin(server, simulated, accounts, forum);
     // The talk shows, their voices and pictures in the file store.
     installTalkShowStandin(server, accounts, files);
+    // The friends' K-line arena on the simulated market's bars.
+    installArenaStandin(server, accounts, simulated);
     reportFailedPorts(server, onePort);
     QStringList http;
     for (const quint16 port : server.httpPorts())

@@ -3,12 +3,22 @@
 //                                                 a green arrow down over it
 //   kline_limit_bg, kline_drop_bg (18 x 24)      the limit-up / limit-down badge over a candle
 //   kline_limit_max_bg, kline_drop_max_bg (81 x 63) the large badge of a limit day on the newest bar
+//   kline_3, kline_2, kline_1, kline_go (220 x 220)  the countdown: a ring with the digit (or an
+//                                                 arrow for go) drawn as strokes
+//   kline_buy_btn_bg, kline_sell_btn_bg, kline_layer_later_bg (116 x 38)  the trade keys' grounds:
+//                                                 red, green, and the grey of a key not in use
+//   kline_face1 ... kline_face4 (34 x 34)        the faces: a laugh, tears, applause, a pout
+//   kline_talk_blue, _green, _red (40 x 44), kline_mytalk_blue (46 x 40)  speech bubbles
+//   klineArena_progress (20 x 9), klineArena_progress_dot1 ... 6 (17 x 17)  the progress bar and
+//                                                 its pulsing dot
 //   <cue>.mp3                                    each sound of the game as a short distinct tune
 // Pictures are drawn at twice their point size with shapes only (no text, no fonts needed).
 // Usage: qmx_make_arena_media <folder>
 #include "DrawnPicture.h"
 
 #include <QFile>
+#include <QLinearGradient>
+#include <QPolygonF>
 #include <QPainterPath>
 
 #include <lame/lame.h>
@@ -131,6 +141,173 @@ bool largeBadges(const QString &folder)
         && save(folder, QStringLiteral("kline_drop_max_bg"), QSizeF(81, 63), [](QPainter &p) { seal(p, false); });
 }
 
+
+// ---- the game room ------------------------------------------------------------------------------
+
+// A digit of seven strokes (or the go arrow) in a ring.
+bool countdown(const QString &folder)
+{
+    const auto ring = [](QPainter &p, const QColor &colour) {
+        p.setPen(QPen(QColor(255, 255, 255, 220), 8));
+        p.setBrush(QColor(colour.red(), colour.green(), colour.blue(), 200));
+        p.drawEllipse(QRectF(14, 14, 192, 192));
+    };
+    // Each digit as strokes through points of a 60 x 100 box centred on the ring.
+    const struct {
+        const char *name;
+        QList<QPolygonF> strokes;
+        QColor colour;
+    } digits[] = {
+        {"kline_3",
+         {QPolygonF({QPointF(82, 60), QPointF(138, 60), QPointF(138, 160), QPointF(82, 160)}),
+          QPolygonF({QPointF(92, 110), QPointF(138, 110)})},
+         RiseDark},
+        {"kline_2",
+         {QPolygonF({QPointF(82, 60), QPointF(138, 60), QPointF(138, 110), QPointF(82, 110), QPointF(82, 160),
+                     QPointF(138, 160)})},
+         QColor(196, 120, 20)},
+        {"kline_1", {QPolygonF({QPointF(94, 76), QPointF(112, 60), QPointF(112, 160)})}, FallDark},
+    };
+    for (const auto &d : digits) {
+        const bool ok = save(folder, QString::fromLatin1(d.name), QSizeF(220, 220), [&](QPainter &p) {
+            ring(p, d.colour);
+            p.setPen(drawnpicture::roundPen(Qt::white, 16));
+            p.setBrush(Qt::NoBrush);
+            for (const QPolygonF &stroke : d.strokes)
+                p.drawPolyline(stroke);
+        });
+        if (!ok)
+            return false;
+    }
+    return save(folder, QStringLiteral("kline_go"), QSizeF(220, 220), [&](QPainter &p) {
+        ring(p, Gold.darker(130));
+        arrow(p, QRectF(70, 50, 80, 120), true, Rise);
+    });
+}
+
+bool tradeKeys(const QString &folder)
+{
+    const auto key = [&folder](const char *name, const QColor &top, const QColor &bottom) {
+        return save(folder, QString::fromLatin1(name), QSizeF(116, 38), [&](QPainter &p) {
+            QLinearGradient g(0, 0, 0, 38);
+            g.setColorAt(0, top);
+            g.setColorAt(1, bottom);
+            p.setPen(QPen(bottom.darker(130), 1));
+            p.setBrush(g);
+            p.drawRoundedRect(QRectF(0.5, 0.5, 115, 37), 8, 8);
+        });
+    };
+    return key("kline_buy_btn_bg", QColor(246, 92, 70), RiseDark) && key("kline_sell_btn_bg", QColor(70, 206, 96), FallDark)
+        && key("kline_layer_later_bg", QColor(150, 150, 158), QColor(96, 96, 104));
+}
+
+// A round face: the eyes and mouth of each mood.
+bool faces(const QString &folder)
+{
+    for (int f = 1; f <= 4; ++f) {
+        const bool ok = save(folder, QStringLiteral("kline_face%1").arg(f), QSizeF(34, 34), [f](QPainter &p) {
+            p.setPen(QPen(QColor(190, 120, 20), 1.2));
+            p.setBrush(QColor(255, 210, 80));
+            p.drawEllipse(QRectF(2, 2, 30, 30));
+            p.setPen(drawnpicture::roundPen(QColor(80, 40, 10), 2));
+            p.setBrush(Qt::NoBrush);
+            QPainterPath mouth;
+            switch (f) {
+            case 1: // laughing: closed eyes, an open smile
+                p.drawArc(QRectF(8, 11, 7, 5), 0, 180 * 16);
+                p.drawArc(QRectF(19, 11, 7, 5), 0, 180 * 16);
+                p.setBrush(QColor(160, 40, 30));
+                p.drawChord(QRectF(9, 14, 16, 12), 180 * 16, 180 * 16);
+                break;
+            case 2: // crying: tears under the eyes, a downturned mouth
+                p.drawLine(QPointF(9, 13), QPointF(14, 13));
+                p.drawLine(QPointF(20, 13), QPointF(25, 13));
+                p.setPen(QPen(QColor(60, 150, 230), 2.5));
+                p.drawLine(QPointF(11, 15), QPointF(11, 22));
+                p.drawLine(QPointF(23, 15), QPointF(23, 22));
+                p.setPen(drawnpicture::roundPen(QColor(80, 40, 10), 2));
+                p.drawArc(QRectF(11, 21, 12, 8), 0, 180 * 16);
+                break;
+            case 3: // applauding: bright eyes, a grin, two hands
+                p.setBrush(QColor(80, 40, 10));
+                p.drawEllipse(QPointF(12, 13), 1.8, 1.8);
+                p.drawEllipse(QPointF(22, 13), 1.8, 1.8);
+                p.setBrush(Qt::NoBrush);
+                p.drawArc(QRectF(10, 15, 14, 9), 180 * 16, 180 * 16);
+                p.setPen(QPen(QColor(190, 120, 20), 1));
+                p.setBrush(QColor(255, 236, 170));
+                p.drawEllipse(QRectF(0, 20, 9, 12));
+                p.drawEllipse(QRectF(25, 20, 9, 12));
+                break;
+            default: // a pout: slanted brows, a small wavy mouth
+                p.drawLine(QPointF(8, 10), QPointF(14, 12));
+                p.drawLine(QPointF(26, 10), QPointF(20, 12));
+                p.setBrush(QColor(80, 40, 10));
+                p.drawEllipse(QPointF(12, 15), 1.5, 1.5);
+                p.drawEllipse(QPointF(22, 15), 1.5, 1.5);
+                p.setBrush(Qt::NoBrush);
+                mouth.moveTo(12, 24);
+                mouth.quadTo(14.5, 21, 17, 24);
+                mouth.quadTo(19.5, 27, 22, 24);
+                p.drawPath(mouth);
+                break;
+            }
+        });
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool bubbles(const QString &folder)
+{
+    const auto bubble = [&folder](const QString &name, QSizeF size, const QColor &fill) {
+        return save(folder, name, size, [size, fill](QPainter &p) {
+            const qreal w = size.width(), h = size.height();
+            QPainterPath path;
+            path.addRoundedRect(QRectF(1, 1, w - 2, h - 9), 7, 7);
+            QPainterPath tail;
+            tail.moveTo(w * 0.3, h - 9);
+            tail.lineTo(w * 0.22, h - 1);
+            tail.lineTo(w * 0.48, h - 9);
+            tail.closeSubpath();
+            p.setPen(QPen(Qt::white, 1));
+            p.setBrush(fill);
+            p.drawPath(path.united(tail));
+        });
+    };
+    return bubble(QStringLiteral("kline_talk_blue"), QSizeF(40, 44), QColor(60, 140, 230))
+        && bubble(QStringLiteral("kline_talk_green"), QSizeF(40, 44), QColor(32, 174, 56))
+        && bubble(QStringLiteral("kline_talk_red"), QSizeF(40, 44), QColor(220, 50, 40))
+        && bubble(QStringLiteral("kline_mytalk_blue"), QSizeF(46, 40), QColor(40, 120, 220));
+}
+
+bool progress(const QString &folder)
+{
+    if (!save(folder, QStringLiteral("klineArena_progress"), QSizeF(20, 9), [](QPainter &p) {
+            QLinearGradient g(0, 0, 0, 9);
+            g.setColorAt(0, QColor(255, 214, 90));
+            g.setColorAt(1, QColor(236, 140, 40));
+            p.setPen(Qt::NoPen);
+            p.setBrush(g);
+            p.drawRoundedRect(QRectF(0, 0, 20, 9), 4, 4);
+        }))
+        return false;
+    for (int i = 1; i <= 6; ++i) {
+        const qreal glow = 2 + i * 0.9; // the dot pulses over the six frames
+        const bool ok = save(folder, QStringLiteral("klineArena_progress_dot%1").arg(i), QSizeF(17, 17), [glow](QPainter &p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(255, 214, 90, 90));
+            p.drawEllipse(QPointF(8.5, 8.5), glow + 2, glow + 2);
+            p.setBrush(QColor(255, 240, 200));
+            p.drawEllipse(QPointF(8.5, 8.5), 3.5, 3.5);
+        });
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
 // ---- sounds -------------------------------------------------------------------------------------
 
 struct Note {
@@ -228,6 +405,7 @@ bool sounds(const QString &folder)
 int main(int argc, char **argv)
 {
     return drawnpicture::runTool(argc, argv, [](const QString &folder) {
-        return tradeArrows(folder) && limitBadges(folder) && largeBadges(folder) && sounds(folder);
+        return tradeArrows(folder) && limitBadges(folder) && largeBadges(folder) && countdown(folder) && tradeKeys(folder)
+            && faces(folder) && bubbles(folder) && progress(folder) && sounds(folder);
     });
 }

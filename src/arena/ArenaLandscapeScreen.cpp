@@ -1,0 +1,36 @@
+#include "arena/ArenaLandscapeScreen.h"
+
+#include "core/QMXAppDelegate.h"
+#include "core/QMXNavigationController.h"
+#include "core/QMXRootNavigationController.h"
+
+ArenaLandscapeScreen::ArenaLandscapeScreen(QWidget *parent) : QMXBaseViewController(parent)
+{
+    resize(Width, Height);
+}
+
+void ArenaLandscapeScreen::viewDidLoad()
+{
+    QMXBaseViewController::viewDidLoad();
+    setCanDragBack(false);
+}
+
+bool ArenaLandscapeScreen::presentInLandscape(ui::ViewController *screen)
+{
+    QMXAppDelegate *delegate = QMXAppDelegate::instance();
+    if (!screen || !delegate || !delegate->navigation())
+        return false;
+    if (!delegate->navLandscape()) {
+        auto *landscape = new QMXNavigationController(new ui::ViewController);
+        landscape->setNavigationBarHidden(true);
+        delegate->setNavLandscape(landscape);
+    }
+    QMXNavigationController *landscape = delegate->navLandscape();
+    if (delegate->navigation()->presentedViewController() != landscape) {
+        if (delegate->navigation()->presentedViewController())
+            return false;
+        delegate->navigation()->presentViewController(landscape, true);
+    }
+    landscape->pushViewController(screen, false);
+    return true;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+// The arena screens' colours, by name.
+#include "platform/Palette.h"
+
+namespace arena::colors {
+
+inline constexpr QColor room(24, 26, 34);       // the game room's ground, around the chart
+inline constexpr QColor bar(34, 38, 50);        // the top and bottom bars
+inline constexpr QColor slot(44, 49, 64);       // a friend's slot
+inline constexpr QColor longGround(164, 0, 0);  // "多"
+inline constexpr QColor shortGround(32, 174, 56); // "空"
+inline constexpr QColor flatGround(188, 188, 188); // "平" and "没有仓位"
+inline constexpr QColor longText(236, 56, 44);  // "全仓做多"
+inline constexpr QColor shortText(32, 174, 56); // "全仓做空"
+inline constexpr QColor name(220, 224, 232);
+inline constexpr QColor panel(250, 250, 250);   // the end panel
+inline constexpr QColor panelText(60, 60, 60);
+inline constexpr QColor dim = ui::colors::black;
+
+} // namespace arena::colors

@@ -1,0 +1,63 @@
+#include "arena/ArenaViews.h"
+
+#include "arena/ArenaPalette.h"
+#include "arena/ArenaPictureButton.h"
+#include "platform/Fonts.h"
+
+#include <QLabel>
+
+namespace arenaviews {
+
+QLabel *label(QWidget *parent, const QRect &frame, double size, const QColor &color, Qt::Alignment align, bool bold)
+{
+    auto *l = new QLabel(parent);
+    l->setGeometry(frame);
+    l->setFont(ui::systemFont(size, bold));
+    l->setAlignment(align);
+    setLabelColor(l, color);
+    return l;
+}
+
+void setLabelColor(QLabel *label, const QColor &color, const QColor &ground)
+{
+    label->setStyleSheet(QStringLiteral("color:%1; background:%2; border-radius:3px;")
+                             .arg(ui::colors::css(color),
+                                  ground.alpha() ? ui::colors::css(ground) : QStringLiteral("transparent")));
+}
+
+QPushButton *button(QWidget *parent, const QRect &frame, const QString &picture, const QString &title)
+{
+    auto *b = new ArenaPictureButton(parent);
+    b->setGeometry(frame);
+    b->setFont(ui::systemFont(15, true));
+    QPalette pal = b->palette();
+    pal.setColor(QPalette::ButtonText, ui::colors::white);
+    b->setPalette(pal);
+    setButtonPicture(b, picture, title);
+    return b;
+}
+
+void setButtonPicture(QPushButton *button, const QString &picture, const QString &title)
+{
+    if (auto *key = qobject_cast<ArenaPictureButton *>(button))
+        key->setPicture(picture);
+    button->setText(title);
+    button->setIcon(QIcon());
+}
+
+void showPosition(QLabel *label, int type)
+{
+    using namespace arena::colors;
+    if (type == -1) {
+        label->setText(QStringLiteral("空"));
+        setLabelColor(label, ui::colors::white, shortGround);
+    } else if (type == 1) {
+        label->setText(QStringLiteral("多"));
+        setLabelColor(label, ui::colors::white, longGround);
+    } else if (type == 0) {
+        label->setText(QStringLiteral("平"));
+        setLabelColor(label, ui::colors::white, flatGround);
+    }
+}
+
+} // namespace arenaviews

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QColor>
+#include <QRect>
+#include <QString>
+
+#include <Qt>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// The small views the arena's screens are built from, laid out in code.
+namespace arenaviews {
+
+// A transparent label in one colour.
+QLabel *label(QWidget *parent, const QRect &frame, double size, const QColor &color,
+              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, bool bold = false);
+// The text colour, and a ground with rounded corners when the ground colour is not clear.
+void setLabelColor(QLabel *label, const QColor &color, const QColor &ground = QColor(0, 0, 0, 0));
+// A key on a bundle picture (ArenaPictureButton) with a white title.
+QPushButton *button(QWidget *parent, const QRect &frame, const QString &picture, const QString &title = QString());
+// Another picture and title for such a key; the icon goes.
+void setButtonPicture(QPushButton *button, const QString &picture, const QString &title = QString());
+// A position as a short text on its ground: 1 "多", -1 "空", 0 "平"; other values change nothing.
+void showPosition(QLabel *label, int type);
+
+} // namespace arenaviews
