@@ -1,5 +1,6 @@
 #include "AccountStore.h"
 
+#include "SocialStore.h"
 #include "StandinPictures.h"
 #include "StandinRequest.h"
 #include "StandinServer.h"
@@ -113,9 +114,12 @@ QVariantMap StandinAccount::storedRecord() const
     };
 }
 
-AccountStore::AccountStore() = default;
+AccountStore::AccountStore() : m_social(std::make_shared<SocialStore>()) {}
 
-AccountStore::AccountStore(const QString &filePath) : m_path(filePath)
+AccountStore::AccountStore(const QString &filePath)
+    : m_path(filePath),
+      m_social(std::make_shared<SocialStore>(
+          filePath.isEmpty() ? QString() : QFileInfo(filePath).absolutePath() + QStringLiteral("/social.json")))
 {
     load();
 }

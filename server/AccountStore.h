@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class SocialStore;
 class StandinServer;
 struct StandinRequest;
 
@@ -112,6 +113,10 @@ public:
 
     QString filePath() const { return m_path; }
 
+    // Friendships, unconfirmed friend-list changes and friend requests of these accounts: in memory
+    // beside an in-memory store, in "social.json" beside the account file otherwise.
+    SocialStore &social() const { return *m_social; }
+
     // ---- bound accounts ----
     // One identity bound to a user, as the bound-accounts list shows it.
     struct BoundIdentity {
@@ -146,6 +151,7 @@ private:
     };
     QHash<QString, IdentityDetails> m_identityDetails; // same keys as m_identities
     SecretCheck m_secretCheck;
+    std::shared_ptr<SocialStore> m_social;
 };
 
 // The account routes: "login" (user/mobilelogin) and "getMyUserInfo" (user), and the store

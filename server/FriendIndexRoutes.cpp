@@ -2,6 +2,7 @@
 
 #include "AccountStore.h"
 #include "SimulatedMarket.h"
+#include "SocialStore.h"
 #include "StandinRequest.h"
 #include "StandinServer.h"
 
@@ -50,19 +51,26 @@ void addDemoFriends(AccountStore &store)
         a.watchList = f.codes;
         store.addAccount(a);
     }
+    // The friendships and requests are laid down once: what users change later stays changed.
+    SocialStore &social = store.social();
+    if (social.isSeeded())
+        return;
+    for (const DemoFriend &f : demoFriends())
+        social.befriend(kDemoUser, QString::fromLatin1(f.userId), SocialStore::chinaTime(40 * 86400), false);
+    // The first friend came through a request the demo account accepted a month ago; the second
+    // demo account has asked it this morning and waits for an answer.
+    social.recordRequest(QStringLiteral("10003"), kDemoUser, QStringLiteral("快加我为好友一起交流股票吧！"),
+                         SocialStore::chinaTime(40 * 86400));
+    social.accept(kDemoUser, QStringLiteral("10003"), SocialStore::chinaTime(40 * 86400 - 600));
+    social.recordRequest(QStringLiteral("10002"), kDemoUser, QStringLiteral("刚开户的新手，想跟您学学价值投资，加个好友吧！"),
+                         SocialStore::chinaTime(2 * 3600));
+    social.markSeeded();
 }
 
 QStringList friendsOf(const AccountStore &store, const QString &userId)
 {
-    QStringList ids;
-    if (userId == kDemoUser) {
-        for (const DemoFriend &f : demoFriends())
-            ids << QString::fromLatin1(f.userId);
-    } else {
-        for (const DemoFriend &f : demoFriends())
-            if (userId == QLatin1String(f.userId))
-                ids << kDemoUser;
-    }
+    // The secretary is nobody's index: it keeps no watch list.
+    QStringList ids = store.social().friendsOf(userId);
     ids.removeIf([&](const QString &id) { return !store.account(id); });
     return ids;
 }

@@ -4,6 +4,7 @@
 // (with their secrets, bindings, watch lists and pictures) are exactly as they were.
 #include "AccountSettingsRoutes.h"
 #include "AccountStore.h"
+#include "SocialStore.h"
 #include "ProfileRoutes.h"
 #include "RegistrationRoutes.h"
 #include "SimulatedMarket.h"
@@ -60,7 +61,7 @@ protected:
         installAccountRoutes(m_server, m_store);
         m_registration = installRegistrationRoutes(m_server, m_store);
         m_profile = installProfileRoutes(m_server, m_store);
-        m_book = installAccountSettingsRoutes(m_server, m_store, m_registration);
+        installAccountSettingsRoutes(m_server, m_store, m_registration);
         installWatchListRoutes(m_server, m_store, std::make_shared<SimulatedMarket>());
         ASSERT_TRUE(m_server.start()) << m_server.errorString().toStdString();
         m_http = std::make_unique<RawHttp>(m_server.httpPort());
@@ -120,9 +121,16 @@ protected:
 
     QTemporaryDir m_dir;
     std::shared_ptr<AccountStore> m_store;
+    // Friend requests recorded as sent.
+    qsizetype sentRequests() const
+    {
+        qsizetype n = 0;
+        for (const SocialStore::Record &r : m_store->social().records())
+            n += r.status == 1 ? 1 : 0;
+        return n;
+    }
     std::shared_ptr<RegistrationDesk> m_registration;
     std::shared_ptr<ProfileDesk> m_profile;
-    std::shared_ptr<FriendRequestBook> m_book;
     StandinServer m_server;
     std::unique_ptr<RawHttp> m_http;
     QString m_demoSession;
@@ -286,7 +294,7 @@ TEST_F(AccessRulesTest, AccountSettings)
         {"a friend request to an id of letters", "user/addfriend", {{"ufId", "abc"}}, Who::Demo, 200, "message",
          QStringLiteral("该用户不存在")},
     });
-    EXPECT_TRUE(m_book->requests.isEmpty());
+    EXPECT_EQ(sentRequests(), 0);
 }
 
 TEST_F(AccessRulesTest, TheWatchList)
