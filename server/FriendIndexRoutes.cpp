@@ -17,17 +17,30 @@ struct DemoFriend {
     const char *name;
     const char *sex;
     QStringList codes;
+    // The profile: who may see the private rows, birthday, address, profession, stock age, style
+    // and the signature.
+    const char *purview = "3";
+    const char *birthday = "";
+    const char *address = "";
+    const char *profession = "";
+    qint64 stockAge = 0;
+    const char *style = "";
+    const char *selfDescription = "";
 };
 
 const QList<DemoFriend> &demoFriends()
 {
     static const QList<DemoFriend> friends = {
-        {"10003", "江南价投", "1", {QStringLiteral("sh600519"), QStringLiteral("sz000858"), QStringLiteral("sh601318")}},
+        {"10003", "江南价投", "1", {QStringLiteral("sh600519"), QStringLiteral("sz000858"), QStringLiteral("sh601318")},
+         "3", "1978-03-12", "杭州西湖区", "金融;投资;", 4, "3", "长期看好消费龙头，拿得住才赚得到。"},
         {"10004", "短线小鹿", "0", {QStringLiteral("sz300059"), QStringLiteral("sz002594"), QStringLiteral("sh600036"),
-                                  QStringLiteral("sz000001")}},
-        {"10005", "老周看盘", "1", {QStringLiteral("sh601398"), QStringLiteral("sh600028"), QStringLiteral("sh601088")}},
-        {"10006", "量化阿杰", "1", {QStringLiteral("sh510300"), QStringLiteral("sz159915"), QStringLiteral("sh600276")}},
-        {"10007", "新手小白", "0", {}},
+                                  QStringLiteral("sz000001")},
+         "2", "1992-07-08", "深圳南山区", "IT;互联网;", 2, "1", "快进快出，止损第一。"},
+        {"10005", "老周看盘", "1", {QStringLiteral("sh601398"), QStringLiteral("sh600028"), QStringLiteral("sh601088")},
+         "1", "1965-11-02", "上海虹口区", "退休;", 4, "2", "<b>看盘三十年</b>，只说大实话。"},
+        {"10006", "量化阿杰", "1", {QStringLiteral("sh510300"), QStringLiteral("sz159915"), QStringLiteral("sh600276")},
+         "3", "1988-01-20", "北京海淀区", "软件工程师;", 3, "2", "用数据说话。"},
+        {"10007", "新手小白", "0", {}, "2", "1999-05-05", "成都武侯区", "学生;", 1, "1", "刚入市，多多指教！"},
     };
     return friends;
 }
@@ -49,6 +62,13 @@ void addDemoFriends(AccountStore &store)
         a.isFirstLogin = 1;
         a.time = QStringLiteral("20150301093000");
         a.watchList = f.codes;
+        a.purview = QString::fromLatin1(f.purview);
+        a.birthday = QString::fromLatin1(f.birthday);
+        a.address = QString::fromUtf8(f.address);
+        a.profession = QString::fromUtf8(f.profession);
+        a.stockAge = f.stockAge;
+        a.investmentStyle = QString::fromLatin1(f.style);
+        a.selfDescription = QString::fromUtf8(f.selfDescription);
         store.addAccount(a);
     }
     // The friendships and requests are laid down once: what users change later stays changed.

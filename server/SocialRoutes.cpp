@@ -110,6 +110,27 @@ void installSocialRoutes(StandinServer &server, std::shared_ptr<AccountStore> ac
                                               {QStringLiteral("message"), QStringLiteral("成为好友成功!")}});
     });
 
+    server.addRoute(QStringLiteral("isFriend"), [=](const StandinRequest &r) {
+        const QString me = r.sessionUserId;
+        if (me.isEmpty())
+            return refused(signIn);
+        return StandinReply::json(QVariantMap{
+            {QStringLiteral("success"), accounts->social().areFriends(me, r.field(QStringLiteral("otherUserId")))}});
+    });
+
+    server.addRoute(QStringLiteral("deleteById"), [=](const StandinRequest &r) {
+        const QString me = r.sessionUserId;
+        if (me.isEmpty())
+            return refused(signIn);
+        const QString other = r.field(QStringLiteral("ufId"));
+        if (other == SocialStore::Secretary)
+            return refused(QStringLiteral("不能删除小秘书"));
+        if (!accounts->social().unfriend(me, other, SocialStore::chinaTime()))
+            return refused(QStringLiteral("你们还不是好友"));
+        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true},
+                                              {QStringLiteral("message"), QStringLiteral("删除好友成功")}});
+    });
+
     server.addRoute(QStringLiteral("delFrRecord"), [=](const StandinRequest &r) {
         const QString me = r.sessionUserId;
         if (me.isEmpty())

@@ -17,6 +17,9 @@ class StandinServer;
 //       "recordList":[{"recordId","status","userId","userName","headurl","headurlLarge","isVip",
 //       "content","desc","updateTime"}]}: the user's request rows newest first, 10 a page; "His"
 //       only rows strictly older than "updateTime";
+//   "isFriend" ("otherUserId"): {"success":<the two are friends; the secretary is everyone's>};
+//   "deleteById" ("ufId"): ends the friendship on both sides and queues the changes; the secretary
+//       and a user who is no friend are refused;
 //   "acceptFriend" ("ufId"): the request of that user becomes a friendship, both rows 3, a change 1
 //       queued on both sides; "delFrRecord" ("ufId"): removes the user's row. Both answer
 //       {"success":false,"message":...} for an id without such a row.

@@ -200,83 +200,62 @@ void NewReqFriendListController::cellButtonClicked(QAbstractButton *button)
 
 void NewReqFriendListController::requestAcceptFriend(int row)
 {
-    if (!m_bReqFinished || row < 0 || row >= m_tableData.size())
-        return;
-    m_indexRow = row;
-    m_bReqFinished = false;
-    showProgressDefaultText();
-    const QMXUser *me = user();
-    const QPointer<QMXHttpRequest> sent = NetWorkManage::shareSingleNetWork()->reqFriendAccept(
-        this, me ? me->userId : QString(), m_tableData.at(row).userId,
-        [this](const QVariant &reply) { reqAcceptFriendFinished(reply); },
-        [this](const QMXHttpError &) { reqAcceptFriendFailed(); });
-    if (!sent)
-        reqAcceptFriendFailed();
-}
-
-void NewReqFriendListController::reqAcceptFriendFinished(const QVariant &reply)
-{
-    dismissProgress();
-    m_bReqFinished = true;
-    if (!QMXBaseParserJson::parseBaseIsOk(reply)) {
-        const QString message = messageOf(reply);
-        showToast(message.isEmpty() ? AcceptFailedText : message);
-        return;
-    }
-    showToast(AcceptedText);
-    // The friend list syncs again when it next shows.
-    putValueToParamDictionary(FriendHomeDict, QStringLiteral("Yes"), QStringLiteral("friendHomeRefreshFriendList"));
-    if (m_indexRow >= 0 && m_indexRow < m_tableData.size()) {
-        m_tableData[m_indexRow].status = FriendRecord::Added;
-        m_refreshTableView->reloadData();
-    }
-}
-
-void NewReqFriendListController::reqAcceptFriendFailed()
-{
-    dismissProgress();
-    m_bReqFinished = true;
-    showToast(AcceptFailedText);
+    sendRowRequest(row, true);
 }
 
 void NewReqFriendListController::requestForgetFriend(int row)
 {
+    sendRowRequest(row, false);
+}
+
+void NewReqFriendListController::sendRowRequest(int row, bool accept)
+{
     if (!m_bReqFinished || row < 0 || row >= m_tableData.size())
         return;
     m_indexRow = row;
     m_bReqFinished = false;
     showProgressDefaultText();
     const QMXUser *me = user();
-    const QPointer<QMXHttpRequest> sent = NetWorkManage::shareSingleNetWork()->reqFriendForget(
-        this, me ? me->userId : QString(), m_tableData.at(row).userId,
-        [this](const QVariant &reply) { reqForgetFriendFinished(reply); },
-        [this](const QMXHttpError &) { reqForgetFriendFailed(); });
+    const QString userId = me ? me->userId : QString();
+    const QString other = m_tableData.at(row).userId;
+    const auto finished = [this, accept](const QVariant &reply) { rowRequestFinished(reply, accept); };
+    const auto failed = [this, accept](const QMXHttpError &) { rowRequestFailed(accept); };
+    NetWorkManage *net = NetWorkManage::shareSingleNetWork();
+    const QPointer<QMXHttpRequest> sent = accept ? net->reqFriendAccept(this, userId, other, finished, failed)
+                                                 : net->reqFriendForget(this, userId, other, finished, failed);
     if (!sent)
-        reqForgetFriendFailed();
+        rowRequestFailed(accept);
 }
 
-void NewReqFriendListController::reqForgetFriendFinished(const QVariant &reply)
+void NewReqFriendListController::rowRequestFinished(const QVariant &reply, bool accept)
 {
     dismissProgress();
     m_bReqFinished = true;
     if (!QMXBaseParserJson::parseBaseIsOk(reply)) {
         const QString message = messageOf(reply);
-        showToast(message.isEmpty() ? IgnoreFailedText : message);
+        showToast(!message.isEmpty() ? message : accept ? AcceptFailedText : IgnoreFailedText);
         return;
     }
-    showToast(IgnoredText);
-    if (m_indexRow >= 0 && m_indexRow < m_tableData.size()) {
-        m_tableData.removeAt(m_indexRow);
-        m_refreshTableView->tableView()->deleteRows({ui::IndexPath(0, m_indexRow)}, ui::TableView::RowAnimation::Right);
+    showToast(accept ? AcceptedText : IgnoredText);
+    if (m_indexRow < 0 || m_indexRow >= m_tableData.size())
+        return;
+    if (accept) {
+        // The friend list syncs again when it next shows.
+        putValueToParamDictionary(FriendHomeDict, QStringLiteral("Yes"), QStringLiteral("friendHomeRefreshFriendList"));
+        m_tableData[m_indexRow].status = FriendRecord::Added;
+        m_refreshTableView->reloadData();
+        return;
     }
+    m_tableData.removeAt(m_indexRow);
+    m_refreshTableView->tableView()->deleteRows({ui::IndexPath(0, m_indexRow)}, ui::TableView::RowAnimation::Right);
     showListOrTips();
 }
 
-void NewReqFriendListController::reqForgetFriendFailed()
+void NewReqFriendListController::rowRequestFailed(bool accept)
 {
     dismissProgress();
     m_bReqFinished = true;
-    showToast(IgnoreFailedText);
+    showToast(accept ? AcceptFailedText : IgnoreFailedText);
 }
 
 ui::TableViewCell *NewReqFriendListController::cellForRowAtIndexPath(ui::TableView *tableView,

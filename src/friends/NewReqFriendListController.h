@@ -82,10 +82,10 @@ private:
     void requestPage(const QString &updateTime, bool newest);
     void reqDataFinished(const QVariant &reply);
     void reqDataFailed();
-    void reqAcceptFriendFinished(const QVariant &reply);
-    void reqAcceptFriendFailed();
-    void reqForgetFriendFinished(const QVariant &reply);
-    void reqForgetFriendFailed();
+    // Accept (true) or ignore the request of a row, one at a time.
+    void sendRowRequest(int row, bool accept);
+    void rowRequestFinished(const QVariant &reply, bool accept);
+    void rowRequestFailed(bool accept);
     void showListOrTips();
     static QString messageOf(const QVariant &reply);
 

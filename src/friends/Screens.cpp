@@ -1,5 +1,6 @@
 #include "friends/Screens.h"
 
+#include "friends/FriendHomeViewController.h"
 #include "friends/FriendListController.h"
 #include "friends/FriendsResources.h"
 #include "friends/NewReqFriendListController.h"
@@ -12,4 +13,6 @@ void registerFriendsScreens(ui::ScreenRegistry &registry)
     registry.add<FriendListController>(QStringLiteral("FriendListController"));
     // Friend requests: from the friend list's header, the friend picker and server messages.
     registry.add<NewReqFriendListController>(QStringLiteral("NewReqFriendListController"));
+    // A user's home page: from friend rows, requests and every touchable avatar.
+    registry.add<FriendHomeViewController>(QStringLiteral("FriendHomeViewController"));
 }

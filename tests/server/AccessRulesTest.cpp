@@ -146,8 +146,10 @@ TEST_F(AccessRulesTest, SigningIn)
     expectRefused({
         {"own data without a session", "user", {{"method", "getMyUserInfo"}}, Who::Nobody, 200, "errmsg", kSignIn},
         {"own data with a made-up session", "user", {{"method", "getMyUserInfo"}}, Who::MadeUp, 200, "errmsg", kSignIn},
-        {"another user's data", "user", {{"method", "getMyUserInfo"}, {"userId", fresh()}}, Who::Demo, 403, "errmsg",
-         kForeign},
+        {"another user's profile without a session", "user", {{"method", "getMyUserInfo"}, {"userId", fresh()}},
+         Who::Nobody, 200, "errmsg", kSignIn},
+        {"a profile of nobody", "user", {{"method", "getMyUserInfo"}, {"userId", "../10001"}}, Who::Demo, 200, "errmsg",
+         QStringLiteral("该用户不存在")},
         {"a bound QQ identity with an empty token", "user/mobilelogin",
          login + Fields{{"type", "qq"}, {"userAccount", "qq-bound"}, {"password", ""}}, Who::Nobody, 200, "errmsg", wrong},
         {"a phone with an empty password", "user/mobilelogin",

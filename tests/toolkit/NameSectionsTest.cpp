@@ -32,8 +32,9 @@ TEST(NameSections, SortKeysAndSections)
     };
     for (const auto &c : cases) {
         const QString key = NameSections::sortKey(QString::fromLatin1(c.userId), QString::fromUtf8(c.name));
-        if (c.key)
+        if (c.key) {
             EXPECT_EQ(key, QString::fromUtf8(c.key)) << c.name;
+        }
         EXPECT_EQ(NameSections::sectionOf(key), c.section) << c.name;
     }
 }

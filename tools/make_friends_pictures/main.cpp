@@ -5,6 +5,10 @@
 //                                    coloured round
 //   friendList_btn1@2x.png           the request row's accept key (60 x 30): a rounded green key
 //   friendList_btn2@2x.png           its add key (60 x 30): a rounded light key with a grey edge
+//   friendHome_sex_male@2x.png, friendHome_sex_female@2x.png  the home page's sex marks (16 x 16):
+//                                    a blue round with an arrow, a pink round with a cross
+//   qmxpublic_bg_white_bar@2x.png    a row's background (320 x 50, stretched at 160 / 25): white
+//                                    with a hairline above and below
 // The pictures are committed under src/friends/pictures/; run this again after changing a drawing:
 //   cmake --build build/test --target qmx_make_friends_pictures &&
 //   QT_QPA_PLATFORM=offscreen build/test/tools/make_friends_pictures/qmx_make_friends_pictures src/friends/pictures
@@ -103,6 +107,36 @@ bool key(const QString &folder, const QString &name, const QColor &fill, const Q
     });
 }
 
+bool sex(const QString &folder, const QString &name, bool male)
+{
+    return save(folder, name, QSizeF(16, 16), [male](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(male ? QColor(66, 150, 235) : QColor(240, 110, 160));
+        p.drawEllipse(QRectF(0, 0, 16, 16));
+        p.setPen(drawnpicture::roundPen(Ink, 1.4));
+        p.setBrush(Qt::NoBrush);
+        if (male) {
+            p.drawEllipse(QPointF(7, 9), 3, 3);
+            p.drawLine(QPointF(9.2, 6.8), QPointF(12, 4));
+            p.drawLine(QPointF(9.5, 4), QPointF(12, 4));
+            p.drawLine(QPointF(12, 4), QPointF(12, 6.5));
+        } else {
+            p.drawEllipse(QPointF(8, 6.5), 3, 3);
+            p.drawLine(QPointF(8, 9.5), QPointF(8, 13.5));
+            p.drawLine(QPointF(6, 11.5), QPointF(10, 11.5));
+        }
+    });
+}
+
+bool whiteBar(const QString &folder)
+{
+    return save(folder, QStringLiteral("qmxpublic_bg_white_bar"), QSizeF(320, 50), [](QPainter &p) {
+        p.fillRect(QRectF(0, 0, 320, 50), QColor(255, 255, 255));
+        p.fillRect(QRectF(0, 0, 320, 0.5), QColor(220, 220, 220));
+        p.fillRect(QRectF(0, 49.5, 320, 0.5), QColor(220, 220, 220));
+    });
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -116,6 +150,8 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     const bool ok = search(folder) && newFriend(folder) && know(folder) && invite(folder)
                     && key(folder, QStringLiteral("friendList_btn1"), QColor(76, 175, 80), QColor(56, 142, 60))
-                    && key(folder, QStringLiteral("friendList_btn2"), QColor(245, 245, 245), QColor(190, 190, 190));
+                    && key(folder, QStringLiteral("friendList_btn2"), QColor(245, 245, 245), QColor(190, 190, 190))
+                    && sex(folder, QStringLiteral("friendHome_sex_male"), true)
+                    && sex(folder, QStringLiteral("friendHome_sex_female"), false) && whiteBar(folder);
     return ok ? 0 : 1;
 }
