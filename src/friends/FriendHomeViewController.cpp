@@ -16,6 +16,8 @@
 #include "platform/Fonts.h"
 #include "platform/View.h"
 #include "toolkit/QMXHeadView.h"
+#include "toolkit/QMXImageAndDownFile.h"
+#include "toolkit/QMXZoomingImageView.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -46,6 +48,8 @@ FriendHomeViewController::~FriendHomeViewController()
 {
     if (m_dataView)
         m_dataView->setTagSelectViewDelegate(nullptr);
+    if (m_focus)
+        m_focus->setDelegate(nullptr);
 }
 
 void FriendHomeViewController::viewDidLoad()
@@ -82,6 +86,8 @@ void FriendHomeViewController::buildLayout()
     headerPal.setColor(QPalette::Window, friends::colors::homeHeader);
     header->setPalette(headerPal);
     m_headImage = new QMXHeadView(QRect(15, 13, 60, 60), header);
+    m_focus = new PicScalingFocus(this);
+    m_focus->setDelegate(this);
     m_nameLabel = new QLabel(header);
     m_nameLabel->setObjectName(QStringLiteral("nameLabel"));
     m_nameLabel->setTextFormat(Qt::PlainText);
@@ -167,6 +173,7 @@ void FriendHomeViewController::profileFinished(const QVariant &reply)
     if (u.userLevel == 1)
         m_dataView->showAuthenticationData(u.vipDes);
     m_headImage->showImageViewWithURL(u.headurl, false, m_userId, true, u.userLevel);
+    m_focus->focusManager()->installOnView(m_headImage);
     const QMXUser *me = user();
     m_request = NetWorkManage::shareSingleNetWork()->reqOurRelationIsFriend(
         this, me ? me->userId : QString(), m_userId, [this](const QVariant &r) { reqIsFriendFinished(r); },
@@ -298,6 +305,25 @@ void FriendHomeViewController::deleteConfirmed()
             dismissProgress();
             showToastCenter(DeleteFailedText);
         });
+}
+
+QImage FriendHomeViewController::picScalingFocusOnTouchPic(PicScalingFocus *focus, QWidget *)
+{
+    setCanDragBack(false);
+    if (!m_friendDetailItem.maxHeadUrl.isEmpty())
+        focus->setPicPath(m_friendDetailItem.maxHeadUrl);
+    return m_headImage->imageView()->image();
+}
+
+void FriendHomeViewController::picScalingFocusDownloadFile(PicScalingFocus *focus, const QVariant &)
+{
+    if (!m_friendDetailItem.maxHeadUrl.isEmpty())
+        focus->loadImageWithURL(m_friendDetailItem.maxHeadUrl);
+}
+
+void FriendHomeViewController::focusManagerUninstall()
+{
+    setCanDragBack(true);
 }
 
 void FriendHomeViewController::showReqHUD()

@@ -15,6 +15,8 @@
 #include "chat/FriendDetailItem.h"
 #include "core/QMXBaseViewController.h"
 #include "friends/TagSelectViewDelegate.h"
+#include "toolkit/PicScalingFocus.h"
+#include "toolkit/QMXZoomingImageView.h"
 
 #include <QPointer>
 
@@ -23,7 +25,9 @@ class QLabel;
 class QMXHeadView;
 class QPushButton;
 
-class FriendHomeViewController : public QMXBaseViewController, public TagSelectViewDelegate {
+class FriendHomeViewController : public QMXBaseViewController,
+                                 public TagSelectViewDelegate,
+                                 public PicScalingFocusDelegate {
     Q_OBJECT
 public:
     static inline const QString ProfileFailedText = QStringLiteral("加载资料失败，请检查网络");
@@ -58,6 +62,13 @@ public:
     void setParamToDictionary(const QString &model, const QVariant &value, const QString &key) override;
     void deleteFriendButtonPressedCallBack() override;
 
+    // ---- the avatar's zoom: no swipe-back while it shows, the large avatar when there is one ----
+    QImage picScalingFocusOnTouchPic(PicScalingFocus *focus, QWidget *view) override;
+    void picScalingFocusDownloadFile(PicScalingFocus *focus, const QVariant &argument) override;
+    void focusManagerUninstall() override;
+    PicScalingFocus *focus() const { return m_focus; }
+    QMXHeadView *headImage() const { return m_headImage; }
+
     // The relation reply; public for the tests of its odd forms.
     void reqIsFriendFinished(const QVariant &reply);
 
@@ -89,6 +100,7 @@ private:
     FriendDetailItem m_friendDetailItem;
     QPointer<QObject> m_request;
     FriendHomeDataView *m_dataView = nullptr;
+    PicScalingFocus *m_focus = nullptr;
     QWidget *m_tagSelectView = nullptr;
     QWidget *m_bottomView = nullptr;
     QMXHeadView *m_headImage = nullptr;

@@ -7,6 +7,8 @@
 #include "friends/FriendHomeDataView.h"
 #include "friends/FriendHomeTexts.h"
 #include "friends/FriendHomeViewController.h"
+#include "toolkit/QMXHeadView.h"
+#include "toolkit/QMXZoomingImageView.h"
 #include "platform/ActionSheet.h"
 #include "platform/ProgressHud.h"
 
@@ -226,6 +228,13 @@ TEST_F(FriendHomeTest, AFriendsPageChatAndDelete)
                            QStringLiteral("IT;互联网;"), QStringLiteral("中学生（半年-2年）"), QStringLiteral("短线激进型")}));
     ASSERT_NE(page->dataView()->deleteButton(), nullptr);
     qmxtest::screenshot(page, "friends_home_friend");
+    // The avatar's zoom: the large avatar, no swipe-back while it shows.
+    EXPECT_FALSE(page->friendDetailItem().maxHeadUrl.isEmpty());
+    page->picScalingFocusOnTouchPic(page->focus(), page->headImage());
+    EXPECT_EQ(page->focus()->picPath(), page->friendDetailItem().maxHeadUrl);
+    EXPECT_FALSE(page->canDragBack());
+    page->focusManagerUninstall();
+    EXPECT_TRUE(page->canDragBack());
 
     // Chat: the pair's topic, opened by name.
     standin().setReply("add", QByteArray(R"({"success":true,"ChatMytopic":{"chatTopicId":"777","title":"短线小鹿","count":2}})"));
