@@ -8,6 +8,7 @@
 #include "platform/DeviceOrientation.h"
 #include "core/StartRoute.h"
 #include "core/StderrFilter.h"
+#include "friends/Screens.h"
 #include "home/Screens.h"
 #include "paper/Screens.h"
 #include "talk/Screens.h"
@@ -35,6 +36,7 @@
 #include "IgnoredSettings.h"
 #include "CompanyData.h"
 #include "HomePollRoutes.h"
+#include "SocialRoutes.h"
 #include "HomeRoutes.h"
 #include "HotspotStandin.h"
 #include "SettingsRoutes.h"
@@ -296,6 +298,8 @@ int main(int argc, char **argv)
         installSettingsRoutes(*standin, accounts, market);
         // The new-count poll and the friend list it refreshes, per account.
         installHomePollRoutes(*standin, accounts, market, chats, community);
+        // The friend-list changes and the friend requests, kept beside the accounts' file.
+        installSocialRoutes(*standin, accounts);
         const auto forum = installStockForumStandin(*standin, market->listing(), accounts);
         // The live market commentary and who of the user's friends read it.
         installIndexCommentary(*standin, market, accounts, forum);
@@ -341,6 +345,8 @@ int main(int argc, char **argv)
     registerAccountSettingsScreens(ui::ScreenRegistry::instance());
     // The own-profile editor, its signature editor and profession picker.
     registerProfileScreens(ui::ScreenRegistry::instance());
+    // The friend list and the friend requests.
+    registerFriendsScreens(ui::ScreenRegistry::instance());
     // The home screen, its left menu and the screens the menu leads to.
     registerHomeScreens(ui::ScreenRegistry::instance());
     // The newspapers: the subscription shelf.

@@ -1,7 +1,7 @@
 #include "AccountSettingsRoutes.h"
 
 #include "AccountStore.h"
-#include "FriendIndexRoutes.h"
+#include "SocialStore.h"
 #include "RegistrationRoutes.h"
 #include "StandinRequest.h"
 #include "StandinServer.h"
@@ -69,18 +69,9 @@ QVariantMap settingsAccountEntry(const QString &type, const QString &userId, con
 
 } // namespace
 
-bool FriendRequestBook::isPending(const QString &fromUserId, const QString &toUserId) const
-{
-    for (const Request &r : requests)
-        if (r.fromUserId == fromUserId && r.toUserId == toUserId)
-            return true;
-    return false;
-}
-
-std::shared_ptr<FriendRequestBook> installAccountSettingsRoutes(StandinServer &server, std::shared_ptr<AccountStore> store,
+void installAccountSettingsRoutes(StandinServer &server, std::shared_ptr<AccountStore> store,
                                                                 std::shared_ptr<RegistrationDesk> desk)
 {
-    auto book = std::make_shared<FriendRequestBook>();
 
     // ---- passwords ----
 
@@ -123,7 +114,7 @@ std::shared_ptr<FriendRequestBook> installAccountSettingsRoutes(StandinServer &s
 
     // ---- friend requests ----
 
-    server.addRoute(kSettingsMainBase, kSettingsAddFriendServlet, [store, book](const StandinRequest &r) {
+    server.addRoute(kSettingsMainBase, kSettingsAddFriendServlet, [store](const StandinRequest &r) {
         const QString me = r.sessionUserId;
         if (me.isEmpty() || !store->account(me))
             return settingsReply(false, QStringLiteral("请先登录"));
@@ -132,11 +123,12 @@ std::shared_ptr<FriendRequestBook> installAccountSettingsRoutes(StandinServer &s
             return settingsReply(false, QStringLiteral("该用户不存在"));
         if (target == me)
             return settingsReply(false, QStringLiteral("不能添加自己为好友"));
-        if (friend_index::friendsOf(*store, me).contains(target))
+        SocialStore &social = store->social();
+        if (social.areFriends(me, target))
             return settingsReply(false, QStringLiteral("你们已经是好友了"));
-        if (book->isPending(me, target))
+        if (social.isPending(me, target))
             return settingsReply(true, QStringLiteral("已发送过好友请求，请等待对方验证"));
-        book->requests.append({me, target, r.field(QStringLiteral("content")), QDateTime::currentDateTimeUtc()});
+        social.recordRequest(me, target, r.field(QStringLiteral("content")), SocialStore::chinaTime());
         return settingsReply(true, QStringLiteral("好友请求已发送"));
     });
 
@@ -238,6 +230,4 @@ std::shared_ptr<FriendRequestBook> installAccountSettingsRoutes(StandinServer &s
         store->setIdentityName(type, accessId, r.field(QStringLiteral("accountName")));
         return settingsReply(true, QString());
     });
-
-    return book;
 }

@@ -1,29 +1,10 @@
 #pragma once
 
-#include <QDateTime>
-#include <QList>
-#include <QString>
-
 #include <memory>
 
 class AccountStore;
 class RegistrationDesk;
 class StandinServer;
-
-// The friend requests the stand-in has recorded, oldest first.
-class FriendRequestBook {
-public:
-    struct Request {
-        QString fromUserId;
-        QString toUserId;
-        QString content;
-        QDateTime time;
-    };
-    QList<Request> requests;
-
-    // Whether a request from one user to the other is waiting.
-    bool isPending(const QString &fromUserId, const QString &toUserId) const;
-};
 
 // The stand-in's account settings: the password reset and change, friend requests and the bound
 // accounts. The acting user is always the session's (StandinRequest::sessionUserId); a request that
@@ -34,7 +15,8 @@ public:
 //   "updatePassword" (user: "oldPwd", "newPwd", both digests): "tag" 0 changed, -1 a wrong old
 //           digest, 1 anything else (no session, no phone password, a new value that is no digest).
 //   "user/addfriend" ("ufId", "content"): the target must exist and be neither the sender nor a
-//           friend already; a pending request is recorded. Every answer carries a "message".
+//           friend already; the request is recorded in the accounts' social store (a row of status
+//           1 for the sender, 2 for the target). Every answer carries a "message".
 //   "getAllaccounts" (user/otherAccount): the session user's accounts, the own kind first, then the
 //           bound ones in binding order: a phone with "account", the others with "accountName",
 //           each with "type", "bindId", "userId" and "updateTime". Secrets are never listed.
@@ -45,6 +27,5 @@ public:
 //   "relAccount" ("type"): releases a bound kind; the kind the account signs in with is refused.
 //   "updateAccount" ("type", "accessId", "accountName", "accessToken"): the display name of one of
 //           the user's bound identities, with a token its open platform takes.
-// Answers the book the friend requests are recorded in.
-std::shared_ptr<FriendRequestBook> installAccountSettingsRoutes(StandinServer &server, std::shared_ptr<AccountStore> store,
+void installAccountSettingsRoutes(StandinServer &server, std::shared_ptr<AccountStore> store,
                                                                 std::shared_ptr<RegistrationDesk> desk);

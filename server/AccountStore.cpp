@@ -1,5 +1,6 @@
 #include "AccountStore.h"
 
+#include "SocialStore.h"
 #include "StandinPictures.h"
 #include "StandinRequest.h"
 #include "StandinServer.h"
@@ -113,9 +114,12 @@ QVariantMap StandinAccount::storedRecord() const
     };
 }
 
-AccountStore::AccountStore() = default;
+AccountStore::AccountStore() : m_social(std::make_shared<SocialStore>()) {}
 
-AccountStore::AccountStore(const QString &filePath) : m_path(filePath)
+AccountStore::AccountStore(const QString &filePath)
+    : m_path(filePath),
+      m_social(std::make_shared<SocialStore>(
+          filePath.isEmpty() ? QString() : QFileInfo(filePath).absolutePath() + QStringLiteral("/social.json")))
 {
     load();
 }
@@ -334,7 +338,9 @@ QString AccountStore::requestUser(const StandinRequest &request) const
 bool AccountStore::refuses(const StandinRequest &request) const
 {
     // Reads whose "userId" names the user being listed, not the asker: anyone's can be listed.
-    static const QStringList listedUserReads = {QStringLiteral("getUserSquare"), QStringLiteral("getFavorSquare")};
+    static const QStringList listedUserReads = {QStringLiteral("getUserSquare"), QStringLiteral("getFavorSquare"),
+                                                // a user's home page reads the shown user's profile
+                                                QStringLiteral("getMyUserInfo")};
     if (listedUserReads.contains(request.operation))
         return false;
     const QString named = request.field(QStringLiteral("userId"));
@@ -435,6 +441,17 @@ void installAccountRoutes(StandinServer &server, std::shared_ptr<AccountStore> s
         const std::optional<StandinAccount> me = store->account(r.sessionUserId);
         if (!me)
             return StandinReply::json(failure(QStringLiteral("请先登录")));
-        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("user"), me->userRecord(r.port)}});
+        // The signed-in user's own profile, or the one of the user a home page shows.
+        const QString shown = r.field(QStringLiteral("userId"));
+        if (shown.isEmpty() || shown == me->userId)
+            return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("user"), me->userRecord(r.port)}});
+        const std::optional<StandinAccount> other = store->account(shown);
+        if (!other)
+            return StandinReply::json(failure(QStringLiteral("该用户不存在")));
+        // Another user's phone number and sign-in kind are nobody else's business.
+        QVariantMap record = other->userRecord(r.port);
+        record.remove(QStringLiteral("userAccount"));
+        record.remove(QStringLiteral("type"));
+        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("user"), record}});
     });
 }

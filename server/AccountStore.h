@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class SocialStore;
 class StandinServer;
 struct StandinRequest;
 
@@ -107,10 +108,15 @@ public:
     // The user id of the session named by the request's "sessionid" (empty without one).
     QString requestUser(const StandinRequest &request) const;
     // Whether the request names, in "userId", a user other than its session's (the community's
-    // lists of a user's posts and favourites name the listed user there and are never refused).
+    // lists of a user's posts and favourites, and "getMyUserInfo" of a home page, name the shown
+    // user there and are never refused).
     bool refuses(const StandinRequest &request) const;
 
     QString filePath() const { return m_path; }
+
+    // Friendships, unconfirmed friend-list changes and friend requests of these accounts: in memory
+    // beside an in-memory store, in "social.json" beside the account file otherwise.
+    SocialStore &social() const { return *m_social; }
 
     // ---- bound accounts ----
     // One identity bound to a user, as the bound-accounts list shows it.
@@ -146,9 +152,11 @@ private:
     };
     QHash<QString, IdentityDetails> m_identityDetails; // same keys as m_identities
     SecretCheck m_secretCheck;
+    std::shared_ptr<SocialStore> m_social;
 };
 
-// The account routes: "login" (user/mobilelogin) and "getMyUserInfo" (user), and the store
+// The account routes: "login" (user/mobilelogin) and "getMyUserInfo" (user: the session user's
+// profile, or that of the user named in "userId" without its phone number), and the store
 // attached to the server so that every route sees the session's user; and every user's drawn avatar
 // (StandinPictures.h).
 void installAccountRoutes(StandinServer &server, std::shared_ptr<AccountStore> store);

@@ -2,6 +2,7 @@
 
 #include "AccountStore.h"
 #include "SimulatedMarket.h"
+#include "SocialStore.h"
 #include "StandinRequest.h"
 #include "StandinServer.h"
 
@@ -16,17 +17,30 @@ struct DemoFriend {
     const char *name;
     const char *sex;
     QStringList codes;
+    // The profile: who may see the private rows, birthday, address, profession, stock age, style
+    // and the signature.
+    const char *purview = "3";
+    const char *birthday = "";
+    const char *address = "";
+    const char *profession = "";
+    qint64 stockAge = 0;
+    const char *style = "";
+    const char *selfDescription = "";
 };
 
 const QList<DemoFriend> &demoFriends()
 {
     static const QList<DemoFriend> friends = {
-        {"10003", "江南价投", "1", {QStringLiteral("sh600519"), QStringLiteral("sz000858"), QStringLiteral("sh601318")}},
+        {"10003", "江南价投", "1", {QStringLiteral("sh600519"), QStringLiteral("sz000858"), QStringLiteral("sh601318")},
+         "3", "1978-03-12", "杭州西湖区", "金融;投资;", 4, "3", "长期看好消费龙头，拿得住才赚得到。"},
         {"10004", "短线小鹿", "0", {QStringLiteral("sz300059"), QStringLiteral("sz002594"), QStringLiteral("sh600036"),
-                                  QStringLiteral("sz000001")}},
-        {"10005", "老周看盘", "1", {QStringLiteral("sh601398"), QStringLiteral("sh600028"), QStringLiteral("sh601088")}},
-        {"10006", "量化阿杰", "1", {QStringLiteral("sh510300"), QStringLiteral("sz159915"), QStringLiteral("sh600276")}},
-        {"10007", "新手小白", "0", {}},
+                                  QStringLiteral("sz000001")},
+         "2", "1992-07-08", "深圳南山区", "IT;互联网;", 2, "1", "快进快出，止损第一。"},
+        {"10005", "老周看盘", "1", {QStringLiteral("sh601398"), QStringLiteral("sh600028"), QStringLiteral("sh601088")},
+         "1", "1965-11-02", "上海虹口区", "退休;", 4, "2", "<b>看盘三十年</b>，只说大实话。"},
+        {"10006", "量化阿杰", "1", {QStringLiteral("sh510300"), QStringLiteral("sz159915"), QStringLiteral("sh600276")},
+         "3", "1988-01-20", "北京海淀区", "软件工程师;", 3, "2", "用数据说话。"},
+        {"10007", "新手小白", "0", {}, "2", "1999-05-05", "成都武侯区", "学生;", 1, "1", "刚入市，多多指教！"},
     };
     return friends;
 }
@@ -48,21 +62,35 @@ void addDemoFriends(AccountStore &store)
         a.isFirstLogin = 1;
         a.time = QStringLiteral("20150301093000");
         a.watchList = f.codes;
+        a.purview = QString::fromLatin1(f.purview);
+        a.birthday = QString::fromLatin1(f.birthday);
+        a.address = QString::fromUtf8(f.address);
+        a.profession = QString::fromUtf8(f.profession);
+        a.stockAge = f.stockAge;
+        a.investmentStyle = QString::fromLatin1(f.style);
+        a.selfDescription = QString::fromUtf8(f.selfDescription);
         store.addAccount(a);
     }
+    // The friendships and requests are laid down once: what users change later stays changed.
+    SocialStore &social = store.social();
+    if (social.isSeeded())
+        return;
+    for (const DemoFriend &f : demoFriends())
+        social.befriend(kDemoUser, QString::fromLatin1(f.userId), SocialStore::chinaTime(40 * 86400), false);
+    // The first friend came through a request the demo account accepted a month ago; the second
+    // demo account has asked it this morning and waits for an answer.
+    social.recordRequest(QStringLiteral("10003"), kDemoUser, QStringLiteral("快加我为好友一起交流股票吧！"),
+                         SocialStore::chinaTime(40 * 86400));
+    social.accept(kDemoUser, QStringLiteral("10003"), SocialStore::chinaTime(40 * 86400 - 600));
+    social.recordRequest(QStringLiteral("10002"), kDemoUser, QStringLiteral("刚开户的新手，想跟您学学价值投资，加个好友吧！"),
+                         SocialStore::chinaTime(2 * 3600));
+    social.markSeeded();
 }
 
 QStringList friendsOf(const AccountStore &store, const QString &userId)
 {
-    QStringList ids;
-    if (userId == kDemoUser) {
-        for (const DemoFriend &f : demoFriends())
-            ids << QString::fromLatin1(f.userId);
-    } else {
-        for (const DemoFriend &f : demoFriends())
-            if (userId == QLatin1String(f.userId))
-                ids << kDemoUser;
-    }
+    // The secretary is nobody's index: it keeps no watch list.
+    QStringList ids = store.social().friendsOf(userId);
     ids.removeIf([&](const QString &id) { return !store.account(id); });
     return ids;
 }

@@ -25,9 +25,11 @@ void installFriendIndexRoutes(StandinServer &server, std::shared_ptr<AccountStor
 namespace friend_index {
 
 // Five friends of the demo account, accounts of the store with their watch lists (the last one
-// empty); added unless their ids are taken.
+// empty); added unless their ids are taken. Once per social store (AccountStore::social): the demo
+// account's friendships with them, an accepted request of the first, and a request of the second
+// demo account waiting for the demo account's answer.
 void addDemoFriends(AccountStore &store);
-// The friends of a user (the demo account's five, and the demo account for each of them).
+// The stored friends of a user that are accounts of the store (the secretary is left out).
 QStringList friendsOf(const AccountStore &store, const QString &userId);
 // One entry of the replies for a name and a watch list.
 QVariantMap indexObject(const SimulatedMarket &market, const QString &userId, const QString &name,

@@ -6,6 +6,7 @@
 #include "FriendIndexRoutes.h"
 #include "HomeRoutes.h"
 #include "StandinPictures.h"
+#include "SocialStore.h"
 #include "StandinServer.h"
 
 namespace {
@@ -54,6 +55,8 @@ QVariantMap countsOf(const AccountStore &accounts, const QString &userId, const 
         c.squareMyMsg = community->unreadNotices(userId);
         c.squareAt = community->followedActivityCount(userId, squareAtTime);
     }
+    // The requests that wait for the user's answer.
+    c.addFriend = accounts.social().pendingRequestCount(userId);
     return {{QStringLiteral("dyCount"), c.dy},
             {QStringLiteral("chatCount"), c.chat},
             {QStringLiteral("msgCount"), c.msg},
@@ -65,9 +68,9 @@ QVariantMap countsOf(const AccountStore &accounts, const QString &userId, const 
 QVariantList friendListOf(const AccountStore &accounts, const QString &userId, quint16 port)
 {
     QStringList ids = friend_index::friendsOf(accounts, userId);
-    const QString demo = pollUserIdOf(accounts, AccountStore::DemoAccount);
-    if (ids.isEmpty() && !demo.isEmpty() && userId == pollUserIdOf(accounts, AccountStore::NewDemoAccount))
-        ids << demo;
+    // The secretary is everyone's friend, where the stand-in has one.
+    if (userId != SocialStore::Secretary && accounts.account(SocialStore::Secretary))
+        ids.prepend(SocialStore::Secretary);
     QVariantList list;
     for (const QString &id : ids) {
         const std::optional<StandinAccount> a = accounts.account(id);

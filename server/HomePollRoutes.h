@@ -16,13 +16,14 @@ class StandinServer;
 //   "getMsgIsNew": {"success":true,"isHomeNew":<a home card newer than "msgTime" exists>,
 //       "dyCount","chatCount","msgCount","addFriendCount","squareMyMsgCount","squareAtCount"}:
 //       small counts of the account's own (the two demo accounts differ; other accounts get
-//       counts made from their id); with a chat service, "chatCount" is the messages of others
-//       after the account's read marks (ChatStandin::unreadCount); with a community board,
-//       "squareMyMsgCount" is the account's unread notices and "squareAtCount" the items of the
-//       users it follows newer than "squareAtTime" (CommunityStore);
+//       counts made from their id); "addFriendCount" is the requests waiting for its answer;
+//       with a chat service, "chatCount" is the messages of others after the account's read
+//       marks (ChatStandin::unreadCount); with a community board, "squareMyMsgCount" is the
+//       account's unread notices and "squareAtCount" the items of the users it follows newer
+//       than "squareAtTime" (CommunityStore);
 //   "viewFriendsWithCache" ("user/friend"): {"success":true,"fList":[{"userId","name","headurl",
-//       "isVip","selfDescription"}, ...]}: the demo account's five stand-in friends, the demo
-//       account as the one friend of the second demo account and of each of those five.
+//       "isVip","selfDescription"}, ...]}: the secretary (when the stand-in has one), then the
+//       account's friends of the social store (AccountStore::social) in the order they were made.
 void installHomePollRoutes(StandinServer &server, std::shared_ptr<AccountStore> accounts,
                            std::shared_ptr<SimulatedMarket> market, std::shared_ptr<const ChatStandin> chats = nullptr,
                            std::shared_ptr<const CommunityStore> community = nullptr);

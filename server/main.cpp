@@ -18,6 +18,7 @@
 #include "FavoritesStandin.h"
 #include "CompanyData.h"
 #include "HomePollRoutes.h"
+#include "SocialRoutes.h"
 #include "HomeRoutes.h"
 #include "HotspotStandin.h"
 #include "SettingsRoutes.h"
@@ -160,6 +161,8 @@ int main(int argc, char **argv)
     installSettingsRoutes(server, accounts, simulated);
     // The new-count poll and the friend list it refreshes, per account.
     installHomePollRoutes(server, accounts, simulated, chats, community);
+    // The friend-list changes and the friend requests.
+    installSocialRoutes(server, accounts);
     const auto forum = installStockForumStandin(server, simulated->listing(), accounts);
     installIndexCommentary(server, simulated, accounts, forum);
     // The newspapers (after the commentary, whose paper and readers it passes on).

@@ -14,7 +14,7 @@
 // A record the friend table can store: a user with a signature (friend items, friend-list
 // changes, full profiles).
 template <class R>
-concept FriendRecord = std::derived_from<R, UserInfo> && requires(const R &record) {
+concept StorableFriend = std::derived_from<R, UserInfo> && requires(const R &record) {
     { record.selfDescription } -> std::convertible_to<QString>;
 };
 
@@ -101,7 +101,7 @@ public:
     // Replaces the user's stored friends by the list, in its order, and records every friend in
     // the user cache. The replacement is one transaction: readers see the old list or the new one.
     // A row that cannot be written is left out. True when every row was written.
-    template <FriendRecord R>
+    template <StorableFriend R>
     static bool insertFriendBaseList(const QString &myUserId, const QList<R> &friendList)
     {
         QList<FriendRow> rows;
@@ -112,7 +112,7 @@ public:
     }
     // Stores one friend unless a row with its user id is stored already (then nothing changes, the
     // stored name and avatar included); a stored friend is also recorded in the user cache.
-    template <FriendRecord R>
+    template <StorableFriend R>
     static FriendInsert insertFriendBaseList(const QString &myUserId, const R &item)
     {
         return insertFriendRow(myUserId, FriendRow{static_cast<const UserInfo &>(item), item.selfDescription});

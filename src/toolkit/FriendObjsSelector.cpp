@@ -14,6 +14,7 @@
 #include "platform/View.h"
 #include "toolkit/FriendBaseParser.h"
 #include "toolkit/FriendListStore.h"
+#include "toolkit/NameSections.h"
 #include "toolkit/QMXHeadView.h"
 #include "toolkit/ReceiversDisplayView.h"
 
@@ -445,12 +446,9 @@ void FriendObjsSelector::setMyFriendsTableData(const QList<FriendBaseItem> &frie
 
     tickFriendsOfIdStr();
 
-    for (const FriendRef &ref : std::as_const(m_tableData)) {
-        // The secretary account sorts before everyone.
-        ref->pinYin = ref->userId == QLatin1String("1") ? QString() : CommonUtil::createNamePinYin(ref->name);
-    }
-    std::stable_sort(m_tableData.begin(), m_tableData.end(),
-                     [](const FriendRef &a, const FriendRef &b) { return a->pinYin < b->pinYin; });
+    for (const FriendRef &ref : std::as_const(m_tableData))
+        ref->pinYin = NameSections::sortKey(ref->userId, ref->name);
+    NameSections::sort(m_tableData, [](const FriendRef &f) { return f->pinYin; });
 
     buildSections();
     m_fTableView->reloadData();
@@ -458,14 +456,9 @@ void FriendObjsSelector::setMyFriendsTableData(const QList<FriendBaseItem> &frie
 
 void FriendObjsSelector::buildSections()
 {
-    m_sectionArray = QList<QList<FriendRef>>(SectionCount);
-    for (const FriendRef &ref : std::as_const(m_tableData)) {
-        qsizetype position = ref->pinYin.isEmpty() ? -1 : SectionLetters.indexOf(ref->pinYin.at(0));
-        // Only A to Z have sections of their own; "#" itself is no letter.
-        if (position < 0 || position > 25)
-            position = 26;
-        m_sectionArray[position].append(ref);
-    }
+    m_sectionArray = NameSections::split(m_tableData, [](const FriendRef &f) { return f->pinYin; });
+    // The last place is for a 28th letter the picker never fills.
+    m_sectionArray.append(QList<FriendRef>());
 }
 
 void FriendObjsSelector::tickFriendsOfIdStr()
@@ -764,20 +757,12 @@ QString FriendObjsSelector::titleForHeaderInSection(ui::TableView *, int section
 
 QStringList FriendObjsSelector::sectionIndexTitles(ui::TableView *)
 {
-    QStringList titles{ui::TableView::indexSearchTitle()};
-    for (int i = 0; i < 27 && i < m_sectionArray.size(); ++i) {
-        if (!m_sectionArray.at(i).isEmpty())
-            titles.append(SectionLetters.mid(i, 1));
-    }
-    return titles;
+    return NameSections::indexTitles(NameSections::sizes(m_sectionArray));
 }
 
 int FriendObjsSelector::sectionForSectionIndexTitle(ui::TableView *, const QString &title, int)
 {
-    if (title == ui::TableView::indexSearchTitle())
-        return -1;
-    const qsizetype position = SectionLetters.indexOf(title);
-    return position < 0 ? -1 : int(position) + 1;
+    return NameSections::sectionForIndexTitle(title, 1);
 }
 
 qreal FriendObjsSelector::heightForRowAtIndexPath(ui::TableView *, const ui::IndexPath &)

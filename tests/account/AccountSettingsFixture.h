@@ -13,6 +13,7 @@
 
 #include "server/AccountSettingsRoutes.h"
 #include "server/FriendIndexRoutes.h"
+#include "server/SocialStore.h"
 #include "server/RegistrationRoutes.h"
 
 #include "ThirdPartyFixture.h"
@@ -31,7 +32,7 @@ protected:
         ThirdPartyFixture::prepareStandin(server);
         friend_index::addDemoFriends(*m_accounts);
         m_desk = installRegistrationRoutes(server, m_accounts);
-        m_friendRequests = installAccountSettingsRoutes(server, m_accounts, m_desk);
+        installAccountSettingsRoutes(server, m_accounts, m_desk);
     }
 
     void SetUp() override
@@ -61,6 +62,15 @@ protected:
         EXPECT_TRUE(LoginSQLModel::insertLoginInfo(*user));
         LoginBase::setRootLoginUser(user);
         return user;
+    }
+    // The friend requests the user sent that wait for an answer, oldest first.
+    QList<SocialStore::Record> sentBy(const QString &userId) const
+    {
+        QList<SocialStore::Record> rows;
+        for (const SocialStore::Record &r : m_accounts->social().records())
+            if (r.owner == userId && r.status == 1)
+                rows << r;
+        return rows;
     }
     std::shared_ptr<QMXUser> signInDemo()
     {
@@ -139,7 +149,6 @@ protected:
     }
 
     std::shared_ptr<RegistrationDesk> m_desk;
-    std::shared_ptr<FriendRequestBook> m_friendRequests;
 };
 
 } // namespace signin_test

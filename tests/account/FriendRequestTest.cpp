@@ -159,12 +159,12 @@ TEST_F(FriendRequestTest, EveryServerAnswerIsShownAndClosesAfterOneSecond)
         else
             standin().setReply(addFriendOperation(), c.canned);
         clearToast();
-        const qsizetype before = m_friendRequests->requests.size();
+        const qsizetype before = sentBy(me).size();
         RAAddFriendText *screen = openFor(c.target);
         send(screen);
         EXPECT_EQ(toastText(), c.toast);
         EXPECT_EQ(standin().lastRequest(addFriendOperation()).field(QStringLiteral("ufId")), c.target);
-        EXPECT_EQ(m_friendRequests->requests.size(), before + (c.recorded ? 1 : 0));
+        EXPECT_EQ(sentBy(me).size(), before + (c.recorded ? 1 : 0));
         // No way out while it closes.
         EXPECT_TRUE(screen->isClosing());
         EXPECT_FALSE(screen->backBtn()->isEnabled());
@@ -178,9 +178,9 @@ TEST_F(FriendRequestTest, EveryServerAnswerIsShownAndClosesAfterOneSecond)
         ASSERT_TRUE(qmxtest::waitFor([&] { return stackTop() != QStringLiteral("RAAddFriendText"); }, 3000));
         settle();
     }
-    ASSERT_FALSE(m_friendRequests->requests.isEmpty());
-    EXPECT_EQ(m_friendRequests->requests.first().fromUserId, me);
-    EXPECT_EQ(m_friendRequests->requests.first().content, RAAddFriendText::DefaultNote);
+    ASSERT_FALSE(sentBy(me).isEmpty());
+    EXPECT_EQ(sentBy(me).first().other, QStringLiteral("10002"));
+    EXPECT_EQ(sentBy(me).first().content, RAAddFriendText::DefaultNote);
 }
 
 TEST_F(FriendRequestTest, WithoutATargetOrAServerTheNoteStays)
@@ -210,7 +210,7 @@ TEST_F(FriendRequestTest, WithoutATargetOrAServerTheNoteStays)
     pointBaseUrlsAt(standin().httpPort());
     send(screen);
     EXPECT_EQ(toastText(), QStringLiteral("好友请求已发送"));
-    EXPECT_EQ(m_friendRequests->requests.last().content, QStringLiteral("我是老王"));
+    EXPECT_EQ(sentBy(demoUserId()).last().content, QStringLiteral("我是老王"));
 }
 
 TEST_F(FriendRequestTest, Screenshot)

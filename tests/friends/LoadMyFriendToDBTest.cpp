@@ -217,7 +217,7 @@ TEST_F(LoadMyFriendToDBTest, AMissingListIsFetchedPerAccount)
         QString phone;
         int friends;
         bool reminder;
-    } cases[] = {{AccountStore::DemoAccount, 5, false}, {AccountStore::NewDemoAccount, 1, true}};
+    } cases[] = {{AccountStore::DemoAccount, 5, false}, {AccountStore::NewDemoAccount, 0, true}};
     for (const auto &c : cases) {
         const QString me = demoId(c.phone);
         m_store->friends.remove(me);
@@ -227,7 +227,7 @@ TEST_F(LoadMyFriendToDBTest, AMissingListIsFetchedPerAccount)
         EXPECT_EQ(bool(m_loader->alert()), c.reminder) << c.phone.toStdString();
         EXPECT_EQ(m_store->putTimes.value(me).isEmpty(), c.reminder) << c.phone.toStdString();
         if (m_loader->alert()) {
-            EXPECT_EQ(m_loader->alert()->message(), LoadMyFriendToDB::AlertMessage.arg(2));
+            EXPECT_EQ(m_loader->alert()->message(), LoadMyFriendToDB::AlertMessage.arg(c.friends + 1));
         }
         m_loader = std::make_unique<LoadMyFriendToDB>();
     }

@@ -6,6 +6,7 @@
 #include "AccountStore.h"
 #include "HomePollRoutes.h"
 #include "HomeRoutes.h"
+#include "SocialStore.h"
 #include "ProfileRoutes.h"
 #include "RegistrationRoutes.h"
 #include "SimulatedMarket.h"
@@ -63,7 +64,7 @@ protected:
         installAccountRoutes(m_server, m_store);
         m_registration = installRegistrationRoutes(m_server, m_store);
         m_profile = installProfileRoutes(m_server, m_store);
-        m_book = installAccountSettingsRoutes(m_server, m_store, m_registration);
+        installAccountSettingsRoutes(m_server, m_store, m_registration);
         const auto market = std::make_shared<SimulatedMarket>();
         installWatchListRoutes(m_server, m_store, market);
         installHomePollRoutes(m_server, m_store, market);
@@ -132,9 +133,16 @@ protected:
 
     QTemporaryDir m_dir;
     std::shared_ptr<AccountStore> m_store;
+    // Friend requests recorded as sent.
+    qsizetype sentRequests() const
+    {
+        qsizetype n = 0;
+        for (const SocialStore::Record &r : m_store->social().records())
+            n += r.status == 1 ? 1 : 0;
+        return n;
+    }
     std::shared_ptr<RegistrationDesk> m_registration;
     std::shared_ptr<ProfileDesk> m_profile;
-    std::shared_ptr<FriendRequestBook> m_book;
     std::shared_ptr<StockForumStandin> m_forum;
     StandinServer m_server;
     std::unique_ptr<RawHttp> m_http;
@@ -151,8 +159,10 @@ TEST_F(AccessRulesTest, SigningIn)
     expectRefused({
         {"own data without a session", "user", {{"method", "getMyUserInfo"}}, Who::Nobody, 200, "errmsg", kSignIn},
         {"own data with a made-up session", "user", {{"method", "getMyUserInfo"}}, Who::MadeUp, 200, "errmsg", kSignIn},
-        {"another user's data", "user", {{"method", "getMyUserInfo"}, {"userId", fresh()}}, Who::Demo, 403, "errmsg",
-         kForeign},
+        {"another user's profile without a session", "user", {{"method", "getMyUserInfo"}, {"userId", fresh()}},
+         Who::Nobody, 200, "errmsg", kSignIn},
+        {"a profile of nobody", "user", {{"method", "getMyUserInfo"}, {"userId", "../10001"}}, Who::Demo, 200, "errmsg",
+         QStringLiteral("该用户不存在")},
         {"a bound QQ identity with an empty token", "user/mobilelogin",
          login + Fields{{"type", "qq"}, {"userAccount", "qq-bound"}, {"password", ""}}, Who::Nobody, 200, "errmsg", wrong},
         {"a phone with an empty password", "user/mobilelogin",
@@ -299,7 +309,7 @@ TEST_F(AccessRulesTest, AccountSettings)
         {"a friend request to an id of letters", "user/addfriend", {{"ufId", "abc"}}, Who::Demo, 200, "message",
          QStringLiteral("该用户不存在")},
     });
-    EXPECT_TRUE(m_book->requests.isEmpty());
+    EXPECT_EQ(sentRequests(), 0);
 }
 
 TEST_F(AccessRulesTest, TheWatchList)

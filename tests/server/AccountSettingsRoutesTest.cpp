@@ -3,6 +3,7 @@
 // operations store the new digest, and the accounts file keeps the bindings.
 #include "AccountSettingsRoutes.h"
 #include "AccountStore.h"
+#include "SocialStore.h"
 #include "RegistrationRoutes.h"
 #include "StandinClient.h"
 #include "StandinServer.h"
@@ -28,7 +29,7 @@ protected:
         m_store->addDemoAccounts();
         installAccountRoutes(m_server, m_store);
         m_desk = installRegistrationRoutes(m_server, m_store);
-        m_book = installAccountSettingsRoutes(m_server, m_store, m_desk);
+        installAccountSettingsRoutes(m_server, m_store, m_desk);
         ASSERT_TRUE(m_server.start()) << m_server.errorString().toStdString();
         m_http = std::make_unique<RawHttp>(m_server.httpPort());
         ASSERT_TRUE(m_http->connectToServer());
@@ -65,8 +66,15 @@ protected:
     }
 
     std::shared_ptr<AccountStore> m_store;
+    // Friend requests recorded as sent.
+    qsizetype sentRequests() const
+    {
+        qsizetype n = 0;
+        for (const SocialStore::Record &r : m_store->social().records())
+            n += r.status == 1 ? 1 : 0;
+        return n;
+    }
     std::shared_ptr<RegistrationDesk> m_desk;
-    std::shared_ptr<FriendRequestBook> m_book;
     StandinServer m_server;
     std::unique_ptr<RawHttp> m_http;
     QString m_demoSession;
@@ -87,7 +95,7 @@ TEST_F(AccountSettingsRoutesTest, TheActingUserIsTheSessions)
     EXPECT_EQ(m_store->account(demo())->passwordDigest, digest);
     EXPECT_EQ(otherAccount({}, "getAllaccounts", {}).value("success"), false);
     EXPECT_EQ(post("user/addfriend", {{"ufId", demo()}, {"content", "hi"}}).value("success"), false);
-    EXPECT_TRUE(m_book->requests.isEmpty());
+    EXPECT_EQ(sentRequests(), 0);
 
     // The session's own: the fresh account changes its own password.
     const QVariantMap wrong = post("user", {{"method", "updatePassword"}, {"oldPwd", next}, {"newPwd", next},

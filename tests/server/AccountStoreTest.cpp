@@ -113,13 +113,18 @@ TEST_F(AccountRoutesTest, RoutesKnowTheSessionsUserAndRefuseRequestsForAnother)
     EXPECT_EQ(mine.value("success"), true);
     EXPECT_EQ(mine.value("user").toMap().value("userAccount"), AccountStore::DemoAccount);
 
+    // A home page reads another user's profile, without the phone number it signs in with.
     int status = 0;
     const QVariantMap theirs =
         get("user", {{"method", "getMyUserInfo"}, {"userId", "10002"}, {"sessionid", session}}, &status);
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(theirs.value("user").toMap().value("userId"), "10002");
+    EXPECT_FALSE(theirs.value("user").toMap().contains("userAccount"));
+    EXPECT_EQ(get("user", {{"method", "getMyUserInfo"}, {"userId", "10001"}}, &status).value("success"), false)
+        << "no session: nobody's data";
+    // Other operations still refuse another user's id.
+    get("user", {{"method", "updatePassword"}, {"userId", "10002"}, {"sessionid", session}}, &status);
     EXPECT_EQ(status, 403);
-    EXPECT_EQ(theirs.value("success"), false);
-    get("user", {{"method", "getMyUserInfo"}, {"userId", "10001"}}, &status);
-    EXPECT_EQ(status, 403) << "no session: nobody's data";
     EXPECT_EQ(get("user", {{"method", "getMyUserInfo"}}).value("success"), false);
 
     // A route of a later feature keys its data on the session's user.

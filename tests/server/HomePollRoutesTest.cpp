@@ -95,7 +95,7 @@ TEST_F(HomePollRoutesTest, FriendListsPerAccount)
     const struct {
         QString phone;
         int friends;
-    } cases[] = {{AccountStore::DemoAccount, 5}, {AccountStore::NewDemoAccount, 1}};
+    } cases[] = {{AccountStore::DemoAccount, 5}, {AccountStore::NewDemoAccount, 0}};
     for (const auto &c : cases) {
         const QVariantMap reply = get({{"method", "viewFriendsWithCache"}, {"userId", idOf(c.phone)}});
         EXPECT_TRUE(reply.value("success").toBool());
@@ -108,7 +108,8 @@ TEST_F(HomePollRoutesTest, FriendListsPerAccount)
             EXPECT_NE(m.value("userId").toString(), idOf(c.phone));
         }
     }
-    EXPECT_EQ(get({{"method", "viewFriendsWithCache"}, {"userId", idOf(AccountStore::NewDemoAccount)}})
+    // Friendships hold on both sides: the demo account is in its first friend's list.
+    EXPECT_EQ(get({{"method", "viewFriendsWithCache"}, {"userId", "10003"}})
                   .value("fList").toList().first().toMap().value("userId").toString(),
               idOf(AccountStore::DemoAccount));
 }

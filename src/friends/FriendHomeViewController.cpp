@@ -1,0 +1,363 @@
+#include "friends/FriendHomeViewController.h"
+
+#include "chat/ChatJonsParser.h"
+#include "chat/ChatSQLModel.h"
+#include "core/CommonUtil.h"
+#include "core/QMXCache.h"
+#include "core/QMXUser.h"
+#include "friends/FriendHomeDataView.h"
+#include "friends/FriendHomeTexts.h"
+#include "friends/FriendsPalette.h"
+#include "friends/FriendsTitleBar.h"
+#include "net/NetWorkManage.h"
+#include "net/QMXHttpError.h"
+#include "platform/ActionSheet.h"
+#include "platform/Bundle.h"
+#include "platform/Fonts.h"
+#include "platform/View.h"
+#include "toolkit/QMXHeadView.h"
+#include "toolkit/QMXImageAndDownFile.h"
+#include "toolkit/QMXZoomingImageView.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+const QString kMsgParams = QStringLiteral("msg_params");
+const QString kRefreshKey = QStringLiteral("friendHomeRefreshFriendList");
+
+QPushButton *relationKey(const QString &title, const QColor &colour, QWidget *parent)
+{
+    auto *key = new QPushButton(title, parent);
+    key->setFont(ui::systemFont(16, true));
+    // Rounded by 5.2 points, as the page asks of its chat and add keys.
+    key->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:5px;}"
+                                      "QPushButton:pressed{background:%3;}")
+                           .arg(ui::colors::css(colour), ui::colors::css(ui::colors::white),
+                                ui::colors::css(colour.darker(120))));
+    key->hide();
+    return key;
+}
+
+} // namespace
+
+FriendHomeViewController::FriendHomeViewController() = default;
+
+FriendHomeViewController::~FriendHomeViewController()
+{
+    if (m_dataView)
+        m_dataView->setTagSelectViewDelegate(nullptr);
+    if (m_focus)
+        m_focus->setDelegate(nullptr);
+}
+
+void FriendHomeViewController::viewDidLoad()
+{
+    QMXBaseViewController::viewDidLoad();
+    setCanDragBack(true);
+    buildLayout();
+    m_userId = readUserId();
+    if (m_userId.isEmpty())
+        return;
+    showProgressDefaultText();
+    m_request = NetWorkManage::shareSingleNetWork()->getMyUserInfo(
+        this, m_userId, [this](const QVariant &reply) { profileFinished(reply); },
+        [this](const QMXHttpError &) { profileFailed(); });
+    if (!m_request)
+        profileFailed();
+}
+
+void FriendHomeViewController::buildLayout()
+{
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, friends::colors::profileBackground);
+    setPalette(pal);
+    const FriendsTitleBar bar = FriendsTitleBar::create(this, QStringLiteral("个人主页"));
+    connect(bar.back, &QPushButton::clicked, this, [this] { goBack(); });
+
+    // The header under the title bar: avatar, name, sex.
+    auto *header = new QWidget(this);
+    header->setObjectName(QStringLiteral("headerView"));
+    header->setGeometry(0, ui::metrics::titleBarHeight, ui::metrics::screenWidth, ContainerTop - ui::metrics::titleBarHeight);
+    header->setAutoFillBackground(true);
+    QPalette headerPal = header->palette();
+    headerPal.setColor(QPalette::Window, friends::colors::homeHeader);
+    header->setPalette(headerPal);
+    m_headImage = new QMXHeadView(QRect(15, 13, 60, 60), header);
+    m_focus = new PicScalingFocus(this);
+    m_focus->setDelegate(this);
+    m_nameLabel = new QLabel(header);
+    m_nameLabel->setObjectName(QStringLiteral("nameLabel"));
+    m_nameLabel->setTextFormat(Qt::PlainText);
+    m_nameLabel->setFont(ui::systemFont(18, true));
+    ui::setTextColor(m_nameLabel, friends::colors::homeHeaderText);
+    m_nameLabel->setGeometry(88, 16, 220, 26);
+    m_ivSex = new QLabel(header);
+    m_ivSex->setObjectName(QStringLiteral("ivSex"));
+    m_ivSex->setGeometry(88, 48, 16, 16);
+    m_ivSex->hide();
+    m_lbSex = new QLabel(header);
+    m_lbSex->setObjectName(QStringLiteral("lbSex"));
+    m_lbSex->setFont(ui::systemFont(14));
+    ui::setTextColor(m_lbSex, friends::colors::homeHeaderText);
+    m_lbSex->setGeometry(108, 46, 40, 20);
+
+    // The page's foot (tag 500): the relation's keys.
+    m_bottomView = new QWidget(this);
+    m_bottomView->setObjectName(QStringLiteral("bottomView"));
+    ui::setTag(m_bottomView, BottomViewTag);
+    const int screenHeight = phoneRectScreen().height();
+    m_bottomView->setGeometry(0, screenHeight - BottomViewHeight, ui::metrics::screenWidth, BottomViewHeight);
+    m_chatButton = relationKey(QStringLiteral("发消息"), friends::colors::chatKey, m_bottomView);
+    m_chatButton->setObjectName(QStringLiteral("chatButton"));
+    m_chatButton->setGeometry(10, 7, 145, 36);
+    m_deleteFriendButton = relationKey(QStringLiteral("删除好友"), friends::colors::deleteFriendText, m_bottomView);
+    m_deleteFriendButton->setObjectName(QStringLiteral("deleteFriendButton"));
+    m_deleteFriendButton->setGeometry(165, 7, 145, 36);
+    m_addFriendButton = relationKey(QStringLiteral("加为好友"), friends::colors::addKey, m_bottomView);
+    m_addFriendButton->setObjectName(QStringLiteral("addFriendButton"));
+    m_addFriendButton->setGeometry(10, 7, 300, 36);
+    connect(m_chatButton, &QPushButton::clicked, this, [this] { chatWithFriendPressed(); });
+    connect(m_deleteFriendButton, &QPushButton::clicked, this, [this] { deleteFriendButtonPressedCallBack(); });
+    connect(m_addFriendButton, &QPushButton::clicked, this, [this] { addFriendButtonPressed(); });
+
+    // The content: the profile tab.
+    m_tagSelectView = new QWidget(this);
+    m_tagSelectView->setObjectName(QStringLiteral("tagSelectView"));
+    const int height = screenHeight - ContainerTop - BottomViewHeight;
+    m_tagSelectView->setGeometry(0, ContainerTop, ui::metrics::screenWidth, height);
+    m_dataView = new FriendHomeDataView(QRect(0, 0, ui::metrics::screenWidth, height), m_tagSelectView);
+    m_dataView->setTagSelectViewDelegate(this);
+    m_tagSelectView->hide();
+}
+
+QString FriendHomeViewController::readUserId()
+{
+    const QVariant params = getValueFromModelDictionary(kMsgParams, kMsgParams);
+    if (params.isValid()) {
+        const QVariant decoded = CommonUtil::jsonValue(params.toString());
+        if (decoded.typeId() == QMetaType::QVariantMap) {
+            removeModelDictionaryFromParamDictionary(kMsgParams);
+            const QVariant id = decoded.toMap().value(QStringLiteral("userId"));
+            // The id comes as a number; its decimal text names the user.
+            const bool isNumber = id.typeId() == QMetaType::Double || id.typeId() == QMetaType::LongLong
+                                  || id.typeId() == QMetaType::Int || id.typeId() == QMetaType::ULongLong;
+            return isNumber ? QString::number(id.toLongLong()) : QString();
+        }
+    }
+    const QString id = getValueFromModelDictionary(FriendHomeDict, QStringLiteral("FriendHeadUserId")).toString();
+    removeParamFromModelDictionary(FriendHomeDict, QStringLiteral("FriendHeadUserId"));
+    return id;
+}
+
+void FriendHomeViewController::profileFinished(const QVariant &reply)
+{
+    m_request = nullptr;
+    dismissProgress();
+    if (reply.isValid() && !reply.isNull())
+        m_friendDetailItem = ChatJonsParser().parserFriendDetail(reply);
+    const FriendDetailItem &u = m_friendDetailItem;
+    if (getValueFromModelDictionary(FriendHomeDict, QStringLiteral("FriendListController")).isValid()) {
+        removeParamFromModelDictionary(FriendHomeDict, QStringLiteral("FriendListController"));
+        if (ChatSQLModel::updateFriend(getTheUserId(), u.headurl, u.name, u.maxHeadUrl, m_userId, u.userLevel))
+            putValueToParamDictionary(FriendHomeDict, kRefreshKey, kRefreshKey);
+    }
+    m_nameLabel->setText(u.name);
+    const QString picture = friendhome::sexPicture(u.sex);
+    m_ivSex->setVisible(!picture.isEmpty());
+    if (!picture.isEmpty())
+        m_ivSex->setPixmap(platform::Bundle::image(picture));
+    m_lbSex->setText(friendhome::sexText(u.sex));
+    if (u.userLevel == 1)
+        m_dataView->showAuthenticationData(u.vipDes);
+    m_headImage->showImageViewWithURL(u.headurl, false, m_userId, true, u.userLevel);
+    m_focus->focusManager()->installOnView(m_headImage);
+    const QMXUser *me = user();
+    m_request = NetWorkManage::shareSingleNetWork()->reqOurRelationIsFriend(
+        this, me ? me->userId : QString(), m_userId, [this](const QVariant &r) { reqIsFriendFinished(r); },
+        [this](const QMXHttpError &) { reqIsFriendFailed(); });
+    if (!m_request)
+        reqIsFriendFailed();
+}
+
+void FriendHomeViewController::profileFailed()
+{
+    m_request = nullptr;
+    dismissProgress();
+    showToastCenter(ProfileFailedText);
+}
+
+void FriendHomeViewController::reqIsFriendFinished(const QVariant &reply)
+{
+    m_request = nullptr;
+    // Only a readable "success" tells the relation; anything else changes nothing.
+    const QVariant success = reply.toMap().value(QStringLiteral("success"));
+    bool isFriend = false;
+    if (success.typeId() == QMetaType::Bool)
+        isFriend = success.toBool();
+    else if (success.typeId() == QMetaType::QString && (success.toString() == QLatin1String("true")
+                                                        || success.toString() == QLatin1String("false")))
+        isFriend = success.toString() == QLatin1String("true");
+    else
+        return;
+    m_relationKnown = true;
+    const bool self = m_userId == getTheUserId();
+    m_bIsShowDetail = isFriend && !self;
+    m_addFriendButton->setVisible(!self && !isFriend);
+    m_chatButton->setVisible(!self && isFriend);
+    m_deleteFriendButton->setVisible(!self && isFriend);
+    setSomeFunctionHiden();
+    m_dataView->setBIsFriend(m_bIsShowDetail);
+    m_dataView->reqFriendDetailData(m_userId);
+}
+
+void FriendHomeViewController::reqIsFriendFailed()
+{
+    m_request = nullptr;
+    m_tagSelectView->show();
+    showToast(RelationFailedText);
+}
+
+void FriendHomeViewController::setSomeFunctionHiden()
+{
+    // The list tabs are not on this page yet: the profile takes the whole content area.
+    const int screenHeight = phoneRectScreen().height();
+    QWidget *bottom = ui::viewWithTag(this, BottomViewTag);
+    const int height = screenHeight - ContainerTop - (bottom ? bottom->height() : 0);
+    m_tagSelectView->setGeometry(0, ContainerTop, width(), height);
+    m_dataView->setGeometry(0, 0, width(), height);
+    m_tagSelectView->show();
+}
+
+void FriendHomeViewController::chatWithFriendPressed()
+{
+    if (m_request)
+        return;
+    showProgressDefaultText();
+    const QString me = getTheUserId();
+    m_request = NetWorkManage::shareSingleNetWork()->createChatTopic(
+        this, me, m_userId,
+        [this, me](const QVariant &reply) {
+            m_request = nullptr;
+            dismissProgress();
+            const std::optional<QString> topic = ChatJonsParser().parseAndGetChatTopicId(
+                reply.toMap().value(QStringLiteral("ChatMytopic")), me, false);
+            if (!topic || topic->isEmpty())
+                return;
+            putValueToParamDictionary(ChatDict, *topic, QStringLiteral("chatTopicId"));
+            pageToOrBackWithName(QStringLiteral("ChatViewController"));
+        },
+        [this](const QMXHttpError &) {
+            m_request = nullptr;
+            dismissProgress();
+            showToastCenter(ChatFailedText);
+        });
+}
+
+void FriendHomeViewController::addFriendButtonPressed()
+{
+    if (m_userId == getTheUserId()) {
+        showToastCenter(SelfText);
+        return;
+    }
+    putValueToParamDictionary(ChatDict, m_userId, QStringLiteral("userId"));
+    pageToOrBackWithName(QStringLiteral("RAAddFriendText"));
+}
+
+void FriendHomeViewController::deleteFriendButtonPressedCallBack()
+{
+    if (m_userId == QLatin1String("1")) {
+        showToastCenter(SecretaryText);
+        return;
+    }
+    auto *sheet = new ui::ActionSheet(QStringLiteral("删除好友:%1？").arg(m_friendDetailItem.name), QStringLiteral("取消"),
+                                      QStringLiteral("确定"), {}, this);
+    sheet->setObjectName(QStringLiteral("deleteSheet"));
+    sheet->setClickedCallback([this](ui::ActionSheet &s, int index) {
+        if (index != s.cancelButtonIndex())
+            deleteConfirmed();
+    });
+    sheet->show();
+}
+
+void FriendHomeViewController::deleteConfirmed()
+{
+    if (m_request)
+        return;
+    showProgressDefaultText();
+    m_request = NetWorkManage::shareSingleNetWork()->reqDeleteFriendById(
+        this, getTheUserId(), m_userId,
+        [this](const QVariant &reply) {
+            m_request = nullptr;
+            dismissProgress();
+            if (!ChatJonsParser::parseBaseIsOk(reply)) {
+                showToastCenter(DeleteRefusedText);
+                return;
+            }
+            putValueToParamDictionary(FriendHomeDict, kRefreshKey, kRefreshKey);
+            showToastCenter(DeletedText);
+            goBack();
+        },
+        [this](const QMXHttpError &) {
+            m_request = nullptr;
+            dismissProgress();
+            showToastCenter(DeleteFailedText);
+        });
+}
+
+QImage FriendHomeViewController::picScalingFocusOnTouchPic(PicScalingFocus *focus, QWidget *)
+{
+    setCanDragBack(false);
+    if (!m_friendDetailItem.maxHeadUrl.isEmpty())
+        focus->setPicPath(m_friendDetailItem.maxHeadUrl);
+    return m_headImage->imageView()->image();
+}
+
+void FriendHomeViewController::picScalingFocusDownloadFile(PicScalingFocus *focus, const QVariant &)
+{
+    if (!m_friendDetailItem.maxHeadUrl.isEmpty())
+        focus->loadImageWithURL(m_friendDetailItem.maxHeadUrl);
+}
+
+void FriendHomeViewController::focusManagerUninstall()
+{
+    setCanDragBack(true);
+}
+
+void FriendHomeViewController::showReqHUD()
+{
+    showProgressDefaultText();
+}
+
+void FriendHomeViewController::hideReqHUD()
+{
+    dismissProgress();
+}
+
+void FriendHomeViewController::showMessageToast(const QString &text)
+{
+    showToastCenter(text);
+}
+
+QString FriendHomeViewController::getTheUserId() const
+{
+    const QMXUser *me = user();
+    return me ? me->userId : QString();
+}
+
+QString FriendHomeViewController::getPickUserId() const
+{
+    return m_friendDetailItem.userId;
+}
+
+void FriendHomeViewController::goToOtherPage(const QString &className)
+{
+    pageToOrBackWithName(className);
+}
+
+void FriendHomeViewController::setParamToDictionary(const QString &model, const QVariant &value, const QString &key)
+{
+    putValueToParamDictionary(model, value, key);
+}

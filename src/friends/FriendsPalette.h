@@ -1,0 +1,27 @@
+#pragma once
+
+// The friend screens' colours, by name.
+#include "platform/Palette.h"
+
+namespace friends::colors {
+
+// The request row's keys: white on the green accept key, dark grey (0.2) on the light add key.
+inline constexpr QColor acceptKeyText = ui::colors::white;
+inline constexpr QColor addKeyText = ui::colors::rgbF(0.2f, 0.2f, 0.2f);
+inline constexpr QColor statusText = ui::colors::textSecondary;
+
+// A user's home page.
+inline constexpr QColor profileBackground = ui::colors::groupedTableBackground;
+inline constexpr QColor profileText = ui::colors::textPrimary;
+inline constexpr QColor profileCaption = ui::colors::textSecondary;
+inline constexpr QColor verified(214, 120, 36);
+inline constexpr QColor deleteFriendText(233, 134, 134);
+inline constexpr QColor homeHeader = ui::colors::titleBarDefault;
+inline constexpr QColor homeHeaderText = ui::colors::white;
+// The tabs: tint (162, 157, 153) on the header's brown.
+inline constexpr QColor segmentTint(162, 157, 153);
+inline constexpr QColor segmentBackground(76, 68, 60);
+inline constexpr QColor chatKey(76, 175, 80);
+inline constexpr QColor addKey(0, 150, 230);
+
+} // namespace friends::colors

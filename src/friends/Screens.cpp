@@ -1,0 +1,18 @@
+#include "friends/Screens.h"
+
+#include "friends/FriendHomeViewController.h"
+#include "friends/FriendListController.h"
+#include "friends/FriendsResources.h"
+#include "friends/NewReqFriendListController.h"
+#include "platform/ScreenRegistry.h"
+
+void registerFriendsScreens(ui::ScreenRegistry &registry)
+{
+    initFriendsResources();
+    // The friend list: from the left menu's "好友".
+    registry.add<FriendListController>(QStringLiteral("FriendListController"));
+    // Friend requests: from the friend list's header, the friend picker and server messages.
+    registry.add<NewReqFriendListController>(QStringLiteral("NewReqFriendListController"));
+    // A user's home page: from friend rows, requests and every touchable avatar.
+    registry.add<FriendHomeViewController>(QStringLiteral("FriendHomeViewController"));
+}
