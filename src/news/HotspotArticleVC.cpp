@@ -657,21 +657,7 @@ void HotspotArticleVC::chatFriendButtonClicked(QWidget *button)
         chats->chatWithHimByUserId(this, this, m_readerList.at(index).userId, getClist());
 }
 
-void HotspotArticleVC::didSelectLinkWithFullcode(const QString &json)
-{
-    const QVariant decoded = CommonUtil::jsonValue(json);
-    if (decoded.typeId() != QMetaType::QVariantMap)
-        return;
-    const QVariantMap stock = decoded.toMap();
-    const QString fdm = QMXBaseParserJson::stringParser(stock, QStringLiteral("fdm"));
-    const QString jc = QMXBaseParserJson::stringParser(stock, QStringLiteral("jc"));
-    if (jc.isEmpty() || !HotspotArticleTexts::isStockCode(fdm))
-        return;
-    putValueToParamDictionary(QuotationStock, fdm, QStringLiteral("fullcode"));
-    putValueToParamDictionary(QuotationStock, jc, QStringLiteral("stockName"));
-    putValueToParamDictionary(QuotationStock, QStringLiteral("0"), QStringLiteral("noGetParamerAgain"));
-    pageToOrBackWithName(QStringLiteral("StockViewController"));
-}
+void HotspotArticleVC::didSelectLinkWithFullcode(const QString &json) { newschrome::openStockLink(this, json); }
 
 // ---- the page's table --------------------------------------------------------------------------
 

@@ -155,18 +155,7 @@ void ScheduleDetailViewController::setScheduleArticle()
         m_contentScrollView->setContentSize(QSizeF(m_contentScrollView->width(), bottom + 10));
 }
 
-void ScheduleDetailViewController::didSelectLinkWithFullcode(const QString &json)
-{
-    const QVariantMap stock = CommonUtil::jsonValue(json).toMap();
-    const QString fdm = QMXBaseParserJson::stringParser(stock, QStringLiteral("fdm"));
-    const QString jc = QMXBaseParserJson::stringParser(stock, QStringLiteral("jc"));
-    if (jc.isEmpty() || !HotspotArticleTexts::isStockCode(fdm))
-        return;
-    putValueToParamDictionary(QuotationStock, fdm, QStringLiteral("fullcode"));
-    putValueToParamDictionary(QuotationStock, jc, QStringLiteral("stockName"));
-    putValueToParamDictionary(QuotationStock, QStringLiteral("0"), QStringLiteral("noGetParamerAgain"));
-    pageToOrBackWithName(QStringLiteral("StockViewController"));
-}
+void ScheduleDetailViewController::didSelectLinkWithFullcode(const QString &json) { newschrome::openStockLink(this, json); }
 
 void ScheduleDetailViewController::commentButtonPressed()
 {

@@ -3,6 +3,7 @@
 #include "news/HotspotArticleVC.h"
 #include "news/HotspotListVC.h"
 #include "news/ScheduleDetailViewController.h"
+#include "news/ScheduleDiscussViewController.h"
 #include "news/ScheduleMainViewController.h"
 
 #include "platform/ScreenRegistry.h"
@@ -13,4 +14,5 @@ void registerNewsScreens(ui::ScreenRegistry &registry)
     registry.add<HotspotArticleVC>(QStringLiteral("HotspotArticleVC"));
     registry.add<ScheduleMainViewController>(QStringLiteral("ScheduleMainViewController"));
     registry.add<ScheduleDetailViewController>(QStringLiteral("ScheduleDetailViewController"));
+    registry.add<ScheduleDiscussViewController>(QStringLiteral("ScheduleDiscussViewController"));
 }

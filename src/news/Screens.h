@@ -5,5 +5,5 @@ class ScreenRegistry;
 }
 
 // Registers the news screens by class name: "HotspotListVC", "HotspotArticleVC", "ScheduleMainViewController",
-// "ScheduleDetailViewController".
+// "ScheduleDetailViewController", "ScheduleDiscussViewController".
 void registerNewsScreens(ui::ScreenRegistry &registry);

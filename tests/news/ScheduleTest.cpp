@@ -3,6 +3,7 @@
 #include "NewsFixture.h"
 
 #include "news/ScheduleDetailViewController.h"
+#include "news/ScheduleDiscussViewController.h"
 #include "news/ScheduleJsonParser.h"
 #include "news/ScheduleMainViewController.h"
 #include "news/ScheduleTimeLine.h"
@@ -10,6 +11,9 @@
 
 #include "ScheduleStandin.h"
 #include "platform/PickerSheet.h"
+#include "support/mock/RecordingShare.h"
+#include "text/HPGrowingTextView.h"
+#include "text/SendMsgAndFaceView.h"
 #include "toolkit/QMXRefreshTableView.h"
 
 #include <QLabel>
@@ -424,7 +428,94 @@ TEST_F(ScheduleFixture, AnEventsArticleWithStockLinks)
     EXPECT_EQ(screen->lbContent()->y(), screen->lbTitle()->geometry().bottom() + 1);
     qmxtest::screenshot(nav()->window(), QStringLiteral("news_schedule_article"));
     screen->commentButtonPressed();
-    const QVariantMap handed =
-        QMXCache::shareQMXCache().getValueFromModelDictionary("SchedulePageParam", "scheduleDiscussArticleItem").toMap();
-    EXPECT_EQ(handed.value("articleId").toString(), id);
+    nav()->finishTransition();
+    auto *discussion = qobject_cast<ScheduleDiscussViewController *>(nav()->topViewController());
+    ASSERT_TRUE(discussion);
+    ASSERT_TRUE(discussion->articleItem());
+    EXPECT_EQ(discussion->articleItem()->articleId, id);
+    EXPECT_EQ(discussion->articleItem()->title, a.title);
+}
+
+TEST_F(ScheduleFixture, TheDiscussionSendsRepliesDeletesAndShares)
+{
+    QString id;
+    for (const ScheduleStandin::Event &e : schedule->events()) {
+        if (e.articleId.toLongLong() % 14 >= 12) { // a few seeded comments, more than a page
+            id = e.articleId;
+            break;
+        }
+    }
+    ASSERT_FALSE(id.isEmpty());
+    QMXCache::shareQMXCache().putValueToParamDictionary(
+        "SchedulePageParam",
+        QVariantMap{{"articleId", id}, {"title", "CPI数据公布"}, {"brief", QString(60, QChar(0x5B57))}, {"happenedDate", "20260313"}},
+        "scheduleDiscussArticleItem");
+    auto previous = ShareService::setShared(std::make_unique<qmxtest::TestShare>());
+    auto *shares = static_cast<qmxtest::TestShare *>(ShareService::shared());
+    auto *screen = static_cast<ScheduleDiscussViewController *>(
+        ui::ScreenRegistry::instance().create(QStringLiteral("ScheduleDiscussViewController")));
+    nav()->pushViewController(screen, false);
+    nav()->finishTransition();
+    EXPECT_FALSE(QMXCache::shareQMXCache().cache().contains("SchedulePageParam"));
+    ASSERT_TRUE(qmxtest::waitFor([this] { return standin().requestCount("getComment") == 1; }, 20000));
+    ASSERT_TRUE(qmxtest::waitFor([screen] { return screen->tableData().size() == 10; }, 20000));
+    EXPECT_EQ(standin().lastRequest("getComment").field("updateTime"), "99999999999999");
+    EXPECT_EQ(screen->lbPageTitle()->text(), "03月13日");
+    // Older comments, then the end.
+    screen->refreshTableFooterDidTriggerRefresh(screen->discussTableView()->footerView());
+    ASSERT_TRUE(qmxtest::waitFor([screen] { return screen->tableData().size() > 10; }, 20000));
+    const int all = int(screen->tableData().size());
+    screen->refreshTableFooterDidTriggerRefresh(screen->discussTableView()->footerView());
+    ASSERT_TRUE(qmxtest::waitFor([this] { return toastText() == "已经是最后一条了"; }, 20000));
+    EXPECT_EQ(screen->tableData().size(), all);
+
+    // Send: the newest shown is the cursor; the reply's comments go on top.
+    const QString newest = screen->tableData().first().commentId;
+    screen->btnSendMsgOnClick(QString(141, QChar(0x5B57)), 141);
+    screen->btnSendMsgOnClick("  \n ", 0);
+    EXPECT_EQ(toastText(), "请输入文字");
+    EXPECT_EQ(standin().requestCount("addComment"), 0);
+    screen->btnSendMsgOnClick("看好[微笑]", 4);
+    ASSERT_TRUE(qmxtest::waitFor([screen] { return screen->bSendCommentFinished() && screen->tableData().first().content == "看好[微笑]"; }, 20000));
+    EXPECT_EQ(standin().lastRequest("addComment").field("commentId"), newest);
+    EXPECT_EQ(screen->tableData().first().userId, userId);
+    EXPECT_EQ(toastText(), "发送成功");
+
+    // Reply writes the prompt into the text.
+    screen->showRowMenu(1);
+    ASSERT_TRUE(screen->actionSheet());
+    EXPECT_EQ(screen->actionSheet()->title(), "提示");
+    screen->rowMenuClicked(0);
+    EXPECT_EQ(screen->inputView()->textView()->text(), "回复@" + screen->tableData().at(1).userName + ":");
+
+    // Delete another's: refused; one's own: gone.
+    int other = -1;
+    for (int i = 0; i < screen->tableData().size() && other < 0; ++i)
+        if (screen->tableData().at(i).userId != userId)
+            other = i;
+    ASSERT_GE(other, 0);
+    screen->showRowMenu(other);
+    screen->rowMenuClicked(1);
+    ASSERT_TRUE(qmxtest::waitFor([this] { return toastText() == "不能删除不是自己的评论"; }, 20000));
+    const QString mine = screen->tableData().first().commentId;
+    screen->showRowMenu(0);
+    screen->rowMenuClicked(1);
+    ASSERT_TRUE(qmxtest::waitFor([this] { return toastText() == "删除成功"; }, 20000));
+    for (const ScheduleCommentItem &c : screen->tableData())
+        EXPECT_NE(c.commentId, mine);
+    qmxtest::screenshot(nav()->window(), QStringLiteral("news_schedule_discussion"));
+
+    // Shares.
+    screen->WBShareTouchType(0);
+    ASSERT_EQ(shares->posts.size(), 1);
+    EXPECT_TRUE(shares->posts.first().second);
+    screen->WBShareTouchType(3);
+    EXPECT_EQ(screen->shareBtn()->descText(), "股市日程表:" + QString(50, QChar(0x5B57)) + "...");
+    EXPECT_EQ(QMXCache::shareQMXCache().getValueFromModelDictionary("SinaShareDict", "cType3").toString(),
+              "{cType:3,content:{relType:timeline,relId:" + id + "},isFile:0}");
+    screen->WBShareTouchType(4);
+    EXPECT_EQ(screen->shareBtn()->shareTitle(), "股市最新日程");
+    screen->WBShareTouchType(5);
+    EXPECT_EQ(screen->shareBtn()->shareTitle(), "股市日程表:03月13日 CPI数据公布");
+    ShareService::setShared(std::move(previous));
 }
