@@ -10,11 +10,17 @@ QString ScheduleTimeLine::monthOf(const QString &happenedDate)
 {
     if (happenedDate.size() != 8)
         return QString();
-    for (const QChar c : happenedDate) {
-        if (!c.isDigit() || c.unicode() > 0x7F)
+    int digits[8];
+    for (int i = 0; i < 8; ++i) {
+        const char16_t c = happenedDate.at(i).unicode();
+        if (c < u'0' || c > u'9')
             return QString();
+        digits[i] = c - u'0';
     }
-    if (!QDate::fromString(happenedDate, QStringLiteral("yyyyMMdd")).isValid())
+    const int year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
+    const int month = digits[4] * 10 + digits[5];
+    const int day = digits[6] * 10 + digits[7];
+    if (!QDate::isValid(year, month, day))
         return QString();
     return happenedDate.left(6);
 }
