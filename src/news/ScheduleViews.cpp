@@ -120,11 +120,11 @@ ScheduleMainViewCell::ScheduleMainViewCell(QWidget *parent) : ui::TableViewCell(
 {
     setBackgroundColor(ui::colors::white);
     QWidget *content = contentView();
+    // The time line through the day dots.
     auto *line = new QWidget(content);
-    line->setAutoFillBackground(true);
-    QPalette lp = line->palette();
-    lp.setColor(QPalette::Window, ui::colors::accent);
-    line->setPalette(lp);
+    line->setObjectName(QStringLiteral("timeLine"));
+    line->setAttribute(Qt::WA_StyledBackground);
+    line->setStyleSheet(QStringLiteral("background:%1;").arg(ui::colors::css(ui::colors::accent)));
     line->setGeometry(55, 0, 2, kHeight);
     m_day = new QLabel(content);
     m_day->setFont(ui::systemFont(18, true));

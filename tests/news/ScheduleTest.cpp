@@ -241,6 +241,14 @@ TEST_F(ScheduleFixture, OpensAroundTodayAndPullsBothWays)
     EXPECT_EQ(line.todayTime, market->chinaNow().toString("yyyyMMdd"));
     const QString firstTime = line.firstHappenedTime();
     const QString lastTime = line.lastHappenedTime();
+    // Opened around today: today's first event in view, its dot filled.
+    ASSERT_TRUE(line.hasToday());
+    qmxtest::wait(400);
+    auto *todayCell = qobject_cast<ScheduleMainViewCell *>(
+        screen->tableView()->cellForRowAtIndexPath(ui::IndexPath(line.todaySection, line.todayRow)));
+    ASSERT_TRUE(todayCell);
+    EXPECT_TRUE(todayCell->isTodayDot());
+    qmxtest::screenshot(nav()->window(), QStringLiteral("news_schedule_timeline_today"));
 
     screen->refreshTableHeaderDidTriggerRefresh(screen->scheduleTableView()->headerView());
     ASSERT_TRUE(idle(screen));
