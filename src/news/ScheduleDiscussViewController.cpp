@@ -12,6 +12,7 @@
 #include "net/QMXHttpError.h"
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
+#include "platform/TableViewCell.h"
 #include "platform/View.h"
 #include "stock/StockArticleTitleBar.h"
 #include "text/HPGrowingTextView.h"

@@ -11,6 +11,7 @@
 
 #include "ScheduleStandin.h"
 #include "platform/PickerSheet.h"
+#include "platform/View.h"
 #include "support/mock/RecordingShare.h"
 #include "text/HPGrowingTextView.h"
 #include "text/SendMsgAndFaceView.h"
