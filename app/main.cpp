@@ -39,6 +39,7 @@
 #include "SocialRoutes.h"
 #include "HomeRoutes.h"
 #include "HotspotStandin.h"
+#include "ScheduleStandin.h"
 #include "SettingsRoutes.h"
 #include "StockForumStandin.h"
 #include "IndexCommentaryStandin.h"
@@ -294,6 +295,8 @@ int main(int argc, char **argv)
         // Hot-spot news: the articles, the same for every account, their pictures, readers and
         // comments (voice comments kept in the file store).
         installHotspotStandin(*standin, market, accounts, files);
+        // The market event calendar: events around today, their articles and discussions.
+        installScheduleStandin(*standin, market, accounts);
         // Feedback, the verification chat and the voice assistant's answers.
         installSettingsRoutes(*standin, accounts, market);
         // The new-count poll and the friend list it refreshes, per account.

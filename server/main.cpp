@@ -21,6 +21,7 @@
 #include "SocialRoutes.h"
 #include "HomeRoutes.h"
 #include "HotspotStandin.h"
+#include "ScheduleStandin.h"
 #include "SettingsRoutes.h"
 #include "StockForumStandin.h"
 #include "IndexCommentaryStandin.h"
@@ -157,6 +158,7 @@ int main(int argc, char **argv)
     const auto chats = installChatStandin(server, accounts, files);
     installHomeRoutes(server, simulated);
     installHotspotStandin(server, simulated, accounts, files);
+    installScheduleStandin(server, simulated, accounts);
     // Feedback, the verification chat and the voice assistant's answers.
     installSettingsRoutes(server, accounts, simulated);
     // The new-count poll and the friend list it refreshes, per account.

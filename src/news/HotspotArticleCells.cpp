@@ -18,7 +18,7 @@
 
 namespace {
 
-QLabel *plainLabel(QWidget *parent, const QFont &font, const QColor &color, int tag)
+QLabel *articlePlainLabel(QWidget *parent, const QFont &font, const QColor &color, int tag)
 {
     auto *l = new QLabel(parent);
     // Names and times come from other users: never markup.
@@ -38,7 +38,7 @@ HotspotArticleReaderView::HotspotArticleReaderView(QWidget *parent) : QWidget(pa
     resize(kWidth, kHeight);
     m_avatar = new QMXHeadView(QRect(15, 0, 60, 60), this);
     ui::setTag(m_avatar, AvatarTag);
-    m_name = plainLabel(this, ui::systemFont(13), ui::colors::textSubdued, NameTag);
+    m_name = articlePlainLabel(this, ui::systemFont(13), ui::colors::textSubdued, NameTag);
     m_name->setAlignment(Qt::AlignCenter);
     m_name->setGeometry(0, 62, kWidth, 18);
     m_chat = new QPushButton(QStringLiteral("私聊"), this);
@@ -70,9 +70,9 @@ HotspotArticleCommentCell::HotspotArticleCommentCell(bool voice, QWidget *parent
     QWidget *content = contentView();
     m_avatar = new QMXHeadView(QRect(12, 10, 40, 40), content);
     ui::setTag(m_avatar, AvatarTag);
-    m_name = plainLabel(content, ui::systemFont(14), news::colors::commenterName, NameTag);
-    m_reply = plainLabel(content, ui::systemFont(14), ui::colors::textSubdued, ReplyTag);
-    m_time = plainLabel(content, ui::systemFont(11), news::colors::commentTime, TimeTag);
+    m_name = articlePlainLabel(content, ui::systemFont(14), news::colors::commenterName, NameTag);
+    m_reply = articlePlainLabel(content, ui::systemFont(14), ui::colors::textSubdued, ReplyTag);
+    m_time = articlePlainLabel(content, ui::systemFont(11), news::colors::commentTime, TimeTag);
     m_time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_time->setGeometry(200, 10, 110, 18);
     if (voice) {

@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString kSheetTitle = QStringLiteral("操作提示");
+const QString kCommentSheetTitle = QStringLiteral("操作提示");
 
 } // namespace
 
@@ -130,7 +130,7 @@ void HotspotArticleVC::showCommentSheet(int row)
         buttons << QStringLiteral("删除评论");
     if (m_sheet)
         m_sheet->dismissWithClickedButtonIndex(-1, false);
-    m_sheet = new ui::ActionSheet(kSheetTitle, QStringLiteral("取消"), QString(), buttons, this);
+    m_sheet = new ui::ActionSheet(kCommentSheetTitle, QStringLiteral("取消"), QString(), buttons, this);
     m_sheet->setObjectName(QStringLiteral("commentSheet"));
     m_sheet->setClickedCallback([this](ui::ActionSheet &sheet, int index) {
         commentSheetClicked(index == sheet.cancelButtonIndex() ? -1 : index);

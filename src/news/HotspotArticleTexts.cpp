@@ -10,9 +10,9 @@ namespace HotspotArticleTexts {
 
 namespace {
 
-const QChar kLeftQuote(0x201C);
+const QChar kNewsLeftQuote(0x201C);
 
-bool isDigits(const QString &text)
+bool isArticleDigits(const QString &text)
 {
     static const QRegularExpression digits(QStringLiteral("^\\d{1,18}$"));
     return digits.match(text).hasMatch();
@@ -60,14 +60,14 @@ QString favoriteContent(const QString &lead)
     // The line feed and the character before it go; at the very start nothing is left.
     if (feed >= 0)
         content = content.left(std::max<qsizetype>(feed - 1, 0));
-    content.replace(QLatin1Char('"'), kLeftQuote);
+    content.replace(QLatin1Char('"'), kNewsLeftQuote);
     return content;
 }
 
 QString favoriteParams(const HotspotArticle &article)
 {
     QString title = article.title;
-    title.replace(QLatin1Char('"'), kLeftQuote);
+    title.replace(QLatin1Char('"'), kNewsLeftQuote);
     return ArticleTexts::orderedObject({{QStringLiteral("content"), favoriteContent(article.lead) + QStringLiteral("...")},
                                         {QStringLiteral("title"), title},
                                         {QStringLiteral("cls"), AndroidNewsClass},
@@ -79,7 +79,7 @@ QString favoriteParams(const HotspotArticle &article)
 
 QJsonValue idValue(const QString &articleId)
 {
-    if (isDigits(articleId))
+    if (isArticleDigits(articleId))
         return QJsonValue(articleId.toLongLong());
     return QJsonValue(articleId);
 }
@@ -119,7 +119,7 @@ QString cardContent(const QString &lead)
 QString cType3(const QString &articleId)
 {
     // The loose notation has bare words; anything but digits goes in as a quoted JSON text.
-    const QString id = isDigits(articleId) ? articleId
+    const QString id = isArticleDigits(articleId) ? articleId
                                            : ArticleTexts::orderedObject({{QStringLiteral("v"), articleId}}).mid(5).chopped(1);
     return QStringLiteral("{cType:3,content:{relType:news,relId:%1},isFile:0}").arg(id);
 }

@@ -38,26 +38,26 @@
 
 namespace {
 
-const QString kMsgParams = QStringLiteral("msg_params");
-const QString kHotspot = QStringLiteral("Hotspot");
-const QString kArticleId = QStringLiteral("articleId");
-const QString kHostIdentifier = QStringLiteral("HotspotArticleHostCell");
-constexpr int kTitleTop = 2;
-constexpr int kTitleInset = 8;
-constexpr int kSideMargin = 10;
-constexpr int kSectionHeaderHeight = 30;
+const QString kArticleMsgParams = QStringLiteral("msg_params");
+const QString kArticleModel = QStringLiteral("Hotspot");
+const QString kArticleIdKey = QStringLiteral("articleId");
+const QString kArticleHostIdentifier = QStringLiteral("HotspotArticleHostCell");
+constexpr int kArticleTitleTop = 2;
+constexpr int kArticleTitleInset = 8;
+constexpr int kArticleSideMargin = 10;
+constexpr int kArticleSectionHeight = 30;
 
 // A row that shows a view the screen keeps (the header, the reader grid): the view moves into the
 // row that shows it and back to the screen when the row goes away, so its state (the loaded body)
 // survives the table's reuse of rows.
-class HostCell : public ui::TableViewCell {
+class ArticleHostCell : public ui::TableViewCell {
 public:
-    explicit HostCell(QWidget *home) : ui::TableViewCell(kHostIdentifier), m_home(home)
+    explicit ArticleHostCell(QWidget *home) : ui::TableViewCell(kArticleHostIdentifier), m_home(home)
     {
         setBackgroundColor(news::colors::pageGrey);
         setSelectionStyle(SelectionStyle::None);
     }
-    ~HostCell() override
+    ~ArticleHostCell() override
     {
         const QList<QWidget *> hosted = contentView()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
         for (QWidget *w : hosted) {
@@ -85,11 +85,11 @@ private:
     QPointer<QWidget> m_home;
 };
 
-QWidget *sectionHeading(QWidget *parent, const QString &text, const QString &name)
+QWidget *articleSectionHeading(QWidget *parent, const QString &text, const QString &name)
 {
     auto *view = new QWidget(parent);
     view->setObjectName(name);
-    view->resize(ui::metrics::screenWidth, kSectionHeaderHeight);
+    view->resize(ui::metrics::screenWidth, kArticleSectionHeight);
     view->setAutoFillBackground(true);
     QPalette pal = view->palette();
     pal.setColor(QPalette::Window, news::colors::pageGrey);
@@ -97,19 +97,19 @@ QWidget *sectionHeading(QWidget *parent, const QString &text, const QString &nam
     auto *label = new QLabel(text, view);
     label->setFont(ui::systemFont(15, true));
     ui::setTextColor(label, ui::colors::sectionHeaderText);
-    label->setGeometry(kSideMargin, 0, 300, kSectionHeaderHeight);
+    label->setGeometry(kArticleSideMargin, 0, 300, kArticleSectionHeight);
     auto *line = new QWidget(view);
     line->setAutoFillBackground(true);
     QPalette lp = line->palette();
     lp.setColor(QPalette::Window, news::colors::hairline);
     line->setPalette(lp);
-    line->setGeometry(0, kSectionHeaderHeight - 1, ui::metrics::screenWidth, 1);
+    line->setGeometry(0, kArticleSectionHeight - 1, ui::metrics::screenWidth, 1);
     view->hide();
     return view;
 }
 
 // The height a plain text needs at `width`, wrapping anywhere.
-int textHeight(const QString &text, const QFont &font, int width)
+int articleTextHeight(const QString &text, const QFont &font, int width)
 {
     const QRect r = QFontMetrics(font).boundingRect(QRect(0, 0, width, 100000), Qt::TextWrapAnywhere | Qt::AlignLeft, text);
     return std::min(r.height(), 100000);
@@ -152,7 +152,7 @@ void HotspotArticleVC::buildPage()
     ui::TableView *table = m_refreshTableView->tableView();
     table->setBackgroundColor(news::colors::pageGrey);
     table->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    table->registerCellFactory(kHostIdentifier, [this] { return new HostCell(this); });
+    table->registerCellFactory(kArticleHostIdentifier, [this] { return new ArticleHostCell(this); });
     table->registerCellFactory(HotspotArticleCommentCell::TextIdentifier, [] { return new HotspotArticleCommentCell(false); });
     table->registerCellFactory(HotspotArticleCommentCell::VoiceIdentifier, [] { return new HotspotArticleCommentCell(true); });
 
@@ -169,12 +169,12 @@ void HotspotArticleVC::buildPage()
     m_titleTextView->setFont(ui::systemFont(20, true));
     m_titleTextView->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // A text view's insets: its height is the text's and 8 above and below.
-    m_titleTextView->setContentsMargins(0, kTitleInset, 0, kTitleInset);
+    m_titleTextView->setContentsMargins(0, kArticleTitleInset, 0, kArticleTitleInset);
     ui::setTextColor(m_titleTextView, ui::colors::textPrimary);
-    m_titleTextView->setGeometry(kSideMargin, kTitleTop, kTitleWidth, 30);
+    m_titleTextView->setGeometry(kArticleSideMargin, kArticleTitleTop, kTitleWidth, 30);
     m_timeView = new QWidget(m_headerContent);
     m_timeView->setObjectName(QStringLiteral("timeView"));
-    m_timeView->setGeometry(kSideMargin, kTitleTop + 32, kTitleWidth, 20);
+    m_timeView->setGeometry(kArticleSideMargin, kArticleTitleTop + 32, kTitleWidth, 20);
     m_papaerTime = new QLabel(m_timeView);
     m_papaerTime->setObjectName(QStringLiteral("papaerTime"));
     m_papaerTime->setTextFormat(Qt::PlainText);
@@ -187,7 +187,7 @@ void HotspotArticleVC::buildPage()
     m_paperName->setFont(ui::systemFont(12));
     ui::setTextColor(m_paperName, news::colors::articleMeta);
     m_paperName->setGeometry(125, 0, 175, 20);
-    m_stockLabel = new RCLabel(QRect(kSideMargin, 0, kTitleWidth, 0), m_headerContent);
+    m_stockLabel = new RCLabel(QRect(kArticleSideMargin, 0, kTitleWidth, 0), m_headerContent);
     m_stockLabel->setObjectName(QStringLiteral("stockLabel"));
     m_stockLabel->setTextColor(news::colors::stockLine);
     m_stockLabel->setLineBreakMode(1);
@@ -208,9 +208,9 @@ void HotspotArticleVC::buildPage()
     m_readerContent->setObjectName(QStringLiteral("readerCell"));
     m_readerContent->resize(ui::metrics::screenWidth, 0);
     m_readerContent->hide();
-    m_readerHeaderView = sectionHeading(this, QStringLiteral("读过这篇文章的股友"), QStringLiteral("readerHeaderView"));
+    m_readerHeaderView = articleSectionHeading(this, QStringLiteral("读过这篇文章的股友"), QStringLiteral("readerHeaderView"));
     // Section 2: the comments.
-    m_commentHeaderView = sectionHeading(this, QStringLiteral("股友评论"), QStringLiteral("commentHeaderView"));
+    m_commentHeaderView = articleSectionHeading(this, QStringLiteral("股友评论"), QStringLiteral("commentHeaderView"));
 }
 
 void HotspotArticleVC::buildBottomBar()
@@ -347,12 +347,12 @@ void HotspotArticleVC::viewDidLoad()
 
 void HotspotArticleVC::readArticleId()
 {
-    const QVariant params = getValueFromModelDictionary(kMsgParams, kMsgParams);
+    const QVariant params = getValueFromModelDictionary(kArticleMsgParams, kArticleMsgParams);
     if (params.isValid()) {
-        removeModelDictionaryFromParamDictionary(kMsgParams);
+        removeModelDictionaryFromParamDictionary(kArticleMsgParams);
         const QVariant decoded = CommonUtil::jsonValue(params.toString());
         if (decoded.typeId() == QMetaType::QVariantMap) {
-            const QVariant id = decoded.toMap().value(kArticleId);
+            const QVariant id = decoded.toMap().value(kArticleIdKey);
             if (id.typeId() == QMetaType::QString)
                 m_articleId = id.toString().trimmed();
             else if (id.typeId() == QMetaType::Double || id.typeId() == QMetaType::LongLong || id.typeId() == QMetaType::Int)
@@ -360,8 +360,8 @@ void HotspotArticleVC::readArticleId()
         }
         return;
     }
-    m_articleId = getValueFromModelDictionary(kHotspot, kArticleId).toString().trimmed();
-    removeParamFromModelDictionary(kHotspot, kArticleId);
+    m_articleId = getValueFromModelDictionary(kArticleModel, kArticleIdKey).toString().trimmed();
+    removeParamFromModelDictionary(kArticleModel, kArticleIdKey);
 }
 
 void HotspotArticleVC::leftButtonClicked() { goBack(); }
@@ -440,9 +440,9 @@ void HotspotArticleVC::setHeaderCellData(const HotspotArticle &article, const QL
 {
     setCommentNumData(article.commentNum);
     m_titleTextView->setText(article.title);
-    m_titleHeight = textHeight(article.title, m_titleTextView->font(), kTitleWidth) + 2 * kTitleInset;
-    m_titleTextView->setGeometry(kSideMargin, kTitleTop, kTitleWidth, m_titleHeight);
-    m_timeView->move(kSideMargin, kTitleTop + std::max(m_titleHeight - 8, 32));
+    m_titleHeight = articleTextHeight(article.title, m_titleTextView->font(), kTitleWidth) + 2 * kArticleTitleInset;
+    m_titleTextView->setGeometry(kArticleSideMargin, kArticleTitleTop, kTitleWidth, m_titleHeight);
+    m_timeView->move(kArticleSideMargin, kArticleTitleTop + std::max(m_titleHeight - 8, 32));
     m_papaerTime->setText(VeDateUtil::getLongDateToYYYYMMDDHHMM(article.publishTime));
     m_paperName->setText(article.copyfrom);
     const int timeBottom = m_timeView->geometry().bottom() + 1;
@@ -450,9 +450,9 @@ void HotspotArticleVC::setHeaderCellData(const HotspotArticle &article, const QL
         const QString markup = QMXCommentString::spliceAllStringForHtmlWithString(HotspotArticleTexts::stockLine(stocks),
                                                                                   HotspotArticleTexts::stockLinks(stocks));
         m_stockLabel->setComponentsAndPlainText(RCLabel::extractTextStyle(markup));
-        m_stockLabel->setFrame(QRect(kSideMargin, timeBottom + 3, kTitleWidth, 20));
+        m_stockLabel->setFrame(QRect(kArticleSideMargin, timeBottom + 3, kTitleWidth, 20));
         const int h = int(std::ceil(m_stockLabel->optimumSize().height())) + 3;
-        m_stockLabel->setFrame(QRect(kSideMargin, timeBottom + 3, kTitleWidth, h));
+        m_stockLabel->setFrame(QRect(kArticleSideMargin, timeBottom + 3, kTitleWidth, h));
         m_stockLabel->show();
         m_bodyTop = m_stockLabel->geometry().bottom() + 1 + 7;
     } else {
@@ -657,21 +657,7 @@ void HotspotArticleVC::chatFriendButtonClicked(QWidget *button)
         chats->chatWithHimByUserId(this, this, m_readerList.at(index).userId, getClist());
 }
 
-void HotspotArticleVC::didSelectLinkWithFullcode(const QString &json)
-{
-    const QVariant decoded = CommonUtil::jsonValue(json);
-    if (decoded.typeId() != QMetaType::QVariantMap)
-        return;
-    const QVariantMap stock = decoded.toMap();
-    const QString fdm = QMXBaseParserJson::stringParser(stock, QStringLiteral("fdm"));
-    const QString jc = QMXBaseParserJson::stringParser(stock, QStringLiteral("jc"));
-    if (jc.isEmpty() || !HotspotArticleTexts::isStockCode(fdm))
-        return;
-    putValueToParamDictionary(QuotationStock, fdm, QStringLiteral("fullcode"));
-    putValueToParamDictionary(QuotationStock, jc, QStringLiteral("stockName"));
-    putValueToParamDictionary(QuotationStock, QStringLiteral("0"), QStringLiteral("noGetParamerAgain"));
-    pageToOrBackWithName(QStringLiteral("StockViewController"));
-}
+void HotspotArticleVC::didSelectLinkWithFullcode(const QString &json) { newschrome::openStockLink(this, json); }
 
 // ---- the page's table --------------------------------------------------------------------------
 
@@ -685,7 +671,7 @@ int HotspotArticleVC::numberOfRowsInSection(ui::TableView *, int section)
 ui::TableViewCell *HotspotArticleVC::cellForRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath)
 {
     if (indexPath.section < 2) {
-        auto *cell = static_cast<HostCell *>(tableView->dequeueReusableCell(kHostIdentifier, indexPath));
+        auto *cell = static_cast<ArticleHostCell *>(tableView->dequeueReusableCell(kArticleHostIdentifier, indexPath));
         cell->host(indexPath.section == 0 ? m_headerContent.data() : m_readerContent.data());
         return cell;
     }

@@ -6,10 +6,15 @@
 
 #include <QString>
 
+class QMXBaseViewController;
 class QWidget;
 
 namespace newschrome {
 
 StockArticleTitleBar setUp(QWidget *screen, const QString &caption);
+
+// A stock link of an article (the stock's JSON text): the stock screen for a market code (sh or
+// sz and six digits) with a short name, through the "QuotationStock" model; nothing otherwise.
+void openStockLink(QMXBaseViewController *screen, const QString &json);
 
 } // namespace newschrome

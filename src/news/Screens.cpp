@@ -2,6 +2,9 @@
 
 #include "news/HotspotArticleVC.h"
 #include "news/HotspotListVC.h"
+#include "news/ScheduleDetailViewController.h"
+#include "news/ScheduleDiscussViewController.h"
+#include "news/ScheduleMainViewController.h"
 
 #include "platform/ScreenRegistry.h"
 
@@ -9,4 +12,7 @@ void registerNewsScreens(ui::ScreenRegistry &registry)
 {
     registry.add<HotspotListVC>(QStringLiteral("HotspotListVC"));
     registry.add<HotspotArticleVC>(QStringLiteral("HotspotArticleVC"));
+    registry.add<ScheduleMainViewController>(QStringLiteral("ScheduleMainViewController"));
+    registry.add<ScheduleDetailViewController>(QStringLiteral("ScheduleDetailViewController"));
+    registry.add<ScheduleDiscussViewController>(QStringLiteral("ScheduleDiscussViewController"));
 }

@@ -4,5 +4,6 @@ namespace ui {
 class ScreenRegistry;
 }
 
-// Registers the news screens by class name: "HotspotListVC", "HotspotArticleVC".
+// Registers the news screens by class name: "HotspotListVC", "HotspotArticleVC", "ScheduleMainViewController",
+// "ScheduleDetailViewController", "ScheduleDiscussViewController".
 void registerNewsScreens(ui::ScreenRegistry &registry);
