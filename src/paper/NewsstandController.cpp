@@ -96,13 +96,7 @@ void NewsstandController::buildLayout()
     m_searchBar->setDelegate(std::move(searchDelegate));
     top += ui::SearchBar::kHeight;
 
-    m_scrollView = new QMXScrollView(this);
-    m_scrollView->setObjectName(QStringLiteral("scrollView"));
-    m_scrollView->setGeometry(0, top, ui::metrics::screenWidth, phoneRectScreen().height() - top);
-    m_scrollView->setBackgroundColor(ui::colors::titleBarDefault);
-    m_scrollView->setShowsHorizontalScrollIndicator(false);
-    m_scrollView->setAlwaysBounceVertical(true);
-    m_scrollView->setDelegate(this);
+    m_scrollView = paperstand::makeStandView(this, top, phoneRectScreen().height(), this);
     m_scrollView->hide();
     // A tap on the wall (not on a cover) puts the keyboard away.
     auto *tap = new ui::TapGestureRecognizer(this);
@@ -188,7 +182,7 @@ void NewsstandController::requestSearch()
         requestFailed();
 }
 
-void NewsstandController::scanFinished(const QVariant &reply, bool friends)
+bool NewsstandController::receivedPapers(const QVariant &reply, int type, QList<SubscribedNPListItem> &papers)
 {
     dismissProgress();
     m_bReqFinished = true;
@@ -196,10 +190,17 @@ void NewsstandController::scanFinished(const QVariant &reply, bool friends)
     // A refusal or a reply of another shape is a failed load, not an empty page.
     if (reply.typeId() != QMetaType::QVariantMap || !parser.parseNewsPaperIsOk(reply)) {
         showToast(FailedText);
-        return;
+        return false;
     }
+    parser.parsePaperTypeList(reply, papers, type);
+    return true;
+}
+
+void NewsstandController::scanFinished(const QVariant &reply, bool friends)
+{
     QList<SubscribedNPListItem> papers;
-    parser.parsePaperTypeList(reply, papers, friends ? NPMJsonParser::FriendsPapers : NPMJsonParser::Newsstand);
+    if (!receivedPapers(reply, friends ? NPMJsonParser::FriendsPapers : NPMJsonParser::Newsstand, papers))
+        return;
     if (papers.isEmpty())
         m_allOver = true;
     if (friends && m_pageCount == 1)
@@ -218,15 +219,9 @@ void NewsstandController::appendPapers(const QList<SubscribedNPListItem> &papers
 
 void NewsstandController::searchFinished(const QVariant &reply)
 {
-    dismissProgress();
-    m_bReqFinished = true;
-    NPMJsonParser parser;
-    if (reply.typeId() != QMetaType::QVariantMap || !parser.parseNewsPaperIsOk(reply)) {
-        showToast(FailedText);
-        return;
-    }
     QList<SubscribedNPListItem> papers;
-    parser.parsePaperTypeList(reply, papers, NPMJsonParser::SearchResults);
+    if (!receivedPapers(reply, NPMJsonParser::SearchResults, papers))
+        return;
     m_scanPaperArray.clear();
     appendPapers(papers);
     if (m_scanPaperArray.isEmpty())

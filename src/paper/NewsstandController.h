@@ -78,6 +78,8 @@ private:
     void searchFinished(const QVariant &reply);
     void requestFailed();
     void appendPapers(const QList<SubscribedNPListItem> &papers);
+    // Ends a list request: false (with the failure toast) unless the reply holds a list of `type`.
+    bool receivedPapers(const QVariant &reply, int type, QList<SubscribedNPListItem> &papers);
     bool beginRequest();
     void emptyList();
 

@@ -1,7 +1,9 @@
 #include "paper/PaperStand.h"
 
+#include "core/QMXScrollView.h"
 #include "paper/NewspaperImageCtrl.h"
 #include "platform/Bundle.h"
+#include "platform/Palette.h"
 #include "platform/View.h"
 
 #include <QIcon>
@@ -27,6 +29,18 @@ QList<int> boardTops(int slotCount, int fixedBoards, int boardHeight)
         for (int r = 0; r < rows; ++r)
             tops.append(r * boardHeight);
     return tops;
+}
+
+QMXScrollView *makeStandView(QWidget *screen, int top, int screenHeight, ui::ScrollViewDelegate *delegate)
+{
+    auto *view = new QMXScrollView(screen);
+    view->setObjectName(QStringLiteral("scrollView"));
+    view->setGeometry(0, top, ui::metrics::screenWidth, screenHeight - top);
+    view->setBackgroundColor(ui::colors::titleBarDefault);
+    view->setShowsHorizontalScrollIndicator(false);
+    view->setAlwaysBounceVertical(true);
+    view->setDelegate(delegate);
+    return view;
 }
 
 QPushButton *draw(QWidget *content, const QList<SubscribedNPListItem::Ptr> &papers, const Layout &layout,

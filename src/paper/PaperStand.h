@@ -13,7 +13,12 @@
 
 #include <functional>
 
+class QMXScrollView;
 class QWidget;
+
+namespace ui {
+class ScrollViewDelegate;
+}
 
 namespace paperstand {
 
@@ -36,6 +41,10 @@ int boardHeight(const QString &boardImage);
 inline int rowsFor(int slotCount) { return (slotCount + 2) / 3; }
 // The tops of the boards drawn for `slotCount` slots.
 QList<int> boardTops(int slotCount, int fixedBoards, int boardHeight);
+
+// The stand's scroll view, from `top` down to the screen's foot (`screenHeight`), on the wall's
+// colour, scrolling vertically, with `delegate`.
+QMXScrollView *makeStandView(QWidget *screen, int top, int screenHeight, ui::ScrollViewDelegate *delegate);
 
 // Replaces what `content` holds by the stand for `papers`. A cover's tap calls `onCover` with its
 // index; the add button (when the layout has one) calls `onAdd` and is answered. The caller sets

@@ -111,14 +111,7 @@ void SubscribedNewPaperList::buildLayout()
     m_menuButton->setGeometry(ui::metrics::screenWidth - 44, ui::metrics::statusBarHeight + 4, 36, 36);
     connect(m_menuButton, &QPushButton::clicked, this, [this] { rightButtonClicked(m_menuButton); });
 
-    m_scrollView = new QMXScrollView(this);
-    m_scrollView->setObjectName(QStringLiteral("scrollView"));
-    const int top = ui::metrics::titleBarHeight;
-    m_scrollView->setGeometry(0, top, ui::metrics::screenWidth, phoneRectScreen().height() - top);
-    m_scrollView->setBackgroundColor(ui::colors::titleBarDefault);
-    m_scrollView->setShowsHorizontalScrollIndicator(false);
-    m_scrollView->setAlwaysBounceVertical(true);
-    m_scrollView->setDelegate(this);
+    m_scrollView = paperstand::makeStandView(this, ui::metrics::titleBarHeight, phoneRectScreen().height(), this);
 }
 
 void SubscribedNewPaperList::viewWillAppear(bool animated)
