@@ -478,13 +478,18 @@ const NewspaperStandin::Model &NewspaperStandin::model()
             m->subscribers[id].append(u);
     }
 
-    // What the accounts subscribed to here.
+    // What the accounts subscribed to and unsubscribed from here.
     for (auto it = m_extraSubscriptions.cbegin(); it != m_extraSubscriptions.cend(); ++it)
         for (int id : it.value())
             if (m->paper(id) && !m->subscriptions[it.key()].contains(id)) {
                 m->subscriptions[it.key()].append(id);
                 m->subscribers[id].append(it.key());
             }
+    for (auto it = m_removedSubscriptions.cbegin(); it != m_removedSubscriptions.cend(); ++it)
+        for (int id : it.value()) {
+            m->subscriptions[it.key()].removeAll(id);
+            m->subscribers[id].removeAll(it.key());
+        }
 
     // Comments and readers of every placement.
     const QString voiceName = VoiceFileStore::Mp3Short;
@@ -535,6 +540,36 @@ const NewspaperStandin::Model &NewspaperStandin::model()
 
 // ---- state kept across starts ---------------------------------------------------------------------
 
+namespace {
+
+// The kept lists of paper ids by user, as the state file holds them.
+QHash<QString, QList<int>> paperIdsByUser(const QJsonObject &object)
+{
+    QHash<QString, QList<int>> byUser;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        QList<int> ids;
+        for (const QJsonValue &v : it.value().toArray())
+            if (v.isDouble())
+                ids.append(v.toInt());
+        byUser.insert(it.key(), ids);
+    }
+    return byUser;
+}
+
+QJsonObject paperIdsJson(const QHash<QString, QList<int>> &byUser)
+{
+    QJsonObject object;
+    for (auto it = byUser.begin(); it != byUser.end(); ++it) {
+        QJsonArray ids;
+        for (int id : it.value())
+            ids.append(id);
+        object.insert(it.key(), ids);
+    }
+    return object;
+}
+
+} // namespace
+
 void NewspaperStandin::load()
 {
     if (m_statePath.isEmpty())
@@ -552,14 +587,8 @@ void NewspaperStandin::load()
         if (const qint64 id = it.key().toLongLong(); id > 0)
             m_extraReaders.insert(id, users);
     }
-    const QJsonObject subscriptions = root.value(QStringLiteral("subscriptions")).toObject();
-    for (auto it = subscriptions.begin(); it != subscriptions.end(); ++it) {
-        QList<int> ids;
-        for (const QJsonValue &v : it.value().toArray())
-            if (v.isDouble())
-                ids.append(v.toInt());
-        m_extraSubscriptions.insert(it.key(), ids);
-    }
+    m_extraSubscriptions = paperIdsByUser(root.value(QStringLiteral("subscriptions")).toObject());
+    m_removedSubscriptions = paperIdsByUser(root.value(QStringLiteral("unsubscribed")).toObject());
 }
 
 void NewspaperStandin::save() const
@@ -569,18 +598,15 @@ void NewspaperStandin::save() const
     QJsonObject readers;
     for (auto it = m_extraReaders.begin(); it != m_extraReaders.end(); ++it)
         readers.insert(QString::number(it.key()), QJsonArray::fromStringList(it.value()));
-    QJsonObject subscriptions;
-    for (auto it = m_extraSubscriptions.begin(); it != m_extraSubscriptions.end(); ++it) {
-        QJsonArray ids;
-        for (int id : it.value())
-            ids.append(id);
-        subscriptions.insert(it.key(), ids);
-    }
+    const QJsonObject subscriptions = paperIdsJson(m_extraSubscriptions);
+    const QJsonObject unsubscribed = paperIdsJson(m_removedSubscriptions);
     QDir().mkpath(QFileInfo(m_statePath).absolutePath());
     QSaveFile f(m_statePath);
     if (!f.open(QIODevice::WriteOnly))
         return;
-    f.write(QJsonDocument(QJsonObject{{QStringLiteral("readers"), readers}, {QStringLiteral("subscriptions"), subscriptions}})
+    f.write(QJsonDocument(QJsonObject{{QStringLiteral("readers"), readers},
+                                      {QStringLiteral("subscriptions"), subscriptions},
+                                      {QStringLiteral("unsubscribed"), unsubscribed}})
                 .toJson(QJsonDocument::Compact));
     if (f.commit())
         QFile::setPermissions(m_statePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -682,7 +708,9 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
     const bool paged = operation != QLatin1String("scanPaperOfOne") && operation != QLatin1String("MyPaperIntroduction")
                        && operation != QLatin1String("getArticleByPaperId") && operation != QLatin1String("myPaper")
                        && operation != QLatin1String("getOtherPaperCategory") && operation != QLatin1String("getContent")
-                       && operation != QLatin1String("getDoFriend") && operation != QLatin1String("subscribePaper");
+                       && operation != QLatin1String("getDoFriend") && operation != QLatin1String("subscribePaper")
+                       && operation != QLatin1String("unSubscribePaper")
+                       && operation != QLatin1String("searchPaper");
     if (paged && page == 0)
         return failure(QStringLiteral("参数错误"));
 
@@ -726,6 +754,13 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
         for (const Model::Paper &p : m.papers)
             if (!condition.isEmpty() && p.name.contains(condition, Qt::CaseInsensitive))
                 papers.append(&p);
+        // The newsstand asks for page 0: every match at once (its search is never paged).
+        if (page == 0) {
+            QVariantList all;
+            for (const Model::Paper *p : papers)
+                all.append(paperObject(*p, true));
+            return ok(QStringLiteral("sList"), all);
+        }
         return ok(QStringLiteral("sList"), paperList(papers, page, kPageSize));
     }
     if (operation == QLatin1String("findByCategory")) {
@@ -912,18 +947,30 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
         }
         return ok(QStringLiteral("replyList"), list);
     }
-    if (operation == QLatin1String("subscribePaper")) {
+    if (operation == QLatin1String("subscribePaper") || operation == QLatin1String("unSubscribePaper")) {
+        const bool subscribe = operation == QLatin1String("subscribePaper");
         bool isNumber = false;
         const int id = fields.value(QStringLiteral("paperId")).trimmed().toInt(&isNumber);
         const Model::Paper *p = isNumber ? m.paper(id) : nullptr;
         if (!p)
             return failure(QStringLiteral("报纸不存在"));
-        if (p->owner == userId)
+        if (subscribe && p->owner == userId)
             return failure(QStringLiteral("不能订阅自己的报纸"));
-        if (!m.subscriptions.value(userId).contains(id)) {
+        // Subscribing twice, or unsubscribing a paper one does not take, changes nothing and is no
+        // error.
+        const bool takes = m.subscriptions.value(userId).contains(id);
+        if (subscribe && !takes) {
+            m_removedSubscriptions[userId].removeAll(id);
             m_extraSubscriptions[userId].append(id);
             m_model->subscriptions[userId].append(id);
             m_model->subscribers[id].append(userId);
+            save();
+        } else if (!subscribe && takes) {
+            m_extraSubscriptions[userId].removeAll(id);
+            if (!m_removedSubscriptions[userId].contains(id))
+                m_removedSubscriptions[userId].append(id);
+            m_model->subscriptions[userId].removeAll(id);
+            m_model->subscribers[id].removeAll(userId);
             save();
         }
         return QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("subscription"), m.subscribers.value(id).size()}};
@@ -1087,7 +1134,7 @@ std::shared_ptr<NewspaperStandin> installNewspaperStandin(StandinServer &server,
     };
     const QString paper = QStringLiteral("component/newsPaper");
     const QString opp = QStringLiteral("component/newsPaperOpp");
-    for (const char *op : {"subscribePaper", "mySubscriptions", "scanPaper", "searchPaper", "findByCategory", "findPlate",
+    for (const char *op : {"subscribePaper", "unSubscribePaper", "mySubscriptions", "scanPaper", "searchPaper", "findByCategory", "findPlate",
                            "findOtherCategory", "scanPaperOfOne", "myPaper", "MyPaperIntroduction"})
         route(paper, QString::fromLatin1(op));
     for (const char *op : {"getMyFriendsPaper", "getOtherPaperCategory", "findSubscriberInfo", "getArticleByPaperId",

@@ -52,8 +52,8 @@ struct StandinRequest;
 // reader; an unknown id "success" false), getReplyList ("replyList", newest first, 10 a page),
 // myPaper ("sList") and getDoFriend ("do": the asker's friends who read the placement).
 // subscribePaper adds "paperId" to the asker's subscriptions ("success" false for an unknown paper
-// or the asker's own; a second time changes nothing); the paper's count and the asker's shelf
-// follow.
+// or the asker's own; a second time changes nothing); unSubscribePaper takes it away ("success"
+// true also when the asker did not take it); the paper's count and the asker's shelf follow.
 // Paper lists are 10 a page except the shelf's. Every route needs a session ("success" false
 // without one); a "userId" naming another user is refused by the account store before it.
 // Paper "206" and the commentary's ids, and the stock forum's readers, are passed on to the
@@ -105,6 +105,7 @@ private:
     std::unique_ptr<Model> m_model;
     QHash<qint64, QStringList> m_extraReaders; // placement -> users who opened it
     QHash<QString, QList<int>> m_extraSubscriptions; // user -> papers subscribed here
+    QHash<QString, QList<int>> m_removedSubscriptions; // user -> papers unsubscribed here
 };
 
 // Serves the newspapers on `server`, taking over the commentary's article routes

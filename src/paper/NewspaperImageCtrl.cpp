@@ -62,6 +62,8 @@ NewspaperImageCtrl::NewspaperImageCtrl(QWidget *parent) : QWidget(parent)
     ui::setTag(m_name, NameTag);
     m_name->setGeometry(0, CoverHeight + 2, Width, Height - CoverHeight - 2);
     m_name->setAlignment(Qt::AlignCenter);
+    // A paper's name is the owner's text: shown as typed, never read as markup.
+    m_name->setTextFormat(Qt::PlainText);
     m_name->setFont(ui::systemFont(12));
     m_name->setAutoFillBackground(true);
     QPalette band = m_name->palette();

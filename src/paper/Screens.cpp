@@ -2,6 +2,8 @@
 
 #include "paper/ArticleController.h"
 #include "paper/ArticleListInNewspaper.h"
+#include "paper/NPBriefIntrodContent.h"
+#include "paper/NewsstandController.h"
 #include "paper/PaperResources.h"
 #include "paper/SubscribedNewPaperList.h"
 #include "platform/ScreenRegistry.h"
@@ -15,4 +17,7 @@ void registerPaperScreens(ui::ScreenRegistry &registry)
     registry.add<ArticleListInNewspaper>(QStringLiteral("ArticleListInNewspaper"));
     // One article as placed in a paper: from the article lists, chat cards and server items.
     registry.add<ArticleController>(QStringLiteral("ArticleController"));
+    // The newsstand ("报摊" on the shelf) and a paper's introduction, where a reader subscribes.
+    registry.add<NewsstandController>(QStringLiteral("NewsstandController"));
+    registry.add<NPBriefIntrodContent>(QStringLiteral("NPBriefIntrodContent"));
 }

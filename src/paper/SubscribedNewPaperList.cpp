@@ -8,6 +8,7 @@
 #include "net/QMXHttpError.h"
 #include "paper/NPMJsonParser.h"
 #include "paper/NewspaperImageCtrl.h"
+#include "paper/PaperStand.h"
 #include "paper/SubscriptionSQL.h"
 #include "platform/Bundle.h"
 #include "platform/Fonts.h"
@@ -48,25 +49,13 @@ SubscribedNewPaperList::~SubscribedNewPaperList()
         m_scrollView->setDelegate(nullptr);
 }
 
-int SubscribedNewPaperList::boardHeight()
-{
-    const int h = qRound(platform::Bundle::image(BoardImage).deviceIndependentSize().height());
-    return h > 0 ? h : 1;
-}
+int SubscribedNewPaperList::boardHeight() { return paperstand::boardHeight(BoardImage); }
 
 QList<int> SubscribedNewPaperList::boardTopsFor(int paperCount, int screenHeight, int boardHeight)
 {
-    QList<int> tops;
-    // The wall is covered down to the screen's foot, whatever the shelf holds.
-    const int fixed = screenHeight > 480 ? 4 : 3;
-    for (int k = 0; k < fixed; ++k)
-        tops.append(k * boardHeight);
-    // From three rows on, every row gets its own board (the first ones again, drawn over).
-    const int rows = rowsFor(paperCount);
-    if (rows >= 3)
-        for (int r = 0; r < rows; ++r)
-            tops.append(r * boardHeight);
-    return tops;
+    // The wall is covered down to the screen's foot, whatever the shelf holds; the add button
+    // takes a slot after the papers.
+    return paperstand::boardTops(paperCount + 1, screenHeight > 480 ? 4 : 3, boardHeight);
 }
 
 void SubscribedNewPaperList::viewDidLoad()
@@ -122,14 +111,7 @@ void SubscribedNewPaperList::buildLayout()
     m_menuButton->setGeometry(ui::metrics::screenWidth - 44, ui::metrics::statusBarHeight + 4, 36, 36);
     connect(m_menuButton, &QPushButton::clicked, this, [this] { rightButtonClicked(m_menuButton); });
 
-    m_scrollView = new QMXScrollView(this);
-    m_scrollView->setObjectName(QStringLiteral("scrollView"));
-    const int top = ui::metrics::titleBarHeight;
-    m_scrollView->setGeometry(0, top, ui::metrics::screenWidth, phoneRectScreen().height() - top);
-    m_scrollView->setBackgroundColor(ui::colors::titleBarDefault);
-    m_scrollView->setShowsHorizontalScrollIndicator(false);
-    m_scrollView->setAlwaysBounceVertical(true);
-    m_scrollView->setDelegate(this);
+    m_scrollView = paperstand::makeStandView(this, ui::metrics::titleBarHeight, phoneRectScreen().height(), this);
 }
 
 void SubscribedNewPaperList::viewWillAppear(bool animated)
@@ -211,54 +193,11 @@ void SubscribedNewPaperList::showBookList(const QList<SubscribedNPListItem::Ptr>
 {
     if (!m_scrollView)
         return;
-    QWidget *content = m_scrollView->contentView();
-    const QList<QWidget *> old = content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    // Freed at once: nothing calls this from inside one of the shelf's own views, and a lookup by
-    // tag must not find an old cover.
-    qDeleteAll(old);
-    m_addButton = nullptr;
-
-    const QPixmap board = platform::Bundle::image(BoardImage);
-    const int h = boardHeight();
-    const int n = int(list.size());
-    const int rows = rowsFor(n);
-    const auto addBoard = [&](int top) {
-        auto *view = new QLabel(content);
-        view->setObjectName(QStringLiteral("board"));
-        view->setPixmap(board);
-        view->setGeometry(QRect(QPoint(0, top), board.deviceIndependentSize().toSize()));
-        view->show();
-    };
     const int fixed = phoneRectScreen().height() > 480 ? 4 : 3;
-    for (int k = 0; k < fixed; ++k)
-        addBoard(k * h);
-
-    for (int i = 0; i <= n; ++i) {
-        const int r = i / 3;
-        const int c = i % 3;
-        if (rows >= 3 && c == 0)
-            addBoard(r * h);
-        if (i == n) {
-            const QPixmap add = platform::Bundle::image(AddImage);
-            auto *button = new QPushButton(content);
-            button->setObjectName(QStringLiteral("addButton"));
-            button->setIcon(QIcon(add));
-            button->setIconSize(add.deviceIndependentSize().toSize());
-            button->setFlat(true);
-            button->setGeometry(QRect(QPoint(c * ColumnStep + CellLeft, r * h + AddTop), add.deviceIndependentSize().toSize()));
-            connect(button, &QPushButton::clicked, this, [this] { buttonAddPressed(); });
-            button->show();
-            m_addButton = button;
-            break;
-        }
-        auto *cell = new NewspaperImageCtrl(content);
-        ui::setTag(cell, CellTagBase + i);
-        cell->move(c * ColumnStep + CellLeft, r * h + CellTop);
-        cell->showPaper(*list.at(i));
-        connect(cell->button(), &QPushButton::clicked, this, [this, cell] { buttonPressed(ui::tag(cell) - CellTagBase); });
-        cell->show();
-    }
-    m_scrollView->setContentSize(QSizeF(ui::metrics::screenWidth, rows * h + 1));
+    const paperstand::Layout layout{BoardImage, fixed, AddImage};
+    m_addButton = paperstand::draw(
+        m_scrollView->contentView(), list, layout, [this](int index) { buttonPressed(index); }, [this] { buttonAddPressed(); });
+    m_scrollView->setContentSize(QSizeF(ui::metrics::screenWidth, rowsFor(int(list.size())) * boardHeight() + 1));
     m_scrollView->show();
 }
 

@@ -287,4 +287,33 @@ TEST_F(Papers, ReadersKeptAcrossStarts)
     EXPECT_FALSE(third.readersOf(placement).contains("10002"));
 }
 
+TEST_F(Papers, UnsubscribingIsKeptAcrossStartsAndNeverAnError)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("standin/newspapers.json");
+    {
+        NewspaperStandin first(market, accounts, path);
+        ASSERT_TRUE(first.subscriptionsOf("10001").contains("101"));
+        const int before = ask(first, "scanPaperOfOne", {{"paperId", "101"}}).value("paper").toMap().value("subscription").toInt();
+        const QVariantMap gone = ask(first, "unSubscribePaper", {{"paperId", "101"}});
+        EXPECT_EQ(gone.value("success"), true);
+        EXPECT_EQ(gone.value("subscription").toInt(), before - 1);
+        EXPECT_FALSE(first.subscriptionsOf("10001").contains("101"));
+        // Not taken (any more, or ever): still a success, nothing changes.
+        EXPECT_EQ(ask(first, "unSubscribePaper", {{"paperId", "101"}}).value("subscription").toInt(), before - 1);
+        EXPECT_EQ(ask(first, "unSubscribePaper", {{"paperId", "102"}}, "10002").value("success"), true);
+        EXPECT_EQ(ask(first, "unSubscribePaper", {{"paperId", "9999"}}).value("success"), false);
+        EXPECT_EQ(ask(first, "unSubscribePaper", {{"paperId", "../1"}}).value("success"), false);
+        // Taken again, then away once more.
+        ask(first, "subscribePaper", {{"paperId", "102"}});
+        ASSERT_TRUE(first.subscriptionsOf("10001").contains("102"));
+    }
+    NewspaperStandin second(market, accounts, path);
+    EXPECT_FALSE(second.subscriptionsOf("10001").contains("101"));
+    EXPECT_TRUE(second.subscriptionsOf("10001").contains("102"));
+    ask(second, "subscribePaper", {{"paperId", "101"}});
+    NewspaperStandin third(market, accounts, path);
+    EXPECT_TRUE(third.subscriptionsOf("10001").contains("101"));
+}
+
 } // namespace

@@ -2,6 +2,10 @@
 //   newspaper_newsstander_content_wood_bg@2x.png  one shelf board (320 x 150 points): the back
 //                                                 wall in dark wood with its grain and the plank
 //                                                 the covers stand on
+//   newspaper_newsstander_content_bg@2x.png       one board of the newsstand's stall (320 x 150):
+//                                                 lighter pine with the same plank
+//   paper_btn_bg2@2x.png, paper_btn_bg3@2x.png    the introduction's subscribe key (90 x 30): a red
+//                                                 rounded key (subscribe), a grey one (unsubscribe)
 //   newspaper_add_button@2x.png                   the add slot after the last paper (96 x 100):
 //                                                 a dashed frame with a plus
 //   NPM_newsstand_icon@2x.png, NPM_mypaper_icon@2x.png  the menu's icons (20 x 20): a stall with
@@ -40,15 +44,16 @@ const QColor PlankFront(158, 109, 62);
 const QColor PlankShadow(60, 36, 20);
 const QColor Icon(255, 255, 255);
 
-bool board(const QString &folder)
+// A board: the wall from `light` to `dark` with its grain, and the plank the covers stand on.
+bool woodBoard(const QString &folder, const QString &name, const QColor &light, const QColor &dark, const QColor &grain)
 {
-    return save(folder, QStringLiteral("newspaper_newsstander_content_wood_bg"), QSizeF(320, 150), [](QPainter &p) {
+    return save(folder, name, QSizeF(320, 150), [light, dark, grain](QPainter &p) {
         QLinearGradient wall(0, 0, 0, 132);
-        wall.setColorAt(0, WallLight);
-        wall.setColorAt(1, WallDark);
+        wall.setColorAt(0, light);
+        wall.setColorAt(1, dark);
         p.fillRect(QRectF(0, 0, 320, 132), wall);
         // The grain: a few long waves across the wall.
-        p.setPen(QPen(Grain, 0.8));
+        p.setPen(QPen(grain, 0.8));
         for (int i = 0; i < 9; ++i) {
             QPainterPath path;
             const qreal y = 8 + i * 14;
@@ -63,6 +68,30 @@ bool board(const QString &folder)
         p.fillRect(QRectF(0, 138, 320, 12), PlankFront);
         p.setPen(QPen(PlankShadow, 1));
         p.drawLine(QPointF(0, 149.5), QPointF(320, 149.5));
+    });
+}
+
+bool board(const QString &folder)
+{
+    return woodBoard(folder, QStringLiteral("newspaper_newsstander_content_wood_bg"), WallLight, WallDark, Grain);
+}
+
+// The stall is lighter than the reader's own shelf.
+bool stallBoard(const QString &folder)
+{
+    return woodBoard(folder, QStringLiteral("newspaper_newsstander_content_bg"), QColor(176, 128, 82), QColor(140, 98, 60),
+                     QColor(124, 86, 52));
+}
+
+bool subscribeKey(const QString &folder, const QString &name, const QColor &top, const QColor &bottom)
+{
+    return save(folder, name, QSizeF(90, 30), [top, bottom](QPainter &p) {
+        QLinearGradient fill(0, 0, 0, 30);
+        fill.setColorAt(0, top);
+        fill.setColorAt(1, bottom);
+        p.setPen(QPen(bottom.darker(115), 1));
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(0.5, 0.5, 89, 29), 5, 5);
     });
 }
 
@@ -208,7 +237,9 @@ int main(int argc, char **argv)
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
-    const bool ok = board(folder) && addButton(folder) && newsstandIcon(folder) && myPaperIcon(folder)
+    const bool ok = board(folder) && stallBoard(folder) && addButton(folder)
+                    && subscribeKey(folder, QStringLiteral("paper_btn_bg2"), QColor(236, 84, 60), QColor(206, 56, 40))
+                    && subscribeKey(folder, QStringLiteral("paper_btn_bg3"), QColor(170, 170, 170), QColor(138, 138, 138)) && newsstandIcon(folder) && myPaperIcon(folder)
                     && menuButton(folder) && replyIcon(folder, QStringLiteral("NPM_reply_icon"), true)
                     && replyIcon(folder, QStringLiteral("NPM_reply_icon2"), false)
                     && keepIcon(folder, QStringLiteral("NPM_bottom_keep"), false)
