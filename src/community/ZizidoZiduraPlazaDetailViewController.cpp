@@ -1,6 +1,7 @@
 #include "community/ZizidoZiduraPlazaDetailViewController.h"
 
 #include "community/CommunityTitleBar.h"
+#include "community/RefreshEdges.h"
 #include "community/ZizidoZiduraPlazaDetailCells.h"
 #include "core/CommonUtil.h"
 #include "core/QMXBaseParserJson.h"
@@ -48,18 +49,12 @@ bool isDeleteReply(const QVariant &reply)
 ZizidoZiduraPlazaDetailViewController::ZizidoZiduraPlazaDetailViewController(QWidget *parent)
     : QMXBaseViewController(parent)
 {
-    m_headerTimer.setSingleShot(true);
-    m_headerTimer.setInterval(kLoadDelayMs);
-    connect(&m_headerTimer, &QTimer::timeout, this, [this] { loadHeaderRefresh(); });
-    m_footerTimer.setSingleShot(true);
-    m_footerTimer.setInterval(kLoadDelayMs);
-    connect(&m_footerTimer, &QTimer::timeout, this, [this] { loadFootRefresh(); });
+    m_edges = new RefreshEdges([this] { loadHeaderRefresh(); }, [this] { loadFootRefresh(); }, this);
 }
 
 ZizidoZiduraPlazaDetailViewController::~ZizidoZiduraPlazaDetailViewController()
 {
-    m_headerTimer.stop();
-    m_footerTimer.stop();
+    m_edges->stop();
     removeAllQMXHttpRequest();
     zizidozidura::remove(zizidozidura::PlazaDetailId);
     if (m_tvPlaza) {
@@ -110,6 +105,7 @@ void ZizidoZiduraPlazaDetailViewController::viewDidLoad()
                                         QMXRefreshTableView::HeaderAndFooter, this);
     m_tvPlaza->setObjectName(QStringLiteral("tvPlaza"));
     m_tvPlaza->setRefreshTableViewDelegate(this);
+    m_edges->setList(m_tvPlaza);
     ui::TableView *table = m_tvPlaza->tableView();
     table->setSeparatorStyle(ui::TableView::SeparatorStyle::SingleLine);
     table->setSeparatorColor(QColor(236, 236, 236));
@@ -583,28 +579,22 @@ void ZizidoZiduraPlazaDetailViewController::didSelectRowAtIndexPath(ui::TableVie
 
 void ZizidoZiduraPlazaDetailViewController::refreshTableHeaderDidTriggerRefresh(QMXRefreshTableHeaderView *)
 {
-    m_tvPlaza->bRDLoading = true;
-    m_tvPlaza->bDragDir = true;
-    if (QMXRefreshTableFooterView *footer = m_tvPlaza->footerView())
-        footer->setPageNum(0);
-    m_headerTimer.start();
+    m_edges->headerTriggered();
 }
 
 bool ZizidoZiduraPlazaDetailViewController::refreshTableHeaderDataSourceIsLoading(QMXRefreshTableHeaderView *)
 {
-    return m_tvPlaza->bRDLoading;
+    return m_edges->headerLoading();
 }
 
-void ZizidoZiduraPlazaDetailViewController::refreshTableFooterDidTriggerRefresh(QMXRefreshTableFooterView *)
+void ZizidoZiduraPlazaDetailViewController::refreshTableFooterDidTriggerRefresh(QMXRefreshTableFooterView *footer)
 {
-    m_tvPlaza->bNDLoading = true;
-    m_tvPlaza->bDragDir = false;
-    m_footerTimer.start();
+    m_edges->footerTriggered(footer);
 }
 
 bool ZizidoZiduraPlazaDetailViewController::refreshTableFooterDataSourceIsLoading(QMXRefreshTableFooterView *)
 {
-    return m_tvPlaza->bNDLoading || m_tvPlaza->bRDLoading;
+    return m_edges->footerLoading();
 }
 
 void ZizidoZiduraPlazaDetailViewController::scrollViewDidScroll(ui::ScrollView *scrollView)

@@ -7,11 +7,11 @@
 #include "toolkit/QMXRefreshTableView.h"
 
 #include <QList>
-#include <QTimer>
 
 #include <memory>
 
 class MLEmojiLabel;
+class RefreshEdges;
 class QPushButton;
 class SendMsgAndFaceView;
 
@@ -39,7 +39,6 @@ class ZizidoZiduraPlazaDetailViewController : public QMXBaseViewController,
     Q_OBJECT
 public:
     using Record = std::shared_ptr<ZizidoZiduraPlazaRecord>;
-    static constexpr int kLoadDelayMs = 100;
     static constexpr int kPageSize = 20;
     static constexpr int kMaxSay = 140;
     static inline const QString CommentScreen = QStringLiteral("ZizidoZiduraPlazaFollowCommentViewController");
@@ -121,8 +120,7 @@ private:
     bool m_isShow = false;
     bool m_isBack = false;
     bool m_sending = false;
-    QTimer m_headerTimer;
-    QTimer m_footerTimer;
+    RefreshEdges *m_edges = nullptr;
 };
 
 Q_DECLARE_METATYPE(std::shared_ptr<ZizidoZiduraPlazaRecord>)
