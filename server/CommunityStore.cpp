@@ -225,6 +225,7 @@ QString CommunityStore::voiceFUrl(const QString &base, int seconds)
 
 void CommunityStore::seed(VoiceFileStore *files)
 {
+    m_files = files;
     if (m_accounts) {
         for (const Poster &p : posters()) {
             std::optional<StandinAccount> a = m_accounts->account(QString::fromLatin1(p.userId));
@@ -332,6 +333,29 @@ void CommunityStore::seed(VoiceFileStore *files)
                     post.follows << follow;
                 }
                 post.updateTime = timeText(created.addSecs(1800));
+            }
+            // Two long threads, of more than 40 floors, seven minutes apart.
+            if (i == 3 || i == 10) {
+                post.follows.clear();
+                for (int j = 0; j < 44; ++j) {
+                    Follow follow;
+                    follow.id = ++m_nextId;
+                    follow.userId = poster(i + j * 3 + 1);
+                    follow.floor = j + 2;
+                    follow.createTime = timeText(created.addSecs(600 + 420 * qint64(j)));
+                    follow.say = says.at((i + j * 5) % says.size());
+                    if (j % 6 == 2) {
+                        Comment comment;
+                        comment.id = ++m_nextId;
+                        comment.userId = poster(i + j + 2);
+                        comment.replyId = follow.userId;
+                        comment.say = QStringLiteral("说得有道理");
+                        comment.createTime = timeText(created.addSecs(600 + 420 * qint64(j) + 60));
+                        follow.comments << comment;
+                    }
+                    post.follows << follow;
+                }
+                post.updateTime = post.follows.last().createTime;
             }
             if (i == 2 || i == 40 || i == 90)
                 post.topTitle = topTitles.at(i == 2 ? 0 : i == 40 ? 1 : 2);
@@ -934,6 +958,112 @@ bool CommunityStore::removeFavoriteById(const QString &userId, qint64 favorId)
     return removeFavoritesWhere([&](const Favorite &f) { return f.userId == userId && f.favorId == favorId; });
 }
 
+// ---- a post's follows --------------------------------------------------------------------------
+
+QVariantMap CommunityStore::commentObject(const Follow &follow, const Comment &comment, const QString &base) const
+{
+    QVariantMap object{{QStringLiteral("squareCommentId"), QString::number(comment.id)},
+                       {QStringLiteral("squareFollowId"), QString::number(follow.id)},
+                       {QStringLiteral("userId"), comment.userId.toLongLong()},
+                       {QStringLiteral("userName"), nameOf(comment.userId)},
+                       {QStringLiteral("headurl"), headurlOf(comment.userId, base)},
+                       {QStringLiteral("replyId"), comment.replyId},
+                       {QStringLiteral("replyName"), comment.replyId.isEmpty() ? QString() : nameOf(comment.replyId)},
+                       {QStringLiteral("say"), comment.say},
+                       {QStringLiteral("createTime"), comment.createTime}};
+    if (comment.voiceSeconds > 0)
+        object.insert(QStringLiteral("fUrl"), voiceFUrl(base, comment.voiceSeconds));
+    return object;
+}
+
+QVariantMap CommunityStore::followObject(const Post &post, const Follow &follow, const QString &base) const
+{
+    QVariantList comments;
+    for (qsizetype i = 0; i < follow.comments.size() && i < 2; ++i)
+        comments << commentObject(follow, follow.comments.at(i), base);
+    qint64 isVip = 0;
+    if (m_accounts)
+        if (const std::optional<StandinAccount> a = m_accounts->account(follow.userId))
+            isVip = a->isVip;
+    QVariantMap object{{QStringLiteral("squareFollowId"), QString::number(follow.id)},
+                       {QStringLiteral("squareId"), post.squareId},
+                       {QStringLiteral("userId"), follow.userId.toLongLong()},
+                       {QStringLiteral("userName"), nameOf(follow.userId)},
+                       {QStringLiteral("headurl"), headurlOf(follow.userId, base)},
+                       {QStringLiteral("isVip"), isVip},
+                       {QStringLiteral("say"), follow.voiceSeconds > 0 ? QString() : follow.say},
+                       {QStringLiteral("floor"), follow.floor},
+                       {QStringLiteral("createTime"), follow.createTime},
+                       {QStringLiteral("commentNum"), int(follow.comments.size())},
+                       {QStringLiteral("commentList"), comments}};
+    if (follow.voiceSeconds > 0)
+        object.insert(QStringLiteral("fUrl"),
+                      follow.voiceName.isEmpty()
+                          ? voiceFUrl(base, follow.voiceSeconds)
+                          : QStringLiteral("[qmx_voice]=%1,%2").arg(fileUrl(base, follow.voiceName)).arg(follow.voiceSeconds));
+    return object;
+}
+
+QVariantMap CommunityStore::followPage(const QString &viewer, qint64 squareId, const QString &createTime,
+                                       bool ascending, const QString &num, const QString &base) const
+{
+    const Post *p = post(squareId);
+    if (!p)
+        return {{QStringLiteral("success"), true}, {QStringLiteral("isDelete"), true}};
+    QList<const Follow *> follows;
+    for (const Follow &f : p->follows)
+        follows << &f;
+    std::sort(follows.begin(), follows.end(), [ascending](const Follow *a, const Follow *b) {
+        return ascending ? a->createTime < b->createTime : a->createTime > b->createTime;
+    });
+    const int count = pageSize(num);
+    QVariantList list;
+    for (const Follow *f : follows) {
+        if (list.size() >= count)
+            break;
+        const bool after = ascending ? (createTime.isEmpty() || f->createTime > createTime)
+                                     : (createTime.isEmpty() || f->createTime < createTime);
+        if (after)
+            list << followObject(*p, *f, base);
+    }
+    return {{QStringLiteral("success"), true},
+            {QStringLiteral("followList"), list},
+            {QStringLiteral("square"), postObject(*p, viewer, base)},
+            {QStringLiteral("isGood"), p->likers.contains(viewer) && !viewer.isEmpty()}};
+}
+
+std::optional<QVariantMap> CommunityStore::addFollow(const QString &viewer, qint64 squareId, const QString &say,
+                                                    const QString &voiceName, int seconds, const QString &base)
+{
+    for (Post &p : m_posts) {
+        if (p.squareId != squareId)
+            continue;
+        Follow follow;
+        follow.id = ++m_nextId;
+        follow.userId = viewer;
+        follow.say = say;
+        follow.voiceSeconds = voiceName.isEmpty() ? 0 : std::max(1, seconds);
+        follow.voiceName = voiceName;
+        int floor = 1;
+        QString last;
+        for (const Follow &f : p.follows) {
+            floor = std::max(floor, f.floor);
+            last = std::max(last, f.createTime);
+        }
+        follow.floor = floor + 1;
+        QString when = timeText(chinaNow());
+        // Distinct and rising within the thread, so that its pages never skip a floor.
+        if (!last.isEmpty() && last >= when)
+            when = timeText(QDateTime::fromString(last, kTimeFormat).addSecs(1));
+        follow.createTime = when;
+        p.follows << follow;
+        p.updateTime = std::max(p.updateTime, when);
+        save();
+        return followObject(p, p.follows.last(), base);
+    }
+    return std::nullopt;
+}
+
 // ---- the file ----------------------------------------------------------------------------------
 
 void CommunityStore::load()
@@ -963,6 +1093,7 @@ void CommunityStore::load()
             const QVariantMap fm = fv.toMap();
             Follow f{fm.value(QStringLiteral("id")).toLongLong(), fm.value(QStringLiteral("userId")).toString(),
                      fm.value(QStringLiteral("say")).toString(), fm.value(QStringLiteral("voiceSeconds")).toInt(),
+                     fm.value(QStringLiteral("voiceName")).toString(),
                      fm.value(QStringLiteral("floor")).toInt(), time(fm.value(QStringLiteral("createTime"))), {}};
             for (const QVariant &cv : fm.value(QStringLiteral("comments")).toList()) {
                 const QVariantMap cm = cv.toMap();
@@ -1015,7 +1146,7 @@ void CommunityStore::save() const
                                         {QStringLiteral("createTime"), c.createTime}};
             follows << QVariantMap{{QStringLiteral("id"), f.id}, {QStringLiteral("userId"), f.userId},
                                    {QStringLiteral("say"), f.say}, {QStringLiteral("voiceSeconds"), f.voiceSeconds},
-                                   {QStringLiteral("floor"), f.floor}, {QStringLiteral("createTime"), f.createTime},
+                                   {QStringLiteral("voiceName"), f.voiceName}, {QStringLiteral("floor"), f.floor}, {QStringLiteral("createTime"), f.createTime},
                                    {QStringLiteral("comments"), comments}};
         }
         posts << QVariantMap{{QStringLiteral("squareId"), p.squareId}, {QStringLiteral("userId"), p.userId},
@@ -1162,6 +1293,47 @@ void installCommunityStore(StandinServer &server, std::shared_ptr<CommunityStore
                              QVariantMap{{QStringLiteral("atMyCount"), store->fanCount(r.sessionUserId)},
                                          {QStringLiteral("atTaCount"), store->followingCount(r.sessionUserId)},
                                          {QStringLiteral("msgCount"), store->unreadNotices(r.sessionUserId)}}}});
+                    });
+    server.addRoute(kSquareBase, QStringLiteral("squareSearch"), QStringLiteral("getSquareFollow"),
+                    [store](const StandinRequest &r) {
+                        const QString squareId = r.field(QStringLiteral("squareId"));
+                        if (!isId(squareId))
+                            return communityFailure(QStringLiteral("参数错误"));
+                        QString cursor = r.field(QStringLiteral("createTime"));
+                        const bool ascending = r.field(QStringLiteral("order")) == QLatin1String("asc");
+                        // The first page of either order: "0" ascending, all nines descending.
+                        if (cursor == QLatin1String("0") || cursor == CommunityStore::NewestCursor)
+                            cursor.clear();
+                        return StandinReply::json(store->followPage(r.sessionUserId, squareId.toLongLong(), cursor, ascending,
+                                                                    r.field(QStringLiteral("num")), requestBase(r)));
+                    });
+    server.addRoute(kSquareBase, QStringLiteral("squareEdit"), QStringLiteral("addFollow"),
+                    [store](const StandinRequest &r) {
+                        if (r.sessionUserId.isEmpty())
+                            return communityFailure(QStringLiteral("请先登录"));
+                        const QString squareId = r.field(QStringLiteral("squareId"));
+                        if (!isId(squareId))
+                            return communityFailure(QStringLiteral("贴子不存在"));
+                        QString voiceName;
+                        int seconds = 0;
+                        const QString say = r.field(QStringLiteral("say"));
+                        if (r.field(QStringLiteral("type")) == QLatin1String("voice")) {
+                            VoiceFileStore *files = store->files();
+                            for (const StandinPart &part : StandinRequest::parseMultipart(r.contentType, r.body))
+                                if (files && !part.data.isEmpty() && voiceName.isEmpty())
+                                    voiceName = files->keepPart(part);
+                            if (voiceName.isEmpty())
+                                return communityFailure(QStringLiteral("语音上传失败"));
+                            seconds = r.field(QStringLiteral("second")).toInt();
+                        } else if (say.trimmed().isEmpty()) {
+                            return communityFailure(QStringLiteral("请输入内容"));
+                        }
+                        const std::optional<QVariantMap> follow =
+                            store->addFollow(r.sessionUserId, squareId.toLongLong(), say, voiceName, seconds, requestBase(r));
+                        if (!follow)
+                            return communityFailure(QStringLiteral("该帖子可能已被删除"));
+                        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true},
+                                                              {QStringLiteral("follow"), *follow}});
                     });
     server.addRoute(kSquareBase, QStringLiteral("squareEdit"), QStringLiteral("updateGood"),
                     [store](const StandinRequest &r) {

@@ -64,6 +64,7 @@ public:
         QString userId;
         QString say;
         int voiceSeconds = 0;
+        QString voiceName; // an uploaded voice in the file store; empty: the store's own short voice
         int floor = 2;
         QString createTime;
         QList<Comment> comments;
@@ -153,8 +154,25 @@ public:
     // The "#...#" topics of the board that contain `text` (at most 20).
     QStringList searchTopics(const QString &text) const;
 
+    // A page of a post's follows ("getSquareFollow"): {"success":true,"followList":[...],
+    // "square":{...},"isGood":...}, in creation order (`ascending`) strictly after `createTime`, or
+    // newest first strictly before it; the post and the viewer's like come with every page. Each
+    // follow carries "commentNum" and its two first comments ("commentList"). A post that is not
+    // (or no longer) on the board answers {"success":true,"isDelete":true}.
+    QVariantMap followPage(const QString &viewer, qint64 squareId, const QString &createTime, bool ascending,
+                           const QString &num, const QString &base) const;
+    // Adds the viewer's follow (text, or a voice of `seconds` kept under `voiceName`) as the next
+    // floor; the post's update time moves to it. The follow's reply object; nothing for a post not
+    // on the board.
+    std::optional<QVariantMap> addFollow(const QString &viewer, qint64 squareId, const QString &say,
+                                         const QString &voiceName, int seconds, const QString &base);
+    // The reply object of a follow.
+    QVariantMap followObject(const Post &post, const Follow &follow, const QString &base) const;
+
     const QList<Post> &posts() const { return m_posts; }
     const std::shared_ptr<AccountStore> &accounts() const { return m_accounts; }
+    // The file store given to seed() (uploaded voices go there); null without one.
+    VoiceFileStore *files() const { return m_files; }
     QList<Favorite> favorites(const QString &userId) const;
     const QList<Relation> &relations() const { return m_relations; }
     const Post *post(qint64 squareId) const;
@@ -184,6 +202,7 @@ private:
     QString likeTime(const Post &post, const QString &userId) const;
     QString noticesReadTime(const QString &userId) const;
     QStringList allTopics() const;
+    QVariantMap commentObject(const Follow &follow, const Comment &comment, const QString &base) const;
     void ensureTopic(const QString &digits);
     bool matchesTopic(const Post &post, const QString &key) const;
     QString headurlOf(const QString &userId, const QString &base) const;
@@ -206,6 +225,7 @@ private:
     QHash<QString, QString> m_likeTimes;    // "<squareId>:<userId>" -> time of a live like
     QHash<QString, QString> m_noticesRead;  // userId -> time the notices were read
     qint64 m_nextId = 1;
+    VoiceFileStore *m_files = nullptr; // not owned: the server's routes keep it alive
 };
 
 // Puts the community routes on a stand-in. Besides the lists above: "squareSearch" / "getSquare"

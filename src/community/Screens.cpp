@@ -5,6 +5,7 @@
 #include "community/ZizidoZiduraMyTabViewController.h"
 #include "community/ZizidoZiduraNewTabViewController.h"
 #include "community/ZizidoZiduraPlazaAllCreateViewController.h"
+#include "community/ZizidoZiduraPlazaDetailViewController.h"
 #include "community/ZizidoZiduraViewController.h"
 #include "platform/ScreenRegistry.h"
 
@@ -19,4 +20,6 @@ void registerCommunityScreens(ui::ScreenRegistry &registry)
     registry.add<ZizidoZiduraPlazaAllCreateViewController>(QStringLiteral("ZizidoZiduraPlazaAllCreateViewController"));
     registry.add<ZizidoZiduraSearchTopicVC>(QStringLiteral("ZizidoZiduraSearchTopicVC"));
     registry.add<ZizidoZiduraInsertTopicVC>(QStringLiteral("ZizidoZiduraInsertTopicVC"));
+    // A post with its floors.
+    registry.add<ZizidoZiduraPlazaDetailViewController>(QStringLiteral("ZizidoZiduraPlazaDetailViewController"));
 }

@@ -1,6 +1,7 @@
 #include "community/ZizidoZiduraFollowViewController.h"
 
 #include "community/CommunityTitleBar.h"
+#include "community/RefreshEdges.h"
 #include "community/ZizidoZiduraFollowCell.h"
 #include "community/ZizidoZiduraViewController.h"
 #include "core/CommonUtil.h"
@@ -33,18 +34,12 @@ bool isFeedReply(const QVariant &reply)
 
 ZizidoZiduraFollowViewController::ZizidoZiduraFollowViewController(QWidget *parent) : QMXBaseViewController(parent)
 {
-    m_headerTimer.setSingleShot(true);
-    m_headerTimer.setInterval(kLoadDelayMs);
-    connect(&m_headerTimer, &QTimer::timeout, this, [this] { loadHeaderRefresh(); });
-    m_footerTimer.setSingleShot(true);
-    m_footerTimer.setInterval(kLoadDelayMs);
-    connect(&m_footerTimer, &QTimer::timeout, this, [this] { loadFootRefresh(); });
+    m_edges = new RefreshEdges([this] { loadHeaderRefresh(); }, [this] { loadFootRefresh(); }, this);
 }
 
 ZizidoZiduraFollowViewController::~ZizidoZiduraFollowViewController()
 {
-    m_headerTimer.stop();
-    m_footerTimer.stop();
+    m_edges->stop();
     removeAllQMXHttpRequest();
     if (m_tvResult) {
         m_tvResult->setRefreshTableViewDelegate(nullptr);
@@ -75,6 +70,7 @@ void ZizidoZiduraFollowViewController::viewDidLoad()
                                          QMXRefreshTableView::HeaderAndFooter, this);
     m_tvResult->setObjectName(QStringLiteral("tvResult"));
     m_tvResult->setRefreshTableViewDelegate(this);
+    m_edges->setList(m_tvResult);
     ui::TableView *table = m_tvResult->tableView();
     table->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     table->setSeparatorColor(ui::colors::clear);
@@ -345,30 +341,22 @@ void ZizidoZiduraFollowViewController::didSelectRowAtIndexPath(ui::TableView *ta
 
 void ZizidoZiduraFollowViewController::refreshTableHeaderDidTriggerRefresh(QMXRefreshTableHeaderView *)
 {
-    m_tvResult->bRDLoading = true;
-    m_tvResult->bDragDir = true;
-    if (QMXRefreshTableFooterView *footer = m_tvResult->footerView())
-        footer->setPageNum(0);
-    m_headerTimer.start();
+    m_edges->headerTriggered();
 }
 
 bool ZizidoZiduraFollowViewController::refreshTableHeaderDataSourceIsLoading(QMXRefreshTableHeaderView *)
 {
-    return m_tvResult->bRDLoading;
+    return m_edges->headerLoading();
 }
 
 void ZizidoZiduraFollowViewController::refreshTableFooterDidTriggerRefresh(QMXRefreshTableFooterView *footer)
 {
-    m_tvResult->bNDLoading = true;
-    m_tvResult->bDragDir = false;
-    if (footer)
-        footer->setPageNum(footer->pageNum() + 1);
-    m_footerTimer.start();
+    m_edges->footerTriggered(footer);
 }
 
 bool ZizidoZiduraFollowViewController::refreshTableFooterDataSourceIsLoading(QMXRefreshTableFooterView *)
 {
-    return m_tvResult->bNDLoading || m_tvResult->bRDLoading;
+    return m_edges->footerLoading();
 }
 
 void ZizidoZiduraFollowViewController::scrollViewDidScroll(ui::ScrollView *scrollView)

@@ -6,11 +6,11 @@
 #include "toolkit/QMXRefreshTableView.h"
 
 #include <QList>
-#include <QTimer>
 
 #include <memory>
 
 class MLEmojiLabel;
+class RefreshEdges;
 
 // The first tab of the community board ("关注"): what the users I follow did, newest first
 // ("attention" / "findHomeList", 20 a page by createTime). Rows: followfeed::FollowCell.
@@ -36,7 +36,6 @@ class ZizidoZiduraFollowViewController : public QMXBaseViewController,
                                          public QMXRefreshTableFooterDelegate {
     Q_OBJECT
 public:
-    static constexpr int kLoadDelayMs = 100;
     static constexpr int kSavedItems = 20;
     static inline const QString SaveKey = QStringLiteral("SaveFollowJsonKey");
     static inline const QString LastTimeKey = QStringLiteral("ZizidoZiduraFollowLastTime");
@@ -98,8 +97,7 @@ private:
     QWidget *m_noDataView = nullptr;
     MLEmojiLabel *m_measureLabel = nullptr;
     QList<std::shared_ptr<ZizidoZiduraFollowEntity>> m_recordArray;
-    QTimer m_headerTimer;
-    QTimer m_footerTimer;
+    RefreshEdges *m_edges = nullptr;
     bool m_isLoadHeader = false;
     int m_refreshTimes = 0;
     bool m_isShow = false;

@@ -1,6 +1,7 @@
 #include "community/ZizidoZiduraMainBaseView.h"
 
 #include "community/CommunityColors.h"
+#include "community/RefreshEdges.h"
 #include "community/ZizidoZiduraPlazaCells.h"
 #include "community/ZizidoZiduraPlazaSQL.h"
 #include "core/CommonUtil.h"
@@ -57,12 +58,8 @@ ZizidoZiduraMainBaseView::ZizidoZiduraMainBaseView(const QRect &frame, QWidget *
     : QMXBaseView(frame, parent), m_textColor(ui::colors::black), m_captionColor(ui::colors::textSecondary),
       m_cardBackground(ui::colors::white)
 {
-    m_headerTimer.setSingleShot(true);
-    m_headerTimer.setInterval(kLoadDelayMs);
-    connect(&m_headerTimer, &QTimer::timeout, this, [this] { loadHeaderRefresh(); });
-    m_footerTimer.setSingleShot(true);
-    m_footerTimer.setInterval(kLoadDelayMs);
-    connect(&m_footerTimer, &QTimer::timeout, this, [this] { loadFootRefresh(); });
+    // Virtual calls: the timers fire only after construction has ended.
+    m_edges = new RefreshEdges([this] { loadHeaderRefresh(); }, [this] { loadFootRefresh(); }, this);
     m_measureLabel = new MLEmojiLabel(this);
     m_measureLabel->hide();
     m_measureLabel->setLabelFont(ui::systemFont(15));
@@ -71,8 +68,7 @@ ZizidoZiduraMainBaseView::ZizidoZiduraMainBaseView(const QRect &frame, QWidget *
 ZizidoZiduraMainBaseView::~ZizidoZiduraMainBaseView()
 {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
-    m_headerTimer.stop();
-    m_footerTimer.stop();
+    m_edges->stop();
     removeAllQMXHttpRequest();
     // The table outlives this part of the view (Qt frees children last): it must not call back
     // into a list that is already gone (a row swiped open reports the end of its editing).
@@ -87,6 +83,7 @@ void ZizidoZiduraMainBaseView::buildTable(const QColor &background, bool separat
 {
     m_tvPlaza = new QMXRefreshTableView(QRect(QPoint(0, 0), size()), QMXRefreshTableView::HeaderAndFooter, this);
     m_tvPlaza->setRefreshTableViewDelegate(this);
+    m_edges->setList(m_tvPlaza);
     ui::TableView *table = m_tvPlaza->tableView();
     table->setBackgroundColor(background);
     table->setSeparatorStyle(separators ? ui::TableView::SeparatorStyle::SingleLine : ui::TableView::SeparatorStyle::None);
@@ -485,30 +482,22 @@ void ZizidoZiduraMainBaseView::plazaHotAndNewFalid()
 
 void ZizidoZiduraMainBaseView::refreshTableHeaderDidTriggerRefresh(QMXRefreshTableHeaderView *)
 {
-    m_tvPlaza->bRDLoading = true;
-    m_tvPlaza->bDragDir = true;
-    if (QMXRefreshTableFooterView *footer = m_tvPlaza->footerView())
-        footer->setPageNum(0);
-    m_headerTimer.start();
+    m_edges->headerTriggered();
 }
 
 bool ZizidoZiduraMainBaseView::refreshTableHeaderDataSourceIsLoading(QMXRefreshTableHeaderView *)
 {
-    return m_tvPlaza->bRDLoading;
+    return m_edges->headerLoading();
 }
 
 void ZizidoZiduraMainBaseView::refreshTableFooterDidTriggerRefresh(QMXRefreshTableFooterView *footer)
 {
-    m_tvPlaza->bNDLoading = true;
-    m_tvPlaza->bDragDir = false;
-    if (footer)
-        footer->setPageNum(footer->pageNum() + 1);
-    m_footerTimer.start();
+    m_edges->footerTriggered(footer);
 }
 
 bool ZizidoZiduraMainBaseView::refreshTableFooterDataSourceIsLoading(QMXRefreshTableFooterView *)
 {
-    return m_tvPlaza->bNDLoading || m_tvPlaza->bRDLoading;
+    return m_edges->footerLoading();
 }
 
 void ZizidoZiduraMainBaseView::scrollViewDidScroll(ui::ScrollView *scrollView)

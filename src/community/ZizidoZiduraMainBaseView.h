@@ -16,6 +16,7 @@
 #include <functional>
 
 class MLEmojiLabel;
+class RefreshEdges;
 
 // The community's post-card list: a pull-to-refresh table with a section of top posts (0) and a
 // section of posts (1), each post shown as a card (author, time, text, pictures or a shared item,
@@ -169,8 +170,7 @@ protected:
 private:
     void likeAnswered(qint64 squareId, const ZizidoZiduraPlazaRecord &tapped, const QVariant &reply);
 
-    QTimer m_headerTimer;
-    QTimer m_footerTimer;
+    RefreshEdges *m_edges = nullptr;
     QPointer<QMXBaseViewController> m_host;
     MLEmojiLabel *m_measureLabel = nullptr;
     QColor m_textColor;

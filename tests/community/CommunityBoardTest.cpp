@@ -37,6 +37,8 @@ protected:
         PlazaListFixture::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         registerCommunityScreens(ui::ScreenRegistry::instance());
+        // The thread stays a plain screen here: these tests hand back as it would.
+        ui::ScreenRegistry::instance().add<QMXBaseViewController>(ZizidoZiduraMainBaseView::DetailScreen);
         installHomePollRoutes(standin(), accounts, market, nullptr, board);
     }
     void TearDown() override

@@ -301,3 +301,66 @@ TEST_F(CommunityStoreTest, TheFileKeepsLikesAndFavouritesAcrossARestart)
     EXPECT_TRUE(again.removeFavorite("10002", id));
     EXPECT_TRUE(again.favorites("10002").isEmpty());
 }
+
+TEST_F(CommunityStoreTest, AThreadPagesItsFloorsInBothOrdersWithoutGapOrRepeat)
+{
+    const CommunityStore::Post *longest = nullptr;
+    for (const CommunityStore::Post &p : m_store->posts())
+        if (!longest || p.follows.size() > longest->follows.size())
+            longest = &p;
+    ASSERT_TRUE(longest);
+    ASSERT_GT(longest->follows.size(), 40);
+    const QString id = QString::number(longest->squareId);
+    for (const QString &order : {QStringLiteral("asc"), QStringLiteral("desc")}) {
+        QList<int> floors;
+        QString cursor = order == "asc" ? QStringLiteral("0") : QStringLiteral("99999999999999");
+        for (int guard = 0; guard < 10; ++guard) {
+            const QVariantMap reply = ask("squareSearch", {{"method", "getSquareFollow"}, {"squareId", id}, {"userId", "10001"},
+                                                           {"order", order}, {"createTime", cursor}, {"num", "20"}});
+            ASSERT_TRUE(reply.value("success").toBool());
+            EXPECT_EQ(reply.value("square").toMap().value("squareId").toLongLong(), longest->squareId);
+            const QVariantList page = reply.value("followList").toList();
+            if (page.isEmpty())
+                break;
+            EXPECT_LE(page.size(), 20);
+            for (const QVariant &f : page)
+                floors << f.toMap().value("floor").toInt();
+            cursor = page.last().toMap().value("createTime").toString();
+        }
+        QList<int> expected;
+        for (int f = 2; f < 2 + longest->follows.size(); ++f)
+            expected << f;
+        if (order == "desc")
+            std::reverse(expected.begin(), expected.end());
+        EXPECT_EQ(floors, expected) << order.toStdString();
+    }
+    // An unknown (or deleted) post answers isDelete.
+    const QVariantMap gone = ask("squareSearch", {{"method", "getSquareFollow"}, {"squareId", "123"}, {"userId", "10001"},
+                                                  {"order", "asc"}, {"createTime", "0"}, {"num", "20"}});
+    EXPECT_TRUE(gone.value("isDelete").toBool());
+}
+
+TEST_F(CommunityStoreTest, AFollowIsTheNextFloorAndReachesTheAuthorAndTheFollowers)
+{
+    const CommunityStore::Post &post = m_store->posts().at(5);
+    const QString author = post.userId;
+    const int floors = int(post.follows.size());
+    const int before = m_store->unreadNotices(author);
+    const QVariantMap reply = ask("squareEdit", {{"method", "addFollow"}, {"userId", "10001"},
+                                                 {"squareId", QString::number(post.squareId)}, {"say", "同意，继续持有"}});
+    ASSERT_TRUE(reply.value("success").toBool()) << reply.value("msg").toString().toStdString();
+    const QVariantMap follow = reply.value("follow").toMap();
+    EXPECT_EQ(follow.value("say").toString(), "同意，继续持有");
+    EXPECT_EQ(follow.value("floor").toInt(), floors + 2);
+    EXPECT_EQ(m_store->post(post.squareId)->updateTime, follow.value("createTime").toString());
+    if (author != "10001") {
+        EXPECT_EQ(m_store->unreadNotices(author), std::min(99, before + 1));
+    }
+    // Empty texts and unknown posts are refused with a reason.
+    const QVariantMap empty = ask("squareEdit", {{"method", "addFollow"}, {"userId", "10001"},
+                                                 {"squareId", QString::number(post.squareId)}, {"say", "  "}});
+    EXPECT_FALSE(empty.value("success").toBool());
+    EXPECT_FALSE(empty.value("msg").toString().isEmpty());
+    const QVariantMap unknown = ask("squareEdit", {{"method", "addFollow"}, {"userId", "10001"}, {"squareId", "77"}, {"say", "x"}});
+    EXPECT_FALSE(unknown.value("success").toBool());
+}

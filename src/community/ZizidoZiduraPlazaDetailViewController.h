@@ -1,0 +1,126 @@
+#pragma once
+
+#include "community/ZizidoZiduraPlazaRecord.h"
+#include "community/ZizidoZiduraPlazaRecordParser.h"
+#include "core/QMXBaseViewController.h"
+#include "platform/TableView.h"
+#include "toolkit/QMXRefreshTableView.h"
+
+#include <QList>
+
+#include <memory>
+
+class MLEmojiLabel;
+class RefreshEdges;
+class QPushButton;
+class SendMsgAndFaceView;
+
+// One community post with its floors: the post (floor 1) and its follows, each with its first two
+// comments, 20 a page ("getSquareFollow"), oldest first when opened (the order key reverses it and
+// reloads). Opened with the post's id under "ZizidoZiduraPlazaDetailId" (read at each appearance:
+// another id switches posts) or as "msg_params" JSON text with "squareId"; an id that is not digits
+// counts as missing ("参数错误,请重试...").
+//
+// Every page that carries the post writes its counts back for the opening list
+// ("ZizidoZiduraPlazaSelectRowCommentNum", "...GoodNum", "...MyGood") and updates the post row in
+// place. A page answering "isDelete" true closes the screen once and hands back
+// "ZizidoZiduraPlazaDeleteRow"; a next page without a reply, or that does not decode, is a failure
+// (footer no-data, toast), not a deleted post. A reply to the post (the bar at the bottom, text;
+// "评论 1 楼...") is inserted at the head or tail while fewer than 20 rows show.
+//
+// Each follow record lives in the list as a shared pointer, so that a screen opened on it (the
+// comment thread) changes the thread's own record.
+class ZizidoZiduraPlazaDetailViewController : public QMXBaseViewController,
+                                             public QMXRefreshTableDelegate,
+                                             public ui::TableViewDataSource,
+                                             public ui::TableViewDelegate,
+                                             public QMXRefreshTableHeaderDelegate,
+                                             public QMXRefreshTableFooterDelegate {
+    Q_OBJECT
+public:
+    using Record = std::shared_ptr<ZizidoZiduraPlazaRecord>;
+    static constexpr int kPageSize = 20;
+    static constexpr int kMaxSay = 140;
+    static inline const QString CommentScreen = QStringLiteral("ZizidoZiduraPlazaFollowCommentViewController");
+    static inline const QString LikersScreen = QStringLiteral("ZizidoZiduraPlazaGoodListViewController");
+    static inline const QString Placeholder = QStringLiteral("评论 1 楼...");
+
+    explicit ZizidoZiduraPlazaDetailViewController(QWidget *parent = nullptr);
+    ~ZizidoZiduraPlazaDetailViewController() override;
+
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    QString squareId() const { return m_squareId; }
+    const QList<Record> &plazaArray() const { return m_plazaArray; }
+    bool orderIsDesc() const { return m_orderIsDesc; }
+    qint64 landlordUserId() const { return m_landlordUserId; }
+    QMXRefreshTableView *tvPlaza() const { return m_tvPlaza; }
+    SendMsgAndFaceView *msgView() const { return m_msgView; }
+    QPushButton *btnOrder() const { return m_btnOrder; }
+    bool isBack() const { return m_isBack; }
+
+    // The first page and the next page as the list's edges ask for them.
+    void loadHeaderRefresh();
+    void loadFootRefresh();
+    void headerTalkieFinish(const QVariant &reply);
+    void getCommentListFinish(const QVariant &reply);
+    void orderAction();
+    // The reply bar's send: the text (voice is the follow-up's).
+    void sendReply(const QString &text, bool isVoice, const QString &fileName, quint64 length);
+    void addCommentHttpFinish(const QVariant &reply);
+    void backAction();
+    // The count rule of the reply texts: a character whose UTF-8 form has 3 bytes counts 1,
+    // others one half, rounded up.
+    static int sayLength(const QString &text);
+    // The squareId of a "msg_params" text; empty when it names none (or not digits).
+    static QString squareIdOfParams(const QString &params);
+
+    // ---- the table ----
+    int numberOfSections(ui::TableView *) override { return 1; }
+    int numberOfRowsInSection(ui::TableView *, int) override { return int(m_plazaArray.size()); }
+    ui::TableViewCell *cellForRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath) override;
+    qreal heightForRowAtIndexPath(ui::TableView *, const ui::IndexPath &indexPath) override;
+    void didSelectRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath) override;
+    void refreshTableHeaderDidTriggerRefresh(QMXRefreshTableHeaderView *header) override;
+    bool refreshTableHeaderDataSourceIsLoading(QMXRefreshTableHeaderView *) override;
+    void refreshTableFooterDidTriggerRefresh(QMXRefreshTableFooterView *footer) override;
+    bool refreshTableFooterDataSourceIsLoading(QMXRefreshTableFooterView *) override;
+    void scrollViewDidScroll(ui::ScrollView *scrollView) override;
+    void scrollViewDidEndDragging(ui::ScrollView *scrollView, bool willDecelerate) override;
+
+private:
+    void headerFailed();
+    void footerFailed();
+    void deletedPost();
+    // Puts the post record in place (one post row at the head or the tail) and writes its counts.
+    void takeSquare(const QVariant &square, bool firstPage);
+    void writeCounts();
+    Record recordOfView(QWidget *view) const;
+    void openComments(const Record &follow, const QVariant &showKeyboard);
+    void openLikers();
+    void openShare();
+    void openReplyBar();
+    void layoutViews();
+
+    QMXRefreshTableView *m_tvPlaza = nullptr;
+    SendMsgAndFaceView *m_msgView = nullptr;
+    QPushButton *m_btnBack = nullptr;
+    QPushButton *m_btnOrder = nullptr;
+    MLEmojiLabel *m_measureLabel = nullptr;
+    ZizidoZiduraPlazaRecordParser m_parser;
+    QList<Record> m_plazaArray;
+    Record m_landlordRecord;
+    QString m_squareId;
+    qint64 m_landlordUserId = 0;
+    qint64 m_selectRowNum = -1;
+    bool m_orderIsDesc = false;
+    bool m_isShowKeyboard = false;
+    bool m_isShow = false;
+    bool m_isBack = false;
+    bool m_sending = false;
+    RefreshEdges *m_edges = nullptr;
+};
+
+Q_DECLARE_METATYPE(std::shared_ptr<ZizidoZiduraPlazaRecord>)

@@ -1,0 +1,226 @@
+// The post thread against the stand-in as the first demo account: paging a long thread in both
+// orders, replying, a deleted post, bad replies; the row heights with a fake measure.
+#include "PlazaListTestSupport.h"
+
+#include "community/Screens.h"
+#include "community/ZizidoZiduraPlazaDetailCells.h"
+#include "community/ZizidoZiduraPlazaDetailViewController.h"
+#include "text/MLEmojiLabel.h"
+
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace plazatest;
+
+namespace {
+
+class PlazaThreadTest : public PlazaListFixture {
+protected:
+    bool withPictures() const override { return true; }
+    void SetUp() override
+    {
+        PlazaListFixture::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        registerCommunityScreens(ui::ScreenRegistry::instance());
+    }
+    void TearDown() override
+    {
+        for (const QString &name : ui::ScreenRegistry::instance().names())
+            if (name.startsWith("ZizidoZidura") && name != ZizidoZiduraMainBaseView::DetailScreen)
+                ui::ScreenRegistry::instance().remove(name);
+        PlazaListFixture::TearDown();
+    }
+    ZizidoZiduraPlazaDetailViewController *open(qint64 squareId, qint64 row = 4)
+    {
+        zizidozidura::put(zizidozidura::PlazaDetailId, QString::number(squareId));
+        zizidozidura::put(zizidozidura::PlazaSelectRow, row);
+        host->pageToNotOnlyOnePageWithName(ZizidoZiduraMainBaseView::DetailScreen);
+        nav()->finishTransition();
+        auto *thread = qobject_cast<ZizidoZiduraPlazaDetailViewController *>(nav()->topViewController());
+        if (thread)
+            thread->resize(320, 568);
+        return thread;
+    }
+    bool settled(ZizidoZiduraPlazaDetailViewController *thread, int count)
+    {
+        return qmxtest::waitFor([&] { return requests("getSquareFollow") >= count && !thread->tvPlaza()->bRDLoading
+                                             && !thread->tvPlaza()->bNDLoading && !thread->isProgressLoging(); },
+                                15000);
+    }
+    QList<int> floors(ZizidoZiduraPlazaDetailViewController *thread) const
+    {
+        QList<int> out;
+        for (const auto &r : thread->plazaArray())
+            out << r->floor;
+        return out;
+    }
+    const CommunityStore::Post *longest() const
+    {
+        const CommunityStore::Post *found = nullptr;
+        for (const CommunityStore::Post &p : board->posts())
+            if (!found || p.follows.size() > found->follows.size())
+                found = &p;
+        return found;
+    }
+};
+
+} // namespace
+
+TEST_F(PlazaThreadTest, ALongThreadPagesToTheEndInBothOrders)
+{
+    const CommunityStore::Post *post = longest();
+    ASSERT_GT(post->follows.size(), 40);
+    ZizidoZiduraPlazaDetailViewController *thread = open(post->squareId);
+    ASSERT_TRUE(thread);
+    ASSERT_TRUE(settled(thread, 1));
+    EXPECT_EQ(thread->plazaArray().size(), 21);
+    EXPECT_EQ(thread->plazaArray().first()->floor, 1);
+    EXPECT_EQ(zizidozidura::value(zizidozidura::PlazaSelectRowCommentNum).toInt(), post->follows.size());
+    qmxtest::wait(300);
+    qmxtest::screenshot(thread, "community_thread");
+    for (int page = 2; page < 8; ++page) {
+        thread->refreshTableFooterDidTriggerRefresh(thread->tvPlaza()->footerView());
+        ASSERT_TRUE(settled(thread, page));
+        if (takeToast() == "没有更多回复...")
+            break;
+    }
+    QList<int> expected;
+    for (int f = 1; f <= post->follows.size() + 1; ++f)
+        expected << f;
+    EXPECT_EQ(floors(thread), expected);
+    // Newest first: the post comes last, and paging stops there.
+    const int before = requests("getSquareFollow");
+    thread->orderAction();
+    ASSERT_TRUE(settled(thread, before + 1));
+    EXPECT_TRUE(thread->orderIsDesc());
+    takeToast();
+    for (int page = 1; page < 8; ++page) {
+        const int sent = requests("getSquareFollow");
+        thread->refreshTableFooterDidTriggerRefresh(thread->tvPlaza()->footerView());
+        qmxtest::wait(150);
+        ASSERT_TRUE(settled(thread, sent));
+        // The post stays last; the pages end at floor 2.
+        EXPECT_EQ(thread->plazaArray().last()->floor, 1);
+        if (takeToast() == "没有更多回复...")
+            break;
+    }
+    std::reverse(expected.begin(), expected.end());
+    EXPECT_EQ(floors(thread), expected);
+}
+
+TEST_F(PlazaThreadTest, AReplyIsTheNewFloorAndItsCountsGoBack)
+{
+    const CommunityStore::Post *post = nullptr;
+    for (const CommunityStore::Post &p : board->posts())
+        if (p.topTitle.isEmpty() && p.follows.size() >= 2 && p.follows.size() < 5 && p.type == "text")
+            post = &p;
+    ASSERT_TRUE(post);
+    const int follows = int(post->follows.size());
+    ZizidoZiduraPlazaDetailViewController *thread = open(post->squareId);
+    ASSERT_TRUE(settled(thread, 1));
+    ASSERT_EQ(thread->plazaArray().size(), follows + 1);
+    // The checks before sending.
+    thread->sendReply("   ", false, QString(), 0);
+    EXPECT_EQ(takeToast(), "请输入内容或语音...");
+    thread->sendReply(QString(141, QChar(0x6da8)), false, QString(), 0);
+    EXPECT_EQ(takeToast(), "您输入的内容超过140个中文汉字...");
+    EXPECT_EQ(requests("addFollow"), 0);
+    thread->sendReply("回调就是机会 😀 <b>加仓</b>", false, QString(), 0);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return thread->plazaArray().size() == follows + 2; }, 15000));
+    EXPECT_EQ(takeToast(), "您发表评论成功...");
+    EXPECT_EQ(thread->plazaArray().last()->floor, follows + 2);
+    EXPECT_EQ(thread->plazaArray().last()->say, "回调就是机会 😀 <b>加仓</b>");
+    EXPECT_EQ(thread->plazaArray().first()->followNum, follows + 1);
+    EXPECT_EQ(zizidozidura::value(zizidozidura::PlazaSelectRowCommentNum).toInt(), follows + 1);
+    EXPECT_EQ(board->post(post->squareId)->follows.size(), follows + 1);
+    // A refused reply keeps the bar's text and says why.
+    standin().setReply("addFollow", QVariantMap{{"success", false}, {"msg", "发言太频繁"}});
+    thread->sendReply("再说一句", false, QString(), 0);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !thread->isProgressLoging(); }, 15000));
+    EXPECT_EQ(thread->plazaArray().size(), follows + 2);
+}
+
+TEST_F(PlazaThreadTest, ADeletedPostClosesTheThreadOnceAndHandsBackItsRow)
+{
+    standin().setReply("getSquareFollow", QVariantMap{{"success", true}, {"isDelete", true}});
+    const int screens = nav()->count();
+    ZizidoZiduraPlazaDetailViewController *thread = open(board->posts().at(5).squareId, 7);
+    ASSERT_TRUE(thread);
+    QPointer<ZizidoZiduraPlazaDetailViewController> alive(thread);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return nav()->count() == screens; }, 15000));
+    EXPECT_EQ(zizidozidura::value(zizidozidura::PlazaDeleteRow).toInt(), 7);
+    EXPECT_EQ(takeToast(), "该帖子可能已被删除....");
+}
+
+TEST_F(PlazaThreadTest, BadRepliesKeepTheListAndNeverCloseIt)
+{
+    const CommunityStore::Post *post = longest();
+    ZizidoZiduraPlazaDetailViewController *thread = open(post->squareId);
+    ASSERT_TRUE(settled(thread, 1));
+    const qsizetype rows = thread->plazaArray().size();
+    // "isDelete" as a text, items that are not objects, "square" null: no deletion, nothing breaks.
+    standin().setReply("getSquareFollow", QVariantMap{{"success", true}, {"isDelete", "true"}, {"square", QVariant()},
+                                                      {"followList", QVariantList{1, "x", QVariant()}}});
+    thread->refreshTableFooterDidTriggerRefresh(thread->tvPlaza()->footerView());
+    ASSERT_TRUE(settled(thread, 2));
+    EXPECT_EQ(thread->plazaArray().size(), rows);
+    EXPECT_FALSE(thread->isBack());
+    // A page as a list, or refused: the list stays.
+    standin().setReply("getSquareFollow", QVariantList{1, 2});
+    thread->refreshTableFooterDidTriggerRefresh(thread->tvPlaza()->footerView());
+    ASSERT_TRUE(settled(thread, 3));
+    EXPECT_EQ(thread->plazaArray().size(), rows);
+    EXPECT_FALSE(thread->isBack());
+    EXPECT_EQ(takeToast(), "获取数据失败，网络不给力!");
+    standin().setReply("getSquareFollow", QVariantMap{{"success", false}, {"msg", "服务器维护中"}});
+    thread->tvPlaza()->didNoDragForLoading();
+    ASSERT_TRUE(settled(thread, 4));
+    EXPECT_EQ(thread->plazaArray().size(), rows);
+}
+
+TEST(PlazaThreadRows, HeightsWithAFakeMeasure)
+{
+    detailrows::setTextMeasure([](const QString &text, qreal, qreal) { return qreal(20 * (text.size() / 20 + 1)); });
+    MLEmojiLabel label;
+    ZizidoZiduraPlazaRecord text;
+    text.say = "短";
+    EXPECT_FLOAT_EQ(detailrows::postHeight(text, true, &label), 23 + 30 + 45);
+    EXPECT_TRUE(text.isShowBtnDel);
+    ZizidoZiduraPlazaRecord pictures = {};
+    pictures.say = "图";
+    pictures.isShowPictureView = true;
+    pictures.imageMaxUrlArray = QStringList{"a", "b", "c", "d"};
+    pictures.goodNames = "江南价投";
+    EXPECT_FLOAT_EQ(detailrows::postHeight(pictures, false, &label), 23 + 30 + 153 + 43);
+    EXPECT_EQ(detailrows::tileCount(pictures), 3);
+    ZizidoZiduraPlazaRecord share;
+    share.typeIndex = 3;
+    share.shareContent = QString(400, QChar(0x6da8));
+    detailrows::postHeight(share, false, &label);
+    EXPECT_LE(share.shareContentHeight, 44);
+    EXPECT_GE(share.rowHeight, 3 + 30 + 125);
+    struct Case {
+        int followNum;
+        int comments;
+        float extra;
+    };
+    for (const Case &c : QList<Case>{{0, 0, 0}, {1, 0, 0}, {1, 1, 15 + 10 + 23 + 10}, {2, 2, 15 + 10 + 23 + 10 + 23 + 15},
+                                     {5, 2, 15 + 10 + 23 + 10 + 23 + 15 + 23}, {5, 1, 15 + 10 + 23 + 10}}) {
+        ZizidoZiduraPlazaRecord follow;
+        follow.say = "同意";
+        follow.followNum = c.followNum;
+        for (int i = 0; i < c.comments; ++i) {
+            ZizidoZiduraPlazaRecord comment;
+            comment.htmlSay = "@(a){1}: 好";
+            follow.commentArray << comment;
+        }
+        EXPECT_FLOAT_EQ(detailrows::followHeight(follow, false, &label), 23 + 65 + c.extra) << c.followNum << c.comments;
+    }
+    detailrows::setTextMeasure({});
+    EXPECT_EQ(ZizidoZiduraPlazaDetailViewController::sayLength(QString(140, QChar(0x6da8))), 140);
+    EXPECT_EQ(ZizidoZiduraPlazaDetailViewController::sayLength("abc"), 2);
+    EXPECT_EQ(ZizidoZiduraPlazaDetailViewController::squareIdOfParams(R"({"squareId":5000000003})"), "5000000003");
+    EXPECT_EQ(ZizidoZiduraPlazaDetailViewController::squareIdOfParams(R"({"squareId":"../1"})"), "");
+    EXPECT_EQ(ZizidoZiduraPlazaDetailViewController::squareIdOfParams("[]"), "");
+}
