@@ -101,6 +101,9 @@ TARGETS = {
     ("bench_ChatStore", "BM_ParseAndStore500"): ("<=", 40, "ms"),
     ("bench_ChatStore", "BM_MessagePageOf20000"): ("<=", 2, "ms"),
     ("bench_ChatStore", "BM_TopicPageOf1000"): ("<=", 1, "ms"),
+    ("bench_TalkStore", "BM_ParseAndStoreFloors500"): ("<=", 60, "ms"),
+    ("bench_TalkStore", "BM_StoreIssues200"): ("<=", 40, "ms"),
+    ("bench_TalkStore", "BM_ReadFloors3To5Of20000"): ("<=", 1, "ms"),
 }
 TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
