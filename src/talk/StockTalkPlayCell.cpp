@@ -5,6 +5,7 @@
 #include "core/VeDateUtil.h"
 #include "platform/Fonts.h"
 #include "talk/StockTalkBaseVC.h"
+#include "talk/TalkLabel.h"
 #include "text/RCLabel.h"
 #include "toolkit/QMXHeadView.h"
 #include "toolkit/QMXImageAndDownFileBaseView.h"
@@ -57,17 +58,6 @@ constexpr QSize PlayIVSize(12, 18);
 // The text cell's measuring frame.
 const QRect MeasureFrame(69, 32, 257, 19);
 
-QLabel *label(QWidget *parent, const QRect &frame, double size, const QColor &colour)
-{
-    auto *l = new QLabel(parent);
-    l->setGeometry(frame);
-    l->setFont(ui::systemFont(size));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
-    return l;
-}
-
 QString floorAndName(const StockTalkPlayItem &item)
 {
     return QStringLiteral("%1楼  %2").arg(item.floor).arg(item.userName);
@@ -80,13 +70,13 @@ StockTalkPlayCell::StockTalkPlayCell(QWidget *parent) : ui::TableViewCell(ReuseI
     setObjectName(QStringLiteral("StockTalkPlayCell"));
     resize(320, RowHeight);
     QWidget *content = contentView();
-    m_nameLabel = label(content, NameFrame, 12, QColor(200, 200, 200));
-    m_timeLabel = label(content, TimeFrame, 11, QColor(150, 150, 150));
+    m_nameLabel = makeTalkLabel(content, NameFrame, 12, QColor(200, 200, 200));
+    m_timeLabel = makeTalkLabel(content, TimeFrame, 11, QColor(150, 150, 150));
     m_timeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_headIV = new QMXHeadView(QRect(NameFrame.x(), RowY, HeadSide, HeadSide), content);
     m_playBtn = new StretchBubble(content);
     m_playBtn->setGeometry(0, RowY, 60, BubbleHeight);
-    m_playTimeLabel = label(content, QRect(QPoint(0, RowY + 8), PlayTimeSize), 12, QColor(200, 200, 200));
+    m_playTimeLabel = makeTalkLabel(content, QRect(QPoint(0, RowY + 8), PlayTimeSize), 12, QColor(200, 200, 200));
     m_playIV = new QMXImageAndDownFileBaseView(content);
     m_playIV->setObjectName(QStringLiteral("playIV"));
     m_playIV->setGeometry(QRect(QPoint(0, RowY + 9), PlayIVSize));
@@ -242,8 +232,8 @@ StockTalkPlayTextCell::StockTalkPlayTextCell(QWidget *parent) : ui::TableViewCel
     setObjectName(QStringLiteral("StockTalkPlayTextCell"));
     resize(320, 70);
     QWidget *content = contentView();
-    m_lbTips = label(content, QRect(11, 0, 239, 21), 12, QColor(200, 200, 200));
-    m_lbDate = label(content, QRect(206, 0, 102, 21), 11, QColor(150, 150, 150));
+    m_lbTips = makeTalkLabel(content, QRect(11, 0, 239, 21), 12, QColor(200, 200, 200));
+    m_lbDate = makeTalkLabel(content, QRect(206, 0, 102, 21), 11, QColor(150, 150, 150));
     m_lbDate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_igHeadImage = new QMXHeadView(QRect(11, 25, HeadSide, HeadSide), content);
     m_lbContent = new RCLabel(QRect(45, 20, 257, 19), content);

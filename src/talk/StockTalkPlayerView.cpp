@@ -4,25 +4,10 @@
 #include "platform/Bundle.h"
 #include "platform/Fonts.h"
 #include "platform/View.h"
+#include "talk/TalkLabel.h"
 #include "toolkit/QMXHeadView.h"
 
 #include <QLabel>
-
-namespace {
-
-QLabel *label(QWidget *parent, const QRect &frame, double size, const QColor &colour, Qt::Alignment align)
-{
-    auto *l = new QLabel(parent);
-    l->setGeometry(frame);
-    l->setFont(ui::systemFont(size));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
-    l->setAlignment(align);
-    return l;
-}
-
-} // namespace
 
 StockTalkPlayerView::StockTalkPlayerView(QWidget *parent) : QWidget(parent)
 {
@@ -34,15 +19,15 @@ StockTalkPlayerView::StockTalkPlayerView(QWidget *parent) : QWidget(parent)
     m_headTopIV->setGeometry(143, 4, 64, 64);
     m_headTopIV->setScaledContents(true);
     m_headTopIV->setPixmap(platform::Bundle::image(QStringLiteral("stock_talk_headbg3")));
-    m_floorLabel = label(this, QRect(187, 50, 24, 16), 11, Qt::white, Qt::AlignCenter);
+    m_floorLabel = makeTalkLabel(this, QRect(187, 50, 24, 16), 11, Qt::white, Qt::AlignCenter);
     ui::setTag(m_floorLabel, FloorLabelTag);
     m_floorLabel->setObjectName(QStringLiteral("floorLabel"));
     m_floorLabel->setAutoFillBackground(true);
     QPalette badge = m_floorLabel->palette();
     badge.setColor(QPalette::Window, QColor(0, 0, 0, 150));
     m_floorLabel->setPalette(badge);
-    m_nameLabel = label(this, QRect(75, 68, 200, 18), 13, Qt::white, Qt::AlignCenter);
-    m_timeLabel = label(this, QRect(75, 92, 200, 14), 10, QColor(170, 170, 170), Qt::AlignCenter);
+    m_nameLabel = makeTalkLabel(this, QRect(75, 68, 200, 18), 13, Qt::white, Qt::AlignCenter);
+    m_timeLabel = makeTalkLabel(this, QRect(75, 92, 200, 14), 10, QColor(170, 170, 170), Qt::AlignCenter);
 }
 
 void StockTalkPlayerView::setPlayItem(const StockTalkPlayItem &item)
