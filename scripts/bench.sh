@@ -113,6 +113,14 @@ TARGETS = {
     ("bench_ChatStore", "BM_ParseAndStore500"): ("<=", 40, "ms"),
     ("bench_ChatStore", "BM_MessagePageOf20000"): ("<=", 2, "ms"),
     ("bench_ChatStore", "BM_TopicPageOf1000"): ("<=", 1, "ms"),
+    ("bench_TalkStore", "BM_ParseAndStoreFloors500"): ("<=", 60, "ms"),
+    ("bench_TalkStore", "BM_StoreIssues200"): ("<=", 40, "ms"),
+    ("bench_TalkStore", "BM_ReadFloors3To5Of20000"): ("<=", 1, "ms"),
+    ("bench_TalkRoomViews", "BM_DrawScale200"): ("<=", 4, "ms"),
+    ("bench_TalkRoomViews", "BM_SelectorDragFrame"): ("<=", 4, "ms"),
+    ("bench_TalkRoomViews", "BM_CarouselMove"): ("<=", 8, "ms"),
+    ("bench_TalkRoomViews", "BM_CommentRowsScroll/3"): ("<=", 4, "ms"),
+    ("bench_TalkRoomViews", "BM_CommentRowsScroll/80"): ("<=", 4, "ms"),
 }
 TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 

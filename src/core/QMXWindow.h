@@ -10,7 +10,9 @@
 // Posted for every press, move and release in the window, with {"data": the event type} and,
 // while a finger (the mouse button) is down and at its press and release, {"touches": the touches
 // of the event}: each a map of "phase" (ScreenTouch::Phase), "point" and "previousPoint" (window
-// coordinates, QPointF).
+// coordinates, QPointF), "timestamp" (seconds on a steady clock, double) and "tapCount" (the
+// presses in quick succession at about the same place that this touch completes; 0 once the finger
+// moved away from where it went down, so the end of a drag is no tap).
 inline const QString NScreenTouch = QStringLiteral("nScreenTouch");
 
 // One touch of an "nScreenTouch" notification.
@@ -19,11 +21,14 @@ struct ScreenTouch {
     Phase phase = Stationary;
     QPointF point;
     QPointF previousPoint;
+    double timestamp = 0;
+    int tapCount = 0;
 
     QVariantMap toVariant() const
     {
         return {{QStringLiteral("phase"), int(phase)}, {QStringLiteral("point"), point},
-                {QStringLiteral("previousPoint"), previousPoint}};
+                {QStringLiteral("previousPoint"), previousPoint}, {QStringLiteral("timestamp"), timestamp},
+                {QStringLiteral("tapCount"), tapCount}};
     }
     static ScreenTouch fromVariant(const QVariant &value)
     {
@@ -33,6 +38,8 @@ struct ScreenTouch {
         t.phase = phase >= Began && phase <= Cancelled ? Phase(phase) : Stationary;
         t.point = m.value(QStringLiteral("point")).toPointF();
         t.previousPoint = m.value(QStringLiteral("previousPoint")).toPointF();
+        t.timestamp = m.value(QStringLiteral("timestamp")).toDouble();
+        t.tapCount = m.value(QStringLiteral("tapCount")).toInt();
         return t;
     }
     // The touches of a notification's user info.
@@ -79,4 +86,9 @@ private:
     // The finger (mouse button) that is down, and where it was last.
     bool m_touchDown = false;
     QPointF m_lastTouch;
+    // Taps: where and when the last press went down and ended, and how many came in a row.
+    QPointF m_pressPoint;
+    double m_lastTapEnd = -1;
+    QPointF m_lastTapPoint;
+    int m_tapCount = 0;
 };

@@ -186,6 +186,11 @@ QStringList mainDatabaseStep(int version)
             QStringLiteral("CREATE INDEX IF NOT EXISTS ChatTopicList_owner_time ON ChatTopicList(myUserId, createTime)"),
             QStringLiteral("CREATE INDEX IF NOT EXISTS ChatTopicList_owner_topic ON ChatTopicList(myUserId, chatTopicId)"),
         };
+    case 16: // indexes only: the issue room reads a few floors of one issue among every stored floor
+        return {
+            QStringLiteral("CREATE INDEX IF NOT EXISTS StockTalkPlayItemList_issue_floor"
+                           " ON StockTalkPlayItemList(myUserId, issueId, floor)"),
+        };
     default:
         return {};
     }

@@ -10,9 +10,9 @@
 namespace TableDefinitions {
 
 // The schema version of the main database that the current program expects.
-inline constexpr int mainDatabaseVersion = 15;
+inline constexpr int mainDatabaseVersion = 16;
 
-// The statements of the step that brings the main database to version (1 ... 15), in the order in
+// The statements of the step that brings the main database to version (1 ... 16), in the order in
 // which they run; empty for any other version.
 QStringList mainDatabaseStep(int version);
 

@@ -293,6 +293,9 @@ inline constexpr QColor paintHandledBorder(0, 255, 0);
 inline constexpr QColor talkBackground(74, 74, 74);
 inline constexpr QColor talkText(202, 213, 213);       // "#cad5d5": floor texts and their links
 inline constexpr QColor talkTouchGlow(255, 255, 255, 70); // a title-bar button while touched
+inline constexpr QColor talkScaleTick(111, 111, 111);     // the floor scale's ticks
+inline constexpr QColor talkFloorLabel(241, 145, 73);     // "↑n楼" over the floor selector's line
+inline constexpr QColor talkProgress(255, 255, 0);        // the playing floor's progress bar
 
 } // namespace colors
 

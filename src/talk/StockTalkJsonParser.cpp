@@ -3,8 +3,11 @@
 #include "core/CommonUtil.h"
 #include "core/QMXCacheManager.h"
 #include "core/Session.h"
+#include "core/SqlQuery.h"
 #include "talk/StockTalkSQLManager.h"
 #include "text/QMXNewFaceString.h"
+
+#include <optional>
 
 namespace {
 
@@ -179,6 +182,11 @@ QList<StockTalkPlayItem> StockTalkJsonParser::parsePlayItemList(const QVariant &
     const QString me = comments ? Session::current().userId() : QString();
     const QVariantList list = arrayParser(reply, key);
     out.reserve(list.size());
+    // The floors are stored one by one, in one transaction: a reply of hundreds of floors would
+    // otherwise wait for the disk once per floor.
+    std::optional<SqlTransaction> transaction;
+    if (floors && !list.isEmpty())
+        transaction.emplace();
     for (const QVariant &element : list) {
         setJson(element);
         StockTalkPlayItem item;
@@ -212,6 +220,8 @@ QList<StockTalkPlayItem> StockTalkJsonParser::parsePlayItemList(const QVariant &
         }
         out.append(item);
     }
+    if (transaction)
+        transaction->commit();
     return out;
 }
 

@@ -231,6 +231,7 @@ const std::map<int, QStringList> &createdIndexes()
         {15,
          {"ChatDetailList_topic_record", "ChatDetailList_topic_time", "ChatTopicList_owner_time",
           "ChatTopicList_owner_topic"}},
+        {16, {"StockTalkPlayItemList_issue_floor"}},
     };
     return indexes;
 }
@@ -288,6 +289,8 @@ const QList<StepCase> &stepCases()
         // Indexes only: the rows stored before stay as they are.
         {15, {}, {}, {"insert into ChatDetailList(myUserId,chatTopicId,recordId,content) values('1','2','3','x')"},
          {{"select content from ChatDetailList where myUserId='1' and chatTopicId='2' and recordId='3'", "x"}}},
+        {16, {}, {}, {"insert into StockTalkPlayItemList(myUserId,issueId,floor,content) values('1','5001',3,'x')"},
+         {{"select content from StockTalkPlayItemList where myUserId='1' and issueId='5001' and floor=3", "x"}}},
     };
     return cases;
 }
@@ -441,7 +444,8 @@ TEST_F(SchemaTest, StoredVersionDecidesWhichStepsRun)
          PropertyList::write(QVariantMap{{"OldVersion", qint64(7)}}), 7, true, 7},
         {"version 13 with trailing text", versionFile(" 13rc"), 13, true, 13},
         {"version 14 runs the index step", versionFile("14"), 14, true, 14},
-        {"version 15 runs nothing", versionFile("15"), 0, false, 15},
+        {"version 15 runs the floor index step", versionFile("15"), 15, true, 15},
+        {"version 16 runs nothing", versionFile("16"), 0, false, 16},
         {"a later version runs nothing", versionFile("20"), 0, false, 20},
     };
     for (const VersionCase &c : cases) {

@@ -66,6 +66,42 @@ TEST_F(WindowTest, TouchesAreReportedAndTheStatusBarTakesTaps)
     EXPECT_EQ(log.posts[1].userInfo.value("data").toInt(), int(QEvent::MouseMove));
 }
 
+// Every touch carries a steady time stamp and its tap count: presses in quick succession at one
+// place count up, a finger that moved away is no tap, and a pause starts a new series.
+TEST_F(WindowTest, TouchesCarryTimeAndTapCount)
+{
+    qmxtest::NotificationLog log({NScreenTouch});
+    const auto last = [&] {
+        const QList<ScreenTouch> touches = ScreenTouch::listFromUserInfo(log.posts.last().userInfo);
+        return touches.isEmpty() ? ScreenTouch() : touches.first();
+    };
+    qmxtest::tap(m_window.get(), QPoint(100, 300));
+    const ScreenTouch first = last();
+    EXPECT_EQ(first.phase, ScreenTouch::Ended);
+    EXPECT_EQ(first.tapCount, 1);
+    EXPECT_GT(first.timestamp, 0);
+    qmxtest::tap(m_window.get(), QPoint(103, 302));
+    EXPECT_EQ(last().tapCount, 2);
+    EXPECT_GE(last().timestamp, first.timestamp);
+
+    qmxtest::drag(m_window.get(), QPoint(100, 300), QPoint(200, 300), 3, 10);
+    EXPECT_EQ(last().phase, ScreenTouch::Ended);
+    EXPECT_EQ(last().tapCount, 0) << "the end of a drag";
+
+    qmxtest::wait(400);
+    qmxtest::tap(m_window.get(), QPoint(100, 300));
+    EXPECT_EQ(last().tapCount, 1) << "after a pause";
+
+    // The values survive the notification's map.
+    ScreenTouch t;
+    t.phase = ScreenTouch::Moved;
+    t.timestamp = 12.5;
+    t.tapCount = 3;
+    const ScreenTouch back = ScreenTouch::fromVariant(t.toVariant());
+    EXPECT_EQ(back.timestamp, 12.5);
+    EXPECT_EQ(back.tapCount, 3);
+}
+
 TEST_F(WindowTest, StatusBarMessageOpensEmptyShowsItsTextAndIsGoneAfterTwoAndAHalfSeconds)
 {
     QElapsedTimer clock;

@@ -8,6 +8,8 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+
 namespace {
 
 class TalkStore : public talktest::TalkStoreFixture {};
@@ -116,6 +118,45 @@ TEST_F(TalkStore, IssueMarks)
     store(issue("5002", "1"));
     StockTalkSQLManager::updateTalkIssueItemSQL("5002", "301", "5");
     EXPECT_FALSE(store(issue("5002", "5")));
+}
+
+// A list of 21 issues is written as one unit, one of 20 issue by issue. A trigger that rolls back
+// the whole transaction on the list's last issue shows the difference: inside one transaction the
+// earlier issues go with it; written one by one, only the last is lost.
+TEST_F(TalkStore, IssueListTransactionFrom21)
+{
+    ASSERT_TRUE(SqlQuery::execute(QStringLiteral(
+        "create trigger refuse before insert on StockTalkIssueItemList when new.issueId='refused' "
+        "begin select raise(rollback,'refused'); end")));
+    struct Case {
+        int size;
+        qint64 stored;
+    };
+    for (const Case c : {Case{20, 19}, Case{21, 0}, Case{1, 0}, Case{22, 0}}) {
+        SqlQuery::execute(QStringLiteral("delete from StockTalkIssueItemList"));
+        QList<StockTalkIssueItem> list;
+        for (int i = 0; i < c.size; ++i)
+            list << issue(i == c.size - 1 ? QStringLiteral("refused") : QString::number(6000 + i), "1");
+        StockTalkSQLManager::insertTalkIssueSQL(list);
+        EXPECT_EQ(count("StockTalkIssueItemList"), c.stored) << c.size << " issues";
+        EXPECT_FALSE(list.last().isUpdate) << c.size << " issues: the refused one is not marked";
+        // The guest variant follows the same rule.
+        SqlQuery::execute(QStringLiteral("delete from StockTalkIssueItemList"));
+        StockTalkSQLManager::insertTalkIssueSQL(list, QStringLiteral("10001"));
+        EXPECT_EQ(count("StockTalkIssueItemList"), c.stored) << c.size << " guest issues";
+    }
+    ASSERT_TRUE(SqlQuery::execute(QStringLiteral("drop trigger refuse")));
+
+    // Without a refusal both sizes store everything, and the database is usable afterwards.
+    for (const int size : {20, 21}) {
+        SqlQuery::execute(QStringLiteral("delete from StockTalkIssueItemList"));
+        QList<StockTalkIssueItem> list;
+        for (int i = 0; i < size; ++i)
+            list << issue(QString::number(6100 + i), "1");
+        StockTalkSQLManager::insertTalkIssueSQL(list);
+        EXPECT_EQ(count("StockTalkIssueItemList"), size);
+        EXPECT_TRUE(std::all_of(list.cbegin(), list.cend(), [](const auto &i) { return i.isUpdate; }));
+    }
 }
 
 TEST_F(TalkStore, IssueListsReadDeleteAndQuotes)

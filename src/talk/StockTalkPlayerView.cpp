@@ -1,0 +1,50 @@
+#include "talk/StockTalkPlayerView.h"
+
+#include "core/VeDateUtil.h"
+#include "platform/Bundle.h"
+#include "platform/Fonts.h"
+#include "platform/View.h"
+#include "talk/TalkLabel.h"
+#include "toolkit/QMXHeadView.h"
+
+#include <QLabel>
+
+StockTalkPlayerView::StockTalkPlayerView(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("StockTalkPlayerView"));
+    resize(ItemSize);
+    // The head in the middle of the item, its frame around it, the name and the time under it.
+    m_headIV = new QMXHeadView(QRect(147, 8, 56, 56), this);
+    m_headTopIV = new QLabel(this);
+    m_headTopIV->setGeometry(143, 4, 64, 64);
+    m_headTopIV->setScaledContents(true);
+    m_headTopIV->setPixmap(platform::Bundle::image(QStringLiteral("stock_talk_headbg3")));
+    m_floorLabel = makeTalkLabel(this, QRect(187, 50, 24, 16), 11, Qt::white, Qt::AlignCenter);
+    ui::setTag(m_floorLabel, FloorLabelTag);
+    m_floorLabel->setObjectName(QStringLiteral("floorLabel"));
+    m_floorLabel->setAutoFillBackground(true);
+    QPalette badge = m_floorLabel->palette();
+    badge.setColor(QPalette::Window, QColor(0, 0, 0, 150));
+    m_floorLabel->setPalette(badge);
+    m_nameLabel = makeTalkLabel(this, QRect(75, 68, 200, 18), 13, Qt::white, Qt::AlignCenter);
+    m_timeLabel = makeTalkLabel(this, QRect(75, 92, 200, 14), 10, QColor(170, 170, 170), Qt::AlignCenter);
+}
+
+void StockTalkPlayerView::setPlayItem(const StockTalkPlayItem &item)
+{
+    m_playItem = item;
+    m_headIV->showImageViewWithURL(item.headurl, true, item.userId, false, item.userLevel);
+    // A long name is cut with an ellipsis instead of running over the neighbouring speakers.
+    m_nameLabel->setText(m_nameLabel->fontMetrics().elidedText(item.userName, Qt::ElideRight, m_nameLabel->width()));
+    m_nameLabel->setToolTip(item.userName);
+    m_timeLabel->setText(VeDateUtil::dateFormatter(item.updateTime));
+    m_floorLabel->setText(QString::number(item.floor));
+}
+
+void StockTalkPlayerView::setBlueBorder(bool highlighted)
+{
+    m_blueBorder = highlighted;
+    m_headTopIV->setPixmap(platform::Bundle::image(highlighted ? QStringLiteral("stock_talk_headbg4")
+                                                               : QStringLiteral("stock_talk_headbg3")));
+    m_floorLabel->setHidden(highlighted);
+}

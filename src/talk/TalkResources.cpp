@@ -1,0 +1,23 @@
+#include "talk/TalkResources.h"
+
+#include "platform/Bundle.h"
+
+#include <QtGlobal>
+
+#include <mutex>
+
+// Outside any namespace: the macro declares the registration function of "talk.qrc" here.
+static void registerTalkQrc()
+{
+    Q_INIT_RESOURCE(talk);
+}
+
+void initTalkResources()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        registerTalkQrc();
+        // A picture asked for before the registration would stay a placeholder.
+        platform::Bundle::clearCache();
+    });
+}

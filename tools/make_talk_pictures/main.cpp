@@ -1,0 +1,265 @@
+// Draws the pictures of the talk shows into the folder given as the only argument:
+//   stock_talk_soundwave@2x.png                 one 320-point tile of the floor scale's wave (320 x 118 points)
+//   stock_talk_soundwave_no@2x.png              the same tile muted, past the last floor
+//   stock_talk_select_line@2x.png               the floor selector's line with its handles (10 x 118)
+//   stock_talk_bg_2@2x.png                      the speaker carousel's stage (320 x 121)
+//   stock_talk_headbg3@2x.png / headbg4@2x.png  a speaker's head frame, plain and highlighted (64 x 64)
+//   stock_talk_play_blue_btn@2x.png / pause     the round play and pause pictures (44 x 44)
+//   stock_talk_replay_btn@2x.png, stock_talk_speak_btn@2x.png, stock_talk_share_btn@2x.png
+//                                               the control strip's other buttons (44 x 44)
+//   stock_talk_right_orange_bubble_bg@2x.png    the user's own voice bubble (60 x 36, tail right)
+//   stock_talk_left_green_bubble_bg@2x.png      anybody else's voice bubble (60 x 36, tail left)
+//   stock_talk_left_orange_bubble_bg@2x.png     the recording panel's preview bubble
+//   stock_talk_record_btn_bg@2x.png / _s        the hold-to-record button, resting and held (280 x 40)
+//   stock_talk_meters_1..3@2x.png               the input meter, three levels (40 x 40)
+//   stock_talk_mic@2x.png                       the recording panel's microphone (80 x 80)
+// The pictures are committed under src/talk/pictures/; run this again after changing a drawing:
+//   cmake --build build/test --target qmx_make_talk_pictures &&
+//   QT_QPA_PLATFORM=offscreen build/test/tools/make_talk_pictures/qmx_make_talk_pictures src/talk/pictures
+// Everything is drawn at twice the point size, with shapes only (no text, no fonts needed).
+#include "DrawnPicture.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+const QColor Blue(46, 160, 230);
+const QColor Orange(241, 145, 73);
+const QColor Green(96, 190, 110);
+const QColor Light(235, 235, 235);
+const QColor Muted(105, 105, 105);
+
+bool save(const QString &folder, const QString &name, QSizeF points, const std::function<void(QPainter &)> &draw)
+{
+    return drawnpicture::save(folder, name, points, draw);
+}
+
+// The wave of the floor scale: thin bars whose heights follow a few overlapping swells, the same
+// on every tile so that tiles join without a seam.
+void wave(QPainter &p, const QColor &colour)
+{
+    p.setPen(drawnpicture::roundPen(colour, 1.6));
+    const qreal mid = 70;
+    for (int i = 0; i < 80; ++i) {
+        const qreal x = 2 + i * 4;
+        const qreal t = i / 80.0 * 2 * M_PI;
+        const qreal h = 6 + 18 * std::fabs(std::sin(3 * t)) * (0.55 + 0.45 * std::sin(5 * t + 1.3)) +
+                        6 * std::fabs(std::sin(11 * t));
+        p.drawLine(QPointF(x, mid - h), QPointF(x, mid + h));
+    }
+    // The base line of the scale.
+    p.setPen(QPen(colour.darker(130), 1));
+    p.drawLine(QPointF(0, mid), QPointF(320, mid));
+}
+
+void roundButton(QPainter &p, const QColor &fill)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawEllipse(QRectF(3, 3, 38, 38));
+    p.setPen(QPen(fill.lighter(140), 1.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(3, 3, 38, 38));
+}
+
+// A bubble of `size` whose tail points to one side; its middle stretches.
+void bubble(QPainter &p, QSizeF size, const QColor &fill, bool tailRight)
+{
+    QPainterPath body;
+    const QRectF r = tailRight ? QRectF(1, 1, size.width() - 8, size.height() - 2)
+                               : QRectF(7, 1, size.width() - 8, size.height() - 2);
+    body.addRoundedRect(r, 8, 8);
+    QPainterPath tail;
+    const qreal y = 14;
+    if (tailRight) {
+        tail.moveTo(r.right() - 2, y - 5);
+        tail.lineTo(size.width() - 0.5, y);
+        tail.lineTo(r.right() - 2, y + 5);
+    } else {
+        tail.moveTo(r.left() + 2, y - 5);
+        tail.lineTo(0.5, y);
+        tail.lineTo(r.left() + 2, y + 5);
+    }
+    tail.closeSubpath();
+    QLinearGradient g(0, 0, 0, size.height());
+    g.setColorAt(0, fill.lighter(112));
+    g.setColorAt(1, fill.darker(108));
+    p.setPen(QPen(fill.darker(125), 1));
+    p.setBrush(g);
+    p.drawPath(body.united(tail));
+}
+
+void recordButton(QPainter &p, const QColor &top, const QColor &bottom)
+{
+    QLinearGradient g(0, 0, 0, 40);
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    p.setPen(QPen(bottom.darker(120), 1));
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(1, 1, 278, 38), 19, 19);
+}
+
+void meter(QPainter &p, int level)
+{
+    // Three arcs on each side of a dot, as many lit as the level.
+    const QPointF c(20, 20);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Light);
+    p.drawEllipse(c, 3, 3);
+    for (int i = 1; i <= 3; ++i) {
+        const QColor colour = i <= level ? Orange : QColor(255, 255, 255, 60);
+        p.setPen(drawnpicture::roundPen(colour, 2.2));
+        p.setBrush(Qt::NoBrush);
+        const qreal r = 4 + i * 5;
+        const QRectF box(c.x() - r, c.y() - r, 2 * r, 2 * r);
+        p.drawArc(box, -40 * 16, 80 * 16);
+        p.drawArc(box, 140 * 16, 80 * 16);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: qmx_make_talk_pictures FOLDER\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+    bool ok = true;
+
+    ok &= save(out, QStringLiteral("stock_talk_soundwave"), QSizeF(320, 118), [](QPainter &p) { wave(p, Blue); });
+    ok &= save(out, QStringLiteral("stock_talk_soundwave_no"), QSizeF(320, 118), [](QPainter &p) { wave(p, Muted); });
+
+    ok &= save(out, QStringLiteral("stock_talk_select_line"), QSizeF(10, 118), [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Orange);
+        p.drawRect(QRectF(4.25, 0, 1.5, 118));
+        QPainterPath top;
+        top.moveTo(0, 36);
+        top.lineTo(10, 36);
+        top.lineTo(5, 43);
+        top.closeSubpath();
+        QPainterPath bottom;
+        bottom.moveTo(0, 112);
+        bottom.lineTo(10, 112);
+        bottom.lineTo(5, 105);
+        bottom.closeSubpath();
+        p.drawPath(top);
+        p.drawPath(bottom);
+    });
+
+    ok &= save(out, QStringLiteral("stock_talk_bg_2"), QSizeF(320, 121), [](QPainter &p) {
+        QLinearGradient g(0, 0, 0, 121);
+        g.setColorAt(0, QColor(40, 44, 52));
+        g.setColorAt(1, QColor(58, 62, 70));
+        p.fillRect(QRectF(0, 0, 320, 121), g);
+        // A soft spotlight on the middle speaker.
+        QRadialGradient spot(QPointF(160, 50), 120);
+        spot.setColorAt(0, QColor(255, 255, 255, 46));
+        spot.setColorAt(1, QColor(255, 255, 255, 0));
+        p.fillRect(QRectF(0, 0, 320, 121), spot);
+        // The stage's edge.
+        p.setPen(QPen(QColor(255, 255, 255, 30), 1));
+        p.drawLine(QPointF(0, 120.5), QPointF(320, 120.5));
+    });
+
+    for (const bool highlighted : {false, true}) {
+        ok &= save(out, highlighted ? QStringLiteral("stock_talk_headbg4") : QStringLiteral("stock_talk_headbg3"),
+                   QSizeF(64, 64), [highlighted](QPainter &p) {
+                       const QColor ring = highlighted ? Blue : QColor(150, 150, 150);
+                       p.setPen(QPen(ring, highlighted ? 3 : 2));
+                       p.setBrush(Qt::NoBrush);
+                       p.drawRoundedRect(QRectF(2, 2, 60, 60), 9, 9);
+                       if (highlighted) {
+                           p.setPen(QPen(QColor(ring.red(), ring.green(), ring.blue(), 90), 2));
+                           p.drawRoundedRect(QRectF(0.5, 0.5, 63, 63), 11, 11);
+                       }
+                   });
+    }
+
+    ok &= save(out, QStringLiteral("stock_talk_play_blue_btn"), QSizeF(44, 44), [](QPainter &p) {
+        roundButton(p, Blue);
+        QPainterPath tri;
+        tri.moveTo(18, 13);
+        tri.lineTo(31, 22);
+        tri.lineTo(18, 31);
+        tri.closeSubpath();
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawPath(tri);
+    });
+    ok &= save(out, QStringLiteral("stock_talk_pause_blue_btn"), QSizeF(44, 44), [](QPainter &p) {
+        roundButton(p, Blue);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(15.5, 13, 4.5, 18), 1, 1);
+        p.drawRoundedRect(QRectF(24, 13, 4.5, 18), 1, 1);
+    });
+    ok &= save(out, QStringLiteral("stock_talk_replay_btn"), QSizeF(44, 44), [](QPainter &p) {
+        p.setPen(drawnpicture::roundPen(Light, 2.2));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(12, 12, 20, 20), 120 * 16, 300 * 16);
+        QPainterPath head;
+        head.moveTo(12, 9);
+        head.lineTo(18.5, 13);
+        head.lineTo(12, 17.5);
+        p.drawPath(head);
+    });
+    ok &= save(out, QStringLiteral("stock_talk_speak_btn"), QSizeF(44, 44), [](QPainter &p) {
+        p.setPen(drawnpicture::roundPen(Light, 2.2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(17.5, 9, 9, 16), 4.5, 4.5);
+        p.drawArc(QRectF(13, 15, 18, 15), 180 * 16, 180 * 16);
+        p.drawLine(QPointF(22, 30), QPointF(22, 35));
+        p.drawLine(QPointF(17, 35), QPointF(27, 35));
+    });
+    ok &= save(out, QStringLiteral("stock_talk_share_btn"), QSizeF(44, 44), [](QPainter &p) {
+        p.setPen(drawnpicture::roundPen(Light, 2.2));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(QPolygonF({QPointF(16, 19), QPointF(12, 19), QPointF(12, 33), QPointF(32, 33),
+                                  QPointF(32, 19), QPointF(28, 19)}));
+        p.drawLine(QPointF(22, 27), QPointF(22, 9));
+        p.drawPolyline(QPolygonF({QPointF(17, 14), QPointF(22, 9), QPointF(27, 14)}));
+    });
+
+    ok &= save(out, QStringLiteral("stock_talk_right_orange_bubble_bg"), QSizeF(60, 36),
+               [](QPainter &p) { bubble(p, QSizeF(60, 36), Orange, true); });
+    ok &= save(out, QStringLiteral("stock_talk_left_green_bubble_bg"), QSizeF(60, 36),
+               [](QPainter &p) { bubble(p, QSizeF(60, 36), Green, false); });
+    ok &= save(out, QStringLiteral("stock_talk_left_orange_bubble_bg"), QSizeF(60, 36),
+               [](QPainter &p) { bubble(p, QSizeF(60, 36), Orange, false); });
+
+    ok &= save(out, QStringLiteral("stock_talk_record_btn_bg"), QSizeF(280, 40),
+               [](QPainter &p) { recordButton(p, QColor(84, 170, 230), QColor(40, 128, 196)); });
+    ok &= save(out, QStringLiteral("stock_talk_record_btn_bg_s"), QSizeF(280, 40),
+               [](QPainter &p) { recordButton(p, QColor(250, 170, 100), QColor(226, 118, 50)); });
+    for (int level = 1; level <= 3; ++level) {
+        ok &= save(out, QStringLiteral("stock_talk_meters_%1").arg(level), QSizeF(40, 40),
+                   [level](QPainter &p) { meter(p, level); });
+    }
+    ok &= save(out, QStringLiteral("stock_talk_mic"), QSizeF(80, 80), [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 120));
+        p.drawEllipse(QRectF(4, 4, 72, 72));
+        p.setPen(drawnpicture::roundPen(Light, 3));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(32, 16, 16, 28), 8, 8);
+        p.drawArc(QRectF(24, 26, 32, 26), 180 * 16, 180 * 16);
+        p.drawLine(QPointF(40, 52), QPointF(40, 62));
+        p.drawLine(QPointF(31, 62), QPointF(49, 62));
+    });
+
+    return ok ? 0 : 1;
+}
