@@ -155,7 +155,8 @@ std::shared_ptr<FriendRequestBook> installAccountSettingsRoutes(StandinServer &s
             if (!settingsIsThirdParty(type) || accessId.isEmpty())
                 return;
             entry.insert(QStringLiteral("account"), accessId);
-            entry.insert(QStringLiteral("password"), store->identitySecret(type, accessId));
+            if (const QString secret = store->identitySecret(type, accessId); !secret.isEmpty())
+                entry.insert(QStringLiteral("password"), secret);
         };
         QVariantMap own = settingsAccountEntry(me->type, me->userId, me->userId, me->time);
         if (me->type == kSettingsPhone) {

@@ -118,6 +118,11 @@ SocialSendResult StandinSocialApp::send(const SocialRequest &request)
     return SocialSendResult::Sent;
 }
 
+StandinShareSheet *StandinSocialApp::shareSheet() const
+{
+    return m_shareSheet.data();
+}
+
 QString StandinSocialApp::shareReplyUrl(bool sent) const
 {
     return appId() + QStringLiteral("://platformId=wechat?errCode=") + (sent ? QStringLiteral("0") : QStringLiteral("-2"));

@@ -56,7 +56,7 @@ public:
     // The sheet of the authorisation being asked, while it shows.
     ui::ActionSheet *sheet() const;
     // The card of the web-page message being shared, while it shows.
-    StandinShareSheet *shareSheet() const { return m_shareSheet.data(); }
+    StandinShareSheet *shareSheet() const;
     // WeChat's answer to a shared message.
     QString shareReplyUrl(bool sent) const;
 

@@ -190,6 +190,57 @@ TEST_F(ShareKeyWeiboFlowTest, TheMasksSendEachTypeToItsScreen)
     EXPECT_EQ(topName(), QStringLiteral("share_test::KeyHost"));
 }
 
+TEST_F(ShareKeyWeiboFlowTest, BadBindingsRepliesLeadToTheLoginOrSaySo)
+{
+    const struct {
+        QByteArray reply;
+        bool login; // else the lookup counts as failed: the toast
+    } cases[] = {
+        {R"({"success":true,"accounts":null})", true},
+        {R"({"success":true,"accounts":"sinawb"})", true},
+        {R"({"success":true,"accounts":[1,"sinawb",null,[]]})", true},
+        {R"({"success":true,"accounts":[{"type":"sinawb"}]})", true}, // no uid: its empty token fails
+        {R"([])", true},
+        {R"(<html>502 Bad Gateway</html>)", false},
+    };
+    signInAccount(AccountStore::DemoAccount);
+    int logins = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reply.toStdString());
+        standin().setReply(QStringLiteral("getAllaccounts"), c.reply);
+        KeyHost *host = pushHost(5);
+        tapWeibo(host);
+        if (c.login) {
+            ASSERT_TRUE(qmxtest::waitFor([&] { return weiboLogins() == logins + 1; }, 5000));
+            ++logins;
+            answerWeiboLogin(-1);
+        } else {
+            ASSERT_TRUE(qmxtest::waitFor(
+                [host] { return host->events.contains("toast " + WBShareButtonWeiboFlow::NetworkToast); }, 5000));
+        }
+        EXPECT_EQ(host->huds, 0);
+        nav()->popToRootViewController(false);
+    }
+}
+
+TEST_F(ShareKeyWeiboFlowTest, AUserInfoWithoutNameStillSharesAndAWeiboErrorPageLogsIn)
+{
+    const auto user = signInAccount(AccountStore::DemoAccount);
+    standin().setReply(QStringLiteral("users/show.json"), QByteArray(R"({"id":5718203946})"));
+    KeyHost *host = pushHost(5);
+    tapWeibo(host);
+    ASSERT_TRUE(waitForTop(QStringLiteral("WBEditImageViewController")));
+    ASSERT_TRUE(qmxtest::waitFor([this] { return standin().requestCount(QStringLiteral("updateAccount")) == 1; }));
+    EXPECT_EQ(standin().lastRequest(QStringLiteral("updateAccount")).field(QStringLiteral("accountName")), QString());
+    nav()->popToRootViewController(false);
+
+    standin().setReply(QStringLiteral("users/show.json"),
+                       StandinReply::raw("<html>Weibo is busy</html>", "text/html; charset=utf-8", 502));
+    host = pushHost(5);
+    tapWeibo(host);
+    ASSERT_TRUE(qmxtest::waitFor([this] { return weiboLogins() == 1; }, 5000));
+    EXPECT_EQ(host->huds, 0);
+}
+
 } // namespace
 
-#include "ShareKeyWeiboFlowTest.moc"
