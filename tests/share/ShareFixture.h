@@ -2,8 +2,7 @@
 
 // The sharing roads with the application launched: the stand-in with its accounts, bound-account
 // routes and open platforms (Sina Weibo's base pointed at it), WeChat and Sina Weibo as test doubles,
-// the share service installed, and test screens standing for the picture step and the composer,
-// which record the share dictionary they find.
+// the share service and screens installed, and a test screen standing for the composer.
 #include "account/LoginSQLModel.h"
 #include "bundle/BundleData.h"
 #include "core/QMXAppDelegate.h"
@@ -20,6 +19,7 @@
 #include "platform/ScreenRegistry.h"
 #include "platform/Services.h"
 #include "platform/SocialApps.h"
+#include "share/Screens.h"
 #include "share/ShareServices.h"
 #include "toolkit/ShareService.h"
 #include "toolkit/WBShareButton.h"
@@ -34,10 +34,7 @@
 
 #include <memory>
 
-// Named as the screens they stand for: they are opened by class name.
-class WBEditImageViewController : public QMXBaseViewController {
-    Q_OBJECT
-};
+// Named as the screen it stands for (opened by class name), until the composer exists.
 class WBShareIndexViewController : public QMXBaseViewController {
     Q_OBJECT
 };
@@ -96,7 +93,7 @@ protected:
         auto weibo = std::make_unique<platform::TestSocialApp>(platform::SocialAppKind::Weibo);
         m_weibo = weibo.get();
         platform::Services::setWeibo(std::move(weibo));
-        ui::ScreenRegistry::instance().add<WBEditImageViewController>(QStringLiteral("WBEditImageViewController"));
+        registerShareScreens(ui::ScreenRegistry::instance());
         ui::ScreenRegistry::instance().add<WBShareIndexViewController>(QStringLiteral("WBShareIndexViewController"));
         share::installServices();
         m_delegate = std::make_unique<QMXAppDelegate>();
