@@ -3,6 +3,9 @@
 //                                  services' own marks in their colours
 //   Icon@2x.png                    57 x 57 points, the program's icon (the default thumbnail of a
 //                                  WeChat message)
+// and, with a second argument, the composer toolbar's pictures into that folder (src/share/pictures):
+//   sina_dot_check_icon@2x.png / blue_uncheck@2x.png   the vote switch on and off (18 x 18 points)
+//   wb_tool_at@2x.png, wb_tool_face@2x.png, wb_tool_image@2x.png   mention, faces, picture (30 x 30)
 // The pictures are committed under src/toolkit/pictures/; run this again after changing a drawing:
 //   cmake --build build/test --target qmx_make_share_pictures &&
 //   QT_QPA_PLATFORM=offscreen build/test/tools/make_share_pictures/qmx_make_share_pictures src/toolkit/pictures
@@ -50,8 +53,8 @@ void bubble(QPainter &p, const QRectF &r)
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s <folder> [<composer folder>]\n", argv[0]);
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
@@ -228,5 +231,52 @@ int main(int argc, char **argv)
         line.cubicTo(20, 44, 30, 36, 50, 10);
         p.drawPath(line);
     });
+    if (argc == 3) {
+        const QString composer = QString::fromLocal8Bit(argv[2]);
+        QDir().mkpath(composer);
+        const QColor blue(0, 122, 255);
+        const QColor grey(120, 120, 120);
+        ok &= drawnpicture::save(composer, QStringLiteral("sina_dot_check_icon"), QSizeF(18, 18), [&](QPainter &p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(blue);
+            p.drawEllipse(QRectF(1, 1, 16, 16));
+            p.setPen(pen(Qt::white, 2));
+            p.drawLine(QPointF(5, 9.5), QPointF(8, 12.5));
+            p.drawLine(QPointF(8, 12.5), QPointF(13, 6));
+        });
+        ok &= drawnpicture::save(composer, QStringLiteral("blue_uncheck"), QSizeF(18, 18), [&](QPainter &p) {
+            p.setPen(pen(blue, 1.5));
+            p.setBrush(Qt::white);
+            p.drawEllipse(QRectF(1.5, 1.5, 15, 15));
+        });
+        ok &= drawnpicture::save(composer, QStringLiteral("wb_tool_at"), QSizeF(30, 30), [&](QPainter &p) {
+            p.setPen(pen(grey, 1.8));
+            p.drawEllipse(QPointF(15, 15), 4, 4);
+            p.drawArc(QRectF(6, 6, 18, 18), -30 * 16, 320 * 16);
+            p.drawLine(QPointF(19, 12), QPointF(19, 18));
+            p.drawArc(QRectF(19, 13, 5, 8), 180 * 16, 180 * 16);
+        });
+        ok &= drawnpicture::save(composer, QStringLiteral("wb_tool_face"), QSizeF(30, 30), [&](QPainter &p) {
+            p.setPen(pen(grey, 1.8));
+            p.drawEllipse(QPointF(15, 15), 9, 9);
+            p.setBrush(grey);
+            p.drawEllipse(QPointF(12, 13), 1, 1);
+            p.drawEllipse(QPointF(18, 13), 1, 1);
+            p.setBrush(Qt::NoBrush);
+            p.drawArc(QRectF(10.5, 12, 9, 7), -160 * 16, 140 * 16);
+        });
+        ok &= drawnpicture::save(composer, QStringLiteral("wb_tool_image"), QSizeF(30, 30), [&](QPainter &p) {
+            p.setPen(pen(grey, 1.8));
+            p.drawRoundedRect(QRectF(6, 8, 18, 14), 2, 2);
+            p.drawEllipse(QPointF(11, 12.5), 1.6, 1.6);
+            QPainterPath hill;
+            hill.moveTo(7, 21);
+            hill.lineTo(13, 15.5);
+            hill.lineTo(17, 19);
+            hill.lineTo(20, 16.5);
+            hill.lineTo(23.5, 21);
+            p.drawPath(hill);
+        });
+    }
     return ok ? 0 : 1;
 }
