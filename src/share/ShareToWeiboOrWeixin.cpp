@@ -138,50 +138,45 @@ QString ShareToWeiboOrWeixin::getAppLogoWithAppMainViewControllerName(const QStr
     return logo.isEmpty() ? QString() : logo;
 }
 
-void ShareToWeiboOrWeixin::putWeChatKeys(QMXBaseViewController *from, bool isShareToSession, const QString &weiXinTitle,
-                                         const QString &appName, const QString &descText)
+void ShareToWeiboOrWeixin::weChatRoad(QMXBaseViewController *from, const WeChatShare &share, Picture picture,
+                                      const QString &target)
 {
-    const QString logo = getAppLogoWithAppMainViewControllerName(appName);
+    if (!from)
+        return;
+    const QString logo = getAppLogoWithAppMainViewControllerName(share.appName);
     from->putValueToParamDictionary(SinaShareDict, true, QStringLiteral("isShareToWeixin"));
-    from->putValueToParamDictionary(SinaShareDict, isShareToSession, QStringLiteral("isShareToSession"));
-    from->putValueToParamDictionary(SinaShareDict, weiXinTitle, QStringLiteral("WeiXinNewsTitle"));
+    from->putValueToParamDictionary(SinaShareDict, share.isShareToSession, QStringLiteral("isShareToSession"));
+    from->putValueToParamDictionary(SinaShareDict, share.weiXinTitle, QStringLiteral("WeiXinNewsTitle"));
     if (!logo.isNull())
         from->putValueToParamDictionary(SinaShareDict, logo, QStringLiteral("WeiXinNewsImasgeName"));
-    if (!descText.isNull())
-        from->putValueToParamDictionary(SinaShareDict, descText, QStringLiteral("DescText"));
+    if (!share.descText.isNull())
+        from->putValueToParamDictionary(SinaShareDict, share.descText, QStringLiteral("DescText"));
+    if (picture != Picture::None)
+        from->putValueToParamDictionary(SinaShareDict, UIImageSize::screenShotByView(from), QStringLiteral("ScreenImage"));
+    if (picture == Picture::ScreenShot)
+        from->putValueToParamDictionary(SinaShareDict, true, QStringLiteral("isScreenShot"));
+    from->pageToViewControllerForName(target);
 }
 
 void ShareToWeiboOrWeixin::weiXinFinishToEditPageWithViewController(QMXBaseViewController *from, bool isShareToSession,
                                                                     const QString &weiXinTitle, const QString &appName,
                                                                     const QString &descText)
 {
-    if (!from)
-        return;
-    putWeChatKeys(from, isShareToSession, weiXinTitle, appName, descText);
-    from->putValueToParamDictionary(SinaShareDict, UIImageSize::screenShotByView(from), QStringLiteral("ScreenImage"));
-    from->putValueToParamDictionary(SinaShareDict, true, QStringLiteral("isScreenShot"));
-    from->pageToViewControllerForName(EditImageScreen);
+    weChatRoad(from, {isShareToSession, weiXinTitle, appName, descText}, Picture::ScreenShot, EditImageScreen);
 }
 
 void ShareToWeiboOrWeixin::weiXinFinishShareImageWithViewController(QMXBaseViewController *from, bool isShareToSession,
                                                                     const QString &weiXinTitle, const QString &appName,
                                                                     const QString &descText)
 {
-    if (!from)
-        return;
-    putWeChatKeys(from, isShareToSession, weiXinTitle, appName, descText);
-    from->putValueToParamDictionary(SinaShareDict, UIImageSize::screenShotByView(from), QStringLiteral("ScreenImage"));
-    from->pageToViewControllerForName(ComposerScreen);
+    weChatRoad(from, {isShareToSession, weiXinTitle, appName, descText}, Picture::Image, ComposerScreen);
 }
 
 void ShareToWeiboOrWeixin::weiXinFinishToShareWithController(QMXBaseViewController *from, bool isShareToSession,
                                                              const QString &weiXinTitle, const QString &appName,
                                                              const QString &descText)
 {
-    if (!from)
-        return;
-    putWeChatKeys(from, isShareToSession, weiXinTitle, appName, descText);
-    from->pageToViewControllerForName(ComposerScreen);
+    weChatRoad(from, {isShareToSession, weiXinTitle, appName, descText}, Picture::None, ComposerScreen);
 }
 
 void ShareToWeiboOrWeixin::stockBarOrFirendGroundSharePaperWithController(QMXBaseViewController *from,

@@ -105,8 +105,17 @@ public:
 private:
     static platform::SocialApp &weChat();
     static void ensureRegistered();
-    static void putWeChatKeys(QMXBaseViewController *from, bool isShareToSession, const QString &weiXinTitle,
-                              const QString &appName, const QString &descText);
+    struct WeChatShare {
+        bool isShareToSession;
+        QString weiXinTitle;
+        QString appName;
+        QString descText;
+    };
+    // Without a picture, with the screen's picture, or with it as a screenshot for the picture step.
+    enum class Picture { None, Image, ScreenShot };
+    // What the three WeChat roads write, then the screen they open.
+    static void weChatRoad(QMXBaseViewController *from, const WeChatShare &share, Picture picture,
+                           const QString &target);
 
     std::unique_ptr<WeiboFriend> m_weiboFriend;
     QString m_detailText;
