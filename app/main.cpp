@@ -6,6 +6,8 @@
 #include "core/QMXAppDelegate.h"
 #include "core/QMXWindow.h"
 #include "platform/DeviceOrientation.h"
+#include "share/Screens.h"
+#include "share/ShareServices.h"
 #include "core/StartRoute.h"
 #include "core/StderrFilter.h"
 #include "friends/Screens.h"
@@ -365,6 +367,9 @@ int main(int argc, char **argv)
     // The community's post lists; the stock screen's forum page comes from them.
     registerCommunityScreens(ui::ScreenRegistry::instance());
     community::installServices();
+    // Sharing: the share keys' rows, WeChat and Sina Weibo.
+    registerShareScreens(ui::ScreenRegistry::instance());
+    share::installServices();
     // --open: a name the registry lacks ends the program before anything is shown.
     if (!command.openScreen.isEmpty() && !ui::ScreenRegistry::instance().contains(command.openScreen)) {
         std::fprintf(stderr, "unknown screen: %s\n", qUtf8Printable(command.openScreen));

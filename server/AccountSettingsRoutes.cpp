@@ -141,11 +141,22 @@ void installAccountSettingsRoutes(StandinServer &server, std::shared_ptr<Account
             return settingsReply(false, QStringLiteral("请先登录"));
         QVariantList accounts;
         // The kind the account was made with comes first.
+        // A third-party identity is listed with its id and current token: the list goes to the
+        // identity's own user only, whose client shares with it.
+        const auto withSecret = [&store](QVariantMap &entry, const QString &type, const QString &accessId) {
+            if (!settingsIsThirdParty(type) || accessId.isEmpty())
+                return;
+            entry.insert(QStringLiteral("account"), accessId);
+            if (const QString secret = store->identitySecret(type, accessId); !secret.isEmpty())
+                entry.insert(QStringLiteral("password"), secret);
+        };
         QVariantMap own = settingsAccountEntry(me->type, me->userId, me->userId, me->time);
-        if (me->type == kSettingsPhone)
+        if (me->type == kSettingsPhone) {
             own.insert(QStringLiteral("account"), me->userAccount);
-        else if (const std::optional<AccountStore::BoundIdentity> identity = store->identityOf(me->userId, me->type))
+        } else if (const std::optional<AccountStore::BoundIdentity> identity = store->identityOf(me->userId, me->type)) {
             own.insert(QStringLiteral("accountName"), identity->accountName);
+            withSecret(own, me->type, identity->accessId);
+        }
         accounts.append(own);
         for (const AccountStore::BoundIdentity &identity : store->identitiesOf(me->userId)) {
             if (identity.type == me->type)
@@ -153,6 +164,7 @@ void installAccountSettingsRoutes(StandinServer &server, std::shared_ptr<Account
             QVariantMap entry = settingsAccountEntry(identity.type, me->userId, identity.bindId, identity.updateTime);
             entry.insert(identity.type == kSettingsPhone ? QStringLiteral("account") : QStringLiteral("accountName"),
                          identity.type == kSettingsPhone ? identity.accessId : identity.accountName);
+            withSecret(entry, identity.type, identity.accessId);
             accounts.append(entry);
         }
         return settingsReply(true, QString(), {{QStringLiteral("accounts"), accounts}});
@@ -198,6 +210,55 @@ void installAccountSettingsRoutes(StandinServer &server, std::shared_ptr<Account
         if (owner.isEmpty())
             store->bindIdentity(type, accessId, me->userId);
         return settingsBindReply(0, QStringLiteral("绑定成功"));
+    });
+
+    // Binds a third-party identity to the account named by a login of it (a phone and its password
+    // digest, or a third-party identity and its token), which must be the session's own.
+    server.addRoute(kSettingsMainBase, kSettingsOtherAccountServlet, QStringLiteral("bindAccountLogin"),
+                    [store](const StandinRequest &r) {
+        std::optional<StandinAccount> me = store->account(r.sessionUserId);
+        if (!me)
+            return settingsReply(false, QStringLiteral("请先登录"));
+        const QString srcType = r.field(QStringLiteral("srcType"));
+        const QString accessId = r.field(QStringLiteral("accessId"));
+        const QString accessToken = r.field(QStringLiteral("accessToken"));
+        QString owner;
+        if (srcType == kSettingsPhone) {
+            owner = settingsPhoneOwner(*store, accessId);
+            const std::optional<StandinAccount> holder = store->account(owner);
+            if (!holder || holder->passwordDigest.isEmpty() || holder->passwordDigest != accessToken)
+                owner.clear();
+        } else if (settingsIsThirdParty(srcType) && store->acceptsSecret(srcType, accessId, accessToken)) {
+            owner = store->identityUser(srcType, accessId);
+        }
+        if (owner.isEmpty() || owner != me->userId)
+            return settingsReply(false, QStringLiteral("账号验证失败"));
+        const QString type = r.field(QStringLiteral("type"));
+        const QString account = r.field(QStringLiteral("account"));
+        if (!settingsIsThirdParty(type) || account.isEmpty())
+            return settingsReply(false, QStringLiteral("不支持的账号类型"));
+        const QString bound = store->identityUser(type, account);
+        if (!bound.isEmpty() && bound != me->userId)
+            return settingsReply(false, QStringLiteral("该账号已被绑定或注册"));
+        if (bound.isEmpty() && store->identityOf(me->userId, type))
+            return settingsReply(false, QStringLiteral("已绑定同类账号，请先解除绑定"));
+        if (!store->acceptsSecret(type, account, r.field(QStringLiteral("password"))))
+            return settingsReply(false, QStringLiteral("授权已失效，请重新授权"));
+        if (bound.isEmpty())
+            store->bindIdentity(type, account, me->userId);
+        return settingsReply(true, QStringLiteral("绑定成功"));
+    });
+
+    // Whether a third-party identity is bound, and to whom.
+    server.addRoute(kSettingsMainBase, kSettingsOtherAccountServlet, QStringLiteral("getBindUser"),
+                    [store](const StandinRequest &r) {
+        if (!store->account(r.sessionUserId))
+            return settingsReply(false, QStringLiteral("请先登录"));
+        const QString type = r.field(QStringLiteral("type"));
+        const QString owner = store->identityUser(type.isEmpty() ? QStringLiteral("sinawb") : type,
+                                                  r.field(QStringLiteral("accessId")));
+        return settingsReply(true, QString(), {{QStringLiteral("isBind"), !owner.isEmpty()},
+                                               {QStringLiteral("isMine"), owner == r.sessionUserId}});
     });
 
     server.addRoute(kSettingsMainBase, kSettingsOtherAccountServlet, QStringLiteral("relAccount"),

@@ -99,6 +99,14 @@ public:
     using SecretCheck = std::function<std::optional<bool>(const QString &type, const QString &accessId,
                                                           const QString &secret)>;
     void setSecretCheck(SecretCheck check) { m_secretCheck = std::move(check); }
+    // The current secret of a third-party identity as its open platform holds it (the Weibo or QQ
+    // access token), for the bound-accounts list of the identity's own user; empty when unknown.
+    using SecretLookup = std::function<QString(const QString &type, const QString &accessId)>;
+    void setSecretLookup(SecretLookup lookup) { m_secretLookup = std::move(lookup); }
+    QString identitySecret(const QString &type, const QString &accessId) const
+    {
+        return m_secretLookup ? m_secretLookup(type, accessId) : QString();
+    }
     // Whether "login" refuses this third-party secret.
     bool refusesSecret(const QString &type, const QString &accessId, const QString &secret) const;
     // Whether a new account may be registered with this third-party secret: its open platform
@@ -153,6 +161,7 @@ private:
     QHash<QString, IdentityDetails> m_identityDetails; // same keys as m_identities
     SecretCheck m_secretCheck;
     std::shared_ptr<SocialStore> m_social;
+    SecretLookup m_secretLookup;
 };
 
 // The account routes: "login" (user/mobilelogin) and "getMyUserInfo" (user: the session user's

@@ -55,6 +55,42 @@ QString hostOf(const StandinRequest &r)
     return QStringLiteral("http://127.0.0.1:%1").arg(r.port);
 }
 
+
+// The mutual friends of a Weibo identity: about forty people, the same on every run for the same
+// identity. Chinese names (some with the surnames read other than their first sound: 曾, 单, 乐),
+// Latin names, a name starting with a digit, and one with an emoji.
+struct WeiboFriendEntry {
+    QString id;
+    QString name;
+    QString gender;
+    QString location;
+};
+
+QList<WeiboFriendEntry> weiboMutualFriends(const QString &identityId)
+{
+    static const QStringList names = {
+        QStringLiteral("曾小贤"), QStringLiteral("单田芳迷"), QStringLiteral("乐嘉财经"), QStringLiteral("张三丰"),
+        QStringLiteral("李娜"), QStringLiteral("王大锤"), QStringLiteral("赵敏"), QStringLiteral("钱多多"),
+        QStringLiteral("孙悟饭"), QStringLiteral("周一见"), QStringLiteral("吴彦组"), QStringLiteral("郑在炒股"),
+        QStringLiteral("冯唐易老"), QStringLiteral("陈皮皮"), QStringLiteral("褚时健迷"), QStringLiteral("卫子夫"),
+        QStringLiteral("蒋大为"), QStringLiteral("沈腾飞"), QStringLiteral("韩梅梅"), QStringLiteral("杨过"),
+        QStringLiteral("朱八戒"), QStringLiteral("秦时明月"), QStringLiteral("尤二姐"), QStringLiteral("许仙"),
+        QStringLiteral("何以琛"), QStringLiteral("吕布"), QStringLiteral("施瓦辛格"), QStringLiteral("张良"),
+        QStringLiteral("曾国藩粉"), QStringLiteral("单车少年"), QStringLiteral("乐乐股神"), QStringLiteral("欧阳锋"),
+        QStringLiteral("Alice"), QStringLiteral("Bob_Trader"), QStringLiteral("kevin"), QStringLiteral("Zoe投资"),
+        QStringLiteral("007价值投资"), QStringLiteral("2号选手"), QStringLiteral("🐂牛市来了"), QStringLiteral("慢牛小熊"),
+    };
+    static const QStringList places = {QStringLiteral("上海"), QStringLiteral("北京"), QStringLiteral("深圳"),
+                                       QStringLiteral("杭州"), QStringLiteral("广州"), QStringLiteral("成都")};
+    // Each identity has its own friends: the ids start from its uid.
+    const qint64 base = identityId.toLongLong() % 1000000 * 100 + 1000000000;
+    QList<WeiboFriendEntry> list;
+    for (int i = 0; i < names.size(); ++i)
+        list.append({QString::number(base + i * 7 + 3), names.at(i), i % 3 ? QStringLiteral("m") : QStringLiteral("f"),
+                     places.at(i % places.size())});
+    return list;
+}
+
 } // namespace
 
 OpenPlatformStandin::OpenPlatformStandin(const Keys &keys) : m_keys(keys)
@@ -183,6 +219,11 @@ std::shared_ptr<OpenPlatformStandin> OpenPlatformStandin::install(StandinServer 
             const auto self = weak.lock();
             return self ? self->checkSecret(type, id, secret) : std::nullopt;
         });
+        accounts->setSecretLookup([weak](const QString &type, const QString &id) {
+            const auto self = weak.lock();
+            const std::optional<OpenPlatformIdentity> known = self ? self->identity(type, id) : std::nullopt;
+            return known && type != kWeixin ? known->accessToken : QString();
+        });
     }
     OpenPlatformStandin *p = platforms.get();
 
@@ -296,6 +337,53 @@ std::shared_ptr<OpenPlatformStandin> OpenPlatformStandin::install(StandinServer 
                                               {QStringLiteral("profile_image_url"), hostOf(r) + who->smallAvatar},
                                               {QStringLiteral("avatar_large"), hostOf(r) + who->avatar},
                                               {QStringLiteral("followers_count"), 128}});
+    });
+
+    // The mutual friends, with a drawn avatar each.
+    for (const OpenPlatformIdentity &identity : p->identities(kWeibo)) {
+        for (const WeiboFriendEntry &f : weiboMutualFriends(identity.id)) {
+            const QString id = f.id;
+            const QString name = f.name;
+            server.addRoute(StandinServer::WeiboBase, QStringLiteral("avatar/%1_50.png").arg(id), [id, name](const StandinRequest &) {
+                return StandinReply::raw(standinpictures::drawAvatarPng(id, name, 50), "image/png");
+            });
+            server.addRoute(StandinServer::WeiboBase, QStringLiteral("avatar/%1.png").arg(id), [id, name](const StandinRequest &) {
+                return StandinReply::raw(standinpictures::drawAvatarPng(id, name, 180), "image/png");
+            });
+        }
+    }
+    server.addRoute(StandinServer::WeiboBase, QStringLiteral("friendships/friends/bilateral.json"),
+                    [weak](const StandinRequest &r) {
+        const auto self = weak.lock();
+        const std::optional<OpenPlatformIdentity> who =
+            self ? self->identity(kWeibo, r.field(QStringLiteral("uid"))) : std::nullopt;
+        if (!who || r.field(QStringLiteral("access_token")) != who->accessToken)
+            return StandinReply::json(QVariantMap{{QStringLiteral("error"), QStringLiteral("invalid_access_token")},
+                                                  {QStringLiteral("error_code"), 21332},
+                                                  {QStringLiteral("request"),
+                                                   QStringLiteral("/2/friendships/friends/bilateral.json")}},
+                                      400);
+        const int count = qBound(1, r.field(QStringLiteral("count")).toInt() ? r.field(QStringLiteral("count")).toInt() : 50,
+                                 200);
+        const QString base = hostOf(r) + StandinServer::WeiboBase;
+        QVariantList users;
+        const QList<WeiboFriendEntry> friends = weiboMutualFriends(who->id);
+        for (const WeiboFriendEntry &f : friends) {
+            if (users.size() >= count)
+                break;
+            users.append(QVariantMap{{QStringLiteral("id"), f.id.toLongLong()},
+                                     {QStringLiteral("idstr"), f.id},
+                                     {QStringLiteral("screen_name"), f.name},
+                                     {QStringLiteral("name"), f.name},
+                                     {QStringLiteral("gender"), f.gender},
+                                     {QStringLiteral("location"), f.location},
+                                     {QStringLiteral("profile_image_url"), base + QStringLiteral("avatar/%1_50.png").arg(f.id)},
+                                     {QStringLiteral("avatar_large"), base + QStringLiteral("avatar/%1.png").arg(f.id)}});
+        }
+        return StandinReply::json(QVariantMap{{QStringLiteral("users"), users},
+                                              {QStringLiteral("next_cursor"), 0},
+                                              {QStringLiteral("previous_cursor"), 0},
+                                              {QStringLiteral("total_number"), friends.size()}});
     });
 
     // ---- QQ ----

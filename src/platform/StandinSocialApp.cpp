@@ -1,6 +1,7 @@
 #include "platform/StandinSocialApp.h"
 
 #include "platform/ActionSheet.h"
+#include "platform/StandinShareSheet.h"
 
 #include <QTimer>
 #include <QUrl>
@@ -83,6 +84,8 @@ SocialSendResult StandinSocialApp::send(const SocialRequest &request)
 {
     if (!isRegistered())
         return SocialSendResult::NotRegistered;
+    if (request.type == SocialRequest::Type::WebPage && kind() == SocialAppKind::WeChat)
+        return showWebPage(request);
     if (request.type != SocialRequest::Type::Auth)
         return SocialSendResult::Sent;
     if (m_sheet)
@@ -112,6 +115,36 @@ SocialSendResult StandinSocialApp::send(const SocialRequest &request)
         });
     });
     sheet->show();
+    return SocialSendResult::Sent;
+}
+
+StandinShareSheet *StandinSocialApp::shareSheet() const
+{
+    return m_shareSheet.data();
+}
+
+QString StandinSocialApp::shareReplyUrl(bool sent) const
+{
+    return appId() + QStringLiteral("://platformId=wechat?errCode=") + (sent ? QStringLiteral("0") : QStringLiteral("-2"));
+}
+
+SocialSendResult StandinSocialApp::showWebPage(const SocialRequest &request)
+{
+    if (m_shareSheet)
+        return SocialSendResult::InvalidRequest; // one message at a time
+    QPointer<StandinSocialApp> self(this);
+    auto *sheet = new StandinShareSheet(request.title, request.description, request.image, request.url, request.scene,
+                                        [self](bool sent) {
+                                            if (!self)
+                                                return;
+                                            const QString url = self->shareReplyUrl(sent);
+                                            QTimer::singleShot(0, self, [self, url] {
+                                                if (self && self->m_handler)
+                                                    self->m_handler(url);
+                                            });
+                                        });
+    m_shareSheet = sheet;
+    sheet->present();
     return SocialSendResult::Sent;
 }
 

@@ -13,6 +13,8 @@ class ActionSheet;
 
 namespace platform {
 
+class StandinShareSheet;
+
 // A third-party app played by the program itself for the demo run against the stand-in servers:
 // installed and recent enough. An authorisation shows the sheet "授权登录（演示）" with one button per
 // identity, "拒绝授权" and "取消"; the choice comes back, a moment later, as the reply URL the real
@@ -20,7 +22,9 @@ namespace platform {
 //   WeChat  "<app id>://oauth?code=..&state=..&errCode=0" (refused -4, cancelled -2)
 //   Weibo   "wb<key>://response?statusCode=0&uid=..&access_token=.." (refused -4, cancelled -1)
 //   QQ      "tencent<app id>://qzapp?openid=..&access_token=.." ("?error=cancel" otherwise)
-// Other sends (messages) are taken and answered with nothing.
+// WeChat takes a web-page message on the card "分享到微信（演示）" (StandinShareSheet): "发送" answers
+// "<app id>://platformId=wechat?errCode=0", "取消" errCode -2. Other sends are taken and answered
+// with nothing.
 class StandinSocialApp : public SocialApp {
     Q_OBJECT
 public:
@@ -51,11 +55,18 @@ public:
     QString replyUrl(const SocialRequest &request, int choice) const;
     // The sheet of the authorisation being asked, while it shows.
     ui::ActionSheet *sheet() const;
+    // The card of the web-page message being shared, while it shows.
+    StandinShareSheet *shareSheet() const;
+    // WeChat's answer to a shared message.
+    QString shareReplyUrl(bool sent) const;
 
 private:
     QList<Identity> m_identities;
     ReplyHandler m_handler;
     QPointer<ui::ActionSheet> m_sheet;
+    QPointer<StandinShareSheet> m_shareSheet;
+
+    SocialSendResult showWebPage(const SocialRequest &request);
 };
 
 } // namespace platform

@@ -192,7 +192,7 @@ void IndexSharesDetailsViewController::viewDidLoad()
             showArticle();
         }
     }
-    m_shareBtn->setType(WBShareButton::ArticleMenu);
+    m_shareBtn->setType(WBShareButton::IndexSharesMenu);
     m_shareBtn->setWbsbDelegate(this);
     m_shareBtn->setDescText(QStringLiteral("看看这篇文章吧~"));
     // Sharing lives in a library above this one; without it the key has nothing to offer.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 
 #include <memory>
@@ -44,4 +45,13 @@ public:
     // item being shared (an article's JSON).
     virtual void openPicker(QMXBaseViewController *from, ChatPickerDelegate *delegate, const QString &params,
                             const QString &clist) = 0;
+    // Whether the picker can send a picture (openPickerWithPicture); a picker without it is never
+    // offered one.
+    virtual bool takesPictures() const { return false; }
+    // Pushes the picker; the chat picked there gets `picture` as a picture message.
+    virtual void openPickerWithPicture(QMXBaseViewController *from, const QImage &picture)
+    {
+        Q_UNUSED(from)
+        Q_UNUSED(picture)
+    }
 };

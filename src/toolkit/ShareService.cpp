@@ -1,5 +1,9 @@
 #include "toolkit/ShareService.h"
 
+#include "core/QMXBaseViewController.h"
+#include "toolkit/WBShareButton.h"
+#include "toolkit/WeiboFriendCheck.h"
+
 namespace {
 std::unique_ptr<ShareService> &installed()
 {
@@ -14,4 +18,17 @@ std::unique_ptr<ShareService> ShareService::setShared(std::unique_ptr<ShareServi
 {
     std::swap(installed(), service);
     return service;
+}
+
+void ShareService::weChatShare(QMXBaseViewController *from, bool session, const QString &title, const QString &,
+                               const QString &descText, WeChatRoute route)
+{
+    const QImage shot = route == WeChatRoute::EditPage && from ? from->grab().toImage() : QImage();
+    shareToWeChat(from, title, descText, shot, session);
+}
+
+void ShareService::shareButtonWeibo(WBShareButton *button, QMXBaseViewController *host)
+{
+    if (button && host)
+        shareToWeibo(host, button->descText(), host->grab().toImage());
 }

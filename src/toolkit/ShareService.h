@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/WeiboFriendCheck.h"
+
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -7,6 +9,7 @@
 #include <memory>
 
 class QMXBaseViewController;
+class WBShareButton;
 
 // How the screens of the lower libraries reach sharing, which lives in a library above them: the
 // sharing library installs its implementation at start-up. Until one is installed the share rows
@@ -36,4 +39,31 @@ public:
                                const QImage &image, bool session) = 0;
     // Signs in to Sina Weibo when needed and opens its composer with the text and the picture.
     virtual void shareToWeibo(QMXBaseViewController *from, const QString &text, const QImage &image) = 0;
+
+    // What the share key and the screens below sharing ask besides; each has a plain default, so
+    // a service that only posts and shares still serves.
+
+    // Whether WeChat can take a share; when it cannot, the service tells the user why.
+    virtual bool checkWXCanShare() { return canShareToWeChat(); }
+    // The two WeChat roads of the share key: the picture step with a screenshot of `from`
+    // (EditPage), or the composer without a picture (Composer). `appMainViewControllerName` names
+    // the component whose logo becomes the message's thumbnail ("" for the program's icon).
+    enum class WeChatRoute { EditPage, Composer };
+    virtual void weChatShare(QMXBaseViewController *from, bool session, const QString &title,
+                             const QString &appMainViewControllerName, const QString &descText, WeChatRoute route);
+    // The share key's Sina Weibo row: the account check, login and binding, then the share of the
+    // key's type. `host` is the screen holding the key (null when there is none).
+    virtual void shareButtonWeibo(WBShareButton *button, QMXBaseViewController *host);
+    // A WeChat web-page message (scene chat or timeline); `imageName` names its thumbnail.
+    virtual void sendWebPage(const QString &title, const QString &description, const QString &imageName,
+                             const QString &url, bool session)
+    {
+        Q_UNUSED(title) Q_UNUSED(description) Q_UNUSED(imageName) Q_UNUSED(url) Q_UNUSED(session)
+    }
+    // A Sina Weibo friend helper reporting to `delegate` (which must outlive it); null without one.
+    virtual std::unique_ptr<WeiboFriendCheck> makeWeiboFriend(WeiboFriendDelegate *delegate)
+    {
+        Q_UNUSED(delegate)
+        return nullptr;
+    }
 };
