@@ -11,7 +11,7 @@ namespace {
 bool isServerVariable(const QString &name)
 {
     static const char *const prefixes[] = {"QMX_HOST_", "QMX_URL_", "QMX_HTTP_SCHEME", "QMX_HTTP_PORT",
-                                           "QMX_QUOTE_SOCKET_", "QMX_GAME_SOCKET_"};
+                                           "QMX_QUOTE_SOCKET_", "QMX_GAME_SOCKET_", "QMX_PUSH_SOCKET_"};
     for (const char *prefix : prefixes)
         if (name.startsWith(QLatin1String(prefix)))
             return true;

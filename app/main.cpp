@@ -5,6 +5,8 @@
 #include "community/Screens.h"
 #include "core/QMXAppDelegate.h"
 #include "core/QMXWindow.h"
+#include "platform/SocketRemoteNotifications.h"
+#include "platform/Services.h"
 #include "platform/DeviceOrientation.h"
 #include "share/Screens.h"
 #include "share/ShareServices.h"
@@ -12,6 +14,7 @@
 #include "core/StderrFilter.h"
 #include "friends/Screens.h"
 #include "home/Screens.h"
+#include "chat/Screens.h"
 #include "paper/Screens.h"
 #include "talk/Screens.h"
 #include "home/WidgetSuite.h"
@@ -51,6 +54,7 @@
 #include "ArenaStandin.h"
 #include "MarketRoutes.h"
 #include "OpenPlatformStandin.h"
+#include "PushStandin.h"
 #include "OperationCatalog.h"
 #include "SimulatedMarket.h"
 #include "StandinApps.h"
@@ -229,6 +233,9 @@ int main(int argc, char **argv)
     // and the market in and lets the requests through, so the window does not wait for the market.
     std::unique_ptr<StandinServer> standin;
     std::shared_ptr<OpenPlatformStandin> openPlatforms;
+    // The stand-in's push line server: listening from the start, so that the push socket's
+    // address is known before the first request; it learns the accounts when the stand-in fills.
+    std::shared_ptr<PushStandin> push;
     std::function<void()> fillStandin;
     // The open platforms' own settings, before their addresses point at the stand-in.
     std::optional<OpenApiSettings> realOpenApi;
@@ -240,8 +247,14 @@ int main(int argc, char **argv)
             say(QStringLiteral("the stand-in server did not start: %1").arg(standin->errorString()));
             return 1;
         }
-        BaseUrls::setCurrent(BaseUrls::singleServer(QStringLiteral("127.0.0.1"), standin->httpPort(),
-                                                    standin->quotePort(), standin->gamePort()));
+        BaseUrls urls = BaseUrls::singleServer(QStringLiteral("127.0.0.1"), standin->httpPort(), standin->quotePort(),
+                                               standin->gamePort());
+        push = std::make_shared<PushStandin>();
+        if (push->listen(0))
+            urls.setPushSocket(QStringLiteral("127.0.0.1"), push->port());
+        else
+            push.reset();
+        BaseUrls::setCurrent(urls);
         // WeChat, Sina Weibo and QQ: their open platforms answer from the stand-in too.
         realOpenApi = OpenApiSettings::current();
         OpenApiSettings openApi = *realOpenApi;
@@ -294,6 +307,9 @@ int main(int argc, char **argv)
         const auto chats = installChatStandin(*standin, accounts, files,
                                               platform::appDataPath() + QStringLiteral("/standin/chats.json"));
         installHomeRoutes(*standin, market);
+        // Chat pushes to the accounts' devices (after the home routes, whose token check it replaces).
+        if (push)
+            installPushStandin(*standin, push, accounts, chats);
         // Hot-spot news: the articles, the same for every account, their pictures, readers and
         // comments (voice comments kept in the file store).
         installHotspotStandin(*standin, market, accounts, files);
@@ -335,6 +351,11 @@ int main(int argc, char **argv)
             where += QStringLiteral("; demo account %1").arg(account);
         say(where);
     };
+    // Chat pushes come over the push line server when one is configured (the stand-in's under
+    // --standin); without one the desktop has no push service.
+    if (const BaseUrls::Endpoint pushSocket = BaseUrls::current().pushSocket(); !pushSocket.host.isEmpty())
+        platform::Services::setRemoteNotifications(
+            std::make_unique<platform::SocketRemoteNotifications>(pushSocket.host, pushSocket.port));
     networksetup::install();
     // The quote widget asks the same real-time quote server as the application.
     widgetsuite::recordQuoteBase(platform::SharedDefaults::shared(), BaseUrls::current().url(BaseUrls::ApiStockRealUrl));
@@ -354,6 +375,8 @@ int main(int argc, char **argv)
     registerFriendsScreens(ui::ScreenRegistry::instance());
     // The home screen, its left menu and the screens the menu leads to.
     registerHomeScreens(ui::ScreenRegistry::instance());
+    // A chat topic's conversation.
+    registerChatScreens(ui::ScreenRegistry::instance());
     // The newspapers: the subscription shelf.
     registerPaperScreens(ui::ScreenRegistry::instance());
     // The talk shows.

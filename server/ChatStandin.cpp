@@ -2,6 +2,7 @@
 
 #include "AccountStore.h"
 #include "StandinRequest.h"
+#include "StandinPictures.h"
 #include "StandinServer.h"
 #include "VoiceFileStore.h"
 
@@ -630,12 +631,18 @@ void ChatStandin::seedDemoChats()
 
 namespace {
 
-QVariantList messageList(const ChatStandin &chats, const QList<ChatStandin::Message> &messages)
+// The messages as a reply lists them, each writer with the address of a drawn avatar when the
+// account has no picture of its own (on the port the request came in on).
+QVariantList messageList(const ChatStandin &chats, const QList<ChatStandin::Message> &messages, quint16 port)
 {
     QVariantList list;
     list.reserve(messages.size());
-    for (const ChatStandin::Message &m : messages)
-        list << chats.messageObject(m);
+    for (const ChatStandin::Message &m : messages) {
+        QVariantMap object = chats.messageObject(m);
+        object.insert(QStringLiteral("headurl"),
+                      standinpictures::avatarAddress(object.value(QStringLiteral("headurl")).toString(), m.userId, port));
+        list << object;
+    }
     return list;
 }
 
@@ -730,7 +737,7 @@ void installChatStandin(StandinServer &server, std::shared_ptr<ChatStandin> chat
         const std::optional<ChatStandin::Topic> topic = c.topic(topicId);
         if (!topic || !topic->members.contains(me))
             return refusal();
-        const QVariantList list = messageList(c, c.messagesAfter(topicId, field(r, "dateTime")));
+        const QVariantList list = messageList(c, c.messagesAfter(topicId, field(r, "dateTime")), r.port);
         c.markRead(me, topicId);
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("chatList"), list}});
     }));
@@ -818,7 +825,7 @@ void installChatStandin(StandinServer &server, std::shared_ptr<ChatStandin> chat
         }
         if (!c.addMessage(topicId, me, content))
             return refusal();
-        const QVariantList list = messageList(c, c.messagesAfter(topicId, field(r, "dateTime")));
+        const QVariantList list = messageList(c, c.messagesAfter(topicId, field(r, "dateTime")), r.port);
         c.markRead(me, topicId);
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("chatList"), list}});
     }));

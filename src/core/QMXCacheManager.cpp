@@ -221,7 +221,9 @@ QString QMXCacheManager::chatFileURL(const QString &fileName)
         QMutexLocker lock(&s.mutex);
         base = providerValue(s.chatFileBase);
     }
-    return base + QStringLiteral("?getChatFile=") + fileName;
+    // The name is a query value: "&", "#" or a blank in it must not end it or start another field
+    // (a plain name reads the same encoded).
+    return base + QStringLiteral("?getChatFile=") + QString::fromLatin1(QUrl::toPercentEncoding(fileName));
 }
 
 QString QMXCacheManager::talkFileURL(const QString &fileName)

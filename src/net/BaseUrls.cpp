@@ -202,6 +202,21 @@ bool BaseUrls::setKlineArenaSocket(const QString &host, quint16 port)
     return true;
 }
 
+bool BaseUrls::setPushSocket(const QString &host, quint16 port)
+{
+    if (host.isEmpty() && port == 0) {
+        m_pushSocketHost.clear();
+        m_pushSocketPort = 0;
+        return true;
+    }
+    const auto h = normalizedHost(host);
+    if (!h || port == 0)
+        return false;
+    m_pushSocketHost = *h;
+    m_pushSocketPort = port;
+    return true;
+}
+
 BaseUrls BaseUrls::load(const QString &iniPath, const QProcessEnvironment &env, QStringList *ignored)
 {
     BaseUrls urls;
@@ -270,6 +285,28 @@ BaseUrls BaseUrls::load(const QString &iniPath, const QProcessEnvironment &env, 
         };
         socket(QStringLiteral("quote"), QStringLiteral("QMX_QUOTE_SOCKET"), true);
         socket(QStringLiteral("game"), QStringLiteral("QMX_GAME_SOCKET"), false);
+        // The push line server has no default: a host and a port together name it.
+        {
+            const QString group = QStringLiteral("sockets");
+            const auto host = get(group, QStringLiteral("pushHost"), QStringLiteral("QMX_PUSH_SOCKET_HOST"));
+            const auto portText = get(group, QStringLiteral("pushPort"), QStringLiteral("QMX_PUSH_SOCKET_PORT"));
+            if (!host.first.isEmpty() || !portText.first.isEmpty()) {
+                // A source may name only one half: the other comes from the source before it.
+                const BaseUrls::Endpoint now = urls.pushSocket();
+                const auto p = portText.first.isEmpty() ? std::optional<quint16>(now.port)
+                                                        : parsePort(portText.first, false);
+                const QString hostName = host.first.isEmpty() ? now.host : host.first;
+                if (!p) {
+                    ignore(portText, "not a port number (1 to 65535)");
+                } else if (*p == 0) {
+                    ignore(host, "the push socket needs a port as well");
+                } else if (hostName.isEmpty()) {
+                    ignore(portText, "the push socket needs a host as well");
+                } else if (!urls.setPushSocket(hostName, *p)) {
+                    ignore(host.first.isEmpty() ? portText : host, "not a usable host and port");
+                }
+            }
+        }
     };
 
     if (!iniPath.isEmpty() && QFile::exists(iniPath)) {

@@ -23,9 +23,10 @@ class QProcessEnvironment;
 //        [urls]    ApiBaseUrl=https://h/qmx/    a whole base URL by its role name
 //        [sockets] quoteHost= quotePort=        the quote socket (default: host C, 8220)
 //                  gameHost=  gamePort=         the K-line arena socket (default: host H, 23180)
+//                  pushHost=  pushPort=         the push line server (none by default; both needed)
 //   3. the environment: QMX_HOST_A ... QMX_HOST_H, QMX_HTTP_SCHEME, QMX_HTTP_PORT,
 //      QMX_URL_<role name> (e.g. QMX_URL_ApiBaseUrl), QMX_QUOTE_SOCKET_HOST, QMX_QUOTE_SOCKET_PORT,
-//      QMX_GAME_SOCKET_HOST, QMX_GAME_SOCKET_PORT.
+//      QMX_GAME_SOCKET_HOST, QMX_GAME_SOCKET_PORT, QMX_PUSH_SOCKET_HOST, QMX_PUSH_SOCKET_PORT.
 // A value that does not form a usable host, port, scheme or URL is ignored (the previous one stays);
 // so is a key of the file or a QMX_HOST_ / QMX_URL_ variable that names no setting. current() writes
 // one warning line for each (category "qmx.settings") when it loads the table.
@@ -79,6 +80,8 @@ public:
     Endpoint quotationSocket() const;
     // QMXKLINEARENASOCKETIP / QMXKLINEARENASOCKETPORT.
     Endpoint klineArenaSocket() const;
+    // The push line server; an empty host (the default) means there is none.
+    Endpoint pushSocket() const { return {m_pushSocketHost, m_pushSocketPort}; }
 
     QString host(Host host) const { return m_hosts[host]; }
     QString scheme() const { return m_scheme; }
@@ -91,6 +94,8 @@ public:
     bool setUrl(Role role, const QString &url); // an empty text clears the override
     bool setQuotationSocket(const QString &host, quint16 port);
     bool setKlineArenaSocket(const QString &host, quint16 port);
+    // An empty host with port 0 clears it.
+    bool setPushSocket(const QString &host, quint16 port);
 
     // Defaults, then the settings file at `iniPath` (when it exists), then `env`. Each setting that
     // was ignored adds a line to `ignored`: what it is, its value and why.
@@ -117,4 +122,6 @@ private:
     quint16 m_quoteSocketPort = kQuoteSocketPort;
     QString m_gameSocketHost; // empty: host H
     quint16 m_gameSocketPort = kGameSocketPort;
+    QString m_pushSocketHost;
+    quint16 m_pushSocketPort = 0;
 };

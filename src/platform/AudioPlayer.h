@@ -3,6 +3,7 @@
 #include "platform/AudioFile.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -38,6 +39,12 @@ public:
     // Seconds of the prepared sound, and played so far.
     double duration() const { return m_audio.duration(); }
     virtual double currentTime() const = 0;
+    // Where the sound comes out: the loudspeaker, or the earpiece (a phone held to the ear). The
+    // desktop has one output and ignores it; the test player records every change.
+    enum class Route { Speaker, Earpiece };
+    virtual void setOutputRoute(Route route) { m_route = route; }
+    Route outputRoute() const { return m_route; }
+
     void setVolume(float volume) { m_volume = volume; }
     float volume() const { return m_volume; }
     const PcmAudio &audio() const { return m_audio; }
@@ -56,6 +63,7 @@ protected:
     bool m_prepared = false;
     bool m_playing = false;
     float m_volume = 1.0f;
+    Route m_route = Route::Speaker;
 };
 
 class DesktopAudioPlayer : public AudioPlayer {
@@ -91,6 +99,13 @@ public:
     static QList<TestAudioPlayer *> alive();
     // prepareToPlay() refuses as a machine without audio output does.
     void setNoOutput(bool none) { m_noOutput = none; }
+    void setOutputRoute(Route route) override
+    {
+        AudioPlayer::setOutputRoute(route);
+        m_routes.append(route);
+    }
+    // Every route set, in order.
+    QList<Route> routeChanges() const { return m_routes; }
     static Factory install();
 
 protected:
@@ -101,6 +116,7 @@ protected:
 private:
     double m_time = 0.0;
     bool m_noOutput = false;
+    QList<Route> m_routes;
 };
 
 } // namespace platform

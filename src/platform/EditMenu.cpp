@@ -1,6 +1,7 @@
 #include "platform/EditMenu.h"
 
 #include "platform/Fonts.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Palette.h"
 
 #include <QAction>
@@ -36,6 +37,8 @@ QMenu *EditMenu::showAt(QWidget *view, QPoint point, std::vector<Item> items)
         });
     }
     s_editMenu = menu;
+    QObject::connect(menu, &QMenu::aboutToHide, menu,
+                     [] { platform::NotificationCenter::defaultCenter().post(EditMenu::WillHideNotification); });
     // Above the point when it fits, below it otherwise.
     const QSize hint = menu->sizeHint();
     QPoint at = view->mapToGlobal(point) - QPoint(hint.width() / 2, hint.height() + 8);

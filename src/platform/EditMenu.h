@@ -27,6 +27,9 @@ public:
     // The menu shown now, or nullptr.
     static QMenu *current();
     static void hide();
+    // Posted on the notification centre (no object) whenever a shown menu is about to hide: by a
+    // choice, a press elsewhere or hide().
+    static inline const QString WillHideNotification = QStringLiteral("UIMenuControllerWillHideMenuNotification");
 };
 
 } // namespace ui

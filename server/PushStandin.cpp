@@ -1,0 +1,118 @@
+#include "PushStandin.h"
+
+#include "AccountStore.h"
+#include "ChatStandin.h"
+#include "StandinRequest.h"
+#include "StandinServer.h"
+
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+PushStandin::PushStandin(std::shared_ptr<AccountStore> accounts, QObject *parent)
+    : LineSocketServer(QStringLiteral("push socket"), parent), m_accounts(std::move(accounts))
+{
+}
+
+PushStandin::~PushStandin() = default;
+
+QString PushStandin::normalizedToken(const QString &token)
+{
+    QString hex = token;
+    hex.remove(QLatin1Char('<')).remove(QLatin1Char('>')).remove(QLatin1Char(' '));
+    hex = hex.toLower();
+    static const QRegularExpression hexOnly(QStringLiteral("^[0-9a-f]{2,256}$"));
+    return hexOnly.match(hex).hasMatch() ? hex : QString();
+}
+
+void PushStandin::bind(const QString &token, const QString &userId)
+{
+    const QString t = normalizedToken(token);
+    if (!t.isEmpty() && !userId.isEmpty())
+        m_owners.insert(t, userId);
+}
+
+void PushStandin::unbind(const QString &token)
+{
+    m_owners.remove(normalizedToken(token));
+}
+
+void PushStandin::handleLine(QTcpSocket *client, const QByteArray &line)
+{
+    if (line.startsWith("REG ")) {
+        const QString token = normalizedToken(QString::fromLatin1(line.mid(4).trimmed()));
+        if (token.isEmpty()) {
+            write(client, "ERR\r\n");
+            return;
+        }
+        m_devices.removeIf([client](const Device &d) { return !d.socket || d.socket == client; });
+        m_devices.append({client, token});
+        write(client, "OK\r\n");
+    }
+}
+
+int PushStandin::registeredCount() const
+{
+    int n = 0;
+    for (const Device &d : m_devices)
+        if (d.socket && d.socket->state() == QAbstractSocket::ConnectedState)
+            ++n;
+    return n;
+}
+
+int PushStandin::sendTo(const QString &userId, const QVariantMap &payload)
+{
+    const QByteArray line = QJsonDocument::fromVariant(payload).toJson(QJsonDocument::Compact) + "\r\n";
+    int sent = 0;
+    const QList<Device> devices = m_devices;
+    for (const Device &d : devices) {
+        if (d.socket && m_owners.value(d.token) == userId && d.socket->state() == QAbstractSocket::ConnectedState) {
+            write(d.socket, line);
+            ++sent;
+        }
+    }
+    return sent;
+}
+
+QVariantMap PushStandin::chatPayload(const QString &topicId, const QString &writerId, const QString &content) const
+{
+    const auto account = m_accounts ? m_accounts->account(writerId) : std::nullopt;
+    const QString name = account ? account->name : writerId;
+    QString preview = ChatStandin::listText(content);
+    if (preview.size() > PreviewLength)
+        preview = preview.left(PreviewLength);
+    return {{QStringLiteral("aps"), QVariantMap{{QStringLiteral("alert"), name + QStringLiteral(": ") + preview}}},
+            {QStringLiteral("msgType"), QStringLiteral("ch")},
+            {QStringLiteral("params"), QVariantMap{{QStringLiteral("chatTopicId"), topicId}}}};
+}
+
+void installPushStandin(StandinServer &server, const std::shared_ptr<PushStandin> &push,
+                        std::shared_ptr<AccountStore> accounts, const std::shared_ptr<ChatStandin> &chats)
+{
+    push->setAccounts(std::move(accounts));
+    const std::weak_ptr<PushStandin> weak = push;
+    server.addRoute(QStringLiteral("user/push"), [weak](const StandinRequest &request) {
+        const QString user = request.sessionUserId;
+        const QString token = request.field(QStringLiteral("token"));
+        if (user.isEmpty() || PushStandin::normalizedToken(token).isEmpty())
+            return StandinReply::json(QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("msg"), QStringLiteral("缺少参数")}});
+        if (const auto p = weak.lock()) {
+            const QString method = request.field(QStringLiteral("method"));
+            if (method == QLatin1String("logout"))
+                p->unbind(token);
+            else
+                p->bind(token, user);
+        }
+        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}});
+    });
+    if (chats)
+        chats->addMessageListener([weak](const ChatStandin::Message &message, const QStringList &members) {
+            const auto p = weak.lock();
+            if (!p)
+                return;
+            // Everything of the stand-in runs on the main thread.
+            const QVariantMap payload = p->chatPayload(message.topicId, message.userId, message.content);
+            for (const QString &member : members)
+                if (member != message.userId)
+                    p->sendTo(member, payload);
+        });
+}

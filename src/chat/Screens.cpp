@@ -1,0 +1,30 @@
+#include "chat/Screens.h"
+
+#include "chat/ChatViewController.h"
+#include "platform/Bundle.h"
+#include "platform/ScreenRegistry.h"
+
+#include <mutex>
+
+// Outside any namespace: the macro declares the registration function of "chat.qrc" here.
+static void registerChatQrc()
+{
+    Q_INIT_RESOURCE(chat);
+}
+
+void initChatResources()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        registerChatQrc();
+        // A picture asked for before the registration would stay a placeholder.
+        platform::Bundle::clearCache();
+    });
+}
+
+void registerChatScreens(ui::ScreenRegistry &registry)
+{
+    initChatResources();
+    // One chat topic: from the chat list, a user's home page, the message centre, pushes.
+    registry.add<ChatViewController>(QStringLiteral("ChatViewController"));
+}

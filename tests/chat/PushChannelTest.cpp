@@ -1,0 +1,184 @@
+// Chat pushes end to end: the stand-in's push line server, the device's push connection
+// (SocketRemoteNotifications) with its registration, bad lines and reconnection, the binding of a
+// token through "user/push", and a message of another account reaching the open chat (fetched,
+// then a vibration) or, for another topic, the banner.
+#include "ConversationFixture.h"
+
+#include "PushStandin.h"
+#include "chat/ChatSQLModel.h"
+#include "core/QMXCustomStatusBar.h"
+#include "platform/RemoteNotifications.h"
+#include "platform/SocketRemoteNotifications.h"
+#include "platform/UserDefaults.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace chattest;
+
+namespace {
+
+class PushChannel : public ConversationFixture {
+protected:
+    void prepareStandin(StandinServer &server) override
+    {
+        ConversationFixture::prepareStandin(server);
+        push = std::make_shared<PushStandin>();
+        ASSERT_TRUE(push->listen(0));
+        installPushStandin(server, push, accounts, chats);
+    }
+
+    void beforeLaunch() override
+    {
+        auto device = std::make_unique<platform::SocketRemoteNotifications>(QStringLiteral("127.0.0.1"), push->port());
+        device->setRetryScale(0.05);
+        this->device = device.get();
+        platform::Services::setRemoteNotifications(std::move(device));
+    }
+
+    // Registers the device and binds its token to `userId` as the home screen's upload does.
+    void registerAndBind(const QString &userId)
+    {
+        bool registered = false;
+        device->registerForRemoteNotifications(nullptr, [&](const platform::RemoteRegistration &r) { registered = r.ok(); });
+        ASSERT_TRUE(qmxtest::waitFor([&] { return registered; }, 5000));
+        signIn(userId);
+        bool bound = false;
+        QObject owner;
+        NetWorkManage::shareSingleNetWork()->reqPushToken(
+            &owner, QStringLiteral("loginAndReg"), userId,
+            platform::RemoteRegistration::describeToken(platform::SocketRemoteNotifications::deviceToken()),
+            [&](const QVariant &reply) { bound = reply.toMap().value(QStringLiteral("success")).toBool(); }, nullptr);
+        ASSERT_TRUE(qmxtest::waitFor([&] { return bound; }, 5000));
+        ASSERT_TRUE(qmxtest::waitFor([this] { return push->registeredCount() == 1; }, 5000));
+    }
+
+    // Sends a text as another account does, with that account's session.
+    void sendAs(const QString &userId, const QString &topic, const QString &text)
+    {
+        const QString previous = Session::current().userId();
+        signIn(userId);
+        bool done = false;
+        QObject owner;
+        NetWorkManage::shareSingleNetWork()->sendChatTextMessage(&owner, userId, topic, text, QString(),
+                                                                 [&](const QVariant &) { done = true; }, nullptr);
+        ASSERT_TRUE(qmxtest::waitFor([&] { return done; }, 5000));
+        signIn(previous);
+    }
+
+    static QString bannerText()
+    {
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *bar = qobject_cast<QMXCustomStatusBar *>(w); bar && bar->isVisible())
+                return bar->text();
+        return {};
+    }
+
+    std::shared_ptr<PushStandin> push;
+    platform::SocketRemoteNotifications *device = nullptr;
+};
+
+} // namespace
+
+TEST_F(PushChannel, AMessageOfTheSecondAccountReachesTheFirstsDevice)
+{
+    registerAndBind(First);
+    EXPECT_EQ(push->userOfToken(platform::SocketRemoteNotifications::deviceToken().toHex()), First);
+    const QString topic = chats->pairTopic(First, Second);
+    ASSERT_FALSE(topic.isEmpty());
+    QSignalSpy received(device, &platform::RemoteNotifications::notificationReceived);
+    sendAs(Second, topic, QStringLiteral("晚上一起复盘？"));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return received.count() >= 1; }, 5000));
+    const QVariantMap payload = received.first().first().toMap();
+    EXPECT_EQ(payload.value(QStringLiteral("msgType")).toString(), QStringLiteral("ch"));
+    EXPECT_EQ(payload.value(QStringLiteral("params")).toMap().value(QStringLiteral("chatTopicId")).toString(), topic);
+    const QString alert = payload.value(QStringLiteral("aps")).toMap().value(QStringLiteral("alert")).toString();
+    EXPECT_TRUE(alert.endsWith(QStringLiteral(": 晚上一起复盘？"))) << alert.toStdString();
+
+    // The writer's own devices hear nothing; a long text is cut to 40 characters; pictures and
+    // voices are named.
+    received.clear();
+    chats->addMessage(topic, First, QStringLiteral("我自己发的"));
+    chats->addMessage(topic, Second, QString(100, QChar(0x80A1)));
+    chats->addMessage(topic, Second, QStringLiteral("[qmx_img]=") + ChatStandin::PictureWide);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return received.count() >= 2; }, 5000));
+    qmxtest::wait(100);
+    ASSERT_EQ(received.count(), 2);
+    const QString longAlert = received.at(0).first().toMap().value(QStringLiteral("aps")).toMap().value(QStringLiteral("alert")).toString();
+    EXPECT_TRUE(longAlert.endsWith(QString(40, QChar(0x80A1))));
+    EXPECT_FALSE(longAlert.endsWith(QString(41, QChar(0x80A1))));
+    EXPECT_TRUE(received.at(1).first().toMap().value(QStringLiteral("aps")).toMap().value(QStringLiteral("alert"))
+                    .toString()
+                    .endsWith(QStringLiteral(": [图片]")));
+
+    // Unbound ("logout"): nothing more arrives.
+    bool done = false;
+    QObject owner;
+    NetWorkManage::shareSingleNetWork()->reqPushToken(
+        &owner, QStringLiteral("logout"), First,
+        platform::RemoteRegistration::describeToken(platform::SocketRemoteNotifications::deviceToken()),
+        [&](const QVariant &) { done = true; }, nullptr);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return done; }, 5000));
+    received.clear();
+    chats->addMessage(topic, Second, QStringLiteral("还在吗"));
+    qmxtest::wait(200);
+    EXPECT_EQ(received.count(), 0);
+}
+
+TEST_F(PushChannel, BadLinesAreDroppedAndTheChannelComesBack)
+{
+    registerAndBind(First);
+    QSignalSpy received(device, &platform::RemoteNotifications::notificationReceived);
+    push->sendRaw("garbage\n[1,2,3]\n\"text\"\n");
+    push->sendRaw(R"({"msgType":"ch","params":[1,2]})" "\n");
+    ASSERT_TRUE(qmxtest::waitFor([&] { return received.count() >= 1; }, 5000));
+    qmxtest::wait(100);
+    EXPECT_EQ(received.count(), 1);
+
+    // The server hangs up: the device connects and registers again.
+    const int connects = device->connectCount();
+    push->dropConnections();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return device->connectCount() > connects && device->isRegistered(); }, 10000));
+    ASSERT_TRUE(qmxtest::waitFor([this] { return push->registeredCount() == 1; }, 5000));
+
+    // A line of 1 MiB without its end closes the connection, which comes back.
+    const int before = device->connectCount();
+    push->sendRaw(QByteArray(1024 * 1024, 'x'));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return device->connectCount() > before && device->isRegistered(); }, 10000));
+    received.clear();
+    chats->addMessage(chats->pairTopic(First, Jiangnan), Jiangnan, QStringLiteral("又连上了"));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return received.count() == 1; }, 5000));
+}
+
+TEST_F(PushChannel, TheOpenChatFetchesThePushedMessageAndAnotherTopicShowsTheBanner)
+{
+    registerAndBind(First);
+    window()->show();
+    const QString topic = chats->pairTopic(First, Second);
+    ChatViewController *chat = openChat(topic);
+    ASSERT_NE(chat, nullptr);
+    // Written by the second account on its own device.
+    ASSERT_TRUE(chats->addMessage(topic, Second, QStringLiteral("看到推送了吗")).has_value());
+    ASSERT_TRUE(qmxtest::waitFor([chat] {
+        return !chat->chatTableView()->chatDetailList().isEmpty()
+               && chat->chatTableView()->chatDetailList().last().content == QStringLiteral("看到推送了吗");
+    }, 10000));
+    EXPECT_FALSE(chat->isPushMsg());
+
+    // Another topic: no fetch here, the banner instead.
+    const int fetches = standin().requestCount(QStringLiteral("viewchat"));
+    chats->addMessage(chats->pairTopic(First, Jiangnan), Jiangnan, QStringLiteral("另一个话题"));
+    ASSERT_TRUE(qmxtest::waitFor([] { return bannerText().contains(QStringLiteral("另一个话题")); }, 5000));
+    EXPECT_EQ(standin().requestCount(QStringLiteral("viewchat")), fetches);
+}
+
+TEST(PushToken, TextsReduceToHexadecimal)
+{
+    EXPECT_EQ(PushStandin::normalizedToken(QStringLiteral("<0A1B2C3D 4e5f6071>")), QStringLiteral("0a1b2c3d4e5f6071"));
+    EXPECT_EQ(PushStandin::normalizedToken(QStringLiteral("0a1b")), QStringLiteral("0a1b"));
+    EXPECT_TRUE(PushStandin::normalizedToken(QStringLiteral("zz")).isEmpty());
+    EXPECT_TRUE(PushStandin::normalizedToken(QStringLiteral("")).isEmpty());
+    EXPECT_TRUE(PushStandin::normalizedToken(QStringLiteral("0a;drop")).isEmpty());
+}
