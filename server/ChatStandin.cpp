@@ -727,8 +727,17 @@ void installChatStandin(StandinServer &server, std::shared_ptr<ChatStandin> chat
         const qsizetype start = std::max<qsizetype>(0, field(r, "start").toLongLong());
         const qsizetype count = std::max<qsizetype>(0, field(r, "end").toLongLong());
         QVariantList list;
-        for (qsizetype i = start; i < topics.size() && i < start + count; ++i)
-            list << c.topicListElement(topics.at(i), me);
+        for (qsizetype i = start; i < topics.size() && i < start + count; ++i) {
+            // The other members' avatars, each a stored picture or the drawn one.
+            QVariantMap element = c.topicListElement(topics.at(i), me);
+            QStringList avatars;
+            for (const QString &id : topics.at(i).members)
+                if (id != me)
+                    avatars << standinpictures::avatarAddress(c.userObject(id).value(QStringLiteral("headurl")).toString(),
+                                                              id, r.port);
+            element.insert(QStringLiteral("headurl"), avatars.join(QLatin1Char(',')));
+            list << element;
+        }
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("allChatList"), list}});
     }));
 
@@ -756,7 +765,8 @@ void installChatStandin(StandinServer &server, std::shared_ptr<ChatStandin> chat
         QVariantList users;
         for (const QString &id : topic->members)
             users << c.userObject(id);
-        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("uList"), users}});
+        return StandinReply::json(standinpictures::withAvatarAddresses(
+            QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("uList"), users}}, r.port));
     }));
 
     server.addRoute(kMainBase, kMyChat, QStringLiteral("addWithChat"), guarded([field](ChatStandin &c, const StandinRequest &r, const QString &me) {

@@ -107,6 +107,11 @@ TEST_F(ChatStandinRoutesTest, TopicListPagesAndShowsWhatTheNewestMessageIs)
             EXPECT_TRUE(t.contains(key)) << key;
         EXPECT_EQ(t.value("name").toString().split(',').size(), t.value("count").toInt() - 1);
         EXPECT_FALSE(t.value("name").toString().contains("溪石老股民"));
+        // Every other member's avatar is an address: a stored picture or the drawn face.
+        const QStringList avatars = t.value("headurl").toString().split(',');
+        EXPECT_EQ(avatars.size(), t.value("count").toInt() - 1);
+        for (const QString &a : avatars)
+            EXPECT_TRUE(a.startsWith("http://127.0.0.1:")) << a.toStdString();
     }
     const struct {
         QString content, shown;
@@ -150,6 +155,8 @@ TEST_F(ChatStandinRoutesTest, GroupsGrowPairsBranchOffAndMembersLeave)
     const QVariantList members = ask("10002", "chat/mychat", {{"method", "getmorename"}, {"chatTopicId", group}}).value("uList").toList();
     ASSERT_EQ(members.size(), 4);
     EXPECT_EQ(members[0].toMap().value("name").toString(), "短线小鹿");
+    for (const QVariant &m : members)
+        EXPECT_TRUE(m.toMap().value("headurl").toString().startsWith("http://127.0.0.1:")) << "a drawn avatar at least";
     // Leaving: the topic is gone from the list and its messages are closed; a second leave fails.
     EXPECT_TRUE(ask("10005", "chat/chatopp", {{"method", "delete"}, {"chatTopicId", group}}).value("success").toBool());
     EXPECT_FALSE(ask("10005", "chat/chatopp", {{"method", "delete"}, {"chatTopicId", group}}).value("success").toBool());
