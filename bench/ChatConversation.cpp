@@ -15,6 +15,7 @@
 // timed from the reply's arrival at the table to the repainted table: parsed, stored, the window
 // read again, its rows measured, rebuilt and scrolled to the bottom. Target: 10 ms or less.
 #include "support/TableScroll.h"
+#include "support/TemporaryHome.h"
 
 #include "bundle/BundleData.h"
 #include "chat/ChatBaseCell.h"
@@ -59,20 +60,6 @@ namespace {
 const QString kMe = QStringLiteral("10001");
 const QString kJiangnan = QStringLiteral("10003");
 constexpr int kMessages = 500;
-
-// Everything the program writes (the file cache, converted voices) goes to a folder of the run's
-// own.
-QTemporaryDir &home()
-{
-    static QTemporaryDir dir;
-    static const bool set = [] {
-        qputenv("XDG_DATA_HOME", dir.path().toUtf8());
-        qputenv("HOME", dir.path().toUtf8());
-        return true;
-    }();
-    Q_UNUSED(set);
-    return dir;
-}
 
 bool waitFor(const std::function<bool()> &done, int ms = 10000)
 {
@@ -124,7 +111,7 @@ struct Conversation {
 
     Conversation()
     {
-        home();
+        benchsupport::temporaryHome();
         qmxInitBundleData();
         previousUrls = BaseUrls::current();
         previousKeychain = platform::Keychain::setInstance(std::make_unique<platform::MemoryKeychain>());
@@ -205,7 +192,7 @@ QString fiveHundredCharacters()
 
 void BM_TextHeight500(benchmark::State &state)
 {
-    home();
+    benchsupport::temporaryHome();
     qmxInitBundleData();
     ChatDetailItem message;
     message.recordId = QStringLiteral("1");
