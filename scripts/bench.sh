@@ -121,6 +121,12 @@ TARGETS = {
     ("bench_TalkRoomViews", "BM_CarouselMove"): ("<=", 8, "ms"),
     ("bench_TalkRoomViews", "BM_CommentRowsScroll/3"): ("<=", 4, "ms"),
     ("bench_TalkRoomViews", "BM_CommentRowsScroll/80"): ("<=", 4, "ms"),
+    ("bench_ChatConversation", "BM_TextHeight500"): ("<=", 1, "ms"),
+    ("bench_ChatConversation", "BM_OpenChat"): ("<=", 30, "ms"),
+    ("bench_ChatConversation", "BM_ScrollMessages500/3"): ("<=", 4, "ms"),
+    ("bench_ChatConversation", "BM_ScrollMessages500/80"): ("<=", 4, "ms"),
+    ("bench_ChatConversation", "BM_ScrollMessages500/300"): ("<=", 4, "ms"),
+    ("bench_ChatConversation", "BM_MergeFetch50/manual_time"): ("<=", 10, "ms"),
 }
 TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
