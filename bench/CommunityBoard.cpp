@@ -2,6 +2,7 @@
 // 3 top posts) up to its first painted frame (target 30 ms or less), and the follow tab's feed of
 // 200 items of every kind scrolled at the phone's size, one frame a scroll step and a synchronous
 // repaint (4 ms a frame or less).
+#include "support/TemporaryHome.h"
 #include "community/ZizidoZiduraFollowViewController.h"
 #include "community/ZizidoZiduraPlazaListView.h"
 #include "core/CommonUtil.h"
@@ -17,16 +18,7 @@
 namespace {
 
 // Everything the program writes goes to a folder of the run's own.
-void useOwnHome()
-{
-    static QTemporaryDir dir;
-    static const bool set = [] {
-        qputenv("XDG_DATA_HOME", dir.path().toUtf8());
-        qputenv("HOME", dir.path().toUtf8());
-        return true;
-    }();
-    Q_UNUSED(set);
-}
+void useOwnHome() { benchsupport::temporaryHome(); }
 
 const QStringList &sayings()
 {

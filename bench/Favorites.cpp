@@ -4,6 +4,7 @@
 // BM_ComponentRowDrag: a row of the my-components editor carried by its handle among 30 rows; one
 // frame is one mouse move of 4 points (up and down the list) and a synchronous repaint. Target:
 // 8 ms a frame or less.
+#include "support/TemporaryHome.h"
 #include "support/TableScroll.h"
 #include "core/QMXDatabase.h"
 #include "core/QMXUser.h"
@@ -24,17 +25,7 @@
 namespace {
 
 // Everything the program writes goes to a folder of the run's own.
-QTemporaryDir &home()
-{
-    static QTemporaryDir dir;
-    static const bool set = [] {
-        qputenv("XDG_DATA_HOME", dir.path().toUtf8());
-        qputenv("HOME", dir.path().toUtf8());
-        return true;
-    }();
-    Q_UNUSED(set);
-    return dir;
-}
+QTemporaryDir &home() { return benchsupport::temporaryHome(); }
 
 QVariantMap fiveHundredRecords()
 {

@@ -8,6 +8,7 @@
 // some voice) at the phone's size, scrolled as the list is. Target: 4 ms a frame or less.
 // BM_HotspotCommentHeight: the row height of a text comment whose label dictionary is kept (the
 // fitted label height at 244 and the rule around it). Target: 0.2 ms or less.
+#include "support/TemporaryHome.h"
 #include "support/TableScroll.h"
 #include "news/HotspotArticleCells.h"
 #include "news/HotspotArticleVC.h"
@@ -29,17 +30,7 @@ namespace {
 constexpr int kRows = 200;
 
 // Everything the program writes goes to a folder of the run's own.
-QTemporaryDir &home()
-{
-    static QTemporaryDir dir;
-    static const bool set = [] {
-        qputenv("XDG_DATA_HOME", dir.path().toUtf8());
-        qputenv("HOME", dir.path().toUtf8());
-        return true;
-    }();
-    Q_UNUSED(set);
-    return dir;
-}
+QTemporaryDir &home() { return benchsupport::temporaryHome(); }
 
 QVariantMap twoHundredArticles()
 {

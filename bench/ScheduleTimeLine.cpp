@@ -2,6 +2,7 @@
 // an empty time line (parse, month sections, today's position). Target: 2 ms or less.
 // BM_ScheduleTimeLineScroll: the time line screen with 300 events at the phone's size, scrolled as
 // the other lists are. Target: 4 ms a frame or less.
+#include "support/TemporaryHome.h"
 #include "support/TableScroll.h"
 #include "news/ScheduleMainViewController.h"
 #include "news/ScheduleTimeLine.h"
@@ -15,17 +16,8 @@
 
 namespace {
 
-QTemporaryDir &home()
-{
-    static QTemporaryDir dir;
-    static const bool set = [] {
-        qputenv("XDG_DATA_HOME", dir.path().toUtf8());
-        qputenv("HOME", dir.path().toUtf8());
-        return true;
-    }();
-    Q_UNUSED(set);
-    return dir;
-}
+// Everything the program writes goes to a folder of the run's own.
+QTemporaryDir &home() { return benchsupport::temporaryHome(); }
 
 QVariantMap events(int count)
 {
