@@ -31,6 +31,7 @@
 #include "voice/VoiceServices.h"
 
 #include "AccountStore.h"
+#include "ChatAutoReplies.h"
 #include "ChatStandin.h"
 #include "RegistrationRoutes.h"
 #include "AccountSettingsRoutes.h"
@@ -306,6 +307,8 @@ int main(int argc, char **argv)
         // restart.
         const auto chats = installChatStandin(*standin, accounts, files,
                                               platform::appDataPath() + QStringLiteral("/standin/chats.json"));
+        // The demo account's friends answer its texts a few seconds later.
+        installChatAutoReplies(chats, *accounts, standin.get());
         installHomeRoutes(*standin, market);
         // Chat pushes to the accounts' devices (after the home routes, whose token check it replaces).
         if (push)

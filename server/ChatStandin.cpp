@@ -819,10 +819,15 @@ void installChatStandin(StandinServer &server, std::shared_ptr<ChatStandin> chat
             const QString type = field(r, "type");
             if (type != QLatin1String("img") && type != QLatin1String("voice"))
                 return refusal(QStringLiteral("unknown type"));
+            // A chat file is kept under the very name it was sent as ("<name>.bm"): the sender's
+            // row names it so, and fetches it back by that name.
             QString kept;
             for (const StandinPart &part : r.parts) {
-                if (kept.isEmpty() && c.files())
-                    kept = c.files()->keepPart(part);
+                const QString name = part.fileName.isEmpty() ? part.name : part.fileName;
+                if (kept.isEmpty() && c.files() && VoiceFileStore::isSafeName(name) && !part.data.isEmpty()) {
+                    c.files()->put(name, part.data);
+                    kept = name;
+                }
             }
             if (kept.isEmpty())
                 return refusal(QStringLiteral("no file"));

@@ -56,7 +56,8 @@ class VoiceFileStore;
 //     "delete" ("chatTopicId"): the user leaves the topic; {"success":true}.
 //   "chat/chatsend" ("chatTopicId", "dateTime"): a text ("isFile" 0, "content"; an empty text is
 //       refused with {"success":false}, blanks are a text) or an upload ("isFile" 1, "type" "img" or
-//       "voice", one file part kept in the file store under its name, the message "[qmx_img]=" or
+//       "voice", one file part kept in the file store under its name as sent, ".bm" included, the
+//       message "[qmx_img]=" or
 //       "[qmx_voice]=" and that name); {"success":true,"chatList":[the messages after "dateTime",
 //       the new one included]}.
 //

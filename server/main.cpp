@@ -10,6 +10,7 @@
 // and exit status 2; one it cannot serve (no HTTP port, or a socket port, could be opened) with
 // the reason and exit status 1.
 #include "AccountStore.h"
+#include "ChatAutoReplies.h"
 #include "ChatStandin.h"
 #include "RegistrationRoutes.h"
 #include "AccountSettingsRoutes.h"
@@ -156,6 +157,8 @@ int main(int argc, char **argv)
     favorites->setCommunity(community);
     // Chat topics and messages of the accounts, with the demo chats.
     const auto chats = installChatStandin(server, accounts, files);
+    // The demo account's friends answer its texts a few seconds later.
+    installChatAutoReplies(chats, *accounts, &server);
     installHomeRoutes(server, simulated);
     installHotspotStandin(server, simulated, accounts, files);
     installScheduleStandin(server, simulated, accounts);

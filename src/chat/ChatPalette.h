@@ -15,4 +15,23 @@ inline constexpr QColor cardDescription(120, 120, 120);
 inline constexpr QColor ownLink(0, 255, 246);    // links in the user's own messages
 inline constexpr QColor otherLink(64, 181, 255); // links in others' messages
 
+// The input bar and its panel.
+inline constexpr QColor inputBar(244, 244, 244);
+inline constexpr QColor inputBorder = ui::colors::rgbF(0.8f, 0.8f, 0.8f);
+inline constexpr QColor sendSelected(88, 192, 235); // the send key while there is text
+inline constexpr QColor sendTitle(120, 120, 120);
+inline constexpr QColor recordTitle = ui::colors::rgbF(136 / 255.0f, 136 / 255.0f, 136 / 255.0f);
+inline constexpr QColor panelBackground(240, 240, 240);
+inline constexpr QColor tabTitle(39, 39, 39);
+inline constexpr QColor pageDot(200, 200, 200);
+inline constexpr QColor pageDotCurrent(120, 120, 120);
+
+// The chat list.
+inline constexpr QColor listName(34, 34, 34);
+inline constexpr QColor listContent(140, 140, 140);
+inline constexpr QColor listTime(170, 170, 170);
+inline constexpr QColor listSeparator(228, 228, 228);
+inline constexpr QColor avatarPane(226, 226, 226); // behind a group's four avatars
+inline constexpr QColor unreadMark(240, 70, 56);
+
 } // namespace chat::colors

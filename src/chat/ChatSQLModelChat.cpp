@@ -1,6 +1,7 @@
 // The chat part of the chat store: topics and messages. The friend part is in ChatSQLModel.cpp.
 #include "chat/ChatSQLModel.h"
 
+#include "core/QMXBaseParserJson.h"
 #include "core/QMXDatabase.h"
 #include "core/SqlQuery.h"
 #include "core/UserInfoSQL.h"

@@ -56,6 +56,7 @@ ChatViewController::ChatViewController()
     setPalette(pal);
 
     const ChatTitleBar bar = ChatTitleBar::create(this);
+    m_titleBar = bar.bar;
     m_back = bar.back;
     m_titleLabel = bar.title;
     connect(m_back, &QPushButton::clicked, this, [this] { goBackPressed(); });
@@ -79,10 +80,7 @@ ChatViewController::ChatViewController()
     m_table = new ChatTableView(this);
     m_table->setGeometry(0, ui::metrics::titleBarHeight, ui::metrics::screenWidth,
                          568 - ui::metrics::titleBarHeight - ui::metrics::toolbarHeight);
-    // The input bar's place.
-    m_bottomBar = new QWidget(this);
-    m_bottomBar->setObjectName(QStringLiteral("bottomBar"));
-    m_bottomBar->setGeometry(0, 568 - ui::metrics::toolbarHeight, ui::metrics::screenWidth, ui::metrics::toolbarHeight);
+    setUpInputBar();
 }
 
 ChatViewController::~ChatViewController()
@@ -122,7 +120,9 @@ void ChatViewController::viewDidLoad()
     d.fullcodeOnClick = [this](const QString &code) { fullcodeOnClick(code); };
     d.backgroundTouch = [this] { backgroundTouch(); };
     d.willBeginDragging = [this] { backgroundTouch(); };
+    d.cellButtonErrorClicked = [this](QPushButton *button) { CTCellButtonErrorClicked(button); };
     m_table->setCtDelegate(this, std::move(d));
+    observeInput();
 }
 
 void ChatViewController::viewWillAppear(bool animated)
@@ -212,11 +212,6 @@ void ChatViewController::hideHud()
     m_titleSpinner->stopAnimating();
 }
 
-void ChatViewController::backgroundTouch()
-{
-    // The input bar closes its keyboard or panel here once it is in place.
-    ui::EditMenu::hide();
-}
 
 void ChatViewController::goBackPressed()
 {

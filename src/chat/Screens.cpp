@@ -1,5 +1,6 @@
 #include "chat/Screens.h"
 
+#include "chat/ChatIndexViewController.h"
 #include "chat/ChatViewController.h"
 #include "platform/Bundle.h"
 #include "platform/ScreenRegistry.h"
@@ -27,4 +28,6 @@ void registerChatScreens(ui::ScreenRegistry &registry)
     initChatResources();
     // One chat topic: from the chat list, a user's home page, the message centre, pushes.
     registry.add<ChatViewController>(QStringLiteral("ChatViewController"));
+    // The user's chats, from the left menu; new chats begin here.
+    registry.add<ChatIndexViewController>(QStringLiteral("ChatIndexViewController"));
 }

@@ -118,7 +118,8 @@ protected:
         Session::current().signOut();
         ui::setAnimationsEnabled(true);
         QMXCache::shareQMXCache().setCache({});
-        for (const QString &name : StandIns + QStringList{QStringLiteral("ChatViewController")})
+        for (const QString &name :
+             StandIns + QStringList{QStringLiteral("ChatViewController"), QStringLiteral("ChatIndexViewController")})
             ui::ScreenRegistry::instance().remove(name);
         platform::ProximitySensor::setInstance(std::move(m_previousSensor));
         RootController::setQuoteConnectionFactory({});

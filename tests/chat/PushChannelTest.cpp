@@ -4,8 +4,10 @@
 // then a vibration) or, for another topic, the banner.
 #include "ConversationFixture.h"
 
+#include "ChatAutoReplies.h"
 #include "PushStandin.h"
 #include "chat/ChatSQLModel.h"
+#include "text/HPGrowingTextView.h"
 #include "core/QMXCustomStatusBar.h"
 #include "platform/RemoteNotifications.h"
 #include "platform/SocketRemoteNotifications.h"
@@ -181,4 +183,64 @@ TEST(PushToken, TextsReduceToHexadecimal)
     EXPECT_TRUE(PushStandin::normalizedToken(QStringLiteral("zz")).isEmpty());
     EXPECT_TRUE(PushStandin::normalizedToken(QStringLiteral("")).isEmpty());
     EXPECT_TRUE(PushStandin::normalizedToken(QStringLiteral("0a;drop")).isEmpty());
+}
+
+namespace {
+
+// The demo friends answer the first account a moment later.
+class FriendAnswer : public PushChannel {
+protected:
+    void prepareStandin(StandinServer &server) override
+    {
+        PushChannel::prepareStandin(server);
+        replies = installChatAutoReplies(chats, *accounts, &server);
+        replies->setDelayMs(150);
+    }
+    ChatAutoReplies *replies = nullptr;
+};
+
+} // namespace
+
+TEST_F(FriendAnswer, AFriendsAnswerArrivesByPushAndShows)
+{
+    registerAndBind(First);
+    storeTopics();
+    ChatViewController *chat = openChat(pairTopic());
+    ASSERT_NE(chat, nullptr);
+    QSignalSpy received(device, &platform::RemoteNotifications::notificationReceived);
+    chat->textView()->setText(QStringLiteral("今天怎么看？"));
+    chat->sendBtnPressed();
+    const QList<ChatDetailItem> &list = chat->chatTableView()->chatDetailList();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !list.isEmpty() && list.last().userId == Jiangnan; }, 8000));
+    EXPECT_GE(received.count(), 1);
+    EXPECT_TRUE(ChatAutoReplies::phrases().contains(list.last().content)) << list.last().content.toStdString();
+    EXPECT_EQ(list.at(list.size() - 2).content, QStringLiteral("今天怎么看？"));
+    EXPECT_FALSE(list.at(list.size() - 2).recordId.isEmpty());
+}
+
+TEST_F(FriendAnswer, OnlyTheFirstAccountsFriendsAnswerAndOnlyTexts)
+{
+    const QString second = chats->pairTopic(First, Second);
+    const QString secretary = chats->pairTopic(First, ChatStandin::SecretaryId);
+    for (const QString &topic : {second, secretary}) {
+        if (topic.isEmpty())
+            continue;
+        const qsizetype before = chats->messagesAfter(topic, QString()).size();
+        chats->addMessage(topic, First, QStringLiteral("有人吗"));
+        qmxtest::wait(400);
+        EXPECT_EQ(chats->messagesAfter(topic, QString()).size(), before + 1);
+    }
+    // The friend's own messages, pictures and other writers get no answer.
+    const qsizetype before = chats->messagesAfter(pairTopic(), QString()).size();
+    chats->addMessage(pairTopic(), Jiangnan, QStringLiteral("我先说"));
+    chats->addMessage(pairTopic(), First, QStringLiteral("[qmx_img]=") + ChatStandin::PictureWide);
+    qmxtest::wait(400);
+    EXPECT_EQ(chats->messagesAfter(pairTopic(), QString()).size(), before + 2);
+    // A group: one member answers.
+    const QString group = chats->createTopic({First, Jiangnan, QStringLiteral("10004")}, true);
+    chats->addMessage(group, First, QStringLiteral("大家好"));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return chats->messagesAfter(group, QString()).size() == 2; }, 3000));
+    qmxtest::wait(300);
+    EXPECT_EQ(chats->messagesAfter(group, QString()).size(), 2);
+    EXPECT_EQ(chats->messagesAfter(group, QString()).last().userId, Jiangnan);
 }
