@@ -168,8 +168,9 @@ TEST_F(ChatStandinTest, TwoAccountsChatThroughTheStandin)
     const QList<ChatDetailItem> pictureEcho = ChatJonsParser().parserChatDetailList(uploaded.map(), kFirst);
     ASSERT_EQ(pictureEcho.size(), 1) << QJsonDocument::fromVariant(uploaded.map()).toJson().toStdString();
     EXPECT_EQ(pictureEcho[0].contentType, ChatDetailItem::Picture);
-    EXPECT_EQ(pictureEcho[0].content, pictureName);
-    EXPECT_TRUE(m_files->contains(pictureName));
+    // Kept and named under the part's name, ".bm" included, as the sender's row names it.
+    EXPECT_EQ(pictureEcho[0].content, pictureName + QStringLiteral(".bm"));
+    EXPECT_TRUE(m_files->contains(pictureName + QStringLiteral(".bm")));
     EXPECT_GT(pictureEcho[0].recordId.toLongLong(), echoed[0].recordId.toLongLong());
     EXPECT_GT(pictureEcho[0].time, echoed[0].time);
     // An empty text is refused; blanks are a text.

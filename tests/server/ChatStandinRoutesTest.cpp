@@ -200,11 +200,13 @@ TEST_F(ChatStandinRoutesTest, ContentListsAndUploadsBecomeMessages)
     const QList<StandinPart> evil{{"../x.jpg.bm", "../x.jpg.bm", "application/octet-stream", jpeg}};
     EXPECT_FALSE(ask("10004", "chat/chatsend", {{"isFile", "1"}, {"type", "img"}, {"chatTopicId", topic}}, evil).value("success").toBool());
     EXPECT_FALSE(m_files->contains("../x.jpg"));
+    EXPECT_FALSE(m_files->contains("../x.jpg.bm"));
     const QList<StandinPart> voice{{"v_1.amr.bm", "v_1.amr.bm", "application/octet-stream", "#!AMR\n"}};
     EXPECT_FALSE(ask("10004", "chat/chatsend", {{"isFile", "1"}, {"type", "exe"}, {"chatTopicId", topic}}, voice).value("success").toBool());
     const QVariantMap spoken = ask("10004", "chat/chatsend", {{"isFile", "1"}, {"type", "voice"}, {"chatTopicId", topic}}, voice);
     ASSERT_TRUE(spoken.value("success").toBool());
-    EXPECT_EQ(spoken.value("chatList").toList().last().toMap().value("content").toString(), "[qmx_voice]=v_1.amr");
+    EXPECT_EQ(spoken.value("chatList").toList().last().toMap().value("content").toString(), "[qmx_voice]=v_1.amr.bm");
+    EXPECT_TRUE(m_files->contains("v_1.amr.bm"));
     EXPECT_EQ(m_chats->topic(topic)->messages.size(), 6);
 }
 
