@@ -4,7 +4,7 @@
 // chat file store and the chat service; a fresh main database; the first demo account signed in.
 // The seeded chat with 江南价投 holds every kind of message; it is grown to 500 by repeating its
 // lines from both sides, with a time stamp every few rows.
-#include "support/TemporaryHome.h"
+#include "TemporaryHome.h"
 
 #include "bundle/BundleData.h"
 #include "chat/ChatTableView.h"
