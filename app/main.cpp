@@ -43,6 +43,7 @@
 #include "CompanyData.h"
 #include "HomePollRoutes.h"
 #include "SocialRoutes.h"
+#include "UserActivityRoutes.h"
 #include "HomeRoutes.h"
 #include "HotspotStandin.h"
 #include "ScheduleStandin.h"
@@ -294,6 +295,8 @@ int main(int argc, char **argv)
         // The demo account's friends and their watch-list indexes.
         friend_index::addDemoFriends(*accounts);
         installFriendIndexRoutes(*standin, accounts, market);
+        // What each user did lately, for the activity tab of the user's home page.
+        installUserActivityRoutes(*standin, accounts, market);
         const auto files = std::make_shared<VoiceFileStore>();
         installVoiceFileStore(*standin, files);
         // The community board, kept beside the accounts so that likes and favourites survive a

@@ -340,8 +340,12 @@ bool AccountStore::refuses(const StandinRequest &request) const
     // Reads whose "userId" names the user being listed, not the asker: anyone's can be listed.
     static const QStringList listedUserReads = {QStringLiteral("getUserSquare"), QStringLiteral("getFavorSquare"),
                                                 // a user's home page reads the shown user's profile
-                                                QStringLiteral("getMyUserInfo")};
+                                                // and friends
+                                                QStringLiteral("getMyUserInfo"), QStringLiteral("viewFriendsMoreWithCache")};
     if (listedUserReads.contains(request.operation))
+        return false;
+    // ... and the shown user's watch list, which its route gives to friends only.
+    if (request.servlet == QLatin1String("stock/mystock") && request.operation == QLatin1String("view"))
         return false;
     const QString named = request.field(QStringLiteral("userId"));
     return !named.isEmpty() && named != requestUser(request);

@@ -77,6 +77,12 @@ void addDemoFriends(AccountStore &store)
         return;
     for (const DemoFriend &f : demoFriends())
         social.befriend(kDemoUser, QString::fromLatin1(f.userId), SocialStore::chinaTime(40 * 86400), false);
+    // The demo friends know some of each other, so their home pages list friends of their own.
+    const char *const pairs[][2] = {{"10003", "10005"}, {"10003", "10006"}, {"10004", "10006"},
+                                    {"10004", "10007"}, {"10005", "10006"}};
+    for (const auto &pair : pairs)
+        social.befriend(QString::fromLatin1(pair[0]), QString::fromLatin1(pair[1]), SocialStore::chinaTime(60 * 86400),
+                        false);
     // The first friend came through a request the demo account accepted a month ago; the second
     // demo account has asked it this morning and waits for an answer.
     social.recordRequest(QStringLiteral("10003"), kDemoUser, QStringLiteral("快加我为好友一起交流股票吧！"),

@@ -131,6 +131,29 @@ void installSocialRoutes(StandinServer &server, std::shared_ptr<AccountStore> ac
                                               {QStringLiteral("message"), QStringLiteral("删除好友成功")}});
     });
 
+    // The friends of the user a home page shows (the asker from the session, the user from
+    // "userId"), with the fields of its friends tab.
+    server.addRoute(QStringLiteral("viewFriendsMoreWithCache"), [=](const StandinRequest &r) {
+        if (r.sessionUserId.isEmpty())
+            return refused(signIn);
+        QVariantList list;
+        for (const QString &id : accounts->social().friendsOf(r.field(QStringLiteral("userId")))) {
+            const std::optional<StandinAccount> a = accounts->account(id);
+            if (!a)
+                continue;
+            list.append(QVariantMap{{QStringLiteral("userId"), a->userId},
+                                    {QStringLiteral("name"), a->name},
+                                    {QStringLiteral("sex"), a->sex},
+                                    {QStringLiteral("headurl"), standinpictures::avatarAddress(a->headurl, a->userId, r.port)},
+                                    {QStringLiteral("isVip"), a->isVip},
+                                    {QStringLiteral("selfDescription"), a->selfDescription},
+                                    {QStringLiteral("profession"), a->profession},
+                                    {QStringLiteral("stockAge"), a->stockAge},
+                                    {QStringLiteral("investmentStyle"), a->investmentStyle}});
+        }
+        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("fList"), list}});
+    });
+
     server.addRoute(QStringLiteral("delFrRecord"), [=](const StandinRequest &r) {
         const QString me = r.sessionUserId;
         if (me.isEmpty())

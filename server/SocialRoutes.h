@@ -20,6 +20,8 @@ class StandinServer;
 //   "isFriend" ("otherUserId"): {"success":<the two are friends; the secretary is everyone's>};
 //   "deleteById" ("ufId"): ends the friendship on both sides and queues the changes; the secretary
 //       and a user who is no friend are refused;
+//   "viewFriendsMoreWithCache" ("userId", any user): {"success":true,"fList":[...]}: that user's
+//       stored friends with name, sex, avatar, "isVip", signature, profession, stock age and style;
 //   "acceptFriend" ("ufId"): the request of that user becomes a friendship, both rows 3, a change 1
 //       queued on both sides; "delFrRecord" ("ufId"): removes the user's row. Both answer
 //       {"success":false,"message":...} for an id without such a row.

@@ -2,6 +2,7 @@
 
 #include "AccountStore.h"
 #include "SimulatedMarket.h"
+#include "SocialStore.h"
 #include "StandinRequest.h"
 #include "StandinServer.h"
 
@@ -99,9 +100,17 @@ void installWatchListRoutes(StandinServer &server, std::shared_ptr<AccountStore>
         const std::optional<StandinAccount> me = store->account(r.sessionUserId);
         if (!me)
             return notSignedIn();
+        // "userId" names whose list: the session's own, or a friend's on the friend's home page.
+        const QString named = r.field(QStringLiteral("userId"));
+        std::optional<StandinAccount> owner = me;
+        if (!named.isEmpty() && named != me->userId) {
+            owner = store->social().areFriends(me->userId, named) ? store->account(named) : std::nullopt;
+            if (!owner)
+                return StandinReply::json(failure(QStringLiteral("只能查看好友的自选股")));
+        }
         QVariantList entries;
-        for (const QString &code : me->watchList)
-            entries.append(entryObject(me->userId, code, market->entry(code), int(entries.size())));
+        for (const QString &code : owner->watchList)
+            entries.append(entryObject(owner->userId, code, market->entry(code), int(entries.size())));
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("mystocks"), entries}});
     });
 

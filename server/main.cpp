@@ -20,6 +20,7 @@
 #include "CompanyData.h"
 #include "HomePollRoutes.h"
 #include "SocialRoutes.h"
+#include "UserActivityRoutes.h"
 #include "HomeRoutes.h"
 #include "HotspotStandin.h"
 #include "ScheduleStandin.h"
@@ -148,6 +149,8 @@ int main(int argc, char **argv)
     // The demo account's friends and their watch-list indexes.
     friend_index::addDemoFriends(*accounts);
     installFriendIndexRoutes(server, accounts, simulated);
+    // What each user did lately, for the activity tab of the user's home page.
+    installUserActivityRoutes(server, accounts, simulated);
     const auto files = std::make_shared<VoiceFileStore>();
     installVoiceFileStore(server, files);
     // The community board: posts, topics, likes and favourites, seeded (memory only here).

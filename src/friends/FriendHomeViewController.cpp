@@ -5,7 +5,10 @@
 #include "core/CommonUtil.h"
 #include "core/QMXCache.h"
 #include "core/QMXUser.h"
+#include "friends/ActivityTableView.h"
 #include "friends/FriendHomeDataView.h"
+#include "friends/FriendsTableView.h"
+#include "friends/MyStockTableView.h"
 #include "friends/FriendHomeTexts.h"
 #include "friends/FriendsPalette.h"
 #include "friends/FriendsTitleBar.h"
@@ -17,6 +20,7 @@
 #include "platform/View.h"
 #include "toolkit/QMXHeadView.h"
 #include "toolkit/QMXImageAndDownFile.h"
+#include "toolkit/QMXSegmentedControl.h"
 #include "toolkit/QMXZoomingImageView.h"
 
 #include <QLabel>
@@ -48,6 +52,12 @@ FriendHomeViewController::~FriendHomeViewController()
 {
     if (m_dataView)
         m_dataView->setTagSelectViewDelegate(nullptr);
+    if (m_activityTableView)
+        m_activityTableView->setTagSelectViewDelegate(nullptr);
+    if (m_myStockTableView)
+        m_myStockTableView->setTagSelectViewDelegate(nullptr);
+    if (m_friendsTableView)
+        m_friendsTableView->setTagSelectViewDelegate(nullptr);
     if (m_focus)
         m_focus->setDelegate(nullptr);
 }
@@ -123,14 +133,78 @@ void FriendHomeViewController::buildLayout()
     connect(m_deleteFriendButton, &QPushButton::clicked, this, [this] { deleteFriendButtonPressedCallBack(); });
     connect(m_addFriendButton, &QPushButton::clicked, this, [this] { addFriendButtonPressed(); });
 
-    // The content: the profile tab.
+    // The tabs, on a strip in the header's colour right under it.
+    m_segmentStrip = new QWidget(this);
+    m_segmentStrip->setObjectName(QStringLiteral("segmentStrip"));
+    m_segmentStrip->setGeometry(0, ContainerTop, ui::metrics::screenWidth, SegmentStripHeight);
+    m_segmentStrip->setAutoFillBackground(true);
+    m_segmentStrip->setPalette(headerPal);
+    m_segmentedControl = new QMXSegmentedControl(
+        {QStringLiteral("资料"), QStringLiteral("动态"), QStringLiteral("自选股"), QStringLiteral("好友")}, m_segmentStrip);
+    m_segmentedControl->setObjectName(QStringLiteral("segmentedControl"));
+    m_segmentedControl->setGeometry(10, 5, ui::metrics::screenWidth - 20, SegmentStripHeight - 10);
+    m_segmentedControl->setTintColor(friends::colors::segmentTint, friends::colors::segmentBackground);
+    m_segmentedControl->setBorder(0.5, 5);
+    m_segmentedControl->setTitleTextAttributes(ui::colors::white, friends::colors::segmentBackground, 15);
+    m_segmentedControl->setSelectedSegmentIndex(DataSegment);
+    connect(m_segmentedControl, &QMXSegmentedControl::valueChanged, this, [this](int index) { segmentChanged(index); });
+    m_segmentStrip->hide();
+
+    // The content: the four tabs, the profile in front.
     m_tagSelectView = new QWidget(this);
     m_tagSelectView->setObjectName(QStringLiteral("tagSelectView"));
     const int height = screenHeight - ContainerTop - BottomViewHeight;
     m_tagSelectView->setGeometry(0, ContainerTop, ui::metrics::screenWidth, height);
-    m_dataView = new FriendHomeDataView(QRect(0, 0, ui::metrics::screenWidth, height), m_tagSelectView);
+    const QRect tabFrame(0, 0, ui::metrics::screenWidth, height);
+    m_dataView = new FriendHomeDataView(tabFrame, m_tagSelectView);
     m_dataView->setTagSelectViewDelegate(this);
+    m_activityTableView = new ActivityTableView(tabFrame, m_tagSelectView);
+    m_activityTableView->setTagSelectViewDelegate(this);
+    m_friendsTableView = new FriendsTableView(tabFrame, m_tagSelectView);
+    m_friendsTableView->setTagSelectViewDelegate(this);
+    m_myStockTableView = new MyStockTableView(tabFrame, m_tagSelectView);
+    m_myStockTableView->setTagSelectViewDelegate(this);
+    m_dataView->raise();
     m_tagSelectView->hide();
+}
+
+bool FriendHomeViewController::segmentsShown() const
+{
+    return m_segmentStrip && m_segmentStrip->isVisibleTo(this);
+}
+
+QWidget *FriendHomeViewController::frontTab() const
+{
+    const QObjectList &children = m_tagSelectView->children();
+    for (auto it = children.crbegin(); it != children.crend(); ++it)
+        if (auto *w = qobject_cast<QWidget *>(*it); w && !w->isHidden())
+            return w;
+    return nullptr;
+}
+
+void FriendHomeViewController::segmentChanged(int index)
+{
+    switch (index) {
+    case DataSegment:
+        m_dataView->raise();
+        break;
+    case ActivitySegment:
+        m_activityTableView->raise();
+        m_activityTableView->loadTheActivityData();
+        break;
+    case StockSegment:
+        m_myStockTableView->raise();
+        m_myStockTableView->reqUserStock(m_userId);
+        break;
+    case FriendsSegment:
+        m_friendsTableView->raise();
+        // A verified user's friends are not shown, so not asked for.
+        if (m_friendDetailItem.userLevel != 1)
+            m_friendsTableView->requstFriendsData(m_userId);
+        break;
+    default:
+        break;
+    }
 }
 
 QString FriendHomeViewController::readUserId()
@@ -170,8 +244,10 @@ void FriendHomeViewController::profileFinished(const QVariant &reply)
     if (!picture.isEmpty())
         m_ivSex->setPixmap(platform::Bundle::image(picture));
     m_lbSex->setText(friendhome::sexText(u.sex));
-    if (u.userLevel == 1)
+    if (u.userLevel == 1) {
+        m_friendsTableView->vUserUnableShowFriends();
         m_dataView->showAuthenticationData(u.vipDes);
+    }
     m_headImage->showImageViewWithURL(u.headurl, false, m_userId, true, u.userLevel);
     m_focus->focusManager()->installOnView(m_headImage);
     const QMXUser *me = user();
@@ -222,12 +298,18 @@ void FriendHomeViewController::reqIsFriendFailed()
 
 void FriendHomeViewController::setSomeFunctionHiden()
 {
-    // The list tabs are not on this page yet: the profile takes the whole content area.
     const int screenHeight = phoneRectScreen().height();
     QWidget *bottom = ui::viewWithTag(this, BottomViewTag);
-    const int height = screenHeight - ContainerTop - (bottom ? bottom->height() : 0);
-    m_tagSelectView->setGeometry(0, ContainerTop, width(), height);
-    m_dataView->setGeometry(0, 0, width(), height);
+    const int below = bottom ? bottom->height() : 0;
+    // The secretary's page and any page but a friend's show the profile alone, where the tabs
+    // would be.
+    const bool tabs = m_userId != QLatin1String("1") && m_bIsShowDetail;
+    m_segmentStrip->setVisible(tabs);
+    const int top = tabs ? ContainerTop + SegmentStripHeight : ContainerTop;
+    m_tagSelectView->setGeometry(0, top, width(), screenHeight - top - below);
+    for (QWidget *tab : {static_cast<QWidget *>(m_dataView), static_cast<QWidget *>(m_activityTableView),
+                         static_cast<QWidget *>(m_friendsTableView), static_cast<QWidget *>(m_myStockTableView)})
+        tab->setGeometry(0, 0, width(), m_tagSelectView->height());
     m_tagSelectView->show();
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 // A user's home page: the header (avatar, name, sex), the relation's buttons (a friend: chat and
-// delete; a stranger: add; the viewer's own page: none) and the profile tab. What the page offers
-// follows the relation the server reports each time it opens.
+// delete; a stranger: add; the viewer's own page: none) and the content: for a friend four tabs
+// (profile, activity, watch list, friends), for anybody else the profile alone. What the page
+// offers follows the relation the server reports each time it opens. Each list tab loads on its
+// first selection; a failed load is tried again on the next.
 //
 // Opened with the shown user's id under "msg_params"/"msg_params" (a JSON text whose "userId" is a
 // number; the whole model is then removed) or, when that is absent or no JSON, under FriendHomeDict
@@ -20,8 +22,12 @@
 
 #include <QPointer>
 
+class ActivityTableView;
 class FriendHomeDataView;
+class FriendsTableView;
+class MyStockTableView;
 class QLabel;
+class QMXSegmentedControl;
 class QMXHeadView;
 class QPushButton;
 
@@ -41,6 +47,8 @@ public:
     static constexpr int ContainerTop = 150;
     static constexpr int BottomViewTag = 500;
     static constexpr int BottomViewHeight = 50;
+    static constexpr int SegmentStripHeight = 40;
+    enum Segment { DataSegment = 0, ActivitySegment = 1, StockSegment = 2, FriendsSegment = 3 };
 
     FriendHomeViewController();
     ~FriendHomeViewController() override;
@@ -51,6 +59,8 @@ public:
     QString readUserId();
 
     void chatWithFriendPressed();
+    // Brings the chosen tab to the front and starts its first load.
+    void segmentChanged(int index);
     void addFriendButtonPressed();
     // ---- TagSelectViewDelegate ----
     void showReqHUD() override;
@@ -76,6 +86,14 @@ public:
     bool bIsShowDetail() const { return m_bIsShowDetail; }
     const FriendDetailItem &friendDetailItem() const { return m_friendDetailItem; }
     FriendHomeDataView *dataView() const { return m_dataView; }
+    ActivityTableView *activityTableView() const { return m_activityTableView; }
+    MyStockTableView *myStockTableView() const { return m_myStockTableView; }
+    FriendsTableView *friendsTableView() const { return m_friendsTableView; }
+    QMXSegmentedControl *segmentedControl() const { return m_segmentedControl; }
+    // Whether the tab strip shows (a friend's page, once the relation is known).
+    bool segmentsShown() const;
+    // The tab in front of the others.
+    QWidget *frontTab() const;
     QWidget *tagSelectView() const { return m_tagSelectView; }
     QPushButton *chatButton() const { return m_chatButton; }
     QPushButton *deleteFriendButton() const { return m_deleteFriendButton; }
@@ -100,6 +118,11 @@ private:
     FriendDetailItem m_friendDetailItem;
     QPointer<QObject> m_request;
     FriendHomeDataView *m_dataView = nullptr;
+    ActivityTableView *m_activityTableView = nullptr;
+    MyStockTableView *m_myStockTableView = nullptr;
+    FriendsTableView *m_friendsTableView = nullptr;
+    QWidget *m_segmentStrip = nullptr;
+    QMXSegmentedControl *m_segmentedControl = nullptr;
     PicScalingFocus *m_focus = nullptr;
     QWidget *m_tagSelectView = nullptr;
     QWidget *m_bottomView = nullptr;

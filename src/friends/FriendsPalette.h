@@ -24,4 +24,15 @@ inline constexpr QColor segmentBackground(76, 68, 60);
 inline constexpr QColor chatKey(76, 175, 80);
 inline constexpr QColor addKey(0, 150, 230);
 
+// The home page's lists.
+inline constexpr QColor listBackground = ui::colors::white;
+inline constexpr QColor listText = ui::colors::textPrimary;
+inline constexpr QColor listCaption = ui::colors::textSecondary;
+inline constexpr QColor listSeparator(191, 191, 191);
+inline constexpr QColor unableFriendsText(83, 83, 83);
+// A watch-list row: red for a rise (zero counts as one), green for a fall.
+inline constexpr QColor stockRise(255, 0, 0);
+inline constexpr QColor stockFall = ui::colors::rgbF(0.31f, 0.65f, 0.39f);
+inline constexpr QColor disclosure(170, 170, 170);
+
 } // namespace friends::colors

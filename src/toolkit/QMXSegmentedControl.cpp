@@ -104,6 +104,28 @@ void QMXSegmentedControl::setSelectedSegmentIndex(int index)
     update();
 }
 
+void QMXSegmentedControl::setTitleTextAttributes(const QColor &normal, const QColor &selected, int fontSize)
+{
+    m_normalTitleColor = normal;
+    m_selectedTitleColor = selected;
+    m_titleFontSize = qMax(1, fontSize);
+    update();
+}
+
+void QMXSegmentedControl::setBorder(qreal width, qreal cornerRadius)
+{
+    m_borderWidth = qMax<qreal>(0, width);
+    m_cornerRadius = qMax<qreal>(0, cornerRadius);
+    update();
+}
+
+QColor QMXSegmentedControl::titleColor(bool selected) const
+{
+    if (selected)
+        return m_selectedTitleColor.isValid() ? m_selectedTitleColor : ui::colors::white;
+    return m_normalTitleColor.isValid() ? m_normalTitleColor : m_tintColor;
+}
+
 QRectF QMXSegmentedControl::segmentRect(int index) const
 {
     const int n = int(m_segments.size());
@@ -129,15 +151,16 @@ void QMXSegmentedControl::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF outline = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal inset = m_borderWidth / 2;
+    const QRectF outline = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     QPainterPath shape;
-    shape.addRoundedRect(outline, CornerRadius, CornerRadius);
+    shape.addRoundedRect(outline, m_cornerRadius, m_cornerRadius);
     painter.fillPath(shape, m_backgroundColor);
 
     painter.save();
     painter.setClipPath(shape);
     QFont font = this->font();
-    font.setPixelSize(TitleFontSize);
+    font.setPixelSize(m_titleFontSize);
     painter.setFont(font);
     for (int i = 0; i < m_segments.size(); ++i) {
         const QAbstractButton *segment = m_segments.at(i);
@@ -146,7 +169,7 @@ void QMXSegmentedControl::paintEvent(QPaintEvent *)
             painter.fillRect(r, m_tintColor);
         else if (segment->isDown())
             painter.fillRect(r, QColor(m_tintColor.red(), m_tintColor.green(), m_tintColor.blue(), 40));
-        painter.setPen(segment->isChecked() ? ui::colors::white : m_tintColor);
+        painter.setPen(titleColor(segment->isChecked()));
         painter.drawText(r, Qt::AlignCenter, segment->text());
         if (i > 0) {
             painter.setPen(QPen(m_tintColor, 1));
@@ -155,7 +178,9 @@ void QMXSegmentedControl::paintEvent(QPaintEvent *)
     }
     painter.restore();
 
-    painter.setPen(QPen(m_tintColor, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(shape);
+    if (m_borderWidth > 0) {
+        painter.setPen(QPen(m_tintColor, m_borderWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(shape);
+    }
 }

@@ -34,6 +34,16 @@ public:
     // Transparent until a screen gives one.
     QColor backgroundColor() const { return m_backgroundColor; }
 
+    // Title colours of the unchosen and the chosen segments and the titles' size; an invalid
+    // colour keeps that state's default (tint, white).
+    void setTitleTextAttributes(const QColor &normal, const QColor &selected, int fontSize = TitleFontSize);
+    // The outline's width and corner radius.
+    void setBorder(qreal width, qreal cornerRadius);
+    QColor titleColor(bool selected) const;
+    int titleFontSize() const { return m_titleFontSize; }
+    qreal borderWidth() const { return m_borderWidth; }
+    qreal cornerRadius() const { return m_cornerRadius; }
+
     void setItems(const QStringList &items);
     int numberOfSegments() const { return int(m_segments.size()); }
     QString titleForSegmentAtIndex(int index) const;
@@ -61,4 +71,9 @@ private:
     QButtonGroup *m_group = nullptr;
     QList<QAbstractButton *> m_segments;
     int m_indexBeforeTouch = NoSegment;
+    QColor m_normalTitleColor;
+    QColor m_selectedTitleColor;
+    int m_titleFontSize = TitleFontSize;
+    qreal m_borderWidth = 1;
+    qreal m_cornerRadius = CornerRadius;
 };

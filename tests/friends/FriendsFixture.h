@@ -7,10 +7,13 @@
 #include "AccountStore.h"
 #include "FriendIndexRoutes.h"
 #include "HomePollRoutes.h"
+#include "MarketRoutes.h"
 #include "SimulatedMarket.h"
 #include "SocialRoutes.h"
 #include "SocialStore.h"
 #include "StandinServer.h"
+#include "UserActivityRoutes.h"
+#include "WatchListRoutes.h"
 #include "bundle/BundleData.h"
 #include "chat/ChatSQLModel.h"
 #include "core/QMXAppDelegate.h"
@@ -63,7 +66,11 @@ protected:
         secretary.selfDescription = QStringLiteral("有问题就找我");
         accounts->addAccount(secretary);
         friend_index::addDemoFriends(*accounts);
-        installHomePollRoutes(server, accounts, std::make_shared<SimulatedMarket>());
+        market = std::make_shared<SimulatedMarket>();
+        installSimulatedMarket(server, market);
+        installWatchListRoutes(server, accounts, market);
+        installUserActivityRoutes(server, accounts, market);
+        installHomePollRoutes(server, accounts, market);
         installSocialRoutes(server, accounts);
     }
 
@@ -185,6 +192,7 @@ protected:
     }
 
     std::shared_ptr<AccountStore> accounts;
+    std::shared_ptr<SimulatedMarket> market;
     QString demo;
 
 private:

@@ -317,8 +317,8 @@ TEST_F(AccessRulesTest, TheWatchList)
     const QString wrongCode = QStringLiteral("股票代码%1不存在");
     expectRefused({
         {"the list without a session", "stock/mystock", {{"method", "view"}}, Who::Nobody, 200, "errmsg", kSignIn},
-        {"the list of another user", "stock/mystock", {{"method", "view"}, {"userId", fresh()}}, Who::Demo, 403, "errmsg",
-         kForeign},
+        {"the list of a user who is no friend", "stock/mystock", {{"method", "view"}, {"userId", fresh()}}, Who::Demo, 200,
+         "errmsg", QStringLiteral("只能查看好友的自选股")},
         {"an addition without a session", "stock/mystock", {{"method", "add"}, {"fullcode", "sh600519"}}, Who::Nobody, 200,
          "errmsg", kSignIn},
         {"an addition to another user's list", "stock/mystock",

@@ -3,6 +3,7 @@
 #include "AccountStore.h"
 #include "OperationCatalog.h"
 #include "SimulatedMarket.h"
+#include "SocialStore.h"
 #include "StandinClient.h"
 #include "StandinServer.h"
 #include "WatchListRoutes.h"
@@ -217,10 +218,12 @@ TEST_F(WatchListRoutesTest, EveryOperationWantsTheSignedInUserAndOnlyThem)
         int status = 0;
         const QList<QPair<QString, QString>> fields{{"fullcode", "sz300750"}, {"fdms", "sh600000"},
                                                     {"sortNums", "sz300059:9"}};
-        // Someone else's session naming the demo user's id is refused by the store.
+        // Someone else's session naming the demo user's id is refused by the store; a view of a
+        // user who is no friend by the route.
         const QVariantMap theirs = mystock(m_fresh, "10001", method, fields, &status);
-        EXPECT_EQ(status, 403) << method;
+        EXPECT_EQ(status, std::string(method) == "view" ? 200 : 403) << method;
         EXPECT_EQ(theirs.value("success"), false) << method;
+        EXPECT_FALSE(theirs.contains("mystocks")) << method;
         // No session at all.
         const QVariantMap nobody = mystock("", "", method, fields, &status);
         EXPECT_EQ(status, 200) << method;
@@ -228,6 +231,21 @@ TEST_F(WatchListRoutesTest, EveryOperationWantsTheSignedInUserAndOnlyThem)
     }
     EXPECT_EQ(m_store->account("10001")->watchList, before);
     EXPECT_TRUE(m_store->account("10002")->watchList.isEmpty());
+}
+
+TEST_F(WatchListRoutesTest, AFriendsListIsShownToFriendsOnly)
+{
+    // A friend's home page reads the friend's list; anyone else's is refused.
+    const QVariantMap before = mystock(m_fresh, "10001", "view");
+    EXPECT_EQ(before.value("errmsg"), QStringLiteral("只能查看好友的自选股"));
+    ASSERT_TRUE(m_store->social().befriend("10001", "10002", SocialStore::chinaTime(), false));
+    EXPECT_EQ(codes(m_fresh, "10001"), m_store->account("10001")->watchList);
+    EXPECT_EQ(mystock(m_demo, "10002", "view").value("mystocks").toList().size(), 0);
+    for (const char *id : {"../10001", "10001/", "99999"})
+        EXPECT_EQ(mystock(m_fresh, id, "view").value("success"), false) << id;
+    // Reading it changes nothing and the own list stays the reader's own.
+    EXPECT_EQ(m_store->account("10001")->watchList.size(), 4);
+    EXPECT_TRUE(codes(m_fresh, "10002").isEmpty());
 }
 
 TEST_F(WatchListRoutesTest, OtherServletsKeepTheirOwnAddAndView)
