@@ -1,5 +1,6 @@
 #include "news/Screens.h"
 
+#include "news/GrapevineIndex.h"
 #include "news/HotspotArticleVC.h"
 #include "news/HotspotListVC.h"
 #include "news/ScheduleDetailViewController.h"
@@ -15,4 +16,5 @@ void registerNewsScreens(ui::ScreenRegistry &registry)
     registry.add<ScheduleMainViewController>(QStringLiteral("ScheduleMainViewController"));
     registry.add<ScheduleDetailViewController>(QStringLiteral("ScheduleDetailViewController"));
     registry.add<ScheduleDiscussViewController>(QStringLiteral("ScheduleDiscussViewController"));
+    registry.add<GrapevineIndex>(QStringLiteral("GrapevineIndex"));
 }
