@@ -155,9 +155,9 @@ QString GrapevineStandin::nameOf(const QString &userId) const
     return QStringLiteral("股友%1").arg(userId);
 }
 
-QVariantMap GrapevineStandin::element(const Rumour &r, const QString &asker, quint16 port) const
+QVariantMap GrapevineStandin::element(const Rumour &r, const QString &asker, quint16 port, bool marketView) const
 {
-    const bool hidden = r.isNamed && r.userId != asker;
+    const bool hidden = (r.isNamed || (marketView && r.anonymousInMarket)) && r.userId != asker;
     QString headurl;
     const QString name = nameOf(r.userId);
     if (!hidden) {
@@ -180,12 +180,13 @@ QVariantMap GrapevineStandin::element(const Rumour &r, const QString &asker, qui
             {QStringLiteral("tcount"), r.tcount}};
 }
 
-QVariantMap GrapevineStandin::page(const QList<const Rumour *> &chosen, int page, const QString &asker, quint16 port) const
+QVariantMap GrapevineStandin::page(const QList<const Rumour *> &chosen, int page, const QString &asker, quint16 port,
+                                   bool marketView) const
 {
     QVariantList list;
     const qsizetype from = qsizetype(std::max(page, 1) - 1) * kPageSize;
     for (qsizetype i = from; i < chosen.size() && i < from + kPageSize; ++i)
-        list.append(element(*chosen.at(i), asker, port));
+        list.append(element(*chosen.at(i), asker, port, marketView));
     return {{QStringLiteral("success"), true}, {QStringLiteral("gvList"), list}};
 }
 
@@ -269,7 +270,7 @@ QVariantMap GrapevineStandin::answer(const QString &operation, const StandinRequ
         } else {
             return failure(QStringLiteral("类型错误"));
         }
-        return page(chosen, pageNo, user, request.port);
+        return page(chosen, pageNo, user, request.port, type >= 5);
     }
     if (operation == QLatin1String("findByStock")) {
         const QString stock = request.field(QStringLiteral("stock")).trimmed();
@@ -278,10 +279,26 @@ QVariantMap GrapevineStandin::answer(const QString &operation, const StandinRequ
             if (it->inMarket && !stock.isEmpty() && it->stock == stock)
                 chosen.append(&*it);
         }
-        return page(chosen, pageNo, user, request.port);
+        return page(chosen, pageNo, user, request.port, true);
     }
     if (user.isEmpty())
         return failure(QStringLiteral("请先登录"));
+    if (operation == QLatin1String("addGrapeVine") || operation == QLatin1String("addGrapeVineByfrd"))
+        return compose(operation, request, user);
+    if (operation == QLatin1String("deleteCommentByCId")) {
+        const QString cId = request.field(QStringLiteral("cId"));
+        for (Rumour &x : m_rumours) {
+            for (int k = 0; k < x.comments.size(); ++k) {
+                if (x.comments.at(k).cId != cId)
+                    continue;
+                if (x.comments.at(k).userId != user)
+                    return failure(QStringLiteral("不能删除别人的评论"));
+                x.comments.removeAt(k);
+                return {{QStringLiteral("success"), true}};
+            }
+        }
+        return failure(QStringLiteral("评论不存在"));
+    }
     Rumour *r = find(request.field(QStringLiteral("gvId")));
     if (!r)
         return failure(QStringLiteral("小道消息不存在"));
@@ -309,7 +326,142 @@ QVariantMap GrapevineStandin::answer(const QString &operation, const StandinRequ
         r->comments.append(c);
         return {{QStringLiteral("success"), true}};
     }
+    if (operation == QLatin1String("findGrapeVineInfo"))
+        return detail(*r, pageNo, user, request.port);
+    if (operation == QLatin1String("deleteGrapeVineByGvId")) {
+        if (r->userId != user)
+            return failure(QStringLiteral("不能删除别人的小道消息"));
+        const QString gvId = r->gvId;
+        m_rumours.removeIf([&gvId](const Rumour &x) { return x.gvId == gvId; });
+        return {{QStringLiteral("success"), true}};
+    }
+    if (operation == QLatin1String("transmitGrapeVine")) {
+        const QString type = request.field(QStringLiteral("type"));
+        if (type == QLatin1String("1")) {
+            const QStringList ids = request.field(QStringLiteral("userIds")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+            if (ids.isEmpty())
+                return failure(QStringLiteral("请选择好友"));
+            for (const QString &id : ids) {
+                if (!r->receivers.contains(id.trimmed()))
+                    r->receivers.append(id.trimmed());
+            }
+        } else if (type == QLatin1String("2")) {
+            r->inMarket = true;
+        } else {
+            return failure(QStringLiteral("类型错误"));
+        }
+        ++r->tcount;
+        return {{QStringLiteral("success"), true}};
+    }
     return failure(QStringLiteral("未知操作"));
+}
+
+QList<GrapevineStandin::Question> GrapevineStandin::questions()
+{
+    QMutexLocker lock(&m_mutex);
+    return m_questions;
+}
+
+QVariantMap GrapevineStandin::compose(const QString &operation, const StandinRequest &request, const QString &user)
+{
+    const QString content = request.field(QStringLiteral("content")).trimmed();
+    if (content.isEmpty())
+        return failure(QStringLiteral("内容为空"));
+    const QStringList ids = request.field(QStringLiteral("userIds")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (operation == QLatin1String("addGrapeVineByfrd")) {
+        if (ids.isEmpty())
+            return failure(QStringLiteral("请选择好友"));
+        m_questions.append(Question{user, content, ids, m_market->chinaNow()});
+        return {{QStringLiteral("success"), true}};
+    }
+    const int type = request.field(QStringLiteral("type")).toInt();
+    if (type < 1 || type > 3 || (type != 3 && ids.isEmpty()))
+        return failure(QStringLiteral("参数错误"));
+    Rumour r;
+    r.userId = user;
+    r.content = content;
+    r.stock = request.field(QStringLiteral("stock"));
+    r.fullcode = request.field(QStringLiteral("fullcode"));
+    r.isNamed = request.field(QStringLiteral("isNamed")) == QLatin1String("1");
+    r.inMarket = type != 2;
+    r.anonymousInMarket = type == 1;
+    if (type != 3)
+        r.receivers = ids;
+    r.time = m_market->chinaNow();
+    r.gvId = QString::number(m_nextId++);
+    r.commentsSeeded = true;
+    m_rumours.append(r);
+    return {{QStringLiteral("success"), true}, {QStringLiteral("gvId"), r.gvId}};
+}
+
+void GrapevineStandin::seedComments(Rumour &r)
+{
+    if (r.commentsSeeded)
+        return;
+    r.commentsSeeded = true;
+    if (!r.inMarket)
+        return;
+    static const char *const texts[] = {"这个消息我也听说了，不过还没证实。", "别信，上次也是这么传的[偷笑]",
+                                        "量能确实放大了，有点意思。", "先观察两天再说。", "公司上周刚澄清过，谨慎。"};
+    const quint32 h = standinMix(quint32(r.gvId.toLongLong()), 17u);
+    const int n = int(h % 6);
+    for (int k = 0; k < n; ++k) {
+        Comment c;
+        c.cId = QString::number(m_nextCommentId++);
+        c.userId = QString::fromLatin1(kPosters[(h + quint32(k)) % std::size(kPosters)].id);
+        if (c.userId == r.userId)
+            continue;
+        c.content = QString::fromUtf8(texts[(h + quint32(k) * 3) % std::size(texts)]);
+        c.cuserId = QStringLiteral("0");
+        c.time = r.time.addSecs(600LL * (k + 1));
+        c.isTrue = int((h >> (k + 4)) % 3);
+        r.comments.append(c);
+    }
+}
+
+QVariantMap GrapevineStandin::detail(Rumour &r, int pageNo, const QString &asker, quint16 port)
+{
+    seedComments(r);
+    // A friend who received the rumour sees its poster; a market reader of one posted to both
+    // sees it anonymous, as in the market lists.
+    const bool marketView = !r.receivers.contains(asker);
+    QVariantMap top = element(r, asker, port, marketView);
+    const bool hidden = (r.isNamed || (marketView && r.anonymousInMarket)) && r.userId != asker;
+    const quint64 votes = r.trueNum + r.falseNum;
+    top.insert(QStringLiteral("TRate"), votes ? int(r.trueNum * 100 / votes) : 0);
+    top.insert(QStringLiteral("FRate"), votes ? int(100 - r.trueNum * 100 / votes) : 0);
+    top.insert(QStringLiteral("isClick"), r.userId != asker && !r.votes.contains(asker));
+    QStringList names;
+    for (auto it = r.votes.cbegin(); it != r.votes.cend() && names.size() < 2; ++it)
+        names.append(nameOf(it.key()));
+    for (int k = 0; names.size() < 2 && quint64(names.size()) < votes && k < int(std::size(kPosters)); ++k) {
+        const QString name = QString::fromUtf8(kPosters[(quint32(r.gvId.toLongLong()) + quint32(k)) % std::size(kPosters)].name);
+        if (!names.contains(name))
+            names.append(name);
+    }
+    top.insert(QStringLiteral("voters"), votes ? QStringLiteral("%1等%2人参与投票").arg(names.join(QStringLiteral("、"))).arg(votes)
+                                               : QStringLiteral("还没有人参与投票"));
+    QVariantList list;
+    const qsizetype from = qsizetype(std::max(pageNo, 1) - 1) * kPageSize;
+    for (qsizetype i = from; i < r.comments.size() && i < from + kPageSize; ++i) {
+        const Comment &c = r.comments.at(i);
+        std::optional<StandinAccount> a;
+        if (m_accounts)
+            a = m_accounts->account(c.userId);
+        const QString name = nameOf(c.userId);
+        list.append(QVariantMap{{QStringLiteral("CId"), c.cId},
+                                {QStringLiteral("gvId"), r.gvId},
+                                {QStringLiteral("userId"), c.userId},
+                                {QStringLiteral("userName"), name},
+                                {QStringLiteral("headurl"), standinpictures::avatarAddress(a ? a->headurl : QString(), c.userId, port, name)},
+                                {QStringLiteral("comment"), c.content},
+                                {QStringLiteral("cuserId"), c.cuserId},
+                                {QStringLiteral("time"), c.time.toString(kTimeFormat)},
+                                {QStringLiteral("isNamed"), 0},
+                                {QStringLiteral("isTrue"), c.isTrue}});
+    }
+    return {{QStringLiteral("success"), true}, {QStringLiteral("isNamed"), hidden ? 1 : 0},
+            {QStringLiteral("topInfo"), top}, {QStringLiteral("gList"), list}};
 }
 
 std::shared_ptr<GrapevineStandin> installGrapevineStandin(StandinServer &server, std::shared_ptr<SimulatedMarket> market,
@@ -318,7 +470,9 @@ std::shared_ptr<GrapevineStandin> installGrapevineStandin(StandinServer &server,
     auto grapevine = std::make_shared<GrapevineStandin>(std::move(market), std::move(accounts));
     const QString base = QStringLiteral("/qmxcptv1/");
     const QString servlet = QStringLiteral("grapevine");
-    for (const char *op : {"findGrapeVineByType", "findByStock", "addSupport", "addComment"}) {
+    for (const char *op : {"findGrapeVineByType", "findByStock", "addSupport", "addComment", "findGrapeVineInfo",
+                           "deleteCommentByCId", "deleteGrapeVineByGvId", "transmitGrapeVine", "addGrapeVine",
+                           "addGrapeVineByfrd"}) {
         const QString operation = QString::fromLatin1(op);
         server.addRoute(base, servlet, operation, [grapevine, operation](const StandinRequest &r) {
             return StandinReply::json(grapevine->answer(operation, r));

@@ -629,3 +629,90 @@ TEST_F(GrapevineFixture, TheStandinRanksByForwardsAndVotesPerAccount)
     r.formFields = {{"gvId", gvId}, {"isTrue", "1"}};
     EXPECT_FALSE(grapevine->answer(kSupport, r).value("success").toBool());
 }
+
+TEST_F(GrapevineFixture, TheStandinKeepsDetailsCommentsForwardsAndPostsPerAccount)
+{
+    const QStringList friends = friend_index::friendsOf(*accounts, userId);
+    ASSERT_GE(friends.size(), 2);
+    StandinRequest r;
+    r.sessionUserId = userId;
+    // A post to friends and the market: the market sees it anonymous, the friends by name.
+    r.formFields = {{"userIds", friends.at(0) + "," + friends.at(1)}, {"isNamed", "0"}, {"stock", "浦发银行"},
+                    {"fullcode", "sh600000"}, {"content", "我的消息"}, {"frdNames", "a,b"}, {"type", "1"}};
+    const QVariantMap posted = grapevine->answer("addGrapeVine", r);
+    ASSERT_TRUE(posted.value("success").toBool());
+    const QString gvId = posted.value("gvId").toString();
+    StandinRequest reader;
+    reader.sessionUserId = friends.at(2 % friends.size());
+    reader.formFields = {{"type", "5"}, {"page", "1"}};
+    const QVariantMap newest = grapevine->answer(kList, reader).value("gvList").toList().first().toMap();
+    EXPECT_EQ(newest.value("gvId").toString(), gvId);
+    if (friends.size() > 2) {
+        EXPECT_EQ(newest.value("userName").toString(), "匿名");
+        EXPECT_EQ(newest.value("userId").toString(), "0");
+    }
+    StandinRequest friendOne;
+    friendOne.sessionUserId = friends.at(0);
+    friendOne.formFields = {{"type", "2"}, {"page", "1"}};
+    EXPECT_EQ(grapevine->answer(kList, friendOne).value("gvList").toList().first().toMap().value("userId").toString(), userId);
+
+    // The detail: the owner may not vote; a reader may until he has.
+    friendOne.formFields = {{"gvId", gvId}, {"page", "1"}};
+    QVariantMap detail = grapevine->answer("findGrapeVineInfo", friendOne);
+    ASSERT_TRUE(detail.value("success").toBool());
+    EXPECT_TRUE(detail.value("topInfo").toMap().value("isClick").toBool());
+    EXPECT_EQ(detail.value("isNamed").toInt(), 0);
+    r.formFields = {{"gvId", gvId}, {"page", "1"}};
+    EXPECT_FALSE(grapevine->answer("findGrapeVineInfo", r).value("topInfo").toMap().value("isClick").toBool());
+    friendOne.formFields = {{"gvId", gvId}, {"isTrue", "1"}};
+    grapevine->answer(kSupport, friendOne);
+    friendOne.formFields = {{"gvId", gvId}, {"comment", "回复@x:真的吗"}, {"cuserId", userId}};
+    ASSERT_TRUE(grapevine->answer(kComment, friendOne).value("success").toBool());
+    friendOne.formFields = {{"gvId", gvId}, {"page", "1"}};
+    detail = grapevine->answer("findGrapeVineInfo", friendOne);
+    const QVariantMap top = detail.value("topInfo").toMap();
+    EXPECT_FALSE(top.value("isClick").toBool());
+    EXPECT_EQ(top.value("TRate").toInt(), 100);
+    EXPECT_TRUE(top.value("voters").toString().endsWith("等1人参与投票"));
+    const QVariantList comments = detail.value("gList").toList();
+    ASSERT_EQ(comments.size(), 1);
+    const QVariantMap comment = comments.first().toMap();
+    EXPECT_EQ(comment.value("isTrue").toInt(), 1);
+    EXPECT_EQ(comment.value("cuserId").toString(), userId);
+
+    // Deleting: only one's own comment and one's own rumour.
+    StandinRequest other = friendOne;
+    other.sessionUserId = userId;
+    other.formFields = {{"cId", comment.value("CId").toString()}};
+    EXPECT_FALSE(grapevine->answer("deleteCommentByCId", other).value("success").toBool());
+    friendOne.formFields = {{"cId", comment.value("CId").toString()}};
+    EXPECT_TRUE(grapevine->answer("deleteCommentByCId", friendOne).value("success").toBool());
+    EXPECT_TRUE(grapevine->rumour(gvId).comments.isEmpty());
+
+    // Forwards: to friends, then to the market, each counted.
+    friendOne.formFields = {{"userIds", friends.at(1)}, {"type", "1"}, {"gvId", gvId}, {"content", "x"}, {"frdNames", "b"}};
+    EXPECT_TRUE(grapevine->answer("transmitGrapeVine", friendOne).value("success").toBool());
+    friendOne.formFields = {{"userIds", "0"}, {"type", "2"}, {"gvId", gvId}, {"content", "x"}, {"frdNames", ""}};
+    EXPECT_TRUE(grapevine->answer("transmitGrapeVine", friendOne).value("success").toBool());
+    EXPECT_EQ(grapevine->rumour(gvId).tcount, 2u);
+
+    friendOne.formFields = {{"gvId", gvId}};
+    EXPECT_FALSE(grapevine->answer("deleteGrapeVineByGvId", friendOne).value("success").toBool());
+    r.formFields = {{"gvId", gvId}};
+    EXPECT_TRUE(grapevine->answer("deleteGrapeVineByGvId", r).value("success").toBool());
+    r.formFields = {{"gvId", gvId}, {"page", "1"}};
+    EXPECT_FALSE(grapevine->answer("findGrapeVineInfo", r).value("success").toBool());
+
+    // A question to friends is kept; one without friends is refused.
+    r.formFields = {{"userIds", friends.at(0)}, {"content", "最近有没有什么消息？"}};
+    EXPECT_TRUE(grapevine->answer("addGrapeVineByfrd", r).value("success").toBool());
+    ASSERT_EQ(grapevine->questions().size(), 1);
+    EXPECT_EQ(grapevine->questions().first().receivers, QStringList{friends.at(0)});
+    r.formFields = {{"userIds", ""}, {"content", "x"}};
+    EXPECT_FALSE(grapevine->answer("addGrapeVineByfrd", r).value("success").toBool());
+    // A market-only post carries no receivers.
+    r.formFields = {{"userIds", ""}, {"isNamed", "1"}, {"stock", "浦发银行"}, {"content", "只发市场"}, {"type", "3"}};
+    const QString marketOnly = grapevine->answer("addGrapeVine", r).value("gvId").toString();
+    EXPECT_TRUE(grapevine->rumour(marketOnly).inMarket);
+    EXPECT_TRUE(grapevine->rumour(marketOnly).receivers.isEmpty());
+}
