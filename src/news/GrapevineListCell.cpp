@@ -23,7 +23,7 @@ constexpr int kLeft = 62;
 constexpr int kContentTop = 58;
 constexpr int kMaxContentHeight = 20000;
 
-QLabel *label(QWidget *parent, const QFont &font, const QColor &color, int tag)
+QLabel *rowLabel(QWidget *parent, const QFont &font, const QColor &color, int tag)
 {
     auto *l = new QLabel(parent);
     l->setTextFormat(Qt::PlainText);
@@ -34,7 +34,9 @@ QLabel *label(QWidget *parent, const QFont &font, const QColor &color, int tag)
     return l;
 }
 
-QPushButton *voteButton(QWidget *parent, const QString &title, const QColor &color, int tag)
+} // namespace
+
+QPushButton *grapevine::voteButton(QWidget *parent, const QString &title, const QColor &color, int tag)
 {
     auto *b = new QPushButton(title, parent);
     b->setFont(ui::systemFont(14));
@@ -46,6 +48,8 @@ QPushButton *voteButton(QWidget *parent, const QString &title, const QColor &col
     ui::setTag(b, tag);
     return b;
 }
+
+namespace {
 
 // The card behind a rumour: the bundle's picture, or a white rounded card where it has none.
 class RumourCard : public QWidget {
@@ -78,25 +82,25 @@ GrapevineListCell::GrapevineListCell(QWidget *parent) : ui::TableViewCell(Style:
     m_card = new RumourCard(content);
     m_avatar = new QMXImageAndDownFile(QRect(12, 12, 40, 40), content);
     ui::setTag(m_avatar, AvatarTag);
-    m_name = label(content, ui::systemFont(15, true), ui::colors::textPrimary, NameTag);
+    m_name = rowLabel(content, ui::systemFont(15, true), ui::colors::textPrimary, NameTag);
     m_name->setGeometry(kLeft, 12, 140, 20);
-    m_time = label(content, ui::systemFont(12), news::colors::rumourCount, TimeTag);
+    m_time = rowLabel(content, ui::systemFont(12), news::colors::rumourCount, TimeTag);
     m_time->setGeometry(196, 12, 109, 20);
     m_time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_stock = label(content, ui::systemFont(14), news::colors::rumourStock, StockTag);
+    m_stock = rowLabel(content, ui::systemFont(14), news::colors::rumourStock, StockTag);
     m_stock->setGeometry(kLeft, 34, kContentWidth, 18);
-    m_content = label(content, ui::systemFont(kContentFontSize), ui::colors::textPrimary, ContentTag);
+    m_content = rowLabel(content, ui::systemFont(kContentFontSize), ui::colors::textPrimary, ContentTag);
     m_content->setWordWrap(true);
     m_content->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_true = label(content, ui::systemFont(13), news::colors::rumourTrue, TrueTag);
-    m_false = label(content, ui::systemFont(13), news::colors::rumourFalse, FalseTag);
-    m_forward = label(content, ui::systemFont(13), news::colors::rumourCount, ForwardTag);
+    m_true = rowLabel(content, ui::systemFont(13), news::colors::rumourTrue, TrueTag);
+    m_false = rowLabel(content, ui::systemFont(13), news::colors::rumourFalse, FalseTag);
+    m_forward = rowLabel(content, ui::systemFont(13), news::colors::rumourCount, ForwardTag);
     m_unread = new QWidget(content);
     m_unread->setGeometry(46, 8, 10, 10);
     m_unread->setStyleSheet(QStringLiteral("background:%1;border-radius:5px;").arg(ui::colors::css(news::colors::rumourUnread)));
     ui::setTag(m_unread, UnreadTag);
-    m_believe = voteButton(content, QStringLiteral("可信"), news::colors::rumourTrue, BelieveTag);
-    m_doubt = voteButton(content, QStringLiteral("不可信"), news::colors::rumourFalse, DoubtTag);
+    m_believe = grapevine::voteButton(content, QStringLiteral("可信"), news::colors::rumourTrue, BelieveTag);
+    m_doubt = grapevine::voteButton(content, QStringLiteral("不可信"), news::colors::rumourFalse, DoubtTag);
 }
 
 int GrapevineListCell::contentHeight(const QString &content)

@@ -15,7 +15,13 @@
 class QLabel;
 class QLineEdit;
 class QMXImageAndDownFile;
+class QColor;
 class QPushButton;
+
+namespace grapevine {
+// A believe or doubt button of the rumour rows: outlined in its colour, grey when disabled.
+QPushButton *voteButton(QWidget *parent, const QString &title, const QColor &color, int tag);
+} // namespace grapevine
 
 class GrapevineListCell : public ui::TableViewCell {
     Q_OBJECT

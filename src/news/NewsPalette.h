@@ -37,5 +37,8 @@ inline constexpr QColor rumourTabBar(40, 44, 52);
 inline constexpr QColor rumourTabBarSelected(58, 64, 76);
 inline constexpr QColor rumourTabSelected(89, 184, 228);
 inline constexpr QColor rumourTabText(255, 255, 255);
+// A rumour's detail: the page behind its head, the user's own comment bubbles.
+inline constexpr QColor rumourDetailPage(229, 216, 186);
+inline constexpr QColor rumourOwnBubble(214, 240, 250);
 
 } // namespace news::colors

@@ -1,5 +1,6 @@
 #include "news/Screens.h"
 
+#include "news/GrapevineDetail.h"
 #include "news/GrapevineIndex.h"
 #include "news/HotspotArticleVC.h"
 #include "news/HotspotListVC.h"
@@ -17,4 +18,5 @@ void registerNewsScreens(ui::ScreenRegistry &registry)
     registry.add<ScheduleDetailViewController>(QStringLiteral("ScheduleDetailViewController"));
     registry.add<ScheduleDiscussViewController>(QStringLiteral("ScheduleDiscussViewController"));
     registry.add<GrapevineIndex>(QStringLiteral("GrapevineIndex"));
+    registry.add<GrapevineDetail>(QStringLiteral("GrapevineDetail"));
 }

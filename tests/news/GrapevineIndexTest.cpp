@@ -2,6 +2,8 @@
 #include "NewsFixture.h"
 
 #include "GrapevineStandin.h"
+#include "news/GrapevineDetail.h"
+#include "news/GrapevineDetailCells.h"
 #include "news/GrapevineIndex.h"
 #include "news/GrapevineListCell.h"
 #include "news/GrapevineListTableView.h"
@@ -715,4 +717,242 @@ TEST_F(GrapevineFixture, TheStandinKeepsDetailsCommentsForwardsAndPostsPerAccoun
     const QString marketOnly = grapevine->answer("addGrapeVine", r).value("gvId").toString();
     EXPECT_TRUE(grapevine->rumour(marketOnly).inMarket);
     EXPECT_TRUE(grapevine->rumour(marketOnly).receivers.isEmpty());
+}
+
+// ---- a rumour in full ----------------------------------------------------------------------------
+
+namespace {
+
+class GrapevineDetailFixture : public GrapevineFixture {
+protected:
+    GrapevineDetail *openDetail(bool settle = true)
+    {
+        auto *screen = static_cast<GrapevineDetail *>(ui::ScreenRegistry::instance().create(QStringLiteral("GrapevineDetail")));
+        if (!screen)
+            return nullptr;
+        nav()->pushViewController(screen, false);
+        nav()->finishTransition();
+        if (settle && !qmxtest::waitFor([screen] { return !screen->isLoading(); }, 20000))
+            return nullptr;
+        return screen;
+    }
+
+    QString ownRumour()
+    {
+        GrapevineStandin::Rumour own;
+        own.userId = userId;
+        own.stock = QStringLiteral("浦发银行");
+        own.content = QStringLiteral("我听说浦发银行下周有好消息。");
+        own.inMarket = true;
+        own.trueNum = 3;
+        own.falseNum = 1;
+        return grapevine->addRumour(own);
+    }
+
+    static bool idle(GrapevineDetail *screen)
+    {
+        return qmxtest::waitFor([screen] { return !screen->isLoading(); }, 20000);
+    }
+};
+
+} // namespace
+
+TEST(GrapevineDetailRules, TheReplyTargetAndThePullUpPage)
+{
+    GrapevineComponent c;
+    c.userId = QStringLiteral("20201");
+    c.userName = QStringLiteral("江南价投");
+    struct Case {
+        const char *text;
+        bool selected;
+        const char *cuserId;
+    };
+    for (const Case &k : {Case{"回复@江南价投:同意", true, "20201"}, Case{"回复@匿名:同意", true, "20201"},
+                          Case{"同意", true, "0"}, Case{"回复@江南价投:同意", false, "0"}, Case{"回复@别人:同意", true, "0"}}) {
+        EXPECT_EQ(GrapevineDetail::cuserIdFor(QString::fromUtf8(k.text), k.selected ? std::optional(c) : std::nullopt),
+                  QString::fromLatin1(k.cuserId))
+            << k.text;
+    }
+    EXPECT_EQ(GrapevineDetail::pullUpPage(1, 21), 2);
+    EXPECT_EQ(GrapevineDetail::pullUpPage(1, 15), 1);
+    EXPECT_EQ(GrapevineDetail::pullUpPage(2, 20), 2);
+}
+
+TEST_F(GrapevineDetailFixture, OpensFromAMessageWithItsHeadCommentsAndShareMenu)
+{
+    StandinRequest r;
+    r.sessionUserId = userId;
+    r.formFields = {{"type", "5"}, {"page", "1"}};
+    QString gvId;
+    for (const QVariant &v : grapevine->answer(kList, r).value("gvList").toList()) {
+        const QVariantMap m = v.toMap();
+        if (m.value("userId").toString() != userId && m.value("isNamed").toInt() == 0) {
+            gvId = m.value("gvId").toString();
+            break;
+        }
+    }
+    ASSERT_FALSE(gvId.isEmpty());
+    // A comment of the demo account, so that both sides show.
+    r.formFields = {{"gvId", gvId}, {"comment", "我也听说了[微笑]"}, {"cuserId", "0"}};
+    grapevine->answer(kComment, r);
+    QMXCache::shareQMXCache().putValueToParamDictionary("msg_params", QStringLiteral("{\"gvId\":%1}").arg(gvId), "msg_params");
+    GrapevineDetail *screen = openDetail();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(standin().lastRequest("findGrapeVineInfo").field("gvId"), gvId);
+    EXPECT_EQ(standin().lastRequest("findGrapeVineInfo").field("page"), "1");
+    EXPECT_FALSE(QMXCache::shareQMXCache().getValueFromModelDictionary("msg_params", "msg_params").isValid());
+    ASSERT_GE(screen->itemList().size(), 2);
+    EXPECT_EQ(screen->itemList().first().gvId, gvId);
+    EXPECT_FALSE(screen->isMarketOrNamed());
+    ui::TableView *table = screen->gvTableView()->tableView();
+    EXPECT_EQ(table->numberOfRowsInSection(0), 2);
+    EXPECT_EQ(table->numberOfRowsInSection(1), screen->itemList().size() - 1);
+    EXPECT_EQ(screen->gvTableView()->geometry(), QRect(0, 64, 320, 568 - 112));
+    EXPECT_FALSE(screen->shareBtn()->isHidden());
+    EXPECT_EQ(screen->shareBtn()->type(), 15);
+    auto *head = qobject_cast<GrapevineDetailCell *>(table->cellForRowAtIndexPath(ui::IndexPath(0, 0)));
+    ASSERT_TRUE(head);
+    const GrapevineComponent top = screen->itemList().first();
+    EXPECT_EQ(head->resultLabel()->text(), QStringLiteral("可信%1/不可信%2").arg(top.trueNum).arg(top.falseNum));
+    EXPECT_EQ(head->trueBtn()->isEnabled(), top.isClick);
+    bool own = false;
+    for (int i = 0; i + 1 < screen->itemList().size(); ++i) {
+        auto *cell = qobject_cast<GrapevineChatCell *>(table->cellForRowAtIndexPath(ui::IndexPath(1, i)));
+        if (!cell)
+            continue;
+        own |= cell->isRight();
+        const GrapevineComponent &c = screen->itemList().at(i + 1);
+        EXPECT_EQ(cell->isRight(), c.userId == userId);
+        EXPECT_EQ(cell->trueBadge()->isVisible(), c.isTrue == 1);
+        EXPECT_EQ(cell->falseBadge()->isVisible(), c.isTrue == 0);
+    }
+    EXPECT_TRUE(own);
+    qmxtest::wait(800);
+    qmxtest::screenshot(nav()->window(), QStringLiteral("news_grapevine_detail"));
+
+    // A vote: the count rises and both buttons go off; the stand-in counts it.
+    head->trueBtn()->click();
+    ASSERT_TRUE(idle(screen));
+    EXPECT_EQ(screen->itemList().first().trueNum, top.trueNum + 1);
+    EXPECT_EQ(grapevine->rumour(gvId).trueNum, top.trueNum + 1);
+    head = qobject_cast<GrapevineDetailCell *>(table->cellForRowAtIndexPath(ui::IndexPath(0, 0)));
+    EXPECT_FALSE(head->trueBtn()->isEnabled());
+    EXPECT_FALSE(head->falseBtn()->isEnabled());
+}
+
+TEST_F(GrapevineDetailFixture, WithoutAnIdItSaysSoAndGoesBack)
+{
+    for (const char *params : {"", "{\"gvId\":\"abc\"}", "{\"gvId\":\"1 or 1=1\"}"}) {
+        if (*params)
+            QMXCache::shareQMXCache().putValueToParamDictionary("msg_params", QString::fromLatin1(params), "msg_params");
+        const int before = nav()->count();
+        GrapevineDetail *screen = openDetail(false);
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(toastText(), "数据有误！") << params;
+        EXPECT_FALSE(screen->gobackBtn()->isEnabled());
+        EXPECT_EQ(standin().requestCount("findGrapeVineInfo"), 0);
+        ASSERT_TRUE(qmxtest::waitFor([&] { return nav()->count() == before; }, 3000)) << params;
+        nav()->finishTransition();
+    }
+}
+
+TEST_F(GrapevineDetailFixture, CommentsRepliesAndDeletionsOfOnesOwn)
+{
+    const QString gvId = ownRumour();
+    GrapevineComponent handed;
+    handed.gvId = gvId;
+    handed.isMarket = false;
+    QMXCache::shareQMXCache().putValueToParamDictionary(GrapevineIndex::GrapevineDict, QVariant::fromValue(handed),
+                                                        GrapevineIndex::ComponentKey);
+    GrapevineDetail *screen = openDetail();
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(screen->isListOpened());
+    EXPECT_EQ(screen->shareBtn()->type(), 14);
+    auto *head = qobject_cast<GrapevineDetailCell *>(screen->gvTableView()->tableView()->cellForRowAtIndexPath(ui::IndexPath(0, 0)));
+    ASSERT_TRUE(head);
+    EXPECT_FALSE(head->trueBtn()->isEnabled()); // one's own rumour
+
+    // Too long and empty texts are refused; a comment is sent and the detail reloaded.
+    screen->btnSendMsgOnClick(QString(141, QChar(0x4E2D)), 141);
+    EXPECT_EQ(toastText(), "评论字数超过限制");
+    screen->btnSendMsgOnClick(QString(), 0);
+    EXPECT_EQ(toastText(), "请输入文字");
+    EXPECT_EQ(standin().requestCount(kComment), 0);
+    screen->btnSendMsgOnClick(QStringLiteral("补充一下：消息来源可靠"), 11);
+    ASSERT_TRUE(idle(screen));
+    EXPECT_EQ(standin().lastRequest(kComment).field("cuserId"), "0");
+    ASSERT_EQ(screen->itemList().size(), 2);
+    EXPECT_EQ(screen->itemList().at(1).content, "补充一下：消息来源可靠");
+
+    // A refused deletion keeps the comment; a confirmed one removes that comment.
+    screen->showCommentMenu(1);
+    ASSERT_TRUE(screen->actionSheet());
+    EXPECT_EQ(screen->actionSheet()->numberOfButtons(), 3);
+    standin().setReply("deleteCommentByCId", QVariantMap{{"success", false}});
+    screen->deleteSelectedMessage();
+    ASSERT_TRUE(idle(screen));
+    EXPECT_EQ(screen->itemList().size(), 2);
+    standin().clearReply("deleteCommentByCId");
+    screen->deleteSelectedMessage();
+    ASSERT_TRUE(idle(screen));
+    EXPECT_EQ(screen->itemList().size(), 1);
+    EXPECT_TRUE(grapevine->rumour(gvId).comments.isEmpty());
+
+    // Forward to the market: counted, and the list is told to reload.
+    QMXCache::shareQMXCache().putValueToParamDictionary(GrapevineIndex::GrapevineDict, QStringLiteral("0"), GrapevineIndex::RefreshKey);
+    screen->WBShareTouchType(13);
+    ASSERT_TRUE(idle(screen));
+    EXPECT_EQ(toastText(), "转发小道市场成功!");
+    EXPECT_EQ(grapevine->rumour(gvId).tcount, 1u);
+    EXPECT_EQ(QMXCache::shareQMXCache().getValueFromModelDictionary(GrapevineIndex::GrapevineDict, GrapevineIndex::RefreshKey).toString(), "1");
+
+    // Deleting the rumour: gone at the stand-in, the screen leaves after 1.1 s.
+    const int before = nav()->count();
+    screen->WBShareTouchType(14);
+    ASSERT_TRUE(idle(screen));
+    EXPECT_EQ(toastText(), "删除成功");
+    EXPECT_FALSE(screen->gobackBtn()->isEnabled());
+    EXPECT_TRUE(grapevine->rumour(gvId).gvId.isEmpty());
+    ASSERT_TRUE(qmxtest::waitFor([&] { return nav()->count() == before - 1; }, 3000));
+}
+
+TEST_F(GrapevineDetailFixture, AFailedVoteRestoresTheButtonsAndGoingBackHandsTheRumourBack)
+{
+    StandinRequest r;
+    r.sessionUserId = userId;
+    r.formFields = {{"type", "5"}, {"page", "1"}};
+    GrapevineComponent handed;
+    for (const QVariant &v : grapevine->answer(kList, r).value("gvList").toList()) {
+        const QVariantMap m = v.toMap();
+        if (m.value("userId").toString() != userId) {
+            handed.gvId = m.value("gvId").toString();
+            handed.isNamed = m.value("isNamed").toInt() != 0;
+            break;
+        }
+    }
+    handed.isMarket = true;
+    QMXCache::shareQMXCache().putValueToParamDictionary(GrapevineIndex::GrapevineDict, QVariant::fromValue(handed),
+                                                        GrapevineIndex::ComponentKey);
+    GrapevineDetail *screen = openDetail();
+    ASSERT_TRUE(screen);
+    const GrapevineComponent top = screen->itemList().first();
+    ASSERT_TRUE(top.isClick);
+    standin().setReply(kSupport, QByteArray("x"), 500);
+    auto *head = qobject_cast<GrapevineDetailCell *>(screen->gvTableView()->tableView()->cellForRowAtIndexPath(ui::IndexPath(0, 0)));
+    ASSERT_TRUE(head);
+    head->falseBtn()->click();
+    ASSERT_TRUE(idle(screen));
+    EXPECT_EQ(toastText(), "网速不给力，投票失败!");
+    EXPECT_EQ(screen->itemList().first().falseNum, top.falseNum);
+    EXPECT_EQ(head->resultLabel()->text(), QStringLiteral("可信%1/不可信%2").arg(top.trueNum).arg(top.falseNum));
+    EXPECT_TRUE(head->trueBtn()->isEnabled());
+    EXPECT_TRUE(head->falseBtn()->isEnabled());
+    EXPECT_FALSE(screen->isProgressLoging());
+
+    screen->goBackPressed();
+    const QVariant back = QMXCache::shareQMXCache().getValueFromModelDictionary(GrapevineIndex::GrapevineDict, GrapevineIndex::ComponentKey);
+    ASSERT_TRUE(back.canConvert<GrapevineComponent>());
+    EXPECT_EQ(back.value<GrapevineComponent>().gvId, handed.gvId);
+    EXPECT_TRUE(back.value<GrapevineComponent>().isMarket);
+    EXPECT_TRUE(back.value<GrapevineComponent>().isRead);
 }
