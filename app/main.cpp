@@ -45,6 +45,7 @@
 #include "SocialRoutes.h"
 #include "UserActivityRoutes.h"
 #include "HomeRoutes.h"
+#include "GrapevineStandin.h"
 #include "HotspotStandin.h"
 #include "ScheduleStandin.h"
 #include "SettingsRoutes.h"
@@ -321,6 +322,7 @@ int main(int argc, char **argv)
         installHotspotStandin(*standin, market, accounts, files);
         // The market event calendar: events around today, their articles and discussions.
         installScheduleStandin(*standin, market, accounts);
+        installGrapevineStandin(*standin, market, accounts);
         // Feedback, the verification chat and the voice assistant's answers.
         installSettingsRoutes(*standin, accounts, market);
         // The new-count poll and the friend list it refreshes, per account.

@@ -22,6 +22,7 @@
 #include "SocialRoutes.h"
 #include "UserActivityRoutes.h"
 #include "HomeRoutes.h"
+#include "GrapevineStandin.h"
 #include "HotspotStandin.h"
 #include "ScheduleStandin.h"
 #include "SettingsRoutes.h"
@@ -165,6 +166,7 @@ int main(int argc, char **argv)
     installHomeRoutes(server, simulated);
     installHotspotStandin(server, simulated, accounts, files);
     installScheduleStandin(server, simulated, accounts);
+    installGrapevineStandin(server, simulated, accounts);
     // Feedback, the verification chat and the voice assistant's answers.
     installSettingsRoutes(server, accounts, simulated);
     // The new-count poll and the friend list it refreshes, per account.

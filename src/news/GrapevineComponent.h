@@ -2,6 +2,7 @@
 
 // A stock rumour ("小道消息") as a list shows it, the head of a rumour's detail, or a comment on a
 // rumour: one record for the three (see GrapevineJsonParser for which keys fill which fields).
+#include <QMetaType>
 #include <QString>
 
 struct GrapevineComponent {
@@ -26,3 +27,6 @@ struct GrapevineComponent {
     bool isMarket = false; // opened from the market tab
     bool isRead = false;
 };
+
+// Carried between the rumour screens in the parameter cache (QVariant::fromValue).
+Q_DECLARE_METATYPE(GrapevineComponent)

@@ -22,4 +22,23 @@ inline constexpr QColor bottomBarText(90, 90, 90);
 inline constexpr QColor starOff(160, 160, 160);
 inline constexpr QColor starOn(245, 166, 35);
 
+// Rumours: the list's page behind the cards, a card's face and edge, the counts, a vote button's
+// titles (grey once the user may not vote), the unread mark and the bottom tabs.
+inline constexpr QColor rumourPage(236, 236, 236);
+inline constexpr QColor rumourCard(255, 255, 255);
+inline constexpr QColor rumourCardEdge(218, 218, 218);
+inline constexpr QColor rumourStock(40, 90, 160);
+inline constexpr QColor rumourTrue(0, 144, 182);
+inline constexpr QColor rumourFalse(157, 80, 60);
+inline constexpr QColor rumourCount(120, 120, 120);
+inline constexpr QColor rumourVoteOff(170, 170, 170);
+inline constexpr QColor rumourUnread(230, 60, 40);
+inline constexpr QColor rumourTabBar(40, 44, 52);
+inline constexpr QColor rumourTabBarSelected(58, 64, 76);
+inline constexpr QColor rumourTabSelected(89, 184, 228);
+inline constexpr QColor rumourTabText(255, 255, 255);
+// A rumour's detail: the page behind its head, the user's own comment bubbles.
+inline constexpr QColor rumourDetailPage(229, 216, 186);
+inline constexpr QColor rumourOwnBubble(214, 240, 250);
+
 } // namespace news::colors

@@ -1,5 +1,7 @@
 #include "news/Screens.h"
 
+#include "news/GrapevineDetail.h"
+#include "news/GrapevineIndex.h"
 #include "news/HotspotArticleVC.h"
 #include "news/HotspotListVC.h"
 #include "news/ScheduleDetailViewController.h"
@@ -15,4 +17,6 @@ void registerNewsScreens(ui::ScreenRegistry &registry)
     registry.add<ScheduleMainViewController>(QStringLiteral("ScheduleMainViewController"));
     registry.add<ScheduleDetailViewController>(QStringLiteral("ScheduleDetailViewController"));
     registry.add<ScheduleDiscussViewController>(QStringLiteral("ScheduleDiscussViewController"));
+    registry.add<GrapevineIndex>(QStringLiteral("GrapevineIndex"));
+    registry.add<GrapevineDetail>(QStringLiteral("GrapevineDetail"));
 }
