@@ -218,9 +218,12 @@ QString CommunityStore::fileUrl(const QString &base, const QString &name)
     return base + QStringLiteral("/?getTalkFile=") + name;
 }
 
-QString CommunityStore::voiceFUrl(const QString &base, int seconds)
+QString CommunityStore::voiceFUrl(const QString &base, int seconds, const QString &name)
 {
-    return QStringLiteral("[qmx_voice]=%1,%2").arg(fileUrl(base, VoiceFileStore::Mp3Short)).arg(seconds);
+    // Voices are fetched as voices: the player keys its cache by the "getVoice" name, so the new
+    // floor's recording, kept under that address, plays without a download.
+    const QString file = name.isEmpty() ? VoiceFileStore::Mp3Short : name;
+    return QStringLiteral("[qmx_voice]=%1/?getVoice=%2,%3").arg(base, file).arg(seconds);
 }
 
 void CommunityStore::seed(VoiceFileStore *files)
@@ -356,6 +359,23 @@ void CommunityStore::seed(VoiceFileStore *files)
                     post.follows << follow;
                 }
                 post.updateTime = post.follows.last().createTime;
+                // A few floors carry a conversation: two comments (one spoken) or more than a page.
+                for (int j : {4, 10, 16}) {
+                    Follow &follow = post.follows[j];
+                    const int comments = j == 16 ? 24 : 2;
+                    for (int c = 0; c < comments; ++c) {
+                        Comment comment;
+                        comment.id = ++m_nextId;
+                        comment.userId = poster(i + j + c * 2 + 3);
+                        comment.replyId = follow.userId;
+                        if (c == 1)
+                            comment.voiceSeconds = 4 + c;
+                        else
+                            comment.say = c % 2 == 0 ? QStringLiteral("这个位置我也在加仓") : QStringLiteral("仓位控制好就行");
+                        comment.createTime = timeText(created.addSecs(600 + 420 * qint64(j) + 30 * (c + 1)));
+                        follow.comments << comment;
+                    }
+                }
             }
             if (i == 2 || i == 40 || i == 90)
                 post.topTitle = topTitles.at(i == 2 ? 0 : i == 40 ? 1 : 2);
@@ -998,9 +1018,7 @@ QVariantMap CommunityStore::followObject(const Post &post, const Follow &follow,
                        {QStringLiteral("commentList"), comments}};
     if (follow.voiceSeconds > 0)
         object.insert(QStringLiteral("fUrl"),
-                      follow.voiceName.isEmpty()
-                          ? voiceFUrl(base, follow.voiceSeconds)
-                          : QStringLiteral("[qmx_voice]=%1,%2").arg(fileUrl(base, follow.voiceName)).arg(follow.voiceSeconds));
+                      voiceFUrl(base, follow.voiceSeconds, follow.voiceName));
     return object;
 }
 

@@ -180,8 +180,8 @@ public:
     QVariantMap postObject(const Post &post, const QString &viewer, const QString &base) const;
     // The topic's key: six digits for a stock, else the topic's text; empty for no usable topic.
     static QString topicKey(const QString &topicName);
-    // A voice item's "fUrl".
-    static QString voiceFUrl(const QString &base, int seconds);
+    // A voice item's "fUrl": an uploaded voice by its name, else the store's own short voice.
+    static QString voiceFUrl(const QString &base, int seconds, const QString &name = QString());
     // The address of a stored picture or avatar.
     static QString fileUrl(const QString &base, const QString &name);
     static QString avatarName(const QString &userId);

@@ -9,6 +9,7 @@
 #include "text/MLEmojiLabel.h"
 #include "toolkit/QMXHeadView.h"
 #include "toolkit/QMXImageAndDownFile.h"
+#include "voice/QMXVoicePlayView.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -35,17 +36,20 @@ TextMeasure &installed()
     return measure;
 }
 
-std::shared_ptr<const MLEmojiLabelDictionary> pieces(MLEmojiLabel *label, const QString &text, qreal fontSize)
+// Web links, numbers, #topics# and $stocks$; the program's own mentions only in comments.
+std::shared_ptr<const MLEmojiLabelDictionary> pieces(MLEmojiLabel *label, const QString &text, qreal fontSize,
+                                                     bool mentions)
 {
     std::optional<MLEmojiLabelDictionary> d =
-        label->extractEmojiText(text, ui::systemFont(fontSize), true, true, false, false, true, true, false);
+        label->extractEmojiText(text, ui::systemFont(fontSize), true, true, false, false, true, true, mentions);
     return d ? std::make_shared<const MLEmojiLabelDictionary>(std::move(*d)) : nullptr;
 }
 
 // The typed pieces of a text and its height at `width` plus 3.
-float measured(ZizidoZiduraPlazaRecord &record, const QString &text, qreal width, qreal fontSize, MLEmojiLabel *label)
+float measured(ZizidoZiduraPlazaRecord &record, const QString &text, qreal width, qreal fontSize, MLEmojiLabel *label,
+               bool mentions = false)
 {
-    record.componentsDictionary = pieces(label, text, fontSize);
+    record.componentsDictionary = pieces(label, text, fontSize, mentions);
     if (const TextMeasure &fake = installed())
         return float(std::ceil(fake(text, width, fontSize))) + 3;
     label->setLabelFont(ui::systemFont(fontSize));
@@ -83,18 +87,56 @@ QPushButton *makeButton(QWidget *parent, int tag, const QRect &frame, const QStr
     return b;
 }
 
-MLEmojiLabel *makeText(QWidget *parent, int tag, qreal fontSize, const QColor &color)
+MLEmojiLabel *makeText(QWidget *parent, int tag, qreal fontSize, const QColor &color, const Actions &actions)
 {
     auto *text = new MLEmojiLabel(parent);
     ui::setTag(text, tag);
     text->setLabelFont(ui::systemFont(fontSize));
     text->setTextColor(color);
+    MLEmojiLabelDelegate delegate;
+    delegate.didSelectLink = [actions](MLEmojiLabel *label, const QString &link, const QVariantMap &detail) {
+        if (actions.link)
+            actions.link(label, link, detail);
+    };
+    text->setEmojiDelegate(text, delegate);
     return text;
+}
+
+QMXVoicePlayView *makeVoice(QWidget *parent, int tag, int height)
+{
+    auto *voice = new QMXVoicePlayView(QRect(0, 0, 60, height), parent);
+    ui::setTag(voice, tag);
+    voice->setVoiceViewShowType(0);
+    voice->setViewHeight(height);
+    voice->setViewMinWidth(60);
+    voice->setViewMaxWidth(190);
+    voice->hide();
+    return voice;
 }
 
 void showText(MLEmojiLabel *label, const std::shared_ptr<const MLEmojiLabelDictionary> &d)
 {
     label->setEmojiTextWithDictionary(d ? std::optional(*d) : std::nullopt);
+}
+
+// One inline comment: its text (a voice comment's line is only its author part, the voice after it) at `top`; answers the text's bottom.
+int showComment(QWidget *block, const ZizidoZiduraPlazaRecord &comment, int textTag, int voiceTag, int top,
+                float height)
+{
+    auto *text = tagged<MLEmojiLabel>(block, textTag);
+    auto *voice = tagged<QMXVoicePlayView>(block, voiceTag);
+    const bool isVoice = comment.fileType == 1;
+    showText(text, comment.componentsDictionary);
+    voice->setVisible(isVoice);
+    if (!isVoice) {
+        text->setGeometry(4, top, 267, int(height));
+        return text->geometry().bottom();
+    }
+    const int width = std::min(180, text->sizeThatFits(QSize(267, 25)).width());
+    text->setGeometry(4, top, width, 25);
+    voice->setVoiceFileUrl(comment.fUrl, comment.voiceLength.toLongLong());
+    voice->move(text->geometry().right() + 3, top);
+    return top + int(height) - 1;
 }
 
 // The author line shared by both rows: avatar (profile), name, badge 5 points after it, time.
@@ -167,7 +209,7 @@ float followHeight(ZizidoZiduraPlazaRecord &record, bool mayDelete, MLEmojiLabel
         record.commentViewHeight = 10;
         h += 15;
         ZizidoZiduraPlazaRecord &first = record.commentArray[0];
-        const float firstHeight = measured(first, first.htmlSay, 267, 14, label);
+        const float firstHeight = measured(first, first.htmlSay, 267, 14, label, true);
         if (first.fileType == 1) {
             record.firstCommentHeight = 25;
             h += 3;
@@ -177,7 +219,7 @@ float followHeight(ZizidoZiduraPlazaRecord &record, bool mayDelete, MLEmojiLabel
         record.commentViewHeight += record.firstCommentHeight + 10;
         if (record.followNum > 1 && record.commentArray.size() > 1) {
             ZizidoZiduraPlazaRecord &second = record.commentArray[1];
-            const float secondHeight = measured(second, second.htmlSay, 267, 14, label);
+            const float secondHeight = measured(second, second.htmlSay, 267, 14, label, true);
             record.secondCommentHeight = second.fileType == 1 ? 28 : secondHeight;
             record.commentViewHeight += record.secondCommentHeight + 15;
         }
@@ -194,7 +236,7 @@ PostRow::PostRow(const Actions &actions) : ui::TableViewCell(HeaderCellName)
     setSelectionStyle(SelectionStyle::None);
     QWidget *content = contentView();
     buildAuthor(content, 10);
-    makeText(content, 5, 16, ui::colors::black);
+    makeText(content, 5, 16, ui::colors::black, actions);
     auto *card = new QWidget(content);
     ui::setTag(card, 20);
     auto *cardBackground = new QLabel(card);
@@ -301,7 +343,8 @@ FollowRow::FollowRow(const Actions &actions) : ui::TableViewCell(CommentCellName
     floor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     buildAuthor(content, 10);
     makeButton(content, 502, QRect(262, 30, 48, 18), QStringLiteral("删除"))->hide();
-    makeText(content, 5, 16, ui::colors::black);
+    makeText(content, 5, 16, ui::colors::black, actions);
+    makeVoice(content, 655, 30);
     auto *bar = new QWidget(content);
     ui::setTag(bar, 99);
     auto *comment = makeButton(bar, 91, QRect(220, 0, 50, kBarHeight), QStringLiteral("评论"));
@@ -309,14 +352,18 @@ FollowRow::FollowRow(const Actions &actions) : ui::TableViewCell(CommentCellName
     auto *block = new QWidget(content);
     ui::setTag(block, 510);
     block->setAttribute(Qt::WA_StyledBackground);
-    block->setStyleSheet(QStringLiteral("background:rgb(245,245,245);"));
-    makeText(block, 514, 14, kGrey);
+    // Only the block itself: a sheet without a selector would paint over the voice views' keys.
+    block->setObjectName(QStringLiteral("commentBlock"));
+    block->setStyleSheet(QStringLiteral("QWidget#commentBlock{background:rgb(245,245,245);}"));
+    makeText(block, 514, 14, kGrey, actions);
+    makeVoice(block, 656, 25);
     makeLabel(block, 515, QRect(), 10, kGrey);
     auto *separator = new QWidget(block);
     ui::setTag(separator, 516);
     separator->setAttribute(Qt::WA_StyledBackground);
     separator->setStyleSheet(QStringLiteral("background:%1;").arg(ui::colors::css(kLine)));
-    makeText(block, 517, 14, kGrey);
+    makeText(block, 517, 14, kGrey, actions);
+    makeVoice(block, 657, 25);
     makeLabel(block, 518, QRect(), 10, kGrey);
     auto *more = makeButton(block, 513, QRect(), QString());
     more->setStyleSheet(QStringLiteral("QPushButton{color:rgb(76,152,255);background:transparent;border:none;text-align:left;}"));
@@ -331,10 +378,15 @@ void FollowRow::show(const ZizidoZiduraPlazaRecord &record, bool isLandlord)
     auto *text = tagged<MLEmojiLabel>(content, 5);
     text->setGeometry(54, kTextTop, 235, int(std::ceil(record.contentHeight)));
     // A voice follow shows no text (its player takes the place).
-    if (record.fileType == 1)
+    auto *voice = tagged<QMXVoicePlayView>(content, 655);
+    voice->setVisible(record.fileType == 1);
+    if (record.fileType == 1) {
         text->setEmojiTextWithDictionary(std::nullopt);
-    else
+        voice->move(54, kTextTop);
+        voice->setVoiceFileUrl(record.fUrl, record.voiceLength.toLongLong());
+    } else {
         showText(text, record.componentsDictionary);
+    }
     const int barTop = kTextTop + int(std::ceil(record.contentHeight));
     ui::viewWithTag(content, 99)->setGeometry(54, barTop, 266, kBarHeight);
     QWidget *block = ui::viewWithTag(content, 510);
@@ -344,24 +396,22 @@ void FollowRow::show(const ZizidoZiduraPlazaRecord &record, bool isLandlord)
         return;
     block->setGeometry(40, barTop + kBarHeight + 6, 275, int(record.commentViewHeight));
     const ZizidoZiduraPlazaRecord &first = record.commentArray.at(0);
-    auto *firstText = tagged<MLEmojiLabel>(block, 514);
-    firstText->setGeometry(4, 5, 267, int(record.firstCommentHeight));
-    showText(firstText, first.componentsDictionary);
+    const int firstBottom = showComment(block, first, 514, 656, 5, record.firstCommentHeight);
     auto *firstTime = tagged<QLabel>(block, 515);
-    firstTime->setGeometry(4, firstText->geometry().bottom() + 1, 200, 12);
+    firstTime->setGeometry(4, firstBottom + 1, 200, 12);
     firstTime->setText(VeDateUtil::dateFormatter(first.createTime));
     int last = firstTime->geometry().bottom();
     const bool two = record.followNum > 1 && record.commentArray.size() > 1;
     for (int tag : {516, 517, 518})
         ui::viewWithTag(block, tag)->setVisible(two);
+    if (!two)
+        ui::viewWithTag(block, 657)->hide();
     if (two) {
         const ZizidoZiduraPlazaRecord &second = record.commentArray.at(1);
         ui::viewWithTag(block, 516)->setGeometry(4, last + 4, 267, 1);
-        auto *secondText = tagged<MLEmojiLabel>(block, 517);
-        secondText->setGeometry(4, last + 8, 267, int(record.secondCommentHeight));
-        showText(secondText, second.componentsDictionary);
+        const int secondBottom = showComment(block, second, 517, 657, last + 8, record.secondCommentHeight);
         auto *secondTime = tagged<QLabel>(block, 518);
-        secondTime->setGeometry(4, secondText->geometry().bottom() + 1, 200, 12);
+        secondTime->setGeometry(4, secondBottom + 1, 200, 12);
         secondTime->setText(VeDateUtil::dateFormatter(second.createTime));
         last = secondTime->geometry().bottom();
     }

@@ -2,6 +2,8 @@
 
 #include "platform/TableViewCell.h"
 
+#include <QVariantMap>
+
 #include <functional>
 
 class MLEmojiLabel;
@@ -13,8 +15,10 @@ struct ZizidoZiduraPlazaRecord;
 // area with tiles 7, 8, 9 and their tap targets 8180-8182, 10 the count "共%d张", 510 like strip with
 // 511 names, 513 count, 512 its button, 502 delete and 179 report buttons) and the follow row
 // ("ZizidoZiduraPlazaDetailCommentCell": 501 floor, 1, 2, 4, 500, 502, 5 text 235 wide, 99 row bar
-// with 91 comment button, 510 comment block with 514/515 the first comment and time, 516 separator,
-// 517/518 the second, 513 "更多%d条回复").
+// with 91 comment button, 655 the voice of a voice follow (190 x 30 at most), 510 comment block with
+// 514/515 the first comment and time, 656 its voice, 516 separator, 517/518 the second, 657 its
+// voice, 513 "更多%d条回复"). A voice comment's text shows only its author part, the voice 2 points
+// after it.
 //
 // Heights (detailrows::postHeight / followHeight, computed once and kept in the record):
 // post: text at 300 in the 16-point font + 3, + 30, then a shared item max(summary + 71, 125) with the
@@ -44,6 +48,8 @@ struct Actions {
     std::function<void(QWidget *, int)> picture; // a tile, by index
     std::function<void(QWidget *)> comment;     // a follow's comment button
     std::function<void(QWidget *)> more;        // "更多%d条回复"
+    // A link or a long press in one of the row's texts (MLEmojiLabel's report).
+    std::function<void(MLEmojiLabel *, const QString &link, const QVariantMap &detail)> link;
 };
 
 class PostRow : public ui::TableViewCell {

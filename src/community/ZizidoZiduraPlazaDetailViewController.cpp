@@ -2,6 +2,7 @@
 
 #include "community/CommunityTitleBar.h"
 #include "community/RefreshEdges.h"
+#include "community/ThreadLinks.h"
 #include "community/ZizidoZiduraPlazaDetailCells.h"
 #include "core/CommonUtil.h"
 #include "core/QMXBaseParserJson.h"
@@ -10,11 +11,15 @@
 #include "core/ZizidoZiduraKeys.h"
 #include "net/NetWorkManage.h"
 #include "platform/AlertView.h"
+#include "platform/Gestures.h"
 #include "platform/Palette.h"
 #include "platform/ScreenRegistry.h"
+#include "platform/View.h"
 #include "text/HPGrowingTextView.h"
 #include "text/MLEmojiLabel.h"
 #include "text/SendMsgAndFaceView.h"
+#include "toolkit/MWPhoto.h"
+#include "toolkit/QMXPhotoBrowser.h"
 
 #include <QPushButton>
 #include <QRegularExpression>
@@ -50,6 +55,7 @@ ZizidoZiduraPlazaDetailViewController::ZizidoZiduraPlazaDetailViewController(QWi
     : QMXBaseViewController(parent)
 {
     m_edges = new RefreshEdges([this] { loadHeaderRefresh(); }, [this] { loadFootRefresh(); }, this);
+    m_links = new ThreadLinks(this, ThreadLinks::Kind::Thread);
 }
 
 ZizidoZiduraPlazaDetailViewController::~ZizidoZiduraPlazaDetailViewController()
@@ -57,6 +63,8 @@ ZizidoZiduraPlazaDetailViewController::~ZizidoZiduraPlazaDetailViewController()
     m_edges->stop();
     removeAllQMXHttpRequest();
     zizidozidura::remove(zizidozidura::PlazaDetailId);
+    if (m_photoBrowser)
+        m_photoBrowser->deleteLater();
     if (m_tvPlaza) {
         m_tvPlaza->setRefreshTableViewDelegate(nullptr);
         delete m_tvPlaza;
@@ -76,13 +84,7 @@ QString ZizidoZiduraPlazaDetailViewController::squareIdOfParams(const QString &p
     return isDigits(text) ? text : QString();
 }
 
-int ZizidoZiduraPlazaDetailViewController::sayLength(const QString &text)
-{
-    double n = 0;
-    for (const QChar c : text)
-        n += QString(c).toUtf8().size() == 3 ? 1.0 : 0.5;
-    return int(std::ceil(n));
-}
+int ZizidoZiduraPlazaDetailViewController::sayLength(const QString &text) { return ThreadLinks::sayLength(text); }
 
 void ZizidoZiduraPlazaDetailViewController::viewDidLoad()
 {
@@ -134,6 +136,16 @@ void ZizidoZiduraPlazaDetailViewController::viewDidLoad()
         sendReply(isVoice ? QString() : msgOrFileName, isVoice, isVoice ? msgOrFileName : QString(), length);
     };
     m_msgView->setDelegate(delegate);
+    m_links->setUpBar(m_msgView, m_tvPlaza);
+    auto *press = new ui::LongPressGestureRecognizer(this);
+    press->setMinimumPressDuration(1.0);
+    press->addTo(table);
+    press->setTarget([this](ui::GestureRecognizer &g) {
+        if (g.state() != ui::GestureRecognizer::State::Began)
+            return;
+        ui::TableView *list = m_tvPlaza->tableView();
+        showMenuForRow(list->indexPathForRowAtPoint(g.locationInView(list)).row);
+    });
     layoutViews();
 }
 
@@ -151,6 +163,7 @@ void ZizidoZiduraPlazaDetailViewController::viewDidAppear(bool animated)
     QMXBaseViewController::viewDidAppear(animated);
     layoutViews();
     m_msgView->addKeyboardObserver();
+    m_links->startObserving();
     const QVariant id = zizidozidura::value(zizidozidura::PlazaDetailId);
     if (id.isValid()) {
         const QString text = id.toString();
@@ -181,6 +194,12 @@ void ZizidoZiduraPlazaDetailViewController::viewWillDisappear(bool animated)
     QMXBaseViewController::viewWillDisappear(animated);
     m_msgView->removeKeyboardObserver();
     m_msgView->hideFaceViewAndKeyboard();
+}
+
+void ZizidoZiduraPlazaDetailViewController::viewDidDisappear(bool animated)
+{
+    QMXBaseViewController::viewDidDisappear(animated);
+    m_links->stopObserving();
 }
 
 // ---- loading ------------------------------------------------------------------------------------
@@ -415,12 +434,8 @@ void ZizidoZiduraPlazaDetailViewController::sendReply(const QString &text, bool 
     if (m_sending)
         return;
     const QString say = text.trimmed();
-    if (!isVoice && say.isEmpty()) {
-        showToast(QStringLiteral("请输入内容或语音..."));
-        return;
-    }
-    if (!isVoice && sayLength(say) > kMaxSay) {
-        showToast(QStringLiteral("您输入的内容超过140个中文汉字..."));
+    if (const QString problem = m_links->replyProblem(say, isVoice, qint64(length)); !problem.isEmpty()) {
+        showToastCenter(problem);
         return;
     }
     m_sending = true;
@@ -449,15 +464,17 @@ void ZizidoZiduraPlazaDetailViewController::addCommentHttpFinish(const QVariant 
         showToastCenter(msg.isEmpty() ? QStringLiteral("您发表评论失败...") : msg);
         return;
     }
-    if (HPGrowingTextView *text = m_msgView->textView())
-        text->setText(QString());
-    m_msgView->hideFaceViewAndKeyboard();
-    showToast(QStringLiteral("您发表评论成功..."));
+    // The recording is kept under the new floor's address before the bar closes (closing drops an
+    // unsent recording), so that the new floor plays without a download.
     const QVariant object = reply.toMap().value(QStringLiteral("follow"));
     ZizidoZiduraPlazaRecord follow = m_parser.parserPlazaFollow(object);
     if (!follow.fUrl.isEmpty())
         m_msgView->saveVoiceToCacheWithUrl(follow.fUrl);
     m_msgView->cleanRecordVoiceFileAndText();
+    if (HPGrowingTextView *text = m_msgView->textView())
+        text->setText(QString());
+    m_msgView->hideFaceViewAndKeyboard();
+    showToast(QStringLiteral("您发表评论成功..."));
     if (object.metaType().id() != QMetaType::QVariantMap || m_plazaArray.size() >= kPageSize)
         return;
     if (const QMXUser *me = user()) {
@@ -529,6 +546,40 @@ void ZizidoZiduraPlazaDetailViewController::openShare()
         pageToOrBackWithName(m_landlordRecord->pview);
 }
 
+void ZizidoZiduraPlazaDetailViewController::showImageMore(int index)
+{
+    if (!m_landlordRecord || index < 0 || index >= m_landlordRecord->imageMaxUrlArray.size())
+        return;
+    // Pictures from the post's own addresses only: a web address or nothing.
+    QList<MWPhoto *> photos;
+    for (const QString &url : std::as_const(m_landlordRecord->imageMaxUrlArray)) {
+        const QString scheme = QUrl(url).scheme().toLower();
+        photos.append(MWPhoto::photoForAddress(scheme == QLatin1String("http") || scheme == QLatin1String("https") ? url
+                                                                                                              : QString()));
+    }
+    if (m_photoBrowser)
+        m_photoBrowser->deleteLater();
+    m_photoBrowser = new QMXPhotoBrowser(photos);
+    m_photoBrowser->setObjectName(QStringLiteral("threadPhotoBrowser"));
+    m_photoBrowser->showInWindow(window(), index);
+}
+
+void ZizidoZiduraPlazaDetailViewController::linkTapped(MLEmojiLabel *label, const QString &link, const QVariantMap &detail)
+{
+    const Record r = recordOfView(label);
+    m_links->didSelectLink(label, link, detail, r ? r->say : QString(), r ? r->userId : 0);
+}
+
+void ZizidoZiduraPlazaDetailViewController::showMenuForRow(int row)
+{
+    if (row < 0 || row >= m_plazaArray.size())
+        return;
+    const Record &r = m_plazaArray.at(row);
+    ui::TableViewCell *cell = m_tvPlaza->tableView()->cellForRowAtIndexPath(ui::IndexPath{0, row});
+    QWidget *text = cell ? ui::viewWithTag(cell->contentView(), 5) : nullptr;
+    m_links->showMenuWithView(text ? text : cell, r->say, r->userId);
+}
+
 // ---- the table ----------------------------------------------------------------------------------
 
 qreal ZizidoZiduraPlazaDetailViewController::heightForRowAtIndexPath(ui::TableView *, const ui::IndexPath &indexPath)
@@ -556,6 +607,10 @@ ui::TableViewCell *ZizidoZiduraPlazaDetailViewController::cellForRowAtIndexPath(
     actions.share = [this](QWidget *) { openShare(); };
     actions.comment = [this](QWidget *b) { openComments(recordOfView(b), true); };
     actions.more = [this](QWidget *b) { openComments(recordOfView(b), false); };
+    actions.picture = [this](QWidget *, int index) { showImageMore(index); };
+    actions.link = [this](MLEmojiLabel *label, const QString &link, const QVariantMap &detail) {
+        linkTapped(label, link, detail);
+    };
     if (r->plazaIndexType == 1) {
         auto *cell = static_cast<detailrows::PostRow *>(tableView->dequeueReusableCell(detailrows::HeaderCellName));
         if (!cell)

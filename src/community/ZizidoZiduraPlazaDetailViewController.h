@@ -4,13 +4,16 @@
 #include "community/ZizidoZiduraPlazaRecordParser.h"
 #include "core/QMXBaseViewController.h"
 #include "platform/TableView.h"
+#include "toolkit/QMXPhotoBrowser.h"
 #include "toolkit/QMXRefreshTableView.h"
 
 #include <QList>
+#include <QPointer>
 
 #include <memory>
 
 class MLEmojiLabel;
+class ThreadLinks;
 class RefreshEdges;
 class QPushButton;
 class SendMsgAndFaceView;
@@ -25,8 +28,9 @@ class SendMsgAndFaceView;
 // ("ZizidoZiduraPlazaSelectRowCommentNum", "...GoodNum", "...MyGood") and updates the post row in
 // place. A page answering "isDelete" true closes the screen once and hands back
 // "ZizidoZiduraPlazaDeleteRow"; a next page without a reply, or that does not decode, is a failure
-// (footer no-data, toast), not a deleted post. A reply to the post (the bar at the bottom, text;
-// "评论 1 楼...") is inserted at the head or tail while fewer than 20 rows show.
+// (footer no-data, toast), not a deleted post. A reply to the post (the bar at the bottom, text or
+// voice; "评论 1 楼...") is inserted at the head or tail while fewer than 20 rows show. Links in the
+// texts, the copy menu (a 1.0 s press on a row) and "$" / "#" in the bar are ThreadLinks'.
 //
 // Each follow record lives in the list as a shared pointer, so that a screen opened on it (the
 // comment thread) changes the thread's own record.
@@ -51,6 +55,7 @@ public:
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
 
     QString squareId() const { return m_squareId; }
     const QList<Record> &plazaArray() const { return m_plazaArray; }
@@ -60,6 +65,8 @@ public:
     SendMsgAndFaceView *msgView() const { return m_msgView; }
     QPushButton *btnOrder() const { return m_btnOrder; }
     bool isBack() const { return m_isBack; }
+    ThreadLinks *links() const { return m_links; }
+    QMXPhotoBrowser *photoBrowser() const { return m_photoBrowser; }
 
     // The first page and the next page as the list's edges ask for them.
     void loadHeaderRefresh();
@@ -67,10 +74,14 @@ public:
     void headerTalkieFinish(const QVariant &reply);
     void getCommentListFinish(const QVariant &reply);
     void orderAction();
-    // The reply bar's send: the text (voice is the follow-up's).
+    // The reply bar's send: the text, or the recorded voice's file name and its seconds.
     void sendReply(const QString &text, bool isVoice, const QString &fileName, quint64 length);
     void addCommentHttpFinish(const QVariant &reply);
     void backAction();
+    // The post's pictures from the tile `index` (0 to 2).
+    void showImageMore(int index);
+    // The copy menu of a row (the long press on the list).
+    void showMenuForRow(int row);
     // The count rule of the reply texts: a character whose UTF-8 form has 3 bytes counts 1,
     // others one half, rounded up.
     static int sayLength(const QString &text);
@@ -103,6 +114,7 @@ private:
     void openShare();
     void openReplyBar();
     void layoutViews();
+    void linkTapped(MLEmojiLabel *label, const QString &link, const QVariantMap &detail);
 
     QMXRefreshTableView *m_tvPlaza = nullptr;
     SendMsgAndFaceView *m_msgView = nullptr;
@@ -121,6 +133,8 @@ private:
     bool m_isBack = false;
     bool m_sending = false;
     RefreshEdges *m_edges = nullptr;
+    ThreadLinks *m_links = nullptr;
+    QPointer<QMXPhotoBrowser> m_photoBrowser;
 };
 
 Q_DECLARE_METATYPE(std::shared_ptr<ZizidoZiduraPlazaRecord>)

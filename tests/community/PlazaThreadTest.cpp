@@ -1,11 +1,19 @@
 // The post thread against the stand-in as the first demo account: paging a long thread in both
 // orders, replying, a deleted post, bad replies; the row heights with a fake measure.
-#include "PlazaListTestSupport.h"
+#include "PlazaThreadTestSupport.h"
 
 #include "community/Screens.h"
 #include "community/ZizidoZiduraPlazaDetailCells.h"
 #include "community/ZizidoZiduraPlazaDetailViewController.h"
+#include "core/QMXCacheManager.h"
+#include "platform/AudioPlayer.h"
+#include "platform/AudioRecorder.h"
+#include "platform/View.h"
+#include "text/HPGrowingTextView.h"
 #include "text/MLEmojiLabel.h"
+#include "text/SendMsgAndFaceView.h"
+#include "voice/QMXRecordView.h"
+#include "voice/QMXVoicePlayView.h"
 
 #include <QPushButton>
 
@@ -15,54 +23,45 @@ using namespace plazatest;
 
 namespace {
 
-class PlazaThreadTest : public PlazaListFixture {
+using PlazaThreadTest = plazatest::PlazaThreadFixture;
+
+// A thread whose bar records from the test recorder and plays through the test player.
+class PlazaThreadVoiceTest : public PlazaThreadFixture {
 protected:
-    bool withPictures() const override { return true; }
     void SetUp() override
     {
-        PlazaListFixture::SetUp();
+        PlazaThreadFixture::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        registerCommunityScreens(ui::ScreenRegistry::instance());
+        m_recorder = platform::TestAudioRecorder::install([](platform::TestAudioRecorder &r) { r.setTickSeconds(0.2); });
+        m_player = platform::TestAudioPlayer::install();
     }
     void TearDown() override
     {
-        for (const QString &name : ui::ScreenRegistry::instance().names())
-            if (name.startsWith("ZizidoZidura") && name != ZizidoZiduraMainBaseView::DetailScreen)
-                ui::ScreenRegistry::instance().remove(name);
-        PlazaListFixture::TearDown();
+        platform::AudioRecorder::setFactory(std::move(m_recorder));
+        platform::AudioPlayer::setFactory(std::move(m_player));
+        PlazaThreadFixture::TearDown();
     }
-    ZizidoZiduraPlazaDetailViewController *open(qint64 squareId, qint64 row = 4)
+    static void record(SendMsgAndFaceView *bar, int ticks)
     {
-        zizidozidura::put(zizidozidura::PlazaDetailId, QString::number(squareId));
-        zizidozidura::put(zizidozidura::PlazaSelectRow, row);
-        host->pageToNotOnlyOnePageWithName(ZizidoZiduraMainBaseView::DetailScreen);
-        nav()->finishTransition();
-        auto *thread = qobject_cast<ZizidoZiduraPlazaDetailViewController *>(nav()->topViewController());
-        if (thread)
-            thread->resize(320, 568);
-        return thread;
+        bar->btnRecordAction();
+        QMXRecordView *panel = bar->recordView();
+        panel->setManualTicks(true);
+        panel->recordDownAction();
+        for (int i = 0; i < ticks; ++i)
+            panel->recordLengthCount();
+        panel->longPressEnded();
+        ASSERT_TRUE(qmxtest::waitFor([&] { return bar->isSendEnabled(); }, 8000));
     }
-    bool settled(ZizidoZiduraPlazaDetailViewController *thread, int count)
+    const CommunityStore::Post *shortPost() const
     {
-        return qmxtest::waitFor([&] { return requests("getSquareFollow") >= count && !thread->tvPlaza()->bRDLoading
-                                             && !thread->tvPlaza()->bNDLoading && !thread->isProgressLoging(); },
-                                15000);
-    }
-    QList<int> floors(ZizidoZiduraPlazaDetailViewController *thread) const
-    {
-        QList<int> out;
-        for (const auto &r : thread->plazaArray())
-            out << r->floor;
-        return out;
-    }
-    const CommunityStore::Post *longest() const
-    {
-        const CommunityStore::Post *found = nullptr;
         for (const CommunityStore::Post &p : board->posts())
-            if (!found || p.follows.size() > found->follows.size())
-                found = &p;
-        return found;
+            if (p.topTitle.isEmpty() && p.follows.size() >= 1 && p.follows.size() < 6)
+                return &p;
+        return nullptr;
     }
+
+    platform::AudioRecorder::Factory m_recorder;
+    platform::AudioPlayer::Factory m_player;
 };
 
 } // namespace
@@ -223,4 +222,119 @@ TEST(PlazaThreadRows, HeightsWithAFakeMeasure)
     EXPECT_EQ(ZizidoZiduraPlazaDetailViewController::squareIdOfParams(R"({"squareId":5000000003})"), "5000000003");
     EXPECT_EQ(ZizidoZiduraPlazaDetailViewController::squareIdOfParams(R"({"squareId":"../1"})"), "");
     EXPECT_EQ(ZizidoZiduraPlazaDetailViewController::squareIdOfParams("[]"), "");
+}
+
+TEST_F(PlazaThreadVoiceTest, AVoiceReplyIsTheNewFloorAndPlaysWithoutADownload)
+{
+    const CommunityStore::Post *post = shortPost();
+    ASSERT_TRUE(post);
+    const int follows = int(post->follows.size());
+    ZizidoZiduraPlazaDetailViewController *thread = open(post->squareId);
+    ASSERT_TRUE(thread && settled(thread, 1));
+    thread->window()->show();
+    SendMsgAndFaceView *bar = thread->msgView();
+    record(bar, 16); // 3.2 s: 4 seconds
+    ASSERT_FALSE(HasFatalFailure());
+    const QByteArray wav = [&] {
+        QFile f(bar->recordView()->wavPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    bar->btnSendMsgAction();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return thread->plazaArray().size() == follows + 2; }, 15000));
+    const StandinRequest sent = standin().lastRequest("addFollow");
+    EXPECT_EQ(sent.field("type"), "voice");
+    EXPECT_EQ(sent.field("second"), "4");
+    const auto &floor = thread->plazaArray().last();
+    EXPECT_EQ(floor->fileType, 1);
+    EXPECT_EQ(floor->voiceLength, "4");
+    EXPECT_EQ(floor->floor, follows + 2);
+    EXPECT_EQ(QMXCacheManager::dataForURL(floor->fUrl), wav);
+    EXPECT_FALSE(bar->recordView()->isHasRecordFile());
+    // The row shows the player instead of a text; it plays from the cache.
+    ui::TableView *table = thread->tvPlaza()->tableView();
+    table->scrollToRowAtIndexPath(ui::IndexPath(0, int(thread->plazaArray().size()) - 1), ui::TableView::ScrollPosition::Bottom, false);
+    qmxtest::wait(100);
+    ui::TableViewCell *cell = table->cellForRowAtIndexPath(ui::IndexPath(0, int(thread->plazaArray().size()) - 1));
+    ASSERT_TRUE(cell);
+    auto *voice = static_cast<QMXVoicePlayView *>(ui::viewWithTag(cell->contentView(), 655));
+    ASSERT_TRUE(voice);
+    EXPECT_TRUE(voice->isVisible());
+    qmxtest::screenshot(thread, "community_thread_voice_follow");
+    standin().clearRequestLog();
+    voice->playAction();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return voice->isPlaying(); }, 3000));
+    for (const StandinRequest &r : standin().requestLog())
+        EXPECT_FALSE(r.rawQuery.contains("getVoice")) << r.path.toStdString();
+    voice->stopVoice();
+}
+
+TEST_F(PlazaThreadVoiceTest, AFailedUploadKeepsTheRecordingAndTheText)
+{
+    const CommunityStore::Post *post = shortPost();
+    ASSERT_TRUE(post);
+    ZizidoZiduraPlazaDetailViewController *thread = open(post->squareId);
+    ASSERT_TRUE(thread && settled(thread, 1));
+    thread->window()->show();
+    const qsizetype rows = thread->plazaArray().size();
+    SendMsgAndFaceView *bar = thread->msgView();
+    standin().setReply("addFollow", QVariantMap{{"success", false}, {"msg", "上传失败"}});
+    record(bar, 8);
+    ASSERT_FALSE(HasFatalFailure());
+    const QString mp3 = bar->recordView()->getMp3FileName();
+    bar->btnSendMsgAction();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return requests("addFollow") == 1 && !thread->isProgressLoging(); }, 15000));
+    EXPECT_EQ(takeToast(), "上传失败");
+    EXPECT_EQ(thread->plazaArray().size(), rows);
+    EXPECT_TRUE(bar->recordView()->isHasRecordFile());
+    EXPECT_EQ(bar->recordView()->getMp3FileName(), mp3);
+}
+
+TEST_F(PlazaThreadTest, RowsOfAShareAConversationAndTheOpenBar)
+{
+    // Floors with none, one, two and more comments, one of them spoken.
+    const CommunityStore::Post *post = longest();
+    zizidozidura::put(zizidozidura::PlazaShowKeyboard, false);
+    ZizidoZiduraPlazaDetailViewController *thread = open(post->squareId);
+    ASSERT_TRUE(thread && settled(thread, 1));
+    thread->window()->show();
+    int conversation = -1;
+    for (int row = 0; row < thread->plazaArray().size(); ++row)
+        if (thread->plazaArray().at(row)->plazaIndexType != 1 && thread->plazaArray().at(row)->followNum > 2 && conversation < 0)
+            conversation = row;
+    ASSERT_GT(conversation, 0);
+    const auto &busy = thread->plazaArray().at(conversation);
+    ASSERT_EQ(busy->commentArray.size(), 2);
+    EXPECT_EQ(busy->commentArray.at(1).fileType, 1);
+    ui::TableView *table = thread->tvPlaza()->tableView();
+    table->scrollToRowAtIndexPath(ui::IndexPath(0, conversation - 1), ui::TableView::ScrollPosition::Top, false);
+    qmxtest::wait(300);
+    ui::TableViewCell *cell = table->cellForRowAtIndexPath(ui::IndexPath(0, conversation));
+    ASSERT_TRUE(cell);
+    auto *more = qobject_cast<QPushButton *>(ui::viewWithTag(cell->contentView(), 513));
+    ASSERT_TRUE(more);
+    EXPECT_TRUE(more->isVisible());
+    EXPECT_EQ(more->text(), QStringLiteral("更多%1条回复").arg(busy->followNum - 2));
+    EXPECT_TRUE(ui::viewWithTag(cell->contentView(), 657)->isVisible());
+    EXPECT_FALSE(ui::viewWithTag(cell->contentView(), 656)->isVisible());
+    qmxtest::screenshot(thread, "community_thread_comments");
+
+    // The bar opened by the comment key of a list.
+    thread->msgView()->textView()->becomeFirstResponder();
+    qmxtest::wait(400);
+    qmxtest::screenshot(thread->window(), "community_thread_bar");
+    thread->backAction();
+    nav()->finishTransition();
+
+    const CommunityStore::Post *share = nullptr;
+    for (const CommunityStore::Post &p : board->posts())
+        if (p.type == "share" && !p.say.isEmpty() && p.topTitle.isEmpty() && !share)
+            share = &p;
+    ASSERT_TRUE(share);
+    const int loads = requests("getSquareFollow");
+    ZizidoZiduraPlazaDetailViewController *shared = open(share->squareId);
+    ASSERT_TRUE(shared && settled(shared, loads + 1));
+    ASSERT_FALSE(shared->plazaArray().isEmpty());
+    EXPECT_EQ(shared->plazaArray().first()->typeIndex, 3);
+    qmxtest::wait(300);
+    qmxtest::screenshot(shared, "community_thread_share");
 }
