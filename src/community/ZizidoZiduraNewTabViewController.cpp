@@ -1,6 +1,7 @@
 #include "community/ZizidoZiduraNewTabViewController.h"
 
 #include "community/CommunityTitleBar.h"
+#include "core/QMXWindow.h"
 #include "core/Session.h"
 #include "core/ZizidoZiduraKeys.h"
 #include "platform/Fonts.h"
