@@ -254,4 +254,14 @@ void FollowResultPopup::hideFollowView(bool hide, bool isIFollow, bool success, 
         });
 }
 
+void FollowResultPopup::showOutcome(const FollowOutcome &outcome, bool isIFollow, bool cancelPending)
+{
+    const bool success = outcome.kind == FollowOutcome::Kind::Success;
+    if (!success && outcome.kind != FollowOutcome::Kind::Failure)
+        return;
+    if (cancelPending)
+        cancelPendingHide();
+    hideFollowView(false, isIFollow, success, success ? outcome.recount : 0);
+}
+
 void FollowResultPopup::hideFollowViewAction() { hideFollowView(true, m_lastFollow, m_lastSuccess); }

@@ -65,6 +65,9 @@ public:
     // or a failure. It acts when the visibility changes; asked to show while shown, it takes the
     // new result's texts and starts its wait again, so that it never shows the last result's.
     void hideFollowView(bool hide, bool isIFollow, bool success, qint64 recount = 0);
+    // Shows a follow change's outcome: the success or the failure part, nothing for a refused
+    // follow or a network failure. `cancelPending` first drops a pending automatic hide.
+    void showOutcome(const FollowOutcome &outcome, bool isIFollow, bool cancelPending = false);
     // A pending automatic hide does not happen (the follow lists cancel it before each new result).
     void cancelPendingHide();
     bool hasPendingHide() const { return bool(m_pendingHide); }

@@ -39,3 +39,13 @@ protected:
     virtual RefreshEdges *refreshEdges() const = 0;
     virtual QMXRefreshTableView *refreshList() const = 0;
 };
+
+namespace community {
+// A screen's refresh list under its title bar, as the community's lists look: named "tvResult",
+// white, always bouncing, the pull edges on grey 247, reporting to `delegate` and pulled through
+// `edges`.
+QMXRefreshTableView *makeRefreshList(QWidget *screen, QMXRefreshTableDelegate *delegate, RefreshEdges *edges);
+// Stops the edges and frees the list before the rest of the screen goes (a dying list still
+// calls its delegate).
+void releaseRefreshList(RefreshEdges *edges, QMXRefreshTableView *&list);
+} // namespace community

@@ -19,7 +19,6 @@
 
 namespace {
 
-const QColor kFollowListRefreshBackground(247, 247, 247);
 const QColor kFollowListDescription(140, 140, 140);
 
 enum FollowListTag { FollowListAvatar = 1, FollowListName = 2, FollowListDescription = 3, FollowListButton = 4 };
@@ -74,13 +73,8 @@ ZizidoZiduraMyFollowListVC::ZizidoZiduraMyFollowListVC(QWidget *parent) : QMXBas
 
 ZizidoZiduraMyFollowListVC::~ZizidoZiduraMyFollowListVC()
 {
-    m_edges->stop();
     removeAllQMXHttpRequest();
-    if (m_tvResult) {
-        m_tvResult->setRefreshTableViewDelegate(nullptr);
-        delete m_tvResult;
-        m_tvResult = nullptr;
-    }
+    community::releaseRefreshList(m_edges, m_tvResult);
 }
 
 void ZizidoZiduraMyFollowListVC::viewDidLoad()
@@ -104,19 +98,8 @@ void ZizidoZiduraMyFollowListVC::viewDidLoad()
     m_lbTitle->setTextFormat(Qt::PlainText);
     connect(bar.back, &QPushButton::clicked, this, &ZizidoZiduraMyFollowListVC::backAction);
 
-    m_tvResult = new QMXRefreshTableView(QRect(0, ui::metrics::titleBarHeight, ui::metrics::screenWidth, 100),
-                                         QMXRefreshTableView::HeaderAndFooter, this);
-    m_tvResult->setObjectName(QStringLiteral("tvResult"));
-    m_tvResult->setRefreshTableViewDelegate(this);
-    m_edges->setList(m_tvResult);
-    ui::TableView *table = m_tvResult->tableView();
-    table->setSeparatorColor(QColor(229, 229, 229));
-    table->setBackgroundColor(ui::colors::white);
-    table->setAlwaysBounceVertical(true);
-    if (QWidget *header = m_tvResult->headerView())
-        community::setScreenBackground(header, kFollowListRefreshBackground);
-    if (QWidget *footer = m_tvResult->footerView())
-        community::setScreenBackground(footer, kFollowListRefreshBackground);
+    m_tvResult = community::makeRefreshList(this, this, m_edges);
+    m_tvResult->tableView()->setSeparatorColor(QColor(229, 229, 229));
 
     m_popup = new FollowResultPopup(this);
     m_popup->setOnSuccessAnimation([this] { reloadSelectedRow(); });
@@ -262,16 +245,8 @@ void ZizidoZiduraMyFollowListVC::followButtonAction(int row)
 void ZizidoZiduraMyFollowListVC::followFinished(const QVariant &reply, bool follow)
 {
     m_followRequest.clear();
-    if (follow)
-        addSquartAtHttpFinish(reply);
-    else
-        delSquartAtHttpFinish(reply);
-}
-
-void ZizidoZiduraMyFollowListVC::addSquartAtHttpFinish(const QVariant &reply)
-{
     dismissProgress();
-    const FollowOutcome outcome = FollowOutcome::of(reply, true);
+    const FollowOutcome outcome = FollowOutcome::of(reply, follow);
     if (outcome.kind == FollowOutcome::Kind::NetworkFailure) {
         httpBaseFalid();
         return;
@@ -279,41 +254,18 @@ void ZizidoZiduraMyFollowListVC::addSquartAtHttpFinish(const QVariant &reply)
     m_recount = outcome.recount;
     if (outcome.kind == FollowOutcome::Kind::Success) {
         if (m_selectItem)
-            m_selectItem->isAt = true;
-        m_popup->cancelPendingHide();
-        m_popup->hideFollowView(false, true, true, m_recount);
+            m_selectItem->isAt = follow;
         zizidozidura::put(zizidozidura::FollowChange, true);
-        return;
     }
-    if (outcome.kind == FollowOutcome::Kind::Failure) {
-        m_popup->cancelPendingHide();
-        m_popup->hideFollowView(false, true, false);
-    }
+    // A new result takes the place of the last one and its pending hide.
+    m_popup->showOutcome(outcome, follow, true);
     if (!outcome.toast.isEmpty())
         showToast(outcome.toast);
 }
 
-void ZizidoZiduraMyFollowListVC::delSquartAtHttpFinish(const QVariant &reply)
-{
-    dismissProgress();
-    const FollowOutcome outcome = FollowOutcome::of(reply, false);
-    if (outcome.kind == FollowOutcome::Kind::NetworkFailure) {
-        httpBaseFalid();
-        return;
-    }
-    m_recount = outcome.recount;
-    m_popup->cancelPendingHide();
-    if (outcome.kind == FollowOutcome::Kind::Success) {
-        if (m_selectItem)
-            m_selectItem->isAt = false;
-        m_popup->hideFollowView(false, false, true, m_recount);
-        zizidozidura::put(zizidozidura::FollowChange, true);
-        return;
-    }
-    m_popup->hideFollowView(false, false, false);
-    if (!outcome.toast.isEmpty())
-        showToast(outcome.toast);
-}
+void ZizidoZiduraMyFollowListVC::addSquartAtHttpFinish(const QVariant &reply) { followFinished(reply, true); }
+
+void ZizidoZiduraMyFollowListVC::delSquartAtHttpFinish(const QVariant &reply) { followFinished(reply, false); }
 
 void ZizidoZiduraMyFollowListVC::reloadSelectedRow()
 {

@@ -19,7 +19,6 @@
 namespace {
 
 const QString kNoticeNewestCursor = QStringLiteral("99999999999999");
-const QColor kNoticeRefreshBackground(247, 247, 247);
 
 } // namespace
 
@@ -31,13 +30,8 @@ ZizidoZiduraMyNoticeListVC::ZizidoZiduraMyNoticeListVC(bool comments, QWidget *p
 
 ZizidoZiduraMyNoticeListVC::~ZizidoZiduraMyNoticeListVC()
 {
-    m_edges->stop();
     removeAllQMXHttpRequest();
-    if (m_tvResult) {
-        m_tvResult->setRefreshTableViewDelegate(nullptr);
-        delete m_tvResult;
-        m_tvResult = nullptr;
-    }
+    community::releaseRefreshList(m_edges, m_tvResult);
 }
 
 QString ZizidoZiduraMyNoticeListVC::listKey() const
@@ -60,20 +54,10 @@ void ZizidoZiduraMyNoticeListVC::viewDidLoad()
     connect(bar.back, &QPushButton::clicked, this, &ZizidoZiduraMyNoticeListVC::backAction);
     m_measureLabel = new MLEmojiLabel(this);
     m_measureLabel->hide();
-    m_tvResult = new QMXRefreshTableView(QRect(0, ui::metrics::titleBarHeight, ui::metrics::screenWidth, 100),
-                                         QMXRefreshTableView::HeaderAndFooter, this);
-    m_tvResult->setObjectName(QStringLiteral("tvResult"));
-    m_tvResult->setRefreshTableViewDelegate(this);
-    m_edges->setList(m_tvResult);
+    m_tvResult = community::makeRefreshList(this, this, m_edges);
     ui::TableView *table = m_tvResult->tableView();
     table->setSeparatorStyle(ui::TableView::SeparatorStyle::SingleLine);
     table->setSeparatorColor(m_comments ? communitycolors::commentSeparator : communitycolors::messageSeparator);
-    table->setBackgroundColor(ui::colors::white);
-    table->setAlwaysBounceVertical(true);
-    if (QWidget *header = m_tvResult->headerView())
-        community::setScreenBackground(header, kNoticeRefreshBackground);
-    if (QWidget *footer = m_tvResult->footerView())
-        community::setScreenBackground(footer, kNoticeRefreshBackground);
 }
 
 void ZizidoZiduraMyNoticeListVC::viewWillAppear(bool animated)

@@ -232,65 +232,27 @@ void ZizidoZiduraUserProfileViewController::followAction()
 void ZizidoZiduraUserProfileViewController::followFinished(const QVariant &reply, bool follow)
 {
     m_followRequest.clear();
-    if (follow)
-        addSquartAtHttpFinish(reply);
-    else
-        delSquartAtHttpFinish(reply);
-}
-
-void ZizidoZiduraUserProfileViewController::addSquartAtHttpFinish(const QVariant &reply)
-{
     dismissProgress();
-    const FollowOutcome outcome = FollowOutcome::of(reply, true);
-    switch (outcome.kind) {
-    case FollowOutcome::Kind::NetworkFailure:
+    const FollowOutcome outcome = FollowOutcome::of(reply, follow);
+    if (outcome.kind == FollowOutcome::Kind::NetworkFailure) {
         httpBaseFalid();
         return;
-    case FollowOutcome::Kind::Success:
-        m_recount = outcome.recount;
-        m_atMyNum = QString::number(m_atMyNum.toLongLong() + 1);
-        m_lbFollowNum->setText(m_atMyNum);
-        m_userItem.isAt = true;
-        m_popup->hideFollowView(false, true, true, m_recount);
-        zizidozidura::put(zizidozidura::FollowChange, true);
-        return;
-    case FollowOutcome::Kind::Failure:
-        m_recount = outcome.recount;
-        m_popup->hideFollowView(false, true, false);
-        break;
-    case FollowOutcome::Kind::Refused:
-        m_recount = outcome.recount;
-        break;
     }
+    m_recount = outcome.recount;
+    if (outcome.kind == FollowOutcome::Kind::Success) {
+        m_atMyNum = QString::number(std::max<qint64>(0, m_atMyNum.toLongLong() + (follow ? 1 : -1)));
+        m_lbFollowNum->setText(m_atMyNum);
+        m_userItem.isAt = follow;
+        zizidozidura::put(zizidozidura::FollowChange, true);
+    }
+    m_popup->showOutcome(outcome, follow);
     if (!outcome.toast.isEmpty())
         showToast(outcome.toast);
 }
 
-void ZizidoZiduraUserProfileViewController::delSquartAtHttpFinish(const QVariant &reply)
-{
-    dismissProgress();
-    const FollowOutcome outcome = FollowOutcome::of(reply, false);
-    switch (outcome.kind) {
-    case FollowOutcome::Kind::NetworkFailure:
-        httpBaseFalid();
-        return;
-    case FollowOutcome::Kind::Success:
-        m_recount = outcome.recount;
-        m_atMyNum = QString::number(std::max<qint64>(0, m_atMyNum.toLongLong() - 1));
-        m_lbFollowNum->setText(m_atMyNum);
-        m_userItem.isAt = false;
-        m_popup->hideFollowView(false, false, true, m_recount);
-        zizidozidura::put(zizidozidura::FollowChange, true);
-        return;
-    case FollowOutcome::Kind::Failure:
-    case FollowOutcome::Kind::Refused:
-        m_recount = outcome.recount;
-        m_popup->hideFollowView(false, false, false);
-        break;
-    }
-    if (!outcome.toast.isEmpty())
-        showToast(outcome.toast);
-}
+void ZizidoZiduraUserProfileViewController::addSquartAtHttpFinish(const QVariant &reply) { followFinished(reply, true); }
+
+void ZizidoZiduraUserProfileViewController::delSquartAtHttpFinish(const QVariant &reply) { followFinished(reply, false); }
 
 void ZizidoZiduraUserProfileViewController::fensiAction()
 {
