@@ -15,7 +15,10 @@
 #include <QPainterPath>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QTimeZone>
+
+#include <unzip.h>
 
 #include <algorithm>
 
@@ -1348,7 +1351,9 @@ void installCommunityStore(StandinServer &server, std::shared_ptr<CommunityStore
                             return communityFailure(QStringLiteral("贴子不存在"));
                         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true},
                                                               {QStringLiteral("isGood"), *liked ? 1 : 0}});
-                    });    installCommunityUserRoutes(server, store);
+                    });
+    installCommunityUserRoutes(server, store);
+    installCommunityPostRoutes(server, store);
 }
 
 // ---- users: their pages, follow relations and notices ---------------------------------------------
@@ -1714,4 +1719,134 @@ void installCommunityUserRoutes(StandinServer &server, std::shared_ptr<Community
                             {QStringLiteral("commentList"), store->myComments(r.sessionUserId, r.field(QStringLiteral("startTime")),
                                                                               newer, requestBase(r))}});
                     });
+}
+
+// ---- new posts ---------------------------------------------------------------------------------
+
+QVariantMap CommunityStore::addPost(const QString &viewer, const QString &type, const QString &say,
+                                    const QStringList &pictures, const QVariantMap &share, const QString &base)
+{
+    Post post;
+    post.squareId = kFirstSeedId + kSeedPosts;
+    for (const Post &p : m_posts)
+        post.squareId = std::max(post.squareId, p.squareId + 1);
+    post.userId = viewer;
+    post.type = type;
+    post.say = say;
+    post.pictures = pictures;
+    post.share = share;
+    // Newer than everything on the board, so that it tops every list it belongs to.
+    QString when = timeText(chinaNow());
+    for (const Post &p : m_posts)
+        if (p.updateTime >= when || p.createTime >= when)
+            when = timeText(QDateTime::fromString(std::max(p.updateTime, p.createTime), kTimeFormat).addSecs(1));
+    post.createTime = when;
+    post.updateTime = when;
+    m_posts << post;
+    save();
+    return postObject(m_posts.last(), viewer, base);
+}
+
+bool CommunityStore::keepZippedPictures(const QByteArray &zip, QStringList *names, QString *error)
+{
+    const auto refuse = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!m_files)
+        return refuse(QStringLiteral("图片上传失败"));
+    QTemporaryFile file;
+    if (zip.isEmpty() || !file.open() || file.write(zip) != zip.size() || !file.flush())
+        return refuse(QStringLiteral("图片上传失败"));
+    unzFile archive = unzOpen64(QFile::encodeName(file.fileName()).constData());
+    if (!archive)
+        return refuse(QStringLiteral("图片压缩包无法读取"));
+    QList<QImage> images;
+    QString why;
+    for (int status = unzGoToFirstFile(archive); status == UNZ_OK && why.isEmpty(); status = unzGoToNextFile(archive)) {
+        unz_file_info64 info;
+        char name[512] = {};
+        if (unzGetCurrentFileInfo64(archive, &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) != UNZ_OK) {
+            why = QStringLiteral("图片压缩包无法读取");
+            break;
+        }
+        const QString entry = QString::fromUtf8(name);
+        if (images.size() >= kMaxPictures) {
+            why = QStringLiteral("最多只能上传五张图片");
+        } else if (!VoiceFileStore::isSafeName(entry)) {
+            why = QStringLiteral("图片名称不合法");
+        } else if (info.uncompressed_size == 0 || qint64(info.uncompressed_size) > kMaxPictureBytes) {
+            why = QStringLiteral("图片太大");
+        } else if (unzOpenCurrentFile(archive) != UNZ_OK) {
+            why = QStringLiteral("图片压缩包无法读取");
+        } else {
+            QByteArray bytes(qsizetype(info.uncompressed_size), Qt::Uninitialized);
+            const int read = unzReadCurrentFile(archive, bytes.data(), unsigned(bytes.size()));
+            unzCloseCurrentFile(archive);
+            const QImage image = read == bytes.size() ? QImage::fromData(bytes) : QImage();
+            if (image.isNull())
+                why = QStringLiteral("图片无法识别");
+            else
+                images << image;
+        }
+    }
+    unzClose(archive);
+    if (why.isEmpty() && images.isEmpty())
+        why = QStringLiteral("没有图片");
+    if (!why.isEmpty())
+        return refuse(why);
+    qint64 id = ++m_nextId;
+    for (qsizetype k = 0; k < images.size(); ++k) {
+        const QString stem = QStringLiteral("square_upload_%1_%2").arg(id).arg(k);
+        const QImage &image = images.at(k);
+        m_files->put(stem + QStringLiteral(".png"), pngOf(image));
+        m_files->put(stem + QStringLiteral("_min.png"),
+                     pngOf(image.scaled(QSize(240, 180), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        if (names)
+            *names << stem;
+    }
+    return true;
+}
+
+void installCommunityPostRoutes(StandinServer &server, std::shared_ptr<CommunityStore> store)
+{
+    server.addRoute(kSquareBase, QStringLiteral("squareEdit"), QStringLiteral("addSquare"), [store](const StandinRequest &r) {
+        if (r.sessionUserId.isEmpty())
+            return communityFailure(QStringLiteral("请先登录"));
+        const QString type = r.field(QStringLiteral("type"));
+        const QString say = r.field(QStringLiteral("say"));
+        QStringList pictures;
+        QVariantMap share;
+        if (type == QLatin1String("text")) {
+            if (say.trimmed().isEmpty())
+                return communityFailure(QStringLiteral("请输入发表的内容"));
+        } else if (type == QLatin1String("share")) {
+            const QString title = r.field(QStringLiteral("title"));
+            if (title.trimmed().isEmpty())
+                return communityFailure(QStringLiteral("分享的内容不完整"));
+            share = {{QStringLiteral("headOrLogo"), QString()},
+                     {QStringLiteral("title"), title},
+                     {QStringLiteral("content"), r.field(QStringLiteral("content"))},
+                     {QStringLiteral("params"), r.field(QStringLiteral("params"))},
+                     {QStringLiteral("stype"), r.field(QStringLiteral("stype"))},
+                     {QStringLiteral("pkg"), r.field(QStringLiteral("pkg"))},
+                     {QStringLiteral("cls"), r.field(QStringLiteral("cls"))},
+                     {QStringLiteral("pview"), r.field(QStringLiteral("pview"))}};
+        } else if (type == QLatin1String("img")) {
+            QByteArray zip;
+            for (const StandinPart &part : StandinRequest::parseMultipart(r.contentType, r.body))
+                if (!part.data.isEmpty() && zip.isEmpty())
+                    zip = part.data;
+            QString error;
+            if (!store->keepZippedPictures(zip, &pictures, &error))
+                return communityFailure(error);
+        } else {
+            return communityFailure(QStringLiteral("不支持的贴子类型"));
+        }
+        const QVariantMap post = store->addPost(r.sessionUserId, type, say, pictures, share, requestBase(r));
+        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true},
+                                              {QStringLiteral("squareId"), post.value(QStringLiteral("squareId"))},
+                                              {QStringLiteral("square"), post}});
+    });
 }

@@ -201,6 +201,21 @@ public:
     QVariantList myMessages(const QString &userId, const QString &startTime, bool newer, const QString &base) const;
     QVariantList myComments(const QString &userId, const QString &startTime, bool newer, const QString &base) const;
 
+    // ---- new posts ----
+    // A new post of `viewer` ("addSquare"): a text, a shared item's card (kept as given), or the
+    // pictures already kept in the file store under `pictures` (each with its "_min" thumbnail). It
+    // tops the plaza, its author's posts and the topics it names, and reaches his fans as an
+    // activity. The post's reply object.
+    QVariantMap addPost(const QString &viewer, const QString &type, const QString &say, const QStringList &pictures,
+                        const QVariantMap &share, const QString &base);
+    // Unpacks an uploaded zip of post pictures into the file store: one to kMaxPictures entries,
+    // each a picture that decodes, under kMaxPictureBytes, named without "/", "\" or "..". The
+    // kept names (without extension) in `names`, or false with the reason in `error`; nothing is
+    // kept when any entry is refused.
+    static constexpr int kMaxPictures = 5;
+    static constexpr qint64 kMaxPictureBytes = 4 * 1024 * 1024;
+    bool keepZippedPictures(const QByteArray &zip, QStringList *names, QString *error);
+
     const QList<Post> &posts() const { return m_posts; }
     const std::shared_ptr<AccountStore> &accounts() const { return m_accounts; }
     // The file store given to seed() (uploaded voices go there); null without one.
@@ -278,3 +293,7 @@ void installCommunityStore(StandinServer &server, std::shared_ptr<CommunityStore
 // "findMyMessages" ({"messageList"}, a refresh marks the notices read) and "myComment" /
 // "findMyComments" ({"commentList"}). The shown user travels in its own field, never in "userId".
 void installCommunityUserRoutes(StandinServer &server, std::shared_ptr<CommunityStore> store);
+// "squareEdit" / "addSquare": a post of type "text" (say), "share" (say, stype, title, content,
+// params, pkg, cls, pview kept as the card) or "img" (say and the pictures' zip as the upload);
+// {"success":true,"squareId":...,"square":{...}}, anything else refused with a "msg".
+void installCommunityPostRoutes(StandinServer &server, std::shared_ptr<CommunityStore> store);

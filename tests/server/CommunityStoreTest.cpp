@@ -10,13 +10,18 @@
 #include "VoiceFileStore.h"
 #include "bundle/BundleData.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonDocument>
+#include <QTemporaryFile>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
+
+#include <zip.h>
 
 #include <functional>
 #include <memory>
@@ -490,5 +495,124 @@ TEST_F(CommunityStoreTest, MyMessagesAreMarkedReadAndMyCommentsNameTheirPosts)
         EXPECT_TRUE(c.contains("say"));
         EXPECT_TRUE(c.contains("replyTo"));
         EXPECT_EQ(c.value("squareChildItem").toMap().value("squareId").toLongLong(), c.value("squareId").toLongLong());
+    }
+}
+
+namespace {
+
+QByteArray pngBytes(QSize size, QColor colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A zip archive of the entries, as the composer uploads it.
+QByteArray zipOf(const QList<QPair<QString, QByteArray>> &entries)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return {};
+    const QString path = file.fileName();
+    file.close();
+    zipFile archive = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    if (!archive)
+        return {};
+    for (const auto &[name, data] : entries) {
+        zip_fileinfo info = {};
+        zipOpenNewFileInZip64(archive, name.toUtf8().constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                              Z_DEFAULT_COMPRESSION, 0);
+        zipWriteInFileInZip(archive, data.constData(), unsigned(data.size()));
+        zipCloseFileInZip(archive);
+    }
+    zipClose(archive, nullptr);
+    QFile in(path);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST_F(CommunityStoreTest, ANewPostOfEachKindTopsThePlazaItsAuthorsPostsAndItsTopic)
+{
+    const QVariantMap text = ask("squareEdit", {{"method", "addSquare"}, {"userId", "10001"}, {"type", "text"},
+                                                {"say", "#新能源# 今天加仓了 $浦发银行(SH600000)$"}});
+    ASSERT_TRUE(text.value("success").toBool()) << text.value("msg").toString().toStdString();
+    const qint64 id = text.value("squareId").toLongLong();
+    EXPECT_EQ(list("squareSearch", {{"method", "getSquare"}, {"userId", "10001"}, {"updateTime", ""}, {"num", "20"}})
+                  .first().toMap().value("squareId").toLongLong(), id);
+    EXPECT_EQ(list("squareSearch", {{"method", "getUserSquare"}, {"userId", "10001"}, {"createTime", ""}, {"num", "20"}})
+                  .first().toMap().value("squareId").toLongLong(), id);
+    EXPECT_EQ(list("squareTopic", {{"method", "getTopicSquare"}, {"userId", "10001"}, {"topicName", "#新能源#"},
+                                   {"updateTime", ""}, {"num", "20"}})
+                  .first().toMap().value("squareId").toLongLong(), id);
+    const QVariantMap activity = m_store->homeList("10003", "0", true, "").first().toMap();
+    EXPECT_EQ(activity.value("type").toInt(), 0);
+    EXPECT_EQ(activity.value("squareChildItem").toMap().value("squareId").toLongLong(), id);
+
+    const QVariantMap share = ask("squareEdit", {{"method", "addSquare"}, {"userId", "10001"}, {"type", "share"},
+                                                 {"say", "好文"}, {"stype", "paper"}, {"title", "今日早报"},
+                                                 {"content", "两市成交额过万亿"}, {"params", R"({"articleId":"8"})"},
+                                                 {"pkg", ""}, {"cls", ""}, {"pview", "PaperArticleViewController"}});
+    ASSERT_TRUE(share.value("success").toBool());
+    const QVariantMap card = QJsonDocument::fromJson(share.value("square").toMap().value("content").toString().toUtf8())
+                                 .toVariant().toMap();
+    EXPECT_EQ(card.value("title").toString(), "今日早报");
+    EXPECT_EQ(card.value("content").toString(), "两市成交额过万亿");
+    EXPECT_EQ(card.value("params").toString(), R"({"articleId":"8"})");
+    EXPECT_EQ(card.value("pview").toString(), "PaperArticleViewController");
+    EXPECT_EQ(card.value("stype").toString(), "paper");
+
+    for (const QList<QPair<QString, QString>> &bad :
+         {QList<QPair<QString, QString>>{{"type", "text"}, {"say", "   "}}, {{"type", "video"}, {"say", "x"}},
+          {{"type", "share"}, {"say", "x"}}}) {
+        QList<QPair<QString, QString>> fields{{"method", "addSquare"}, {"userId", "10001"}};
+        fields += bad;
+        const QVariantMap reply = ask("squareEdit", fields);
+        EXPECT_FALSE(reply.value("success").toBool());
+        EXPECT_FALSE(reply.value("msg").toString().isEmpty());
+    }
+}
+
+TEST_F(CommunityStoreTest, UploadedPicturesAreCheckedBeforeAnyIsKept)
+{
+    const QByteArray red = pngBytes(QSize(400, 300), Qt::red), blue = pngBytes(QSize(100, 100), Qt::blue);
+    QStringList names;
+    QString error;
+    ASSERT_TRUE(m_store->keepZippedPictures(zipOf({{"1_10001.png", red}, {"2_10001.png", blue}, {"3_10001.png", red}}),
+                                            &names, &error))
+        << error.toStdString();
+    ASSERT_EQ(names.size(), 3);
+    for (const QString &name : names) {
+        EXPECT_FALSE(QImage::fromData(m_files->file(name + ".png")).isNull());
+        EXPECT_FALSE(QImage::fromData(m_files->file(name + "_min.png")).isNull());
+    }
+    const QVariantMap post = m_store->addPost("10001", "img", QString(), names, {}, "http://127.0.0.1");
+    const QVariantMap content = QJsonDocument::fromJson(post.value("content").toString().toUtf8()).toVariant().toMap();
+    EXPECT_EQ(content.value("min").toList().size(), 3);
+    EXPECT_EQ(content.value("max").toList().size(), 3);
+
+    QList<QPair<QString, QByteArray>> six;
+    for (int i = 0; i < 6; ++i)
+        six << qMakePair(QString("%1.png").arg(i), blue);
+    const QList<QByteArray> refused = {
+        zipOf(six),
+        zipOf({{"../evil.png", blue}}),
+        zipOf({{"dir/a.png", blue}}),
+        zipOf({{"a\\b.png", blue}}),
+        zipOf({{"ok.png", blue}, {"broken.png", QByteArray("not a picture")}}),
+        QByteArray("PK not really a zip"),
+        QByteArray(),
+        zipOf({}),
+    };
+    for (qsizetype i = 0; i < refused.size(); ++i) {
+        QStringList kept;
+        QString why;
+        EXPECT_FALSE(m_store->keepZippedPictures(refused.at(i), &kept, &why)) << i;
+        EXPECT_TRUE(kept.isEmpty()) << i;
+        EXPECT_FALSE(why.isEmpty()) << i;
     }
 }
