@@ -218,9 +218,12 @@ FollowCell::FollowCell(const QString &identifier) : ui::TableViewCell(identifier
     rule->setAttribute(Qt::WA_StyledBackground);
     rule->setStyleSheet(QStringLiteral("background:%1;").arg(ui::colors::css(kRule)));
 
-    auto *box = new QLabel(content);
+    // The border is the box's own: a type selector would frame every label inside it too.
+    auto *box = new QWidget(content);
     ui::setTag(box, Box);
-    box->setStyleSheet(QStringLiteral("QLabel{border:1px solid rgb(219,219,219);background:rgb(250,250,250);}"));
+    box->setObjectName(QStringLiteral("followBox"));
+    box->setAttribute(Qt::WA_StyledBackground);
+    box->setStyleSheet(QStringLiteral("#followBox{border:1px solid %1;background:rgb(250,250,250);}").arg(ui::colors::css(kBoxBorder)));
     if (identifier == UserCellName) {
         auto *followed = new QMXHeadView(QRect(8, 8, 44, 44), box);
         ui::setTag(followed, FollowedAvatar);
