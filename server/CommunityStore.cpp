@@ -15,7 +15,10 @@
 #include <QPainterPath>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QTimeZone>
+
+#include <unzip.h>
 
 #include <algorithm>
 
@@ -397,6 +400,7 @@ void CommunityStore::seed(VoiceFileStore *files)
                                     timeText(m_now.addDays(-kSeedDays).addSecs(3600 * k))};
         save();
     }
+    addReaders(files, fresh);
 }
 
 void CommunityStore::ensureTopic(const QString &digits)
@@ -1366,4 +1370,501 @@ void installCommunityStore(StandinServer &server, std::shared_ptr<CommunityStore
                         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true},
                                                               {QStringLiteral("isGood"), *liked ? 1 : 0}});
                     });
+    installCommunityUserRoutes(server, store);
+    installCommunityPostRoutes(server, store);
+}
+
+// ---- users: their pages, follow relations and notices ---------------------------------------------
+
+namespace {
+
+struct Reader {
+    const char *userId;
+    const char *name;
+    const char *sex;
+    const char *description;
+};
+
+// Readers who follow without posting: with the demo friends they make the first demo account's fans
+// more than one page.
+const QList<Reader> &readers()
+{
+    static const QList<Reader> list = {
+        {"10021", "股海拾贝", "1", "记录每一笔交易。"}, {"10022", "半仓哲学", "0", "永远留一半现金。"},
+        {"10023", "早盘观察员", "1", ""},              {"10024", "小散老陈", "1", "退休了，炒股养老。"},
+        {"10025", "复利信徒", "0", "时间是朋友。"},      {"10026", "稳稳的幸福", "0", ""},
+        {"10027", "牛市在路上", "1", "心态第一。"},      {"10028", "K线小学生", "0", "每天学一点。"},
+        {"10029", "慢牛跟随者", "1", ""},                {"10030", "打新小能手", "0", "中签率研究中。"},
+        {"10031", "周末研报", "1", "周末读研报。"},      {"10032", "红绿之间", "0", ""},
+        {"10033", "白马守望者", "1", "只拿龙头。"},      {"10034", "月月定投", "0", "定投指数基金。"},
+        {"10035", "低吸高抛", "1", ""},                  {"10036", "夜读年报", "0", "年报比小说好看。"},
+        {"10037", "老李看指数", "1", "只看大盘。"},      {"10038", "青山不改", "1", ""},
+    };
+    return list;
+}
+
+// Newest first, and no two items of one list at the same second (a later one moves back a second),
+// so that a time cursor never skips one.
+void sortDistinct(QList<QPair<QString, QVariantMap>> &items)
+{
+    std::stable_sort(items.begin(), items.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (qsizetype i = 1; i < items.size(); ++i)
+        if (items.at(i).first >= items.at(i - 1).first)
+            items[i].first = timeText(QDateTime::fromString(items.at(i - 1).first, kTimeFormat).addSecs(-1));
+}
+
+QVariantList timePage(QList<QPair<QString, QVariantMap>> items, const QString &startTime, bool newer)
+{
+    sortDistinct(items);
+    QVariantList out;
+    const QString upper = startTime.isEmpty() || startTime == QLatin1String("0") ? CommunityStore::NewestCursor : startTime;
+    for (auto &[time, item] : items) {
+        if (out.size() >= CommunityStore::kDefaultPage)
+            break;
+        if (newer ? time <= startTime : time >= upper) {
+            if (newer)
+                break;
+            continue;
+        }
+        item.insert(QStringLiteral("createTime"), time);
+        out << item;
+    }
+    return out;
+}
+
+} // namespace
+
+void CommunityStore::addReaders(VoiceFileStore *files, bool fresh)
+{
+    for (const Reader &r : readers()) {
+        const QString id = QString::fromLatin1(r.userId);
+        if (m_accounts && !m_accounts->account(id)) {
+            StandinAccount a;
+            a.userId = id;
+            a.userAccount = QStringLiteral("1390000") + id.right(4);
+            a.name = QString::fromUtf8(r.name);
+            a.sex = QString::fromLatin1(r.sex);
+            a.selfDescription = QString::fromUtf8(r.description);
+            a.isFirstLogin = 1;
+            a.time = QStringLiteral("20150601093000");
+            m_accounts->addAccount(a);
+        }
+        if (files)
+            files->put(avatarName(id), pngOf(drawAvatar(id)));
+    }
+    if (!fresh)
+        return;
+    // Each reader follows the first demo account, a few a day over the seeded days; some follow a
+    // second poster too.
+    const QDateTime first = m_now.addDays(-kSeedDays);
+    for (qsizetype k = 0; k < readers().size(); ++k) {
+        const QString id = QString::fromLatin1(readers().at(k).userId);
+        const QDateTime when = first.addSecs(3600 * 12 + qint64(k) * 11 * 3600 + 60 * k);
+        m_relations << Relation{400 + 2 * k, id, QStringLiteral("10001"), timeText(when)};
+        if (k % 3 == 0)
+            m_relations << Relation{401 + 2 * k, id, k % 2 ? QStringLiteral("10005") : QStringLiteral("10003"),
+                                    timeText(when.addSecs(1800))};
+    }
+    // The first demo account talks too: a follow on a few posts, which others answer, and a reply
+    // under someone else's follow; so that his comments and the replies to them have something.
+    const QString me = QStringLiteral("10001");
+    const QStringList answers = {QStringLiteral("同意你的看法[good]"), QStringLiteral("说得有道理"),
+                                 QStringLiteral("我也是这么想的")};
+    int n = 0;
+    for (Post &p : m_posts) {
+        if (p.follows.isEmpty() || p.follows.size() > 3 || p.userId == me || !p.topTitle.isEmpty() || n >= 6)
+            continue;
+        const Follow &first = p.follows.first();
+        QString last;
+        int floor = 1;
+        for (const Follow &f : p.follows) {
+            last = std::max(last, f.createTime);
+            floor = std::max(floor, f.floor);
+        }
+        const QDateTime after = QDateTime::fromString(last, kTimeFormat).addSecs(240);
+        if (n % 2 == 0) {
+            Follow mine;
+            mine.id = ++m_nextId;
+            mine.userId = me;
+            mine.floor = floor + 1;
+            mine.createTime = timeText(after);
+            mine.say = QStringLiteral("长期来看还是看好，耐心持有");
+            const QString answerer = first.userId != me ? first.userId : p.userId;
+            mine.comments << Comment{++m_nextId, answerer, me, answers.at(n % answers.size()), 0,
+                                     timeText(after.addSecs(120))};
+            p.follows << mine;
+        } else if (first.userId != me) {
+            p.follows.first().comments << Comment{++m_nextId, me, first.userId, QStringLiteral("谢谢分享，学习了"), 0,
+                                                  timeText(after)};
+        }
+        p.updateTime = std::max(p.updateTime, timeText(after.addSecs(120)));
+        ++n;
+    }
+    save();
+}
+
+bool CommunityStore::knownUser(const QString &userId) const
+{
+    if (m_accounts && m_accounts->account(userId))
+        return true;
+    for (const Poster &p : posters())
+        if (userId == QLatin1String(p.userId))
+            return true;
+    return false;
+}
+
+std::optional<QVariantMap> CommunityStore::userPage(const QString &viewer, const QString &userId,
+                                                    const QString &base) const
+{
+    if (!knownUser(userId))
+        return std::nullopt;
+    std::optional<StandinAccount> a = m_accounts ? m_accounts->account(userId) : std::nullopt;
+    QVariantMap page = userItem(userId, base);
+    const QString large = a && !a->headurlLarge.isEmpty() ? a->headurlLarge : headurlOf(userId, base);
+    page.insert(QStringLiteral("headurlLarge"), large);
+    page.insert(QStringLiteral("selfDescription"), a ? a->selfDescription : QString());
+    page.insert(QStringLiteral("isAt"), followedBy(viewer).contains(userId) ? 1 : 0);
+    return page;
+}
+
+CommunityStore::FollowChange CommunityStore::follow(const QString &viewer, const QString &target)
+{
+    if (viewer.isEmpty() || viewer == target || !knownUser(target))
+        return {false, -1, QStringLiteral("不能关注该用户")};
+    if (followedBy(viewer).contains(target))
+        return {false, fanCount(target), QStringLiteral("你已经关注了Ta")};
+    qint64 atId = 0;
+    QString last;
+    for (const Relation &r : m_relations) {
+        atId = std::max(atId, r.atId);
+        last = std::max(last, r.createTime);
+    }
+    QString when = timeText(chinaNow());
+    if (!last.isEmpty() && last >= when)
+        when = timeText(QDateTime::fromString(last, kTimeFormat).addSecs(1));
+    m_relations << Relation{atId + 1, viewer, target, when};
+    save();
+    return {true, fanCount(target), QString()};
+}
+
+CommunityStore::FollowChange CommunityStore::unfollow(const QString &viewer, const QString &target)
+{
+    if (viewer.isEmpty() || viewer == target || !knownUser(target))
+        return {false, -1, QStringLiteral("取消关注失败")};
+    const qsizetype before = m_relations.size();
+    m_relations.removeIf([&](const Relation &r) { return r.userId == viewer && r.targetId == target; });
+    if (m_relations.size() == before)
+        return {false, fanCount(target), QStringLiteral("你还没有关注Ta")};
+    save();
+    return {true, fanCount(target), QString()};
+}
+
+QVariantList CommunityStore::userList(const QString &viewer, const QString &userId, bool fans, const QString &atId,
+                                      const QString &createTime, const QString &base) const
+{
+    QList<const Relation *> chosen;
+    for (const Relation &r : m_relations)
+        if (fans ? r.targetId == userId : r.userId == userId)
+            chosen << &r;
+    std::sort(chosen.begin(), chosen.end(), [](const Relation *a, const Relation *b) {
+        return a->createTime != b->createTime ? a->createTime > b->createTime : a->atId > b->atId;
+    });
+    const bool fromTop = createTime.isEmpty() || createTime == QLatin1String("0");
+    const qint64 cursorId = atId.toLongLong();
+    const QStringList mine = followedBy(viewer);
+    QVariantList out;
+    for (const Relation *r : chosen) {
+        if (out.size() >= kPageOfUsers)
+            break;
+        if (!fromTop && (r->createTime > createTime || (r->createTime == createTime && r->atId >= cursorId)))
+            continue;
+        const QString shown = fans ? r->userId : r->targetId;
+        std::optional<StandinAccount> a = m_accounts ? m_accounts->account(shown) : std::nullopt;
+        QVariantMap user = userItem(shown, base);
+        user.insert(QStringLiteral("atId"), QString::number(r->atId));
+        user.insert(QStringLiteral("createTime"), r->createTime);
+        user.insert(QStringLiteral("isAt"), mine.contains(shown) ? 1 : 0);
+        user.insert(QStringLiteral("selfDescription"), a ? a->selfDescription : QString());
+        out << user;
+    }
+    return out;
+}
+
+QVariantList CommunityStore::myMessages(const QString &userId, const QString &startTime, bool newer,
+                                        const QString &base) const
+{
+    QList<QPair<QString, QVariantMap>> items;
+    const auto notice = [&](const QString &time, const QString &actor, int msgType, const Post *post) {
+        if (actor == userId)
+            return;
+        QVariantMap item = userItem(actor, base);
+        item.remove(QStringLiteral("atMyCount"));
+        item.remove(QStringLiteral("atTaCount"));
+        item.insert(QStringLiteral("msgType"), msgType);
+        if (post) {
+            item.insert(QStringLiteral("squareId"), post->squareId);
+            item.insert(QStringLiteral("squareChildItem"), postObject(*post, userId, base));
+        } else {
+            item.insert(QStringLiteral("userChildItem"), userItem(actor, base));
+        }
+        items << qMakePair(time, item);
+    };
+    for (const Post &p : m_posts) {
+        if (!p.topTitle.isEmpty())
+            continue;
+        for (const Follow &f : p.follows) {
+            if (p.userId == userId)
+                notice(f.createTime, f.userId, 0, &p);
+            for (const Comment &c : f.comments)
+                if (c.replyId == userId || (f.userId == userId && c.replyId.isEmpty()))
+                    notice(c.createTime, c.userId, 1, &p);
+        }
+        if (p.userId == userId)
+            for (const QString &liker : p.likers)
+                notice(likeTime(p, liker), liker, 2, &p);
+    }
+    for (const Relation &r : m_relations)
+        if (r.targetId == userId)
+            notice(r.createTime, r.userId, 3, nullptr);
+    return timePage(items, startTime, newer);
+}
+
+QVariantList CommunityStore::myComments(const QString &userId, const QString &startTime, bool newer,
+                                        const QString &base) const
+{
+    QList<QPair<QString, QVariantMap>> items;
+    QVariantMap me = userItem(userId, base);
+    me.remove(QStringLiteral("atMyCount"));
+    me.remove(QStringLiteral("atTaCount"));
+    for (const Post &p : m_posts) {
+        if (!p.topTitle.isEmpty())
+            continue;
+        const QVariantMap square = postObject(p, userId, base);
+        for (const Follow &f : p.follows) {
+            if (f.userId == userId) {
+                QVariantMap item = me;
+                item.insert(QStringLiteral("say"), f.voiceSeconds > 0 ? QStringLiteral("[语音]") : f.say);
+                item.insert(QStringLiteral("replyId"), 0);
+                item.insert(QStringLiteral("replyTo"), QString());
+                item.insert(QStringLiteral("squareId"), p.squareId);
+                item.insert(QStringLiteral("squareChildItem"), square);
+                items << qMakePair(f.createTime, item);
+            }
+            for (const Comment &c : f.comments) {
+                if (c.userId != userId)
+                    continue;
+                QVariantMap item = me;
+                item.insert(QStringLiteral("say"), c.voiceSeconds > 0 ? QStringLiteral("[语音]") : c.say);
+                item.insert(QStringLiteral("replyId"), c.replyId.toLongLong());
+                item.insert(QStringLiteral("replyTo"), c.replyId.isEmpty() ? QString() : nameOf(c.replyId));
+                item.insert(QStringLiteral("squareId"), p.squareId);
+                item.insert(QStringLiteral("squareChildItem"), square);
+                items << qMakePair(c.createTime, item);
+            }
+        }
+    }
+    return timePage(items, startTime, newer);
+}
+
+void installCommunityUserRoutes(StandinServer &server, std::shared_ptr<CommunityStore> store)
+{
+    server.addRoute(kSquareServerBase, QStringLiteral("squareUser"), QStringLiteral("getSquareTaInfo"),
+                    [store](const StandinRequest &r) {
+                        const QString shown = r.field(QStringLiteral("taUid"));
+                        const std::optional<QVariantMap> page =
+                            isId(shown) ? store->userPage(r.sessionUserId, shown, requestBase(r)) : std::nullopt;
+                        if (!page)
+                            return communityFailure(QStringLiteral("用户不存在"));
+                        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true},
+                                                              {QStringLiteral("squareUser"), *page}});
+                    });
+    for (const bool add : {true, false}) {
+        server.addRoute(kSquareServerBase, QStringLiteral("squareAt"),
+                        add ? QStringLiteral("addSquareAt") : QStringLiteral("delSquareAt"),
+                        [store, add](const StandinRequest &r) {
+                            if (r.sessionUserId.isEmpty())
+                                return communityFailure(QStringLiteral("请先登录"));
+                            const QString target = r.field(QStringLiteral("atUid"));
+                            CommunityStore::FollowChange change;
+                            if (!isId(target))
+                                change = {false, -1, QStringLiteral("用户不存在")};
+                            else
+                                change = add ? store->follow(r.sessionUserId, target) : store->unfollow(r.sessionUserId, target);
+                            QVariantMap reply{{QStringLiteral("success"), change.success},
+                                              {QStringLiteral("recount"), change.recount}};
+                            if (!change.msg.isEmpty())
+                                reply.insert(QStringLiteral("msg"), change.msg);
+                            return StandinReply::json(reply);
+                        });
+    }
+    for (const bool fans : {true, false}) {
+        server.addRoute(kSquareServerBase, QStringLiteral("squareAt"),
+                        fans ? QStringLiteral("findSquareAtMyList") : QStringLiteral("findSquareAtTaList"),
+                        [store, fans](const StandinRequest &r) {
+                            const QString shown = r.field(QStringLiteral("targetUid"));
+                            const QString atId = r.field(QStringLiteral("atId"));
+                            if (!isId(shown) || !store->knownUser(shown))
+                                return communityFailure(QStringLiteral("用户不存在"));
+                            if (!atId.isEmpty() && !isId(atId))
+                                return communityFailure(QStringLiteral("参数错误"));
+                            return StandinReply::json(QVariantMap{
+                                {QStringLiteral("success"), true},
+                                {QStringLiteral("list"), store->userList(r.sessionUserId, shown, fans, atId,
+                                                                         r.field(QStringLiteral("createTime")), requestBase(r))},
+                                {QStringLiteral("atTaCount"), store->followingCount(shown)}});
+                        });
+    }
+    server.addRoute(kSquareServerBase, QStringLiteral("myMessage"), QStringLiteral("findMyMessages"),
+                    [store](const StandinRequest &r) {
+                        if (r.sessionUserId.isEmpty())
+                            return communityFailure(QStringLiteral("请先登录"));
+                        const bool newer = r.field(QStringLiteral("updown")) != QLatin1String("1");
+                        const QVariantList list =
+                            store->myMessages(r.sessionUserId, r.field(QStringLiteral("startTime")), newer, requestBase(r));
+                        // Read: the counts of the poll and the me tab drop to 0.
+                        if (newer)
+                            store->markNoticesRead(r.sessionUserId);
+                        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true},
+                                                              {QStringLiteral("messageList"), list}});
+                    });
+    server.addRoute(kSquareServerBase, QStringLiteral("myComment"), QStringLiteral("findMyComments"),
+                    [store](const StandinRequest &r) {
+                        if (r.sessionUserId.isEmpty())
+                            return communityFailure(QStringLiteral("请先登录"));
+                        const bool newer = r.field(QStringLiteral("updown")) != QLatin1String("1");
+                        return StandinReply::json(QVariantMap{
+                            {QStringLiteral("success"), true},
+                            {QStringLiteral("commentList"), store->myComments(r.sessionUserId, r.field(QStringLiteral("startTime")),
+                                                                              newer, requestBase(r))}});
+                    });
+}
+
+// ---- new posts ---------------------------------------------------------------------------------
+
+QVariantMap CommunityStore::addPost(const QString &viewer, const QString &type, const QString &say,
+                                    const QStringList &pictures, const QVariantMap &share, const QString &base)
+{
+    Post post;
+    post.squareId = kFirstSeedId + kSeedPosts;
+    for (const Post &p : m_posts)
+        post.squareId = std::max(post.squareId, p.squareId + 1);
+    post.userId = viewer;
+    post.type = type;
+    post.say = say;
+    post.pictures = pictures;
+    post.share = share;
+    // Newer than everything on the board, so that it tops every list it belongs to.
+    QString when = timeText(chinaNow());
+    for (const Post &p : m_posts)
+        if (p.updateTime >= when || p.createTime >= when)
+            when = timeText(QDateTime::fromString(std::max(p.updateTime, p.createTime), kTimeFormat).addSecs(1));
+    post.createTime = when;
+    post.updateTime = when;
+    m_posts << post;
+    save();
+    return postObject(m_posts.last(), viewer, base);
+}
+
+bool CommunityStore::keepZippedPictures(const QByteArray &zip, QStringList *names, QString *error)
+{
+    const auto refuse = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!m_files)
+        return refuse(QStringLiteral("图片上传失败"));
+    QTemporaryFile file;
+    if (zip.isEmpty() || !file.open() || file.write(zip) != zip.size() || !file.flush())
+        return refuse(QStringLiteral("图片上传失败"));
+    unzFile archive = unzOpen64(QFile::encodeName(file.fileName()).constData());
+    if (!archive)
+        return refuse(QStringLiteral("图片压缩包无法读取"));
+    QList<QImage> images;
+    QString why;
+    for (int status = unzGoToFirstFile(archive); status == UNZ_OK && why.isEmpty(); status = unzGoToNextFile(archive)) {
+        unz_file_info64 info;
+        char name[512] = {};
+        if (unzGetCurrentFileInfo64(archive, &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) != UNZ_OK) {
+            why = QStringLiteral("图片压缩包无法读取");
+            break;
+        }
+        const QString entry = QString::fromUtf8(name);
+        if (images.size() >= kMaxPictures) {
+            why = QStringLiteral("最多只能上传五张图片");
+        } else if (!VoiceFileStore::isSafeName(entry)) {
+            why = QStringLiteral("图片名称不合法");
+        } else if (info.uncompressed_size == 0 || qint64(info.uncompressed_size) > kMaxPictureBytes) {
+            why = QStringLiteral("图片太大");
+        } else if (unzOpenCurrentFile(archive) != UNZ_OK) {
+            why = QStringLiteral("图片压缩包无法读取");
+        } else {
+            QByteArray bytes(qsizetype(info.uncompressed_size), Qt::Uninitialized);
+            const int read = unzReadCurrentFile(archive, bytes.data(), unsigned(bytes.size()));
+            unzCloseCurrentFile(archive);
+            const QImage image = read == bytes.size() ? QImage::fromData(bytes) : QImage();
+            if (image.isNull())
+                why = QStringLiteral("图片无法识别");
+            else
+                images << image;
+        }
+    }
+    unzClose(archive);
+    if (why.isEmpty() && images.isEmpty())
+        why = QStringLiteral("没有图片");
+    if (!why.isEmpty())
+        return refuse(why);
+    qint64 id = ++m_nextId;
+    for (qsizetype k = 0; k < images.size(); ++k) {
+        const QString stem = QStringLiteral("square_upload_%1_%2").arg(id).arg(k);
+        const QImage &image = images.at(k);
+        m_files->put(stem + QStringLiteral(".png"), pngOf(image));
+        m_files->put(stem + QStringLiteral("_min.png"),
+                     pngOf(image.scaled(QSize(240, 180), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        if (names)
+            *names << stem;
+    }
+    return true;
+}
+
+void installCommunityPostRoutes(StandinServer &server, std::shared_ptr<CommunityStore> store)
+{
+    server.addRoute(kSquareBase, QStringLiteral("squareEdit"), QStringLiteral("addSquare"), [store](const StandinRequest &r) {
+        if (r.sessionUserId.isEmpty())
+            return communityFailure(QStringLiteral("请先登录"));
+        const QString type = r.field(QStringLiteral("type"));
+        const QString say = r.field(QStringLiteral("say"));
+        QStringList pictures;
+        QVariantMap share;
+        if (type == QLatin1String("text")) {
+            if (say.trimmed().isEmpty())
+                return communityFailure(QStringLiteral("请输入发表的内容"));
+        } else if (type == QLatin1String("share")) {
+            const QString title = r.field(QStringLiteral("title"));
+            if (title.trimmed().isEmpty())
+                return communityFailure(QStringLiteral("分享的内容不完整"));
+            share = {{QStringLiteral("headOrLogo"), QString()},
+                     {QStringLiteral("title"), title},
+                     {QStringLiteral("content"), r.field(QStringLiteral("content"))},
+                     {QStringLiteral("params"), r.field(QStringLiteral("params"))},
+                     {QStringLiteral("stype"), r.field(QStringLiteral("stype"))},
+                     {QStringLiteral("pkg"), r.field(QStringLiteral("pkg"))},
+                     {QStringLiteral("cls"), r.field(QStringLiteral("cls"))},
+                     {QStringLiteral("pview"), r.field(QStringLiteral("pview"))}};
+        } else if (type == QLatin1String("img")) {
+            QByteArray zip;
+            for (const StandinPart &part : StandinRequest::parseMultipart(r.contentType, r.body))
+                if (!part.data.isEmpty() && zip.isEmpty())
+                    zip = part.data;
+            QString error;
+            if (!store->keepZippedPictures(zip, &pictures, &error))
+                return communityFailure(error);
+        } else {
+            return communityFailure(QStringLiteral("不支持的贴子类型"));
+        }
+        const QVariantMap post = store->addPost(r.sessionUserId, type, say, pictures, share, requestBase(r));
+        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true},
+                                              {QStringLiteral("squareId"), post.value(QStringLiteral("squareId"))},
+                                              {QStringLiteral("square"), post}});
+    });
 }

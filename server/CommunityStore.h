@@ -169,6 +169,53 @@ public:
     // The reply object of a follow.
     QVariantMap followObject(const Post &post, const Follow &follow, const QString &base) const;
 
+    // ---- users: their pages, follow relations and notices ----
+    // A user's page for a viewer ("getSquareTaInfo"): "userId", "userName", "headurl",
+    // "headurlLarge", "sex", "isVip", "selfDescription", "atMyCount" (fans), "atTaCount" and "isAt"
+    // (the viewer follows him); nothing for an unknown user.
+    std::optional<QVariantMap> userPage(const QString &viewer, const QString &userId, const QString &base) const;
+    // Follows or unfollows `target` for `viewer`. `recount` is the target's fan count afterwards;
+    // following twice or unfollowing someone not followed fails with the current count, myself or
+    // an unknown user with -1. A follow is a new relation, so it reaches the target as a notice
+    // ("关注了你") and the viewer's followers as an activity.
+    struct FollowChange {
+        bool success = false;
+        int recount = -1;
+        QString msg;
+    };
+    FollowChange follow(const QString &viewer, const QString &target);
+    FollowChange unfollow(const QString &viewer, const QString &target);
+    // A page of a user's fans (`fans`) or of the users he follows, newest relation first, strictly
+    // older than the cursor (createTime, then atId; "0" from the top), kPageOfUsers a page. Each
+    // user carries "atId", "createTime" and "isAt" for the viewer.
+    static constexpr int kPageOfUsers = 20;
+    // An account or a poster of the board.
+    bool knownUser(const QString &userId) const;
+    QVariantList userList(const QString &viewer, const QString &userId, bool fans, const QString &atId,
+                          const QString &createTime, const QString &base) const;
+    // The notices to a user, newest first with distinct times ("msgType" 0 a follow on his post,
+    // 1 a comment on his follow, 2 a like of his post, 3 a new fan), and the comments and follows
+    // he wrote ("say", "replyTo", "replyId", "squareId"); each with the post ("squareChildItem")
+    // or the fan ("userChildItem"). `newer`: the newest 20 newer than `startTime`, else the 20
+    // older than it.
+    QVariantList myMessages(const QString &userId, const QString &startTime, bool newer, const QString &base) const;
+    QVariantList myComments(const QString &userId, const QString &startTime, bool newer, const QString &base) const;
+
+    // ---- new posts ----
+    // A new post of `viewer` ("addSquare"): a text, a shared item's card (kept as given), or the
+    // pictures already kept in the file store under `pictures` (each with its "_min" thumbnail). It
+    // tops the plaza, its author's posts and the topics it names, and reaches his fans as an
+    // activity. The post's reply object.
+    QVariantMap addPost(const QString &viewer, const QString &type, const QString &say, const QStringList &pictures,
+                        const QVariantMap &share, const QString &base);
+    // Unpacks an uploaded zip of post pictures into the file store: one to kMaxPictures entries,
+    // each a picture that decodes, under kMaxPictureBytes, named without "/", "\" or "..". The
+    // kept names (without extension) in `names`, or false with the reason in `error`; nothing is
+    // kept when any entry is refused.
+    static constexpr int kMaxPictures = 5;
+    static constexpr qint64 kMaxPictureBytes = 4 * 1024 * 1024;
+    bool keepZippedPictures(const QByteArray &zip, QStringList *names, QString *error);
+
     const QList<Post> &posts() const { return m_posts; }
     const std::shared_ptr<AccountStore> &accounts() const { return m_accounts; }
     // The file store given to seed() (uploaded voices go there); null without one.
@@ -198,6 +245,9 @@ private:
     QList<Activity> activitiesOf(const QStringList &actors) const;
     QStringList followedBy(const QString &userId) const;
     QVariantMap userItem(const QString &userId, const QString &base) const;
+    // The readers: accounts that never post but follow (they make the first demo account's fans
+    // more than a page), added to the accounts with their avatars.
+    void addReaders(VoiceFileStore *files, bool fresh);
     // When a user liked a post (a live like's own time, else one made from the post's).
     QString likeTime(const Post &post, const QString &userId) const;
     QString noticesReadTime(const QString &userId) const;
@@ -237,3 +287,13 @@ private:
 // name the listed user there (anyone's posts and favourites can be listed). A squareId that is no
 // whole number (or holds "/" or "..") is answered {"success":false,"msg":...}.
 void installCommunityStore(StandinServer &server, std::shared_ptr<CommunityStore> store);
+// The user routes, installed with the others: "squareUser" / "getSquareTaInfo" (taUid), "squareAt" /
+// "addSquareAt", "delSquareAt" (atUid; {"success","recount","msg"}), "findSquareAtTaList",
+// "findSquareAtMyList" (targetUid, atId, createTime; {"list","atTaCount"}), "myMessage" /
+// "findMyMessages" ({"messageList"}, a refresh marks the notices read) and "myComment" /
+// "findMyComments" ({"commentList"}). The shown user travels in its own field, never in "userId".
+void installCommunityUserRoutes(StandinServer &server, std::shared_ptr<CommunityStore> store);
+// "squareEdit" / "addSquare": a post of type "text" (say), "share" (say, stype, title, content,
+// params, pkg, cls, pview kept as the card) or "img" (say and the pictures' zip as the upload);
+// {"success":true,"squareId":...,"square":{...}}, anything else refused with a "msg".
+void installCommunityPostRoutes(StandinServer &server, std::shared_ptr<CommunityStore> store);

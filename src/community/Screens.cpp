@@ -2,10 +2,13 @@
 
 #include "community/ZizidoZiduraFollowViewController.h"
 #include "community/ZizidoZiduraInsertTopicVC.h"
+#include "community/ZizidoZiduraMyFollowListVC.h"
+#include "community/ZizidoZiduraMyMessageVC.h"
 #include "community/ZizidoZiduraMyTabViewController.h"
 #include "community/ZizidoZiduraNewTabViewController.h"
 #include "community/ZizidoZiduraPlazaAllCreateViewController.h"
 #include "community/ZizidoZiduraPlazaDetailViewController.h"
+#include "community/ZizidoZiduraUserProfileViewController.h"
 #include "community/ZizidoZiduraViewController.h"
 #include "platform/ScreenRegistry.h"
 
@@ -22,4 +25,9 @@ void registerCommunityScreens(ui::ScreenRegistry &registry)
     registry.add<ZizidoZiduraInsertTopicVC>(QStringLiteral("ZizidoZiduraInsertTopicVC"));
     // A post with its floors.
     registry.add<ZizidoZiduraPlazaDetailViewController>(QStringLiteral("ZizidoZiduraPlazaDetailViewController"));
+    // A user's page, his follows and fans; my notices and my comments.
+    registry.add<ZizidoZiduraUserProfileViewController>(QStringLiteral("ZizidoZiduraUserProfileViewController"));
+    registry.add<ZizidoZiduraMyFollowListVC>(QStringLiteral("ZizidoZiduraMyFollowListVC"));
+    registry.add<ZizidoZiduraMyMessageVC>(QStringLiteral("ZizidoZiduraMyMessageVC"));
+    registry.add<ZizidoZiduraMyCommentVC>(QStringLiteral("ZizidoZiduraMyCommentVC"));
 }

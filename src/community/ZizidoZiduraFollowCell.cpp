@@ -109,6 +109,14 @@ QString cellIdentifier(const ZizidoZiduraFollowEntity &item)
 
 TextMeasure setTextMeasure(TextMeasure measure) { return std::exchange(installed(), std::move(measure)); }
 
+qreal measureText(MLEmojiLabel *label, const QString &text, qreal width, qreal fontSize, int maxLines,
+                  std::shared_ptr<const MLEmojiLabelDictionary> &dictionary)
+{
+    dictionary = dictionaryOf(label, text, fontSize);
+    const TextMeasure &fake = installed();
+    return fake ? fake(text, width, fontSize, maxLines) : defaultMeasure(label, dictionary, width, maxLines);
+}
+
 double measure(ZizidoZiduraFollowEntity &item, MLEmojiLabel *label)
 {
     if (item.rowHeight != 0)
@@ -136,6 +144,63 @@ double measure(ZizidoZiduraFollowEntity &item, MLEmojiLabel *label)
     return item.rowHeight;
 }
 
+void buildPostBox(QWidget *box, quint64 squareKind)
+{
+    auto *say = new MLEmojiLabel(box);
+    ui::setTag(say, Say);
+    say->setLabelFont(ui::systemFont(14));
+    say->setNumberOfLines(squareKind == 1 ? 3 : 2);
+    if (squareKind == 2) {
+        auto *picture = new QMXImageAndDownFile(box);
+        ui::setTag(picture, Picture);
+        picture->setGeometry(5, 5, 110, 82);
+        picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    } else if (squareKind == 3) {
+        auto *icon = new QMXImageAndDownFile(box);
+        ui::setTag(icon, ShareIcon);
+        icon->setGeometry(5, 35, 50, 50);
+        icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+        label(box, ShareTitle, QRect(62, 35, 183, 18), 13, ui::colors::black);
+        auto *summary = label(box, ShareContent, QRect(62, 55, 183, 32), 12, kCaption);
+        summary->setWordWrap(true);
+        summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+    label(box, PostCounts, QRect(5, 0, 245, 16), 11, kCaption)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto *posted = label(box, PostedMark, QRect(5, 0, 40, 16), 11, ui::colors::white);
+    posted->setText(QStringLiteral("原创"));
+    posted->setAlignment(Qt::AlignCenter);
+    posted->setStyleSheet(QStringLiteral("QLabel{background:rgb(88,192,235);border-radius:3px;color:white;}"));
+}
+
+void showPostBox(QWidget *box, quint64 squareKind, const ZizidoZiduraFollowEntity &item, int boxHeight, bool postedMark)
+{
+    auto *say = tagged<MLEmojiLabel>(box, Say);
+    say->setEmojiTextWithDictionary(item.sayDictionary ? std::optional(*item.sayDictionary) : std::nullopt);
+    int countsTop = 0;
+    if (squareKind == 1) {
+        say->setGeometry(3, 3, kSayWidth, int(item.squareSayHeight));
+        countsTop = 3 + int(item.squareSayHeight) + 5;
+    } else if (squareKind == 2) {
+        say->setGeometry(122, 5, 125, 67);
+        tagged<QMXImageAndDownFile>(box, Picture)->showImageViewWithURL(plazacells::safeImageUrl(item.squareImage));
+        countsTop = boxHeight - 20;
+    } else {
+        say->setGeometry(3, 5, kSayWidth, 25);
+        tagged<QMXImageAndDownFile>(box, ShareIcon)->showImageViewWithURL(plazacells::safeImageUrl(item.squareShareIcon));
+        tagged<QLabel>(box, ShareTitle)->setText(item.squareShareTitle);
+        tagged<QLabel>(box, ShareContent)->setText(QString(item.squareShareContent).replace(QStringLiteral("&nbsp"), QStringLiteral(" ")));
+        countsTop = boxHeight - 20;
+    }
+    auto *counts = tagged<QLabel>(box, PostCounts);
+    counts->move(counts->x(), countsTop);
+    counts->setText(QStringLiteral("赞 %1   评论 %2")
+                        .arg(item.squareGoodNum.isEmpty() ? QStringLiteral("0") : item.squareGoodNum,
+                             item.squareFollowNum.isEmpty() ? QStringLiteral("0") : item.squareFollowNum));
+    auto *posted = tagged<QLabel>(box, PostedMark);
+    posted->move(posted->x(), countsTop);
+    posted->setVisible(postedMark);
+}
+
 FollowCell::FollowCell(const QString &identifier) : ui::TableViewCell(identifier)
 {
     setSelectionStyle(SelectionStyle::None);
@@ -153,9 +218,12 @@ FollowCell::FollowCell(const QString &identifier) : ui::TableViewCell(identifier
     rule->setAttribute(Qt::WA_StyledBackground);
     rule->setStyleSheet(QStringLiteral("background:%1;").arg(ui::colors::css(kRule)));
 
-    auto *box = new QLabel(content);
+    // The border is the box's own: a type selector would frame every label inside it too.
+    auto *box = new QWidget(content);
     ui::setTag(box, Box);
-    box->setStyleSheet(QStringLiteral("QLabel{border:1px solid rgb(219,219,219);background:rgb(250,250,250);}"));
+    box->setObjectName(QStringLiteral("followBox"));
+    box->setAttribute(Qt::WA_StyledBackground);
+    box->setStyleSheet(QStringLiteral("#followBox{border:1px solid %1;background:rgb(250,250,250);}").arg(ui::colors::css(kBoxBorder)));
     if (identifier == UserCellName) {
         auto *followed = new QMXHeadView(QRect(8, 8, 44, 44), box);
         ui::setTag(followed, FollowedAvatar);
@@ -167,30 +235,7 @@ FollowCell::FollowCell(const QString &identifier) : ui::TableViewCell(identifier
         label(box, Counts, QRect(60, 52, 185, 16), 12, kCaption);
         return;
     }
-    auto *say = new MLEmojiLabel(box);
-    ui::setTag(say, Say);
-    say->setLabelFont(ui::systemFont(14));
-    say->setNumberOfLines(identifier == TextCellName ? 3 : 2);
-    if (identifier == ImageCellName) {
-        auto *picture = new QMXImageAndDownFile(box);
-        ui::setTag(picture, Picture);
-        picture->setGeometry(5, 5, 110, 82);
-        picture->setAttribute(Qt::WA_TransparentForMouseEvents);
-    } else if (identifier == ShareCellName) {
-        auto *icon = new QMXImageAndDownFile(box);
-        ui::setTag(icon, ShareIcon);
-        icon->setGeometry(5, 35, 50, 50);
-        icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-        label(box, ShareTitle, QRect(62, 35, 183, 18), 13, ui::colors::black);
-        auto *summary = label(box, ShareContent, QRect(62, 55, 183, 32), 12, kCaption);
-        summary->setWordWrap(true);
-        summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    }
-    label(box, PostCounts, QRect(5, 0, 245, 16), 11, kCaption)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto *posted = label(box, PostedMark, QRect(5, 0, 40, 16), 11, ui::colors::white);
-    posted->setText(QStringLiteral("原创"));
-    posted->setAlignment(Qt::AlignCenter);
-    posted->setStyleSheet(QStringLiteral("QLabel{background:rgb(88,192,235);border-radius:3px;color:white;}"));
+    buildPostBox(box, identifier == ImageCellName ? 2 : identifier == ShareCellName ? 3 : 1);
 }
 
 void FollowCell::show(const ZizidoZiduraFollowEntity &item)
@@ -232,31 +277,7 @@ void FollowCell::show(const ZizidoZiduraFollowEntity &item)
                                                       item.followAtTaNum.isEmpty() ? QStringLiteral("0") : item.followAtTaNum));
         return;
     }
-    auto *say = tagged<MLEmojiLabel>(box, Say);
-    say->setEmojiTextWithDictionary(item.sayDictionary ? std::optional(*item.sayDictionary) : std::nullopt);
-    int countsTop = 0;
-    if (reuseIdentifier() == TextCellName) {
-        say->setGeometry(3, 3, kSayWidth, int(item.squareSayHeight));
-        countsTop = 3 + int(item.squareSayHeight) + 5;
-    } else if (reuseIdentifier() == ImageCellName) {
-        say->setGeometry(122, 5, 125, 67);
-        tagged<QMXImageAndDownFile>(box, Picture)->showImageViewWithURL(plazacells::safeImageUrl(item.squareImage));
-        countsTop = boxHeight - 20;
-    } else {
-        say->setGeometry(3, 5, kSayWidth, 25);
-        tagged<QMXImageAndDownFile>(box, ShareIcon)->showImageViewWithURL(plazacells::safeImageUrl(item.squareShareIcon));
-        tagged<QLabel>(box, ShareTitle)->setText(item.squareShareTitle);
-        tagged<QLabel>(box, ShareContent)->setText(QString(item.squareShareContent).replace(QStringLiteral("&nbsp"), QStringLiteral(" ")));
-        countsTop = boxHeight - 20;
-    }
-    auto *counts = tagged<QLabel>(box, PostCounts);
-    counts->move(counts->x(), countsTop);
-    counts->setText(QStringLiteral("赞 %1   评论 %2")
-                        .arg(item.squareGoodNum.isEmpty() ? QStringLiteral("0") : item.squareGoodNum,
-                             item.squareFollowNum.isEmpty() ? QStringLiteral("0") : item.squareFollowNum));
-    auto *posted = tagged<QLabel>(box, PostedMark);
-    posted->move(posted->x(), countsTop);
-    posted->setVisible(item.type == 0);
+    showPostBox(box, item.squareType == 2 ? 2 : item.squareType == 3 ? 3 : 1, item, boxHeight, item.type == 0);
 }
 
 } // namespace followfeed

@@ -3,8 +3,11 @@
 #include "platform/TableViewCell.h"
 
 #include <functional>
+#include <memory>
 
 class MLEmojiLabel;
+struct MLEmojiLabelDictionary;
+class QWidget;
 class ZizidoZiduraFollowEntity;
 
 // The rows of the follow tab, laid out in code on the 320-point row. Every row shows the acting
@@ -41,6 +44,16 @@ using TextMeasure = std::function<qreal(const QString &text, qreal width, qreal 
 TextMeasure setTextMeasure(TextMeasure measure);
 // Measures the item once (contentHeight, squareSayHeight, rowHeight, the dictionaries).
 double measure(ZizidoZiduraFollowEntity &item, MLEmojiLabel *label);
+// Fills `dictionary` with the pieces of `text` (links and phone numbers recognised) and answers its
+// height at `width` and at most `maxLines` lines, through the installed measure when there is one.
+qreal measureText(MLEmojiLabel *label, const QString &text, qreal width, qreal fontSize, int maxLines,
+                  std::shared_ptr<const MLEmojiLabelDictionary> &dictionary);
+
+// The post box under an activity, a notice or a comment, for a post kind (1 text, 2 picture, 3
+// shared item): its parts, and their filling from the item ("原创" shown when `postedMark`).
+void buildPostBox(QWidget *box, quint64 squareKind);
+void showPostBox(QWidget *box, quint64 squareKind, const ZizidoZiduraFollowEntity &item, int boxHeight,
+                 bool postedMark);
 
 class FollowCell : public ui::TableViewCell {
 public:

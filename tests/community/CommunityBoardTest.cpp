@@ -281,13 +281,14 @@ TEST_F(CommunityBoardTest, MeTabShowsItsCountsAndTheBadgesClear)
     ASSERT_TRUE(loaded(posts->myView(), "getUserSquare", 1));
     EXPECT_FALSE(posts->myView()->recordArray().isEmpty());
     EXPECT_EQ(posts->lbTitle()->text(), posts->myView()->recordArray().first().userName + "的贴子");
-    // A row whose screen does not exist yet opens nothing.
+    // "我的评论" opens my comments.
     nav()->popViewController(false);
     nav()->finishTransition();
     const int screens = nav()->count();
     me->didSelectRowAtIndexPath(me->tvResult(), ui::IndexPath(1, 3));
     nav()->finishTransition();
-    EXPECT_EQ(nav()->count(), screens);
+    EXPECT_EQ(nav()->count(), screens + 1);
+    EXPECT_EQ(nav()->topViewController()->metaObject()->className(), QByteArray("ZizidoZiduraMyCommentVC"));
 }
 
 TEST(CommunityMeTabBadge, FrameByCount)

@@ -10,13 +10,18 @@
 #include "VoiceFileStore.h"
 #include "bundle/BundleData.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonDocument>
+#include <QTemporaryFile>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
+
+#include <zip.h>
 
 #include <functional>
 #include <memory>
@@ -46,7 +51,7 @@ protected:
     }
 
     QVariantMap ask(const QString &servlet, const QList<QPair<QString, QString>> &fields, int *status = nullptr,
-                    bool signedIn = true)
+                    bool signedIn = true, const QByteArray &base = "/qmx/")
     {
         QUrlQuery query;
         for (const auto &f : fields)
@@ -54,10 +59,15 @@ protected:
         if (signedIn)
             query.addQueryItem(QStringLiteral("sessionid"), m_session);
         const standintest::HttpAnswer answer =
-            m_http->get("/qmx/" + servlet.toLatin1() + ".do?" + query.toString(QUrl::FullyEncoded).toLatin1());
+            m_http->get(base + servlet.toLatin1() + ".do?" + query.toString(QUrl::FullyEncoded).toLatin1());
         if (status)
             *status = answer.status;
         return QJsonDocument::fromJson(answer.body).toVariant().toMap();
+    }
+    // The square server's own routes (users, follow lists, notices).
+    QVariantMap askSquare(const QString &servlet, const QList<QPair<QString, QString>> &fields)
+    {
+        return ask(servlet, fields, nullptr, true, "/qmxsquare/");
     }
     QVariantList list(const QString &servlet, const QList<QPair<QString, QString>> &fields)
     {
@@ -363,4 +373,246 @@ TEST_F(CommunityStoreTest, AFollowIsTheNextFloorAndReachesTheAuthorAndTheFollowe
     EXPECT_FALSE(empty.value("msg").toString().isEmpty());
     const QVariantMap unknown = ask("squareEdit", {{"method", "addFollow"}, {"userId", "10001"}, {"squareId", "77"}, {"say", "x"}});
     EXPECT_FALSE(unknown.value("success").toBool());
+}
+
+TEST_F(CommunityStoreTest, AUsersPageAndFollowChangesWithTheirCounts)
+{
+    const QVariantMap page = askSquare("squareUser", {{"method", "getSquareTaInfo"}, {"userId", "10001"}, {"taUid", "10006"}});
+    ASSERT_TRUE(page.value("success").toBool());
+    const QVariantMap user = page.value("squareUser").toMap();
+    for (const char *key : {"userName", "headurl", "headurlLarge", "sex", "isVip", "selfDescription", "atMyCount", "isAt"})
+        EXPECT_TRUE(user.contains(key)) << key;
+    EXPECT_EQ(user.value("isAt").toInt(), 0);
+    const int fans = user.value("atMyCount").toInt();
+    EXPECT_EQ(fans, m_store->fanCount("10006"));
+    EXPECT_FALSE(askSquare("squareUser", {{"method", "getSquareTaInfo"}, {"userId", "10001"}, {"taUid", "99999"}})
+                     .value("msg").toString().isEmpty());
+
+    struct Row {
+        const char *method;
+        const char *target;
+        bool success;
+        int recount;
+    };
+    const Row rows[] = {
+        {"addSquareAt", "10006", true, fans + 1}, {"addSquareAt", "10006", false, fans + 1},
+        {"delSquareAt", "10006", true, fans},     {"delSquareAt", "10006", false, fans},
+        {"addSquareAt", "10001", false, -1},      {"addSquareAt", "99999", false, -1},
+        {"delSquareAt", "../1", false, -1},
+    };
+    for (const Row &row : rows) {
+        const QVariantMap reply = askSquare("squareAt", {{"method", row.method}, {"userId", "10001"}, {"atUid", row.target}});
+        EXPECT_EQ(reply.value("success").toBool(), row.success) << row.method << " " << row.target;
+        EXPECT_EQ(reply.value("recount").toInt(), row.recount) << row.method << " " << row.target;
+        if (!row.success) {
+            EXPECT_FALSE(reply.value("msg").toString().isEmpty());
+        }
+    }
+    // A follow is a notice to the followed user and an activity for the follower's fans.
+    const int unread = m_store->unreadNotices("10006");
+    askSquare("squareAt", {{"method", "addSquareAt"}, {"userId", "10001"}, {"atUid", "10006"}});
+    EXPECT_EQ(m_store->unreadNotices("10006"), std::min(99, unread + 1));
+    const QVariantList feed = m_store->homeList("10003", "0", true, "");
+    ASSERT_FALSE(feed.isEmpty());
+    EXPECT_EQ(feed.first().toMap().value("type").toInt(), 3);
+    EXPECT_EQ(feed.first().toMap().value("userChildItem").toMap().value("userId").toString(), "10006");
+}
+
+TEST_F(CommunityStoreTest, FanAndFollowListsPageByTheirRelation)
+{
+    const int fans = m_store->fanCount("10001");
+    ASSERT_GT(fans, 20);
+    QSet<QString> seen;
+    QString atId = "0", time = "0", previous = "99999999999999";
+    for (int guard = 0; guard < 5; ++guard) {
+        const QVariantMap reply = askSquare("squareAt", {{"method", "findSquareAtMyList"}, {"userId", "10001"},
+                                                         {"targetUid", "10001"}, {"atId", atId}, {"createTime", time}});
+        ASSERT_TRUE(reply.value("success").toBool());
+        EXPECT_EQ(reply.value("atTaCount").toInt(), m_store->followingCount("10001"));
+        const QVariantList users = reply.value("list").toList();
+        EXPECT_LE(users.size(), 20);
+        if (users.isEmpty())
+            break;
+        for (const QVariant &v : users) {
+            const QVariantMap u = v.toMap();
+            EXPECT_FALSE(seen.contains(u.value("userId").toString()));
+            seen.insert(u.value("userId").toString());
+            EXPECT_LE(u.value("createTime").toString(), previous);
+            previous = u.value("createTime").toString();
+            EXPECT_TRUE(u.contains("isAt"));
+            EXPECT_FALSE(u.value("headurl").toString().isEmpty());
+        }
+        atId = users.last().toMap().value("atId").toString();
+        time = users.last().toMap().value("createTime").toString();
+    }
+    EXPECT_EQ(seen.size(), fans);
+    const QVariantMap follows = askSquare("squareAt", {{"method", "findSquareAtTaList"}, {"userId", "10001"},
+                                                       {"targetUid", "10001"}, {"atId", "0"}, {"createTime", "0"}});
+    EXPECT_EQ(follows.value("list").toList().size(), m_store->followingCount("10001"));
+    for (const QVariant &v : follows.value("list").toList())
+        EXPECT_EQ(v.toMap().value("isAt").toInt(), 1);
+    EXPECT_FALSE(askSquare("squareAt", {{"method", "findSquareAtTaList"}, {"userId", "10001"}, {"targetUid", "1/2"},
+                                        {"atId", "0"}, {"createTime", "0"}})
+                     .value("success").toBool());
+}
+
+TEST_F(CommunityStoreTest, MyMessagesAreMarkedReadAndMyCommentsNameTheirPosts)
+{
+    ASSERT_GT(m_store->unreadNotices("10001"), 0);
+    QSet<int> kinds;
+    QString cursor = "99999999999999", previous = "99999999999999";
+    for (int guard = 0; guard < 20; ++guard) {
+        const QVariantMap reply = askSquare("myMessage", {{"method", "findMyMessages"}, {"userId", "10001"},
+                                                          {"updown", "1"}, {"startTime", cursor}});
+        ASSERT_TRUE(reply.value("success").toBool());
+        const QVariantList page = reply.value("messageList").toList();
+        if (page.isEmpty())
+            break;
+        for (const QVariant &v : page) {
+            const QVariantMap m = v.toMap();
+            EXPECT_LT(m.value("createTime").toString(), previous);
+            previous = m.value("createTime").toString();
+            const int type = m.value("msgType").toInt();
+            kinds.insert(type);
+            EXPECT_TRUE(m.contains(type == 3 ? "userChildItem" : "squareChildItem"));
+            EXPECT_NE(m.value("userId").toString(), "10001");
+        }
+        cursor = page.last().toMap().value("createTime").toString();
+    }
+    EXPECT_EQ(kinds, (QSet<int>{0, 1, 2, 3}));
+    // Load-mores leave the notices unread; a refresh reads them.
+    EXPECT_GT(m_store->unreadNotices("10001"), 0);
+    askSquare("myMessage", {{"method", "findMyMessages"}, {"userId", "10001"}, {"updown", "0"}, {"startTime", "0"}});
+    EXPECT_EQ(m_store->unreadNotices("10001"), 0);
+
+    const QVariantMap comments = askSquare("myComment", {{"method", "findMyComments"}, {"userId", "10001"},
+                                                         {"updown", "0"}, {"startTime", "0"}});
+    const QVariantList list = comments.value("commentList").toList();
+    ASSERT_FALSE(list.isEmpty());
+    for (const QVariant &v : list) {
+        const QVariantMap c = v.toMap();
+        EXPECT_NE(m_store->post(c.value("squareId").toLongLong()), nullptr);
+        EXPECT_TRUE(c.contains("say"));
+        EXPECT_TRUE(c.contains("replyTo"));
+        EXPECT_EQ(c.value("squareChildItem").toMap().value("squareId").toLongLong(), c.value("squareId").toLongLong());
+    }
+}
+
+namespace {
+
+QByteArray pngBytes(QSize size, QColor colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A zip archive of the entries, as the composer uploads it.
+QByteArray zipOf(const QList<QPair<QString, QByteArray>> &entries)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return {};
+    const QString path = file.fileName();
+    file.close();
+    zipFile archive = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    if (!archive)
+        return {};
+    for (const auto &[name, data] : entries) {
+        zip_fileinfo info = {};
+        zipOpenNewFileInZip64(archive, name.toUtf8().constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                              Z_DEFAULT_COMPRESSION, 0);
+        zipWriteInFileInZip(archive, data.constData(), unsigned(data.size()));
+        zipCloseFileInZip(archive);
+    }
+    zipClose(archive, nullptr);
+    QFile in(path);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST_F(CommunityStoreTest, ANewPostOfEachKindTopsThePlazaItsAuthorsPostsAndItsTopic)
+{
+    const QVariantMap text = ask("squareEdit", {{"method", "addSquare"}, {"userId", "10001"}, {"type", "text"},
+                                                {"say", "#新能源# 今天加仓了 $浦发银行(SH600000)$"}});
+    ASSERT_TRUE(text.value("success").toBool()) << text.value("msg").toString().toStdString();
+    const qint64 id = text.value("squareId").toLongLong();
+    EXPECT_EQ(list("squareSearch", {{"method", "getSquare"}, {"userId", "10001"}, {"updateTime", ""}, {"num", "20"}})
+                  .first().toMap().value("squareId").toLongLong(), id);
+    EXPECT_EQ(list("squareSearch", {{"method", "getUserSquare"}, {"userId", "10001"}, {"createTime", ""}, {"num", "20"}})
+                  .first().toMap().value("squareId").toLongLong(), id);
+    EXPECT_EQ(list("squareTopic", {{"method", "getTopicSquare"}, {"userId", "10001"}, {"topicName", "#新能源#"},
+                                   {"updateTime", ""}, {"num", "20"}})
+                  .first().toMap().value("squareId").toLongLong(), id);
+    const QVariantMap activity = m_store->homeList("10003", "0", true, "").first().toMap();
+    EXPECT_EQ(activity.value("type").toInt(), 0);
+    EXPECT_EQ(activity.value("squareChildItem").toMap().value("squareId").toLongLong(), id);
+
+    const QVariantMap share = ask("squareEdit", {{"method", "addSquare"}, {"userId", "10001"}, {"type", "share"},
+                                                 {"say", "好文"}, {"stype", "paper"}, {"title", "今日早报"},
+                                                 {"content", "两市成交额过万亿"}, {"params", R"({"articleId":"8"})"},
+                                                 {"pkg", ""}, {"cls", ""}, {"pview", "PaperArticleViewController"}});
+    ASSERT_TRUE(share.value("success").toBool());
+    const QVariantMap card = QJsonDocument::fromJson(share.value("square").toMap().value("content").toString().toUtf8())
+                                 .toVariant().toMap();
+    EXPECT_EQ(card.value("title").toString(), "今日早报");
+    EXPECT_EQ(card.value("content").toString(), "两市成交额过万亿");
+    EXPECT_EQ(card.value("params").toString(), R"({"articleId":"8"})");
+    EXPECT_EQ(card.value("pview").toString(), "PaperArticleViewController");
+    EXPECT_EQ(card.value("stype").toString(), "paper");
+
+    for (const QList<QPair<QString, QString>> &bad :
+         {QList<QPair<QString, QString>>{{"type", "text"}, {"say", "   "}}, {{"type", "video"}, {"say", "x"}},
+          {{"type", "share"}, {"say", "x"}}}) {
+        QList<QPair<QString, QString>> fields{{"method", "addSquare"}, {"userId", "10001"}};
+        fields += bad;
+        const QVariantMap reply = ask("squareEdit", fields);
+        EXPECT_FALSE(reply.value("success").toBool());
+        EXPECT_FALSE(reply.value("msg").toString().isEmpty());
+    }
+}
+
+TEST_F(CommunityStoreTest, UploadedPicturesAreCheckedBeforeAnyIsKept)
+{
+    const QByteArray red = pngBytes(QSize(400, 300), Qt::red), blue = pngBytes(QSize(100, 100), Qt::blue);
+    QStringList names;
+    QString error;
+    ASSERT_TRUE(m_store->keepZippedPictures(zipOf({{"1_10001.png", red}, {"2_10001.png", blue}, {"3_10001.png", red}}),
+                                            &names, &error))
+        << error.toStdString();
+    ASSERT_EQ(names.size(), 3);
+    for (const QString &name : names) {
+        EXPECT_FALSE(QImage::fromData(m_files->file(name + ".png")).isNull());
+        EXPECT_FALSE(QImage::fromData(m_files->file(name + "_min.png")).isNull());
+    }
+    const QVariantMap post = m_store->addPost("10001", "img", QString(), names, {}, "http://127.0.0.1");
+    const QVariantMap content = QJsonDocument::fromJson(post.value("content").toString().toUtf8()).toVariant().toMap();
+    EXPECT_EQ(content.value("min").toList().size(), 3);
+    EXPECT_EQ(content.value("max").toList().size(), 3);
+
+    QList<QPair<QString, QByteArray>> six;
+    for (int i = 0; i < 6; ++i)
+        six << qMakePair(QString("%1.png").arg(i), blue);
+    const QList<QByteArray> refused = {
+        zipOf(six),
+        zipOf({{"../evil.png", blue}}),
+        zipOf({{"dir/a.png", blue}}),
+        zipOf({{"a\\b.png", blue}}),
+        zipOf({{"ok.png", blue}, {"broken.png", QByteArray("not a picture")}}),
+        QByteArray("PK not really a zip"),
+        QByteArray(),
+        zipOf({}),
+    };
+    for (qsizetype i = 0; i < refused.size(); ++i) {
+        QStringList kept;
+        QString why;
+        EXPECT_FALSE(m_store->keepZippedPictures(refused.at(i), &kept, &why)) << i;
+        EXPECT_TRUE(kept.isEmpty()) << i;
+        EXPECT_FALSE(why.isEmpty()) << i;
+    }
 }

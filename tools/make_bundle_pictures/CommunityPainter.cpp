@@ -120,6 +120,72 @@ QImage badge()
     return img;
 }
 
+// The sex mark beside a name on the profile: a round badge with the male or female sign.
+QImage sexMark(bool male)
+{
+    const int side = 32;
+    QImage img = canvas(side);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(male ? QColor(76, 152, 255) : QColor(255, 120, 160));
+    p.drawEllipse(QRectF(1, 1, side - 2, side - 2));
+    p.setPen(QPen(Qt::white, 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    if (male) {
+        p.drawEllipse(QPointF(13.5, 18.5), 6, 6);
+        p.drawLine(QPointF(18, 14), QPointF(24, 8));
+        p.drawLine(QPointF(19, 8), QPointF(24, 8));
+        p.drawLine(QPointF(24, 8), QPointF(24, 13));
+    } else {
+        p.drawEllipse(QPointF(16, 12.5), 6, 6);
+        p.drawLine(QPointF(16, 18.5), QPointF(16, 27));
+        p.drawLine(QPointF(12, 23), QPointF(20, 23));
+    }
+    p.end();
+    return img;
+}
+
+// The band behind a user's page: a soft blue gradient with a few faint rising bars.
+QImage profileBand()
+{
+    QImage img(640, 144, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, img.width(), img.height());
+    g.setColorAt(0, QColor(76, 152, 255));
+    g.setColorAt(1, QColor(88, 192, 235));
+    p.fillRect(img.rect(), g);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 38));
+    for (int i = 0; i < 12; ++i) {
+        const qreal h = 24 + 7 * ((i * 5) % 11);
+        p.drawRect(QRectF(360 + i * 22, img.height() - h, 12, h));
+    }
+    p.end();
+    return img;
+}
+
+// The result pop-up's marks: a tick for a success, a cross for a failure, white on a ring.
+QImage resultMark(bool success)
+{
+    const int side = 80;
+    QImage img = canvas(side);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(5, 5, side - 10, side - 10));
+    if (success) {
+        p.drawPolyline(QPolygonF{QPointF(24, 41), QPointF(36, 53), QPointF(57, 29)});
+    } else {
+        p.drawLine(QPointF(28, 28), QPointF(52, 52));
+        p.drawLine(QPointF(52, 28), QPointF(28, 52));
+    }
+    p.end();
+    return img;
+}
+
 } // namespace
 
 QList<std::pair<QString, QImage>> CommunityPainter::all()
@@ -139,5 +205,10 @@ QList<std::pair<QString, QImage>> CommunityPainter::all()
         {QStringLiteral("zizidozidura_icon_my_keep@2x.png"), rowIcon(QColor(255, 204, 0), star)},
         {QStringLiteral("zizidozidura_icon_topic@2x.png"), rowIcon(QColor(175, 82, 222), hash)},
         {QStringLiteral("zizidozidura_bg_msg_num@2x.png"), badge()},
+        {QStringLiteral("zizidozidura_icon_sex_male@2x.png"), sexMark(true)},
+        {QStringLiteral("zizidozidura_icon_sex_female@2x.png"), sexMark(false)},
+        {QStringLiteral("zizidozidura_bg_profile@2x.png"), profileBand()},
+        {QStringLiteral("zizidozidura_icon_follow_success@2x.png"), resultMark(true)},
+        {QStringLiteral("zizidozidura_icon_follow_fail@2x.png"), resultMark(false)},
     };
 }
