@@ -2,7 +2,12 @@
 
 #include "paper/ArticleController.h"
 #include "paper/ArticleListInNewspaper.h"
+#include "paper/FindSubscriberInfo.h"
+#include "paper/HisMoreNewspaper.h"
 #include "paper/NPBriefIntrodContent.h"
+#include "paper/NPCategory.h"
+#include "paper/NPPersonalStock.h"
+#include "paper/NPSecondaryCategory.h"
 #include "paper/NewsstandController.h"
 #include "paper/PaperResources.h"
 #include "paper/SubscribedNewPaperList.h"
@@ -20,4 +25,11 @@ void registerPaperScreens(ui::ScreenRegistry &registry)
     // The newsstand ("报摊" on the shelf) and a paper's introduction, where a reader subscribes.
     registry.add<NewsstandController>(QStringLiteral("NewsstandController"));
     registry.add<NPBriefIntrodContent>(QStringLiteral("NPBriefIntrodContent"));
+    // The newsstand's category menu: a stock's papers, second-level categories, a category's papers.
+    registry.add<NPPersonalStock>(QStringLiteral("NPPersonalStock"));
+    registry.add<NPCategory>(QStringLiteral("NPCategory"));
+    registry.add<NPSecondaryCategory>(QStringLiteral("NPSecondaryCategory"));
+    // The owner's other papers (presented over the introduction) and a paper's subscribers.
+    registry.add<HisMoreNewspaper>(QStringLiteral("HisMoreNewspaper"));
+    registry.add<FindSubscriberInfo>(QStringLiteral("FindSubscriberInfo"));
 }
