@@ -4,6 +4,7 @@
 #include "paper/ArticleListInNewspaper.h"
 #include "paper/FindSubscriberInfo.h"
 #include "paper/HisMoreNewspaper.h"
+#include "paper/NPArticleCommentList.h"
 #include "paper/NPBriefIntrodContent.h"
 #include "paper/NPCategory.h"
 #include "paper/NPPersonalStock.h"
@@ -22,6 +23,8 @@ void registerPaperScreens(ui::ScreenRegistry &registry)
     registry.add<ArticleListInNewspaper>(QStringLiteral("ArticleListInNewspaper"));
     // One article as placed in a paper: from the article lists, chat cards and server items.
     registry.add<ArticleController>(QStringLiteral("ArticleController"));
+    // An article's comments: from the article page's comment key and server items.
+    registry.add<NPArticleCommentList>(QStringLiteral("NPArticleCommentList"));
     // The newsstand ("报摊" on the shelf) and a paper's introduction, where a reader subscribes.
     registry.add<NewsstandController>(QStringLiteral("NewsstandController"));
     registry.add<NPBriefIntrodContent>(QStringLiteral("NPBriefIntrodContent"));
