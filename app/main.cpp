@@ -335,7 +335,7 @@ int main(int argc, char **argv)
         // The newspapers (after the commentary, whose paper and readers it passes on); what the
         // accounts change is kept beside their file.
         installNewspaperStandin(*standin, market, accounts, forum,
-                                platform::appDataPath() + QStringLiteral("/standin/newspapers.json"));
+                                platform::appDataPath() + QStringLiteral("/standin/newspapers.json"), files);
         // The talk shows, their voices and pictures in the file store; who listened is kept beside
         // the accounts.
         installTalkShowStandin(*standin, accounts, files, platform::appDataPath() + QStringLiteral("/standin/talkshows.json"));

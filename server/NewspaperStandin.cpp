@@ -228,7 +228,8 @@ struct NewspaperStandin::Model {
     };
     struct Comment {
         qint64 id = 0;
-        QString user, content, fUrl;
+        QString user, content, fUrl, replyFlag;
+        int seconds = 3;
         QDateTime time;
     };
 
@@ -526,6 +527,13 @@ const NewspaperStandin::Model &NewspaperStandin::model()
                 v.time = now.addSecs(-10);
             list.append(v);
         }
+        // What the accounts wrote and deleted here.
+        for (const AddedComment &added : std::as_const(m_addedComments))
+            if (added.placement == pl.id)
+                list.append(Model::Comment{added.id, added.user, added.content, added.fUrl, added.replyFlag, added.seconds,
+                                           added.time});
+        list.erase(std::remove_if(list.begin(), list.end(), [this](const Model::Comment &c) { return m_deletedComments.contains(c.id); }),
+                   list.end());
         std::sort(list.begin(), list.end(), [](const auto &x, const auto &y) { return x.time > y.time; });
         m->comments.insert(pl.id, list);
         QStringList readers;
@@ -589,6 +597,23 @@ void NewspaperStandin::load()
     }
     m_extraSubscriptions = paperIdsByUser(root.value(QStringLiteral("subscriptions")).toObject());
     m_removedSubscriptions = paperIdsByUser(root.value(QStringLiteral("unsubscribed")).toObject());
+    for (const QJsonValue &v : root.value(QStringLiteral("comments")).toArray()) {
+        const QJsonObject o = v.toObject();
+        AddedComment c;
+        c.placement = qint64(o.value(QStringLiteral("placement")).toDouble());
+        c.id = qint64(o.value(QStringLiteral("id")).toDouble());
+        c.user = o.value(QStringLiteral("user")).toString();
+        c.content = o.value(QStringLiteral("content")).toString();
+        c.fUrl = o.value(QStringLiteral("fUrl")).toString();
+        c.replyFlag = o.value(QStringLiteral("replyFlag")).toString();
+        c.seconds = o.value(QStringLiteral("seconds")).toInt();
+        c.time = QDateTime::fromString(o.value(QStringLiteral("time")).toString(), Qt::ISODate);
+        if (c.placement > 0 && c.id > 0 && !c.user.isEmpty())
+            m_addedComments.append(c);
+    }
+    for (const QJsonValue &v : root.value(QStringLiteral("deletedComments")).toArray())
+        if (v.isDouble())
+            m_deletedComments.insert(qint64(v.toDouble()));
 }
 
 void NewspaperStandin::save() const
@@ -600,13 +625,28 @@ void NewspaperStandin::save() const
         readers.insert(QString::number(it.key()), QJsonArray::fromStringList(it.value()));
     const QJsonObject subscriptions = paperIdsJson(m_extraSubscriptions);
     const QJsonObject unsubscribed = paperIdsJson(m_removedSubscriptions);
+    QJsonArray comments;
+    for (const AddedComment &c : m_addedComments)
+        comments.append(QJsonObject{{QStringLiteral("placement"), double(c.placement)},
+                                    {QStringLiteral("id"), double(c.id)},
+                                    {QStringLiteral("user"), c.user},
+                                    {QStringLiteral("content"), c.content},
+                                    {QStringLiteral("fUrl"), c.fUrl},
+                                    {QStringLiteral("replyFlag"), c.replyFlag},
+                                    {QStringLiteral("seconds"), c.seconds},
+                                    {QStringLiteral("time"), c.time.toString(Qt::ISODate)}});
+    QJsonArray deleted;
+    for (const qint64 id : m_deletedComments)
+        deleted.append(double(id));
     QDir().mkpath(QFileInfo(m_statePath).absolutePath());
     QSaveFile f(m_statePath);
     if (!f.open(QIODevice::WriteOnly))
         return;
     f.write(QJsonDocument(QJsonObject{{QStringLiteral("readers"), readers},
                                       {QStringLiteral("subscriptions"), subscriptions},
-                                      {QStringLiteral("unsubscribed"), unsubscribed}})
+                                      {QStringLiteral("unsubscribed"), unsubscribed},
+                                      {QStringLiteral("comments"), comments},
+                                      {QStringLiteral("deletedComments"), deleted}})
                 .toJson(QJsonDocument::Compact));
     if (f.commit())
         QFile::setPermissions(m_statePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -710,7 +750,7 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
                        && operation != QLatin1String("getOtherPaperCategory") && operation != QLatin1String("getContent")
                        && operation != QLatin1String("getDoFriend") && operation != QLatin1String("subscribePaper")
                        && operation != QLatin1String("unSubscribePaper")
-                       && operation != QLatin1String("searchPaper");
+                       && operation != QLatin1String("searchPaper") && operation != QLatin1String("deleteReview");
     if (paged && page == 0)
         return failure(QStringLiteral("参数错误"));
 
@@ -936,13 +976,13 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
                     {QStringLiteral("headurl"), avatarUrl(base, c.user)},
                     {QStringLiteral("paperId"), pl->paper},
                     {QStringLiteral("reViewContent"), c.content},
-                    {QStringLiteral("replyFlag"), QStringLiteral("0")},
+                    {QStringLiteral("replyFlag"), c.replyFlag},
                     {QStringLiteral("replyTime"), c.time.toString(kTimeFormat)},
                     {QStringLiteral("userId"), c.user},
                     {QStringLiteral("userName"), u.name},
                     {QStringLiteral("isVip"), u.vip},
                     {QStringLiteral("fUrl"), c.fUrl.isEmpty() ? QString()
-                                                              : QStringLiteral("[qmx_voice]=%1/?getChatFile=%2,3").arg(base, c.fUrl)}});
+                                                              : QStringLiteral("[qmx_voice]=%1/?getChatFile=%2,%3").arg(base, c.fUrl).arg(c.seconds)}});
             }
         }
         return ok(QStringLiteral("replyList"), list);
@@ -975,6 +1015,24 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
         }
         return QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("subscription"), m.subscribers.value(id).size()}};
     }
+    if (operation == QLatin1String("deleteReview")) {
+        bool isNumber = false;
+        const qint64 id = fields.value(QStringLiteral("articleReviewId")).trimmed().toLongLong(&isNumber);
+        for (auto it = m.comments.cbegin(); isNumber && it != m.comments.cend(); ++it)
+            for (const Model::Comment &c : it.value()) {
+                if (c.id != id)
+                    continue;
+                const Model::Placement *pl = m.placement(it.key());
+                const Model::Paper *paper = pl ? m.paper(pl->paper) : nullptr;
+                if (c.user != userId && (!paper || paper->owner != userId))
+                    return failure(QStringLiteral("只能删除自己的评论"));
+                m_deletedComments.insert(id);
+                m_model->comments[it.key()].removeIf([id](const Model::Comment &x) { return x.id == id; });
+                save();
+                return QVariantMap{{QStringLiteral("success"), true}};
+            }
+        return failure(QStringLiteral("评论不存在"));
+    }
     if (operation == QLatin1String("getDoFriend")) {
         const qint64 id = IndexCommentaryStandin::articleIdOfParams(fields.value(QStringLiteral("params")));
         const QStringList friends = m_accounts ? friend_index::friendsOf(*m_accounts, userId) : QStringList();
@@ -988,6 +1046,63 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
         return ok(QStringLiteral("do"), list);
     }
     return {};
+}
+
+QVariantMap NewspaperStandin::addComment(const QString &operation, const StandinRequest &request)
+{
+    const QString userId = request.sessionUserId;
+    if (userId.isEmpty())
+        return failure(QStringLiteral("请先登录"));
+    const Model &m = model();
+    const qint64 placementId = request.field(QStringLiteral("paperRelArticleId")).trimmed().toLongLong();
+    const Model::Placement *pl = m.placement(placementId);
+    if (!pl)
+        return failure(QStringLiteral("文章不存在"));
+    AddedComment c;
+    c.placement = placementId;
+    c.user = userId;
+    c.time = m.now;
+    if (operation == QLatin1String("reply")) {
+        const qint64 replied = request.field(QStringLiteral("articleReviewId")).trimmed().toLongLong();
+        QString author;
+        for (const Model::Comment &x : m.comments.value(placementId))
+            if (x.id == replied)
+                author = x.user;
+        if (author.isEmpty())
+            return failure(QStringLiteral("评论不存在"));
+        c.replyFlag = QStringLiteral("回复@%1").arg(m.users.value(author, {author, QStringLiteral("股友%1").arg(author), QString(), 0}).name);
+    }
+    if (request.field(QStringLiteral("type")) == QLatin1String("voice")) {
+        if (!m_files)
+            return failure(QStringLiteral("暂不支持语音"));
+        for (const StandinPart &part : request.parts)
+            if (!part.data.isEmpty() && !part.fileName.isEmpty())
+                c.fUrl = m_files->keepPart(part);
+        if (c.fUrl.isEmpty())
+            return failure(QStringLiteral("语音上传失败"));
+        c.seconds = qBound(1, request.field(QStringLiteral("second")).toInt(), 60);
+    } else {
+        c.content = request.field(operation == QLatin1String("reply") ? QStringLiteral("reviewContent")
+                                                                          : QStringLiteral("reviewContent"));
+        if (c.content.trimmed().isEmpty())
+            return failure(QStringLiteral("评论内容不能为空"));
+    }
+    qint64 next = 900000000;
+    for (const AddedComment &a : std::as_const(m_addedComments))
+        next = qMax(next, a.id + 1);
+    c.id = next;
+    m_addedComments.append(c);
+    m_model->comments[placementId].prepend(Model::Comment{c.id, c.user, c.content, c.fUrl, c.replyFlag, c.seconds, c.time});
+    save();
+    return QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("articleReviewId"), c.id}};
+}
+
+QStringList NewspaperStandin::commentsOf(const QString &placementId)
+{
+    QStringList out;
+    for (const Model::Comment &c : model().comments.value(placementId.toLongLong()))
+        out << QStringLiteral("%1:%2:%3").arg(c.id).arg(c.user, c.fUrl.isEmpty() ? c.content : QStringLiteral("[voice]"));
+    return out;
 }
 
 QStringList NewspaperStandin::subscriptionsOf(const QString &userId)
@@ -1123,7 +1238,7 @@ QByteArray NewspaperStandin::avatarPng(const QString &userId)
 std::shared_ptr<NewspaperStandin> installNewspaperStandin(StandinServer &server, std::shared_ptr<SimulatedMarket> market,
                                                           std::shared_ptr<AccountStore> accounts,
                                                           std::shared_ptr<StockForumStandin> forum,
-                                                          const QString &statePath)
+                                                          const QString &statePath, std::shared_ptr<VoiceFileStore> files)
 {
     const auto commentary = std::make_shared<IndexCommentaryStandin>(market, accounts);
     auto papers = std::make_shared<NewspaperStandin>(market, accounts, statePath);
@@ -1138,8 +1253,15 @@ std::shared_ptr<NewspaperStandin> installNewspaperStandin(StandinServer &server,
                            "findOtherCategory", "scanPaperOfOne", "myPaper", "MyPaperIntroduction"})
         route(paper, QString::fromLatin1(op));
     for (const char *op : {"getMyFriendsPaper", "getOtherPaperCategory", "findSubscriberInfo", "getArticleByPaperId",
-                           "findSecondCategory", "getReplyList"})
+                           "findSecondCategory", "getReplyList", "deleteReview"})
         route(opp, QString::fromLatin1(op));
+    papers->setFiles(files);
+    for (const char *op : {"addReview", "reply"}) {
+        const QString operation = QString::fromLatin1(op);
+        server.addRoute(kBase, opp, operation, [papers, operation](const StandinRequest &r) {
+            return StandinReply::json(papers->addComment(operation, r));
+        });
+    }
 
     // The commentary's paper and ids go on to the commentary, which keeps its own rules.
     server.addRoute(kBase, opp, QStringLiteral("getArticleListByPaperId"), [papers, commentary](const StandinRequest &r) {

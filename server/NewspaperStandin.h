@@ -17,6 +17,8 @@ class IndexCommentaryStandin;
 class SimulatedMarket;
 class StandinServer;
 class StockForumStandin;
+class VoiceFileStore;
+struct StandinPart;
 struct StandinRequest;
 
 // The newspapers of the stand-in: one model, the same on every start, with dates relative to the
@@ -51,6 +53,10 @@ struct StandinRequest;
 // "sortNum", 10 a page), getContent ("article", "stockList", "isSubscribe"; the asker becomes a
 // reader; an unknown id "success" false), getReplyList ("replyList", newest first, 10 a page),
 // myPaper ("sList") and getDoFriend ("do": the asker's friends who read the placement).
+// Comments: addReview keeps a text comment as sent ("reviewContent") or a voice one (type "voice":
+// the uploaded part kept in the file store under its name, "second" its length); reply does the
+// same with "replyFlag" "回复@<name of the replied comment's author>"; deleteReview removes a
+// comment for its author or the paper's owner ("success" false for anyone else or an unknown id).
 // subscribePaper adds "paperId" to the asker's subscriptions ("success" false for an unknown paper
 // or the asker's own; a second time changes nothing); unSubscribePaper takes it away ("success"
 // true also when the asker did not take it); the paper's count and the asker's shelf follow.
@@ -87,6 +93,13 @@ public:
     QStringList readersOf(const QString &placementId);
     bool ownsPlacement(qint64 id);
 
+    // Where uploaded voice comments are kept (not owned; none: voice comments are refused).
+    void setFiles(std::shared_ptr<VoiceFileStore> files) { m_files = std::move(files); }
+    // A comment or a reply ("addReview", "reply") with its uploaded parts.
+    QVariantMap addComment(const QString &operation, const StandinRequest &request);
+    // The comments of a placement, newest first: "id:user:content" each (tests read them).
+    QStringList commentsOf(const QString &placementId);
+
     // The drawn cover of a paper and the avatar of a stand-in user (PNG).
     static QByteArray coverPng(int paperId);
     static QByteArray avatarPng(const QString &userId);
@@ -106,6 +119,16 @@ private:
     QHash<qint64, QStringList> m_extraReaders; // placement -> users who opened it
     QHash<QString, QList<int>> m_extraSubscriptions; // user -> papers subscribed here
     QHash<QString, QList<int>> m_removedSubscriptions; // user -> papers unsubscribed here
+    struct AddedComment {
+        qint64 placement = 0;
+        qint64 id = 0;
+        QString user, content, fUrl, replyFlag;
+        int seconds = 0;
+        QDateTime time;
+    };
+    QList<AddedComment> m_addedComments; // written here, oldest first
+    QSet<qint64> m_deletedComments;
+    std::shared_ptr<VoiceFileStore> m_files;
 };
 
 // Serves the newspapers on `server`, taking over the commentary's article routes
@@ -115,4 +138,5 @@ private:
 std::shared_ptr<NewspaperStandin> installNewspaperStandin(StandinServer &server, std::shared_ptr<SimulatedMarket> market,
                                                           std::shared_ptr<AccountStore> accounts,
                                                           std::shared_ptr<StockForumStandin> forum,
-                                                          const QString &statePath = QString());
+                                                          const QString &statePath = QString(),
+                                                          std::shared_ptr<VoiceFileStore> files = nullptr);

@@ -176,7 +176,7 @@ int main(int argc, char **argv)
     const auto forum = installStockForumStandin(server, simulated->listing(), accounts);
     installIndexCommentary(server, simulated, accounts, forum);
     // The newspapers (after the commentary, whose paper and readers it passes on).
-    installNewspaperStandin(server, simulated, accounts, forum);
+    installNewspaperStandin(server, simulated, accounts, forum, QString(), files);
     // The talk shows, their voices and pictures in the file store.
     installTalkShowStandin(server, accounts, files);
     // The friends' K-line arena on the simulated market's bars.

@@ -7,6 +7,7 @@
 #include "net/QMXHttpError.h"
 #include "paper/NPArticleListCells.h"
 #include "paper/NPMJsonParser.h"
+#include "paper/PaperPaging.h"
 #include "paper/PaperPalette.h"
 #include "paper/PaperTitleBar.h"
 #include "platform/Palette.h"
@@ -109,27 +110,16 @@ void ArticleListInNewspaper::reqDataFinished(const QVariant &reply)
     QList<NPArticleListItem> rows;
     NPMJsonParser().parseArticlesListInPaper(reply, rows);
     QMXRefreshTableView *list = m_refreshTableView;
+    if (paperpaging::endPage(list, !rows.isEmpty())) {
+        m_tableData.clear();
+        m_geometry.clear();
+    }
     if (!rows.isEmpty()) {
-        if (list->bDragDir) {
-            list->headerViewFinish();
-            m_tableData.clear();
-            m_geometry.clear();
-            list->footerView()->setPageNum(1);
-        } else {
-            list->footerViewFinish();
-            list->footerView()->setPageNum(list->footerView()->pageNum() + 1);
-        }
-        list->show();
         m_tableData.append(rows);
         for (const NPArticleListItem &row : std::as_const(rows))
             m_geometry.append(NPArticleRows::geometryOf(row));
         list->reloadData();
-    } else {
-        list->headerViewFinish();
-        list->footerViewNoData();
     }
-    list->bRDLoading = false;
-    list->bNDLoading = false;
     if (m_tableData.isEmpty()) {
         showToastCenter(EmptyText);
         list->hide();
@@ -139,10 +129,7 @@ void ArticleListInNewspaper::reqDataFinished(const QVariant &reply)
 void ArticleListInNewspaper::reqDataFailed()
 {
     dismissProgress();
-    m_refreshTableView->headerViewFinish();
-    m_refreshTableView->footerViewNoData();
-    m_refreshTableView->bRDLoading = false;
-    m_refreshTableView->bNDLoading = false;
+    paperpaging::endFailure(m_refreshTableView);
     m_bReqFinished = true;
     showToast(FailedText);
 }
@@ -179,12 +166,9 @@ void ArticleListInNewspaper::didSelectRowAtIndexPath(ui::TableView *tableView, c
 
 void ArticleListInNewspaper::refreshTableHeaderDidTriggerRefresh(QMXRefreshTableHeaderView *)
 {
-    m_refreshTableView->bRDLoading = true;
     // While a load-more is out nothing is sent; its reply ends the header's loading state.
-    if (!m_bReqFinished)
-        return;
-    m_refreshTableView->bDragDir = true;
-    requestData(1);
+    if (paperpaging::headerTriggered(m_refreshTableView, m_bReqFinished))
+        requestData(1);
 }
 
 bool ArticleListInNewspaper::refreshTableHeaderDataSourceIsLoading(QMXRefreshTableHeaderView *)
@@ -194,11 +178,8 @@ bool ArticleListInNewspaper::refreshTableHeaderDataSourceIsLoading(QMXRefreshTab
 
 void ArticleListInNewspaper::refreshTableFooterDidTriggerRefresh(QMXRefreshTableFooterView *)
 {
-    m_refreshTableView->bNDLoading = true;
-    if (!m_bReqFinished)
-        return;
-    m_refreshTableView->bDragDir = false;
-    requestData(m_refreshTableView->footerView()->pageNum() + 1);
+    if (paperpaging::footerTriggered(m_refreshTableView, m_bReqFinished))
+        requestData(m_refreshTableView->footerView()->pageNum() + 1);
 }
 
 bool ArticleListInNewspaper::refreshTableFooterDataSourceIsLoading(QMXRefreshTableFooterView *)

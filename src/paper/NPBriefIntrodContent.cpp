@@ -7,6 +7,7 @@
 #include "net/ComponentsNetWorkManage.h"
 #include "net/QMXHttpError.h"
 #include "paper/NPMJsonParser.h"
+#include "paper/PaperParams.h"
 #include "paper/PaperTitleBar.h"
 #include "paper/SubscriptionSQL.h"
 #include "platform/ActionSheet.h"
@@ -36,19 +37,6 @@ QLabel *textLabel(QWidget *parent, const QString &name, int size, const QColor &
     return label;
 }
 
-// The paper's id from a message's parameters: a whole number, or a text of digits.
-QString paperIdOf(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
-        const double d = value.toDouble();
-        return d == std::floor(d) && d >= 0 ? QString::number(qint64(d)) : QString();
-    }
-    const QString text = value.toString().trimmed();
-    bool ok = false;
-    const qint64 id = text.toLongLong(&ok);
-    return ok && id >= 0 ? QString::number(id) : QString();
-}
-
 } // namespace
 
 NPBriefIntrodContent::NPBriefIntrodContent() = default;
@@ -74,11 +62,7 @@ QString NPBriefIntrodContent::createTimeText(const QVariant &value)
 void NPBriefIntrodContent::viewDidLoad()
 {
     QMXBaseViewController::viewDidLoad();
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ui::colors::white);
-    setPalette(pal);
-    const PaperTitleBar bar = PaperTitleBar::create(this);
+    const PaperTitleBar bar = PaperTitleBar::createOnWall(this, ui::colors::white);
     bar.title->setText(QStringLiteral("报纸简介"));
     connect(bar.back, &QPushButton::clicked, this, [this] { leftButtonClicked(); });
 
@@ -117,6 +101,16 @@ void NPBriefIntrodContent::viewDidLoad()
     m_cancelBook->raise();
     m_cancelBook->hide();
     connect(m_cancelBook, &QPushButton::clicked, this, [this] { BookbuttonPressed(); });
+    m_moreNewspaper = new QPushButton(QStringLiteral("其它报纸 ›"), content);
+    m_moreNewspaper->setObjectName(QStringLiteral("moreNewspaper"));
+    m_moreNewspaper->setFont(ui::systemFont(13));
+    m_moreNewspaper->setFlat(true);
+    m_moreNewspaper->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:transparent;border:none;text-align:left;}"
+                                                  "QPushButton:pressed{color:%2;}")
+                                       .arg(ui::colors::css(ui::colors::actionBlue), ui::colors::css(ui::colors::actionBluePressed)));
+    m_moreNewspaper->setGeometry(100, 98, 110, 20);
+    m_moreNewspaper->hide();
+    connect(m_moreNewspaper, &QPushButton::clicked, this, [this] { morePaperbuttonPressed(); });
     m_briefIntrodContent = textLabel(content, QStringLiteral("briefIntrodContent"), 15, ui::colors::textSubdued);
     m_briefIntrodContent->setWordWrap(true);
     m_briefIntrodContent->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -146,7 +140,7 @@ void NPBriefIntrodContent::readParams()
     if (message.isValid()) {
         const QVariant decoded = CommonUtil::jsonValue(message.toString());
         if (decoded.typeId() == QMetaType::QVariantMap)
-            m_paperId = paperIdOf(decoded.toMap().value(kPaperId));
+            m_paperId = paperparams::paperIdOf(decoded.toMap().value(kPaperId));
         removeModelDictionaryFromParamDictionary(kMsgParams);
         m_isMsgtoHere = true;
     } else if (getValueFromModelDictionary(NewspaperDict, kPaperId).isValid()) {
@@ -175,6 +169,7 @@ void NPBriefIntrodContent::introductionFinished(const QVariant &reply)
     m_cancelBook->show();
     m_bReqFinished = true;
     m_item = NPMJsonParser().parseMyPaperIntroduction(reply);
+    m_moreNewspaper->setHidden(m_item.paperId.isEmpty() || m_item.userId.isEmpty());
     setLableData();
 }
 
@@ -303,3 +298,12 @@ void NPBriefIntrodContent::requestFailed()
 }
 
 void NPBriefIntrodContent::leftButtonClicked() { goBack(); }
+
+void NPBriefIntrodContent::morePaperbuttonPressed()
+{
+    if (m_item.paperId.isEmpty())
+        return;
+    putValueToParamDictionary(NewspaperDict, QVariant::fromValue(std::make_shared<SubscribedNPListItem>(m_item)),
+                              QStringLiteral("SubscribedNPListItem"));
+    pagePresentViewControllerForName(QStringLiteral("HisMoreNewspaper"));
+}

@@ -49,6 +49,9 @@ public:
 
     void BookbuttonPressed();
     void leftButtonClicked();
+    // The owner's other papers, presented over this page; the one chosen there is shown here
+    // when the list closes.
+    void morePaperbuttonPressed();
     // The sheet after a subscription: index 0 reads the paper now, 1 goes back to subscribing.
     void actionSheetClicked(int otherIndex);
 
@@ -57,6 +60,7 @@ public:
     bool bReqFinished() const { return m_bReqFinished; }
     const SubscribedNPListItem &subscribedNPListItem() const { return m_item; }
     QPushButton *cancelBook() const { return m_cancelBook; }
+    QPushButton *moreNewspaper() const { return m_moreNewspaper; }
     QLabel *createtimeLbl() const { return m_createtimeLbl; }
     QLabel *amountLbl() const { return m_amountLbl; }
     QLabel *articleListLbl() const { return m_articleListLbl; }
@@ -91,5 +95,6 @@ private:
     QLabel *m_articleListLbl = nullptr;
     QPushButton *m_cancelBook = nullptr;
     QLabel *m_bookBackground = nullptr;
+    QPushButton *m_moreNewspaper = nullptr;
     QPointer<ui::ActionSheet> m_sheet;
 };

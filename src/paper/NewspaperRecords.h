@@ -131,3 +131,5 @@ struct MyNewspaperIntroItem {
 
 Q_DECLARE_METATYPE(SubscribedNPListItem::Ptr)
 Q_DECLARE_METATYPE(ArticleInfo::Ptr)
+Q_DECLARE_METATYPE(NPSecondCategoryItem)
+Q_DECLARE_METATYPE(MyPaperListItem)

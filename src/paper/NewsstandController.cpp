@@ -6,6 +6,7 @@
 #include "net/ComponentsNetWorkManage.h"
 #include "net/QMXHttpError.h"
 #include "paper/NPMJsonParser.h"
+#include "paper/PaperCategories.h"
 #include "paper/PaperStand.h"
 #include "paper/PaperTitleBar.h"
 #include "platform/Animation.h"
@@ -14,6 +15,8 @@
 #include "platform/Palette.h"
 #include "platform/SearchBar.h"
 #include "platform/View.h"
+#include "toolkit/QMXDropdownMenu.h"
+#include "toolkit/QMXPopover.h"
 
 #include <QPushButton>
 
@@ -76,7 +79,8 @@ void NewsstandController::buildLayout()
                                                {QStringLiteral("推荐"), Recommended},
                                                {QStringLiteral("好友"), Friends},
                                                {QStringLiteral("最新"), Latest}};
-    const int width = ui::metrics::screenWidth / int(titles.size());
+    // Four tabs and, at the right end, the category key (no tab: it never stays chosen).
+    const int width = ui::metrics::screenWidth / (int(titles.size()) + 1);
     for (int i = 0; i < titles.size(); ++i) {
         QPushButton *b = makeTabButton(tabs, titles.at(i).first);
         const int sort = titles.at(i).second;
@@ -85,6 +89,11 @@ void NewsstandController::buildLayout()
         connect(b, &QPushButton::clicked, this, [this, sort] { tabClicked(sort); });
         m_tabs.append(b);
     }
+    m_typeBtn = makeTabButton(tabs, QStringLiteral("分类"));
+    m_typeBtn->setObjectName(QStringLiteral("typeBtn"));
+    m_typeBtn->setCheckable(false);
+    m_typeBtn->setGeometry(int(titles.size()) * width, 0, ui::metrics::screenWidth - int(titles.size()) * width, kTabHeight);
+    connect(m_typeBtn, &QPushButton::clicked, this, [this] { typeButtonClicked(m_typeBtn); });
     top += kTabHeight;
 
     m_searchBar = new ui::SearchBar(this);
@@ -310,3 +319,34 @@ void NewsstandController::rightButtonClicked()
 }
 
 void NewsstandController::leftButtonClicked() { goBack(); }
+
+void NewsstandController::typeButtonClicked(QWidget *sender)
+{
+    if (!m_operationMenu) {
+        m_operationMenu = std::make_unique<QMXDropdownMenu>(ui::TableView::Style::Plain);
+        m_operationMenu->setTableData(paper::newsstandCategoryTitles());
+        m_operationMenu->setDelegate(this);
+        m_operationMenu->setMenuBlackgroud(MenuBackground);
+        if (QMXPopover *popover = m_operationMenu->popover())
+            m_operationMenu->setMenuContentSize(popover->contentSize() + QSize(10, 0));
+    }
+    m_operationMenu->presentPopoverFromView(sender);
+}
+
+void NewsstandController::menuClicked(QObject *, qint64 menuId)
+{
+    const int row = int(menuId);
+    const NPSecondCategoryItem item = paper::menuCategory(row);
+    if (item.categoryId.isEmpty())
+        return;
+    m_searchBar->resignFirstResponder();
+    if (row == 0) {
+        pageToViewControllerForName(QStringLiteral("NPPersonalStock"));
+    } else if (row + 1 == paper::PlateCategoryId || row + 1 == paper::OtherCategoryId) {
+        putValueToParamDictionary(NewspaperDict, QVariant::fromValue(item), QStringLiteral("NPSecondCategoryItem"));
+        pageToViewControllerForName(QStringLiteral("NPCategory"));
+    } else {
+        putValueToParamDictionary(NewspaperDict, QVariantList{QVariant::fromValue(item)}, QStringLiteral("CategoryArray"));
+        pageToViewControllerForName(QStringLiteral("NPSecondaryCategory"));
+    }
+}

@@ -10,12 +10,20 @@
 // (page 0) replaces the list ("没有搜索结果" when it finds nothing); cancel empties the text and
 // reloads the tab from page 1. The stand is redrawn whenever its list is emptied, so no cover
 // stands without its paper. Failures say "查询信息失败" and keep the list.
+//
+// The category key opens a menu of the eleven paper categories: the stock category leads to the
+// stock keyboard page, plates and other categories to their second-level lists, every other one
+// straight to its papers (the chosen category goes on in the Newspaper model).
 #include "core/QMXBaseViewController.h"
 #include "paper/NewspaperRecords.h"
 #include "platform/ScrollView.h"
+#include "toolkit/MenuDelegate.h"
 
 #include <QList>
 
+#include <memory>
+
+class QMXDropdownMenu;
 class QMXScrollView;
 class QPushButton;
 
@@ -23,7 +31,7 @@ namespace ui {
 class SearchBar;
 }
 
-class NewsstandController : public QMXBaseViewController, public ui::ScrollViewDelegate {
+class NewsstandController : public QMXBaseViewController, public ui::ScrollViewDelegate, public MenuDelegate {
     Q_OBJECT
 public:
     enum SortType { Latest = 1, Recommended = 2, Hot = 3, Friends = 10 };
@@ -33,6 +41,7 @@ public:
     static inline const QString BoardImage = QStringLiteral("newspaper_newsstander_content_bg.png");
     static constexpr int FixedBoards = 3;
     static constexpr int LoadMoreSlack = 250;
+    static constexpr int MenuBackground = 32;
 
     NewsstandController();
     ~NewsstandController() override;
@@ -48,6 +57,10 @@ public:
     // The cover at `index` of the list.
     void buttonPressed(int index);
     void rightButtonClicked();
+    // The category key: the menu, made at first use.
+    void typeButtonClicked(QWidget *sender);
+    // Row k of the category menu.
+    void menuClicked(QObject *menu, qint64 menuId) override;
     void leftButtonClicked();
     void backgroundClicked();
     void searchBarSearchButtonClicked();
@@ -68,6 +81,8 @@ public:
     QMXScrollView *scrollView() const { return m_scrollView; }
     ui::SearchBar *searchBar() const { return m_searchBar; }
     QPushButton *tabButton(int sortType) const;
+    QPushButton *typeButton() const { return m_typeBtn; }
+    QMXDropdownMenu *operationMenu() const { return m_operationMenu.get(); }
 
 private:
     void buildLayout();
@@ -91,4 +106,6 @@ private:
     QMXScrollView *m_scrollView = nullptr;
     ui::SearchBar *m_searchBar = nullptr;
     QList<QPushButton *> m_tabs; // hot, recommended, friends, latest
+    QPushButton *m_typeBtn = nullptr;
+    std::unique_ptr<QMXDropdownMenu> m_operationMenu;
 };

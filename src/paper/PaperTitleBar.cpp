@@ -37,6 +37,15 @@ PaperTitleBar PaperTitleBar::create(QWidget *screen)
     return t;
 }
 
+PaperTitleBar PaperTitleBar::createOnWall(QWidget *screen, const QColor &wall)
+{
+    screen->setAutoFillBackground(true);
+    QPalette pal = screen->palette();
+    pal.setColor(QPalette::Window, wall);
+    screen->setPalette(pal);
+    return create(screen);
+}
+
 QPushButton *PaperTitleBar::addRightButton(const QString &text) const
 {
     auto *key = new QPushButton(text, bar);

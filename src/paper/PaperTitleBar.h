@@ -2,6 +2,7 @@
 
 // The dark title bar of the newspaper screens: "返回" on the left, the title as a button in the
 // middle (a tap on it brings the screen's list back to its top) and room for keys on the right.
+class QColor;
 class QPushButton;
 class QWidget;
 
@@ -11,6 +12,8 @@ struct PaperTitleBar {
     QPushButton *title = nullptr;
 
     static PaperTitleBar create(QWidget *screen);
+    // The same bar on a screen whose wall is painted `wall`.
+    static PaperTitleBar createOnWall(QWidget *screen, const QColor &wall);
     // A text key on the right side of the bar.
     QPushButton *addRightButton(const QString &text) const;
 };

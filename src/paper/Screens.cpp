@@ -2,7 +2,13 @@
 
 #include "paper/ArticleController.h"
 #include "paper/ArticleListInNewspaper.h"
+#include "paper/FindSubscriberInfo.h"
+#include "paper/HisMoreNewspaper.h"
+#include "paper/NPArticleCommentList.h"
 #include "paper/NPBriefIntrodContent.h"
+#include "paper/NPCategory.h"
+#include "paper/NPPersonalStock.h"
+#include "paper/NPSecondaryCategory.h"
 #include "paper/NewsstandController.h"
 #include "paper/PaperResources.h"
 #include "paper/SubscribedNewPaperList.h"
@@ -17,7 +23,16 @@ void registerPaperScreens(ui::ScreenRegistry &registry)
     registry.add<ArticleListInNewspaper>(QStringLiteral("ArticleListInNewspaper"));
     // One article as placed in a paper: from the article lists, chat cards and server items.
     registry.add<ArticleController>(QStringLiteral("ArticleController"));
+    // An article's comments: from the article page's comment key and server items.
+    registry.add<NPArticleCommentList>(QStringLiteral("NPArticleCommentList"));
     // The newsstand ("报摊" on the shelf) and a paper's introduction, where a reader subscribes.
     registry.add<NewsstandController>(QStringLiteral("NewsstandController"));
     registry.add<NPBriefIntrodContent>(QStringLiteral("NPBriefIntrodContent"));
+    // The newsstand's category menu: a stock's papers, second-level categories, a category's papers.
+    registry.add<NPPersonalStock>(QStringLiteral("NPPersonalStock"));
+    registry.add<NPCategory>(QStringLiteral("NPCategory"));
+    registry.add<NPSecondaryCategory>(QStringLiteral("NPSecondaryCategory"));
+    // The owner's other papers (presented over the introduction) and a paper's subscribers.
+    registry.add<HisMoreNewspaper>(QStringLiteral("HisMoreNewspaper"));
+    registry.add<FindSubscriberInfo>(QStringLiteral("FindSubscriberInfo"));
 }

@@ -3,6 +3,9 @@
 // the commentary passed on) and the readers kept across starts.
 #include "PaperFixture.h"
 
+#include "StandinRequest.h"
+#include "VoiceFileStore.h"
+
 #include "IndexCommentaryStandin.h"
 #include "paper/NPMJsonParser.h"
 #include "voice/QMXVoice.h"
@@ -314,6 +317,72 @@ TEST_F(Papers, UnsubscribingIsKeptAcrossStartsAndNeverAnError)
     ask(second, "subscribePaper", {{"paperId", "101"}});
     NewspaperStandin third(market, accounts, path);
     EXPECT_TRUE(third.subscriptionsOf("10001").contains("101"));
+}
+
+
+// Comments: text kept as sent, a voice kept in the file store, a reply marked with the replied
+// author's name, deletion by the author or the paper's owner only; all kept across starts.
+TEST(PaperComments, WrittenRepliedDeletedAndKept)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("papers.json");
+    const auto market = std::make_shared<SimulatedMarket>(SimulatedMarket::defaultListing(), SimulatedMarket::Options{});
+    const auto accounts = std::make_shared<AccountStore>();
+    accounts->addDemoAccounts();
+    const auto files = std::make_shared<VoiceFileStore>();
+    const auto request = [](const QString &user, const QList<QPair<QString, QString>> &fields) {
+        StandinRequest r;
+        r.sessionUserId = user;
+        r.formFields = fields;
+        return r;
+    };
+    QString placement;
+    QString writtenId;
+    {
+        NewspaperStandin papers(market, accounts, path);
+        papers.setFiles(files);
+        placement = papers.placementsOf("141").value(0);
+        ASSERT_FALSE(placement.isEmpty());
+        const QString owner = "10001"; // paper 141 is the first demo account's
+        QVariantMap reply = papers.addComment("addReview", request("10002", {{"paperRelArticleId", placement},
+                                                                            {"reviewContent", "<b>好</b>😀"}}));
+        ASSERT_EQ(reply.value("success"), true);
+        writtenId = reply.value("articleReviewId").toString();
+        EXPECT_TRUE(papers.commentsOf(placement).first().endsWith(":10002:<b>好</b>😀"));
+        // Empty text, unknown placements and a voice without its file are refused.
+        EXPECT_EQ(papers.addComment("addReview", request("10002", {{"paperRelArticleId", placement}, {"reviewContent", " "}}))
+                      .value("success"),
+                  false);
+        EXPECT_EQ(papers.addComment("addReview", request("10002", {{"paperRelArticleId", "1"}, {"reviewContent", "x"}}))
+                      .value("success"),
+                  false);
+        EXPECT_EQ(papers.addComment("addReview", request("10002", {{"paperRelArticleId", placement}, {"type", "voice"}}))
+                      .value("success"),
+                  false);
+        StandinRequest voice = request(owner, {{"paperRelArticleId", placement}, {"type", "voice"}, {"second", "4"}});
+        voice.parts.append(StandinPart{"fileName", "rec_1.mp3.bm", "application/octet-stream", VoiceFileStore::makeMp3(1)});
+        ASSERT_EQ(papers.addComment("addReview", voice).value("success"), true);
+        EXPECT_TRUE(files->contains("rec_1.mp3"));
+        const QVariantList list = ask(papers, "getReplyList", {{"paperRelArticleId", placement}, {"page", "1"}}).value("replyList").toList();
+        ASSERT_FALSE(list.isEmpty());
+        EXPECT_TRUE(list.first().toMap().value("fUrl").toString().endsWith("?getChatFile=rec_1.mp3,4"));
+        // A reply names the replied comment's author.
+        reply = papers.addComment("reply", request(owner, {{"paperRelArticleId", placement}, {"articleReviewId", writtenId},
+                                                           {"reviewContent", "谢谢"}}));
+        ASSERT_EQ(reply.value("success"), true);
+        const QVariantList after = ask(papers, "getReplyList", {{"paperRelArticleId", placement}, {"page", "1"}}).value("replyList").toList();
+        EXPECT_EQ(after.first().toMap().value("replyFlag").toString(), "回复@" + accounts->account("10002")->name);
+        // Deleting: not another's comment (unless one owns the paper), nor an unknown id.
+        EXPECT_EQ(ask(papers, "deleteReview", {{"articleReviewId", writtenId}}, "10003").value("success"), false);
+        EXPECT_EQ(ask(papers, "deleteReview", {{"articleReviewId", "abc"}}).value("success"), false);
+        EXPECT_EQ(ask(papers, "deleteReview", {{"articleReviewId", writtenId}}, owner).value("success"), true);
+        EXPECT_FALSE(papers.commentsOf(placement).join(',').contains(writtenId + ":"));
+    }
+    NewspaperStandin again(market, accounts, path);
+    const QString kept = again.commentsOf(placement).join(',');
+    EXPECT_TRUE(kept.contains(":10001:[voice]"));
+    EXPECT_TRUE(kept.contains(":10001:谢谢"));
+    EXPECT_FALSE(kept.contains(writtenId + ":"));
 }
 
 } // namespace

@@ -363,7 +363,8 @@ TEST_F(Introduction, SubscribeFromTheStandThenUnsubscribe)
     EXPECT_TRUE(page->cancelBook()->isVisibleTo(page));
     EXPECT_EQ(page->cancelBook()->text(), QStringLiteral("订阅"));
     EXPECT_EQ(page->cancelBook()->property("imageName").toString(), QStringLiteral("paper_btn_bg2.png"));
-    EXPECT_TRUE(page->articleListLbl()->text().startsWith(QStringLiteral("1.")));
+    // The titles follow the introduction on their own request.
+    EXPECT_TRUE(qmxtest::waitFor([page] { return page->articleListLbl()->text().startsWith(QStringLiteral("1.")); }, 10000));
     EXPECT_GE(page->articleListLbl()->y(), page->briefIntrodContent()->geometry().bottom() + 20);
     qmxtest::wait(300);
     qmxtest::screenshot(page, QStringLiteral("paper_introduction_not_subscribed"));

@@ -17,6 +17,11 @@
 //                                                 outline, a filled star
 //   NPM_button_toSafiri@2x.png                    the feed article's key to its page (140 x 40):
 //                                                 a rounded blue key with a compass
+//   cell_default_arrow@2x.png                     the category lists' row arrow (10 x 14): a grey
+//                                                 chevron pointing right
+//   cell_comment_bg@2x.png                        a comment's bubble (50 x 50, stretched from the
+//                                                 point after 21 across and 25 down): light grey
+//                                                 with a small tail at the top left
 // The pictures are committed under src/paper/pictures/; run this again after changing a drawing:
 //   cmake --build build/test --target qmx_make_paper_pictures &&
 //   QT_QPA_PLATFORM=offscreen build/test/tools/make_paper_pictures/qmx_make_paper_pictures src/paper/pictures
@@ -228,6 +233,35 @@ bool toSafari(const QString &folder)
 
 } // namespace
 
+bool rowArrow(const QString &folder)
+{
+    return save(folder, QStringLiteral("cell_default_arrow"), QSizeF(10, 14), [](QPainter &p) {
+        p.setPen(drawnpicture::roundPen(QColor(178, 178, 178), 2));
+        p.setBrush(Qt::NoBrush);
+        QPainterPath chevron;
+        chevron.moveTo(2.5, 2);
+        chevron.lineTo(7.5, 7);
+        chevron.lineTo(2.5, 12);
+        p.drawPath(chevron);
+    });
+}
+
+bool commentBubble(const QString &folder)
+{
+    return save(folder, QStringLiteral("cell_comment_bg"), QSizeF(50, 50), [](QPainter &p) {
+        QPainterPath bubble;
+        bubble.addRoundedRect(QRectF(6, 0.5, 43.5, 49), 6, 6);
+        QPainterPath tail;
+        tail.moveTo(6.5, 8);
+        tail.lineTo(0.5, 12);
+        tail.lineTo(6.5, 16);
+        tail.closeSubpath();
+        p.setPen(QPen(QColor(222, 222, 222), 1));
+        p.setBrush(QColor(244, 244, 244));
+        p.drawPath(bubble.united(tail));
+    });
+}
+
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
@@ -243,6 +277,8 @@ int main(int argc, char **argv)
                     && menuButton(folder) && replyIcon(folder, QStringLiteral("NPM_reply_icon"), true)
                     && replyIcon(folder, QStringLiteral("NPM_reply_icon2"), false)
                     && keepIcon(folder, QStringLiteral("NPM_bottom_keep"), false)
-                    && keepIcon(folder, QStringLiteral("NPM_bottom_alreadyKeep"), true) && toSafari(folder);
+                    && keepIcon(folder, QStringLiteral("NPM_bottom_alreadyKeep"), true) && toSafari(folder)
+                    && rowArrow(folder)
+                    && commentBubble(folder);
     return ok ? 0 : 1;
 }

@@ -1,0 +1,215 @@
+#include "paper/FindSubscriberInfo.h"
+
+#include "core/CommonUtil.h"
+#include "core/QMXCache.h"
+#include "core/QMXScrollView.h"
+#include "net/ComponentsNetWorkManage.h"
+#include "net/QMXHttpError.h"
+#include "paper/NPMJsonParser.h"
+#include "paper/NewspaperRecords.h"
+#include "paper/PaperPalette.h"
+#include "paper/PaperParams.h"
+#include "paper/PaperTitleBar.h"
+#include "platform/Fonts.h"
+#include "platform/Palette.h"
+#include "toolkit/FriendBaseParser.h"
+#include "toolkit/QMXHeadView.h"
+#include "toolkit/QMXRefreshTableHeaderView.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+constexpr QColor kSubscriberCaption(188, 188, 188);
+constexpr QColor kSubscriberCount(89, 184, 228);
+constexpr int kSubscriberAvatar = 50;
+
+QLabel *subscriberLabel(QWidget *parent, const QRect &frame, int size, const QColor &colour)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(ui::systemFont(size));
+    ui::setTextColor(label, colour);
+    label->setGeometry(frame);
+    return label;
+}
+
+} // namespace
+
+FindSubscriberInfo::FindSubscriberInfo() = default;
+
+FindSubscriberInfo::~FindSubscriberInfo()
+{
+    if (m_scrollview)
+        m_scrollview->setDelegate(nullptr);
+}
+
+QPoint FindSubscriberInfo::getPointByIndex(int index)
+{
+    return QPoint((index % Columns) * 70 + 20, (index / Columns) * 80 + 15);
+}
+
+void FindSubscriberInfo::viewDidLoad()
+{
+    QMXBaseViewController::viewDidLoad();
+    const PaperTitleBar bar = PaperTitleBar::createOnWall(this, ui::colors::white);
+    bar.title->setText(QStringLiteral("订阅人"));
+    connect(bar.back, &QPushButton::clicked, this, [this] { leftButtonPress(); });
+    const int top = ui::metrics::titleBarHeight;
+    m_scrollview = new QMXScrollView(this);
+    m_scrollview->setObjectName(QStringLiteral("scrollview"));
+    m_scrollview->setGeometry(0, top, ui::metrics::screenWidth, phoneRectScreen().height() - top);
+    m_scrollview->setBackgroundColor(ui::colors::white);
+    m_scrollview->setAlwaysBounceVertical(true);
+    m_scrollview->setDelegate(this);
+
+    m_participantsArray.clear();
+    readPaperId();
+    m_actitityView = new QMXActivityIndicator;
+    m_actitityView->setObjectName(QStringLiteral("actitityView"));
+    m_actitityView->setColor(ui::colors::activityIndicator);
+    m_scrollview->addSubview(m_actitityView, QRectF((m_scrollview->width() - IndicatorSize) / 2.0,
+                                                   (m_scrollview->height() - IndicatorSize) / 2.0, IndicatorSize, IndicatorSize));
+    m_actitityView->startAnimating();
+    m_bReqFinished = true;
+    m_pageCount = 1;
+    requestPage(m_pageCount);
+}
+
+void FindSubscriberInfo::readPaperId()
+{
+    const QVariant message = getValueFromModelDictionary(paperparams::MsgParams, paperparams::MsgParams);
+    if (message.isValid()) {
+        const QVariant decoded = CommonUtil::jsonValue(message.toString());
+        if (decoded.typeId() == QMetaType::QVariantMap)
+            m_paperId = paperparams::paperIdOf(decoded.toMap().value(QStringLiteral("paperId")));
+        removeModelDictionaryFromParamDictionary(paperparams::MsgParams);
+        return;
+    }
+    const QVariant mine = getValueFromModelDictionary(NewspaperDict, QStringLiteral("MyPaperListItem"));
+    if (mine.canConvert<MyPaperListItem>()) {
+        m_paperId = mine.value<MyPaperListItem>().paperId;
+        removeParamFromModelDictionary(NewspaperDict, QStringLiteral("MyPaperListItem"));
+        return;
+    }
+    const QVariant id = getValueFromModelDictionary(NewspaperDict, QStringLiteral("PaperId"));
+    if (id.isValid()) {
+        m_paperId = paperparams::paperIdOf(id);
+        removeParamFromModelDictionary(NewspaperDict, QStringLiteral("PaperId"));
+    }
+}
+
+void FindSubscriberInfo::requestPage(int page)
+{
+    if (!m_bReqFinished || m_paperId.isEmpty()) {
+        if (m_paperId.isEmpty())
+            m_actitityView->stopAnimating();
+        return;
+    }
+    m_bReqFinished = false;
+    m_actitityView->startAnimating();
+    const QPointer<QMXHttpRequest> sent = ComponentsNetWorkManage::shareSingleNetWork()->reqFindSubscriberInfo(
+        this, m_paperId, page, [this](const QVariant &reply) { requestFinished(reply); },
+        [this](const QMXHttpError &) { requestFailed(); });
+    if (!sent)
+        requestFailed();
+}
+
+void FindSubscriberInfo::requestFinished(const QVariant &reply)
+{
+    NPMJsonParser parser;
+    QList<FriendBaseItem> page;
+    if (parser.parseNewsPaperIsOk(reply)) {
+        m_totalCount = reply.toMap().value(QStringLiteral("count")).toLongLong();
+        page = FriendBaseParser().parserFriendBase(reply);
+    }
+    if (!page.isEmpty()) {
+        addParticipants(page);
+    } else {
+        showToast(NoMoreText);
+        m_pageCount = qMax(0, m_pageCount - 1);
+        const QSizeF content = m_scrollview->contentSize();
+        m_scrollview->scrollRectToVisible(QRectF(0, content.height() - m_scrollview->height() - IndicatorSize,
+                                                 m_scrollview->width(), m_scrollview->height()),
+                                          true);
+    }
+    m_scrollview->setHidden(m_participantsArray.isEmpty());
+    m_bReqFinished = true;
+    m_actitityView->stopAnimating();
+}
+
+void FindSubscriberInfo::requestFailed()
+{
+    dismissProgress();
+    showToast(FailedText);
+    m_bReqFinished = true;
+    m_actitityView->stopAnimating();
+}
+
+void FindSubscriberInfo::addParticipants(const QList<FriendBaseItem> &page)
+{
+    m_participantsArray.append(page);
+    setScrollview();
+}
+
+void FindSubscriberInfo::setScrollview()
+{
+    QWidget *content = m_scrollview->contentView();
+    if (m_curAllCount == 0) {
+        for (QWidget *child : content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (child != m_actitityView)
+                delete child;
+        QLabel *caption = subscriberLabel(content, QRect(10, 20, 80, 20), 16, kSubscriberCaption);
+        caption->setObjectName(QStringLiteral("captionLabel"));
+        caption->setText(QStringLiteral("当前订阅:"));
+        QLabel *count = subscriberLabel(content, QRect(90, 20, 250, 20), 16, kSubscriberCount);
+        count->setObjectName(QStringLiteral("countLabel"));
+        count->setText(QStringLiteral("%1人").arg(CommonUtil::formatDateForLong(m_totalCount)));
+        caption->show();
+        count->show();
+    }
+    for (qsizetype i = m_curAllCount; i < m_participantsArray.size(); ++i) {
+        const FriendBaseItem &user = m_participantsArray.at(i);
+        const QPoint origin = getPointByIndex(int(i));
+        const QRect avatar(origin.x() + 10, origin.y() + 40, kSubscriberAvatar, kSubscriberAvatar);
+        // The white frame around the picture, 2 points wide with rounded corners.
+        auto *frame = new paper::RoundedBox(content, ui::colors::white, 6);
+        frame->setGeometry(avatar.adjusted(-2, -2, 2, 2));
+        auto *head = new QMXHeadView(avatar, content);
+        head->setObjectName(QStringLiteral("subscriber%1").arg(i));
+        head->showImageViewWithURL(user.headurl, true, user.userId, true, user.userLevel);
+        QLabel *name = subscriberLabel(content, QRect(avatar.center().x() + 1 - 27, avatar.y() + avatar.height(), 55, 20), 14, kSubscriberCaption);
+        name->setObjectName(QStringLiteral("subscriberName%1").arg(i));
+        name->setAlignment(Qt::AlignCenter);
+        // A long name shrinks to half its size before it is cut.
+        QFont font = name->font();
+        const int width = QFontMetrics(font).horizontalAdvance(user.name);
+        if (width > 55)
+            font.setPixelSize(qMax(font.pixelSize() / 2, font.pixelSize() * 55 / width));
+        name->setFont(font);
+        name->setText(user.name);
+        frame->show();
+        head->show();
+        name->show();
+    }
+    const int lastY = m_participantsArray.isEmpty() ? 0 : getPointByIndex(int(m_participantsArray.size() - 1)).y();
+    const qreal height = qMax<qreal>(m_scrollview->height() + IndicatorSize, lastY + 40 + kSubscriberAvatar + IndicatorSize);
+    m_scrollview->setContentSize(QSizeF(m_scrollview->width(), height));
+    m_scrollview->setSubviewFrame(m_actitityView, QRectF(m_actitityView->x(), height, IndicatorSize, IndicatorSize));
+    m_actitityView->raise();
+    m_curAllCount = m_participantsArray.size();
+}
+
+void FindSubscriberInfo::scrollViewDidEndDragging(ui::ScrollView *scrollView, bool)
+{
+    if (!m_bReqFinished)
+        return;
+    if (scrollView->contentSize().height() <= scrollView->contentOffset().y() + scrollView->height() + IndicatorSize) {
+        ++m_pageCount;
+        requestPage(m_pageCount);
+    }
+}
+
+void FindSubscriberInfo::leftButtonPress() { goBack(); }
