@@ -5,6 +5,7 @@
 #include "core/VeDateUtil.h"
 #include "platform/Fonts.h"
 #include "talk/StockTalkBaseVC.h"
+#include "talk/StretchBubble.h"
 #include "talk/TalkLabel.h"
 #include "text/RCLabel.h"
 #include "toolkit/QMXHeadView.h"
@@ -17,33 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-// The speech bubble: a button drawn with a stretchable picture.
-class StretchBubble : public QPushButton {
-public:
-    explicit StretchBubble(QWidget *parent) : QPushButton(parent)
-    {
-        setObjectName(QStringLiteral("playBtn"));
-        setFlat(true);
-    }
-    void setBubble(const StretchableImage &image)
-    {
-        m_image = image;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        m_image.draw(&p, QRectF(rect()));
-        if (isDown())
-            p.fillRect(rect(), QColor(0, 0, 0, 40));
-    }
-
-private:
-    StretchableImage m_image;
-};
 
 namespace {
 

@@ -6,10 +6,12 @@
 
 #include <mutex>
 
-// Outside any namespace: the macro declares the registration function of "talk.qrc" here.
+// Outside any namespace: the macro declares the registration functions of "talk.qrc" and of the
+// musics made at build time here.
 static void registerTalkQrc()
 {
     Q_INIT_RESOURCE(talk);
+    Q_INIT_RESOURCE(talk_music);
 }
 
 void initTalkResources()

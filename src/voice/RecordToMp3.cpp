@@ -1,6 +1,8 @@
 #include "voice/RecordToMp3.h"
 
+#include "core/QMXCacheManager.h"
 #include "core/Session.h"
+#include "platform/AudioFile.h"
 #include "platform/Sound.h"
 #include "voice/Mp3BlockEncoder.h"
 #include "voice/VoiceRecorderBaseVC.h"
@@ -35,6 +37,7 @@ struct RecordToMp3::Job {
     QString reason;
     QList<qint64> blockOffsets;
     QList<qint64> finalOffsets;
+    double wavSeconds = 0.0;
 };
 
 RecordToMp3::RecordToMp3(QObject *parent) : QObject(parent)
@@ -114,6 +117,8 @@ bool RecordToMp3::beginRecordToMp3ByTalkId(const QString &talkId)
         return false;
     }
     platform::Sound::shared().setCategory(platform::Sound::Category::PlayAndRecord);
+    // The folder is the file cache's; it may not be there yet on a fresh start.
+    QMXCacheManager::cacheFolder();
     m_wavName = VoiceRecorderBaseVC::getFileNameByUserId(Session::current().userId(), talkId);
     auto job = std::make_shared<Job>();
     job->name = m_wavName;
@@ -183,7 +188,10 @@ bool RecordToMp3::beginRecordToMp3ByTalkId(const QString &talkId)
                 job->reason = QStringLiteral("cannot write %1").arg(job->mp3Path);
             }
         }
-        // The recording is no longer needed once its MP3 exists; a failed one goes too.
+        // Its length is what the owners show and send; the WAV itself is no longer needed once its
+        // MP3 exists, and a failed one goes too.
+        if (const auto info = platform::audiofile::readWavInfoFromFile(job->wavPath))
+            job->wavSeconds = info->duration();
         QFile::remove(job->wavPath);
         QMetaObject::invokeMethod(
             this, [this, job] { deliver(job); }, Qt::QueuedConnection);
@@ -203,6 +211,7 @@ void RecordToMp3::deliver(const std::shared_ptr<Job> &job)
     g_recording.compare_exchange_strong(self, nullptr);
     m_lastBlockOffsets = job->blockOffsets;
     m_lastFinalOffsets = job->finalOffsets;
+    m_lastWavSeconds = job->wavSeconds;
     if (!m_delegate)
         return;
     if (job->ok)

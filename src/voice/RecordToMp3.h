@@ -66,6 +66,9 @@ public:
     QList<qint64> lastFinalOffsets() const { return m_lastFinalOffsets; }
     // Blocks encoded so far by the running recording's worker.
     int blocksEncoded() const;
+    // Seconds of sound the last delivered recording's WAV held (read before the WAV is deleted);
+    // 0 before the first delivery.
+    double lastWavSeconds() const { return m_lastWavSeconds; }
 
 private:
     struct Job;
@@ -85,4 +88,5 @@ private:
     std::shared_ptr<Job> m_job;
     QList<qint64> m_lastBlockOffsets;
     QList<qint64> m_lastFinalOffsets;
+    double m_lastWavSeconds = 0.0;
 };

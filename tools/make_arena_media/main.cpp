@@ -21,7 +21,7 @@
 #include <QPolygonF>
 #include <QPainterPath>
 
-#include <lame/lame.h>
+#include "LameMp3.h"
 
 #include <cmath>
 #include <cstdio>
@@ -335,37 +335,6 @@ std::vector<short> render(const std::vector<Note> &notes, int repeats = 1)
     return pcm;
 }
 
-bool writeMp3(const QString &folder, const QString &name, const std::vector<short> &pcm)
-{
-    lame_global_flags *gf = lame_init();
-    if (!gf)
-        return false;
-    lame_set_in_samplerate(gf, Rate);
-    lame_set_num_channels(gf, 1);
-    lame_set_mode(gf, MONO);
-    lame_set_brate(gf, 48);
-    if (lame_init_params(gf) < 0) {
-        lame_close(gf);
-        return false;
-    }
-    std::vector<unsigned char> out(pcm.size() * 5 / 4 + 7200 + 8192);
-    std::vector<short> samples(pcm);
-    QByteArray mp3;
-    int n = lame_encode_buffer(gf, samples.data(), samples.data(), int(samples.size()), out.data(), int(out.size()));
-    if (n > 0)
-        mp3.append(reinterpret_cast<const char *>(out.data()), n);
-    n = lame_encode_flush(gf, out.data(), int(out.size()));
-    if (n > 0)
-        mp3.append(reinterpret_cast<const char *>(out.data()), n);
-    lame_close(gf);
-    QFile file(folder + QLatin1Char('/') + name + QStringLiteral(".mp3"));
-    if (mp3.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(mp3) != mp3.size()) {
-        std::fprintf(stderr, "cannot write %s.mp3\n", qPrintable(name));
-        return false;
-    }
-    return true;
-}
-
 bool sounds(const QString &folder)
 {
     // Pitches of one octave around A4 (equal temperament).
@@ -394,7 +363,7 @@ bool sounds(const QString &folder)
         {"kline_weiqu", {{tone(2), 0.2}, {tone(1), 0.3}}, 1},
     };
     for (const auto &cue : cues) {
-        if (!writeMp3(folder, QString::fromLatin1(cue.name), render(cue.notes, cue.repeats)))
+        if (!lamemp3::writeMonoMp3(folder, QString::fromLatin1(cue.name), render(cue.notes, cue.repeats), Rate))
             return false;
     }
     return true;
