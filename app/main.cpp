@@ -64,6 +64,7 @@
 #include "StandinServer.h"
 #include "platform/Paths.h"
 #include "VoiceFileStore.h"
+#include "WeiboPostStandin.h"
 #include "FriendIndexRoutes.h"
 #include "WatchListRoutes.h"
 #include "platform/SingleInstance.h"
@@ -344,6 +345,10 @@ int main(int argc, char **argv)
         openPlatforms = OpenPlatformStandin::install(
             *standin, accounts,
             {realOpenApi->wechatAppId, realOpenApi->wechatSecret, realOpenApi->qqAppId, realOpenApi->qqClientSecret});
+        // Sina Weibo statuses take their pictures from the file store.
+        openPlatforms->setFileStore(files);
+        // The users' own microblog posts, which every share makes first.
+        installWeiboPostStandin(*standin, accounts, files);
         // The demo run's WeChat, Sina Weibo and QQ apps (QMX_STANDIN_APPS names the ones present).
         if (launched)
             installStandinApps(*openPlatforms,

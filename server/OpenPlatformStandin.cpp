@@ -4,8 +4,10 @@
 #include "StandinPictures.h"
 #include "StandinRequest.h"
 #include "StandinServer.h"
+#include "VoiceFileStore.h"
 
 #include <QJsonDocument>
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QUrl>
 #include <QUrlQuery>
@@ -89,6 +91,58 @@ QList<WeiboFriendEntry> weiboMutualFriends(const QString &identityId)
         list.append({QString::number(base + i * 7 + 3), names.at(i), i % 3 ? QStringLiteral("m") : QStringLiteral("f"),
                      places.at(i % places.size())});
     return list;
+}
+
+// The accounts a Weibo identity follows: its mutual friends and twenty more that do not follow
+// back (news and market accounts, a few people), the mutual ones spread among them.
+QList<WeiboFriendEntry> weiboFollows(const QString &identityId)
+{
+    static const QStringList others = {
+        QStringLiteral("财经早餐"), QStringLiteral("证券时报网"), QStringLiteral("第一财经"), QStringLiteral("华尔街见闻"),
+        QStringLiteral("雪球小秘书"), QStringLiteral("央视财经"), QStringLiteral("新浪财经"), QStringLiteral("东方财富网"),
+        QStringLiteral("叶檀"), QStringLiteral("但斌"), QStringLiteral("洪灏"), QStringLiteral("任泽平"),
+        QStringLiteral("Ivy看盘"), QStringLiteral("Kline实验室"), QStringLiteral("每日经济新闻"), QStringLiteral("21世纪经济报道"),
+        QStringLiteral("上证报"), QStringLiteral("中国基金报"), QStringLiteral("老股民日记"), QStringLiteral("价值投资者联盟"),
+    };
+    const QList<WeiboFriendEntry> mutual = weiboMutualFriends(identityId);
+    const qint64 base = identityId.toLongLong() % 1000000 * 100 + 2000000000;
+    QList<WeiboFriendEntry> list;
+    for (int i = 0, m = 0; i < others.size() || m < mutual.size(); ++i) {
+        // Two mutual friends, then one other account, and so on.
+        for (int k = 0; k < 2 && m < mutual.size(); ++k)
+            list.append(mutual.at(m++));
+        if (i < others.size())
+            list.append({QString::number(base + i * 11 + 5), others.at(i), i % 4 ? QStringLiteral("m") : QStringLiteral("f"),
+                         QStringLiteral("北京")});
+    }
+    return list;
+}
+
+// A Weibo user object, its pictures under `base`.
+QVariantMap weiboUserJson(const WeiboFriendEntry &f, const QString &base)
+{
+    return {{QStringLiteral("id"), f.id.toLongLong()},
+            {QStringLiteral("idstr"), f.id},
+            {QStringLiteral("screen_name"), f.name},
+            {QStringLiteral("name"), f.name},
+            {QStringLiteral("gender"), f.gender},
+            {QStringLiteral("location"), f.location},
+            {QStringLiteral("profile_image_url"), base + QStringLiteral("avatar/%1_50.png").arg(f.id)},
+            {QStringLiteral("avatar_large"), base + QStringLiteral("avatar/%1.png").arg(f.id)}};
+}
+
+StandinReply weiboError(const QString &request, const QString &error, int code, int status = 400)
+{
+    return StandinReply::json(QVariantMap{{QStringLiteral("error"), error},
+                                          {QStringLiteral("error_code"), code},
+                                          {QStringLiteral("request"), request}},
+                              status);
+}
+
+// Weibo's time format: "Sun Dec 13 18:02:11 +0800 2026".
+QString weiboTime(const QDateTime &when)
+{
+    return QLocale::c().toString(when.toOffsetFromUtc(8 * 3600), QStringLiteral("ddd MMM dd HH:mm:ss +0800 yyyy"));
 }
 
 } // namespace
@@ -339,9 +393,9 @@ std::shared_ptr<OpenPlatformStandin> OpenPlatformStandin::install(StandinServer 
                                               {QStringLiteral("followers_count"), 128}});
     });
 
-    // The mutual friends, with a drawn avatar each.
+    // The followed accounts (the mutual friends among them), with a drawn avatar each.
     for (const OpenPlatformIdentity &identity : p->identities(kWeibo)) {
-        for (const WeiboFriendEntry &f : weiboMutualFriends(identity.id)) {
+        for (const WeiboFriendEntry &f : weiboFollows(identity.id)) {
             const QString id = f.id;
             const QString name = f.name;
             server.addRoute(StandinServer::WeiboBase, QStringLiteral("avatar/%1_50.png").arg(id), [id, name](const StandinRequest &) {
@@ -352,39 +406,103 @@ std::shared_ptr<OpenPlatformStandin> OpenPlatformStandin::install(StandinServer 
             });
         }
     }
-    server.addRoute(StandinServer::WeiboBase, QStringLiteral("friendships/friends/bilateral.json"),
-                    [weak](const StandinRequest &r) {
+    // The mutual friends and the followed accounts, by uid and the identity's token.
+    const auto friendList = [weak](const StandinRequest &r, const QString &request,
+                                   QList<WeiboFriendEntry> (*listOf)(const QString &)) {
         const auto self = weak.lock();
         const std::optional<OpenPlatformIdentity> who =
             self ? self->identity(kWeibo, r.field(QStringLiteral("uid"))) : std::nullopt;
         if (!who || r.field(QStringLiteral("access_token")) != who->accessToken)
-            return StandinReply::json(QVariantMap{{QStringLiteral("error"), QStringLiteral("invalid_access_token")},
-                                                  {QStringLiteral("error_code"), 21332},
-                                                  {QStringLiteral("request"),
-                                                   QStringLiteral("/2/friendships/friends/bilateral.json")}},
-                                      400);
-        const int count = qBound(1, r.field(QStringLiteral("count")).toInt() ? r.field(QStringLiteral("count")).toInt() : 50,
-                                 200);
+            return weiboError(request, QStringLiteral("invalid_access_token"), 21332);
+        const int asked = r.field(QStringLiteral("count")).toInt();
+        const int count = qBound(1, asked > 0 ? asked : 50, 200);
         const QString base = hostOf(r) + StandinServer::WeiboBase;
+        const QList<WeiboFriendEntry> all = listOf(who->id);
         QVariantList users;
-        const QList<WeiboFriendEntry> friends = weiboMutualFriends(who->id);
-        for (const WeiboFriendEntry &f : friends) {
+        for (const WeiboFriendEntry &f : all) {
             if (users.size() >= count)
                 break;
-            users.append(QVariantMap{{QStringLiteral("id"), f.id.toLongLong()},
-                                     {QStringLiteral("idstr"), f.id},
-                                     {QStringLiteral("screen_name"), f.name},
-                                     {QStringLiteral("name"), f.name},
-                                     {QStringLiteral("gender"), f.gender},
-                                     {QStringLiteral("location"), f.location},
-                                     {QStringLiteral("profile_image_url"), base + QStringLiteral("avatar/%1_50.png").arg(f.id)},
-                                     {QStringLiteral("avatar_large"), base + QStringLiteral("avatar/%1.png").arg(f.id)}});
+            users.append(weiboUserJson(f, base));
         }
         return StandinReply::json(QVariantMap{{QStringLiteral("users"), users},
-                                              {QStringLiteral("next_cursor"), 0},
+                                              {QStringLiteral("next_cursor"), users.size() < all.size() ? users.size() : 0},
                                               {QStringLiteral("previous_cursor"), 0},
-                                              {QStringLiteral("total_number"), friends.size()}});
+                                              {QStringLiteral("total_number"), all.size()}});
+    };
+    server.addRoute(StandinServer::WeiboBase, QStringLiteral("friendships/friends/bilateral.json"),
+                    [friendList](const StandinRequest &r) {
+        return friendList(r, QStringLiteral("/2/friendships/friends/bilateral.json"), &weiboMutualFriends);
     });
+    server.addRoute(StandinServer::WeiboBase, QStringLiteral("friendships/friends.json"), [friendList](const StandinRequest &r) {
+        return friendList(r, QStringLiteral("/2/friendships/friends.json"), &weiboFollows);
+    });
+    const auto weiboUser = [weak](const StandinRequest &r) -> std::optional<OpenPlatformIdentity> {
+        const auto self = weak.lock();
+        const QString token = r.field(QStringLiteral("access_token"));
+        if (!self || token.isEmpty())
+            return std::nullopt;
+        for (const OpenPlatformIdentity &identity : self->identities(kWeibo))
+            if (identity.accessToken == token)
+                return identity;
+        return std::nullopt;
+    };
+    server.addRoute(StandinServer::WeiboBase, QStringLiteral("search/suggestions/at_users.json"),
+                    [weiboUser](const StandinRequest &r) {
+        const std::optional<OpenPlatformIdentity> who = weiboUser(r);
+        if (!who)
+            return weiboError(QStringLiteral("/2/search/suggestions/at_users.json"), QStringLiteral("invalid_access_token"),
+                              21332);
+        const QString q = r.field(QStringLiteral("q")).trimmed();
+        const int asked = r.field(QStringLiteral("count")).toInt();
+        const int count = qBound(1, asked > 0 ? asked : 10, 10);
+        QVariantList found;
+        if (!q.isEmpty()) {
+            for (const WeiboFriendEntry &f : weiboFollows(who->id)) {
+                if (found.size() >= count)
+                    break;
+                if (f.name.contains(q, Qt::CaseInsensitive))
+                    found.append(QVariantMap{{QStringLiteral("uid"), f.id.toLongLong()},
+                                             {QStringLiteral("nickname"), f.name},
+                                             {QStringLiteral("remark"), QString()}});
+            }
+        }
+        return StandinReply::json(found);
+    });
+    // A status, with a picture named by its address on the chat-file server, or without.
+    const auto postStatus = [weak, weiboUser](const StandinRequest &r, bool withPicture) {
+        const QString request = withPicture ? QStringLiteral("/2/statuses/upload_url_text.json")
+                                            : QStringLiteral("/2/statuses/update.json");
+        const auto self = weak.lock();
+        const std::optional<OpenPlatformIdentity> who = weiboUser(r);
+        if (!self || !who)
+            return weiboError(request, QStringLiteral("invalid_access_token"), 21332);
+        const QString text = r.field(QStringLiteral("status"));
+        if (text.trimmed().isEmpty())
+            return weiboError(request, QStringLiteral("content is null!"), 20008);
+        QString picture;
+        if (withPicture) {
+            const QUrl url(r.field(QStringLiteral("url")));
+            picture = QUrlQuery(url).queryItemValue(QStringLiteral("getVoteFile"), QUrl::FullyDecoded);
+            if (picture.isEmpty())
+                picture = QUrlQuery(url).queryItemValue(QStringLiteral("getComponentFile"), QUrl::FullyDecoded);
+            if (picture.isEmpty() || !self->m_files || !self->m_files->contains(picture))
+                return weiboError(request, QStringLiteral("the picture at url cannot be read"), 20035);
+        }
+        const QString id = QString::number(self->m_nextStatus++);
+        const QString created = weiboTime(QDateTime::currentDateTime());
+        self->m_statuses[who->id].append(QVariantMap{{QStringLiteral("id"), id},
+                                                     {QStringLiteral("text"), text},
+                                                     {QStringLiteral("created_at"), created},
+                                                     {QStringLiteral("pic"), picture}});
+        return StandinReply::json(QVariantMap{{QStringLiteral("created_at"), created},
+                                              {QStringLiteral("id"), id.toLongLong()},
+                                              {QStringLiteral("idstr"), id},
+                                              {QStringLiteral("text"), text}});
+    };
+    server.addRoute(StandinServer::WeiboBase, QStringLiteral("statuses/update.json"),
+                    [postStatus](const StandinRequest &r) { return postStatus(r, false); });
+    server.addRoute(StandinServer::WeiboBase, QStringLiteral("statuses/upload_url_text.json"),
+                    [postStatus](const StandinRequest &r) { return postStatus(r, true); });
 
     // ---- QQ ----
     const QString qq = StandinServer::QQBase;

@@ -10,6 +10,7 @@
 
 class AccountStore;
 class StandinServer;
+class VoiceFileStore;
 
 // One person at an open platform, as the stand-in knows them.
 struct OpenPlatformIdentity {
@@ -28,7 +29,11 @@ struct OpenPlatformIdentity {
 // platform bases (StandinServer::WeiboBase, QQBase, WeChatBase), in the platforms' own reply shapes:
 //   WeChat  "sns/oauth2/access_token" (checks appid, secret and code), "sns/oauth2/refresh_token",
 //           "sns/auth", "sns/userinfo": JSON, failures as {"errcode":..,"errmsg":..}
-//   Weibo   "users/show.json": JSON, a bad token gives {"error":..,"error_code":..,"request":..}
+//   Weibo   "users/show.json", "friendships/friends/bilateral.json", "friendships/friends.json"
+//           (about sixty follows, the mutual friends among them), "search/suggestions/at_users.json"
+//           (followed names containing "q", at most ten), "statuses/update.json" and
+//           "statuses/upload_url_text.json" (the status kept per identity; the picture must be in
+//           the file store): JSON, a bad token gives {"error":..,"error_code":..,"request":..}
 //   QQ      "oauth2.0/authorize" (an HTML page listing the identities, each a link to redirect_uri
 //           with a code and the state), "oauth2.0/token" ("access_token=..&expires_in=..&
 //           refresh_token=.."), "oauth2.0/me" ("callback( {..} );"), "user/get_user_info" (JSON
@@ -75,6 +80,13 @@ public:
     // this stand-in does not have.
     std::optional<bool> checkSecret(const QString &type, const QString &id, const QString &secret) const;
 
+    // Where the statuses with a picture find it ("?getVoteFile=<name>"); without a store every
+    // picture is missing.
+    void setFileStore(std::shared_ptr<VoiceFileStore> files) { m_files = std::move(files); }
+    // The statuses each Weibo identity posted here, oldest first: "id", "text", "created_at" and
+    // "pic" (the picture's file name, or empty).
+    QList<QVariantMap> statuses(const QString &uid) const { return m_statuses.value(uid); }
+
     // The routes on `server`; the bound identities joined to the demo account of `accounts`, and
     // its secret check pointed at this object.
     static std::shared_ptr<OpenPlatformStandin> install(StandinServer &server, const std::shared_ptr<AccountStore> &accounts,
@@ -88,5 +100,8 @@ private:
     QHash<QString, QString> m_wxAccess;  // access token -> open id
     QHash<QString, QString> m_wxRefresh; // refresh token -> open id
     QHash<QString, QString> m_qqTokens;  // web access token -> open id
+    std::shared_ptr<VoiceFileStore> m_files;
+    QHash<QString, QList<QVariantMap>> m_statuses; // Weibo uid -> its statuses
+    qint64 m_nextStatus = 4830000000000001;
     int m_issued = 0;
 };

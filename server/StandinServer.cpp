@@ -110,6 +110,8 @@ void classify(StandinRequest &r)
         if (!rest.isEmpty()) {
             if (rest.endsWith(QLatin1String(".do")))
                 r.servlet = rest.chopped(3);
+            else if (rest.endsWith(QLatin1String(".jsp")))
+                r.servlet = rest; // a page of the server's ("weibo/weibo-detail.jsp")
             else
                 r.basePath.clear(); // a file, not an operation: nothing of ours
         }

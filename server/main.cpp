@@ -38,6 +38,7 @@
 #include "bundle/BundleData.h"
 #include "StandinServer.h"
 #include "VoiceFileStore.h"
+#include "WeiboPostStandin.h"
 #include "FriendIndexRoutes.h"
 #include "WatchListRoutes.h"
 
@@ -181,6 +182,8 @@ int main(int argc, char **argv)
     installTalkShowStandin(server, accounts, files);
     // The friends' K-line arena on the simulated market's bars.
     installArenaStandin(server, accounts, simulated);
+    // The users' own microblog posts, which every share makes first.
+    installWeiboPostStandin(server, accounts, files);
     reportFailedPorts(server, onePort);
     QStringList http;
     for (const quint16 port : server.httpPorts())

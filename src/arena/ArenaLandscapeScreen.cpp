@@ -1,8 +1,6 @@
 #include "arena/ArenaLandscapeScreen.h"
 
-#include "core/QMXAppDelegate.h"
-#include "core/QMXNavigationController.h"
-#include "core/QMXRootNavigationController.h"
+#include "core/LandscapeStack.h"
 
 ArenaLandscapeScreen::ArenaLandscapeScreen(QWidget *parent) : QMXBaseViewController(parent)
 {
@@ -17,20 +15,5 @@ void ArenaLandscapeScreen::viewDidLoad()
 
 bool ArenaLandscapeScreen::presentInLandscape(ui::ViewController *screen)
 {
-    QMXAppDelegate *delegate = QMXAppDelegate::instance();
-    if (!screen || !delegate || !delegate->navigation())
-        return false;
-    if (!delegate->navLandscape()) {
-        auto *landscape = new QMXNavigationController(new ui::ViewController);
-        landscape->setNavigationBarHidden(true);
-        delegate->setNavLandscape(landscape);
-    }
-    QMXNavigationController *landscape = delegate->navLandscape();
-    if (delegate->navigation()->presentedViewController() != landscape) {
-        if (delegate->navigation()->presentedViewController())
-            return false;
-        delegate->navigation()->presentViewController(landscape, true);
-    }
-    landscape->pushViewController(screen, false);
-    return true;
+    return ::presentInLandscapeStack(screen);
 }

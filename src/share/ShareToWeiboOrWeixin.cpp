@@ -112,7 +112,7 @@ QImage ShareToWeiboOrWeixin::thumbnailForName(const QString &imageName)
     return fitThumbnail(image);
 }
 
-void ShareToWeiboOrWeixin::sendNewsContentWithTitle(const QString &title, const QString &description,
+bool ShareToWeiboOrWeixin::sendNewsContentWithTitle(const QString &title, const QString &description,
                                                     const QString &imageName, const QString &webpageUrl,
                                                     bool isSession)
 {
@@ -120,7 +120,8 @@ void ShareToWeiboOrWeixin::sendNewsContentWithTitle(const QString &title, const 
     platform::Services::analytics().trackCustomKeyValueEvent(
         QStringLiteral("MoreOptionsButton"),
         {{QStringLiteral("ClickType"), isSession ? QStringLiteral("微信会话") : QStringLiteral("微信朋友圈")}});
-    weChat().sendWebPage(title, description, thumbnailForName(imageName), webpageUrl, isSession ? 0 : 1);
+    return weChat().sendWebPage(title, description, thumbnailForName(imageName), webpageUrl, isSession ? 0 : 1)
+           == platform::SocialSendResult::Sent;
 }
 
 QString ShareToWeiboOrWeixin::defaultLogoForScale(double scale)

@@ -59,8 +59,9 @@ public:
     // says why and the answer is false.
     static bool checkWXCanShare();
     // Sends a web-page message to a chat (session) or the timeline; nothing waits for the answer,
-    // which comes as the notification "WeixinResp".
-    static void sendNewsContentWithTitle(const QString &title, const QString &description, const QString &imageName,
+    // which comes as the notification "WeixinResp". False when WeChat did not take it (then no
+    // answer comes).
+    static bool sendNewsContentWithTitle(const QString &title, const QString &description, const QString &imageName,
                                          const QString &webpageUrl, bool isSession);
     // The thumbnail of a message: "Icon" for an empty name; a link's cached download; else the
     // bundle picture, or the file of that (reduced) name in the program folder. Scaled down until

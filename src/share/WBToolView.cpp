@@ -21,9 +21,12 @@ WBToolView::WBToolView(QWidget *parent) : QWidget(parent)
     m_voteLabel->setGeometry(36, 0, 60, Height);
     m_voteLabel->setFont(ui::systemFont(15));
     ui::setTextColor(m_voteLabel, ui::colors::textSubdued);
-    m_atBtn = iconButton(AtTag, QStringLiteral("wb_tool_at"), QRect(196, 7, 30, 30));
-    m_faceBtn = iconButton(FaceTag, QStringLiteral("wb_tool_face"), QRect(236, 7, 30, 30));
-    m_imageBtn = iconButton(ImageTag, QStringLiteral("wb_tool_image"), QRect(276, 7, 30, 30));
+    m_atFrame = QRect(196, 7, 30, 30);
+    m_faceFrame = QRect(236, 7, 30, 30);
+    m_imageFrame = QRect(276, 7, 30, 30);
+    m_atBtn = iconButton(AtTag, QStringLiteral("wb_tool_at"), m_atFrame);
+    m_faceBtn = iconButton(FaceTag, QStringLiteral("wb_tool_face"), m_faceFrame);
+    m_imageBtn = iconButton(ImageTag, QStringLiteral("wb_tool_image"), m_imageFrame);
     setIsVote(false);
 }
 
@@ -75,8 +78,23 @@ void WBToolView::hideImageSelectBtn()
     if (m_imageBtn->isHidden())
         return;
     m_imageBtn->hide();
-    m_atBtn->setGeometry(m_faceBtn->geometry());
-    m_faceBtn->setGeometry(m_imageBtn->geometry());
+    m_atFrame = m_faceFrame;
+    m_faceFrame = m_imageFrame;
+    placeButtons();
+}
+
+void WBToolView::placeButtons()
+{
+    const int shift = qMax(0, width() - ui::metrics::screenWidth);
+    m_atBtn->setGeometry(m_atFrame.translated(shift, 0));
+    m_faceBtn->setGeometry(m_faceFrame.translated(shift, 0));
+    m_imageBtn->setGeometry(m_imageFrame.translated(shift, 0));
+}
+
+void WBToolView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeButtons();
 }
 
 void WBToolView::hideVoteBtn(bool hide)

@@ -43,8 +43,13 @@ public:
     QPushButton *imageBtn() const { return m_imageBtn; }
     QLabel *voteLabel() const { return m_voteLabel; }
 
+protected:
+    // Wider than the phone (the landscape composer): the three buttons keep to the right edge.
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     QPushButton *iconButton(int tag, const QString &picture, const QRect &frame);
+    void placeButtons();
 
     WBToolViewDelegate *m_delegate = nullptr;
     bool m_isVote = false;
@@ -54,4 +59,8 @@ private:
     QPushButton *m_faceBtn = nullptr;
     QPushButton *m_imageBtn = nullptr;
     QLabel *m_voteLabel = nullptr;
+    // The buttons' frames on a 320-point bar.
+    QRect m_atFrame;
+    QRect m_faceFrame;
+    QRect m_imageFrame;
 };

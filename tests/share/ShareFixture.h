@@ -19,6 +19,7 @@
 #include "platform/ScreenRegistry.h"
 #include "platform/Services.h"
 #include "platform/SocialApps.h"
+#include "platform/Toast.h"
 #include "share/Screens.h"
 #include "share/ShareServices.h"
 #include "toolkit/ShareService.h"
@@ -27,10 +28,14 @@
 #include "server/AccountSettingsRoutes.h"
 #include "server/AccountStore.h"
 #include "server/OpenPlatformStandin.h"
+#include "server/VoiceFileStore.h"
+#include "server/WeiboPostStandin.h"
 #include "support/StandinFixture.h"
 #include "support/WidgetHelpers.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
 
 #include <memory>
 
@@ -39,7 +44,28 @@ class WBShareIndexViewController : public QMXBaseViewController {
     Q_OBJECT
 };
 
+// Stand-ins for the arena's screens the arena's share composer returns to.
+class KlinearenaMain : public QMXBaseViewController {
+    Q_OBJECT
+};
+class KlinearenaResult : public QMXBaseViewController {
+    Q_OBJECT
+};
+class KLinearenaPublicMainVC : public QMXBaseViewController {
+    Q_OBJECT
+};
+
 namespace share_test {
+
+// The texts of the toasts up anywhere.
+inline QStringList toastTexts()
+{
+    QStringList texts;
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *toast = qobject_cast<ui::Toast *>(w))
+            texts << toast->text();
+    return texts;
+}
 
 // A screen carrying a share key, telling what the key tells it.
 class KeyHost : public QMXBaseViewController, public WBShareButtonDelegate {
@@ -71,6 +97,10 @@ protected:
         const OpenApiSettings defaults;
         m_platforms = OpenPlatformStandin::install(
             server, m_accounts, {defaults.wechatAppId, defaults.wechatSecret, defaults.qqAppId, defaults.qqClientSecret});
+        m_files = std::make_shared<VoiceFileStore>();
+        installVoiceFileStore(server, m_files);
+        m_platforms->setFileStore(m_files);
+        m_posts = installWeiboPostStandin(server, m_accounts, m_files);
     }
 
     void SetUp() override
@@ -110,6 +140,8 @@ protected:
         QMXCache::shareQMXCache().setCache({});
         ui::ScreenRegistry::instance().remove(QStringLiteral("WBEditImageViewController"));
         ui::ScreenRegistry::instance().remove(QStringLiteral("WBShareIndexViewController"));
+        ui::ScreenRegistry::instance().remove(QStringLiteral("AtFriendsViewController"));
+        ui::ScreenRegistry::instance().remove(QStringLiteral("KLineShareToWeiboViewController"));
         platform::Services::reset();
         OpenApiSettings::setCurrent(m_previousOpenApi);
         NetWorkManage::netWorkRelease();
@@ -200,6 +232,8 @@ protected:
 
     std::shared_ptr<AccountStore> m_accounts;
     std::shared_ptr<OpenPlatformStandin> m_platforms;
+    std::shared_ptr<VoiceFileStore> m_files;
+    std::shared_ptr<WeiboPostStandin> m_posts;
     std::unique_ptr<QMXAppDelegate> m_delegate;
     OpenApiSettings m_previousOpenApi;
     platform::TestAnalytics *m_analytics = nullptr;

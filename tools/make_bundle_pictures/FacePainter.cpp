@@ -322,3 +322,25 @@ QImage FacePainter::deleteKey()
     p.drawLine(QPointF(34, 42), QPointF(50, 26));
     return img;
 }
+
+QImage FacePainter::magnifier()
+{
+    // 55 x 80 points at scale 2: a white glass with a grey rim; a point at the bottom shows which
+    // face it magnifies.
+    QImage img(110, 160, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath glass;
+    glass.addRoundedRect(QRectF(3, 3, 104, 104), 20, 20);
+    QPainterPath point;
+    point.moveTo(34, 100);
+    point.lineTo(55, 154);
+    point.lineTo(76, 100);
+    point.closeSubpath();
+    glass = glass.united(point);
+    p.setPen(QPen(QColor(0xb8, 0xb8, 0xb8), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(QColor(0xfd, 0xfd, 0xfd));
+    p.drawPath(glass);
+    return img;
+}

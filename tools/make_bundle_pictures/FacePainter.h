@@ -15,4 +15,7 @@ public:
     static QImage draw(const QString &drawing, QString *error);
     // The face picker's delete key: a backspace key.
     static QImage deleteKey();
+    // The share face panels' magnifier: a white rounded glass 55 x 80 points with a point at the
+    // bottom, the face shown in its upper part.
+    static QImage magnifier();
 };
