@@ -7,6 +7,7 @@
 #include "core/QMXWindow.h"
 #include "platform/SocketRemoteNotifications.h"
 #include "platform/Services.h"
+#include "platform/Bundle.h"
 #include "platform/DeviceOrientation.h"
 #include "share/Screens.h"
 #include "share/ShareServices.h"
@@ -230,6 +231,8 @@ int main(int argc, char **argv)
          ignoredSettings(QProcessEnvironment::systemEnvironment(), BaseUrls::settingsFilePath(), command.standin))
         say(line);
     qmxInitBundleData();
+    // The start's big pictures decode beside the rest of the start-up.
+    platform::Bundle::preload(startPictureNames());
 
     // --standin: the stand-in servers inside this process on free ports, with a simulated market,
     // and every base URL and socket pointed at them. The ports open now, held: what connects waits

@@ -207,14 +207,13 @@ bool StandinServer::start(const StandinPorts &ports, bool allowPartial)
     stop();
     m_error.clear();
     m_failedPorts.clear();
-    m_http = std::make_unique<StandinHttpServer>(this);
     for (const quint16 port : ports.http) {
-        auto *server = new StandinTcpServer(QStringLiteral("HTTP"), m_http.get());
+        auto *server = new StandinTcpServer(QStringLiteral("HTTP"), this);
         server->setIdleTimeout(m_idleTimeoutMs);
         server->guardHttpRequests();
         server->setHeld(m_held);
         if (server->start(QHostAddress::LocalHost, port)) {
-            m_http->bind(server);
+            m_httpListeners.append(server);
         } else {
             delete server;
             m_failedPorts.append(port);
@@ -238,7 +237,22 @@ bool StandinServer::start(const StandinPorts &ports, bool allowPartial)
         stop();
         return false;
     }
+    if (!m_held)
+        bindHttp();
     return true;
+}
+
+void StandinServer::bindHttp()
+{
+    if (m_http || m_httpListeners.isEmpty())
+        return;
+    m_http = std::make_unique<StandinHttpServer>(this);
+    for (StandinTcpServer *server : std::as_const(m_httpListeners)) {
+        if (!server)
+            continue;
+        server->setParent(m_http.get());
+        m_http->bind(server);
+    }
 }
 
 StandinPorts StandinServer::embeddedPorts()
@@ -258,6 +272,9 @@ bool StandinServer::startEmbedded()
 void StandinServer::stop()
 {
     m_http.reset();
+    for (StandinTcpServer *server : std::as_const(m_httpListeners))
+        delete server; // those not bound yet: the bound ones went with m_http
+    m_httpListeners.clear();
     m_quote->close();
     m_game->close();
 }
@@ -265,10 +282,11 @@ void StandinServer::stop()
 void StandinServer::setHeld(bool held)
 {
     m_held = held;
-    if (m_http)
-        for (QTcpServer *server : m_http->servers())
-            if (auto *own = qobject_cast<StandinTcpServer *>(server))
-                own->setHeld(held);
+    if (!held)
+        bindHttp();
+    for (StandinTcpServer *server : std::as_const(m_httpListeners))
+        if (server)
+            server->setHeld(held);
     m_quote->setHeld(held);
     m_game->setHeld(held);
 }
@@ -282,7 +300,7 @@ void StandinServer::setIdleTimeout(int ms)
 
 bool StandinServer::isRunning() const
 {
-    return m_http != nullptr;
+    return !m_httpListeners.isEmpty();
 }
 
 quint16 StandinServer::httpPort() const
@@ -294,10 +312,9 @@ quint16 StandinServer::httpPort() const
 QList<quint16> StandinServer::httpPorts() const
 {
     QList<quint16> ports;
-    if (m_http)
-        for (const QTcpServer *server : m_http->servers())
-            if (server->isListening())
-                ports.append(server->serverPort());
+    for (const StandinTcpServer *server : m_httpListeners)
+        if (server && server->isListening())
+            ports.append(server->serverPort());
     return ports;
 }
 

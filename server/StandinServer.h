@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -17,6 +18,7 @@ class AccountStore;
 class QuoteSocketServer;
 class GameSocketServer;
 class StandinHttpServer;
+class StandinTcpServer;
 
 // The ports a stand-in listens on; 0 picks a free port.
 struct StandinPorts {
@@ -151,8 +153,14 @@ private:
     friend class StandinHttpServer;
     StandinReply handle(StandinRequest &&request);
     void addTestRoutes();
+    // Puts the HTTP server over the listening ports. Made when the server is first let go rather
+    // than at start(): its making sets up TLS, which a held start (the program's own, before its
+    // window's first frame) does not wait for.
+    void bindHttp();
 
     std::unique_ptr<StandinHttpServer> m_http;
+    // The HTTP ports' listeners (children of m_http once it is bound).
+    QList<QPointer<StandinTcpServer>> m_httpListeners;
     std::unique_ptr<QuoteSocketServer> m_quote;
     std::unique_ptr<GameSocketServer> m_game;
     RecentLog<StandinRequest> m_log{kLogEntries, kLogBytes};

@@ -6,6 +6,7 @@
 #include "account/TencentOAuthController.h"
 #include "account/WelcomeViewController.h"
 #include "platform/ScreenRegistry.h"
+#include "platform/Window.h"
 
 void registerAccountScreens(ui::ScreenRegistry &registry)
 {
@@ -15,4 +16,13 @@ void registerAccountScreens(ui::ScreenRegistry &registry)
     registry.add<LoginViewController>(QStringLiteral("LoginViewController"));
     registry.add<QMXIntroductionController>(QStringLiteral("QMXIntroductionController"));
     registry.add<TencentOAuthController>(QStringLiteral("TencentOAuthController"));
+}
+
+QStringList startPictureNames()
+{
+    QStringList names{WelcomeViewController::launchImageName(ui::Window::mainScreenBounds().height())};
+    const QList<LoginIndexPage> pages = LoginIndexController::defaultPages();
+    for (int i = 0; i < pages.size() && i < 2; ++i)
+        names << pages.at(i).imageName;
+    return names;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 namespace ui {
 class ScreenRegistry;
 }
@@ -17,3 +19,6 @@ void registerRegistrationScreens(ui::ScreenRegistry &registry);
 // The own-profile editor with its signature editor and profession picker (opened by the home
 // menu's user header); app/ calls it after registerAccountScreens.
 void registerProfileScreens(ui::ScreenRegistry &registry);
+// The pictures the start shows first (the launch picture, the tour's first two pages), for
+// platform::Bundle::preload() as soon as the application object exists.
+QStringList startPictureNames();

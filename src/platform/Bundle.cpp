@@ -15,6 +15,10 @@
 #include <QPainter>
 #include <QSet>
 
+#include <future>
+#include <optional>
+#include <utility>
+
 Q_LOGGING_CATEGORY(lcBundle, "qmx.platform.bundle", QtWarningMsg)
 
 namespace platform {
@@ -27,6 +31,12 @@ struct BundleState {
     bool foldersKnown = false;
     QHash<QString, QPixmap> images; // GUI thread only
     QSet<QString> warned;           // GUI thread only
+    // Pictures being decoded by preload(), by name, with their file's path.
+    struct Pending {
+        QString path;
+        std::shared_future<QImage> image;
+    };
+    QHash<QString, Pending> pending;
 };
 
 BundleState &state()
@@ -96,6 +106,8 @@ void Bundle::clearCache()
     s.foldersKnown = false;
     s.images.clear();
     s.warned.clear();
+    // Pictures still being decoded stay: image() takes one only while its name still finds the
+    // same file.
 }
 
 QString Bundle::path(const QString &name, const QString &type)
@@ -141,6 +153,31 @@ QString Bundle::imagePath(const QString &name)
     return {};
 }
 
+void Bundle::preload(const QStringList &names)
+{
+    BundleState &s = state();
+    for (const QString &name : names) {
+        {
+            QMutexLocker lock(&s.mutex);
+            if (s.pending.contains(name))
+                continue;
+        }
+        const QString p = imagePath(name);
+        if (p.isEmpty())
+            continue;
+        std::shared_future<QImage> image = std::async(std::launch::async, [p] {
+                                               QImage decoded;
+                                               QImageReader(p).read(&decoded);
+                                               // The form a picture is drawn from, made here too.
+                                               if (!decoded.isNull() && decoded.hasAlphaChannel())
+                                                   decoded.convertTo(QImage::Format_ARGB32_Premultiplied);
+                                               return decoded;
+                                           }).share();
+        QMutexLocker lock(&s.mutex);
+        s.pending.insert(name, {p, std::move(image)});
+    }
+}
+
 bool Bundle::hasImage(const QString &name)
 {
     return !imagePath(name).isEmpty();
@@ -170,9 +207,21 @@ QPixmap Bundle::image(const QString &name, QSize requested)
             return *it;
     }
 
+    std::optional<BundleState::Pending> preloaded;
+    {
+        QMutexLocker lock(&s.mutex);
+        const auto it = s.pending.find(name);
+        if (it != s.pending.end()) {
+            preloaded = *it;
+            s.pending.erase(it);
+        }
+    }
+
     QPixmap pm;
     const QString p = imagePath(name);
-    if (!p.isEmpty() && pm.load(p)) {
+    if (preloaded && preloaded->path == p && !preloaded->image.get().isNull())
+        pm = QPixmap::fromImage(preloaded->image.get());
+    if (!p.isEmpty() && (!pm.isNull() || pm.load(p))) {
         if (QFileInfo(p).completeBaseName().endsWith(QLatin1String("@2x")))
             pm.setDevicePixelRatio(2.0);
     } else {

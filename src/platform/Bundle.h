@@ -12,7 +12,8 @@ namespace platform {
 // databases). A resource is looked up in ":/bundle", then ":/bundle/images", then the other
 // direct sub-folders of ":/bundle" in name order.
 //
-// Pictures are used from the GUI thread only; path(), data() and exists() from any thread.
+// Pictures are used from the GUI thread only (preload() decodes on threads of its own); path(),
+// data() and exists() from any thread.
 class Bundle {
 public:
     static constexpr int kDefaultPlaceholderSide = 44;
@@ -24,6 +25,11 @@ public:
     // Without such a picture: a neutral placeholder of `requested` size (44 x 44 when empty).
     // Results are cached by name and size.
     static QPixmap image(const QString &name, QSize requested = {});
+    // Starts decoding the named pictures, each on a thread of its own, so that the screens of the
+    // start find them decoded (or wait only for the rest of their decoding) instead of decoding
+    // them one after the other before the window's first frame. image() takes the result; a name
+    // without a picture is left to image().
+    static void preload(const QStringList &names);
     // Whether image() finds a real picture for `name`.
     static bool hasImage(const QString &name);
     // The resource path of the picture image() would load, or empty.

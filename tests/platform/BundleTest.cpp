@@ -64,6 +64,36 @@ TEST(Bundle, MissingPictureIsANeutralPlaceholderOfTheRequestedSize)
     }
 }
 
+// A picture decoded ahead on its own thread is the picture image() would have decoded itself:
+// same pixels, same pixel ratio; a name without a picture still gets the placeholder.
+TEST(Bundle, PreloadedPicturesEqualThoseDecodedOnDemand)
+{
+    const QStringList names{"dot", "retina", "photo", "nested", "no_such_picture"};
+    QList<QImage> expected;
+    QList<qreal> ratios;
+    Bundle::clearCache();
+    for (const QString &name : names) {
+        const QPixmap pm = Bundle::image(name);
+        expected << pm.toImage().convertToFormat(QImage::Format_ARGB32);
+        ratios << pm.devicePixelRatio();
+    }
+    Bundle::clearCache();
+    Bundle::preload(names);
+    Bundle::preload(names); // asked twice: decoded once
+    for (int i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names.at(i).toStdString());
+        const QPixmap pm = Bundle::image(names.at(i));
+        EXPECT_EQ(pm.toImage().convertToFormat(QImage::Format_ARGB32), expected.at(i));
+        EXPECT_DOUBLE_EQ(pm.devicePixelRatio(), ratios.at(i));
+        EXPECT_EQ(Bundle::image(names.at(i)).cacheKey(), pm.cacheKey());
+    }
+    // Forgetting the cache (more resources registered) keeps the decodes under way.
+    Bundle::clearCache();
+    Bundle::preload(names);
+    Bundle::clearCache();
+    EXPECT_EQ(Bundle::image("retina").toImage().convertToFormat(QImage::Format_ARGB32), expected.at(1));
+}
+
 TEST(Bundle, ImagesAreCachedByNameAndSize)
 {
     const QPixmap a = Bundle::image("absent", {20, 20});
