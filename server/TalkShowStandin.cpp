@@ -20,6 +20,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -163,6 +164,7 @@ struct TalkShowStandin::Model {
                 return &c;
         return nullptr;
     }
+    Column *column(const QString &id) { return const_cast<Column *>(std::as_const(*this).column(id)); }
 };
 
 TalkShowStandin::TalkShowStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<VoiceFileStore> files,
@@ -333,13 +335,29 @@ void TalkShowStandin::load()
     QFile file(m_statePath);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QJsonObject listeners = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("listeners")).toObject();
+    const QJsonObject state = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject listeners = state.value(QStringLiteral("listeners")).toObject();
     for (auto it = listeners.begin(); it != listeners.end(); ++it) {
         if (!m_model->issues.contains(it.key()))
             continue;
         for (const QJsonValue &v : it.value().toArray())
             if (const QString id = v.toString(); UserInfoIdOk(id))
                 m_extraListeners[it.key()] << id;
+    }
+    // Subscriptions made through orderTalk, on top of the seeded ones.
+    const QJsonObject orders = state.value(QStringLiteral("orders")).toObject();
+    for (auto it = orders.begin(); it != orders.end(); ++it) {
+        if (!UserInfoIdOk(it.key()))
+            continue;
+        for (const QJsonValue &v : it.value().toArray()) {
+            const QString talkId = v.toString();
+            const Model::Column *c = m_model->column(talkId);
+            if (!c || c->hostId == it.key() || m_model->subscriptions[it.key()].contains(talkId))
+                continue;
+            m_model->subscriptions[it.key()] << talkId;
+            ++m_model->column(talkId)->orderNum;
+            m_extraOrders[it.key()] << talkId;
+        }
     }
 }
 
@@ -350,9 +368,12 @@ void TalkShowStandin::save() const
     QJsonObject listeners;
     for (auto it = m_extraListeners.begin(); it != m_extraListeners.end(); ++it)
         listeners.insert(it.key(), QJsonArray::fromStringList(it.value()));
+    QJsonObject orders;
+    for (auto it = m_extraOrders.begin(); it != m_extraOrders.end(); ++it)
+        orders.insert(it.key(), QJsonArray::fromStringList(it.value()));
     QSaveFile file(m_statePath);
     if (file.open(QIODevice::WriteOnly)) {
-        file.write(QJsonDocument(QJsonObject{{QStringLiteral("listeners"), listeners}}).toJson());
+        file.write(QJsonDocument(QJsonObject{{QStringLiteral("listeners"), listeners}, {QStringLiteral("orders"), orders}}).toJson());
         file.commit();
     }
 }
@@ -491,6 +512,20 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
         for (const auto *is : pageOf(list, field("page"), kPageSize))
             out << issueObject(*is);
         return ok({{"issueList", out}});
+    }
+    if (operation == QLatin1String("orderTalk")) {
+        const auto *c = m.column(field("talkId"));
+        if (!c)
+            return failure(QStringLiteral("栏目不存在"));
+        if (c->hostId == userId)
+            return failure(QStringLiteral("不能订阅自己的栏目"));
+        if (!m_model->subscriptions[userId].contains(c->id)) {
+            m_model->subscriptions[userId] << c->id;
+            ++m_model->column(c->id)->orderNum;
+            m_extraOrders[userId] << c->id;
+            save();
+        }
+        return ok({{"talkId", c->id}, {"orderNum", c->orderNum}});
     }
     if (operation == QLatin1String("getTalkIssue") || operation == QLatin1String("getOrderUser")) {
         const auto *c = m.column(field("talkId"));
@@ -731,7 +766,7 @@ std::shared_ptr<TalkShowStandin> installTalkShowStandin(StandinServer &server, s
     };
     for (const char *op : {"getBanner", "getOrderTalk", "getCreateTalk", "getIsNew", "getGuestIssue"})
         route(kTalkBase, QStringLiteral("talk"), op);
-    for (const char *op : {"getTalkIssue", "getOrderUser", "getIssueGuest"})
+    for (const char *op : {"getTalkIssue", "getOrderUser", "getIssueGuest", "orderTalk"})
         route(kTalkBase, QStringLiteral("talkOpp"), op);
     for (const char *op : {"getHotTalk", "getRecommendTalk", "getLatestTalk", "getFriendTalk", "searchTalk"})
         route(kTalkBase, QStringLiteral("talkSearch"), op);

@@ -30,11 +30,12 @@ struct StandinRequest;
 // - The first demo account subscribes to 6 columns (after its first look, 2 of them have changed)
 //   and is a guest in an issue of column 301; the second subscribes to none.
 //
-// Read routes on "/qmxcptv1/" ("talk", "talkOpp", "talkSearch", "talkContent", "talkSend") and
-// "/qmx/user/msgOpp", each answering the keys the client's talk-show parser reads. Every route needs a
+// Routes on "/qmxcptv1/" ("talk", "talkOpp" with "orderTalk", "talkSearch", "talkContent", "talkSend")
+// and "/qmx/user/msgOpp", each answering the keys the client's talk-show parser reads. Every route needs a
 // session; a "userId" naming another user is refused. Columns, issues, floors, comments and
-// listeners are public to any signed-in user. Who listened (addListen) is kept in a JSON file when
-// one is named (the program's own stand-in keeps it beside standin/accounts.json).
+// listeners are public to any signed-in user. Who listened (addListen) and who subscribed
+// (orderTalk) is kept in a JSON file when one is named (the program's own stand-in keeps it beside
+// standin/accounts.json).
 class TalkShowStandin {
 public:
     static constexpr int kPageSize = 10;
@@ -73,6 +74,7 @@ private:
     std::unique_ptr<Model> m_model;
     QHash<QString, QStringList> m_extraListeners; // issue -> accounts that listened
     QSet<QString> m_looked;                        // accounts that read their columns once
+    QHash<QString, QStringList> m_extraOrders;     // account -> columns it subscribed to here
 };
 
 // Serves the talk shows on `server` with the files in `files` (the file store's "?getTalkFile=").

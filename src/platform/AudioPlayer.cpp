@@ -49,7 +49,7 @@ AudioPlayer::~AudioPlayer() = default;
 
 bool AudioPlayer::prepareToPlay(const QByteArray &data, QString *reason)
 {
-    if (m_playing)
+    if (m_playing || m_paused)
         stop();
     m_prepared = false;
     QString why;
@@ -72,17 +72,33 @@ bool AudioPlayer::play()
         return false;
     if (m_playing)
         return true;
+    if (m_paused) {
+        m_paused = false;
+        m_playing = true;
+        resumeBackend();
+        return true;
+    }
     if (!startBackend())
         return false;
     m_playing = true;
     return true;
 }
 
-void AudioPlayer::stop()
+void AudioPlayer::pause()
 {
     if (!m_playing)
         return;
     m_playing = false;
+    m_paused = true;
+    pauseBackend();
+}
+
+void AudioPlayer::stop()
+{
+    if (!m_playing && !m_paused)
+        return;
+    m_playing = false;
+    m_paused = false;
     stopBackend();
 }
 
@@ -90,8 +106,15 @@ void AudioPlayer::finishPlaying(bool successfully)
 {
     if (!m_playing)
         return;
-    m_playing = false;
     stopBackend();
+    // A loop starts again from the beginning; only a sound that played out well loops.
+    if (successfully && m_loops != 0) {
+        if (m_loops > 0)
+            --m_loops;
+        if (startBackend())
+            return;
+    }
+    m_playing = false;
     if (onFinished)
         onFinished(successfully);
 }
@@ -156,6 +179,18 @@ void DesktopAudioPlayer::stopBackend()
         m_sink.reset();
     }
     m_buffer.reset();
+}
+
+void DesktopAudioPlayer::pauseBackend()
+{
+    if (m_sink)
+        m_sink->suspend();
+}
+
+void DesktopAudioPlayer::resumeBackend()
+{
+    if (m_sink)
+        m_sink->resume();
 }
 
 double DesktopAudioPlayer::currentTime() const

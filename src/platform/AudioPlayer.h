@@ -33,9 +33,17 @@ public:
     ~AudioPlayer() override;
 
     bool prepareToPlay(const QByteArray &data, QString *reason = nullptr);
+    // Starts the prepared sound, or resumes a paused one where it stopped.
     bool play();
+    // Stops where it is; play() continues from there. Nothing unless playing.
+    void pause();
     void stop();
     bool isPlaying() const { return m_playing; }
+    bool isPaused() const { return m_paused; }
+    // How many more times the sound starts again when it has played out: 0 (the default) plays it
+    // once, -1 without end. onFinished comes only after the last time.
+    void setNumberOfLoops(int loops) { m_loops = loops < 0 ? -1 : loops; }
+    int numberOfLoops() const { return m_loops; }
     // Seconds of the prepared sound, and played so far.
     double duration() const { return m_audio.duration(); }
     virtual double currentTime() const = 0;
@@ -57,11 +65,15 @@ protected:
     virtual bool canPlay(QString *reason) = 0;
     virtual bool startBackend() = 0;
     virtual void stopBackend() = 0;
+    virtual void pauseBackend() = 0;
+    virtual void resumeBackend() = 0;
     void finishPlaying(bool successfully);
 
     PcmAudio m_audio;
     bool m_prepared = false;
     bool m_playing = false;
+    bool m_paused = false;
+    int m_loops = 0;
     float m_volume = 1.0f;
     Route m_route = Route::Speaker;
 };
@@ -77,14 +89,16 @@ protected:
     bool canPlay(QString *reason) override;
     bool startBackend() override;
     void stopBackend() override;
+    void pauseBackend() override;
+    void resumeBackend() override;
 
 private:
     std::unique_ptr<QBuffer> m_buffer;
     std::unique_ptr<QAudioSink> m_sink;
 };
 
-// The test player: playing advances only by advance(); it finishes once the whole sound has
-// played.
+// The test player: playing advances only by advance() (a paused player's clock stands); it
+// finishes, or loops, once the whole sound has played.
 class TestAudioPlayer : public AudioPlayer {
     Q_OBJECT
 public:
@@ -112,6 +126,8 @@ protected:
     bool canPlay(QString *reason) override;
     bool startBackend() override;
     void stopBackend() override {}
+    void pauseBackend() override {}
+    void resumeBackend() override {}
 
 private:
     double m_time = 0.0;

@@ -1,6 +1,7 @@
 #include "platform/Services.h"
 
 #include "platform/AddressBook.h"
+#include "platform/MediaSession.h"
 #include "platform/Analytics.h"
 #include "platform/PhotoPicker.h"
 #include "platform/RemoteNotifications.h"
@@ -31,6 +32,7 @@ struct Registry {
     std::unique_ptr<SocialApp> qq;
     std::unique_ptr<SocialApp> weibo;
     std::unique_ptr<UrlOpener> urlOpener;
+    std::unique_ptr<MediaSession> mediaSession;
     bool cleanupRegistered = false;
 };
 
@@ -55,6 +57,7 @@ void destroyAll()
     r.qq.reset();
     r.weibo.reset();
     r.urlOpener.reset();
+    r.mediaSession.reset();
     r.cleanupRegistered = false;
 }
 
@@ -143,6 +146,11 @@ UrlOpener &Services::urlOpener()
     return get(&Registry::urlOpener, [] { return std::make_unique<DesktopUrlOpener>(); });
 }
 
+MediaSession &Services::mediaSession()
+{
+    return get(&Registry::mediaSession, [] { return std::make_unique<DesktopMediaSession>(); });
+}
+
 void Services::setAnalytics(std::unique_ptr<Analytics> s) { install(&Registry::analytics, std::move(s)); }
 void Services::setRemoteNotifications(std::unique_ptr<RemoteNotifications> s)
 {
@@ -156,6 +164,7 @@ void Services::setWeChat(std::unique_ptr<SocialApp> s) { install(&Registry::weCh
 void Services::setQQ(std::unique_ptr<SocialApp> s) { install(&Registry::qq, std::move(s)); }
 void Services::setWeibo(std::unique_ptr<SocialApp> s) { install(&Registry::weibo, std::move(s)); }
 void Services::setUrlOpener(std::unique_ptr<UrlOpener> s) { install(&Registry::urlOpener, std::move(s)); }
+void Services::setMediaSession(std::unique_ptr<MediaSession> s) { install(&Registry::mediaSession, std::move(s)); }
 
 void Services::reset()
 {
@@ -169,6 +178,7 @@ void Services::reset()
     setQQ(nullptr);
     setWeibo(nullptr);
     setUrlOpener(nullptr);
+    setMediaSession(nullptr);
 }
 
 void callLater(const QObject *context, std::function<void()> fn)

@@ -8,6 +8,7 @@ class QObject;
 namespace platform {
 
 class AddressBook;
+class MediaSession;
 class Analytics;
 class PhotoPicker;
 class RemoteNotifications;
@@ -32,6 +33,7 @@ public:
     static SocialApp &qq();
     static SocialApp &weibo();
     static UrlOpener &urlOpener();
+    static MediaSession &mediaSession();
 
     // Installing a service replaces (and destroys) the one in use; null goes back to the
     // desktop one at the next use. Callers must not keep references across a replacement.
@@ -45,6 +47,7 @@ public:
     static void setQQ(std::unique_ptr<SocialApp> service);
     static void setWeibo(std::unique_ptr<SocialApp> service);
     static void setUrlOpener(std::unique_ptr<UrlOpener> service);
+    static void setMediaSession(std::unique_ptr<MediaSession> service);
 
     // Drops every installed service (the next use creates the desktop ones).
     static void reset();

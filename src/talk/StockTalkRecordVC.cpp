@@ -152,8 +152,6 @@ StockTalkRecordVC::~StockTalkRecordVC()
         m_mp3Recorder->setDelegate(nullptr);
     if (m_player)
         m_player->onFinished = nullptr;
-    if (m_bgMusicPlayer)
-        m_bgMusicPlayer->onFinished = nullptr;
 }
 
 QString StockTalkRecordVC::getBGMusicNameByType(qint32 type)
@@ -592,7 +590,6 @@ void StockTalkRecordVC::playBGMusicByType(qint32 type)
 {
     if (type < 1 || type > 4) {
         if (m_bgMusicPlayer) {
-            m_bgMusicPlayer->onFinished = nullptr;
             m_bgMusicPlayer->stop();
             m_bgMusicPlayer.reset();
         }
@@ -605,12 +602,7 @@ void StockTalkRecordVC::playBGMusicByType(qint32 type)
         m_bgMusicPlayer = platform::AudioPlayer::create();
     else
         m_bgMusicPlayer->stop();
-    // Without end: every time the loop has played out it starts again.
-    platform::AudioPlayer *music = m_bgMusicPlayer.get();
-    m_bgMusicPlayer->onFinished = [music](bool ok) {
-        if (ok)
-            music->play();
-    };
+    m_bgMusicPlayer->setNumberOfLoops(-1);
     if (m_bgMusicPlayer->prepareToPlay(data))
         m_bgMusicPlayer->play();
 }

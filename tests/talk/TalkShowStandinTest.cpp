@@ -234,4 +234,44 @@ TEST(TalkShowModel, TheSameOnEveryStart)
     EXPECT_EQ(QImage::fromData(TalkShowStandin::bannerJpeg(1)).size(), QSize(320, 121));
 }
 
+TEST(TalkShowModel, SubscribingKeepsTheColumnForTheAskerAcrossARestart)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString state = dir.filePath(QStringLiteral("talkshows.json"));
+    const QString base = QStringLiteral("http://127.0.0.1:1");
+    const auto order = [&](TalkShowStandin &t, const QString &talkId, const QString &user) {
+        return t.answer(QStringLiteral("orderTalk"), QMap<QString, QString>{{"talkId", talkId}, {"userId", user}}, user, base);
+    };
+    const auto isOrder = [&](TalkShowStandin &t, const QString &talkId, const QString &user) {
+        return t.answer(QStringLiteral("getTalkIssue"), QMap<QString, QString>{{"talkId", talkId}, {"page", "1"}}, user, base)
+            .value("isOrder")
+            .toString();
+    };
+    qint64 before = 0;
+    {
+        TalkShowStandin t(nullptr, nullptr, state);
+        EXPECT_EQ(isOrder(t, "301", "10002"), "0");
+        before = t.answer(QStringLiteral("getTalkIssue"), QMap<QString, QString>{{"talkId", "301"}, {"page", "1"}}, "10002", base)
+                     .value("talk").toMap().value("orderNum").toLongLong();
+        const QVariantMap reply = order(t, "301", "10002");
+        EXPECT_TRUE(StockTalkJsonParser::parseBaseIsOk(reply));
+        EXPECT_EQ(reply.value("orderNum").toLongLong(), before + 1);
+        EXPECT_TRUE(StockTalkJsonParser::parseBaseIsOk(order(t, "301", "10002"))) << "twice is still one subscription";
+        EXPECT_EQ(isOrder(t, "301", "10002"), "1");
+        EXPECT_EQ(isOrder(t, "301", "10001"), "0") << "only the asker subscribed";
+        // One's own column and columns that do not exist are refused with a message.
+        for (const auto &[talkId, user] : {std::pair{"314", "10001"}, std::pair{"999", "10002"}, std::pair{"", "10002"}}) {
+            const QVariantMap refused = order(t, talkId, user);
+            EXPECT_FALSE(StockTalkJsonParser::parseBaseIsOk(refused)) << talkId;
+            EXPECT_FALSE(refused.value("msg").toString().isEmpty()) << talkId;
+        }
+    }
+    TalkShowStandin again(nullptr, nullptr, state);
+    EXPECT_EQ(isOrder(again, "301", "10002"), "1");
+    EXPECT_EQ(again.answer(QStringLiteral("getTalkIssue"), QMap<QString, QString>{{"talkId", "301"}, {"page", "1"}}, "10002", base)
+                  .value("talk").toMap().value("orderNum").toLongLong(),
+              before + 1);
+}
+
 } // namespace

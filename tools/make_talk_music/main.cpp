@@ -8,10 +8,9 @@
 //
 // Usage: qmx_make_talk_music <folder>. Mono, 22,050 Hz, 48 kbit/s; the loops sit quietly under a
 // voice, so they peak well below full scale.
+#include "DrawnPicture.h"
 #include "LameMp3.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QString>
 
 #include <cmath>
@@ -174,19 +173,10 @@ Track express()
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
-        return 2;
-    }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    if (!QDir().mkpath(folder)) {
-        std::fprintf(stderr, "cannot create %s\n", argv[1]);
-        return 1;
-    }
-    const bool ok = lamemp3::writeMonoMp3(folder, QStringLiteral("bgmusic_happy"), happy().samples(), Rate)
-                    && lamemp3::writeMonoMp3(folder, QStringLiteral("bgmusic_rhythm"), rhythm().samples(), Rate)
-                    && lamemp3::writeMonoMp3(folder, QStringLiteral("bgmusic_excited"), excited().samples(), Rate)
-                    && lamemp3::writeMonoMp3(folder, QStringLiteral("bgmusic_express"), express().samples(), Rate);
-    return ok ? 0 : 1;
+    return drawnpicture::runTool(argc, argv, [](const QString &folder) {
+        return lamemp3::writeMonoMp3(folder, QStringLiteral("bgmusic_happy"), happy().samples(), Rate)
+            && lamemp3::writeMonoMp3(folder, QStringLiteral("bgmusic_rhythm"), rhythm().samples(), Rate)
+            && lamemp3::writeMonoMp3(folder, QStringLiteral("bgmusic_excited"), excited().samples(), Rate)
+            && lamemp3::writeMonoMp3(folder, QStringLiteral("bgmusic_express"), express().samples(), Rate);
+    });
 }
