@@ -159,7 +159,24 @@ void AtFriendsViewController::removeFromSuperViewWithAnimation()
         });
 }
 
-void AtFriendsViewController::backAction() { removeFromSuperViewWithAnimation(); }
+void AtFriendsViewController::viewDidAppear(bool animated)
+{
+    QMXBaseViewController::viewDidAppear(animated);
+    // Pushed as a screen of its own (--open): the list comes at the first appearance.
+    if (!m_listRequested) {
+        m_listRequested = true;
+        requestFriends();
+    }
+}
+
+void AtFriendsViewController::backAction()
+{
+    if (navigationController()) {
+        goBack();
+        return;
+    }
+    removeFromSuperViewWithAnimation();
+}
 
 void AtFriendsViewController::refreshAction() { requestFriends(); }
 
@@ -260,7 +277,7 @@ void AtFriendsViewController::choose(const QString &name)
     m_selectedText = QStringLiteral("@%1 ").arg(name);
     if (m_delegate)
         m_delegate->didSelectedOneLine(m_selectedText);
-    removeFromSuperViewWithAnimation();
+    backAction();
 }
 
 void AtFriendsViewController::didSelectRowAtIndexPath(ui::TableView *table, const ui::IndexPath &indexPath)

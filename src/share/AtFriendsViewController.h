@@ -48,11 +48,13 @@ public:
 
     void setDelegate(AtFriendsViewControllerDelagate *delegate) { m_delegate = delegate; }
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
 
     void presentWithSuperView(QWidget *view);
     void removeFromSuperViewWithAnimation();
 
-    // The keys: back slides out, refresh asks for the list again.
+    // The keys: back slides out (closes the screen when it was pushed), refresh asks for the list
+    // again.
     void backAction();
     void refreshAction();
     // The search field's text changed / its search key was pressed.

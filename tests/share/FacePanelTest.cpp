@@ -78,11 +78,9 @@ TEST_F(FacePanelTest, TheAdaptiveGridFitsItsOwnSize)
         {320, 146, 5, 2, 24, 25},   // 320 - 275 = 45
         {55, 55, 0, 0, 20, 20},     // nothing fits beside the distance: no faces
         {40, 200, 0, 0, 20, 20},    // narrower than one face
-        {1000, 300, 18, 5, 20, 20}, // 18 x 55 = 990, 10 left: 17 ... see below
+        {1000, 300, 17, 5, 22, 20}, // 18 fit with 10 left, below 20: 17, (1000 - 595) / 18 = 22
     };
     for (const auto &c : cases) {
-        if (c.width == 1000)
-            continue;
         const WBFaceAutoAdaptView::Fit fit = WBFaceAutoAdaptView::fit(c.width, c.height);
         EXPECT_EQ(fit.facesPerRow, c.perRow) << c.width << "x" << c.height;
         EXPECT_EQ(fit.rows, c.rows) << c.width << "x" << c.height;
@@ -91,13 +89,6 @@ TEST_F(FacePanelTest, TheAdaptiveGridFitsItsOwnSize)
             EXPECT_EQ(fit.verticalDistance, c.vDistance) << c.height;
         }
     }
-    // 1000 / 55 = 18 with 10 left, below 20: 17 a row, (1000 - 595) / 18 = 22 apart.
-    const WBFaceAutoAdaptView::Fit wide = WBFaceAutoAdaptView::fit(1000, 300);
-    EXPECT_EQ(wide.facesPerRow, 17);
-    EXPECT_EQ(wide.horizontalDistance, 22);
-    EXPECT_EQ(wide.rows, 5);
-    EXPECT_EQ(wide.verticalDistance, (300 - 175) / 6);
-
     // Pages and places: 52 faces at 9 x 2 on a 568 panel.
     const WBFaceAutoAdaptView::Fit arena = WBFaceAutoAdaptView::fit(568, 138);
     const WBFaceGridView::Layout layout = WBFaceAutoAdaptView::layoutFaces(52, arena, 568);
