@@ -1,5 +1,6 @@
 // The newsstand's two drawing budgets, one frame (16 ms) each: drawing a stall of 60 covers, and
 // adding 100 subscribers to a paper's subscriber grid.
+#include "core/QMXScrollView.h"
 #include "paper/FindSubscriberInfo.h"
 #include "paper/NewsstandController.h"
 #include "paper/PaperResources.h"

@@ -26,6 +26,8 @@
 namespace {
 
 const QString kBase = QStringLiteral("/qmx/");
+// Placements forwarded here take ids from this one on.
+constexpr qint64 kForwardedIdBase = 800000000;
 const QString kTimeFormat = QStringLiteral("yyyyMMddHHmmss");
 const QString kShownFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
@@ -492,13 +494,29 @@ const NewspaperStandin::Model &NewspaperStandin::model()
             m->subscribers[id].removeAll(it.key());
         }
 
-    // Comments and readers of every placement.
+    // What the accounts forwarded into their papers here.
+    for (const Forwarded &f : std::as_const(m_addedPlacements))
+        if (m->paper(f.paper) && m->article(f.article) && !m->placementIndex.contains(f.id)) {
+            Model::Placement pl;
+            pl.id = f.id;
+            pl.paper = f.paper;
+            pl.article = f.article;
+            pl.original = false;
+            pl.comment = f.comment;
+            pl.sortNum = f.sortNum;
+            pl.placed = f.placed;
+            m->placementIndex.insert(pl.id, int(m->placements.size()));
+            m->placements.append(pl);
+        }
+
+    // Comments and readers of every placement (none made up for a forwarding done here).
     const QString voiceName = VoiceFileStore::Mp3Short;
     for (const Model::Placement &pl : std::as_const(m->placements)) {
+        const bool forwardedHere = pl.id >= kForwardedIdBase;
         const quint32 h = mix(QStringLiteral("placement"), pl.id);
         const Model::Article *a = m->article(pl.article);
         QList<Model::Comment> list;
-        const int count = int(h % 5);
+        const int count = forwardedHere ? 0 : int(h % 5);
         for (int j = 0; j < count; ++j) {
             Model::Comment c;
             c.id = pl.id * 8 + j;
@@ -517,7 +535,7 @@ const NewspaperStandin::Model &NewspaperStandin::model()
             list.append(c);
         }
         // A voice comment on some placements (the demo paper's headline among them).
-        if (h % 4 == 0 || pl.top) {
+        if (!forwardedHere && (h % 4 == 0 || pl.top)) {
             Model::Comment v;
             v.id = pl.id * 8 + 7;
             v.user = m->pool.at(int(h >> 9) % m->pool.size());
@@ -611,6 +629,18 @@ void NewspaperStandin::load()
         if (c.placement > 0 && c.id > 0 && !c.user.isEmpty())
             m_addedComments.append(c);
     }
+    for (const QJsonValue &v : root.value(QStringLiteral("forwarded")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Forwarded pl;
+        pl.id = qint64(o.value(QStringLiteral("id")).toDouble());
+        pl.paper = o.value(QStringLiteral("paper")).toInt();
+        pl.article = qint64(o.value(QStringLiteral("article")).toDouble());
+        pl.comment = o.value(QStringLiteral("comment")).toString();
+        pl.sortNum = o.value(QStringLiteral("sortNum")).toInt();
+        pl.placed = QDateTime::fromString(o.value(QStringLiteral("placed")).toString(), Qt::ISODate);
+        if (pl.id >= kForwardedIdBase && pl.paper > 0 && pl.article > 0)
+            m_addedPlacements.append(pl);
+    }
     for (const QJsonValue &v : root.value(QStringLiteral("deletedComments")).toArray())
         if (v.isDouble())
             m_deletedComments.insert(qint64(v.toDouble()));
@@ -635,6 +665,14 @@ void NewspaperStandin::save() const
                                     {QStringLiteral("replyFlag"), c.replyFlag},
                                     {QStringLiteral("seconds"), c.seconds},
                                     {QStringLiteral("time"), c.time.toString(Qt::ISODate)}});
+    QJsonArray forwarded;
+    for (const Forwarded &pl : m_addedPlacements)
+        forwarded.append(QJsonObject{{QStringLiteral("id"), double(pl.id)},
+                                     {QStringLiteral("paper"), pl.paper},
+                                     {QStringLiteral("article"), double(pl.article)},
+                                     {QStringLiteral("comment"), pl.comment},
+                                     {QStringLiteral("sortNum"), pl.sortNum},
+                                     {QStringLiteral("placed"), pl.placed.toString(Qt::ISODate)}});
     QJsonArray deleted;
     for (const qint64 id : m_deletedComments)
         deleted.append(double(id));
@@ -646,7 +684,8 @@ void NewspaperStandin::save() const
                                       {QStringLiteral("subscriptions"), subscriptions},
                                       {QStringLiteral("unsubscribed"), unsubscribed},
                                       {QStringLiteral("comments"), comments},
-                                      {QStringLiteral("deletedComments"), deleted}})
+                                      {QStringLiteral("deletedComments"), deleted},
+                                      {QStringLiteral("forwarded"), forwarded}})
                 .toJson(QJsonDocument::Compact));
     if (f.commit())
         QFile::setPermissions(m_statePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -750,7 +789,8 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
                        && operation != QLatin1String("getOtherPaperCategory") && operation != QLatin1String("getContent")
                        && operation != QLatin1String("getDoFriend") && operation != QLatin1String("subscribePaper")
                        && operation != QLatin1String("unSubscribePaper")
-                       && operation != QLatin1String("searchPaper") && operation != QLatin1String("deleteReview");
+                       && operation != QLatin1String("searchPaper") && operation != QLatin1String("deleteReview")
+                       && operation != QLatin1String("favolitenMyPaper");
     if (paged && page == 0)
         return failure(QStringLiteral("参数错误"));
 
@@ -1015,6 +1055,45 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
         }
         return QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("subscription"), m.subscribers.value(id).size()}};
     }
+    if (operation == QLatin1String("favolitenMyPaper")) {
+        const Model::Paper *mine = m.paper(fields.value(QStringLiteral("myPaperId")).trimmed().toInt());
+        if (!mine || mine->owner != userId)
+            return failure(QStringLiteral("请选择你的报纸"));
+        const qint64 sourceId = fields.value(QStringLiteral("paperRelArticleId")).trimmed().toLongLong();
+        const Model::Placement *source = m.placement(sourceId);
+        if (!source)
+            return failure(QStringLiteral("文章不存在"));
+        Model::Placement pl;
+        pl.id = kForwardedIdBase;
+        for (const Model::Placement &x : m.placements)
+            pl.id = qMax(pl.id, x.id + 1);
+        pl.paper = mine->id;
+        pl.article = source->article;
+        pl.original = false;
+        pl.comment = fields.value(QStringLiteral("reviewContent"));
+        for (const Model::Placement &x : m.placements)
+            if (x.paper == mine->id)
+                pl.sortNum = qMax(pl.sortNum, x.sortNum + 1);
+        pl.placed = m.now;
+        m_addedPlacements.append(Forwarded{pl.id, pl.paper, pl.article, pl.comment, pl.sortNum, pl.placed});
+        m_model->placementIndex.insert(pl.id, int(m_model->placements.size()));
+        m_model->placements.append(pl);
+        m_model->comments.insert(pl.id, {});
+        if (fields.value(QStringLiteral("isAddReview")) == QLatin1String("1") && !pl.comment.trimmed().isEmpty()) {
+            AddedComment c;
+            c.placement = sourceId;
+            c.user = userId;
+            c.content = pl.comment;
+            c.time = m.now;
+            c.id = 900000000;
+            for (const AddedComment &a : std::as_const(m_addedComments))
+                c.id = qMax(c.id, a.id + 1);
+            m_addedComments.append(c);
+            m_model->comments[sourceId].prepend(Model::Comment{c.id, c.user, c.content, QString(), QString(), 3, c.time});
+        }
+        save();
+        return QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("paperRelArticleId"), pl.id}};
+    }
     if (operation == QLatin1String("deleteReview")) {
         bool isNumber = false;
         const qint64 id = fields.value(QStringLiteral("articleReviewId")).trimmed().toLongLong(&isNumber);
@@ -1253,7 +1332,7 @@ std::shared_ptr<NewspaperStandin> installNewspaperStandin(StandinServer &server,
                            "findOtherCategory", "scanPaperOfOne", "myPaper", "MyPaperIntroduction"})
         route(paper, QString::fromLatin1(op));
     for (const char *op : {"getMyFriendsPaper", "getOtherPaperCategory", "findSubscriberInfo", "getArticleByPaperId",
-                           "findSecondCategory", "getReplyList", "deleteReview"})
+                           "findSecondCategory", "getReplyList", "deleteReview", "favolitenMyPaper"})
         route(opp, QString::fromLatin1(op));
     papers->setFiles(files);
     for (const char *op : {"addReview", "reply"}) {

@@ -57,6 +57,9 @@ struct StandinRequest;
 // the uploaded part kept in the file store under its name, "second" its length); reply does the
 // same with "replyFlag" "回复@<name of the replied comment's author>"; deleteReview removes a
 // comment for its author or the paper's owner ("success" false for anyone else or an unknown id).
+// favolitenMyPaper forwards a placement into "myPaperId", which must be one of the asker's papers:
+// a new placement (not original, "reviewContent" as its "sourceArticleView"); with isAddReview 1
+// the text is also a comment on the placement it came from. Kept in the JSON file too.
 // subscribePaper adds "paperId" to the asker's subscriptions ("success" false for an unknown paper
 // or the asker's own; a second time changes nothing); unSubscribePaper takes it away ("success"
 // true also when the asker did not take it); the paper's count and the asker's shelf follow.
@@ -127,6 +130,15 @@ private:
         QDateTime time;
     };
     QList<AddedComment> m_addedComments; // written here, oldest first
+    struct Forwarded {
+        qint64 id = 0;
+        int paper = 0;
+        qint64 article = 0;
+        QString comment;
+        int sortNum = 0;
+        QDateTime placed;
+    };
+    QList<Forwarded> m_addedPlacements; // forwarded here
     QSet<qint64> m_deletedComments;
     std::shared_ptr<VoiceFileStore> m_files;
 };

@@ -385,4 +385,44 @@ TEST(PaperComments, WrittenRepliedDeletedAndKept)
     EXPECT_FALSE(kept.contains(writtenId + ":"));
 }
 
+
+// Forwarding into one's own paper: a new placement with the comment, optionally a comment on the
+// article too; another's paper is refused; kept across starts.
+TEST(PaperForwarding, IntoOnesOwnPaperOnly)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("papers.json");
+    const auto market = std::make_shared<SimulatedMarket>(SimulatedMarket::defaultListing(), SimulatedMarket::Options{});
+    const auto accounts = std::make_shared<AccountStore>();
+    accounts->addDemoAccounts();
+    QString source;
+    int before = 0;
+    {
+        NewspaperStandin papers(market, accounts, path);
+        source = papers.placementsOf("101").value(0);
+        ASSERT_FALSE(source.isEmpty());
+        before = int(papers.placementsOf("142").size());
+        const int comments = int(papers.commentsOf(source).size());
+        EXPECT_EQ(ask(papers, "favolitenMyPaper", {{"myPaperId", "101"}, {"paperRelArticleId", source}}).value("success"), false);
+        EXPECT_EQ(ask(papers, "favolitenMyPaper", {{"myPaperId", "142"}, {"paperRelArticleId", "1"}}).value("success"), false);
+        const QVariantMap reply = ask(papers, "favolitenMyPaper", {{"myPaperId", "142"}, {"paperRelArticleId", source},
+                                                                   {"reviewContent", "值得一读"}, {"isAddReview", "1"}});
+        ASSERT_EQ(reply.value("success"), true);
+        EXPECT_EQ(papers.placementsOf("142").size(), before + 1);
+        EXPECT_EQ(papers.commentsOf(source).size(), comments + 1);
+        EXPECT_TRUE(papers.commentsOf(source).first().endsWith(":10001:值得一读"));
+        const QVariantList list = ask(papers, "getArticleListByPaperId", {{"paperId", "142"}, {"page", "1"}}).value("pList").toList();
+        bool found = false;
+        for (const QVariant &row : list)
+            if (row.toMap().value("sourceArticleView").toString() == "值得一读" && row.toMap().value("isOriginal").toInt() == 0)
+                found = true;
+        EXPECT_TRUE(found);
+        ASSERT_EQ(ask(papers, "favolitenMyPaper", {{"myPaperId", "142"}, {"paperRelArticleId", source}, {"isAddReview", "0"}})
+                      .value("success"),
+                  true);
+    }
+    NewspaperStandin again(market, accounts, path);
+    EXPECT_EQ(again.placementsOf("142").size(), before + 2);
+}
+
 } // namespace
