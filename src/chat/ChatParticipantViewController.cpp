@@ -42,29 +42,13 @@ void fitName(QLabel *label)
 
 ChatParticipantViewController::ChatParticipantViewController()
 {
-    resize(ui::metrics::screenWidth, 568);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ui::colors::white);
-    setPalette(pal);
-    const ChatTitleBar bar = ChatTitleBar::create(this, Title);
+    const ChatTitleBar bar = ChatTitleBar::createOnWhiteScreen(this, Title);
     m_titleLabel = bar.title;
     connect(bar.back, &QPushButton::clicked, this, [this] { gobackPressed(); });
-    m_titleView = new QWidget(bar.bar);
-    m_titleView->setObjectName(QStringLiteral("titleView"));
-    m_titleView->setGeometry(m_titleLabel->geometry());
-    m_spinner = new QMXActivityIndicator(m_titleView);
-    ui::setTag(m_spinner, TitleSpinnerTag);
-    m_spinner->setColor(ui::colors::white);
-    m_spinner->setGeometry((m_titleView->width() - 20) / 2, (m_titleView->height() - 20) / 2, 20, 20);
-    m_titleView->hide();
-    m_add = new QPushButton(QStringLiteral("添加"), bar.bar);
-    m_add->setObjectName(QStringLiteral("addParticipantBtn"));
-    m_add->setFont(ui::systemFont(15));
-    m_add->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:transparent;border:none;}"
-                                        "QPushButton:pressed{color:%2;}")
-                             .arg(ui::colors::css(ui::colors::textOnDark), ui::colors::css(ui::colors::textPressedOnDark)));
-    m_add->setGeometry(ui::metrics::screenWidth - 56, ui::metrics::statusBarHeight, 56, ui::metrics::navigationBarHeight);
+    const ChatTitleBar::Spinner spinner = bar.addTitleSpinner(TitleSpinnerTag);
+    m_titleView = spinner.view;
+    m_spinner = spinner.indicator;
+    m_add = bar.addRightKey(QStringLiteral("添加"), QStringLiteral("addParticipantBtn"));
     connect(m_add, &QPushButton::clicked, this, [this] { addParticipantPressed(); });
     m_scroll = new ui::ScrollView(this);
     m_scroll->setObjectName(QStringLiteral("pScrollView"));
