@@ -13,12 +13,14 @@
 #include "support/ChatConversation.h"
 #include "support/TableScroll.h"
 
+#include "chat/ChatBaseCell.h"
 #include "chat/ChatSQLModel.h"
 #include "chat/ChatSender.h"
 #include "chat/GroupChatTableView.h"
 #include "text/HPGrowingTextView.h"
 
 #include <QElapsedTimer>
+#include <QPushButton>
 
 #include <benchmark/benchmark.h>
 

@@ -15,21 +15,10 @@
 
 ChatIndexViewController::ChatIndexViewController()
 {
-    resize(ui::metrics::screenWidth, 568);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ui::colors::white);
-    setPalette(pal);
-    const ChatTitleBar bar = ChatTitleBar::create(this, Title);
+    const ChatTitleBar bar = ChatTitleBar::createOnWhiteScreen(this, Title);
     m_back = bar.back;
     connect(m_back, &QPushButton::clicked, this, [this] { gobackPressed(); });
-    m_create = new QPushButton(QStringLiteral("发起"), bar.bar);
-    m_create->setObjectName(QStringLiteral("createButton"));
-    m_create->setFont(ui::systemFont(15));
-    m_create->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:transparent;border:none;}"
-                                           "QPushButton:pressed{color:%2;}")
-                                .arg(ui::colors::css(ui::colors::textOnDark), ui::colors::css(ui::colors::textPressedOnDark)));
-    m_create->setGeometry(ui::metrics::screenWidth - 56, ui::metrics::statusBarHeight, 56, ui::metrics::navigationBarHeight);
+    m_create = bar.addRightKey(QStringLiteral("发起"), QStringLiteral("createButton"));
     connect(m_create, &QPushButton::clicked, this, [this] { createTopic(); });
     m_chatTableView = new GroupChatTableView(
         QRect(0, ui::metrics::titleBarHeight, ui::metrics::screenWidth, 568 - ui::metrics::titleBarHeight), this);

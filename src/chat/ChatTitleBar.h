@@ -3,6 +3,7 @@
 #include <QString>
 
 class QLabel;
+class QMXActivityIndicator;
 class QPushButton;
 class QWidget;
 class QMXBaseTitleView;
@@ -15,4 +16,17 @@ struct ChatTitleBar {
     QLabel *title = nullptr;
 
     static ChatTitleBar create(QWidget *screen, const QString &caption = QString());
+    // The same on a white screen of the phone's size (the chat list and the members screen).
+    static ChatTitleBar createOnWhiteScreen(QWidget *screen, const QString &caption);
+
+    // A text key at the bar's right end, styled as "返回".
+    QPushButton *addRightKey(const QString &text, const QString &objectName) const;
+
+    // A view over the caption's place with a white spinner (tagged `spinnerTag`) in its middle,
+    // hidden: the screens show it instead of the caption while they load.
+    struct Spinner {
+        QWidget *view = nullptr;
+        QMXActivityIndicator *indicator = nullptr;
+    };
+    Spinner addTitleSpinner(int spinnerTag) const;
 };

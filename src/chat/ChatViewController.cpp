@@ -60,14 +60,9 @@ ChatViewController::ChatViewController()
     m_back = bar.back;
     m_titleLabel = bar.title;
     connect(m_back, &QPushButton::clicked, this, [this] { goBackPressed(); });
-    m_titleView = new QWidget(bar.bar);
-    m_titleView->setObjectName(QStringLiteral("titleView"));
-    m_titleView->setGeometry(m_titleLabel->geometry());
-    m_titleSpinner = new QMXActivityIndicator(m_titleView);
-    ui::setTag(m_titleSpinner, TitleSpinnerTag);
-    m_titleSpinner->setColor(ui::colors::white);
-    m_titleSpinner->setGeometry((m_titleView->width() - 20) / 2, (m_titleView->height() - 20) / 2, 20, 20);
-    m_titleView->hide();
+    const ChatTitleBar::Spinner spinner = bar.addTitleSpinner(TitleSpinnerTag);
+    m_titleView = spinner.view;
+    m_titleSpinner = spinner.indicator;
     m_participants = new QPushButton(bar.bar);
     m_participants->setObjectName(QStringLiteral("participantsButton"));
     m_participants->setIcon(QIcon(platform::Bundle::image(QStringLiteral("chat_participants"), QSize(30, 30))));

@@ -1,6 +1,7 @@
 #include "chat/Screens.h"
 
 #include "chat/ChatIndexViewController.h"
+#include "chat/ChatParticipantViewController.h"
 #include "chat/ChatViewController.h"
 #include "platform/Bundle.h"
 #include "platform/ScreenRegistry.h"
@@ -30,4 +31,6 @@ void registerChatScreens(ui::ScreenRegistry &registry)
     registry.add<ChatViewController>(QStringLiteral("ChatViewController"));
     // The user's chats, from the left menu; new chats begin here.
     registry.add<ChatIndexViewController>(QStringLiteral("ChatIndexViewController"));
+    // The members of a chat, from the conversation's title bar.
+    registry.add<ChatParticipantViewController>(QStringLiteral("ChatParticipantViewController"));
 }

@@ -22,6 +22,8 @@
 //   chat_panel_stock_time, chat_panel_stock_kline,
 //   chat_panel_camera, chat_panel_album                   the panel's picture keys (54 x 54)
 //   chat_unread_mark                                      the chat list's unread dot (10 x 10)
+//   msg_btn_background2                                   the participants' leave key (275 x 40)
+//   qmxpublic_tableviewcell_separator                     a thin grey line between rows (320 x 1)
 // The stretchable bubbles keep their tails inside the caps the conversation cell uses (left 30 /
 // top 20, middle 41 / 75, right 25 / 25).
 // The pictures are committed under src/chat/pictures/; run this again after changing a drawing:
@@ -318,6 +320,14 @@ bool inputBar(const QString &folder)
                   p.setPen(Qt::NoPen);
                   p.setBrush(RiseRed);
                   p.drawEllipse(QRectF(0.5, 0.5, 9, 9));
+              })
+           && save(folder, QStringLiteral("msg_btn_background2"), QSizeF(275, 40), [](QPainter &p) {
+                  p.setPen(QPen(QColor(196, 52, 40), 1));
+                  p.setBrush(RiseRed);
+                  p.drawRoundedRect(QRectF(0.5, 0.5, 274, 39), 5, 5);
+              })
+           && save(folder, QStringLiteral("qmxpublic_tableviewcell_separator"), QSizeF(320, 1), [](QPainter &p) {
+                  p.fillRect(QRectF(0, 0, 320, 1), QColor(224, 224, 224));
               });
 }
 
