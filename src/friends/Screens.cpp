@@ -1,5 +1,7 @@
 #include "friends/Screens.h"
 
+#include "friends/FindFriend.h"
+#include "friends/FindResult.h"
 #include "friends/FriendHomeViewController.h"
 #include "friends/FriendListController.h"
 #include "friends/FriendsResources.h"
@@ -15,4 +17,7 @@ void registerFriendsScreens(ui::ScreenRegistry &registry)
     registry.add<NewReqFriendListController>(QStringLiteral("NewReqFriendListController"));
     // A user's home page: from friend rows, requests and every touchable avatar.
     registry.add<FriendHomeViewController>(QStringLiteral("FriendHomeViewController"));
+    // The user search and its results: from the friend list's header and server messages.
+    registry.add<FindFriend>(QStringLiteral("FindFriend"));
+    registry.add<FindResult>(QStringLiteral("FindResult"));
 }
