@@ -1,6 +1,7 @@
 #include "friends/Screens.h"
 
 #include "friends/FindFriend.h"
+#include "friends/FindMainController.h"
 #include "friends/FindResult.h"
 #include "friends/FriendHomeViewController.h"
 #include "friends/FriendListController.h"
@@ -20,4 +21,6 @@ void registerFriendsScreens(ui::ScreenRegistry &registry)
     // The user search and its results: from the friend list's header and server messages.
     registry.add<FindFriend>(QStringLiteral("FindFriend"));
     registry.add<FindResult>(QStringLiteral("FindResult"));
+    // The find-friends hub: from the friend list's header and the friend pickers.
+    registry.add<FindMainController>(QStringLiteral("FindMainController"));
 }

@@ -5,8 +5,12 @@
 
 #include "friends/FMJsonParser.h"
 #include "friends/FindFriend.h"
+#include "friends/FindMainController.h"
 #include "friends/FindResult.h"
+#include "platform/AlertView.h"
+#include "platform/NotificationCenter.h"
 #include "platform/TableView.h"
+#include "toolkit/ShareService.h"
 
 #include <QJsonDocument>
 #include <QLabel>
@@ -263,6 +267,138 @@ TEST_F(FindFriendTest, OddKeywordsAndRepliesAndAGoneServer)
     FindResult *result = search("ab");
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(toastText(), FindResult::FailedText);
+}
+
+// ---- the hub ---------------------------------------------------------------------------------
+
+class RecordingWeibo : public WeiboFriendCheck {
+public:
+    explicit RecordingWeibo(int *logins) : m_logins(logins) {}
+    void sinaLoginPressed() override { ++*m_logins; }
+    void loadWeiboFriendHttp() override {}
+    std::optional<QHash<QString, QString>> allPhoneNumber() const override { return std::nullopt; }
+
+private:
+    int *m_logins;
+};
+
+class RecordingShare : public ShareService {
+public:
+    bool canShareToWeChat() const override { return weChat; }
+    void shareTextAndImage(QMXBaseViewController *, const QList<QImage> &, const QString &, bool, bool) override {}
+    void shareScreenshotToChat(QMXBaseViewController *, const QImage &) override {}
+    void shareToWeChat(QMXBaseViewController *, const QString &, const QString &, const QImage &, bool) override {}
+    void shareToWeibo(QMXBaseViewController *, const QString &, const QImage &) override {}
+    void sendWebPage(const QString &title, const QString &description, const QString &imageName, const QString &url,
+                     bool session) override
+    {
+        pages << QStringList{title, description, imageName, url, session ? "session" : "timeline"};
+    }
+    std::unique_ptr<WeiboFriendCheck> makeWeiboFriend(WeiboFriendDelegate *) override
+    {
+        ++made;
+        return std::make_unique<RecordingWeibo>(&logins);
+    }
+
+    bool weChat = true;
+    QList<QStringList> pages;
+    int made = 0;
+    int logins = 0;
+};
+
+class FindMainTest : public FriendsFixture {
+protected:
+    void SetUp() override
+    {
+        FriendsFixture::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        ui::ScreenRegistry &r = ui::ScreenRegistry::instance();
+        r.remove("FindMainController");
+        r.add<FindMainController>("FindMainController");
+        m_previous = ShareService::setShared(nullptr);
+    }
+    void TearDown() override
+    {
+        ShareService::setShared(std::move(m_previous));
+        FriendsFixture::TearDown();
+    }
+
+private:
+    std::unique_ptr<ShareService> m_previous;
+};
+
+TEST(FindMainTexts, InvitationAndWeChatResults)
+{
+    EXPECT_EQ(FindMainController::weChatTitle(), QStringLiteral("一起来玩\"溪石港\""));
+    EXPECT_EQ(FindMainController::weChatTitle().size(), 9);
+    const QString description = FindMainController::weChatDescription();
+    EXPECT_TRUE(description.startsWith(QStringLiteral("炒股的兄弟姐妹们，我现在用的这个“溪石港”手机炒股软件挺不错")));
+    EXPECT_TRUE(description.endsWith(QStringLiteral("自己看app介绍：") + FindMainController::webPageUrl()));
+    EXPECT_EQ(FindMainController::weiboText(), description + "  ");
+    const struct {
+        int code;
+        QString text;
+    } codes[] = {{0, QStringLiteral("微信分享成功...")}, {-1, QStringLiteral("微信分享失败...")}, {-3, QStringLiteral("微信分享失败...")},
+                 {-4, QStringLiteral("微信拒绝验证...")}, {-2, ""}, {7, ""}};
+    for (const auto &c : codes)
+        EXPECT_EQ(FindMainController::weChatResultText(c.code), c.text) << c.code;
+}
+
+TEST_F(FindMainTest, WithoutSharingOnlyThreeEntries)
+{
+    auto *hub = open<FindMainController>("FindMainController");
+    ASSERT_NE(hub, nullptr);
+    for (const char *name : {"findFriendBtn", "mayFriendBtn", "messageInviteBtn"})
+        EXPECT_TRUE(hub->entry(name) && !hub->entry(name)->isHidden()) << name;
+    for (const char *name : {"wechatInviteBtn", "friendCircleInviteBtn", "weiboInviteBtn"})
+        EXPECT_TRUE(hub->entry(name) && hub->entry(name)->isHidden()) << name;
+    hub->entry("findFriendBtn")->click();
+    nav()->finishTransition();
+    EXPECT_EQ(topName(), "FindFriend");
+}
+
+TEST_F(FindMainTest, WeChatWeiboAndTheirReplies)
+{
+    auto owned = std::make_unique<RecordingShare>();
+    RecordingShare *share = owned.get();
+    ShareService::setShared(std::move(owned));
+    auto *hub = open<FindMainController>("FindMainController");
+    ASSERT_NE(hub, nullptr);
+    for (const char *name : {"wechatInviteBtn", "friendCircleInviteBtn", "weiboInviteBtn"})
+        EXPECT_FALSE(hub->entry(name)->isHidden()) << name;
+    qmxtest::screenshot(hub, "friends_find_hub");
+
+    hub->entry("wechatInviteBtn")->click();
+    hub->entry("friendCircleInviteBtn")->click();
+    ASSERT_EQ(share->pages.size(), 2);
+    EXPECT_EQ(share->pages.at(0).at(0), FindMainController::weChatTitle());
+    EXPECT_EQ(share->pages.at(0).at(1), FindMainController::weChatDescription());
+    EXPECT_EQ(share->pages.at(0).at(3), FindMainController::webPageUrl());
+    EXPECT_EQ(share->pages.at(0).at(4), "session");
+    EXPECT_EQ(share->pages.at(1).at(4), "timeline");
+    share->weChat = false;
+    hub->entry("wechatInviteBtn")->click();
+    EXPECT_EQ(share->pages.size(), 2) << "nothing is sent without WeChat";
+
+    // The replies: an alert for the codes that have one.
+    platform::NotificationCenter::defaultCenter().post("WeixinResp", nullptr, {{"data", -2}});
+    EXPECT_EQ(hub->findChild<ui::AlertView *>("weChatResultAlert"), nullptr);
+    platform::NotificationCenter::defaultCenter().post("WeixinResp", nullptr, {{"data", 0}});
+    auto *alert = hub->findChild<ui::AlertView *>("weChatResultAlert");
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->title(), QStringLiteral("发送结果"));
+    EXPECT_EQ(alert->message(), QStringLiteral("微信分享成功..."));
+    EXPECT_EQ(alert->buttonTitleAtIndex(0), "OK");
+
+    // Weibo: one helper, made on first use; its login leaves the composer's text.
+    hub->entry("weiboInviteBtn")->click();
+    hub->entry("weiboInviteBtn")->click();
+    EXPECT_EQ(share->made, 1);
+    EXPECT_EQ(share->logins, 2);
+    hub->weiboFriendLoginFinish();
+    EXPECT_EQ(QMXCache::shareQMXCache().getValueFromModelDictionary(SinaShareDict, "DescText").toString(),
+              FindMainController::weiboText());
+    EXPECT_EQ(QMXCache::shareQMXCache().getValueFromModelDictionary(SinaShareDict, "isFindFriend").toString(), "1");
 }
 
 } // namespace
