@@ -6,6 +6,8 @@
 #include "StandinRequest.h"
 #include "StandinServer.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kPageSize = 10;
@@ -152,6 +154,41 @@ void installSocialRoutes(StandinServer &server, std::shared_ptr<AccountStore> ac
                                     {QStringLiteral("investmentStyle"), a->investmentStyle}});
         }
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("fList"), list}});
+    });
+
+    // The user search: names or ids holding the keyword (letters in any case), ten a page by id;
+    // "count" is every match, the asker included (the client leaves the asker out of the list).
+    server.addRoute(QStringLiteral("/qmx/"), QStringLiteral("accurate/find"), QStringLiteral("autoByPage"), [=](const StandinRequest &r) {
+        const QString me = r.sessionUserId;
+        if (me.isEmpty())
+            return refused(signIn);
+        const QString keyword = r.field(QStringLiteral("keyword"));
+        QList<StandinAccount> matches;
+        if (!keyword.isEmpty())
+            for (const StandinAccount &a : accounts->accounts())
+                if (a.name.contains(keyword, Qt::CaseInsensitive) || a.userId.contains(keyword))
+                    matches.append(a);
+        std::sort(matches.begin(), matches.end(), [](const StandinAccount &x, const StandinAccount &y) {
+            return x.userId.toLongLong() < y.userId.toLongLong();
+        });
+        const qint64 page = qMax<qint64>(1, r.field(QStringLiteral("page")).toLongLong());
+        QVariantList list;
+        for (qint64 i = (page - 1) * kPageSize; i < matches.size() && i < page * kPageSize; ++i) {
+            const StandinAccount &a = matches.at(i);
+            const bool isFriend = accounts->social().areFriends(me, a.userId);
+            list.append(QVariantMap{{QStringLiteral("userId"), a.userId},
+                                    {QStringLiteral("name"), a.name},
+                                    {QStringLiteral("headurl"), standinpictures::avatarAddress(a.headurl, a.userId, r.port)},
+                                    {QStringLiteral("isVip"), a.isVip},
+                                    {QStringLiteral("selfDescription"), a.selfDescription},
+                                    {QStringLiteral("profession"), a.profession},
+                                    {QStringLiteral("stockAge"), a.stockAge},
+                                    {QStringLiteral("birthday"), a.purview == QLatin1String("3") ? a.birthday : QString()},
+                                    {QStringLiteral("friendStatus"), isFriend ? 3 : 0}});
+        }
+        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true},
+                                              {QStringLiteral("count"), matches.size()},
+                                              {QStringLiteral("uList"), list}});
     });
 
     server.addRoute(QStringLiteral("delFrRecord"), [=](const StandinRequest &r) {

@@ -22,6 +22,8 @@ class StandinServer;
 //       and a user who is no friend are refused;
 //   "viewFriendsMoreWithCache" ("userId", any user): {"success":true,"fList":[...]}: that user's
 //       stored friends with name, sex, avatar, "isVip", signature, profession, stock age and style;
+//   "accurate/find" "autoByPage" ("keyword", "page" from 1): {"success":true,"count":<all matches>,
+//       "uList":[...]}: users whose name or id holds the keyword, ten a page by id;
 //   "acceptFriend" ("ufId"): the request of that user becomes a friendship, both rows 3, a change 1
 //       queued on both sides; "delFrRecord" ("ufId"): removes the user's row. Both answer
 //       {"success":false,"message":...} for an id without such a row.

@@ -1,5 +1,8 @@
 #include "friends/Screens.h"
 
+#include "friends/FindFriend.h"
+#include "friends/FindMainController.h"
+#include "friends/FindResult.h"
 #include "friends/FriendHomeViewController.h"
 #include "friends/FriendListController.h"
 #include "friends/FriendsResources.h"
@@ -15,4 +18,9 @@ void registerFriendsScreens(ui::ScreenRegistry &registry)
     registry.add<NewReqFriendListController>(QStringLiteral("NewReqFriendListController"));
     // A user's home page: from friend rows, requests and every touchable avatar.
     registry.add<FriendHomeViewController>(QStringLiteral("FriendHomeViewController"));
+    // The user search and its results: from the friend list's header and server messages.
+    registry.add<FindFriend>(QStringLiteral("FindFriend"));
+    registry.add<FindResult>(QStringLiteral("FindResult"));
+    // The find-friends hub: from the friend list's header and the friend pickers.
+    registry.add<FindMainController>(QStringLiteral("FindMainController"));
 }
