@@ -2,6 +2,7 @@
 #include "NewsFixture.h"
 
 #include "GrapevineStandin.h"
+#include "news/GrapevineComposer.h"
 #include "news/GrapevineDetail.h"
 #include "news/GrapevineDetailCells.h"
 #include "news/GrapevineIndex.h"
@@ -955,4 +956,130 @@ TEST_F(GrapevineDetailFixture, AFailedVoteRestoresTheButtonsAndGoingBackHandsThe
     EXPECT_EQ(back.value<GrapevineComponent>().gvId, handed.gvId);
     EXPECT_TRUE(back.value<GrapevineComponent>().isMarket);
     EXPECT_TRUE(back.value<GrapevineComponent>().isRead);
+}
+
+// ---- the composers ------------------------------------------------------------------------------
+
+TEST(GrapevineComposerRules, NamedAndTypeByTheTargets)
+{
+    EXPECT_EQ(GrapevineIssueMessage::namedAndType(true, true), std::make_pair(QString("1"), QString("1")));
+    EXPECT_EQ(GrapevineIssueMessage::namedAndType(true, false), std::make_pair(QString("0"), QString("2")));
+    EXPECT_EQ(GrapevineIssueMessage::namedAndType(false, true), std::make_pair(QString("1"), QString("3")));
+    EXPECT_EQ(GrapevineIssueMessage::namedAndType(false, false), std::make_pair(QString(), QString()));
+}
+
+namespace {
+
+class GrapevineComposerFixture : public GrapevineFixture {
+protected:
+    template <class T>
+    T *open(const QString &name)
+    {
+        auto *screen = static_cast<T *>(ui::ScreenRegistry::instance().create(name));
+        if (!screen)
+            return nullptr;
+        nav()->pushViewController(screen, false);
+        nav()->finishTransition();
+        return screen;
+    }
+};
+
+} // namespace
+
+TEST_F(GrapevineComposerFixture, TheIssueComposerChecksInOrderAndPosts)
+{
+    QMXCache::shareQMXCache().putValueToParamDictionary("msg_params", QStringLiteral("{\"userId\":8,\"userName\":\"老周看盘\"}"), "msg_params");
+    const int before = nav()->count();
+    auto *screen = open<GrapevineIssueMessage>(QStringLiteral("GrapevineIssueMessage"));
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->friednTextField()->text(), "老周看盘");
+    EXPECT_EQ(screen->userIds(), "8");
+    EXPECT_EQ(screen->userIds4MSG(), "8");
+    EXPECT_EQ(screen->sendFriendBtn()->property("pictureName").toString(), "blue_check");
+
+    // Both boxes off: that toast before any other check.
+    screen->sendFriendCheckBtnPressed();
+    screen->sendMarketCheckBtnPressed();
+    EXPECT_EQ(screen->sendMarketBtn()->property("pictureName").toString(), "blue_uncheck");
+    screen->sendBtnPressed();
+    EXPECT_EQ(toastText(), "请至少选择一项，发给好友或者小道市场!");
+    screen->sendFriendCheckBtnPressed();
+    screen->sendMarketCheckBtnPressed();
+    screen->FriendObjsSelectorRightButtonClicked(nullptr, {}, QString(), QString());
+    screen->sendBtnPressed();
+    EXPECT_EQ(toastText(), "请选择好友!");
+    const QStringList friends = friend_index::friendsOf(*accounts, userId);
+    ASSERT_GE(friends.size(), 2);
+    screen->FriendObjsSelectorRightButtonClicked(nullptr, {}, QStringLiteral("甲;乙"), friends.at(0) + "," + friends.at(1));
+    screen->textView()->setText(QString(141, QChar(0x4E2D)));
+    screen->sendBtnPressed();
+    EXPECT_EQ(toastText(), "字数超出限制!");
+    screen->textView()->setText(QStringLiteral("  浦发银行下周有重组消息 \n"));
+    screen->sendBtnPressed();
+    EXPECT_EQ(toastText(), "请选择股票!");
+    EXPECT_EQ(screen->textView()->text(), "浦发银行下周有重组消息");
+    StockInformation info;
+    info.jc = QStringLiteral("浦发银行");
+    info.fdm = QStringLiteral("sh600000");
+    screen->keyboardSelectStock(info, 0);
+    EXPECT_EQ(screen->stockTextField()->text(), "浦发银行");
+    screen->textView()->setText(QStringLiteral("   "));
+    screen->sendBtnPressed();
+    EXPECT_EQ(toastText(), "请输入文字!");
+    EXPECT_EQ(standin().requestCount("addGrapeVine"), 0);
+    qmxtest::screenshot(nav()->window(), QStringLiteral("news_grapevine_issue"));
+
+    // A refusal is a failure: the toast, the text kept, no "isRefresh".
+    screen->textView()->setText(QString(140, QChar(0x4E2D)));
+    standin().setReply("addGrapeVine", QVariantMap{{"success", false}});
+    screen->sendBtnPressed();
+    ASSERT_TRUE(qmxtest::waitFor([screen] { return !screen->isSending(); }, 5000));
+    EXPECT_EQ(toastText(), "网速不给力,请检查网络!");
+    EXPECT_EQ(screen->textView()->text().size(), 140);
+    EXPECT_TRUE(screen->sendBtn()->isEnabled());
+    EXPECT_EQ(screen->sendBtn()->text(), "发 布");
+    EXPECT_FALSE(QMXCache::shareQMXCache().getValueFromModelDictionary(GrapevineIndex::GrapevineDict, GrapevineIndex::RefreshKey).toString() == "1");
+
+    standin().clearReply("addGrapeVine");
+    screen->textView()->setText(QStringLiteral("浦发银行下周有重组消息"));
+    screen->sendBtnPressed();
+    EXPECT_EQ(screen->sendBtn()->text(), "正在发布...");
+    ASSERT_TRUE(qmxtest::waitFor([screen] { return !screen->isSending(); }, 5000));
+    EXPECT_EQ(toastText(), "发布成功!");
+    const StandinRequest sent = standin().lastRequest("addGrapeVine");
+    EXPECT_EQ(sent.field("isNamed"), "1");
+    EXPECT_EQ(sent.field("type"), "1");
+    EXPECT_EQ(sent.field("userIds"), friends.at(0) + "," + friends.at(1));
+    EXPECT_EQ(sent.field("frdNames"), "甲;乙");
+    EXPECT_EQ(sent.field("stock"), "浦发银行");
+    EXPECT_EQ(sent.field("fullcode"), "sh600000");
+    ASSERT_TRUE(qmxtest::waitFor([&] { return nav()->count() == before; }, 3000));
+    EXPECT_EQ(QMXCache::shareQMXCache().getValueFromModelDictionary(GrapevineIndex::GrapevineDict, GrapevineIndex::RefreshKey).toString(), "1");
+}
+
+TEST_F(GrapevineComposerFixture, TheInquireComposerAsksTheChosenFriends)
+{
+    const int before = nav()->count();
+    auto *screen = open<GrapevineInquireMessage>(QStringLiteral("GrapevineInquireMessage"));
+    ASSERT_TRUE(screen);
+    screen->textView()->setText(QStringLiteral("最近有没有什么消息？"));
+    screen->sendBtnPressed();
+    EXPECT_EQ(toastText(), "请选择好友");
+    const QStringList friends = friend_index::friendsOf(*accounts, userId);
+    ASSERT_FALSE(friends.isEmpty());
+    screen->FriendObjsSelectorRightButtonClicked(nullptr, {}, QStringLiteral("甲"), friends.at(0));
+    screen->sendBtnPressed();
+    EXPECT_EQ(toastText(), "请输入文字"); // the placeholder's own text
+    screen->textView()->setText(QString(141, QChar(0x4E2D)));
+    screen->sendBtnPressed();
+    EXPECT_EQ(toastText(), "字数超过限制");
+    screen->textView()->setText(QStringLiteral("你那边有没有听到浦发银行的消息？"));
+    qmxtest::screenshot(nav()->window(), QStringLiteral("news_grapevine_inquire"));
+    screen->sendBtnPressed();
+    ASSERT_TRUE(qmxtest::waitFor([screen] { return !screen->isSending(); }, 5000));
+    EXPECT_EQ(toastText(), "发送成功");
+    EXPECT_FALSE(screen->gobackBtn()->isEnabled());
+    ASSERT_EQ(grapevine->questions().size(), 1);
+    EXPECT_EQ(grapevine->questions().first().receivers, QStringList{friends.at(0)});
+    ASSERT_TRUE(qmxtest::waitFor([&] { return nav()->count() == before; }, 3000));
 }
