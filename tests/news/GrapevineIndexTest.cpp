@@ -17,6 +17,7 @@
 #include "platform/Bundle.h"
 #include "platform/View.h"
 #include "text/HPGrowingTextView.h"
+#include "text/RCLabel.h"
 #include "toolkit/QMXDropdownMenu.h"
 
 #include <QLabel>
@@ -1082,4 +1083,67 @@ TEST_F(GrapevineComposerFixture, TheInquireComposerAsksTheChosenFriends)
     ASSERT_EQ(grapevine->questions().size(), 1);
     EXPECT_EQ(grapevine->questions().first().receivers, QStringList{friends.at(0)});
     ASSERT_TRUE(qmxtest::waitFor([&] { return nav()->count() == before; }, 3000));
+}
+
+TEST_F(GrapevineDetailFixture, BadDetailRepliesAndFailuresLeaveNothingStuck)
+{
+    const QString hugeVoters = QStringLiteral("江南价投、") .repeated(2000) + QStringLiteral("等12人参与投票");
+    struct Case {
+        const char *name;
+        QVariantMap reply;
+        int entries;
+    };
+    const QList<Case> cases{
+        {"topInfo null", {{"success", true}, {"topInfo", QVariant()}, {"gList", QVariantList{}}}, 1},
+        {"gList not a list", {{"success", true}, {"topInfo", QVariantMap{{"gvId", "5"}}}, {"gList", "x"}}, 1},
+        {"markup in names and a huge voters text",
+         {{"success", true},
+          {"topInfo", QVariantMap{{"gvId", "5"}, {"userName", "<b>粗体</b>"}, {"voters", hugeVoters}, {"trueNum", "7"}}},
+          {"gList", QVariantList{QVariantMap{{"CId", 1}, {"userName", "<i>x</i>"}, {"comment", "<script>alert(1)</script>"}}, 3}}},
+         2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        standin().setReply("findGrapeVineInfo", c.reply);
+        QMXCache::shareQMXCache().putValueToParamDictionary("msg_params", QStringLiteral("{\"gvId\":\"5\"}"), "msg_params");
+        GrapevineDetail *screen = openDetail();
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(screen->itemList().size(), c.entries);
+        EXPECT_TRUE(screen->gobackBtn()->isEnabled());
+        EXPECT_FALSE(screen->isProgressLoging());
+        nav()->popViewController(false);
+        nav()->finishTransition();
+    }
+    QMXCache::shareQMXCache().putValueToParamDictionary("msg_params", QStringLiteral("{\"gvId\":\"5\"}"), "msg_params");
+    GrapevineDetail *screen = openDetail();
+    ASSERT_TRUE(screen);
+    ui::TableView *table = screen->gvTableView()->tableView();
+    auto *head = qobject_cast<GrapevineDetailCell *>(table->cellForRowAtIndexPath(ui::IndexPath(0, 0)));
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->nameLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(head->nameLabel()->text(), "<b>粗体</b>");
+    EXPECT_EQ(screen->itemList().first().trueNum, 7u);
+    EXPECT_LE(screen->heightForRowAtIndexPath(table, ui::IndexPath(0, 1)), 20007);
+    table->scrollToRowAtIndexPath(ui::IndexPath(1, 0), ui::TableView::ScrollPosition::Top, false);
+    auto *comment = qobject_cast<GrapevineChatCell *>(table->cellForRowAtIndexPath(ui::IndexPath(1, 0)));
+    ASSERT_TRUE(comment);
+    EXPECT_EQ(comment->nameLabel()->text(), "<i>x</i>");
+    EXPECT_FALSE(comment->textLabel()->plainText().isEmpty());
+
+    // A failure and a time-out of a pull-up: the toast, the shown content kept, no progress left.
+    standin().setReply("findGrapeVineInfo", QByteArray("down"), 503);
+    screen->refreshTableFooterDidTriggerRefresh(screen->gvTableView()->footerView());
+    ASSERT_TRUE(idle(screen));
+    EXPECT_EQ(toastText(), "网速不给力，读取信息失败!");
+    EXPECT_EQ(screen->itemList().size(), 2);
+    EXPECT_FALSE(screen->gvTableView()->bNDLoading);
+    EXPECT_FALSE(screen->isProgressLoging());
+    HttpQueue::shared().setTimeout(300);
+    standin().setReply("findGrapeVineInfo", StandinReply{200, "application/json", "{}", 3000});
+    screen->refreshTableFooterDidTriggerRefresh(screen->gvTableView()->footerView());
+    ASSERT_TRUE(idle(screen));
+    EXPECT_EQ(toastText(), "网速不给力，读取信息失败!");
+    EXPECT_EQ(screen->itemList().size(), 2);
+    EXPECT_TRUE(screen->gobackBtn()->isEnabled());
+    EXPECT_FALSE(screen->isProgressLoging());
 }
