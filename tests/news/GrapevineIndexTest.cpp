@@ -15,6 +15,7 @@
 #include "market/StockInformation.h"
 #include "market/StockKeyboard.h"
 #include "platform/Bundle.h"
+#include "support/mock/RecordingShare.h"
 #include "platform/View.h"
 #include "text/HPGrowingTextView.h"
 #include "text/RCLabel.h"
@@ -899,6 +900,22 @@ TEST_F(GrapevineDetailFixture, CommentsRepliesAndDeletionsOfOnesOwn)
     ASSERT_TRUE(idle(screen));
     EXPECT_EQ(screen->itemList().size(), 1);
     EXPECT_TRUE(grapevine->rumour(gvId).comments.isEmpty());
+
+    // Sharing to the board and the feed: the page's picture and the text with the stock.
+    // The recording service is put back whatever happens below.
+    struct ShareGuard {
+        std::unique_ptr<ShareService> previous;
+        ~ShareGuard() { ShareService::setShared(std::move(previous)); }
+    } guard{ShareService::setShared(std::make_unique<qmxtest::TestShare>())};
+    auto *shares = static_cast<qmxtest::TestShare *>(ShareService::shared());
+    screen->WBShareTouchType(0);
+    screen->WBShareTouchType(1);
+    ASSERT_EQ(shares->posts.size(), 2);
+    EXPECT_EQ(shares->posts.at(0).first, "刚看到这条浦发银行的猛料，炒股的朋友们可以悄悄关注下~ ");
+    EXPECT_TRUE(shares->posts.at(0).second); // the board, with the back alert
+    EXPECT_FALSE(shares->posts.at(1).second);
+    screen->WBShareTouchType(3);
+    EXPECT_TRUE(screen->shareBtn()->descText().startsWith("刚看到这条浦发银行的猛料"));
 
     // Forward to the market: counted, and the list is told to reload.
     QMXCache::shareQMXCache().putValueToParamDictionary(GrapevineIndex::GrapevineDict, QStringLiteral("0"), GrapevineIndex::RefreshKey);
