@@ -9,11 +9,13 @@
 #include "core/CommonUtil.h"
 #include "core/QMXBaseParserJson.h"
 #include "core/Session.h"
+#include "core/UIImageSize.h"
 #include "net/ComponentsNetWorkManage.h"
 #include "platform/Palette.h"
 #include "text/HPGrowingTextView.h"
 #include "text/SendMsgAndFaceView.h"
 #include "toolkit/ProgressView.h"
+#include "toolkit/ShareService.h"
 
 #include <QPushButton>
 #include <QRegularExpression>
@@ -24,6 +26,7 @@
 namespace {
 
 const QString kDetailMsgParams = QStringLiteral("msg_params");
+const QString kShareText = QStringLiteral("刚看到这条%1的猛料，炒股的朋友们可以悄悄关注下~ ");
 const QString kShareDescText = QStringLiteral("刚看到这条%1的猛料，炒股的朋友们可以悄悄关注下~ [嘘] "
                                               "想看更多股票小道消息、有兴趣和我交流投资的可以朋友看看这个“溪石港”手机app。");
 constexpr int kPageEntries = 20;
@@ -435,6 +438,13 @@ void GrapevineDetail::voteDone(bool believe, bool ok)
 void GrapevineDetail::WBShareTouchType(int type)
 {
     switch (type) {
+    case 0:
+    case 1:
+        // The page as it shows, into the board's (0) or the feed's (1) composer.
+        if (ShareService *share = ShareService::shared())
+            share->shareTextAndImage(this, {UIImageSize::screenShotByView(this)}, kShareText.arg(m_theGVItem.stock), true,
+                                     type == 0);
+        break;
     case 2:
         if (!m_friendSelector) {
             m_friendSelector = new FriendObjsSelector;

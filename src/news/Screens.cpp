@@ -1,5 +1,6 @@
 #include "news/Screens.h"
 
+#include "news/GrapevineComposer.h"
 #include "news/GrapevineDetail.h"
 #include "news/GrapevineIndex.h"
 #include "news/HotspotArticleVC.h"
@@ -19,4 +20,6 @@ void registerNewsScreens(ui::ScreenRegistry &registry)
     registry.add<ScheduleDiscussViewController>(QStringLiteral("ScheduleDiscussViewController"));
     registry.add<GrapevineIndex>(QStringLiteral("GrapevineIndex"));
     registry.add<GrapevineDetail>(QStringLiteral("GrapevineDetail"));
+    registry.add<GrapevineIssueMessage>(QStringLiteral("GrapevineIssueMessage"));
+    registry.add<GrapevineInquireMessage>(QStringLiteral("GrapevineInquireMessage"));
 }

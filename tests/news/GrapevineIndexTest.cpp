@@ -2,6 +2,7 @@
 #include "NewsFixture.h"
 
 #include "GrapevineStandin.h"
+#include "news/GrapevineComposer.h"
 #include "news/GrapevineDetail.h"
 #include "news/GrapevineDetailCells.h"
 #include "news/GrapevineIndex.h"
@@ -14,8 +15,10 @@
 #include "market/StockInformation.h"
 #include "market/StockKeyboard.h"
 #include "platform/Bundle.h"
+#include "support/mock/RecordingShare.h"
 #include "platform/View.h"
 #include "text/HPGrowingTextView.h"
+#include "text/RCLabel.h"
 #include "toolkit/QMXDropdownMenu.h"
 
 #include <QLabel>
@@ -898,6 +901,22 @@ TEST_F(GrapevineDetailFixture, CommentsRepliesAndDeletionsOfOnesOwn)
     EXPECT_EQ(screen->itemList().size(), 1);
     EXPECT_TRUE(grapevine->rumour(gvId).comments.isEmpty());
 
+    // Sharing to the board and the feed: the page's picture and the text with the stock.
+    // The recording service is put back whatever happens below.
+    struct ShareGuard {
+        std::unique_ptr<ShareService> previous;
+        ~ShareGuard() { ShareService::setShared(std::move(previous)); }
+    } guard{ShareService::setShared(std::make_unique<qmxtest::TestShare>())};
+    auto *shares = static_cast<qmxtest::TestShare *>(ShareService::shared());
+    screen->WBShareTouchType(0);
+    screen->WBShareTouchType(1);
+    ASSERT_EQ(shares->posts.size(), 2);
+    EXPECT_EQ(shares->posts.at(0).first, "刚看到这条浦发银行的猛料，炒股的朋友们可以悄悄关注下~ ");
+    EXPECT_TRUE(shares->posts.at(0).second); // the board, with the back alert
+    EXPECT_FALSE(shares->posts.at(1).second);
+    screen->WBShareTouchType(3);
+    EXPECT_TRUE(screen->shareBtn()->descText().startsWith("刚看到这条浦发银行的猛料"));
+
     // Forward to the market: counted, and the list is told to reload.
     QMXCache::shareQMXCache().putValueToParamDictionary(GrapevineIndex::GrapevineDict, QStringLiteral("0"), GrapevineIndex::RefreshKey);
     screen->WBShareTouchType(13);
@@ -955,4 +974,193 @@ TEST_F(GrapevineDetailFixture, AFailedVoteRestoresTheButtonsAndGoingBackHandsThe
     EXPECT_EQ(back.value<GrapevineComponent>().gvId, handed.gvId);
     EXPECT_TRUE(back.value<GrapevineComponent>().isMarket);
     EXPECT_TRUE(back.value<GrapevineComponent>().isRead);
+}
+
+// ---- the composers ------------------------------------------------------------------------------
+
+TEST(GrapevineComposerRules, NamedAndTypeByTheTargets)
+{
+    EXPECT_EQ(GrapevineIssueMessage::namedAndType(true, true), std::make_pair(QString("1"), QString("1")));
+    EXPECT_EQ(GrapevineIssueMessage::namedAndType(true, false), std::make_pair(QString("0"), QString("2")));
+    EXPECT_EQ(GrapevineIssueMessage::namedAndType(false, true), std::make_pair(QString("1"), QString("3")));
+    EXPECT_EQ(GrapevineIssueMessage::namedAndType(false, false), std::make_pair(QString(), QString()));
+}
+
+namespace {
+
+class GrapevineComposerFixture : public GrapevineFixture {
+protected:
+    template <class T>
+    T *open(const QString &name)
+    {
+        auto *screen = static_cast<T *>(ui::ScreenRegistry::instance().create(name));
+        if (!screen)
+            return nullptr;
+        nav()->pushViewController(screen, false);
+        nav()->finishTransition();
+        return screen;
+    }
+};
+
+} // namespace
+
+TEST_F(GrapevineComposerFixture, TheIssueComposerChecksInOrderAndPosts)
+{
+    QMXCache::shareQMXCache().putValueToParamDictionary("msg_params", QStringLiteral("{\"userId\":8,\"userName\":\"老周看盘\"}"), "msg_params");
+    const int before = nav()->count();
+    auto *screen = open<GrapevineIssueMessage>(QStringLiteral("GrapevineIssueMessage"));
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->friednTextField()->text(), "老周看盘");
+    EXPECT_EQ(screen->userIds(), "8");
+    EXPECT_EQ(screen->userIds4MSG(), "8");
+    EXPECT_EQ(screen->sendFriendBtn()->property("pictureName").toString(), "blue_check");
+
+    // Both boxes off: that toast before any other check.
+    screen->sendFriendCheckBtnPressed();
+    screen->sendMarketCheckBtnPressed();
+    EXPECT_EQ(screen->sendMarketBtn()->property("pictureName").toString(), "blue_uncheck");
+    screen->sendBtnPressed();
+    EXPECT_EQ(toastText(), "请至少选择一项，发给好友或者小道市场!");
+    screen->sendFriendCheckBtnPressed();
+    screen->sendMarketCheckBtnPressed();
+    screen->FriendObjsSelectorRightButtonClicked(nullptr, {}, QString(), QString());
+    screen->sendBtnPressed();
+    EXPECT_EQ(toastText(), "请选择好友!");
+    const QStringList friends = friend_index::friendsOf(*accounts, userId);
+    ASSERT_GE(friends.size(), 2);
+    screen->FriendObjsSelectorRightButtonClicked(nullptr, {}, QStringLiteral("甲;乙"), friends.at(0) + "," + friends.at(1));
+    screen->textView()->setText(QString(141, QChar(0x4E2D)));
+    screen->sendBtnPressed();
+    EXPECT_EQ(toastText(), "字数超出限制!");
+    screen->textView()->setText(QStringLiteral("  浦发银行下周有重组消息 \n"));
+    screen->sendBtnPressed();
+    EXPECT_EQ(toastText(), "请选择股票!");
+    EXPECT_EQ(screen->textView()->text(), "浦发银行下周有重组消息");
+    StockInformation info;
+    info.jc = QStringLiteral("浦发银行");
+    info.fdm = QStringLiteral("sh600000");
+    screen->keyboardSelectStock(info, 0);
+    EXPECT_EQ(screen->stockTextField()->text(), "浦发银行");
+    screen->textView()->setText(QStringLiteral("   "));
+    screen->sendBtnPressed();
+    EXPECT_EQ(toastText(), "请输入文字!");
+    EXPECT_EQ(standin().requestCount("addGrapeVine"), 0);
+    qmxtest::screenshot(nav()->window(), QStringLiteral("news_grapevine_issue"));
+
+    // A refusal is a failure: the toast, the text kept, no "isRefresh".
+    screen->textView()->setText(QString(140, QChar(0x4E2D)));
+    standin().setReply("addGrapeVine", QVariantMap{{"success", false}});
+    screen->sendBtnPressed();
+    ASSERT_TRUE(qmxtest::waitFor([screen] { return !screen->isSending(); }, 5000));
+    EXPECT_EQ(toastText(), "网速不给力,请检查网络!");
+    EXPECT_EQ(screen->textView()->text().size(), 140);
+    EXPECT_TRUE(screen->sendBtn()->isEnabled());
+    EXPECT_EQ(screen->sendBtn()->text(), "发 布");
+    EXPECT_FALSE(QMXCache::shareQMXCache().getValueFromModelDictionary(GrapevineIndex::GrapevineDict, GrapevineIndex::RefreshKey).toString() == "1");
+
+    standin().clearReply("addGrapeVine");
+    screen->textView()->setText(QStringLiteral("浦发银行下周有重组消息"));
+    screen->sendBtnPressed();
+    EXPECT_EQ(screen->sendBtn()->text(), "正在发布...");
+    ASSERT_TRUE(qmxtest::waitFor([screen] { return !screen->isSending(); }, 5000));
+    EXPECT_EQ(toastText(), "发布成功!");
+    const StandinRequest sent = standin().lastRequest("addGrapeVine");
+    EXPECT_EQ(sent.field("isNamed"), "1");
+    EXPECT_EQ(sent.field("type"), "1");
+    EXPECT_EQ(sent.field("userIds"), friends.at(0) + "," + friends.at(1));
+    EXPECT_EQ(sent.field("frdNames"), "甲;乙");
+    EXPECT_EQ(sent.field("stock"), "浦发银行");
+    EXPECT_EQ(sent.field("fullcode"), "sh600000");
+    ASSERT_TRUE(qmxtest::waitFor([&] { return nav()->count() == before; }, 3000));
+    EXPECT_EQ(QMXCache::shareQMXCache().getValueFromModelDictionary(GrapevineIndex::GrapevineDict, GrapevineIndex::RefreshKey).toString(), "1");
+}
+
+TEST_F(GrapevineComposerFixture, TheInquireComposerAsksTheChosenFriends)
+{
+    const int before = nav()->count();
+    auto *screen = open<GrapevineInquireMessage>(QStringLiteral("GrapevineInquireMessage"));
+    ASSERT_TRUE(screen);
+    screen->textView()->setText(QStringLiteral("最近有没有什么消息？"));
+    screen->sendBtnPressed();
+    EXPECT_EQ(toastText(), "请选择好友");
+    const QStringList friends = friend_index::friendsOf(*accounts, userId);
+    ASSERT_FALSE(friends.isEmpty());
+    screen->FriendObjsSelectorRightButtonClicked(nullptr, {}, QStringLiteral("甲"), friends.at(0));
+    screen->sendBtnPressed();
+    EXPECT_EQ(toastText(), "请输入文字"); // the placeholder's own text
+    screen->textView()->setText(QString(141, QChar(0x4E2D)));
+    screen->sendBtnPressed();
+    EXPECT_EQ(toastText(), "字数超过限制");
+    screen->textView()->setText(QStringLiteral("你那边有没有听到浦发银行的消息？"));
+    qmxtest::screenshot(nav()->window(), QStringLiteral("news_grapevine_inquire"));
+    screen->sendBtnPressed();
+    ASSERT_TRUE(qmxtest::waitFor([screen] { return !screen->isSending(); }, 5000));
+    EXPECT_EQ(toastText(), "发送成功");
+    EXPECT_FALSE(screen->gobackBtn()->isEnabled());
+    ASSERT_EQ(grapevine->questions().size(), 1);
+    EXPECT_EQ(grapevine->questions().first().receivers, QStringList{friends.at(0)});
+    ASSERT_TRUE(qmxtest::waitFor([&] { return nav()->count() == before; }, 3000));
+}
+
+TEST_F(GrapevineDetailFixture, BadDetailRepliesAndFailuresLeaveNothingStuck)
+{
+    const QString hugeVoters = QStringLiteral("江南价投、") .repeated(2000) + QStringLiteral("等12人参与投票");
+    struct Case {
+        const char *name;
+        QVariantMap reply;
+        int entries;
+    };
+    const QList<Case> cases{
+        {"topInfo null", {{"success", true}, {"topInfo", QVariant()}, {"gList", QVariantList{}}}, 1},
+        {"gList not a list", {{"success", true}, {"topInfo", QVariantMap{{"gvId", "5"}}}, {"gList", "x"}}, 1},
+        {"markup in names and a huge voters text",
+         {{"success", true},
+          {"topInfo", QVariantMap{{"gvId", "5"}, {"userName", "<b>粗体</b>"}, {"voters", hugeVoters}, {"trueNum", "7"}}},
+          {"gList", QVariantList{QVariantMap{{"CId", 1}, {"userName", "<i>x</i>"}, {"comment", "<script>alert(1)</script>"}}, 3}}},
+         2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        standin().setReply("findGrapeVineInfo", c.reply);
+        QMXCache::shareQMXCache().putValueToParamDictionary("msg_params", QStringLiteral("{\"gvId\":\"5\"}"), "msg_params");
+        GrapevineDetail *screen = openDetail();
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(screen->itemList().size(), c.entries);
+        EXPECT_TRUE(screen->gobackBtn()->isEnabled());
+        EXPECT_FALSE(screen->isProgressLoging());
+        nav()->popViewController(false);
+        nav()->finishTransition();
+    }
+    QMXCache::shareQMXCache().putValueToParamDictionary("msg_params", QStringLiteral("{\"gvId\":\"5\"}"), "msg_params");
+    GrapevineDetail *screen = openDetail();
+    ASSERT_TRUE(screen);
+    ui::TableView *table = screen->gvTableView()->tableView();
+    auto *head = qobject_cast<GrapevineDetailCell *>(table->cellForRowAtIndexPath(ui::IndexPath(0, 0)));
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->nameLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(head->nameLabel()->text(), "<b>粗体</b>");
+    EXPECT_EQ(screen->itemList().first().trueNum, 7u);
+    EXPECT_LE(screen->heightForRowAtIndexPath(table, ui::IndexPath(0, 1)), 20007);
+    table->scrollToRowAtIndexPath(ui::IndexPath(1, 0), ui::TableView::ScrollPosition::Top, false);
+    auto *comment = qobject_cast<GrapevineChatCell *>(table->cellForRowAtIndexPath(ui::IndexPath(1, 0)));
+    ASSERT_TRUE(comment);
+    EXPECT_EQ(comment->nameLabel()->text(), "<i>x</i>");
+    EXPECT_FALSE(comment->textLabel()->plainText().isEmpty());
+
+    // A failure and a time-out of a pull-up: the toast, the shown content kept, no progress left.
+    standin().setReply("findGrapeVineInfo", QByteArray("down"), 503);
+    screen->refreshTableFooterDidTriggerRefresh(screen->gvTableView()->footerView());
+    ASSERT_TRUE(idle(screen));
+    EXPECT_EQ(toastText(), "网速不给力，读取信息失败!");
+    EXPECT_EQ(screen->itemList().size(), 2);
+    EXPECT_FALSE(screen->gvTableView()->bNDLoading);
+    EXPECT_FALSE(screen->isProgressLoging());
+    HttpQueue::shared().setTimeout(300);
+    standin().setReply("findGrapeVineInfo", StandinReply{200, "application/json", "{}", 3000});
+    screen->refreshTableFooterDidTriggerRefresh(screen->gvTableView()->footerView());
+    ASSERT_TRUE(idle(screen));
+    EXPECT_EQ(toastText(), "网速不给力，读取信息失败!");
+    EXPECT_EQ(screen->itemList().size(), 2);
+    EXPECT_TRUE(screen->gobackBtn()->isEnabled());
+    EXPECT_FALSE(screen->isProgressLoging());
 }
