@@ -6,6 +6,7 @@
 #include "community/ZizidoZiduraNewTabViewController.h"
 #include "community/ZizidoZiduraPlazaAllCreateViewController.h"
 #include "community/ZizidoZiduraPlazaDetailViewController.h"
+#include "community/ZizidoZiduraPlazaGoodListViewController.h"
 #include "community/ZizidoZiduraViewController.h"
 #include "platform/ScreenRegistry.h"
 
@@ -22,4 +23,6 @@ void registerCommunityScreens(ui::ScreenRegistry &registry)
     registry.add<ZizidoZiduraInsertTopicVC>(QStringLiteral("ZizidoZiduraInsertTopicVC"));
     // A post with its floors.
     registry.add<ZizidoZiduraPlazaDetailViewController>(QStringLiteral("ZizidoZiduraPlazaDetailViewController"));
+    // Who liked a post.
+    registry.add<ZizidoZiduraPlazaGoodListViewController>(QStringLiteral("ZizidoZiduraPlazaGoodListViewController"));
 }
