@@ -646,8 +646,15 @@ std::optional<bool> CommunityStore::toggleGood(const QString &viewer, qint64 squ
         const bool liked = !p.likers.contains(viewer);
         const QString key = QStringLiteral("%1:%2").arg(squareId).arg(viewer);
         if (liked) {
+            // Likes are paged by their time: each one later than the post's last, even within a second.
+            QDateTime at = chinaNow();
+            for (const QString &liker : std::as_const(p.likers)) {
+                const QDateTime earlier = QDateTime::fromString(likeTime(p, liker), kTimeFormat);
+                if (earlier.isValid() && at <= earlier)
+                    at = earlier.addSecs(1);
+            }
             p.likers << viewer;
-            m_likeTimes.insert(key, timeText(chinaNow()));
+            m_likeTimes.insert(key, timeText(at));
         } else {
             p.likers.removeAll(viewer);
             m_likeTimes.remove(key);
@@ -782,6 +789,73 @@ QString CommunityStore::likeTime(const Post &post, const QString &userId) const
     // Seeded likes came a few minutes apart, in the order of the likers.
     const QDateTime created = QDateTime::fromString(post.createTime, kTimeFormat);
     return timeText(created.addSecs(600 + 240 * qint64(post.likers.indexOf(userId))));
+}
+
+std::optional<QVariantList> CommunityStore::goodPage(qint64 squareId, const QString &updateTime, const QString &num,
+                                                    const QString &base) const
+{
+    const Post *p = post(squareId);
+    if (!p)
+        return std::nullopt;
+    QList<QPair<QString, QString>> likes; // (time, user)
+    for (const QString &liker : p->likers)
+        likes.append({likeTime(*p, liker), liker});
+    std::sort(likes.begin(), likes.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    const int limit = std::clamp(num.toInt(), 1, 100);
+    QVariantList out;
+    for (const auto &[time, liker] : std::as_const(likes)) {
+        if (!updateTime.isEmpty() && time >= updateTime)
+            continue;
+        QVariantMap item = userItem(liker, base);
+        item.insert(QStringLiteral("squareId"), squareId);
+        item.insert(QStringLiteral("updateTime"), time);
+        out << item;
+        if (out.size() >= limit)
+            break;
+    }
+    return out;
+}
+
+QString CommunityStore::deleteSquare(const QString &viewer, qint64 squareId)
+{
+    for (qsizetype i = 0; i < m_posts.size(); ++i) {
+        if (m_posts.at(i).squareId != squareId)
+            continue;
+        if (viewer.isEmpty() || m_posts.at(i).userId != viewer)
+            return QStringLiteral("只能删除自己的帖子");
+        m_posts.removeAt(i);
+        removeFavoritesWhere([squareId](const Favorite &f) { return f.squareId == squareId; });
+        save();
+        return {};
+    }
+    return QStringLiteral("该帖子可能已被删除");
+}
+
+QString CommunityStore::deleteFollow(const QString &viewer, qint64 followId)
+{
+    for (Post &p : m_posts) {
+        for (qsizetype i = 0; i < p.follows.size(); ++i) {
+            if (p.follows.at(i).id != followId)
+                continue;
+            if (viewer.isEmpty() || (p.follows.at(i).userId != viewer && p.userId != viewer))
+                return QStringLiteral("只能删除自己的跟贴或自己帖子下的跟贴");
+            p.follows.removeAt(i);
+            save();
+            return {};
+        }
+    }
+    return QStringLiteral("该跟贴可能已被删除");
+}
+
+QString CommunityStore::reportSquare(const QString &viewer, qint64 squareId)
+{
+    if (!post(squareId))
+        return QStringLiteral("该帖子可能已被删除");
+    const QString key = QStringLiteral("%1:%2").arg(squareId).arg(viewer);
+    if (m_reports.contains(key))
+        return QStringLiteral("您已经举报过该帖子,我们会尽快处理");
+    m_reports.insert(key);
+    return {};
 }
 
 QList<CommunityStore::Activity> CommunityStore::activitiesOf(const QStringList &actors) const
@@ -1356,6 +1430,52 @@ void installCommunityStore(StandinServer &server, std::shared_ptr<CommunityStore
                             return communityFailure(QStringLiteral("该帖子可能已被删除"));
                         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true},
                                                               {QStringLiteral("follow"), *follow}});
+                    });
+    server.addRoute(kSquareBase, QStringLiteral("squareSearch"), QStringLiteral("getGood"),
+                    [store](const StandinRequest &r) {
+                        const QString squareId = r.field(QStringLiteral("squareId"));
+                        if (!isId(squareId))
+                            return communityFailure(QStringLiteral("贴子不存在"));
+                        const std::optional<QVariantList> likers =
+                            store->goodPage(squareId.toLongLong(), r.field(QStringLiteral("updateTime")),
+                                            r.field(QStringLiteral("num")), requestBase(r));
+                        if (!likers)
+                            return StandinReply::json(QVariantMap{{QStringLiteral("success"), true},
+                                                                  {QStringLiteral("isDelete"), true}});
+                        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true},
+                                                              {QStringLiteral("goodList"), *likers}});
+                    });
+    // Deleting and reporting act for the session's user only.
+    const auto deleteRoute = [&server, store](const QString &method, const QString &idField, const QString &unknown,
+                                              QString (CommunityStore::*remove)(const QString &, qint64)) {
+        server.addRoute(kSquareBase, QStringLiteral("squareEdit"), method,
+                        [store, idField, unknown, remove](const StandinRequest &r) {
+                            const QString id = r.field(idField);
+                            if (r.sessionUserId.isEmpty())
+                                return communityFailure(QStringLiteral("请先登录"));
+                            if (!isId(id))
+                                return communityFailure(unknown);
+                            const QString refused = (store.get()->*remove)(r.sessionUserId, id.toLongLong());
+                            return refused.isEmpty() ? StandinReply::json(QVariantMap{{QStringLiteral("success"), true}})
+                                                     : communityFailure(refused);
+                        });
+    };
+    deleteRoute(QStringLiteral("delSquare"), QStringLiteral("squareId"), QStringLiteral("贴子不存在"),
+                &CommunityStore::deleteSquare);
+    deleteRoute(QStringLiteral("delFollow"), QStringLiteral("followId"), QStringLiteral("跟贴不存在"),
+                &CommunityStore::deleteFollow);
+    server.addRoute(kSquareBase, QStringLiteral("squareFavor"), QStringLiteral("addInform"),
+                    [store](const StandinRequest &r) {
+                        const QString squareId = r.field(QStringLiteral("squareId"));
+                        if (r.sessionUserId.isEmpty())
+                            return communityFailure(QStringLiteral("请先登录"));
+                        if (!isId(squareId))
+                            return communityFailure(QStringLiteral("贴子不存在"));
+                        const QString refused = store->reportSquare(r.sessionUserId, squareId.toLongLong());
+                        return refused.isEmpty()
+                                   ? StandinReply::json(QVariantMap{{QStringLiteral("success"), true},
+                                                                    {QStringLiteral("msg"), QStringLiteral("感谢您的举报,我们会尽快处理")}})
+                                   : communityFailure(refused);
                     });
     server.addRoute(kSquareBase, QStringLiteral("squareEdit"), QStringLiteral("updateGood"),
                     [store](const StandinRequest &r) {

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -168,6 +169,18 @@ public:
                                          const QString &voiceName, int seconds, const QString &base);
     // The reply object of a follow.
     QVariantMap followObject(const Post &post, const Follow &follow, const QString &base) const;
+    // Deleting: a post by its author (with all its follows), a follow by its writer or the post's
+    // author. The refusal's message, empty when it was deleted.
+    QString deleteSquare(const QString &viewer, qint64 squareId);
+    QString deleteFollow(const QString &viewer, qint64 followId);
+    // A report of a post; the same user's second report of it is refused. The refusal's message,
+    // empty when it was taken.
+    QString reportSquare(const QString &viewer, qint64 squareId);
+    // A page of a post's likers ("getGood"), newest like first, strictly older than `updateTime`
+    // (the like's time): {"userId","userName","headurl","isVip","squareId","updateTime"} each.
+    // Nothing for a post not on the board.
+    std::optional<QVariantList> goodPage(qint64 squareId, const QString &updateTime, const QString &num,
+                                         const QString &base) const;
 
     // ---- users: their pages, follow relations and notices ----
     // A user's page for a viewer ("getSquareTaInfo"): "userId", "userName", "headurl",
@@ -274,6 +287,7 @@ private:
     QStringList m_topics; // stock topics already made
     QHash<QString, QString> m_likeTimes;    // "<squareId>:<userId>" -> time of a live like
     QHash<QString, QString> m_noticesRead;  // userId -> time the notices were read
+    QSet<QString> m_reports;                // "<squareId>:<userId>" of the reports taken
     qint64 m_nextId = 1;
     VoiceFileStore *m_files = nullptr; // not owned: the server's routes keep it alive
 };

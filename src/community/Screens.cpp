@@ -9,6 +9,7 @@
 #include "community/ZizidoZiduraPlazaAllCreateViewController.h"
 #include "community/ZizidoZiduraPlazaDetailViewController.h"
 #include "community/ZizidoZiduraUserProfileViewController.h"
+#include "community/ZizidoZiduraPlazaGoodListViewController.h"
 #include "community/ZizidoZiduraViewController.h"
 #include "platform/ScreenRegistry.h"
 
@@ -30,4 +31,6 @@ void registerCommunityScreens(ui::ScreenRegistry &registry)
     registry.add<ZizidoZiduraMyFollowListVC>(QStringLiteral("ZizidoZiduraMyFollowListVC"));
     registry.add<ZizidoZiduraMyMessageVC>(QStringLiteral("ZizidoZiduraMyMessageVC"));
     registry.add<ZizidoZiduraMyCommentVC>(QStringLiteral("ZizidoZiduraMyCommentVC"));
+    // Who liked a post.
+    registry.add<ZizidoZiduraPlazaGoodListViewController>(QStringLiteral("ZizidoZiduraPlazaGoodListViewController"));
 }

@@ -284,15 +284,18 @@ PostRow::PostRow(const Actions &actions) : ui::TableViewCell(HeaderCellName)
     ui::setTag(likers, 512);
     likers->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;}"));
     QObject::connect(likers, &QPushButton::clicked, likers, [likers, actions] { if (actions.likers) actions.likers(likers); });
-    // The delete and report keys belong to the thread's actions; their places are kept here.
-    makeButton(content, 502, QRect(262, 10, 48, 20), QStringLiteral("删除"))->hide();
-    makeButton(content, 179, QRect(262, 10, 48, 20), QStringLiteral("举报"))->hide();
+    auto *remove = makeButton(content, 502, QRect(262, 10, 48, 20), QStringLiteral("删除"));
+    QObject::connect(remove, &QPushButton::clicked, remove, [remove, actions] { if (actions.remove) actions.remove(remove); });
+    auto *report = makeButton(content, 179, QRect(262, 10, 48, 20), QStringLiteral("举报"));
+    QObject::connect(report, &QPushButton::clicked, report, [report, actions] { if (actions.report) actions.report(report); });
 }
 
 void PostRow::show(const ZizidoZiduraPlazaRecord &record)
 {
     QWidget *content = contentView();
     showAuthor(content, record, true);
+    ui::viewWithTag(content, 502)->setVisible(record.isShowBtnDel);
+    ui::viewWithTag(content, 179)->setVisible(!record.isShowBtnDel);
     auto *text = tagged<MLEmojiLabel>(content, 5);
     text->setGeometry(10, kTextTop, 300, int(record.contentHeight));
     showText(text, record.componentsDictionary);
@@ -342,7 +345,8 @@ FollowRow::FollowRow(const Actions &actions) : ui::TableViewCell(CommentCellName
     auto *floor = makeLabel(content, 501, QRect(262, 10, 48, 18), 12, kGrey);
     floor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     buildAuthor(content, 10);
-    makeButton(content, 502, QRect(262, 30, 48, 18), QStringLiteral("删除"))->hide();
+    auto *remove = makeButton(content, 502, QRect(262, 30, 48, 18), QStringLiteral("删除"));
+    QObject::connect(remove, &QPushButton::clicked, remove, [remove, actions] { if (actions.remove) actions.remove(remove); });
     makeText(content, 5, 16, ui::colors::black, actions);
     makeVoice(content, 655, 30);
     auto *bar = new QWidget(content);
@@ -375,6 +379,7 @@ void FollowRow::show(const ZizidoZiduraPlazaRecord &record, bool isLandlord)
     QWidget *content = contentView();
     tagged<QLabel>(content, 501)->setText(QStringLiteral("%1楼").arg(record.floor));
     showAuthor(content, record, isLandlord);
+    ui::viewWithTag(content, 502)->setVisible(record.isShowBtnDel);
     auto *text = tagged<MLEmojiLabel>(content, 5);
     text->setGeometry(54, kTextTop, 235, int(std::ceil(record.contentHeight)));
     // A voice follow shows no text (its player takes the place).

@@ -48,6 +48,8 @@ struct Actions {
     std::function<void(QWidget *, int)> picture; // a tile, by index
     std::function<void(QWidget *)> comment;     // a follow's comment button
     std::function<void(QWidget *)> more;        // "更多%d条回复"
+    std::function<void(QWidget *)> remove;      // a delete key
+    std::function<void(QWidget *)> report;      // the post's report key
     // A link or a long press in one of the row's texts (MLEmojiLabel's report).
     std::function<void(MLEmojiLabel *, const QString &link, const QVariantMap &detail)> link;
 };

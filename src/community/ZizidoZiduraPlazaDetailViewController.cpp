@@ -4,6 +4,7 @@
 #include "community/RefreshEdges.h"
 #include "community/ThreadLinks.h"
 #include "community/ZizidoZiduraPlazaDetailCells.h"
+#include "community/ZizidoZiduraPopOutMenu.h"
 #include "core/CommonUtil.h"
 #include "core/QMXBaseParserJson.h"
 #include "core/QMXUser.h"
@@ -21,6 +22,7 @@
 #include "toolkit/MWPhoto.h"
 #include "toolkit/QMXPhotoBrowser.h"
 
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -127,7 +129,8 @@ void ZizidoZiduraPlazaDetailViewController::viewDidLoad()
     m_isShowKeyboard = keyboard.isValid() && keyboard.toBool();
     zizidozidura::remove(zizidozidura::PlazaShowKeyboard);
 
-    m_msgView = new SendMsgAndFaceView(QRect(0, 568 - kBarHeight, ui::metrics::screenWidth, kBarHeight), this);
+    // The bar waits below the screen; the menu's reply item and the lists' comment keys bring it up.
+    m_msgView = new SendMsgAndFaceView(QRect(0, std::max(200, height()), ui::metrics::screenWidth, kBarHeight), this);
     m_msgView->setObjectName(QStringLiteral("msgView"));
     m_msgView->setUserId(Session::current().userId());
     m_msgView->setMonitorInputStock(true);
@@ -146,6 +149,7 @@ void ZizidoZiduraPlazaDetailViewController::viewDidLoad()
         ui::TableView *list = m_tvPlaza->tableView();
         showMenuForRow(list->indexPathForRowAtPoint(g.locationInView(list)).row);
     });
+    createMenu();
     layoutViews();
 }
 
@@ -153,9 +157,10 @@ void ZizidoZiduraPlazaDetailViewController::layoutViews()
 {
     const int top = ui::metrics::titleBarHeight;
     const int h = std::max(200, height());
-    m_tvPlaza->setGeometry(0, top, ui::metrics::screenWidth, h - top - kBarHeight);
-    if (m_msgView && m_msgView->isFaceAndKeyboardAllHide())
-        m_msgView->setGeometry(0, h - kBarHeight, ui::metrics::screenWidth, kBarHeight);
+    if (m_msgView && m_msgView->isFaceAndKeyboardAllHide()) {
+        m_tvPlaza->setGeometry(0, top, ui::metrics::screenWidth, h - top);
+        m_msgView->setGeometry(0, h, ui::metrics::screenWidth, kBarHeight);
+    }
 }
 
 void ZizidoZiduraPlazaDetailViewController::viewDidAppear(bool animated)
@@ -268,9 +273,15 @@ void ZizidoZiduraPlazaDetailViewController::headerTalkieFinish(const QVariant &r
     m_tvPlaza->reloadData();
     if (m_isShowKeyboard)
         openReplyBar();
+    addMenuOnce();
     const QVariant good = map.value(QStringLiteral("isGood"));
-    if (good.isValid())
-        zizidozidura::put(zizidozidura::PlazaSelectRowMyGood, QMXBaseParserJson::boolParser(map, QStringLiteral("isGood")));
+    if (good.isValid()) {
+        const bool isGood = QMXBaseParserJson::boolParser(map, QStringLiteral("isGood"));
+        if (m_landlordRecord)
+            m_landlordRecord->isGood = isGood;
+        showGoodState(isGood);
+        zizidozidura::put(zizidozidura::PlazaSelectRowMyGood, isGood);
+    }
 }
 
 void ZizidoZiduraPlazaDetailViewController::takeSquare(const QVariant &square, bool firstPage)
@@ -608,6 +619,8 @@ ui::TableViewCell *ZizidoZiduraPlazaDetailViewController::cellForRowAtIndexPath(
     actions.comment = [this](QWidget *b) { openComments(recordOfView(b), true); };
     actions.more = [this](QWidget *b) { openComments(recordOfView(b), false); };
     actions.picture = [this](QWidget *, int index) { showImageMore(index); };
+    actions.remove = [this](QWidget *b) { btnDeleteAction(b); };
+    actions.report = [this](QWidget *) { btnReportAction(); };
     actions.link = [this](MLEmojiLabel *label, const QString &link, const QVariantMap &detail) {
         linkTapped(label, link, detail);
     };
@@ -616,6 +629,7 @@ ui::TableViewCell *ZizidoZiduraPlazaDetailViewController::cellForRowAtIndexPath(
         if (!cell)
             cell = new detailrows::PostRow(actions);
         cell->show(*r);
+        showKeepState();
         return cell;
     }
     auto *cell = static_cast<detailrows::FollowRow *>(tableView->dequeueReusableCell(detailrows::CommentCellName));
@@ -655,9 +669,24 @@ bool ZizidoZiduraPlazaDetailViewController::refreshTableFooterDataSourceIsLoadin
 void ZizidoZiduraPlazaDetailViewController::scrollViewDidScroll(ui::ScrollView *scrollView)
 {
     m_tvPlaza->scrollViewDidScroll(scrollView);
+    menuScrolled(int(scrollView->contentOffset().y()), scrollView->height(), int(scrollView->contentSize().height()));
 }
 
 void ZizidoZiduraPlazaDetailViewController::scrollViewDidEndDragging(ui::ScrollView *scrollView, bool willDecelerate)
 {
     m_tvPlaza->scrollViewDidEndDragging(scrollView, willDecelerate);
+    menuDragEnded();
+}
+
+void ZizidoZiduraPlazaDetailViewController::scrollViewWillBeginDragging(ui::ScrollView *scrollView)
+{
+    m_tvPlaza->scrollViewWillBeginDragging(scrollView);
+    menuDragBegan();
+}
+
+void ZizidoZiduraPlazaDetailViewController::mousePressEvent(QMouseEvent *event)
+{
+    // A touch on the screen beside the list (the list takes its own).
+    touchOutsideList();
+    QMXBaseViewController::mousePressEvent(event);
 }

@@ -14,6 +14,8 @@
 
 class MLEmojiLabel;
 class ThreadLinks;
+class QTimer;
+class ZizidoZiduraPopOutMenu;
 class RefreshEdges;
 class QPushButton;
 class SendMsgAndFaceView;
@@ -34,6 +36,13 @@ class SendMsgAndFaceView;
 //
 // Each follow record lives in the list as a shared pointer, so that a screen opened on it (the
 // comment thread) changes the thread's own record.
+//
+// A pop-out menu at the bottom (like, favourite, the author's page, reply) slides in after the
+// first page, out of the way while the list scrolls down (more than 10 points from where it last
+// decided) and back when it scrolls up, and 3.0 s after a drag ends. The rows' delete keys (the
+// post for its author; a follow for its writer or the post's author) and the post's report key
+// ask before they send. A second tap on like, favourite, delete or report while its request runs
+// is ignored.
 class ZizidoZiduraPlazaDetailViewController : public QMXBaseViewController,
                                              public QMXRefreshTableDelegate,
                                              public ui::TableViewDataSource,
@@ -48,6 +57,10 @@ public:
     static inline const QString CommentScreen = QStringLiteral("ZizidoZiduraPlazaFollowCommentViewController");
     static inline const QString LikersScreen = QStringLiteral("ZizidoZiduraPlazaGoodListViewController");
     static inline const QString Placeholder = QStringLiteral("评论 1 楼...");
+    static constexpr int MenuHidden = 35;      // the start key's centre below the screen's bottom
+    static constexpr int MenuSlide = 75;
+    static constexpr double MenuSlideSeconds = 0.35;
+    static constexpr int MenuShowDelayMs = 3000;
 
     explicit ZizidoZiduraPlazaDetailViewController(QWidget *parent = nullptr);
     ~ZizidoZiduraPlazaDetailViewController() override;
@@ -82,6 +95,35 @@ public:
     void showImageMore(int index);
     // The copy menu of a row (the long press on the list).
     void showMenuForRow(int row);
+    // ---- the pop-out menu and the post actions ----
+    ZizidoZiduraPopOutMenu *menu() const { return m_menu; }
+    bool menuIsShow() const { return m_menuIsShow; }
+    bool isAddMenuView() const { return m_isAddMenuView; }
+    double lastPosition() const { return m_lastPosition; }
+    bool isKeep() const { return m_isKeep; }
+    QTimer *menuShowTimer() const { return m_menuShowTimer; }
+    const Record &selectRecord() const { return m_selectRecord; }
+    void menuItemClick(int index);
+    // Slides the menu out (true) or in; only when that changes its state and no slide runs.
+    void hideMenuView(bool hide);
+    // The list moved to `y` (whole points).
+    void menuScrolled(int y, int listHeight, int contentHeight);
+    void menuDragBegan();
+    void menuDragEnded();
+    void touchOutsideList();
+    void addSelfGoodFinish(const QVariant &reply);
+    void addMyFavoritesRecordFinished(const QVariant &reply);
+    void deleteMyFavoritesRecordFinished(const QVariant &reply);
+    // A row's delete key (`button` inside the row): asks, then deletes the post or the follow.
+    void btnDeleteAction(QWidget *button);
+    void btnReportAction();
+    void reportSquareHttpFinish(const QVariant &reply);
+    // The like strip's names after the user liked or unliked the post.
+    static QString goodNamesAfterLike(const QString &names, const QString &me);
+    static QString goodNamesAfterUnlike(const QString &names, const QString &me);
+    // The favourite's "params" text.
+    static QString favoriteParams(const QString &squareId);
+
     // The count rule of the reply texts: a character whose UTF-8 form has 3 bytes counts 1,
     // others one half, rounded up.
     static int sayLength(const QString &text);
@@ -100,8 +142,20 @@ public:
     bool refreshTableFooterDataSourceIsLoading(QMXRefreshTableFooterView *) override;
     void scrollViewDidScroll(ui::ScrollView *scrollView) override;
     void scrollViewDidEndDragging(ui::ScrollView *scrollView, bool willDecelerate) override;
+    void scrollViewWillBeginDragging(ui::ScrollView *scrollView) override;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    void createMenu();
+    void addMenuOnce();
+    void showKeepState();
+    void showGoodState(bool isGood);
+    void likeAction();
+    void keepAction();
+    void sendDelete(bool post);
+    void deleteTalkieFinish(const QVariant &reply, const Record &follow);
     void headerFailed();
     void footerFailed();
     void deletedPost();
@@ -135,6 +189,18 @@ private:
     RefreshEdges *m_edges = nullptr;
     ThreadLinks *m_links = nullptr;
     QPointer<QMXPhotoBrowser> m_photoBrowser;
+    ZizidoZiduraPopOutMenu *m_menu = nullptr;
+    QTimer *m_menuShowTimer = nullptr;
+    Record m_selectRecord;
+    double m_lastPosition = 0;
+    bool m_isKeep = false;
+    bool m_isAddMenuView = false;
+    bool m_menuIsShow = false;
+    bool m_menuSliding = false;
+    bool m_liking = false;
+    bool m_keeping = false;
+    bool m_deleting = false;
+    bool m_reporting = false;
 };
 
 Q_DECLARE_METATYPE(std::shared_ptr<ZizidoZiduraPlazaRecord>)

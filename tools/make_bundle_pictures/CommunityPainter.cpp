@@ -186,6 +186,38 @@ QImage resultMark(bool success)
     return img;
 }
 
+// The thread's pop-out menu: round keys, the start key a plus; a selected item is filled.
+void heart(QPainter &p, qreal s)
+{
+    QPainterPath path;
+    path.moveTo(s * 0.5, s * 0.86);
+    path.cubicTo(s * 0.05, s * 0.55, s * 0.12, s * 0.12, s * 0.5, s * 0.32);
+    path.cubicTo(s * 0.88, s * 0.12, s * 0.95, s * 0.55, s * 0.5, s * 0.86);
+    p.drawPath(path);
+}
+
+void plus(QPainter &p, qreal s)
+{
+    p.drawLine(QPointF(s * 0.5, s * 0.22), QPointF(s * 0.5, s * 0.78));
+    p.drawLine(QPointF(s * 0.22, s * 0.5), QPointF(s * 0.78, s * 0.5));
+}
+
+QImage menuKey(int side, const QColor &fill, void (*glyph)(QPainter &, qreal), bool filledGlyph)
+{
+    QImage img = canvas(side);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 2));
+    p.setBrush(fill);
+    p.drawEllipse(QRectF(1, 1, side - 2, side - 2));
+    p.setPen(QPen(Qt::white, side / 16.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(filledGlyph ? QBrush(Qt::white) : QBrush(Qt::NoBrush));
+    p.translate(side * 0.22, side * 0.22);
+    glyph(p, side * 0.56);
+    p.end();
+    return img;
+}
+
 } // namespace
 
 QList<std::pair<QString, QImage>> CommunityPainter::all()
@@ -210,5 +242,12 @@ QList<std::pair<QString, QImage>> CommunityPainter::all()
         {QStringLiteral("zizidozidura_bg_profile@2x.png"), profileBand()},
         {QStringLiteral("zizidozidura_icon_follow_success@2x.png"), resultMark(true)},
         {QStringLiteral("zizidozidura_icon_follow_fail@2x.png"), resultMark(false)},
+        {QStringLiteral("zizidozidura_menu_start@2x.png"), menuKey(140, QColor(232, 64, 52), plus, false)},
+        {QStringLiteral("zizidozidura_menu_like_normal@2x.png"), menuKey(100, QColor(255, 120, 100), heart, false)},
+        {QStringLiteral("zizidozidura_menu_like_select@2x.png"), menuKey(100, QColor(255, 120, 100), heart, true)},
+        {QStringLiteral("zizidozidura_menu_keep_normal@2x.png"), menuKey(100, QColor(255, 184, 0), star, false)},
+        {QStringLiteral("zizidozidura_menu_keep_select@2x.png"), menuKey(100, QColor(255, 184, 0), star, true)},
+        {QStringLiteral("zizidozidura_menu_follow@2x.png"), menuKey(100, QColor(76, 152, 255), person, false)},
+        {QStringLiteral("zizidozidura_menu_comment@2x.png"), menuKey(100, QColor(52, 199, 89), bubble, false)},
     };
 }
