@@ -1,5 +1,6 @@
 #include "community/Screens.h"
 
+#include "community/ZizidoZiduraCreateTalkieViewController.h"
 #include "community/ZizidoZiduraFollowViewController.h"
 #include "community/ZizidoZiduraInsertTopicVC.h"
 #include "community/ZizidoZiduraMyFollowListVC.h"
@@ -30,4 +31,6 @@ void registerCommunityScreens(ui::ScreenRegistry &registry)
     registry.add<ZizidoZiduraMyFollowListVC>(QStringLiteral("ZizidoZiduraMyFollowListVC"));
     registry.add<ZizidoZiduraMyMessageVC>(QStringLiteral("ZizidoZiduraMyMessageVC"));
     registry.add<ZizidoZiduraMyCommentVC>(QStringLiteral("ZizidoZiduraMyCommentVC"));
+    // Writing a new post.
+    registry.add<ZizidoZiduraCreateTalkieViewController>(QStringLiteral("ZizidoZiduraCreateTalkieViewController"));
 }
