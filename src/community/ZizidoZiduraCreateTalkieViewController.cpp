@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace {
@@ -130,6 +131,13 @@ void ZizidoZiduraCreateTalkieViewController::viewDidLoad()
     m_btnFace->setFlat(true);
     m_btnFace->setGeometry(265, 0, 44, 44);
     connect(m_btnFace, &QPushButton::clicked, this, &ZizidoZiduraCreateTalkieViewController::hideFaceView);
+    m_btnTopic = new QPushButton(QStringLiteral("话题"), m_toolbar);
+    m_btnTopic->setObjectName(QStringLiteral("btnTopic"));
+    m_btnTopic->setFlat(true);
+    m_btnTopic->setGeometry(180, 0, 44, 44);
+    connect(m_btnTopic, &QPushButton::clicked, this, [this] { insertTopicAction(true); });
+    connect(m_textView->document(), &QTextDocument::contentsChange, this,
+            &ZizidoZiduraCreateTalkieViewController::textEdited);
 
     m_faceView = new QMXFaceView(QRect(0, 0, ui::metrics::screenWidth, kComposerFaceHeight), this,
                                  QMXFaceView::Orientation::Portrait);
@@ -213,11 +221,50 @@ void ZizidoZiduraCreateTalkieViewController::insertAtCursor(const QString &text)
     m_textView->textCursor().insertText(text);
 }
 
+void ZizidoZiduraCreateTalkieViewController::setTextQuietly(const QString &text)
+{
+    m_quiet = true;
+    m_textView->setPlainText(text);
+    m_quiet = false;
+}
+
+void ZizidoZiduraCreateTalkieViewController::textEdited(int position, int removed, int added)
+{
+    if (m_quiet || removed != 0 || added != 1)
+        return;
+    if (m_textView->document()->characterAt(position) != QLatin1Char('#'))
+        return;
+    // The typed character stays; the picker opens a moment later.
+    QTimer::singleShot(100, this, [this] { insertTopicAction(false); });
+}
+
+void ZizidoZiduraCreateTalkieViewController::insertTopicAction(bool fromToolbar)
+{
+    m_isHasHeader = !fromToolbar;
+    auto *picker = new ZizidoZiduraInsertTopicVC;
+    picker->setDelegate(this);
+    picker->setTitleText(QStringLiteral("插入话题"));
+    pagePresentModalViewController(picker);
+}
+
+void ZizidoZiduraCreateTalkieViewController::insertTopicForString(const QString &text)
+{
+    insertAtCursor(m_isHasHeader ? text.mid(1) : text);
+    m_isHasHeader = false;
+}
+
+void ZizidoZiduraCreateTalkieViewController::dismissTopicViewController(bool chosen)
+{
+    if (!chosen)
+        m_isHasHeader = false;
+    m_textView->setFocus();
+}
+
 void ZizidoZiduraCreateTalkieViewController::faceOnClickWithName(const QString &name) { insertAtCursor(name); }
 
 void ZizidoZiduraCreateTalkieViewController::faceOnClickBackspace()
 {
-    m_textView->setPlainText(deleteFromEnd(m_textView->toPlainText()));
+    setTextQuietly(deleteFromEnd(m_textView->toPlainText()));
     m_textView->moveCursor(QTextCursor::End);
 }
 
@@ -242,7 +289,7 @@ void ZizidoZiduraCreateTalkieViewController::sendAction()
     }
     m_httpFinish = false;
     const QString trimmed = m_textView->toPlainText().trimmed();
-    m_textView->setPlainText(trimmed);
+    setTextQuietly(trimmed);
     m_btnFace->setChecked(false);
     hideFaceView();
     const QString refusal = lengthRefusal(trimmed);

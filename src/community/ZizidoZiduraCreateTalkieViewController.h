@@ -1,5 +1,6 @@
 #pragma once
 
+#include "community/ZizidoZiduraInsertTopicVC.h"
 #include "core/QMXBaseViewController.h"
 #include "text/QMXFaceView.h"
 
@@ -15,14 +16,17 @@ class QPushButton;
 class QTimer;
 class QWidget;
 
-// The screen on which the user writes a new community post: text with faces, sent as a "text"
-// post. Opened by name from the plaza's write button and from the stock screen, which first puts a
+// The screen on which the user writes a new community post: text with faces and topics, sent as a
+// "text" post. A topic comes from the topic picker, opened by the toolbar's topic key or 0.1 s after
+// the user types "#" (that "#" then stands for the topic's opening one). Opened by name from the plaza's write button and from the stock screen, which first puts a
 // stock mention under the header-text key: that mention goes in front of the post unseen and
 // uncounted.
 //
 // One post per 120 seconds: the time of the last accepted post is kept in the user defaults, and
 // the composer counts the rest of the wait down on its send button.
-class ZizidoZiduraCreateTalkieViewController : public QMXBaseViewController, public QMXFaceClickDelegate {
+class ZizidoZiduraCreateTalkieViewController : public QMXBaseViewController,
+                                               public QMXFaceClickDelegate,
+                                               public ZizidoZiduraInsertTopicDelegate {
     Q_OBJECT
 public:
     static constexpr int kMinLength = 5;
@@ -62,6 +66,11 @@ public:
     void hideFaceView();
     void faceOnClickWithName(const QString &name) override;
     void faceOnClickBackspace() override;
+    // The topic picker, presented modally; from the toolbar the whole topic is inserted, after a
+    // typed "#" the topic without its first "#".
+    void insertTopicAction(bool fromToolbar);
+    void insertTopicForString(const QString &text) override;
+    void dismissTopicViewController(bool chosen) override;
     void addTalkieTextAndImageFinish(const QVariant &reply);
     void addTalkieTextAndImageFalid();
     // One tick of the countdown.
@@ -74,6 +83,8 @@ public:
     QWidget *toolbar() const { return m_toolbar; }
     QString headerText() const { return m_headerText; }
     int timeLeft() const { return m_timeLeft; }
+    bool isHasHeader() const { return m_isHasHeader; }
+    QPushButton *btnTopic() const { return m_btnTopic; }
     bool httpFinish() const { return m_httpFinish; }
     bool sending() const { return !m_request.isNull(); }
     bool countdownRunning() const;
@@ -83,10 +94,13 @@ private:
     void stopCountdown();
     void insertAtCursor(const QString &text);
     void layoutInputArea();
+    void setTextQuietly(const QString &text);
+    void textEdited(int position, int removed, int added);
 
     QPlainTextEdit *m_textView = nullptr;
     QPushButton *m_btnSend = nullptr;
     QPushButton *m_btnFace = nullptr;
+    QPushButton *m_btnTopic = nullptr;
     QWidget *m_toolbar = nullptr;
     QMXFaceView *m_faceView = nullptr;
     QTimer *m_countdown = nullptr;
@@ -95,4 +109,6 @@ private:
     int m_timeLeft = 0;
     bool m_httpFinish = false;
     bool m_leaving = false;
+    bool m_isHasHeader = false;
+    bool m_quiet = false; // the screen itself is replacing the text
 };

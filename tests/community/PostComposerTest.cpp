@@ -4,6 +4,7 @@
 #include "PlazaListTestSupport.h"
 
 #include "community/ZizidoZiduraCreateTalkieViewController.h"
+#include "community/ZizidoZiduraInsertTopicVC.h"
 #include "core/VeDateUtil.h"
 #include "core/ZizidoZiduraKeys.h"
 #include "platform/UserDefaults.h"
@@ -216,6 +217,53 @@ TEST_F(PostComposerTest, AFailedPostKeepsTheTextAndStoresNothing)
     EXPECT_TRUE(platform::UserDefaults::standard().string(Composer::LastTimeKey).isEmpty());
     qmxtest::wait(600);
     EXPECT_EQ(nav()->topViewController(), composer);
+}
+
+TEST_F(PostComposerTest, TopicsFromTheToolbarAndFromATypedHash)
+{
+    Composer *composer = open();
+    ASSERT_TRUE(composer);
+    auto picker = [&]() -> ZizidoZiduraInsertTopicVC * {
+        for (ui::ViewController *v : {composer->presentedViewController(), nav()->presentedViewController()})
+            if (auto *p = qobject_cast<ZizidoZiduraInsertTopicVC *>(v))
+                return p;
+        return nullptr;
+    };
+    // A typed "#" stays and opens the picker a moment later; the topic completes it.
+    composer->textView()->moveCursor(QTextCursor::End);
+    composer->textView()->textCursor().insertText(QStringLiteral("看好"));
+    composer->textView()->textCursor().insertText(QStringLiteral("#"));
+    EXPECT_EQ(composer->textView()->toPlainText(), QStringLiteral("看好#"));
+    EXPECT_FALSE(picker());
+    ASSERT_TRUE(qmxtest::waitFor([&] { return picker() != nullptr; }, 2000));
+    EXPECT_TRUE(composer->isHasHeader());
+    EXPECT_EQ(picker()->titleText(), QStringLiteral("插入话题"));
+    picker()->chooseText(QStringLiteral("#涨停#"));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !picker(); }, 5000));
+    EXPECT_EQ(composer->textView()->toPlainText(), QStringLiteral("看好#涨停#"));
+    EXPECT_FALSE(composer->isHasHeader());
+
+    // From the toolbar the whole topic goes in; a picker closed without a choice inserts nothing.
+    composer->textView()->moveCursor(QTextCursor::End);
+    composer->btnTopic()->click();
+    ASSERT_TRUE(picker());
+    EXPECT_FALSE(composer->isHasHeader());
+    picker()->chooseText(QStringLiteral("#医药#"));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !picker(); }, 5000));
+    EXPECT_EQ(composer->textView()->toPlainText(), QStringLiteral("看好#涨停##医药#"));
+    composer->textView()->textCursor().insertText(QStringLiteral("#"));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return picker() != nullptr; }, 2000));
+    EXPECT_TRUE(composer->isHasHeader());
+    picker()->backAction();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !picker() && !composer->isHasHeader(); }, 5000));
+    EXPECT_EQ(composer->textView()->toPlainText(), QStringLiteral("看好#涨停##医药##"));
+    // Pasting or replacing more than one character opens nothing.
+    composer->textView()->textCursor().insertText(QStringLiteral("#a#"));
+    qmxtest::wait(200);
+    EXPECT_FALSE(picker());
+    ASSERT_TRUE(send(composer, composer->textView()->toPlainText()));
+    ASSERT_TRUE(newest());
+    EXPECT_EQ(newest()->say, QStringLiteral("看好#涨停##医药###a#"));
 }
 
 } // namespace
