@@ -217,6 +217,15 @@ TEST_F(PostComposerTest, AFailedPostKeepsTheTextAndStoresNothing)
     EXPECT_TRUE(platform::UserDefaults::standard().string(Composer::LastTimeKey).isEmpty());
     qmxtest::wait(600);
     EXPECT_EQ(nav()->topViewController(), composer);
+
+    // The network fails: the same, and the key still sends.
+    standin().setReply("addSquare", QByteArray("{}"), 500);
+    ASSERT_TRUE(send(composer, composer->textView()->toPlainText()));
+    EXPECT_FALSE(composer->isProgressLoging());
+    EXPECT_EQ(takeToast(), Composer::SendFailed);
+    EXPECT_EQ(composer->textView()->toPlainText(), QStringLiteral("这是一条会被拒绝的贴子"));
+    EXPECT_TRUE(platform::UserDefaults::standard().string(Composer::LastTimeKey).isEmpty());
+    EXPECT_EQ(nav()->topViewController(), composer);
 }
 
 TEST_F(PostComposerTest, TopicsFromTheToolbarAndFromATypedHash)
