@@ -6,6 +6,8 @@
 #include "core/Session.h"
 #include "core/VeDateUtil.h"
 #include "core/ZizidoZiduraKeys.h"
+#include "market/StockInformation.h"
+#include "market/StockKeyboard.h"
 #include "net/NetWorkManage.h"
 #include "platform/AlertView.h"
 #include "platform/Fonts.h"
@@ -47,7 +49,11 @@ ZizidoZiduraCreateTalkieViewController::ZizidoZiduraCreateTalkieViewController(Q
 {
 }
 
-ZizidoZiduraCreateTalkieViewController::~ZizidoZiduraCreateTalkieViewController() = default;
+ZizidoZiduraCreateTalkieViewController::~ZizidoZiduraCreateTalkieViewController()
+{
+    if (m_keyboard)
+        m_keyboard->setDelegate(nullptr);
+}
 
 void ZizidoZiduraCreateTalkieViewController::setClock(Clock c) { composerClock() = std::move(c); }
 
@@ -131,6 +137,11 @@ void ZizidoZiduraCreateTalkieViewController::viewDidLoad()
     m_btnFace->setFlat(true);
     m_btnFace->setGeometry(265, 0, 44, 44);
     connect(m_btnFace, &QPushButton::clicked, this, &ZizidoZiduraCreateTalkieViewController::hideFaceView);
+    m_btnStock = new QPushButton(QStringLiteral("股票"), m_toolbar);
+    m_btnStock->setObjectName(QStringLiteral("btnStock"));
+    m_btnStock->setFlat(true);
+    m_btnStock->setGeometry(95, 0, 44, 44);
+    connect(m_btnStock, &QPushButton::clicked, this, &ZizidoZiduraCreateTalkieViewController::insertStockAction);
     m_btnTopic = new QPushButton(QStringLiteral("话题"), m_toolbar);
     m_btnTopic->setObjectName(QStringLiteral("btnTopic"));
     m_btnTopic->setFlat(true);
@@ -232,10 +243,14 @@ void ZizidoZiduraCreateTalkieViewController::textEdited(int position, int remove
 {
     if (m_quiet || removed != 0 || added != 1)
         return;
-    if (m_textView->document()->characterAt(position) != QLatin1Char('#'))
-        return;
-    // The typed character stays; the picker opens a moment later.
-    QTimer::singleShot(100, this, [this] { insertTopicAction(false); });
+    const QChar typed = m_textView->document()->characterAt(position);
+    // The typed character stays; the picker or the stock keyboard opens a moment later.
+    if (typed == QLatin1Char('#')) {
+        QTimer::singleShot(100, this, [this] { insertTopicAction(false); });
+    } else if (typed == QLatin1Char('$')) {
+        m_isHasHeader = true;
+        QTimer::singleShot(100, this, &ZizidoZiduraCreateTalkieViewController::insertStockAction);
+    }
 }
 
 void ZizidoZiduraCreateTalkieViewController::insertTopicAction(bool fromToolbar)
@@ -256,6 +271,40 @@ void ZizidoZiduraCreateTalkieViewController::insertTopicForString(const QString 
 void ZizidoZiduraCreateTalkieViewController::dismissTopicViewController(bool chosen)
 {
     if (!chosen)
+        m_isHasHeader = false;
+    m_textView->setFocus();
+}
+
+StockKeyboard *ZizidoZiduraCreateTalkieViewController::stockKeyboard() const { return m_keyboard.data(); }
+
+void ZizidoZiduraCreateTalkieViewController::insertStockAction()
+{
+    if (!m_keyboard) {
+        m_keyboard = StockKeyboard::createStockKeyboardWithMatchMode(5);
+        m_keyboard->setIsSaveQueryToHistory(true);
+        m_keyboard->setIsShowQueryHistory(true);
+        m_keyboard->setIsSpeakSkip(true);
+        m_keyboard->setIsClickOkDimiss(true);
+        m_keyboard->setDelegate(this);
+    }
+    m_textView->clearFocus();
+    m_keyboard->showKeyboard();
+}
+
+void ZizidoZiduraCreateTalkieViewController::keyboardSelectStock(const StockInformation &info, int position)
+{
+    Q_UNUSED(position)
+    if (info.jc.isEmpty() || info.fdm.isEmpty())
+        return;
+    const QString mention = QStringLiteral("%1(%2)$").arg(info.jc, info.fdm.toUpper());
+    // After a typed "$" that dollar opens the mention already.
+    insertAtCursor(m_isHasHeader ? mention : QStringLiteral("$") + mention);
+    m_isHasHeader = false;
+}
+
+void ZizidoZiduraCreateTalkieViewController::keyboardDismiss(bool afterPick)
+{
+    if (!afterPick)
         m_isHasHeader = false;
     m_textView->setFocus();
 }

@@ -2,6 +2,7 @@
 
 #include "community/ZizidoZiduraInsertTopicVC.h"
 #include "core/QMXBaseViewController.h"
+#include "market/KeyboardSelectDelegate.h"
 #include "text/QMXFaceView.h"
 
 #include <QDateTime>
@@ -14,11 +15,13 @@ class QMXHttpRequest;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
+class StockKeyboard;
 class QWidget;
 
 // The screen on which the user writes a new community post: text with faces and topics, sent as a
 // "text" post. A topic comes from the topic picker, opened by the toolbar's topic key or 0.1 s after
-// the user types "#" (that "#" then stands for the topic's opening one). Opened by name from the plaza's write button and from the stock screen, which first puts a
+// the user types "#" (that "#" then stands for the topic's opening one); a stock mention
+// ("$name(CODE)$") from the stock keyboard, opened the same ways by its key or a typed "$". Opened by name from the plaza's write button and from the stock screen, which first puts a
 // stock mention under the header-text key: that mention goes in front of the post unseen and
 // uncounted.
 //
@@ -26,7 +29,8 @@ class QWidget;
 // the composer counts the rest of the wait down on its send button.
 class ZizidoZiduraCreateTalkieViewController : public QMXBaseViewController,
                                                public QMXFaceClickDelegate,
-                                               public ZizidoZiduraInsertTopicDelegate {
+                                               public ZizidoZiduraInsertTopicDelegate,
+                                               public KeyboardSelectDelegate {
     Q_OBJECT
 public:
     static constexpr int kMinLength = 5;
@@ -71,6 +75,10 @@ public:
     void insertTopicAction(bool fromToolbar);
     void insertTopicForString(const QString &text) override;
     void dismissTopicViewController(bool chosen) override;
+    void insertStockAction();
+    void keyboardSelectStock(const StockInformation &info, int position) override;
+    void keyboardDismiss(bool afterPick) override;
+    StockKeyboard *stockKeyboard() const;
     void addTalkieTextAndImageFinish(const QVariant &reply);
     void addTalkieTextAndImageFalid();
     // One tick of the countdown.
@@ -85,6 +93,7 @@ public:
     int timeLeft() const { return m_timeLeft; }
     bool isHasHeader() const { return m_isHasHeader; }
     QPushButton *btnTopic() const { return m_btnTopic; }
+    QPushButton *btnStock() const { return m_btnStock; }
     bool httpFinish() const { return m_httpFinish; }
     bool sending() const { return !m_request.isNull(); }
     bool countdownRunning() const;
@@ -101,6 +110,8 @@ private:
     QPushButton *m_btnSend = nullptr;
     QPushButton *m_btnFace = nullptr;
     QPushButton *m_btnTopic = nullptr;
+    QPushButton *m_btnStock = nullptr;
+    QPointer<StockKeyboard> m_keyboard;
     QWidget *m_toolbar = nullptr;
     QMXFaceView *m_faceView = nullptr;
     QTimer *m_countdown = nullptr;

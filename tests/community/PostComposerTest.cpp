@@ -6,6 +6,8 @@
 #include "community/ZizidoZiduraCreateTalkieViewController.h"
 #include "community/ZizidoZiduraInsertTopicVC.h"
 #include "core/VeDateUtil.h"
+#include "market/StockInformation.h"
+#include "market/StockKeyboard.h"
 #include "core/ZizidoZiduraKeys.h"
 #include "platform/UserDefaults.h"
 
@@ -226,6 +228,31 @@ TEST_F(PostComposerTest, AFailedPostKeepsTheTextAndStoresNothing)
     EXPECT_EQ(composer->textView()->toPlainText(), QStringLiteral("这是一条会被拒绝的贴子"));
     EXPECT_TRUE(platform::UserDefaults::standard().string(Composer::LastTimeKey).isEmpty());
     EXPECT_EQ(nav()->topViewController(), composer);
+}
+
+TEST_F(PostComposerTest, StockMentionsFromTheKeyAndFromATypedDollar)
+{
+    Composer *composer = open();
+    ASSERT_TRUE(composer);
+    StockInformation pingan;
+    pingan.jc = QStringLiteral("平安银行");
+    pingan.fdm = QStringLiteral("sz000001");
+    composer->textView()->moveCursor(QTextCursor::End);
+    composer->textView()->textCursor().insertText(QStringLiteral("$"));
+    EXPECT_TRUE(composer->isHasHeader());
+    ASSERT_TRUE(qmxtest::waitFor([&] { return composer->stockKeyboard() != nullptr; }, 2000));
+    composer->keyboardSelectStock(pingan, 0);
+    EXPECT_EQ(composer->textView()->toPlainText(), QStringLiteral("$平安银行(SZ000001)$"));
+    EXPECT_FALSE(composer->isHasHeader());
+    // A typed "$" then a dismissed keyboard: the "$" stays, the next pick brings both dollars.
+    composer->textView()->moveCursor(QTextCursor::End);
+    composer->textView()->textCursor().insertText(QStringLiteral("$"));
+    composer->keyboardDismiss(false);
+    EXPECT_FALSE(composer->isHasHeader());
+    composer->textView()->moveCursor(QTextCursor::End);
+    composer->btnStock()->click();
+    composer->keyboardSelectStock(pingan, 0);
+    EXPECT_EQ(composer->textView()->toPlainText(), QStringLiteral("$平安银行(SZ000001)$$$平安银行(SZ000001)$"));
 }
 
 TEST_F(PostComposerTest, TopicsFromTheToolbarAndFromATypedHash)
