@@ -1,5 +1,6 @@
 #include "community/Screens.h"
 
+#include "community/ZizidoZiduraCreateTalkieViewController.h"
 #include "community/ZizidoZiduraFollowViewController.h"
 #include "community/ZizidoZiduraInsertTopicVC.h"
 #include "community/ZizidoZiduraMyFollowListVC.h"
@@ -33,4 +34,6 @@ void registerCommunityScreens(ui::ScreenRegistry &registry)
     registry.add<ZizidoZiduraMyCommentVC>(QStringLiteral("ZizidoZiduraMyCommentVC"));
     // Who liked a post.
     registry.add<ZizidoZiduraPlazaGoodListViewController>(QStringLiteral("ZizidoZiduraPlazaGoodListViewController"));
+    // Writing a new post.
+    registry.add<ZizidoZiduraCreateTalkieViewController>(QStringLiteral("ZizidoZiduraCreateTalkieViewController"));
 }

@@ -39,6 +39,7 @@
 #include "support/StandinFixture.h"
 #include "support/WidgetHelpers.h"
 #include "toolkit/NewbieHelpView.h"
+#include "community/ZizidoZiduraCreateTalkieViewController.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -48,9 +49,6 @@
 // The screens the stock screen opens, by their class names (outside any namespace: navigation
 // compares exact class names), until their own libraries bring them.
 class HomeViewController : public QMXBaseViewController {
-    Q_OBJECT
-};
-class ZizidoZiduraCreateTalkieViewController : public QMXBaseViewController {
     Q_OBJECT
 };
 
