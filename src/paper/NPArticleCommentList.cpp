@@ -136,17 +136,7 @@ void NPArticleCommentList::readInput()
         m_articleTitle = title.typeId() == QMetaType::QString ? title.toString() : QString();
         return;
     }
-    const auto take = [this](const QString &key, QString &field) {
-        const QVariant value = getValueFromModelDictionary(NewspaperDict, key);
-        if (!value.isValid())
-            return;
-        field = value.toString();
-        removeParamFromModelDictionary(NewspaperDict, key);
-    };
-    take(QStringLiteral("paperRelArticleId"), m_paperRelArticleId);
-    take(QStringLiteral("paperId"), m_paperId);
-    take(QStringLiteral("articleId"), m_articleId);
-    take(QStringLiteral("articleTitle"), m_articleTitle);
+    paperparams::takeArticleKeys({&m_paperRelArticleId, &m_paperId, &m_articleId, &m_articleTitle});
 }
 
 void NPArticleCommentList::requestData(qint64 page)

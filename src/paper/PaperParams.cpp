@@ -1,5 +1,7 @@
 #include "paper/PaperParams.h"
 
+#include "core/QMXCache.h"
+
 #include <cmath>
 
 namespace paperparams {
@@ -17,6 +19,22 @@ QString paperIdOf(const QVariant &value)
     bool ok = false;
     const qint64 id = text.toLongLong(&ok);
     return ok && id >= 0 ? QString::number(id) : QString();
+}
+
+void takeArticleKeys(const ArticleKeys &into)
+{
+    QMXCache &cache = QMXCache::shareQMXCache();
+    const auto take = [&cache](const QString &key, QString *field) {
+        const QVariant value = cache.getValueFromModelDictionary(NewspaperDict, key);
+        if (!value.isValid())
+            return;
+        *field = value.toString();
+        cache.removeParamFromModelDictionary(NewspaperDict, key);
+    };
+    take(QStringLiteral("paperRelArticleId"), into.paperRelArticleId);
+    take(QStringLiteral("paperId"), into.paperId);
+    take(QStringLiteral("articleId"), into.articleId);
+    take(QStringLiteral("articleTitle"), into.articleTitle);
 }
 
 } // namespace paperparams

@@ -15,4 +15,15 @@ inline const QString CategoryArray = QStringLiteral("CategoryArray");
 // fraction, a negative number, other text) names no paper and gives "".
 QString paperIdOf(const QVariant &value);
 
+// The article page's four keys in the Newspaper model ("paperRelArticleId", "paperId",
+// "articleId", "articleTitle"): each present one is copied into its field and removed; an absent
+// one leaves its field as it was.
+struct ArticleKeys {
+    QString *paperRelArticleId;
+    QString *paperId;
+    QString *articleId;
+    QString *articleTitle;
+};
+void takeArticleKeys(const ArticleKeys &into);
+
 } // namespace paperparams

@@ -5,6 +5,8 @@
 #include "paper/FindSubscriberInfo.h"
 #include "paper/HisMoreNewspaper.h"
 #include "paper/NPArticleCommentList.h"
+#include "paper/NPArticleReviewController.h"
+#include "paper/NPFriendSelector.h"
 #include "paper/NPBriefIntrodContent.h"
 #include "paper/NPCategory.h"
 #include "paper/NPPersonalStock.h"
@@ -25,6 +27,10 @@ void registerPaperScreens(ui::ScreenRegistry &registry)
     registry.add<ArticleController>(QStringLiteral("ArticleController"));
     // An article's comments: from the article page's comment key and server items.
     registry.add<NPArticleCommentList>(QStringLiteral("NPArticleCommentList"));
+    // Forwarding an article into one of the user's own papers: from the article page's forward key.
+    registry.add<NPArticleReviewController>(QStringLiteral("NPArticleReviewController"));
+    // Picking friends to chat with, readers of an article first; by class name it has no readers.
+    registry.add<NPFriendSelector>(QStringLiteral("NPFriendSelector"));
     // The newsstand ("报摊" on the shelf) and a paper's introduction, where a reader subscribes.
     registry.add<NewsstandController>(QStringLiteral("NewsstandController"));
     registry.add<NPBriefIntrodContent>(QStringLiteral("NPBriefIntrodContent"));

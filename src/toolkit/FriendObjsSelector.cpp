@@ -259,6 +259,11 @@ ui::TableViewCell *FriendObjsSelector::makeFriendCell()
     return cell;
 }
 
+void FriendObjsSelector::setTickImage(QAbstractButton *button, bool ticked)
+{
+    showTick(button, ticked);
+}
+
 void FriendObjsSelector::layoutViews()
 {
     const int w = width();

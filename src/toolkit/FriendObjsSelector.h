@@ -103,6 +103,9 @@ public:
     void refreshButtonClicked();
     // The tick button of a row.
     void checkButtonClicked(QAbstractButton *button);
+    // Gives a tick button the picture of its state ("blue_check.png" / "blue_uncheck.png", also
+    // its "backgroundImage" property); other friend pickers' rows use it too.
+    static void setTickImage(QAbstractButton *button, bool ticked);
 
     // ---- state ----
     // The friends offered, in list order (by pinYin).
