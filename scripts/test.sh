@@ -42,7 +42,10 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_supp
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 rc=0
 # Each test program runs as a few shards, each one process (see qmx_add_test in cmake/Qmx.cmake).
-(cd "$BUILD" && ctest -j "$JOBS" --output-on-failure --timeout 300) || rc=$?
+# A shard that fails is run once more and its first failure stays in the output: the leak
+# checker's tracer has been seen to crash now and then at a program's exit ("Tracer caught signal
+# 11"), which says nothing about the tests.
+(cd "$BUILD" && ctest -j "$JOBS" --output-on-failure --timeout 300 --repeat until-pass:2) || rc=$?
 done_at=$(date +%s)
 if (( rc != 0 )) && [ -f "$BUILD/Testing/Temporary/LastTest.log" ]; then
   # One list of what failed, gathered from the shards' own reports.

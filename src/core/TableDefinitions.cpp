@@ -191,6 +191,10 @@ QStringList mainDatabaseStep(int version)
             QStringLiteral("CREATE INDEX IF NOT EXISTS StockTalkPlayItemList_issue_floor"
                            " ON StockTalkPlayItemList(myUserId, issueId, floor)"),
         };
+    case 17: // indexes only: every rumour row asks whether the user has voted on it
+        return {
+            QStringLiteral("CREATE INDEX IF NOT EXISTS GrapevineHadClick_owner_rumour ON GrapevineHadClick(myUserId, gvId)"),
+        };
     default:
         return {};
     }

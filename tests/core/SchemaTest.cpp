@@ -232,6 +232,7 @@ const std::map<int, QStringList> &createdIndexes()
          {"ChatDetailList_topic_record", "ChatDetailList_topic_time", "ChatTopicList_owner_time",
           "ChatTopicList_owner_topic"}},
         {16, {"StockTalkPlayItemList_issue_floor"}},
+        {17, {"GrapevineHadClick_owner_rumour"}},
     };
     return indexes;
 }
@@ -291,6 +292,8 @@ const QList<StepCase> &stepCases()
          {{"select content from ChatDetailList where myUserId='1' and chatTopicId='2' and recordId='3'", "x"}}},
         {16, {}, {}, {"insert into StockTalkPlayItemList(myUserId,issueId,floor,content) values('1','5001',3,'x')"},
          {{"select content from StockTalkPlayItemList where myUserId='1' and issueId='5001' and floor=3", "x"}}},
+        {17, {}, {}, {"insert into GrapevineHadClick(myUserId,gvId) values('1','7')"},
+         {{"select gvId from GrapevineHadClick where myUserId='1'", "7"}}},
     };
     return cases;
 }
@@ -445,7 +448,8 @@ TEST_F(SchemaTest, StoredVersionDecidesWhichStepsRun)
         {"version 13 with trailing text", versionFile(" 13rc"), 13, true, 13},
         {"version 14 runs the index step", versionFile("14"), 14, true, 14},
         {"version 15 runs the floor index step", versionFile("15"), 15, true, 15},
-        {"version 16 runs nothing", versionFile("16"), 0, false, 16},
+        {"version 16 runs the rumour vote index step", versionFile("16"), 16, true, 16},
+        {"version 17 runs nothing", versionFile("17"), 0, false, 17},
         {"a later version runs nothing", versionFile("20"), 0, false, 20},
     };
     for (const VersionCase &c : cases) {
