@@ -1,6 +1,8 @@
 // The comment list's budgets: 500 comments (text with faces and voice rows mixed, at the list's
 // size 320 x 459) scroll at 4 ms a frame or less (steps of 3, 60 and 300 points); the first markup
 // of a comment with 20 faces is made in 1 ms or less.
+#include "support/TableScroll.h"
+
 #include "bundle/BundleData.h"
 #include "paper/NPArticleCommentCell.h"
 #include "paper/NPArticleCommentList.h"
@@ -90,18 +92,7 @@ void commentListScroll(benchmark::State &state)
     table.reloadData();
     table.show();
     QCoreApplication::processEvents();
-    const qreal step = qreal(state.range(0));
-    const qreal end = table.maximumContentOffset().y();
-    qreal y = 0;
-    for (auto _ : state) {
-        y += step;
-        if (y > end)
-            y = 0;
-        table.setContentOffset(QPointF(0, y));
-        QCoreApplication::processEvents();
-        table.viewport()->repaint();
-    }
-    state.counters["cells_alive"] = double(table.findChildren<ui::TableViewCell *>().size());
+    benchsupport::scrollFrames(state, &table);
 }
 
 void firstMarkupOfTwentyFaces(benchmark::State &state)
