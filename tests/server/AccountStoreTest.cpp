@@ -300,8 +300,12 @@ TEST(StandinPictureAddresses, TheEmbeddedStandinFallsBackToFreePorts)
     server.stop();
     StandinServer again;
     ASSERT_TRUE(again.startEmbedded());
-    if (blocked) { // the port was ours to test: now it is free again
-        EXPECT_EQ(again.httpPort(), own.http.first());
+    if (again.httpPort() != own.http.first()) {
+        // Other programs (a test of the whole app beside this one) may hold the port by now: then
+        // it must really be taken, not passed over while free.
+        QTcpServer probe;
+        EXPECT_FALSE(probe.listen(QHostAddress::LocalHost, own.http.first()))
+            << "the embedded stand-in passed over its own free port";
     }
 }
 
