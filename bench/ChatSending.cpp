@@ -117,7 +117,7 @@ void BM_ScrollChatList200(benchmark::State &state)
         return;
     }
     QList<ChatTopicItem> topics;
-    const QString avatar = QStringLiteral("http://127.0.0.1:%1/qmx/images/user/none.png").arg(c.server.httpPort());
+    const QString avatar = QStringLiteral("http://127.0.0.1:%1/qmx/user/face.do?id=10007").arg(c.server.httpPort());
     for (int i = 0; i < 200; ++i) {
         ChatTopicItem t;
         t.chatTopicId = QString::number(5000 + i);

@@ -532,17 +532,25 @@ QSizeF ChatBaseCell::getPerfectSizeByText(const QString &text, double fontSize, 
 
 QString ChatBaseCell::getTimeString(const QString &prior, const QString &thisTime, const QTimeZone &zone)
 {
-    static const QString format = QStringLiteral("yyyyMMddHHmmss");
+    // Read by hand: the whole list is stamped after every change, and a general date parser goes
+    // through the system's local time for each row.
     const auto parse = [&zone](const QString &text) {
         if (text.size() != 14)
             return QDateTime();
         for (const QChar c : text)
-            if (!c.isDigit() || c.unicode() > 127)
+            if (c.unicode() < u'0' || c.unicode() > u'9')
                 return QDateTime();
-        QDateTime t = QDateTime::fromString(text, format);
-        if (t.isValid())
-            t = QDateTime(t.date(), t.time(), zone);
-        return t;
+        const auto number = [&text](int from, int length) {
+            int n = 0;
+            for (int i = from; i < from + length; ++i)
+                n = n * 10 + (text.at(i).unicode() - u'0');
+            return n;
+        };
+        const QDate date(number(0, 4), number(4, 2), number(6, 2));
+        const QTime time(number(8, 2), number(10, 2), number(12, 2));
+        if (!date.isValid() || !time.isValid())
+            return QDateTime();
+        return QDateTime(date, time, zone);
     };
     const QDateTime current = parse(thisTime);
     if (!current.isValid())

@@ -95,14 +95,12 @@ void ChatTableView::readWindow()
     stampRows();
 }
 
-void ChatTableView::stampRows()
+void ChatTableView::stampRows(qsizetype from)
 {
-    QString priorTime;
-    for (qsizetype row = 0; row < m_list.size(); ++row) {
+    for (qsizetype row = qMax<qsizetype>(0, from); row < m_list.size(); ++row) {
         ChatDetailItem &item = m_list[row];
-        const QString prior = row == 0 ? item.time : priorTime;
+        const QString &prior = row == 0 ? item.time : m_list.at(row - 1).time;
         item.timeFormat = ChatBaseCell::getTimeString(prior, item.time, m_zone);
-        priorTime = item.time;
     }
 }
 
@@ -267,7 +265,7 @@ bool ChatTableView::insertChatDetailListByJsonDict(const QVariant &reply, const 
             pending.prepend(m_list.takeAt(i));
     m_list += newest;
     m_list += pending;
-    stampRows();
+    stampRows(tmpRow); // the rows above the sent one are as they were
     if (!newest.isEmpty()) {
         QTimer::singleShot(250, this, [this] {
             reloadData();

@@ -121,7 +121,8 @@ private:
     void fetchFinished(const QVariant &reply);
     void fetchFailed();
     void confirmLeft();
-    void stampRows();
+    // The time stamps of the rows from `from` on, each after the gap to the row above.
+    void stampRows(qsizetype from = 0);
     void playVoice(ChatBaseCell *cell);
     void stopVoice();
     void voiceEnded();

@@ -3,6 +3,7 @@
 #include "core/CommonUtil.h"
 
 #include <QBuffer>
+#include <QCache>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,11 @@ struct Shared {
     QMutex mutex;
     QMXCacheManager::UrlProvider apiBase;
     QMXCacheManager::UrlProvider chatFileBase;
-    QHash<QString, QImage> images;
+    // Decoded pictures, the cost of each its size in KiB: 48 MiB of pixels at most, the least
+    // recently used leaving first. A list scrolling over the same avatars decodes each once.
+    QCache<QString, QImage> images{48 * 1024};
+    // The folders already made: each path is checked once, not on every read.
+    QStringList madeFolders;
 };
 
 Shared &shared()
@@ -30,15 +35,23 @@ Shared &shared()
 
 QString folder(const QString &path)
 {
-    QDir().mkpath(path);
+    Shared &s = shared();
+    QMutexLocker lock(&s.mutex);
+    if (!s.madeFolders.contains(path)) {
+        if (QDir().mkpath(path))
+            s.madeFolders.append(path);
+    }
     return path;
 }
 
 bool writeFile(const QString &path, const QByteArray &data)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    if (!file.open(QIODevice::WriteOnly)) {
+        // The folder was made once but may have been removed since (the user cleared the cache).
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !file.open(QIODevice::WriteOnly))
+            return false;
+    }
     if (file.write(data) != data.size()) {
         file.cancelWriting();
         return false;
@@ -100,7 +113,7 @@ void QMXCacheManager::setBaseUrlProviders(UrlProvider apiBaseUrl, UrlProvider ch
 QString QMXCacheManager::cacheFolder()
 {
     const QString path = folder(CommonUtil::documentsPath() + QStringLiteral("/qmx"));
-    QDir().mkpath(path + QStringLiteral("/etag"));
+    folder(path + QStringLiteral("/etag"));
     return path;
 }
 
@@ -131,6 +144,11 @@ bool QMXCacheManager::storeDataForURL(const QByteArray &data, const QString &url
 {
     if (url.isEmpty())
         return false;
+    {
+        Shared &s = shared();
+        QMutexLocker lock(&s.mutex);
+        s.images.remove(url); // the picture decoded from the old entry is stale now
+    }
     return writeFile(cachePathForPath(url), data);
 }
 
@@ -171,14 +189,31 @@ void QMXCacheManager::storeImageForURL(const QImage &image, const QString &url)
         return;
     Shared &s = shared();
     QMutexLocker lock(&s.mutex);
-    s.images.insert(url, image);
+    const qsizetype kib = qMax<qsizetype>(1, image.sizeInBytes() / 1024);
+    s.images.insert(url, new QImage(image), kib);
 }
 
 QImage QMXCacheManager::imageForURL(const QString &url)
 {
     Shared &s = shared();
     QMutexLocker lock(&s.mutex);
-    return s.images.value(url);
+    const QImage *image = s.images.object(url);
+    return image ? *image : QImage();
+}
+
+QImage QMXCacheManager::decodedImageForURL(const QString &url)
+{
+    if (url.isEmpty())
+        return QImage();
+    QImage image = imageForURL(url);
+    if (!image.isNull())
+        return image;
+    const QByteArray data = dataForURL(url);
+    if (data.isEmpty())
+        return QImage();
+    image = QImage::fromData(data);
+    storeImageForURL(image, url);
+    return image;
 }
 
 void QMXCacheManager::clearMemoryCache()
@@ -186,6 +221,7 @@ void QMXCacheManager::clearMemoryCache()
     Shared &s = shared();
     QMutexLocker lock(&s.mutex);
     s.images.clear();
+    s.madeFolders.clear();
 }
 
 bool QMXCacheManager::storeEtagForURL(const QByteArray &etag, const QString &url)

@@ -40,9 +40,13 @@ public:
     static QString cachePathForPath(const QString &url); // the entry file of the URL (may not exist)
     static QString getDocumentPicPath(const QString &key);
 
-    // Decoded pictures kept in memory for the life of the process.
+    // Decoded pictures kept in memory while there is room (48 MiB of pixels; the least recently
+    // used leave first). Storing new data for a URL forgets its decoded picture.
     static void storeImageForURL(const QImage &image, const QString &url);
     static QImage imageForURL(const QString &url);
+    // The URL's picture: from memory, else decoded from its entry file and kept; null when the
+    // entry is missing or is no picture.
+    static QImage decodedImageForURL(const QString &url);
 
     // Entity tags of cached replies.
     static bool storeEtagForURL(const QByteArray &etag, const QString &url);

@@ -69,6 +69,13 @@ QSqlDatabase QMXDatabase::shareDatabase()
             opened = probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && probe.next();
             if (!opened)
                 qCWarning(lcDatabase) << "cannot read" << path << probe.lastError().text();
+            // Writes go to a write-ahead log that is synced at checkpoints, not at every commit:
+            // a stored message costs no disk flush while the user waits, a crash of the program
+            // loses nothing committed, and the file stays whole whatever happens.
+            if (opened) {
+                probe.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+                probe.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+            }
         } else {
             qCWarning(lcDatabase) << "cannot open" << path << db.lastError().text();
         }

@@ -134,9 +134,9 @@ void QMXImageAndDownFile::showImageViewWithURL(const QString &url, const QString
         setImageNamed(defaultImage.isEmpty() ? LoadingImage : defaultImage);
         return;
     }
-    const QByteArray cached = QMXCacheManager::dataForURL(url);
-    if (!cached.isNull()) {
-        const QImage picture = QImage::fromData(cached);
+    // Rows reused while a list scrolls show the same pictures again: decoded once, kept in memory.
+    const QImage picture = QMXCacheManager::decodedImageForURL(url);
+    if (!picture.isNull()) {
         setImage(m_isFitImageView ? extrudeAndInterceptionImage(picture) : picture);
         return;
     }

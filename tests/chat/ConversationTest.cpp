@@ -226,6 +226,11 @@ TEST_F(CellGeometry, TimeStampsFollowTheGapToTheRowAbove)
         {"garbage", "20260311120000", false},
         {"", "", false},
         {"2026031110000x", "2026031110000x", false},
+        {"20261311100000", "20261311100000", false}, // no 13th month
+        {"20260230100000", "20260230100000", false}, // no 30 February
+        {"20260311100000", "20260311246000", false}, // no minute 60
+        {"20260311235959", "20260312000000", false}, // over midnight, a second later
+        {"20260311233000", "20260312000000", true},  // over midnight, half an hour later
     };
     for (const Case &c : cases)
         EXPECT_EQ(!ChatBaseCell::getTimeString(c.prior, c.time, zone).isEmpty(), c.stamp)

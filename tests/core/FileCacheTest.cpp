@@ -1,7 +1,9 @@
 #include "core/CommonUtil.h"
 #include "core/QMXCacheManager.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
+#include <QImage>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -95,6 +97,38 @@ TEST_F(FileCache, UploadedFilesAreFoundUnderTheirDownloadAddress)
     QMXCacheManager::storeUserImage(avatar, "1234.jpg");
     EXPECT_EQ(QMXCacheManager::imageForURL("http://api.test/images/user/1234.jpg"), avatar);
     EXPECT_TRUE(QMXCacheManager::imageForURL("http://api.test/images/user/other.jpg").isNull());
+}
+
+namespace {
+QByteArray pngOf(QColor colour)
+{
+    QImage picture(3, 3, QImage::Format_RGB32);
+    picture.fill(colour);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return data;
+}
+} // namespace
+
+// Pictures are decoded once and kept; new data for the address replaces the kept picture, and a
+// cache folder removed behind the program's back is made again for the next entry.
+TEST_F(FileCache, DecodedPicturesFollowTheirEntries)
+{
+    const QString url = "http://img.test/face.png";
+    EXPECT_TRUE(QMXCacheManager::decodedImageForURL(url).isNull());
+    ASSERT_TRUE(QMXCacheManager::storeDataForURL(pngOf(Qt::red), url));
+    EXPECT_EQ(QMXCacheManager::decodedImageForURL(url).pixelColor(1, 1), QColor(Qt::red));
+    EXPECT_FALSE(QMXCacheManager::imageForURL(url).isNull()); // kept in memory now
+    ASSERT_TRUE(QMXCacheManager::storeDataForURL(pngOf(Qt::blue), url));
+    EXPECT_EQ(QMXCacheManager::decodedImageForURL(url).pixelColor(1, 1), QColor(Qt::blue));
+    ASSERT_TRUE(QMXCacheManager::storeDataForURL("no picture", "http://img.test/text"));
+    EXPECT_TRUE(QMXCacheManager::decodedImageForURL("http://img.test/text").isNull());
+
+    ASSERT_TRUE(QDir(QMXCacheManager::cacheFolder()).removeRecursively());
+    EXPECT_TRUE(QMXCacheManager::storeDataForURL(pngOf(Qt::green), "http://img.test/other.png"));
+    EXPECT_EQ(QMXCacheManager::decodedImageForURL("http://img.test/other.png").pixelColor(0, 0), QColor(Qt::green));
 }
 
 TEST_F(FileCache, NamesFromOutsideNeverLeaveTheFolder)
