@@ -15,3 +15,8 @@ class OpenPlatformStandin;
 // typing sheet for dictation, silent reading with progress) is installed in every case.
 QStringList installStandinApps(const OpenPlatformStandin &platforms, const QString &only,
                                std::function<void(const QString &url)> openUrl);
+
+// The demo run's address book and text composer: the stand-in's demo vCard (about 25 people, some
+// of them stand-in users) when the user chose no vCard of their own, and the composer sheet
+// "短信（演示）", whose sent messages go to `log` instead of leaving the machine.
+void installStandinDevices(std::function<void(const QString &line)> log);

@@ -13,6 +13,7 @@
 #include "share/ShareServices.h"
 #include "core/StartRoute.h"
 #include "core/StderrFilter.h"
+#include "friends/FindMainController.h"
 #include "friends/Screens.h"
 #include "home/Screens.h"
 #include "chat/Screens.h"
@@ -43,6 +44,7 @@
 #include "IgnoredSettings.h"
 #include "CompanyData.h"
 #include "HomePollRoutes.h"
+#include "FriendDiscoveryStandin.h"
 #include "SocialRoutes.h"
 #include "UserActivityRoutes.h"
 #include "HomeRoutes.h"
@@ -333,6 +335,10 @@ int main(int argc, char **argv)
         installHomePollRoutes(*standin, accounts, market, chats, community);
         // The friend-list changes and the friend requests, kept beside the accounts' file.
         installSocialRoutes(*standin, accounts);
+        // People one may know, impression tags, the address-book upload and text-message
+        // invitations; the invitation's web page is the stand-in's.
+        installFriendDiscoveryRoutes(*standin, accounts);
+        FindMainController::setDefaultWebPagePath(QStringLiteral("invite/page.do"));
         const auto forum = installStockForumStandin(*standin, market->listing(), accounts);
         // The live market commentary and who of the user's friends read it.
         installIndexCommentary(*standin, market, accounts, forum);
@@ -357,6 +363,8 @@ int main(int argc, char **argv)
             installStandinApps(*openPlatforms,
                                QProcessEnvironment::systemEnvironment().value(QStringLiteral("QMX_STANDIN_APPS")),
                                [delegate = launched](const QString &url) { delegate->handleOpenUrl(url); });
+        // The demo phone's address book and text composer.
+        installStandinDevices([](const QString &line) { say(line); });
         standin->setHeld(false);
         QString where = QStringLiteral("stand-in servers listening on 127.0.0.1: HTTP port %1, quote port %2, "
                                        "game port %3")

@@ -19,6 +19,7 @@
 #include "FavoritesStandin.h"
 #include "CompanyData.h"
 #include "HomePollRoutes.h"
+#include "FriendDiscoveryStandin.h"
 #include "SocialRoutes.h"
 #include "UserActivityRoutes.h"
 #include "HomeRoutes.h"
@@ -174,6 +175,8 @@ int main(int argc, char **argv)
     installHomePollRoutes(server, accounts, simulated, chats, community);
     // The friend-list changes and the friend requests.
     installSocialRoutes(server, accounts);
+    // People one may know, impression tags, the address-book upload and text-message invitations.
+    installFriendDiscoveryRoutes(server, accounts);
     const auto forum = installStockForumStandin(server, simulated->listing(), accounts);
     installIndexCommentary(server, simulated, accounts, forum);
     // The newspapers (after the commentary, whose paper and readers it passes on).

@@ -14,11 +14,7 @@ void FindFriend::viewDidLoad()
 {
     QMXBaseViewController::viewDidLoad();
     setCanDragBack(true);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, friends::colors::profileBackground);
-    setPalette(pal);
-    const FriendsTitleBar bar = FriendsTitleBar::create(this, QStringLiteral("查找好友"));
+    const FriendsTitleBar bar = FriendsTitleBar::dress(this, QStringLiteral("查找好友"), friends::colors::profileBackground);
     connect(bar.back, &QPushButton::clicked, this, [this] { goBack(); });
     // A tap beside the field closes the keyboard.
     auto *background = new QPushButton(this);

@@ -7,7 +7,9 @@
 
 class QLineEdit;
 
-inline const QString FindFriendDict = QStringLiteral("FindFriendDict");
+// The parameter-cache model of the user search and of the friend request it leads to (the
+// request composer reads "userId" from the model of this name).
+inline const QString FindFriendDict = QStringLiteral("FindFriend");
 
 class FindFriend : public QMXBaseViewController {
     Q_OBJECT

@@ -41,10 +41,23 @@ FindMainController::~FindMainController()
     platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
+namespace {
+QString &defaultPagePath()
+{
+    static QString path;
+    return path;
+}
+} // namespace
+
+void FindMainController::setDefaultWebPagePath(const QString &path)
+{
+    defaultPagePath() = path;
+}
+
 QString FindMainController::webPageUrl()
 {
     const QString set = platform::UserDefaults::standard().value(WebPageKey).toString();
-    return set.isEmpty() ? NetWorkManage::getApiBaseUrl() : set;
+    return set.isEmpty() ? NetWorkManage::getApiBaseUrl() + defaultPagePath() : set;
 }
 
 QString FindMainController::weChatTitle()
@@ -83,11 +96,7 @@ void FindMainController::viewDidLoad()
 {
     QMXBaseViewController::viewDidLoad();
     setCanDragBack(true);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, friends::colors::profileBackground);
-    setPalette(pal);
-    const FriendsTitleBar bar = FriendsTitleBar::create(this, QStringLiteral("找朋友"));
+    const FriendsTitleBar bar = FriendsTitleBar::dress(this, QStringLiteral("找朋友"), friends::colors::profileBackground);
     connect(bar.back, &QPushButton::clicked, this, [this] { goBack(); });
     platform::NotificationCenter::defaultCenter().addObserver(
         this, QStringLiteral("WeixinResp"), [this](const platform::Notification &n) { shareToWeixinFinish(n.userInfo); });

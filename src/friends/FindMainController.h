@@ -4,7 +4,8 @@
 // WeChat friends, share to WeChat moments, invite Sina Weibo friends). The three sharing entries
 // go through ShareService and are hidden while no service is installed. Every WeChat reply posted
 // while the hub exists ("WeixinResp") shows its result alert. The invitation's web address is a
-// setting ("ProductWebPageUrl"), by default the main API's base address.
+// setting ("ProductWebPageUrl"), by default the main API's base address (with the default page
+// path, when one was set).
 #include "core/QMXBaseViewController.h"
 #include "toolkit/WeiboFriendCheck.h"
 
@@ -25,6 +26,9 @@ public:
 
     // The invitation's texts.
     static QString webPageUrl();
+    // Where the product page lies under the main API's base address when the user set none (the
+    // demo run's stand-in serves one); empty: the base address itself.
+    static void setDefaultWebPagePath(const QString &path);
     static QString weChatTitle();
     static QString weChatDescription();
     static QString weiboText();

@@ -17,8 +17,8 @@
 
 namespace {
 
-const QString kMsgParams = QStringLiteral("msg_params");
-const QString kCellIdentifier = QStringLiteral("AddFriendcellIdentifier");
+const QString kSearchMsgParams = QStringLiteral("msg_params");
+const QString kSearchCellIdentifier = QStringLiteral("AddFriendcellIdentifier");
 constexpr int kAvatarTag = 100;
 constexpr int kNameTag = 101;
 constexpr int kDescriptionTag = 102;
@@ -27,7 +27,7 @@ constexpr int kLineTag = 188;
 // One found user: avatar, name, signature and the line under the row.
 class FindResultAddCell : public ui::TableViewCell {
 public:
-    FindResultAddCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kCellIdentifier)
+    FindResultAddCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kSearchCellIdentifier)
     {
         setObjectName(QStringLiteral("FindResultAddCell"));
         QWidget *content = contentView();
@@ -83,11 +83,7 @@ FindResult::~FindResult()
 void FindResult::viewDidLoad()
 {
     QMXBaseViewController::viewDidLoad();
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, friends::colors::profileBackground);
-    setPalette(pal);
-    const FriendsTitleBar bar = FriendsTitleBar::create(this, QStringLiteral("查找结果"));
+    const FriendsTitleBar bar = FriendsTitleBar::dress(this, QStringLiteral("查找结果"), friends::colors::profileBackground);
     connect(bar.back, &QPushButton::clicked, this, [this] { goBack(); });
     const int top = ui::metrics::titleBarHeight;
     auto *caption = new QLabel(QStringLiteral("找到"), this);
@@ -120,8 +116,8 @@ void FindResult::viewDidLoad()
         m_keyWord = waiting.toString();
         removeParamFromModelDictionary(FindFriendDict, QStringLiteral("keyWord"));
     } else {
-        m_keyWord = getValueFromModelDictionary(kMsgParams, kMsgParams).toString();
-        removeModelDictionaryFromParamDictionary(kMsgParams);
+        m_keyWord = getValueFromModelDictionary(kSearchMsgParams, kSearchMsgParams).toString();
+        removeModelDictionaryFromParamDictionary(kSearchMsgParams);
     }
     requestData(footerPage());
 }
@@ -182,7 +178,7 @@ void FindResult::requestFailed()
 
 ui::TableViewCell *FindResult::cellForRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath)
 {
-    auto *cell = static_cast<FindResultAddCell *>(tableView->dequeueReusableCell(kCellIdentifier));
+    auto *cell = static_cast<FindResultAddCell *>(tableView->dequeueReusableCell(kSearchCellIdentifier));
     if (!cell)
         cell = new FindResultAddCell;
     if (indexPath.row >= 0 && indexPath.row < m_tableData.size())

@@ -30,3 +30,26 @@ QList<FriendRecord> FriendListJonsParser::parserFriendRecordList(const QVariant 
             records.append(*r);
     return records;
 }
+
+std::optional<TagItem> FriendListJonsParser::parserTagItem(const QVariant &element) const
+{
+    if (element.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    const QVariantMap map = element.toMap();
+    return TagItem{stringParser(map, QStringLiteral("tagId")), stringParser(map, QStringLiteral("tagName"))};
+}
+
+std::optional<FriendImpression> FriendListJonsParser::parserFriendImpression(const QVariant &element) const
+{
+    if (element.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    const QVariantMap map = element.toMap();
+    FriendImpression user;
+    user.headurl = stringParser(map, QStringLiteral("headurl"));
+    user.userId = stringParser(map, QStringLiteral("userId"));
+    user.name = stringParser(map, QStringLiteral("name"));
+    user.selfDescription = stringParser(map, QStringLiteral("selfDescription"));
+    user.userLevel = longParser(map, QStringLiteral("isVip"));
+    user.tagsName = stringParser(map, QStringLiteral("tagDes"));
+    return user;
+}

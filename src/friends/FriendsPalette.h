@@ -35,4 +35,11 @@ inline constexpr QColor stockRise(255, 0, 0);
 inline constexpr QColor stockFall = ui::colors::rgbF(0.31f, 0.65f, 0.39f);
 inline constexpr QColor disclosure(170, 170, 170);
 
+// Friend discovery: the source badge of a suggested person, the impression tags chosen (purple)
+// and on offer (grey).
+inline constexpr QColor sourceBadge(240, 160, 60);
+inline constexpr QColor tagChosen(176, 127, 234);
+inline constexpr QColor tagOffered(198, 198, 198);
+inline constexpr QColor tipText = ui::colors::textSecondary;
+
 } // namespace friends::colors

@@ -41,6 +41,15 @@ FriendsTitleBar FriendsTitleBar::create(QWidget *screen, const QString &title)
     return t;
 }
 
+FriendsTitleBar FriendsTitleBar::dress(QWidget *screen, const QString &title, const QColor &background)
+{
+    screen->setAutoFillBackground(true);
+    QPalette pal = screen->palette();
+    pal.setColor(QPalette::Window, background);
+    screen->setPalette(pal);
+    return create(screen, title);
+}
+
 QPushButton *FriendsTitleBar::addRightButton(const QString &text) const
 {
     return barKey(text, bar, QStringLiteral("rightButton"), ui::metrics::screenWidth - 60);

@@ -1,11 +1,17 @@
 #include "friends/Screens.h"
 
+#include "friends/ContactsController.h"
 #include "friends/FindFriend.h"
+#include "friends/FindKnowViewController.h"
 #include "friends/FindMainController.h"
 #include "friends/FindResult.h"
 #include "friends/FriendHomeViewController.h"
+#include "friends/FriendImpressionController.h"
 #include "friends/FriendListController.h"
+#include "friends/FriendPhoneController.h"
 #include "friends/FriendsResources.h"
+#include "friends/InviteIndexViewController.h"
+#include "friends/MyImpressionController.h"
 #include "friends/NewReqFriendListController.h"
 #include "platform/ScreenRegistry.h"
 
@@ -23,4 +29,13 @@ void registerFriendsScreens(ui::ScreenRegistry &registry)
     registry.add<FindResult>(QStringLiteral("FindResult"));
     // The find-friends hub: from the friend list's header and the friend pickers.
     registry.add<FindMainController>(QStringLiteral("FindMainController"));
+    // Friend discovery: the number screen (the introduction's last panel, the few-friends reminder,
+    // the friend list header), people you may know, the impression tags and the people they match.
+    registry.add<FriendPhoneController>(QStringLiteral("FriendPhoneController"));
+    registry.add<FindKnowViewController>(QStringLiteral("FindKnowViewController"));
+    registry.add<MyImpressionController>(QStringLiteral("MyImpressionController"));
+    registry.add<FriendImpressionController>(QStringLiteral("FriendImpressionController"));
+    // Invitations by text message and their address-book picker: from the hub.
+    registry.add<InviteIndexViewController>(QStringLiteral("InviteIndexViewController"));
+    registry.add<ContactsController>(QStringLiteral("ContactsController"));
 }

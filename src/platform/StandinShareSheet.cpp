@@ -13,7 +13,9 @@ constexpr int kPadding = 14;
 constexpr int kThumb = 60;
 constexpr int kButtonHeight = 40;
 
-QLabel *label(QWidget *parent, const QString &text, int pixelSize, const QColor &colour, bool bold = false)
+} // namespace
+
+QLabel *StandinShareSheet::sheetLabel(QWidget *parent, const QString &text, int pixelSize, const QColor &colour, bool bold)
 {
     auto *l = new QLabel(parent);
     l->setTextFormat(Qt::PlainText); // message texts come from outside
@@ -29,8 +31,6 @@ QLabel *label(QWidget *parent, const QString &text, int pixelSize, const QColor 
     return l;
 }
 
-} // namespace
-
 StandinShareSheet::StandinShareSheet(const QString &title, const QString &description, const QImage &thumbnail,
                                      const QString &url, int scene, std::function<void(bool)> done)
     : m_done(std::move(done))
@@ -40,7 +40,7 @@ StandinShareSheet::StandinShareSheet(const QString &title, const QString &descri
     m_cardView->setObjectName(QStringLiteral("standinShareCard"));
     m_cardView->setAttribute(Qt::WA_StyledBackground);
     m_cardView->setStyleSheet(QStringLiteral("#standinShareCard{background:white;border-radius:8px;}"));
-    m_heading = label(this, Title + (scene == 1 ? QStringLiteral(" · 朋友圈") : QStringLiteral(" · 好友")), 16,
+    m_heading = sheetLabel(this, Title + (scene == 1 ? QStringLiteral(" · 朋友圈") : QStringLiteral(" · 好友")), 16,
                       ui::colors::black, true);
     m_heading->setAlignment(Qt::AlignCenter);
     m_picture = new QLabel(this);
@@ -49,9 +49,9 @@ StandinShareSheet::StandinShareSheet(const QString &title, const QString &descri
     if (!thumbnail.isNull())
         m_picture->setPixmap(QPixmap::fromImage(
             thumbnail.scaled(kThumb, kThumb, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-    m_title = label(this, title, 15, ui::colors::black, true);
-    m_description = label(this, description, 13, ui::colors::textSecondary);
-    m_link = label(this, url, 11, ui::colors::textHint);
+    m_title = sheetLabel(this, title, 15, ui::colors::black, true);
+    m_description = sheetLabel(this, description, 13, ui::colors::textSecondary);
+    m_link = sheetLabel(this, url, 11, ui::colors::textHint);
     m_link->setWordWrap(false);
     m_link->setText(m_link->fontMetrics().elidedText(url, Qt::ElideMiddle, CardWidth - 2 * kPadding));
     m_cancel = new QPushButton(CancelTitle, this);

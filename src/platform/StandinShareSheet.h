@@ -2,6 +2,7 @@
 
 #include "platform/OverlayLayer.h"
 
+#include <QColor>
 #include <QImage>
 #include <QString>
 
@@ -25,6 +26,10 @@ public:
 
     StandinShareSheet(const QString &title, const QString &description, const QImage &thumbnail, const QString &url,
                       int scene, std::function<void(bool sent)> done);
+
+    // A plain-text, word-wrapped label of the demo sheets (their texts come from outside).
+    static QLabel *sheetLabel(QWidget *parent, const QString &text, int pixelSize, const QColor &colour,
+                              bool bold = false);
 
     QPushButton *sendButton() const { return m_send; }
     QPushButton *cancelButton() const { return m_cancel; }

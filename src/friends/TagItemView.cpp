@@ -1,0 +1,21 @@
+#include "friends/TagItemView.h"
+
+#include "platform/Fonts.h"
+#include "platform/Palette.h"
+#include "platform/View.h"
+
+#include <QPushButton>
+
+TagItemView::TagItemView(const QString &title, const QColor &color, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TagItemView"));
+    resize(Width, Height);
+    m_button = new QPushButton(title, this);
+    ui::setTag(m_button, ButtonTag);
+    m_button->setGeometry(0, 0, Width, Height);
+    m_button->setFont(ui::systemFont(14));
+    m_button->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:4px;}"
+                                           "QPushButton:pressed{background:%3;}")
+                                .arg(ui::colors::css(color), ui::colors::css(ui::colors::white),
+                                     ui::colors::css(color.darker(115))));
+}

@@ -1,0 +1,726 @@
+// Friend discovery against the stand-in: the number screen, people you may know (sources, tips by
+// address-book access), the impression tags and their limits, the matching users and the end of
+// the first-run chain, and the text-message invitations with their address-book picker.
+#include "FriendDiscoveryStandin.h"
+#include "FriendsFixture.h"
+
+#include "account/WelcomeRouting.h"
+#include "chat/ChatFriendListStore.h"
+#include "chat/ChatSQLModel.h"
+#include "friends/AddFriendRowCell.h"
+#include "friends/ContactsBook.h"
+#include "friends/ContactsController.h"
+#include "friends/FindFriend.h"
+#include "friends/FindKnowViewController.h"
+#include "friends/FindMainController.h"
+#include "friends/FriendImpressionController.h"
+#include "friends/FriendPhoneController.h"
+#include "friends/InviteIndexViewController.h"
+#include "friends/KnowUserParserJson.h"
+#include "friends/LoadMyFriendToDB.h"
+#include "friends/MyImpressionController.h"
+#include "friends/TagItemView.h"
+#include "platform/AddressBook.h"
+#include "platform/AlertView.h"
+#include "platform/SearchBar.h"
+#include "platform/SmsComposer.h"
+#include "platform/UserDefaults.h"
+#include "platform/View.h"
+#include "text/HPGrowingTextView.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollArea>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using friendstest::FriendsFixture;
+
+QVariant discoveryJson(const char *text)
+{
+    return QJsonDocument::fromJson(QByteArray(text)).toVariant();
+}
+
+platform::Contact bookPerson(int id, const QString &name, const QStringList &numbers)
+{
+    platform::Contact c;
+    c.recordId = id;
+    c.formattedName = name;
+    c.phoneNumbers = numbers;
+    for (qsizetype i = 0; i < numbers.size(); ++i)
+        c.phoneLabels << QStringLiteral("_$!<Mobile>!$_");
+    return c;
+}
+
+TEST(KnowUserParserJson, ReadsSuggestionsWhateverTheirShape)
+{
+    const struct {
+        const char *label;
+        const char *reply;
+        QStringList ids;
+    } cases[] = {
+        {"no list", R"({"success":true})", {}},
+        {"list null", R"({"fList":null})", {}},
+        {"list an object", R"({"fList":{"userId":"2"}})", {}},
+        {"odd elements", R"({"fList":[1,"x",null,[],{"userId":"20001"},{}]})", {"20001", ""}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        QStringList ids;
+        for (const KnowUser &u : KnowUserParserJson().parserKnowUserList(discoveryJson(c.reply)))
+            ids << u.knowUserId;
+        EXPECT_EQ(ids, c.ids);
+    }
+    const KnowUser u = KnowUserParserJson().parserKnowUser(discoveryJson(
+        R"({"userId":30001,"userName":"<b>王</b>😀","headUrl":"http://h/a.png","openName":"老王","type":"qq","isVip":"1"})"));
+    EXPECT_EQ(u.knowUserId, "30001");
+    EXPECT_EQ(u.knowUserName, QStringLiteral("<b>王</b>😀"));
+    EXPECT_EQ(u.headurl, "http://h/a.png");
+    EXPECT_EQ(u.openName, QStringLiteral("老王"));
+    EXPECT_EQ(u.userLevel, 1);
+    EXPECT_EQ(KnowUser::sourceLabel("mb"), QStringLiteral("通讯录"));
+    EXPECT_EQ(KnowUser::sourceLabel("sinawb"), QStringLiteral("新浪微博"));
+    EXPECT_EQ(KnowUser::sourceLabel("qq"), QStringLiteral("QQ好友"));
+    EXPECT_EQ(KnowUser::sourceLabel("wx"), QStringLiteral("其它"));
+    EXPECT_EQ(KnowUser::sourceLabel(""), QStringLiteral("其它"));
+}
+
+TEST(ContactsBook, ListsEachPersonWithTheirOwnNumbersAndFindsThem)
+{
+    const ContactsBook book = ContactsBook::build({
+        bookPerson(1, QStringLiteral("张三"), {"139-1234-5601"}),
+        bookPerson(2, QStringLiteral("张三"), {"13912345602", "010 6234 5678"}),
+        bookPerson(3, QString(), {"+86 135 5555 7777"}),
+        bookPerson(4, QString(), {}),
+        bookPerson(5, QStringLiteral("Alice"), {"13622224444"}),
+        bookPerson(6, QStringLiteral("<b>李</b>😀"), {}),
+    });
+    ASSERT_EQ(book.items.size(), 5); // nobody without name and number
+    // The nameless person goes under "#" by its number; the two of one name keep their own.
+    QStringList names;
+    for (const ContactsItem &i : book.items)
+        names << i.name;
+    // Keys: "" and "<B>L</B>..." sort before the letters.
+    EXPECT_EQ(names, (QStringList{"8613555557777", QStringLiteral("<b>李</b>😀"), "Alice", QStringLiteral("张三"),
+                                  QStringLiteral("张三")}));
+    EXPECT_EQ(book.sections.at(NameSections::Other).size(), 2);
+    EXPECT_EQ(book.items.at(3).numbers, QStringList{"13912345601"});
+    EXPECT_EQ(book.items.at(4).numbers, (QStringList{"13912345602", "01062345678"}));
+
+    const struct {
+        QString search;
+        QList<int> records;
+    } searches[] = {
+        {"zs", {1, 2}}, {"ZS", {1, 2}}, {"Zs", {1, 2}}, {QStringLiteral("张"), {1, 2}}, {"1391", {1, 2}},
+        {"010", {2}},   {"al", {5}},    {"AL", {5}},    {"8613", {3}},                  {"", {}},
+        {"x", {}},      {"%", {}},      {"\"", {}},
+    };
+    for (const auto &s : searches) {
+        SCOPED_TRACE(s.search.toStdString());
+        QList<int> records;
+        for (const ContactsItem &i : ContactsBook::filter(book.items, s.search))
+            records << i.recordId;
+        std::sort(records.begin(), records.end());
+        EXPECT_EQ(records, s.records);
+    }
+}
+
+TEST(ContactsBook, FiveThousandPeople)
+{
+    QList<platform::Contact> people;
+    for (int i = 0; i < 5000; ++i)
+        people << bookPerson(i + 1, QStringLiteral("用户%1").arg(i), {QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0'))});
+    const ContactsBook book = ContactsBook::build(people);
+    EXPECT_EQ(book.items.size(), 5000);
+    EXPECT_EQ(book.sections.at(NameSections::Letters.indexOf('Y')).size(), 5000);
+    EXPECT_EQ(ContactsBook::filter(book.items, "1390000499").size(), 10);
+}
+
+class FriendDiscoveryTest : public FriendsFixture {
+protected:
+    void prepareStandin(StandinServer &server) override
+    {
+        FriendsFixture::prepareStandin(server);
+        discovery = installFriendDiscoveryRoutes(server, accounts);
+    }
+
+    void SetUp() override
+    {
+        FriendsFixture::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        ui::ScreenRegistry &r = ui::ScreenRegistry::instance();
+        for (const char *name : {"FriendPhoneController", "FindMainController"})
+            r.remove(name);
+        r.add<FriendPhoneController>("FriendPhoneController");
+        r.add<FindKnowViewController>("FindKnowViewController");
+        r.add<MyImpressionController>("MyImpressionController");
+        r.add<FriendImpressionController>("FriendImpressionController");
+        r.add<InviteIndexViewController>("InviteIndexViewController");
+        r.add<ContactsController>("ContactsController");
+        r.add<FindMainController>("FindMainController");
+        auto book = std::make_unique<platform::TestAddressBook>();
+        addressBook = book.get();
+        addressBook->setStatus(platform::AuthorizationStatus::Authorized);
+        platform::Services::setAddressBook(std::move(book));
+        auto sms = std::make_unique<platform::TestSmsComposer>();
+        composer = sms.get();
+        platform::Services::setSmsComposer(std::move(sms));
+        platform::UserDefaults::standard().remove(FriendImpressionFlag);
+        nameSignedInUser();
+    }
+
+    // The signed-in record carries the account's name, as after a real sign-in.
+    void nameSignedInUser() const
+    {
+        if (const std::shared_ptr<QMXUser> user = Session::current().user())
+            if (const auto account = accounts->account(user->userId))
+                user->name = account->name;
+    }
+
+    void TearDown() override
+    {
+        for (const char *name : {"FindKnowViewController", "MyImpressionController", "FriendImpressionController",
+                                    "InviteIndexViewController", "ContactsController"})
+            ui::ScreenRegistry::instance().remove(name);
+        platform::UserDefaults::standard().remove(FriendImpressionFlag);
+        FriendsFixture::TearDown();
+    }
+
+    template <class Screen>
+    Screen *top() const
+    {
+        return qobject_cast<Screen *>(nav()->topViewController());
+    }
+
+    FindKnowViewController *openKnow()
+    {
+        auto *screen = open<FindKnowViewController>("FindKnowViewController");
+        if (screen) {
+            EXPECT_TRUE(qmxtest::waitFor([screen] { return !screen->tableView()->isRequestOutstanding(); }, 10000));
+        }
+        return screen;
+    }
+
+    MyImpressionController *openTags()
+    {
+        auto *screen = open<MyImpressionController>("MyImpressionController");
+        if (screen) {
+            EXPECT_TRUE(qmxtest::waitFor([screen] { return screen->bReqFinished(); }, 10000));
+        }
+        return screen;
+    }
+
+    static QPushButton *tagButton(MyImpressionController *screen, bool chosen, int i)
+    {
+        QScrollArea *area = chosen ? screen->upView() : screen->downView();
+        QWidget *item = ui::viewWithTag(area->widget(), (chosen ? MyImpressionController::ChosenTag
+                                                                : MyImpressionController::OfferedTag) + i);
+        return item ? qobject_cast<QPushButton *>(ui::viewWithTag(item, TagItemView::ButtonTag)) : nullptr;
+    }
+
+    // A tag key pressed as a finger does (its clicked signal), then the deferred deletions run.
+    static void press(QPushButton *button)
+    {
+        ASSERT_NE(button, nullptr);
+        button->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static QStringList names(const QList<TagItem> &tags)
+    {
+        QStringList list;
+        for (const TagItem &t : tags)
+            list << t.tagName;
+        return list;
+    }
+
+    std::shared_ptr<FriendDiscoveryStore> discovery;
+    platform::TestAddressBook *addressBook = nullptr;
+    platform::TestSmsComposer *composer = nullptr;
+};
+
+TEST_F(FriendDiscoveryTest, TheNumberScreenChecksTheNumber)
+{
+    const struct {
+        QString typed;
+        QString toast; // empty: people you may know open with the number
+    } cases[] = {
+        {"", RAJudgement::PhoneEmptyText},         {"13900139000", ""},
+        {"+3900139000", ""},                       {"1390013900", RAJudgement::PhoneWrongText},
+        {"139001390001", RAJudgement::PhoneWrongText}, {"139 0013 9000", RAJudgement::PhoneWrongText},
+        {"1390013900a", RAJudgement::PhoneWrongText},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        auto *screen = open<FriendPhoneController>("FriendPhoneController");
+        ASSERT_NE(screen, nullptr);
+        screen->textFieldAccount()->setText(c.typed);
+        standin().clearRequestLog();
+        qmxtest::tap(screen->findBtn());
+        nav()->finishTransition();
+        if (c.toast.isEmpty()) {
+            auto *know = top<FindKnowViewController>();
+            ASSERT_NE(know, nullptr);
+            ASSERT_TRUE(qmxtest::waitFor([this] { return standin().requestCount("getKnow") == 1; }, 10000));
+            EXPECT_EQ(standin().lastRequest("getKnow").field("phone"), c.typed);
+            EXPECT_FALSE(QMXCache::shareQMXCache().cache().value(FriendHomeDict).toMap().contains("PhoneText"));
+            know->goBackWithAnimated(false);
+            nav()->finishTransition();
+        } else {
+            EXPECT_EQ(toastText(), c.toast);
+            EXPECT_EQ(top<FriendPhoneController>(), screen);
+        }
+        screen->goBackWithAnimated(false);
+        nav()->finishTransition();
+    }
+}
+
+TEST_F(FriendDiscoveryTest, TheFirstRunNumberScreenHasNoWayBack)
+{
+    auto *plain = open<FriendPhoneController>("FriendPhoneController");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FALSE(plain->bFriendImpressionFrom());
+    EXPECT_TRUE(plain->leftBtn()->isVisibleTo(plain));
+    EXPECT_TRUE(plain->canDragBack());
+    plain->goBackWithAnimated(false);
+    nav()->finishTransition();
+
+    open<FriendsTestScreen>("HomeViewController");
+    auto *home = qobject_cast<QMXBaseViewController *>(nav()->topViewController());
+    home->putValueToParamDictionary(FriendHomeDict, "yes", "FriendImpressionFrom");
+    auto *first = open<FriendPhoneController>("FriendPhoneController");
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->bFriendImpressionFrom());
+    EXPECT_FALSE(first->leftBtn()->isVisibleTo(first));
+    EXPECT_FALSE(first->canDragBack());
+    EXPECT_FALSE(QMXCache::shareQMXCache().cache().value(FriendHomeDict).toMap().contains("FriendImpressionFrom"));
+    qmxtest::screenshot(first, "friends_discovery_number");
+}
+
+TEST_F(FriendDiscoveryTest, PeopleYouMayKnowFromTheHubWithTheirSources)
+{
+    signIn(AccountStore::NewDemoAccount);
+    nameSignedInUser();
+    auto *hub = open<FindMainController>("FindMainController");
+    ASSERT_NE(hub, nullptr);
+    hub->maybeFriend();
+    nav()->finishTransition();
+    auto *know = top<FindKnowViewController>();
+    ASSERT_NE(know, nullptr);
+    ASSERT_TRUE(qmxtest::waitFor([know] { return !know->tableView()->isRequestOutstanding(); }, 10000));
+    EXPECT_EQ(standin().lastRequest("getKnow").field("phone"), "");
+    EXPECT_TRUE(standin().lastRequest("getKnow").hasField("phone"));
+    QStringList types;
+    for (const KnowUser &u : know->tableView()->itemList())
+        types << u.type;
+    // The demo friends' numbers are in the demo book; the others were found elsewhere.
+    EXPECT_TRUE(types.contains("mb"));
+    EXPECT_TRUE(types.contains("qq"));
+    EXPECT_TRUE(types.contains("sinawb"));
+    EXPECT_TRUE(know->tableView()->isVisibleTo(know));
+    EXPECT_FALSE(know->tipLabel()->isVisibleTo(know));
+    EXPECT_FALSE(know->tipsView()->isVisibleTo(know));
+    // 江南价投 (10003) is in the book as 王建国.
+    const auto found = std::find_if(know->tableView()->itemList().begin(), know->tableView()->itemList().end(),
+                                    [](const KnowUser &u) { return u.knowUserId == "10003"; });
+    ASSERT_NE(found, know->tableView()->itemList().end());
+    EXPECT_EQ(found->type, "mb");
+    EXPECT_EQ(found->openName, QStringLiteral("王建国"));
+    EXPECT_EQ(know->tableView()->sectionArray().at(NameSections::Letters.indexOf('J')).first().knowUserId, "10003");
+    qmxtest::wait(300); // the avatars arrive
+    qmxtest::screenshot(know, "friends_discovery_know");
+
+    // A row opens the home page; its add button the request composer with the person's id.
+    know->tableView()->addButtonClicked(nullptr); // no cell: nothing
+    EXPECT_EQ(topName(), "FindKnowViewController");
+    const int j = NameSections::Letters.indexOf('J');
+    ui::TableView *table = know->tableView();
+    table->scrollToRowAtIndexPath(ui::IndexPath(j, 0), ui::TableView::ScrollPosition::Top, false);
+    auto *cell = table->cellForRowAtIndexPath(ui::IndexPath(j, 0));
+    ASSERT_NE(cell, nullptr);
+    qmxtest::tap(qobject_cast<AddFriendRowCell *>(cell)->addButton());
+    nav()->finishTransition();
+    EXPECT_EQ(topName(), "RAAddFriendText");
+    EXPECT_EQ(QMXCache::shareQMXCache().cache().value(FindFriendDict).toMap().value("userId"), "10003");
+}
+
+TEST_F(FriendDiscoveryTest, SortsTheSecretaryAndOddNamesUnderTheHash)
+{
+    standin().setReply("getKnow", QByteArray(R"({"fList":[{"userId":"1","userName":"小秘书"},
+        {"userId":"20001","userName":"123股神","type":"mb"},{"userId":"20002","userName":"阿杰","type":"sinawb"},
+        {"userId":"20003","userName":"<i>Zed</i>","type":"qq"}]})"));
+    auto *know = openKnow();
+    ASSERT_NE(know, nullptr);
+    const auto &sections = know->tableView()->sectionArray();
+    QStringList hash;
+    for (const KnowUser &u : sections.at(NameSections::Other))
+        hash << u.knowUserId;
+    EXPECT_EQ(hash, (QStringList{"1", "20001", "20003"}));
+    EXPECT_EQ(sections.at(0).size(), 1);
+    const QStringList index = know->tableView()->sectionIndexTitles(know->tableView());
+    EXPECT_EQ(index, (QStringList{ui::TableView::indexSearchTitle(), "A", "#"}));
+    EXPECT_EQ(know->tableView()->titleForHeaderInSection(know->tableView(), 1), "");
+    EXPECT_EQ(know->tableView()->heightForHeaderInSection(know->tableView(), 1), 0);
+    EXPECT_EQ(know->tableView()->sectionForSectionIndexTitle(know->tableView(), "#", 2), NameSections::Other);
+}
+
+TEST_F(FriendDiscoveryTest, TipsByAddressBookAccessWhenNobodyIsFound)
+{
+    const struct {
+        const char *label;
+        platform::AuthorizationStatus status;
+        QByteArray reply; // empty: the server is down
+        bool lockedTip;
+    } cases[] = {
+        {"refused, nobody", platform::AuthorizationStatus::Denied, R"({"fList":[]})", true},
+        {"allowed, nobody", platform::AuthorizationStatus::Authorized, R"({"success":true})", false},
+        {"allowed, list null", platform::AuthorizationStatus::Authorized, R"({"fList":null})", false},
+        {"refused, server down", platform::AuthorizationStatus::Denied, "", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        addressBook->setStatus(c.status);
+        if (c.reply.isEmpty())
+            pointBaseUrlsAt(1);
+        else
+            standin().setReply("getKnow", c.reply);
+        auto *know = openKnow();
+        ASSERT_NE(know, nullptr);
+        EXPECT_FALSE(know->tableView()->isVisibleTo(know));
+        EXPECT_EQ(know->tipLabel()->isVisibleTo(know), c.lockedTip);
+        EXPECT_EQ(know->tipsView()->isVisibleTo(know), !c.lockedTip);
+        EXPECT_EQ(toastText(), "");
+        if (c.lockedTip && !c.reply.isEmpty())
+            qmxtest::screenshot(know, "friends_discovery_know_locked");
+        know->goBackWithAnimated(false);
+        nav()->finishTransition();
+        pointBaseUrlsAt(standin().httpPort());
+    }
+}
+
+TEST_F(FriendDiscoveryTest, TagsMoveBetweenTheAreasWithinTheLimits)
+{
+    auto *tags = openTags();
+    ASSERT_NE(tags, nullptr);
+    EXPECT_TRUE(tags->myData().isEmpty());
+    EXPECT_EQ(tags->tagData().size(), FriendDiscoveryStore::tags().size());
+    EXPECT_EQ(tags->min(), 3);
+    EXPECT_EQ(tags->max(), 5);
+    // Two chosen: too few.
+    for (int k = 0; k < 2; ++k)
+        press(tagButton(tags, false, 0));
+    EXPECT_EQ(names(tags->myData()), (QStringList{QStringLiteral("价值投资"), QStringLiteral("短线高手")}));
+    tags->rightButtonClicked();
+    EXPECT_EQ(toastText(), MyImpressionController::minText(3));
+    EXPECT_EQ(top<MyImpressionController>(), tags);
+    // Five chosen: no sixth, until one goes back (to the end of the offer).
+    for (int k = 0; k < 3; ++k)
+        press(tagButton(tags, false, 0));
+    ASSERT_EQ(tags->myData().size(), 5);
+    press(tagButton(tags, false, 0));
+    EXPECT_EQ(toastText(), MyImpressionController::maxText(5));
+    EXPECT_EQ(tags->myData().size(), 5);
+    EXPECT_EQ(tagButton(tags, true, 5), nullptr);
+    press(tagButton(tags, true, 1));
+    EXPECT_EQ(tags->tagData().last().tagName, QStringLiteral("短线高手"));
+    EXPECT_EQ(tagButton(tags, false, int(tags->tagData().size()) - 1)->text(), QStringLiteral("短线高手"));
+    EXPECT_EQ(tags->upView()->widget()->height(), 91);
+    EXPECT_EQ(ui::viewWithTag(tags->downView()->widget(), MyImpressionController::OfferedTag + 4)->pos(), QPoint(112, 50));
+    qmxtest::screenshot(tags, "friends_discovery_tags");
+    tags->rightButtonClicked();
+    nav()->finishTransition();
+    auto *matches = top<FriendImpressionController>();
+    ASSERT_NE(matches, nullptr);
+    ASSERT_TRUE(qmxtest::waitFor([matches] { return matches->bReqFinished(); }, 10000));
+    EXPECT_EQ(standin().lastRequest("submitFriendByTag").field("tagIds"), "1,3,4,5");
+    EXPECT_FALSE(QMXCache::shareQMXCache().cache().value(FriendHomeDict).toMap().contains("tagIds"));
+    ASSERT_FALSE(matches->itemList().isEmpty());
+    for (const FriendImpression &u : matches->itemList())
+        EXPECT_FALSE(u.tagsName.isEmpty());
+    EXPECT_TRUE(matches->tableView()->isVisibleTo(matches));
+    qmxtest::wait(300);
+    qmxtest::screenshot(matches, "friends_discovery_matches");
+    // The next visit shows the chosen tags on top.
+    tags->requestMyImpressionData(demo);
+    ASSERT_TRUE(qmxtest::waitFor([tags] { return tags->bReqFinished(); }, 10000));
+    EXPECT_EQ(tags->myData().size(), 4);
+    EXPECT_EQ(tags->tagData().size(), FriendDiscoveryStore::tags().size() - 4);
+}
+
+TEST_F(FriendDiscoveryTest, TheTagRepliesLimitsAndShapes)
+{
+    const struct {
+        const char *label;
+        const char *reply;
+        QStringList chosen;
+        int offered;
+        int tapsAllowed; // of three taps on offered tags
+        bool nextWithNone;
+    } cases[] = {
+        {"both lists, one shared",
+         R"({"myTagList":[{"tagId":"1","tagName":"甲"}],"tagList":[{"tagId":"1","tagName":"甲"},{"tagId":"2","tagName":"乙"},
+            {"tagId":"","tagName":"无号"},{"tagId":"3","tagName":"丙"}],"min":1,"max":2})",
+         {QStringLiteral("甲")}, 3, 1, false},
+        {"no max: no limit", R"({"tagList":[{"tagId":"1"},{"tagId":"2"},{"tagId":"3"},{"tagId":"4"}]})", {}, 4, 3, true},
+        {"negative max and min", R"({"tagList":[{"tagId":"1"},{"tagId":"2"},{"tagId":"3"}],"max":-1,"min":-2})", {}, 3, 3, true},
+        {"limits as text", R"({"tagList":[{"tagId":"1"},{"tagId":"2"},{"tagId":"3"}],"max":"2","min":"1"})", {}, 3, 2, false},
+        {"max not a number", R"({"tagList":[{"tagId":"1"},{"tagId":"2"}],"max":"many"})", {}, 2, 2, true},
+        {"lists null and odd", R"({"myTagList":null,"tagList":[1,"x",{"tagId":"9","tagName":"<b>技</b>😀"}],"max":0})", {}, 1, 0, true},
+        {"lists objects", R"({"myTagList":{"tagId":"1"},"tagList":{"tagId":"2"},"max":3})", {}, 0, 0, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        standin().setReply("findSelectMyTag", QByteArray(c.reply));
+        auto *tags = openTags();
+        ASSERT_NE(tags, nullptr);
+        EXPECT_EQ(names(tags->myData()), c.chosen);
+        EXPECT_EQ(tags->tagData().size(), c.offered);
+        const qsizetype before = tags->myData().size();
+        for (int k = 0; k < 3; ++k)
+            if (QPushButton *b = tagButton(tags, false, 0))
+                press(b);
+        EXPECT_EQ(tags->myData().size() - before, c.tapsAllowed);
+        // Back to none chosen: the next step opens only without a minimum.
+        while (QPushButton *b = tagButton(tags, true, 0))
+            press(b);
+        tags->rightButtonClicked();
+        nav()->finishTransition();
+        if (c.nextWithNone) {
+            auto *matches = top<FriendImpressionController>();
+            ASSERT_NE(matches, nullptr);
+            EXPECT_TRUE(matches->bReqFinished()); // no tags: nothing sent
+            EXPECT_EQ(standin().requestCount("submitFriendByTag"), 0);
+            matches->goBackWithAnimated(false);
+            nav()->finishTransition();
+        } else {
+            EXPECT_EQ(top<MyImpressionController>(), tags);
+        }
+        tags->goBackWithAnimated(false);
+        nav()->finishTransition();
+    }
+    // Nine tags fill three rows, ten need four.
+    EXPECT_EQ(TagItemView::contentHeight(9), 136);
+    EXPECT_EQ(TagItemView::contentHeight(10), 181);
+    EXPECT_EQ(TagItemView::contentHeight(0), 1);
+}
+
+TEST_F(FriendDiscoveryTest, FailedTagRequestsSayIt)
+{
+    pointBaseUrlsAt(1);
+    auto *tags = openTags();
+    ASSERT_NE(tags, nullptr);
+    EXPECT_EQ(toastText(), MyImpressionController::FailedText);
+    EXPECT_TRUE(tags->tagData().isEmpty());
+    tags->putValueToParamDictionary(FriendHomeDict, "1,2", "tagIds");
+    tags->pageToViewControllerForName("FriendImpressionController", false);
+    nav()->finishTransition();
+    auto *matches = top<FriendImpressionController>();
+    ASSERT_NE(matches, nullptr);
+    ASSERT_TRUE(qmxtest::waitFor([matches] { return matches->bReqFinished(); }, 10000));
+    EXPECT_EQ(toastText(), FriendImpressionController::FailedText);
+    pointBaseUrlsAt(standin().httpPort());
+    // Nobody matches: the tip.
+    standin().setReply("submitFriendByTag", QByteArray(R"({"list":[1,null]})"));
+    matches->requestSubmitImpressionData(demo, "1");
+    ASSERT_TRUE(qmxtest::waitFor([matches] { return matches->bReqFinished(); }, 10000));
+    EXPECT_FALSE(matches->tableView()->isVisibleTo(matches));
+    EXPECT_TRUE(matches->tipsView()->isVisibleTo(matches));
+}
+
+TEST_F(FriendDiscoveryTest, TheFirstRunChainEndsAtHome)
+{
+    const QString fresh = signIn(AccountStore::NewDemoAccount);
+    nameSignedInUser();
+    // The chat store keeps the put time, as at start-up.
+    std::unique_ptr<FriendListStore> previousStore = FriendListStore::setShared(std::make_unique<ChatFriendListStore>());
+    const auto restore = qScopeGuard([&previousStore] { FriendListStore::setShared(std::move(previousStore)); });
+    open<FriendsTestScreen>("HomeViewController");
+    auto *home = qobject_cast<QMXBaseViewController *>(nav()->topViewController());
+    home->putValueToParamDictionary(FriendHomeDict, "yes", "FriendImpressionFrom");
+    auto *phone = open<FriendPhoneController>("FriendPhoneController");
+    ASSERT_NE(phone, nullptr);
+    phone->rightButtonClicked();
+    nav()->finishTransition();
+    auto *know = top<FindKnowViewController>();
+    ASSERT_NE(know, nullptr);
+    ASSERT_TRUE(qmxtest::waitFor([know] { return !know->tableView()->isRequestOutstanding(); }, 10000));
+    know->rightButtonClicked();
+    nav()->finishTransition();
+    auto *tags = top<MyImpressionController>();
+    ASSERT_NE(tags, nullptr);
+    ASSERT_TRUE(qmxtest::waitFor([tags] { return tags->bReqFinished(); }, 10000));
+    for (int k = 0; k < 3; ++k)
+        press(tagButton(tags, false, 2));
+    tags->rightButtonClicked();
+    nav()->finishTransition();
+    auto *matches = top<FriendImpressionController>();
+    ASSERT_NE(matches, nullptr);
+    ASSERT_TRUE(qmxtest::waitFor([matches] { return matches->bReqFinished(); }, 10000));
+    EXPECT_FALSE(matches->itemList().isEmpty());
+    matches->rightButtonClicked();
+    nav()->finishTransition();
+    EXPECT_EQ(platform::UserDefaults::standard().value(FriendImpressionFlag).toString(), "done");
+    EXPECT_EQ(topName(), "HomeViewController");
+    const qint64 minutes =
+        LoadMyFriendToDB::minutesSincePutTime(ChatSQLModel::selectPutTime(fresh), LoadMyFriendToDB::now());
+    EXPECT_GE(minutes, 0);
+    EXPECT_LE(minutes, 1);
+}
+
+TEST_F(FriendDiscoveryTest, TheInvitationMessage)
+{
+    auto *invite = open<InviteIndexViewController>("InviteIndexViewController");
+    ASSERT_NE(invite, nullptr);
+    const QString name = accounts->account(demo)->name;
+    EXPECT_EQ(invite->growingTextView()->text(), InviteIndexViewController::prefilledText(name));
+    EXPECT_EQ(invite->growingTextView()->maxTextLimitCount(), 65);
+    qmxtest::screenshot(invite, "friends_invite");
+    const struct {
+        const char *label;
+        QString text;
+        QString number;
+        QString toast;   // empty: the composer opens
+    } cases[] = {
+        {"edited", QStringLiteral("来玩吧 \"%s\" <b>x</b>"), "13912345678", ""},
+        {"emptied", "", "+3912345678", ""},
+        {"no number", "x", "", QStringLiteral("请输入手机号码")},
+        {"bad number", "x", "1391234567", QStringLiteral("不是有效的手机号码")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        invite->growingTextView()->setText(c.text);
+        invite->phoneTextField()->setText(c.number);
+        const qsizetype sent = composer->messages().size();
+        invite->rightButtonClicked();
+        if (!c.toast.isEmpty()) {
+            EXPECT_EQ(toastText(), c.toast);
+            EXPECT_TRUE(invite->bReqFinished());
+            continue;
+        }
+        ASSERT_TRUE(qmxtest::waitFor([&] { return composer->messages().size() == sent + 1; }, 10000));
+        const platform::TestSmsComposer::Message m = composer->messages().last();
+        EXPECT_EQ(m.recipients, QStringList{c.number});
+        const StandinRequest request = standin().lastRequest("sendMass");
+        EXPECT_EQ(request.field("content"), InviteIndexViewController::recommendation());
+        EXPECT_TRUE(m.body.startsWith(c.text + QStringLiteral("网址:") + NetWorkManage::getApiBaseUrl() + "invite/page.do?code="));
+        ASSERT_TRUE(qmxtest::waitFor([&] { return toastText() == QStringLiteral("发送成功"); }));
+        EXPECT_EQ(invite->phoneTextField()->text(), "");
+    }
+    // Refused and failed: "邀请失败", and the next send is taken.
+    standin().setReply("sendMass", QByteArray(R"({"success":false})"));
+    invite->phoneTextField()->setText("13912345678");
+    invite->rightButtonClicked();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return toastText() == InviteIndexViewController::FailedText; }, 10000));
+    pointBaseUrlsAt(1);
+    if (ui::Toast *t = ui::Toast::current(nav()))
+        t->dismiss(false);
+    invite->rightButtonClicked();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return toastText() == InviteIndexViewController::FailedText; }, 10000));
+    EXPECT_TRUE(invite->bReqFinished());
+    EXPECT_EQ(invite->phoneTextField()->text(), "13912345678");
+    // Without text messages: the alert, nothing sent.
+    composer->setCanSendText(false);
+    standin().clearRequestLog();
+    invite->rightButtonClicked();
+    EXPECT_NE(invite->findChild<ui::AlertView *>("noSmsAlert"), nullptr);
+    EXPECT_EQ(standin().requestCount("sendMass"), 0);
+}
+
+TEST_F(FriendDiscoveryTest, ThePickerListsSearchesAndInvitesEachPerson)
+{
+    addressBook->setContacts({bookPerson(1, QStringLiteral("张三"), {"13912345601"}),
+                              bookPerson(2, QStringLiteral("张三"), {"13912345602"}),
+                              bookPerson(3, QString(), {"13555557777"}), bookPerson(4, QString(), {}),
+                              bookPerson(5, QStringLiteral("Alice Wang"), {"13622224444"}),
+                              bookPerson(6, QStringLiteral("赵六"), {})});
+    auto *picker = open<ContactsController>("ContactsController");
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(qmxtest::waitFor([picker] { return !picker->isReading(); }, 10000));
+    EXPECT_EQ(picker->contactNameArray().size(), 5);
+    EXPECT_TRUE(picker->tableView()->isVisibleTo(picker));
+    EXPECT_EQ(picker->context(), InviteIndexViewController::prefilledText(accounts->account(demo)->name));
+    const int z = NameSections::Letters.indexOf('Z');
+    ASSERT_EQ(picker->sectionArray().at(z).size(), 3);
+    // 赵六 (ZL) comes first; the second 张三 invites its own number.
+    picker->didSelectRowAtIndexPath(picker->tableView(), ui::IndexPath(z, 2));
+    auto *alert = picker->findChild<ui::AlertView *>("inviteAlert");
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->message(), ContactsController::inviteQuestion(QStringLiteral("张三")));
+    EXPECT_EQ(alert->buttonTitleAtIndex(1), QStringLiteral("立即邀请"));
+    qmxtest::tap(alert->buttonAtIndex(1));
+    ASSERT_TRUE(qmxtest::waitFor([this] { return composer->messages().size() == 1; }, 10000));
+    EXPECT_EQ(composer->messages().last().recipients, QStringList{"13912345602"});
+    EXPECT_TRUE(composer->messages().last().body.startsWith(picker->context() + QStringLiteral("网址:")));
+    EXPECT_EQ(top<ContactsController>(), picker); // the picker stays open
+    // The nameless person is invited by its number; one without a number not at all.
+    qmxtest::waitFor([] { return false; }, 400);
+    picker->didSelectRowAtIndexPath(picker->tableView(), ui::IndexPath(NameSections::Other, 0));
+    qmxtest::tap(picker->findChildren<ui::AlertView *>("inviteAlert").last()->buttonAtIndex(1));
+    ASSERT_TRUE(qmxtest::waitFor([this] { return composer->messages().size() == 2; }, 10000));
+    EXPECT_EQ(composer->messages().last().recipients, QStringList{"13555557777"});
+    qmxtest::waitFor([] { return false; }, 400);
+    picker->didSelectRowAtIndexPath(picker->tableView(), ui::IndexPath(z, 0));
+    EXPECT_EQ(picker->selectedContactName(), QStringLiteral("赵六"));
+    standin().clearRequestLog();
+    picker->inviteSelected();
+    EXPECT_TRUE(picker->bReqFinished());
+    EXPECT_EQ(standin().requestCount("sendMass"), 0);
+    qmxtest::tap(picker->findChildren<ui::AlertView *>("inviteAlert").last()->buttonAtIndex(0));
+    qmxtest::waitForAnimations(picker);
+
+    // Searching by initials, ideograph or number narrows to one section without an index.
+    picker->searchBar()->textField()->setText("zs");
+    EXPECT_EQ(picker->numberOfSections(picker->tableView()), 1);
+    EXPECT_EQ(picker->filteredArray().size(), 2);
+    EXPECT_TRUE(picker->sectionIndexTitles(picker->tableView()).isEmpty());
+    picker->searchBar()->textField()->setText("1362");
+    ASSERT_EQ(picker->filteredArray().size(), 1);
+    EXPECT_EQ(picker->filteredArray().first().name, "Alice Wang");
+    qmxtest::screenshot(picker, "friends_invite_picker_search");
+    picker->searchBar()->cancelButtonClicked();
+    EXPECT_EQ(picker->numberOfSections(picker->tableView()), NameSections::Count);
+}
+
+TEST_F(FriendDiscoveryTest, ThePickerWithoutAccessOrPeople)
+{
+    addressBook->setStatus(platform::AuthorizationStatus::Denied);
+    auto *picker = open<ContactsController>("ContactsController");
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(qmxtest::waitFor([picker] { return !picker->isReading(); }, 10000));
+    EXPECT_FALSE(picker->tableView()->isVisibleTo(picker));
+    EXPECT_EQ(ui::Toast::current(picker), nullptr);
+    picker->goBackWithAnimated(false);
+    nav()->finishTransition();
+
+    addressBook->setStatus(platform::AuthorizationStatus::Authorized);
+    addressBook->setContacts({});
+    picker = open<ContactsController>("ContactsController");
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(qmxtest::waitFor([picker] { return !picker->isReading(); }, 10000));
+    EXPECT_FALSE(picker->tableView()->isVisibleTo(picker));
+    const ui::Toast *toast = ui::Toast::current(picker);
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->text(), ContactsController::EmptyBookText);
+}
+
+TEST_F(FriendDiscoveryTest, TheInvitationPageNamesTheInviter)
+{
+    const QString code = discovery->addInvitation(demo);
+    QNetworkAccessManager manager;
+    QNetworkReply *reply = manager.get(QNetworkRequest(
+        QUrl(QStringLiteral("http://127.0.0.1:%1/qmx/invite/page.do?code=%2").arg(standin().httpPort()).arg(code))));
+    ASSERT_TRUE(qmxtest::waitFor([reply] { return reply->isFinished(); }, 10000));
+    const QString page = QString::fromUtf8(reply->readAll());
+    EXPECT_TRUE(page.contains(accounts->account(demo)->name + QStringLiteral("邀请你")));
+    reply->deleteLater();
+}
+
+} // namespace
