@@ -1070,7 +1070,7 @@ QVariantMap CommunityStore::commentObject(const Follow &follow, const Comment &c
                        {QStringLiteral("say"), comment.say},
                        {QStringLiteral("createTime"), comment.createTime}};
     if (comment.voiceSeconds > 0)
-        object.insert(QStringLiteral("fUrl"), voiceFUrl(base, comment.voiceSeconds));
+        object.insert(QStringLiteral("fUrl"), voiceFUrl(base, comment.voiceSeconds, comment.voiceName));
     return object;
 }
 
@@ -1160,6 +1160,87 @@ std::optional<QVariantMap> CommunityStore::addFollow(const QString &viewer, qint
     return std::nullopt;
 }
 
+std::optional<QVariantMap> CommunityStore::commentPage(qint64 followId, const QString &createTime, bool ascending,
+                                                      const QString &num, const QString &base) const
+{
+    for (const Post &p : m_posts) {
+        for (const Follow &f : p.follows) {
+            if (f.id != followId)
+                continue;
+            QList<const Comment *> comments;
+            for (const Comment &c : f.comments)
+                comments << &c;
+            std::sort(comments.begin(), comments.end(), [ascending](const Comment *a, const Comment *b) {
+                return ascending ? a->createTime < b->createTime : a->createTime > b->createTime;
+            });
+            const int count = pageSize(num);
+            QVariantList list;
+            for (const Comment *c : std::as_const(comments)) {
+                if (list.size() >= count)
+                    break;
+                const bool after = createTime.isEmpty()
+                                   || (ascending ? c->createTime > createTime : c->createTime < createTime);
+                if (after)
+                    list << commentObject(f, *c, base);
+            }
+            return QVariantMap{{QStringLiteral("success"), true},
+                               {QStringLiteral("follow"), followObject(p, f, base)},
+                               {QStringLiteral("commentList"), list}};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QVariantMap> CommunityStore::addComment(const QString &viewer, qint64 followId, const QString &replyId,
+                                                     const QString &say, const QString &voiceName, int seconds,
+                                                     const QString &base)
+{
+    for (Post &p : m_posts) {
+        for (Follow &f : p.follows) {
+            if (f.id != followId)
+                continue;
+            Comment comment;
+            comment.id = ++m_nextId;
+            comment.userId = viewer;
+            comment.replyId = replyId;
+            comment.say = voiceName.isEmpty() ? say : QString();
+            comment.voiceSeconds = voiceName.isEmpty() ? 0 : std::max(1, seconds);
+            comment.voiceName = voiceName;
+            QString when = timeText(chinaNow());
+            QString last;
+            for (const Comment &c : std::as_const(f.comments))
+                last = std::max(last, c.createTime);
+            // Distinct and rising under the follow, so that its pages never skip a comment.
+            if (!last.isEmpty() && last >= when)
+                when = timeText(QDateTime::fromString(last, kTimeFormat).addSecs(1));
+            comment.createTime = when;
+            f.comments << comment;
+            p.updateTime = std::max(p.updateTime, when);
+            save();
+            return commentObject(f, f.comments.last(), base);
+        }
+    }
+    return std::nullopt;
+}
+
+QString CommunityStore::deleteComment(const QString &viewer, qint64 commentId)
+{
+    for (Post &p : m_posts) {
+        for (Follow &f : p.follows) {
+            for (qsizetype i = 0; i < f.comments.size(); ++i) {
+                if (f.comments.at(i).id != commentId)
+                    continue;
+                if (viewer.isEmpty() || (f.comments.at(i).userId != viewer && f.userId != viewer))
+                    return QStringLiteral("只能删除自己的评论或自己跟贴下的评论");
+                f.comments.removeAt(i);
+                save();
+                return {};
+            }
+        }
+    }
+    return QStringLiteral("该评论可能已被删除");
+}
+
 // ---- the file ----------------------------------------------------------------------------------
 
 void CommunityStore::load()
@@ -1198,7 +1279,8 @@ void CommunityStore::load()
                                       cm.value(QStringLiteral("replyId")).toString(),
                                       cm.value(QStringLiteral("say")).toString(),
                                       cm.value(QStringLiteral("voiceSeconds")).toInt(),
-                                      time(cm.value(QStringLiteral("createTime")))};
+                                      time(cm.value(QStringLiteral("createTime"))),
+                                      cm.value(QStringLiteral("voiceName")).toString()};
             }
             p.follows << f;
         }
@@ -1239,6 +1321,7 @@ void CommunityStore::save() const
                 comments << QVariantMap{{QStringLiteral("id"), c.id}, {QStringLiteral("userId"), c.userId},
                                         {QStringLiteral("replyId"), c.replyId}, {QStringLiteral("say"), c.say},
                                         {QStringLiteral("voiceSeconds"), c.voiceSeconds},
+                                        {QStringLiteral("voiceName"), c.voiceName},
                                         {QStringLiteral("createTime"), c.createTime}};
             follows << QVariantMap{{QStringLiteral("id"), f.id}, {QStringLiteral("userId"), f.userId},
                                    {QStringLiteral("say"), f.say}, {QStringLiteral("voiceSeconds"), f.voiceSeconds},
@@ -1302,6 +1385,24 @@ bool isId(const QString &text)
 }
 
 QString requestBase(const StandinRequest &request) { return QStringLiteral("http://127.0.0.1:%1").arg(request.port); }
+
+// What a follow or a comment says: a voice ("type" "voice": the uploaded recording kept in the
+// file store, its "second") or the text "say". The refusal's message, empty when usable.
+QString takeSaying(const StandinRequest &r, CommunityStore &store, QString *voiceName, int *seconds)
+{
+    if (r.field(QStringLiteral("type")) == QLatin1String("voice")) {
+        VoiceFileStore *files = store.files();
+        for (const StandinPart &part : StandinRequest::parseMultipart(r.contentType, r.body))
+            if (files && !part.data.isEmpty() && voiceName->isEmpty())
+                *voiceName = files->keepPart(part);
+        if (voiceName->isEmpty())
+            return QStringLiteral("语音上传失败");
+        *seconds = r.field(QStringLiteral("second")).toInt();
+    } else if (r.field(QStringLiteral("say")).trimmed().isEmpty()) {
+        return QStringLiteral("请输入内容");
+    }
+    return {};
+}
 
 } // namespace
 
@@ -1413,17 +1514,8 @@ void installCommunityStore(StandinServer &server, std::shared_ptr<CommunityStore
                         QString voiceName;
                         int seconds = 0;
                         const QString say = r.field(QStringLiteral("say"));
-                        if (r.field(QStringLiteral("type")) == QLatin1String("voice")) {
-                            VoiceFileStore *files = store->files();
-                            for (const StandinPart &part : StandinRequest::parseMultipart(r.contentType, r.body))
-                                if (files && !part.data.isEmpty() && voiceName.isEmpty())
-                                    voiceName = files->keepPart(part);
-                            if (voiceName.isEmpty())
-                                return communityFailure(QStringLiteral("语音上传失败"));
-                            seconds = r.field(QStringLiteral("second")).toInt();
-                        } else if (say.trimmed().isEmpty()) {
-                            return communityFailure(QStringLiteral("请输入内容"));
-                        }
+                        if (const QString refused = takeSaying(r, *store, &voiceName, &seconds); !refused.isEmpty())
+                            return communityFailure(refused);
                         const std::optional<QVariantMap> follow =
                             store->addFollow(r.sessionUserId, squareId.toLongLong(), say, voiceName, seconds, requestBase(r));
                         if (!follow)
@@ -1464,6 +1556,46 @@ void installCommunityStore(StandinServer &server, std::shared_ptr<CommunityStore
                 &CommunityStore::deleteSquare);
     deleteRoute(QStringLiteral("delFollow"), QStringLiteral("followId"), QStringLiteral("跟贴不存在"),
                 &CommunityStore::deleteFollow);
+    deleteRoute(QStringLiteral("delComment"), QStringLiteral("commentId"), QStringLiteral("评论不存在"),
+                &CommunityStore::deleteComment);
+    server.addRoute(kSquareBase, QStringLiteral("squareSearch"), QStringLiteral("getComment"),
+                    [store](const StandinRequest &r) {
+                        const QString followId = r.field(QStringLiteral("followId"));
+                        if (!isId(followId))
+                            return communityFailure(QStringLiteral("参数错误"));
+                        QString cursor = r.field(QStringLiteral("createTime"));
+                        if (cursor == QLatin1String("0") || cursor == CommunityStore::NewestCursor)
+                            cursor.clear();
+                        const std::optional<QVariantMap> page =
+                            store->commentPage(followId.toLongLong(), cursor,
+                                               r.field(QStringLiteral("order")) == QLatin1String("asc"),
+                                               r.field(QStringLiteral("num")), requestBase(r));
+                        return page ? StandinReply::json(*page) : communityFailure(QStringLiteral("该跟贴可能已被删除"));
+                    });
+    server.addRoute(kSquareBase, QStringLiteral("squareEdit"), QStringLiteral("addComment"),
+                    [store](const StandinRequest &r) {
+                        if (r.sessionUserId.isEmpty())
+                            return communityFailure(QStringLiteral("请先登录"));
+                        const QString followId = r.field(QStringLiteral("followId"));
+                        if (!isId(followId))
+                            return communityFailure(QStringLiteral("跟贴不存在"));
+                        // A reply names a user by id; "0" or nothing is a comment on the follow.
+                        QString replyId = r.field(QStringLiteral("replyId"));
+                        if (!isId(replyId) || replyId.toLongLong() <= 0)
+                            replyId.clear();
+                        QString voiceName;
+                        int seconds = 0;
+                        const QString say = r.field(QStringLiteral("say"));
+                        if (const QString refused = takeSaying(r, *store, &voiceName, &seconds); !refused.isEmpty())
+                            return communityFailure(refused);
+                        const std::optional<QVariantMap> comment = store->addComment(
+                            r.sessionUserId, followId.toLongLong(), replyId, say, voiceName, seconds, requestBase(r));
+                        if (!comment)
+                            return communityFailure(QStringLiteral("该跟贴可能已被删除"));
+                        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true},
+                                                              {QStringLiteral("msg"), QStringLiteral("评论成功")},
+                                                              {QStringLiteral("comment"), *comment}});
+                    });
     server.addRoute(kSquareBase, QStringLiteral("squareFavor"), QStringLiteral("addInform"),
                     [store](const StandinRequest &r) {
                         const QString squareId = r.field(QStringLiteral("squareId"));
@@ -1585,6 +1717,14 @@ void CommunityStore::addReaders(VoiceFileStore *files, bool fresh)
             m_relations << Relation{401 + 2 * k, id, k % 2 ? QStringLiteral("10005") : QStringLiteral("10003"),
                                     timeText(when.addSecs(1800))};
     }
+    // The two long threads are liked by the readers too: more likers than a page.
+    for (Post &p : m_posts) {
+        if (p.follows.size() < 40)
+            continue;
+        for (const Reader &r : readers())
+            if (!p.likers.contains(QString::fromLatin1(r.userId)))
+                p.likers << QString::fromLatin1(r.userId);
+    }
     // The first demo account talks too: a follow on a few posts, which others answer, and a reply
     // under someone else's follow; so that his comments and the replies to them have something.
     const QString me = QStringLiteral("10001");
@@ -1611,11 +1751,11 @@ void CommunityStore::addReaders(VoiceFileStore *files, bool fresh)
             mine.say = QStringLiteral("长期来看还是看好，耐心持有");
             const QString answerer = first.userId != me ? first.userId : p.userId;
             mine.comments << Comment{++m_nextId, answerer, me, answers.at(n % answers.size()), 0,
-                                     timeText(after.addSecs(120))};
+                                     timeText(after.addSecs(120)), QString()};
             p.follows << mine;
         } else if (first.userId != me) {
             p.follows.first().comments << Comment{++m_nextId, me, first.userId, QStringLiteral("谢谢分享，学习了"), 0,
-                                                  timeText(after)};
+                                                  timeText(after), QString()};
         }
         p.updateTime = std::max(p.updateTime, timeText(after.addSecs(120)));
         ++n;

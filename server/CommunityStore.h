@@ -59,6 +59,7 @@ public:
         QString say;
         int voiceSeconds = 0; // > 0: a voice comment
         QString createTime;
+        QString voiceName; // an uploaded voice in the file store; empty: the store's own short voice
     };
     struct Follow {
         qint64 id = 0;
@@ -176,6 +177,22 @@ public:
     // A report of a post; the same user's second report of it is refused. The refusal's message,
     // empty when it was taken.
     QString reportSquare(const QString &viewer, qint64 squareId);
+    // A page of a follow's comments ("getComment"): {"success":true,"follow":{...},"commentList":[...]},
+    // in creation order (`ascending`) strictly after `createTime`, or newest first strictly before
+    // it (an empty cursor starts at either end), at most "num". Nothing for a follow that is not
+    // (or no longer) on the board.
+    std::optional<QVariantMap> commentPage(qint64 followId, const QString &createTime, bool ascending,
+                                           const QString &num, const QString &base) const;
+    // Adds the viewer's comment (text, or a voice of `seconds` kept under `voiceName`) under a
+    // follow, replying to `replyId` (empty: to the follow itself); it reaches the follow's author
+    // (or the one replied to) as a notice. The comment's reply object with "replyName"; nothing
+    // for a follow not on the board.
+    std::optional<QVariantMap> addComment(const QString &viewer, qint64 followId, const QString &replyId,
+                                          const QString &say, const QString &voiceName, int seconds,
+                                          const QString &base);
+    // A comment is deleted by its writer or by the follow's author. The refusal's message, empty
+    // when it was deleted.
+    QString deleteComment(const QString &viewer, qint64 commentId);
     // A page of a post's likers ("getGood"), newest like first, strictly older than `updateTime`
     // (the like's time): {"userId","userName","headurl","isVip","squareId","updateTime"} each.
     // Nothing for a post not on the board.

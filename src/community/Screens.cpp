@@ -11,6 +11,7 @@
 #include "community/ZizidoZiduraPlazaDetailViewController.h"
 #include "community/ZizidoZiduraUserProfileViewController.h"
 #include "community/ZizidoZiduraPlazaGoodListViewController.h"
+#include "community/ZizidoZiduraPlazaFollowCommentViewController.h"
 #include "community/ZizidoZiduraViewController.h"
 #include "platform/ScreenRegistry.h"
 
@@ -27,6 +28,8 @@ void registerCommunityScreens(ui::ScreenRegistry &registry)
     registry.add<ZizidoZiduraInsertTopicVC>(QStringLiteral("ZizidoZiduraInsertTopicVC"));
     // A post with its floors.
     registry.add<ZizidoZiduraPlazaDetailViewController>(QStringLiteral("ZizidoZiduraPlazaDetailViewController"));
+    // One floor of a post with all its comments.
+    registry.add<ZizidoZiduraPlazaFollowCommentViewController>(QStringLiteral("ZizidoZiduraPlazaFollowCommentViewController"));
     // A user's page, his follows and fans; my notices and my comments.
     registry.add<ZizidoZiduraUserProfileViewController>(QStringLiteral("ZizidoZiduraUserProfileViewController"));
     registry.add<ZizidoZiduraMyFollowListVC>(QStringLiteral("ZizidoZiduraMyFollowListVC"));

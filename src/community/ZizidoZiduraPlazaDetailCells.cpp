@@ -36,6 +36,10 @@ TextMeasure &installed()
     return measure;
 }
 
+} // namespace
+
+namespace {
+
 // Web links, numbers, #topics# and $stocks$; the program's own mentions only in comments.
 std::shared_ptr<const MLEmojiLabelDictionary> pieces(MLEmojiLabel *label, const QString &text, qreal fontSize,
                                                      bool mentions)
@@ -45,9 +49,11 @@ std::shared_ptr<const MLEmojiLabelDictionary> pieces(MLEmojiLabel *label, const 
     return d ? std::make_shared<const MLEmojiLabelDictionary>(std::move(*d)) : nullptr;
 }
 
+} // namespace
+
 // The typed pieces of a text and its height at `width` plus 3.
 float measured(ZizidoZiduraPlazaRecord &record, const QString &text, qreal width, qreal fontSize, MLEmojiLabel *label,
-               bool mentions = false)
+               bool mentions)
 {
     record.componentsDictionary = pieces(label, text, fontSize, mentions);
     if (const TextMeasure &fake = installed())
@@ -56,12 +62,6 @@ float measured(ZizidoZiduraPlazaRecord &record, const QString &text, qreal width
     label->setEmojiTextWithDictionary(record.componentsDictionary ? std::optional(*record.componentsDictionary)
                                                                   : std::nullopt);
     return float(std::ceil(label->sizeThatFits(QSize(int(width), 99999)).height())) + 3;
-}
-
-template <typename T>
-T *tagged(QWidget *root, int tag)
-{
-    return static_cast<T *>(ui::viewWithTag(root, tag));
 }
 
 QLabel *makeLabel(QWidget *parent, int tag, const QRect &frame, qreal fontSize, const QColor &color)
@@ -119,6 +119,8 @@ void showText(MLEmojiLabel *label, const std::shared_ptr<const MLEmojiLabelDicti
     label->setEmojiTextWithDictionary(d ? std::optional(*d) : std::nullopt);
 }
 
+namespace {
+
 // One inline comment: its text (a voice comment's line is only its author part, the voice after it) at `top`; answers the text's bottom.
 int showComment(QWidget *block, const ZizidoZiduraPlazaRecord &comment, int textTag, int voiceTag, int top,
                 float height)
@@ -138,6 +140,8 @@ int showComment(QWidget *block, const ZizidoZiduraPlazaRecord &comment, int text
     voice->move(text->geometry().right() + 3, top);
     return top + int(height) - 1;
 }
+
+} // namespace
 
 // The author line shared by both rows: avatar (profile), name, badge 5 points after it, time.
 void buildAuthor(QWidget *content, int left)
@@ -165,8 +169,6 @@ void showAuthor(QWidget *content, const ZizidoZiduraPlazaRecord &record, bool ba
     mark->setVisible(badge);
     tagged<QLabel>(content, 4)->setText(VeDateUtil::dateFormatter(record.createTime));
 }
-
-} // namespace
 
 TextMeasure setTextMeasure(TextMeasure measure) { return std::exchange(installed(), std::move(measure)); }
 

@@ -1,12 +1,20 @@
 #pragma once
 
 #include "platform/TableViewCell.h"
+#include "platform/View.h"
 
+#include <QColor>
+#include <QRect>
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 
 class MLEmojiLabel;
+struct MLEmojiLabelDictionary;
+class QLabel;
+class QMXVoicePlayView;
+class QPushButton;
 struct ZizidoZiduraPlazaRecord;
 
 // The two rows of the post thread, laid out in code on the 320-point row, their parts found by
@@ -53,6 +61,26 @@ struct Actions {
     // A link or a long press in one of the row's texts (MLEmojiLabel's report).
     std::function<void(MLEmojiLabel *, const QString &link, const QVariantMap &detail)> link;
 };
+
+// ---- the parts both threads' rows are made of ----
+template <typename T>
+T *tagged(QWidget *root, int tag)
+{
+    return static_cast<T *>(ui::viewWithTag(root, tag));
+}
+// Measures `text` into the record's typed pieces (mentions recognised when `mentions`) and answers
+// its height at `width` plus 3.
+float measured(ZizidoZiduraPlazaRecord &record, const QString &text, qreal width, qreal fontSize, MLEmojiLabel *label,
+               bool mentions = false);
+QLabel *makeLabel(QWidget *parent, int tag, const QRect &frame, qreal fontSize, const QColor &color);
+QPushButton *makeButton(QWidget *parent, int tag, const QRect &frame, const QString &title);
+// A text that reports its links to `actions.link`.
+MLEmojiLabel *makeText(QWidget *parent, int tag, qreal fontSize, const QColor &color, const Actions &actions);
+QMXVoicePlayView *makeVoice(QWidget *parent, int tag, int height);
+void showText(MLEmojiLabel *label, const std::shared_ptr<const MLEmojiLabelDictionary> &d);
+// The author line: 1 avatar, 2 name, 500 badge 5 points after the name, 4 time.
+void buildAuthor(QWidget *content, int left);
+void showAuthor(QWidget *content, const ZizidoZiduraPlazaRecord &record, bool badge);
 
 class PostRow : public ui::TableViewCell {
 public:

@@ -25,44 +25,7 @@ namespace {
 
 using PlazaThreadTest = plazatest::PlazaThreadFixture;
 
-// A thread whose bar records from the test recorder and plays through the test player.
-class PlazaThreadVoiceTest : public PlazaThreadFixture {
-protected:
-    void SetUp() override
-    {
-        PlazaThreadFixture::SetUp();
-        ASSERT_FALSE(HasFatalFailure());
-        m_recorder = platform::TestAudioRecorder::install([](platform::TestAudioRecorder &r) { r.setTickSeconds(0.2); });
-        m_player = platform::TestAudioPlayer::install();
-    }
-    void TearDown() override
-    {
-        platform::AudioRecorder::setFactory(std::move(m_recorder));
-        platform::AudioPlayer::setFactory(std::move(m_player));
-        PlazaThreadFixture::TearDown();
-    }
-    static void record(SendMsgAndFaceView *bar, int ticks)
-    {
-        bar->btnRecordAction();
-        QMXRecordView *panel = bar->recordView();
-        panel->setManualTicks(true);
-        panel->recordDownAction();
-        for (int i = 0; i < ticks; ++i)
-            panel->recordLengthCount();
-        panel->longPressEnded();
-        ASSERT_TRUE(qmxtest::waitFor([&] { return bar->isSendEnabled(); }, 8000));
-    }
-    const CommunityStore::Post *shortPost() const
-    {
-        for (const CommunityStore::Post &p : board->posts())
-            if (p.topTitle.isEmpty() && p.follows.size() >= 1 && p.follows.size() < 6)
-                return &p;
-        return nullptr;
-    }
-
-    platform::AudioRecorder::Factory m_recorder;
-    platform::AudioPlayer::Factory m_player;
-};
+using PlazaThreadVoiceTest = plazatest::PlazaThreadVoiceFixture;
 
 } // namespace
 

@@ -375,6 +375,100 @@ TEST_F(CommunityStoreTest, AFollowIsTheNextFloorAndReachesTheAuthorAndTheFollowe
     EXPECT_FALSE(unknown.value("success").toBool());
 }
 
+TEST_F(CommunityStoreTest, AFollowsCommentsPageAddAndDeleteByTheirRights)
+{
+    // The seeded floor with more than a page of comments, on a post with more than a page of likers.
+    const CommunityStore::Post *post = nullptr;
+    const CommunityStore::Follow *floor = nullptr;
+    for (const CommunityStore::Post &p : m_store->posts())
+        for (const CommunityStore::Follow &f : p.follows)
+            if (f.comments.size() > 20 && !floor) {
+                post = &p;
+                floor = &f;
+            }
+    ASSERT_TRUE(floor);
+    EXPECT_GT(post->likers.size(), 20);
+    const QString followId = QString::number(floor->id);
+    const qsizetype total = floor->comments.size();
+    for (const bool ascending : {true, false}) {
+        SCOPED_TRACE(ascending ? "oldest first" : "newest first");
+        QStringList times;
+        QString cursor = ascending ? QStringLiteral("0") : QStringLiteral("99999999999999");
+        for (int page = 0; page < 5; ++page) {
+            const QVariantMap reply = ask("squareSearch", {{"method", "getComment"}, {"followId", followId},
+                                                           {"userId", "10001"}, {"order", ascending ? "asc" : "desc"},
+                                                           {"createTime", cursor}, {"num", "20"}});
+            ASSERT_TRUE(reply.value("success").toBool());
+            EXPECT_EQ(reply.value("follow").toMap().value("squareFollowId").toString(), followId);
+            const QVariantList comments = reply.value("commentList").toList();
+            EXPECT_LE(comments.size(), 20);
+            if (comments.isEmpty())
+                break;
+            for (const QVariant &c : comments)
+                times << c.toMap().value("createTime").toString();
+            cursor = times.last();
+        }
+        EXPECT_EQ(times.size(), total);
+        EXPECT_EQ(QSet<QString>(times.begin(), times.end()).size(), total);
+        QStringList sorted = times;
+        std::sort(sorted.begin(), sorted.end(), [ascending](const QString &a, const QString &b) {
+            return ascending ? a < b : a > b;
+        });
+        EXPECT_EQ(times, sorted);
+    }
+
+    // A reply to someone names him; the follow's author hears of a comment on his follow.
+    const QString followAuthor = floor->userId;
+    const QString target = floor->comments.first().userId;
+    const int noticesBefore = m_store->unreadNotices(target);
+    QVariantMap reply = ask("squareEdit", {{"method", "addComment"}, {"followId", followId}, {"userId", "10001"},
+                                           {"replyId", target}, {"type", "text"}, {"say", "谢谢提醒"}});
+    ASSERT_TRUE(reply.value("success").toBool()) << reply.value("msg").toString().toStdString();
+    const QVariantMap comment = reply.value("comment").toMap();
+    EXPECT_EQ(comment.value("say").toString(), "谢谢提醒");
+    EXPECT_EQ(comment.value("replyId").toString(), target);
+    EXPECT_FALSE(comment.value("replyName").toString().isEmpty());
+    EXPECT_FALSE(comment.value("squareCommentId").toString().isEmpty());
+    if (target != "10001") {
+        EXPECT_EQ(m_store->unreadNotices(target), std::min(99, noticesBefore + 1));
+    }
+    const QVariantMap onFollow = ask("squareEdit", {{"method", "addComment"}, {"followId", followId}, {"userId", "10001"},
+                                                    {"replyId", "0"}, {"type", "text"}, {"say", "顶"}});
+    ASSERT_TRUE(onFollow.value("success").toBool());
+    EXPECT_EQ(onFollow.value("comment").toMap().value("replyId").toString(), "");
+    EXPECT_FALSE(ask("squareEdit", {{"method", "addComment"}, {"followId", followId}, {"say", " "}}).value("success").toBool());
+    EXPECT_FALSE(ask("squareEdit", {{"method", "addComment"}, {"followId", "1/../2"}, {"say", "x"}}).value("success").toBool());
+    EXPECT_FALSE(ask("squareEdit", {{"method", "addComment"}, {"followId", "77"}, {"say", "x"}}).value("success").toBool());
+
+    // Deleting: someone else's comment on someone else's follow is refused with a reason; one's own
+    // goes, and the follow's author may delete any under his follow.
+    QString others;
+    for (const CommunityStore::Comment &c : floor->comments)
+        if (c.userId != "10001" && followAuthor != "10001")
+            others = QString::number(c.id);
+    ASSERT_FALSE(others.isEmpty());
+    const QVariantMap refused = ask("squareEdit", {{"method", "delComment"}, {"userId", "10001"}, {"commentId", others}});
+    EXPECT_FALSE(refused.value("success").toBool());
+    EXPECT_FALSE(refused.value("msg").toString().isEmpty());
+    const QVariantMap deleted = ask("squareEdit", {{"method", "delComment"}, {"userId", "10001"},
+                                                   {"commentId", comment.value("squareCommentId").toString()}});
+    EXPECT_TRUE(deleted.value("success").toBool());
+    m_session = m_accounts->openSession(followAuthor);
+    EXPECT_TRUE(ask("squareEdit", {{"method", "delComment"}, {"userId", followAuthor}, {"commentId", others}})
+                    .value("success").toBool());
+    EXPECT_FALSE(ask("squareEdit", {{"method", "delComment"}, {"userId", followAuthor}, {"commentId", others}})
+                     .value("success").toBool());
+    int left = 0;
+    for (const CommunityStore::Post &p : m_store->posts())
+        for (const CommunityStore::Follow &f : p.follows)
+            if (f.id == floor->id)
+                left = int(f.comments.size());
+    EXPECT_EQ(left, total); // two added, two deleted
+    // A follow that is gone answers no.
+    EXPECT_FALSE(ask("squareSearch", {{"method", "getComment"}, {"followId", "77"}, {"order", "asc"}, {"createTime", "0"}})
+                     .value("success").toBool());
+}
+
 TEST_F(CommunityStoreTest, AUsersPageAndFollowChangesWithTheirCounts)
 {
     const QVariantMap page = askSquare("squareUser", {{"method", "getSquareTaInfo"}, {"userId", "10001"}, {"taUid", "10006"}});

@@ -218,6 +218,27 @@ QImage menuKey(int side, const QColor &fill, void (*glyph)(QPainter &, qreal), b
     return img;
 }
 
+// The order key of a comment list: three bars growing downwards (oldest first) or shrinking, with
+// an arrow beside them.
+QImage orderKey(bool ascending)
+{
+    QImage img(44, 28, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
+    for (int i = 0; i < 3; ++i) {
+        const int length = ascending ? 10 + 6 * i : 22 - 6 * i;
+        p.drawLine(QPointF(4, 6 + 8 * i), QPointF(4 + length, 6 + 8 * i));
+    }
+    p.drawLine(QPointF(36, 4), QPointF(36, 24));
+    const qreal tip = ascending ? 24 : 4, back = ascending ? 17 : 11;
+    p.drawLine(QPointF(36, tip), QPointF(31, back));
+    p.drawLine(QPointF(36, tip), QPointF(41, back));
+    p.end();
+    return img;
+}
+
 } // namespace
 
 QList<std::pair<QString, QImage>> CommunityPainter::all()
@@ -249,5 +270,7 @@ QList<std::pair<QString, QImage>> CommunityPainter::all()
         {QStringLiteral("zizidozidura_menu_keep_select@2x.png"), menuKey(100, QColor(255, 184, 0), star, true)},
         {QStringLiteral("zizidozidura_menu_follow@2x.png"), menuKey(100, QColor(76, 152, 255), person, false)},
         {QStringLiteral("zizidozidura_menu_comment@2x.png"), menuKey(100, QColor(52, 199, 89), bubble, false)},
+        {QStringLiteral("zizidozidura_plaza_btn_asc_icon@2x.png"), orderKey(true)},
+        {QStringLiteral("zizidozidura_plaza_btn_desc_icon@2x.png"), orderKey(false)},
     };
 }
