@@ -3,6 +3,7 @@
 #include "friends/FriendsPalette.h"
 #include "friends/KnowUser.h"
 #include "friends/TagItem.h"
+#include "friends/TaggedLabel.h"
 #include "platform/Fonts.h"
 #include "platform/View.h"
 #include "toolkit/QMXHeadView.h"
@@ -15,13 +16,7 @@ namespace {
 
 QLabel *rowLabel(QWidget *parent, int tag, int size, const QColor &color, const QRect &frame)
 {
-    auto *l = new QLabel(parent);
-    ui::setTag(l, tag);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(ui::systemFont(size));
-    ui::setTextColor(l, color);
-    l->setGeometry(frame);
-    return l;
+    return friends::taggedPlainLabel(parent, tag, size, color, frame);
 }
 
 template <class T>

@@ -10,6 +10,8 @@
 #include "toolkit/QMXHeadView.h"
 #include "toolkit/QMXImageAndDownFile.h"
 
+#include "friends/TaggedLabel.h"
+
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -19,13 +21,7 @@ namespace {
 
 QLabel *plainLabel(QWidget *parent, int tag, qreal fontSize, const QColor &colour, const QRect &frame)
 {
-    auto *label = new QLabel(parent);
-    ui::setTag(label, tag);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(ui::systemFont(fontSize));
-    ui::setTextColor(label, colour);
-    label->setGeometry(frame);
-    return label;
+    return friends::taggedPlainLabel(parent, tag, fontSize, colour, frame);
 }
 
 QLabel *labelAt(QWidget *content, int tag)
