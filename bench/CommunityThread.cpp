@@ -3,8 +3,8 @@
 // one frame of the pop-out menu's slide (the menu moved by a fifteenth of its 75 points and the
 // screen repainted) in 4 ms or less; a follow's comment thread of 500 comments (texts with faces,
 // stock mentions and replies, every fifth a voice) scrolled at 4 ms a frame or less (steps of 3,
-// 60 and 300 points); one frame of the pictures' zoom (the zoom picture moved a tenth of the way
-// from a thumbnail to the whole window and the window repainted) in 8 ms or less.
+// 60 and 300 points); one frame of the pictures' zoom (the zoom picture moved by its animation
+// between a thumbnail and the whole window, and the window repainted) in 8 ms or less.
 #include "support/TableScroll.h"
 #include "bundle/BundleData.h"
 #include "community/ZizidoZiduraPlazaDetailCells.h"
@@ -14,6 +14,7 @@
 #include "community/ZizidoZiduraPlazaRecordParser.h"
 #include "core/QMXCacheManager.h"
 #include "text/MLEmojiLabel.h"
+#include "toolkit/QMXPhotoBrowser.h"
 #include "toolkit/ZizidoZiduraShowAllPicture.h"
 #include "platform/Animation.h"
 #include "platform/TableView.h"
@@ -155,24 +156,18 @@ void pictureZoomFrame(benchmark::State &state)
     window.show();
     ZizidoZiduraShowAllPicture viewer(&window);
     ui::setAnimationsEnabled(true);
-    viewer.showPicViewWithUrlArray({url}, 0, tile);
-    QWidget *zoom = viewer.bgImageView();
-    if (!zoom) {
-        state.SkipWithError("no zoom picture");
-        return;
-    }
-    ui::removeAllAnimations(zoom);
-    const QRect from = viewer.dismissFrame(), to = viewer.fullFrame();
-    int step = 0;
+    // Frames of the real zooms, in and out over and over: each iteration lets the animation move
+    // the zoom picture and repaints the window; a finished zoom-in is closed at once, an idle
+    // viewer opens again.
     for (auto _ : state) {
-        const double t = (step % 11) / 10.0;
-        ++step;
-        zoom->setGeometry(QRect(int(from.x() + (to.x() - from.x()) * t), int(from.y() + (to.y() - from.y()) * t),
-                                int(from.width() + (to.width() - from.width()) * t),
-                                int(from.height() + (to.height() - from.height()) * t)));
+        if (!viewer.isShowPicture())
+            viewer.showPicViewWithUrlArray({url}, 0, tile);
+        else if (viewer.browser() && viewer.browser()->isVisible())
+            viewer.browser()->dismiss();
         QCoreApplication::processEvents();
         window.repaint();
     }
+    state.counters["zooming"] = viewer.bgImageView() ? 1 : 0;
     ui::setAnimationsEnabled(false);
 }
 
