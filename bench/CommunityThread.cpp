@@ -1,16 +1,27 @@
-// The post thread's budgets at the phone's size: one frame of the pop-out menu's slide (the menu
-// moved by a fifteenth of its 75 points and the screen repainted) in 4 ms or less, and a follow's
-// comment thread of 500 comments (texts with faces, stock mentions and replies, every fifth a
-// voice) scrolled at 4 ms a frame or less (steps of 3, 60 and 300 points).
+// The post thread's budgets at the phone's size: the heights of a thread of 200 floors with two
+// comments each measured once in 40 ms or less, and that thread scrolled at 4 ms a frame or less;
+// one frame of the pop-out menu's slide (the menu moved by a fifteenth of its 75 points and the
+// screen repainted) in 4 ms or less; a follow's comment thread of 500 comments (texts with faces,
+// stock mentions and replies, every fifth a voice) scrolled at 4 ms a frame or less (steps of 3,
+// 60 and 300 points); one frame of the pictures' zoom (the zoom picture moved by its animation
+// between a thumbnail and the whole window, and the window repainted) in 8 ms or less.
 #include "support/TableScroll.h"
 #include "bundle/BundleData.h"
+#include "community/ZizidoZiduraPlazaDetailCells.h"
 #include "community/ZizidoZiduraPlazaDetailViewController.h"
 #include "community/ZizidoZiduraPlazaFollowCommentViewController.h"
 #include "community/ZizidoZiduraPopOutMenu.h"
+#include "community/ZizidoZiduraPlazaRecordParser.h"
+#include "core/QMXCacheManager.h"
+#include "text/MLEmojiLabel.h"
+#include "toolkit/QMXPhotoBrowser.h"
+#include "toolkit/ZizidoZiduraShowAllPicture.h"
 #include "platform/Animation.h"
 #include "platform/TableView.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -74,14 +85,11 @@ QVariantMap comment(int i)
     return c;
 }
 
-void menuSlideFrame(benchmark::State &state)
+// A first page of `floors` follows, each with its two first comments, and the post.
+QVariantMap threadPage(int floors)
 {
-    static Home home;
-    ZizidoZiduraPlazaDetailViewController thread;
-    thread.resize(320, 568);
-    thread.loadViewIfNeeded();
     QVariantList follows;
-    for (int floor = 2; floor < 22; ++floor) {
+    for (int floor = 2; floor < floors + 2; ++floor) {
         QVariantMap f = follow(floor, 2);
         f.insert(QStringLiteral("commentList"), QVariantList{comment(floor * 2), comment(floor * 2 + 1)});
         follows << f;
@@ -91,9 +99,85 @@ void menuSlideFrame(benchmark::State &state)
     square.insert(QStringLiteral("type"), QStringLiteral("text"));
     square.insert(QStringLiteral("say"), sayings().at(2));
     square.insert(QStringLiteral("createTime"), QStringLiteral("20260311090000"));
-    thread.headerTalkieFinish(QVariantMap{{QStringLiteral("success"), true},
-                                          {QStringLiteral("followList"), follows},
-                                          {QStringLiteral("square"), square}});
+    return {{QStringLiteral("success"), true}, {QStringLiteral("followList"), follows}, {QStringLiteral("square"), square}};
+}
+
+void threadHeightsOfTwoHundredFloors(benchmark::State &state)
+{
+    static Home home;
+    MLEmojiLabel label;
+    ZizidoZiduraPlazaRecordParser parser;
+    QList<ZizidoZiduraPlazaRecord> parsed;
+    for (const QVariant &f : threadPage(200).value(QStringLiteral("followList")).toList())
+        parsed << parser.parserPlazaFollow(f);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QList<ZizidoZiduraPlazaRecord> floors = parsed; // not measured yet
+        state.ResumeTiming();
+        float total = 0;
+        for (ZizidoZiduraPlazaRecord &r : floors)
+            total += detailrows::followHeight(r, false, &label);
+        benchmark::DoNotOptimize(total);
+    }
+}
+
+void threadScroll(benchmark::State &state)
+{
+    static Home home;
+    ZizidoZiduraPlazaDetailViewController thread;
+    thread.resize(320, 568);
+    thread.loadViewIfNeeded();
+    thread.headerTalkieFinish(threadPage(200));
+    thread.show();
+    QCoreApplication::processEvents();
+    ui::TableView *table = thread.tvPlaza()->tableView();
+    if (table->numberOfRowsInSection(0) != 201) {
+        state.SkipWithError("the thread did not take the floors");
+        return;
+    }
+    benchsupport::scrollFrames(state, table);
+}
+
+void pictureZoomFrame(benchmark::State &state)
+{
+    static Home home;
+    QWidget window;
+    window.resize(320, 568);
+    auto *tile = new QWidget(&window);
+    tile->setGeometry(10, 260, 95, 130);
+    QImage picture(720, 540, QImage::Format_RGB32);
+    picture.fill(QColor(90, 140, 200));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const QString url = QStringLiteral("http://127.0.0.1:1/bench_zoom.png");
+    QMXCacheManager::storeDataForURL(png, url);
+    window.show();
+    ZizidoZiduraShowAllPicture viewer(&window);
+    ui::setAnimationsEnabled(true);
+    // Frames of the real zooms, in and out over and over: each iteration lets the animation move
+    // the zoom picture and repaints the window; a finished zoom-in is closed at once, an idle
+    // viewer opens again.
+    for (auto _ : state) {
+        if (!viewer.isShowPicture())
+            viewer.showPicViewWithUrlArray({url}, 0, tile);
+        else if (viewer.browser() && viewer.browser()->isVisible())
+            viewer.browser()->dismiss();
+        QCoreApplication::processEvents();
+        window.repaint();
+    }
+    state.counters["zooming"] = viewer.bgImageView() ? 1 : 0;
+    ui::setAnimationsEnabled(false);
+}
+
+void menuSlideFrame(benchmark::State &state)
+{
+    static Home home;
+    ZizidoZiduraPlazaDetailViewController thread;
+    thread.resize(320, 568);
+    thread.loadViewIfNeeded();
+    thread.headerTalkieFinish(threadPage(20));
     thread.show();
     QCoreApplication::processEvents();
     ZizidoZiduraPopOutMenu *menu = thread.menu();
@@ -137,5 +221,8 @@ void commentThreadScroll(benchmark::State &state)
 
 } // namespace
 
+BENCHMARK(threadHeightsOfTwoHundredFloors)->Unit(benchmark::kMillisecond);
+BENCHMARK(threadScroll)->Arg(3)->Arg(60)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(pictureZoomFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(menuSlideFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(commentThreadScroll)->Arg(3)->Arg(60)->Arg(300)->Unit(benchmark::kMicrosecond);

@@ -19,8 +19,8 @@
 #include "text/HPGrowingTextView.h"
 #include "text/MLEmojiLabel.h"
 #include "text/SendMsgAndFaceView.h"
-#include "toolkit/MWPhoto.h"
 #include "toolkit/QMXPhotoBrowser.h"
+#include "toolkit/ZizidoZiduraShowAllPicture.h"
 
 #include <QMouseEvent>
 #include <QPushButton>
@@ -65,8 +65,6 @@ ZizidoZiduraPlazaDetailViewController::~ZizidoZiduraPlazaDetailViewController()
     m_edges->stop();
     removeAllQMXHttpRequest();
     zizidozidura::remove(zizidozidura::PlazaDetailId);
-    if (m_photoBrowser)
-        m_photoBrowser->deleteLater();
     if (m_tvPlaza) {
         m_tvPlaza->setRefreshTableViewDelegate(nullptr);
         delete m_tvPlaza;
@@ -150,6 +148,7 @@ void ZizidoZiduraPlazaDetailViewController::viewDidLoad()
         showMenuForRow(list->indexPathForRowAtPoint(g.locationInView(list)).row);
     });
     createMenu();
+    m_showAllPicture = new ZizidoZiduraShowAllPicture(this);
     layoutViews();
 }
 
@@ -488,9 +487,12 @@ void ZizidoZiduraPlazaDetailViewController::addCommentHttpFinish(const QVariant 
     showToast(QStringLiteral("您发表评论成功..."));
     if (object.metaType().id() != QMetaType::QVariantMap || m_plazaArray.size() >= kPageSize)
         return;
+    // The writer is the user: his avatar and name, where the reply lacks them.
     if (const QMXUser *me = user()) {
-        follow.headUrl = me->headurl;
-        follow.userName = me->name;
+        if (!me->headurl.isEmpty())
+            follow.headUrl = me->headurl;
+        if (!me->name.isEmpty())
+            follow.userName = me->name;
     }
     auto record = std::make_shared<ZizidoZiduraPlazaRecord>(follow);
     if (m_landlordRecord)
@@ -557,22 +559,23 @@ void ZizidoZiduraPlazaDetailViewController::openShare()
         pageToOrBackWithName(m_landlordRecord->pview);
 }
 
-void ZizidoZiduraPlazaDetailViewController::showImageMore(int index)
+QMXPhotoBrowser *ZizidoZiduraPlazaDetailViewController::photoBrowser() const
+{
+    return m_showAllPicture ? m_showAllPicture->browser() : nullptr;
+}
+
+void ZizidoZiduraPlazaDetailViewController::showImageMore(int index, QWidget *tile)
 {
     if (!m_landlordRecord || index < 0 || index >= m_landlordRecord->imageMaxUrlArray.size())
         return;
     // Pictures from the post's own addresses only: a web address or nothing.
-    QList<MWPhoto *> photos;
+    QStringList urls;
     for (const QString &url : std::as_const(m_landlordRecord->imageMaxUrlArray)) {
         const QString scheme = QUrl(url).scheme().toLower();
-        photos.append(MWPhoto::photoForAddress(scheme == QLatin1String("http") || scheme == QLatin1String("https") ? url
-                                                                                                              : QString()));
+        urls << (scheme == QLatin1String("http") || scheme == QLatin1String("https") ? url : QString());
     }
-    if (m_photoBrowser)
-        m_photoBrowser->deleteLater();
-    m_photoBrowser = new QMXPhotoBrowser(photos);
-    m_photoBrowser->setObjectName(QStringLiteral("threadPhotoBrowser"));
-    m_photoBrowser->showInWindow(window(), index);
+    if (m_showAllPicture)
+        m_showAllPicture->showPicViewWithUrlArray(urls, index, tile);
 }
 
 void ZizidoZiduraPlazaDetailViewController::linkTapped(MLEmojiLabel *label, const QString &link, const QVariantMap &detail)
@@ -618,7 +621,7 @@ ui::TableViewCell *ZizidoZiduraPlazaDetailViewController::cellForRowAtIndexPath(
     actions.share = [this](QWidget *) { openShare(); };
     actions.comment = [this](QWidget *b) { openComments(recordOfView(b), true); };
     actions.more = [this](QWidget *b) { openComments(recordOfView(b), false); };
-    actions.picture = [this](QWidget *, int index) { showImageMore(index); };
+    actions.picture = [this](QWidget *tile, int index) { showImageMore(index, tile); };
     actions.remove = [this](QWidget *b) { btnDeleteAction(b); };
     actions.report = [this](QWidget *) { btnReportAction(); };
     actions.link = [this](MLEmojiLabel *label, const QString &link, const QVariantMap &detail) {

@@ -16,6 +16,7 @@ class MLEmojiLabel;
 class ThreadLinks;
 class QTimer;
 class ZizidoZiduraPopOutMenu;
+class ZizidoZiduraShowAllPicture;
 class RefreshEdges;
 class QPushButton;
 class SendMsgAndFaceView;
@@ -79,7 +80,9 @@ public:
     QPushButton *btnOrder() const { return m_btnOrder; }
     bool isBack() const { return m_isBack; }
     ThreadLinks *links() const { return m_links; }
-    QMXPhotoBrowser *photoBrowser() const { return m_photoBrowser; }
+    // The pictures' viewer and its browser while one is open.
+    ZizidoZiduraShowAllPicture *showAllPicture() const { return m_showAllPicture; }
+    QMXPhotoBrowser *photoBrowser() const;
 
     // The first page and the next page as the list's edges ask for them.
     void loadHeaderRefresh();
@@ -91,8 +94,8 @@ public:
     void sendReply(const QString &text, bool isVoice, const QString &fileName, quint64 length);
     void addCommentHttpFinish(const QVariant &reply);
     void backAction();
-    // The post's pictures from the tile `index` (0 to 2).
-    void showImageMore(int index);
+    // The post's pictures from the tile `index` (0 to 2), zooming out of `tile` when given.
+    void showImageMore(int index, QWidget *tile = nullptr);
     // The copy menu of a row (the long press on the list).
     void showMenuForRow(int row);
     // ---- the pop-out menu and the post actions ----
@@ -188,7 +191,7 @@ private:
     bool m_sending = false;
     RefreshEdges *m_edges = nullptr;
     ThreadLinks *m_links = nullptr;
-    QPointer<QMXPhotoBrowser> m_photoBrowser;
+    ZizidoZiduraShowAllPicture *m_showAllPicture = nullptr;
     ZizidoZiduraPopOutMenu *m_menu = nullptr;
     QTimer *m_menuShowTimer = nullptr;
     Record m_selectRecord;

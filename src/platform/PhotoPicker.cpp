@@ -2,7 +2,10 @@
 
 #include "platform/Services.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QStandardPaths>
 
@@ -67,6 +70,31 @@ void DesktopPhotoPicker::pickImage(ImageSource source, QWidget *parent, const QO
         callback(loadPicture(file));
     });
     dialog->open();
+}
+
+void DesktopPhotoPicker::saveImage(const QImage &image, const QObject *context, SaveCallback done)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    bool saved = false;
+    if (!image.isNull() && !folder.isEmpty() && QDir().mkpath(folder)) {
+        // A new name each time: an earlier picture is never replaced.
+        const QString stem = QStringLiteral("QMXquillmarsh_%1").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")));
+        QString path = QDir(folder).filePath(stem + QStringLiteral(".png"));
+        for (int n = 2; QFileInfo::exists(path); ++n)
+            path = QDir(folder).filePath(QStringLiteral("%1_%2.png").arg(stem).arg(n));
+        saved = image.save(path, "PNG");
+    }
+    if (done)
+        callLater(context, [done, saved] { done(saved); });
+}
+
+void TestPhotoPicker::saveImage(const QImage &image, const QObject *context, SaveCallback done)
+{
+    const bool saved = m_saveSucceeds && !image.isNull();
+    if (saved)
+        m_saved << image;
+    if (done)
+        callLater(context, [done, saved] { done(saved); });
 }
 
 bool TestPhotoPicker::isSourceTypeAvailable(ImageSource source) const

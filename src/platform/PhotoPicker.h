@@ -36,10 +36,14 @@ public:
     virtual bool isSourceTypeAvailable(ImageSource source) const = 0;
     // `parent` is the window the picker belongs to (it may be null).
     virtual void pickImage(ImageSource source, QWidget *parent, const QObject *context, Callback callback) = 0;
+    // Keeps a picture in the photo library; `done` (true when kept) runs later on the main thread,
+    // exactly once, unless `context` has been destroyed by then.
+    using SaveCallback = std::function<void(bool saved)>;
+    virtual void saveImage(const QImage &image, const QObject *context, SaveCallback done) = 0;
 };
 
 // The desktop's: the library is a file dialog for pictures; there is no camera (the pick fails
-// with an error).
+// with an error). Saved pictures go to the user's pictures folder as PNG files with new names.
 class DesktopPhotoPicker : public PhotoPicker {
     Q_OBJECT
 public:
@@ -47,12 +51,14 @@ public:
 
     bool isSourceTypeAvailable(ImageSource source) const override;
     void pickImage(ImageSource source, QWidget *parent, const QObject *context, Callback callback) override;
+    void saveImage(const QImage &image, const QObject *context, SaveCallback done) override;
 
     // Reads the picture at `path` (turned upright by its orientation tag) into a result.
     static PickResult loadPicture(const QString &path);
 };
 
-// Scripted for tests: each pick answers the next queued result (Cancelled when none is queued).
+// Scripted for tests: each pick answers the next queued result (Cancelled when none is queued);
+// saved pictures are only recorded (and the save answers `setSaveSucceeds`).
 class TestPhotoPicker : public PhotoPicker {
     Q_OBJECT
 public:
@@ -64,8 +70,13 @@ public:
     void setCameraAvailable(bool available) { m_camera = available; }
     void queueResult(const PickResult &result) { m_results << result; }
     QList<ImageSource> requests() const { return m_requests; }
+    void saveImage(const QImage &image, const QObject *context, SaveCallback done) override;
+    QList<QImage> savedImages() const { return m_saved; }
+    void setSaveSucceeds(bool succeeds) { m_saveSucceeds = succeeds; }
 
 private:
+    QList<QImage> m_saved;
+    bool m_saveSucceeds = true;
     bool m_camera = false;
     QList<PickResult> m_results;
     QList<ImageSource> m_requests;

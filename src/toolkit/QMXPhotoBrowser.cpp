@@ -1,11 +1,17 @@
 #include "toolkit/QMXPhotoBrowser.h"
 
+#include "platform/ActionSheet.h"
 #include "platform/NotificationCenter.h"
+#include "platform/PhotoPicker.h"
+#include "platform/Services.h"
+#include "platform/Toast.h"
 #include "platform/PageControl.h"
 #include "platform/Palette.h"
 #include "toolkit/MWPhoto.h"
 #include "toolkit/QMXZoomingImageView.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -21,6 +27,8 @@ QMXPhotoBrowser::QMXPhotoBrowser(const QList<MWPhoto *> &photos, QWidget *parent
         photo->setParent(this);
         m_photos << photo;
         auto *page = new QMXZoomingImageView(this);
+        // Its double clicks zoom: the tap that began one does not close the browser.
+        page->installEventFilter(this);
         m_pages << page;
     }
     m_caption = new QLabel(this);
@@ -31,6 +39,15 @@ QMXPhotoBrowser::QMXPhotoBrowser(const QList<MWPhoto *> &photos, QWidget *parent
     m_pageControl->setNumberOfPages(int(photos.size()));
     m_pageControl->setHidesForSinglePage(true);
     connect(m_pageControl, &ui::PageControl::valueChanged, this, &QMXPhotoBrowser::setCurrentPageIndex);
+    m_longPress.setSingleShot(true);
+    m_longPress.setInterval(LongPressMs);
+    connect(&m_longPress, &QTimer::timeout, this, [this] {
+        m_longPressed = true;
+        showActionSheet();
+    });
+    m_tapClose.setSingleShot(true);
+    m_tapClose.setInterval(QApplication::doubleClickInterval());
+    connect(&m_tapClose, &QTimer::timeout, this, &QMXPhotoBrowser::dismiss);
 
     platform::NotificationCenter::defaultCenter().addObserver(
         this, MWPhoto::LoadingDidEndNotification, [this](const platform::Notification &n) {
@@ -69,9 +86,62 @@ void QMXPhotoBrowser::showInWindow(QWidget *window, int index)
 
 void QMXPhotoBrowser::dismiss()
 {
+    if (m_dismissing)
+        return;
+    m_dismissing = true;
+    m_tapClose.stop();
+    m_longPress.stop();
     hide();
+    const MWPhoto *photo = photoAtIndex(m_current);
+    emit closedOnPhoto(photo ? photo->underlyingImage() : QImage(), m_current);
     emit dismissed();
     deleteLater();
+}
+
+void QMXPhotoBrowser::showActionSheet()
+{
+    auto *sheet = new ui::ActionSheet(QString(), QStringLiteral("取消"), QString(),
+                                      {QStringLiteral("保存到手机"), QStringLiteral("复制到剪切板")}, this);
+    sheet->setObjectName(QStringLiteral("photoSheet"));
+    sheet->setClickedCallback([guard = QPointer<QMXPhotoBrowser>(this)](ui::ActionSheet &, int index) {
+        if (!guard)
+            return;
+        if (index == 0)
+            guard->saveCurrentPhoto();
+        else if (index == 1)
+            guard->copyCurrentPhoto();
+    });
+    sheet->showInView(this);
+}
+
+void QMXPhotoBrowser::saveCurrentPhoto()
+{
+    const MWPhoto *photo = photoAtIndex(m_current);
+    const QImage image = photo ? photo->underlyingImage() : QImage();
+    // A picture still loading (or a stand-in for a failed one) is nothing to keep.
+    if (image.isNull() || !photo->placeholderName().isEmpty()) {
+        ui::Toast::show(this, QStringLiteral("图片还没有加载完成"));
+        return;
+    }
+    platform::Services::photoPicker().saveImage(image, this, [this](bool saved) {
+        ui::Toast::show(this, saved ? QStringLiteral("已保存到手机") : QStringLiteral("保存失败"));
+    });
+}
+
+void QMXPhotoBrowser::copyCurrentPhoto()
+{
+    const MWPhoto *photo = photoAtIndex(m_current);
+    if (photo && !photo->underlyingImage().isNull() && photo->placeholderName().isEmpty())
+        QApplication::clipboard()->setImage(photo->underlyingImage());
+}
+
+bool QMXPhotoBrowser::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        m_tapClose.stop();
+        m_longPress.stop();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void QMXPhotoBrowser::setCurrentPageIndex(int index)
@@ -146,7 +216,10 @@ void QMXPhotoBrowser::resizeEvent(QResizeEvent *event)
 void QMXPhotoBrowser::mousePressEvent(QMouseEvent *event)
 {
     m_pressed = true;
+    m_longPressed = false;
     m_pressPos = event->position();
+    if (m_tapToClose)
+        m_longPress.start();
     event->accept();
 }
 
@@ -155,6 +228,8 @@ void QMXPhotoBrowser::mouseMoveEvent(QMouseEvent *event)
     if (!m_pressed)
         return;
     double dx = event->position().x() - m_pressPos.x();
+    if (std::abs(dx) >= TapSlop || std::abs(event->position().y() - m_pressPos.y()) >= TapSlop)
+        m_longPress.stop();
     // Resist past the first and the last photo.
     if ((m_current == 0 && dx > 0) || (m_current == m_pages.size() - 1 && dx < 0))
         dx /= 3;
@@ -167,7 +242,16 @@ void QMXPhotoBrowser::mouseReleaseEvent(QMouseEvent *event)
     if (!m_pressed)
         return;
     m_pressed = false;
+    m_longPress.stop();
     const double dx = event->position().x() - m_pressPos.x();
+    const bool still = std::abs(dx) < TapSlop && std::abs(event->position().y() - m_pressPos.y()) < TapSlop;
+    if (m_tapToClose && still && !m_longPressed) {
+        // Later, so that a double click (which zooms) can still take it back.
+        m_tapClose.start();
+        m_dragDx = 0;
+        layoutPages();
+        return;
+    }
     int target = m_current;
     if (dx <= -SwipeDistance)
         target = m_current + 1;

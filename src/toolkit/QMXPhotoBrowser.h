@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QList>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 class MWPhoto;
@@ -14,6 +15,11 @@ class PageControl;
 // The full-screen photo browser: one page per photo, swiped sideways with a drag, each picture
 // zoomable (double click, Ctrl+wheel); the photo on show and its neighbours are loaded, the others
 // let go. The caption and the page dots sit at the bottom.
+//
+// With tapToClose a tap (a press and release without a drag, not the first half of a double
+// click) closes it, and a long press offers "保存到手机" (through the photo library service),
+// "复制到剪切板" and "取消" for the photo on show. Closing reports the photo shown last and its
+// index (closedOnPhoto) before dismissed().
 class QMXPhotoBrowser : public QWidget {
     Q_OBJECT
 public:
@@ -34,9 +40,21 @@ public:
 
     // A drag farther than this (points) turns the page.
     static constexpr int SwipeDistance = 50;
+    // A press that moves less than this (points) is a tap or a long press.
+    static constexpr int TapSlop = 10;
+    static constexpr int LongPressMs = 800;
+
+    void setTapToClose(bool on) { m_tapToClose = on; }
+    bool tapToClose() const { return m_tapToClose; }
+    // The long press's sheet, and what its two buttons do.
+    void showActionSheet();
+    void saveCurrentPhoto();
+    void copyCurrentPhoto();
 
 signals:
     void dismissed();
+    // The photo shown last (its picture, null when it never loaded) and its index.
+    void closedOnPhoto(const QImage &image, int index);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -44,6 +62,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void layoutPages();
@@ -58,4 +77,9 @@ private:
     double m_dragDx = 0;
     QPointF m_pressPos;
     bool m_pressed = false;
+    bool m_tapToClose = false;
+    bool m_longPressed = false;
+    bool m_dismissing = false;
+    QTimer m_longPress;
+    QTimer m_tapClose;
 };

@@ -17,11 +17,13 @@
 #include "text/MLEmojiLabel.h"
 #include "text/SendMsgAndFaceView.h"
 #include "toolkit/QMXPhotoBrowser.h"
+#include "toolkit/ZizidoZiduraShowAllPicture.h"
 #include "voice/QMXVoicePlayView.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -347,9 +349,16 @@ TEST_F(ThreadLinksTest, PictureTilesOpenTheBrowserAtTheirIndex)
     ZizidoZiduraPlazaDetailViewController *thread = open(pictures->squareId);
     ASSERT_TRUE(thread && settled(thread, 1));
     thread->window()->show();
-    thread->showImageMore(1);
+    // The second tile's tap target: the picture zooms from that tile into the browser at it.
+    ui::TableViewCell *post = thread->tvPlaza()->tableView()->cellForRowAtIndexPath(ui::IndexPath(0, 0));
+    ASSERT_TRUE(post);
+    auto *tile = qobject_cast<QPushButton *>(ui::viewWithTag(post->contentView(), 8181));
+    ASSERT_TRUE(tile && tile->isVisible());
+    tile->click();
     ASSERT_TRUE(thread->photoBrowser());
     EXPECT_EQ(thread->photoBrowser()->currentPageIndex(), 1);
+    EXPECT_EQ(thread->showAllPicture()->dismissFrame(), QRect(tile->mapTo(thread->window(), QPoint()), tile->size()));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return thread->photoBrowser()->isVisible(); }, 3000));
     qmxtest::wait(2000); // the pictures come from the stand-in
     qmxtest::screenshot(thread->window(), "community_thread_pictures");
     // Out of range: nothing new.
@@ -358,8 +367,14 @@ TEST_F(ThreadLinksTest, PictureTilesOpenTheBrowserAtTheirIndex)
     EXPECT_EQ(thread->photoBrowser(), shown);
     // Left by a tap elsewhere or a new tile: a later tap opens it again.
     shown->dismiss();
-    qmxtest::wait(400);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !thread->showAllPicture()->isShowPicture(); }, 3000));
     thread->showImageMore(0);
     ASSERT_TRUE(thread->photoBrowser());
     EXPECT_EQ(thread->photoBrowser()->currentPageIndex(), 0);
+    // The screen taken away while browsing takes the browser along.
+    ASSERT_TRUE(qmxtest::waitFor([&] { return thread->photoBrowser()->isVisible(); }, 3000));
+    const QPointer<QMXPhotoBrowser> open = thread->photoBrowser();
+    thread->backAction();
+    nav()->finishTransition();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !open; }, 3000));
 }
