@@ -12,6 +12,7 @@
 #include "core/CommonUtil.h"
 #include "core/UIImageSize.h"
 #include "platform/Animation.h"
+#include "support/TemporaryHome.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,7 +20,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QThreadPool>
 
 #include <benchmark/benchmark.h>
@@ -28,16 +28,12 @@
 
 namespace {
 
-struct Home {
-    Home()
-    {
-        qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
-        qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
-        qmxInitBundleData();
-        ui::setAnimationsEnabled(false);
-    }
-    QTemporaryDir dir;
-};
+void prepareHome()
+{
+    benchsupport::temporaryHome();
+    qmxInitBundleData();
+    ui::setAnimationsEnabled(false);
+}
 
 // A photo-like picture: a gradient with shapes and fine noise, which JPEG cannot shrink for free.
 QImage photo(int w, int h, int seed)
@@ -85,7 +81,7 @@ BENCHMARK(BM_CompressPhoto)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PackFivePhotos(benchmark::State &state)
 {
-    Home home;
+    prepareHome();
     QList<QImage> photos;
     for (int i = 0; i < 5; ++i)
         photos << photo(3000, 2000, i);
@@ -117,7 +113,7 @@ BENCHMARK(BM_PackFivePhotos)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 
 void BM_KeystrokeInLongPost(benchmark::State &state)
 {
-    Home home;
+    prepareHome();
     ZizidoZiduraCreateTalkieViewController composer;
     composer.resize(320, 568);
     composer.loadViewIfNeeded();

@@ -363,6 +363,18 @@ void ZizidoZiduraComposerBase::refocusLater()
 
 // ---- replies and leaving ------------------------------------------------------------------------
 
+bool ZizidoZiduraComposerBase::takePostReply(const QVariant &reply)
+{
+    m_request.clear();
+    dismissProgress();
+    if (!QMXBaseParserJson::boolParser(reply, QStringLiteral("success")))
+        return false;
+    stampPostTime();
+    m_httpFinish = true;
+    QTimer::singleShot(500, this, [this] { backAction(); });
+    return true;
+}
+
 void ZizidoZiduraComposerBase::showNoticeAlert(const QVariant &reply)
 {
     const QString msg = QMXBaseParserJson::stringParser(reply, QStringLiteral("msg"));

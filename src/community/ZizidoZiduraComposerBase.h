@@ -3,6 +3,7 @@
 #include "community/ZizidoZiduraInsertTopicVC.h"
 #include "core/QMXBaseViewController.h"
 #include "market/KeyboardSelectDelegate.h"
+#include "net/QMXHttpRequest.h"
 #include "text/QMXFaceView.h"
 
 #include <QDateTime>
@@ -119,6 +120,12 @@ protected:
     // and "去股友吧查看" (back without animation, then the community).
     void showShareSuccessAlert();
     QVariant shareParam(const QString &key) const;
+    // A post's reply: the wait ends; when it says "success" the time of the post is kept for the
+    // 120-second rule, httpFinish is set and the composer leaves half a second later. Answers
+    // whether it succeeded.
+    bool takePostReply(const QVariant &reply);
+
+    QPointer<QMXHttpRequest> m_request;
 
     QString m_sendTitle; // the send key's title when no wait is due
     bool m_isHasHeader = false;

@@ -421,14 +421,9 @@ void ZizidoZiduraCreateTalkieViewController::sendPost(const QString &say, bool w
 
 void ZizidoZiduraCreateTalkieViewController::addTalkieTextAndImageFinish(const QVariant &reply)
 {
-    m_request.clear();
-    dismissProgress();
-    if (QMXBaseParserJson::boolParser(reply, QStringLiteral("success"))) {
-        stampPostTime();
-        m_httpFinish = true;
+    if (takePostReply(reply)) {
         zizidozidura::put(zizidozidura::PlazaHomeRefreshKey, true);
         showToast(SendOk);
-        QTimer::singleShot(500, this, &ZizidoZiduraCreateTalkieViewController::backAction);
     } else {
         // A refused post is packed anew on the next try; these files would only linger.
         deletePackedFiles(m_imageNameArray);

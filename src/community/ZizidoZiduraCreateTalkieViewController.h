@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QStringList>
 
-class QMXHttpRequest;
 class QPushButton;
 class QWidget;
 
@@ -106,7 +105,6 @@ private:
     QWidget *m_addImageView = nullptr;
     QWidget *m_pictureView = nullptr;
     QPushButton *m_btnAddImageCancel = nullptr;
-    QPointer<QMXHttpRequest> m_request;
     QList<QImage> m_imageArray;
     QStringList m_imageNameArray;
     QString m_headerText;

@@ -135,16 +135,11 @@ void ZizidoZiduraShareViewController::sendAction()
 
 void ZizidoZiduraShareViewController::sendShareHttpFinish(const QVariant &reply)
 {
-    m_request.clear();
-    dismissProgress();
-    if (QMXBaseParserJson::boolParser(reply, QStringLiteral("success"))) {
-        stampPostTime();
-        m_httpFinish = true;
+    if (takePostReply(reply)) {
         showToastCenter(ShareOk);
         QMXCache::shareQMXCache().putValueToParamDictionary(QStringLiteral("RefreshHeader"), true,
                                                             QStringLiteral("RefreshHeader"));
         dismissKeyboard();
-        QTimer::singleShot(500, this, &ZizidoZiduraShareViewController::backAction);
     } else {
         showToastCenter(ShareFailed);
     }

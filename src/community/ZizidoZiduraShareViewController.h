@@ -5,7 +5,6 @@
 #include <QPointer>
 
 class QLabel;
-class QMXHttpRequest;
 class QMXImageAndDownFile;
 
 // Posts an item of another feature (a newspaper or news article, a calendar item, a talk-show
@@ -57,7 +56,6 @@ protected:
 private:
     void readItem();
 
-    QPointer<QMXHttpRequest> m_request;
     QWidget *m_shareView = nullptr;
     QMXImageAndDownFile *m_ivShareIcon = nullptr;
     QLabel *m_lbShareTitle = nullptr;

@@ -182,6 +182,7 @@ TEST_F(PostPicturesTest, FiveTilesAtMostAndDeletingEachPositionClosesTheGap)
             EXPECT_EQ(takeToast(), Composer::TooManyPictures);
             EXPECT_TRUE(photos->requests().isEmpty());
             composer->addImageCancelAction();
+            composer->textView()->setPlainText(QStringLiteral("今天的走势和现场照片[微笑]"));
             qmxtest::wait(300);
             qmxtest::screenshot(composer, "community_post_composer_five_tiles");
         }
