@@ -12,6 +12,8 @@
 #include "community/ZizidoZiduraUserProfileViewController.h"
 #include "community/ZizidoZiduraPlazaGoodListViewController.h"
 #include "community/ZizidoZiduraPlazaFollowCommentViewController.h"
+#include "community/ZizidoZiduraSelectStockViewController.h"
+#include "community/ZizidoZiduraShareViewController.h"
 #include "community/ZizidoZiduraViewController.h"
 #include "platform/ScreenRegistry.h"
 
@@ -39,4 +41,7 @@ void registerCommunityScreens(ui::ScreenRegistry &registry)
     registry.add<ZizidoZiduraPlazaGoodListViewController>(QStringLiteral("ZizidoZiduraPlazaGoodListViewController"));
     // Writing a new post.
     registry.add<ZizidoZiduraCreateTalkieViewController>(QStringLiteral("ZizidoZiduraCreateTalkieViewController"));
+    // An item of another feature posted with a comment; a chart cut out as a post's picture.
+    registry.add<ZizidoZiduraShareViewController>(QStringLiteral("ZizidoZiduraShareViewController"));
+    registry.add<ZizidoZiduraSelectStockViewController>(QStringLiteral("ZizidoZiduraSelectStockViewController"));
 }

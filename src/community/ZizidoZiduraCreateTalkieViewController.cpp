@@ -1,329 +1,341 @@
 #include "community/ZizidoZiduraCreateTalkieViewController.h"
 
-#include "community/CommunityTitleBar.h"
 #include "core/CommonUtil.h"
 #include "core/QMXBaseParserJson.h"
+#include "core/QMXCache.h"
 #include "core/Session.h"
-#include "core/VeDateUtil.h"
+#include "core/UIImageSize.h"
 #include "core/ZizidoZiduraKeys.h"
-#include "market/StockInformation.h"
-#include "market/StockKeyboard.h"
 #include "net/NetWorkManage.h"
-#include "platform/AlertView.h"
+#include "platform/Animation.h"
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
-#include "platform/UserDefaults.h"
+#include "platform/PhotoPicker.h"
+#include "platform/Services.h"
+#include "platform/View.h"
 
-#include <QFrame>
+#include <QCoreApplication>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextCursor>
-#include <QTextDocument>
+#include <QThreadPool>
 #include <QTimer>
 
 namespace {
 
-const QColor kComposerToolbarBackground(242, 242, 242);
-const QColor kComposerToolbarLine(179, 179, 179);
-constexpr int kComposerToolbarHeight = 44;
-constexpr int kComposerFaceHeight = 216;
-constexpr int kComposerTextTop = 74;
-constexpr int kComposerTextHeight = 150;
-const QString kComposerTimeFormat = QStringLiteral("yyyyMMddHHmmss");
+constexpr int kTalkieTileAreaHeight = 130;
+constexpr int kTalkieTileStartX = 300;
+constexpr int kTalkiePanelButtonWidth = 90;
+constexpr int kTalkiePanelButtonHeight = 60;
+constexpr int kTalkiePanelCancelHeight = 44;
+constexpr int kTalkiePanelHeight = kTalkiePanelCancelHeight + 2 * kTalkiePanelButtonHeight + 30;
+const QString kTalkieClassName = QStringLiteral("ZizidoZiduraCreateTalkieViewController");
+const QString kTalkieShareParamModel = QStringLiteral("ZizidoZiduraShareParam");
+const QString kTalkieBackRotationKey = QStringLiteral("ZizidoZiduraShareBackRotation");
+const QString kTalkiePriorPriorKey = QStringLiteral("ZizidoZiduraShareGoBackToPriorPriorView");
+const QString kTalkieSelectStockPictureKey = QStringLiteral("ZizidoZiduraSelectStockPicture");
 
-ZizidoZiduraCreateTalkieViewController::Clock &composerClock()
+// The pictures a value of the parameter cache holds: one picture or a list of them.
+QList<QImage> picturesOf(const QVariant &value)
 {
-    static ZizidoZiduraCreateTalkieViewController::Clock c;
-    return c;
-}
-
-QDateTime composerNow()
-{
-    return composerClock() ? composerClock()() : VeDateUtil::nowWallClock();
+    QList<QImage> out;
+    if (value.canConvert<QImage>() && value.typeId() == QMetaType::QImage) {
+        out << value.value<QImage>();
+    } else if (value.typeId() == QMetaType::QVariantList) {
+        for (const QVariant &item : value.toList())
+            if (item.typeId() == QMetaType::QImage)
+                out << item.value<QImage>();
+    }
+    return out;
 }
 
 } // namespace
 
 ZizidoZiduraCreateTalkieViewController::ZizidoZiduraCreateTalkieViewController(QWidget *parent)
-    : QMXBaseViewController(parent)
+    : ZizidoZiduraComposerBase(parent)
 {
 }
 
 ZizidoZiduraCreateTalkieViewController::~ZizidoZiduraCreateTalkieViewController()
 {
-    if (m_keyboard)
-        m_keyboard->setDelegate(nullptr);
+    for (ZizidoZiduraAddImageIcon *tile : tiles())
+        tile->setDelegate(nullptr);
+    // A composer closed some other way than its back key still leaves no files behind; one freed
+    // while packing leaves that to the packing's hand-back.
+    if (!m_packing && !m_imageNameArray.isEmpty())
+        deletePackedFiles(m_imageNameArray);
 }
-
-void ZizidoZiduraCreateTalkieViewController::setClock(Clock c) { composerClock() = std::move(c); }
 
 // ---- rules --------------------------------------------------------------------------------------
 
 QString ZizidoZiduraCreateTalkieViewController::lengthRefusal(const QString &trimmed)
 {
-    const int length = CommonUtil::getChineseLength(trimmed);
-    if (length == 0)
-        return EmptyText;
-    if (length < kMinLength)
-        return TooShort;
-    if (length > kMaxLength)
-        return TooLong;
-    return QString();
+    return ZizidoZiduraComposerBase::lengthRefusal(trimmed, kMaxLength, TooLong);
 }
 
-int ZizidoZiduraCreateTalkieViewController::secondsToWait(const QString &stored, const QDateTime &at)
+QPoint ZizidoZiduraCreateTalkieViewController::tileSlot(int index)
 {
-    const QDateTime last = VeDateUtil::parseWallClock(stored, kComposerTimeFormat);
-    if (!last.isValid() || !at.isValid())
-        return 0;
-    const qint64 d = qAbs(last.secsTo(at));
-    return d >= 1 && d < kWaitSeconds ? int(kWaitSeconds - d) : 0;
+    return QPoint(20 + ZizidoZiduraAddImageIcon::kWidth * (index % 4), index < 4 ? 5 : 67);
 }
 
-QString ZizidoZiduraCreateTalkieViewController::deleteFromEnd(const QString &text)
+ZizidoZiduraCreateTalkieViewController::Packed
+ZizidoZiduraCreateTalkieViewController::packPictures(const QList<QImage> &images, const QString &userId)
 {
-    if (text.isEmpty())
-        return text;
-    if (text.endsWith(QLatin1Char(']'))) {
-        const qsizetype open = text.lastIndexOf(QLatin1Char('['));
-        if (open >= 0)
-            return text.left(open);
+    Packed packed;
+    for (const QImage &image : images) {
+        const QString name = UIImageSize::createThumbImage(image, userId, image.deviceIndependentSize(), false);
+        if (name.isEmpty())
+            return packed;
+        packed.names << name;
     }
-    // A character outside the basic plane is two code units; it goes whole.
-    const qsizetype cut = text.size() >= 2 && text.at(text.size() - 1).isLowSurrogate()
-                                  && text.at(text.size() - 2).isHighSurrogate()
-                              ? 2
-                              : 1;
-    return text.left(text.size() - cut);
+    packed.zipped = !packed.names.isEmpty() && CommonUtil::createZipWithZipName(ZipName, packed.names);
+    return packed;
+}
+
+void ZizidoZiduraCreateTalkieViewController::deletePackedFiles(const QStringList &names)
+{
+    QFile::remove(CommonUtil::TTPathForDocumentsResourceEtag(ZipName));
+    for (const QString &name : names)
+        if (!name.isEmpty())
+            QFile::remove(CommonUtil::TTPathForDocumentsResourceEtag(name));
 }
 
 // ---- the screen ---------------------------------------------------------------------------------
 
 void ZizidoZiduraCreateTalkieViewController::viewDidLoad()
 {
-    QMXBaseViewController::viewDidLoad();
-    setCanDragBack(true);
-    community::setScreenBackground(this, ui::colors::white);
-    CommunityTitleBar bar = CommunityTitleBar::create(this, QStringLiteral("发表观点"));
-    connect(bar.back, &QPushButton::clicked, this, &ZizidoZiduraCreateTalkieViewController::backAction);
-    m_btnSend = bar.addRightButton(SendTitle);
-    m_btnSend->setObjectName(QStringLiteral("btnSend"));
-    connect(m_btnSend, &QPushButton::clicked, this, &ZizidoZiduraCreateTalkieViewController::sendAction);
+    ZizidoZiduraComposerBase::viewDidLoad();
+    setUpEditor(QStringLiteral("发表观点"), 95, 180, 265);
+    m_btnAddImage = addToolbarKey(QStringLiteral("btnAddImage"), QStringLiteral("zizidozidura_new_icon_1"),
+                                  QStringLiteral("图片"), 10);
+    connect(m_btnAddImage, &QPushButton::clicked, this, &ZizidoZiduraCreateTalkieViewController::addImageAction);
 
-    m_textView = new QPlainTextEdit(this);
-    m_textView->setObjectName(QStringLiteral("textView"));
-    m_textView->setFont(ui::systemFont(16));
-    m_textView->setFrameShape(QFrame::NoFrame);
-    m_textView->setPlaceholderText(QStringLiteral("说说你的观点..."));
-    // Pasted markup arrives as its plain text.
-    m_textView->setTabChangesFocus(true);
+    m_addImageView = new QWidget(this);
+    m_addImageView->setObjectName(QStringLiteral("addImageView"));
 
-    // The toolbar above the keyboard: a grey strip with a line on top and the face key.
-    m_toolbar = new QWidget(this);
-    m_toolbar->setObjectName(QStringLiteral("toolbar"));
-    m_toolbar->setAutoFillBackground(true);
-    QPalette palette = m_toolbar->palette();
-    palette.setColor(QPalette::Window, kComposerToolbarBackground);
-    m_toolbar->setPalette(palette);
-    auto *line = new QFrame(m_toolbar);
-    line->setGeometry(0, 0, ui::metrics::screenWidth, 1);
-    line->setAutoFillBackground(true);
-    QPalette linePalette = line->palette();
-    linePalette.setColor(QPalette::Window, kComposerToolbarLine);
-    line->setPalette(linePalette);
-    m_btnFace = new QPushButton(QStringLiteral("表情"), m_toolbar);
-    m_btnFace->setObjectName(QStringLiteral("btnFace"));
-    m_btnFace->setCheckable(true);
-    m_btnFace->setFlat(true);
-    m_btnFace->setGeometry(265, 0, 44, 44);
-    connect(m_btnFace, &QPushButton::clicked, this, &ZizidoZiduraCreateTalkieViewController::hideFaceView);
-    m_btnStock = new QPushButton(QStringLiteral("股票"), m_toolbar);
-    m_btnStock->setObjectName(QStringLiteral("btnStock"));
-    m_btnStock->setFlat(true);
-    m_btnStock->setGeometry(95, 0, 44, 44);
-    connect(m_btnStock, &QPushButton::clicked, this, &ZizidoZiduraCreateTalkieViewController::insertStockAction);
-    m_btnTopic = new QPushButton(QStringLiteral("话题"), m_toolbar);
-    m_btnTopic->setObjectName(QStringLiteral("btnTopic"));
-    m_btnTopic->setFlat(true);
-    m_btnTopic->setGeometry(180, 0, 44, 44);
-    connect(m_btnTopic, &QPushButton::clicked, this, [this] { insertTopicAction(true); });
-    connect(m_textView->document(), &QTextDocument::contentsChange, this,
-            &ZizidoZiduraCreateTalkieViewController::textEdited);
-
-    m_faceView = new QMXFaceView(QRect(0, 0, ui::metrics::screenWidth, kComposerFaceHeight), this,
-                                 QMXFaceView::Orientation::Portrait);
-    m_faceView->setDelegate(this);
-    m_faceView->hide();
-
-    m_countdown = new QTimer(this);
-    m_countdown->setInterval(1000);
-    connect(m_countdown, &QTimer::timeout, this, &ZizidoZiduraCreateTalkieViewController::countdownTick);
+    // The picture-type panel: waits below the screen's edge until the picture key raises it.
+    m_pictureView = new QWidget(this);
+    m_pictureView->setObjectName(QStringLiteral("pictureView"));
+    m_pictureView->setAutoFillBackground(true);
+    QPalette palette = m_pictureView->palette();
+    palette.setColor(QPalette::Window, QColor(242, 242, 242));
+    m_pictureView->setPalette(palette);
+    const QString titles[] = {QStringLiteral("大盘分时图"), QStringLiteral("大盘日K线"), QStringLiteral("个股分时图"),
+                              QStringLiteral("个股日K线"), QStringLiteral("拍照"),       QStringLiteral("相册")};
+    const QString buttonStyle = QStringLiteral(
+        "QPushButton{background:white;border:1px solid #d0d0d0;border-radius:6px;color:#333333;}"
+        "QPushButton:pressed{background:#e4e4e4;}");
+    for (int i = 0; i < 6; ++i) {
+        auto *button = new QPushButton(titles[i], m_pictureView);
+        const int tag = IndexIntraday + i;
+        button->setObjectName(QStringLiteral("pictureType%1").arg(tag));
+        ui::setTag(button, tag);
+        button->setFont(ui::systemFont(14));
+        button->setStyleSheet(buttonStyle);
+        button->setGeometry(12 + (i % 3) * (kTalkiePanelButtonWidth + 14), 12 + (i / 3) * (kTalkiePanelButtonHeight + 8),
+                            kTalkiePanelButtonWidth, kTalkiePanelButtonHeight);
+        connect(button, &QPushButton::clicked, this, [this, tag] { addImageTypeAction(tag); });
+    }
+    m_btnAddImageCancel = new QPushButton(QStringLiteral("取消"), m_pictureView);
+    m_btnAddImageCancel->setObjectName(QStringLiteral("btnAddImageCancel"));
+    m_btnAddImageCancel->setFont(ui::systemFont(16));
+    m_btnAddImageCancel->setStyleSheet(QStringLiteral("QPushButton{background:white;border:none;border-top:1px solid #d0d0d0;color:#333333;}"));
+    m_btnAddImageCancel->setGeometry(0, kTalkiePanelHeight - kTalkiePanelCancelHeight, ui::metrics::screenWidth, kTalkiePanelCancelHeight);
+    connect(m_btnAddImageCancel, &QPushButton::clicked, this, &ZizidoZiduraCreateTalkieViewController::addImageCancelAction);
+    m_pictureView->hide();
     layoutInputArea();
 }
 
-void ZizidoZiduraCreateTalkieViewController::layoutInputArea()
+int ZizidoZiduraCreateTalkieViewController::layoutInputArea()
 {
-    const int extra = height() > 480 ? 59 : 0;
-    m_textView->setGeometry(10, kComposerTextTop, ui::metrics::screenWidth - 20, kComposerTextHeight + extra);
-    const int bottom = m_faceView->isVisible() ? height() - kComposerFaceHeight : height();
-    m_toolbar->setGeometry(0, bottom - kComposerToolbarHeight, ui::metrics::screenWidth, kComposerToolbarHeight);
-    m_faceView->move(0, height() - kComposerFaceHeight);
+    const int textBottom = ZizidoZiduraComposerBase::layoutInputArea();
+    m_addImageView->setGeometry(0, textBottom + 5, ui::metrics::screenWidth, kTalkieTileAreaHeight);
+    if (!ui::isAnimating(m_pictureView)) {
+        const int y = m_pictureView->isVisible() ? height() - kTalkiePanelHeight : height() - kTalkiePanelCancelHeight;
+        m_pictureView->setGeometry(0, y, ui::metrics::screenWidth, kTalkiePanelHeight);
+    }
+    if (m_pictureView->isVisible())
+        m_pictureView->raise();
+    return textBottom;
 }
 
 void ZizidoZiduraCreateTalkieViewController::viewDidAppear(bool animated)
 {
-    QMXBaseViewController::viewDidAppear(animated);
+    ZizidoZiduraComposerBase::viewDidAppear(animated);
     layoutInputArea();
-    m_textView->setFocus();
+    textView()->setFocus();
+    readParameters();
+    applyWaitRule();
+}
+
+void ZizidoZiduraCreateTalkieViewController::readParameters()
+{
     using namespace zizidozidura;
+    if (shareParam(QStringLiteral("ZizidoZiduraIsShare")).toBool()) {
+        if (value(kTalkieBackRotationKey).isValid())
+            setCanDragBack(false);
+        const QString text = shareParam(QStringLiteral("ZizidoZiduraShareText")).toString();
+        if (!text.isEmpty())
+            setTextQuietly(text);
+        m_isShowBackAlertView = shareParam(QStringLiteral("ZizidoZiduraShareShowBackAlertView")).toBool();
+        // Pictures beyond the fifth are dropped.
+        for (const QImage &image : picturesOf(shareParam(QStringLiteral("ZizidoZiduraShareImageArray"))))
+            createImageIconWithImage(image);
+        QMXCache::shareQMXCache().removeCacheValueForKey(kTalkieShareParamModel);
+    } else {
+        const QList<QImage> chart = picturesOf(value(kTalkieSelectStockPictureKey));
+        remove(kTalkieSelectStockPictureKey);
+        if (!chart.isEmpty())
+            createImageIconWithImage(chart.first());
+    }
     const QString header = value(HeaderTextKey).toString();
     remove(HeaderTextKey);
     if (!header.isEmpty())
         m_headerText = header;
-    applyWaitRule();
 }
 
-void ZizidoZiduraCreateTalkieViewController::viewWillDisappear(bool animated)
+// ---- tiles --------------------------------------------------------------------------------------
+
+QList<ZizidoZiduraAddImageIcon *> ZizidoZiduraCreateTalkieViewController::tiles() const
 {
-    stopCountdown();
-    QMXBaseViewController::viewWillDisappear(animated);
+    QList<ZizidoZiduraAddImageIcon *> out;
+    if (!m_addImageView)
+        return out;
+    for (QObject *child : m_addImageView->children()) {
+        auto *tile = qobject_cast<ZizidoZiduraAddImageIcon *>(child);
+        if (tile && ui::tag(tile) != kRemovedTileTag)
+            out << tile;
+    }
+    std::sort(out.begin(), out.end(), [](QWidget *a, QWidget *b) { return ui::tag(a) < ui::tag(b); });
+    return out;
 }
 
-// ---- the 120-second rule ------------------------------------------------------------------------
-
-void ZizidoZiduraCreateTalkieViewController::applyWaitRule()
+void ZizidoZiduraCreateTalkieViewController::createImageIconWithImage(const QImage &image)
 {
-    stopCountdown();
-    m_timeLeft = secondsToWait(platform::UserDefaults::standard().string(LastTimeKey), composerNow());
-    if (m_timeLeft == 0) {
-        m_btnSend->setText(SendTitle);
+    if (m_imageArray.size() >= kMaxPictures || image.isNull())
+        return;
+    const int index = int(m_imageArray.size());
+    m_imageArray << image;
+    const QPoint slot = tileSlot(index);
+    auto *tile = new ZizidoZiduraAddImageIcon(QPoint(kTalkieTileStartX, slot.y()), this, m_addImageView);
+    ui::setTag(tile, index);
+    tile->setImage(UIImageSize::imageByScalingAndCroppingForSize(
+        image, QSize(ZizidoZiduraAddImageIcon::kWidth, ZizidoZiduraAddImageIcon::kHeight)));
+    tile->show();
+    ui::animate(0.25, [tile, slot] { ui::setFrame(tile, QRect(slot, tile->size())); });
+}
+
+void ZizidoZiduraCreateTalkieViewController::zizidoZiduraDeleteImageOnClick(ZizidoZiduraAddImageIcon *icon)
+{
+    if (!icon || icon->parentWidget() != m_addImageView)
+        return;
+    const int index = ui::tag(icon);
+    icon->hide();
+    ui::setTag(icon, kRemovedTileTag);
+    if (index >= 0 && index < m_imageArray.size())
+        m_imageArray.removeAt(index);
+    icon->setDelegate(nullptr);
+    icon->deleteLater();
+    // Every later tile moves one slot back and takes its new index as tag.
+    QList<ZizidoZiduraAddImageIcon *> later;
+    for (ZizidoZiduraAddImageIcon *tile : tiles())
+        if (ui::tag(tile) > index)
+            later << tile;
+    ui::animate(0.25, [later] {
+        for (ZizidoZiduraAddImageIcon *tile : later) {
+            const int next = ui::tag(tile) - 1;
+            ui::setTag(tile, next);
+            ui::setFrame(tile, QRect(tileSlot(next), tile->size()));
+        }
+    });
+}
+
+// ---- picture sources ----------------------------------------------------------------------------
+
+QPushButton *ZizidoZiduraCreateTalkieViewController::pictureTypeButton(int tag) const
+{
+    return m_pictureView ? m_pictureView->findChild<QPushButton *>(QStringLiteral("pictureType%1").arg(tag)) : nullptr;
+}
+
+void ZizidoZiduraCreateTalkieViewController::setPictureViewShown(bool shown)
+{
+    const int lift = kTalkiePanelHeight - kTalkiePanelCancelHeight;
+    const QRect low(0, height() - kTalkiePanelCancelHeight, ui::metrics::screenWidth, kTalkiePanelHeight);
+    if (shown) {
+        if (m_pictureView->isVisible())
+            return;
+        m_pictureView->setGeometry(low);
+        m_pictureView->show();
+        m_pictureView->raise();
+        ui::animate(0.25, [this, low, lift] { ui::setFrame(m_pictureView, low.translated(0, -lift)); });
         return;
     }
-    m_btnSend->setText(QString::number(m_timeLeft));
-    m_countdown->start();
+    if (!m_pictureView->isVisible())
+        return;
+    ui::animate(0.25, [this, low] { ui::setFrame(m_pictureView, low); },
+                [panel = QPointer<QWidget>(m_pictureView)](bool) {
+                    if (panel)
+                        panel->hide();
+                });
 }
 
-void ZizidoZiduraCreateTalkieViewController::stopCountdown()
+void ZizidoZiduraCreateTalkieViewController::addImageAction()
 {
-    if (m_countdown)
-        m_countdown->stop();
+    dismissKeyboard();
+    setPictureViewShown(true);
 }
 
-bool ZizidoZiduraCreateTalkieViewController::countdownRunning() const { return m_countdown && m_countdown->isActive(); }
-
-void ZizidoZiduraCreateTalkieViewController::countdownTick()
+void ZizidoZiduraCreateTalkieViewController::addImageCancelAction()
 {
-    if (m_timeLeft <= 1) {
-        m_timeLeft = 0;
-        m_btnSend->setText(SendTitle);
-        stopCountdown();
+    textView()->setFocus();
+    setPictureViewShown(false);
+}
+
+void ZizidoZiduraCreateTalkieViewController::addImageTypeAction(int tag)
+{
+    if (m_imageArray.size() >= kMaxPictures) {
+        showToastCenter(TooManyPictures);
         return;
     }
-    --m_timeLeft;
-    m_btnSend->setText(QString::number(m_timeLeft));
-}
-
-// ---- text ---------------------------------------------------------------------------------------
-
-void ZizidoZiduraCreateTalkieViewController::insertAtCursor(const QString &text)
-{
-    if (text.isEmpty())
+    if (tag >= IndexIntraday && tag <= StockDaily) {
+        using namespace zizidozidura;
+        put(QStringLiteral("StockPictureType"), tag);
+        put(QStringLiteral("TalkieAndFriendSelectStockBackName"), kTalkieClassName);
+        const QString picker = QStringLiteral("ZizidoZiduraSelectStockViewController");
+        if (isRotation())
+            pagePresentModalViewControllerForName(picker);
+        else
+            pageToOrBackWithName(picker);
         return;
-    m_textView->textCursor().insertText(text);
-}
-
-void ZizidoZiduraCreateTalkieViewController::setTextQuietly(const QString &text)
-{
-    m_quiet = true;
-    m_textView->setPlainText(text);
-    m_quiet = false;
-}
-
-void ZizidoZiduraCreateTalkieViewController::textEdited(int position, int removed, int added)
-{
-    if (m_quiet || removed != 0 || added != 1)
-        return;
-    const QChar typed = m_textView->document()->characterAt(position);
-    // The typed character stays; the picker or the stock keyboard opens a moment later.
-    if (typed == QLatin1Char('#')) {
-        QTimer::singleShot(100, this, [this] { insertTopicAction(false); });
-    } else if (typed == QLatin1Char('$')) {
-        m_isHasHeader = true;
-        QTimer::singleShot(100, this, &ZizidoZiduraCreateTalkieViewController::insertStockAction);
     }
+    if (tag == Camera || tag == Library)
+        pickPicture(tag);
 }
 
-void ZizidoZiduraCreateTalkieViewController::insertTopicAction(bool fromToolbar)
+void ZizidoZiduraCreateTalkieViewController::pickPicture(int tag)
 {
-    m_isHasHeader = !fromToolbar;
-    auto *picker = new ZizidoZiduraInsertTopicVC;
-    picker->setDelegate(this);
-    picker->setTitleText(QStringLiteral("插入话题"));
-    pagePresentModalViewController(picker);
-}
-
-void ZizidoZiduraCreateTalkieViewController::insertTopicForString(const QString &text)
-{
-    insertAtCursor(m_isHasHeader ? text.mid(1) : text);
-    m_isHasHeader = false;
-}
-
-void ZizidoZiduraCreateTalkieViewController::dismissTopicViewController(bool chosen)
-{
-    if (!chosen)
-        m_isHasHeader = false;
-    m_textView->setFocus();
-}
-
-StockKeyboard *ZizidoZiduraCreateTalkieViewController::stockKeyboard() const { return m_keyboard.data(); }
-
-void ZizidoZiduraCreateTalkieViewController::insertStockAction()
-{
-    if (!m_keyboard) {
-        m_keyboard = StockKeyboard::createStockKeyboardWithMatchMode(5);
-        m_keyboard->setIsSaveQueryToHistory(true);
-        m_keyboard->setIsShowQueryHistory(true);
-        m_keyboard->setIsSpeakSkip(true);
-        m_keyboard->setIsClickOkDimiss(true);
-        m_keyboard->setDelegate(this);
-    }
-    m_textView->clearFocus();
-    m_keyboard->showKeyboard();
-}
-
-void ZizidoZiduraCreateTalkieViewController::keyboardSelectStock(const StockInformation &info, int position)
-{
-    Q_UNUSED(position)
-    if (info.jc.isEmpty() || info.fdm.isEmpty())
+    const platform::ImageSource source = tag == Camera ? platform::ImageSource::Camera
+                                                       : platform::ImageSource::PhotoLibrary;
+    platform::PhotoPicker &picker = platform::Services::photoPicker();
+    if (!picker.isSourceTypeAvailable(source)) {
+        // The desktop has no camera: say so rather than open a picker that cannot work.
+        showToastCenter(source == platform::ImageSource::Camera ? NoCamera : PictureUnreadable);
         return;
-    const QString mention = QStringLiteral("%1(%2)$").arg(info.jc, info.fdm.toUpper());
-    // After a typed "$" that dollar opens the mention already.
-    insertAtCursor(m_isHasHeader ? mention : QStringLiteral("$") + mention);
-    m_isHasHeader = false;
-}
-
-void ZizidoZiduraCreateTalkieViewController::keyboardDismiss(bool afterPick)
-{
-    if (!afterPick)
-        m_isHasHeader = false;
-    m_textView->setFocus();
-}
-
-void ZizidoZiduraCreateTalkieViewController::faceOnClickWithName(const QString &name) { insertAtCursor(name); }
-
-void ZizidoZiduraCreateTalkieViewController::faceOnClickBackspace()
-{
-    setTextQuietly(deleteFromEnd(m_textView->toPlainText()));
-    m_textView->moveCursor(QTextCursor::End);
-}
-
-void ZizidoZiduraCreateTalkieViewController::hideFaceView()
-{
-    m_faceView->setVisible(m_btnFace->isChecked());
-    if (m_faceView->isVisible())
-        m_faceView->raise();
-    layoutInputArea();
-    m_textView->setFocus();
+    }
+    const QPointer<ZizidoZiduraCreateTalkieViewController> self(this);
+    picker.pickImage(source, window(), this, [self](const platform::PickResult &result) {
+        if (!self || result.status == platform::PickResult::Status::Cancelled)
+            return;
+        if (!result.picked() || result.image.isNull()) {
+            self->showToastCenter(PictureUnreadable);
+            return;
+        }
+        // The tile is made once the picker has gone.
+        QTimer::singleShot(0, self, [self, image = result.image] {
+            if (self)
+                self->createImageIconWithImage(image);
+        });
+    });
 }
 
 // ---- sending ------------------------------------------------------------------------------------
@@ -337,55 +349,97 @@ void ZizidoZiduraCreateTalkieViewController::sendAction()
         return;
     }
     m_httpFinish = false;
-    const QString trimmed = m_textView->toPlainText().trimmed();
+    const QString trimmed = textView()->toPlainText().trimmed();
+    dismissKeyboard();
     setTextQuietly(trimmed);
-    m_btnFace->setChecked(false);
-    hideFaceView();
     const QString refusal = lengthRefusal(trimmed);
     if (!refusal.isEmpty()) {
         showToastCenter(refusal);
-        QTimer::singleShot(1000, m_textView, [text = QPointer<QPlainTextEdit>(m_textView)] {
-            if (text)
-                text->setFocus();
-        });
+        refocusLater();
+        return;
+    }
+    m_say = m_headerText + trimmed;
+    if (!m_imageArray.isEmpty()) {
+        processAndCreateZIPWithImageArray();
         return;
     }
     showProgressDefaultText();
-    const QString say = m_headerText + trimmed;
-    m_request = NetWorkManage::shareSingleNetWork()->talkieAddTalkiePlazaOnlyText(
-        this, Session::current().userId(), say, [this](const QVariant &reply) { addTalkieTextAndImageFinish(reply); },
-        [this](const QMXHttpError &) { addTalkieTextAndImageFalid(); });
+    sendPost(m_say, false);
+}
+
+void ZizidoZiduraCreateTalkieViewController::processAndCreateZIPWithImageArray()
+{
+    if (m_imageArray.isEmpty())
+        return;
+    // What an earlier try left (if anything) goes before new names replace the list.
+    deletePackedFiles(m_imageNameArray);
+    m_imageNameArray.clear();
+    m_packing = true;
+    showProgress(QString(), PackingText);
+    const QPointer<ZizidoZiduraCreateTalkieViewController> self(this);
+    const QList<QImage> images = m_imageArray;
+    const QString userId = Session::current().userId();
+    QThreadPool::globalInstance()->start([self, images, userId] {
+        const Packed packed = packPictures(images, userId);
+        // Back on the main thread; the application object outlives any composer.
+        QMetaObject::invokeMethod(qApp, [self, packed] {
+            if (!self) {
+                deletePackedFiles(packed.names);
+                return;
+            }
+            self->packingFinished(packed);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void ZizidoZiduraCreateTalkieViewController::packingFinished(const Packed &packed)
+{
+    m_packing = false;
+    m_imageNameArray = packed.names;
+    if (!packed.zipped) {
+        // Nothing could be sent: no reply would ever come, so the wait ends here.
+        dismissProgress();
+        deletePackedFiles(m_imageNameArray);
+        m_imageNameArray.clear();
+        showToast(SendFailed);
+        return;
+    }
+    sendPost(m_say, true);
+}
+
+void ZizidoZiduraCreateTalkieViewController::sendPost(const QString &say, bool withPictures)
+{
+    NetWorkManage *net = NetWorkManage::shareSingleNetWork();
+    const auto finish = [this](const QVariant &reply) { addTalkieTextAndImageFinish(reply); };
+    const auto fail = [this](const QMXHttpError &) { addTalkieTextAndImageFalid(); };
+    const QString userId = Session::current().userId();
+    m_request = withPictures ? net->talkieAddTalkiePlazaTextAndImage(this, userId, say, ZipName, finish, fail)
+                             : net->talkieAddTalkiePlazaOnlyText(this, userId, say, finish, fail);
     if (!m_request)
         addTalkieTextAndImageFalid();
 }
 
 void ZizidoZiduraCreateTalkieViewController::addTalkieTextAndImageFinish(const QVariant &reply)
 {
-    m_request.clear();
-    dismissProgress();
-    if (QMXBaseParserJson::boolParser(reply, QStringLiteral("success"))) {
-        platform::UserDefaults::standard().setString(LastTimeKey, composerNow().toString(kComposerTimeFormat));
-        platform::UserDefaults::standard().synchronize();
-        m_httpFinish = true;
+    if (takePostReply(reply)) {
         zizidozidura::put(zizidozidura::PlazaHomeRefreshKey, true);
         showToast(SendOk);
-        QTimer::singleShot(500, this, &ZizidoZiduraCreateTalkieViewController::backAction);
     } else {
+        // A refused post is packed anew on the next try; these files would only linger.
+        deletePackedFiles(m_imageNameArray);
+        m_imageNameArray.clear();
         showToast(SendFailed);
     }
-    const QString msg = QMXBaseParserJson::stringParser(reply, QStringLiteral("msg"));
-    if (!msg.isEmpty())
-    {
-        // On the window, not the composer: a successful send leaves the screen half a second later.
-        auto *alert = new ui::AlertView(QStringLiteral("注意"), msg, QStringLiteral("确定"));
-        alert->show();
-    }
+    showNoticeAlert(reply);
 }
 
 void ZizidoZiduraCreateTalkieViewController::addTalkieTextAndImageFalid()
 {
     m_request.clear();
     dismissProgress();
+    // The text and tiles stay for another try, which packs the pictures anew.
+    deletePackedFiles(m_imageNameArray);
+    m_imageNameArray.clear();
     showToast(SendFailed);
 }
 
@@ -393,14 +447,43 @@ void ZizidoZiduraCreateTalkieViewController::addTalkieTextAndImageFalid()
 
 void ZizidoZiduraCreateTalkieViewController::backAction()
 {
-    if (m_leaving)
+    if (m_leaving || m_packing)
         return;
-    m_leaving = true;
     stopCountdown();
+    deletePackedFiles(m_imageNameArray);
+    m_imageNameArray.clear();
     using namespace zizidozidura;
-    const QString priorPrior = QStringLiteral("ZizidoZiduraShareGoBackToPriorPriorView");
-    if (value(priorPrior).isValid()) {
-        remove(priorPrior);
+    const bool overLandscape = value(kTalkieBackRotationKey).isValid();
+    const auto dismissFromLandscape = [this] {
+        if (value(kTalkiePriorPriorKey).isValid()) {
+            remove(kTalkiePriorPriorKey);
+            dismissModalLandscapeViewController();
+            dismissViewController(false);
+        } else {
+            dismissViewController(true);
+        }
+    };
+    if (m_isShowBackAlertView && m_httpFinish) {
+        if (overLandscape && isRotation()) {
+            m_leaving = true;
+            remove(kTalkieBackRotationKey);
+            dismissFromLandscape();
+            return;
+        }
+        m_leaving = true; // the alert's keys leave
+        showShareSuccessAlert();
+        return;
+    }
+    m_leaving = true;
+    if (overLandscape) {
+        remove(kTalkieBackRotationKey);
+        if (presentingViewController()) {
+            dismissFromLandscape();
+            return;
+        }
+    }
+    if (value(kTalkiePriorPriorKey).isValid()) {
+        remove(kTalkiePriorPriorKey);
         goBackToPriorPriorView();
         return;
     }

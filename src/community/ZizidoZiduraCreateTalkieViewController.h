@@ -1,125 +1,113 @@
 #pragma once
 
-#include "community/ZizidoZiduraInsertTopicVC.h"
-#include "core/QMXBaseViewController.h"
-#include "market/KeyboardSelectDelegate.h"
-#include "text/QMXFaceView.h"
+#include "community/ZizidoZiduraComposerBase.h"
+#include "toolkit/ZizidoZiduraAddImageIcon.h"
 
-#include <QDateTime>
+#include <QImage>
+#include <QList>
+#include <QPoint>
 #include <QPointer>
-#include <QString>
+#include <QStringList>
 
-#include <functional>
-
-class QMXHttpRequest;
-class QPlainTextEdit;
 class QPushButton;
-class QTimer;
-class StockKeyboard;
 class QWidget;
 
-// The screen on which the user writes a new community post: text with faces and topics, sent as a
-// "text" post. A topic comes from the topic picker, opened by the toolbar's topic key or 0.1 s after
-// the user types "#" (that "#" then stands for the topic's opening one); a stock mention
-// ("$name(CODE)$") from the stock keyboard, opened the same ways by its key or a typed "$". Opened by name from the plaza's write button and from the stock screen, which first puts a
-// stock mention under the header-text key: that mention goes in front of the post unseen and
-// uncounted.
+// The screen on which the user writes a new community post: text with faces, stock mentions and
+// topics (the editor of ZizidoZiduraComposerBase) and up to five pictures, from a stock chart, the
+// camera or the photo library. Without pictures it is sent as a "text" post; with pictures as an
+// "img" post whose pictures, each re-encoded to about 128,000 bytes, travel as one zip archive.
+// Opened by name from the plaza's write button; from the stock screen, which first puts a stock
+// mention under the header-text key (that mention goes in front of the post unseen and
+// uncounted); and from the sharing helper, which prefills text and pictures.
 //
-// One post per 120 seconds: the time of the last accepted post is kept in the user defaults, and
-// the composer counts the rest of the wait down on its send button.
-class ZizidoZiduraCreateTalkieViewController : public QMXBaseViewController,
-                                               public QMXFaceClickDelegate,
-                                               public ZizidoZiduraInsertTopicDelegate,
-                                               public KeyboardSelectDelegate {
+// Packing runs on a worker thread; it creates no widget, and a composer freed meanwhile drops the
+// result and deletes its files. Leaving deletes the archive and the picture files.
+class ZizidoZiduraCreateTalkieViewController : public ZizidoZiduraComposerBase,
+                                               public ZizidoZiduraAddImageIconDelegate {
     Q_OBJECT
 public:
-    static constexpr int kMinLength = 5;
     static constexpr int kMaxLength = 5000;
-    static constexpr int kWaitSeconds = 120;
-    static inline const QString LastTimeKey = QStringLiteral("UserSendZizidoZiduraLastTime");
-    static inline const QString SendTitle = QStringLiteral("发表");
-    static inline const QString TooOften = QStringLiteral("请不要频繁发贴,让服务器休息会.");
-    static inline const QString EmptyText = QStringLiteral("请输入发表的内容......");
-    static inline const QString TooShort = QStringLiteral("发表内容不能少于5个文字......");
+    static constexpr int kMaxPictures = 5;
+    // The type panel's buttons: the four charts, the camera and the photo library.
+    enum PictureType { IndexIntraday = 1001, IndexDaily = 1002, StockIntraday = 1003, StockDaily = 1004,
+                       Camera = 1005, Library = 1006 };
+    // The tag a tile carries while it is being removed.
+    static constexpr int kRemovedTileTag = 1000;
+    static inline const QString ZipName = QStringLiteral("zizidoZiduraImage.zip");
     static inline const QString TooLong = QStringLiteral("输入发表的内容超过限制字数,请减少输入内容......");
     static inline const QString SendOk = QStringLiteral("发表观点成功......");
     static inline const QString SendFailed = QStringLiteral("发表观点失败......");
+    static inline const QString TooManyPictures = QStringLiteral("最多只能添加五张图片......");
+    static inline const QString PackingText = QStringLiteral("图片处理,上传中,请稍等......");
+    static inline const QString NoCamera = QStringLiteral("无法使用相机");
+    static inline const QString PictureUnreadable = QStringLiteral("无法读取这张图片");
 
     explicit ZizidoZiduraCreateTalkieViewController(QWidget *parent = nullptr);
     ~ZizidoZiduraCreateTalkieViewController() override;
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
 
     // ---- rules, without a screen ----
     // The message that refuses `trimmed` (counted without the header), "" when it may be sent.
     static QString lengthRefusal(const QString &trimmed);
-    // Seconds still to wait after a post at `stored` ("yyyyMMddHHmmss", local), at `now`: 0 when
-    // nothing readable is stored or the distance is 0 or 120 seconds or more either way.
-    static int secondsToWait(const QString &stored, const QDateTime &now);
-    // The text after the face picker's delete key: a whole face token at the end goes at once.
-    static QString deleteFromEnd(const QString &text);
-    // The clock the 120-second rule reads (the local wall clock unless a test sets one).
-    using Clock = std::function<QDateTime()>;
-    static void setClock(Clock clock);
+    // Where the tile of picture i (0-based) rests: four to a row.
+    static QPoint tileSlot(int index);
+    // What packing left behind: the picture files (names in the program folder, in order) and
+    // whether the archive was written.
+    struct Packed {
+        QStringList names;
+        bool zipped = false;
+    };
+    // Re-encodes each picture for upload and packs them into ZipName. Uses no widget: runs on a
+    // worker thread. Pictures that cannot be encoded make the packing fail (zipped false).
+    static Packed packPictures(const QList<QImage> &images, const QString &userId);
+    // Removes the archive and the named picture files from the program folder.
+    static void deletePackedFiles(const QStringList &names);
 
     // ---- actions ----
-    void sendAction();
-    void backAction();
-    void hideFaceView();
-    void faceOnClickWithName(const QString &name) override;
-    void faceOnClickBackspace() override;
-    // The topic picker, presented modally; from the toolbar the whole topic is inserted, after a
-    // typed "#" the topic without its first "#".
-    void insertTopicAction(bool fromToolbar);
-    void insertTopicForString(const QString &text) override;
-    void dismissTopicViewController(bool chosen) override;
-    void insertStockAction();
-    void keyboardSelectStock(const StockInformation &info, int position) override;
-    void keyboardDismiss(bool afterPick) override;
-    StockKeyboard *stockKeyboard() const;
+    void sendAction() override;
+    void backAction() override;
+    void addImageAction();
+    void addImageCancelAction();
+    void addImageTypeAction(int tag);
+    // Appends a picture with its tile (nothing when five are present or the picture is null).
+    void createImageIconWithImage(const QImage &image);
+    void zizidoZiduraDeleteImageOnClick(ZizidoZiduraAddImageIcon *icon) override;
     void addTalkieTextAndImageFinish(const QVariant &reply);
     void addTalkieTextAndImageFalid();
-    // One tick of the countdown.
-    void countdownTick();
 
-    QPlainTextEdit *textView() const { return m_textView; }
-    QPushButton *btnSend() const { return m_btnSend; }
-    QPushButton *btnFace() const { return m_btnFace; }
-    QMXFaceView *faceView() const { return m_faceView; }
-    QWidget *toolbar() const { return m_toolbar; }
     QString headerText() const { return m_headerText; }
-    int timeLeft() const { return m_timeLeft; }
-    bool isHasHeader() const { return m_isHasHeader; }
-    QPushButton *btnTopic() const { return m_btnTopic; }
-    QPushButton *btnStock() const { return m_btnStock; }
-    bool httpFinish() const { return m_httpFinish; }
-    bool sending() const { return !m_request.isNull(); }
-    bool countdownRunning() const;
+    bool sending() const { return m_packing || !m_request.isNull(); }
+    bool packing() const { return m_packing; }
+    QList<QImage> imageArray() const { return m_imageArray; }
+    QStringList imageNameArray() const { return m_imageNameArray; }
+    QPushButton *btnAddImage() const { return m_btnAddImage; }
+    QWidget *addImageView() const { return m_addImageView; }
+    QWidget *pictureView() const { return m_pictureView; }
+    QPushButton *btnAddImageCancel() const { return m_btnAddImageCancel; }
+    QPushButton *pictureTypeButton(int tag) const;
+    // The tiles in the tile area, by index.
+    QList<ZizidoZiduraAddImageIcon *> tiles() const;
+
+protected:
+    int layoutInputArea() override;
 
 private:
-    void applyWaitRule();
-    void stopCountdown();
-    void insertAtCursor(const QString &text);
-    void layoutInputArea();
-    void setTextQuietly(const QString &text);
-    void textEdited(int position, int removed, int added);
+    void readParameters();
+    void processAndCreateZIPWithImageArray();
+    void packingFinished(const Packed &packed);
+    void sendPost(const QString &say, bool withPictures);
+    void pickPicture(int tag);
+    void setPictureViewShown(bool shown);
 
-    QPlainTextEdit *m_textView = nullptr;
-    QPushButton *m_btnSend = nullptr;
-    QPushButton *m_btnFace = nullptr;
-    QPushButton *m_btnTopic = nullptr;
-    QPushButton *m_btnStock = nullptr;
-    QPointer<StockKeyboard> m_keyboard;
-    QWidget *m_toolbar = nullptr;
-    QMXFaceView *m_faceView = nullptr;
-    QTimer *m_countdown = nullptr;
-    QPointer<QMXHttpRequest> m_request;
+    QPushButton *m_btnAddImage = nullptr;
+    QWidget *m_addImageView = nullptr;
+    QWidget *m_pictureView = nullptr;
+    QPushButton *m_btnAddImageCancel = nullptr;
+    QList<QImage> m_imageArray;
+    QStringList m_imageNameArray;
     QString m_headerText;
-    int m_timeLeft = 0;
-    bool m_httpFinish = false;
-    bool m_leaving = false;
-    bool m_isHasHeader = false;
-    bool m_quiet = false; // the screen itself is replacing the text
+    QString m_say;
+    bool m_packing = false;
 };

@@ -19,7 +19,8 @@ class QPushButton;
 class PaintImageView : public QWidget {
     Q_OBJECT
 public:
-    enum class ContentMode { ScaleToFill, AspectFit, AspectFill, Center };
+    // Top: unscaled, against the top edge, centred across (a chart cut from a screen keeps its size).
+    enum class ContentMode { ScaleToFill, AspectFit, AspectFill, Center, Top };
 
     explicit PaintImageView(QWidget *parent = nullptr);
     QImage image() const { return m_image; }

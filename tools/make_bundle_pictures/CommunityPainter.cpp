@@ -239,6 +239,66 @@ QImage orderKey(bool ascending)
     return img;
 }
 
+// A framed landscape: the composer's picture key.
+void photo(QPainter &p, qreal s)
+{
+    p.drawRoundedRect(QRectF(s * 0.1, s * 0.2, s * 0.8, s * 0.6), s * 0.06, s * 0.06);
+    QPainterPath hills;
+    hills.moveTo(s * 0.14, s * 0.74);
+    hills.lineTo(s * 0.38, s * 0.46);
+    hills.lineTo(s * 0.56, s * 0.66);
+    hills.lineTo(s * 0.68, s * 0.54);
+    hills.lineTo(s * 0.86, s * 0.74);
+    p.drawPath(hills);
+    p.drawEllipse(QPointF(s * 0.7, s * 0.36), s * 0.06, s * 0.06);
+}
+
+// A rising line in a box: a stock mention.
+void chart(QPainter &p, qreal s)
+{
+    p.drawLine(QPointF(s * 0.14, s * 0.84), QPointF(s * 0.86, s * 0.84));
+    p.drawLine(QPointF(s * 0.14, s * 0.16), QPointF(s * 0.14, s * 0.84));
+    QPainterPath line;
+    line.moveTo(s * 0.22, s * 0.7);
+    line.lineTo(s * 0.42, s * 0.48);
+    line.lineTo(s * 0.58, s * 0.6);
+    line.lineTo(s * 0.84, s * 0.26);
+    p.drawPath(line);
+}
+
+// A smiling face: the face picker.
+void smile(QPainter &p, qreal s)
+{
+    p.drawEllipse(QPointF(s * 0.5, s * 0.5), s * 0.38, s * 0.38);
+    p.drawPoint(QPointF(s * 0.37, s * 0.42));
+    p.drawPoint(QPointF(s * 0.63, s * 0.42));
+    p.drawArc(QRectF(s * 0.3, s * 0.36, s * 0.4, s * 0.36), 200 * 16, 140 * 16);
+}
+
+// A keyboard: back to typing.
+void keys(QPainter &p, qreal s)
+{
+    p.drawRoundedRect(QRectF(s * 0.08, s * 0.24, s * 0.84, s * 0.52), s * 0.06, s * 0.06);
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 5; ++col)
+            p.drawPoint(QPointF(s * (0.2 + 0.15 * col), s * (0.38 + 0.12 * row)));
+    p.drawLine(QPointF(s * 0.3, s * 0.64), QPointF(s * 0.7, s * 0.64));
+}
+
+// A grey outline glyph of the composer's toolbar, 28 x 28 points.
+QImage toolbarKey(void (*glyph)(QPainter &, qreal))
+{
+    const int side = 56;
+    QImage img = canvas(side);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(110, 110, 110), 3.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    glyph(p, side);
+    p.end();
+    return img;
+}
+
 } // namespace
 
 QList<std::pair<QString, QImage>> CommunityPainter::all()
@@ -272,5 +332,10 @@ QList<std::pair<QString, QImage>> CommunityPainter::all()
         {QStringLiteral("zizidozidura_menu_comment@2x.png"), menuKey(100, QColor(52, 199, 89), bubble, false)},
         {QStringLiteral("zizidozidura_plaza_btn_asc_icon@2x.png"), orderKey(true)},
         {QStringLiteral("zizidozidura_plaza_btn_desc_icon@2x.png"), orderKey(false)},
+        {QStringLiteral("zizidozidura_new_icon_1@2x.png"), toolbarKey(photo)},
+        {QStringLiteral("zizidozidura_new_icon_2@2x.png"), toolbarKey(chart)},
+        {QStringLiteral("zizidozidura_new_icon_3@2x.png"), toolbarKey(hash)},
+        {QStringLiteral("zizidozidura_new_icon_4@2x.png"), toolbarKey(smile)},
+        {QStringLiteral("zizidozidura_new_icon_5@2x.png"), toolbarKey(keys)},
     };
 }
