@@ -5,6 +5,7 @@
 
 #include "core/VeDateUtil.h"
 #include "platform/Fonts.h"
+#include "platform/Gestures.h"
 #include "platform/Palette.h"
 #include "platform/View.h"
 #include "text/RCLabel.h"
@@ -172,6 +173,13 @@ GrapevineChatCell::GrapevineChatCell(bool right, QWidget *parent)
     ui::setTag(m_text, TextTag);
     m_trueBadge = voteBadge(content, QStringLiteral("可信"), news::colors::rumourTrue, TrueBadgeTag);
     m_falseBadge = voteBadge(content, QStringLiteral("不可信"), news::colors::rumourFalse, FalseBadgeTag);
+    // A long press anywhere on the comment offers its menu (reply, and delete on one's own).
+    auto *press = new ui::LongPressGestureRecognizer(this);
+    press->setTarget([this](ui::GestureRecognizer &g) {
+        if (g.state() == ui::GestureRecognizer::State::Began && m_longPressed)
+            m_longPressed(this);
+    });
+    press->addTo(content);
 }
 
 int GrapevineChatCell::textHeight(const GrapevineComponent &comment)
@@ -187,7 +195,7 @@ int GrapevineChatCell::rowHeight(const GrapevineComponent &comment)
     return std::max(80, textHeight(comment) + 65);
 }
 
-void GrapevineChatCell::fill(const GrapevineComponent &comment, bool hidden)
+void GrapevineChatCell::fill(const GrapevineComponent &comment, bool hidden, int measured)
 {
     if (hidden) {
         m_name->setText(QStringLiteral("匿名"));
@@ -197,7 +205,7 @@ void GrapevineChatCell::fill(const GrapevineComponent &comment, bool hidden)
         m_avatar->showHeadImageViewWithURL(comment.headurl, true, true);
     }
     m_time->setText(VeDateUtil::dateFormatter(comment.time));
-    const int h = textHeight(comment);
+    const int h = measured >= 0 ? measured : textHeight(comment);
     m_text->setComponentsAndPlainText(RCLabel::extractTextStyle(comment.faceString));
     const int bubbleX = m_right ? ui::metrics::screenWidth - 60 - kTextWidth - 20 : 56;
     m_bubble->setGeometry(bubbleX, 28, kTextWidth + 20, h + 28 - 12);
