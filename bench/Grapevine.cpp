@@ -148,8 +148,11 @@ void BM_GrapevineDetailScroll(benchmark::State &state)
     signIn();
     GrapevineDetail screen;
     screen.resize(320, 568);
-    screen.reqGrapevineDataFinished(twoHundredComments());
+    // Loaded first (here without an id, so it asks nothing), then the reply fills it.
+    screen.loadViewIfNeeded();
     screen.show();
+    QCoreApplication::processEvents();
+    screen.reqGrapevineDataFinished(twoHundredComments());
     QCoreApplication::processEvents();
     ui::TableView *table = screen.gvTableView()->tableView();
     if (table->numberOfRowsInSection(1) != kRows) {

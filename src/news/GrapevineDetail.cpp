@@ -92,6 +92,8 @@ GrapevineDetail::GrapevineDetail(QWidget *parent) : QMXBaseViewController(parent
 
 GrapevineDetail::~GrapevineDetail()
 {
+    // The list outlives this part of the screen while its children go: it must not call back.
+    m_gvTableView->setRefreshTableViewDelegate(nullptr);
     removeModelDictionaryFromParamDictionary(QStringLiteral("SinaShareDict"));
     if (m_friendSelector)
         m_friendSelector->setSelectorDelegate(nullptr);

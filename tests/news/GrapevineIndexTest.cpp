@@ -16,17 +16,15 @@
 #include "market/StockInformation.h"
 #include "market/StockKeyboard.h"
 #include "platform/Bundle.h"
+#include "support/EditMenuItems.h"
 #include "support/mock/RecordingShare.h"
 #include "platform/View.h"
 #include "toolkit/FriendObjsSelector.h"
-#include "platform/EditMenu.h"
 #include "text/HPGrowingTextView.h"
 #include "text/SendMsgAndFaceView.h"
 #include "text/RCLabel.h"
 #include "toolkit/QMXDropdownMenu.h"
 
-#include <QMenu>
-#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -108,6 +106,15 @@ protected:
             screen->setObjectName(QStringLiteral("GrapevineDetail"));
             return static_cast<ui::ViewController *>(screen);
         });
+    }
+
+    // The stand-in's newest market page as the demo account sees it.
+    QVariantList newestMarketPage()
+    {
+        StandinRequest r;
+        r.sessionUserId = userId;
+        r.formFields = {{"type", "5"}, {"page", "1"}};
+        return grapevine->answer(kList, r).value("gvList").toList();
     }
 
     std::shared_ptr<GrapevineStandin> grapevine;
@@ -984,11 +991,8 @@ TEST_F(GrapevineDetailFixture, AFailedVoteRestoresTheButtonsAndGoingBackHandsThe
 
 TEST_F(GrapevineDetailFixture, AnAnonymousRumourALongPressReplyAndAForwardToFriends)
 {
-    StandinRequest r;
-    r.sessionUserId = userId;
-    r.formFields = {{"type", "5"}, {"page", "1"}};
     QString gvId;
-    for (const QVariant &v : grapevine->answer(kList, r).value("gvList").toList()) {
+    for (const QVariant &v : newestMarketPage()) {
         const QString id = v.toMap().value("gvId").toString();
         if (v.toMap().value("isNamed").toInt() == 1 && grapevine->rumour(id).userId != userId) {
             gvId = id;
@@ -997,6 +1001,8 @@ TEST_F(GrapevineDetailFixture, AnAnonymousRumourALongPressReplyAndAForwardToFrie
     }
     ASSERT_FALSE(gvId.isEmpty());
     // Comments by others (the stand-in's seed) and one of the demo account.
+    StandinRequest r;
+    r.sessionUserId = userId;
     r.formFields = {{"gvId", gvId}, {"page", "1"}};
     grapevine->answer(QStringLiteral("findGrapeVineInfo"), r);
     r.formFields = {{"gvId", gvId}, {"comment", "我这边也听到类似的说法"}, {"cuserId", "0"}};
@@ -1021,21 +1027,6 @@ TEST_F(GrapevineDetailFixture, AnAnonymousRumourALongPressReplyAndAForwardToFrie
         }
         return nullptr;
     };
-    const auto menuTitles = [] {
-        QStringList titles;
-        if (QMenu *menu = ui::EditMenu::current())
-            for (QAction *a : menu->actions())
-                titles << a->text();
-        return titles;
-    };
-    const auto choose = [](const QString &title) {
-        QMenu *menu = ui::EditMenu::current();
-        ASSERT_TRUE(menu);
-        for (QAction *a : menu->actions())
-            if (a->text() == title)
-                a->trigger();
-        ui::EditMenu::hide();
-    };
     GrapevineChatCell *other = commentCell(false);
     ASSERT_TRUE(other);
     EXPECT_EQ(other->nameLabel()->text(), "匿名");
@@ -1045,8 +1036,8 @@ TEST_F(GrapevineDetailFixture, AnAnonymousRumourALongPressReplyAndAForwardToFrie
     const GrapevineComponent target = screen->itemList().at(otherIndex);
     qmxtest::longPress(other->textLabel(), other->textLabel()->rect().center(), 800);
     ASSERT_TRUE(qmxtest::waitFor([] { return ui::EditMenu::current() != nullptr; }, 3000));
-    EXPECT_EQ(menuTitles(), QStringList{"回复"});
-    choose(QStringLiteral("回复"));
+    EXPECT_EQ(qmxtest::editMenuTitles(), QStringList{"回复"});
+    ASSERT_TRUE(qmxtest::chooseEditMenuItem(QStringLiteral("回复")));
     EXPECT_EQ(screen->bottomView()->textView()->text(), "回复@匿名:");
     const QString reply = QStringLiteral("回复@匿名:消息可靠吗");
     screen->btnSendMsgOnClick(reply, quint64(reply.size()));
@@ -1061,8 +1052,8 @@ TEST_F(GrapevineDetailFixture, AnAnonymousRumourALongPressReplyAndAForwardToFrie
     const qsizetype before = screen->itemList().size();
     qmxtest::longPress(own->textLabel(), own->textLabel()->rect().center(), 800);
     ASSERT_TRUE(qmxtest::waitFor([] { return ui::EditMenu::current() != nullptr; }, 3000));
-    EXPECT_EQ(menuTitles(), (QStringList{"回复", "删除"}));
-    choose(QStringLiteral("删除"));
+    EXPECT_EQ(qmxtest::editMenuTitles(), (QStringList{"回复", "删除"}));
+    ASSERT_TRUE(qmxtest::chooseEditMenuItem(QStringLiteral("删除")));
     ASSERT_TRUE(idle(screen));
     EXPECT_EQ(standin().lastRequest("deleteCommentByCId").field("cId"), ownCId);
     EXPECT_EQ(screen->itemList().size(), before - 1);
