@@ -88,9 +88,9 @@ GrapevineDetailCell::GrapevineDetailCell(QWidget *parent) : ui::TableViewCell(St
     m_result = detailLabel(m_strip, 13, news::colors::rumourCount, ResultTag);
     m_result->setGeometry(0, 14, kContentWidth, 18);
     m_true = grapevine::voteButton(m_strip, QStringLiteral("可信"), news::colors::rumourTrue, BelieveTag);
-    m_true->setGeometry(0, 38, 108, 30);
+    m_true->setGeometry(0, 36, 108, 28);
     m_false = grapevine::voteButton(m_strip, QStringLiteral("不可信"), news::colors::rumourFalse, DoubtTag);
-    m_false->setGeometry(kContentWidth - 108, 38, 108, 30);
+    m_false->setGeometry(kContentWidth - 108, 36, 108, 28);
 }
 
 int GrapevineDetailCell::rowHeight(const GrapevineComponent &head)
@@ -112,7 +112,9 @@ void GrapevineDetailCell::fill(const GrapevineComponent &head, bool hidden, bool
     const int h = measureText(head.content, 14, kContentWidth);
     m_content->setText(head.content);
     m_content->setGeometry(68, 58, kContentWidth, h);
-    m_strip->setGeometry(68, m_content->geometry().bottom() + 1 - 6 + 14, kContentWidth, 70);
+    // A little below the text's bottom − 6, so that the bar clears the last line and the buttons
+    // end inside the card (row height h + 130, card from 4 to h + 126).
+    m_strip->setGeometry(68, m_content->geometry().bottom() + 1 - 6 + 6, kContentWidth, 64);
     m_true->setEnabled(votable);
     m_false->setEnabled(votable);
     showCounts(head, false);
