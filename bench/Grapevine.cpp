@@ -5,12 +5,15 @@
 // BM_GrapevineListScroll: the market list with 200 rumours at the phone's size; one frame is a
 // scroll step (3 points, one row, a flick frame of 300) with the rows laid out again, reused cells
 // refilled, and a synchronous repaint. Target: 4 ms a frame or less.
+// BM_GrapevineDetailScroll: a rumour's page with 200 comments (faces in some, both sides, vote
+// badges) at the phone's size, scrolled the same way. Target: 4 ms a frame or less.
 #include "support/TableScroll.h"
 #include "support/TemporaryHome.h"
 
 #include "core/QMXDatabase.h"
 #include "core/QMXUser.h"
 #include "core/Session.h"
+#include "news/GrapevineDetail.h"
 #include "news/GrapevineListCell.h"
 #include "news/GrapevineListTableView.h"
 #include "news/GrapevineSQLModel.h"
@@ -119,8 +122,49 @@ void BM_GrapevineListScroll(benchmark::State &state)
     benchsupport::scrollFrames(state, table);
 }
 
+QVariantMap twoHundredComments()
+{
+    QVariantList comments;
+    for (int i = 0; i < kRows; ++i) {
+        const QString text = i % 5 == 0 ? QStringLiteral("消息靠谱吗[疑问]我看盘口挺弱的，先观望两天再说[微笑]")
+                                         : QStringLiteral("收到，谢谢分享。").repeated(1 + i % 4);
+        comments.append(QVariantMap{{QStringLiteral("CId"), QString::number(700000 + i)},
+                                    {QStringLiteral("userId"), i % 6 == 0 ? QStringLiteral("10001") : QString::number(20200 + i % 9)},
+                                    {QStringLiteral("userName"), QStringLiteral("股友%1").arg(i % 9)},
+                                    {QStringLiteral("comment"), text}, {QStringLiteral("isTrue"), i % 3},
+                                    {QStringLiteral("time"), QStringLiteral("20260313%1").arg(100000 + i)}});
+    }
+    const QVariantMap top{{QStringLiteral("gvId"), QStringLiteral("300004")}, {QStringLiteral("userId"), QStringLiteral("20204")},
+                          {QStringLiteral("userName"), QStringLiteral("股友4")}, {QStringLiteral("stock"), QStringLiteral("浦发银行")},
+                          {QStringLiteral("content"), rumour(4).content}, {QStringLiteral("time"), QStringLiteral("20260313100004")},
+                          {QStringLiteral("trueNum"), 28}, {QStringLiteral("falseNum"), 4}, {QStringLiteral("isClick"), true},
+                          {QStringLiteral("voters"), QStringLiteral("江南价投、短线小鹿等32人参与投票")}};
+    return {{QStringLiteral("success"), true}, {QStringLiteral("isNamed"), false}, {QStringLiteral("topInfo"), top},
+            {QStringLiteral("gList"), comments}};
+}
+
+void BM_GrapevineDetailScroll(benchmark::State &state)
+{
+    signIn();
+    GrapevineDetail screen;
+    screen.resize(320, 568);
+    // Loaded first (here without an id, so it asks nothing), then the reply fills it.
+    screen.loadViewIfNeeded();
+    screen.show();
+    QCoreApplication::processEvents();
+    screen.reqGrapevineDataFinished(twoHundredComments());
+    QCoreApplication::processEvents();
+    ui::TableView *table = screen.gvTableView()->tableView();
+    if (table->numberOfRowsInSection(1) != kRows) {
+        state.SkipWithError("the page did not take the comments");
+        return;
+    }
+    benchsupport::scrollFrames(state, table, 1);
+}
+
 } // namespace
 
 BENCHMARK(BM_GrapevineUpdateAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrapevineRowDraw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GrapevineListScroll)->Arg(3)->Arg(80)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GrapevineDetailScroll)->Arg(3)->Arg(80)->Arg(300)->Unit(benchmark::kMicrosecond);

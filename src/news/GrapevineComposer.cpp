@@ -267,7 +267,8 @@ void GrapevineIssueMessage::selectFriendPressed()
         return;
     makePicker();
     if (!m_userIds4MSG.isEmpty()) {
-        m_selectFriendController->setIncludeString(m_userIds4MSG);
+        // The picker's include list would offer that friend alone: he is ticked instead.
+        m_selectFriendController->presetTicks(m_userIds4MSG);
         m_userIds4MSG.clear();
     }
     pagePresentModalViewController(m_selectFriendController);

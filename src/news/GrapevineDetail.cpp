@@ -11,12 +11,15 @@
 #include "core/Session.h"
 #include "core/UIImageSize.h"
 #include "net/ComponentsNetWorkManage.h"
+#include "platform/EditMenu.h"
 #include "platform/Palette.h"
 #include "text/HPGrowingTextView.h"
+#include "text/RCLabel.h"
 #include "text/SendMsgAndFaceView.h"
 #include "toolkit/ProgressView.h"
 #include "toolkit/ShareService.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
@@ -68,8 +71,13 @@ GrapevineDetail::GrapevineDetail(QWidget *parent) : QMXBaseViewController(parent
         return cell;
     });
     table->registerCellFactory(GrapevineParticipator::Identifier, [] { return new GrapevineParticipator; });
-    table->registerCellFactory(GrapevineChatCell::LeftIdentifier, [] { return new GrapevineChatCell(false); });
-    table->registerCellFactory(GrapevineChatCell::RightIdentifier, [] { return new GrapevineChatCell(true); });
+    for (const bool right : {false, true}) {
+        table->registerCellFactory(right ? GrapevineChatCell::RightIdentifier : GrapevineChatCell::LeftIdentifier, [this, right] {
+            auto *cell = new GrapevineChatCell(right);
+            cell->setLongPressHandler([this](GrapevineChatCell *pressed) { longPressWebView(pressed); });
+            return cell;
+        });
+    }
     m_gvTableView->lower();
     m_bottomView = new SendMsgAndFaceView(QRect(0, height() - kInputHeight, ui::metrics::screenWidth, kInputHeight), this);
     m_bottomView->setObjectName(QStringLiteral("bottomView"));
@@ -84,6 +92,8 @@ GrapevineDetail::GrapevineDetail(QWidget *parent) : QMXBaseViewController(parent
 
 GrapevineDetail::~GrapevineDetail()
 {
+    // The list outlives this part of the screen while its children go: it must not call back.
+    m_gvTableView->setRefreshTableViewDelegate(nullptr);
     removeModelDictionaryFromParamDictionary(QStringLiteral("SinaShareDict"));
     if (m_friendSelector)
         m_friendSelector->setSelectorDelegate(nullptr);
@@ -95,6 +105,7 @@ void GrapevineDetail::viewDidLoad()
     m_gvTableView->setRefreshTableViewDelegate(this);
     m_isMarketOrNamed = false;
     m_itemList.clear();
+    m_textHeights.clear();
     m_pageCount = 1;
     const QVariant params = getValueFromModelDictionary(kDetailMsgParams, kDetailMsgParams);
     if (params.isValid()) {
@@ -185,11 +196,14 @@ void GrapevineDetail::reqGrapevineDataFinished(const QVariant &reply)
     if (m_pageCount == 1 || m_itemList.isEmpty()) {
         m_itemList = {head};
         m_itemList.append(comments);
+        measureFrom(0);
     } else {
         m_itemList[0] = head;
         if (comments.isEmpty())
             m_pageCount = std::max<qint64>(1, m_pageCount - 1);
+        const qsizetype first = m_itemList.size();
         m_itemList.append(comments);
+        measureFrom(first);
     }
     m_gvTableView->footerViewNoData();
     m_gvTableView->reloadData();
@@ -258,7 +272,8 @@ ui::TableViewCell *GrapevineDetail::cellForRowAtIndexPath(ui::TableView *tableVi
     const bool right = ownComment(comment);
     auto *cell = static_cast<GrapevineChatCell *>(
         tableView->dequeueReusableCell(right ? GrapevineChatCell::RightIdentifier : GrapevineChatCell::LeftIdentifier, indexPath));
-    cell->fill(comment, m_isMarketOrNamed);
+    const int index = indexPath.row + 1;
+    cell->fill(comment, m_isMarketOrNamed, index < m_textHeights.size() ? m_textHeights.at(index) : -1);
     return cell;
 }
 
@@ -269,7 +284,9 @@ qreal GrapevineDetail::heightForRowAtIndexPath(ui::TableView *, const ui::IndexP
     if (indexPath.section == 0)
         return GrapevineParticipator::rowHeight(m_theGVItem.voters);
     const int index = indexPath.row + 1;
-    return index < m_itemList.size() ? GrapevineChatCell::rowHeight(m_itemList.at(index)) : 80;
+    if (index >= m_itemList.size())
+        return 80;
+    return index < m_textHeights.size() ? std::max(80, m_textHeights.at(index) + 65) : GrapevineChatCell::rowHeight(m_itemList.at(index));
 }
 
 void GrapevineDetail::didSelectRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath)
@@ -285,26 +302,68 @@ void GrapevineDetail::didSelectRowAtIndexPath(ui::TableView *tableView, const ui
 
 // ---- comments ----
 
-void GrapevineDetail::showCommentMenu(int index)
+void GrapevineDetail::measureFrom(qsizetype first)
+{
+    m_textHeights.resize(first);
+    for (qsizetype i = first; i < m_itemList.size(); ++i)
+        m_textHeights.append(i == 0 ? 0 : GrapevineChatCell::textHeight(m_itemList.at(i)));
+}
+
+QStringList GrapevineDetail::chooseComment(int index)
 {
     if (index < 1 || index >= m_itemList.size())
-        return;
+        return {};
     m_selectedUser = m_itemList.at(index);
     QStringList rows{QStringLiteral("回复")};
     if (ownComment(*m_selectedUser))
         rows << QStringLiteral("删除");
+    return rows;
+}
+
+void GrapevineDetail::commentChoice(const QString &title)
+{
+    if (title == QStringLiteral("删除"))
+        deleteSelectedMessage();
+    else if (title == QStringLiteral("回复"))
+        replySelectedMessage();
+}
+
+void GrapevineDetail::showCommentMenu(int index)
+{
+    const QStringList rows = chooseComment(index);
+    if (rows.isEmpty())
+        return;
     if (m_actionSheet)
         m_actionSheet->dismissWithClickedButtonIndex(-1, false);
     m_actionSheet = new ui::ActionSheet(QStringLiteral("提示"), QStringLiteral("取消"), QString(), rows, this);
     m_actionSheet->setClickedCallback([this](ui::ActionSheet &sheet, int button) {
         if (button == sheet.cancelButtonIndex() || button < 0)
             return;
-        if (sheet.buttonTitleAtIndex(button) == QLatin1String("删除"))
-            deleteSelectedMessage();
-        else
-            replySelectedMessage();
+        commentChoice(sheet.buttonTitleAtIndex(button));
     });
     m_actionSheet->show();
+}
+
+void GrapevineDetail::longPressWebView(GrapevineChatCell *cell)
+{
+    if (!cell)
+        return;
+    const ui::IndexPath path = m_gvTableView->tableView()->indexPathForCell(cell);
+    if (path.section != 1)
+        return;
+    const QStringList rows = chooseComment(path.row + 1);
+    if (rows.isEmpty())
+        return;
+    cell->textLabel()->setFocus(Qt::OtherFocusReason);
+    std::vector<ui::EditMenu::Item> items;
+    for (const QString &title : rows) {
+        items.push_back({title, [guard = QPointer<GrapevineDetail>(this), title] {
+                             if (guard)
+                                 guard->commentChoice(title);
+                         }});
+    }
+    QLabel *bubble = cell->bubble();
+    ui::EditMenu::showAt(bubble->parentWidget(), QPoint(bubble->geometry().center().x(), bubble->y()), std::move(items));
 }
 
 void GrapevineDetail::replySelectedMessage()
@@ -389,6 +448,8 @@ void GrapevineDetail::deleteCommentDone(const QVariant &reply, const QString &cI
     for (int i = 1; i < m_itemList.size(); ++i) {
         if (m_itemList.at(i).CId == cId) {
             m_itemList.removeAt(i);
+            if (i < m_textHeights.size())
+                m_textHeights.removeAt(i);
             m_gvTableView->tableView()->deleteRows({ui::IndexPath(1, i - 1)}, ui::TableView::RowAnimation::Left);
             break;
         }

@@ -28,6 +28,7 @@
 
 #include <optional>
 
+class GrapevineChatCell;
 class QPushButton;
 class SendMsgAndFaceView;
 
@@ -52,12 +53,16 @@ public:
     void viewWillDisappear(bool animated) override;
 
     void requestDetail();
+    // A detail reply: the head and a page of comments (page 1 replaces them, later pages append).
+    void reqGrapevineDataFinished(const QVariant &reply);
     void goBackPressed();
     void trueBtnPressed() { vote(true); }
     void falseBtnPressed() { vote(false); }
     void btnSendMsgOnClick(const QString &text, quint64 length);
     // A comment's menu: "回复" writes the reply prefix, "删除" deletes the comment.
     void showCommentMenu(int index);
+    // A long press on a comment: the same choices in the edit menu over the pressed comment.
+    void longPressWebView(GrapevineChatCell *cell);
     void replySelectedMessage();
     void deleteSelectedMessage();
     void WBShareTouchType(int type) override;
@@ -102,7 +107,6 @@ public:
     }
 
 private:
-    void reqGrapevineDataFinished(const QVariant &reply);
     void reqGrapevineDataFailed();
     void vote(bool believe);
     void voteDone(bool believe, bool ok);
@@ -113,11 +117,17 @@ private:
     void leaveLater(int ms);
     bool ownRumour() const;
     bool ownComment(const GrapevineComponent &comment) const;
+    // Chooses the comment at `index` as the reply target; answers the menu's titles for it.
+    QStringList chooseComment(int index);
+    void commentChoice(const QString &title);
+    // The measured text heights of the comments, kept beside `m_itemList` (entry 0 unused).
+    void measureFrom(qsizetype first);
 
     QString m_gvId;
     std::optional<GrapevineComponent> m_mainGVItem;
     GrapevineComponent m_theGVItem;
     QList<GrapevineComponent> m_itemList;
+    QList<int> m_textHeights;
     qint64 m_pageCount = 1;
     bool m_isMarketOrNamed = false;
     bool m_shareShown = false;

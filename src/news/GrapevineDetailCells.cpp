@@ -5,6 +5,7 @@
 
 #include "core/VeDateUtil.h"
 #include "platform/Fonts.h"
+#include "platform/Gestures.h"
 #include "platform/Palette.h"
 #include "platform/View.h"
 #include "text/RCLabel.h"
@@ -87,9 +88,9 @@ GrapevineDetailCell::GrapevineDetailCell(QWidget *parent) : ui::TableViewCell(St
     m_result = detailLabel(m_strip, 13, news::colors::rumourCount, ResultTag);
     m_result->setGeometry(0, 14, kContentWidth, 18);
     m_true = grapevine::voteButton(m_strip, QStringLiteral("可信"), news::colors::rumourTrue, BelieveTag);
-    m_true->setGeometry(0, 38, 108, 30);
+    m_true->setGeometry(0, 36, 108, 28);
     m_false = grapevine::voteButton(m_strip, QStringLiteral("不可信"), news::colors::rumourFalse, DoubtTag);
-    m_false->setGeometry(kContentWidth - 108, 38, 108, 30);
+    m_false->setGeometry(kContentWidth - 108, 36, 108, 28);
 }
 
 int GrapevineDetailCell::rowHeight(const GrapevineComponent &head)
@@ -111,7 +112,9 @@ void GrapevineDetailCell::fill(const GrapevineComponent &head, bool hidden, bool
     const int h = measureText(head.content, 14, kContentWidth);
     m_content->setText(head.content);
     m_content->setGeometry(68, 58, kContentWidth, h);
-    m_strip->setGeometry(68, m_content->geometry().bottom() + 1 - 6 + 14, kContentWidth, 70);
+    // A little below the text's bottom − 6, so that the bar clears the last line and the buttons
+    // end inside the card (row height h + 130, card from 4 to h + 126).
+    m_strip->setGeometry(68, m_content->geometry().bottom() + 1 - 6 + 6, kContentWidth, 64);
     m_true->setEnabled(votable);
     m_false->setEnabled(votable);
     showCounts(head, false);
@@ -172,6 +175,13 @@ GrapevineChatCell::GrapevineChatCell(bool right, QWidget *parent)
     ui::setTag(m_text, TextTag);
     m_trueBadge = voteBadge(content, QStringLiteral("可信"), news::colors::rumourTrue, TrueBadgeTag);
     m_falseBadge = voteBadge(content, QStringLiteral("不可信"), news::colors::rumourFalse, FalseBadgeTag);
+    // A long press anywhere on the comment offers its menu (reply, and delete on one's own).
+    auto *press = new ui::LongPressGestureRecognizer(this);
+    press->setTarget([this](ui::GestureRecognizer &g) {
+        if (g.state() == ui::GestureRecognizer::State::Began && m_longPressed)
+            m_longPressed(this);
+    });
+    press->addTo(content);
 }
 
 int GrapevineChatCell::textHeight(const GrapevineComponent &comment)
@@ -187,7 +197,7 @@ int GrapevineChatCell::rowHeight(const GrapevineComponent &comment)
     return std::max(80, textHeight(comment) + 65);
 }
 
-void GrapevineChatCell::fill(const GrapevineComponent &comment, bool hidden)
+void GrapevineChatCell::fill(const GrapevineComponent &comment, bool hidden, int measured)
 {
     if (hidden) {
         m_name->setText(QStringLiteral("匿名"));
@@ -197,7 +207,7 @@ void GrapevineChatCell::fill(const GrapevineComponent &comment, bool hidden)
         m_avatar->showHeadImageViewWithURL(comment.headurl, true, true);
     }
     m_time->setText(VeDateUtil::dateFormatter(comment.time));
-    const int h = textHeight(comment);
+    const int h = measured >= 0 ? measured : textHeight(comment);
     m_text->setComponentsAndPlainText(RCLabel::extractTextStyle(comment.faceString));
     const int bubbleX = m_right ? ui::metrics::screenWidth - 60 - kTextWidth - 20 : 56;
     m_bubble->setGeometry(bubbleX, 28, kTextWidth + 20, h + 28 - 12);

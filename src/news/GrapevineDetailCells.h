@@ -13,6 +13,8 @@
 
 #include "platform/TableViewCell.h"
 
+#include <functional>
+
 class QLabel;
 class QMXImageAndDownFile;
 class QPushButton;
@@ -77,7 +79,8 @@ public:
     static constexpr int kTextWidth = 234;
 
     explicit GrapevineChatCell(bool right, QWidget *parent = nullptr);
-    void fill(const GrapevineComponent &comment, bool hidden);
+    // `textHeight` is the comment's measured text height when the caller keeps it, else measured here.
+    void fill(const GrapevineComponent &comment, bool hidden, int textHeight = -1);
     static int textHeight(const GrapevineComponent &comment);
     static int rowHeight(const GrapevineComponent &comment);
     bool isRight() const { return m_right; }
@@ -85,8 +88,12 @@ public:
     RCLabel *textLabel() const { return m_text; }
     QLabel *trueBadge() const { return m_trueBadge; }
     QLabel *falseBadge() const { return m_falseBadge; }
+    QLabel *bubble() const { return m_bubble; }
+    // Called when a press on the comment has been held long enough.
+    void setLongPressHandler(std::function<void(GrapevineChatCell *)> handler) { m_longPressed = std::move(handler); }
 
 private:
+    std::function<void(GrapevineChatCell *)> m_longPressed;
     bool m_right;
     QMXImageAndDownFile *m_avatar;
     QLabel *m_name;

@@ -39,6 +39,8 @@ GrapevineListTableView::GrapevineListTableView(const QRect &frame, bool isMarket
 
 GrapevineListTableView::~GrapevineListTableView()
 {
+    // The table outlives this part of the list while the children go: it must not call back.
+    setRefreshTableViewDelegate(nullptr);
     if (m_keyboard)
         m_keyboard->setDelegate(nullptr);
 }

@@ -449,6 +449,10 @@ void FriendObjsSelector::setMyFriendsTableData(const QList<FriendBaseItem> &frie
         }
     }
 
+    if (!m_presetIds.isEmpty()) {
+        m_idStr = m_presetIds;
+        m_presetIds.clear();
+    }
     tickFriendsOfIdStr();
 
     for (const FriendRef &ref : std::as_const(m_tableData))
@@ -510,6 +514,19 @@ void FriendObjsSelector::removeAllObjectsWithOutIdStr()
     m_nameView->setContentSize(QSizeF(0, kNameStripHeight));
     m_nameView->setContentOffset(QPointF(0, 0));
     m_sendFriends.clear();
+    m_fTableView->reloadData();
+}
+
+void FriendObjsSelector::presetTicks(const QString &ids)
+{
+    if (ids.isEmpty())
+        return;
+    if (m_tableData.isEmpty()) {
+        m_presetIds = ids;
+        return;
+    }
+    m_idStr = ids;
+    tickFriendsOfIdStr();
     m_fTableView->reloadData();
 }
 

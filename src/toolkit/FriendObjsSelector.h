@@ -119,6 +119,9 @@ public:
     // What the last confirmation delivered.
     QList<FriendBaseItem> outArray() const { return m_outArray; }
     QString idStr() const { return m_idStr; }
+    // Ticks the friends of these comma-separated ids, as if the user had confirmed them: at once
+    // when the list is there, else when it arrives.
+    void presetTicks(const QString &ids);
 
     // ---- views ----
     ui::TableView *fTableView() const { return m_fTableView; }
@@ -179,6 +182,7 @@ private:
     FriendObjsSelectorDelegate *m_selectorDelegate = nullptr;
     QList<FriendBaseItem> m_outArray;
     QString m_idStr;
+    QString m_presetIds;
     QHash<QString, FriendRef> m_friendObjDic;
     QString m_outcludeString;
     QString m_includeString;

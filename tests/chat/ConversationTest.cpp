@@ -10,6 +10,7 @@
 #include "core/QMXCacheManager.h"
 #include "market/StockNews.h"
 #include "platform/Sound.h"
+#include "support/EditMenuItems.h"
 #include "text/MLEmojiLabel.h"
 #include "toolkit/QMXImageAndDownFile.h"
 #include "toolkit/QMXPhotoBrowser.h"
@@ -563,21 +564,14 @@ TEST_F(Conversation, TheMenuCopiesAndDeletes)
     auto *picture = qobject_cast<ChatBaseCell *>(table->cellForRowAtIndexPath(ui::IndexPath(0, 1)));
     ASSERT_TRUE(text && picture);
 
-    const auto menuTitles = [] {
-        QStringList titles;
-        if (QMenu *menu = ui::EditMenu::current())
-            for (QAction *a : menu->actions())
-                titles << a->text();
-        return titles;
-    };
     picture->getChatBubbleView()->longPressed();
-    EXPECT_EQ(menuTitles(), QStringList{ChatTableView::DeleteText});
+    EXPECT_EQ(qmxtest::editMenuTitles(), QStringList{ChatTableView::DeleteText});
     EXPECT_TRUE(picture->getChatBubbleView()->isCheck());
     ui::EditMenu::hide();
     EXPECT_FALSE(picture->getChatBubbleView()->isCheck());
 
     text->getChatBubbleView()->longPressed();
-    EXPECT_EQ(menuTitles(), (QStringList{ChatTableView::CopyText, ChatTableView::DeleteText}));
+    EXPECT_EQ(qmxtest::editMenuTitles(), (QStringList{ChatTableView::CopyText, ChatTableView::DeleteText}));
     qmxtest::screenshot(window(), QStringLiteral("chat_menu_pressed"));
     ui::EditMenu::current()->actions().first()->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("复制我 [微笑] $万科A(SZ000002)$"));

@@ -2,6 +2,7 @@
 #include "NewsFixture.h"
 
 #include "GrapevineStandin.h"
+#include "HomePollRoutes.h"
 #include "news/GrapevineComposer.h"
 #include "news/GrapevineDetail.h"
 #include "news/GrapevineDetailCells.h"
@@ -15,9 +16,12 @@
 #include "market/StockInformation.h"
 #include "market/StockKeyboard.h"
 #include "platform/Bundle.h"
+#include "support/EditMenuItems.h"
 #include "support/mock/RecordingShare.h"
 #include "platform/View.h"
+#include "toolkit/FriendObjsSelector.h"
 #include "text/HPGrowingTextView.h"
+#include "text/SendMsgAndFaceView.h"
 #include "text/RCLabel.h"
 #include "toolkit/QMXDropdownMenu.h"
 
@@ -102,6 +106,15 @@ protected:
             screen->setObjectName(QStringLiteral("GrapevineDetail"));
             return static_cast<ui::ViewController *>(screen);
         });
+    }
+
+    // The stand-in's newest market page as the demo account sees it.
+    QVariantList newestMarketPage()
+    {
+        StandinRequest r;
+        r.sessionUserId = userId;
+        r.formFields = {{"type", "5"}, {"page", "1"}};
+        return grapevine->answer(kList, r).value("gvList").toList();
     }
 
     std::shared_ptr<GrapevineStandin> grapevine;
@@ -976,6 +989,125 @@ TEST_F(GrapevineDetailFixture, AFailedVoteRestoresTheButtonsAndGoingBackHandsThe
     EXPECT_TRUE(back.value<GrapevineComponent>().isRead);
 }
 
+TEST_F(GrapevineDetailFixture, AnAnonymousRumourALongPressReplyAndAForwardToFriends)
+{
+    QString gvId;
+    for (const QVariant &v : newestMarketPage()) {
+        const QString id = v.toMap().value("gvId").toString();
+        if (v.toMap().value("isNamed").toInt() == 1 && grapevine->rumour(id).userId != userId) {
+            gvId = id;
+            break;
+        }
+    }
+    ASSERT_FALSE(gvId.isEmpty());
+    // Comments by others (the stand-in's seed) and one of the demo account.
+    StandinRequest r;
+    r.sessionUserId = userId;
+    r.formFields = {{"gvId", gvId}, {"page", "1"}};
+    grapevine->answer(QStringLiteral("findGrapeVineInfo"), r);
+    r.formFields = {{"gvId", gvId}, {"comment", "我这边也听到类似的说法"}, {"cuserId", "0"}};
+    grapevine->answer(kComment, r);
+    QMXCache::shareQMXCache().putValueToParamDictionary("msg_params", QStringLiteral("{\"gvId\":\"%1\"}").arg(gvId), "msg_params");
+    GrapevineDetail *screen = openDetail();
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(screen->isMarketOrNamed());
+    ui::TableView *table = screen->gvTableView()->tableView();
+    EXPECT_EQ(table->numberOfRowsInSection(0), 1); // no participants row
+    auto *head = qobject_cast<GrapevineDetailCell *>(table->cellForRowAtIndexPath(ui::IndexPath(0, 0)));
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->nameLabel()->text(), "匿名");
+    qmxtest::wait(500);
+    qmxtest::screenshot(nav()->window(), QStringLiteral("news_grapevine_detail_anonymous"));
+    const auto commentCell = [&](bool own) -> GrapevineChatCell * {
+        for (int i = 1; i < screen->itemList().size(); ++i) {
+            if ((screen->itemList().at(i).userId == userId) != own)
+                continue;
+            table->scrollToRowAtIndexPath(ui::IndexPath(1, i - 1), ui::TableView::ScrollPosition::Middle, false);
+            return qobject_cast<GrapevineChatCell *>(table->cellForRowAtIndexPath(ui::IndexPath(1, i - 1)));
+        }
+        return nullptr;
+    };
+    GrapevineChatCell *other = commentCell(false);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->nameLabel()->text(), "匿名");
+
+    // A long press on another's comment offers only "回复"; the reply goes to its author.
+    const int otherIndex = table->indexPathForCell(other).row + 1;
+    const GrapevineComponent target = screen->itemList().at(otherIndex);
+    qmxtest::longPress(other->textLabel(), other->textLabel()->rect().center(), 800);
+    ASSERT_TRUE(qmxtest::waitFor([] { return ui::EditMenu::current() != nullptr; }, 3000));
+    EXPECT_EQ(qmxtest::editMenuTitles(), QStringList{"回复"});
+    ASSERT_TRUE(qmxtest::chooseEditMenuItem(QStringLiteral("回复")));
+    EXPECT_EQ(screen->bottomView()->textView()->text(), "回复@匿名:");
+    const QString reply = QStringLiteral("回复@匿名:消息可靠吗");
+    screen->btnSendMsgOnClick(reply, quint64(reply.size()));
+    ASSERT_TRUE(idle(screen));
+    EXPECT_EQ(standin().lastRequest(kComment).field("cuserId"), target.userId);
+    EXPECT_EQ(toastText(), "发表评论成功");
+
+    // A long press on one's own comment adds "删除", which removes that comment.
+    GrapevineChatCell *own = commentCell(true);
+    ASSERT_TRUE(own);
+    const QString ownCId = screen->itemList().at(table->indexPathForCell(own).row + 1).CId;
+    const qsizetype before = screen->itemList().size();
+    qmxtest::longPress(own->textLabel(), own->textLabel()->rect().center(), 800);
+    ASSERT_TRUE(qmxtest::waitFor([] { return ui::EditMenu::current() != nullptr; }, 3000));
+    EXPECT_EQ(qmxtest::editMenuTitles(), (QStringList{"回复", "删除"}));
+    ASSERT_TRUE(qmxtest::chooseEditMenuItem(QStringLiteral("删除")));
+    ASSERT_TRUE(idle(screen));
+    EXPECT_EQ(standin().lastRequest("deleteCommentByCId").field("cId"), ownCId);
+    EXPECT_EQ(screen->itemList().size(), before - 1);
+    for (const GrapevineComponent &c : screen->itemList())
+        EXPECT_NE(c.CId, ownCId);
+
+    // Forwarding to friends: the picker, then the friends' received lists.
+    screen->WBShareTouchType(2);
+    nav()->finishTransition();
+    QPointer<FriendObjsSelector> picker = screen->friendSelector();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(screen->presentedViewController(), picker.data());
+    picker->dismissViewController(false, {});
+    ASSERT_TRUE(qmxtest::waitFor([screen] { return !screen->presentedViewController(); }, 3000));
+    const QStringList friends = friend_index::friendsOf(*accounts, userId);
+    ASSERT_GE(friends.size(), 2);
+    const quint64 forwards = grapevine->rumour(gvId).tcount;
+    screen->FriendObjsSelectorRightButtonClicked(nullptr, {}, QStringLiteral("甲,乙"), friends.at(0) + "," + friends.at(1));
+    ASSERT_TRUE(idle(screen));
+    EXPECT_EQ(toastText(), "转发好友成功!");
+    EXPECT_EQ(standin().lastRequest("transmitGrapeVine").field("type"), "1");
+    EXPECT_TRUE(grapevine->rumour(gvId).receivers.contains(friends.at(0)));
+    EXPECT_TRUE(grapevine->rumour(gvId).receivers.contains(friends.at(1)));
+    EXPECT_EQ(grapevine->rumour(gvId).tcount, forwards + 1);
+    // Opened again it offers no earlier choice.
+    screen->WBShareTouchType(2);
+    nav()->finishTransition();
+    ASSERT_TRUE(screen->friendSelector());
+    EXPECT_TRUE(screen->friendSelector()->idStr().isEmpty());
+    EXPECT_TRUE(screen->friendSelector()->sendFriends().isEmpty());
+    screen->friendSelector()->dismissViewController(false, {});
+}
+
+TEST_F(GrapevineDetailFixture, OnlyOnesOwnRumourOffersDeletionInTheShareMenu)
+{
+    const QString gvId = ownRumour();
+    QMXCache::shareQMXCache().putValueToParamDictionary("msg_params", QStringLiteral("{\"gvId\":%1}").arg(gvId), "msg_params");
+    GrapevineDetail *screen = openDetail();
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(screen->shareBtn()->type(), 14);
+    const QStringList rows{"转发给好友", "转发到小道市场", "分享到股友吧", "分享到好友圈", "转发给微信好友", "转发到微信朋友圈",
+                           "转发到新浪微博"};
+    EXPECT_EQ(WBShareButton::rowsForType(14).size(), rows.size() + 1);
+    screen->shareBtn()->showMenu();
+    ASSERT_TRUE(screen->shareBtn()->isMenuShown());
+    const QStringList own = screen->shareBtn()->menuRows();
+    EXPECT_EQ(own.last(), "删除");
+    qmxtest::wait(300);
+    qmxtest::screenshot(nav()->window(), QStringLiteral("news_grapevine_share_own"));
+    screen->shareBtn()->dismiss();
+    screen->shareBtn()->setType(15);
+    EXPECT_FALSE(screen->shareBtn()->menuRows().contains("删除"));
+}
+
 // ---- the composers ------------------------------------------------------------------------------
 
 TEST(GrapevineComposerRules, NamedAndTypeByTheTargets)
@@ -1073,6 +1205,33 @@ TEST_F(GrapevineComposerFixture, TheIssueComposerChecksInOrderAndPosts)
     EXPECT_EQ(sent.field("fullcode"), "sh600000");
     ASSERT_TRUE(qmxtest::waitFor([&] { return nav()->count() == before; }, 3000));
     EXPECT_EQ(QMXCache::shareQMXCache().getValueFromModelDictionary(GrapevineIndex::GrapevineDict, GrapevineIndex::RefreshKey).toString(), "1");
+}
+
+TEST_F(GrapevineComposerFixture, TheMessagesFriendIsTickedInThePickerOnce)
+{
+    const QStringList friends = friend_index::friendsOf(*accounts, userId);
+    ASSERT_GE(friends.size(), 2);
+    QMXCache::shareQMXCache().putValueToParamDictionary(
+        "msg_params", QStringLiteral("{\"userId\":\"%1\",\"userName\":\"朋友\"}").arg(friends.at(1)), "msg_params");
+    standin().setReply("viewFriendsWithCache",
+                       QVariantMap{{"success", true}, {"fList", home_poll::friendListOf(*accounts, userId, standin().httpPort())}});
+    auto *screen = open<GrapevineIssueMessage>(QStringLiteral("GrapevineIssueMessage"));
+    ASSERT_TRUE(screen);
+    const auto ticked = [screen] {
+        QStringList out;
+        for (const FriendBaseItem &item : screen->selectFriendController()->tableData())
+            if (item.bSelected)
+                out << item.userId;
+        return out;
+    };
+    screen->selectFriendPressed();
+    nav()->finishTransition();
+    ASSERT_TRUE(screen->selectFriendController());
+    ASSERT_TRUE(qmxtest::waitFor([&] { return screen->selectFriendController()->isRequestFinished() && !ticked().isEmpty(); }, 10000));
+    EXPECT_EQ(ticked(), QStringList{friends.at(1)});
+    EXPECT_TRUE(screen->userIds4MSG().isEmpty()); // once only
+    screen->selectFriendController()->dismissViewController(false, {});
+    ASSERT_TRUE(qmxtest::waitFor([screen] { return !screen->presentedViewController(); }, 3000));
 }
 
 TEST_F(GrapevineComposerFixture, TheInquireComposerAsksTheChosenFriends)
