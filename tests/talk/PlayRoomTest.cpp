@@ -6,6 +6,8 @@
 // strip, the subscription row, and leaving.
 #include "PlayRoomSupport.h"
 
+#include "talk/StockTalkAudienceVC.h"
+
 #include "toolkit/QMXCarousel.h"
 #include "toolkit/QMXHeadView.h"
 #include "toolkit/QMXImageAndDownFile.h"
@@ -784,6 +786,78 @@ TEST_F(PlayRoom, SubscribingFromTheRow)
         EXPECT_EQ(room->bIsOrder(), c.ordered);
     }
     EXPECT_EQ(room->myTableView()->tableView()->rectForRowAtIndexPath(ui::IndexPath{0, 1}).height(), 0);
+}
+
+} // namespace
+
+namespace {
+
+class AudienceScreen : public PlayRoomFixture {
+protected:
+    void SetUp() override
+    {
+        PlayRoomFixture::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        ui::ScreenRegistry::instance().add<StockTalkAudienceVC>(QStringLiteral("StockTalkAudienceVC"));
+    }
+    void TearDown() override
+    {
+        delete screen.data();
+        ui::ScreenRegistry::instance().remove(QStringLiteral("StockTalkAudienceVC"));
+        PlayRoomFixture::TearDown();
+    }
+    static QVariantMap page(int from, int count)
+    {
+        QVariantList list;
+        for (int i = from; i < from + count; ++i)
+            list << QVariantMap{{"userId", QString::number(40001 + i)}, {"name", QStringLiteral("听众%1").arg(i + 1)},
+                                {"headurl", QString()}, {"isVip", 0}};
+        return {{"success", true}, {"listenList", list}, {"listenCount", 120}};
+    }
+    void dragToTheBottom()
+    {
+        ui::ScrollView *view = screen->scrollView();
+        view->setContentOffset(QPointF(0, qMax(0.0, view->contentSize().height() - view->height())));
+        screen->scrollViewDidEndDragging(view, false);
+    }
+    QPointer<StockTalkAudienceVC> screen;
+};
+
+TEST_F(AudienceScreen, PagesOfFiftyAnEmptyPageAndAFailure)
+{
+    QMXCache::shareQMXCache().putValueToParamDictionary(StockTalkDict, RoomIssue, QStringLiteral("issueId"));
+    screen = new StockTalkAudienceVC;
+    nav()->pushViewController(screen, false);
+    nav()->finishTransition();
+    EXPECT_FALSE(QMXCache::shareQMXCache().getValueFromModelDictionary(StockTalkDict, QStringLiteral("issueId")).isValid());
+    ASSERT_EQ(req->of(Req::GetListen).size(), 1);
+    EXPECT_EQ(RecordingRoomRequests::texts(req->of(Req::GetListen).first()), (QStringList{RoomIssue, "0", "50"}));
+    EXPECT_FALSE(screen->getProgressHUD() && screen->getProgressHUD()->isVisible()) << "the first page without the display";
+    ASSERT_TRUE(req->answer(Req::GetListen, page(0, 50)));
+    EXPECT_EQ(screen->curAllCount(), 50);
+    EXPECT_EQ(StockTalkAudienceVC::getPointByIndex(7), QPoint(20 + 2 * 63, 15 + 62));
+    EXPECT_EQ(screen->findChild<QWidget *>(QStringLiteral("listenerHead7"))->pos(), StockTalkAudienceVC::getPointByIndex(7));
+
+    // A pull while a page is under way does nothing.
+    dragToTheBottom();
+    ASSERT_EQ(req->of(Req::GetListen).size(), 1);
+    EXPECT_EQ(RecordingRoomRequests::texts(req->of(Req::GetListen).first()), (QStringList{RoomIssue, "50", "50"}));
+    EXPECT_TRUE(screen->getProgressHUD() && screen->getProgressHUD()->isVisible());
+    dragToTheBottom();
+    EXPECT_EQ(req->of(Req::GetListen).size(), 1);
+
+    // An empty page: said, and the same start asked again on the next pull.
+    ASSERT_TRUE(req->answer(Req::GetListen, page(0, 0)));
+    EXPECT_EQ(toast(), StockTalkAudienceVC::NoMoreText);
+    EXPECT_EQ(screen->page(), 0);
+    EXPECT_EQ(screen->curAllCount(), 50);
+    dragToTheBottom();
+    ASSERT_EQ(req->of(Req::GetListen).size(), 1);
+    EXPECT_EQ(RecordingRoomRequests::texts(req->of(Req::GetListen).first()), (QStringList{RoomIssue, "50", "50"}));
+    ASSERT_TRUE(req->failOne(Req::GetListen));
+    EXPECT_EQ(toast(), StockTalkAudienceVC::FailedText);
+    EXPECT_EQ(screen->audienceList().size(), 50);
+    EXPECT_FALSE(screen->isRequesting());
 }
 
 } // namespace

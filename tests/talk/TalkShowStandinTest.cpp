@@ -275,3 +275,40 @@ TEST(TalkShowModel, SubscribingKeepsTheColumnForTheAskerAcrossARestart)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TalkShowStandinPlays, CountedPerAccountInBlocksOfFiveAndKeptAcrossARestart)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString state = dir.filePath(QStringLiteral("talkshows.json"));
+    const QString base = QStringLiteral("http://127.0.0.1:1");
+    const QMap<QString, QString> play{{"issueId", "5001"}, {"floor", "1"}, {"count", "1"}, {"addPlay", "1"}, {"info", "1"}};
+    qint64 seeded = 0;
+    {
+        TalkShowStandin talk(nullptr, nullptr, state);
+        seeded = talk.playsOf(QStringLiteral("5001"));
+        const QVariantMap first = talk.answer(QStringLiteral("getSpeak"), play, QStringLiteral("10001"), base);
+        EXPECT_EQ(first.value("speakList").toList().size(), 5) << "a block of five for a count of one";
+        EXPECT_EQ(first.value("playNum").toLongLong(), seeded + 1);
+        QMap<QString, QString> again = play;
+        again.insert(QStringLiteral("addPlay"), QString());
+        talk.answer(QStringLiteral("getSpeak"), again, QStringLiteral("10001"), base);
+        talk.answer(QStringLiteral("getSpeak"), play, QStringLiteral("10002"), base);
+        EXPECT_EQ(talk.playsBy(QStringLiteral("10001"), QStringLiteral("5001")), 1);
+        EXPECT_EQ(talk.playsBy(QStringLiteral("10002"), QStringLiteral("5001")), 1);
+        QMap<QString, QString> before = play;
+        before.insert(QStringLiteral("floor"), QStringLiteral("-3"));
+        before.insert(QStringLiteral("addPlay"), QString());
+        const QVariantMap fromFirst = talk.answer(QStringLiteral("getSpeak"), before, QStringLiteral("10001"), base);
+        ASSERT_FALSE(fromFirst.value("speakList").toList().isEmpty());
+        EXPECT_EQ(fromFirst.value("speakList").toList().first().toMap().value("floor").toInt(), 1);
+    }
+    TalkShowStandin restarted(nullptr, nullptr, state);
+    EXPECT_EQ(restarted.playsBy(QStringLiteral("10001"), QStringLiteral("5001")), 1);
+    EXPECT_EQ(restarted.playsBy(QStringLiteral("10002"), QStringLiteral("5001")), 1);
+    EXPECT_EQ(restarted.playsOf(QStringLiteral("5001")), seeded + 2);
+}
+
+} // namespace
