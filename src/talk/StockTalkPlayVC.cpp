@@ -207,6 +207,7 @@ void StockTalkPlayVC::refreshData()
         m_playScrolView->scrollToIndex(m_speakList.size() == 3 ? 1 : 0, false);
         requestSpeak(SpeakRequest::Opening, 1);
         m_myTableView->bDragDir = true;
+        requestCommentPage();
     }
     if (m_bgTask)
         platform::Services::mediaSession().endBackgroundTask(m_bgTask);
@@ -753,13 +754,6 @@ void StockTalkPlayVC::refreshTableHeaderDidTriggerRefresh(QMXRefreshTableHeaderV
 bool StockTalkPlayVC::refreshTableHeaderDataSourceIsLoading(QMXRefreshTableHeaderView *)
 {
     return m_myTableView->bRDLoading;
-}
-
-void StockTalkPlayVC::refreshTableFooterDidTriggerRefresh(QMXRefreshTableFooterView *)
-{
-    // The comments' further pages come with the comments; until then the footer has nothing to load.
-    m_myTableView->bNDLoading = false;
-    m_myTableView->footerViewNoData();
 }
 
 bool StockTalkPlayVC::refreshTableFooterDataSourceIsLoading(QMXRefreshTableFooterView *)

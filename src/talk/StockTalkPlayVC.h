@@ -13,7 +13,7 @@
 //
 // The room is split by concern: this file's source holds the frame and the floor window; the voice
 // player, the music, the progress timer and the lock-screen controls are in
-// StockTalkPlayVCPlayer.cpp; the listen report, the listeners strip and the subscription row in
+// StockTalkPlayVCPlayer.cpp; the comment pages in StockTalkPlayVCComments.cpp; the listen report, the listeners strip and the subscription row in
 // StockTalkPlayVCAudience.cpp.
 #include "core/QMXUser.h"
 #include "talk/StockTalkBaseVC.h"
@@ -66,6 +66,8 @@ public:
     static inline const QString NoMoreFloorsText = QStringLiteral("没有更多新数据");
     static inline const QString SubscribedText = QStringLiteral("订阅成功");
     static inline const QString SubscribeFailedText = QStringLiteral("网络异常，请检查网络");
+    static inline const QString CommentDataErrorText = QStringLiteral("数据有误");
+    static inline const QString CommentFailedText = QStringLiteral("网络不给力，请检查网络！");
     static inline const QString NowPlayingFormat = QStringLiteral("第%1楼 %2");
     static inline const QString FirstTickerText = QStringLiteral("zud");
 
@@ -136,6 +138,10 @@ public:
     // ---- audience (StockTalkPlayVCAudience.cpp) ----
     void requestAudienceList();
     void subscriptionButtonPressed();
+
+    // ---- comments (StockTalkPlayVCComments.cpp) ----
+    // The first page when the table's bDragDir is set, else the page after the last comment shown.
+    void requestCommentPage();
 
     // ---- table ----
     int numberOfRowsInSection(ui::TableView *, int) override { return int(m_commentList.size()) + 3; }
@@ -218,6 +224,10 @@ private:
     void downloadFailed();
     void prefetchAfter(const StockTalkPlayItem &item);
     void beginBackgroundTaskIfNeeded();
+
+    // Comment helpers (StockTalkPlayVCComments.cpp).
+    void commentPageReply(const QVariant &reply);
+    void commentPageFailed();
 
     // Audience helpers (StockTalkPlayVCAudience.cpp).
     void addListenFinished(const QVariant &reply);

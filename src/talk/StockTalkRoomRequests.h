@@ -20,6 +20,8 @@ public:
 
     static inline const QString GetSpeak =
         QStringLiteral("reqStockTalkGetSpeak:issueId:floor:count:addPlay:info:httpFinish:httpFailed:");
+    static inline const QString GetComment =
+        QStringLiteral("reqStockTalkGetComment:issueId:updateTime:commentId:httpFinish:httpFailed:");
     static inline const QString AddListen = QStringLiteral("reqStockTalkAddListen:issueId:userId:httpFinish:httpFailed:");
     static inline const QString GetListen =
         QStringLiteral("reqStockTalkGetListen:issueId:start:num:httpFinish:httpFailed:");

@@ -228,6 +228,8 @@ TEST_F(RoomStandin, ASeededIssuePlaysToItsEndAndResumesWhereItStopped)
 TEST_F(RoomStandin, ARefusedIssueClosesTheRoomAfterAMoment)
 {
     const int depth = int(nav()->viewControllers().size());
+    // The comments of the room ask at the same time; they answer with none here, so the floor reply's toast shows.
+    standin().setReply(QStringLiteral("getComment"), QVariantMap{{"success", true}, {"commentList", QVariantList()}});
     StockTalkPlayVC *room = openRoom(QStringLiteral("999999"));
     ASSERT_TRUE(room);
     ASSERT_TRUE(qmxtest::waitFor([&] { return !toast().isEmpty(); }, 10000));
@@ -241,8 +243,11 @@ TEST_F(RoomStandin, UnreachableAndSilentServersGiveTheToasts)
     pointBaseUrlsAt(1); // nothing listens there
     StockTalkPlayVC *room = openRoom(QStringLiteral("5001"));
     ASSERT_TRUE(room);
+    // The floors and the comments both fail; whichever answers last is the toast that stays.
     ASSERT_TRUE(qmxtest::waitFor([&] { return !toast().isEmpty(); }, 10000));
-    EXPECT_EQ(toast(), StockTalkPlayVC::OpeningFailedText);
+    qmxtest::wait(300);
+    EXPECT_TRUE(toast() == StockTalkPlayVC::OpeningFailedText || toast() == StockTalkPlayVC::CommentFailedText)
+        << toast().toStdString();
     EXPECT_FALSE(room->isIdentity());
     leave(room);
     delete ui::Toast::current(nav());
@@ -250,6 +255,7 @@ TEST_F(RoomStandin, UnreachableAndSilentServersGiveTheToasts)
     // A server that takes the request and never answers.
     pointBaseUrlsAt(standin().httpPort());
     standin().setReply(QStringLiteral("getSpeak"), QVariantMap{{"success", true}}, 200, 3000);
+    standin().setReply(QStringLiteral("getComment"), QVariantMap{{"success", true}, {"commentList", QVariantList()}});
     HttpQueue::shared().setTimeout(300);
     room = openRoom(QStringLiteral("5001"));
     ASSERT_TRUE(qmxtest::waitFor([&] { return !toast().isEmpty(); }, 10000));

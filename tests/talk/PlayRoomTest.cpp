@@ -861,3 +861,67 @@ TEST_F(AudienceScreen, PagesOfFiftyAnEmptyPageAndAFailure)
 }
 
 } // namespace
+
+namespace {
+
+QVariantMap commentPage(int from, int count)
+{
+    QVariantList list;
+    for (int i = from; i < from + count; ++i)
+        list << QVariantMap{{"commentId", QString::number(700 + i)},
+                            {"content", i % 2 ? QStringLiteral("[qmx_voice]=c%1.mp3").arg(i) : QStringLiteral("[qmx_text]=说得好%1").arg(i)},
+                            {"second", 3},
+                            {"issueId", RoomIssue},
+                            {"updateTime", QStringLiteral("2026-12-0%1 10:00:00").arg(9 - i % 9)},
+                            {"userId", QString::number(40001 + i)},
+                            {"userName", QStringLiteral("听众%1").arg(i + 1)}};
+    return {{"success", true}, {"commentList", list}};
+}
+
+TEST_F(PlayRoom, CommentPagesFirstNextEmptyRefusedAndFailed)
+{
+    open();
+    ASSERT_EQ(req->of(Req::GetComment).size(), 1);
+    EXPECT_EQ(RecordingRoomRequests::texts(req->of(Req::GetComment).first()), (QStringList{RoomIssue, "", ""}));
+    ASSERT_TRUE(req->answer(Req::GetComment, commentPage(0, 10)));
+    ASSERT_EQ(room->commentList().size(), 10);
+    EXPECT_TRUE(room->commentList().first()->isComment);
+    EXPECT_EQ(room->myTableView()->tableView()->numberOfRowsInSection(0), 13);
+
+    // The next page starts after the last comment shown.
+    room->refreshTableFooterDidTriggerRefresh(room->myTableView()->footerView());
+    ASSERT_EQ(req->of(Req::GetComment).size(), 1);
+    EXPECT_EQ(RecordingRoomRequests::texts(req->of(Req::GetComment).first()),
+              (QStringList{RoomIssue, room->commentList().last()->updateTime, QStringLiteral("709")}));
+    ASSERT_TRUE(req->answer(Req::GetComment, commentPage(10, 5)));
+    EXPECT_EQ(room->commentList().size(), 15);
+    EXPECT_EQ(room->myTableView()->footerView()->pageNum(), 2);
+
+    // Nothing more: said only because there is a list.
+    room->refreshTableFooterDidTriggerRefresh(room->myTableView()->footerView());
+    ASSERT_TRUE(req->answer(Req::GetComment, commentPage(0, 0)));
+    EXPECT_EQ(toast(), QStringLiteral("已经是最后一条记录了哦！"));
+    EXPECT_EQ(room->commentList().size(), 15);
+    clearToast();
+    room->refreshTableFooterDidTriggerRefresh(room->myTableView()->footerView());
+    ASSERT_TRUE(req->answer(Req::GetComment, QVariantMap{{"success", false}, {"commentList", QVariant()}}));
+    EXPECT_EQ(toast(), StockTalkPlayVC::CommentDataErrorText);
+    clearToast();
+    room->refreshTableFooterDidTriggerRefresh(room->myTableView()->footerView());
+    ASSERT_TRUE(req->failOne(Req::GetComment));
+    EXPECT_EQ(toast(), StockTalkPlayVC::CommentFailedText);
+    EXPECT_EQ(room->commentList().size(), 15);
+    EXPECT_FALSE(room->myTableView()->bNDLoading);
+
+    // A reload replaces the list with the first page; "commentList" of the wrong kind counts as none.
+    clearToast();
+    room->refreshTableHeaderDidTriggerRefresh(room->myTableView()->headerView());
+    ASSERT_TRUE(req->answer(Req::GetComment, commentPage(20, 2)));
+    EXPECT_EQ(room->commentList().size(), 2);
+    EXPECT_EQ(room->myTableView()->footerView()->pageNum(), 1);
+    room->refreshTableFooterDidTriggerRefresh(room->myTableView()->footerView());
+    ASSERT_TRUE(req->answer(Req::GetComment, QVariantMap{{"success", true}, {"commentList", QVariantMap{{"x", 1}}}}));
+    EXPECT_EQ(room->commentList().size(), 2);
+}
+
+} // namespace
