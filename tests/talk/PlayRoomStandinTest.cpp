@@ -29,6 +29,7 @@
 #include "platform/Services.h"
 #include "platform/Toast.h"
 #include "support/SignIn.h"
+#include "TalkStandinWorld.h"
 #include "support/StandinFixture.h"
 #include "support/WidgetHelpers.h"
 #include "toolkit/QMXCarousel.h"
@@ -51,13 +52,10 @@ protected:
     void prepareStandin(StandinServer &server) override
     {
         qmxInitBundleData();
-        accounts = std::make_shared<AccountStore>();
-        accounts->addDemoAccounts();
-        installAccountRoutes(server, accounts);
-        friend_index::addDemoFriends(*accounts);
-        files = std::make_shared<VoiceFileStore>();
-        installVoiceFileStore(server, files);
-        talk = installTalkShowStandin(server, accounts, files);
+        world.install(server);
+        accounts = world.accounts;
+        files = world.files;
+        talk = world.talk;
     }
     void SetUp() override
     {
@@ -141,6 +139,7 @@ protected:
         }
     }
 
+    talktest::TalkStandinWorld world;
     std::shared_ptr<AccountStore> accounts;
     std::shared_ptr<VoiceFileStore> files;
     std::shared_ptr<TalkShowStandin> talk;

@@ -9,6 +9,7 @@
 #include "TalkShowStandin.h"
 #include "TalkStoreFixture.h"
 #include "VoiceFileStore.h"
+#include "TalkStandinWorld.h"
 #include "support/StandinFixture.h"
 
 #include <QEventLoop>
@@ -23,13 +24,10 @@ class TalkStandin : public qmxtest::StandinFixture {
 protected:
     void prepareStandin(StandinServer &server) override
     {
-        accounts = std::make_shared<AccountStore>();
-        accounts->addDemoAccounts();
-        installAccountRoutes(server, accounts);
-        friend_index::addDemoFriends(*accounts);
-        files = std::make_shared<VoiceFileStore>();
-        installVoiceFileStore(server, files);
-        talk = installTalkShowStandin(server, accounts, files);
+        world.install(server);
+        accounts = world.accounts;
+        files = world.files;
+        talk = world.talk;
     }
     void SetUp() override
     {
@@ -84,6 +82,7 @@ protected:
         return post(QStringLiteral("/qmxcptv1/"), servlet, method, std::move(fields));
     }
 
+    talktest::TalkStandinWorld world;
     std::shared_ptr<AccountStore> accounts;
     std::shared_ptr<VoiceFileStore> files;
     std::shared_ptr<TalkShowStandin> talk;
