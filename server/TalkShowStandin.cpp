@@ -76,9 +76,11 @@ const QStringList kTexts = {
     QStringLiteral("补充一句：别追高[抓狂]"), QStringLiteral("下午的走势比上午健康多了"),
     QStringLiteral("仓位控制在五成以内[微笑]"),
 };
-const QStringList kMusic = {QStringLiteral("bgmusic_1"), QStringLiteral("bgmusic_2"), QStringLiteral("bgmusic_3"),
+const QStringList kMusic = {QStringLiteral("bgmusic_happy"), QStringLiteral("bgmusic_rhythm"),
+                            QStringLiteral("bgmusic_excited"), QStringLiteral("bgmusic_express"),
                             QStringLiteral("bgmusic_none")};
 const QList<int> kVoiceSeconds = {3, 6, 10, 15, 20};
+constexpr qint64 kSpeakBlock = 5;
 
 QString voiceName(int seconds)
 {
@@ -328,6 +330,19 @@ QStringList TalkShowStandin::listenersOf(const QString &issueId) const
     return m_extraListeners.value(issueId) + m_model->issues.value(issueId).listeners;
 }
 
+qint64 TalkShowStandin::playsOf(const QString &issueId) const
+{
+    qint64 plays = m_model->issues.value(issueId).playNum;
+    for (const auto &byIssue : m_plays)
+        plays += byIssue.value(issueId);
+    return plays;
+}
+
+qint64 TalkShowStandin::playsBy(const QString &userId, const QString &issueId) const
+{
+    return m_plays.value(userId).value(issueId);
+}
+
 void TalkShowStandin::load()
 {
     if (m_statePath.isEmpty())
@@ -343,6 +358,15 @@ void TalkShowStandin::load()
         for (const QJsonValue &v : it.value().toArray())
             if (const QString id = v.toString(); UserInfoIdOk(id))
                 m_extraListeners[it.key()] << id;
+    }
+    const QJsonObject plays = state.value(QStringLiteral("plays")).toObject();
+    for (auto it = plays.begin(); it != plays.end(); ++it) {
+        if (!UserInfoIdOk(it.key()))
+            continue;
+        const QJsonObject byIssue = it.value().toObject();
+        for (auto p = byIssue.begin(); p != byIssue.end(); ++p)
+            if (m_model->issues.contains(p.key()) && p.value().toInteger() > 0)
+                m_plays[it.key()][p.key()] = p.value().toInteger();
     }
     // Subscriptions made through orderTalk, on top of the seeded ones.
     const QJsonObject orders = state.value(QStringLiteral("orders")).toObject();
@@ -371,9 +395,19 @@ void TalkShowStandin::save() const
     QJsonObject orders;
     for (auto it = m_extraOrders.begin(); it != m_extraOrders.end(); ++it)
         orders.insert(it.key(), QJsonArray::fromStringList(it.value()));
+    QJsonObject plays;
+    for (auto it = m_plays.begin(); it != m_plays.end(); ++it) {
+        QJsonObject byIssue;
+        for (auto p = it.value().begin(); p != it.value().end(); ++p)
+            byIssue.insert(p.key(), p.value());
+        plays.insert(it.key(), byIssue);
+    }
     QSaveFile file(m_statePath);
     if (file.open(QIODevice::WriteOnly)) {
-        file.write(QJsonDocument(QJsonObject{{QStringLiteral("listeners"), listeners}, {QStringLiteral("orders"), orders}}).toJson());
+        file.write(QJsonDocument(QJsonObject{{QStringLiteral("listeners"), listeners},
+                                             {QStringLiteral("orders"), orders},
+                                             {QStringLiteral("plays"), plays}})
+                       .toJson());
         file.commit();
     }
 }
@@ -447,7 +481,7 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
                            {"issueTitle", is.title},
                            {"issueTime", is.time.left(16)},
                            {"lastUpdateTime", is.time},
-                           {"playNum", is.playNum},
+                           {"playNum", playsOf(is.id)},
                            {"commentNum", is.comments.size()},
                            {"guestNames", names.join(QLatin1Char(','))},
                            {"guestIds", is.guests.join(QLatin1Char(','))},
@@ -613,10 +647,14 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
         return ok({{"talk", columnObject(*col)}, {"issue", issueObject(is)}, {"guestList", guests}});
     }
     if (operation == QLatin1String("getSpeak")) {
+        // Floors come in blocks of five or more from the one asked (a floor of 0 or less asks from
+        // the first), so a listener's room holds the next ones before it needs them.
         const qint64 from = std::max<qint64>(1, field("floor").toLongLong());
-        const qint64 count = std::clamp<qint64>(field("count").toLongLong(), 1, 5);
-        if (field("addPlay") == QLatin1String("1"))
-            ++m_model->issues[is.id].playNum;
+        const qint64 count = std::clamp<qint64>(field("count").toLongLong(), kSpeakBlock, 10);
+        if (field("addPlay") == QLatin1String("1")) {
+            ++m_plays[userId][is.id];
+            save();
+        }
         QVariantList floors;
         for (const auto &f : is.floors)
             if (f.floor >= from && f.floor < from + count)
@@ -630,7 +668,7 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
             reply.insert("issueTitle", is.title);
             reply.insert("hostId", col->hostId);
             reply.insert("gUserIdList", is.guests.join(QLatin1Char(',')));
-            reply.insert("playNum", m_model->issues[is.id].playNum);
+            reply.insert("playNum", playsOf(is.id));
         }
         return ok(reply);
     }
@@ -701,7 +739,7 @@ QByteArray TalkShowStandin::sharePage(const QString &issueId) const
     return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title></head><body><h1>%1</h1>"
                           "<p>%2 期，%3 次收听</p></body></html>")
         .arg(title, it->id)
-        .arg(it->playNum)
+        .arg(playsOf(it.key()))
         .toUtf8();
 }
 

@@ -33,8 +33,8 @@ struct StandinRequest;
 // Routes on "/qmxcptv1/" ("talk", "talkOpp" with "orderTalk", "talkSearch", "talkContent", "talkSend")
 // and "/qmx/user/msgOpp", each answering the keys the client's talk-show parser reads. Every route needs a
 // session; a "userId" naming another user is refused. Columns, issues, floors, comments and
-// listeners are public to any signed-in user. Who listened (addListen) and who subscribed
-// (orderTalk) is kept in a JSON file when one is named (the program's own stand-in keeps it beside
+// listeners are public to any signed-in user. Who listened (addListen), who subscribed (orderTalk)
+// and how often each account played an issue (getSpeak with addPlay) is kept in a JSON file when one is named (the program's own stand-in keeps it beside
 // standin/accounts.json).
 class TalkShowStandin {
 public:
@@ -62,6 +62,10 @@ public:
     QStringList columnIds() const;
     QStringList issueIdsOf(const QString &talkId) const;
     QStringList listenersOf(const QString &issueId) const;
+    // The issue's plays: the seeded count and every play an account asked for here.
+    qint64 playsOf(const QString &issueId) const;
+    // The plays one account asked for.
+    qint64 playsBy(const QString &userId, const QString &issueId) const;
 
 private:
     struct Model;
@@ -75,6 +79,7 @@ private:
     QHash<QString, QStringList> m_extraListeners; // issue -> accounts that listened
     QSet<QString> m_looked;                        // accounts that read their columns once
     QHash<QString, QStringList> m_extraOrders;     // account -> columns it subscribed to here
+    QHash<QString, QHash<QString, qint64>> m_plays; // account -> issue -> plays asked here (addPlay)
 };
 
 // Serves the talk shows on `server` with the files in `files` (the file store's "?getTalkFile=").

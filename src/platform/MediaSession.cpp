@@ -1,6 +1,7 @@
 #include "platform/MediaSession.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 
 namespace platform {
@@ -23,6 +24,12 @@ void MediaSession::clearNowPlayingInfo()
     m_artist.clear();
     m_hasInfo = false;
     ++m_changes;
+}
+
+bool MediaSession::isInBackground() const
+{
+    const Qt::ApplicationState state = QGuiApplication::applicationState();
+    return state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended;
 }
 
 void MediaSession::beginReceivingRemoteControlEvents() { m_receiving = true; }

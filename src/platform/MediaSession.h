@@ -52,6 +52,9 @@ public:
     void endBackgroundTask(quint64 identifier);
     // The tasks begun and not yet ended.
     QSet<quint64> openBackgroundTasks() const { return m_openTasks; }
+    // Whether the program runs in the background (its windows hidden or the program suspended),
+    // where a piece it starts needs a background task.
+    virtual bool isInBackground() const;
 
 signals:
     void remoteControlReceived(int type, int subtype);
@@ -90,6 +93,11 @@ class TestMediaSession : public MediaSession {
 public:
     using MediaSession::MediaSession;
     bool sendRemoteControl(int subtype, int type = RemoteControlEventType) { return deliver(type, subtype); }
+    void setInBackground(bool background) { m_background = background; }
+    bool isInBackground() const override { return m_background; }
+
+private:
+    bool m_background = false;
 };
 
 } // namespace platform

@@ -1,11 +1,13 @@
 #include "talk/Screens.h"
 
 #include "platform/ScreenRegistry.h"
+#include "talk/StockTalkAudienceVC.h"
+#include "talk/StockTalkPlayVC.h"
 #include "talk/TalkResources.h"
 
 void registerTalkScreens(ui::ScreenRegistry &registry)
 {
     initTalkResources();
-    // The talk-show screens derive from StockTalkBaseVC; the first of them registers here.
-    Q_UNUSED(registry);
+    registry.add<StockTalkPlayVC>(QStringLiteral("StockTalkPlayVC"));
+    registry.add<StockTalkAudienceVC>(QStringLiteral("StockTalkAudienceVC"));
 }

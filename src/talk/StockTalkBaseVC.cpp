@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -139,4 +140,22 @@ void StockTalkBaseVC::setHeadIVByColor(const QColor &color, QWidget *imageView)
     imageView->setProperty("borderColor", color);
     imageView->setProperty("borderWidth", BorderWidth);
     imageView->setProperty("cornerRadius", CornerRadius);
+}
+
+void StockTalkBaseVC::shrinkToFit(QLabel *label, double minimumScale)
+{
+    if (!label)
+        return;
+    QFont font = label->font();
+    const bool pixels = font.pixelSize() > 0;
+    const double full = pixels ? font.pixelSize() : font.pointSizeF();
+    double size = full;
+    while (size > full * minimumScale && QFontMetrics(font).horizontalAdvance(label->text()) > label->width()) {
+        size = qMax(full * minimumScale, size - 0.5);
+        if (pixels)
+            font.setPixelSize(qMax(1, int(size)));
+        else
+            font.setPointSizeF(size);
+    }
+    label->setFont(font);
 }

@@ -9,6 +9,7 @@
 
 #include <QColor>
 
+class QLabel;
 class QMXImageAndDownFileBaseView;
 
 class StockTalkBaseVC : public QMXBaseViewController {
@@ -31,4 +32,6 @@ public:
     static void setPlayingAnimateIVIsTrue(bool playing, QMXImageAndDownFileBaseView *imageView, bool isRightDirection);
     // Frames the view: a 2-point border in `color`, corners of radius 6, the contents clipped to them.
     static void setHeadIVByColor(const QColor &color, QWidget *imageView);
+    // Shrinks the label's font until its text fits its width, down to `minimumScale` of its size.
+    static void shrinkToFit(QLabel *label, double minimumScale);
 };

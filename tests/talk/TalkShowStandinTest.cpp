@@ -9,6 +9,7 @@
 #include "TalkShowStandin.h"
 #include "TalkStoreFixture.h"
 #include "VoiceFileStore.h"
+#include "TalkStandinWorld.h"
 #include "support/StandinFixture.h"
 
 #include <QEventLoop>
@@ -23,13 +24,10 @@ class TalkStandin : public qmxtest::StandinFixture {
 protected:
     void prepareStandin(StandinServer &server) override
     {
-        accounts = std::make_shared<AccountStore>();
-        accounts->addDemoAccounts();
-        installAccountRoutes(server, accounts);
-        friend_index::addDemoFriends(*accounts);
-        files = std::make_shared<VoiceFileStore>();
-        installVoiceFileStore(server, files);
-        talk = installTalkShowStandin(server, accounts, files);
+        world.install(server);
+        accounts = world.accounts;
+        files = world.files;
+        talk = world.talk;
     }
     void SetUp() override
     {
@@ -84,6 +82,7 @@ protected:
         return post(QStringLiteral("/qmxcptv1/"), servlet, method, std::move(fields));
     }
 
+    talktest::TalkStandinWorld world;
     std::shared_ptr<AccountStore> accounts;
     std::shared_ptr<VoiceFileStore> files;
     std::shared_ptr<TalkShowStandin> talk;
@@ -272,6 +271,43 @@ TEST(TalkShowModel, SubscribingKeepsTheColumnForTheAskerAcrossARestart)
     EXPECT_EQ(again.answer(QStringLiteral("getTalkIssue"), QMap<QString, QString>{{"talkId", "301"}, {"page", "1"}}, "10002", base)
                   .value("talk").toMap().value("orderNum").toLongLong(),
               before + 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TalkShowStandinPlays, CountedPerAccountInBlocksOfFiveAndKeptAcrossARestart)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString state = dir.filePath(QStringLiteral("talkshows.json"));
+    const QString base = QStringLiteral("http://127.0.0.1:1");
+    const QMap<QString, QString> play{{"issueId", "5001"}, {"floor", "1"}, {"count", "1"}, {"addPlay", "1"}, {"info", "1"}};
+    qint64 seeded = 0;
+    {
+        TalkShowStandin talk(nullptr, nullptr, state);
+        seeded = talk.playsOf(QStringLiteral("5001"));
+        const QVariantMap first = talk.answer(QStringLiteral("getSpeak"), play, QStringLiteral("10001"), base);
+        EXPECT_EQ(first.value("speakList").toList().size(), 5) << "a block of five for a count of one";
+        EXPECT_EQ(first.value("playNum").toLongLong(), seeded + 1);
+        QMap<QString, QString> again = play;
+        again.insert(QStringLiteral("addPlay"), QString());
+        talk.answer(QStringLiteral("getSpeak"), again, QStringLiteral("10001"), base);
+        talk.answer(QStringLiteral("getSpeak"), play, QStringLiteral("10002"), base);
+        EXPECT_EQ(talk.playsBy(QStringLiteral("10001"), QStringLiteral("5001")), 1);
+        EXPECT_EQ(talk.playsBy(QStringLiteral("10002"), QStringLiteral("5001")), 1);
+        QMap<QString, QString> before = play;
+        before.insert(QStringLiteral("floor"), QStringLiteral("-3"));
+        before.insert(QStringLiteral("addPlay"), QString());
+        const QVariantMap fromFirst = talk.answer(QStringLiteral("getSpeak"), before, QStringLiteral("10001"), base);
+        ASSERT_FALSE(fromFirst.value("speakList").toList().isEmpty());
+        EXPECT_EQ(fromFirst.value("speakList").toList().first().toMap().value("floor").toInt(), 1);
+    }
+    TalkShowStandin restarted(nullptr, nullptr, state);
+    EXPECT_EQ(restarted.playsBy(QStringLiteral("10001"), QStringLiteral("5001")), 1);
+    EXPECT_EQ(restarted.playsBy(QStringLiteral("10002"), QStringLiteral("5001")), 1);
+    EXPECT_EQ(restarted.playsOf(QStringLiteral("5001")), seeded + 2);
 }
 
 } // namespace

@@ -1,0 +1,39 @@
+#pragma once
+
+// How the issue room and its audience screen reach the talk-show server: one call per operation,
+// by the operation's full selector and its arguments in the selector's order, answered by exactly
+// one of the two callbacks (unless the owner went first). The program's form sends through the
+// components request builder; tests install a recording form (setShared answers the previous one,
+// so a test puts it back) to see every request's fields and answer it as they choose.
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+
+class StockTalkRoomRequests {
+public:
+    using Finish = std::function<void(const QVariant &reply)>;
+    using Fail = std::function<void()>;
+
+    static inline const QString GetSpeak =
+        QStringLiteral("reqStockTalkGetSpeak:issueId:floor:count:addPlay:info:httpFinish:httpFailed:");
+    static inline const QString GetComment =
+        QStringLiteral("reqStockTalkGetComment:issueId:updateTime:commentId:httpFinish:httpFailed:");
+    static inline const QString AddListen = QStringLiteral("reqStockTalkAddListen:issueId:userId:httpFinish:httpFailed:");
+    static inline const QString GetListen =
+        QStringLiteral("reqStockTalkGetListen:issueId:start:num:httpFinish:httpFailed:");
+    static inline const QString Subscribe = QStringLiteral("reqStockTalkSubscribe:userId:talkId:httpFinish:httpFailed:");
+
+    virtual ~StockTalkRoomRequests();
+
+    // Sends the operation for `owner`; answers false when nothing went out (then neither callback
+    // comes). Callbacks never reach an owner that has been destroyed.
+    virtual bool send(QObject *owner, const QString &selector, const QVariantList &args, Finish finish, Fail fail);
+
+    static StockTalkRoomRequests &shared();
+    // Installs another form (null: the program's own); answers the previous one.
+    static std::unique_ptr<StockTalkRoomRequests> setShared(std::unique_ptr<StockTalkRoomRequests> requests);
+};
