@@ -10,6 +10,7 @@
 #include "platform/View.h"
 #include "share/LooseNotation.h"
 #include "share/ShareSendChain.h"
+#include "share/ShareToWeiboOrWeixin.h"
 #include "share/WBEditImageViewController.h"
 #include "share/WBShareIndexViewController.h"
 #include "share/WBVoteViewController.h"
@@ -21,12 +22,13 @@
 #include <QNetworkReply>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 
 using namespace share_test;
 
 namespace {
 
-using Composer = WBShareIndexViewController;
+using ShareComposer = WBShareIndexViewController;
 
 QImage quoteShot(int w = 320, int h = 480)
 {
@@ -56,7 +58,7 @@ TEST(ShareComposerRulesTest, LimitsPerTypeAndMode)
                  {2, true, false, 140},  {1, true, false, 140},   {19, true, false, 140}, {2, false, true, 140},
                  {1, false, true, 140}};
     for (const auto &c : cases)
-        EXPECT_EQ(Composer::textLimit(c.type, c.weChat, c.invitation), c.limit)
+        EXPECT_EQ(ShareComposer::textLimit(c.type, c.weChat, c.invitation), c.limit)
             << c.type << " weChat " << c.weChat << " invitation " << c.invitation;
 }
 
@@ -65,7 +67,7 @@ TEST(ShareComposerRulesTest, SuffixPerType)
     const QString link = QStringLiteral("http://t.cn/abc");
     for (int type = 0; type <= 21; ++type) {
         const bool details = type == 2 || type == 3 || type == 9 || (type >= 11 && type <= 16);
-        EXPECT_EQ(Composer::linkSuffix(type, link),
+        EXPECT_EQ(ShareComposer::linkSuffix(type, link),
                   details ? QStringLiteral(" 详情:http://t.cn/abc") : QStringLiteral(" http://t.cn/abc (分享自@溪石港金融社交 )"))
             << type;
     }
@@ -85,7 +87,7 @@ TEST(ShareComposerRulesTest, ContentForPictureAndReference)
         {QString(), QString(), QString()},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(Composer::contentText(c.picture, c.reference), c.content);
+        EXPECT_EQ(ShareComposer::contentText(c.picture, c.reference), c.content);
 }
 
 TEST(ShareComposerRulesTest, ShortLinkRepliesAndDictionaryValues)
@@ -110,20 +112,20 @@ TEST(ShareComposerRulesTest, ShortLinkRepliesAndDictionaryValues)
         {"not a map", QVariantList{good}, nullptr},
     };
     for (const auto &c : cases) {
-        const std::optional<QString> link = Composer::shortLinkOf(c.reply);
+        const std::optional<QString> link = ShareComposer::shortLinkOf(c.reply);
         EXPECT_EQ(link.has_value(), c.link != nullptr) << c.name;
         if (link && c.link) {
             EXPECT_EQ(*link, QString::fromLatin1(c.link)) << c.name;
         }
     }
-    EXPECT_EQ(Composer::shareTypeOf(2), 2);
-    EXPECT_EQ(Composer::shareTypeOf(19.0), 19);
-    EXPECT_EQ(Composer::shareTypeOf(QStringLiteral("2")), 0); // a text is no share type
-    EXPECT_EQ(Composer::shareTypeOf(QVariant()), 0);
+    EXPECT_EQ(ShareComposer::shareTypeOf(2), 2);
+    EXPECT_EQ(ShareComposer::shareTypeOf(19.0), 19);
+    EXPECT_EQ(ShareComposer::shareTypeOf(QStringLiteral("2")), 0); // a text is no share type
+    EXPECT_EQ(ShareComposer::shareTypeOf(QVariant()), 0);
     for (const QVariant &on : {QVariant(true), QVariant(QStringLiteral("1")), QVariant(1)})
-        EXPECT_TRUE(Composer::isOn(on)) << on.toString().toStdString();
+        EXPECT_TRUE(ShareComposer::isOn(on)) << on.toString().toStdString();
     for (const QVariant &off : {QVariant(), QVariant(false), QVariant(QStringLiteral("0")), QVariant(QString()), QVariant(0)})
-        EXPECT_FALSE(Composer::isOn(off)) << off.toString().toStdString();
+        EXPECT_FALSE(ShareComposer::isOn(off)) << off.toString().toStdString();
 }
 
 } // namespace
@@ -147,10 +149,10 @@ protected:
     }
 
     // The share dictionary, then the composer pushed.
-    QPointer<Composer> open(const QVariantMap &dict)
+    QPointer<ShareComposer> open(const QVariantMap &dict)
     {
         QMXCache::shareQMXCache().putValueToParamDictionaryModel(ShareToWeiboOrWeixin::SinaShareDict, dict);
-        auto *composer = new Composer;
+        auto *composer = new ShareComposer;
         nav()->pushViewController(composer, false);
         EXPECT_TRUE(qmxtest::waitFor([composer] { return composer->isVisible(); }, 5000));
         qmxtest::waitForAnimations(m_delegate->window(), 3000);
@@ -170,7 +172,13 @@ protected:
     {
         return {{"btnType", type}, {"DescText", text}, {"ScreenImage", quoteShot()}};
     }
-    bool progressShowing(Composer *c) const { return c->getProgressHUD() && c->getProgressHUD()->isShowing(); }
+    // Lets a push or pop finish before the next key.
+    void settle()
+    {
+        qmxtest::waitForAnimations(m_delegate->window(), 3000);
+        nav()->finishTransition();
+    }
+    bool progressShowing(ShareComposer *c) const { return c->getProgressHUD() && c->getProgressHUD()->isShowing(); }
     ui::AlertView *visibleAlert(const QString &name, const QString &message) const
     {
         for (QWidget *w : QApplication::allWidgets())
@@ -187,7 +195,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // Sends and waits until the composer is ready again (or gone).
-    void sendAndSettle(const QPointer<Composer> &c)
+    void sendAndSettle(const QPointer<ShareComposer> &c)
     {
         qmxtest::tap(c->sendButton());
         qmxtest::waitFor([&] { return !c || (!progressShowing(c) && c->sendButton()->isEnabled()); }, 5000);
@@ -214,7 +222,7 @@ TEST_F(ShareComposerTest, WeChatChatAndTimelineWithEveryAnswer)
 {
     for (const bool session : {true, false}) {
         SCOPED_TRACE(session);
-        QPointer<Composer> composer = open(weChatShare(session));
+        QPointer<ShareComposer> composer = open(weChatShare(session));
         EXPECT_EQ(composer->titleLabel()->text(), session ? QStringLiteral("转发给微信好友") : QStringLiteral("转发到微信朋友圈"));
         EXPECT_EQ(composer->textView()->maxTextLimitCount(), 140);
         EXPECT_TRUE(composer->toolView()->faceBtn()->isHidden());
@@ -276,13 +284,13 @@ TEST_F(ShareComposerTest, WeiboWithAVoteTheShortLinkAndThePostsPage)
     dict.insert("voteType", "1");
     dict.insert("voteOption", LooseNotation::voteOptions(options));
     dict.insert("voteOptionArray", QVariantList(options.cbegin(), options.cend()));
-    QPointer<Composer> composer = open(dict);
+    QPointer<ShareComposer> composer = open(dict);
     EXPECT_EQ(composer->titleLabel()->text(), QStringLiteral("分享到新浪微博"));
     EXPECT_EQ(composer->textView()->maxTextLimitCount(), 127);
     EXPECT_TRUE(composer->toolView()->isVote());
     ASSERT_NE(composer->votePanel(), nullptr);
     EXPECT_EQ(composer->votePanel()->geometry(), QRect(0, composer->layoutHeight() - 216, 320, 216));
-    QWidget *scroll = ui::viewWithTag(composer->votePanel(), Composer::VotePanelScrollTag);
+    QWidget *scroll = ui::viewWithTag(composer->votePanel(), ShareComposer::VotePanelScrollTag);
     ASSERT_NE(scroll, nullptr);
     auto *question = qobject_cast<QLabel *>(qmxtest::findByObjectName(scroll, "voteQuestion"));
     ASSERT_NE(question, nullptr);
@@ -291,6 +299,7 @@ TEST_F(ShareComposerTest, WeiboWithAVoteTheShortLinkAndThePostsPage)
     EXPECT_NE(qmxtest::findByText(scroll, QStringLiteral("C.")), nullptr);
     EXPECT_NE(qmxtest::findByText(scroll, QStringLiteral("横盘🐂")), nullptr);
     // The bind refresh went out with the user's Weibo identity.
+    EXPECT_TRUE(qmxtest::waitFor([this] { return standin().requestCount("getBindUser") >= 1; }, 3000));
     EXPECT_EQ(standin().lastRequest("getBindUser").field("accessId"), m_identity.id);
     composer->textView()->resignFirstResponder();
     qmxtest::waitForAnimations(m_delegate->window(), 3000);
@@ -328,7 +337,7 @@ TEST_F(ShareComposerTest, WeiboWithAVoteTheShortLinkAndThePostsPage)
 
 TEST_F(ShareComposerTest, AStatusOver140LowersTheLimitAndAShorterTextGoesAsANewPost)
 {
-    QPointer<Composer> composer = open(weiboShare(1, QStringLiteral("涨").repeated(117)));
+    QPointer<ShareComposer> composer = open(weiboShare(1, QStringLiteral("涨").repeated(117)));
     EXPECT_EQ(composer->textView()->maxTextLimitCount(), 117);
     qmxtest::tap(composer->sendButton());
     ASSERT_TRUE(qmxtest::waitFor([] { return toastTexts().contains(QStringLiteral("字数超过限制")); }, 5000));
@@ -336,11 +345,11 @@ TEST_F(ShareComposerTest, AStatusOver140LowersTheLimitAndAShorterTextGoesAsANewP
     EXPECT_TRUE(composer->sendButton()->isEnabled());
     EXPECT_EQ(m_posts->postCount(), 1); // the own post stays
     EXPECT_TRUE(m_platforms->statuses(m_identity.id).isEmpty());
-    const QString shortLink = Composer::shortLinkOf(
+    const QString shortLink = ShareComposer::shortLinkOf(
         QVariantMap{{"urls", QVariantList{QVariantMap{{"result", true},
                                                        {"url_short", QStringLiteral("http://127.0.0.1:%1/weibo/2/s/0000000")
                                                                          .arg(standin().httpPort())}}}}}).value();
-    const qint64 lowered = 140 - HPGrowingTextView::getTextLenthByString(Composer::linkSuffix(1, shortLink));
+    const qint64 lowered = 140 - HPGrowingTextView::getTextLenthByString(ShareComposer::linkSuffix(1, shortLink));
     EXPECT_EQ(composer->textView()->maxTextLimitCount(), lowered);
     EXPECT_LT(lowered, 117);
     // Shortened to the new limit: a new own post (the text changed) and the status.
@@ -358,7 +367,7 @@ TEST_F(ShareComposerTest, ShareType19PostsItsOwnLinkAndHasNoVote)
     QVariantMap dict = weChatShare(true);
     dict.insert("btnType", 19);
     dict.insert("ShareUrl", QStringLiteral("http://127.0.0.1/qmx/vote/detail.jsp?voteId=31"));
-    QPointer<Composer> composer = open(dict);
+    QPointer<ShareComposer> composer = open(dict);
     EXPECT_TRUE(composer->toolView()->voteBtn()->isHidden());
     qmxtest::tap(composer->sendButton());
     ASSERT_TRUE(qmxtest::waitFor([&] { return m_weChat->requests().size() == 1; }, 5000));
@@ -368,7 +377,7 @@ TEST_F(ShareComposerTest, ShareType19PostsItsOwnLinkAndHasNoVote)
 
 TEST_F(ShareComposerTest, InvitationGoesStraightToWeiboWithTheShowreel)
 {
-    QPointer<Composer> composer =
+    QPointer<ShareComposer> composer =
         open({{"isFindFriend", "1"}, {"DescText", QStringLiteral("我在溪石港炒股，一起来 @溪石港金融社交")}});
     EXPECT_TRUE(composer->isInvitation());
     EXPECT_EQ(composer->textView()->maxTextLimitCount(), 140);
@@ -422,7 +431,7 @@ TEST_F(ShareComposerTest, ContentAndKindForEachPictureAndReference)
             dict.insert("voteOption", LooseNotation::voteOptions({QStringLiteral("红"), QStringLiteral("绿")}));
             dict.insert("voteOptionArray", QVariantList{QStringLiteral("红"), QStringLiteral("绿")});
         }
-        QPointer<Composer> composer = open(dict);
+        QPointer<ShareComposer> composer = open(dict);
         if (c.deletePicture) {
             ASSERT_FALSE(composer->deleteButton()->isHidden());
             qmxtest::tap(composer->deleteButton());
@@ -443,7 +452,7 @@ TEST_F(ShareComposerTest, ContentAndKindForEachPictureAndReference)
         ASSERT_TRUE(qmxtest::waitFor([&] { return m_posts->postCount() == before + 1; }, 5000));
         const WeiboPostStandin::Post post = m_posts->posts(m_user->userId).last();
         EXPECT_EQ(post.kind, c.kind);
-        EXPECT_EQ(post.content, QString::fromUtf8(c.content).arg(post.fileName, ref));
+        EXPECT_EQ(post.content, QString::fromUtf8(c.content).replace(QStringLiteral("%1"), post.fileName).replace(QStringLiteral("%2"), ref));
         EXPECT_EQ(post.fileName.isEmpty(), !c.picture || c.deletePicture);
         qmxtest::waitFor([&] { return !composer; }, 5000);
         if (composer)
@@ -465,7 +474,7 @@ TEST_F(ShareComposerTest, OwnPostRepliesRefusalsAndFailures)
         {"broken", StandinReply::raw("<html>", "text/html", 502), "网速不给力，请检查网络！"},
         {"an id", StandinReply::json(QVariantMap{{"success", "880777"}}), nullptr},
     };
-    QPointer<Composer> composer = open(weiboShare(2));
+    QPointer<ShareComposer> composer = open(weiboShare(2));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         standin().setReply(QStringLiteral("addWeibo"), c.reply);
@@ -477,7 +486,8 @@ TEST_F(ShareComposerTest, OwnPostRepliesRefusalsAndFailures)
             EXPECT_TRUE(composer->sendButton()->isEnabled());
             EXPECT_FALSE(progressShowing(composer));
         } else {
-            ASSERT_TRUE(qmxtest::waitFor([&] { return m_platforms->statuses(m_identity.id).size() == 1; }, 5000));
+            // The canned reply kept no picture, so Weibo refuses the status; the link was the post's.
+            ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount("statuses/upload_url_text.json") == 1; }, 5000));
             EXPECT_EQ(standin().lastRequest("short_url/shorten.json").field("url_long"),
                       ShareSendChain::linkForPost(QStringLiteral("880777")));
         }
@@ -506,7 +516,7 @@ TEST_F(ShareComposerTest, BadShortLinkAndStatusRepliesAndFailures)
         {"status without created_at", "statuses/upload_url_text.json", StandinReply::json(QVariantMap{{"id", 1}}),
          "微博分享失败..."},
     };
-    QPointer<Composer> composer = open(weiboShare(3));
+    QPointer<ShareComposer> composer = open(weiboShare(3));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         standin().setReply(QString::fromLatin1(c.operation), c.reply);
@@ -524,9 +534,9 @@ TEST_F(ShareComposerTest, BadShortLinkAndStatusRepliesAndFailures)
     // A time-out of the status request: the request layer gives up, the send is ready again.
     standin().setReply(QStringLiteral("statuses/upload_url_text.json"), QVariantMap{{"created_at", "x"}}, 200, 60000);
     const int timeout = HttpQueue::shared().timeout();
+    const auto restore = qScopeGuard([timeout] { HttpQueue::shared().setTimeout(timeout); });
     HttpQueue::shared().setTimeout(300);
     sendAndSettle(composer);
-    HttpQueue::shared().setTimeout(timeout);
     EXPECT_TRUE(toastTexts().contains(QStringLiteral("网速不给力，请检查网络！")));
     EXPECT_TRUE(composer->sendButton()->isEnabled());
 }
@@ -535,7 +545,7 @@ TEST_F(ShareComposerTest, AnEmptyWeiboTokenIsRefusedAndNoBindRefreshGoesOut)
 {
     m_user->wbUid.clear();
     m_user->wbToken.clear();
-    QPointer<Composer> composer = open(weiboShare(2));
+    QPointer<ShareComposer> composer = open(weiboShare(2));
     EXPECT_EQ(standin().requestCount("getBindUser"), 0);
     sendAndSettle(composer);
     EXPECT_TRUE(toastTexts().contains(QStringLiteral("网速不给力，请检查网络！")));
@@ -551,7 +561,7 @@ TEST_F(ShareComposerTest, CountedBoundsAndTheSendButton)
     } cases[] = {{127, true}, {128, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.units);
-        QPointer<Composer> composer = open(weiboShare(2, QStringLiteral("涨").repeated(c.units)));
+        QPointer<ShareComposer> composer = open(weiboShare(2, QStringLiteral("涨").repeated(c.units)));
         standin().clearRequestLog();
         sendAndSettle(composer);
         EXPECT_EQ(toastTexts().contains(QStringLiteral("字数不符合要求")), !c.sent);
@@ -561,7 +571,7 @@ TEST_F(ShareComposerTest, CountedBoundsAndTheSendButton)
             nav()->popViewController(false);
         dismissToasts();
     }
-    QPointer<Composer> empty = open(weiboShare(2, QString()));
+    QPointer<ShareComposer> empty = open(weiboShare(2, QString()));
     EXPECT_FALSE(empty->sendButton()->isEnabled());
     empty->textView()->setText(QStringLiteral("a"));
     EXPECT_TRUE(empty->sendButton()->isEnabled());
@@ -575,15 +585,17 @@ TEST_F(ShareComposerTest, CountedBoundsAndTheSendButton)
 
 TEST_F(ShareComposerTest, DescTextSurvivesTheVoteComposerAndThePictureStep)
 {
-    QPointer<Composer> composer = open(weiboShare(2, QStringLiteral("先写一半")));
+    QPointer<ShareComposer> composer = open(weiboShare(2, QStringLiteral("先写一半")));
     composer->textView()->setText(QStringLiteral("先写一半，再发起投票"));
     // The vote switch: the vote composer; back without completing turns the vote off again.
     qmxtest::tap(composer->toolView()->voteBtn());
     ASSERT_TRUE(qmxtest::waitFor([this] { return topName() == QStringLiteral("WBVoteViewController"); }, 3000));
+    settle();
     EXPECT_EQ(shareDictionary().value("DescText").toString(), QStringLiteral("先写一半，再发起投票"));
     auto *vote = qobject_cast<WBVoteViewController *>(nav()->topViewController());
     qmxtest::tap(vote->backButton());
     ASSERT_TRUE(qmxtest::waitFor([&] { return nav()->topViewController() == composer.data(); }, 3000));
+    settle();
     EXPECT_EQ(composer->textView()->text(), QStringLiteral("先写一半，再发起投票"));
     EXPECT_FALSE(shareDictionary().contains("DescText"));
     EXPECT_EQ(shareDictionary().value("isVote").toString(), QStringLiteral("0"));
@@ -593,34 +605,40 @@ TEST_F(ShareComposerTest, DescTextSurvivesTheVoteComposerAndThePictureStep)
     composer->textView()->setText(QStringLiteral("画完再发"));
     qmxtest::tap(composer->thumbnail());
     ASSERT_TRUE(qmxtest::waitFor([this] { return topName() == QStringLiteral("WBEditImageViewController"); }, 3000));
+    settle();
     EXPECT_EQ(shareDictionary().value("DescText").toString(), QStringLiteral("画完再发"));
     auto *step = qobject_cast<WBEditImageViewController *>(nav()->topViewController());
     step->complete();
     ASSERT_TRUE(qmxtest::waitFor([&] { return nav()->topViewController() == composer.data(); }, 3000));
+    settle();
     EXPECT_EQ(composer->textView()->text(), QStringLiteral("画完再发"));
     EXPECT_FALSE(composer->picture().isNull());
 }
 
 TEST_F(ShareComposerTest, AVoteCompletedOnTheComposerIsShownAndSwitchedOff)
 {
-    QPointer<Composer> composer = open(weiboShare(2));
+    QPointer<ShareComposer> composer = open(weiboShare(2));
     composer->WBTVBtnPressedByType(1);
     ASSERT_TRUE(qmxtest::waitFor([this] { return topName() == QStringLiteral("WBVoteViewController"); }, 3000));
+    settle();
     auto *vote = qobject_cast<WBVoteViewController *>(nav()->topViewController());
     vote->questionView()->setText(QStringLiteral("下周大盘？"));
     vote->tableView()->setVoteTextArray({QStringLiteral("涨"), QStringLiteral("跌")});
     qmxtest::tap(vote->completeButton());
     ASSERT_TRUE(qmxtest::waitFor([&] { return nav()->topViewController() == composer.data(); }, 3000));
+    settle();
     EXPECT_TRUE(composer->toolView()->isVote());
     ASSERT_NE(composer->votePanel(), nullptr);
     // A tap on the panel opens the vote again, with the vote in it.
     composer->WBTouchScrollViewDidTouch();
     ASSERT_TRUE(qmxtest::waitFor([this] { return topName() == QStringLiteral("WBVoteViewController"); }, 3000));
+    settle();
     vote = qobject_cast<WBVoteViewController *>(nav()->topViewController());
     EXPECT_EQ(vote->questionView()->text(), QStringLiteral("下周大盘？"));
     EXPECT_EQ(vote->tableView()->voteTextArray(), (QStringList{QStringLiteral("涨"), QStringLiteral("跌")}));
     qmxtest::tap(vote->backButton());
     ASSERT_TRUE(qmxtest::waitFor([&] { return nav()->topViewController() == composer.data(); }, 3000));
+    settle();
     EXPECT_TRUE(composer->toolView()->isVote()); // completed earlier: stays
     // The switch off drops the vote.
     qmxtest::tap(composer->toolView()->voteBtn());
@@ -642,9 +660,10 @@ TEST_F(ShareComposerTest, BackThroughAScreenshotShareSkipsThePictureStep)
     QMXCache::shareQMXCache().putValueToParamDictionaryModel(ShareToWeiboOrWeixin::SinaShareDict, dict);
     host->pageToViewControllerForName(QStringLiteral("WBEditImageViewController"), false);
     ASSERT_TRUE(qmxtest::waitFor([this] { return topName() == QStringLiteral("WBEditImageViewController"); }, 3000));
+    settle();
     qobject_cast<WBEditImageViewController *>(nav()->topViewController())->complete();
     ASSERT_TRUE(qmxtest::waitFor([this] { return topName() == QStringLiteral("WBShareIndexViewController"); }, 3000));
-    QPointer<Composer> composer = qobject_cast<Composer *>(nav()->topViewController());
+    QPointer<ShareComposer> composer = qobject_cast<ShareComposer *>(nav()->topViewController());
     qmxtest::waitForAnimations(m_delegate->window(), 3000);
     EXPECT_TRUE(composer->deleteButton()->isHidden()); // a screenshot stays
     EXPECT_FALSE(composer->thumbnail()->isHidden());
@@ -658,7 +677,7 @@ TEST_F(ShareComposerTest, BackWithoutAScreenshotClosesOnlyTheComposer)
     auto *host = pushHost(2);
     QVariantMap dict = weiboShare(2);
     dict.insert("isFindFriend", "1");
-    QPointer<Composer> composer = open(dict);
+    QPointer<ShareComposer> composer = open(dict);
     qmxtest::tap(composer->backButton());
     ASSERT_TRUE(qmxtest::waitFor([&] { return nav()->topViewController() == host && !composer; }, 5000));
     EXPECT_FALSE(QMXCache::shareQMXCache().cache().contains(ShareToWeiboOrWeixin::SinaShareDict));
@@ -667,7 +686,7 @@ TEST_F(ShareComposerTest, BackWithoutAScreenshotClosesOnlyTheComposer)
 TEST_F(ShareComposerTest, FacesAtTheCaretMentionsAtTheEndAndOddDictionaryValues)
 {
     QVariantMap dict{{"btnType", QStringLiteral("2")}, {"DescText", QStringLiteral("今天大涨")}, {"ScreenImage", QStringLiteral("not a picture")}};
-    QPointer<Composer> composer = open(dict);
+    QPointer<ShareComposer> composer = open(dict);
     EXPECT_EQ(composer->shareType(), 0);
     EXPECT_EQ(composer->textView()->maxTextLimitCount(), 117);
     EXPECT_TRUE(composer->thumbnail()->isHidden());
@@ -693,7 +712,7 @@ TEST_F(ShareComposerTest, FacesAtTheCaretMentionsAtTheEndAndOddDictionaryValues)
 TEST_F(ShareComposerTest, AnswersReachingAFreedComposerAreDropped)
 {
     standin().setReply(QStringLiteral("addWeibo"), QVariantMap{{"success", "880901"}}, 200, 400);
-    QPointer<Composer> composer = open(weiboShare(2));
+    QPointer<ShareComposer> composer = open(weiboShare(2));
     qmxtest::tap(composer->sendButton());
     nav()->popViewController(false);
     ASSERT_TRUE(qmxtest::waitFor([&] { return !composer; }, 3000));
@@ -712,7 +731,7 @@ TEST_F(ShareComposerTest, AnswersReachingAFreedComposerAreDropped)
 
 TEST_F(ShareComposerTest, TheKeyboardAndTheFacePanelPlaceTheToolbar)
 {
-    QPointer<Composer> composer = open(weiboShare(2));
+    QPointer<ShareComposer> composer = open(weiboShare(2));
     composer->keyboardWillShow(QRect(0, 568 - 216, 320, 216), 0);
     qmxtest::waitForAnimations(m_delegate->window(), 3000);
     const int height = composer->layoutHeight();

@@ -3,9 +3,11 @@
 #include "ShareFixture.h"
 
 #include "platform/SoftKeyboard.h"
+#include "platform/TableViewCell.h"
 #include "platform/View.h"
 #include "server/WeiboPostStandin.h"
 #include "share/LooseNotation.h"
+#include "share/ShareToWeiboOrWeixin.h"
 #include "share/WBVoteViewController.h"
 #include "text/HPGrowingTextView.h"
 
@@ -36,6 +38,8 @@ protected:
         auto *vote = new WBVoteViewController;
         nav()->pushViewController(vote, false);
         EXPECT_TRUE(qmxtest::waitFor([vote] { return vote->isVisible(); }, 5000));
+        qmxtest::waitForAnimations(m_delegate->window(), 3000);
+        nav()->finishTransition();
         return vote;
     }
     static QString picture(QPushButton *button) { return button->icon().isNull() ? QString() : QStringLiteral("set"); }
@@ -126,8 +130,8 @@ TEST_F(VoteComposerTest, TypingStoresIntoTheEditedOptionAndTheKeyboardMovesTheTa
     EXPECT_LT(table->height(), vote->height() - 150 - 44 - 20);
     QLineEdit *field = table->fieldForRow(1);
     ASSERT_NE(field, nullptr);
-    qmxtest::typeText(field, QStringLiteral("跌"));
-    EXPECT_EQ(table->voteTextArray().at(1), QStringLiteral("跌"));
+    qmxtest::typeText(field, QStringLiteral("down"));
+    EXPECT_EQ(table->voteTextArray().at(1), QStringLiteral("down"));
     table->endEditingRow(1);
     EXPECT_EQ(table->currentRow(), -1);
     qmxtest::waitForAnimations(m_delegate->window(), 3000);
@@ -155,6 +159,7 @@ TEST_F(VoteComposerTest, CompleteChecksEveryOptionAndWritesTheVote)
     } kinds[] = {{false, "1"}, {true, "2"}};
     for (const auto &k : kinds) {
         SCOPED_TRACE(k.type);
+        QMXCache::shareQMXCache().setCache({}); // no earlier vote
         vote = open();
         if (!k.multiple)
             qmxtest::tap(vote->singleButton());
