@@ -1,5 +1,6 @@
 #include "share/ComposerChrome.h"
 
+#include "platform/AlertView.h"
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
 
@@ -39,6 +40,24 @@ TitleBar makeTitleBar(QWidget *parent, int width, const QString &title, const QS
     t.right = titleButton(right, t.bar);
     t.right->setGeometry(width - KeyWidth, 0, KeyWidth, BarHeight);
     return t;
+}
+
+void showWeChatAnswer(int code, std::function<void()> afterSuccess)
+{
+    QString message;
+    if (code == 0)
+        message = QStringLiteral("微信分享成功...");
+    else if (code == -1 || code == -3)
+        message = QStringLiteral("微信分享失败...");
+    else if (code == -4)
+        message = QStringLiteral("微信拒绝验证...");
+    if (message.isEmpty())
+        return;
+    auto *alert = new ui::AlertView(QStringLiteral("发送结果"), message, QStringLiteral("OK"));
+    alert->setObjectName(QStringLiteral("weixinResultAlert"));
+    if (code == 0 && afterSuccess)
+        alert->setClickedCallback([afterSuccess](ui::AlertView &, int) { afterSuccess(); });
+    alert->show();
 }
 
 } // namespace composerchrome

@@ -694,27 +694,13 @@ void WBShareIndexViewController::sendFinished()
 void WBShareIndexViewController::shareToWeixinFinish(int code)
 {
     sendFinished();
-    QString message;
-    if (code == 0)
-        message = QStringLiteral("微信分享成功...");
-    else if (code == -1 || code == -3)
-        message = QStringLiteral("微信分享失败...");
-    else if (code == -4)
-        message = QStringLiteral("微信拒绝验证...");
     if (code == 0)
         m_chain->outwardSucceeded();
-    if (message.isEmpty())
-        return;
-    auto *alert = new ui::AlertView(QStringLiteral("发送结果"), message, QStringLiteral("OK"));
-    alert->setObjectName(QStringLiteral("weixinResultAlert"));
-    if (code == 0) {
-        QPointer<WBShareIndexViewController> self(this);
-        alert->setClickedCallback([self](ui::AlertView &, int) {
-            if (self)
-                self->backAction();
-        });
-    }
-    alert->show();
+    QPointer<WBShareIndexViewController> self(this);
+    composerchrome::showWeChatAnswer(code, [self] {
+        if (self)
+            self->backAction();
+    });
 }
 
 // ---- going back -------------------------------------------------------------------------------------
