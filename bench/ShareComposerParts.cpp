@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QLabel>
+
 namespace {
 
 QVariantMap reply(int n)
@@ -57,7 +59,7 @@ void BM_KeystrokeCount140(benchmark::State &state)
 {
     HPGrowingTextView view(QRect(10, 54, 300, 200));
     view.setMaxTextLimitCount(140);
-    const QString start = QStringLiteral("今天大盘放量上涨，").repeated(15).left(139);
+    const QString start = QStringLiteral("今天大盘放量上涨，").repeated(16).left(139);
     for (auto _ : state) {
         state.PauseTiming();
         view.setText(start);
