@@ -1,12 +1,16 @@
 // The share composers' parts: filing 2,000 Weibo accounts into the mention picker's 27 letter
 // sections with the index (target 5 ms), and laying out 120 faces, the adaptive grid's fitting and
-// the fixed grid's frames together (target 4 ms).
+// the fixed grid's frames together (target 4 ms), and one keystroke into the share composer's
+// 140-unit text with its count (target 2 ms).
 #include "share/AtFriendsJsonParser.h"
 #include "share/WBFaceAutoAdaptView.h"
 #include "share/WBFaceView.h"
+#include "text/HPGrowingTextView.h"
 #include "toolkit/NameSections.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QLabel>
 
 namespace {
 
@@ -51,7 +55,25 @@ void BM_LayOut120Faces(benchmark::State &state)
     }
 }
 
+void BM_KeystrokeCount140(benchmark::State &state)
+{
+    HPGrowingTextView view(QRect(10, 54, 300, 200));
+    view.setMaxTextLimitCount(140);
+    const QString start = QStringLiteral("今天大盘放量上涨，").repeated(16).left(139);
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.setText(start);
+        view.setSelectedRange(70, 0);
+        state.ResumeTiming();
+        view.insertText(QStringLiteral("涨"));
+        benchmark::DoNotOptimize(view.count());
+    }
+    if (view.count() != 140)
+        state.SkipWithError("the count is wrong");
+}
+
 } // namespace
 
 BENCHMARK(BM_FileAccountsIntoSections2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayOut120Faces)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeCount140)->Unit(benchmark::kMicrosecond);

@@ -504,6 +504,44 @@ std::shared_ptr<OpenPlatformStandin> OpenPlatformStandin::install(StandinServer 
     server.addRoute(StandinServer::WeiboBase, QStringLiteral("statuses/upload_url_text.json"),
                     [postStatus](const StandinRequest &r) { return postStatus(r, true); });
 
+    // Short links: "<weibo base>s/<code>", which redirects to the long link. Only http and https
+    // links are shortened; the same link keeps its code.
+    server.addRoute(StandinServer::WeiboBase, QStringLiteral("short_url/shorten.json"),
+                    [weak, weiboUser](const StandinRequest &r) {
+        const QString request = QStringLiteral("/2/short_url/shorten.json");
+        const auto self = weak.lock();
+        if (!self || !weiboUser(r))
+            return weiboError(request, QStringLiteral("invalid_access_token"), 21332);
+        const QString longUrl = r.field(QStringLiteral("url_long")).trimmed();
+        const QUrl url(longUrl);
+        if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
+            || url.host().isEmpty())
+            return weiboError(request, QStringLiteral("url_long is not a valid url"), 10008);
+        QString code = self->m_shortLinks.key(longUrl);
+        if (code.isEmpty()) {
+            do
+                code = randomHex(4).left(7);
+            while (self->m_shortLinks.contains(code));
+            self->m_shortLinks.insert(code, longUrl);
+        }
+        return StandinReply::json(QVariantMap{
+            {QStringLiteral("urls"),
+             QVariantList{QVariantMap{{QStringLiteral("url_short"), hostOf(r) + StandinServer::WeiboBase + QStringLiteral("s/") + code},
+                                      {QStringLiteral("url_long"), longUrl},
+                                      {QStringLiteral("type"), 0},
+                                      {QStringLiteral("result"), true}}}}});
+    });
+    server.addRoute(StandinServer::WeiboBase, QStringLiteral("s/"), [weak](const StandinRequest &r) {
+        const auto self = weak.lock();
+        const QString target = self ? self->m_shortLinks.value(r.servlet.mid(2)) : QString();
+        if (target.isEmpty())
+            return weiboError(QStringLiteral("/s"), QStringLiteral("short url not found"), 10404, 404);
+        StandinReply reply = StandinReply::raw(QStringLiteral("<a href=\"%1\">%1</a>").arg(htmlEscaped(target)).toUtf8(),
+                                               "text/html; charset=utf-8", 302);
+        reply.location = QUrl(target).toEncoded();
+        return reply;
+    });
+
     // ---- QQ ----
     const QString qq = StandinServer::QQBase;
     server.addRoute(qq, QStringLiteral("oauth2.0/authorize"), [weak](const StandinRequest &r) {

@@ -86,6 +86,9 @@ public:
     // The statuses each Weibo identity posted here, oldest first: "id", "text", "created_at" and
     // "pic" (the picture's file name, or empty).
     QList<QVariantMap> statuses(const QString &uid) const { return m_statuses.value(uid); }
+    // The long link behind a short link's code made by "short_url/shorten.json" (empty when none);
+    // "<weibo base>s/<code>" redirects to it.
+    QString longLink(const QString &code) const { return m_shortLinks.value(code); }
 
     // The routes on `server`; the bound identities joined to the demo account of `accounts`, and
     // its secret check pointed at this object.
@@ -102,6 +105,7 @@ private:
     QHash<QString, QString> m_qqTokens;  // web access token -> open id
     std::shared_ptr<VoiceFileStore> m_files;
     QHash<QString, QList<QVariantMap>> m_statuses; // Weibo uid -> its statuses
+    QHash<QString, QString> m_shortLinks;          // short link code -> long link
     qint64 m_nextStatus = 4830000000000001;
     int m_issued = 0;
 };

@@ -56,6 +56,7 @@ struct StandinReply {
     QByteArray body;
     int delayMs = 0;               // answer only after this long (the server goes on meanwhile)
     bool withContentLength = true; // false: no Content-Length; the connection closes after the body
+    QByteArray location{};         // a redirect's target (sent as "Location" when not empty)
 
     static StandinReply json(const QVariant &value, int status = 200);
     static StandinReply raw(const QByteArray &body, const QByteArray &contentType, int status = 200);

@@ -47,6 +47,8 @@ QByteArray reasonPhrase(int status)
     switch (status) {
     case 200:
         return "OK";
+    case 302:
+        return "Found";
     case 400:
         return "Bad Request";
     case 404:
@@ -74,6 +76,8 @@ void writeReply(QTcpSocket *socket, const StandinReply &reply, bool closeAfter)
 {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     out += "Content-Type: " + reply.contentType + "\r\n";
+    if (!reply.location.isEmpty())
+        out += "Location: " + reply.location + "\r\n";
     if (reply.withContentLength)
         out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     if (closeAfter || !reply.withContentLength)
@@ -458,8 +462,16 @@ StandinReply StandinServer::dispatch(const StandinRequest &request) const
                 return (*route)(routed);
         }
     }
-    if (openPlatformBases().contains(request.basePath))
+    if (openPlatformBases().contains(request.basePath)) {
+        // A route named "<segment>/" takes every path below that segment ("s/<code>").
+        const qsizetype slash = request.servlet.indexOf(QLatin1Char('/'));
+        if (slash > 0) {
+            const auto route = m_routes.constFind(request.basePath + QLatin1Char('\n') + request.servlet.left(slash + 1));
+            if (route != m_routes.cend() && *route)
+                return (*route)(routed);
+        }
         return StandinReply::json(QVariantMap{{QStringLiteral("error"), QStringLiteral("no such api")}}, 404);
+    }
     if (request.basePath == QLatin1String("/") && !request.operation.isEmpty()) {
         const QuoteSocketServer::Request quote = QuoteSocketServer::parseRequest("/?" + request.rawQuery);
         const QVariantMap answer = QuoteSocketServer::simulatedAnswer(quote);

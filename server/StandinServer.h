@@ -110,7 +110,8 @@ public:
     static QStringList basePaths();
     // The stand-ins of the Sina Weibo, QQ and WeChat open platforms live under these paths; there a
     // request's operation is the rest of its path ("sns/auth", "users/show.json"), whatever its
-    // fields, and its routes are added for the base and that operation.
+    // fields, and its routes are added for the base and that operation. There a route named
+    // "<segment>/" also takes every longer path under that segment.
     static inline const QString WeiboBase = QStringLiteral("/weibo/2/");
     static inline const QString QQBase = QStringLiteral("/qqopen/");
     static inline const QString WeChatBase = QStringLiteral("/wechat/");

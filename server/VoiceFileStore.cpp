@@ -2,7 +2,11 @@
 
 #include "StandinServer.h"
 
+#include <QBuffer>
 #include <QDateTime>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QMutexLocker>
 #include <QStringList>
 
@@ -19,7 +23,8 @@ extern "C" {
 const QStringList &VoiceFileStore::routes()
 {
     static const QStringList list{QStringLiteral("getChatFile"), QStringLiteral("getTalkFile"),
-                                  QStringLiteral("getVoteFile"), QStringLiteral("getVoice")};
+                                  QStringLiteral("getVoteFile"), QStringLiteral("getComponentFile"),
+                                  QStringLiteral("getVoice")};
     return list;
 }
 
@@ -28,6 +33,42 @@ VoiceFileStore::VoiceFileStore()
     put(Mp3Short, makeMp3(3.0));
     put(Mp3Long, makeMp3(25.0));
     put(AmrShort, makeAmr(5.0));
+    put(Showreel, drawShowreel());
+}
+
+QByteArray VoiceFileStore::drawShowreel()
+{
+    // A rising candle chart over a dark gradient with a volume strip: the program's look.
+    QImage picture(480, 320, QImage::Format_RGB32);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, 320);
+    sky.setColorAt(0, QColor(18, 34, 64));
+    sky.setColorAt(1, QColor(8, 12, 24));
+    p.fillRect(picture.rect(), sky);
+    p.setPen(QPen(QColor(60, 80, 110), 1, Qt::DotLine));
+    for (int y = 60; y < 260; y += 50)
+        p.drawLine(20, y, 460, y);
+    double price = 200;
+    for (int i = 0; i < 30; ++i) {
+        const double open = price;
+        const double close = open - 6 + ((i * 37) % 17) - 2.5;
+        price = close;
+        const double high = qMax(open, close) + 4 + (i % 3) * 2;
+        const double low = qMin(open, close) - 4 - (i % 4);
+        const QColor colour = close <= open ? QColor(255, 86, 40) : QColor(46, 213, 93);
+        const double x = 30 + i * 14.5;
+        p.setPen(QPen(colour, 1.2));
+        p.drawLine(QPointF(x + 4, high), QPointF(x + 4, low));
+        p.fillRect(QRectF(x, qMin(open, close), 8, qMax(2.0, qAbs(close - open))), colour);
+        p.fillRect(QRectF(x, 300 - (10 + (i * 13) % 30), 8, 10 + (i * 13) % 30), colour.darker(140));
+    }
+    p.end();
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPEG", 85);
+    return jpeg;
 }
 
 QString VoiceFileStore::keepPart(const StandinPart &part)

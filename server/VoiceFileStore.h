@@ -10,8 +10,8 @@
 class StandinServer;
 struct StandinPart;
 
-// The stand-in's file store on the chat-file base: "?getChatFile=", "?getTalkFile=", "?getVoteFile="
-// and "?getVoice=" answer the stored file of that name (audio/mpeg for ".mp3", audio/amr for
+// The stand-in's file store on the chat-file base: "?getChatFile=", "?getTalkFile=", "?getVoteFile=",
+// "?getComponentFile=" and "?getVoice=" answer the stored file of that name (audio/mpeg for ".mp3", audio/amr for
 // ".amr", image/jpeg otherwise), 404 {"success":false} for a name it does not have and 400
 // {"success":false} for a name with "/", "\" or ".." (nothing outside the store can be named).
 // Files uploaded with a chat message ("chat/chatsend", isFile 1: the part "<name>.bm") and with a
@@ -19,7 +19,7 @@ struct StandinPart;
 // A comment on the friends' feed ("friendsReview", "addReview") answers the new comment under
 // "msgInfoFrReview", a voice comment's file URL and length in its "fUrl".
 //
-// At start it holds voices it makes itself: MP3 of 3 and 25 seconds (LAME, 11025 Hz stereo, VBR up
+// At start it holds the invitation picture (Showreel) and voices it makes itself: MP3 of 3 and 25 seconds (LAME, 11025 Hz stereo, VBR up
 // to 16 kbit/s) and an AMR-NB voice of 5 seconds (opencore-amrnb, MR122). Each download route
 // answers after its delay (default kDefaultDelayMs), so that a client shows its downloading state.
 class VoiceFileStore {
@@ -28,6 +28,8 @@ public:
     static inline const QString Mp3Short = QStringLiteral("standin_voice_3s.mp3");
     static inline const QString Mp3Long = QStringLiteral("standin_voice_25s.mp3");
     static inline const QString AmrShort = QStringLiteral("standin_voice_5s.amr");
+    // The service's own picture that goes with a Weibo invitation (a drawn candle chart).
+    static inline const QString Showreel = QStringLiteral("weibo_image_showreel.jpg");
     // The download operations ("getChatFile", ...).
     static const QStringList &routes();
 
@@ -50,6 +52,7 @@ public:
     static QByteArray tone(double seconds, int rate, int channels);
     static QByteArray makeMp3(double seconds);
     static QByteArray makeAmr(double seconds);
+    static QByteArray drawShowreel();
 
 private:
     mutable QMutex m_mutex;

@@ -11,6 +11,7 @@
 #include "platform/Palette.h"
 #include "platform/ScreenRegistry.h"
 #include "platform/SoftKeyboard.h"
+#include "share/ComposerChrome.h"
 #include "share/LooseNotation.h"
 #include "share/ShareSendChain.h"
 #include "share/ShareToWeiboOrWeixin.h"
@@ -26,18 +27,6 @@ namespace {
 constexpr int TitleBarHeight = 44;
 constexpr int Margin = 10;
 constexpr int PictureWidth = 160;
-
-QPushButton *titleButton(const QString &text, QWidget *parent)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setFlat(true);
-    button->setFont(ui::systemFont(16));
-    button->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;color:white;}"
-                                         "QPushButton:pressed{color:%1;}QPushButton:disabled{color:%2;}")
-                              .arg(ui::colors::css(ui::colors::textPressedOnDark),
-                                   ui::colors::css(ui::colors::textSecondary)));
-    return button;
-}
 
 const QString FailedNetworkText = QStringLiteral("网速不给力，请检查网络！");
 
@@ -109,21 +98,11 @@ void KLineShareToWeiboViewController::viewDidLoad()
     pal.setColor(QPalette::Window, ui::colors::white);
     setPalette(pal);
 
-    auto *bar = new QWidget(this);
-    bar->setGeometry(0, 0, m_width, TitleBarHeight);
-    bar->setAutoFillBackground(true);
-    QPalette barPal = bar->palette();
-    barPal.setColor(QPalette::Window, ui::colors::titleBarDefault);
-    bar->setPalette(barPal);
-    m_titleLabel = new QLabel(bar);
-    m_titleLabel->setGeometry(80, 0, m_width - 160, TitleBarHeight);
-    m_titleLabel->setAlignment(Qt::AlignCenter);
-    m_titleLabel->setFont(ui::systemFont(18, true));
-    ui::setTextColor(m_titleLabel, ui::colors::textOnDark);
-    m_backBtn = titleButton(QStringLiteral("返回"), bar);
-    m_backBtn->setGeometry(0, 0, 64, TitleBarHeight);
-    m_sendBtn = titleButton(QStringLiteral("发送"), bar);
-    m_sendBtn->setGeometry(m_width - 64, 0, 64, TitleBarHeight);
+    const composerchrome::TitleBar bar =
+        composerchrome::makeTitleBar(this, m_width, QString(), QStringLiteral("返回"), QStringLiteral("发送"));
+    m_titleLabel = bar.title;
+    m_backBtn = bar.left;
+    m_sendBtn = bar.right;
     connect(m_backBtn, &QPushButton::clicked, this, &KLineShareToWeiboViewController::backAction);
     connect(m_sendBtn, &QPushButton::clicked, this, &KLineShareToWeiboViewController::sendToWeiboAction);
 
@@ -396,27 +375,13 @@ void KLineShareToWeiboViewController::weiboStatusDone(bool created)
 void KLineShareToWeiboViewController::weixinResp(int code)
 {
     sendFinished();
-    QString message;
-    if (code == 0)
-        message = QStringLiteral("微信分享成功...");
-    else if (code == -1 || code == -3)
-        message = QStringLiteral("微信分享失败...");
-    else if (code == -4)
-        message = QStringLiteral("微信拒绝验证...");
     if (code == 0)
         m_chain->outwardSucceeded();
-    if (message.isEmpty())
-        return;
-    auto *alert = new ui::AlertView(QStringLiteral("发送结果"), message, QStringLiteral("OK"));
-    alert->setObjectName(QStringLiteral("weixinResultAlert"));
-    if (code == 0) {
-        QPointer<KLineShareToWeiboViewController> self(this);
-        alert->setClickedCallback([self](ui::AlertView &, int) {
-            if (self)
-                self->backAction();
-        });
-    }
-    alert->show();
+    QPointer<KLineShareToWeiboViewController> self(this);
+    composerchrome::showWeChatAnswer(code, [self] {
+        if (self)
+            self->backAction();
+    });
 }
 
 // ---- going back -------------------------------------------------------------------------------------

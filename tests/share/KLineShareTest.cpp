@@ -317,8 +317,9 @@ TEST_F(KLineShareTest, TheCountedLengthBoundsPerKind)
         if (c.sent) {
             EXPECT_TRUE(qmxtest::waitFor([&] { return m_posts->postCount() == posts + 1; }, 5000));
             // A Weibo share goes back by itself once the status is out.
-            if (c.kind == 4)
+            if (c.kind == 4) {
                 EXPECT_TRUE(qmxtest::waitFor([this] { return topLandscape() == QStringLiteral("KlinearenaResult"); }, 5000));
+            }
         } else {
             EXPECT_TRUE(toastTexts().contains(QStringLiteral("超过最大字数"))) << toastTexts().join(QLatin1Char('|')).toStdString();
             EXPECT_TRUE(composer->sendButton()->isEnabled());

@@ -4,6 +4,7 @@
 
 #include "platform/DrawingView.h"
 #include "share/WBEditImageViewController.h"
+#include "share/WBShareIndexViewController.h"
 #include "text/QMXPaintView.h"
 
 #include <QPushButton>

@@ -2,7 +2,7 @@
 
 // The sharing roads with the application launched: the stand-in with its accounts, bound-account
 // routes and open platforms (Sina Weibo's base pointed at it), WeChat and Sina Weibo as test doubles,
-// the share service and screens installed, and a test screen standing for the composer.
+// the share service and screens installed.
 #include "account/LoginSQLModel.h"
 #include "bundle/BundleData.h"
 #include "core/QMXAppDelegate.h"
@@ -38,11 +38,6 @@
 #include <QApplication>
 
 #include <memory>
-
-// Named as the screen it stands for (opened by class name), until the composer exists.
-class WBShareIndexViewController : public QMXBaseViewController {
-    Q_OBJECT
-};
 
 // Stand-ins for the arena's screens the arena's share composer returns to.
 class KlinearenaMain : public QMXBaseViewController {
@@ -124,7 +119,6 @@ protected:
         m_weibo = weibo.get();
         platform::Services::setWeibo(std::move(weibo));
         registerShareScreens(ui::ScreenRegistry::instance());
-        ui::ScreenRegistry::instance().add<WBShareIndexViewController>(QStringLiteral("WBShareIndexViewController"));
         share::installServices();
         m_delegate = std::make_unique<QMXAppDelegate>();
         ASSERT_TRUE(m_delegate->didFinishLaunching());
@@ -140,6 +134,7 @@ protected:
         QMXCache::shareQMXCache().setCache({});
         ui::ScreenRegistry::instance().remove(QStringLiteral("WBEditImageViewController"));
         ui::ScreenRegistry::instance().remove(QStringLiteral("WBShareIndexViewController"));
+        ui::ScreenRegistry::instance().remove(QStringLiteral("WBVoteViewController"));
         ui::ScreenRegistry::instance().remove(QStringLiteral("AtFriendsViewController"));
         ui::ScreenRegistry::instance().remove(QStringLiteral("KLineShareToWeiboViewController"));
         platform::Services::reset();

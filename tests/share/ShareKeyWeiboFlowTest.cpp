@@ -2,6 +2,8 @@
 // its Weibo: what opens, what the server keeps, and that no progress display is left up.
 #include "ShareFixture.h"
 
+#include "share/WBShareIndexViewController.h"
+
 #include "share/WBShareButtonWeiboFlow.h"
 
 using namespace share_test;
@@ -62,7 +64,10 @@ TEST_F(ShareKeyWeiboFlowTest, APhoneAccountWithoutBindingLogsInAndIsAskedToBind)
         EXPECT_EQ(user->wbUid, fresh.id);
         EXPECT_EQ(user->wbToken, fresh.accessToken);
         EXPECT_EQ(m_accounts->identityUser(QStringLiteral("sinawb"), fresh.id), bind ? user->userId : QString());
-        EXPECT_EQ(shareDictionary().value("btnType").toInt(), 6);
+        // The composer took the share type on loading.
+        auto *composer = qobject_cast<WBShareIndexViewController *>(nav()->topViewController());
+        ASSERT_NE(composer, nullptr);
+        EXPECT_EQ(composer->shareType(), 6);
         EXPECT_TRUE(qmxtest::waitFor([host] { return host->huds == 0; }));
         // The next round starts afresh.
         m_accounts->unbindIdentity(user->userId, QStringLiteral("sinawb"));

@@ -3,6 +3,9 @@
 // numbers and its Weibo check.
 #include "ShareFixture.h"
 
+#include "share/WBShareIndexViewController.h"
+#include "text/HPGrowingTextView.h"
+
 #include "core/CommonUtil.h"
 #include "core/QMXCacheManager.h"
 #include "platform/AddressBook.h"
@@ -158,7 +161,11 @@ TEST_F(SharingHelperTest, EachWeChatRoadWritesItsKeysAndOpensItsScreen)
         EXPECT_FALSE(dict.value("isShareToSession").toBool());
         EXPECT_EQ(dict.value("WeiXinNewsTitle").toString(), QStringLiteral("标题"));
         EXPECT_TRUE(dict.value("WeiXinNewsImasgeName").toString().startsWith(QStringLiteral("Icon")));
-        EXPECT_EQ(dict.value("DescText").toString(), QStringLiteral("文字"));
+        // The composer takes the text on appearing; the picture step leaves it for the composer.
+        if (auto *composer = qobject_cast<WBShareIndexViewController *>(nav()->topViewController()))
+            EXPECT_EQ(composer->textView()->text(), QStringLiteral("文字"));
+        else
+            EXPECT_EQ(dict.value("DescText").toString(), QStringLiteral("文字"));
         EXPECT_EQ(dict.contains("ScreenImage"), c.screenImage);
         EXPECT_EQ(dict.contains("isScreenShot"), c.screenShot);
         nav()->popToRootViewController(false);

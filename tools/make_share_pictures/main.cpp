@@ -6,6 +6,9 @@
 // and, with a second argument, the composer toolbar's pictures into that folder (src/share/pictures):
 //   sina_dot_check_icon@2x.png / blue_uncheck@2x.png   the vote switch on and off (18 x 18 points)
 //   wb_tool_at@2x.png, wb_tool_face@2x.png, wb_tool_image@2x.png   mention, faces, picture (30 x 30)
+//   stock_PK_bubble@2x.png   the share composer's tip bubble (40 x 34, stretched)
+//   sina_weibo_keyboard_bg@2x.png   the vote panel's background (32 x 32, stretched)
+//   login_model_textfield_background@2x.png   the vote question's field (321 x 51, stretched)
 // The pictures are committed under src/toolkit/pictures/; run this again after changing a drawing:
 //   cmake --build build/test --target qmx_make_share_pictures &&
 //   QT_QPA_PLATFORM=offscreen build/test/tools/make_share_pictures/qmx_make_share_pictures src/toolkit/pictures
@@ -14,6 +17,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QLinearGradient>
 #include <QPainterPath>
 
 #include <cstdio>
@@ -276,6 +280,33 @@ int main(int argc, char **argv)
             hill.lineTo(20, 16.5);
             hill.lineTo(23.5, 21);
             p.drawPath(hill);
+        });
+        // The share composer's tip bubble (stretched with caps of 15): a dark rounded body with an
+        // arrow on its left edge pointing at the thumbnail.
+        ok &= drawnpicture::save(composer, QStringLiteral("stock_PK_bubble"), QSizeF(40, 34), [&](QPainter &p) {
+            QPainterPath body;
+            body.addRoundedRect(QRectF(6, 1, 33, 32), 7, 7);
+            body.moveTo(6.5, 12);
+            body.lineTo(0.5, 17);
+            body.lineTo(6.5, 22);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(40, 44, 52, 225));
+            p.drawPath(body.simplified());
+        });
+        // The panel behind the vote and the keyboard's place: a light grey with a top rule.
+        ok &= drawnpicture::save(composer, QStringLiteral("sina_weibo_keyboard_bg"), QSizeF(32, 32), [&](QPainter &p) {
+            QLinearGradient fill(0, 0, 0, 32);
+            fill.setColorAt(0, QColor(236, 238, 241));
+            fill.setColorAt(1, QColor(222, 225, 230));
+            p.fillRect(QRectF(0, 0, 32, 32), fill);
+            p.fillRect(QRectF(0, 0, 32, 0.5), QColor(190, 194, 200));
+        });
+        // The vote question's field (stretched with caps of 160 by 25): white, rounded, a grey rim.
+        ok &= drawnpicture::save(composer, QStringLiteral("login_model_textfield_background"), QSizeF(321, 51),
+                                 [&](QPainter &p) {
+            p.setPen(pen(QColor(200, 203, 208), 1));
+            p.setBrush(Qt::white);
+            p.drawRoundedRect(QRectF(0.5, 0.5, 320, 50), 6, 6);
         });
     }
     return ok ? 0 : 1;
