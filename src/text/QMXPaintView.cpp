@@ -78,6 +78,8 @@ QRectF PaintImageView::targetRect() const
     }
     case ContentMode::Center:
         return QRectF(QPointF((bounds.width() - picture.width()) / 2, (bounds.height() - picture.height()) / 2), picture);
+    case ContentMode::Top:
+        return QRectF(QPointF((bounds.width() - picture.width()) / 2, 0), picture);
     }
     return {};
 }

@@ -19,7 +19,8 @@ class QPushButton;
 class PaintImageView : public QWidget {
     Q_OBJECT
 public:
-    enum class ContentMode { ScaleToFill, AspectFit, AspectFill, Center };
+    // Top: the picture at its own size, centred across and against the top edge.
+    enum class ContentMode { ScaleToFill, AspectFit, AspectFill, Center, Top };
 
     explicit PaintImageView(QWidget *parent = nullptr);
     QImage image() const { return m_image; }

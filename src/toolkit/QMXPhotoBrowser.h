@@ -7,13 +7,19 @@
 
 class MWPhoto;
 class QMXZoomingImageView;
+class QPushButton;
 namespace ui {
+class ActionSheet;
 class PageControl;
 }
 
 // The full-screen photo browser: one page per photo, swiped sideways with a drag, each picture
 // zoomable (double click, Ctrl+wheel); the photo on show and its neighbours are loaded, the others
 // let go. The caption and the page dots sit at the bottom.
+//
+// With the action button shown, a bar along the bottom holds a back key (leaving the browser, as
+// Escape does) and the action key, whose sheet offers the edit entry when that is shown; picking it
+// reports editRequested() with the page on show. Without it the browser looks as it always did.
 class QMXPhotoBrowser : public QWidget {
     Q_OBJECT
 public:
@@ -32,11 +38,28 @@ public:
     QMXZoomingImageView *pageAtIndex(int index) const;
     QLabel *captionLabel() const { return m_caption; }
 
+    static inline const QString EditTitle = QStringLiteral("编辑");
+    static inline const QString CancelTitle = QStringLiteral("取消");
+    static constexpr int ToolBarHeight = 44;
+
+    void setDisplayActionButton(bool display);
+    bool displayActionButton() const { return m_displayActionButton; }
+    void setDisplayEditButton(bool display) { m_displayEditButton = display; }
+    bool displayEditButton() const { return m_displayEditButton; }
+    QWidget *toolBar() const { return m_toolBar; }
+    QPushButton *actionButton() const { return m_actionButton; }
+    QPushButton *backButton() const { return m_backButton; }
+    // The action key's sheet while it shows.
+    ui::ActionSheet *actionSheet() const;
+    void actionButtonPressed();
+
     // A drag farther than this (points) turns the page.
     static constexpr int SwipeDistance = 50;
 
 signals:
     void dismissed();
+    // The edit entry of the action sheet, with the index of the page on show.
+    void editRequested(int index);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -54,6 +77,12 @@ private:
     QList<QMXZoomingImageView *> m_pages;
     ui::PageControl *m_pageControl = nullptr;
     QLabel *m_caption = nullptr;
+    QWidget *m_toolBar = nullptr;
+    QPushButton *m_actionButton = nullptr;
+    QPushButton *m_backButton = nullptr;
+    QPointer<ui::ActionSheet> m_actionSheet;
+    bool m_displayActionButton = false;
+    bool m_displayEditButton = false;
     int m_current = 0;
     double m_dragDx = 0;
     QPointF m_pressPos;
