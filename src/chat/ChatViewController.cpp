@@ -1,6 +1,7 @@
 #include "chat/ChatViewController.h"
 
 #include "chat/ChatBaseCell.h"
+#include "chat/ChatPictureView.h"
 #include "chat/ChatSQLModel.h"
 #include "chat/ChatTableView.h"
 #include "chat/ChatTitleBar.h"
@@ -16,7 +17,6 @@
 #include "chat/ChatPalette.h"
 #include "platform/Sound.h"
 #include "platform/View.h"
-#include "toolkit/MWPhoto.h"
 #include "toolkit/QMXPhotoBrowser.h"
 #include "toolkit/QMXRefreshTableHeaderView.h"
 
@@ -83,8 +83,7 @@ ChatViewController::~ChatViewController()
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     if (m_table)
         m_table->clearCtDelegate();
-    if (m_photoBrowser)
-        m_photoBrowser->deleteLater();
+    // The picture viewer, a child, closes its browser as it goes.
 }
 
 void ChatViewController::viewDidLoad()
@@ -282,25 +281,16 @@ void ChatViewController::openPicture(const QString &fileName)
     const QString url = QMXCacheManager::chatFileURL(fileName);
     putValueToParamDictionary(ChatDict, url, QStringLiteral("chatPicFileNameURL"));
     putValueToParamDictionary(ChatDict, m_chatTopicId, QStringLiteral("chatTopicId"));
-    if (m_photoBrowser)
-        m_photoBrowser->deleteLater();
-    // The topic's pictures, oldest first, opened at the tapped one.
-    const QMXUser *me = user();
-    const QList<ChatDetailItem> pictures =
-        ChatSQLModel::selectChatDetailListByPicture(me ? me->userId : QString(), m_chatTopicId);
-    QList<MWPhoto *> photos;
-    int index = 0;
-    for (const ChatDetailItem &picture : pictures) {
-        const QString address = QMXCacheManager::chatFileURL(picture.content);
-        if (address == url)
-            index = int(photos.size());
-        photos.append(MWPhoto::photoForAddress(address));
-    }
-    if (photos.isEmpty())
-        photos.append(MWPhoto::photoForAddress(url));
-    m_photoBrowser = new QMXPhotoBrowser(photos);
-    m_photoBrowser->setObjectName(QStringLiteral("chatPhotoBrowser"));
-    m_photoBrowser->showInWindow(window(), index);
+    delete m_chatPictureView.data();
+    m_chatPictureView = new ChatPictureView(this);
+    m_chatPictureView->showPicView(url, QString(), m_chatTopicId);
+}
+
+ChatPictureView *ChatViewController::chatPictureView() const { return m_chatPictureView.data(); }
+
+QMXPhotoBrowser *ChatViewController::photoBrowser() const
+{
+    return m_chatPictureView ? m_chatPictureView->browser() : nullptr;
 }
 
 void ChatViewController::fullcodeOnClick(const QString &fullcode)

@@ -2,12 +2,13 @@
 
 #include "chat/ChatTopicItem.h"
 #include "core/QMXBaseViewController.h"
-#include "toolkit/QMXPhotoBrowser.h"
 #include "voice/VoiceRecorderBaseVC.h"
 
 #include <QPointer>
 
 class ChatBaseCell;
+class ChatPictureView;
+class QMXPhotoBrowser;
 class ChatTableView;
 class ChatVoiceRecorderVC;
 class FaceAndStockView;
@@ -85,7 +86,9 @@ public:
     qint64 chatSelectorType() const { return m_chatSelectorType; }
     bool isFinished() const { return m_isFinished; }
     bool isPushMsg() const { return m_isPushMsg; }
-    QMXPhotoBrowser *photoBrowser() const { return m_photoBrowser; }
+    // The picture viewer of the last tapped picture, and its browser while it shows.
+    ChatPictureView *chatPictureView() const;
+    QMXPhotoBrowser *photoBrowser() const;
 
     // ---- the input bar ----
     HPGrowingTextView *textView() const { return m_textView; }
@@ -162,7 +165,7 @@ private:
     QPushButton *m_back = nullptr;
     QPushButton *m_participants = nullptr;
     QWidget *m_bottomBar = nullptr;
-    QPointer<QMXPhotoBrowser> m_photoBrowser;
+    QPointer<ChatPictureView> m_chatPictureView;
     QWidget *m_titleBar = nullptr;
 
     HPGrowingTextView *m_textView = nullptr;

@@ -2,6 +2,7 @@
 
 #include "chat/ChatIndexViewController.h"
 #include "chat/ChatParticipantViewController.h"
+#include "chat/ChatStockController.h"
 #include "chat/ChatViewController.h"
 #include "platform/Bundle.h"
 #include "platform/ScreenRegistry.h"
@@ -33,4 +34,6 @@ void registerChatScreens(ui::ScreenRegistry &registry)
     registry.add<ChatIndexViewController>(QStringLiteral("ChatIndexViewController"));
     // The members of a chat, from the conversation's title bar.
     registry.add<ChatParticipantViewController>(QStringLiteral("ChatParticipantViewController"));
+    // A chart of an index or a stock to draw on and send, from the conversation's panel.
+    registry.add<ChatStockController>(QStringLiteral("ChatStockController"));
 }

@@ -95,6 +95,15 @@ void QMXPaintController::finish()
     close();
 }
 
+void QMXPaintController::notSent(const QString &message)
+{
+    m_rightBtn->setEnabled(true);
+    m_ready = true;
+    dismissProgress();
+    if (!message.isEmpty())
+        showToastCenterInView(message, this);
+}
+
 void QMXPaintController::leftButtonClicked()
 {
     m_paintView->cleanPaint();

@@ -21,7 +21,8 @@ public:
 // The modal picture editor: a title bar with cancel and send over the canvas (QMXPaintView).
 // Callers present it, then give it the picture (setFinalImage), and act as its delegate. Send
 // encodes the edited picture as JPEG at full quality and hands it to the delegate; while the
-// delegate sends, the progress "正在发送图片.." shows and send is disabled until finish(). Cancel
+// delegate sends, the progress "正在发送图片.." shows and send is disabled until finish() (sent) or
+// notSent() (failed: the user can try again). Cancel
 // empties the canvas and closes, whatever a send is doing. Portrait only, no swipe-back.
 class QMXPaintController : public QMXBaseViewController {
     Q_OBJECT
@@ -39,6 +40,9 @@ public:
     void setFinalImage(const QImage &image);
     void setImageContentMode(PaintImageView::ContentMode mode);
     void finish();
+    // The sending ended without the picture arriving: the editor stays with its drawing, the
+    // progress goes, send works again, and `message` (when given) tells the user.
+    void notSent(const QString &message);
     void leftButtonClicked();
     void rightButtonClicked();
     bool isReady() const { return m_ready; }

@@ -1,6 +1,7 @@
 #include "toolkit/QMXPhotoBrowser.h"
 
 #include "platform/ActionSheet.h"
+#include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PhotoPicker.h"
 #include "platform/Services.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QMouseEvent>
 
 QMXPhotoBrowser::QMXPhotoBrowser(const QList<MWPhoto *> &photos, QWidget *parent) : QWidget(parent)
@@ -70,6 +72,57 @@ MWPhoto *QMXPhotoBrowser::photoAtIndex(int index) const
 QMXZoomingImageView *QMXPhotoBrowser::pageAtIndex(int index) const
 {
     return index >= 0 && index < m_pages.size() ? m_pages[index] : nullptr;
+}
+
+void QMXPhotoBrowser::setDisplayActionButton(bool display)
+{
+    m_displayActionButton = display;
+    if (display && !m_toolBar) {
+        m_toolBar = new QWidget(this);
+        m_toolBar->setObjectName(QStringLiteral("photoBrowserToolBar"));
+        m_toolBar->setAutoFillBackground(true);
+        QPalette pal = m_toolBar->palette();
+        // The photo's black, see-through enough to show the picture under it.
+        QColor bar = ui::colors::photoBackground;
+        bar.setAlpha(200);
+        pal.setColor(QPalette::Window, bar);
+        m_toolBar->setPalette(pal);
+        const auto key = [this](const QString &picture, const QString &name) {
+            auto *button = new QPushButton(m_toolBar);
+            button->setObjectName(name);
+            button->setFlat(true);
+            button->setIcon(QIcon(platform::Bundle::image(picture, QSize(30, 30))));
+            button->setIconSize(QSize(30, 30));
+            button->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;}"));
+            return button;
+        };
+        m_backButton = key(QStringLiteral("qmx_photo_back"), QStringLiteral("photoBrowserBack"));
+        m_actionButton = key(QStringLiteral("qmx_photo_action"), QStringLiteral("photoBrowserAction"));
+        connect(m_backButton, &QPushButton::clicked, this, &QMXPhotoBrowser::dismiss);
+        connect(m_actionButton, &QPushButton::clicked, this, &QMXPhotoBrowser::actionButtonPressed);
+    }
+    if (m_toolBar)
+        m_toolBar->setVisible(display);
+    layoutPages();
+}
+
+ui::ActionSheet *QMXPhotoBrowser::actionSheet() const { return m_actionSheet.data(); }
+
+void QMXPhotoBrowser::actionButtonPressed()
+{
+    if (m_actionSheet || m_photos.isEmpty())
+        return;
+    QStringList titles;
+    if (m_displayEditButton)
+        titles << EditTitle;
+    auto *sheet = new ui::ActionSheet(QString(), CancelTitle, QString(), titles, this);
+    m_actionSheet = sheet;
+    const int editIndex = m_displayEditButton ? sheet->firstOtherButtonIndex() : -2;
+    sheet->setClickedCallback([this, editIndex](ui::ActionSheet &, int index) {
+        if (index == editIndex)
+            emit editRequested(m_current);
+    });
+    sheet->showInView(this);
 }
 
 void QMXPhotoBrowser::showInWindow(QWidget *window, int index)
@@ -201,10 +254,18 @@ void QMXPhotoBrowser::layoutPages()
         m_pages[i]->setVisible(std::abs(i - m_current) <= 1);
     }
     const QSize dots = ui::PageControl::sizeForNumberOfPages(int(m_pages.size()));
-    m_pageControl->setGeometry((w - dots.width()) / 2, h - dots.height() - 8, dots.width(), dots.height());
-    m_caption->setGeometry(10, h - dots.height() - 60, w - 20, 48);
+    // Above the bar when it shows.
+    const int bar = m_displayActionButton ? ToolBarHeight : 0;
+    m_pageControl->setGeometry((w - dots.width()) / 2, h - bar - dots.height() - 8, dots.width(), dots.height());
+    m_caption->setGeometry(10, h - bar - dots.height() - 60, w - 20, 48);
     m_caption->raise();
     m_pageControl->raise();
+    if (m_toolBar) {
+        m_toolBar->setGeometry(0, h - ToolBarHeight, w, ToolBarHeight);
+        m_backButton->setGeometry(6, 0, 44, ToolBarHeight);
+        m_actionButton->setGeometry(w - 50, 0, 44, ToolBarHeight);
+        m_toolBar->raise();
+    }
 }
 
 void QMXPhotoBrowser::resizeEvent(QResizeEvent *event)

@@ -8,7 +8,9 @@
 
 class MWPhoto;
 class QMXZoomingImageView;
+class QPushButton;
 namespace ui {
+class ActionSheet;
 class PageControl;
 }
 
@@ -20,6 +22,9 @@ class PageControl;
 // click) closes it, and a long press offers "保存到手机" (through the photo library service),
 // "复制到剪切板" and "取消" for the photo on show. Closing reports the photo shown last and its
 // index (closedOnPhoto) before dismissed().
+// With the action button shown, a bar along the bottom holds a back key (leaving the browser, as
+// Escape does) and the action key, whose sheet offers the edit entry when that is shown; picking it
+// reports editRequested() with the page on show. Without it the browser looks as it always did.
 class QMXPhotoBrowser : public QWidget {
     Q_OBJECT
 public:
@@ -38,6 +43,21 @@ public:
     QMXZoomingImageView *pageAtIndex(int index) const;
     QLabel *captionLabel() const { return m_caption; }
 
+    static inline const QString EditTitle = QStringLiteral("编辑");
+    static inline const QString CancelTitle = QStringLiteral("取消");
+    static constexpr int ToolBarHeight = 44;
+
+    void setDisplayActionButton(bool display);
+    bool displayActionButton() const { return m_displayActionButton; }
+    void setDisplayEditButton(bool display) { m_displayEditButton = display; }
+    bool displayEditButton() const { return m_displayEditButton; }
+    QWidget *toolBar() const { return m_toolBar; }
+    QPushButton *actionButton() const { return m_actionButton; }
+    QPushButton *backButton() const { return m_backButton; }
+    // The action key's sheet while it shows.
+    ui::ActionSheet *actionSheet() const;
+    void actionButtonPressed();
+
     // A drag farther than this (points) turns the page.
     static constexpr int SwipeDistance = 50;
     // A press that moves less than this (points) is a tap or a long press.
@@ -55,6 +75,8 @@ signals:
     void dismissed();
     // The photo shown last (its picture, null when it never loaded) and its index.
     void closedOnPhoto(const QImage &image, int index);
+    // The edit entry of the action sheet, with the index of the page on show.
+    void editRequested(int index);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -73,6 +95,12 @@ private:
     QList<QMXZoomingImageView *> m_pages;
     ui::PageControl *m_pageControl = nullptr;
     QLabel *m_caption = nullptr;
+    QWidget *m_toolBar = nullptr;
+    QPushButton *m_actionButton = nullptr;
+    QPushButton *m_backButton = nullptr;
+    QPointer<ui::ActionSheet> m_actionSheet;
+    bool m_displayActionButton = false;
+    bool m_displayEditButton = false;
     int m_current = 0;
     double m_dragDx = 0;
     QPointF m_pressPos;

@@ -8,11 +8,13 @@
 #include "net/NetworkSetup.h"
 #include "net/QMXHttpError.h"
 #include "platform/ProgressHud.h"
+#include "platform/Toast.h"
 #include "platform/ViewController.h"
 #include "server/StandinServer.h"
 #include "server/VoiceFileStore.h"
 #include "support/SignIn.h"
 #include "support/StandinFixture.h"
+#include "support/WidgetHelpers.h"
 #include "text/QMXPaintController.h"
 
 #include <QBuffer>
@@ -119,6 +121,34 @@ TEST_F(PaintSendTest, SendHandsTheJpegOverAndClosesAsTheDelegateAnswers)
         EXPECT_FALSE(isOpen());
         presenter->finishTransitions();
     }
+}
+
+TEST_F(PaintSendTest, NotSentKeepsTheDrawingForAnotherTry)
+{
+    Answering delegate;
+    editor->setDelegate(&delegate);
+    editor->setFinalImage(solidPicture(QSize(320, 367), QColor(40, 120, 200)));
+    QMXPaintView *canvas = editor->paintView();
+    qmxtest::drag(canvas, QPoint(60, 100), QPoint(220, 240), 6, 10);
+    const QImage drawn = canvas->getPaintViewImage();
+    editor->rightBtn()->click();
+    ASSERT_EQ(delegate.received.size(), 1);
+    ASSERT_TRUE(progressShowing());
+
+    editor->notSent(QStringLiteral("上传图片失败"));
+    EXPECT_TRUE(isOpen());
+    EXPECT_FALSE(progressShowing());
+    EXPECT_TRUE(editor->rightBtn()->isEnabled());
+    EXPECT_TRUE(editor->isReady());
+    const ui::Toast *toast = ui::Toast::current(editor);
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->text(), QStringLiteral("上传图片失败"));
+    EXPECT_EQ(canvas->getPaintViewImage(), drawn);
+
+    // The same drawing goes again.
+    editor->rightBtn()->click();
+    ASSERT_EQ(delegate.received.size(), 2);
+    EXPECT_EQ(delegate.received.at(1), delegate.received.at(0));
 }
 
 TEST_F(PaintSendTest, SendBeforeAPictureDoesNothing)

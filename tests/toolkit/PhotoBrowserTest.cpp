@@ -11,6 +11,9 @@
 #include "support/WidgetHelpers.h"
 
 #include "platform/Bundle.h"
+#include <QPointer>
+#include <QPushButton>
+#include "platform/ActionSheet.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -184,6 +187,49 @@ TEST_F(Browser, DoubleClickAndWheelZoomTheShownPicture)
     page->setZoomScale(1.0);
     swipe(-120);
     EXPECT_FALSE(qmxtest::screenshot(&window, QStringLiteral("photo_browser")).isEmpty());
+}
+
+TEST_F(Browser, TheActionSheetsEditEntryReportsThePageOnShow)
+{
+    // Without the action button nothing changes at the bottom.
+    EXPECT_EQ(browser->toolBar(), nullptr);
+    browser->setDisplayActionButton(true);
+    ASSERT_NE(browser->toolBar(), nullptr);
+    EXPECT_EQ(browser->toolBar()->geometry(), QRect(0, 568 - QMXPhotoBrowser::ToolBarHeight, 320, QMXPhotoBrowser::ToolBarHeight));
+    QList<int> edits;
+    QObject::connect(browser, &QMXPhotoBrowser::editRequested, browser, [&edits](int index) { edits << index; });
+    struct Case {
+        bool edit;
+        int page;
+        QStringList titles;
+    } cases[] = {{false, 0, {QMXPhotoBrowser::CancelTitle}},
+                 {true, 2, {QMXPhotoBrowser::EditTitle, QMXPhotoBrowser::CancelTitle}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.edit);
+        browser->setDisplayEditButton(c.edit);
+        browser->setCurrentPageIndex(c.page);
+        browser->actionButton()->click();
+        ui::ActionSheet *sheet = browser->actionSheet();
+        ASSERT_NE(sheet, nullptr);
+        QStringList titles;
+        for (int i = 0; i < sheet->numberOfButtons(); ++i)
+            titles << sheet->buttonTitleAtIndex(i);
+        EXPECT_EQ(titles, c.titles);
+        // The key again while the sheet shows: still one sheet.
+        browser->actionButtonPressed();
+        EXPECT_EQ(browser->actionSheet(), sheet);
+        sheet->buttonAtIndex(0)->click();
+        qmxtest::waitFor([&] { return browser->actionSheet() == nullptr; });
+    }
+    EXPECT_EQ(edits, QList<int>{2});
+    // Back leaves the browser.
+    QPointer<QMXPhotoBrowser> shown(browser);
+    bool left = false;
+    QObject::connect(browser, &QMXPhotoBrowser::dismissed, &window, [&left] { left = true; });
+    browser->backButton()->click();
+    EXPECT_TRUE(left);
+    ASSERT_TRUE(qmxtest::waitFor([&shown] { return shown.isNull(); }));
+    browser = nullptr;
 }
 
 // A screen answering the zoom of its avatar.

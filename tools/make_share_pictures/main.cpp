@@ -1,6 +1,7 @@
 // Draws the icons of the share key's menu rows into the folder given as the only argument:
 //   menu_left_icon_<word>@2x.png   30 x 30 points, light lines on clear (the menus are dark), the
 //                                  services' own marks in their colours
+//   qmx_photo_back@2x.png, qmx_photo_action@2x.png  the photo browser's back and action keys (30 x 30)
 //   Icon@2x.png                    57 x 57 points, the program's icon (the default thumbnail of a
 //                                  WeChat message)
 // and, with a second argument, the composer toolbar's pictures into that folder (src/share/pictures):
@@ -234,6 +235,26 @@ int main(int argc, char **argv)
         line.moveTo(8, 48);
         line.cubicTo(20, 44, 30, 36, 50, 10);
         p.drawPath(line);
+    });
+    // The photo browser's bar: back (a chevron) and the action key (a tray with an arrow out of it).
+    ok &= drawnpicture::save(folder, QStringLiteral("qmx_photo_back"), QSizeF(30, 30), [](QPainter &p) {
+        p.setPen(pen(Line, 2.2));
+        p.drawLine(QPointF(18, 7), QPointF(10, 15));
+        p.drawLine(QPointF(10, 15), QPointF(18, 23));
+    });
+    ok &= drawnpicture::save(folder, QStringLiteral("qmx_photo_action"), QSizeF(30, 30), [](QPainter &p) {
+        p.setPen(pen(Line, 1.8));
+        QPainterPath tray;
+        tray.moveTo(11, 12);
+        tray.lineTo(7, 12);
+        tray.lineTo(7, 25);
+        tray.lineTo(23, 25);
+        tray.lineTo(23, 12);
+        tray.lineTo(19, 12);
+        p.drawPath(tray);
+        p.drawLine(QPointF(15, 4), QPointF(15, 18));
+        p.drawLine(QPointF(11, 8), QPointF(15, 4));
+        p.drawLine(QPointF(19, 8), QPointF(15, 4));
     });
     if (argc == 3) {
         const QString composer = QString::fromLocal8Bit(argv[2]);
