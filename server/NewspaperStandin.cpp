@@ -509,6 +509,38 @@ const NewspaperStandin::Model &NewspaperStandin::model()
             m->placements.append(pl);
         }
 
+    // What the owners changed here: names, categories and introductions, removed papers and
+    // placements, the order and the headlines.
+    for (Model::Paper &p : m->papers)
+        if (const auto it = m_paperEdits.constFind(p.id); it != m_paperEdits.constEnd()) {
+            p.name = it->name;
+            p.intro = it->intro;
+            p.category = it->category;
+        }
+    if (!m_deletedPapers.isEmpty() || !m_deletedPlacements.isEmpty()) {
+        m->papers.removeIf([this](const Model::Paper &p) { return m_deletedPapers.contains(p.id); });
+        m->placements.removeIf([this](const Model::Placement &pl) {
+            return m_deletedPapers.contains(pl.paper) || m_deletedPlacements.contains(pl.id);
+        });
+        m->paperIndex.clear();
+        for (int i = 0; i < m->papers.size(); ++i)
+            m->paperIndex.insert(m->papers.at(i).id, i);
+        m->placementIndex.clear();
+        for (int i = 0; i < m->placements.size(); ++i)
+            m->placementIndex.insert(m->placements.at(i).id, i);
+        for (const int id : std::as_const(m_deletedPapers)) {
+            m->subscribers.remove(id);
+            for (QList<int> &list : m->subscriptions)
+                list.removeAll(id);
+        }
+    }
+    for (Model::Placement &pl : m->placements) {
+        if (const auto it = m_sortNums.constFind(pl.id); it != m_sortNums.constEnd())
+            pl.sortNum = *it;
+        if (const auto it = m_headlines.constFind(pl.paper); it != m_headlines.constEnd())
+            pl.top = pl.id == *it;
+    }
+
     // Comments and readers of every placement (none made up for a forwarding done here).
     const QString voiceName = VoiceFileStore::Mp3Short;
     for (const Model::Placement &pl : std::as_const(m->placements)) {
@@ -644,6 +676,28 @@ void NewspaperStandin::load()
     for (const QJsonValue &v : root.value(QStringLiteral("deletedComments")).toArray())
         if (v.isDouble())
             m_deletedComments.insert(qint64(v.toDouble()));
+    for (const QJsonValue &v : root.value(QStringLiteral("deletedPapers")).toArray())
+        if (v.isDouble())
+            m_deletedPapers.insert(v.toInt());
+    for (const QJsonValue &v : root.value(QStringLiteral("deletedPlacements")).toArray())
+        if (v.isDouble())
+            m_deletedPlacements.insert(qint64(v.toDouble()));
+    const QJsonObject sortNums = root.value(QStringLiteral("sortNums")).toObject();
+    for (auto it = sortNums.begin(); it != sortNums.end(); ++it)
+        if (const qint64 id = it.key().toLongLong(); id > 0 && it.value().isDouble())
+            m_sortNums.insert(id, it.value().toInt());
+    const QJsonObject headlines = root.value(QStringLiteral("headlines")).toObject();
+    for (auto it = headlines.begin(); it != headlines.end(); ++it)
+        if (const int id = it.key().toInt(); id > 0 && it.value().isDouble())
+            m_headlines.insert(id, qint64(it.value().toDouble()));
+    const QJsonObject edits = root.value(QStringLiteral("paperEdits")).toObject();
+    for (auto it = edits.begin(); it != edits.end(); ++it) {
+        const QJsonObject o = it.value().toObject();
+        const PaperEdit e{o.value(QStringLiteral("name")).toString(), o.value(QStringLiteral("intro")).toString(),
+                          o.value(QStringLiteral("category")).toInt()};
+        if (const int id = it.key().toInt(); id > 0 && !e.name.isEmpty() && e.category >= 1 && e.category <= 11)
+            m_paperEdits.insert(id, e);
+    }
 }
 
 void NewspaperStandin::save() const
@@ -676,6 +730,23 @@ void NewspaperStandin::save() const
     QJsonArray deleted;
     for (const qint64 id : m_deletedComments)
         deleted.append(double(id));
+    QJsonArray deletedPapers;
+    for (const int id : m_deletedPapers)
+        deletedPapers.append(id);
+    QJsonArray deletedPlacements;
+    for (const qint64 id : m_deletedPlacements)
+        deletedPlacements.append(double(id));
+    QJsonObject sortNums;
+    for (auto it = m_sortNums.begin(); it != m_sortNums.end(); ++it)
+        sortNums.insert(QString::number(it.key()), it.value());
+    QJsonObject headlines;
+    for (auto it = m_headlines.begin(); it != m_headlines.end(); ++it)
+        headlines.insert(QString::number(it.key()), double(it.value()));
+    QJsonObject edits;
+    for (auto it = m_paperEdits.begin(); it != m_paperEdits.end(); ++it)
+        edits.insert(QString::number(it.key()), QJsonObject{{QStringLiteral("name"), it->name},
+                                                            {QStringLiteral("intro"), it->intro},
+                                                            {QStringLiteral("category"), it->category}});
     QDir().mkpath(QFileInfo(m_statePath).absolutePath());
     QSaveFile f(m_statePath);
     if (!f.open(QIODevice::WriteOnly))
@@ -685,7 +756,12 @@ void NewspaperStandin::save() const
                                       {QStringLiteral("unsubscribed"), unsubscribed},
                                       {QStringLiteral("comments"), comments},
                                       {QStringLiteral("deletedComments"), deleted},
-                                      {QStringLiteral("forwarded"), forwarded}})
+                                      {QStringLiteral("forwarded"), forwarded},
+                                      {QStringLiteral("deletedPapers"), deletedPapers},
+                                      {QStringLiteral("deletedPlacements"), deletedPlacements},
+                                      {QStringLiteral("sortNums"), sortNums},
+                                      {QStringLiteral("headlines"), headlines},
+                                      {QStringLiteral("paperEdits"), edits}})
                 .toJson(QJsonDocument::Compact));
     if (f.commit())
         QFile::setPermissions(m_statePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -733,6 +809,8 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
     if (userId.isEmpty())
         return failure(QStringLiteral("请先登录"));
     const Model &m = model();
+    if (QVariantMap edited = editOwnPaper(operation, fields, userId); !edited.isEmpty())
+        return edited;
     const auto userObject = [&](const QString &id) {
         const Model::User u = m.users.value(id, {id, QStringLiteral("股友%1").arg(id), QString(), 0});
         return QVariantMap{{QStringLiteral("userId"), u.id},
@@ -1127,6 +1205,88 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
     return {};
 }
 
+QVariantMap NewspaperStandin::editOwnPaper(const QString &operation, const QMap<QString, QString> &fields,
+                                           const QString &userId)
+{
+    static const QStringList writes = {QStringLiteral("deletePaper"), QStringLiteral("updateSort"),
+                                       QStringLiteral("deleteArticle"), QStringLiteral("updateIsTop"),
+                                       QStringLiteral("updatePaper")};
+    if (!writes.contains(operation))
+        return {};
+    const Model &m = model();
+    const auto ownPaper = [&](const QString &text) -> const Model::Paper * {
+        bool isNumber = false;
+        const int id = text.trimmed().toInt(&isNumber);
+        const Model::Paper *p = isNumber ? m.paper(id) : nullptr;
+        return p && p->owner == userId ? p : nullptr;
+    };
+    const auto ownPlacement = [&](const QString &text) -> const Model::Placement * {
+        bool isNumber = false;
+        const qint64 id = text.trimmed().toLongLong(&isNumber);
+        const Model::Placement *pl = isNumber ? m.placement(id) : nullptr;
+        const Model::Paper *p = pl ? m.paper(pl->paper) : nullptr;
+        return p && p->owner == userId ? pl : nullptr;
+    };
+    // Every write changes what the model is built from: it is built again at the next question.
+    const auto done = [this] {
+        save();
+        m_model.reset();
+        return QVariantMap{{QStringLiteral("success"), true}};
+    };
+    if (operation == QLatin1String("deletePaper")) {
+        const Model::Paper *p = ownPaper(fields.value(QStringLiteral("paperId")));
+        if (!p)
+            return failure(QStringLiteral("只能删除自己的报纸"));
+        m_deletedPapers.insert(p->id);
+        m_paperEdits.remove(p->id);
+        return done();
+    }
+    if (operation == QLatin1String("updateSort")) {
+        QHash<qint64, int> numbers;
+        for (const QString &pair : fields.value(QStringLiteral("sortNums")).split(QLatin1Char(','))) {
+            const QStringList parts = pair.split(QLatin1Char(':'));
+            bool isNumber = false;
+            const int number = parts.size() == 2 ? parts.at(1).trimmed().toInt(&isNumber) : 0;
+            const Model::Placement *pl = isNumber ? ownPlacement(parts.at(0)) : nullptr;
+            if (!pl)
+                return failure(QStringLiteral("排序参数错误"));
+            numbers.insert(pl->id, number);
+        }
+        for (auto it = numbers.cbegin(); it != numbers.cend(); ++it)
+            m_sortNums.insert(it.key(), it.value());
+        return done();
+    }
+    const Model::Placement *pl = ownPlacement(fields.value(QStringLiteral("paperRelArticleId")));
+    if (operation == QLatin1String("deleteArticle")) {
+        if (!pl)
+            return failure(QStringLiteral("只能删除自己报纸的文章"));
+        m_deletedPlacements.insert(pl->id);
+        m_sortNums.remove(pl->id);
+        return done();
+    }
+    if (operation == QLatin1String("updateIsTop")) {
+        const QString isTop = fields.value(QStringLiteral("isTop")).trimmed();
+        if (!pl || (isTop != QLatin1String("1") && isTop != QLatin1String("0")))
+            return failure(QStringLiteral("只能设置自己报纸的头条"));
+        if (isTop == QLatin1String("1"))
+            m_headlines.insert(pl->paper, pl->id);
+        else if (pl->top)
+            m_headlines.insert(pl->paper, 0);
+        return done();
+    }
+    // updatePaper
+    const Model::Paper *p = ownPaper(fields.value(QStringLiteral("paperId")));
+    if (!p)
+        return failure(QStringLiteral("只能修改自己的报纸"));
+    bool isNumber = false;
+    const int category = fields.value(QStringLiteral("categoryId")).trimmed().toInt(&isNumber);
+    const QString name = fields.value(QStringLiteral("paperName"));
+    if (name.trimmed().isEmpty() || !isNumber || category < 1 || category > 11)
+        return failure(QStringLiteral("报纸名称或类别不对"));
+    m_paperEdits.insert(p->id, PaperEdit{name, fields.value(QStringLiteral("paperIntroduction")), category});
+    return done();
+}
+
 QVariantMap NewspaperStandin::addComment(const QString &operation, const StandinRequest &request)
 {
     const QString userId = request.sessionUserId;
@@ -1332,8 +1492,10 @@ std::shared_ptr<NewspaperStandin> installNewspaperStandin(StandinServer &server,
                            "findOtherCategory", "scanPaperOfOne", "myPaper", "MyPaperIntroduction"})
         route(paper, QString::fromLatin1(op));
     for (const char *op : {"getMyFriendsPaper", "getOtherPaperCategory", "findSubscriberInfo", "getArticleByPaperId",
-                           "findSecondCategory", "getReplyList", "deleteReview", "favolitenMyPaper"})
+                           "findSecondCategory", "getReplyList", "deleteReview", "favolitenMyPaper", "deletePaper"})
         route(opp, QString::fromLatin1(op));
+    for (const char *op : {"updateSort", "deleteArticle", "updateIsTop", "updatePaper"})
+        route(paper, QString::fromLatin1(op));
     papers->setFiles(files);
     for (const char *op : {"addReview", "reply"}) {
         const QString operation = QString::fromLatin1(op);

@@ -63,6 +63,12 @@ struct StandinRequest;
 // subscribePaper adds "paperId" to the asker's subscriptions ("success" false for an unknown paper
 // or the asker's own; a second time changes nothing); unSubscribePaper takes it away ("success"
 // true also when the asker did not take it); the paper's count and the asker's shelf follow.
+// The owner's writes, each refused ("success" false with a "msg") unless the paper is the asker's:
+// deletePaper (the paper, its placements and its subscriptions go), updateSort ("sortNums":
+// "placement:number" pairs joined by ","; every placement must be in one of the asker's papers, a
+// malformed text changes nothing), deleteArticle ("paperRelArticleId"), updateIsTop
+// ("paperRelArticleId", isTop "1" makes it the paper's one headline, "0" cancels it) and updatePaper
+// (paperName not empty, categoryId 1-11, paperIntroduction; kept as sent).
 // Paper lists are 10 a page except the shelf's. Every route needs a session ("success" false
 // without one); a "userId" naming another user is refused by the account store before it.
 // Paper "206" and the commentary's ids, and the stock forum's readers, are passed on to the
@@ -140,6 +146,19 @@ private:
     };
     QList<Forwarded> m_addedPlacements; // forwarded here
     QSet<qint64> m_deletedComments;
+    // The owners' edits, replayed over the model each time it is built.
+    struct PaperEdit {
+        QString name, intro;
+        int category = 0;
+    };
+    QSet<int> m_deletedPapers;
+    QSet<qint64> m_deletedPlacements;
+    QHash<qint64, int> m_sortNums;   // placement -> its number in the paper's order
+    QHash<int, qint64> m_headlines;  // paper -> its headline's placement (0: none)
+    QHash<int, PaperEdit> m_paperEdits;
+    // An owner's write (deletePaper, updateSort, deleteArticle, updateIsTop, updatePaper); null for
+    // another operation.
+    QVariantMap editOwnPaper(const QString &operation, const QMap<QString, QString> &fields, const QString &userId);
     std::shared_ptr<VoiceFileStore> m_files;
 };
 

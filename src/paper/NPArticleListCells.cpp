@@ -34,19 +34,20 @@ QSizeF measure(const QString &text, qreal fontSize, qreal width)
     return installed()(text, fontSize, width);
 }
 
-Geometry geometryOf(const NPArticleListItem &item)
+Geometry geometryOf(const NPArticleListItem &item, Rule rule)
 {
+    const bool owner = rule == Rule::Owner;
     Geometry g;
     g.title = measure(item.articleTitle, 17, 290).height();
     g.body = measure(item.articleContent, 16, 284).height();
     if (item.isOriginal) {
-        g.rowHeight = std::max(OriginalFileHeight, int(std::ceil(g.title + g.body + 61)));
+        g.rowHeight = std::max(OriginalFileHeight, int(std::ceil(g.title + g.body + (owner ? 59 : 61))));
         return g;
     }
     g.comment = measure(item.sourceArticleView, 16, 284).height();
-    g.rowHeight = std::max(ForwardedFileHeight, int(std::ceil(g.comment + g.title + g.body + 54)));
+    g.rowHeight = std::max(ForwardedFileHeight, int(std::ceil(g.comment + g.title + g.body + (owner ? 64 : 54))));
     // The comment label starts at 10.
-    g.boxTop = 10 + g.comment - 5;
+    g.boxTop = 10 + g.comment - (owner ? 0 : 5);
     g.boxHeight = g.title + g.body + 49;
     return g;
 }

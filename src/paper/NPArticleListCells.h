@@ -35,8 +35,12 @@ struct Geometry {
     qreal boxTop = 0;
     qreal boxHeight = 0;
 };
+// Whose list the rows are in: a reader's (the paper's article list) or the owner's (the owner's
+// own view of a paper), whose rows leave a little less room under an original article, a little
+// more under a forwarded one, and start the forwarded article's box at the comment's bottom.
+enum class Rule { Reader, Owner };
 // The measured heights and the row's height and box.
-Geometry geometryOf(const NPArticleListItem &item);
+Geometry geometryOf(const NPArticleListItem &item, Rule rule = Rule::Reader);
 
 } // namespace NPArticleRows
 

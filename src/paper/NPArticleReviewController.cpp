@@ -6,6 +6,7 @@
 #include "paper/NPMJsonParser.h"
 #include "paper/PaperPalette.h"
 #include "paper/PaperParams.h"
+#include "paper/PaperPickerInput.h"
 #include "paper/PaperTitleBar.h"
 #include "platform/Animation.h"
 #include "platform/Fonts.h"
@@ -46,8 +47,7 @@ NPArticleReviewController::NPArticleReviewController() = default;
 NPArticleReviewController::~NPArticleReviewController()
 {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
-    ui::SoftKeyboard::shared().setInputView(m_comboxTextField, nullptr);
-    delete m_inputView;
+    m_chooser.release();
 }
 
 void NPArticleReviewController::viewDidLoad()
@@ -115,25 +115,11 @@ void NPArticleReviewController::viewDidLoad()
     adjustControls(false);
 
     // The chooser's keyboard: "取消" / "确定" above a one-column picker of the paper names.
-    m_inputView = new QWidget;
-    m_inputView->setObjectName(QStringLiteral("chooserInputView"));
-    const auto fill = [](QWidget *w, const QColor &color) {
-        w->setAutoFillBackground(true);
-        QPalette p = w->palette();
-        p.setColor(QPalette::Window, color);
-        w->setPalette(p);
-    };
-    fill(m_inputView, ui::colors::pickerSheetBackground);
-    m_inputView->resize(ui::metrics::screenWidth, BaseToolBar::BarHeight + ui::PickerSheet::WheelAreaHeight);
-    m_toolbar = new BaseToolBar(this, {QStringLiteral("取消"), QStringLiteral("确定")},
-                                {[this] { toolbarCancel(); }, [this] { toolbarSure(); }}, m_inputView);
-    m_toolbar->setGeometry(0, 0, ui::metrics::screenWidth, BaseToolBar::BarHeight);
-    fill(m_toolbar, ui::colors::pickerSheetToolbar);
-    m_pickerView = new ui::PickerWheel(m_inputView);
-    m_pickerView->setObjectName(QStringLiteral("pickerView"));
-    m_pickerView->setGeometry(0, BaseToolBar::BarHeight, ui::metrics::screenWidth, ui::PickerSheet::WheelAreaHeight);
-    connect(m_pickerView, &ui::PickerWheel::rowSelected, this, [this](int row) { pickerViewDidSelectRow(row); });
-    ui::SoftKeyboard::shared().setInputView(m_comboxTextField, m_inputView);
+    m_chooser = PaperPickerInput::install(m_comboxTextField, this, [this] { toolbarCancel(); }, [this] { toolbarSure(); },
+                                          [this](int row) { pickerViewDidSelectRow(row); });
+    m_inputView = m_chooser.inputView;
+    m_toolbar = m_chooser.toolbar;
+    m_pickerView = m_chooser.picker;
 
     // A tap on the scroll view's background puts the keyboards away.
     content->installEventFilter(this);

@@ -14,6 +14,7 @@
 // chooses one.
 #include "core/QMXBaseViewController.h"
 #include "paper/NewspaperRecords.h"
+#include "paper/PaperPickerInput.h"
 #include "toolkit/QMXCheckBox.h"
 
 #include <QList>
@@ -107,6 +108,7 @@ private:
     QLabel *m_countHintLbl = nullptr;
     ui::PickerWheel *m_pickerView = nullptr;
     BaseToolBar *m_toolbar = nullptr;
+    PaperPickerInput m_chooser;
     QWidget *m_inputView = nullptr; // the toolbar above the picker, owned by the screen
     QPushButton *m_leftBtn = nullptr;
     QPushButton *m_rightBtn = nullptr;

@@ -7,6 +7,7 @@
 #include "net/ComponentsNetWorkManage.h"
 #include "net/QMXHttpError.h"
 #include "paper/NPMJsonParser.h"
+#include "paper/PaperIntroPage.h"
 #include "paper/PaperParams.h"
 #include "paper/PaperTitleBar.h"
 #include "paper/SubscriptionSQL.h"
@@ -26,16 +27,6 @@ namespace {
 const QString kMsgParams = QStringLiteral("msg_params");
 const QString kPaperId = QStringLiteral("paperId");
 
-QLabel *textLabel(QWidget *parent, const QString &name, int size, const QColor &colour)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    // Server texts are shown as they are, never read as markup.
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(ui::systemFont(size));
-    ui::setTextColor(label, colour);
-    return label;
-}
 
 } // namespace
 
@@ -43,11 +34,11 @@ NPBriefIntrodContent::NPBriefIntrodContent() = default;
 
 NPBriefIntrodContent::~NPBriefIntrodContent() = default;
 
-QString NPBriefIntrodContent::titlesText(const QStringList &titles)
+QString NPBriefIntrodContent::titlesText(const QStringList &titles, QChar separator)
 {
     QString text;
     for (int k = 0; k < titles.size(); ++k)
-        text = QStringLiteral("%1%2.%3\n").arg(text).arg(k + 1).arg(titles.at(k));
+        text += QString::number(k + 1) + separator + titles.at(k) + QLatin1Char('\n');
     return text;
 }
 
@@ -66,24 +57,22 @@ void NPBriefIntrodContent::viewDidLoad()
     bar.title->setText(QStringLiteral("报纸简介"));
     connect(bar.back, &QPushButton::clicked, this, [this] { leftButtonClicked(); });
 
-    m_scrollView = new QMXScrollView(this);
-    m_scrollView->setObjectName(QStringLiteral("scrollView"));
     const int top = ui::metrics::titleBarHeight;
-    m_scrollView->setGeometry(0, top, ui::metrics::screenWidth, phoneRectScreen().height() - top);
-    m_scrollView->setBackgroundColor(ui::colors::white);
-    m_scrollView->setAlwaysBounceVertical(true);
+    m_page = PaperIntroPage::create(this, QRect(0, top, ui::metrics::screenWidth, phoneRectScreen().height() - top),
+                                    {QStringLiteral("headImageView"), QStringLiteral("newspaperNameLbl"),
+                                           QStringLiteral("createtimeLbl"), QStringLiteral("nameLbl"),
+                                           QStringLiteral("amountLbl"), QStringLiteral("briefIntrodContent"),
+                                           QStringLiteral("articleListLbl")},
+                                    120, 126);
+    m_scrollView = m_page.scrollView;
+    m_headImageView = m_page.cover;
+    m_newspaperNameLbl = m_page.name;
+    m_createtimeLbl = m_page.lines[0];
+    m_nameLbl = m_page.lines[1];
+    m_amountLbl = m_page.lines[2];
+    m_briefIntrodContent = m_page.introduction;
+    m_articleListLbl = m_page.titles;
     QWidget *content = m_scrollView->contentView();
-    m_headImageView = new QMXImageAndDownFile(QRect(10, 12, 80, 100), content);
-    m_headImageView->setObjectName(QStringLiteral("headImageView"));
-    m_newspaperNameLbl = textLabel(content, QStringLiteral("newspaperNameLbl"), 18, ui::colors::textPrimary);
-    m_newspaperNameLbl->setFont(ui::systemFont(18, true));
-    m_newspaperNameLbl->setGeometry(100, 12, 210, 24);
-    m_createtimeLbl = textLabel(content, QStringLiteral("createtimeLbl"), 13, ui::colors::textSecondary);
-    m_createtimeLbl->setGeometry(100, 40, 210, 18);
-    m_nameLbl = textLabel(content, QStringLiteral("nameLbl"), 13, ui::colors::textSecondary);
-    m_nameLbl->setGeometry(100, 60, 210, 18);
-    m_amountLbl = textLabel(content, QStringLiteral("amountLbl"), 13, ui::colors::textSecondary);
-    m_amountLbl->setGeometry(100, 80, 120, 18);
     m_bookBackground = new QLabel(content);
     m_bookBackground->setObjectName(QStringLiteral("cancelBookPicture"));
     m_bookBackground->setScaledContents(true);
@@ -111,14 +100,6 @@ void NPBriefIntrodContent::viewDidLoad()
     m_moreNewspaper->setGeometry(100, 98, 110, 20);
     m_moreNewspaper->hide();
     connect(m_moreNewspaper, &QPushButton::clicked, this, [this] { morePaperbuttonPressed(); });
-    m_briefIntrodContent = textLabel(content, QStringLiteral("briefIntrodContent"), 15, ui::colors::textSubdued);
-    m_briefIntrodContent->setWordWrap(true);
-    m_briefIntrodContent->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_briefIntrodContent->setGeometry(10, 126, IntroductionWidth, 0);
-    m_articleListLbl = textLabel(content, QStringLiteral("articleListLbl"), 15, ui::colors::textPrimary);
-    m_articleListLbl->setWordWrap(true);
-    m_articleListLbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_articleListLbl->setGeometry(10, 146, IntroductionWidth, 0);
 }
 
 void NPBriefIntrodContent::viewWillAppear(bool animated)
@@ -181,9 +162,7 @@ void NPBriefIntrodContent::setLableData()
     m_createtimeLbl->setText(QStringLiteral("创办于：%1").arg(m_item.paperCreateTime));
     m_nameLbl->setText(m_item.userName);
     m_amountLbl->setText(QStringLiteral("订阅量：%1").arg(CommonUtil::formatDateForLong(m_item.subscription)));
-    m_briefIntrodContent->setText(m_item.paperIntroduction);
-    const int introHeight = m_briefIntrodContent->heightForWidth(IntroductionWidth);
-    m_briefIntrodContent->setGeometry(m_briefIntrodContent->x(), m_briefIntrodContent->y(), IntroductionWidth, qMax(0, introHeight));
+    m_page.showIntroduction(m_item.paperIntroduction);
     const QString me = Session::current().userId();
     m_cancelBook->setHidden(!m_item.userId.isEmpty() && m_item.userId == me);
     m_bookBackground->setHidden(m_cancelBook->isHidden());
@@ -218,10 +197,7 @@ void NPBriefIntrodContent::titlesFinished(const QVariant &reply)
     QStringList titles;
     for (const NPArticleListItem &a : articles)
         titles << a.articleTitle;
-    m_articleListLbl->setText(titlesText(titles));
-    const int titlesHeight = titles.isEmpty() ? 0 : m_articleListLbl->heightForWidth(IntroductionWidth);
-    m_articleListLbl->setGeometry(10, m_briefIntrodContent->geometry().bottom() + 1 + 20, IntroductionWidth, qMax(0, titlesHeight));
-    m_scrollView->setContentSize(QSizeF(ui::metrics::screenWidth, titlesHeight + m_briefIntrodContent->height() + 200));
+    m_page.showTitles(titles, QLatin1Char('.'));
 }
 
 void NPBriefIntrodContent::BookbuttonPressed()

@@ -15,6 +15,7 @@
 // unsubscription ("退订失败").
 #include "core/QMXBaseViewController.h"
 #include "paper/NewspaperRecords.h"
+#include "paper/PaperIntroPage.h"
 #include "platform/ActionSheet.h"
 
 #include <QPointer>
@@ -42,8 +43,9 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
-    // The numbered titles: "%@%d.%@\n" for each, from 1.
-    static QString titlesText(const QStringList &titles);
+    // The numbered titles: "%@%d.%@\n" for each, from 1 (the owner's page numbers them with a
+    // comma: pass ',').
+    static QString titlesText(const QStringList &titles, QChar separator = QLatin1Char('.'));
     // A founding time as shown: missing, null, "null" and empty all read as "".
     static QString createTimeText(const QVariant &value);
 
@@ -85,6 +87,7 @@ private:
     SubscribedNPListItem m_item;
     bool m_bReqFinished = true;
     bool m_isMsgtoHere = false;
+    PaperIntroPage m_page;
     QMXScrollView *m_scrollView = nullptr;
     QMXImageAndDownFile *m_headImageView = nullptr;
     QLabel *m_newspaperNameLbl = nullptr;

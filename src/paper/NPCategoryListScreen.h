@@ -21,6 +21,8 @@ class NPCategoryListScreen : public QMXBaseViewController,
                              public QMXRefreshTableFooterDelegate {
     Q_OBJECT
 public:
+    // The arrow every row of the newspaper lists shows at its right end.
+    static QWidget *arrowView();
     static inline const QString FailedText = QStringLiteral("网速不给力!");
     static inline const QString ArrowImage = QStringLiteral("cell_default_arrow");
 
@@ -51,8 +53,6 @@ protected:
     void pageArrived(qsizetype count);
     void pageFailed();
     void setPageCount(int page) { m_pageCount = page; }
-    // The arrow every row shows at its right end.
-    static QWidget *arrowView();
 
 private:
     int m_pageCount = 1;

@@ -9,6 +9,13 @@ QStringList newsstandCategoryTitles()
             QStringLiteral("国际市场"), QStringLiteral("期货市场"), QStringLiteral("其他分类")};
 }
 
+QStringList formCategoryTitles()
+{
+    QStringList titles = newsstandCategoryTitles();
+    titles.last() = QStringLiteral("自定义");
+    return titles;
+}
+
 NPSecondCategoryItem menuCategory(int row)
 {
     const QStringList titles = newsstandCategoryTitles();

@@ -1,6 +1,7 @@
 #include "paper/PaperTitleBar.h"
 
 #include "core/QMXBaseTitleView.h"
+#include "platform/Bundle.h"
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
 
@@ -54,4 +55,29 @@ QPushButton *PaperTitleBar::addRightButton(const QString &text) const
     key->setFont(ui::systemFont(15));
     key->setStyleSheet(barKeyStyle());
     return key;
+}
+
+QPushButton *PaperTitleBar::addRightPictureButton(const QString &text, const QString &picture) const
+{
+    auto *key = new QPushButton(bar);
+    key->setObjectName(QStringLiteral("rightButton"));
+    key->setGeometry(ui::metrics::screenWidth - 64, ui::metrics::statusBarHeight + 7, 56, 30);
+    key->setFont(ui::systemFont(14));
+    setPictureKey(key, text, picture, ui::colors::white);
+    return key;
+}
+
+void PaperTitleBar::setPictureKey(QPushButton *key, const QString &text, const QString &picture, const QColor &textColor)
+{
+    // Rows set their keys on every reuse: a key that already looks so keeps its style.
+    if (key->text() == text && key->property("imageName").toString() == picture)
+        return;
+    key->setText(text);
+    key->setProperty("imageName", picture);
+    const QString path = platform::Bundle::imagePath(picture);
+    key->setStyleSheet(QStringLiteral("QPushButton{color:%1;border:none;%2}QPushButton:pressed{color:%3;}")
+                           .arg(ui::colors::css(textColor),
+                                path.isEmpty() ? QStringLiteral("background:transparent;")
+                                               : QStringLiteral("border-image:url(\"%1\") 0 0 0 0 stretch stretch;").arg(path),
+                                ui::colors::css(textColor.darker(130))));
 }

@@ -16,4 +16,8 @@ struct PaperTitleBar {
     static PaperTitleBar createOnWall(QWidget *screen, const QColor &wall);
     // A text key on the right side of the bar.
     QPushButton *addRightButton(const QString &text) const;
+    // A key on the right side drawn on a picture of the bundle (the owner's "操 作" key).
+    QPushButton *addRightPictureButton(const QString &text, const QString &picture) const;
+    // Gives a key its title and the bundle picture it is drawn on, with the title in `textColor`.
+    static void setPictureKey(QPushButton *key, const QString &text, const QString &picture, const QColor &textColor);
 };

@@ -4,6 +4,11 @@
 #include "paper/ArticleListInNewspaper.h"
 #include "paper/FindSubscriberInfo.h"
 #include "paper/HisMoreNewspaper.h"
+#include "paper/MyNewspaperContext.h"
+#include "paper/MyNewspaperIntro.h"
+#include "paper/MyNewspaperList.h"
+#include "paper/MyNewspaperRevise.h"
+#include "paper/MyNewspaperSetting.h"
 #include "paper/NPArticleCommentList.h"
 #include "paper/NPArticleReviewController.h"
 #include "paper/NPFriendSelector.h"
@@ -41,4 +46,11 @@ void registerPaperScreens(ui::ScreenRegistry &registry)
     // The owner's other papers (presented over the introduction) and a paper's subscribers.
     registry.add<HisMoreNewspaper>(QStringLiteral("HisMoreNewspaper"));
     registry.add<FindSubscriberInfo>(QStringLiteral("FindSubscriberInfo"));
+    // The owner's papers (from the shelf's menu), one paper's articles with its menu, the editor
+    // of its order and headline, and its introduction with the revision.
+    registry.add<MyNewspaperList>(QStringLiteral("MyNewspaperList"));
+    registry.add<MyNewspaperContext>(QStringLiteral("MyNewspaperContext"));
+    registry.add<MyNewspaperSetting>(QStringLiteral("MyNewspaperSetting"));
+    registry.add<MyNewspaperIntro>(QStringLiteral("MyNewspaperIntro"));
+    registry.add<MyNewspaperRevise>(QStringLiteral("MyNewspaperRevise"));
 }

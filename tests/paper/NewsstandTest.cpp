@@ -5,6 +5,8 @@
 // opening, the own paper, the texts.
 #include "PaperFixture.h"
 
+#include "core/CommonUtil.h"
+
 #include "FriendIndexRoutes.h"
 #include "core/QMXScrollView.h"
 #include "paper/NPBriefIntrodContent.h"

@@ -22,6 +22,14 @@
 //   cell_comment_bg@2x.png                        a comment's bubble (50 x 50, stretched from the
 //                                                 point after 21 across and 25 down): light grey
 //                                                 with a small tail at the top left
+//   paper_btn_bg1@2x.png, paper_btn_bg4@2x.png, paper_btn_bg5@2x.png  more keys (90 x 30): a
+//                                                 dark blue one for the title bar's "操 作", a
+//                                                 deep red one (a headline), a light grey one with
+//                                                 a grey edge
+//   NPM_createpaper_icon, NPM_deletepaper_icon, NPM_createArticle_icon, NPM_editable_icon,
+//   NPM_briefIntrod_icon (@2x.png)                the owner's menu icons (20 x 20): a paper with a
+//                                                 plus, a bin, a pen over a line, a list with
+//                                                 handles, a page with an "i"
 // The pictures are committed under src/paper/pictures/; run this again after changing a drawing:
 //   cmake --build build/test --target qmx_make_paper_pictures &&
 //   QT_QPA_PLATFORM=offscreen build/test/tools/make_paper_pictures/qmx_make_paper_pictures src/paper/pictures
@@ -34,6 +42,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <functional>
 
 #include <cstdio>
 
@@ -262,6 +271,72 @@ bool commentBubble(const QString &folder)
     });
 }
 
+bool plainKey(const QString &folder, const QString &name, const QColor &fillColour, const QColor &edge)
+{
+    return save(folder, name, QSizeF(90, 30), [fillColour, edge](QPainter &p) {
+        p.setPen(QPen(edge, 1));
+        p.setBrush(fillColour);
+        p.drawRoundedRect(QRectF(0.5, 0.5, 89, 29), 5, 5);
+    });
+}
+
+bool ownerIcon(const QString &folder, const QString &name, const std::function<void(QPainter &)> &draw)
+{
+    return save(folder, name, QSizeF(20, 20), [&draw](QPainter &p) {
+        p.setPen(drawnpicture::roundPen(Icon, 1.5));
+        p.setBrush(Qt::NoBrush);
+        draw(p);
+    });
+}
+
+bool ownerIcons(const QString &folder)
+{
+    return ownerIcon(folder, QStringLiteral("NPM_createpaper_icon"),
+                     [](QPainter &p) {
+                         p.drawRoundedRect(QRectF(3, 3, 11, 14), 1.5, 1.5);
+                         p.drawLine(QPointF(5.5, 7), QPointF(11.5, 7));
+                         p.drawLine(QPointF(5.5, 10), QPointF(9.5, 10));
+                         p.drawLine(QPointF(15, 11), QPointF(15, 18));
+                         p.drawLine(QPointF(11.5, 14.5), QPointF(18.5, 14.5));
+                     })
+           && ownerIcon(folder, QStringLiteral("NPM_deletepaper_icon"),
+                        [](QPainter &p) {
+                            p.drawLine(QPointF(3, 5), QPointF(17, 5));
+                            p.drawLine(QPointF(8, 5), QPointF(8, 3));
+                            p.drawLine(QPointF(8, 3), QPointF(12, 3));
+                            p.drawLine(QPointF(12, 3), QPointF(12, 5));
+                            p.drawRoundedRect(QRectF(5, 5, 10, 12), 1.5, 1.5);
+                            p.drawLine(QPointF(8.5, 8), QPointF(8.5, 14));
+                            p.drawLine(QPointF(11.5, 8), QPointF(11.5, 14));
+                        })
+           && ownerIcon(folder, QStringLiteral("NPM_createArticle_icon"),
+                        [](QPainter &p) {
+                            QPainterPath pen;
+                            pen.moveTo(5, 13);
+                            pen.lineTo(13.5, 4.5);
+                            pen.lineTo(15.5, 6.5);
+                            pen.lineTo(7, 15);
+                            pen.lineTo(4.5, 15.5);
+                            pen.closeSubpath();
+                            p.drawPath(pen);
+                            p.drawLine(QPointF(3, 18), QPointF(17, 18));
+                        })
+           && ownerIcon(folder, QStringLiteral("NPM_editable_icon"),
+                        [](QPainter &p) {
+                            for (int i = 0; i < 3; ++i) {
+                                const qreal y = 5 + i * 5;
+                                p.drawLine(QPointF(3, y), QPointF(12, y));
+                                p.drawLine(QPointF(15, y - 1), QPointF(17, y - 1));
+                                p.drawLine(QPointF(15, y + 1), QPointF(17, y + 1));
+                            }
+                        })
+           && ownerIcon(folder, QStringLiteral("NPM_briefIntrod_icon"), [](QPainter &p) {
+                  p.drawRoundedRect(QRectF(3.5, 2.5, 13, 15), 1.5, 1.5);
+                  p.drawPoint(QPointF(10, 6.5));
+                  p.drawLine(QPointF(10, 9.5), QPointF(10, 14));
+              });
+}
+
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
@@ -279,6 +354,10 @@ int main(int argc, char **argv)
                     && keepIcon(folder, QStringLiteral("NPM_bottom_keep"), false)
                     && keepIcon(folder, QStringLiteral("NPM_bottom_alreadyKeep"), true) && toSafari(folder)
                     && rowArrow(folder)
-                    && commentBubble(folder);
+                    && commentBubble(folder)
+                    && subscribeKey(folder, QStringLiteral("paper_btn_bg1"), QColor(58, 104, 170), QColor(38, 78, 138))
+                    && subscribeKey(folder, QStringLiteral("paper_btn_bg4"), QColor(214, 48, 49), QColor(176, 30, 32))
+                    && plainKey(folder, QStringLiteral("paper_btn_bg5"), QColor(246, 246, 246), QColor(196, 196, 196))
+                    && ownerIcons(folder);
     return ok ? 0 : 1;
 }
