@@ -46,6 +46,7 @@
 #include "HomePollRoutes.h"
 #include "FriendDiscoveryStandin.h"
 #include "SocialRoutes.h"
+#include "StockQueryRoutes.h"
 #include "UserActivityRoutes.h"
 #include "HomeRoutes.h"
 #include "GrapevineStandin.h"
@@ -304,6 +305,8 @@ int main(int argc, char **argv)
         installFriendIndexRoutes(*standin, accounts, market);
         // What each user did lately, for the activity tab of the user's home page.
         installUserActivityRoutes(*standin, accounts, market);
+        // The stocks each user looked up, for a friend's stock-query history.
+        installStockQueryRoutes(*standin, accounts, market);
         const auto files = std::make_shared<VoiceFileStore>();
         installVoiceFileStore(*standin, files);
         // The community board, kept beside the accounts so that likes and favourites survive a

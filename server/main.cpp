@@ -21,6 +21,7 @@
 #include "HomePollRoutes.h"
 #include "FriendDiscoveryStandin.h"
 #include "SocialRoutes.h"
+#include "StockQueryRoutes.h"
 #include "UserActivityRoutes.h"
 #include "HomeRoutes.h"
 #include "GrapevineStandin.h"
@@ -154,6 +155,8 @@ int main(int argc, char **argv)
     installFriendIndexRoutes(server, accounts, simulated);
     // What each user did lately, for the activity tab of the user's home page.
     installUserActivityRoutes(server, accounts, simulated);
+    // The stocks each user looked up, for a friend's stock-query history.
+    installStockQueryRoutes(server, accounts, simulated);
     const auto files = std::make_shared<VoiceFileStore>();
     installVoiceFileStore(server, files);
     // The community board: posts, topics, likes and favourites, seeded (memory only here).

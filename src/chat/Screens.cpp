@@ -4,6 +4,8 @@
 #include "chat/ChatParticipantViewController.h"
 #include "chat/ChatStockController.h"
 #include "chat/ChatViewController.h"
+#include "chat/MsgStockOppViewController.h"
+#include "chat/NPChatSelector.h"
 #include "platform/Bundle.h"
 #include "platform/ScreenRegistry.h"
 
@@ -36,4 +38,8 @@ void registerChatScreens(ui::ScreenRegistry &registry)
     registry.add<ChatParticipantViewController>(QStringLiteral("ChatParticipantViewController"));
     // A chart of an index or a stock to draw on and send, from the conversation's panel.
     registry.add<ChatStockController>(QStringLiteral("ChatStockController"));
+    // The chat picker of the screens that share into a chat.
+    registry.add<NPChatSelector>(QStringLiteral("NPChatSelector"));
+    // The stocks a friend looked up, from the friends' feed.
+    registry.add<MsgStockOppViewController>(QStringLiteral("MsgStockOppViewController"));
 }

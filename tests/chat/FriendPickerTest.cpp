@@ -30,6 +30,8 @@
 #include <QPushButton>
 #include <QTcpServer>
 
+#include "toolkit/ChatPickerService.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -96,6 +98,7 @@ protected:
         CatalogStandinFixture::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         m_store = FriendListStore::setShared(nullptr);
+        m_picker = ChatPickerService::setShared(nullptr);
         chat::installServices();
         ui::ScreenRegistry &registry = ui::ScreenRegistry::instance();
         registry.add<FindMainController>(QStringLiteral("FindMainController"));
@@ -115,6 +118,7 @@ protected:
         picker.reset();
         m_delegate.reset();
         FriendListStore::setShared(std::move(m_store));
+        ChatPickerService::setShared(std::move(m_picker));
         CatalogStandinFixture::TearDown();
         QMXCache::shareQMXCache().setCache({});
         platform::Services::reset();
@@ -218,6 +222,7 @@ protected:
 private:
     std::unique_ptr<QMXAppDelegate> m_delegate;
     std::unique_ptr<FriendListStore> m_store;
+    std::unique_ptr<ChatPickerService> m_picker;
 };
 
 // ---- syncs ---------------------------------------------------------------------------------

@@ -21,6 +21,8 @@
 #include "support/WidgetHelpers.h"
 #include "support/mock/RecordingOwner.h"
 
+#include "toolkit/ChatPickerService.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -47,6 +49,7 @@ protected:
         m_root.reset();
         uninstallAll();
         FriendListStore::setShared(std::move(m_previousStore));
+        ChatPickerService::setShared(std::move(m_previousPicker));
         Session::current().signOut();
         QMXCache::shareQMXCache().setCache({});
         NetWorkManage::netWorkRelease();
@@ -64,6 +67,9 @@ protected:
         std::unique_ptr<FriendListStore> store = FriendListStore::setShared(nullptr);
         if (!m_previousStore)
             m_previousStore = std::move(store);
+        std::unique_ptr<ChatPickerService> picker = ChatPickerService::setShared(nullptr);
+        if (!m_previousPicker)
+            m_previousPicker = std::move(picker);
     }
 
     RootController &root()
@@ -89,6 +95,7 @@ protected:
 private:
     std::unique_ptr<RootController> m_root;
     std::unique_ptr<FriendListStore> m_previousStore;
+    std::unique_ptr<ChatPickerService> m_previousPicker;
 };
 
 } // namespace

@@ -1,0 +1,195 @@
+#include "StockQueryRoutes.h"
+
+#include "AccountStore.h"
+#include "SimulatedMarket.h"
+#include "StandinRequest.h"
+#include "StandinServer.h"
+#include "market/StockListing.h"
+
+#include <QCryptographicHash>
+#include <QSet>
+#include <QTimeZone>
+
+#include <algorithm>
+
+namespace {
+
+const QStringList &fallbackCodes()
+{
+    static const QStringList codes = {QStringLiteral("sh600000"), QStringLiteral("sz000001"),
+                                      QStringLiteral("sh601318"), QStringLiteral("sz000002")};
+    return codes;
+}
+
+// A number that depends only on the user and the slot.
+quint32 seedOf(const QString &userId, int slot)
+{
+    const QByteArray digest = QCryptographicHash::hash((userId + QStringLiteral("#q") + QString::number(slot)).toUtf8(),
+                                                       QCryptographicHash::Md5);
+    return quint32(quint8(digest[0])) << 24 | quint32(quint8(digest[1])) << 16 | quint32(quint8(digest[2])) << 8
+           | quint32(quint8(digest[3]));
+}
+
+QDateTime chinaNow() { return QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(8 * 3600)); }
+
+StandinReply refusal(const QString &message = QString())
+{
+    QVariantMap reply{{QStringLiteral("success"), false}};
+    if (!message.isEmpty())
+        reply.insert(QStringLiteral("msg"), message);
+    return StandinReply::json(reply);
+}
+
+} // namespace
+
+StockQueryLog::StockQueryLog(std::shared_ptr<AccountStore> accounts, std::shared_ptr<const SimulatedMarket> market)
+    : m_accounts(std::move(accounts)), m_market(std::move(market))
+{
+    m_nested = nestedPair();
+}
+
+QStringList StockQueryLog::nestedPair() const
+{
+    if (!m_market)
+        return {};
+    QHash<QString, QString> byName;
+    for (const StockListingEntry &e : m_market->listing())
+        if (e.jc.size() >= 2)
+            byName.insert(e.jc, e.fdm);
+    for (const StockListingEntry &e : m_market->listing()) {
+        // A shorter listed name inside this one.
+        for (qsizetype len = e.jc.size() - 1; len >= 2; --len)
+            for (qsizetype at = 0; at + len <= e.jc.size(); ++at) {
+                const auto inner = byName.constFind(e.jc.mid(at, len));
+                if (inner != byName.cend())
+                    return {*inner, e.fdm};
+            }
+    }
+    return {};
+}
+
+QString StockQueryLog::named(const QString &code) const
+{
+    const StockListingEntry *e = m_market ? m_market->entry(code) : nullptr;
+    if (!e || e->jc.isEmpty())
+        return QString();
+    return QStringLiteral("%1(%2)").arg(e->jc, code.toUpper());
+}
+
+QVariantMap StockQueryLog::record(const QString &userId, const QString &id, const QDateTime &at,
+                                  const QStringList &codes) const
+{
+    QStringList names;
+    for (const QString &code : codes) {
+        const QString n = named(code);
+        if (!n.isEmpty() && !names.contains(n))
+            names << n;
+    }
+    const std::optional<StandinAccount> a = m_accounts ? m_accounts->account(userId) : std::nullopt;
+    return {{QStringLiteral("msgId"), id},
+            {QStringLiteral("msgType"), QStringLiteral("ss")},
+            {QStringLiteral("tpType"), 3},
+            {QStringLiteral("msgLevel"), 0},
+            {QStringLiteral("userId"), userId},
+            {QStringLiteral("fromUid"), userId},
+            {QStringLiteral("msgTime"), at.toString(QStringLiteral("yyyyMMddHHmmss"))},
+            {QStringLiteral("title"), QStringLiteral("%1 查询了股票").arg(a ? a->name : userId)},
+            {QStringLiteral("content"), names.join(QLatin1Char(','))}};
+}
+
+QVariantList StockQueryLog::recordsOf(const QString &userId, const QDateTime &now) const
+{
+    QVariantList list;
+    const std::optional<StandinAccount> a = m_accounts ? m_accounts->account(userId) : std::nullopt;
+    if (!a)
+        return list;
+    QStringList codes;
+    for (const QString &code : (a->watchList.isEmpty() ? fallbackCodes() : a->watchList))
+        if (!named(code).isEmpty())
+            codes << code;
+    if (codes.isEmpty())
+        return list;
+    const QDate today = now.date();
+    bool nestedDone = m_nested.size() != 2;
+    for (int day = 0; day < Days; ++day) {
+        const quint32 daySeed = seedOf(userId, day);
+        const int count = int(daySeed % 3);
+        for (int i = 0; i < count; ++i) {
+            const quint32 s = seedOf(userId, day * 10 + i + 1);
+            const QDateTime at(today.addDays(-day), QTime(9 + int(s % 12), int((s >> 8) % 60), int((s >> 16) % 60)),
+                               now.timeZone());
+            if (at >= now)
+                continue;
+            QStringList picked;
+            const int n = 1 + int((s >> 24) % 3);
+            for (int k = 0; k < n; ++k)
+                picked << codes.at(int((s >> (4 + 3 * k)) % codes.size()));
+            if (!nestedDone) {
+                // Once: a name that holds another name, beside that other one.
+                picked = {m_nested.at(1), m_nested.at(0)};
+                nestedDone = true;
+            }
+            list.append(record(userId, QStringLiteral("ss%1_%2_%3").arg(userId).arg(day).arg(i), at, picked));
+        }
+    }
+    {
+        QMutexLocker lock(&m_mutex);
+        list.append(m_saved.value(userId));
+    }
+    std::stable_sort(list.begin(), list.end(), [](const QVariant &x, const QVariant &y) {
+        return x.toMap().value(QStringLiteral("msgTime")).toString() > y.toMap().value(QStringLiteral("msgTime")).toString();
+    });
+    return list;
+}
+
+QVariantList StockQueryLog::pageOf(const QVariantList &records, const QString &cursor)
+{
+    QVariantList page;
+    for (const QVariant &r : records) {
+        if (page.size() >= PageSize)
+            break;
+        if (r.toMap().value(QStringLiteral("msgTime")).toString() < cursor)
+            page.append(r);
+    }
+    return page;
+}
+
+bool StockQueryLog::addSearch(const QString &userId, const QStringList &codes, const QDateTime &now)
+{
+    QStringList known;
+    for (const QString &code : codes)
+        if (!named(code.trimmed().toLower()).isEmpty())
+            known << code.trimmed().toLower();
+    if (known.isEmpty())
+        return false;
+    QMutexLocker lock(&m_mutex);
+    QVariantList &saved = m_saved[userId];
+    saved.append(record(userId, QStringLiteral("ssq%1_%2").arg(userId).arg(saved.size()), now, known));
+    return true;
+}
+
+std::shared_ptr<StockQueryLog> installStockQueryRoutes(StandinServer &server, std::shared_ptr<AccountStore> accounts,
+                                                       std::shared_ptr<const SimulatedMarket> market)
+{
+    auto log = std::make_shared<StockQueryLog>(std::move(accounts), std::move(market));
+    server.addRoute(QStringLiteral("getQueryStockByUserId"), [log](const StandinRequest &r) {
+        if (r.sessionUserId.isEmpty())
+            return refusal(QStringLiteral("请先登录"));
+        const QString field = r.field(QStringLiteral("getQueryStockByUserId"));
+        const QString userId = field.section(QLatin1Char('~'), 0, 0);
+        const QString cursor = field.section(QLatin1Char('~'), 1);
+        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true},
+                                              {QStringLiteral("msgDyList"),
+                                               StockQueryLog::pageOf(log->recordsOf(userId, chinaNow()), cursor)}});
+    });
+    server.addRoute(QStringLiteral("addSearchStock"), [log](const StandinRequest &r) {
+        const QString field = r.field(QStringLiteral("addSearchStock"));
+        const QString userId = field.section(QLatin1Char(':'), -1);
+        if (r.sessionUserId.isEmpty() || userId != r.sessionUserId)
+            return refusal();
+        log->addSearch(userId, field.section(QLatin1Char(':'), 0, -2).split(QLatin1Char(','), Qt::SkipEmptyParts),
+                       chinaNow());
+        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}});
+    });
+    return log;
+}
