@@ -16,6 +16,7 @@
 #include "toolkit/QMXRefreshTableHeaderView.h"
 
 #include <QEvent>
+#include <QPainter>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -25,6 +26,26 @@ const QString kGridSecondItem = QStringLiteral("NPSecondCategoryItem");
 constexpr int kGridBottomHeight = 60;
 // The keys' title grey (0.435 of white).
 constexpr QColor kGridKeyTitle = ui::colors::rgbF(0.435f, 0.435f, 0.435f);
+
+// A key of the grid: its picture stretched under its title. Painted by hand, because a grid of
+// hundreds of keys each styled with a picture costs too much to lay out.
+class GridKey : public QPushButton {
+public:
+    GridKey(const QPixmap &picture, QWidget *parent) : QPushButton(parent), m_picture(picture) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.drawPixmap(rect(), m_picture);
+        p.setPen(isDown() ? kGridKeyTitle.darker(130) : kGridKeyTitle);
+        p.setFont(font());
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    QPixmap m_picture;
+};
 
 } // namespace
 
@@ -130,17 +151,11 @@ void CreateSecondCategory::showPage(const QList<NPSecondCategoryItem> &page)
 void CreateSecondCategory::showList()
 {
     QWidget *content = gridView()->contentView();
-    if (curAllCount() == 0) {
+    if (curAllCount() == 0)
         clearGrid();
-        // One style for every key, parsed once for the grid rather than once for each key.
-        const QString path = platform::Bundle::imagePath(QStringLiteral("paper_btn_bg5"));
-        content->setStyleSheet(QStringLiteral("QPushButton{color:%1;border:none;%2}")
-                                   .arg(ui::colors::css(kGridKeyTitle),
-                                        path.isEmpty() ? QString()
-                                                       : QStringLiteral("border-image:url(\"%1\") 0 0 0 0 stretch stretch;").arg(path)));
-    }
+    const QPixmap picture = platform::Bundle::image(QStringLiteral("paper_btn_bg5"), QSize(120, 50));
     for (qsizetype i = curAllCount(); i < m_secondCategoryArray.size(); ++i) {
-        auto *key = new QPushButton(content);
+        auto *key = new GridKey(picture, content);
         key->setObjectName(QStringLiteral("secondCategory%1").arg(i));
         key->setFont(ui::systemFont(16));
         key->setGeometry(buttonFrame(int(i)));
