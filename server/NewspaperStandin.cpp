@@ -28,6 +28,9 @@ namespace {
 const QString kBase = QStringLiteral("/qmx/");
 // Placements forwarded here take ids from this one on.
 constexpr qint64 kForwardedIdBase = 800000000;
+// Articles written here and their placements take ids from these on (below the commentary's).
+constexpr qint64 kPublishedArticleBase = 700000;
+constexpr qint64 kPublishedPlacementBase = 750000;
 const QString kTimeFormat = QStringLiteral("yyyyMMddHHmmss");
 const QString kShownFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
@@ -509,6 +512,35 @@ const NewspaperStandin::Model &NewspaperStandin::model()
             m->placements.append(pl);
         }
 
+    // The papers founded and the articles written here (no made-up comments or readers for them).
+    for (const Founded &f : std::as_const(m_foundedPapers)) {
+        if (m->paperIndex.contains(f.id))
+            continue;
+        m->paperIndex.insert(f.id, int(m->papers.size()));
+        m->papers.append(Model::Paper{f.id, f.name, f.second, f.owner, f.intro, f.category, f.founded});
+    }
+    for (const Published &w : std::as_const(m_published)) {
+        if (!m->paper(w.paper) || m->articleIndex.contains(w.article) || m->placementIndex.contains(w.placement))
+            continue;
+        Model::Article a;
+        a.id = w.article;
+        a.paper = w.paper;
+        a.title = w.title;
+        a.content = w.content;
+        a.rssId = QStringLiteral("0");
+        a.created = w.created;
+        m->articleIndex.insert(a.id, int(m->articles.size()));
+        m->articles.append(a);
+        Model::Placement pl;
+        pl.id = w.placement;
+        pl.paper = w.paper;
+        pl.article = w.article;
+        pl.sortNum = w.sortNum;
+        pl.placed = w.created;
+        m->placementIndex.insert(pl.id, int(m->placements.size()));
+        m->placements.append(pl);
+    }
+
     // What the owners changed here: names, categories and introductions, removed papers and
     // placements, the order and the headlines.
     for (Model::Paper &p : m->papers)
@@ -544,7 +576,7 @@ const NewspaperStandin::Model &NewspaperStandin::model()
     // Comments and readers of every placement (none made up for a forwarding done here).
     const QString voiceName = VoiceFileStore::Mp3Short;
     for (const Model::Placement &pl : std::as_const(m->placements)) {
-        const bool forwardedHere = pl.id >= kForwardedIdBase;
+        const bool forwardedHere = pl.id >= kForwardedIdBase || (pl.id >= kPublishedPlacementBase && pl.id < kForwardedIdBase);
         const quint32 h = mix(QStringLiteral("placement"), pl.id);
         const Model::Article *a = m->article(pl.article);
         QList<Model::Comment> list;
@@ -690,6 +722,32 @@ void NewspaperStandin::load()
     for (auto it = headlines.begin(); it != headlines.end(); ++it)
         if (const int id = it.key().toInt(); id > 0 && it.value().isDouble())
             m_headlines.insert(id, qint64(it.value().toDouble()));
+    for (const QJsonValue &v : root.value(QStringLiteral("founded")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Founded f{o.value(QStringLiteral("id")).toInt(), o.value(QStringLiteral("name")).toString(),
+                  o.value(QStringLiteral("second")).toString(), o.value(QStringLiteral("owner")).toString(),
+                  o.value(QStringLiteral("intro")).toString(), o.value(QStringLiteral("category")).toInt(),
+                  QDateTime::fromString(o.value(QStringLiteral("founded")).toString(), Qt::ISODate)};
+        if (f.id > 142 && f.id <= 999 && !f.owner.isEmpty() && f.founded.isValid())
+            m_foundedPapers.append(f);
+    }
+    for (const QJsonValue &v : root.value(QStringLiteral("labels")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Label l{o.value(QStringLiteral("category")).toInt(), o.value(QStringLiteral("id")).toString(),
+                o.value(QStringLiteral("name")).toString()};
+        if (!l.id.isEmpty() && !l.name.isEmpty())
+            m_labels.append(l);
+    }
+    for (const QJsonValue &v : root.value(QStringLiteral("published")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Published w{qint64(o.value(QStringLiteral("article")).toDouble()), qint64(o.value(QStringLiteral("placement")).toDouble()),
+                    o.value(QStringLiteral("paper")).toInt(), o.value(QStringLiteral("title")).toString(),
+                    o.value(QStringLiteral("content")).toString(),
+                    QDateTime::fromString(o.value(QStringLiteral("created")).toString(), Qt::ISODate),
+                    o.value(QStringLiteral("sortNum")).toInt()};
+        if (w.article >= kPublishedArticleBase && w.placement >= kPublishedPlacementBase && w.created.isValid())
+            m_published.append(w);
+    }
     const QJsonObject edits = root.value(QStringLiteral("paperEdits")).toObject();
     for (auto it = edits.begin(); it != edits.end(); ++it) {
         const QJsonObject o = it.value().toObject();
@@ -747,6 +805,24 @@ void NewspaperStandin::save() const
         edits.insert(QString::number(it.key()), QJsonObject{{QStringLiteral("name"), it->name},
                                                             {QStringLiteral("intro"), it->intro},
                                                             {QStringLiteral("category"), it->category}});
+    QJsonArray founded;
+    for (const Founded &f : m_foundedPapers)
+        founded.append(QJsonObject{{QStringLiteral("id"), f.id}, {QStringLiteral("name"), f.name},
+                                   {QStringLiteral("second"), f.second}, {QStringLiteral("owner"), f.owner},
+                                   {QStringLiteral("intro"), f.intro}, {QStringLiteral("category"), f.category},
+                                   {QStringLiteral("founded"), f.founded.toString(Qt::ISODate)}});
+    QJsonArray labels;
+    for (const Label &l : m_labels)
+        labels.append(QJsonObject{{QStringLiteral("category"), l.category}, {QStringLiteral("id"), l.id},
+                                  {QStringLiteral("name"), l.name}});
+    QJsonArray published;
+    for (const Published &w : m_published)
+        published.append(QJsonObject{{QStringLiteral("article"), double(w.article)},
+                                     {QStringLiteral("placement"), double(w.placement)},
+                                     {QStringLiteral("paper"), w.paper}, {QStringLiteral("title"), w.title},
+                                     {QStringLiteral("content"), w.content},
+                                     {QStringLiteral("created"), w.created.toString(Qt::ISODate)},
+                                     {QStringLiteral("sortNum"), w.sortNum}});
     QDir().mkpath(QFileInfo(m_statePath).absolutePath());
     QSaveFile f(m_statePath);
     if (!f.open(QIODevice::WriteOnly))
@@ -761,7 +837,10 @@ void NewspaperStandin::save() const
                                       {QStringLiteral("deletedPlacements"), deletedPlacements},
                                       {QStringLiteral("sortNums"), sortNums},
                                       {QStringLiteral("headlines"), headlines},
-                                      {QStringLiteral("paperEdits"), edits}})
+                                      {QStringLiteral("paperEdits"), edits},
+                                      {QStringLiteral("founded"), founded},
+                                      {QStringLiteral("labels"), labels},
+                                      {QStringLiteral("published"), published}})
                 .toJson(QJsonDocument::Compact));
     if (f.commit())
         QFile::setPermissions(m_statePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -811,6 +890,8 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
     const Model &m = model();
     if (QVariantMap edited = editOwnPaper(operation, fields, userId); !edited.isEmpty())
         return edited;
+    if (QVariantMap written = foundOrWrite(operation, fields, userId); !written.isEmpty())
+        return written;
     const auto userObject = [&](const QString &id) {
         const Model::User u = m.users.value(id, {id, QStringLiteral("股友%1").arg(id), QString(), 0});
         return QVariantMap{{QStringLiteral("userId"), u.id},
@@ -855,6 +936,17 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
         for (const Second &s : kSeconds)
             if (s.category == category)
                 list.append(secondObject(s));
+        for (const Label &l : std::as_const(m_labels)) {
+            if (l.category != category)
+                continue;
+            int count = 0;
+            for (const Model::Paper &p : m.papers)
+                count += p.second == l.id ? 1 : 0;
+            list.append(QVariantMap{{QStringLiteral("categoryId"), l.category},
+                                    {QStringLiteral("secondCategoryId"), l.id},
+                                    {QStringLiteral("secondCategoryName"), l.name},
+                                    {QStringLiteral("count"), count}});
+        }
         return list;
     };
     const auto byTime = [&](QList<const Model::Paper *> &papers) {
@@ -1287,6 +1379,107 @@ QVariantMap NewspaperStandin::editOwnPaper(const QString &operation, const QMap<
     return done();
 }
 
+QVariantMap NewspaperStandin::foundOrWrite(const QString &operation, const QMap<QString, QString> &fields,
+                                           const QString &userId)
+{
+    const bool found = operation == QLatin1String("createPaper");
+    const bool label = operation == QLatin1String("definePaperCategory");
+    if (!found && !label && operation != QLatin1String("publishArticle"))
+        return {};
+    const Model &m = model();
+    bool isNumber = false;
+    const int category = fields.value(QStringLiteral("categoryId")).trimmed().toInt(&isNumber);
+    const auto secondIdsOf = [this](int c) {
+        QStringList ids;
+        for (const Second &s : kSeconds)
+            if (s.category == c)
+                ids << QString::fromLatin1(s.id);
+        for (const Label &l : std::as_const(m_labels))
+            if (l.category == c)
+                ids << l.id;
+        return ids;
+    };
+    const auto done = [this](QVariantMap reply) {
+        save();
+        m_model.reset();
+        reply.insert(QStringLiteral("success"), true);
+        return reply;
+    };
+    if (found) {
+        const QString name = fields.value(QStringLiteral("paperName"));
+        const QString second = fields.value(QStringLiteral("secondCategoryId")).trimmed();
+        if (name.trimmed().isEmpty())
+            return failure(QStringLiteral("请填写报纸名称"));
+        if (!isNumber || category < 1 || category > 11)
+            return failure(QStringLiteral("请选择分类"));
+        if (!second.isEmpty() && !secondIdsOf(category).contains(second))
+            return failure(QStringLiteral("分类不存在"));
+        Founded f;
+        f.id = 143;
+        for (const Model::Paper &p : m.papers)
+            f.id = qMax(f.id, p.id + 1);
+        for (const Founded &x : std::as_const(m_foundedPapers))
+            f.id = qMax(f.id, x.id + 1);
+        for (const int id : std::as_const(m_deletedPapers))
+            f.id = qMax(f.id, id + 1);
+        if (f.id > 999)
+            return failure(QStringLiteral("报纸太多了"));
+        f.name = name;
+        f.second = second;
+        f.owner = userId;
+        f.intro = fields.value(QStringLiteral("paperIntroduction"));
+        f.category = category;
+        f.founded = m.now;
+        m_foundedPapers.append(f);
+        return done({{QStringLiteral("paperId"), f.id}});
+    }
+    if (label) {
+        const QString name = fields.value(QStringLiteral("secondCategoryName")).trimmed();
+        if (!isNumber || (category != 1 && category != 5 && category != 11))
+            return failure(QStringLiteral("该分类不能自定义"));
+        if (name.isEmpty() || name.size() > 10)
+            return failure(QStringLiteral("分类名称应为1到10个字"));
+        for (const Second &s : kSeconds)
+            if (s.category == category && name == QString::fromUtf8(s.name))
+                return failure(QStringLiteral("分类已存在"));
+        for (const Label &l : std::as_const(m_labels))
+            if (l.category == category && l.name == name)
+                return failure(QStringLiteral("分类已存在"));
+        Label l{category, QStringLiteral("%1%2").arg(category * 100 + 90).arg(m_labels.size() + 1, 2, 10, QLatin1Char('0')), name};
+        m_labels.append(l);
+        return done({{QStringLiteral("secondCategoryRelation"),
+                      QVariantMap{{QStringLiteral("categoryId"), l.category},
+                                  {QStringLiteral("secondCategoryId"), l.id},
+                                  {QStringLiteral("secondCategoryName"), l.name},
+                                  {QStringLiteral("count"), 0}}}});
+    }
+    // publishArticle
+    bool paperIsNumber = false;
+    const Model::Paper *p = m.paper(fields.value(QStringLiteral("paperId")).trimmed().toInt(&paperIsNumber));
+    if (!paperIsNumber || !p || p->owner != userId)
+        return failure(QStringLiteral("请选择你的报纸"));
+    const QString title = fields.value(QStringLiteral("articleTitle"));
+    if (title.trimmed().isEmpty())
+        return failure(QStringLiteral("请填写报纸标题"));
+    Published w;
+    w.article = kPublishedArticleBase + m_published.size() + 1;
+    w.placement = kPublishedPlacementBase + m_published.size() + 1;
+    w.paper = p->id;
+    w.title = title;
+    w.content = fields.value(QStringLiteral("articleContent"));
+    w.created = m.now;
+    for (const Model::Placement &x : m.placements)
+        if (x.paper == p->id)
+            w.sortNum = qMax(w.sortNum, x.sortNum + 1);
+    m_published.append(w);
+    if (fields.value(QStringLiteral("isTop")).trimmed() == QLatin1String("1"))
+        m_headlines.insert(p->id, w.placement);
+    return done({{QStringLiteral("paperRelArticleId"), w.placement},
+                 {QStringLiteral("paperId"), w.paper},
+                 {QStringLiteral("articleId"), w.article},
+                 {QStringLiteral("articleTitle"), w.title}});
+}
+
 QVariantMap NewspaperStandin::addComment(const QString &operation, const StandinRequest &request)
 {
     const QString userId = request.sessionUserId;
@@ -1494,7 +1687,8 @@ std::shared_ptr<NewspaperStandin> installNewspaperStandin(StandinServer &server,
     for (const char *op : {"getMyFriendsPaper", "getOtherPaperCategory", "findSubscriberInfo", "getArticleByPaperId",
                            "findSecondCategory", "getReplyList", "deleteReview", "favolitenMyPaper", "deletePaper"})
         route(opp, QString::fromLatin1(op));
-    for (const char *op : {"updateSort", "deleteArticle", "updateIsTop", "updatePaper"})
+    for (const char *op : {"updateSort", "deleteArticle", "updateIsTop", "updatePaper", "createPaper", "definePaperCategory",
+                           "publishArticle"})
         route(paper, QString::fromLatin1(op));
     papers->setFiles(files);
     for (const char *op : {"addReview", "reply"}) {

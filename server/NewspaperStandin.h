@@ -69,6 +69,13 @@ struct StandinRequest;
 // malformed text changes nothing), deleteArticle ("paperRelArticleId"), updateIsTop
 // ("paperRelArticleId", isTop "1" makes it the paper's one headline, "0" cancels it) and updatePaper
 // (paperName not empty, categoryId 1-11, paperIntroduction; kept as sent).
+// Founding and writing: createPaper (paperName not empty, categoryId 1-11, secondCategoryId one of
+// that category's second-level ids or ""; the asker owns the new paper, founded now, with a drawn
+// cover), definePaperCategory (a new second-level label of "categoryId" 1, 5 or 11 named
+// "secondCategoryName": empty, over 10 characters or a name the category has are refused; answers
+// "secondCategoryRelation" with count 0) and publishArticle (into one of the asker's papers: a new
+// article and its placement, the paper's time moved to now, isTop 1 makes it the headline; answers
+// "paperRelArticleId", "paperId", "articleId" and "articleTitle" at the top).
 // Paper lists are 10 a page except the shelf's. Every route needs a session ("success" false
 // without one); a "userId" naming another user is refused by the account store before it.
 // Paper "206" and the commentary's ids, and the stock forum's readers, are passed on to the
@@ -156,6 +163,28 @@ private:
     QHash<qint64, int> m_sortNums;   // placement -> its number in the paper's order
     QHash<int, qint64> m_headlines;  // paper -> its headline's placement (0: none)
     QHash<int, PaperEdit> m_paperEdits;
+    struct Founded {
+        int id = 0;
+        QString name, second, owner, intro;
+        int category = 0;
+        QDateTime founded;
+    };
+    QList<Founded> m_foundedPapers;
+    struct Label {
+        int category = 0;
+        QString id, name;
+    };
+    QList<Label> m_labels;
+    struct Published {
+        qint64 article = 0, placement = 0;
+        int paper = 0;
+        QString title, content;
+        QDateTime created;
+        int sortNum = 0;
+    };
+    QList<Published> m_published;
+    // createPaper, definePaperCategory, publishArticle; null for another operation.
+    QVariantMap foundOrWrite(const QString &operation, const QMap<QString, QString> &fields, const QString &userId);
     // An owner's write (deletePaper, updateSort, deleteArticle, updateIsTop, updatePaper); null for
     // another operation.
     QVariantMap editOwnPaper(const QString &operation, const QMap<QString, QString> &fields, const QString &userId);

@@ -40,11 +40,7 @@ QLabel *subscriberLabel(QWidget *parent, const QRect &frame, int size, const QCo
 
 FindSubscriberInfo::FindSubscriberInfo() = default;
 
-FindSubscriberInfo::~FindSubscriberInfo()
-{
-    if (m_scrollview)
-        m_scrollview->setDelegate(nullptr);
-}
+FindSubscriberInfo::~FindSubscriberInfo() = default;
 
 QPoint FindSubscriberInfo::getPointByIndex(int index)
 {
@@ -57,25 +53,16 @@ void FindSubscriberInfo::viewDidLoad()
     const PaperTitleBar bar = PaperTitleBar::createOnWall(this, ui::colors::white);
     bar.title->setText(QStringLiteral("订阅人"));
     connect(bar.back, &QPushButton::clicked, this, [this] { leftButtonPress(); });
-    const int top = ui::metrics::titleBarHeight;
-    m_scrollview = new QMXScrollView(this);
-    m_scrollview->setObjectName(QStringLiteral("scrollview"));
-    m_scrollview->setGeometry(0, top, ui::metrics::screenWidth, phoneRectScreen().height() - top);
-    m_scrollview->setBackgroundColor(ui::colors::white);
-    m_scrollview->setAlwaysBounceVertical(true);
-    m_scrollview->setDelegate(this);
+    createGrid();
 
     m_participantsArray.clear();
     readPaperId();
-    m_actitityView = new QMXActivityIndicator;
-    m_actitityView->setObjectName(QStringLiteral("actitityView"));
-    m_actitityView->setColor(ui::colors::activityIndicator);
-    m_scrollview->addSubview(m_actitityView, QRectF((m_scrollview->width() - IndicatorSize) / 2.0,
-                                                   (m_scrollview->height() - IndicatorSize) / 2.0, IndicatorSize, IndicatorSize));
-    m_actitityView->startAnimating();
-    m_bReqFinished = true;
-    m_pageCount = 1;
-    requestPage(m_pageCount);
+    openGate();
+    setPageCount(1);
+    if (m_paperId.isEmpty())
+        indicator()->stopAnimating();
+    else
+        requestPage(pageCount());
 }
 
 void FindSubscriberInfo::readPaperId()
@@ -101,20 +88,11 @@ void FindSubscriberInfo::readPaperId()
     }
 }
 
-void FindSubscriberInfo::requestPage(int page)
+QPointer<QMXHttpRequest> FindSubscriberInfo::sendPage(int page)
 {
-    if (!m_bReqFinished || m_paperId.isEmpty()) {
-        if (m_paperId.isEmpty())
-            m_actitityView->stopAnimating();
-        return;
-    }
-    m_bReqFinished = false;
-    m_actitityView->startAnimating();
-    const QPointer<QMXHttpRequest> sent = ComponentsNetWorkManage::shareSingleNetWork()->reqFindSubscriberInfo(
+    return ComponentsNetWorkManage::shareSingleNetWork()->reqFindSubscriberInfo(
         this, m_paperId, page, [this](const QVariant &reply) { requestFinished(reply); },
         [this](const QMXHttpError &) { requestFailed(); });
-    if (!sent)
-        requestFailed();
 }
 
 void FindSubscriberInfo::requestFinished(const QVariant &reply)
@@ -125,27 +103,15 @@ void FindSubscriberInfo::requestFinished(const QVariant &reply)
         m_totalCount = reply.toMap().value(QStringLiteral("count")).toLongLong();
         page = FriendBaseParser().parserFriendBase(reply);
     }
-    if (!page.isEmpty()) {
+    if (!page.isEmpty())
         addParticipants(page);
-    } else {
-        showToast(NoMoreText);
-        m_pageCount = qMax(0, m_pageCount - 1);
-        const QSizeF content = m_scrollview->contentSize();
-        m_scrollview->scrollRectToVisible(QRectF(0, content.height() - m_scrollview->height() - IndicatorSize,
-                                                 m_scrollview->width(), m_scrollview->height()),
-                                          true);
-    }
-    m_scrollview->setHidden(m_participantsArray.isEmpty());
-    m_bReqFinished = true;
-    m_actitityView->stopAnimating();
+    gridView()->setHidden(m_participantsArray.isEmpty());
+    pageArrived(!page.isEmpty(), NoMoreText);
 }
 
 void FindSubscriberInfo::requestFailed()
 {
-    dismissProgress();
-    showToast(FailedText);
-    m_bReqFinished = true;
-    m_actitityView->stopAnimating();
+    pageFailed(FailedText, false);
 }
 
 void FindSubscriberInfo::addParticipants(const QList<FriendBaseItem> &page)
@@ -156,11 +122,9 @@ void FindSubscriberInfo::addParticipants(const QList<FriendBaseItem> &page)
 
 void FindSubscriberInfo::setScrollview()
 {
-    QWidget *content = m_scrollview->contentView();
-    if (m_curAllCount == 0) {
-        for (QWidget *child : content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            if (child != m_actitityView)
-                delete child;
+    QWidget *content = gridView()->contentView();
+    if (curAllCount() == 0) {
+        clearGrid();
         QLabel *caption = subscriberLabel(content, QRect(10, 20, 80, 20), 16, kSubscriberCaption);
         caption->setObjectName(QStringLiteral("captionLabel"));
         caption->setText(QStringLiteral("当前订阅:"));
@@ -170,7 +134,7 @@ void FindSubscriberInfo::setScrollview()
         caption->show();
         count->show();
     }
-    for (qsizetype i = m_curAllCount; i < m_participantsArray.size(); ++i) {
+    for (qsizetype i = curAllCount(); i < m_participantsArray.size(); ++i) {
         const FriendBaseItem &user = m_participantsArray.at(i);
         const QPoint origin = getPointByIndex(int(i));
         const QRect avatar(origin.x() + 10, origin.y() + 40, kSubscriberAvatar, kSubscriberAvatar);
@@ -195,21 +159,8 @@ void FindSubscriberInfo::setScrollview()
         name->show();
     }
     const int lastY = m_participantsArray.isEmpty() ? 0 : getPointByIndex(int(m_participantsArray.size() - 1)).y();
-    const qreal height = qMax<qreal>(m_scrollview->height() + IndicatorSize, lastY + 40 + kSubscriberAvatar + IndicatorSize);
-    m_scrollview->setContentSize(QSizeF(m_scrollview->width(), height));
-    m_scrollview->setSubviewFrame(m_actitityView, QRectF(m_actitityView->x(), height, IndicatorSize, IndicatorSize));
-    m_actitityView->raise();
-    m_curAllCount = m_participantsArray.size();
-}
-
-void FindSubscriberInfo::scrollViewDidEndDragging(ui::ScrollView *scrollView, bool)
-{
-    if (!m_bReqFinished)
-        return;
-    if (scrollView->contentSize().height() <= scrollView->contentOffset().y() + scrollView->height() + IndicatorSize) {
-        ++m_pageCount;
-        requestPage(m_pageCount);
-    }
+    placeIndicator(lastY + 40 + kSubscriberAvatar);
+    setCurAllCount(m_participantsArray.size());
 }
 
 void FindSubscriberInfo::leftButtonPress() { goBack(); }

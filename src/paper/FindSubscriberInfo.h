@@ -9,8 +9,7 @@
 // the model is dropped), else the Newspaper model's "MyPaperListItem" (its paperId), else
 // "PaperId" (each removed). An empty or refused page says "暂无更多订阅人" and takes the page
 // number back, so the next drag asks for the same page again; a failure says "查询信息失败".
-#include "core/QMXBaseViewController.h"
-#include "platform/ScrollView.h"
+#include "paper/PaperPagedGrid.h"
 #include "toolkit/FriendBaseItem.h"
 
 #include <QList>
@@ -19,13 +18,12 @@
 class QMXActivityIndicator;
 class QMXScrollView;
 
-class FindSubscriberInfo : public QMXBaseViewController, public ui::ScrollViewDelegate {
+class FindSubscriberInfo : public PaperPagedGrid {
     Q_OBJECT
 public:
     static inline const QString NoMoreText = QStringLiteral("暂无更多订阅人");
     static inline const QString FailedText = QStringLiteral("查询信息失败");
     static constexpr int Columns = 4;
-    static constexpr int IndicatorSize = 20;
 
     FindSubscriberInfo();
     ~FindSubscriberInfo() override;
@@ -36,34 +34,26 @@ public:
     static QPoint getPointByIndex(int index);
 
     void leftButtonPress();
-    void scrollViewDidEndDragging(ui::ScrollView *scrollView, bool willDecelerate) override;
 
     QString paperId() const { return m_paperId; }
     const QList<FriendBaseItem> &participantsArray() const { return m_participantsArray; }
     qint64 totalCount() const { return m_totalCount; }
-    int pageCount() const { return m_pageCount; }
-    qint64 curAllCount() const { return m_curAllCount; }
-    bool bReqFinished() const { return m_bReqFinished; }
-    QMXScrollView *scrollview() const { return m_scrollview; }
-    QMXActivityIndicator *indicator() const { return m_actitityView; }
+    QMXScrollView *scrollview() const { return gridView(); }
 
     // Appends a page of subscribers and lays them out.
     void addParticipants(const QList<FriendBaseItem> &page);
     // Lays out the subscribers from curAllCount() on (the header too when nothing is laid out).
     void setScrollview();
 
+protected:
+    QPointer<QMXHttpRequest> sendPage(int page) override;
+
 private:
     void readPaperId();
-    void requestPage(int page);
     void requestFinished(const QVariant &reply);
     void requestFailed();
 
     QString m_paperId;
     QList<FriendBaseItem> m_participantsArray;
     qint64 m_totalCount = 0;
-    int m_pageCount = 1;
-    qint64 m_curAllCount = 0;
-    bool m_bReqFinished = true;
-    QMXActivityIndicator *m_actitityView = nullptr;
-    QMXScrollView *m_scrollview = nullptr;
 };

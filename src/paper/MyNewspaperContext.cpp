@@ -1,5 +1,7 @@
 #include "paper/MyNewspaperContext.h"
 
+#include "core/QMXCache.h"
+
 #include "paper/MyNewspaperList.h"
 #include "paper/PaperPalette.h"
 #include "paper/PaperTitleBar.h"

@@ -1,5 +1,7 @@
 #include "paper/MyNewspaperIntro.h"
 
+#include "core/QMXCache.h"
+
 #include "core/CommonUtil.h"
 #include "core/QMXScrollView.h"
 #include "core/Session.h"

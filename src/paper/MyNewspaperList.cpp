@@ -1,5 +1,7 @@
 #include "paper/MyNewspaperList.h"
 
+#include "core/QMXCache.h"
+
 #include "core/Session.h"
 #include "net/ComponentsNetWorkManage.h"
 #include "net/QMXHttpError.h"

@@ -7,22 +7,12 @@
 //
 // Input: the Newspaper model's "MyNewspaperIntroItem" (removed), read on each appearance; the
 // picker is not turned to the paper's category, so "确定" untouched chooses "个股".
-#include "core/QMXBaseViewController.h"
 #include "paper/NewspaperRecords.h"
-#include "paper/PaperPickerInput.h"
+#include "paper/PaperFormScreen.h"
 
 #include <QStringList>
 
-class HPGrowingTextView;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-namespace ui {
-class ScrollView;
-}
-
-class MyNewspaperRevise : public QMXBaseViewController {
+class MyNewspaperRevise : public PaperFormScreen {
     Q_OBJECT
 public:
     static constexpr qint64 MaxLength = 140;
@@ -41,34 +31,28 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
 
-    void leftButtonPress();
+    void leftButtonPress() { leftButtonClicked(); }
     void confirmBtnPress();
     void mainBtnPress();
-    void pickerViewDidSelectRow(int row);
-    void toolbarCancel();
-    void toolbarSure();
-    void keyboardWillShow();
-    void keyboardWillHide();
+    void pickerViewDidSelectRow(int row) override;
+    void toolbarSure() override;
 
     const QStringList &typeArray() const { return m_typeArray; }
     qint64 categoryId() const { return m_categoryId; }
     qint64 selectedIndex() const { return m_selectedIndex; }
     bool bSendFinished() const { return m_bSendFinished; }
     const MyNewspaperIntroItem &introItem() const { return m_introItem; }
-    QLineEdit *paperNameTextField() const { return m_paperNameTextField; }
-    QLineEdit *categoryTextField() const { return m_categoryTextField; }
-    HPGrowingTextView *introductionTextView() const { return m_introductionTextView; }
-    QLabel *limitWordNumLabel() const { return m_limitWordNumLabel; }
-    ui::ScrollView *scrollView() const { return m_scrollView; }
-    const PaperPickerInput &picker() const { return m_picker; }
+    QLineEdit *paperNameTextField() const { return m_nameField; }
+    QLineEdit *categoryTextField() const { return m_chooserField; }
+    HPGrowingTextView *introductionTextView() const { return m_textView; }
+    QLabel *limitWordNumLabel() const { return m_countLabel; }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void submit() override { confirmBtnPress(); }
+    int keyboardOffset(const QWidget *responder) const override;
 
 private:
-    void resignAll();
     void reviseFinished(const QVariant &reply);
     void reviseFailed();
 
@@ -77,12 +61,4 @@ private:
     qint64 m_categoryId = 0;
     qint64 m_selectedIndex = 0;
     bool m_bSendFinished = true;
-    bool m_hiding = false;
-    PaperPickerInput m_picker;
-    ui::ScrollView *m_scrollView = nullptr;
-    QLineEdit *m_paperNameTextField = nullptr;
-    QLineEdit *m_categoryTextField = nullptr;
-    HPGrowingTextView *m_introductionTextView = nullptr;
-    QLabel *m_limitWordNumLabel = nullptr;
-    QPushButton *m_confirmBtn = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "paper/MyNewspaperSetting.h"
 
+#include "core/QMXCache.h"
+
 #include "paper/MyNewspaperSettingCell.h"
 
 #include "core/CommonUtil.h"

@@ -2,6 +2,9 @@
 
 #include "paper/ArticleController.h"
 #include "paper/ArticleListInNewspaper.h"
+#include "paper/CreateArticles.h"
+#include "paper/CreateNewspapers.h"
+#include "paper/CreateSecondCategory.h"
 #include "paper/FindSubscriberInfo.h"
 #include "paper/HisMoreNewspaper.h"
 #include "paper/MyNewspaperContext.h"
@@ -53,4 +56,8 @@ void registerPaperScreens(ui::ScreenRegistry &registry)
     registry.add<MyNewspaperSetting>(QStringLiteral("MyNewspaperSetting"));
     registry.add<MyNewspaperIntro>(QStringLiteral("MyNewspaperIntro"));
     registry.add<MyNewspaperRevise>(QStringLiteral("MyNewspaperRevise"));
+    // Founding a paper (with its second-level category, presented over the form) and writing in it.
+    registry.add<CreateNewspapers>(QStringLiteral("CreateNewspapers"));
+    registry.add<CreateSecondCategory>(QStringLiteral("CreateSecondCategory"));
+    registry.add<CreateArticles>(QStringLiteral("CreateArticles"));
 }

@@ -34,12 +34,6 @@ using namespace papertest;
 
 namespace {
 
-const QStringList kOwnerScreens = {QStringLiteral("MyNewspaperList"), QStringLiteral("MyNewspaperContext"),
-                                   QStringLiteral("MyNewspaperSetting"), QStringLiteral("MyNewspaperIntro"),
-                                   QStringLiteral("MyNewspaperRevise"), QStringLiteral("HisMoreNewspaper"),
-                                   QStringLiteral("FindSubscriberInfo"), QStringLiteral("ArticleController"),
-                                   QStringLiteral("CreateNewspapers"), QStringLiteral("CreateArticles")};
-
 NPArticleListItem placedArticle(const QString &id, const QString &sortNum, const QString &title = QStringLiteral("t"))
 {
     NPArticleListItem a;
@@ -56,30 +50,15 @@ protected:
     {
         PaperFixture::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        ui::ScreenRegistry &r = ui::ScreenRegistry::instance();
-        r.add<MyNewspaperList>(QStringLiteral("MyNewspaperList"));
-        r.add<MyNewspaperContext>(QStringLiteral("MyNewspaperContext"));
-        r.add<MyNewspaperSetting>(QStringLiteral("MyNewspaperSetting"));
-        r.add<MyNewspaperIntro>(QStringLiteral("MyNewspaperIntro"));
-        r.add<MyNewspaperRevise>(QStringLiteral("MyNewspaperRevise"));
-        r.add<HisMoreNewspaper>(QStringLiteral("HisMoreNewspaper"));
-        r.add<FindSubscriberInfo>(QStringLiteral("FindSubscriberInfo"));
+        registered<MyNewspaperList>(QStringLiteral("MyNewspaperList"));
+        registered<MyNewspaperContext>(QStringLiteral("MyNewspaperContext"));
+        registered<MyNewspaperSetting>(QStringLiteral("MyNewspaperSetting"));
+        registered<MyNewspaperIntro>(QStringLiteral("MyNewspaperIntro"));
+        registered<MyNewspaperRevise>(QStringLiteral("MyNewspaperRevise"));
+        registered<HisMoreNewspaper>(QStringLiteral("HisMoreNewspaper"));
+        registered<FindSubscriberInfo>(QStringLiteral("FindSubscriberInfo"));
         // Screens these open that are not under test here.
-        for (const QString &name : {QStringLiteral("ArticleController"), QStringLiteral("CreateNewspapers"),
-                                    QStringLiteral("CreateArticles")})
-            r.add(name, [name] {
-                auto *screen = new PaperStandInScreen;
-                screen->setObjectName(name);
-                return static_cast<ui::ViewController *>(screen);
-            });
-    }
-    void TearDown() override
-    {
-        if (QWidget *first = ui::SoftKeyboard::shared().firstResponder())
-            ui::SoftKeyboard::shared().resignFirstResponder(first);
-        for (const QString &name : kOwnerScreens)
-            ui::ScreenRegistry::instance().remove(name);
-        PaperFixture::TearDown();
+        addStandIns({QStringLiteral("ArticleController"), QStringLiteral("CreateNewspapers"), QStringLiteral("CreateArticles")});
     }
 
     // Opens the list of papers over a stand-in screen, with "needUpdate" when `reload`.

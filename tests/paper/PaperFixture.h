@@ -26,6 +26,7 @@
 #include "platform/Animation.h"
 #include "platform/ScreenRegistry.h"
 #include "platform/Services.h"
+#include "platform/SoftKeyboard.h"
 #include "platform/Toast.h"
 #include "support/SignIn.h"
 #include "support/StandinFixture.h"
@@ -101,6 +102,10 @@ protected:
 
     void TearDown() override
     {
+        if (QWidget *first = ui::SoftKeyboard::shared().firstResponder())
+            ui::SoftKeyboard::shared().resignFirstResponder(first);
+        for (const QString &name : std::as_const(m_registered))
+            ui::ScreenRegistry::instance().remove(name);
         m_delegate.reset();
         Session::current().signOut();
         ui::setAnimationsEnabled(true);
@@ -127,6 +132,26 @@ protected:
     }
 
     void setNow(const QDateTime &now) { *m_now = now; }
+
+    // Stand-in screens under `names` for the screens a test opens but does not look into; they
+    // and every name given to `registered` are removed at tear-down.
+    void addStandIns(const QStringList &names)
+    {
+        for (const QString &name : names) {
+            ui::ScreenRegistry::instance().add(name, [name] {
+                auto *screen = new PaperStandInScreen;
+                screen->setObjectName(name);
+                return static_cast<ui::ViewController *>(screen);
+            });
+            m_registered << name;
+        }
+    }
+    template <typename Screen>
+    void registered(const QString &name)
+    {
+        ui::ScreenRegistry::instance().add<Screen>(name);
+        m_registered << name;
+    }
     QMXRootNavigationController *nav() const { return m_delegate->navigation(); }
     QWidget *window() const { return m_delegate->window(); }
 
@@ -180,6 +205,7 @@ private:
     std::shared_ptr<QDateTime> m_now = std::make_shared<QDateTime>();
     std::unique_ptr<QMXAppDelegate> m_delegate;
     int m_timeout = 0;
+    QStringList m_registered;
 };
 
 } // namespace papertest

@@ -30,6 +30,9 @@
 //   NPM_briefIntrod_icon (@2x.png)                the owner's menu icons (20 x 20): a paper with a
 //                                                 plus, a bin, a pen over a line, a list with
 //                                                 handles, a page with an "i"
+//   qmxpublic_btn1_select1@2x.png, qmxpublic_btn1_unselect1@2x.png  the composer's share box
+//                                                 (22 x 22): a blue rounded box with a white tick,
+//                                                 an empty grey rounded box
 // The pictures are committed under src/paper/pictures/; run this again after changing a drawing:
 //   cmake --build build/test --target qmx_make_paper_pictures &&
 //   QT_QPA_PLATFORM=offscreen build/test/tools/make_paper_pictures/qmx_make_paper_pictures src/paper/pictures
@@ -337,6 +340,28 @@ bool ownerIcons(const QString &folder)
               });
 }
 
+bool shareBox(const QString &folder, const QString &name, bool ticked)
+{
+    return save(folder, name, QSizeF(22, 22), [ticked](QPainter &p) {
+        if (ticked) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0, 150, 230));
+            p.drawRoundedRect(QRectF(1, 1, 20, 20), 4, 4);
+            p.setPen(drawnpicture::roundPen(Icon, 2.2));
+            QPainterPath tick;
+            tick.moveTo(6, 11.5);
+            tick.lineTo(9.5, 15);
+            tick.lineTo(16, 7.5);
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(tick);
+        } else {
+            p.setPen(QPen(QColor(170, 170, 170), 1.5));
+            p.setBrush(QColor(255, 255, 255));
+            p.drawRoundedRect(QRectF(1.75, 1.75, 18.5, 18.5), 4, 4);
+        }
+    });
+}
+
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
@@ -358,6 +383,8 @@ int main(int argc, char **argv)
                     && subscribeKey(folder, QStringLiteral("paper_btn_bg1"), QColor(58, 104, 170), QColor(38, 78, 138))
                     && subscribeKey(folder, QStringLiteral("paper_btn_bg4"), QColor(214, 48, 49), QColor(176, 30, 32))
                     && plainKey(folder, QStringLiteral("paper_btn_bg5"), QColor(246, 246, 246), QColor(196, 196, 196))
-                    && ownerIcons(folder);
+                    && ownerIcons(folder)
+                    && shareBox(folder, QStringLiteral("qmxpublic_btn1_select1"), true)
+                    && shareBox(folder, QStringLiteral("qmxpublic_btn1_unselect1"), false);
     return ok ? 0 : 1;
 }
