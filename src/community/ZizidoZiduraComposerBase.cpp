@@ -116,7 +116,11 @@ void ZizidoZiduraComposerBase::setUpEditor(const QString &title, int stockX, int
 
     m_textView = new QPlainTextEdit(this);
     m_textView->setObjectName(QStringLiteral("textView"));
-    m_textView->setFont(ui::systemFont(16));
+    // Posts are mostly Chinese: a face with the Chinese characters first spares the editor a font
+    // fallback for each of them when it lays a long text out again on every key.
+    QFont font = ui::systemFont(16);
+    font.setFamilies({QStringLiteral("Noto Sans CJK SC"), font.family()});
+    m_textView->setFont(font);
     m_textView->setFrameShape(QFrame::NoFrame);
     m_textView->setPlaceholderText(QStringLiteral("说说你的观点..."));
     m_textView->setTabChangesFocus(true);

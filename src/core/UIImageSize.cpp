@@ -14,6 +14,12 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -22,14 +28,54 @@ QSize pixelSize(const QSizeF &size)
     return QSize(qMax(0, qRound(size.width())), qMax(0, qRound(size.height())));
 }
 
+struct FreeStore {
+    void operator()(uchar *p) const { std::free(p); }
+};
+using Store = std::unique_ptr<uchar, FreeStore>;
+
+// Asks the system to back a large buffer with huge pages where it can: a camera photo's canvas or
+// encoded data otherwise takes thousands of page faults when it is first written.
+void preferHugePages(void *data, qsizetype size)
+{
+#ifdef Q_OS_LINUX
+    constexpr quintptr huge = 2 * 1024 * 1024;
+    const quintptr begin = (quintptr(data) + huge - 1) & ~(huge - 1);
+    const quintptr end = (quintptr(data) + quintptr(size)) & ~(huge - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(size);
+#endif
+}
+
 // The picture drawn (stretched) into an opaque canvas of `size`: JPEG keeps no transparency, and
-// white reads better than black behind a transparent picture.
-QImage drawAt(const QImage &image, const QSize &size)
+// white reads better than black behind a transparent picture. An opaque picture already at that
+// size is encoded as it is. The canvas lives in `store`, which the steps of one compression share:
+// a camera photo's canvas is tens of megabytes, and touching fresh pages for every step cost more
+// than the drawing and the encoding together.
+QImage drawAt(const QImage &image, const QSize &size, Store &store, qsizetype &storeSize)
 {
     if (image.isNull() || size.isEmpty())
         return QImage();
-    QImage canvas(size, QImage::Format_RGB32);
-    canvas.fill(Qt::white);
+    if (image.size() == size && !image.hasAlphaChannel() && image.depth() == 32)
+        return image;
+    const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
+    const qsizetype needed = bytesPerLine * size.height();
+    if (needed / bytesPerLine != size.height())
+        return QImage();
+    if (storeSize < needed) {
+        constexpr qsizetype align = 2 * 1024 * 1024;
+        const qsizetype rounded = (needed + align - 1) / align * align;
+        store.reset(static_cast<uchar *>(std::aligned_alloc(align, size_t(rounded))));
+        storeSize = store ? rounded : 0;
+        if (!store)
+            return QImage();
+        preferHugePages(store.get(), rounded);
+    }
+    QImage canvas(store.get(), size.width(), size.height(), bytesPerLine, QImage::Format_RGB32);
+    if (image.hasAlphaChannel())
+        canvas.fill(Qt::white);
     QPainter p(&canvas);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), image);
@@ -58,10 +104,16 @@ QByteArray UIImageSize::jpegData(const QImage &image, int quality)
     if (image.isNull())
         return QByteArray();
     QByteArray data;
+    // Room for the largest likely result up front: growing a camera photo's data step by step
+    // copied it over and over. Pages never written cost nothing, and the unused room is given back.
+    data.reserve(qsizetype(image.width()) * image.height() * 3 / 2 + 4096);
+    preferHugePages(data.data(), data.capacity());
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "JPG", qBound(0, quality, 100)))
         return QByteArray();
+    buffer.close();
+    data.squeeze();
     return data;
 }
 
@@ -71,7 +123,9 @@ QByteArray UIImageSize::compressForUpload(const QImage &image, const QSizeF &siz
     const Encoder encoder = encode ? encode : Encoder(&UIImageSize::jpegData);
     QSizeF target = size;
     QSize px = pixelSize(target);
-    QByteArray data = encoder(drawAt(image, px), 100);
+    Store store;
+    qsizetype storeSize = 0;
+    QByteArray data = encoder(drawAt(image, px, store, storeSize), 100);
     if (steps)
         steps->append({px, 100, data.size()});
     if (data.isEmpty())
@@ -88,7 +142,7 @@ QByteArray UIImageSize::compressForUpload(const QImage &image, const QSizeF &siz
             return QByteArray();
         const float ratio = float(kUploadLimit) / float(data.size());
         const int quality = qBound(0, int(ratio * 100.0f), 100);
-        data = encoder(drawAt(image, px), quality);
+        data = encoder(drawAt(image, px, store, storeSize), quality);
         if (steps)
             steps->append({px, quality, data.size()});
         if (data.isEmpty())

@@ -39,7 +39,7 @@ public:
     // kUploadLimit and the source is larger than 480 x 320 on its long and short side, the size
     // shrinks by 0.85 and the quality becomes kUploadLimit / previous length. A source not larger
     // than that is kept at full quality whatever its length. `encode` replaces the JPEG encoder
-    // (tests); `steps` receives each encoding.
+    // (tests; the drawn picture it gets lives only during the call); `steps` receives each encoding.
     static QByteArray compressForUpload(const QImage &image, const QSizeF &size, const Encoder &encode = {},
                                         QList<EncodeStep> *steps = nullptr);
     static QByteArray jpegData(const QImage &image, int quality);

@@ -55,6 +55,37 @@ TEST(ImageForUpload, ShrinksAndLowersQualityUntilSmallEnough)
     EXPECT_EQ(qualities.size(), steps.size());
 }
 
+TEST(ImageForUpload, EveryStepDrawsThePictureWholeOnWhite)
+{
+    // Each encoding sees the picture stretched over the whole canvas, transparent parts white,
+    // also on the later, smaller steps that reuse the first step's canvas.
+    const struct {
+        QImage::Format format;
+        bool transparentLeft;
+    } cases[] = {{QImage::Format_RGB32, false}, {QImage::Format_ARGB32, true}, {QImage::Format_ARGB32_Premultiplied, false}};
+    for (const auto &c : cases) {
+        QImage source(1000, 800, c.format);
+        source.fill(QColor(200, 0, 0));
+        for (int y = 0; y < source.height(); ++y)
+            for (int x = 0; x < source.width() / 2; ++x)
+                source.setPixelColor(x, y, c.transparentLeft ? QColor(Qt::transparent) : QColor(0, 0, 200));
+        QList<QSize> sizes;
+        const UIImageSize::Encoder encoder = [&](const QImage &drawn, int) {
+            sizes << drawn.size();
+            const QColor left = drawn.pixelColor(drawn.width() / 4, drawn.height() / 2);
+            const QColor right = drawn.pixelColor(drawn.width() * 3 / 4, drawn.height() / 2);
+            const QColor corner = drawn.pixelColor(drawn.width() - 1, drawn.height() - 1);
+            EXPECT_EQ(left, c.transparentLeft ? QColor(Qt::white) : QColor(0, 0, 200)) << int(c.format);
+            EXPECT_EQ(right, QColor(200, 0, 0)) << int(c.format);
+            EXPECT_EQ(corner, QColor(200, 0, 0)) << int(c.format) << " at " << drawn.width();
+            return QByteArray(sizes.size() < 4 ? 500000 : 1000, 'j');
+        };
+        UIImageSize::compressForUpload(source, QSizeF(source.size()), encoder);
+        ASSERT_EQ(sizes.size(), 4);
+        EXPECT_EQ(sizes[3], QSize(614, 491));
+    }
+}
+
 TEST(ImageForUpload, SmallSourcesKeepFullQuality)
 {
     // The loop goes on only while the longer side is above 480 and the shorter above 320.
