@@ -421,7 +421,7 @@ QVariantMap ArenaStandin::answer(const QString &operation, const QMap<QString, Q
         Result r{userId, field("score").toFloat(), field("resultDesc")};
         game->results.removeIf([&](const Result &old) { return old.userId == userId; });
         game->results.append(r);
-        return {{QStringLiteral("success"), true}, {QStringLiteral("isPart"), 1}};
+        return {{QStringLiteral("success"), true}, {QStringLiteral("isPart"), 1}, {QStringLiteral("klineArenaId"), game->id}};
     }
     return refusal(QStringLiteral("未知操作"));
 }

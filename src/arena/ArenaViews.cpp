@@ -5,6 +5,7 @@
 #include "platform/Fonts.h"
 
 #include <QLabel>
+#include <QPushButton>
 
 namespace arenaviews {
 
@@ -23,6 +24,27 @@ void setLabelColor(QLabel *label, const QColor &color, const QColor &ground)
     label->setStyleSheet(QStringLiteral("color:%1; background:%2; border-radius:3px;")
                              .arg(ui::colors::css(color),
                                   ground.alpha() ? ui::colors::css(ground) : QStringLiteral("transparent")));
+}
+
+TopBar topBar(QWidget *parent, int width, int height, const QString &title)
+{
+    TopBar t;
+    t.bar = new QWidget(parent);
+    t.bar->setGeometry(0, 0, width, height);
+    t.bar->setObjectName(QStringLiteral("topBar"));
+    t.bar->setAttribute(Qt::WA_StyledBackground);
+    t.bar->setStyleSheet(QStringLiteral("QWidget#topBar { background:%1; }").arg(ui::colors::css(arena::colors::bar)));
+    t.back = new QPushButton(QStringLiteral("‹ 返回"), t.bar);
+    t.back->setObjectName(QStringLiteral("btnBack"));
+    t.back->setGeometry(6, (height - 30) / 2, 70, 30);
+    t.back->setFont(ui::systemFont(15));
+    t.back->setFlat(true);
+    t.back->setStyleSheet(QStringLiteral("QPushButton { color:%1; border:none; background:transparent; text-align:left; }")
+                              .arg(ui::colors::css(ui::colors::white)));
+    t.title = label(t.bar, QRect(90, 0, width - 180, height), 17, ui::colors::white, Qt::AlignCenter, true);
+    t.title->setTextFormat(Qt::PlainText);
+    t.title->setText(title);
+    return t;
 }
 
 QPushButton *button(QWidget *parent, const QRect &frame, const QString &picture, const QString &title)

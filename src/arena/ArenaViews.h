@@ -22,6 +22,14 @@ void setLabelColor(QLabel *label, const QColor &color, const QColor &ground = QC
 QPushButton *button(QWidget *parent, const QRect &frame, const QString &picture, const QString &title = QString());
 // Another picture and title for such a key; the icon goes.
 void setButtonPicture(QPushButton *button, const QString &picture, const QString &title = QString());
+// The title bar of the arena's list screens: its ground across `width`, a back key on the left
+// and a centred bold title (plain text).
+struct TopBar {
+    QWidget *bar = nullptr;
+    QPushButton *back = nullptr;
+    QLabel *title = nullptr;
+};
+TopBar topBar(QWidget *parent, int width, int height, const QString &title);
 // A position as a short text on its ground: 1 "多", -1 "空", 0 "平"; other values change nothing.
 void showPosition(QLabel *label, int type);
 

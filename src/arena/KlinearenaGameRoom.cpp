@@ -19,6 +19,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/View.h"
 #include "toolkit/QMXHeadView.h"
+#include "toolkit/ShareService.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -163,13 +164,14 @@ void KlinearenaGameRoom::buildViews()
     connect(m_btnIKnow, &QPushButton::clicked, this, [this] { iknowAction(); });
     const QStringList shareTitles{QStringLiteral("微信好友"), QStringLiteral("朋友圈"), QStringLiteral("微博")};
     for (int i = 0; i < 3; ++i) {
-        // Sharing the game's screen comes with the result screen's sharing; until then the keys
-        // show what will be there but do nothing.
         QPushButton *b = arenaviews::button(m_viewTop, QRect(22 + i * 96, 190, 84, 30), QStringLiteral("kline_layer_later_bg"), shareTitles.at(i));
         b->setFont(ui::systemFont(12));
-        b->setEnabled(false);
+        b->setObjectName(QStringLiteral("share%1").arg(i));
         m_shareButtons[size_t(i)] = b;
     }
+    connect(m_shareButtons[0], &QPushButton::clicked, this, [this] { shareToWeixinFriend(); });
+    connect(m_shareButtons[1], &QPushButton::clicked, this, [this] { shareToWeixinPengyouquan(); });
+    connect(m_shareButtons[2], &QPushButton::clicked, this, [this] { sharesToWeiboAction(true); });
     m_viewTop->hide();
 
     m_dotTimer = new QTimer(this);
@@ -438,7 +440,8 @@ void KlinearenaGameRoom::startTimerBegin()
     dismissProgress();
     arenaSound(QStringLiteral("kline_321kaishi"));
     if (m_isDirectShareWeibo) {
-        // Sharing a replay straight away comes with the result screen's sharing; the replay plays.
+        directShareWeibo();
+        return;
     }
     play321Animation();
     startTimeForKLineGame();
@@ -854,6 +857,108 @@ void KlinearenaGameRoom::goBack()
     stopTimers();
     ++m_closeCount;
     dismissModalLandscapeViewController();
+}
+
+// ---- sharing -------------------------------------------------------------------------------------
+
+void KlinearenaGameRoom::shareToWeixinFriend()
+{
+    ShareService *share = ShareService::shared();
+    if (!share || !share->checkWXCanShare())
+        return;
+    putValueToParamDictionary(arenakeys::Model, 2, arenakeys::ShareType);
+    sharesToWeiboAction(false);
+}
+
+void KlinearenaGameRoom::shareToWeixinPengyouquan()
+{
+    ShareService *share = ShareService::shared();
+    if (!share || !share->checkWXCanShare())
+        return;
+    putValueToParamDictionary(arenakeys::Model, 3, arenakeys::ShareType);
+    sharesToWeiboAction(false);
+}
+
+QString KlinearenaGameRoom::shareText(float score, const QString &gameEndString)
+{
+    return QStringLiteral("哈，我刚玩了一局Voziz游戏，取得了 %1% 的收益率！[耶]（操作的股票%2）谁敢过来和我PK一下？[嘻嘻]")
+        .arg(QString::asprintf("%.2f", double(score)), gameEndString);
+}
+
+void KlinearenaGameRoom::sharesToWeiboAction(bool fromWeiboButton)
+{
+    showEndPanel(false);
+    // The picture is of the game, not of the panel on its way out.
+    m_viewMid->hide();
+    m_viewTop->hide();
+    m_isShareToWeibo = true;
+    if (fromWeiboButton)
+        putValueToParamDictionary(arenakeys::Model, 4, arenakeys::ShareType);
+    m_isDoNext = false;
+    switch (m_updataFinishType) {
+    case -1:
+    case 0:
+        // A replay has nothing new to submit: its score is the one already on the server.
+        if (!m_isHistory)
+            updateKLineToHttp();
+        break;
+    case 2:
+        showProgressDefaultText();
+        break;
+    default:
+        break;
+    }
+    dismissProgress();
+    const QImage shot = screenShotToImage(this, rect());
+    letDeviceSleep();
+    const QString text = shareText(m_play.score, m_gameEndString);
+    m_lastShareText = text;
+    m_lastScreenshot = shot;
+    const int type = getValueFromModelDictionary(arenakeys::Model, arenakeys::ShareType).toInt();
+    if (type <= 1) {
+        putValueToParamDictionary(QStringLiteral("ZizidoZidura"), true, QStringLiteral("ZizidoZiduraShareGoBackToPriorPriorView"));
+        if (ShareService *share = ShareService::shared())
+            share->shareTextAndImage(this, {shot}, text, false, type == 0);
+        removeParamFromModelDictionary(arenakeys::Model, arenakeys::ShareType);
+        return;
+    }
+    putValueToParamDictionary(arenakeys::Model, shot, arenakeys::WeiboShowImage);
+    putValueToParamDictionary(arenakeys::Model, m_isTraining, arenakeys::IsTraining);
+    putValueToParamDictionary(arenakeys::Model, text, GameEndShareText);
+    m_lastOpened = QStringLiteral("KLineShareToWeiboViewController");
+    pagePresentModalLandscapeViewControllerForName(m_lastOpened);
+}
+
+QImage KlinearenaGameRoom::screenShotToImage(QWidget *view, const QRect &frame)
+{
+    if (!view || frame.isEmpty())
+        return QImage();
+    QImage picture(frame.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    view->render(&picture, QPoint(), QRegion(frame));
+    return picture;
+}
+
+void KlinearenaGameRoom::directShareWeibo()
+{
+    m_play.count = KlineArenaPlay::BarsPerGame;
+    m_currentProgress = 1.0f;
+    setProgressForPercent(1.0f);
+    QList<KLine> &bars = m_klineView->series().netKLineArray();
+    const QVariantList mine = ArenaPlayersPanel::listOf(m_jsonNSDic, QStringLiteral("mlist"));
+    const QVariantMap first = mine.isEmpty() ? QVariantMap() : mine.first().toMap();
+    for (KLine &bar : bars) {
+        const QVariantMap member = ArenaPlayersPanel::recordMember(first, QString::asprintf("%d", int(bar.stockdate)));
+        bar.b1s2 = member.isEmpty() ? 0 : QMXBaseParserJson::intParser(member, QStringLiteral("b1s2"));
+        bar.score = member.isEmpty() ? 0 : QMXBaseParserJson::floatParser(member, QStringLiteral("score"));
+    }
+    m_play.score = bars.isEmpty() ? 0.0f : float(bars.last().score);
+    lableMyScoreSet();
+    const int shown = int(std::min<qsizetype>(bars.size(), KlineArenaPlay::BarsPerGame));
+    playersPanel(shown);
+    chartRedraw(shown);
+    m_klineView->update();
+    sharesToWeiboAction(false);
 }
 
 void KlinearenaGameRoom::letDeviceSleep() { platform::IdleTimer::shared().setIdleTimerDisabled(false); }

@@ -9,6 +9,7 @@
 #include "stock/QuotationHttpResultDelegate.h"
 
 #include <QPointer>
+#include <QImage>
 #include <QPushButton>
 #include <QVariantMap>
 
@@ -32,6 +33,9 @@ inline const QString Friend = QStringLiteral("KA_DEFINE_KLINEARENA_FRIEND");
 inline const QString SetupModel = QStringLiteral("KA_DEFINE_SETUP");
 inline const QString IsCheat = QStringLiteral("KA_DEFINE_ISCHEAT");
 inline const QString ITime = QStringLiteral("KA_DEFINE_ITIME");
+// What the room leaves for the arena's share composer.
+inline const QString WeiboShowImage = QStringLiteral("KA_DEFINE_WEIBOSHOWIMAGE");
+inline const QString IsTraining = QStringLiteral("KA_DEFINE_ISTRAINING");
 // User defaults.
 inline const QString ProhibitPlayVoice = QStringLiteral("KA_DEFINE_KLINEARENA_PROHIBITPLAYVOICE");
 inline const QString GameResults = QStringLiteral("KA_DEFINE_KLINEARENA_GAMERESULT");
@@ -72,6 +76,26 @@ public:
     void iknowAction();
     void btnEndPlayAction();
     void goBack() override;
+
+    // ---- sharing the game's screen ----
+    // The end panel's WeChat keys: share type 2 (a friend) or 3 (the moments) when WeChat can take
+    // a share, then the share action.
+    void shareToWeixinFriend();
+    void shareToWeixinPengyouquan();
+    // The share action: the panel goes, the upload is made sure of (a replay submits nothing), a
+    // picture of the screen and the boast go to the post composer (types 0 and 1) or to the arena's
+    // share composer (2 and above). The Sina Weibo key passes true (type 4).
+    void sharesToWeiboAction(bool fromWeiboButton);
+    // A replay opened to share: all 60 bars with the player's recorded trades, then the share.
+    void directShareWeibo();
+    static QImage screenShotToImage(QWidget *view, const QRect &frame);
+    static QString shareText(float score, const QString &gameEndString);
+    // The key under which the share text goes, and the text of that key's name.
+    static inline const QString GameEndShareText = QStringLiteral("KA_DEFINE_GAMEENDSTRING");
+    QString lastShareText() const { return m_lastShareText; }
+    QImage lastScreenshot() const { return m_lastScreenshot; }
+    bool isShareToWeibo() const { return m_isShareToWeibo; }
+    QPushButton *shareButton(int index) const { return m_shareButtons.at(size_t(index)); }
 
     // ---- the chart and the requests ----
     void klineArenaShowRealprice(float realprice, float yesterday) override;
@@ -216,6 +240,8 @@ private:
     bool m_failurePause = false;
     int m_closeCount = 0;
     int m_generation = 0; // an appearance's requests; answers of an earlier one are dropped
+    QString m_lastShareText;
+    QImage m_lastScreenshot;
 
     DrawKLine *m_klineView = nullptr;
     QPushButton *m_btnBuy = nullptr;

@@ -2,6 +2,7 @@
 
 #include "arena/ArenaResources.h"
 #include "arena/KlinearenaGameRoom.h"
+#include "arena/KlinearenaResult.h"
 #include "core/StartRoute.h"
 
 #include "platform/ScreenRegistry.h"
@@ -10,6 +11,8 @@ void registerArenaScreens(ui::ScreenRegistry &registry)
 {
     initArenaResources();
     registry.add<KlinearenaGameRoom>(QStringLiteral("KlinearenaGameRoom"));
+    registry.add<KlinearenaResult>(QStringLiteral("KlinearenaResult"));
     // The arena's screens live in the landscape stack, also when the command line opens one.
-    StartRoute::setOpenPresenter(QStringLiteral("KlinearenaGameRoom"), &ArenaLandscapeScreen::presentInLandscape);
+    for (const char *name : {"KlinearenaGameRoom", "KlinearenaResult"})
+        StartRoute::setOpenPresenter(QString::fromLatin1(name), &ArenaLandscapeScreen::presentInLandscape);
 }

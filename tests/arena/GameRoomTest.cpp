@@ -1,8 +1,7 @@
 #include "arena/KlinearenaGameRoom.h"
 
 #include "AccountStore.h"
-#include "ArenaStandin.h"
-#include "ArenaSupport.h"
+#include "ArenaStandinFixture.h"
 #include "FriendIndexRoutes.h"
 #include "MarketRoutes.h"
 #include "SimulatedMarket.h"
@@ -17,7 +16,6 @@
 #include "platform/Animation.h"
 #include "platform/UserDefaults.h"
 #include "support/SignIn.h"
-#include "support/StandinFixture.h"
 #include "support/WidgetHelpers.h"
 
 #include <QJsonDocument>
@@ -48,56 +46,13 @@ QVariantMap member(double score, int type, int face, int b1s2)
     return {{"score", QString::asprintf("%.2f", score)}, {"type", type}, {"face", face}, {"b1s2", b1s2}};
 }
 
-class GameRoomTest : public qmxtest::StandinFixture {
+class GameRoomTest : public arenatest::ArenaStandinFixture {
 protected:
-    void prepareStandin(StandinServer &server) override
-    {
-        qmxInitBundleData();
-        accounts = std::make_shared<AccountStore>();
-        accounts->addDemoAccounts();
-        installAccountRoutes(server, accounts);
-        friend_index::addDemoFriends(*accounts);
-    }
-
-    void SetUp() override
-    {
-        StandinFixture::SetUp();
-        ASSERT_FALSE(HasFatalFailure());
-        SimulatedMarket::Options options;
-        options.seed = 7;
-        options.alwaysOpen = true;
-        options.clock = [] { return QDateTime(QDate(2026, 3, 11), QTime(7, 30), QTimeZone::utc()); };
-        market = std::make_shared<SimulatedMarket>(SimulatedMarket::defaultListing(), options);
-        installSimulatedMarket(standin(), market);
-        arena = installArenaStandin(standin(), accounts, market);
-        sendWithoutDelay();
-        ComponentsNetWorkManage::netWorkRelease();
-        NetWorkManage::netWorkRelease();
-        QMXStockManager::netWorkRelease();
-        QMXCache::shareQMXCache().setCache({});
-        platform::UserDefaults::standard().remove(arenakeys::GameResults);
-        ui::setAnimationsEnabled(false);
-        const auto account = accounts->accountByLogin(QStringLiteral("mb"), AccountStore::DemoAccount);
-        ASSERT_TRUE(account);
-        userId = account->userId;
-        qmxtest::signIn(userId, accounts->openSession(userId));
-    }
-
     void TearDown() override
     {
         m_room.reset();
-        Session::current().signOut();
-        ui::setAnimationsEnabled(true);
-        QMXCache::shareQMXCache().setCache({});
-        platform::UserDefaults::standard().remove(arenakeys::GameResults);
-        ComponentsNetWorkManage::netWorkRelease();
-        NetWorkManage::netWorkRelease();
-        QMXStockManager::netWorkRelease();
-        StandinFixture::TearDown();
+        ArenaStandinFixture::TearDown();
     }
-
-    // The demo account's seeded games: 0 five friends finished, 1 its own, 2 finished by it.
-    QVariantMap game(int index) { return arena->gamesOf(userId).value(index).toMap(); }
 
     // The room shown for a game (with the cache keys given), loaded and started.
     KlinearenaGameRoom *openRoom(const QVariantMap &game, const QVariantMap &keys = {}, bool waitForStart = true)
@@ -115,13 +70,6 @@ protected:
         }
         return m_room.get();
     }
-
-    std::shared_ptr<AccountStore> accounts;
-    std::shared_ptr<SimulatedMarket> market;
-    std::shared_ptr<ArenaStandin> arena;
-    QString userId;
-    arenatest::FakeDevice device;
-    arenatest::SoundLog sounds;
 
 private:
     std::unique_ptr<KlinearenaGameRoom> m_room;
@@ -559,6 +507,141 @@ TEST_F(GameRoomTest, TheStandinsResultsAndComments)
               before);
     // a stranger's game answers nothing
     EXPECT_FALSE(arena->answer(QStringLiteral("findResultKlineArena"), {{"klineArenaId", "1"}}, userId).value("success").toBool());
+}
+
+// ---- sharing the game's screen ----
+
+TEST_F(GameRoomTest, TheEndPanelSharesAPictureAndTheBoastByType)
+{
+    arenatest::ScopedShare recording;
+    KlinearenaGameRoom *room = openRoom(game(1));
+    device.clock->advance(3.0 * 61);
+    ASSERT_TRUE(room->isEndPanelShown());
+    ASSERT_TRUE(qmxtest::waitFor([room] { return room->updataFinishType() == 1; }, 10000));
+    QMXCache &cache = QMXCache::shareQMXCache();
+    struct Case {
+        int type;
+        std::function<void()> share;
+    };
+    const QList<Case> cases{{2, [room] { qmxtest::tap(room->shareButton(0)); }},
+                            {3, [room] { room->shareToWeixinPengyouquan(); }},
+                            {4, [room] { room->sharesToWeiboAction(true); }}};
+    for (const Case &c : cases) {
+        QVariantMap all = cache.cache();
+        all.remove(arenakeys::Model);
+        cache.setCache(all);
+        c.share();
+        EXPECT_EQ(room->lastOpened(), QStringLiteral("KLineShareToWeiboViewController")) << c.type;
+        EXPECT_FALSE(room->isEndPanelShown()) << c.type;
+        EXPECT_EQ(cache.getValueFromModelDictionary(arenakeys::Model, arenakeys::ShareType).toInt(), c.type);
+        const QImage shot = cache.getValueFromModelDictionary(arenakeys::Model, arenakeys::WeiboShowImage).value<QImage>();
+        EXPECT_EQ(shot.size(), QSize(568, 320)) << c.type;
+        const QVariant training = cache.getValueFromModelDictionary(arenakeys::Model, arenakeys::IsTraining);
+        EXPECT_EQ(training.typeId(), QMetaType::Bool);
+        EXPECT_FALSE(training.toBool());
+        const QString text = cache.getValueFromModelDictionary(arenakeys::Model, KlinearenaGameRoom::GameEndShareText).toString();
+        EXPECT_EQ(text, KlinearenaGameRoom::shareText(room->play().score, room->gameEndString())) << c.type;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("哈，我刚玩了一局Voziz游戏，取得了 %1% 的收益率！[耶]（操作的股票是")
+                                        .arg(QString::asprintf("%.2f", double(room->play().score)))));
+        EXPECT_TRUE(text.endsWith(QStringLiteral("的K线走势图）谁敢过来和我PK一下？[嘻嘻]")));
+    }
+    EXPECT_EQ(recording.share->checks, 2);
+    EXPECT_TRUE(recording.share->all.isEmpty());
+    EXPECT_EQ(standin().requestCount(QStringLiteral("finishKlineArena")), 1); // uploaded once
+}
+
+TEST_F(GameRoomTest, WithoutWeChatItsKeysDoNothing)
+{
+    arenatest::ScopedShare recording;
+    recording.share->weChat = false;
+    KlinearenaGameRoom *room = openRoom(game(1));
+    device.clock->advance(3.0 * 61);
+    ASSERT_TRUE(room->isEndPanelShown());
+    room->shareToWeixinFriend();
+    room->shareToWeixinPengyouquan();
+    EXPECT_EQ(recording.share->checks, 2);
+    EXPECT_TRUE(room->isEndPanelShown());
+    EXPECT_FALSE(room->isShareToWeibo());
+    EXPECT_TRUE(room->lastOpened().isEmpty());
+    EXPECT_FALSE(QMXCache::shareQMXCache().getValueFromModelDictionary(arenakeys::Model, arenakeys::ShareType).isValid());
+}
+
+TEST_F(GameRoomTest, SharingWhileTheUploadFailsUploadsAgainAndStays)
+{
+    arenatest::ScopedShare recording;
+    standin().setReply(QStringLiteral("finishKlineArena"), QByteArray("not json"), 500);
+    KlinearenaGameRoom *room = openRoom(game(1));
+    device.clock->advance(3.0 * 61);
+    ASSERT_TRUE(room->isEndPanelShown());
+    ASSERT_TRUE(qmxtest::waitFor([room] { return room->isPausingAfterFailedUpload(); }, 10000));
+    device.clock->advance(1.0);
+    ASSERT_EQ(room->updataFinishType(), 0);
+    room->sharesToWeiboAction(true);
+    EXPECT_EQ(room->lastOpened(), QStringLiteral("KLineShareToWeiboViewController"));
+    EXPECT_EQ(QMXCache::shareQMXCache().getValueFromModelDictionary(arenakeys::Model, arenakeys::ShareType).toInt(), 4);
+    ASSERT_TRUE(qmxtest::waitFor([this] { return standin().requestCount(QStringLiteral("finishKlineArena")) == 2; }, 10000));
+    ASSERT_TRUE(qmxtest::waitFor([room] { return room->isPausingAfterFailedUpload(); }, 10000));
+    device.clock->advance(1.0);
+    EXPECT_EQ(room->updataFinishType(), 0);
+    EXPECT_EQ(room->lastOpened(), QStringLiteral("KLineShareToWeiboViewController")); // no move to the result
+    EXPECT_EQ(platform::UserDefaults::standard().map(arenakeys::GameResults).size(), 1);
+}
+
+TEST_F(GameRoomTest, ADirectShareWithoutARecordSharesSixtyBarsAtZero)
+{
+    arenatest::ScopedShare recording;
+    KlinearenaGameRoom *room = openRoom(game(1), {{arenakeys::History, true}, {arenakeys::DirectShare, true}, {arenakeys::ShareType, 0}});
+    ASSERT_EQ(recording.share->all.size(), 1);
+    const arenatest::ArenaShare::Post post = recording.share->all.first();
+    EXPECT_TRUE(post.toStockBar);
+    EXPECT_FALSE(post.backAlert);
+    EXPECT_EQ(post.size, QSize(568, 320));
+    EXPECT_TRUE(post.text.contains(QStringLiteral("取得了 0.00% 的收益率")));
+    EXPECT_EQ(room->play().count, 60);
+    ASSERT_EQ(room->play().bars().size(), 60);
+    for (const KLine &bar : room->play().bars())
+        EXPECT_EQ(bar.b1s2, 0);
+    EXPECT_EQ(room->currentProgress(), 1.0f);
+    EXPECT_FALSE(room->isBarTimerRunning());
+    EXPECT_FALSE(room->countdownView() && room->countdownView()->isVisible());
+    EXPECT_EQ(standin().requestCount(QStringLiteral("finishKlineArena")), 0);
+    EXPECT_FALSE(QMXCache::shareQMXCache().getValueFromModelDictionary(arenakeys::Model, arenakeys::ShareType).isValid());
+}
+
+TEST_F(GameRoomTest, AShareFromTheResultMenuPostsTheLastBarToTheFeed)
+{
+    // the keys the result screen's row "分享到好友圈" leaves
+    arenatest::ScopedShare recording;
+    const QVariantMap g = game(2); // played by the demo account
+    KlinearenaGameRoom *room = openRoom(g, {{arenakeys::History, true}, {arenakeys::DirectShare, true}, {arenakeys::ShareType, 1}});
+    ASSERT_EQ(recording.share->all.size(), 1);
+    EXPECT_TRUE(room->isDirectShareWeibo());
+    EXPECT_TRUE(room->prohibitPlayVoice());
+    const arenatest::ArenaShare::Post post = recording.share->all.first();
+    EXPECT_FALSE(post.toStockBar);
+    EXPECT_FALSE(post.backAlert);
+    EXPECT_EQ(post.pictures, 1);
+    EXPECT_EQ(post.size, QSize(568, 320));
+    const QVariantList mine = arena->answer(QStringLiteral("findFinishKlineArena"),
+                                            {{"klineArenaId", g.value("klineArenaId").toString()}}, userId)
+                                  .value("mlist")
+                                  .toList();
+    ASSERT_EQ(mine.size(), 1);
+    const QString recorded = mine.first().toMap().value("score").toString();
+    EXPECT_EQ(room->lbMyScore()->text(), recorded + "%");
+    EXPECT_EQ(post.text, KlinearenaGameRoom::shareText(recorded.toFloat(), room->gameEndString()));
+    EXPECT_TRUE(post.text.contains(QStringLiteral("取得了 %1% 的收益率").arg(recorded)));
+    EXPECT_EQ(room->play().count, 60);
+    int arrows = 0;
+    for (const KLine &bar : room->play().bars())
+        arrows += bar.b1s2 != 0 ? 1 : 0;
+    EXPECT_GT(arrows, 0); // the recorded trades are drawn
+    QMXCache &cache = QMXCache::shareQMXCache();
+    EXPECT_FALSE(cache.getValueFromModelDictionary(arenakeys::Model, arenakeys::ShareType).isValid());
+    EXPECT_TRUE(cache.getValueFromModelDictionary("ZizidoZidura", "ZizidoZiduraShareGoBackToPriorPriorView").toBool());
+    // a replay submits nothing again
+    EXPECT_EQ(standin().requestCount(QStringLiteral("finishKlineArena")), 0);
+    qmxtest::screenshot(room, QStringLiteral("arena_room_direct_share"));
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 //                                                 red, green, and the grey of a key not in use
 //   kline_face1 ... kline_face4 (34 x 34)        the faces: a laugh, tears, applause, a pout
 //   kline_talk_blue, _green, _red (40 x 44), kline_mytalk_blue (46 x 40)  speech bubbles
+//   kline_review_bg (44 x 64)                    a comment's bubble, its tail on the left by the
+//                                                 avatar; stretched past 20 points across and 50 down
 //   klineArena_progress (20 x 9), klineArena_progress_dot1 ... 6 (17 x 17)  the progress bar and
 //                                                 its pulsing dot
 //   <cue>.mp3                                    each sound of the game as a short distinct tune
@@ -282,6 +284,23 @@ bool bubbles(const QString &folder)
         && bubble(QStringLiteral("kline_mytalk_blue"), QSizeF(46, 40), QColor(40, 120, 220));
 }
 
+// A comment's bubble: everything that stretches (x 20, y 50) is plain fill and border.
+bool reviewBubble(const QString &folder)
+{
+    return save(folder, QStringLiteral("kline_review_bg"), QSizeF(44, 64), [](QPainter &p) {
+        QPainterPath body;
+        body.addRoundedRect(QRectF(7.5, 0.5, 36, 63), 8, 8);
+        QPainterPath tail;
+        tail.moveTo(8, 14);
+        tail.lineTo(1, 20);
+        tail.lineTo(8, 26);
+        tail.closeSubpath();
+        p.setPen(QPen(QColor(190, 205, 218), 1));
+        p.setBrush(QColor(246, 249, 252));
+        p.drawPath(body.united(tail));
+    });
+}
+
 bool progress(const QString &folder)
 {
     if (!save(folder, QStringLiteral("klineArena_progress"), QSizeF(20, 9), [](QPainter &p) {
@@ -375,6 +394,6 @@ int main(int argc, char **argv)
 {
     return drawnpicture::runTool(argc, argv, [](const QString &folder) {
         return tradeArrows(folder) && limitBadges(folder) && largeBadges(folder) && countdown(folder) && tradeKeys(folder)
-            && faces(folder) && bubbles(folder) && progress(folder) && sounds(folder);
+            && faces(folder) && bubbles(folder) && reviewBubble(folder) && progress(folder) && sounds(folder);
     });
 }
