@@ -341,7 +341,11 @@ bool AccountStore::refuses(const StandinRequest &request) const
     static const QStringList listedUserReads = {QStringLiteral("getUserSquare"), QStringLiteral("getFavorSquare"),
                                                 // a user's home page reads the shown user's profile
                                                 // and friends
-                                                QStringLiteral("getMyUserInfo"), QStringLiteral("viewFriendsMoreWithCache")};
+                                                QStringLiteral("getMyUserInfo"), QStringLiteral("viewFriendsMoreWithCache"),
+                                                // a player's fund (its positions and net values) is
+                                                // public to the investor game's players
+                                                QStringLiteral("getAllWithFriend"), QStringLiteral("getFundValueList"),
+                                                QStringLiteral("getFundValueMoreList")};
     if (listedUserReads.contains(request.operation))
         return false;
     // ... and the shown user's watch list, which its route gives to friends only.

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <memory>
+
+class AccountStore;
+class SimulatedMarket;
+class StandinServer;
+struct StandinRequest;
+
+// The investor game's server of the stand-in ("/qmxfund/"), per account. Every player has a stock
+// account (cash, frozen cash and positions of listed stocks, valued by the simulated market), which
+// is at the same time a fund of 1,000,000 units that friends buy into, and a fund account (cash and
+// units held in friends' funds). A new player starts with 1,000,000 yuan in each account.
+//
+// Seeded from the market's seed, the same on every start: the first demo account and four of its
+// five demo friends play, with positions (one partly sold, one with frozen shares; the first demo
+// account also has one sold out and a pending buy order), units in each other's funds and 250
+// trading days of net values that end at the fund's value today. The fifth friend and the second
+// demo account do not play; the second becomes a player at its first own request.
+//
+// A fund's net value is its stock account's assets over its 1,000,000 units; the history walks to
+// today's value.
+//
+// Operations (servlet "myAccount"): "viewMain" and "getAllWithMe" (the session user's "myAccount",
+// "myFund", "stockList" and "friendFundList"), "getAllWithFriend" ("myAccount" and "stockList" of
+// the named player, refused for one who does not play), "getFundValueList" (the last 20 days, "rate",
+// "value", "viewRate" true while the market is closed) and "getFundValueMoreList" (every day), dates
+// "yyyyMMdd". Every route needs a session. Memory only without a file; with one, players are kept in
+// it.
+class InvestorStandin {
+public:
+    static constexpr double kStartingCash = 1000000.0;
+    static constexpr double kFundUnits = 1000000.0;
+
+    InvestorStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<SimulatedMarket> market,
+                    const QString &path = QString());
+    ~InvestorStandin();
+
+    QVariantMap answer(const QString &operation, const StandinRequest &request);
+    QVariantMap answer(const QString &operation, const QMap<QString, QString> &fields, const QString &sessionUser);
+
+    bool isPlayer(const QString &userId);
+    // The players seeded at the first request, in order.
+    static QStringList seededPlayers();
+
+private:
+    struct Position {
+        QString fullcode;
+        QString stockName;
+        qint64 stockNum = 0;
+        qint64 freezeNum = 0;
+        double bprice = 0;
+        double nprice = 0;
+        double sprice = 0;
+        qint64 orderId = 0;
+        QString createTime;
+    };
+    struct Holding {
+        QString owner; // whose fund
+        double fundNum = 0;
+        double cost = 0; // paid for the units
+        double freezeCash = 0;
+    };
+    struct Player {
+        QString userId;
+        qint64 accountId = 0;
+        qint64 fundAccountId = 0;
+        qint64 fundId = 0;
+        double cash = 0;
+        double freezeCash = 0;
+        double fundCash = 0;
+        double fundFreezeCash = 0;
+        QString createTime; // yyyyMMddHHmmss
+        QDate firstDay;     // the first day of its net-value history
+        QList<Position> positions;
+        QList<Holding> holdings;
+    };
+
+    void seed();
+    Player &playerFor(const QString &userId); // makes a new player when needed
+    Player makePlayer(const QString &userId, const QDate &created) const;
+    double stockAssets(const Player &p) const;
+    double unitValue(const QString &userId) const;
+    double sentUnitValue(const QString &userId) const; // to 4 decimals
+    double holdingValue(const Holding &h) const;
+    QVariantMap accountObject(const Player &p) const;
+    QVariantMap fundObject(const Player &p) const;
+    QVariantList stockObjects(const Player &p) const;
+    QVariantList holdingObjects(const Player &p) const;
+    QVariantList netValues(const Player &p) const;
+    QDate sessionDay() const;
+    QString nameOf(const QString &userId) const;
+    void load();
+    void save() const;
+
+    std::shared_ptr<AccountStore> m_accounts;
+    std::shared_ptr<SimulatedMarket> m_market;
+    QString m_path;
+    QMutex m_mutex;
+    QHash<QString, Player> m_players;
+    bool m_seeded = false;
+};
+
+std::shared_ptr<InvestorStandin> installInvestorRoutes(StandinServer &server, std::shared_ptr<AccountStore> accounts,
+                                                       std::shared_ptr<SimulatedMarket> market,
+                                                       const QString &path = QString());

@@ -1,0 +1,30 @@
+#pragma once
+
+// The investor game's colours, by name.
+#include "platform/Palette.h"
+
+#include <array>
+
+namespace investor::colors {
+
+// Rises, falls and no change, in the game's own shades.
+inline constexpr QColor rise(210, 31, 20);
+inline constexpr QColor fall(34, 172, 56);
+inline constexpr QColor flat(188, 188, 188);
+
+// The net-value chart: grid and labels, and the line.
+inline constexpr QColor chartGrid(188, 188, 188);
+inline constexpr QColor chartLine(0, 113, 188);
+
+// The pie: the slice palette (owners colour slices from it, in order), the percentages without
+// slice colours, the titles and the leader lines.
+inline constexpr std::array<QColor, 11> pieSlices{QColor(0, 114, 187),  QColor(242, 145, 74), QColor(144, 195, 30),
+                                                  QColor(127, 44, 0),   QColor(138, 87, 162), QColor(255, 1, 255),
+                                                  QColor(206, 169, 114), QColor(163, 0, 91),  QColor(18, 181, 176),
+                                                  QColor(80, 0, 71),    QColor(188, 188, 188)};
+inline constexpr QColor pieDefaultSlice = ui::colors::rgbF(0.5f, 0.5f, 0.5f);
+inline constexpr QColor piePercentage = ui::colors::rgbF(0.1f, 0.1f, 0.1f);
+inline constexpr QColor pieTitle = ui::colors::rgbF(0.4f, 0.4f, 0.4f);
+inline constexpr QColor pieLeader = ui::colors::rgbF(0.3254902f, 0.3254902f, 0.3254902f);
+
+} // namespace investor::colors

@@ -1,0 +1,277 @@
+#include "investor/PCPieChart.h"
+
+#include "support/RecordingPainter.h"
+#include "support/WidgetHelpers.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace {
+
+using qmxtest::RecordingPaintDevice;
+
+std::unique_ptr<PCPieChart> pie(const QList<float> &values, int diameter = 180, float margin = 0)
+{
+    auto chart = std::make_unique<PCPieChart>();
+    chart->diameter = diameter;
+    chart->margin = margin;
+    for (int i = 0; i < values.size(); ++i) {
+        auto slice = PCPieComponent::pieComponentWithTitle(QStringLiteral("第%1只").arg(i + 1), values.at(i));
+        slice->colour = chart->colorArray.at(i % chart->colorArray.size());
+        chart->components << slice;
+    }
+    return chart;
+}
+
+// Every text the same size, so the label geometry does not hang on fonts.
+PCPieChart::Measure fixedSize(double percentageHeight, double titleHeight = 12)
+{
+    return [percentageHeight, titleHeight](const QFont &font, const QString &, const QSizeF &) {
+        return font.pixelSize() == 15 ? QSizeF(40, percentageHeight) : QSizeF(30, titleHeight);
+    };
+}
+
+TEST(PCPieChartTest, PaletteAndDefaults)
+{
+    PCPieChart chart;
+    const QList<QColor> expected = {QColor(0, 114, 187), QColor(242, 145, 74), QColor(144, 195, 30),
+                                    QColor(127, 44, 0),  QColor(138, 87, 162), QColor(255, 1, 255),
+                                    QColor(206, 169, 114), QColor(163, 0, 91), QColor(18, 181, 176),
+                                    QColor(80, 0, 71),   QColor(188, 188, 188)};
+    EXPECT_EQ(chart.colorArray, expected);
+    EXPECT_EQ(chart.titleFont.pixelSize(), 13);
+    EXPECT_EQ(chart.percentageFont.pixelSize(), 15);
+    EXPECT_TRUE(chart.showArrow && chart.showTitle && chart.showValue && chart.showSeparator);
+    EXPECT_FALSE(chart.sameColorLabel);
+    EXPECT_FLOAT_EQ(chart.margin, 10);
+    EXPECT_EQ(chart.diameter, 0);
+    const auto slice = PCPieComponent::pieComponentWithTitle("现金余额", 2.5f);
+    EXPECT_EQ(slice->colour, QColor::fromRgbF(0.5f, 0.5f, 0.5f));
+    EXPECT_EQ(slice->description(), "title: 现金余额\nvalue: 2.500000\n");
+}
+
+TEST(PCPieChartTest, ThreeToOneIn320By200)
+{
+    auto chart = pie({3, 1});
+    chart->setMeasure(fixedSize(18));
+    const PCPieChart::Layout g = chart->layout(QSizeF(320, 200));
+    EXPECT_DOUBLE_EQ(g.left, 70);
+    EXPECT_DOUBLE_EQ(g.top, 10);
+    EXPECT_EQ(g.radius, 90);
+    EXPECT_EQ(g.centre, QPointF(160, 100));
+    EXPECT_FLOAT_EQ(chart->components.at(0)->startDeg, 0);
+    EXPECT_FLOAT_EQ(chart->components.at(0)->endDeg, 270);
+    EXPECT_FLOAT_EQ(chart->components.at(1)->startDeg, 270);
+    EXPECT_FLOAT_EQ(chart->components.at(1)->endDeg, 360);
+    ASSERT_EQ(g.labels.size(), 2);
+    EXPECT_EQ(g.labels.at(0).percentage, "75.00%");
+    EXPECT_FALSE(g.labels.at(0).left);
+    EXPECT_DOUBLE_EQ(g.labels.at(0).percentageRect.left(), 260);
+    EXPECT_EQ(g.labels.at(1).percentage, "25.00%");
+    EXPECT_TRUE(g.labels.at(1).left);
+    EXPECT_DOUBLE_EQ(g.labels.at(1).percentageRect.right(), 65);
+    // Both columns start at 15; a title sits under its percentage and moves the cursor.
+    EXPECT_DOUBLE_EQ(g.labels.at(0).percentageRect.top(), 15);
+    EXPECT_DOUBLE_EQ(g.labels.at(1).percentageRect.top(), 15);
+    EXPECT_DOUBLE_EQ(g.labels.at(0).titleRect.top(), 15 + 18 - 2);
+}
+
+TEST(PCPieChartTest, ASingleSliceFillsTheDiscAndLabelsOnTheRight)
+{
+    auto chart = pie({42});
+    const PCPieChart::Layout g = chart->layout(QSizeF(320, 200));
+    EXPECT_FLOAT_EQ(chart->components.first()->endDeg, 360);
+    ASSERT_EQ(g.labels.size(), 1);
+    EXPECT_FALSE(g.labels.first().left);
+    EXPECT_EQ(g.labels.first().percentage, "100.00%");
+}
+
+TEST(PCPieChartTest, LabelOrderIsRightSideThenLeftFromTwelveOClock)
+{
+    auto chart = pie({1, 1, 1, 1, 1, 1}); // 60 degrees each
+    const PCPieChart::Layout g = chart->layout(QSizeF(320, 200));
+    QStringList titles;
+    for (const auto &l : g.labels)
+        titles << l.slice->title + (l.left ? "L" : "R");
+    EXPECT_EQ(titles, QStringList({"第1只R", "第2只R", "第3只R", "第6只L", "第5只L", "第4只R"}));
+}
+
+TEST(PCPieChartTest, LeaderLines)
+{
+    // P: the slice's middle direction at three quarters of the radius, in whole points.
+    auto pointOf = [](double degrees) {
+        const double a = (degrees - 90) * std::numbers::pi / 180;
+        return QPointF(std::trunc(160 + std::cos(a) * 67.5), std::trunc(100 + std::sin(a) * 67.5));
+    };
+    struct Case {
+        const char *name;
+        QList<float> values;
+        int label;       // in label order
+        double height;   // of the percentage
+        QSizeF view;
+        QList<QLineF> expected;
+    };
+    const QPointF rightHalf = pointOf(90); // (227, 100)
+    const QPointF leftSlice = pointOf(225); // the 90-360 slice
+    const QList<Case> cases = {
+        {"right, above the pie's top", {1}, 0, 14, QSizeF(320, 400),
+         {QLineF(257, 22, 160, 22), QLineF(160, 22, 160, 267)}},
+        {"right, within 12 above", {1, 1}, 0, 160, QSizeF(320, 200), {QLineF(260, 95, rightHalf.x(), 95)}},
+        {"right, within 12 below", {1, 1}, 0, 178, QSizeF(320, 200), {QLineF(260, 104, rightHalf.x(), 104)}},
+        {"right, level: stops 6 below", {1, 1}, 0, 170, QSizeF(320, 200),
+         {QLineF(257, 100, rightHalf.x(), 100), QLineF(rightHalf.x(), 100, rightHalf.x(), 106)}},
+        {"right, beyond and higher: stops 6 above", {1, 1}, 0, 14, QSizeF(320, 200),
+         {QLineF(257, 22, rightHalf.x(), 22), QLineF(rightHalf.x(), 22, rightHalf.x(), 94)}},
+        {"right, exactly 12 higher is beyond", {1, 1}, 0, 146, QSizeF(320, 200),
+         {QLineF(257, 88, rightHalf.x(), 88), QLineF(rightHalf.x(), 88, rightHalf.x(), 94)}},
+        {"left, beyond and higher", {1, 3}, 1, 14, QSizeF(320, 200),
+         {QLineF(65, 22, leftSlice.x(), 22), QLineF(leftSlice.x(), 22, leftSlice.x(), leftSlice.y() - 6)}},
+        {"left, below the pie's bottom", {1, 3}, 1, 360, QSizeF(320, 200),
+         {QLineF(65, 195, leftSlice.x(), 195), QLineF(leftSlice.x(), 195, leftSlice.x(), leftSlice.y())}},
+        {"left, within 12", {1, 3}, 1, 250, QSizeF(320, 200), {QLineF(65, 140, leftSlice.x(), 140)}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto chart = pie(c.values);
+        chart->setMeasure(fixedSize(c.height));
+        const PCPieChart::Layout g = chart->layout(c.view);
+        ASSERT_GT(g.labels.size(), c.label);
+        EXPECT_EQ(g.labels.at(c.label).leader, c.expected);
+    }
+}
+
+TEST(PCPieChartTest, DrawsSlicesInOrderWithSeparatorsAndLabels)
+{
+    QList<float> values;
+    for (int i = 0; i < 12; ++i)
+        values << float(i + 1);
+    auto chart = pie(values, 0, 10);
+    chart->sameColorLabel = true;
+    RecordingPaintDevice device(QSize(320, 200));
+    QPainter painter(&device);
+    chart->paint(painter, QSizeF(320, 200));
+    painter.end();
+    EXPECT_EQ(chart->diameter, 180); // fitted: 200 - 2 x 10
+    QList<QColor> fills;
+    int separators = 0;
+    for (const auto &s : device.engine().shapes) {
+        if (s.fill.isValid() && s.fill != Qt::white && s.fill.alpha() == 255)
+            fills << s.fill;
+        if (s.stroke == Qt::white && s.strokeWidth == 1)
+            ++separators;
+    }
+    ASSERT_EQ(fills.size(), 12);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(fills.at(i), chart->colorArray.at(i % 11));
+    EXPECT_EQ(fills.at(11), fills.at(0)); // the palette repeats at 11
+    EXPECT_EQ(separators, 12);
+    // Percentages in their slice's colour, titles in grey 0.4, leaders 0.3 wide in grey 83.
+    int percentages = 0;
+    int titles = 0;
+    for (const auto &t : device.engine().texts) {
+        if (t.text.endsWith('%')) {
+            ++percentages;
+            EXPECT_TRUE(chart->colorArray.contains(t.colour));
+        } else if (t.colour == QColor::fromRgbF(0.4f, 0.4f, 0.4f)) {
+            ++titles;
+        }
+    }
+    EXPECT_EQ(percentages, 12);
+    EXPECT_GE(titles, 12);
+    int leaders = 0;
+    for (const auto &l : device.engine().lines) {
+        EXPECT_EQ(l.colour, QColor::fromRgbF(0.3254902f, 0.3254902f, 0.3254902f));
+        EXPECT_DOUBLE_EQ(l.width, 0.3);
+        ++leaders;
+    }
+    EXPECT_GE(leaders, 12);
+}
+
+TEST(PCPieChartTest, NoAngleWithoutAmounts)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char *name;
+        QList<float> values;
+        int discs;
+        int fills;
+    };
+    const QList<Case> cases = {{"nothing", {}, 0, 0},
+                               {"all zero", {0, 0}, 1, 0},
+                               {"negative and nan", {-5, nan}, 1, 0},
+                               {"one real amount among them", {-5, nan, 2}, 1, 3}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto chart = pie(c.values);
+        RecordingPaintDevice device(QSize(320, 200));
+        QPainter painter(&device);
+        chart->paint(painter, QSizeF(320, 200));
+        painter.end();
+        int discs = 0;
+        int fills = 0;
+        for (const auto &s : device.engine().shapes) {
+            if (s.fill == Qt::white)
+                ++discs;
+            else if (s.fill.isValid())
+                ++fills;
+        }
+        EXPECT_EQ(discs, c.discs);
+        EXPECT_EQ(fills, c.fills);
+        if (c.fills == 0) {
+            EXPECT_TRUE(device.engine().texts.isEmpty());
+            EXPECT_TRUE(device.engine().lines.isEmpty());
+        } else {
+            // The bad amounts count as 0: the real one is the whole pie.
+            EXPECT_FLOAT_EQ(chart->components.last()->startDeg, 0);
+            EXPECT_FLOAT_EQ(chart->components.last()->endDeg, 360);
+        }
+    }
+}
+
+class CountingDelegate : public PCPieChartDelegate {
+public:
+    int clicks = 0;
+    void pieChartOnClick() override { ++clicks; }
+};
+
+TEST(PCPieChartTest, TapsInsideThePieWithinTenPoints)
+{
+    struct Case {
+        const char *name;
+        QPoint down;
+        QPoint up;
+        int clicks;
+    };
+    const QList<Case> cases = {{"still", {160, 100}, {160, 100}, 1},
+                               {"10 to the side", {160, 100}, {170, 100}, 1},
+                               {"11 to the side", {160, 100}, {171, 100}, 0},
+                               {"11 down", {160, 100}, {160, 111}, 0},
+                               {"starts outside", {20, 20}, {22, 20}, 0},
+                               {"ends outside", {160, 15}, {160, 9}, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto chart = pie({3, 1});
+        chart->resize(320, 200);
+        chart->show();
+        CountingDelegate delegate;
+        chart->delegate = &delegate;
+        chart->grab(); // a drawing pass places the pie
+        QTest::mousePress(chart.get(), Qt::LeftButton, {}, c.down);
+        QTest::mouseRelease(chart.get(), Qt::LeftButton, {}, c.up);
+        EXPECT_EQ(delegate.clicks, c.clicks);
+    }
+    // Without a delegate a tap does nothing.
+    auto chart = pie({1});
+    chart->resize(320, 200);
+    chart->grab();
+    QTest::mouseClick(chart.get(), Qt::LeftButton, {}, QPoint(160, 100));
+}
+
+} // namespace
