@@ -24,6 +24,7 @@
 #include "news/Screens.h"
 #include "arena/Screens.h"
 #include "investor/Screens.h"
+#include "quiz/Screens.h"
 #include "net/BaseUrls.h"
 #include "net/NetworkSetup.h"
 #include "net/OpenApiSettings.h"
@@ -61,6 +62,7 @@
 #include "TalkShowStandin.h"
 #include "InvestorStandin.h"
 #include "ArenaStandin.h"
+#include "QuizStandin.h"
 #include "MarketRoutes.h"
 #include "OpenPlatformStandin.h"
 #include "PushStandin.h"
@@ -358,6 +360,9 @@ int main(int argc, char **argv)
         installArenaStandin(*standin, accounts, market);
         // The investor game: the players' accounts and funds, kept beside the accounts' file.
         installInvestorRoutes(*standin, accounts, market, platform::appDataPath() + QStringLiteral("/standin/investor.json"));
+        // The quiz: games among the demo friends on a bank of investment questions, kept beside
+        // the accounts.
+        installQuizRoutes(*standin, accounts, platform::appDataPath() + QStringLiteral("/standin/quiz.json"));
         openPlatforms = OpenPlatformStandin::install(
             *standin, accounts,
             {realOpenApi->wechatAppId, realOpenApi->wechatSecret, realOpenApi->qqAppId, realOpenApi->qqClientSecret});
@@ -420,6 +425,8 @@ int main(int argc, char **argv)
     registerArenaScreens(ui::ScreenRegistry::instance());
     // The investor game.
     registerInvestorScreens(ui::ScreenRegistry::instance());
+    // The quiz game.
+    registerQuizScreens(ui::ScreenRegistry::instance());
     // The community's post lists; the stock screen's forum page comes from them.
     registerCommunityScreens(ui::ScreenRegistry::instance());
     community::installServices();

@@ -248,3 +248,34 @@ function(qmx_register_test_shards target shards timeout)
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i};GTEST_COLOR=no")
   endforeach()
 endfunction()
+
+# Pictures ("<name>@2x.png") and sounds ("<name>.mp3") that a build-time tool makes into a folder,
+# compiled into the library qmx_<folder> under ":/bundle/<folder>/"; the resource is named NAME
+# (the library registers it with Q_INIT_RESOURCE(NAME)).
+#   qmx_add_made_media(arena NAME arena_media TOOL qmx_make_arena_media COMMENT "..." PICTURES a b SOUNDS c)
+function(qmx_add_made_media folder)
+  cmake_parse_arguments(ARG "" "NAME;TOOL;COMMENT" "PICTURES;SOUNDS" ${ARGN})
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME})
+  set(files)
+  set(entries)
+  foreach(name ${ARG_PICTURES})
+    list(APPEND files ${dir}/${name}@2x.png)
+    string(APPEND entries "    <file alias=\"${folder}/${name}@2x.png\">${ARG_NAME}/${name}@2x.png</file>\n")
+  endforeach()
+  foreach(name ${ARG_SOUNDS})
+    list(APPEND files ${dir}/${name}.mp3)
+    string(APPEND entries "    <file alias=\"${folder}/${name}.mp3\">${ARG_NAME}/${name}.mp3</file>\n")
+  endforeach()
+  add_custom_command(OUTPUT ${files}
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
+            $<TARGET_FILE:${ARG_TOOL}> ${dir}
+    DEPENDS ${ARG_TOOL}
+    COMMENT "${ARG_COMMENT}"
+    VERBATIM)
+  set(qrc ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}.qrc)
+  file(CONFIGURE OUTPUT ${qrc}
+    CONTENT "<RCC>\n  <qresource prefix=\"/bundle\">\n${entries}  </qresource>\n</RCC>\n")
+  set_source_files_properties(${files} PROPERTIES GENERATED TRUE)
+  qt6_add_resources(rcc ${qrc})
+  target_sources(qmx_${folder} PRIVATE ${rcc})
+endfunction()

@@ -35,6 +35,7 @@
 #include "TalkShowStandin.h"
 #include "ArenaStandin.h"
 #include "InvestorStandin.h"
+#include "QuizStandin.h"
 #include "MarketRoutes.h"
 #include "OperationCatalog.h"
 #include "SimulatedMarket.h"
@@ -191,6 +192,8 @@ int main(int argc, char **argv)
     installArenaStandin(server, accounts, simulated);
     // The investor game: accounts, positions and funds of the players.
     installInvestorRoutes(server, accounts, simulated);
+    // The quiz: games among an account and its friends on a bank of investment questions.
+    installQuizRoutes(server, accounts);
     // The users' own microblog posts, which every share makes first.
     installWeiboPostStandin(server, accounts, files);
     reportFailedPorts(server, onePort);

@@ -24,6 +24,7 @@
 #include <QPainterPath>
 
 #include "LameMp3.h"
+#include "PluckedNotes.h"
 
 #include <cmath>
 #include <cstdio>
@@ -329,30 +330,9 @@ bool progress(const QString &folder)
 
 // ---- sounds -------------------------------------------------------------------------------------
 
-struct Note {
-    double hz;     // 0: a rest
-    double seconds;
-};
-
-constexpr int Rate = 22050;
-
-// Plucked notes (a quick attack and an exponential fall) with a touch of the octave, mono.
-std::vector<short> render(const std::vector<Note> &notes, int repeats = 1)
-{
-    std::vector<short> pcm;
-    for (int r = 0; r < repeats; ++r) {
-        for (const Note &n : notes) {
-            const int frames = int(n.seconds * Rate);
-            for (int i = 0; i < frames; ++i) {
-                const double t = double(i) / Rate;
-                const double envelope = std::min(1.0, t / 0.01) * std::exp(-3.5 * t / n.seconds);
-                const double wave = n.hz > 0 ? std::sin(2 * M_PI * n.hz * t) + 0.3 * std::sin(4 * M_PI * n.hz * t) : 0;
-                pcm.push_back(short(wave * envelope * 9000));
-            }
-        }
-    }
-    return pcm;
-}
+using pluckednotes::Note;
+using pluckednotes::Rate;
+using pluckednotes::render;
 
 bool sounds(const QString &folder)
 {

@@ -1,0 +1,273 @@
+#include "QuizStandin.h"
+
+#include "AccountStore.h"
+#include "FriendIndexRoutes.h"
+#include "StandinMix.h"
+#include "StandinPictures.h"
+#include "StandinRequest.h"
+#include "StandinServer.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace {
+
+const QString kQuizBase = QStringLiteral("/qmxcptv1/");
+
+QVariantMap quizRefusal(const QString &msg)
+{
+    return QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("msg"), msg}};
+}
+
+} // namespace
+
+QuizStandin::QuizStandin(std::shared_ptr<AccountStore> accounts, const QString &filePath)
+    : m_accounts(std::move(accounts)), m_path(filePath)
+{
+    load();
+}
+
+QuizStandin::~QuizStandin() = default;
+
+QString QuizStandin::nameOf(const QString &userId) const
+{
+    if (m_accounts) {
+        if (const auto a = m_accounts->account(userId); a && !a->name.isEmpty())
+            return a->name;
+    }
+    return QStringLiteral("股友%1").arg(userId.right(4));
+}
+
+qint64 QuizStandin::isVipOf(const QString &userId) const
+{
+    if (m_accounts) {
+        if (const auto a = m_accounts->account(userId))
+            return a->isVip;
+    }
+    return 0;
+}
+
+QuizStandin::Game *QuizStandin::findGame(qint64 id)
+{
+    for (Game &g : m_games) {
+        if (g.id == id)
+            return &g;
+    }
+    return nullptr;
+}
+
+qint64 QuizStandin::score(const QString &userId) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_scores.value(userId);
+}
+
+int QuizStandin::gameCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return int(m_games.size());
+}
+
+QVariantMap QuizStandin::gameReply(const Game &game) const
+{
+    QVariantList plist;
+    for (const Player &p : game.players) {
+        plist.append(QVariantMap{{QStringLiteral("userId"), p.userId},
+                                 {QStringLiteral("name"), nameOf(p.userId)},
+                                 {QStringLiteral("headurl"), QString()},
+                                 {QStringLiteral("state"), p.state},
+                                 {QStringLiteral("isVip"), isVipOf(p.userId)}});
+    }
+    const QString gameId = QString::number(game.id);
+    QVariantList qlist;
+    for (qsizetype i = 0; i < game.questions.size(); ++i) {
+        const GameQuestion &gq = game.questions.at(i);
+        const BankQuestion &bq = bank().at(gq.bank);
+        const QString questionId = QString::number(game.id * 100 + i + 1);
+        QVariantList alist;
+        for (int k = 0; k < 4; ++k) {
+            const int source = (k + gq.rotation) % 4;
+            alist.append(QVariantMap{{QStringLiteral("answer"), bq.options.value(source)},
+                                     {QStringLiteral("answerId"), QStringLiteral("%1%2").arg(questionId).arg(k + 1)},
+                                     {QStringLiteral("isRight"), source == bq.right ? 1 : 0},
+                                     {QStringLiteral("questionId"), questionId}});
+        }
+        QStringList names;
+        for (const QString &id : gq.answeredBy)
+            names << nameOf(id);
+        qlist.append(QVariantMap{{QStringLiteral("gameId"), gameId},
+                                 {QStringLiteral("questionId"), questionId},
+                                 {QStringLiteral("question"), bq.question},
+                                 {QStringLiteral("isAnswer"), gq.isAnswer},
+                                 {QStringLiteral("isUseTool"), gq.halfUsed ? 1 : 0},
+                                 {QStringLiteral("name"), names.join(QStringLiteral("、"))},
+                                 {QStringLiteral("alist"), alist}});
+    }
+    return {{QStringLiteral("success"), true},
+            {QStringLiteral("gameId"), gameId},
+            {QStringLiteral("plist"), plist},
+            {QStringLiteral("qlist"), qlist}};
+}
+
+QVariantMap QuizStandin::questionList(const QString &userId, const QString &gameIdText, const QString &playersText)
+{
+    if (userId.isEmpty())
+        return quizRefusal(QStringLiteral("请先登录"));
+    QMutexLocker lock(&m_mutex);
+    const QString gameIdTrimmed = gameIdText.trimmed();
+    if (gameIdTrimmed.isEmpty() || gameIdTrimmed == QLatin1String("0")) {
+        QStringList ids;
+        for (const QString &part : playersText.split(QLatin1Char(','))) {
+            const QString id = part.trimmed();
+            if (!id.isEmpty())
+                ids << id;
+        }
+        if (ids.isEmpty() || ids.size() > 5 || ids.first() != userId || ids.removeDuplicates() > 0)
+            return quizRefusal(QStringLiteral("参赛人数或名单不正确"));
+        const QStringList friends = m_accounts ? friend_index::friendsOf(*m_accounts, userId) : QStringList();
+        for (qsizetype i = 1; i < ids.size(); ++i) {
+            if (!friends.contains(ids.at(i)))
+                return quizRefusal(QStringLiteral("只能邀请好友一起答题"));
+        }
+        Game game;
+        game.id = m_nextId++;
+        for (const QString &id : std::as_const(ids))
+            game.players.append(Player{id, 2});
+        game.startTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+        // The game's questions and the order of their options follow from its id alone.
+        QList<int> order;
+        for (int i = 0; i < int(bank().size()); ++i)
+            order << i;
+        const quint32 seed = standinMix(quint32(game.id), 0x51u);
+        for (int i = int(order.size()) - 1; i > 0; --i)
+            std::swap(order[i], order[int(standinMix(seed, quint32(i)) % quint32(i + 1))]);
+        for (int i = 0; i < QuestionsPerGame && i < order.size(); ++i) {
+            GameQuestion q;
+            q.bank = order.at(i);
+            q.rotation = int(standinMix(seed ^ 0x9e37u, quint32(i)) % 4);
+            game.questions.append(q);
+        }
+        game.players.first().state = 3; // the starter plays the first round now
+        m_games.append(game);
+        save();
+        return gameReply(m_games.last());
+    }
+    bool ok = false;
+    const qint64 id = gameIdTrimmed.toLongLong(&ok);
+    Game *game = ok ? findGame(id) : nullptr;
+    if (!game)
+        return quizRefusal(QStringLiteral("该局答题不存在"));
+    auto player = std::find_if(game->players.begin(), game->players.end(),
+                               [&](const Player &p) { return p.userId == userId; });
+    if (player == game->players.end())
+        return quizRefusal(QStringLiteral("您不是该局的参赛者"));
+    if (player->state == 2) {
+        player->state = 3;
+        save();
+    }
+    return gameReply(*game);
+}
+
+QVariantMap QuizStandin::answer(const QString &operation, const StandinRequest &request)
+{
+    QVariantMap reply;
+    if (operation == QLatin1String("questionList"))
+        reply = questionList(request.sessionUserId, request.field(QStringLiteral("gameId")),
+                             request.field(QStringLiteral("players")));
+    else
+        reply = quizRefusal(QStringLiteral("unknown operation"));
+    return standinpictures::withAvatarAddresses(reply, request.port).toMap();
+}
+
+void QuizStandin::load()
+{
+    if (m_path.isEmpty())
+        return;
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QVariantMap root = QJsonDocument::fromJson(file.readAll()).toVariant().toMap();
+    m_nextId = std::max<qint64>(5001, root.value(QStringLiteral("nextId")).toLongLong());
+    const QVariantMap scores = root.value(QStringLiteral("scores")).toMap();
+    for (auto it = scores.cbegin(); it != scores.cend(); ++it)
+        m_scores.insert(it.key(), it.value().toLongLong());
+    for (const QVariant &g : root.value(QStringLiteral("games")).toList()) {
+        const QVariantMap gm = g.toMap();
+        Game game;
+        game.id = gm.value(QStringLiteral("id")).toLongLong();
+        game.startTime = gm.value(QStringLiteral("startTime")).toString();
+        for (const QVariant &p : gm.value(QStringLiteral("players")).toList()) {
+            const QVariantMap pm = p.toMap();
+            game.players.append(Player{pm.value(QStringLiteral("userId")).toString(), pm.value(QStringLiteral("state")).toInt()});
+        }
+        for (const QVariant &q : gm.value(QStringLiteral("questions")).toList()) {
+            const QVariantMap qm = q.toMap();
+            GameQuestion gq;
+            gq.bank = qm.value(QStringLiteral("bank")).toInt();
+            gq.rotation = qm.value(QStringLiteral("rotation")).toInt() % 4;
+            gq.isAnswer = qm.value(QStringLiteral("isAnswer")).toInt();
+            gq.answeredBy = qm.value(QStringLiteral("answeredBy")).toStringList();
+            gq.halfUsed = qm.value(QStringLiteral("halfUsed")).toBool();
+            if (gq.bank < 0 || gq.bank >= bank().size())
+                continue; // a bank that shrank: the question is dropped rather than misread
+            game.questions.append(gq);
+        }
+        if (game.id > 0 && !game.players.isEmpty())
+            m_games.append(game);
+    }
+}
+
+void QuizStandin::save() const
+{
+    if (m_path.isEmpty())
+        return;
+    QVariantList games;
+    for (const Game &g : m_games) {
+        QVariantList players;
+        for (const Player &p : g.players)
+            players.append(QVariantMap{{QStringLiteral("userId"), p.userId}, {QStringLiteral("state"), p.state}});
+        QVariantList questions;
+        for (const GameQuestion &q : g.questions)
+            questions.append(QVariantMap{{QStringLiteral("bank"), q.bank},
+                                         {QStringLiteral("rotation"), q.rotation},
+                                         {QStringLiteral("isAnswer"), q.isAnswer},
+                                         {QStringLiteral("answeredBy"), q.answeredBy},
+                                         {QStringLiteral("halfUsed"), q.halfUsed}});
+        games.append(QVariantMap{{QStringLiteral("id"), g.id},
+                                 {QStringLiteral("startTime"), g.startTime},
+                                 {QStringLiteral("players"), players},
+                                 {QStringLiteral("questions"), questions}});
+    }
+    QVariantMap scores;
+    for (auto it = m_scores.cbegin(); it != m_scores.cend(); ++it)
+        scores.insert(it.key(), it.value());
+    const QVariantMap root{{QStringLiteral("nextId"), m_nextId},
+                           {QStringLiteral("scores"), scores},
+                           {QStringLiteral("games"), games}};
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(QJsonDocument::fromVariant(root).toJson(QJsonDocument::Compact));
+    file.commit();
+}
+
+std::shared_ptr<QuizStandin> installQuizRoutes(StandinServer &server, std::shared_ptr<AccountStore> accounts,
+                                               const QString &filePath)
+{
+    auto quiz = std::make_shared<QuizStandin>(std::move(accounts), filePath);
+    for (const char *op : {"questionList"}) {
+        const QString name = QString::fromLatin1(op);
+        server.addRoute(kQuizBase, QStringLiteral("ruzevodovir"), name, [quiz, name](const StandinRequest &r) {
+            return StandinReply::json(quiz->answer(name, r));
+        });
+    }
+    return quiz;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <memory>
+
+class AccountStore;
+class StandinServer;
+struct StandinRequest;
+
+// The quiz game of the stand-in: games among an account and its friends on a bank of about eighty
+// investment questions, and every account's quiz score.
+//
+// - A game keeps its players in order (the starter first) with each one's state (2 pending,
+//   3 playing a round, 1 passed, 0 failed), its 25 questions (from the bank, chosen and their
+//   options ordered from the game's id, so the same id always gives the same game) with their
+//   answer state (2 open, 1 right, 0 wrong, 3 skipped) and who answered each, whether the 50:50 was
+//   used on one, and its start time.
+// - "ruzevodovir" "questionList": with "gameId" "0" a new game for the "players" text (user ids
+//   joined by ","; the session's user first, 1 to 5 distinct players, the others friends of the
+//   starter); with a game's id the user's round of that game (the user must be one of its
+//   players). The reply: {"success":true,"plist":[players],"qlist":[questions with "alist"]};
+//   anything else {"success":false,"msg":...}.
+// Every route needs a session. In memory for tests; backed by a JSON file (written on every change)
+// when the program runs the stand-in inside itself.
+class QuizStandin {
+public:
+    struct BankQuestion {
+        QString question;
+        QStringList options; // four
+        int right = 0;       // position of the right option in `options`
+    };
+    static const QList<BankQuestion> &bank();
+
+    static constexpr int QuestionsPerGame = 25;
+
+    explicit QuizStandin(std::shared_ptr<AccountStore> accounts, const QString &filePath = QString());
+    ~QuizStandin();
+
+    QVariantMap answer(const QString &operation, const StandinRequest &request);
+    // The "questionList" operation for `userId` (the session's user); avatars left as stored.
+    QVariantMap questionList(const QString &userId, const QString &gameId, const QString &players);
+
+    // The user's quiz score.
+    qint64 score(const QString &userId) const;
+    int gameCount() const;
+
+private:
+    struct GameQuestion {
+        int bank = 0;
+        int rotation = 0;   // the options are shown rotated by this many places
+        int isAnswer = 2;
+        QStringList answeredBy; // user ids
+        bool halfUsed = false;
+    };
+    struct Player {
+        QString userId;
+        int state = 2;
+    };
+    struct Game {
+        qint64 id = 0;
+        QList<Player> players;
+        QList<GameQuestion> questions;
+        QString startTime; // yyyyMMddHHmmss
+    };
+
+    QVariantMap gameReply(const Game &game) const;
+    QString nameOf(const QString &userId) const;
+    qint64 isVipOf(const QString &userId) const;
+    Game *findGame(qint64 id);
+    void load();
+    void save() const;
+
+    std::shared_ptr<AccountStore> m_accounts;
+    QString m_path;
+    mutable QMutex m_mutex;
+    QList<Game> m_games;
+    QHash<QString, qint64> m_scores;
+    qint64 m_nextId = 5001;
+};
+
+std::shared_ptr<QuizStandin> installQuizRoutes(StandinServer &server, std::shared_ptr<AccountStore> accounts,
+                                               const QString &filePath = QString());

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Where the quiz's sounds go. They are sounds of type 1, which the quiz's sound switch
+// ("RuzevodovirVoice") silences; what is allowed plays through the root controller's one-shot
+// player, or through what a test installs in its place to hear which sound played when.
+namespace quiz {
+
+using SoundSink = std::function<void(const QString &name)>;
+
+// Plays the bundle sound `name` once when sounds of `type` are allowed (nothing for an empty name).
+void playVoiceByType(int type, const QString &name);
+// Whether sounds of the type may play now.
+bool canPlayVoiceByType(int type);
+// Installs a sink (an empty one restores the root controller's player); returns the previous one.
+SoundSink setSoundSink(SoundSink sink);
+
+} // namespace quiz

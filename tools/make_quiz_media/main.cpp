@@ -1,0 +1,192 @@
+// Writes the quiz game's pictures and sounds into the folder given as the only argument:
+//   ruzevodovir_question_bg (320 x 64)            the question's board (stretched from 300, 50)
+//   ruzevodovir_left_blur_option_btn, ..._down (150 x 50)   a left option: the letter's disc at
+//                                                 the left, the text's field to its right; pressed
+//                                                 in orange
+//   ruzevodovir_right_blue_option_btn, ..._down (150 x 50)  a right option, the disc at the right
+//   ruzevodovir_unuse50, ruzevodovir_use50 (80 x 40)  the 50:50 key, ready and spent
+//   ruzevodovir_skip, ruzevodovir_useskip (80 x 40)   the skip key, ready and spent
+//   ruzevodovir_time_bg (60 x 60)                 the countdown's dial
+//   ruzevodovir_ranking_tableview_bg (320 x 180)  the pop-ups' panel (stretched from 150, 150)
+//   ruzevodovir_green_btn (120 x 40)              a pop-up's key once it may be pressed
+//   <cue>.mp3                                     each sound of the game as a short tune
+// Usage: qmx_make_quiz_media <folder>
+#include "DrawnPicture.h"
+#include "LameMp3.h"
+#include "PluckedNotes.h"
+
+#include <QFont>
+#include <QLinearGradient>
+#include <QPainterPath>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using drawnpicture::save;
+
+const QColor Blue(38, 112, 206);
+const QColor BlueLight(86, 160, 240);
+const QColor BlueDark(20, 70, 150);
+const QColor Orange(240, 140, 40);
+const QColor OrangeLight(255, 186, 90);
+const QColor Grey(150, 156, 166);
+const QColor GreyLight(196, 200, 208);
+const QColor Green(46, 170, 80);
+const QColor GreenLight(110, 210, 130);
+const QColor Cream(255, 248, 230);
+const QColor Rim(214, 168, 96);
+
+void gradientBox(QPainter &p, const QRectF &box, qreal radius, const QColor &top, const QColor &bottom,
+                 const QColor &rim)
+{
+    QLinearGradient g(box.topLeft(), box.bottomLeft());
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    p.setPen(QPen(rim, 1.5));
+    p.setBrush(g);
+    p.drawRoundedRect(box, radius, radius);
+}
+
+bool questionBoard(const QString &folder)
+{
+    return save(folder, QStringLiteral("ruzevodovir_question_bg"), QSizeF(320, 64), [](QPainter &p) {
+        gradientBox(p, QRectF(1, 1, 318, 62), 8, BlueLight, BlueDark, QColor(150, 200, 255));
+    });
+}
+
+// An option: a rounded field with the letter's disc at one end.
+void option(QPainter &p, bool left, const QColor &light, const QColor &dark)
+{
+    gradientBox(p, QRectF(1, 3, 148, 44), 22, light, dark, QColor(255, 255, 255, 160));
+    const QPointF centre(left ? 24 : 126, 25);
+    p.setPen(QPen(QColor(255, 255, 255, 200), 2));
+    p.setBrush(QColor(255, 255, 255, 60));
+    p.drawEllipse(centre, 17, 17);
+    p.setBrush(QColor(255, 255, 255, 220));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(centre, 5, 5);
+}
+
+bool options(const QString &folder)
+{
+    return save(folder, QStringLiteral("ruzevodovir_left_blur_option_btn"), QSizeF(150, 50),
+                [](QPainter &p) { option(p, true, BlueLight, Blue); })
+        && save(folder, QStringLiteral("ruzevodovir_left_blue_option_btn_down"), QSizeF(150, 50),
+                [](QPainter &p) { option(p, true, OrangeLight, Orange); })
+        && save(folder, QStringLiteral("ruzevodovir_right_blue_option_btn"), QSizeF(150, 50),
+                [](QPainter &p) { option(p, false, BlueLight, Blue); })
+        && save(folder, QStringLiteral("ruzevodovir_right_blue_option_btn_down"), QSizeF(150, 50),
+                [](QPainter &p) { option(p, false, OrangeLight, Orange); });
+}
+
+// A tool key: a pill with its mark. The 50:50 shows two halves of a disc, the skip a double chevron.
+void toolKey(QPainter &p, bool half, bool ready)
+{
+    gradientBox(p, QRectF(1, 1, 78, 38), 19, ready ? OrangeLight : GreyLight, ready ? Orange : Grey,
+                QColor(255, 255, 255, 180));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    if (half) {
+        p.drawPie(QRectF(18, 8, 24, 24), 90 * 16, 180 * 16);
+        p.drawPie(QRectF(38, 8, 24, 24), -90 * 16, 180 * 16);
+    } else {
+        p.setPen(drawnpicture::roundPen(Qt::white, 3.5));
+        p.setBrush(Qt::NoBrush);
+        for (qreal x : {28.0, 42.0}) {
+            QPainterPath path;
+            path.moveTo(x, 11);
+            path.lineTo(x + 9, 20);
+            path.lineTo(x, 29);
+            p.drawPath(path);
+        }
+    }
+    if (!ready) {
+        p.setPen(drawnpicture::roundPen(QColor(110, 110, 118), 3));
+        p.drawLine(QPointF(20, 33), QPointF(60, 7));
+    }
+}
+
+bool tools(const QString &folder)
+{
+    return save(folder, QStringLiteral("ruzevodovir_unuse50"), QSizeF(80, 40), [](QPainter &p) { toolKey(p, true, true); })
+        && save(folder, QStringLiteral("ruzevodovir_use50"), QSizeF(80, 40), [](QPainter &p) { toolKey(p, true, false); })
+        && save(folder, QStringLiteral("ruzevodovir_skip"), QSizeF(80, 40), [](QPainter &p) { toolKey(p, false, true); })
+        && save(folder, QStringLiteral("ruzevodovir_useskip"), QSizeF(80, 40),
+                [](QPainter &p) { toolKey(p, false, false); });
+}
+
+bool dial(const QString &folder)
+{
+    return save(folder, QStringLiteral("ruzevodovir_time_bg"), QSizeF(60, 60), [](QPainter &p) {
+        QRadialGradient g(QPointF(30, 26), 30);
+        g.setColorAt(0, QColor(240, 90, 60));
+        g.setColorAt(1, QColor(170, 30, 20));
+        p.setPen(QPen(QColor(255, 220, 150), 3));
+        p.setBrush(g);
+        p.drawEllipse(QRectF(3, 3, 54, 54));
+        p.setPen(drawnpicture::roundPen(QColor(255, 220, 150), 2));
+        for (int i = 0; i < 12; ++i) {
+            const double a = i * M_PI / 6;
+            p.drawLine(QPointF(30 + 22 * std::cos(a), 30 + 22 * std::sin(a)),
+                       QPointF(30 + 25 * std::cos(a), 30 + 25 * std::sin(a)));
+        }
+    });
+}
+
+bool panels(const QString &folder)
+{
+    return save(folder, QStringLiteral("ruzevodovir_ranking_tableview_bg"), QSizeF(320, 180),
+                [](QPainter &p) {
+                    p.setPen(QPen(Rim, 3));
+                    p.setBrush(Cream);
+                    p.drawRoundedRect(QRectF(6, 2, 308, 176), 12, 12);
+                })
+        && save(folder, QStringLiteral("ruzevodovir_green_btn"), QSizeF(120, 40), [](QPainter &p) {
+               gradientBox(p, QRectF(1, 1, 118, 38), 8, GreenLight, Green, QColor(255, 255, 255, 180));
+           });
+}
+
+// ---- sounds -------------------------------------------------------------------------------------
+
+using pluckednotes::Note;
+using pluckednotes::Rate;
+using pluckednotes::render;
+
+bool sounds(const QString &folder)
+{
+    const auto tone = [](int semitones) { return 523.25 * std::pow(2.0, semitones / 12.0); };
+    const struct {
+        const char *name;
+        std::vector<Note> notes;
+        int repeats;
+    } cues[] = {
+        // A right answer: two notes up; the round completed: a fanfare.
+        {"ruzevodovir_next", {{tone(0), 0.12}, {tone(7), 0.3}}, 1},
+        {"ruzevodovir_finish", {{tone(0), 0.12}, {tone(4), 0.12}, {tone(7), 0.12}, {tone(12), 0.5}}, 1},
+        // A wrong answer: a falling pair, low.
+        {"ruzevodovir_fail", {{tone(-5), 0.2}, {tone(-10), 0.45}}, 1},
+        // The round's start: three short calls and a higher one.
+        {"ruzevodovir_begin", {{tone(0), 0.1}, {0, 0.08}, {tone(0), 0.1}, {0, 0.08}, {tone(0), 0.1}, {0, 0.08}, {tone(12), 0.35}}, 1},
+        // The countdown: a clock's tick every second for thirty seconds.
+        {"ruzevodovir_thirty", {{tone(19), 0.05}, {0, 0.95}}, 30},
+        // The rooms' background music: a calm walking line.
+        {"millionarie_bg", {{tone(-12), 0.3}, {tone(-8), 0.3}, {tone(-5), 0.3}, {tone(-8), 0.3}}, 4},
+    };
+    for (const auto &cue : cues) {
+        if (!lamemp3::writeMonoMp3(folder, QString::fromLatin1(cue.name), render(cue.notes, cue.repeats), Rate))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return drawnpicture::runTool(argc, argv, [](const QString &folder) {
+        return questionBoard(folder) && options(folder) && tools(folder) && dial(folder) && panels(folder)
+            && sounds(folder);
+    });
+}
