@@ -23,6 +23,7 @@
 #include "market/Screens.h"
 #include "news/Screens.h"
 #include "arena/Screens.h"
+#include "vote/Screens.h"
 #include "net/BaseUrls.h"
 #include "net/NetworkSetup.h"
 #include "net/OpenApiSettings.h"
@@ -59,6 +60,7 @@
 #include "CommunityStore.h"
 #include "TalkShowStandin.h"
 #include "ArenaStandin.h"
+#include "MarketVoteStandin.h"
 #include "MarketRoutes.h"
 #include "OpenPlatformStandin.h"
 #include "PushStandin.h"
@@ -354,6 +356,9 @@ int main(int argc, char **argv)
         installTalkShowStandin(*standin, accounts, files, platform::appDataPath() + QStringLiteral("/standin/talkshows.json"));
         // The friends' K-line arena: games among the demo friends on the simulated market's bars.
         installArenaStandin(*standin, accounts, market);
+        // The market-direction vote: the seeded voters of each trading day; the accounts' own votes
+        // are kept beside their file.
+        installMarketVoteRoutes(*standin, accounts, market, platform::appDataPath() + QStringLiteral("/standin/marketvotes.json"));
         openPlatforms = OpenPlatformStandin::install(
             *standin, accounts,
             {realOpenApi->wechatAppId, realOpenApi->wechatSecret, realOpenApi->qqAppId, realOpenApi->qqClientSecret});
@@ -414,6 +419,8 @@ int main(int argc, char **argv)
     registerNewsScreens(ui::ScreenRegistry::instance());
     // The K-line arena.
     registerArenaScreens(ui::ScreenRegistry::instance());
+    // The market-direction vote.
+    registerVoteScreens(ui::ScreenRegistry::instance());
     // The community's post lists; the stock screen's forum page comes from them.
     registerCommunityScreens(ui::ScreenRegistry::instance());
     community::installServices();

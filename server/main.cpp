@@ -34,6 +34,7 @@
 #include "CommunityStore.h"
 #include "TalkShowStandin.h"
 #include "ArenaStandin.h"
+#include "MarketVoteStandin.h"
 #include "MarketRoutes.h"
 #include "OperationCatalog.h"
 #include "SimulatedMarket.h"
@@ -188,6 +189,8 @@ int main(int argc, char **argv)
     installTalkShowStandin(server, accounts, files);
     // The friends' K-line arena on the simulated market's bars.
     installArenaStandin(server, accounts, simulated);
+    // The market-direction vote: seeded voters of each trading day and the accounts' own votes.
+    installMarketVoteRoutes(server, accounts, simulated);
     // The users' own microblog posts, which every share makes first.
     installWeiboPostStandin(server, accounts, files);
     reportFailedPorts(server, onePort);
