@@ -2,9 +2,9 @@
 
 #include "vote/VotePalette.h"
 
+#include "news/NewsScreenChrome.h"
 #include "platform/Fonts.h"
 
-#include <QLabel>
 #include <QPushButton>
 #include <QWidget>
 
@@ -12,13 +12,11 @@ namespace votechrome {
 
 StockArticleTitleBar setUp(QWidget *screen, const QString &caption)
 {
-    screen->resize(ui::metrics::screenWidth, 568);
-    screen->setAutoFillBackground(true);
+    // The news screens' frame, on the vote's warmer page colour.
+    const StockArticleTitleBar bar = newschrome::setUp(screen, caption);
     QPalette pal = screen->palette();
     pal.setColor(QPalette::Window, vote::colors::page);
     screen->setPalette(pal);
-    const StockArticleTitleBar bar = StockArticleTitleBar::create(screen);
-    bar.caption->setText(caption);
     return bar;
 }
 

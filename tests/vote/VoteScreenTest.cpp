@@ -87,6 +87,7 @@ TEST_F(VoteScreenTest, TheMenuRowsAndTheDatePanel)
     signIn(AccountStore::NewDemoAccount);
     DivarazuVotePage *vote = openVote();
     ASSERT_TRUE(vote);
+    shot(QStringLiteral("vote_screen"));
     qmxtest::tap(vote->menuButton());
     ASSERT_TRUE(vote->menu());
     ui::TableView *rows = vote->menu()->tableView();
@@ -196,7 +197,6 @@ TEST_F(VoteScreenTest, TheReasonScreenWithTextAndTheMarkOn)
     reason->textView()->resignFirstResponder();
     EXPECT_TRUE(reason->isShare());
     shot(QStringLiteral("vote_reason_with_mark"));
-    shot(QStringLiteral("vote_screen"));
 }
 
 TEST_F(VoteScreenTest, TheQuickLookShowsTheIndexDayBars)
