@@ -25,6 +25,7 @@
 #include "arena/Screens.h"
 #include "investor/Screens.h"
 #include "quiz/Screens.h"
+#include "vote/Screens.h"
 #include "net/BaseUrls.h"
 #include "net/NetworkSetup.h"
 #include "net/OpenApiSettings.h"
@@ -63,6 +64,7 @@
 #include "InvestorStandin.h"
 #include "ArenaStandin.h"
 #include "QuizStandin.h"
+#include "MarketVoteStandin.h"
 #include "MarketRoutes.h"
 #include "OpenPlatformStandin.h"
 #include "PushStandin.h"
@@ -363,6 +365,9 @@ int main(int argc, char **argv)
         // The quiz: games among the demo friends on a bank of investment questions, kept beside
         // the accounts.
         installQuizRoutes(*standin, accounts, platform::appDataPath() + QStringLiteral("/standin/quiz.json"));
+        // The market-direction vote: the seeded voters of each trading day; the accounts' own votes
+        // are kept beside their file.
+        installMarketVoteRoutes(*standin, accounts, market, platform::appDataPath() + QStringLiteral("/standin/marketvotes.json"));
         openPlatforms = OpenPlatformStandin::install(
             *standin, accounts,
             {realOpenApi->wechatAppId, realOpenApi->wechatSecret, realOpenApi->qqAppId, realOpenApi->qqClientSecret});
@@ -427,6 +432,8 @@ int main(int argc, char **argv)
     registerInvestorScreens(ui::ScreenRegistry::instance());
     // The quiz game.
     registerQuizScreens(ui::ScreenRegistry::instance());
+    // The market-direction vote.
+    registerVoteScreens(ui::ScreenRegistry::instance());
     // The community's post lists; the stock screen's forum page comes from them.
     registerCommunityScreens(ui::ScreenRegistry::instance());
     community::installServices();

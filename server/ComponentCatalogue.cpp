@@ -36,7 +36,7 @@ QVariantMap failure(const QString &message)
 // The logo's colour and glyph by the component's place in the catalogue.
 const QColor kLogoColours[] = {QColor(196, 120, 60), QColor(150, 80, 190), QColor(220, 70, 60), QColor(40, 150, 220),
                                QColor(230, 150, 30), QColor(60, 170, 110), QColor(120, 120, 140), QColor(30, 120, 160),
-                               QColor(210, 60, 110), QColor(90, 110, 200), QColor(70, 150, 150)};
+                               QColor(210, 60, 110), QColor(90, 110, 200), QColor(70, 150, 150), QColor(200, 40, 40)};
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kLogoColourCount = int(sizeof kLogoColours / sizeof kLogoColours[0]);
 
@@ -115,6 +115,12 @@ void drawGlyph(QPainter &p, int index)
         p.drawArc(QRectF(20, 20, 18, 18), 30 * 16, 120 * 16);
         p.drawPoint(QPointF(29, 32));
         break;
+    case 11: // up and down arrows: the market vote
+        p.drawLine(QPointF(21, 44), QPointF(21, 14));
+        p.drawPolyline(QList<QPointF>{{14, 22}, {21, 14}, {28, 22}});
+        p.drawLine(QPointF(37, 14), QPointF(37, 44));
+        p.drawPolyline(QList<QPointF>{{30, 36}, {37, 44}, {44, 36}});
+        break;
     default: // a rising line
         p.drawPolyline(QList<QPointF>{{14, 40}, {24, 28}, {32, 34}, {44, 18}});
         p.drawLine(QPointF(37, 18), QPointF(44, 18));
@@ -161,6 +167,9 @@ const QList<ComponentCatalogue::Component> &ComponentCatalogue::catalogue()
          QStringLiteral("20140603090000")},
         {13, QStringLiteral("板块"), QStringLiteral("PlateListViewController"), QStringLiteral("行业与概念板块轮动"),
          QStringLiteral("20140605090000")},
+        // Later components follow the system ones, so that each keeps its logo.
+        {3109, QStringLiteral("多空投票"), QStringLiteral("DivarazuLoadingPage"), QStringLiteral("明天大盘涨还是跌？每天投一票"),
+         QStringLiteral("20140728100000")},
     };
     return list;
 }
@@ -168,19 +177,24 @@ const QList<ComponentCatalogue::Component> &ComponentCatalogue::catalogue()
 QVariantList ComponentCatalogue::componentsOf(const QString &userId, const QString &logoBase)
 {
     // One- and two-digit positions, so that an order by text and one by number differ.
-    static const int kSortNums[] = {12, 9, 15, 3, 10, 7, 1, 5};
+    static const int kSortNums[] = {12, 9, 15, 3, 10, 7, 1, 5, 14};
+    constexpr int kSortNumCount = int(sizeof kSortNums / sizeof kSortNums[0]);
     const quint32 h = stableHash(userId);
     const QList<Component> &all = catalogue();
     QVariantList list;
+    int added = 0; // the place among the components that are not system ones
     for (qsizetype i = 0; i < all.size(); ++i) {
-        // Five to eight of the eight: three places may be left out, each by one bit of the hash;
-        // the arena and the PK contest are always there.
+        // Six to nine of the nine: three places may be left out, each by one bit of the hash;
+        // the arena, the PK contest and the market vote are always there.
         const bool optional = i == 1 || i == 5 || i == 7;
         if (optional && ((h >> (i % 16)) & 1u))
             continue;
         const Component &c = all.at(i);
         // The system components stay on top, above every added one.
-        const int sortNum = isSystemComponent(c.componentId) ? 30 - int(i) : kSortNums[(i + (h >> 20)) % 8];
+        const bool system = isSystemComponent(c.componentId);
+        const int sortNum = system ? 30 - int(i) : kSortNums[(quint32(added) + (h >> 20)) % kSortNumCount];
+        if (!system)
+            ++added;
         list.append(QVariantMap{
             {QStringLiteral("componentId"), c.componentId},
             {QStringLiteral("mycomponentsId"), QString::number(qint64(h % 90000) * 10 + i + 1)},

@@ -36,6 +36,7 @@
 #include "ArenaStandin.h"
 #include "InvestorStandin.h"
 #include "QuizStandin.h"
+#include "MarketVoteStandin.h"
 #include "MarketRoutes.h"
 #include "OperationCatalog.h"
 #include "SimulatedMarket.h"
@@ -194,6 +195,8 @@ int main(int argc, char **argv)
     installInvestorRoutes(server, accounts, simulated);
     // The quiz: games among an account and its friends on a bank of investment questions.
     installQuizRoutes(server, accounts);
+    // The market-direction vote: seeded voters of each trading day and the accounts' own votes.
+    installMarketVoteRoutes(server, accounts, simulated);
     // The users' own microblog posts, which every share makes first.
     installWeiboPostStandin(server, accounts, files);
     reportFailedPorts(server, onePort);

@@ -75,8 +75,8 @@ TEST_F(ComponentCatalogueTest, AnAccountGetsItsOwnStableListOfCatalogueComponent
     const QVariantMap first = json(viewMy(me, session));
     EXPECT_EQ(first.value(QStringLiteral("success")), true);
     const QVariantList list = first.value(QStringLiteral("cList")).toList();
-    ASSERT_GE(list.size(), 5);
-    ASSERT_LE(list.size(), 11); // five to eight chosen, and the three system components
+    ASSERT_GE(list.size(), 9);
+    ASSERT_LE(list.size(), 12); // six to nine chosen, and the three system components
     QSet<int> sortNums;
     QStringList screens;
     bool oneDigit = false, twoDigits = false;
@@ -98,6 +98,7 @@ TEST_F(ComponentCatalogueTest, AnAccountGetsItsOwnStableListOfCatalogueComponent
     EXPECT_TRUE(oneDigit && twoDigits);
     EXPECT_TRUE(screens.contains(QStringLiteral("KlinearenaMain")));
     EXPECT_TRUE(screens.contains(QStringLiteral("StockPKIndexViewController")));
+    EXPECT_TRUE(screens.contains(QStringLiteral("DivarazuLoadingPage")));
     // The same list again, also through a second session of the same user.
     EXPECT_EQ(json(viewMy(me, m_store->openSession(me))), first);
 }

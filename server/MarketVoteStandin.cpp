@@ -1,0 +1,475 @@
+#include "MarketVoteStandin.h"
+
+#include "AccountStore.h"
+#include "SimulatedMarket.h"
+#include "StandinMix.h"
+#include "StandinPictures.h"
+#include "StandinRequest.h"
+#include "StandinServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutexLocker>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kBase = QStringLiteral("/qmxcptv1/");
+const QString kServlet = QStringLiteral("divarazu");
+const QString kDayFormat = QStringLiteral("yyyy-MM-dd");
+
+struct NamedVoter {
+    const char *id;
+    const char *name;
+    int isVip;
+};
+
+// The demo voters: people of the board who are no accounts of the store.
+const NamedVoter kVoters[] = {
+    {"30001", "价值老张", 1}, {"30002", "趋势阿强", 0}, {"30003", "短线王子", 0},   {"30004", "稳健理财", 2},
+    {"30005", "江城散户", 0}, {"30006", "北漂股民", 0}, {"30007", "量价分析师", 1}, {"30008", "老股民李叔", 0},
+    {"30009", "小米粥", 0},   {"30010", "半仓哲学", 0}, {"30011", "红马甲", 3},     {"30012", "波段小能手", 0},
+    {"30013", "南山闲人", 0}, {"30014", "牛市信徒", 0}, {"30015", "空头司令", 0},   {"30016", "K线日记", 1},
+    {"30017", "上海阿姨", 0}, {"30018", "深圳小陈", 0}, {"30019", "宏观观察", 2},   {"30020", "定投达人", 0},
+    {"30021", "芝麻开门", 0}, {"30022", "海边看盘", 0}, {"30023", "一只韭菜", 0},   {"30024", "价投阿飞", 1},
+    {"30025", "成都股侠", 0}, {"30026", "杭州老周", 0}, {"30027", "技术派", 0},     {"30028", "基本面控", 0},
+    {"30029", "慢牛行者", 0}, {"30030", "涨停敢死队", 0}, {"30031", "早盘观察", 0}, {"30032", "北方的狼", 2},
+    {"30033", "复盘小本", 0}, {"30034", "静待花开", 0}, {"30035", "山城股民", 0},   {"30036", "低吸高抛", 1},
+    {"30037", "银行股迷", 0}, {"30038", "科技信仰", 0}, {"30039", "红利猎手", 0},   {"30040", "午后看盘", 0},
+};
+
+// Reasons of the seeded views; "" is a vote without one.
+const char *const kRiseReasons[] = {
+    "",
+    "成交量温和放大，主力资金在回流",
+    "银行股护盘明显，$浦发银行(SH600000)$ 尾盘有资金进场",
+    "政策面偏暖，明天大概率高开[微笑]",
+    "均线多头排列，回调就是机会",
+    "外围市场昨夜普涨，A股跟涨问题不大",
+    "有句话叫“别人恐惧我贪婪”，该上车了",
+    "",
+    "券商板块启动了，这是行情的信号 🚀",
+    "缩量调整到位，明天看反弹",
+    "我只说三个字：<b>稳住了</b>",
+};
+const char *const kDropReasons[] = {
+    "",
+    "量能不足，上方压力太大",
+    "连涨三天了，该歇歇了[流汗]",
+    "北向资金今天净流出，谨慎为主",
+    "“利好出尽是利空”，明天先回避一下",
+    "",
+    "地产股拖累指数，短期还要探底",
+    "$贵州茅台(SH600519)$ 都扛不住了，指数难涨",
+    "月底资金面偏紧，观望",
+    "技术上顶背离，先减仓",
+};
+
+template <class T, std::size_t N>
+constexpr int countOf(const T (&)[N])
+{
+    return int(N);
+}
+
+QVariantMap refusal(const QString &message)
+{
+    return QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("message"), message}};
+}
+
+} // namespace
+
+MarketVoteStandin::MarketVoteStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<SimulatedMarket> market,
+                                     const QString &statePath)
+    : m_accounts(std::move(accounts)), m_market(std::move(market)), m_statePath(statePath)
+{
+    load();
+}
+
+MarketVoteStandin::~MarketVoteStandin() = default;
+
+qint64 MarketVoteStandin::countedLength(const QString &text)
+{
+    qint64 halves = 0;
+    const QByteArray utf8 = text.toUtf8();
+    for (qsizetype i = 0; i < utf8.size();) {
+        const uchar lead = uchar(utf8.at(i));
+        const int bytes = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : 4;
+        halves += bytes == 3 ? 2 : 1;
+        i += bytes;
+    }
+    return (halves + 1) / 2;
+}
+
+QDate MarketVoteStandin::voteDay() const
+{
+    QDate day = m_market ? m_market->chinaNow().date() : QDate::currentDate();
+    while (!isTradingDay(day))
+        day = day.addDays(-1);
+    return day;
+}
+
+MarketVoteStandin::Day &MarketVoteStandin::day(const QDate &date)
+{
+    Day &d = m_days[date];
+    if (!d.seeded) {
+        d.seeded = true;
+        seed(date, d);
+    }
+    return d;
+}
+
+void MarketVoteStandin::seed(const QDate &date, Day &d)
+{
+    const QDate today = voteDay();
+    if (!isTradingDay(date) || date > today || date < today.addDays(-kSeededDays * 7 / 5))
+        return;
+    const quint32 base = standinMix(quint32(m_market ? m_market->seed() : 20140307), quint32(date.toJulianDay()));
+    const bool isToday = date == today;
+    // The day's mood: between a third and two thirds of the voters expect a rise.
+    const int risePercent = 35 + int(base % 31);
+    QList<Vote> seeded;
+    auto addVote = [&](const QString &userId, const QString &name, const QString &headurl, int isVip, quint32 h) {
+        Vote v;
+        v.userId = userId;
+        v.name = name;
+        v.headurl = headurl;
+        v.isVip = isVip;
+        const bool rise = int(h % 100) < risePercent;
+        v.viewType = rise ? QStringLiteral("1") : QStringLiteral("0");
+        const quint32 r = standinMix(h, 7);
+        v.message = rise ? QString::fromUtf8(kRiseReasons[r % countOf(kRiseReasons)])
+                         : QString::fromUtf8(kDropReasons[r % countOf(kDropReasons)]);
+        // Sent between 08:00 and 22:59 on that day; on the vote day not after the present minute.
+        int minute = 8 * 60 + int(standinMix(h, 11) % (15 * 60));
+        if (isToday && m_market) {
+            const QTime now = m_market->chinaNow().time();
+            const int nowMinute = m_market->chinaNow().date() == date ? now.hour() * 60 + now.minute() : 24 * 60 - 1;
+            minute = nowMinute <= 0 ? 0 : minute % (nowMinute + 1);
+        }
+        v.sendTime = QDateTime(date, QTime(minute / 60, minute % 60)).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        v.upNumber = int(standinMix(h, 13) % 40);
+        v.downNumber = int(standinMix(h, 17) % 15);
+        v.count = int(standinMix(h, 19) % 12);
+        seeded.append(v);
+    };
+    for (int i = 0; i < countOf(kVoters); ++i) {
+        const quint32 h = standinMix(base, quint32(i + 1));
+        // Most voters vote on most days; on the vote day only part of them have voted yet.
+        if (int(standinMix(h, 3) % 100) >= (isToday ? 45 : 75))
+            continue;
+        const QString id = QString::fromLatin1(kVoters[i].id);
+        const QString name = QString::fromUtf8(kVoters[i].name);
+        addVote(id, name, standinpictures::facePath(id, name), kVoters[i].isVip, h);
+    }
+    // The first demo account voted on most past days, never on the vote day (the demo votes then).
+    if (!isToday && m_accounts) {
+        const quint32 h = standinMix(base, 977);
+        if (h % 100 < 85) {
+            if (const auto account = m_accounts->account(FirstDemoUser)) {
+                const QString head = account->headurl.isEmpty() ? standinpictures::facePath(account->userId) : account->headurl;
+                addVote(account->userId, account->name, head, int(account->isVip), h);
+            }
+        }
+    }
+    std::sort(seeded.begin(), seeded.end(), [](const Vote &a, const Vote &b) { return a.sendTime < b.sendTime; });
+    // The seeded views' ids follow from the day, below the ids of the accounts' own views.
+    for (int i = 0; i < seeded.size(); ++i)
+        seeded[i].viewId = qint64(date.toJulianDay() - 2450000) * 100 + i;
+    d.votes = seeded + d.votes;
+}
+
+QList<MarketVoteStandin::Vote> MarketVoteStandin::votesOf(const QDate &date)
+{
+    QMutexLocker lock(&m_mutex);
+    return day(date).votes;
+}
+
+QString MarketVoteStandin::voteOf(const QString &userId, const QDate &date)
+{
+    QMutexLocker lock(&m_mutex);
+    for (const Vote &v : day(date).votes) {
+        if (v.userId == userId)
+            return v.viewType;
+    }
+    return {};
+}
+
+QStringList MarketVoteStandin::invitationsOf(const QString &userId, const QDate &date)
+{
+    QMutexLocker lock(&m_mutex);
+    return m_invited.value(userId).value(date);
+}
+
+void MarketVoteStandin::addInvitations(const QString &userId, const QDate &date, const QStringList &invited)
+{
+    QMutexLocker lock(&m_mutex);
+    QStringList &list = m_invited[userId][date];
+    for (const QString &id : invited) {
+        if (!list.contains(id))
+            list << id;
+    }
+    save();
+}
+
+QVariantMap MarketVoteStandin::answer(const QString &operation, const StandinRequest &request)
+{
+    return answer(operation, request.fields(), request.sessionUserId);
+}
+
+QVariantMap MarketVoteStandin::answer(const QString &operation, const QMap<QString, QString> &fields, const QString &userId)
+{
+    if (userId.isEmpty())
+        return refusal(QStringLiteral("请先登录"));
+    QMutexLocker lock(&m_mutex);
+    if (operation == QLatin1String("isSendView"))
+        return isSendView(userId);
+    if (operation == QLatin1String("addDapanView"))
+        return addView(fields, userId);
+    if (operation == QLatin1String("findByVoteType"))
+        return findByVoteType(fields, userId);
+    return {};
+}
+
+QVariantMap MarketVoteStandin::isSendView(const QString &userId)
+{
+    const QDate today = voteDay();
+    const QList<Vote> &votes = day(today).votes;
+    const bool voted = std::any_of(votes.begin(), votes.end(), [&](const Vote &v) { return v.userId == userId; });
+    const QString tips = QStringLiteral("%1已有%2人参与投票，明天的大盘你怎么看？")
+                             .arg(today.toString(QStringLiteral("M月d日")))
+                             .arg(votes.size());
+    return QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("state"), voted}, {QStringLiteral("tips"), tips}};
+}
+
+QVariantMap MarketVoteStandin::addView(const QMap<QString, QString> &fields, const QString &userId)
+{
+    const QString viewType = fields.value(QStringLiteral("viewType"));
+    if (viewType != QLatin1String("1") && viewType != QLatin1String("0"))
+        return refusal(QStringLiteral("投票类型不正确"));
+    const QString message = fields.value(QStringLiteral("viewMessage"));
+    if (countedLength(message) > kMaxReason)
+        return refusal(QStringLiteral("观点超过140字"));
+    const QDate today = voteDay();
+    Day &d = day(today);
+    for (const Vote &v : d.votes) {
+        if (v.userId == userId)
+            return refusal(QStringLiteral("今天你已经投过票了"));
+    }
+    Vote v;
+    v.viewId = m_nextViewId++;
+    v.userId = userId;
+    if (m_accounts) {
+        if (const auto account = m_accounts->account(userId)) {
+            v.name = account->name;
+            v.headurl = account->headurl;
+            v.isVip = int(account->isVip);
+        }
+    }
+    if (v.headurl.isEmpty())
+        v.headurl = standinpictures::facePath(userId, v.name);
+    v.viewType = viewType;
+    v.message = message;
+    const QDateTime now = m_market ? m_market->chinaNow() : QDateTime::currentDateTime();
+    v.sendTime = QDateTime(today, now.date() == today ? now.time() : QTime(23, 59)).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    d.votes.append(v);
+    m_added.append(v);
+    save();
+    return QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("viewId"), QString::number(v.viewId)}};
+}
+
+QVariantMap MarketVoteStandin::findByVoteType(const QMap<QString, QString> &fields, const QString &userId)
+{
+    const QString dateText = fields.value(QStringLiteral("date"));
+    const QDate today = voteDay();
+    const QDate date = dateText.isEmpty() ? today : QDate::fromString(dateText, kDayFormat);
+    if (!date.isValid() || (!dateText.isEmpty() && date.toString(kDayFormat) != dateText))
+        return refusal(QStringLiteral("日期格式不正确"));
+    const QString openDate = date.toString(kDayFormat);
+    if (!isTradingDay(date) || date > today)
+        return QVariantMap{{QStringLiteral("success"), true},
+                           {QStringLiteral("isClosed"), true},
+                           {QStringLiteral("openDate"), openDate},
+                           {QStringLiteral("kList"), QVariantList{}}};
+    const QList<Vote> &all = day(date).votes;
+    QString mine;
+    for (const Vote &v : all) {
+        if (v.userId == userId)
+            mine = v.viewType;
+    }
+    const bool invited = !m_invited.value(userId).value(date).isEmpty();
+    if (date == today && mine.isEmpty() && !invited)
+        return QVariantMap{{QStringLiteral("success"), false},
+                           {QStringLiteral("isClosed"), false},
+                           {QStringLiteral("vote"), false},
+                           {QStringLiteral("kList"), QVariantList{}}};
+    int up = 0;
+    for (const Vote &v : all)
+        up += v.viewType == QLatin1String("1");
+    const int down = int(all.size()) - up;
+    const int upRate = all.isEmpty() ? 50 : int(std::lround(100.0 * up / double(all.size())));
+    const QVariantMap topInfo{{QStringLiteral("upCount"), up},
+                              {QStringLiteral("downCount"), down},
+                              {QStringLiteral("upRate"), upRate},
+                              {QStringLiteral("downRate"), 100 - upRate}};
+
+    // The order of the sort; newest first where nothing else decides.
+    QList<Vote> ordered = all;
+    auto newest = [](const Vote &a, const Vote &b) {
+        return a.sendTime != b.sendTime ? a.sendTime > b.sendTime : a.viewId > b.viewId;
+    };
+    std::sort(ordered.begin(), ordered.end(), newest);
+    const QString sort = fields.value(QStringLiteral("sortType"), QStringLiteral("1"));
+    QString viewIds;
+    if (sort == QLatin1String("2") || sort == QLatin1String("3")) {
+        const bool ups = sort == QLatin1String("2");
+        std::stable_sort(ordered.begin(), ordered.end(), [ups](const Vote &a, const Vote &b) {
+            return ups ? a.upNumber > b.upNumber : a.downNumber > b.downNumber;
+        });
+    } else if (sort == QLatin1String("4") || sort == QLatin1String("5")) {
+        const QString side = sort == QLatin1String("4") ? QStringLiteral("1") : QStringLiteral("0");
+        ordered.erase(std::remove_if(ordered.begin(), ordered.end(), [&side](const Vote &v) { return v.viewType != side; }),
+                      ordered.end());
+    } else {
+        // The three most supported views lead; the ids a client sends back keep the first page's
+        // choice on later pages even when the marks have changed meanwhile.
+        QStringList top = fields.value(QStringLiteral("viewIds")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (top.isEmpty()) {
+            QList<Vote> supported = ordered;
+            std::stable_sort(supported.begin(), supported.end(), [](const Vote &a, const Vote &b) { return a.upNumber > b.upNumber; });
+            for (qsizetype i = 0; i < supported.size() && i < 3; ++i)
+                top << QString::number(supported.at(i).viewId);
+        }
+        QList<Vote> leading;
+        for (const QString &id : std::as_const(top)) {
+            for (qsizetype i = 0; i < ordered.size(); ++i) {
+                if (QString::number(ordered.at(i).viewId) == id) {
+                    leading << ordered.takeAt(i);
+                    break;
+                }
+            }
+        }
+        ordered = leading + ordered;
+        QStringList ids;
+        for (const Vote &v : std::as_const(leading))
+            ids << QString::number(v.viewId);
+        viewIds = ids.join(QLatin1Char(','));
+    }
+    const int page = std::max(1, fields.value(QStringLiteral("page")).toInt());
+    QVariantList list;
+    for (qsizetype i = qsizetype(page - 1) * kPageSize; i < ordered.size() && i < qsizetype(page) * kPageSize; ++i) {
+        const Vote &v = ordered.at(i);
+        list << QVariantMap{{QStringLiteral("userId"), v.userId},
+                            {QStringLiteral("viewType"), v.viewType},
+                            {QStringLiteral("viewId"), QString::number(v.viewId)},
+                            {QStringLiteral("upNumber"), v.upNumber},
+                            {QStringLiteral("downNumber"), v.downNumber},
+                            {QStringLiteral("count"), v.count},
+                            {QStringLiteral("headurl"), v.headurl},
+                            {QStringLiteral("name"), v.name},
+                            {QStringLiteral("viewMessage"), v.message},
+                            {QStringLiteral("viewSendTime"), v.sendTime},
+                            {QStringLiteral("isVip"), v.isVip}};
+    }
+    QVariantMap reply{{QStringLiteral("success"), true},
+                      {QStringLiteral("isClosed"), false},
+                      {QStringLiteral("topInfo"), topInfo},
+                      {QStringLiteral("openDate"), openDate},
+                      {QStringLiteral("viewType"), !mine.isEmpty() ? mine : invited ? QStringLiteral("2") : QStringLiteral("-1")},
+                      {QStringLiteral("kList"), list}};
+    if (sort == QLatin1String("1") && page == 1)
+        reply.insert(QStringLiteral("viewIds"), viewIds);
+    return reply;
+}
+
+void MarketVoteStandin::load()
+{
+    if (m_statePath.isEmpty())
+        return;
+    QFile f(m_statePath);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
+    for (const QJsonValue &value : root.value(QStringLiteral("votes")).toArray()) {
+        const QJsonObject o = value.toObject();
+        Vote v;
+        v.viewId = qint64(o.value(QStringLiteral("viewId")).toDouble());
+        v.userId = o.value(QStringLiteral("userId")).toString();
+        v.name = o.value(QStringLiteral("name")).toString();
+        v.headurl = o.value(QStringLiteral("headurl")).toString();
+        v.isVip = o.value(QStringLiteral("isVip")).toInt();
+        v.viewType = o.value(QStringLiteral("viewType")).toString();
+        v.message = o.value(QStringLiteral("message")).toString();
+        v.sendTime = o.value(QStringLiteral("sendTime")).toString();
+        const QDate date = QDate::fromString(o.value(QStringLiteral("day")).toString(), kDayFormat);
+        if (v.userId.isEmpty() || !date.isValid() || v.viewId <= 0)
+            continue;
+        m_days[date].votes.append(v);
+        m_added.append(v);
+        m_nextViewId = std::max(m_nextViewId, v.viewId + 1);
+    }
+    const QJsonObject invited = root.value(QStringLiteral("invitations")).toObject();
+    for (auto user = invited.begin(); user != invited.end(); ++user) {
+        const QJsonObject days = user.value().toObject();
+        for (auto d = days.begin(); d != days.end(); ++d) {
+            const QDate date = QDate::fromString(d.key(), kDayFormat);
+            if (!date.isValid())
+                continue;
+            QStringList ids;
+            for (const QJsonValue &id : d.value().toArray())
+                ids << id.toString();
+            m_invited[user.key()][date] = ids;
+        }
+    }
+}
+
+void MarketVoteStandin::save() const
+{
+    if (m_statePath.isEmpty())
+        return;
+    QJsonArray votes;
+    for (const Vote &v : m_added) {
+        votes.append(QJsonObject{{QStringLiteral("viewId"), double(v.viewId)},
+                                 {QStringLiteral("userId"), v.userId},
+                                 {QStringLiteral("name"), v.name},
+                                 {QStringLiteral("headurl"), v.headurl},
+                                 {QStringLiteral("isVip"), v.isVip},
+                                 {QStringLiteral("viewType"), v.viewType},
+                                 {QStringLiteral("message"), v.message},
+                                 {QStringLiteral("sendTime"), v.sendTime},
+                                 {QStringLiteral("day"), v.sendTime.left(10)}});
+    }
+    QJsonObject invited;
+    for (auto user = m_invited.begin(); user != m_invited.end(); ++user) {
+        QJsonObject days;
+        for (auto d = user.value().begin(); d != user.value().end(); ++d)
+            days.insert(d.key().toString(kDayFormat), QJsonArray::fromStringList(d.value()));
+        invited.insert(user.key(), days);
+    }
+    QDir().mkpath(QFileInfo(m_statePath).absolutePath());
+    QSaveFile f(m_statePath);
+    if (!f.open(QIODevice::WriteOnly))
+        return;
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    f.write(QJsonDocument(QJsonObject{{QStringLiteral("votes"), votes}, {QStringLiteral("invitations"), invited}}).toJson(QJsonDocument::Compact));
+    f.commit();
+}
+
+std::shared_ptr<MarketVoteStandin> installMarketVoteRoutes(StandinServer &server, std::shared_ptr<AccountStore> accounts,
+                                                           std::shared_ptr<SimulatedMarket> market, const QString &statePath)
+{
+    auto votes = std::make_shared<MarketVoteStandin>(std::move(accounts), std::move(market), statePath);
+    for (const char *op : {"isSendView", "addDapanView", "findByVoteType"}) {
+        const QString name = QString::fromLatin1(op);
+        server.addRoute(kBase, kServlet, name, [votes, name](const StandinRequest &r) {
+            return StandinReply::json(standinpictures::withAvatarAddresses(votes->answer(name, r), r.port));
+        });
+    }
+    return votes;
+}

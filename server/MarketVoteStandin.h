@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QSet>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+class AccountStore;
+class SimulatedMarket;
+class StandinServer;
+struct StandinRequest;
+
+// The market-direction vote of the stand-in ("qmxcptv1/divarazu"): who voted rise or drop on
+// which day, with what reason, kept per account.
+//
+// - Days are the simulated market's trading days (weekdays). The vote day is today in China, or
+//   the last weekday before it on a weekend, so that a vote is always possible.
+// - Each trading day of the last kSeededDays has seeded voters: the 40 named demo voters (drawn
+//   avatars, some VIP) and the first demo account, each with a vote, a reason (some empty, some
+//   with faces, stock mentions, quotes or markup written as text) and a send time on that day. The
+//   first demo account voted on most past days but not on the vote day; the second demo account
+//   never voted. The vote day starts with part of the named voters. All of it follows from the
+//   market's seed.
+// - "isSendView": {"success":true,"state":<voted on the vote day>,"tips":<a line with the day's
+//   vote count>}.
+// - "addDapanView": stores the vote and the reason of the session's user for the vote day. A
+//   second vote of the day, a "viewType" other than "1"/"0" or a reason over 140 counted
+//   characters is refused: {"success":false,"message":...}.
+// - "findByVoteType": a day's result and a page of kPageSize views. "date" "" is the vote day, else
+//   that day ("yyyy-MM-dd"; another form is refused). A day without trading (or one still to come):
+//   "isClosed" true, no "topInfo", no views. The vote day for a reader who neither voted nor
+//   invited: "success" false, "vote" false, no "topInfo", no views. Otherwise "topInfo" (counts and
+//   whole-number rates that sum to 100), "openDate", the reader's "viewType" ("1", "0", "2" invited
+//   without voting, "-1") and "kList". Sorts: "1" the day's three most supported views first (their
+//   ids as "viewIds" on page 1; sent back, they stay first on later pages) then the newest; "2" most
+//   "顶"; "3" most "踩"; "4" rise only; "5" drop only.
+// Every route needs a session; a "userId" naming another user is refused by the account store.
+// The votes the accounts add, and their invitations, are kept in a JSON file when one is named
+// (the program's own stand-in keeps it beside standin/accounts.json).
+class MarketVoteStandin {
+public:
+    static constexpr int kSeededDays = 60;
+    static constexpr int kMaxReason = 140;
+    static constexpr int kPageSize = 10;
+    static inline const QString FirstDemoUser = QStringLiteral("10001");
+    static inline const QString SecondDemoUser = QStringLiteral("10002");
+
+    struct Vote {
+        qint64 viewId = 0;
+        QString userId;
+        QString name;
+        QString headurl; // a stored path (an account's own picture or the drawn face)
+        int isVip = 0;
+        QString viewType; // "1" rise, "0" drop
+        QString message;
+        QString sendTime; // yyyy-MM-dd HH:mm
+        int upNumber = 0;
+        int downNumber = 0;
+        int count = 0; // comments
+    };
+
+    MarketVoteStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<SimulatedMarket> market,
+                      const QString &statePath = QString());
+    ~MarketVoteStandin();
+
+    // The answer of one operation for the session's user; null for an operation it does not know.
+    QVariantMap answer(const QString &operation, const StandinRequest &request);
+    QVariantMap answer(const QString &operation, const QMap<QString, QString> &fields, const QString &userId);
+
+    // The day a vote sent now counts for.
+    QDate voteDay() const;
+    static bool isTradingDay(const QDate &day) { return day.isValid() && day.dayOfWeek() <= 5; }
+    // Every vote of a day, oldest first (seeded at the first look).
+    QList<Vote> votesOf(const QDate &day);
+    // The vote of a user on a day ("1", "0", or "" for none).
+    QString voteOf(const QString &userId, const QDate &day);
+    // The users a user invited to vote on a day; inviting records them.
+    QStringList invitationsOf(const QString &userId, const QDate &day);
+    void addInvitations(const QString &userId, const QDate &day, const QStringList &invited);
+
+    // The counted length of a text: a character of three UTF-8 bytes counts 1, any other 0.5,
+    // rounded up.
+    static qint64 countedLength(const QString &text);
+
+private:
+    struct Day {
+        QList<Vote> votes;
+        bool seeded = false;
+    };
+    Day &day(const QDate &date);
+    void seed(const QDate &date, Day &day);
+    QVariantMap isSendView(const QString &userId);
+    QVariantMap addView(const QMap<QString, QString> &fields, const QString &userId);
+    QVariantMap findByVoteType(const QMap<QString, QString> &fields, const QString &userId);
+    void load();
+    void save() const;
+
+    std::shared_ptr<AccountStore> m_accounts;
+    std::shared_ptr<SimulatedMarket> m_market;
+    QString m_statePath;
+    mutable QMutex m_mutex;
+    QHash<QDate, Day> m_days;
+    QList<Vote> m_added;                               // the accounts' own votes, for the file
+    QHash<QString, QMap<QDate, QStringList>> m_invited; // user -> day -> invited users
+    qint64 m_nextViewId = 90000001;
+};
+
+std::shared_ptr<MarketVoteStandin> installMarketVoteRoutes(StandinServer &server, std::shared_ptr<AccountStore> accounts,
+                                                           std::shared_ptr<SimulatedMarket> market,
+                                                           const QString &statePath = QString());

@@ -1,0 +1,48 @@
+#include "vote/QuickLookStockViewController.h"
+
+#include "vote/VoteChrome.h"
+
+#include "stock/KLinePage.h"
+
+#include <QPushButton>
+
+QuickLookStockViewController::QuickLookStockViewController(QWidget *parent) : QMXBaseViewController(parent)
+{
+    const StockArticleTitleBar bar = votechrome::setUp(this, QStringLiteral("上证指数"));
+    bar.back->setObjectName(QStringLiteral("gobackBtn"));
+    connect(bar.back, &QPushButton::clicked, this, [this] { goBack(); });
+}
+
+QuickLookStockViewController::~QuickLookStockViewController()
+{
+    // The page reports to this screen; it goes first so that nothing reaches a half-freed screen.
+    if (m_page)
+        m_page->setDelegate(nullptr);
+    delete m_page;
+}
+
+void QuickLookStockViewController::viewDidLoad()
+{
+    QMXBaseViewController::viewDidLoad();
+    const int top = ui::metrics::titleBarHeight;
+    const int screenHeight = phoneRectScreen().isValid() ? phoneRectScreen().height() : height();
+    m_page = KLinePage::createForMsg(QRect(0, top, ui::metrics::screenWidth, screenHeight - top), this, this);
+    m_page->setObjectName(QStringLiteral("quickLookKLine"));
+    m_page->show();
+    m_page->beganToRefresh(IndexCode);
+}
+
+void QuickLookStockViewController::quotationHttpStart(int)
+{
+    showProgressDefaultText();
+}
+
+void QuickLookStockViewController::quotationHttpFinish(int)
+{
+    dismissProgress();
+}
+
+void QuickLookStockViewController::quotationHttpFaild(int, const QString &)
+{
+    httpBaseFalid();
+}

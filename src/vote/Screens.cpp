@@ -1,0 +1,18 @@
+#include "vote/Screens.h"
+
+#include "vote/DivarazuLoadingPage.h"
+#include "vote/DivarazuPredictPage.h"
+#include "vote/DivarazuVotePage.h"
+#include "vote/QuickLookStockViewController.h"
+#include "vote/VoteResources.h"
+
+#include "platform/ScreenRegistry.h"
+
+void registerVoteScreens(ui::ScreenRegistry &registry)
+{
+    initVoteResources();
+    registry.add<DivarazuLoadingPage>(QStringLiteral("DivarazuLoadingPage"));
+    registry.add<DivarazuVotePage>(QStringLiteral("DivarazuVotePage"));
+    registry.add<DivarazuPredictPage>(QStringLiteral("DivarazuPredictPage"));
+    registry.add<QuickLookStockViewController>(QStringLiteral("QuickLookStockViewController"));
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+// The market vote's colours and the frame its screens start from.
+#include "platform/Palette.h"
+
+#include <QColor>
+
+namespace vote::colors {
+
+// The ratio bar's two parts: rise on the left, drop on the right.
+inline constexpr QColor riseBar = ui::colors::rgbF(0.76f, 0.0f, 0.0f);
+inline constexpr QColor dropBar = ui::colors::rgbF(0.16f, 0.6f, 0.0f);
+inline constexpr QColor page(246, 242, 238);
+inline constexpr QColor tipsText(90, 70, 60);
+inline constexpr QColor card(255, 255, 255);
+inline constexpr QColor cardEdge(226, 218, 210);
+inline constexpr QColor countText(150, 150, 150);
+inline constexpr QColor caption(120, 120, 120);
+inline constexpr QColor actionKey(200, 60, 40);
+inline constexpr QColor actionKeyDisabled(210, 190, 185);
+inline constexpr QColor secondaryKey(255, 255, 255);
+inline constexpr QColor panelShade(0, 0, 0, 110);
+inline constexpr QColor panelSheet(250, 250, 250);
+inline constexpr QColor panelBar(236, 236, 236);
+
+} // namespace vote::colors
