@@ -23,6 +23,7 @@
 #include "market/Screens.h"
 #include "news/Screens.h"
 #include "arena/Screens.h"
+#include "pk/Screens.h"
 #include "net/BaseUrls.h"
 #include "net/NetworkSetup.h"
 #include "net/OpenApiSettings.h"
@@ -59,6 +60,7 @@
 #include "CommunityStore.h"
 #include "TalkShowStandin.h"
 #include "ArenaStandin.h"
+#include "StockPkStandin.h"
 #include "MarketRoutes.h"
 #include "OpenPlatformStandin.h"
 #include "PushStandin.h"
@@ -354,6 +356,8 @@ int main(int argc, char **argv)
         installTalkShowStandin(*standin, accounts, files, platform::appDataPath() + QStringLiteral("/standin/talkshows.json"));
         // The friends' K-line arena: games among the demo friends on the simulated market's bars.
         installArenaStandin(*standin, accounts, market);
+        // Stock PK contests between the demo account and its friends, on the simulated market.
+        installStockPkStandin(*standin, accounts, market);
         openPlatforms = OpenPlatformStandin::install(
             *standin, accounts,
             {realOpenApi->wechatAppId, realOpenApi->wechatSecret, realOpenApi->qqAppId, realOpenApi->qqClientSecret});
@@ -414,6 +418,8 @@ int main(int argc, char **argv)
     registerNewsScreens(ui::ScreenRegistry::instance());
     // The K-line arena.
     registerArenaScreens(ui::ScreenRegistry::instance());
+    // The stock PK.
+    registerPkScreens(ui::ScreenRegistry::instance());
     // The community's post lists; the stock screen's forum page comes from them.
     registerCommunityScreens(ui::ScreenRegistry::instance());
     community::installServices();
