@@ -26,6 +26,7 @@
 #include "investor/Screens.h"
 #include "quiz/Screens.h"
 #include "vote/Screens.h"
+#include "pk/Screens.h"
 #include "net/BaseUrls.h"
 #include "net/NetworkSetup.h"
 #include "net/OpenApiSettings.h"
@@ -65,6 +66,7 @@
 #include "ArenaStandin.h"
 #include "QuizStandin.h"
 #include "MarketVoteStandin.h"
+#include "StockPkStandin.h"
 #include "MarketRoutes.h"
 #include "OpenPlatformStandin.h"
 #include "PushStandin.h"
@@ -368,6 +370,8 @@ int main(int argc, char **argv)
         // The market-direction vote: the seeded voters of each trading day; the accounts' own votes
         // are kept beside their file.
         installMarketVoteRoutes(*standin, accounts, market, platform::appDataPath() + QStringLiteral("/standin/marketvotes.json"));
+        // Stock PK contests between the demo account and its friends, on the simulated market.
+        installStockPkStandin(*standin, accounts, market);
         openPlatforms = OpenPlatformStandin::install(
             *standin, accounts,
             {realOpenApi->wechatAppId, realOpenApi->wechatSecret, realOpenApi->qqAppId, realOpenApi->qqClientSecret});
@@ -434,6 +438,8 @@ int main(int argc, char **argv)
     registerQuizScreens(ui::ScreenRegistry::instance());
     // The market-direction vote.
     registerVoteScreens(ui::ScreenRegistry::instance());
+    // The stock PK.
+    registerPkScreens(ui::ScreenRegistry::instance());
     // The community's post lists; the stock screen's forum page comes from them.
     registerCommunityScreens(ui::ScreenRegistry::instance());
     community::installServices();

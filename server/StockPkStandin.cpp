@@ -1,0 +1,399 @@
+#include "StockPkStandin.h"
+
+#include "AccountStore.h"
+#include "FriendIndexRoutes.h"
+#include "SimulatedMarket.h"
+#include "StandinMix.h"
+#include "StandinPictures.h"
+#include "StandinRequest.h"
+#include "StandinServer.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kBase = QStringLiteral("/qmxcptv1/");
+const QString kServlet = QStringLiteral("component/stockPK");
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+constexpr int kPageSize = 10;
+constexpr int kMaxFriends = 25;
+constexpr int kMaxAwardLength = 14;
+constexpr qint64 kFirstOwnAward = 5;
+
+const char *const kFixedAwards[] = {"一顿饭", "一场电影", "一杯饮料", "一次按摩"};
+
+QVariantMap refusal(const QString &msg)
+{
+    return QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("msg"), msg}};
+}
+
+// A listed share of Shanghai or Shenzhen (A or B), not an index.
+bool isShare(const QString &fdm)
+{
+    static const char *const prefixes[] = {"sh60", "sh68", "sh90", "sz00", "sz20", "sz30"};
+    if (fdm.size() != 8)
+        return false;
+    for (const char *p : prefixes) {
+        if (fdm.startsWith(QLatin1String(p)))
+            return true;
+    }
+    return false;
+}
+
+bool isWeekday(const QDate &d) { return d.dayOfWeek() <= 5; }
+
+// `count` trading days after (positive) or before (negative) `day`.
+QDate tradingDaysFrom(QDate day, int count)
+{
+    const int step = count < 0 ? -1 : 1;
+    for (int left = std::abs(count); left > 0;) {
+        day = day.addDays(step);
+        if (isWeekday(day))
+            --left;
+    }
+    return day;
+}
+
+QString times(const QDate &begin, const QDate &end)
+{
+    return begin.toString(kDateFormat) + QStringLiteral("至") + end.toString(kDateFormat);
+}
+
+} // namespace
+
+StockPkStandin::StockPkStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<SimulatedMarket> market)
+    : m_accounts(std::move(accounts)), m_market(std::move(market))
+{
+}
+
+StockPkStandin::~StockPkStandin() = default;
+
+QDate StockPkStandin::today() const
+{
+    return m_market ? m_market->chinaNow().date() : QDate::currentDate();
+}
+
+QDate StockPkStandin::nextTradingDay(const QDate &day)
+{
+    return tradingDaysFrom(day, 1);
+}
+
+QDate StockPkStandin::nextOpenDate() const
+{
+    return nextTradingDay(today());
+}
+
+QString StockPkStandin::nameOf(const QString &userId) const
+{
+    if (m_accounts) {
+        if (const std::optional<StandinAccount> a = m_accounts->account(userId); a && !a->name.isEmpty())
+            return a->name;
+    }
+    return QStringLiteral("用户%1").arg(userId);
+}
+
+QString StockPkStandin::stockName(const QString &fullcode) const
+{
+    const StockListingEntry *e = m_market ? m_market->entry(fullcode) : nullptr;
+    return e ? e->jc + e->dm : fullcode;
+}
+
+int StockPkStandin::statusOfLocked(const Contest &c) const
+{
+    const QDate now = today();
+    if (c.begin > now)
+        return 0;
+    return c.end >= now ? 1 : 2;
+}
+
+int StockPkStandin::statusOf(qint64 kartellId) const
+{
+    QMutexLocker lock(&m_mutex);
+    for (const Contest &c : m_contests) {
+        if (c.id == kartellId)
+            return statusOfLocked(c);
+    }
+    return -1;
+}
+
+const StockPkStandin::Contest *StockPkStandin::contest(qint64 id) const
+{
+    QMutexLocker lock(&m_mutex);
+    for (const Contest &c : m_contests) {
+        if (c.id == id)
+            return &c;
+    }
+    return nullptr;
+}
+
+QString StockPkStandin::awardName(const QString &userId, qint64 awardId) const
+{
+    if (awardId >= 1 && awardId < kFirstOwnAward)
+        return QString::fromUtf8(kFixedAwards[awardId - 1]);
+    return m_awards.value(userId).value(awardId);
+}
+
+void StockPkStandin::seedFor(const QString &userId)
+{
+    if (m_seeded.contains(userId) || !m_accounts)
+        return;
+    m_seeded << userId;
+    // A friend of a seeded user plays in that user's contests already: his circle is seeded.
+    for (const Contest &c : std::as_const(m_contests)) {
+        for (const Player &p : c.players) {
+            if (p.userId == userId)
+                return;
+        }
+    }
+    QStringList friends = friend_index::friendsOf(*m_accounts, userId);
+    if (friends.isEmpty())
+        return;
+    friends = friends.mid(0, 5);
+    QStringList codes;
+    if (m_market) {
+        for (const StockListingEntry &e : m_market->listing()) {
+            if (isShare(e.fdm) && !e.fdm.startsWith(QLatin1String("sh90")) && !e.fdm.startsWith(QLatin1String("sz20")))
+                codes << e.fdm;
+        }
+    }
+    if (codes.isEmpty())
+        codes << QStringLiteral("sh600000");
+    const quint32 seed = quint32(userId.toULongLong());
+    quint32 turn = 0;
+    const auto roll = [&](int below) { return int(standinMix(seed, ++turn) % quint32(std::max(1, below))); };
+    const auto code = [&] { return codes.at(roll(int(codes.size()))); };
+    const QDate now = today();
+    const QDate open = nextTradingDay(now);
+
+    struct Seed {
+        QDate created;
+        Contest contest;
+    };
+    QList<Seed> seeds;
+    const auto add = [&](const QString &challenger, const QStringList &others, const QDate &begin, int tradingDays,
+                         const QDate &created, int acceptedOthers) {
+        Contest c;
+        c.challenger = challenger;
+        c.begin = begin;
+        c.end = tradingDaysFrom(begin, tradingDays);
+        c.awardId = 1 + roll(4);
+        c.awardDesc = awardName(challenger, c.awardId);
+        c.players.append({challenger, code(), true});
+        for (int i = 0; i < others.size(); ++i) {
+            const bool accepted = i < acceptedOthers;
+            c.players.append({others.at(i), accepted ? code() : QString(), accepted});
+        }
+        seeds.append({std::min(created, now), c});
+    };
+    const auto someFriends = [&](int count, const QString &without = QString()) {
+        QStringList pool = friends;
+        pool.removeAll(without);
+        QStringList picked;
+        for (int i = 0; i < count && !pool.isEmpty(); ++i)
+            picked << pool.takeAt(roll(int(pool.size())));
+        return picked;
+    };
+    // Challenges he sent: some friends have accepted, some not yet.
+    for (int i = 0; i < 6; ++i) {
+        const QStringList others = someFriends(1 + roll(3));
+        add(userId, others, tradingDaysFrom(open, roll(8)), 10 + roll(15), now.addDays(-roll(3)), roll(int(others.size()) + 1));
+    }
+    // Challenges to him that he has not accepted.
+    for (int i = 0; i < 5; ++i) {
+        const QString challenger = friends.at(roll(int(friends.size())));
+        // A friend of his may have accepted already; he has not.
+        QStringList others = someFriends(roll(2), challenger);
+        others.append(userId);
+        add(challenger, others, tradingDaysFrom(open, roll(6)), 8 + roll(20), now.addDays(-roll(4)), int(others.size()) - 1);
+    }
+    // Running contests, everyone in.
+    for (int i = 0; i < 7; ++i) {
+        const bool his = roll(2) == 0;
+        const QString challenger = his ? userId : friends.at(roll(int(friends.size())));
+        QStringList others = someFriends(1 + roll(3), challenger);
+        if (!his && !others.contains(userId))
+            others.prepend(userId);
+        others.removeAll(challenger);
+        const QDate begin = tradingDaysFrom(now, -(3 + roll(15)));
+        add(challenger, others, begin, 20 + roll(20), begin.addDays(-(2 + roll(5))), int(others.size()));
+    }
+    // Ended contests.
+    for (int i = 0; i < 7; ++i) {
+        const bool his = roll(2) == 0;
+        const QString challenger = his ? userId : friends.at(roll(int(friends.size())));
+        QStringList others = someFriends(1 + roll(4), challenger);
+        if (!his && !others.contains(userId))
+            others.prepend(userId);
+        others.removeAll(challenger);
+        const int days = 10 + roll(15);
+        const QDate end = tradingDaysFrom(now, -(2 + roll(60)));
+        const QDate begin = tradingDaysFrom(end, -days);
+        add(challenger, others, begin, days, begin.addDays(-(2 + roll(5))), int(others.size()));
+    }
+    std::stable_sort(seeds.begin(), seeds.end(), [](const Seed &a, const Seed &b) { return a.created < b.created; });
+    for (Seed &s : seeds) {
+        s.contest.id = m_nextId++;
+        m_contests.append(s.contest);
+    }
+}
+
+QVariantMap StockPkStandin::rowOf(const Contest &c, const QString &viewer) const
+{
+    const int status = statusOfLocked(c);
+    QStringList names;
+    QStringList others;
+    for (const Player &p : c.players) {
+        names << nameOf(p.userId);
+        if (p.userId != viewer)
+            others << nameOf(p.userId);
+    }
+    QString desc;
+    switch (status) {
+    case 0:
+        desc = c.challenger == viewer ? QStringLiteral("你向%1发起挑战").arg(others.join(QStringLiteral("、")))
+                                      : QStringLiteral("%1向你发起挑战").arg(nameOf(c.challenger));
+        break;
+    case 1:
+        desc = c.challenger == viewer ? QStringLiteral("你摆的擂台正在PK中")
+                                      : QStringLiteral("%1摆的擂台正在PK中").arg(nameOf(c.challenger));
+        break;
+    default:
+        desc = c.challenger == viewer ? QStringLiteral("你摆的擂台已结束，奖品：%1").arg(c.awardDesc)
+                                      : QStringLiteral("%1摆的擂台已结束，奖品：%2").arg(nameOf(c.challenger), c.awardDesc);
+        break;
+    }
+    return {{QStringLiteral("kartellId"), c.id},
+            {QStringLiteral("desc"), desc},
+            {QStringLiteral("times"), times(c.begin, c.end)},
+            {QStringLiteral("parts"), QStringLiteral("参与者：") + names.join(QStringLiteral("、"))},
+            {QStringLiteral("status"), status}};
+}
+
+QVariantList StockPkStandin::contestsOf(const QString &userId, const QString &filter)
+{
+    QMutexLocker lock(&m_mutex);
+    seedFor(userId);
+    int wanted = -1;
+    if (filter == QLatin1String("nobegin"))
+        wanted = 0;
+    else if (filter == QLatin1String("fight"))
+        wanted = 1;
+    else if (filter == QLatin1String("result"))
+        wanted = 2;
+    QVariantList rows;
+    for (auto it = m_contests.crbegin(); it != m_contests.crend(); ++it) {
+        const bool plays = std::any_of(it->players.cbegin(), it->players.cend(),
+                                       [&](const Player &p) { return p.userId == userId; });
+        if (!plays || (wanted >= 0 && statusOfLocked(*it) != wanted))
+            continue;
+        rows << rowOf(*it, userId);
+    }
+    return rows;
+}
+
+QVariantMap StockPkStandin::createContest(const QMap<QString, QString> &fields, const QString &userId)
+{
+    const QStringList ids = fields.value(QStringLiteral("userIds")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (ids.isEmpty() || ids.first() != userId)
+        return refusal(QStringLiteral("参与者有误"));
+    const QString qunId = fields.value(QStringLiteral("qunId"));
+    const QStringList friends = m_accounts ? friend_index::friendsOf(*m_accounts, userId) : QStringList();
+    QStringList others = ids.mid(1);
+    others.removeDuplicates();
+    if (others.size() > kMaxFriends || (others.isEmpty() && qunId.isEmpty()))
+        return refusal(QStringLiteral("参与者有误"));
+    for (const QString &id : std::as_const(others)) {
+        if (!friends.contains(id))
+            return refusal(QStringLiteral("只能邀请好友"));
+    }
+    const QString fullcode = fields.value(QStringLiteral("fullcode"));
+    const StockListingEntry *entry = m_market ? m_market->entry(fullcode) : nullptr;
+    if (!entry || !isShare(entry->fdm))
+        return refusal(QStringLiteral("出战股有误"));
+    const QDate begin = QDate::fromString(fields.value(QStringLiteral("beginTime")), kDateFormat);
+    const QDate end = QDate::fromString(fields.value(QStringLiteral("endTime")), kDateFormat);
+    if (!begin.isValid() || !end.isValid() || begin < nextOpenDate() || end < begin || end > begin.addDays(365))
+        return refusal(QStringLiteral("时间有误"));
+    bool ok = false;
+    const qint64 awardId = fields.value(QStringLiteral("awardId")).toLongLong(&ok);
+    if (!ok || awardName(userId, awardId).isEmpty())
+        return refusal(QStringLiteral("奖品有误"));
+    Contest c;
+    c.id = m_nextId++;
+    c.challenger = userId;
+    c.begin = begin;
+    c.end = end;
+    c.awardId = awardId;
+    c.awardDesc = awardName(userId, awardId);
+    c.qunId = qunId;
+    c.players.append({userId, entry->fdm, true});
+    for (const QString &id : std::as_const(others))
+        c.players.append({id, QString(), false});
+    m_contests.append(c);
+    return {{QStringLiteral("success"), true}, {QStringLiteral("kartellId"), c.id}};
+}
+
+QVariantMap StockPkStandin::addAward(const QMap<QString, QString> &fields, const QString &userId)
+{
+    const QString desc = fields.value(QStringLiteral("desc")).trimmed();
+    if (desc.isEmpty() || desc.size() > kMaxAwardLength)
+        return refusal(QStringLiteral("押注不能为空，字数不能超过14个"));
+    QMap<qint64, QString> &own = m_awards[userId];
+    const qint64 id = own.isEmpty() ? kFirstOwnAward : own.lastKey() + 1;
+    own.insert(id, desc);
+    return {{QStringLiteral("success"), true}, {QStringLiteral("awardId"), id}};
+}
+
+QVariantMap StockPkStandin::answer(const QString &operation, const QMap<QString, QString> &fields, const QString &userId)
+{
+    if (operation == QLatin1String("getKartellByPage")) {
+        const int page = std::max(1, fields.value(QStringLiteral("page")).toInt());
+        const QString qunId = fields.value(QStringLiteral("qunId"));
+        QVariantList rows = contestsOf(userId, fields.value(QStringLiteral("type")));
+        if (!qunId.isEmpty()) {
+            // No group plays here yet.
+            rows.clear();
+        }
+        return {{QStringLiteral("success"), true}, {QStringLiteral("list"), rows.mid((page - 1) * kPageSize, kPageSize)}};
+    }
+    if (operation == QLatin1String("isRun")) {
+        const int status = statusOf(fields.value(QStringLiteral("kartellId")).toLongLong());
+        if (status < 0)
+            return refusal(QStringLiteral("擂台不存在"));
+        return {{QStringLiteral("success"), true}, {QStringLiteral("status"), status}};
+    }
+    QMutexLocker lock(&m_mutex);
+    if (operation == QLatin1String("addKartell"))
+        return createContest(fields, userId);
+    if (operation == QLatin1String("addAward"))
+        return addAward(fields, userId);
+    return refusal(QStringLiteral("unknown operation"));
+}
+
+QVariantMap StockPkStandin::answer(const QString &operation, const StandinRequest &request)
+{
+    if (request.sessionUserId.isEmpty())
+        return refusal(QStringLiteral("请先登录"));
+    if (m_accounts && m_accounts->refuses(request))
+        return refusal(QStringLiteral("无权访问"));
+    const QVariantMap reply = answer(operation, request.fields(), request.sessionUserId);
+    return standinpictures::withAvatarAddresses(reply, request.port).toMap();
+}
+
+std::shared_ptr<StockPkStandin> installStockPkStandin(StandinServer &server, std::shared_ptr<AccountStore> accounts,
+                                                      std::shared_ptr<SimulatedMarket> market)
+{
+    auto pk = std::make_shared<StockPkStandin>(std::move(accounts), std::move(market));
+    for (const char *op : {"getKartellByPage", "addKartell", "addAward", "isRun"}) {
+        const QString name = QString::fromLatin1(op);
+        server.addRoute(kBase, kServlet, name, [pk, name](const StandinRequest &r) {
+            return StandinReply::json(pk->answer(name, r));
+        });
+    }
+    // The quote server's "isRun" query: the day the next contest may begin.
+    server.addRoute(QStringLiteral("/"), QStringLiteral("isRun"), [pk](const StandinRequest &) {
+        return StandinReply::json(QVariantMap{{QStringLiteral("success"), true},
+                                              {QStringLiteral("nextOpenDate"), pk->nextOpenDate().toString(kDateFormat)}});
+    });
+    return pk;
+}

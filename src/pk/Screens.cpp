@@ -1,0 +1,19 @@
+#include "pk/Screens.h"
+
+#include "pk/PkResources.h"
+#include "pk/StockPKAwardList.h"
+#include "pk/StockPKCreatePK.h"
+#include "pk/StockPKIndex.h"
+#include "pk/StockPKIndexViewController.h"
+#include "platform/ScreenRegistry.h"
+
+void registerPkScreens(ui::ScreenRegistry &registry)
+{
+    initPkResources();
+    // The entry page (the left menu's "股票PK") and the stock PK's contest list.
+    registry.add<StockPKIndex>(QStringLiteral("StockPKIndex"));
+    registry.add<StockPKIndexViewController>(QStringLiteral("StockPKIndexViewController"));
+    // Opening a contest and choosing its award.
+    registry.add<StockPKCreatePK>(QStringLiteral("StockPKCreatePK"));
+    registry.add<StockPKAwardList>(QStringLiteral("StockPKAwardList"));
+}

@@ -1,0 +1,280 @@
+// Draws the stock PK's pictures into the folder given as the only argument (each "<name>@2x.png"):
+//   stock_PK_award1 .. stock_PK_award5      the awards (50 x 50): a bowl of rice with chopsticks,
+//                                           a film clapper, a cup with a straw, a hand over a
+//                                           lotus, a wrapped gift (a user's own award)
+//   stock_pk_challenge, stock_pk_fighting,  the list's status icons (24 x 24): a sealed letter,
+//   stock_pk_record_icon                    two crossed swords, a trophy
+//   stock_PK_header_challenge,              the contest page's banners (320 x 90): a band in the
+//   stock_PK_header_fighting,               state's colour with rays and the state's emblem large
+//   stock_PK_header_record                  on the right
+//   stock_pk_sword                          the list's create key emblem (28 x 28): one sword
+//   stockpk_entry_team, stockpk_entry_stock the entry page's two keys (280 x 120): a rounded card
+//                                           with two pairs of figures, or two rising lines
+//   Stockpk_welcome                         the welcome page (320 x 568): the crossed swords over
+//                                           rising and falling candles
+// Shapes only (no text), at twice the point size.
+#include "DrawnPicture.h"
+
+#include <QLinearGradient>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <cmath>
+
+namespace {
+
+using drawnpicture::roundPen;
+using drawnpicture::save;
+
+const QColor Red(230, 64, 52);
+const QColor Gold(245, 176, 40);
+const QColor Blue(45, 120, 200);
+const QColor Green(40, 170, 90);
+const QColor Dark(52, 56, 66);
+const QColor White(255, 255, 255);
+const QColor Steel(200, 208, 218);
+
+void sword(QPainter &p, QPointF hilt, qreal angleDeg, qreal length, const QColor &blade)
+{
+    p.save();
+    p.translate(hilt);
+    p.rotate(angleDeg);
+    QPainterPath b;
+    b.moveTo(0, -length * 0.06);
+    b.lineTo(length * 0.85, -length * 0.06);
+    b.lineTo(length, 0);
+    b.lineTo(length * 0.85, length * 0.06);
+    b.lineTo(0, length * 0.06);
+    b.closeSubpath();
+    p.setPen(roundPen(blade.darker(140), length * 0.02));
+    p.setBrush(blade);
+    p.drawPath(b);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Gold);
+    p.drawRoundedRect(QRectF(-length * 0.03, -length * 0.16, length * 0.06, length * 0.32), 2, 2);
+    p.setBrush(Dark);
+    p.drawRoundedRect(QRectF(-length * 0.22, -length * 0.045, length * 0.19, length * 0.09), 2, 2);
+    p.restore();
+}
+
+void crossedSwords(QPainter &p, QRectF box, const QColor &blade)
+{
+    const qreal len = box.width() * 0.95;
+    sword(p, QPointF(box.left() + box.width() * 0.1, box.bottom() - box.height() * 0.1), -45, len, blade);
+    sword(p, QPointF(box.right() - box.width() * 0.1, box.bottom() - box.height() * 0.1), -135, len, blade);
+}
+
+void letter(QPainter &p, QRectF box, const QColor &color)
+{
+    const QRectF env = box.adjusted(box.width() * 0.08, box.height() * 0.22, -box.width() * 0.08, -box.height() * 0.18);
+    p.setPen(roundPen(color.darker(130), box.width() * 0.05));
+    p.setBrush(White);
+    p.drawRoundedRect(env, 2, 2);
+    QPainterPath flap;
+    flap.moveTo(env.topLeft());
+    flap.lineTo(env.center().x(), env.center().y() + env.height() * 0.1);
+    flap.lineTo(env.topRight());
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(flap);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawEllipse(QPointF(env.center().x(), env.center().y() + env.height() * 0.12), box.width() * 0.12, box.width() * 0.12);
+}
+
+void trophy(QPainter &p, QRectF box, const QColor &color)
+{
+    const qreal w = box.width(), h = box.height();
+    QPainterPath cup;
+    cup.moveTo(box.left() + w * 0.25, box.top() + h * 0.12);
+    cup.lineTo(box.left() + w * 0.75, box.top() + h * 0.12);
+    cup.cubicTo(box.left() + w * 0.75, box.top() + h * 0.5, box.left() + w * 0.62, box.top() + h * 0.6,
+                box.left() + w * 0.5, box.top() + h * 0.6);
+    cup.cubicTo(box.left() + w * 0.38, box.top() + h * 0.6, box.left() + w * 0.25, box.top() + h * 0.5,
+                box.left() + w * 0.25, box.top() + h * 0.12);
+    p.setPen(roundPen(color.darker(140), w * 0.05));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(box.left() + w * 0.1, box.top() + h * 0.18, w * 0.25, h * 0.25), 90 * 16, 180 * 16);
+    p.drawArc(QRectF(box.left() + w * 0.65, box.top() + h * 0.18, w * 0.25, h * 0.25), 270 * 16, 180 * 16);
+    p.setBrush(color);
+    p.drawPath(cup);
+    p.drawRect(QRectF(box.left() + w * 0.46, box.top() + h * 0.6, w * 0.08, h * 0.16));
+    p.drawRoundedRect(QRectF(box.left() + w * 0.3, box.top() + h * 0.76, w * 0.4, h * 0.12), 2, 2);
+}
+
+bool award(const QString &folder, int n)
+{
+    return save(folder, QStringLiteral("stock_PK_award%1").arg(n), QSizeF(50, 50), [n](QPainter &p) {
+        static const QColor backs[] = {QColor(255, 236, 214), QColor(222, 232, 250), QColor(220, 244, 230),
+                                       QColor(246, 226, 240), QColor(255, 230, 226)};
+        p.setPen(Qt::NoPen);
+        p.setBrush(backs[n - 1]);
+        p.drawEllipse(QRectF(1, 1, 48, 48));
+        switch (n) {
+        case 1: // rice bowl and chopsticks
+            p.setBrush(White);
+            p.drawEllipse(QRectF(12, 14, 26, 14));
+            p.setBrush(QColor(210, 90, 60));
+            p.drawChord(QRectF(10, 6, 30, 32), 180 * 16, 180 * 16);
+            p.setPen(roundPen(QColor(140, 90, 50), 2));
+            p.drawLine(QPointF(26, 18), QPointF(40, 6));
+            p.drawLine(QPointF(29, 19), QPointF(43, 9));
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(180, 70, 45));
+            p.drawRect(QRectF(19, 37, 12, 3));
+            break;
+        case 2: // film clapper
+            p.setBrush(Dark);
+            p.drawRoundedRect(QRectF(11, 20, 28, 19), 2, 2);
+            p.save();
+            p.translate(11, 19);
+            p.rotate(-14);
+            p.drawRect(QRectF(0, -6, 28, 6));
+            p.setBrush(White);
+            for (int i = 0; i < 4; ++i)
+                p.drawPolygon(QPolygonF({QPointF(2 + i * 7, -6), QPointF(6 + i * 7, -6), QPointF(4 + i * 7, 0), QPointF(0 + i * 7, 0)}));
+            p.restore();
+            p.setBrush(Gold);
+            p.drawEllipse(QRectF(20, 25, 9, 9));
+            break;
+        case 3: // cup with straw
+            p.setPen(roundPen(Red, 2));
+            p.drawLine(QPointF(27, 14), QPointF(33, 6));
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(120, 200, 230));
+            p.drawPolygon(QPolygonF({QPointF(15, 15), QPointF(35, 15), QPointF(31, 40), QPointF(19, 40)}));
+            p.setBrush(QColor(250, 250, 250, 160));
+            p.drawRect(QRectF(16, 20, 18, 3));
+            break;
+        case 4: // hand over a lotus
+            p.setBrush(QColor(230, 120, 170));
+            for (int i = -2; i <= 2; ++i) {
+                p.save();
+                p.translate(25, 38);
+                p.rotate(i * 28);
+                p.drawEllipse(QRectF(-4, -18, 8, 18));
+                p.restore();
+            }
+            p.setBrush(QColor(250, 214, 180));
+            p.drawRoundedRect(QRectF(13, 8, 24, 9), 4, 4);
+            for (int i = 0; i < 4; ++i)
+                p.drawRoundedRect(QRectF(14 + i * 6, 4, 5, 8), 2, 2);
+            break;
+        default: // gift
+            p.setBrush(Red);
+            p.drawRect(QRectF(12, 20, 26, 19));
+            p.setBrush(Red.lighter(115));
+            p.drawRect(QRectF(10, 15, 30, 6));
+            p.setBrush(Gold);
+            p.drawRect(QRectF(23, 15, 4, 24));
+            p.setPen(roundPen(Gold, 2.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(QRectF(16, 9, 9, 7));
+            p.drawEllipse(QRectF(25, 9, 9, 7));
+            break;
+        }
+    });
+}
+
+bool banner(const QString &folder, const QString &name, const QColor &color, int emblem)
+{
+    return save(folder, name, QSizeF(320, 90), [&](QPainter &p) {
+        QLinearGradient g(0, 0, 320, 90);
+        g.setColorAt(0, color.lighter(120));
+        g.setColorAt(1, color.darker(120));
+        p.fillRect(QRectF(0, 0, 320, 90), g);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 28));
+        for (int i = 0; i < 9; ++i) {
+            QPainterPath ray;
+            ray.moveTo(262, 45);
+            const qreal a = (i * 40 - 160) * M_PI / 180.0;
+            ray.lineTo(262 + 400 * std::cos(a), 45 + 400 * std::sin(a));
+            ray.lineTo(262 + 400 * std::cos(a + 0.2), 45 + 400 * std::sin(a + 0.2));
+            ray.closeSubpath();
+            p.drawPath(ray);
+        }
+        p.setBrush(QColor(255, 255, 255, 60));
+        p.drawEllipse(QPointF(262, 45), 36, 36);
+        const QRectF box(232, 15, 60, 60);
+        if (emblem == 0)
+            letter(p, box, Red);
+        else if (emblem == 1)
+            crossedSwords(p, box, Steel);
+        else
+            trophy(p, box, Gold);
+        // A row of candles along the bottom left.
+        for (int i = 0; i < 10; ++i) {
+            const bool up = (i * 7 % 3) != 0;
+            const qreal h = 10 + (i * 13 % 17);
+            p.setBrush(QColor(255, 255, 255, up ? 90 : 50));
+            p.drawRect(QRectF(16 + i * 18, 80 - h - (i % 4) * 3, 8, h));
+        }
+    });
+}
+
+bool entryCard(const QString &folder, const QString &name, const QColor &color, bool team)
+{
+    return save(folder, name, QSizeF(280, 120), [&](QPainter &p) {
+        QLinearGradient g(0, 0, 0, 120);
+        g.setColorAt(0, color.lighter(115));
+        g.setColorAt(1, color.darker(110));
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawRoundedRect(QRectF(1, 1, 278, 118), 10, 10);
+        p.setBrush(QColor(255, 255, 255, 40));
+        p.drawEllipse(QPointF(220, 60), 48, 48);
+        if (team) {
+            const auto figure = [&](QPointF at, const QColor &c) {
+                p.setBrush(c);
+                p.drawEllipse(QRectF(at.x() - 8, at.y() - 30, 16, 16));
+                p.drawRoundedRect(QRectF(at.x() - 12, at.y() - 12, 24, 26), 8, 8);
+            };
+            figure(QPointF(192, 70), White);
+            figure(QPointF(212, 76), QColor(255, 255, 255, 200));
+            figure(QPointF(236, 70), QColor(255, 220, 120));
+            figure(QPointF(256, 76), QColor(255, 220, 120, 200));
+        } else {
+            p.setPen(roundPen(White, 4));
+            p.drawPolyline(QPolygonF({QPointF(180, 90), QPointF(198, 66), QPointF(214, 76), QPointF(240, 40)}));
+            p.setPen(roundPen(QColor(255, 220, 120), 4));
+            p.drawPolyline(QPolygonF({QPointF(180, 80), QPointF(200, 84), QPointF(222, 56), QPointF(256, 64)}));
+        }
+    });
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return drawnpicture::runTool(argc, argv, [](const QString &folder) {
+        bool ok = true;
+        for (int n = 1; n <= 5; ++n)
+            ok = award(folder, n) && ok;
+        ok = save(folder, QStringLiteral("stock_pk_challenge"), QSizeF(24, 24), [](QPainter &p) { letter(p, QRectF(0, 0, 24, 24), Red); }) && ok;
+        ok = save(folder, QStringLiteral("stock_pk_fighting"), QSizeF(24, 24),
+                  [](QPainter &p) { crossedSwords(p, QRectF(0, 0, 24, 24), QColor(120, 130, 145)); }) && ok;
+        ok = save(folder, QStringLiteral("stock_pk_record_icon"), QSizeF(24, 24), [](QPainter &p) { trophy(p, QRectF(0, 0, 24, 24), Gold); }) && ok;
+        ok = banner(folder, QStringLiteral("stock_PK_header_challenge"), QColor(214, 70, 56), 0) && ok;
+        ok = banner(folder, QStringLiteral("stock_PK_header_fighting"), QColor(60, 110, 190), 1) && ok;
+        ok = banner(folder, QStringLiteral("stock_PK_header_record"), QColor(196, 140, 40), 2) && ok;
+        ok = save(folder, QStringLiteral("stock_pk_sword"), QSizeF(28, 28),
+                  [](QPainter &p) { sword(p, QPointF(5, 23), -45, 26, Steel); }) && ok;
+        ok = entryCard(folder, QStringLiteral("stockpk_entry_team"), QColor(60, 110, 190), true) && ok;
+        ok = entryCard(folder, QStringLiteral("stockpk_entry_stock"), QColor(214, 70, 56), false) && ok;
+        ok = save(folder, QStringLiteral("Stockpk_welcome"), QSizeF(320, 568), [](QPainter &p) {
+            QLinearGradient g(0, 0, 0, 568);
+            g.setColorAt(0, QColor(40, 44, 60));
+            g.setColorAt(1, QColor(120, 40, 40));
+            p.fillRect(QRectF(0, 0, 320, 568), g);
+            p.setPen(Qt::NoPen);
+            for (int i = 0; i < 14; ++i) {
+                const bool up = (i * 5 % 3) != 1;
+                const qreal h = 30 + (i * 37 % 70);
+                p.setBrush(up ? QColor(230, 64, 52, 200) : QColor(40, 170, 90, 200));
+                p.drawRect(QRectF(14 + i * 21, 480 - h - (i * 11 % 40), 12, h));
+            }
+            crossedSwords(p, QRectF(80, 140, 160, 160), Steel);
+        }) && ok;
+        return ok;
+    });
+}
