@@ -37,6 +37,7 @@
 #include "InvestorStandin.h"
 #include "QuizStandin.h"
 #include "MarketVoteStandin.h"
+#include "StockPkStandin.h"
 #include "MarketRoutes.h"
 #include "OperationCatalog.h"
 #include "SimulatedMarket.h"
@@ -197,6 +198,8 @@ int main(int argc, char **argv)
     installQuizRoutes(server, accounts);
     // The market-direction vote: seeded voters of each trading day and the accounts' own votes.
     installMarketVoteRoutes(server, accounts, simulated);
+    // Stock PK contests among an account and its friends, on the simulated market.
+    installStockPkStandin(server, accounts, simulated);
     // The users' own microblog posts, which every share makes first.
     installWeiboPostStandin(server, accounts, files);
     reportFailedPorts(server, onePort);
