@@ -115,6 +115,11 @@ FieldSpec joined(const char *name, const char *pattern, std::initializer_list<co
     return FieldSpec(FieldKind::Join, name, pattern, "", pieces);
 }
 
+FieldSpec listed(const char *name, const char *separator, std::initializer_list<const char *> pieces)
+{
+    return FieldSpec(FieldKind::List, name, separator, "", pieces);
+}
+
 FieldSpec choice(const char *name, const char *piece, const char *yes, const char *no)
 {
     return FieldSpec(FieldKind::Choice, name, yes, no, {piece});

@@ -52,6 +52,7 @@ enum class FieldKind {
     CycleName,   // name = the K-line method of cycle args[0]
     CompanyType, // name = "director" for args[0] == 0, "executive" for > 0; left out when < 0
     CurrentUser, // name = the signed-in user's id
+    List,        // name = the arguments that are not empty, joined by text
 };
 
 struct Field {
@@ -150,6 +151,9 @@ FieldSpec fixed(const char *name, const char *value);
 FieldSpec method(const char *value); // "method" = value
 // name = pattern with its placeholders filled by the arguments `pieces` in order (see Join).
 FieldSpec joined(const char *name, const char *pattern, std::initializer_list<const char *> pieces);
+// name = the arguments `pieces` that are not empty, joined by `separator` (no empty piece, no
+// separator at either end).
+FieldSpec listed(const char *name, const char *separator, std::initializer_list<const char *> pieces);
 // name = yes when the argument `piece` is true (or 1), no otherwise.
 FieldSpec choice(const char *name, const char *piece, const char *yes, const char *no);
 // The argument `namePiece` names the field; its value is pattern filled by `pieces`.

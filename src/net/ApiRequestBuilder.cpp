@@ -256,6 +256,16 @@ ApiRequestBuilder::Request ApiRequestBuilder::buildForm(const Operation &op, con
             break;
         }
         case FieldKind::Join: pairs << BasicNameValuePair::setName(name, fill(text, f, 0, args, fileBase)); break;
+        case FieldKind::List: {
+            QStringList pieces;
+            for (int i = 0; i < f.argCount; ++i) {
+                const QVariant v = argAt(args, f.args[i]);
+                if (!isEmptyArg(v))
+                    pieces << formatted(v, QString());
+            }
+            pairs << BasicNameValuePair::setName(name, pieces.join(text));
+            break;
+        }
         case FieldKind::Choice: {
             const QVariant v = argAt(args, f.args[0]);
             const bool yes = v.typeId() == QMetaType::Bool ? v.toBool() : formatted(v, QStringLiteral("%d")) == QLatin1String("1");

@@ -457,7 +457,7 @@ const std::vector<Operation> &componentsOperations()
            post(Apiqmxcptv1Url, "component/stockPK", {"method", "userId", "kartellId"})),
         op("reqStockPKCreatePK:myUserId:othserUsersIds:fullcode:beginTime:endTime:awardId:qunId:httpFinish:httpFaild:",
            post(Apiqmxcptv1Url, "component/stockPK", {method("addKartell"), arg("userId", "myUserId"),
-           joined("userIds", "%@,%@", {"myUserId", "othserUsersIds"}), "fullcode", "beginTime", "endTime",
+           listed("userIds", ",", {"myUserId", "othserUsersIds"}), "fullcode", "beginTime", "endTime",
            num("awardId"), ifGiven("qunId")})),
         op("reqStockpkCustomAward:myUserId:customAward:isQun:httpFinish:httpFaild:",
            post(Apiqmxcptv1Url, "component/stockPK", {method("addAward"), arg("userId", "myUserId"),

@@ -366,4 +366,6 @@ TEST_F(PkCreateFixture, InAGroupTheWholeGroupPlaysAndTheGroupIsSent)
     const StandinRequest sent = standin().lastRequest(CreateOp);
     EXPECT_EQ(sent.field("qunId"), "q77");
     EXPECT_EQ(sent.field("fullcode"), "sh600036");
+    // Nobody picked: the players are the user alone, with no trailing separator.
+    EXPECT_EQ(sent.field("userIds"), userId);
 }
