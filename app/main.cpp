@@ -48,6 +48,7 @@
 #include "IgnoredSettings.h"
 #include "CompanyData.h"
 #include "HomePollRoutes.h"
+#include "MessageCentreStandin.h"
 #include "FriendDiscoveryStandin.h"
 #include "SocialRoutes.h"
 #include "StockQueryRoutes.h"
@@ -342,8 +343,11 @@ int main(int argc, char **argv)
         installGrapevineStandin(*standin, market, accounts);
         // Feedback, the verification chat and the voice assistant's answers.
         installSettingsRoutes(*standin, accounts, market);
+        // The message centre's notices (a friend request becomes its target's notice and push),
+        // which the new-count poll counts.
+        const auto notices = installMessageCentreStandin(*standin, accounts, market, push);
         // The new-count poll and the friend list it refreshes, per account.
-        installHomePollRoutes(*standin, accounts, market, chats, community);
+        installHomePollRoutes(*standin, accounts, market, chats, community, notices);
         // The friend-list changes and the friend requests, kept beside the accounts' file.
         installSocialRoutes(*standin, accounts);
         // People one may know, impression tags, the address-book upload and text-message

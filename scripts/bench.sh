@@ -42,6 +42,10 @@ results, programs = sys.argv[1], sys.argv[2:]
 # The budgets the features were built to: (program, benchmark name) -> (bound, value, unit).
 # "<=" bounds the median time, ">=" the median throughput.
 TARGETS = {
+    ("bench_MessageCentre", "BM_Store200/iterations:20"): ("<=", 40, "ms"),
+    ("bench_MessageCentre", "BM_Heights20"): ("<=", 10, "ms"),
+    ("bench_MessageCentre", "BM_Scroll200/3"): ("<=", 4, "ms"),
+    ("bench_MessageCentre", "BM_Scroll200/80"): ("<=", 4, "ms"),
     ("bench_HttpRoundTrip", "BM_HttpRoundTrip/iterations:2000/real_time"): ("<=", 2, "ms"),
     ("bench_HomeList", "BM_HomeRebuildFromStore"): ("<=", 3, "ms"),
     ("bench_HomeList", "BM_HomeListScroll/3"): ("<=", 4, "ms"),

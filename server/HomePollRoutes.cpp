@@ -5,6 +5,7 @@
 #include "CommunityStore.h"
 #include "FriendIndexRoutes.h"
 #include "HomeRoutes.h"
+#include "MessageCentreStandin.h"
 #include "StandinPictures.h"
 #include "SocialStore.h"
 #include "StandinServer.h"
@@ -37,7 +38,7 @@ QString pollUserIdOf(const AccountStore &accounts, const QString &phone)
 namespace home_poll {
 
 QVariantMap countsOf(const AccountStore &accounts, const QString &userId, const ChatStandin *chats,
-                     const CommunityStore *community, const QString &squareAtTime)
+                     const CommunityStore *community, const QString &squareAtTime, MessageCentreStandin *notices)
 {
     PollCounts c{};
     if (userId == pollUserIdOf(accounts, AccountStore::DemoAccount)) {
@@ -55,6 +56,8 @@ QVariantMap countsOf(const AccountStore &accounts, const QString &userId, const 
         c.squareMyMsg = community->unreadNotices(userId);
         c.squareAt = community->followedActivityCount(userId, squareAtTime);
     }
+    if (notices)
+        c.msg = notices->countAfterCursor(userId);
     // The requests that wait for the user's answer.
     c.addFriend = accounts.social().pendingRequestCount(userId);
     return {{QStringLiteral("dyCount"), c.dy},
@@ -89,7 +92,8 @@ QVariantList friendListOf(const AccountStore &accounts, const QString &userId, q
 
 void installHomePollRoutes(StandinServer &server, std::shared_ptr<AccountStore> accounts,
                            std::shared_ptr<SimulatedMarket> market, std::shared_ptr<const ChatStandin> chats,
-                           std::shared_ptr<const CommunityStore> community)
+                           std::shared_ptr<const CommunityStore> community,
+                           std::shared_ptr<MessageCentreStandin> notices)
 {
     auto cards = std::make_shared<HomeCards>(std::move(market));
     const auto refused = [] {
@@ -100,7 +104,7 @@ void installHomePollRoutes(StandinServer &server, std::shared_ptr<AccountStore> 
         if (user.isEmpty())
             return refused();
         QVariantMap reply = home_poll::countsOf(*accounts, user, chats.get(), community.get(),
-                                                request.field(QStringLiteral("squareAtTime")));
+                                                request.field(QStringLiteral("squareAtTime")), notices.get());
         const QString msgTime = request.field(QStringLiteral("msgTime"));
         bool isNew = false;
         const QString base = QStringLiteral("http://127.0.0.1:%1").arg(request.port);

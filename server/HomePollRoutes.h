@@ -8,6 +8,7 @@
 class AccountStore;
 class ChatStandin;
 class CommunityStore;
+class MessageCentreStandin;
 class SimulatedMarket;
 class StandinServer;
 
@@ -17,6 +18,7 @@ class StandinServer;
 //       "dyCount","chatCount","msgCount","addFriendCount","squareMyMsgCount","squareAtCount"}:
 //       small counts of the account's own (the two demo accounts differ; other accounts get
 //       counts made from their id); "addFriendCount" is the requests waiting for its answer;
+//       with a message centre, "msgCount" is its notices after the account's last cursor;
 //       with a chat service, "chatCount" is the messages of others after the account's read
 //       marks (ChatStandin::unreadCount); with a community board, "squareMyMsgCount" is the
 //       account's unread notices and "squareAtCount" the items of the users it follows newer
@@ -26,14 +28,16 @@ class StandinServer;
 //       account's friends of the social store (AccountStore::social) in the order they were made.
 void installHomePollRoutes(StandinServer &server, std::shared_ptr<AccountStore> accounts,
                            std::shared_ptr<SimulatedMarket> market, std::shared_ptr<const ChatStandin> chats = nullptr,
-                           std::shared_ptr<const CommunityStore> community = nullptr);
+                           std::shared_ptr<const CommunityStore> community = nullptr,
+                           std::shared_ptr<MessageCentreStandin> notices = nullptr);
 
 namespace home_poll {
 
 // The counts of an account, as "getMsgIsNew" answers them (the chat count from `chats` when given).
 // With a community board, its two counts replace the made-up ones (`squareAtTime` as the poll sent it).
 QVariantMap countsOf(const AccountStore &accounts, const QString &userId, const ChatStandin *chats = nullptr,
-                     const CommunityStore *community = nullptr, const QString &squareAtTime = QString());
+                     const CommunityStore *community = nullptr, const QString &squareAtTime = QString(),
+                     MessageCentreStandin *notices = nullptr);
 // The "fList" of an account, with avatar addresses on `port`.
 QVariantList friendListOf(const AccountStore &accounts, const QString &userId, quint16 port);
 

@@ -136,6 +136,17 @@ void SocialStore::recordRequest(const QString &from, const QString &to, const QS
     put(from, to, 1);
     put(to, from, 2);
     save();
+    if (m_requestListener)
+        if (const Record *row = rowOf(to, from))
+            m_requestListener(*row);
+}
+
+const SocialStore::Record *SocialStore::recordOf(const QString &owner, qint64 recordId) const
+{
+    for (const Record &r : m_records)
+        if (r.recordId == recordId && r.owner == owner)
+            return &r;
+    return nullptr;
 }
 
 bool SocialStore::isPending(const QString &from, const QString &to) const

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Who is whose friend on the stand-in, the friend-list changes each user has not confirmed yet,
 // and the friend requests. Friendships are kept on both sides (one pair, whichever way it was
 // made); the secretary, user id "1", is everyone's friend without being stored.
@@ -64,6 +66,12 @@ public:
 
     // A request from one user to another: rows 1 and 2 (a row of the pair that exists is reused).
     void recordRequest(const QString &from, const QString &to, const QString &content, const QString &time);
+    // Hears every request recorded (the target's row, status 2), after it is stored: the message
+    // centre turns it into the target's notice. One listener; null removes it.
+    using RequestListener = std::function<void(const Record &targetRow)>;
+    void setRequestListener(RequestListener listener) { m_requestListener = std::move(listener); }
+    // The row with this id, owned by `owner`; null when there is none.
+    const Record *recordOf(const QString &owner, qint64 recordId) const;
     // Whether a request from one to the other waits for an answer.
     bool isPending(const QString &from, const QString &to) const;
     // Every row, in the order they were first written.
@@ -97,4 +105,5 @@ private:
     QList<Record> m_records;
     qint64 m_nextSeq = 1;
     qint64 m_nextRecordId = 1;
+    RequestListener m_requestListener;
 };

@@ -19,6 +19,7 @@
 #include "FavoritesStandin.h"
 #include "CompanyData.h"
 #include "HomePollRoutes.h"
+#include "MessageCentreStandin.h"
 #include "FriendDiscoveryStandin.h"
 #include "SocialRoutes.h"
 #include "StockQueryRoutes.h"
@@ -178,8 +179,10 @@ int main(int argc, char **argv)
     installGrapevineStandin(server, simulated, accounts);
     // Feedback, the verification chat and the voice assistant's answers.
     installSettingsRoutes(server, accounts, simulated);
+    // The message centre's notices, which the new-count poll counts.
+    const auto notices = installMessageCentreStandin(server, accounts, simulated);
     // The new-count poll and the friend list it refreshes, per account.
-    installHomePollRoutes(server, accounts, simulated, chats, community);
+    installHomePollRoutes(server, accounts, simulated, chats, community, notices);
     // The friend-list changes and the friend requests.
     installSocialRoutes(server, accounts);
     // People one may know, impression tags, the address-book upload and text-message invitations.

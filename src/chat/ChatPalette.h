@@ -34,4 +34,14 @@ inline constexpr QColor listSeparator(228, 228, 228);
 inline constexpr QColor avatarPane(226, 226, 226); // behind a group's four avatars
 inline constexpr QColor unreadMark(240, 70, 56);
 
+// The message centre.
+inline constexpr QColor noticeTitle(34, 34, 34);
+inline constexpr QColor noticeText(90, 90, 90);
+inline constexpr QColor noticeTime(160, 160, 160);
+inline constexpr QColor noticeRule(228, 228, 228);
+inline constexpr QColor noticeKey(88, 192, 235);       // a row's first key
+inline constexpr QColor noticeKeyPressed(60, 160, 210);
+inline constexpr QColor noticeSecondKey(245, 245, 245); // a row's second key, outlined
+inline constexpr QColor noticeSecondKeyText(90, 90, 90);
+
 } // namespace chat::colors

@@ -5,6 +5,7 @@
 #include "chat/ChatSQLModel.h"
 #include "chat/ChatTableView.h"
 #include "chat/ChatTitleBar.h"
+#include "chat/StockCodeLink.h"
 #include "core/QMXCache.h"
 #include "core/QMXCacheManager.h"
 #include "core/QMXRootNavigationController.h"
@@ -295,17 +296,5 @@ QMXPhotoBrowser *ChatViewController::photoBrowser() const
 
 void ChatViewController::fullcodeOnClick(const QString &fullcode)
 {
-    if (fullcode.isEmpty())
-        return;
-    const QString code = fullcode.toLower();
-    const qsizetype index = IndexCodes.indexOf(code);
-    if (index >= 0) {
-        putValueToParamDictionary(IndexStockModel, QString::number(index), QStringLiteral("quotationStockIndex"));
-        pageToOrBackWithName(QStringLiteral("IndexViewController"));
-        return;
-    }
-    putValueToParamDictionary(QuotationStock, code, QStringLiteral("fullcode"));
-    putValueToParamDictionary(QuotationStock, 0, QStringLiteral("quotationScrollPage"));
-    putValueToParamDictionary(QuotationStock, QStringLiteral("0"), QStringLiteral("noGetParamerAgain"));
-    pageToOrBackWithName(QStringLiteral("StockViewController"));
+    stockcodelink::open(this, fullcode);
 }

@@ -82,24 +82,30 @@ QString MainMessageSQL::queryTheNewTime(const QString &userId)
     return newest.isEmpty() ? DefaultTime : newest.first().msgTime;
 }
 
+Msg MainMessageSQL::msgOfRow(const SqlQuery &query)
+{
+    Msg msg;
+    msg.tableId = static_cast<qint32>(query.integer(QStringLiteral("tableId")));
+    msg.msgLevel = static_cast<qint32>(query.integer(QStringLiteral("msgLevel")));
+    msg.tpType = static_cast<qint32>(query.integer(QStringLiteral("tpType")));
+    msg.flag = static_cast<qint32>(query.integer(QStringLiteral("flag")));
+    msg.userId = query.text(QStringLiteral("userId"));
+    msg.msgId = query.text(QStringLiteral("msgId"));
+    msg.msgType = query.text(QStringLiteral("msgType"));
+    msg.msgTime = query.text(QStringLiteral("msgTime"));
+    msg.headOrLogo = query.text(QStringLiteral("headOrLogo"));
+    msg.title = query.text(QStringLiteral("title"));
+    msg.content = query.text(QStringLiteral("content"));
+    msg.params = query.text(QStringLiteral("params"));
+    msg.view = query.text(QStringLiteral("view"));
+    return msg;
+}
+
 QList<Msg> MainMessageSQL::convertToMsgForArray(SqlQuery &query)
 {
     QList<Msg> result;
     while (query.next()) {
-        Msg msg;
-        msg.tableId = static_cast<qint32>(query.integer(QStringLiteral("tableId")));
-        msg.msgLevel = static_cast<qint32>(query.integer(QStringLiteral("msgLevel")));
-        msg.tpType = static_cast<qint32>(query.integer(QStringLiteral("tpType")));
-        msg.flag = static_cast<qint32>(query.integer(QStringLiteral("flag")));
-        msg.userId = query.text(QStringLiteral("userId"));
-        msg.msgId = query.text(QStringLiteral("msgId"));
-        msg.msgType = query.text(QStringLiteral("msgType"));
-        msg.msgTime = query.text(QStringLiteral("msgTime"));
-        msg.headOrLogo = query.text(QStringLiteral("headOrLogo"));
-        msg.title = query.text(QStringLiteral("title"));
-        msg.content = query.text(QStringLiteral("content"));
-        msg.params = query.text(QStringLiteral("params"));
-        msg.view = query.text(QStringLiteral("view"));
+        Msg msg = msgOfRow(query);
 
         // The rows of a card come from the JSON "list" of its content; line breaks and the
         // server's markup leftovers are taken out of that text before it is decoded.

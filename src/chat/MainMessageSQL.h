@@ -29,6 +29,8 @@ public:
     static QList<Msg> queryMessageWithUserId(const QString &userId, const QString &startTime, const QString &endTime);
     // msgTime of the user's newest message, DefaultTime when there is none.
     static QString queryTheNewTime(const QString &userId);
+    // The columns a message row of the main database has in common (msg_homeme, mymsg).
+    static Msg msgOfRow(const SqlQuery &query);
     // The rows of a msg_homeme query, in query order.
     static QList<Msg> convertToMsgForArray(SqlQuery &query);
 };

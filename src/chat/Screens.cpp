@@ -4,6 +4,7 @@
 #include "chat/ChatParticipantViewController.h"
 #include "chat/ChatStockController.h"
 #include "chat/ChatViewController.h"
+#include "chat/MessageController.h"
 #include "chat/MsgStockOppViewController.h"
 #include "chat/NPChatSelector.h"
 #include "platform/Bundle.h"
@@ -40,6 +41,8 @@ void registerChatScreens(ui::ScreenRegistry &registry)
     registry.add<ChatStockController>(QStringLiteral("ChatStockController"));
     // The chat picker of the screens that share into a chat.
     registry.add<NPChatSelector>(QStringLiteral("NPChatSelector"));
+    // The message centre, from the left menu and from pushes of notices.
+    registry.add<MessageController>(QStringLiteral("MessageController"));
     // The stocks a friend looked up, from the friends' feed.
     registry.add<MsgStockOppViewController>(QStringLiteral("MsgStockOppViewController"));
 }

@@ -10,6 +10,7 @@
 #include "text/RCLabel.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>

@@ -1,0 +1,431 @@
+#include "MessageCentreStandin.h"
+
+#include "AccountStore.h"
+#include "PushStandin.h"
+#include "SimulatedMarket.h"
+#include "SocialStore.h"
+#include "StandinPictures.h"
+#include "StandinServer.h"
+#include "market/StockListing.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+
+namespace {
+
+const QString kBare = QStringLiteral("/");
+const QString kMainBase = QStringLiteral("/qmx/");
+const QString kComponentsBase = QStringLiteral("/qmxcptv1/");
+
+QString jsonText(const QVariantMap &map)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact));
+}
+
+QVariantMap refused(const QString &message)
+{
+    return {{QStringLiteral("success"), false}, {QStringLiteral("message"), message}};
+}
+
+StandinReply reply(const QVariantMap &map)
+{
+    return StandinReply::json(map);
+}
+
+// Newest first; among equal times the later added first.
+void sortNewestFirst(QList<MessageCentreStandin::Notice> &list)
+{
+    std::stable_sort(list.begin(), list.end(), [](const auto &a, const auto &b) { return a.msgTime > b.msgTime; });
+}
+
+bool isNumber(const QString &text)
+{
+    bool ok = false;
+    text.toLongLong(&ok);
+    return ok && !text.isEmpty();
+}
+
+} // namespace
+
+MessageCentreStandin::MessageCentreStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<SimulatedMarket> market,
+                                           std::shared_ptr<PushStandin> push)
+    : m_accounts(std::move(accounts)), m_market(std::move(market)), m_push(std::move(push))
+{
+}
+
+QString MessageCentreStandin::add(Notice notice)
+{
+    if (notice.msgId.isEmpty())
+        notice.msgId = QStringLiteral("m%1").arg(m_nextId++);
+    const QString id = notice.msgId;
+    m_notices[notice.userId].append(std::move(notice));
+    return id;
+}
+
+QList<MessageCentreStandin::Notice> MessageCentreStandin::noticesOf(const QString &userId)
+{
+    seedIfDemo(userId);
+    QList<Notice> list;
+    for (const Notice &n : m_notices.value(userId))
+        if (!n.retired)
+            list.append(n);
+    std::reverse(list.begin(), list.end());
+    sortNewestFirst(list);
+    return list;
+}
+
+int MessageCentreStandin::countAfterCursor(const QString &userId)
+{
+    seedIfDemo(userId);
+    const QString cursor = m_cursors.value(userId);
+    int count = 0;
+    for (const Notice &n : m_notices.value(userId))
+        if (!n.retired && n.msgTime > cursor)
+            ++count;
+    return count;
+}
+
+QString MessageCentreStandin::nameOf(const QString &userId) const
+{
+    const std::optional<StandinAccount> a = m_accounts ? m_accounts->account(userId) : std::nullopt;
+    return a ? a->name : QString();
+}
+
+int MessageCentreStandin::vipOf(const QString &userId) const
+{
+    const std::optional<StandinAccount> a = m_accounts ? m_accounts->account(userId) : std::nullopt;
+    return a ? int(a->isVip) : 0;
+}
+
+QVariantMap MessageCentreStandin::objectOf(const Notice &n, quint16 port) const
+{
+    QString logo = n.logo;
+    // A user's notice shows the user's current avatar; a system notice its kind's drawn badge.
+    if (!n.fromUid.isEmpty() && n.fromUid != QLatin1String("0") && m_accounts) {
+        if (const std::optional<StandinAccount> a = m_accounts->account(n.fromUid))
+            logo = standinpictures::avatarAddress(a->headurl, a->userId, port);
+    } else if (logo.isEmpty()) {
+        static const QHash<QString, QString> badges{{QStringLiteral("ms"), QStringLiteral("股")},
+                                                    {QStringLiteral("hp"), QStringLiteral("投")},
+                                                    {QStringLiteral("spk"), QStringLiteral("比")},
+                                                    {QStringLiteral("kl"), QStringLiteral("擂")}};
+        logo = standinpictures::avatarAddress(QString(), QStringLiteral("0"), port,
+                                              badges.value(n.msgType, QStringLiteral("新")));
+    }
+    return {{QStringLiteral("msgId"), n.msgId},          {QStringLiteral("userId"), n.userId},
+            {QStringLiteral("msgType"), n.msgType},      {QStringLiteral("msgLevel"), n.msgLevel},
+            {QStringLiteral("tpType"), n.tpType},        {QStringLiteral("msgTime"), n.msgTime},
+            {QStringLiteral("logo"), logo},              {QStringLiteral("title"), n.title},
+            {QStringLiteral("content"), n.content},      {QStringLiteral("params"), n.params},
+            {QStringLiteral("pview"), n.pview},          {QStringLiteral("fromUid"), n.fromUid},
+            {QStringLiteral("isVip"), n.fromUid.isEmpty() ? 0 : vipOf(n.fromUid)}};
+}
+
+QVariantList MessageCentreStandin::newerThan(const QString &userId, const QString &cursor, quint16 port)
+{
+    seedIfDemo(userId);
+    resendSuggestion(userId, cursor);
+    QVariantList out;
+    QString seen = std::max(cursor, m_cursors.value(userId));
+    for (const Notice &n : noticesOf(userId)) {
+        if (n.msgTime > cursor) {
+            out.append(objectOf(n, port));
+            seen = std::max(seen, n.msgTime);
+        }
+    }
+    // What the account has been handed is no longer new to it.
+    m_cursors.insert(userId, seen);
+    return out;
+}
+
+QVariantList MessageCentreStandin::olderThan(const QString &userId, const QString &cursor, quint16 port)
+{
+    QVariantList out;
+    for (const Notice &n : noticesOf(userId)) {
+        if (!(n.msgTime < cursor))
+            continue;
+        out.append(objectOf(n, port));
+        if (out.size() == PageSize)
+            break;
+    }
+    return out;
+}
+
+QVariantMap MessageCentreStandin::becomeFriend(const QString &userId, const QString &relationId, const QString &msgId)
+{
+    seedIfDemo(userId);
+    SocialStore &social = m_accounts->social();
+    const SocialStore::Record *row = social.recordOf(userId, relationId.toLongLong());
+    if (!isNumber(relationId) || !row || row->status != 2)
+        return refused(QStringLiteral("该好友请求已失效"));
+    const QString other = row->other;
+    const QString now = SocialStore::chinaTime();
+    social.accept(userId, other, now);
+    for (Notice &n : m_notices[userId])
+        if (n.msgId == msgId)
+            n.retired = true;
+    Notice accepted;
+    accepted.userId = other;
+    accepted.msgType = QStringLiteral("fr");
+    accepted.msgLevel = 2;
+    accepted.tpType = 1;
+    accepted.msgTime = now;
+    accepted.fromUid = userId;
+    accepted.title = QStringLiteral("好友请求已通过");
+    accepted.content = QStringLiteral("%1 同意了你的好友请求，你们已经是好友了，打个招呼吧！").arg(nameOf(userId));
+    accepted.params = jsonText({{QStringLiteral("userId"), userId}});
+    add(accepted);
+    push(other, accepted.msgType, accepted.msgLevel, accepted.content);
+    return {{QStringLiteral("success"), true}, {QStringLiteral("message"), QStringLiteral("成为好友成功!")}};
+}
+
+QVariantMap MessageCentreStandin::forget(const QString &userId, const QString &msgId)
+{
+    seedIfDemo(userId);
+    bool found = false;
+    for (Notice &n : m_notices[userId]) {
+        if (n.msgId != msgId || n.retired)
+            continue;
+        n.retired = true;
+        found = true;
+        // An ignored request leaves the requester's list too.
+        if (n.msgType == QLatin1String("fr") && n.msgLevel == 1) {
+            if (const SocialStore::Record *row = m_accounts->social().recordOf(userId, n.params.toLongLong()))
+                m_accounts->social().forget(userId, QString(row->other));
+        }
+    }
+    if (!found)
+        return refused(QStringLiteral("没有这条消息"));
+    return {{QStringLiteral("success"), true}, {QStringLiteral("message"), QStringLiteral("已忽略")}};
+}
+
+QVariantMap MessageCentreStandin::deleteNotices(const QString &userId, const QString &msgType, const QString &msgLevel,
+                                                const QString &params)
+{
+    seedIfDemo(userId);
+    for (Notice &n : m_notices[userId])
+        if (n.msgType == msgType && QString::number(n.msgLevel) == msgLevel && n.params == params)
+            n.retired = true;
+    if (msgType == QLatin1String("ff"))
+        m_resent.insert(userId, true);
+    return {{QStringLiteral("success"), true}, {QStringLiteral("message"), QStringLiteral("已忽略")}};
+}
+
+void MessageCentreStandin::requestRecorded(const QString &from, const QString &to, qint64 recordId,
+                                           const QString &content, const QString &time)
+{
+    seedIfDemo(to);
+    Notice n;
+    n.userId = to;
+    n.msgType = QStringLiteral("fr");
+    n.msgLevel = 1;
+    n.tpType = 1;
+    n.msgTime = time;
+    n.fromUid = from;
+    n.title = QStringLiteral("%1 请求加你为好友").arg(nameOf(from));
+    n.content = content.isEmpty() ? QStringLiteral("我想加你为好友，一起交流股票吧！") : content;
+    n.params = QString::number(recordId);
+    add(n);
+    push(to, n.msgType, n.msgLevel, n.title);
+}
+
+void MessageCentreStandin::push(const QString &userId, const QString &msgType, int msgLevel, const QString &alert)
+{
+    if (!m_push)
+        return;
+    m_push->sendTo(userId, {{QStringLiteral("aps"), QVariantMap{{QStringLiteral("alert"), alert.left(PushStandin::PreviewLength)}}},
+                            {QStringLiteral("msgType"), msgType},
+                            {QStringLiteral("msgLevel"), msgLevel}});
+}
+
+void MessageCentreStandin::resendSuggestion(const QString &userId, const QString &cursor)
+{
+    // The suggestion comes again once the user has read past it without answering it.
+    if (m_resent.value(userId))
+        return;
+    for (const Notice &n : m_notices.value(userId)) {
+        if (n.msgType != QLatin1String("ff") || n.retired || !(n.msgTime <= cursor))
+            continue;
+        Notice again = n;
+        again.msgId.clear();
+        again.msgTime = SocialStore::chinaTime();
+        m_resent.insert(userId, true);
+        add(again);
+        return;
+    }
+}
+
+void MessageCentreStandin::seedIfDemo(const QString &userId)
+{
+    if (m_seeded.value(userId) || !m_accounts)
+        return;
+    m_seeded.insert(userId, true);
+    const std::optional<StandinAccount> demo = m_accounts->accountByLogin(QStringLiteral("mb"), AccountStore::DemoAccount);
+    if (!demo || demo->userId != userId)
+        return;
+    const std::optional<StandinAccount> second = m_accounts->accountByLogin(QStringLiteral("mb"), AccountStore::NewDemoAccount);
+    const auto at = [](qint64 minutesAgo) { return SocialStore::chinaTime(minutesAgo * 60); };
+    const auto notice = [&](const QString &type, int level, int tpType, qint64 minutesAgo, const QString &from,
+                            const QString &title, const QString &content, const QString &params, const QString &view) {
+        Notice n;
+        n.userId = userId;
+        n.msgType = type;
+        n.msgLevel = level;
+        n.tpType = tpType;
+        n.msgTime = at(minutesAgo);
+        n.fromUid = from;
+        n.title = title;
+        n.content = content;
+        n.params = params;
+        n.pview = view;
+        add(n);
+    };
+
+    // The stock the notices talk about, with the simulated market's numbers when there is one.
+    QString code = QStringLiteral("sh600519");
+    QString name = QStringLiteral("贵州茅台");
+    double rate = 2.35;
+    double last = 1688.00;
+    if (m_market) {
+        if (const std::optional<SimulatedMarket::Quote> q = m_market->quote(code)) {
+            if (q->entry && !q->entry->jc.isEmpty())
+                name = q->entry->jc;
+            if (q->previousClose > 0) {
+                rate = q->rate();
+                last = q->last;
+            }
+        }
+    }
+    const QString stockParams = jsonText({{QStringLiteral("fullcode"), code},
+                                          {QStringLiteral("stockName"), name},
+                                          {QStringLiteral("f10TypeNumber"), 0}});
+    const QString system = QStringLiteral("0");
+    const QString secretary = m_accounts->account(SocialStore::Secretary) ? SocialStore::Secretary : system;
+
+    notice(QStringLiteral("ms"), 1, 0, 60 * 30, secretary, QStringLiteral("欢迎来到消息中心"),
+           QStringLiteral("你好[微笑]！这里会收到好友请求、自选股提醒和游戏通知。<br/>试试点一点 $%1(%2)$ ，"
+                          "或者看看“新手指南”：https://www.example.com/guide").arg(name, code),
+           QString(), QString());
+    notice(QStringLiteral("fr"), 2, 1, 60 * 26, QStringLiteral("10004"), QStringLiteral("好友请求已通过"),
+           QStringLiteral("%1 同意了你的好友请求，你们已经是好友了，打个招呼吧！").arg(nameOf(QStringLiteral("10004"))),
+           jsonText({{QStringLiteral("userId"), QStringLiteral("10004")}}), QString());
+    notice(QStringLiteral("kl"), 4, 0, 60 * 20, system, QStringLiteral("K线擂台开赛了"),
+           QStringLiteral("好友江南价投邀请你参加K线擂台，猜猜下一根K线是涨是跌[大笑]"),
+           jsonText({{QStringLiteral("klineArenaId"), QStringLiteral("7103")}}), QStringLiteral("KlinearenaMain"));
+    notice(QStringLiteral("spk"), 1, 0, 60 * 9, system, QStringLiteral("股票PK邀请"),
+           QStringLiteral("老周看盘 向你发起股票PK：$%1(%2)$ 对 $中国平安(sh601318)$，三天见分晓！").arg(name, code),
+           jsonText({{QStringLiteral("kartellId"), QStringLiteral("5102")}}), QStringLiteral("StockPKDetailViewController"));
+    notice(QStringLiteral("hp"), 1, 0, 60 * 6, system, QStringLiteral("选股投票"),
+           QStringLiteral("量化阿杰 发起了选股投票“下周最看好的白马股”，快来投一票吧"),
+           jsonText({{QStringLiteral("pickId"), QStringLiteral("3101")}}), QStringLiteral("PickDetailViewController"));
+    notice(QStringLiteral("ff"), 1, 4, 60 * 5, second ? second->userId : system, QStringLiteral("你可能认识的人"),
+           QStringLiteral("%1 和你有 2 位共同好友，加为好友一起交流吧").arg(second ? second->name : QStringLiteral("新朋友")),
+           second ? second->userId : QString(), QString());
+    notice(QStringLiteral("lt"), 1, 0, 60 * 4, system, QStringLiteral("新玩法上线"),
+           QStringLiteral("全新的“猜大盘”游戏上线啦，每天收盘前猜涨跌，赢取积分"),
+           jsonText({{QStringLiteral("gameId"), QStringLiteral("12")}}), QStringLiteral("GuessMarketViewController"));
+    notice(QStringLiteral("ms"), 1, 3, 60 * 3, QStringLiteral("10003"), QStringLiteral("好友动态"),
+           QStringLiteral("江南价投 把 $%1(%2)$ 加入了自选，现价 %3，今日 %4%5%").arg(name, code)
+               .arg(last, 0, 'f', 2).arg(rate >= 0 ? QStringLiteral("+") : QString()).arg(rate, 0, 'f', 2),
+           jsonText({{QStringLiteral("fullcode"), code}, {QStringLiteral("stockName"), name}, {QStringLiteral("stockname"), name},
+                     {QStringLiteral("f10TypeNumber"), 0}, {QStringLiteral("taUserId"), QStringLiteral("10003")}}),
+           QStringLiteral("StockViewController"));
+    notice(QStringLiteral("ms"), 1, 0, 60 * 2, system, QStringLiteral("自选股提醒"),
+           QStringLiteral("你的自选股 %1 今日%2 %3%，现价 %4 元").arg(name, rate >= 0 ? QStringLiteral("上涨") : QStringLiteral("下跌"))
+               .arg(std::abs(rate), 0, 'f', 2).arg(last, 0, 'f', 2),
+           stockParams, QStringLiteral("StockViewController"));
+    // The second demo account's request of this morning, as the social store has it.
+    if (second) {
+        for (const SocialStore::Record &r : m_accounts->social().recordsOf(userId)) {
+            if (r.other == second->userId && r.status == 2) {
+                Notice n;
+                n.userId = userId;
+                n.msgType = QStringLiteral("fr");
+                n.msgLevel = 1;
+                n.tpType = 1;
+                n.msgTime = r.updateTime;
+                n.fromUid = second->userId;
+                n.title = QStringLiteral("%1 请求加你为好友").arg(second->name);
+                n.content = r.content;
+                n.params = QString::number(r.recordId);
+                add(n);
+            }
+        }
+    }
+}
+
+std::shared_ptr<MessageCentreStandin> installMessageCentreStandin(StandinServer &server,
+                                                                  std::shared_ptr<AccountStore> accounts,
+                                                                  std::shared_ptr<SimulatedMarket> market,
+                                                                  std::shared_ptr<PushStandin> push)
+{
+    auto centre = std::make_shared<MessageCentreStandin>(accounts, std::move(market), std::move(push));
+    const std::weak_ptr<MessageCentreStandin> weak = centre;
+    accounts->social().setRequestListener([weak](const SocialStore::Record &row) {
+        if (const auto c = weak.lock())
+            c->requestRecorded(row.other, row.owner, row.recordId, row.content, row.updateTime);
+    });
+    const QString signIn = QStringLiteral("请先登录");
+    server.addRoute(kBare, QStringLiteral("findMyMsgAllList"), [centre, signIn](const StandinRequest &r) {
+        if (r.sessionUserId.isEmpty())
+            return reply(refused(signIn));
+        return reply({{QStringLiteral("success"), true},
+                      {QStringLiteral("msgList"), centre->newerThan(r.sessionUserId, r.field(QStringLiteral("msgTime")), r.port)}});
+    });
+    server.addRoute(kBare, QStringLiteral("getMoreMyMsg"), [centre, signIn](const StandinRequest &r) {
+        if (r.sessionUserId.isEmpty())
+            return reply(refused(signIn));
+        const QString value = r.field(QStringLiteral("getMoreMyMsg"));
+        const QString uid = value.section(QLatin1Char('~'), 0, 0);
+        const QString time = value.section(QLatin1Char('~'), 1);
+        QVariantList list;
+        if (uid == r.sessionUserId)
+            list = centre->olderThan(uid, time, r.port);
+        return reply({{QStringLiteral("success"), true}, {QStringLiteral("msgList"), list}});
+    });
+    server.addRoute(kMainBase, QStringLiteral("user"), QStringLiteral("becomeFriend"), [centre, signIn](const StandinRequest &r) {
+        if (r.sessionUserId.isEmpty())
+            return reply(refused(signIn));
+        return reply(centre->becomeFriend(r.sessionUserId, r.field(QStringLiteral("friendRelationId")),
+                                          r.field(QStringLiteral("msgId"))));
+    });
+    server.addRoute(kMainBase, QStringLiteral("user"), QStringLiteral("forget"), [centre, signIn](const StandinRequest &r) {
+        if (r.sessionUserId.isEmpty())
+            return reply(refused(signIn));
+        return reply(centre->forget(r.sessionUserId, r.field(QStringLiteral("msgId"))));
+    });
+    server.addRoute(kMainBase, QStringLiteral("user/msgOpp"), QStringLiteral("deleteMsgInfoMy"),
+                    [centre, signIn](const StandinRequest &r) {
+        if (r.sessionUserId.isEmpty())
+            return reply(refused(signIn));
+        return reply(centre->deleteNotices(r.sessionUserId, r.field(QStringLiteral("msgType")),
+                                           r.field(QStringLiteral("msgLevel")), r.field(QStringLiteral("params"))));
+    });
+    // The participation checks answer by the id they are asked about.
+    const auto byId = [signIn](const StandinRequest &r, const QString &field, const auto &answer) {
+        if (r.sessionUserId.isEmpty())
+            return reply(refused(signIn));
+        const QString id = r.field(field);
+        if (!isNumber(id))
+            return reply(refused(QStringLiteral("参数错误")));
+        return reply(answer(id.toLongLong()));
+    };
+    server.addRoute(kMainBase, QStringLiteral("component/roraDuro"), QStringLiteral("isPart"), [byId](const StandinRequest &r) {
+        return byId(r, QStringLiteral("pickId"), [](qint64 id) {
+            return QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("ispart"), id % 2 ? 1 : 0}};
+        });
+    });
+    server.addRoute(kComponentsBase, QStringLiteral("component/stockPK"), QStringLiteral("isRun"), [byId](const StandinRequest &r) {
+        return byId(r, QStringLiteral("kartellId"), [](qint64 id) {
+            return QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("status"), int(id % 3)}};
+        });
+    });
+    server.addRoute(kComponentsBase, QStringLiteral("kline/arena"), QStringLiteral("isPart"), [byId](const StandinRequest &r) {
+        return byId(r, QStringLiteral("klineArenaId"), [](qint64 id) {
+            return QVariantMap{{QStringLiteral("success"), id % 2 == 1}};
+        });
+    });
+    return centre;
+}

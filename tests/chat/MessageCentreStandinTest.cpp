@@ -1,0 +1,171 @@
+// The stand-in's message centre: the demo account's notices, paging by time, a recorded friend
+// request turned into its target's notice and push, the answers to a request, the participation
+// checks by id and the new-count poll's notice count.
+#include "AccountStore.h"
+#include "FriendIndexRoutes.h"
+#include "HomePollRoutes.h"
+#include "MessageCentreStandin.h"
+#include "PushStandin.h"
+#include "SocialStore.h"
+#include "support/WidgetHelpers.h"
+
+#include <QJsonDocument>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString First = QStringLiteral("10001");
+const QString Second = QStringLiteral("10002");
+
+class NoticeStandin : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        accounts = std::make_shared<AccountStore>();
+        accounts->addDemoAccounts();
+        friend_index::addDemoFriends(*accounts);
+        push = std::make_shared<PushStandin>(accounts);
+        ASSERT_TRUE(push->listen(0));
+        centre = std::make_shared<MessageCentreStandin>(accounts, nullptr, push);
+        accounts->social().setRequestListener([c = centre.get()](const SocialStore::Record &row) {
+            c->requestRecorded(row.other, row.owner, row.recordId, row.content, row.updateTime);
+        });
+    }
+
+    std::shared_ptr<AccountStore> accounts;
+    std::shared_ptr<PushStandin> push;
+    std::shared_ptr<MessageCentreStandin> centre;
+};
+
+TEST_F(NoticeStandin, TheDemoAccountHasEveryKindOfNoticeNewestFirst)
+{
+    const QList<MessageCentreStandin::Notice> notices = centre->noticesOf(First);
+    QStringList kinds;
+    for (int i = 0; i < notices.size(); ++i) {
+        kinds << notices.at(i).msgType + QString::number(notices.at(i).msgLevel) + QLatin1Char('/') + QString::number(notices.at(i).tpType);
+        if (i > 0) {
+            EXPECT_GE(notices.at(i - 1).msgTime, notices.at(i).msgTime);
+        }
+        EXPECT_EQ(notices.at(i).userId, First);
+    }
+    for (const char *kind : {"fr1/1", "fr2/1", "ms1/0", "ms1/3", "ff1/4", "hp1/0", "spk1/0", "kl4/0"})
+        EXPECT_TRUE(kinds.contains(QString::fromLatin1(kind))) << kind;
+    // The request notice names the social store's row of the second account's request.
+    for (const auto &n : notices)
+        if (n.msgType == QLatin1String("fr") && n.msgLevel == 1) {
+            const SocialStore::Record *row = accounts->social().recordOf(First, n.params.toLongLong());
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(row->other, Second);
+        }
+    // Another account starts with none.
+    EXPECT_TRUE(centre->noticesOf(QStringLiteral("10005")).isEmpty());
+}
+
+TEST_F(NoticeStandin, PagesAreStrictlyNewerOrTenStrictlyOlder)
+{
+    for (int i = 0; i < 25; ++i) {
+        MessageCentreStandin::Notice n;
+        n.userId = QStringLiteral("10005");
+        n.msgType = QStringLiteral("ms");
+        n.msgTime = (QStringLiteral("201501%1").arg(i + 1, 2, 10, QLatin1Char('0')) + QStringLiteral("080000"));
+        centre->add(n);
+    }
+    EXPECT_EQ(centre->countAfterCursor(QStringLiteral("10005")), 25);
+    const QVariantList newer = centre->newerThan(QStringLiteral("10005"), QStringLiteral("20150120080000"), 1);
+    ASSERT_EQ(newer.size(), 5);
+    EXPECT_EQ(newer.first().toMap().value("msgTime"), QStringLiteral("20150125080000"));
+    EXPECT_EQ(centre->countAfterCursor(QStringLiteral("10005")), 0);
+    const QVariantList older = centre->olderThan(QStringLiteral("10005"), QStringLiteral("20150120080000"), 1);
+    ASSERT_EQ(older.size(), MessageCentreStandin::PageSize);
+    EXPECT_EQ(older.first().toMap().value("msgTime"), QStringLiteral("20150119080000"));
+    EXPECT_EQ(older.last().toMap().value("msgTime"), QStringLiteral("20150110080000"));
+}
+
+TEST_F(NoticeStandin, ARecordedRequestBecomesTheTargetsNoticeAndPush)
+{
+    QTcpSocket device;
+    device.connectToHost(QHostAddress::LocalHost, push->port());
+    ASSERT_TRUE(device.waitForConnected(3000));
+    device.write("REG 0a1b2c\r\n");
+    ASSERT_TRUE(qmxtest::waitFor([&] { return device.canReadLine(); }, 3000));
+    device.readLine();
+    push->bind(QStringLiteral("0a1b2c"), QStringLiteral("10005"));
+
+    accounts->social().recordRequest(QStringLiteral("10007"), QStringLiteral("10005"), QStringLiteral("一起看盘"),
+                                     SocialStore::chinaTime());
+    const QList<MessageCentreStandin::Notice> notices = centre->noticesOf(QStringLiteral("10005"));
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices.first().msgType, QStringLiteral("fr"));
+    EXPECT_EQ(notices.first().msgLevel, 1);
+    EXPECT_EQ(notices.first().tpType, 1);
+    EXPECT_EQ(notices.first().fromUid, QStringLiteral("10007"));
+    EXPECT_EQ(notices.first().content, QStringLiteral("一起看盘"));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return device.canReadLine(); }, 3000));
+    const QVariantMap payload = QJsonDocument::fromJson(device.readLine().trimmed()).toVariant().toMap();
+    EXPECT_EQ(payload.value("msgType"), QStringLiteral("fr"));
+    EXPECT_EQ(payload.value("msgLevel").toInt(), 1);
+
+    // Accepting it makes the two friends; answering it again is refused.
+    const QString relation = notices.first().params;
+    const QVariantMap accepted = centre->becomeFriend(QStringLiteral("10005"), relation, notices.first().msgId);
+    EXPECT_TRUE(accepted.value("success").toBool());
+    EXPECT_FALSE(accepted.value("message").toString().isEmpty());
+    EXPECT_TRUE(accounts->social().areFriends(QStringLiteral("10005"), QStringLiteral("10007")));
+    EXPECT_TRUE(centre->noticesOf(QStringLiteral("10005")).isEmpty());
+    EXPECT_EQ(centre->noticesOf(QStringLiteral("10007")).first().msgLevel, 2);
+    const QVariantMap again = centre->becomeFriend(QStringLiteral("10005"), relation, notices.first().msgId);
+    EXPECT_FALSE(again.value("success").toBool());
+    EXPECT_FALSE(again.value("message").toString().isEmpty());
+    // Another user cannot accept a row that is not theirs; a relation id that is no number neither.
+    EXPECT_FALSE(centre->becomeFriend(QStringLiteral("10006"), relation, QString()).value("success").toBool());
+    EXPECT_FALSE(centre->becomeFriend(QStringLiteral("10005"), QStringLiteral("x"), QString()).value("success").toBool());
+}
+
+TEST_F(NoticeStandin, IgnoringAndStoppingRetireTheNotices)
+{
+    QList<MessageCentreStandin::Notice> notices = centre->noticesOf(First);
+    const qsizetype all = notices.size();
+    QString requestId, suggestion;
+    for (const auto &n : notices) {
+        if (n.msgType == QLatin1String("fr") && n.msgLevel == 1)
+            requestId = n.msgId;
+        if (n.msgType == QLatin1String("ff"))
+            suggestion = n.params;
+    }
+    EXPECT_TRUE(centre->forget(First, requestId).value("success").toBool());
+    EXPECT_FALSE(accounts->social().isPending(Second, First));
+    EXPECT_FALSE(centre->forget(First, requestId).value("success").toBool());
+    EXPECT_TRUE(centre->deleteNotices(First, QStringLiteral("ff"), QStringLiteral("1"), suggestion).value("success").toBool());
+    EXPECT_EQ(centre->noticesOf(First).size(), all - 2);
+    // A stopped suggestion is not sent again.
+    EXPECT_TRUE(centre->newerThan(First, QStringLiteral("29990101000000"), 1).isEmpty());
+}
+
+TEST_F(NoticeStandin, ASuggestionComesAgainOnceAfterTheUserReadPastIt)
+{
+    const QVariantList first = centre->newerThan(First, QStringLiteral("20110808080808"), 1);
+    ASSERT_FALSE(first.isEmpty());
+    const QString cursor = first.first().toMap().value("msgTime").toString();
+    const QVariantList second = centre->newerThan(First, cursor, 1);
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_EQ(second.first().toMap().value("msgType"), QStringLiteral("ff"));
+    EXPECT_TRUE(centre->newerThan(First, second.first().toMap().value("msgTime").toString(), 1).isEmpty());
+}
+
+TEST_F(NoticeStandin, ThePollCountsTheNoticesAfterTheLastCursor)
+{
+    const int all = int(centre->noticesOf(First).size());
+    EXPECT_EQ(home_poll::countsOf(*accounts, First, nullptr, nullptr, QString(), centre.get()).value("msgCount").toInt(), all);
+    const auto count = [&] {
+        return home_poll::countsOf(*accounts, First, nullptr, nullptr, QString(), centre.get()).value("msgCount").toInt();
+    };
+    // Fetched from the start: nothing is new any more, until a friend request arrives.
+    centre->newerThan(First, QStringLiteral("20110808080808"), 1);
+    EXPECT_EQ(count(), 0);
+    accounts->social().recordRequest(QStringLiteral("10007"), First, QString(), QStringLiteral("29990101000000"));
+    EXPECT_EQ(count(), 1);
+}
+
+} // namespace
