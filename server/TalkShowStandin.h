@@ -31,7 +31,11 @@ struct StandinRequest;
 //   and is a guest in an issue of column 301; the second subscribes to none.
 //
 // Routes on "/qmxcptv1/" ("talk", "talkOpp" with "orderTalk", "talkSearch", "talkContent", "talkSend")
-// and "/qmx/user/msgOpp", each answering the keys the client's talk-show parser reads. Every route needs a
+// and "/qmx/user/msgOpp", each answering the keys the client's talk-show parser reads. Writes:
+// sendContent (a voice floor from the issue's host or a guest, checked here; a listener's voice
+// comment; a picture on the last floor), addComment (voice or text; a reply leaves the replied author
+// a message with "replyComment") and delComment (the issue's host only); uploaded files are kept in
+// the file store under their names and served. What is written lasts while the stand-in runs. Every route needs a
 // session; a "userId" naming another user is refused. Columns, issues, floors, comments and
 // listeners are public to any signed-in user. Who listened (addListen), who subscribed (orderTalk)
 // and how often each account played an issue (getSpeak with addPlay) is kept in a JSON file when one is named (the program's own stand-in keeps it beside
@@ -80,6 +84,7 @@ private:
     QSet<QString> m_looked;                        // accounts that read their columns once
     QHash<QString, QStringList> m_extraOrders;     // account -> columns it subscribed to here
     QHash<QString, QHash<QString, qint64>> m_plays; // account -> issue -> plays asked here (addPlay)
+    qint64 m_nextId = 900001;                       // floors, comments, pictures and messages made here
 };
 
 // Serves the talk shows on `server` with the files in `files` (the file store's "?getTalkFile=").
