@@ -238,7 +238,7 @@ TalkShowStandin::TalkShowStandin(std::shared_ptr<AccountStore> accounts, std::sh
                 is.floors << fl;
                 if (mix(f, issueNo + 1) % 9 == 0 && is.attachments.size() < 4) {
                     const qint64 id = attachId++;
-                    is.attachments << Model::Attach{id, f, fl.time};
+                    is.attachments << Model::Attach{id, f, fl.time, QString()};
                     if (m_files)
                         m_files->put(pictureName(id), pictureJpeg(id));
                 }
@@ -369,6 +369,17 @@ void TalkShowStandin::load()
             if (m_model->issues.contains(p.key()) && p.value().toInteger() > 0)
                 m_plays[it.key()][p.key()] = p.value().toInteger();
     }
+    // Columns their hosts deleted (delTalk), with their issues.
+    for (const QJsonValue &v : state.value(QStringLiteral("deleted")).toArray())
+        dropColumn(v.toString());
+    // Subscriptions ended through quitTalk.
+    const QJsonObject quits = state.value(QStringLiteral("quits")).toObject();
+    for (auto it = quits.begin(); it != quits.end(); ++it) {
+        if (!UserInfoIdOk(it.key()))
+            continue;
+        for (const QJsonValue &v : it.value().toArray())
+            quitColumn(it.key(), v.toString());
+    }
     // Subscriptions made through orderTalk, on top of the seeded ones.
     const QJsonObject orders = state.value(QStringLiteral("orders")).toObject();
     for (auto it = orders.begin(); it != orders.end(); ++it) {
@@ -405,12 +416,47 @@ void TalkShowStandin::save() const
     }
     QSaveFile file(m_statePath);
     if (file.open(QIODevice::WriteOnly)) {
+        QJsonObject quits;
+        for (auto it = m_quits.begin(); it != m_quits.end(); ++it)
+            quits.insert(it.key(), QJsonArray::fromStringList(it.value()));
         file.write(QJsonDocument(QJsonObject{{QStringLiteral("listeners"), listeners},
                                              {QStringLiteral("orders"), orders},
-                                             {QStringLiteral("plays"), plays}})
+                                             {QStringLiteral("plays"), plays},
+                                             {QStringLiteral("quits"), quits},
+                                             {QStringLiteral("deleted"), QJsonArray::fromStringList(m_deleted)}})
                        .toJson());
         file.commit();
     }
+}
+
+bool TalkShowStandin::quitColumn(const QString &userId, const QString &talkId)
+{
+    QStringList &mine = m_model->subscriptions[userId];
+    if (!mine.removeOne(talkId))
+        return false;
+    m_extraOrders[userId].removeOne(talkId);
+    if (Model::Column *c = m_model->column(talkId); c && c->orderNum > 0)
+        --c->orderNum;
+    return true;
+}
+
+void TalkShowStandin::dropColumn(const QString &talkId)
+{
+    Model &m = *m_model;
+    for (int i = 0; i < m.columns.size(); ++i) {
+        if (m.columns.at(i).id != talkId)
+            continue;
+        for (const QString &issue : m.columns.at(i).issues) {
+            m.issues.remove(issue);
+            m_extraListeners.remove(issue);
+        }
+        m.columns.removeAt(i);
+        break;
+    }
+    for (auto it = m.subscriptions.begin(); it != m.subscriptions.end(); ++it)
+        it->removeAll(talkId);
+    for (auto it = m_extraOrders.begin(); it != m_extraOrders.end(); ++it)
+        it->removeAll(talkId);
 }
 
 namespace {
@@ -573,6 +619,30 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
             save();
         }
         return ok({{"talkId", c->id}, {"orderNum", c->orderNum}});
+    }
+    if (operation == QLatin1String("quitTalk")) {
+        const auto *c = m.column(field("talkId"));
+        if (!c)
+            return failure(QStringLiteral("栏目不存在"));
+        if (quitColumn(userId, c->id)) {
+            if (!m_quits[userId].contains(c->id))
+                m_quits[userId] << c->id;
+            save();
+        }
+        return ok({{"talkId", c->id}});
+    }
+    if (operation == QLatin1String("delTalk")) {
+        // Only a column's host deletes it, and its issues go with it.
+        const auto *c = m.column(field("talkId"));
+        if (!c)
+            return failure(QStringLiteral("栏目不存在"));
+        if (c->hostId != userId)
+            return failure(QStringLiteral("只能删除自己创建的栏目"));
+        const QString id = c->id;
+        dropColumn(id);
+        m_deleted << id;
+        save();
+        return ok({{"talkId", id}});
     }
     if (operation == QLatin1String("getTalkIssue") || operation == QLatin1String("getOrderUser")) {
         const auto *c = m.column(field("talkId"));
@@ -908,9 +978,9 @@ std::shared_ptr<TalkShowStandin> installTalkShowStandin(StandinServer &server, s
             return StandinReply::json(talk->answer(op, r));
         });
     };
-    for (const char *op : {"getBanner", "getOrderTalk", "getCreateTalk", "getIsNew", "getGuestIssue"})
+    for (const char *op : {"getBanner", "getOrderTalk", "getCreateTalk", "getIsNew", "getGuestIssue", "delTalk"})
         route(kTalkBase, QStringLiteral("talk"), op);
-    for (const char *op : {"getTalkIssue", "getOrderUser", "getIssueGuest", "orderTalk"})
+    for (const char *op : {"getTalkIssue", "getOrderUser", "getIssueGuest", "orderTalk", "quitTalk"})
         route(kTalkBase, QStringLiteral("talkOpp"), op);
     for (const char *op : {"getHotTalk", "getRecommendTalk", "getLatestTalk", "getFriendTalk", "searchTalk"})
         route(kTalkBase, QStringLiteral("talkSearch"), op);

@@ -408,3 +408,57 @@ TEST(TalkShowStandinWrites, FloorsCommentsPicturesAndDeletesAsEachRoleMay)
 }
 
 } // namespace
+
+namespace {
+
+// Leaving a column ends only the asker's subscription; deleting one is its host's alone and takes
+// its issues; both are still so after a restart.
+TEST(TalkShowStandinWrites, QuittingAndDeletingColumnsKeptAcrossARestart)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString state = dir.filePath(QStringLiteral("talkshows.json"));
+    const QString base = QStringLiteral("http://127.0.0.1:1");
+    const QString me = TalkShowStandin::DemoUser;
+    const auto ask = [&](TalkShowStandin &t, const QString &op, const QMap<QString, QString> &fields, const QString &user) {
+        return t.answer(op, fields, user, base);
+    };
+    const auto subscribed = [&](TalkShowStandin &t, const QString &user) {
+        QStringList ids;
+        for (const QVariant &c : ask(t, "getOrderTalk", {{"page", "1"}}, user).value("myOrderList").toList())
+            ids << c.toMap().value("talkId").toString();
+        return ids;
+    };
+    QString ownIssue;
+    {
+        TalkShowStandin t(nullptr, nullptr, state);
+        ownIssue = t.issueIdsOf(QStringLiteral("314")).first();
+        ASSERT_TRUE(subscribed(t, me).contains("302"));
+        EXPECT_TRUE(StockTalkJsonParser::parseBaseIsOk(ask(t, "orderTalk", {{"talkId", "302"}}, "10002")));
+        EXPECT_TRUE(StockTalkJsonParser::parseBaseIsOk(ask(t, "quitTalk", {{"talkId", "302"}}, me)));
+        EXPECT_FALSE(subscribed(t, me).contains("302"));
+        EXPECT_TRUE(subscribed(t, "10002").contains("302")) << "only the asker left";
+        EXPECT_TRUE(StockTalkJsonParser::parseBaseIsOk(ask(t, "quitTalk", {{"talkId", "302"}}, me))) << "twice is harmless";
+        EXPECT_FALSE(StockTalkJsonParser::parseBaseIsOk(ask(t, "quitTalk", {{"talkId", "999"}}, me)));
+
+        // Another's column, or one that does not exist, is refused with a message.
+        for (const char *talkId : {"301", "999", "", "../314"}) {
+            const QVariantMap refused = ask(t, "delTalk", {{"talkId", talkId}}, me);
+            EXPECT_FALSE(StockTalkJsonParser::parseBaseIsOk(refused)) << talkId;
+            EXPECT_FALSE(refused.value("msg").toString().isEmpty()) << talkId;
+        }
+        EXPECT_TRUE(StockTalkJsonParser::parseBaseIsOk(ask(t, "orderTalk", {{"talkId", "314"}}, "10002")));
+        EXPECT_TRUE(StockTalkJsonParser::parseBaseIsOk(ask(t, "delTalk", {{"talkId", "314"}}, me)));
+        EXPECT_TRUE(ask(t, "getCreateTalk", {{"page", "1"}}, me).value("myTalkList").toList().isEmpty());
+        EXPECT_FALSE(subscribed(t, "10002").contains("314")) << "its subscribers lose it";
+        EXPECT_FALSE(StockTalkJsonParser::parseBaseIsOk(ask(t, "getSpeak", {{"issueId", ownIssue}, {"floor", "1"}}, me)));
+        EXPECT_FALSE(t.columnIds().contains("314"));
+    }
+    TalkShowStandin again(nullptr, nullptr, state);
+    EXPECT_FALSE(subscribed(again, me).contains("302"));
+    EXPECT_TRUE(subscribed(again, "10002").contains("302"));
+    EXPECT_FALSE(again.columnIds().contains("314"));
+    EXPECT_FALSE(StockTalkJsonParser::parseBaseIsOk(ask(again, "getSpeak", {{"issueId", ownIssue}, {"floor", "1"}}, me)));
+}
+
+} // namespace
