@@ -133,6 +133,7 @@ struct TalkShowStandin::Model {
         qint64 id = 0;
         int floor = 0;
         QString time;
+        QString file; // an uploaded picture's name; empty for a drawn one
     };
     struct Issue {
         QString id, talkId, title, bgMusic, time;
@@ -237,7 +238,7 @@ TalkShowStandin::TalkShowStandin(std::shared_ptr<AccountStore> accounts, std::sh
                 is.floors << fl;
                 if (mix(f, issueNo + 1) % 9 == 0 && is.attachments.size() < 4) {
                     const qint64 id = attachId++;
-                    is.attachments << Model::Attach{id, f, fl.time};
+                    is.attachments << Model::Attach{id, f, fl.time, QString()};
                     if (m_files)
                         m_files->put(pictureName(id), pictureJpeg(id));
                 }
@@ -368,6 +369,17 @@ void TalkShowStandin::load()
             if (m_model->issues.contains(p.key()) && p.value().toInteger() > 0)
                 m_plays[it.key()][p.key()] = p.value().toInteger();
     }
+    // Columns their hosts deleted (delTalk), with their issues.
+    for (const QJsonValue &v : state.value(QStringLiteral("deleted")).toArray())
+        dropColumn(v.toString());
+    // Subscriptions ended through quitTalk.
+    const QJsonObject quits = state.value(QStringLiteral("quits")).toObject();
+    for (auto it = quits.begin(); it != quits.end(); ++it) {
+        if (!UserInfoIdOk(it.key()))
+            continue;
+        for (const QJsonValue &v : it.value().toArray())
+            quitColumn(it.key(), v.toString());
+    }
     // Subscriptions made through orderTalk, on top of the seeded ones.
     const QJsonObject orders = state.value(QStringLiteral("orders")).toObject();
     for (auto it = orders.begin(); it != orders.end(); ++it) {
@@ -404,12 +416,47 @@ void TalkShowStandin::save() const
     }
     QSaveFile file(m_statePath);
     if (file.open(QIODevice::WriteOnly)) {
+        QJsonObject quits;
+        for (auto it = m_quits.begin(); it != m_quits.end(); ++it)
+            quits.insert(it.key(), QJsonArray::fromStringList(it.value()));
         file.write(QJsonDocument(QJsonObject{{QStringLiteral("listeners"), listeners},
                                              {QStringLiteral("orders"), orders},
-                                             {QStringLiteral("plays"), plays}})
+                                             {QStringLiteral("plays"), plays},
+                                             {QStringLiteral("quits"), quits},
+                                             {QStringLiteral("deleted"), QJsonArray::fromStringList(m_deleted)}})
                        .toJson());
         file.commit();
     }
+}
+
+bool TalkShowStandin::quitColumn(const QString &userId, const QString &talkId)
+{
+    QStringList &mine = m_model->subscriptions[userId];
+    if (!mine.removeOne(talkId))
+        return false;
+    m_extraOrders[userId].removeOne(talkId);
+    if (Model::Column *c = m_model->column(talkId); c && c->orderNum > 0)
+        --c->orderNum;
+    return true;
+}
+
+void TalkShowStandin::dropColumn(const QString &talkId)
+{
+    Model &m = *m_model;
+    for (int i = 0; i < m.columns.size(); ++i) {
+        if (m.columns.at(i).id != talkId)
+            continue;
+        for (const QString &issue : m.columns.at(i).issues) {
+            m.issues.remove(issue);
+            m_extraListeners.remove(issue);
+        }
+        m.columns.removeAt(i);
+        break;
+    }
+    for (auto it = m.subscriptions.begin(); it != m.subscriptions.end(); ++it)
+        it->removeAll(talkId);
+    for (auto it = m_extraOrders.begin(); it != m_extraOrders.end(); ++it)
+        it->removeAll(talkId);
 }
 
 namespace {
@@ -433,8 +480,20 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const StandinReque
         return failure(QStringLiteral("请先登录"));
     if (m_accounts && m_accounts->refuses(request))
         return failure(QStringLiteral("无权访问"));
-    return answer(operation, request.fields(), request.sessionUserId,
-                  QStringLiteral("http://127.0.0.1:%1").arg(request.port));
+    // An upload's file part is kept under its name, so the floor, comment or picture it makes is
+    // served from the file store like the seeded ones.
+    QMap<QString, QString> fields = request.fields();
+    if (!request.parts.isEmpty()) {
+        QString kept;
+        for (const StandinPart &part : request.parts)
+            if (m_files && !part.data.isEmpty())
+                if (const QString name = m_files->keepPart(part); !name.isEmpty())
+                    kept = name;
+        if (kept.isEmpty())
+            return failure(QStringLiteral("上传文件无效"));
+        fields.insert(QStringLiteral("fileName"), kept);
+    }
+    return answer(operation, fields, request.sessionUserId, QStringLiteral("http://127.0.0.1:%1").arg(request.port));
 }
 
 QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString, QString> &fields,
@@ -561,6 +620,30 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
         }
         return ok({{"talkId", c->id}, {"orderNum", c->orderNum}});
     }
+    if (operation == QLatin1String("quitTalk")) {
+        const auto *c = m.column(field("talkId"));
+        if (!c)
+            return failure(QStringLiteral("栏目不存在"));
+        if (quitColumn(userId, c->id)) {
+            if (!m_quits[userId].contains(c->id))
+                m_quits[userId] << c->id;
+            save();
+        }
+        return ok({{"talkId", c->id}});
+    }
+    if (operation == QLatin1String("delTalk")) {
+        // Only a column's host deletes it, and its issues go with it.
+        const auto *c = m.column(field("talkId"));
+        if (!c)
+            return failure(QStringLiteral("栏目不存在"));
+        if (c->hostId != userId)
+            return failure(QStringLiteral("只能删除自己创建的栏目"));
+        const QString id = c->id;
+        dropColumn(id);
+        m_deleted << id;
+        save();
+        return ok({{"talkId", id}});
+    }
     if (operation == QLatin1String("getTalkIssue") || operation == QLatin1String("getOrderUser")) {
         const auto *c = m.column(field("talkId"));
         if (!c)
@@ -631,6 +714,23 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
         }
         return ok({{"myMsgList", out}});
     }
+    if (operation == QLatin1String("delComment")) {
+        // Only the host of the comment's issue deletes it; the client's "hostId" is not trusted.
+        const qint64 id = field("commentId").toLongLong();
+        for (auto it = m_model->issues.begin(); it != m_model->issues.end(); ++it) {
+            QList<Model::Comment> &comments = it->comments;
+            for (int i = 0; i < comments.size(); ++i) {
+                if (comments.at(i).id != id)
+                    continue;
+                const Model::Column *c = m.column(it->talkId);
+                if (!c || c->hostId != userId)
+                    return failure(QStringLiteral("只有主持人可以删除评论"));
+                comments.removeAt(i);
+                return ok({{"msg", QStringLiteral("删除成功")}});
+            }
+        }
+        return failure(QStringLiteral("评论不存在"));
+    }
     if (found == m.issues.end())
         return failure(QStringLiteral("节目不存在"));
     const Model::Issue &is = *found;
@@ -672,9 +772,7 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
         }
         return ok(reply);
     }
-    if (operation == QLatin1String("getComment")) {
-        const QString time = field("updateTime");
-        const qint64 before = field("commentId").toLongLong();
+    const auto commentPage = [&](const QString &time, qint64 before) {
         QVariantList out;
         for (auto it = is.comments.crbegin(); it != is.comments.crend() && out.size() < kPageSize; ++it) {
             if (!time.isEmpty() && (it->time > time || (it->time == time && before > 0 && it->id >= before)))
@@ -684,11 +782,9 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
                                {"userId", it->userId}, {"userName", userName(it->userId)},
                                {"headurl", logo(it->userId)}, {"isVip", level(it->userId)}};
         }
-        return ok({{"commentList", out}});
-    }
-    if (operation == QLatin1String("getAttach")) {
-        const QString time = field("updateTime");
-        const qint64 before = field("attachId").toLongLong();
+        return out;
+    };
+    const auto attachPage = [&](const QString &time, qint64 before) {
         QVariantList out;
         for (auto it = is.attachments.crbegin(); it != is.attachments.crend() && out.size() < 20; ++it) {
             if (before > 0 && it->id >= before)
@@ -696,10 +792,90 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
             if (!time.isEmpty() && it->time > time)
                 continue;
             out << QVariantMap{{"attachId", QString::number(it->id)},
-                               {"content", QStringLiteral("[qmx_img]=") + pictureName(it->id)},
+                               {"content", QStringLiteral("[qmx_img]=") + (it->file.isEmpty() ? pictureName(it->id) : it->file)},
                                {"issueId", is.id}, {"updateTime", it->time}, {"floor", QString::number(it->floor)}};
         }
-        return ok({{"attachList", out}});
+        return out;
+    };
+    if (operation == QLatin1String("getComment"))
+        return ok({{"commentList", commentPage(field("updateTime"), field("commentId").toLongLong())}});
+    if (operation == QLatin1String("getAttach"))
+        return ok({{"attachList", attachPage(field("updateTime"), field("attachId").toLongLong())}});
+    const bool speaker = col && (col->hostId == userId || is.guests.contains(userId));
+    if (operation == QLatin1String("sendContent") || operation == QLatin1String("addComment")) {
+        Model::Issue &target = m_model->issues[is.id];
+        const QString type = field("type");
+        const QString fileName = field("fileName");
+        const double second = std::clamp(field("second").toDouble(), 0.0, 600.0);
+        const QString now = timeText(QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(8 * 3600)));
+        // A voice or a picture names a file the store holds (uploaded with it, or before).
+        const bool haveFile = VoiceFileStore::isSafeName(fileName) && m_files && m_files->contains(fileName);
+        if (type == QLatin1String("img")) {
+            if (!speaker)
+                return failure(QStringLiteral("只有主持人和嘉宾可以上传图片"));
+            if (!haveFile)
+                return failure(QStringLiteral("上传文件无效"));
+            const int floor = target.floors.isEmpty() ? 1 : target.floors.last().floor;
+            target.attachments << Model::Attach{m_nextId++, floor, now, fileName};
+            return ok({{"msg", QStringLiteral("上传成功")}, {"attachList", attachPage(QString(), 0)}});
+        }
+        const bool text = type == QLatin1String("text");
+        if (!text && (type != QLatin1String("voice") || !haveFile))
+            return failure(QStringLiteral("上传文件无效"));
+        const QString body = field("content").trimmed();
+        if (text && (body.isEmpty() || body.size() > 280))
+            return failure(QStringLiteral("评论内容无效"));
+        if (operation == QLatin1String("sendContent") && field("isGuest") == QLatin1String("1")) {
+            // A floor: only the issue's host and guests speak, whatever the client believes.
+            if (!speaker)
+                return failure(QStringLiteral("您不是本期节目的主持人或嘉宾"));
+            Model::Floor fl;
+            fl.id = m_nextId++;
+            fl.floor = target.floors.isEmpty() ? 1 : target.floors.last().floor + 1;
+            fl.userId = userId;
+            fl.time = now;
+            fl.content = QStringLiteral("[qmx_voice]=") + fileName;
+            fl.second = second;
+            target.floors << fl;
+            target.time = now;
+            if (Model::Column *c = m_model->column(is.talkId))
+                c->time = now;
+            return ok({{"msg", QStringLiteral("发表成功")}, {"lastTime", now}, {"talkId", is.talkId}});
+        }
+        Model::Comment cm;
+        cm.id = m_nextId++;
+        cm.userId = userId;
+        cm.time = now;
+        cm.second = text ? 0 : second;
+        const QString replyId = field("replyId");
+        const Model::Comment *replied = nullptr;
+        for (const Model::Comment &c : target.comments)
+            if (!replyId.isEmpty() && QString::number(c.id) == replyId)
+                replied = &c;
+        if (text)
+            cm.content = QStringLiteral("[qmx_text]=") +
+                         (replied ? QStringLiteral("回复@%1：").arg(userName(replied->userId)) : QString()) + body;
+        else
+            cm.content = QStringLiteral("[qmx_voice]=") + fileName;
+        if (replied && replied->userId != userId) {
+            // The replied author hears of it among the talk-show messages.
+            Model::Message x;
+            x.id = QString::number(m_nextId++);
+            x.time = now;
+            x.title = QStringLiteral("回复");
+            x.content = QStringLiteral("%1回复了您的评论").arg(userName(userId));
+            x.pview = QStringLiteral("StockTalkPlayVC");
+            x.tpType = QStringLiteral("1");
+            x.msgLevel = QStringLiteral("3");
+            x.msgType = QStringLiteral("talk");
+            x.fromUid = userId;
+            x.params = {{"issueId", is.id},
+                        {"talkId", is.talkId},
+                        {"replyComment", QVariantMap{{"content", cm.content}, {"second", cm.second}}}};
+            m_model->messages[replied->userId].prepend(x);
+        }
+        target.comments << cm;
+        return ok({{"msg", QStringLiteral("评论成功")}, {"commentList", commentPage(QString(), 0)}});
     }
     if (operation == QLatin1String("addListen") || operation == QLatin1String("getListen")) {
         if (operation == QLatin1String("addListen") && !listenersOf(is.id).contains(userId)) {
@@ -802,15 +978,16 @@ std::shared_ptr<TalkShowStandin> installTalkShowStandin(StandinServer &server, s
             return StandinReply::json(talk->answer(op, r));
         });
     };
-    for (const char *op : {"getBanner", "getOrderTalk", "getCreateTalk", "getIsNew", "getGuestIssue"})
+    for (const char *op : {"getBanner", "getOrderTalk", "getCreateTalk", "getIsNew", "getGuestIssue", "delTalk"})
         route(kTalkBase, QStringLiteral("talk"), op);
-    for (const char *op : {"getTalkIssue", "getOrderUser", "getIssueGuest", "orderTalk"})
+    for (const char *op : {"getTalkIssue", "getOrderUser", "getIssueGuest", "orderTalk", "quitTalk"})
         route(kTalkBase, QStringLiteral("talkOpp"), op);
     for (const char *op : {"getHotTalk", "getRecommendTalk", "getLatestTalk", "getFriendTalk", "searchTalk"})
         route(kTalkBase, QStringLiteral("talkSearch"), op);
-    for (const char *op : {"getSpeak", "getComment", "getAttach", "addListen", "getListen"})
+    for (const char *op : {"getSpeak", "getComment", "getAttach", "addListen", "getListen", "delComment"})
         route(kTalkBase, QStringLiteral("talkContent"), op);
-    route(kTalkBase, QStringLiteral("talkSend"), "getShare");
+    for (const char *op : {"getShare", "sendContent", "addComment"})
+        route(kTalkBase, QStringLiteral("talkSend"), op);
     for (const char *op : {"getMyMsg", "getMoreMyMsg"})
         route(kQmxBase, QStringLiteral("user/msgOpp"), op);
 

@@ -2,6 +2,7 @@
 
 #include "platform/ScreenRegistry.h"
 #include "talk/StockTalkAudienceVC.h"
+#include "talk/StockTalkPictureIndex.h"
 #include "talk/StockTalkPlayVC.h"
 #include "talk/TalkResources.h"
 
@@ -10,4 +11,5 @@ void registerTalkScreens(ui::ScreenRegistry &registry)
     initTalkResources();
     registry.add<StockTalkPlayVC>(QStringLiteral("StockTalkPlayVC"));
     registry.add<StockTalkAudienceVC>(QStringLiteral("StockTalkAudienceVC"));
+    registry.add<StockTalkPictureIndex>(QStringLiteral("StockTalkPictureIndex"));
 }

@@ -2,6 +2,7 @@
 
 #include "core/CommonUtil.h"
 #include "core/QMXCache.h"
+#include "core/QMXAppDelegate.h"
 #include "core/QMXCacheManager.h"
 #include "core/Session.h"
 #include "paper/PaperTitleBar.h"
@@ -16,6 +17,8 @@
 #include "talk/StockTalkJsonParser.h"
 #include "talk/StockTalkRoomRequests.h"
 #include "talk/StockTalkSQLManager.h"
+#include "share/ShareToWeiboOrWeixin.h"
+#include "toolkit/QMXDropdownMenu.h"
 #include "toolkit/QMXTickerLabel.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -83,6 +86,7 @@ StockTalkPlayVC::StockTalkPlayVC() = default;
 StockTalkPlayVC::~StockTalkPlayVC()
 {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
+    delete m_recordVC.data();
     if (m_bgPlayer && m_bgPlayer->isPlaying())
         m_bgPlayer->stop();
     if (m_playTimer)
@@ -112,6 +116,11 @@ void StockTalkPlayVC::viewDidLoad()
     m_bIsCanSub = true;
     m_bIsOrder = true;
     m_commentList.clear();
+    // WeChat's answer to a share of this issue.
+    platform::NotificationCenter::defaultCenter().addObserver(this, WeixinResp, [this](const platform::Notification &n) {
+        if (n.userInfo.contains(QStringLiteral("data")))
+            shareToWeixinFinish(n.userInfo.value(QStringLiteral("data")).toInt());
+    });
     refreshData();
 }
 
@@ -124,6 +133,9 @@ void StockTalkPlayVC::buildTitleBar()
     ui::setTag(m_backButton, ButtonTag);
     connect(m_backButton, &QPushButton::clicked, this, [this] { gobackPressed(); });
     bar.title->hide();
+    m_shareButton = bar.addRightButton(QStringLiteral("分享"));
+    m_shareButton->setObjectName(QStringLiteral("shareButton"));
+    connect(m_shareButton, &QPushButton::clicked, this, [this] { imgBtnPressed(m_shareButton); });
     m_ticker = new QMXTickerLabel(QRect((ui::metrics::screenWidth - TickerSize.width()) / 2, ui::metrics::statusBarHeight + 1 + 5,
                                         TickerSize.width(), TickerSize.height()),
                                   m_titleBG);

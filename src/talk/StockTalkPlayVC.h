@@ -14,7 +14,8 @@
 // The room is split by concern: this file's source holds the frame and the floor window; the voice
 // player, the music, the progress timer and the lock-screen controls are in
 // StockTalkPlayVCPlayer.cpp; the comment pages in StockTalkPlayVCComments.cpp; the listen report, the listeners strip and the subscription row in
-// StockTalkPlayVCAudience.cpp.
+// StockTalkPlayVCAudience.cpp; the comment actions, the recording panel and the uploads in
+// StockTalkPlayVCSpeaking.cpp; the share menu and its targets in StockTalkPlayVCSharing.cpp.
 #include "core/QMXUser.h"
 #include "talk/StockTalkBaseVC.h"
 #include "talk/StockTalkPlayCell.h"
@@ -23,7 +24,10 @@
 #include "talk/StockTalkPlaySelectView.h"
 #include "talk/StockTalkPlayAudienceView.h"
 #include "talk/StockTalkRecords.h"
+#include "talk/StockTalkRecordVC.h"
 #include "platform/AudioPlayer.h"
+#include "toolkit/MenuDelegate.h"
+#include "toolkit/WeiboFriendCheck.h"
 #include "platform/TableView.h"
 #include "toolkit/QMXRefreshTableView.h"
 
@@ -33,11 +37,16 @@
 #include <memory>
 
 class QLabel;
+class QMXDropdownMenu;
 class QMXImageAndDownFile;
+class ShareToWeiboOrWeixin;
 class QMXTickerLabel;
 class QPushButton;
 class QTimer;
 
+namespace ui {
+class ActionSheet;
+}
 namespace platform {
 class AudioPlayer;
 }
@@ -52,7 +61,10 @@ class StockTalkPlayVC : public StockTalkBaseVC,
                         public StockTalkPlaySelectViewDelegate,
                         public StockTalkPlayControlViewDelegate,
                         public StockTalkPlayCellDelegate,
-                        public StockTalkPlayAudienceViewDelegate {
+                        public StockTalkPlayAudienceViewDelegate,
+                        public StockTalkRecordVCDelegate,
+                        public MenuDelegate,
+                        public WeiboFriendDelegate {
     Q_OBJECT
 public:
     static inline const QString MsgParams = QStringLiteral("msg_params");
@@ -70,6 +82,30 @@ public:
     static inline const QString CommentFailedText = QStringLiteral("网络不给力，请检查网络！");
     static inline const QString NowPlayingFormat = QStringLiteral("第%1楼 %2");
     static inline const QString FirstTickerText = QStringLiteral("zud");
+    static inline const QString ReplyText = QStringLiteral("回复");
+    static inline const QString DeleteText = QStringLiteral("删除");
+    static inline const QString CancelText = QStringLiteral("取消");
+    static inline const QString ReplyTitleFormat = QStringLiteral("回复@%1");
+    static inline const QString ReplyMark = QStringLiteral("回复@");
+    static inline const QString DeletedText = QStringLiteral("删除成功");
+    static inline const QString DeleteFailedText = QStringLiteral("删除失败");
+    static inline const QString DeleteNetworkText = QStringLiteral("网络不给力");
+    static inline const QString NoIdentityText = QStringLiteral("由于网络原因无法识别，自动返回");
+    static inline const QString CommentTitle = QStringLiteral("我来评论");
+    static inline const QString SpeakTitle = QStringLiteral("我来发言");
+    static inline const QString PostedText = QStringLiteral("发表成功");
+    static inline const QString UploadFailedText = QStringLiteral("网络不给力，请检查网络");
+    static inline const QString ShareFailedText = QStringLiteral("分享失败...");
+    static inline const QString WeiboRepeatText = QStringLiteral("相同内容的微博,不能重复发表...");
+    static inline const QString WeChatFriendTitle = QStringLiteral("快来听【zud】");
+    static inline const QString WeChatMomentsFormat = QStringLiteral("快来听%1的节目【%2】");
+    static inline const QString HostFormat = QStringLiteral("主持人:%1");
+    static inline const QString ShareCardType = QStringLiteral("vurizeridizivar");
+    static inline const QString ShareCardCls = QStringLiteral("com.pellum.vurizeridizivar.VoiceRoomActivity");
+    static inline const QString ShareCardPkg = QStringLiteral("com.pellum");
+    static inline const QString PicturesScreen = QStringLiteral("StockTalkPictureIndex");
+    static constexpr int NoIdentityToastMs = 2000;
+    static constexpr int WeiboButtonType = 19;
 
     static constexpr int FirstRowHeight = 350;
     static constexpr int SubscriptionRowHeight = 33;
@@ -143,6 +179,30 @@ public:
     // The first page when the table's bDragDir is set, else the page after the last comment shown.
     void requestCommentPage();
 
+    // ---- speaking (StockTalkPlayVCSpeaking.cpp) ----
+    void didSelectRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath) override;
+    // The comment sheet's choice (indexes as the sheet numbers its buttons).
+    void commentSheetClicked(int buttonIndex);
+    void StockTalkPlayControlViewRecordBtnPressed() override;
+    void StockTalkPlayControlViewShareBtnPressed() override;
+    void StockTalkRecordVCMP3FileName(const QString &fileName, const QByteArray &mp3Data, qint64 second,
+                                      const QString &bmMusic) override;
+    void StockTalkRecordVCTextReply(const QString &text) override;
+    void StockTalkRecordVCWillHide() override;
+
+    // ---- sharing (StockTalkPlayVCSharing.cpp) ----
+    void imgBtnPressed(QWidget *sender);
+    void menuClicked(QObject *menu, qint64 menuId) override;
+    void getShareText(const QString &issueId);
+    void shareToWeiboOrWeixin();
+    void shareToWeixinFinish(int code);
+    void weiboFriendLoginFinish() override;
+    void weiboFriendError(int code) override;
+    void weiboFriendShowToast(const QString &text) override;
+    void weiboFriendStartLoad(int code) override;
+    void weiboFriendStopLoad(int code) override;
+    void weiboFriendFinish(int code) override;
+
     // ---- table ----
     int numberOfRowsInSection(ui::TableView *, int) override { return int(m_commentList.size()) + 3; }
     ui::TableViewCell *cellForRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath) override;
@@ -179,6 +239,17 @@ public:
     QString talkId() const { return m_talkId; }
     bool bIsOrder() const { return m_bIsOrder; }
     bool bIsCanSub() const { return m_bIsCanSub; }
+    StockTalkRecordVC *recordVC() const { return m_recordVC.data(); }
+    ui::ActionSheet *commentSheet() const;
+    QMXDropdownMenu *menu() const { return m_menu.get(); }
+    ShareToWeiboOrWeixin *shareToWeibo() const { return m_shareToWeibo.get(); }
+    int shareType() const { return m_shareType; }
+    QString shareText() const { return m_shareText; }
+    QString shareUrl() const { return m_shareUrl; }
+    QString hostName() const { return m_hostName; }
+    QString shareImage() const { return m_shareImage; }
+    bool isSendWeibo() const { return m_isSendWeibo; }
+    QPushButton *shareButton() const { return m_shareButton; }
 
     QMXRefreshTableView *myTableView() const { return m_myTableView; }
     StockTalkPlayScrolView *playScrolView() const { return m_playScrolView; }
@@ -229,6 +300,21 @@ private:
     void commentPageReply(const QVariant &reply);
     void commentPageFailed();
 
+    // Speaking helpers (StockTalkPlayVCSpeaking.cpp).
+    void ensureRecordVC();
+    void deleteReply(const QVariant &reply, const QString &commentId);
+    void deleteFailed();
+    void floorReply(const QVariant &reply);
+    void commentReply(const QVariant &reply);
+    // Steps 1 to 4 shared by the floor and comment replies; false when the reply was refused.
+    bool uploadAnswered(const QVariant &reply);
+    void uploadFailed();
+    int commentIndexOf(const QString &commentId) const;
+
+    // Sharing helpers (StockTalkPlayVCSharing.cpp).
+    void shareDataReply(const QVariant &reply);
+    void shareOrFetch();
+
     // Audience helpers (StockTalkPlayVCAudience.cpp).
     void addListenFinished(const QVariant &reply);
     void subscribeFinished(const QVariant &reply);
@@ -246,6 +332,17 @@ private:
     QList<StockTalkPlayItemPtr> m_commentList;
     int m_curSelCommentIndex = -1;
     bool m_goingBack = false;
+
+    // Speaking and sharing.
+    // The panel sits in the top screen's view while shown, so a parent may go first: a guarded
+    // pointer, deleted with the room.
+    QPointer<StockTalkRecordVC> m_recordVC;
+    QPointer<QObject> m_commentSheet;
+    std::unique_ptr<QMXDropdownMenu> m_menu;
+    std::unique_ptr<ShareToWeiboOrWeixin> m_shareToWeibo;
+    int m_shareType = -1;
+    QString m_shareText, m_shareUrl, m_shareAt, m_hostName, m_shareImage;
+    bool m_isSendWeibo = false;
 
     // The player's.
     std::unique_ptr<platform::AudioPlayer> m_voicePlayer;
@@ -275,4 +372,5 @@ private:
     QLabel *m_floorTipsLabel = nullptr;
     QWidget *m_titleBG = nullptr;
     QPushButton *m_backButton = nullptr;
+    QPushButton *m_shareButton = nullptr;
 };

@@ -26,6 +26,17 @@ public:
     static inline const QString GetListen =
         QStringLiteral("reqStockTalkGetListen:issueId:start:num:httpFinish:httpFailed:");
     static inline const QString Subscribe = QStringLiteral("reqStockTalkSubscribe:userId:talkId:httpFinish:httpFailed:");
+    static inline const QString SendContent =
+        QStringLiteral("reqStockTalkSendContent:issueId:userId:second:type:fileName:isGuest:httpFinish:httpFailed:");
+    static inline const QString AddComment =
+        QStringLiteral("reqStocktalkAddComment:issueId:userId:second:replyId:fileName:httpFinish:httpFailed:");
+    static inline const QString AddTextComment =
+        QStringLiteral("reqStocktalkAddTextComment:userId:issueId:replyId:content:httpFinish:httpFailed:");
+    static inline const QString DelComment =
+        QStringLiteral("reqStockTalkDelComment:commentId:userId:hostId:httpFinish:httpFailed:");
+    static inline const QString GetShare = QStringLiteral("reqStockTalkGetShare:issueId:httpFinish:httpFailed:");
+    static inline const QString GetAttach =
+        QStringLiteral("reqStockTalkGetAttach:issueId:updateTime:attachId:httpFinish:httpFailed:");
 
     virtual ~StockTalkRoomRequests();
 

@@ -3,6 +3,7 @@
 // resume tip, subscribing from the row, a refused issue, a server that cannot be reached or does
 // not answer, the audience pages, and screenshots of each.
 #include "talk/StockTalkAudienceVC.h"
+#include "talk/StockTalkPictureIndex.h"
 #include "talk/StockTalkPlayVC.h"
 #include "talk/StockTalkSQLManager.h"
 #include "talk/TalkResources.h"
@@ -13,6 +14,7 @@
 #include "TalkShowStandin.h"
 #include "VoiceFileStore.h"
 #include "bundle/BundleData.h"
+#include "core/CommonUtil.h"
 #include "core/QMXAppDelegate.h"
 #include "core/QMXCache.h"
 #include "core/QMXCacheManager.h"
@@ -25,6 +27,9 @@
 #include "platform/Animation.h"
 #include "platform/AudioPlayer.h"
 #include "platform/MediaSession.h"
+#include "platform/ActionSheet.h"
+#include "platform/PhotoPicker.h"
+#include "platform/SocialApps.h"
 #include "platform/ScreenRegistry.h"
 #include "platform/Services.h"
 #include "platform/Toast.h"
@@ -33,8 +38,13 @@
 #include "support/StandinFixture.h"
 #include "support/WidgetHelpers.h"
 #include "toolkit/QMXCarousel.h"
+#include "toolkit/QMXDropdownMenu.h"
 #include "toolkit/QMXHeadView.h"
+#include "toolkit/QMXPhotoBrowser.h"
+#include "text/QMXPaintController.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 
@@ -305,6 +315,226 @@ TEST_F(RoomStandin, ScreenshotsOfTheRoomAndTheAudience)
     settle(nav());
     qmxtest::wait(1500); // the heads arrive
     qmxtest::screenshot(nav(), QStringLiteral("talk_audience"));
+}
+
+// ---- speaking, sharing and pictures ----------------------------------------------------------------
+
+class RoomSpeakingStandin : public RoomStandin {
+protected:
+    void SetUp() override
+    {
+        RoomStandin::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        ui::ScreenRegistry::instance().add<StockTalkPictureIndex>(QStringLiteral("StockTalkPictureIndex"));
+    }
+    void TearDown() override
+    {
+        ui::ScreenRegistry::instance().remove(QStringLiteral("StockTalkPictureIndex"));
+        RoomStandin::TearDown();
+    }
+    // A recording as the panel leaves it in the program folder, handed to the room.
+    static void speak(StockTalkPlayVC *room, const QString &name, int seconds)
+    {
+        const QByteArray mp3 = VoiceFileStore::makeMp3(seconds);
+        QDir().mkpath(CommonUtil::programPath());
+        QFile file(CommonUtil::programPath() + QLatin1Char('/') + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(mp3);
+        file.close();
+        room->StockTalkRecordVCMP3FileName(name, mp3, seconds, QString());
+    }
+    StockTalkPlayVC *openReady(const QString &issueId)
+    {
+        StockTalkPlayVC *room = openRoom(issueId);
+        if (!room)
+            return nullptr;
+        if (!qmxtest::waitFor([&] { return room->isIdentity() && !room->myTableView()->bRDLoading; }, 10000))
+            return nullptr;
+        qmxtest::waitFor([&] { return !room->commentList().isEmpty(); }, 3000);
+        return room;
+    }
+    bool posted()
+    {
+        const bool ok = qmxtest::waitFor([this] { return toast() == StockTalkPlayVC::PostedText; }, 10000);
+        delete ui::Toast::current(nav());
+        return ok;
+    }
+};
+
+TEST_F(RoomSpeakingStandin, CommentsRepliesAndTheHostsDelete)
+{
+    // A listener of issue 5001: a text, a voice comment and a reply.
+    StockTalkPlayVC *room = openReady(QStringLiteral("5001"));
+    ASSERT_TRUE(room);
+    ASSERT_TRUE(room->isComment());
+    room->StockTalkPlayControlViewRecordBtnPressed();
+    ASSERT_TRUE(room->recordVC() && room->recordVC()->isVisible());
+    EXPECT_EQ(room->recordVC()->isCommentLabel()->text(), StockTalkPlayVC::CommentTitle);
+    room->StockTalkRecordVCTextReply(QStringLiteral("我也这么看[赞]"));
+    ASSERT_TRUE(posted());
+    ASSERT_FALSE(room->commentList().isEmpty());
+    EXPECT_EQ(room->commentList().first()->content, QStringLiteral("我也这么看[赞]"));
+    EXPECT_TRUE(room->commentList().first()->isMine);
+
+    room->StockTalkPlayControlViewRecordBtnPressed();
+    speak(room, QStringLiteral("standin_comment.mp3"), 4);
+    ASSERT_TRUE(posted());
+    EXPECT_EQ(room->commentList().first()->contentType, StockTalkPlayItem::Voice);
+    EXPECT_TRUE(files->contains(QStringLiteral("standin_comment.mp3"))) << "the upload is kept and served";
+    // The new voice plays from the file cache at once.
+    room->StockTalkPlayCellDownLoadFinished(room->commentList().first());
+    EXPECT_EQ(room->curPlayItem(), room->commentList().first());
+    room->stopPlayAndStopPlayState();
+
+    // A reply to someone else's comment.
+    int other = -1;
+    for (int i = 0; i < room->commentList().size() && other < 0; ++i)
+        if (!room->commentList().at(i)->isMine)
+            other = i;
+    if (other < 0)
+        other = 0; // an issue without others' comments: the user answers its own
+    const QString author = room->commentList().at(other)->userName;
+    room->didSelectRowAtIndexPath(room->myTableView()->tableView(), ui::IndexPath{0, other + 3});
+    ASSERT_TRUE(room->commentSheet());
+    EXPECT_EQ(room->commentSheet()->numberOfButtons(), 2) << "no delete for a listener";
+    room->commentSheet()->dismissWithClickedButtonIndex(0, false);
+    room->commentSheetClicked(0);
+    room->StockTalkRecordVCTextReply(QStringLiteral("同意"));
+    ASSERT_TRUE(posted());
+    EXPECT_EQ(room->commentList().first()->content, QStringLiteral("回复@%1：同意").arg(author));
+    room->myTableView()->tableView()->scrollToRowAtIndexPath(ui::IndexPath{0, 3}, ui::TableView::ScrollPosition::Top, false);
+    settle(nav());
+    qmxtest::wait(800); // the heads arrive
+    qmxtest::screenshot(nav(), QStringLiteral("talk_room_own_and_others_comments"));
+    leave(room);
+
+    // The host of issue in column 314 deletes a comment in it.
+    const QString own = talk->issueIdsOf(QStringLiteral("314")).first();
+    room = openReady(own);
+    ASSERT_TRUE(room);
+    ASSERT_TRUE(room->isHost());
+    room->StockTalkPlayControlViewRecordBtnPressed();
+    room->StockTalkRecordVCTextReply(QStringLiteral("欢迎大家收听"));
+    ASSERT_TRUE(posted());
+    const int before = int(room->commentList().size());
+    const QString gone = room->commentList().first()->commentId;
+    room->didSelectRowAtIndexPath(room->myTableView()->tableView(), ui::IndexPath{0, 3});
+    ASSERT_TRUE(room->commentSheet());
+    EXPECT_EQ(room->commentSheet()->buttonTitleAtIndex(1), QStringLiteral("删除"));
+    settle(nav());
+    qmxtest::screenshot(nav()->window(), QStringLiteral("talk_room_comment_sheet"));
+    room->commentSheet()->dismissWithClickedButtonIndex(1, false);
+    room->commentSheetClicked(1);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return toast() == StockTalkPlayVC::DeletedText; }, 10000));
+    EXPECT_EQ(room->commentList().size(), before - 1);
+    for (const StockTalkPlayItemPtr &c : room->commentList())
+        EXPECT_NE(c->commentId, gone);
+}
+
+TEST_F(RoomSpeakingStandin, AGuestSpeaksAFloorAndTheFloorsReloadWithIt)
+{
+    const QString guestIssue = talk->issueIdsOf(QStringLiteral("301")).first();
+    StockTalkPlayVC *room = openReady(guestIssue);
+    ASSERT_TRUE(room);
+    ASSERT_FALSE(room->isComment()) << "the demo account is a guest of this issue";
+    ASSERT_FALSE(room->isHost());
+    const qint64 before = room->selectView()->getMaxCount();
+    room->StockTalkPlayControlViewRecordBtnPressed();
+    EXPECT_EQ(room->recordVC()->isCommentLabel()->text(), StockTalkPlayVC::SpeakTitle);
+    EXPECT_TRUE(room->recordVC()->textReplyBtn()->isHidden());
+    speak(room, QStringLiteral("standin_floor.mp3"), 6);
+    ASSERT_TRUE(posted());
+    ASSERT_TRUE(qmxtest::waitFor([&] { return room->selectView()->getMaxCount() == before + 1; }, 10000));
+    EXPECT_EQ(StockTalkSQLManager::getPlayCountByIssueId(guestIssue), before + 1);
+    EXPECT_FALSE(room->recordVC()->isVisible());
+}
+
+TEST_F(RoomSpeakingStandin, SharingToTheBoardAndToWeChat)
+{
+    auto app = std::make_unique<platform::TestSocialApp>(platform::SocialAppKind::WeChat);
+    platform::TestSocialApp *weChat = app.get();
+    platform::Services::setWeChat(std::move(app));
+    StockTalkPlayVC *room = openReady(QStringLiteral("5001"));
+    ASSERT_TRUE(room);
+    room->imgBtnPressed(room->shareButton());
+    ASSERT_TRUE(room->menu());
+    settle(nav());
+    qmxtest::screenshot(nav()->window(), QStringLiteral("talk_room_share_menu"));
+    room->menu()->dismissPopover();
+
+    room->menuClicked(nullptr, 2);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !weChat->requests().isEmpty(); }, 10000));
+    EXPECT_EQ(weChat->requests().first().title, StockTalkPlayVC::WeChatFriendTitle);
+    EXPECT_TRUE(weChat->requests().first().url.contains(QStringLiteral("issueId=5001")));
+    EXPECT_EQ(room->hostName(), QStringLiteral("老周说盘"));
+
+    // The board's composer gets the card at once: the share data is known.
+    room->menuClicked(nullptr, 0);
+    EXPECT_EQ(QMXCache::shareQMXCache()
+                  .getValueFromModelDictionary(QStringLiteral("ZizidoZidura"), QStringLiteral("ZizidoZiduraSharePView"))
+                  .toString(),
+              QStringLiteral("StockTalkPlayVC"));
+}
+
+TEST_F(RoomSpeakingStandin, APictureFromThePickerJoinsTheIssuesPictures)
+{
+    auto picker = std::make_unique<platform::TestPhotoPicker>();
+    platform::TestPhotoPicker *photos = picker.get();
+    platform::Services::setPhotoPicker(std::move(picker));
+    const QString own = talk->issueIdsOf(QStringLiteral("314")).first();
+
+    // A listener's grid of issue 5001 first.
+    QMXCache::shareQMXCache().putValueToParamDictionary(StockTalkDict, QStringLiteral("5001"), QStringLiteral("issueId"));
+    QMXCache::shareQMXCache().putValueToParamDictionary(StockTalkDict, QStringLiteral("0"), QStringLiteral("isComment"));
+    home->pageToViewControllerForName(QStringLiteral("StockTalkPictureIndex"), false);
+    nav()->finishTransition();
+    auto *pictures = qobject_cast<StockTalkPictureIndex *>(nav()->topViewController());
+    ASSERT_TRUE(pictures);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return pictures->bReqFinished(); }, 10000));
+    settle(nav());
+    qmxtest::wait(800); // the thumbnails arrive
+    qmxtest::screenshot(nav(), QStringLiteral("talk_pictures_listener"));
+    if (!pictures->tableData().isEmpty()) {
+        pictures->buttonPressed(StockTalkPictureIndex::AddCellTag);
+        ASSERT_TRUE(pictures->browser());
+        ASSERT_TRUE(qmxtest::waitFor([&] { return !pictures->browser()->photoAtIndex(0)->underlyingImage().isNull(); }, 10000));
+        settle(nav());
+        qmxtest::screenshot(nav()->window(), QStringLiteral("talk_pictures_browser"));
+        pictures->browser()->dismiss();
+    }
+    nav()->popViewController(false);
+    nav()->finishTransition();
+
+    // The host adds one to its own issue.
+    QMXCache::shareQMXCache().putValueToParamDictionary(StockTalkDict, own, QStringLiteral("issueId"));
+    QMXCache::shareQMXCache().putValueToParamDictionary(StockTalkDict, QStringLiteral("1"), QStringLiteral("isComment"));
+    home->pageToViewControllerForName(QStringLiteral("StockTalkPictureIndex"), false);
+    nav()->finishTransition();
+    pictures = qobject_cast<StockTalkPictureIndex *>(nav()->topViewController());
+    ASSERT_TRUE(pictures);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return pictures->bReqFinished(); }, 10000));
+    const int before = int(pictures->tableData().size());
+    QImage picked(480, 360, QImage::Format_RGB32);
+    picked.fill(QColor(250, 240, 220));
+    {
+        QPainter p(&picked);
+        p.setPen(QPen(QColor(200, 40, 40), 8));
+        p.drawLine(20, 300, 200, 120);
+        p.drawLine(200, 120, 460, 200);
+    }
+    photos->queueResult({platform::PickResult::Status::Picked, picked, QString(), QString()});
+    pictures->buttonPressed(StockTalkPictureIndex::AddCellTag);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return pictures->paintController() != nullptr; }, 10000));
+    EXPECT_TRUE(pictures->QMXPaintNeedSend(pictures->paintController()->sendData()));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return toast() == StockTalkPictureIndex::UploadedText; }, 10000));
+    ASSERT_EQ(pictures->tableData().size(), before + 1);
+    const QString address = pictures->tableData().first().content;
+    const QString name = QUrl(address).query().section(QLatin1Char('='), 1);
+    EXPECT_TRUE(files->contains(QUrl::fromPercentEncoding(name.toUtf8()))) << address.toStdString();
+    nav()->finishTransition();
+    settle(nav());
+    qmxtest::wait(800);
+    qmxtest::screenshot(nav(), QStringLiteral("talk_pictures_speaker"));
 }
 
 } // namespace

@@ -311,3 +311,154 @@ TEST(TalkShowStandinPlays, CountedPerAccountInBlocksOfFiveAndKeptAcrossARestart)
 }
 
 } // namespace
+
+namespace {
+
+// What the talk shows take in: floors only from the issue's host and guests, comments and replies
+// (with the replied author's message), pictures on the last floor, and deletes by the host only.
+TEST(TalkShowStandinWrites, FloorsCommentsPicturesAndDeletesAsEachRoleMay)
+{
+    auto files = std::make_shared<VoiceFileStore>();
+    TalkShowStandin talk(nullptr, files);
+    const QString base = QStringLiteral("http://127.0.0.1:1");
+    const QString me = TalkShowStandin::DemoUser;
+    const QString guestIssue = talk.issueIdsOf(QStringLiteral("301")).first(); // the demo account speaks here
+    const QString ownIssue = talk.issueIdsOf(QStringLiteral("314")).first();   // the demo account hosts this
+    const QString otherIssue = talk.issueIdsOf(QStringLiteral("302")).first(); // a listener here
+    files->put(QStringLiteral("mine.mp3"), VoiceFileStore::makeMp3(3));
+    files->put(QStringLiteral("pic.jpg"), TalkShowStandin::pictureJpeg(7));
+    const auto ask = [&](const QString &op, QMap<QString, QString> fields, const QString &user = TalkShowStandin::DemoUser) {
+        return talk.answer(op, fields, user, base);
+    };
+    const auto floorsOf = [&](const QString &issue) {
+        return ask("getSpeak", {{"issueId", issue}, {"floor", "1"}, {"count", "10"}, {"info", "1"}}).value("totalNum").toLongLong();
+    };
+
+    // A floor: the guest and the host speak; a listener is refused with a message, whatever it claims.
+    const struct {
+        QString issue;
+        bool accepted;
+    } floors[] = {{guestIssue, true}, {ownIssue, true}, {otherIssue, false}};
+    for (const auto &f : floors) {
+        SCOPED_TRACE(f.issue.toStdString());
+        const qint64 before = floorsOf(f.issue);
+        const QVariantMap reply = ask("sendContent", {{"issueId", f.issue}, {"type", "voice"}, {"fileName", "mine.mp3"},
+                                                      {"second", "3"}, {"isGuest", "1"}, {"userId", me}});
+        EXPECT_EQ(StockTalkJsonParser::parseBaseIsOk(reply), f.accepted);
+        EXPECT_EQ(floorsOf(f.issue), before + (f.accepted ? 1 : 0));
+        if (f.accepted) {
+            EXPECT_FALSE(reply.value("lastTime").toString().isEmpty());
+            EXPECT_FALSE(reply.value("talkId").toString().isEmpty());
+            const QVariantList last = ask("getSpeak", {{"issueId", f.issue}, {"floor", QString::number(before + 1)}, {"count", "1"}})
+                                          .value("speakList").toList();
+            ASSERT_FALSE(last.isEmpty());
+            EXPECT_EQ(last.first().toMap().value("content").toString(), QStringLiteral("[qmx_voice]=mine.mp3"));
+            EXPECT_EQ(last.first().toMap().value("userId").toString(), me);
+        } else {
+            EXPECT_FALSE(reply.value("msg").toString().isEmpty());
+        }
+    }
+    // A file the store lacks, or a name with a path, is refused.
+    for (const char *name : {"missing.mp3", "../mine.mp3", ""})
+        EXPECT_FALSE(StockTalkJsonParser::parseBaseIsOk(ask("sendContent", {{"issueId", guestIssue}, {"type", "voice"},
+                                                                            {"fileName", name}, {"isGuest", "1"}})))
+            << name;
+
+    // A listener's voice comment and a text reply; the replied author hears of the reply.
+    QVariantMap reply = ask("sendContent", {{"issueId", otherIssue}, {"type", "voice"}, {"fileName", "mine.mp3"},
+                                           {"second", "3"}, {"isGuest", "0"}});
+    ASSERT_TRUE(StockTalkJsonParser::parseBaseIsOk(reply));
+    QVariantList comments = reply.value("commentList").toList();
+    ASSERT_FALSE(comments.isEmpty());
+    EXPECT_EQ(comments.first().toMap().value("content").toString(), QStringLiteral("[qmx_voice]=mine.mp3"));
+    const QVariantMap someone = comments.size() > 1 ? comments.at(1).toMap() : QVariantMap();
+    reply = ask("addComment", {{"issueId", otherIssue}, {"type", "text"}, {"replyId", someone.value("commentId").toString()},
+                               {"content", "<b>同意</b>😀"}, {"userId", me}});
+    ASSERT_TRUE(StockTalkJsonParser::parseBaseIsOk(reply));
+    comments = reply.value("commentList").toList();
+    const QString replied = someone.value("userName").toString();
+    EXPECT_EQ(comments.first().toMap().value("content").toString(),
+              replied.isEmpty() ? QStringLiteral("[qmx_text]=<b>同意</b>😀")
+                                : QStringLiteral("[qmx_text]=回复@%1：<b>同意</b>😀").arg(replied));
+    if (!someone.isEmpty()) {
+        const QVariantList messages = ask("getMyMsg", {{"msgTime", ""}}, someone.value("userId").toString()).value("myMsgList").toList();
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_TRUE(messages.first().toMap().value("params").toString().contains(QStringLiteral("replyComment")));
+    }
+    EXPECT_FALSE(StockTalkJsonParser::parseBaseIsOk(ask("addComment", {{"issueId", otherIssue}, {"type", "text"}, {"content", "  "}})));
+
+    // Deleting: only the issue's host, whatever "hostId" says.
+    const QString mine = comments.first().toMap().value("commentId").toString();
+    EXPECT_FALSE(StockTalkJsonParser::parseBaseIsOk(ask("delComment", {{"commentId", mine}, {"hostId", me}, {"userId", me}})));
+    reply = ask("addComment", {{"issueId", ownIssue}, {"type", "text"}, {"replyId", ""}, {"content", "欢迎"}}, QStringLiteral("40002"));
+    const QString inOwn = reply.value("commentList").toList().first().toMap().value("commentId").toString();
+    EXPECT_FALSE(StockTalkJsonParser::parseBaseIsOk(ask("delComment", {{"commentId", inOwn}, {"hostId", "40002"}}, QStringLiteral("40002"))));
+    EXPECT_TRUE(StockTalkJsonParser::parseBaseIsOk(ask("delComment", {{"commentId", inOwn}, {"hostId", me}, {"userId", me}})));
+    for (const QVariant &c : ask("getComment", {{"issueId", ownIssue}}).value("commentList").toList())
+        EXPECT_NE(c.toMap().value("commentId").toString(), inOwn);
+
+    // A picture lands on the last floor; a listener's is refused.
+    reply = ask("sendContent", {{"issueId", ownIssue}, {"type", "img"}, {"fileName", "pic.jpg"}, {"second", "0"}, {"isGuest", "1"}});
+    ASSERT_TRUE(StockTalkJsonParser::parseBaseIsOk(reply));
+    const QVariantMap picture = reply.value("attachList").toList().first().toMap();
+    EXPECT_EQ(picture.value("content").toString(), QStringLiteral("[qmx_img]=pic.jpg"));
+    EXPECT_EQ(picture.value("floor").toString(), QString::number(floorsOf(ownIssue)));
+    EXPECT_FALSE(StockTalkJsonParser::parseBaseIsOk(
+        ask("sendContent", {{"issueId", otherIssue}, {"type", "img"}, {"fileName", "pic.jpg"}, {"isGuest", "0"}})));
+}
+
+} // namespace
+
+namespace {
+
+// Leaving a column ends only the asker's subscription; deleting one is its host's alone and takes
+// its issues; both are still so after a restart.
+TEST(TalkShowStandinWrites, QuittingAndDeletingColumnsKeptAcrossARestart)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString state = dir.filePath(QStringLiteral("talkshows.json"));
+    const QString base = QStringLiteral("http://127.0.0.1:1");
+    const QString me = TalkShowStandin::DemoUser;
+    const auto ask = [&](TalkShowStandin &t, const QString &op, const QMap<QString, QString> &fields, const QString &user) {
+        return t.answer(op, fields, user, base);
+    };
+    const auto subscribed = [&](TalkShowStandin &t, const QString &user) {
+        QStringList ids;
+        for (const QVariant &c : ask(t, "getOrderTalk", {{"page", "1"}}, user).value("myOrderList").toList())
+            ids << c.toMap().value("talkId").toString();
+        return ids;
+    };
+    QString ownIssue;
+    {
+        TalkShowStandin t(nullptr, nullptr, state);
+        ownIssue = t.issueIdsOf(QStringLiteral("314")).first();
+        ASSERT_TRUE(subscribed(t, me).contains("302"));
+        EXPECT_TRUE(StockTalkJsonParser::parseBaseIsOk(ask(t, "orderTalk", {{"talkId", "302"}}, "10002")));
+        EXPECT_TRUE(StockTalkJsonParser::parseBaseIsOk(ask(t, "quitTalk", {{"talkId", "302"}}, me)));
+        EXPECT_FALSE(subscribed(t, me).contains("302"));
+        EXPECT_TRUE(subscribed(t, "10002").contains("302")) << "only the asker left";
+        EXPECT_TRUE(StockTalkJsonParser::parseBaseIsOk(ask(t, "quitTalk", {{"talkId", "302"}}, me))) << "twice is harmless";
+        EXPECT_FALSE(StockTalkJsonParser::parseBaseIsOk(ask(t, "quitTalk", {{"talkId", "999"}}, me)));
+
+        // Another's column, or one that does not exist, is refused with a message.
+        for (const char *talkId : {"301", "999", "", "../314"}) {
+            const QVariantMap refused = ask(t, "delTalk", {{"talkId", talkId}}, me);
+            EXPECT_FALSE(StockTalkJsonParser::parseBaseIsOk(refused)) << talkId;
+            EXPECT_FALSE(refused.value("msg").toString().isEmpty()) << talkId;
+        }
+        EXPECT_TRUE(StockTalkJsonParser::parseBaseIsOk(ask(t, "orderTalk", {{"talkId", "314"}}, "10002")));
+        EXPECT_TRUE(StockTalkJsonParser::parseBaseIsOk(ask(t, "delTalk", {{"talkId", "314"}}, me)));
+        EXPECT_TRUE(ask(t, "getCreateTalk", {{"page", "1"}}, me).value("myTalkList").toList().isEmpty());
+        EXPECT_FALSE(subscribed(t, "10002").contains("314")) << "its subscribers lose it";
+        EXPECT_FALSE(StockTalkJsonParser::parseBaseIsOk(ask(t, "getSpeak", {{"issueId", ownIssue}, {"floor", "1"}}, me)));
+        EXPECT_FALSE(t.columnIds().contains("314"));
+    }
+    TalkShowStandin again(nullptr, nullptr, state);
+    EXPECT_FALSE(subscribed(again, me).contains("302"));
+    EXPECT_TRUE(subscribed(again, "10002").contains("302"));
+    EXPECT_FALSE(again.columnIds().contains("314"));
+    EXPECT_FALSE(StockTalkJsonParser::parseBaseIsOk(ask(again, "getSpeak", {{"issueId", ownIssue}, {"floor", "1"}}, me)));
+}
+
+} // namespace
