@@ -25,6 +25,8 @@
 #include "toolkit/QMXHeadView.h"
 
 #include <QLabel>
+#include <QPainter>
+#include <QPen>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -82,11 +84,32 @@ PCPieChart *makePie(QWidget *parent, const QRect &frame)
     return pie;
 }
 
+// The bundle's picture, or, where the bundle has none, the same thing drawn: a grey chevron for
+// "cell_more", a bar in the chosen tab's colour for "main_tag".
+QPixmap picture(const QString &name, QSize size)
+{
+    if (platform::Bundle::hasImage(name))
+        return platform::Bundle::image(name, size);
+    QPixmap pixmap(size * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (name == QLatin1String("cell_more")) {
+        p.setPen(QPen(investor::colors::rowCaption, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(1.5, 1.5), QPointF(size.width() - 1.5, size.height() / 2.0),
+                                  QPointF(1.5, size.height() - 1.5)}));
+    } else {
+        p.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), investor::colors::tabOn);
+    }
+    return pixmap;
+}
+
 QLabel *moreArrow()
 {
     auto *more = new QLabel;
     more->setObjectName(QStringLiteral("cell_more"));
-    more->setPixmap(platform::Bundle::image(QStringLiteral("cell_more"), QSize(8, 13)));
+    more->setPixmap(picture(QStringLiteral("cell_more"), QSize(8, 13)));
     more->resize(8, 13);
     return more;
 }
@@ -307,7 +330,7 @@ void MyAccountViewController::viewDidLoad()
     if (m_isShow)
         return;
     // The keys darken while pressed (their style sheets); the stock tab is marked.
-    m_ivStockAssets->setPixmap(platform::Bundle::image(QStringLiteral("main_tag"), QSize(160, 4)));
+    m_ivStockAssets->setPixmap(picture(QStringLiteral("main_tag"), QSize(160, 4)));
     ui::setTextColor(m_btnStockAssets, investor::colors::tabOn);
     m_btnStockAssets->setStyleSheet(m_btnStockAssets->styleSheet().replace(
         ui::colors::css(investor::colors::buttonText), ui::colors::css(investor::colors::tabOn)));
@@ -649,7 +672,7 @@ void MyAccountViewController::stockAndFundChangeAction(int tag)
     QWidget *in = toStock ? m_stockView : m_fundView;
     QWidget *out = toStock ? m_fundView : m_stockView;
     (toStock ? m_ivFundAssets : m_ivStockAssets)->clear();
-    (toStock ? m_ivStockAssets : m_ivFundAssets)->setPixmap(platform::Bundle::image(QStringLiteral("main_tag"), QSize(160, 4)));
+    (toStock ? m_ivStockAssets : m_ivFundAssets)->setPixmap(picture(QStringLiteral("main_tag"), QSize(160, 4)));
     QPushButton *on = toStock ? m_btnStockAssets : m_btnFundAssets;
     QPushButton *off = toStock ? m_btnFundAssets : m_btnStockAssets;
     on->setStyleSheet(on->styleSheet().replace(ui::colors::css(investor::colors::tabOff), ui::colors::css(investor::colors::tabOn)));
