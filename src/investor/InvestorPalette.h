@@ -27,4 +27,15 @@ inline constexpr QColor piePercentage = ui::colors::rgbF(0.1f, 0.1f, 0.1f);
 inline constexpr QColor pieTitle = ui::colors::rgbF(0.4f, 0.4f, 0.4f);
 inline constexpr QColor pieLeader = ui::colors::rgbF(0.3254902f, 0.3254902f, 0.3254902f);
 
+// The account home.
+inline constexpr QColor page(240, 240, 240);
+inline constexpr QColor titleBar(34, 34, 34);
+inline constexpr QColor rowTitle(40, 40, 40);
+inline constexpr QColor rowCaption(128, 128, 128);
+inline constexpr QColor buttonText(60, 60, 60);
+inline constexpr QColor buttonPressed(45, 92, 114, 178); // the keys' highlight: (45, 92, 114) at 0.7
+inline constexpr QColor tabOn(89, 184, 228);
+inline constexpr QColor tabOff(111, 111, 111);
+inline constexpr QColor waiting(111, 111, 111); // "等待收盘"
+
 } // namespace investor::colors

@@ -1,8 +1,9 @@
 #include "investor/Screens.h"
 
+#include "investor/MyAccountViewController.h"
 #include "platform/ScreenRegistry.h"
 
 void registerInvestorScreens(ui::ScreenRegistry &registry)
 {
-    Q_UNUSED(registry)
+    registry.add<MyAccountViewController>(QStringLiteral("MyAccountViewController"));
 }
