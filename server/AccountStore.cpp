@@ -341,7 +341,10 @@ bool AccountStore::refuses(const StandinRequest &request) const
     static const QStringList listedUserReads = {QStringLiteral("getUserSquare"), QStringLiteral("getFavorSquare"),
                                                 // a user's home page reads the shown user's profile
                                                 // and friends
-                                                QStringLiteral("getMyUserInfo"), QStringLiteral("viewFriendsMoreWithCache")};
+                                                QStringLiteral("getMyUserInfo"), QStringLiteral("viewFriendsMoreWithCache"),
+                                                // one user's feed names that user
+                                                QStringLiteral("findMyFriendsCircleList"),
+                                                QStringLiteral("findMyFriendsCircleMoreList")};
     if (listedUserReads.contains(request.operation))
         return false;
     // ... and the shown user's watch list, which its route gives to friends only.
