@@ -53,6 +53,7 @@
 #include "SocialRoutes.h"
 #include "StockQueryRoutes.h"
 #include "UserActivityRoutes.h"
+#include "FriendsCircleStandin.h"
 #include "HomeRoutes.h"
 #include "GrapevineStandin.h"
 #include "HotspotStandin.h"
@@ -87,6 +88,7 @@
 #include <QElapsedTimer>
 #include <QProcessEnvironment>
 #include <QThread>
+#include <QTimeZone>
 #include <QTimer>
 
 #include <cstdio>
@@ -350,6 +352,15 @@ int main(int argc, char **argv)
         installHomePollRoutes(*standin, accounts, market, chats, community, notices);
         // The friend-list changes and the friend requests, kept beside the accounts' file.
         installSocialRoutes(*standin, accounts);
+        // The friends' feed; a friend of the demo account posts a short text every few minutes, so
+        // a pull-down brings something new.
+        const auto circle = installFriendsCircleStandin(*standin, accounts, files);
+        auto *livingFeed = new QTimer(standin.get());
+        QObject::connect(livingFeed, &QTimer::timeout, standin.get(), [circle, accounts] {
+            if (const auto demo = accounts->accountByLogin(QStringLiteral("mb"), AccountStore::DemoAccount))
+                circle->postAsFriendOf(demo->userId, QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(8 * 3600)));
+        });
+        livingFeed->start(3 * 60 * 1000);
         // People one may know, impression tags, the address-book upload and text-message
         // invitations; the invitation's web page is the stand-in's.
         installFriendDiscoveryRoutes(*standin, accounts);

@@ -345,7 +345,10 @@ bool AccountStore::refuses(const StandinRequest &request) const
                                                 // a player's fund (its positions and net values) is
                                                 // public to the investor game's players
                                                 QStringLiteral("getAllWithFriend"), QStringLiteral("getFundValueList"),
-                                                QStringLiteral("getFundValueMoreList")};
+                                                QStringLiteral("getFundValueMoreList"),
+                                                // one user's feed names that user
+                                                QStringLiteral("findMyFriendsCircleList"),
+                                                QStringLiteral("findMyFriendsCircleMoreList")};
     if (listedUserReads.contains(request.operation))
         return false;
     // ... and the shown user's watch list, which its route gives to friends only.

@@ -24,6 +24,7 @@
 #include "SocialRoutes.h"
 #include "StockQueryRoutes.h"
 #include "UserActivityRoutes.h"
+#include "FriendsCircleStandin.h"
 #include "HomeRoutes.h"
 #include "GrapevineStandin.h"
 #include "HotspotStandin.h"
@@ -185,6 +186,8 @@ int main(int argc, char **argv)
     installHomePollRoutes(server, accounts, simulated, chats, community, notices);
     // The friend-list changes and the friend requests.
     installSocialRoutes(server, accounts);
+    // The friends' feed of every account: posts, pictures, likes and comments of the last 30 days.
+    installFriendsCircleStandin(server, accounts, files);
     // People one may know, impression tags, the address-book upload and text-message invitations.
     installFriendDiscoveryRoutes(server, accounts);
     const auto forum = installStockForumStandin(server, simulated->listing(), accounts);

@@ -16,6 +16,7 @@
 #include "text/HPGrowingTextView.h"
 #include "text/MLEmojiLabel.h"
 #include "text/SendMsgAndFaceView.h"
+#include "text/WebLink.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -104,22 +105,7 @@ void ThreadLinks::didSelectLink(MLEmojiLabel *label, const QString &link, const 
 
 QUrl ThreadLinks::webUrl(const QString &link)
 {
-    QString address = link.trimmed();
-    if (address.isEmpty())
-        return {};
-    // A scheme of its own must be a web one; "www." and bare host names are opened as http.
-    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
-    const QRegularExpressionMatch m = scheme.match(address);
-    // "host:8080" names a port, not a scheme.
-    const QString rest = address.mid(m.capturedLength());
-    const bool hasScheme = m.hasMatch() && (rest.isEmpty() || !rest.front().isDigit());
-    if (!hasScheme)
-        address.prepend(QStringLiteral("http://"));
-    const QUrl url(address, QUrl::StrictMode);
-    const QString s = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (s != QLatin1String("http") && s != QLatin1String("https")))
-        return {};
-    return url;
+    return richtext::webLinkUrl(link);
 }
 
 void ThreadLinks::phoneLink(const QString &number)

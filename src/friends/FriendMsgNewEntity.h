@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+struct MLEmojiLabelDictionary;
 class FriendMsgNewEntity;
 using FriendMsgNewEntityPtr = std::shared_ptr<FriendMsgNewEntity>;
 using FriendMsgNewEntityList = QList<FriendMsgNewEntityPtr>;
@@ -69,8 +70,9 @@ public:
     qint64 commentViewHeight = 0;
     bool hasComment = false;
     bool hasGood = false;
-    QVariantMap componentsDictionary;
-    QVariantMap goodNameDictionary;
+    // The rendered text (a post's say, a comment's line) and likes line; made when measured.
+    std::shared_ptr<const MLEmojiLabelDictionary> componentsDictionary;
+    std::shared_ptr<const MLEmojiLabelDictionary> goodNameDictionary;
 
     QString sayText() const { return say.value_or(QString()); }
 

@@ -42,4 +42,18 @@ inline constexpr QColor tagChosen(176, 127, 234);
 inline constexpr QColor tagOffered(198, 198, 198);
 inline constexpr QColor tipText = ui::colors::textSecondary;
 
+// The friends' feed: grey 236 separators and bottom lines, the likes and comments block in grey
+// 243, the card's touch highlight, the header row's new-post border and the badge.
+inline constexpr QColor feedSeparator(236, 236, 236);
+inline constexpr QColor feedBlock(243, 243, 245);
+inline constexpr QColor feedCard(246, 246, 246);
+inline constexpr QColor feedCardHighlight(89, 189, 228, 128);
+inline constexpr QColor feedCommentText(128, 128, 128);
+inline constexpr QColor feedName(64, 96, 140);
+inline constexpr QColor feedCaption = ui::colors::textSecondary;
+inline constexpr QColor feedNewPostBorder(226, 222, 217);
+inline constexpr QColor feedBadge(230, 60, 50);
+inline constexpr QColor feedHeader = ui::colors::titleBarDefault;
+inline constexpr QColor feedCountBorder(0, 0, 0, 128);
+
 } // namespace friends::colors

@@ -12,6 +12,7 @@
 #include "friends/FriendsResources.h"
 #include "friends/InviteIndexViewController.h"
 #include "friends/MyImpressionController.h"
+#include "friends/NewFriendViewController.h"
 #include "friends/NewReqFriendListController.h"
 #include "platform/ScreenRegistry.h"
 
@@ -38,4 +39,10 @@ void registerFriendsScreens(ui::ScreenRegistry &registry)
     // Invitations by text message and their address-book picker: from the hub.
     registry.add<InviteIndexViewController>(QStringLiteral("InviteIndexViewController"));
     registry.add<ContactsController>(QStringLiteral("ContactsController"));
+    // The friends' feed: the whole feed from the left menu's "好友动态", friends only from its
+    // header, one user's posts from avatars and name links, one post from messages.
+    registry.add<NewFriendViewController>(QStringLiteral("NewFriendViewController"));
+    registry.add<NewFriendForFriendSayViewController>(QStringLiteral("NewFriendForFriendSayViewController"));
+    registry.add<NewFriendForSomeBodySayViewController>(QStringLiteral("NewFriendForSomeBodySayViewController"));
+    registry.add<NewFriendForOneViewController>(QStringLiteral("NewFriendForOneViewController"));
 }

@@ -1,0 +1,472 @@
+#include "FriendsCircleStandin.h"
+
+#include "AccountStore.h"
+#include "SocialStore.h"
+#include "StandinPictures.h"
+#include "StandinRequest.h"
+#include "StandinServer.h"
+#include "VoiceFileStore.h"
+
+#include <QCryptographicHash>
+#include <QImage>
+#include <QJsonDocument>
+#include <QMutexLocker>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimeZone>
+
+#include <algorithm>
+
+namespace {
+
+const QString kTime = QStringLiteral("yyyyMMddHHmmss");
+
+struct CircleStock {
+    const char *fullcode;
+    const char *name;
+};
+const CircleStock kStocks[] = {{"sh600000", "浦发银行"}, {"sz000001", "平安银行"}, {"sh601318", "中国平安"},
+                               {"sh600519", "贵州茅台"}, {"sh600036", "招商银行"}};
+
+const char *const kSays[] = {
+    "今天大盘缩量震荡[微笑]，耐心持股，不追高。",
+    "加仓了$浦发银行(SH600000)$，银行股估值修复才刚开始。",
+    "年报季来了，重点看现金流和分红，资料见 www.sse.com.cn",
+    "白酒回调到位了吗？$贵州茅台(SH600519)$ 大家怎么看[无奈]",
+    "600036 这个位置可以慢慢买，别一把梭。",
+    "止损不是认输，是为了下一次机会[鼓掌]",
+    "券商板块异动，留意成交量能否持续放大。",
+    "周末复盘：仓位五成，进可攻退可守[大笑]",
+};
+const char *const kPictureSays[] = {"今天的复盘笔记", "收盘后去江边走了走", "", "分享几张K线图"};
+const char *const kComments[] = {"说得好！", "同意，耐心最重要[微笑]", "我也在看这个票", "涨了请吃饭[大笑]",
+                                 "明天继续观察", "学习了[鼓掌]"};
+const char *const kLiveSays[] = {"刚看了盘，尾盘资金回流了", "今天收获不错[微笑]", "这波行情还能走多远？",
+                                 "有人一起研究一下$平安银行(SZ000001)$吗"};
+
+struct CircleCard {
+    const char *msgType;
+    int msgLevel;
+    const char *title;
+    const char *content;
+    const char *params;
+    const char *pview;
+};
+// One of each kind of shared item; the last names a screen this version does not have.
+const CircleCard kCards[] = {
+    {"hpd", 1, "我参与了选股投票", "你看好哪一只？快来投票", "{\"pickId\":\"301\"}", ""},
+    {"talkd", 1, "好股说：银行股的春天", "本期嘉宾聊聊银行股的估值修复", "{\"talkId\":\"12\",\"hostId\":\"10002\"}", ""},
+    {"dml", 0, "来答题PK吧", "我在答题游戏里等你", "{\"gameId\":\"88\"}", ""},
+    {"dkl", 0, "K线擂台战报", "我在K线擂台赢了一局，来挑战", "{\"klineArenaId\":\"5\"}", ""},
+    {"ss", 0, "我的查询记录", "最近查了几只银行股", "{\"userId\":\"%1\",\"name\":\"%2\"}", ""},
+    {"lot", 0, "股市彩票开奖了", "新玩法上线，快来试试手气", "{\"lotteryId\":\"7\"}", "StockLotteryViewController"},
+};
+
+quint32 circleSeed(const QString &key)
+{
+    const QByteArray d = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Md5);
+    return quint32(quint8(d[0])) << 24 | quint32(quint8(d[1])) << 16 | quint32(quint8(d[2])) << 8 | quint32(quint8(d[3]));
+}
+
+QString circleJson(const QVariant &v)
+{
+    return QString::fromUtf8(QJsonDocument::fromVariant(v).toJson(QJsonDocument::Compact));
+}
+
+// A holiday snapshot: sky, sun and hills in the colours of the seed; the same for the same seed.
+QByteArray drawCirclePicture(quint32 seed, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor sky = QColor::fromHsv(int(seed % 360), 90, 235);
+    QLinearGradient g(0, 0, 0, size.height());
+    g.setColorAt(0, sky);
+    g.setColorAt(1, Qt::white);
+    p.fillRect(image.rect(), g);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 210, 90));
+    const qreal r = size.height() * 0.14;
+    p.drawEllipse(QPointF(size.width() * (0.2 + (seed >> 9) % 60 / 100.0), size.height() * 0.3), r, r);
+    for (int layer = 0; layer < 2; ++layer) {
+        QPainterPath hills;
+        hills.moveTo(0, size.height());
+        const qreal base = size.height() * (0.62 + layer * 0.12);
+        for (int i = 0; i <= 6; ++i) {
+            const qreal x = size.width() * i / 6.0;
+            const qreal y = base - size.height() * 0.12 * (((seed >> (i + layer * 3)) & 3) / 3.0);
+            hills.lineTo(x, y);
+        }
+        hills.lineTo(size.width(), size.height());
+        hills.closeSubpath();
+        p.setBrush(QColor::fromHsv(int((seed >> 4) % 60) + 90, 120 + layer * 40, 150 - layer * 40));
+        p.drawPath(hills);
+    }
+    p.end();
+    return standinpictures::pngBytes(image);
+}
+
+QString fileAddress(quint16 port, const QString &name)
+{
+    return standinpictures::host(port) + QStringLiteral("/?getChatFile=") + name;
+}
+
+} // namespace
+
+FriendsCircleStandin::FriendsCircleStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<VoiceFileStore> files)
+    : m_accounts(std::move(accounts)), m_files(std::move(files))
+{
+}
+
+QString FriendsCircleStandin::nameOf(const QString &userId) const
+{
+    const std::optional<StandinAccount> a = m_accounts->account(userId);
+    return a ? a->name : QString();
+}
+
+void FriendsCircleStandin::seed(const QString &author, const QDateTime &chinaNow)
+{
+    if (m_seeded.contains(author))
+        return;
+    m_seeded.insert(author);
+    const std::optional<StandinAccount> a = m_accounts->account(author);
+    if (!a || author == SocialStore::Secretary)
+        return;
+    QStringList friends = m_accounts->social().friendsOf(author);
+    friends.removeAll(SocialStore::Secretary);
+    // A user without friends has posted nothing yet.
+    if (friends.isEmpty())
+        return;
+    const QDate today = chinaNow.date();
+    int made = 0;
+    for (int day = 0; day < Days; ++day) {
+        const QDate date = today.addDays(-day);
+        const QString dayKey = author + date.toString(QStringLiteral("yyyyMMdd"));
+        const quint32 daySeed = circleSeed(dayKey);
+        const int count = daySeed % 3 == 0 ? 0 : 1 + int((daySeed >> 3) % 2);
+        for (int i = 0; i < count; ++i) {
+            const quint32 s = circleSeed(dayKey + QString::number(i));
+            const QDateTime at(date, QTime(8 + int(s % 14), int((s >> 8) % 60), int((s >> 16) % 60)), chinaNow.timeZone());
+            if (at >= chinaNow)
+                continue;
+            Post post;
+            post.msgId = date.toString(QStringLiteral("yyMMdd")) + QString::number(i) + author;
+            post.userId = author;
+            post.createTime = at.toString(kTime);
+            const int kind = int((s >> 20) % 10);
+            const CircleStock &stock = kStocks[(s >> 5) % std::size(kStocks)];
+            if (kind <= 3) {
+                post.say = QString::fromUtf8(kSays[(s >> 12) % std::size(kSays)]);
+                if (kind == 3 && !friends.isEmpty()) {
+                    const QString f = friends.at(int((s >> 6) % friends.size()));
+                    post.say += QStringLiteral(" @(%1){%2} 你怎么看？").arg(nameOf(f), f);
+                }
+            } else if (kind <= 5) {
+                post.itemTp = 2;
+                post.msgType = QStringLiteral("img");
+                post.say = QString::fromUtf8(kPictureSays[(s >> 12) % std::size(kPictureSays)]);
+                const int n = 1 + int((s >> 14) % 5);
+                for (int k = 0; k < n; ++k)
+                    post.pictures << QStringLiteral("circle_%1_%2").arg(post.msgId).arg(k);
+            } else if (kind == 6) {
+                static const char *const types[] = {"fsr", "ds", "as"};
+                post.itemTp = 2;
+                post.msgType = QString::fromLatin1(types[(s >> 12) % 3]);
+                post.say = QStringLiteral("%1的走势值得关注").arg(QString::fromUtf8(stock.name));
+                post.params = circleJson(QVariantMap{{QStringLiteral("fullcode"), QString::fromLatin1(stock.fullcode)},
+                                                     {QStringLiteral("stockName"), QString::fromUtf8(stock.name)}});
+            } else {
+                const CircleCard &card = kCards[(s >> 12) % std::size(kCards)];
+                post.itemTp = 3;
+                post.msgType = QString::fromLatin1(card.msgType);
+                post.msgLevel = card.msgLevel;
+                post.title = QString::fromUtf8(card.title);
+                post.content = QString::fromUtf8(card.content);
+                post.params = QString::fromUtf8(card.params);
+                if (post.msgType == QLatin1String("ss"))
+                    post.params = post.params.arg(author, a->name);
+                post.pview = QString::fromLatin1(card.pview);
+                post.logo = QStringLiteral("circle_logo_%1").arg(post.msgType);
+                post.say = QStringLiteral("分享给大家");
+            }
+            // One post of each user waits unpublished.
+            post.isSend = made != 2;
+            ++made;
+            // Likes and comments of friends, a little after the post and not after now.
+            const int likes = friends.isEmpty() ? 0 : int((s >> 24) % std::min<qsizetype>(5, friends.size() + 1));
+            for (int k = 0; k < likes; ++k) {
+                const QDateTime when = at.addSecs(600 * (k + 1));
+                if (when >= chinaNow)
+                    break;
+                m_likes.append({post.msgId + QStringLiteral("0") + QString::number(k), post.msgId,
+                                friends.at(int((s + quint32(k)) % quint32(friends.size()))), when.toString(kTime)});
+            }
+            const int comments = friends.isEmpty() ? 0 : int((s >> 27) % 4);
+            for (int k = 0; k < comments; ++k) {
+                const QDateTime when = at.addSecs(900 * (k + 1) + 60);
+                if (when >= chinaNow)
+                    break;
+                Comment c;
+                c.reviewId = post.msgId + QStringLiteral("1") + QString::number(k);
+                c.msgId = post.msgId;
+                c.userId = friends.at((int(s >> 3) + k) % friends.size());
+                c.createTime = when.toString(kTime);
+                // The author answers the first comment.
+                if (k == 1) {
+                    c.userId = author;
+                    c.replyUserId = m_comments.isEmpty() ? QString() : m_comments.constLast().userId;
+                }
+                if ((s >> (k + 2)) % 4 == 0) {
+                    const bool longOne = (s >> 9) % 2 == 0;
+                    c.voice = longOne ? VoiceFileStore::Mp3Long : VoiceFileStore::Mp3Short;
+                    c.seconds = longOne ? 25 : 3;
+                } else {
+                    c.content = QString::fromUtf8(kComments[(s >> (k + 4)) % std::size(kComments)]);
+                }
+                m_comments.append(c);
+            }
+            m_posts.append(post);
+            // The pictures, drawn once.
+            if (m_files) {
+                for (int k = 0; k < post.pictures.size(); ++k) {
+                    const quint32 ps = circleSeed(post.pictures.at(k));
+                    m_files->put(post.pictures.at(k) + QStringLiteral(".png"), drawCirclePicture(ps, QSize(360, 270)));
+                    m_files->put(post.pictures.at(k) + QStringLiteral("_min.png"), drawCirclePicture(ps, QSize(120, 90)));
+                }
+                if (!post.logo.isEmpty() && !m_files->contains(post.logo + QStringLiteral(".png")))
+                    m_files->put(post.logo + QStringLiteral(".png"), drawCirclePicture(circleSeed(post.logo), QSize(126, 126)));
+            }
+        }
+    }
+}
+
+QList<FriendsCircleStandin::Post> FriendsCircleStandin::postsOf(const QString &author, const QDateTime &chinaNow)
+{
+    QMutexLocker lock(&m_mutex);
+    seed(author, chinaNow);
+    QList<Post> out;
+    for (const Post &p : std::as_const(m_posts))
+        if (p.userId == author)
+            out.append(p);
+    std::sort(out.begin(), out.end(), [](const Post &x, const Post &y) { return x.createTime > y.createTime; });
+    return out;
+}
+
+bool FriendsCircleStandin::maySee(const QString &asker, const Post &post, int reqCode, const QString &named) const
+{
+    const bool own = post.userId == asker;
+    if (!own && !post.isSend)
+        return false;
+    switch (reqCode) {
+    case 0:
+        return own || m_accounts->social().areFriends(asker, post.userId);
+    case 1:
+        return !own && m_accounts->social().areFriends(asker, post.userId);
+    case 2:
+        return post.userId == named;
+    default:
+        return own || m_accounts->social().areFriends(asker, post.userId);
+    }
+}
+
+QList<FriendsCircleStandin::Post> FriendsCircleStandin::visible(const QString &asker, const QString &named,
+                                                                int reqCode, const QDateTime &chinaNow)
+{
+    QStringList authors{asker};
+    if (reqCode == 2)
+        authors = {named};
+    else
+        authors += m_accounts->social().friendsOf(asker);
+    for (const QString &a : std::as_const(authors))
+        seed(a, chinaNow);
+    QList<Post> out;
+    for (const Post &p : std::as_const(m_posts))
+        if (maySee(asker, p, reqCode, named))
+            out.append(p);
+    std::sort(out.begin(), out.end(), [](const Post &x, const Post &y) { return x.createTime > y.createTime; });
+    return out;
+}
+
+QVariantMap FriendsCircleStandin::postObject(const Post &post, quint16 port) const
+{
+    const std::optional<StandinAccount> a = m_accounts->account(post.userId);
+    QString content = post.content;
+    if (!post.pictures.isEmpty()) {
+        QStringList small, large;
+        for (const QString &name : post.pictures) {
+            small << fileAddress(port, name + QStringLiteral("_min.png"));
+            large << fileAddress(port, name + QStringLiteral(".png"));
+        }
+        content = circleJson(QVariantMap{{QStringLiteral("min"), small}, {QStringLiteral("max"), large}});
+    }
+    return {{QStringLiteral("msgId"), post.msgId},
+            {QStringLiteral("userId"), post.userId},
+            {QStringLiteral("name"), a ? a->name : QString()},
+            {QStringLiteral("headurl"), standinpictures::avatarAddress(a ? a->headurl : QString(), post.userId, port)},
+            {QStringLiteral("isVip"), a ? a->isVip : 0},
+            {QStringLiteral("createTime"), post.createTime},
+            {QStringLiteral("msgType"), post.msgType},
+            {QStringLiteral("msgLevel"), post.msgLevel},
+            {QStringLiteral("itemTp"), post.itemTp},
+            {QStringLiteral("isSend"), post.isSend},
+            {QStringLiteral("title"), post.title},
+            {QStringLiteral("content"), content},
+            {QStringLiteral("logo"), post.logo.isEmpty() ? QString() : fileAddress(port, post.logo + QStringLiteral(".png"))},
+            {QStringLiteral("params"), post.params},
+            {QStringLiteral("pview"), post.pview},
+            {QStringLiteral("say"), post.say}};
+}
+
+QVariantMap FriendsCircleStandin::likeObject(const Like &like) const
+{
+    return {{QStringLiteral("goodId"), like.goodId},
+            {QStringLiteral("msgId"), like.msgId},
+            {QStringLiteral("userId"), like.userId},
+            {QStringLiteral("name"), nameOf(like.userId)},
+            {QStringLiteral("createTime"), like.createTime}};
+}
+
+QVariantMap FriendsCircleStandin::commentObject(const Comment &c, quint16 port) const
+{
+    QVariantMap m{{QStringLiteral("reviewId"), c.reviewId},     {QStringLiteral("msgId"), c.msgId},
+                  {QStringLiteral("userId"), c.userId},         {QStringLiteral("name"), nameOf(c.userId)},
+                  {QStringLiteral("replyUserId"), c.replyUserId}, {QStringLiteral("replayName"), nameOf(c.replyUserId)},
+                  {QStringLiteral("content"), c.content},       {QStringLiteral("createTime"), c.createTime}};
+    if (!c.voice.isEmpty())
+        m.insert(QStringLiteral("fUrl"), QStringLiteral("[qmx_voice]=%1,%2").arg(fileAddress(port, c.voice)).arg(c.seconds));
+    return m;
+}
+
+QVariantMap FriendsCircleStandin::withTheirs(const QList<Post> &posts, quint16 port, const QString &after) const
+{
+    QSet<QString> ids;
+    QVariantList circle, goods, reviews;
+    for (const Post &p : posts) {
+        ids.insert(p.msgId);
+        circle.append(postObject(p, port));
+    }
+    for (const Like &l : m_likes)
+        if (ids.contains(l.msgId) && l.createTime > after)
+            goods.prepend(likeObject(l));
+    for (const Comment &c : m_comments)
+        if (ids.contains(c.msgId) && c.createTime > after)
+            reviews.append(commentObject(c, port));
+    return {{QStringLiteral("success"), true},     {QStringLiteral("circleList"), circle},
+            {QStringLiteral("goodList"), goods},     {QStringLiteral("reviewList"), reviews},
+            {QStringLiteral("delGoodList"), QVariantList()}, {QStringLiteral("delReviewList"), QVariantList()},
+            {QStringLiteral("delCircleList"), QVariantList()}};
+}
+
+QVariantMap FriendsCircleStandin::list(const QString &asker, const QString &userId, int reqCode, const QString &msgTime,
+                                       quint16 port, const QDateTime &chinaNow)
+{
+    QMutexLocker lock(&m_mutex);
+    const QList<Post> all = visible(asker, userId, reqCode, chinaNow);
+    if (msgTime.isEmpty() || msgTime == QLatin1String("0")) {
+        QVariantMap reply = withTheirs(all.mid(0, FirstPage), port);
+        reply.insert(QStringLiteral("hasSendCount"), 0);
+        return reply;
+    }
+    // Every entry after the cursor: new posts with all of theirs, new likes and comments of the
+    // posts the asker may see.
+    QList<Post> newer;
+    int friendsPosts = 0;
+    for (const Post &p : all)
+        if (p.createTime > msgTime) {
+            newer.append(p);
+            if (p.userId != asker)
+                ++friendsPosts;
+        }
+    QVariantMap reply = withTheirs(newer, port);
+    QVariantMap older = withTheirs(all, port, msgTime);
+    QSet<QString> newIds;
+    for (const Post &p : newer)
+        newIds.insert(p.msgId);
+    QVariantList goods = reply.value(QStringLiteral("goodList")).toList();
+    for (const QVariant &g : older.value(QStringLiteral("goodList")).toList())
+        if (!newIds.contains(g.toMap().value(QStringLiteral("msgId")).toString()))
+            goods.append(g);
+    QVariantList reviews = reply.value(QStringLiteral("reviewList")).toList();
+    for (const QVariant &c : older.value(QStringLiteral("reviewList")).toList())
+        if (!newIds.contains(c.toMap().value(QStringLiteral("msgId")).toString()))
+            reviews.append(c);
+    reply.insert(QStringLiteral("goodList"), goods);
+    reply.insert(QStringLiteral("reviewList"), reviews);
+    reply.insert(QStringLiteral("hasSendCount"), friendsPosts);
+    return reply;
+}
+
+QVariantMap FriendsCircleStandin::moreList(const QString &asker, const QString &userId, int reqCode,
+                                           const QString &msgTime, quint16 port, const QDateTime &chinaNow)
+{
+    QMutexLocker lock(&m_mutex);
+    QList<Post> page;
+    for (const Post &p : visible(asker, userId, reqCode, chinaNow)) {
+        if (page.size() >= MorePage)
+            break;
+        if (p.createTime < msgTime)
+            page.append(p);
+    }
+    return withTheirs(page, port);
+}
+
+QVariantMap FriendsCircleStandin::byMsgId(const QString &asker, const QString &msgId, quint16 port,
+                                          const QDateTime &chinaNow)
+{
+    QMutexLocker lock(&m_mutex);
+    QList<Post> found;
+    for (const Post &p : visible(asker, QString(), 0, chinaNow))
+        if (p.msgId == msgId)
+            found.append(p);
+    return withTheirs(found, port);
+}
+
+QString FriendsCircleStandin::postAsFriendOf(const QString &userId, const QDateTime &chinaNow)
+{
+    QMutexLocker lock(&m_mutex);
+    QStringList friends = m_accounts->social().friendsOf(userId);
+    friends.removeAll(SocialStore::Secretary);
+    if (friends.isEmpty())
+        return {};
+    const int n = m_nextOwn++;
+    const QString author = friends.at(n % friends.size());
+    seed(author, chinaNow);
+    Post post;
+    post.msgId = QStringLiteral("9") + chinaNow.toString(QStringLiteral("yyMMddHHmmss")) + QString::number(n);
+    post.userId = author;
+    post.createTime = chinaNow.toString(kTime);
+    post.say = QString::fromUtf8(kLiveSays[n % std::size(kLiveSays)]);
+    m_posts.append(post);
+    return post.msgId;
+}
+
+std::shared_ptr<FriendsCircleStandin> installFriendsCircleStandin(StandinServer &server,
+                                                                  std::shared_ptr<AccountStore> accounts,
+                                                                  std::shared_ptr<VoiceFileStore> files)
+{
+    auto circle = std::make_shared<FriendsCircleStandin>(accounts, std::move(files));
+    const auto now = [] { return QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(8 * 3600)); };
+    const auto refused = [] {
+        return StandinReply::json(QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("msg"), QStringLiteral("请先登录")}});
+    };
+    server.addRoute(QStringLiteral("findMyFriendsCircleList"), [=](const StandinRequest &r) {
+        if (r.sessionUserId.isEmpty())
+            return refused();
+        return StandinReply::json(circle->list(r.sessionUserId, r.field(QStringLiteral("userId")),
+                                               r.field(QStringLiteral("reqCode")).toInt(), r.field(QStringLiteral("msgTime")),
+                                               r.port, now()));
+    });
+    server.addRoute(QStringLiteral("findMyFriendsCircleMoreList"), [=](const StandinRequest &r) {
+        if (r.sessionUserId.isEmpty())
+            return refused();
+        return StandinReply::json(circle->moreList(r.sessionUserId, r.field(QStringLiteral("userId")),
+                                                   r.field(QStringLiteral("reqCode")).toInt(),
+                                                   r.field(QStringLiteral("msgTime")), r.port, now()));
+    });
+    server.addRoute(QStringLiteral("findFriendsCircleByMsgId"), [=](const StandinRequest &r) {
+        if (r.sessionUserId.isEmpty())
+            return refused();
+        return StandinReply::json(circle->byMsgId(r.sessionUserId, r.field(QStringLiteral("msgId")), r.port, now()));
+    });
+    return circle;
+}

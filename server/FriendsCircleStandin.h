@@ -1,0 +1,92 @@
+#pragma once
+
+// The friends' feed of the stand-in. Every stand-in user posts over the last 30 days (China time,
+// the same posts for the same user and day every run): texts with faces, a stock mention, a web
+// address, digit runs and a mention of a friend; posts of 1 to 5 pictures the stand-in draws and
+// serves from the file store; K-line pictures of a stock ("fsr", "ds", "as", params {"fullcode",
+// "stockName"}); cards of shared items (a vote, a talk show, a quiz, a K-line arena game, a friend's
+// stock queries, and one naming a screen the program does not have). Friends like them and
+// comment, in text and in voice ("fUrl" "[qmx_voice]=<address>,<seconds>" on the store's voices).
+// One of each user's posts is not published: only its author gets it.
+//
+//   "findMyFriendsCircleList" (userId, reqCode, msgTime): with msgTime "0" the 20 newest posts
+//       the asker may see with their likes and comments; else every entry after that time (posts,
+//       likes, comments, "delCircleList", "delGoodList", "delReviewList") and "hasSendCount", the
+//       friends' posts after it. reqCode 0: the asker's and friends' posts, 1: friends' only,
+//       2: the posts of the user named in "userId".
+//   "findMyFriendsCircleMoreList": up to 10 posts strictly older than msgTime, with theirs.
+//   "findFriendsCircleByMsgId" (userId, msgId): the post with its likes and comments; empty lists
+//       when the asker may not see it.
+// Without a session {"success":false}.
+#include <QDateTime>
+#include <QHash>
+#include <QMutex>
+#include <QSet>
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+
+class AccountStore;
+class StandinServer;
+class VoiceFileStore;
+
+class FriendsCircleStandin {
+public:
+    static constexpr int Days = 30;
+    static constexpr int FirstPage = 20;
+    static constexpr int MorePage = 10;
+
+    struct Post {
+        QString msgId, userId, createTime, say, msgType, title, content, logo, params, pview;
+        QStringList pictures; // file names in the store (large "<name>.png", small "<name>_min.png")
+        int itemTp = 1;
+        int msgLevel = 0;
+        bool isSend = true;
+    };
+    struct Like {
+        QString goodId, msgId, userId, createTime;
+    };
+    struct Comment {
+        QString reviewId, msgId, userId, replyUserId, content, createTime, voice; // voice: file name
+        int seconds = 0;
+    };
+
+    FriendsCircleStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<VoiceFileStore> files);
+
+    // The replies of the three operations for `asker` ("yyyyMMddHHmmss" times, China time).
+    QVariantMap list(const QString &asker, const QString &userId, int reqCode, const QString &msgTime, quint16 port,
+                     const QDateTime &chinaNow);
+    QVariantMap moreList(const QString &asker, const QString &userId, int reqCode, const QString &msgTime,
+                         quint16 port, const QDateTime &chinaNow);
+    QVariantMap byMsgId(const QString &asker, const QString &msgId, quint16 port, const QDateTime &chinaNow);
+
+    // A friend of `userId` posts a short text now (the demo's living feed); its id.
+    QString postAsFriendOf(const QString &userId, const QDateTime &chinaNow);
+
+    // Every post of an author, newest first (seeded on first use).
+    QList<Post> postsOf(const QString &author, const QDateTime &chinaNow);
+
+private:
+    void seed(const QString &author, const QDateTime &chinaNow);
+    bool maySee(const QString &asker, const Post &post, int reqCode, const QString &named) const;
+    QList<Post> visible(const QString &asker, const QString &named, int reqCode, const QDateTime &chinaNow);
+    QVariantMap postObject(const Post &post, quint16 port) const;
+    QVariantMap likeObject(const Like &like) const;
+    QVariantMap commentObject(const Comment &comment, quint16 port) const;
+    QVariantMap withTheirs(const QList<Post> &posts, quint16 port, const QString &after = QString()) const;
+    QString nameOf(const QString &userId) const;
+
+    std::shared_ptr<AccountStore> m_accounts;
+    std::shared_ptr<VoiceFileStore> m_files;
+    mutable QMutex m_mutex;
+    QSet<QString> m_seeded;
+    QList<Post> m_posts;
+    QList<Like> m_likes;
+    QList<Comment> m_comments;
+    int m_nextOwn = 1;
+};
+
+std::shared_ptr<FriendsCircleStandin> installFriendsCircleStandin(StandinServer &server,
+                                                                  std::shared_ptr<AccountStore> accounts,
+                                                                  std::shared_ptr<VoiceFileStore> files);
