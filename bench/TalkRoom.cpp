@@ -11,7 +11,7 @@
 #include "platform/AudioPlayer.h"
 #include "platform/MediaSession.h"
 #include "platform/Services.h"
-#include "support/TemporaryHome.h"
+#include "support/TalkWorld.h"
 #include "talk/StockTalkJsonParser.h"
 #include "talk/StockTalkPlayVC.h"
 #include "talk/StockTalkRoomRequests.h"
@@ -28,31 +28,9 @@
 
 namespace {
 
-// Requests go nowhere: the room works from the store alone.
-class QuietRequests : public StockTalkRoomRequests {
-public:
-    bool send(QObject *, const QString &, const QVariantList &, Finish, Fail) override { return true; }
-};
-
-struct RoomWorld {
-    QTemporaryDir dir;
-    std::unique_ptr<StockTalkRoomRequests> previous;
-    platform::AudioPlayer::Factory previousPlayer;
+struct RoomWorld : benchsupport::TalkWorld {
     RoomWorld()
     {
-        benchsupport::temporaryHome();
-        initTalkResources();
-        ui::setAnimationsEnabled(false);
-        QMXDatabase::resetShared();
-        QMXDatabase::setDirectory(dir.path());
-        QMXCacheManager::setBaseUrlProviders([] { return QStringLiteral("http://127.0.0.1:1/"); },
-                                             [] { return QStringLiteral("http://127.0.0.1:1/file"); });
-        auto user = std::make_shared<QMXUser>();
-        user->userId = QStringLiteral("10001");
-        Session::current().signIn(user);
-        previous = StockTalkRoomRequests::setShared(std::make_unique<QuietRequests>());
-        previousPlayer = platform::TestAudioPlayer::install();
-        platform::Services::setMediaSession(std::make_unique<platform::TestMediaSession>());
         for (int n = 1; n <= 200; ++n) {
             StockTalkPlayItem item;
             item.issueId = QStringLiteral("5001");
@@ -66,17 +44,6 @@ struct RoomWorld {
         }
         StockTalkSQLManager::updatePlayCountByIssueId(QStringLiteral("5001"), 200);
         StockTalkSQLManager::updatePlayFloorByIssueId(QStringLiteral("5001"), 100);
-    }
-    ~RoomWorld()
-    {
-        platform::Services::reset();
-        platform::AudioPlayer::setFactory(std::move(previousPlayer));
-        StockTalkRoomRequests::setShared(std::move(previous));
-        Session::current().signOut();
-        QMXCacheManager::setBaseUrlProviders({}, {});
-        QMXDatabase::resetShared();
-        QMXDatabase::setDirectory(QString());
-        ui::setAnimationsEnabled(true);
     }
     static std::unique_ptr<StockTalkPlayVC> open()
     {

@@ -11,7 +11,7 @@
 #include "platform/ScrollView.h"
 #include "platform/Services.h"
 #include "platform/TableView.h"
-#include "support/TemporaryHome.h"
+#include "support/TalkWorld.h"
 #include "talk/StockTalkJsonParser.h"
 #include "talk/StockTalkPictureIndex.h"
 #include "talk/StockTalkPlayVC.h"
@@ -28,48 +28,9 @@
 
 namespace {
 
-// Requests go nowhere: the screens work from what the benchmark gives them.
-class SilentRequests : public StockTalkRoomRequests {
-public:
-    bool send(QObject *, const QString &, const QVariantList &, Finish, Fail) override { return true; }
-};
-
-struct SpeakingWorld {
-    QTemporaryDir dir;
-    std::unique_ptr<StockTalkRoomRequests> previous;
-    platform::AudioPlayer::Factory previousPlayer;
-    SpeakingWorld()
-    {
-        benchsupport::temporaryHome();
-        initTalkResources();
-        ui::setAnimationsEnabled(false);
-        QMXDatabase::resetShared();
-        QMXDatabase::setDirectory(dir.path());
-        QMXCacheManager::setBaseUrlProviders([] { return QStringLiteral("http://127.0.0.1:1/"); },
-                                             [] { return QStringLiteral("http://127.0.0.1:1/file"); });
-        auto user = std::make_shared<QMXUser>();
-        user->userId = QStringLiteral("10001");
-        Session::current().signIn(user);
-        previous = StockTalkRoomRequests::setShared(std::make_unique<SilentRequests>());
-        previousPlayer = platform::TestAudioPlayer::install();
-        platform::Services::setMediaSession(std::make_unique<platform::TestMediaSession>());
-    }
-    ~SpeakingWorld()
-    {
-        platform::Services::reset();
-        platform::AudioPlayer::setFactory(std::move(previousPlayer));
-        StockTalkRoomRequests::setShared(std::move(previous));
-        Session::current().signOut();
-        QMXCacheManager::setBaseUrlProviders({}, {});
-        QMXDatabase::resetShared();
-        QMXDatabase::setDirectory(QString());
-        ui::setAnimationsEnabled(true);
-    }
-};
-
 void BM_CommentScrollFrame(benchmark::State &state)
 {
-    SpeakingWorld world;
+    benchsupport::TalkWorld world;
     QMXCache::shareQMXCache().putValueToParamDictionary(StockTalkDict, QStringLiteral("5001"), QStringLiteral("issueId"));
     auto room = std::make_unique<StockTalkPlayVC>();
     room->resize(320, 568);
@@ -110,7 +71,7 @@ void BM_CommentScrollFrame(benchmark::State &state)
 
 void BM_PictureGrid200(benchmark::State &state)
 {
-    SpeakingWorld world;
+    benchsupport::TalkWorld world;
     QMXCache::shareQMXCache().putValueToParamDictionary(StockTalkDict, QStringLiteral("5001"), QStringLiteral("issueId"));
     QMXCache::shareQMXCache().putValueToParamDictionary(StockTalkDict, QStringLiteral("1"), QStringLiteral("isComment"));
     auto screen = std::make_unique<StockTalkPictureIndex>();

@@ -224,7 +224,10 @@ ui::TableViewCell *QMXDropdownMenu::cellForRowAtIndexPath(ui::TableView *tableVi
     image->clear();
     label->setText(row >= 0 && row < m_tableData.size() ? m_tableData.at(row) : QString());
     // The row's own frame first, so that a reused cell does not keep another row's placement.
-    label->setGeometry(IconTitleX, 0, qMax(0, tableView->viewport()->width() - IconTitleX), RowHeight);
+    // Rows made while the table still has its first, narrow size would cut their titles: the
+    // popover's width is the width they will be shown at.
+    const int rowWidth = qMax(tableView->viewport()->width(), m_popover ? m_popover->contentSize().width() : 0);
+    label->setGeometry(IconTitleX, 0, qMax(0, rowWidth - IconTitleX), RowHeight);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     if (!m_imgTableData.isEmpty() && row >= 0 && row < m_imgTableData.size()
         && !m_imgTableData.at(row).isEmpty())
