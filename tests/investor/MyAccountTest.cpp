@@ -11,9 +11,11 @@
 #include "platform/ScrollView.h"
 #include "platform/TableView.h"
 #include "platform/TableViewCell.h"
+#include "platform/Toast.h"
 #include "platform/View.h"
 #include "support/Pixels.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -287,9 +289,17 @@ TEST_F(MyAccountTest, AFailedQuoteShowsTheToastAndKeepsPolling)
 {
     openLoaded();
     pointBaseUrlsAt(1); // nothing listens there
+    auto failureToasts = [] {
+        int count = 0;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            for (ui::Toast *t : top->findChildren<ui::Toast *>())
+                count += t->text() == QStringLiteral("获取数据失败，网络不给力!");
+        return count;
+    };
+    ASSERT_EQ(failureToasts(), 0);
     for (int tick = 0; tick < 2; ++tick) {
         device->clock->advance(5.0);
-        qmxtest::wait(500);
+        EXPECT_TRUE(qmxtest::waitFor([&] { return failureToasts() > 0; }, 10000));
         EXPECT_TRUE(screen->isTimerRunning());
     }
 }
