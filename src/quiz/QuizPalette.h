@@ -10,5 +10,11 @@ inline constexpr QColor count(255, 236, 120);               // the countdown's d
 inline constexpr QColor popText(70, 52, 30);                // the pop-ups' lines
 inline constexpr QColor popAccent(214, 64, 40);             // the fail line and the count
 inline constexpr QColor cover(0, 0, 0, 90);                 // the cover over tools not in use
+inline constexpr QColor playingGround(29, 58, 102);         // the playing screen
+inline constexpr QColor questionTitle(89, 184, 228);        // question titles of the marks list, a skip's strip
+inline constexpr QColor award(255, 222, 0);                 // "%d.未知" titles and award lines
+inline constexpr QColor wrongBox(255, 128, 0);              // the box around a wrong answer
+inline constexpr QColor separator(0, 89, 130, 179);         // the marks list's separators (alpha 0.7)
+inline constexpr QColor playerRim(4, 40, 140);              // the rim of a player's avatar
 
 } // namespace quiz::colors
