@@ -17,11 +17,6 @@ RuzevodovirOptionMarkView::Measure &installedMeasure()
     return measure;
 }
 
-QString labelCss(const QColor &colour)
-{
-    return QStringLiteral("color:%1;background:transparent").arg(ui::colors::css(colour));
-}
-
 // A label that breaks between any two characters, as the texts are measured.
 QString breakable(const QString &text)
 {
@@ -118,7 +113,7 @@ QLabel *RuzevodovirOptionMarkView::getLabelByText(const QString &text, const QFo
     label->setGeometry(0, 0, 300, 50);
     label->setWordWrap(true);
     label->setFont(font);
-    label->setStyleSheet(labelCss(color));
+    quiz::setTextColour(label, color);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setText(breakable(text));
     label->setProperty("plainText", text);
@@ -142,7 +137,6 @@ QWidget *RuzevodovirOptionMarkView::setOptionMarkViewByArray(const RuzevodovirQu
 {
     m_questionList = list;
     qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
-    setStyleSheet(QString());
     QWidget *listView = nullptr;
     int lastRowTop = 1; // an empty list makes the view 32 high
     int y = 5;
@@ -157,7 +151,7 @@ QWidget *RuzevodovirOptionMarkView::setOptionMarkViewByArray(const RuzevodovirQu
         number->setGeometry(0, 0, 21, 21);
         number->setAlignment(Qt::AlignCenter);
         number->setFont(ui::systemFont(14));
-        number->setStyleSheet(labelCss(quiz::colors::text));
+        quiz::setTextColour(number, quiz::colors::text);
         QuizImageView *icon = markIcon(this, QRect(square->x() + 14, square->y() + 14, 14, 14), q.isAnswer);
         ui::setTag(icon, IconTagBase + int(i));
         lastRowTop = 3 + 31 * r;
@@ -189,8 +183,7 @@ QWidget *RuzevodovirOptionMarkView::setOptionMarkViewByArray(const RuzevodovirQu
             title->move(5, y);
             const int boxTop = title->geometry().bottom() + 1;
             auto *box = new QWidget(listView);
-            box->setAttribute(Qt::WA_StyledBackground);
-            box->setStyleSheet(QStringLiteral("background:%1").arg(ui::colors::css(quiz::colors::wrongBox)));
+            quiz::setGroundColour(box, quiz::colors::wrongBox);
             box->setGeometry(20, boxTop, 300, 50);
             QLabel *desc = getLabelByText(q.name + (q.isUseTool ? tool : QString()) + QStringLiteral("答错该题，本回合结束"),
                                           descFont, quiz::colors::text);
@@ -218,8 +211,7 @@ QWidget *RuzevodovirOptionMarkView::setOptionMarkViewByArray(const RuzevodovirQu
             desc->setParent(listView);
             desc->move(5, title->geometry().bottom() + 1);
             auto *strip = new QWidget(listView);
-            strip->setAttribute(Qt::WA_StyledBackground);
-            strip->setStyleSheet(QStringLiteral("background:%1").arg(ui::colors::css(quiz::colors::questionTitle)));
+            quiz::setGroundColour(strip, quiz::colors::questionTitle);
             strip->setGeometry(0, title->y() - 8, 320, desc->geometry().bottom() + 1 + 8 - (title->y() - 8));
             strip->lower();
             y = desc->geometry().bottom() + 1;
@@ -236,8 +228,7 @@ QWidget *RuzevodovirOptionMarkView::setOptionMarkViewByArray(const RuzevodovirQu
             break;
         }
         auto *separator = new QWidget(listView);
-        separator->setAttribute(Qt::WA_StyledBackground);
-        separator->setStyleSheet(QStringLiteral("background:%1").arg(ui::colors::css(quiz::colors::separator)));
+        quiz::setGroundColour(separator, quiz::colors::separator);
         separator->setGeometry(0, y + 8, 320, 1);
         y += 16;
         if (i >= 1 && (i + 1) % 5 == 0) {

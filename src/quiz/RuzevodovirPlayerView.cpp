@@ -9,8 +9,28 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPainter>
 
 #include <algorithm>
+
+namespace {
+
+// The 2-point rim over an avatar's edge, painted (a style sheet on every avatar costs much more).
+class AvatarRim : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(QPen(quiz::colors::playerRim, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+};
+
+} // namespace
 
 RuzevodovirPlayerView::RuzevodovirPlayerView(const QRect &frame, QWidget *parent) : QMXBaseView(frame, parent)
 {
@@ -33,9 +53,11 @@ void RuzevodovirPlayerView::setPlayersArray(const RuzevodovirUserList &players)
         const QRect avatarFrame(8 + int(i % 5) * 55, 20 + int(i / 5) * 65, 45, 45);
         auto *avatar = new QMXHeadView(avatarFrame, this);
         avatar->showImageViewWithURL(player.headurl, m_canGoFriendPage, player.userId, false, player.userLevel);
-        avatar->setStyleSheet(QStringLiteral("QMXHeadView{border:2px solid %1}").arg(ui::colors::css(quiz::colors::playerRim)));
-        avatar->setAttribute(Qt::WA_StyledBackground);
         avatar->show();
+        auto *rim = new AvatarRim(this);
+        rim->setGeometry(avatarFrame);
+        rim->setAttribute(Qt::WA_TransparentForMouseEvents);
+        rim->show();
         auto *name = new QLabel(player.name, this);
         name->setGeometry(avatarFrame.x() - 7, avatarFrame.bottom() + 1 + 2, 58, 21);
         name->setAlignment(Qt::AlignCenter);
@@ -46,7 +68,7 @@ void RuzevodovirPlayerView::setPlayersArray(const RuzevodovirUserList &players)
             size -= 1;
         name->setFont(ui::systemFont(size));
         name->setText(QFontMetrics(name->font()).elidedText(player.name, Qt::ElideRight, name->width()));
-        name->setStyleSheet(QStringLiteral("color:%1;background:transparent").arg(ui::colors::css(quiz::colors::text)));
+        quiz::setTextColour(name, quiz::colors::text);
         name->show();
         bottom = std::max(bottom, name->geometry().bottom() + 1);
         const QString icon = stateIcon(player.state);

@@ -83,12 +83,20 @@ QWidget *RuzevodovirPopView::loadContent(int kind)
     ui::setTag(m_countLabel, CountTag);
     m_beginButton = nullptr;
     if (kind >= Begin && kind <= BeginFour) {
-        m_beginButton = new QPushButton(QStringLiteral("开始答题"), content);
+        m_beginButton = new QPushButton(content);
         m_beginButton->setGeometry(100, 116, 120, 40);
         m_beginButton->setFocusPolicy(Qt::NoFocus);
         m_beginButton->setEnabled(false);
-        m_beginButton->setStyleSheet(QStringLiteral("QPushButton{color:white;border:none;border-radius:6px;background:%1}")
-                                         .arg(ui::colors::css(QColor(160, 160, 160))));
+        m_beginButton->setStyleSheet(QStringLiteral("QPushButton{border:none;border-radius:8px;background:%1}")
+                                         .arg(ui::colors::css(quiz::colors::keyWaiting)));
+        // The key's green picture comes when it may be pressed; until then a grey key.
+        auto *ground = new QuizImageView(m_beginButton);
+        ground->setObjectName(QStringLiteral("beginGround"));
+        ground->setGeometry(m_beginButton->rect());
+        ground->hide();
+        QLabel *title = popLabel(m_beginButton, m_beginButton->rect(), 16, quiz::colors::text, true);
+        title->setText(QStringLiteral("开始答题"));
+        title->setAttribute(Qt::WA_TransparentForMouseEvents);
         ui::setTag(m_beginButton, BeginButtonTag);
         QObject::connect(m_beginButton, &QPushButton::clicked, this, [this] { beginBtnPressed(); });
     }
@@ -147,10 +155,16 @@ void RuzevodovirPopView::countOver()
 {
     const int kind = m_currentViewType;
     if (kind >= Begin && kind <= BeginFour) {
+        if (m_countLabel)
+            m_countLabel->hide();
         if (m_beginButton) {
+            if (auto *ground = m_beginButton->findChild<QuizImageView *>(QStringLiteral("beginGround"))) {
+                ground->setImage(QStringLiteral("ruzevodovir_green_btn"));
+                ground->show();
+                ground->lower();
+            }
+            m_beginButton->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent}"));
             m_beginButton->setEnabled(true);
-            m_beginButton->setStyleSheet(QStringLiteral("QPushButton{color:white;border:none;border-radius:6px;background:%1}")
-                                             .arg(ui::colors::css(QColor(46, 170, 80))));
         }
         return;
     }

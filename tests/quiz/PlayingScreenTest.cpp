@@ -3,6 +3,7 @@
 #include "QuizStandinFixture.h"
 #include "QuizSupport.h"
 
+#include "quiz/QuizImageView.h"
 #include "quiz/RuzevodovirDict.h"
 #include "quiz/RuzevodovirJsonParser.h"
 #include "quiz/RuzevodovirOptionMarkView.h"
@@ -105,6 +106,10 @@ protected:
         auto *begin = qobject_cast<QPushButton *>(ui::viewWithTag(screen->questionView()->popView(), RuzevodovirPopView::BeginButtonTag));
         ASSERT_TRUE(begin);
         ASSERT_TRUE(begin->isEnabled());
+        auto *ground = begin->findChild<QuizImageView *>(QStringLiteral("beginGround"));
+        ASSERT_TRUE(ground);
+        EXPECT_EQ(ground->imageName(), QStringLiteral("ruzevodovir_green_btn"));
+        EXPECT_FALSE(screen->questionView()->popView()->countLabel()->isVisibleTo(screen->questionView()->popView()));
         begin->click();
         settle();
     }
