@@ -194,17 +194,11 @@ bool marks(const QString &folder)
 // ---- sounds -------------------------------------------------------------------------------------
 
 using pluckednotes::Note;
-using pluckednotes::Rate;
-using pluckednotes::render;
 
 bool sounds(const QString &folder)
 {
     const auto tone = [](int semitones) { return 523.25 * std::pow(2.0, semitones / 12.0); };
-    const struct {
-        const char *name;
-        std::vector<Note> notes;
-        int repeats;
-    } cues[] = {
+    return pluckednotes::writeCues(folder, {
         // A right answer: two notes up; the round completed: a fanfare.
         {"ruzevodovir_next", {{tone(0), 0.12}, {tone(7), 0.3}}, 1},
         {"ruzevodovir_finish", {{tone(0), 0.12}, {tone(4), 0.12}, {tone(7), 0.12}, {tone(12), 0.5}}, 1},
@@ -216,12 +210,7 @@ bool sounds(const QString &folder)
         {"ruzevodovir_thirty", {{tone(19), 0.05}, {0, 0.95}}, 30},
         // The rooms' background music: a calm walking line.
         {"millionarie_bg", {{tone(-12), 0.3}, {tone(-8), 0.3}, {tone(-5), 0.3}, {tone(-8), 0.3}}, 4},
-    };
-    for (const auto &cue : cues) {
-        if (!lamemp3::writeMonoMp3(folder, QString::fromLatin1(cue.name), render(cue.notes, cue.repeats), Rate))
-            return false;
-    }
-    return true;
+    });
 }
 
 } // namespace
