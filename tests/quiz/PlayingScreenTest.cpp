@@ -59,6 +59,7 @@ protected:
     {
         m_delegate.reset();
         ui::ScreenRegistry::instance().remove(QStringLiteral("QAndARoomViewController"));
+        ui::ScreenRegistry::instance().remove(QStringLiteral("RuzevodovirPlayingViewController"));
         QMXCache::shareQMXCache().setCache({});
         QuizStandinFixture::TearDown();
     }
