@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -131,6 +132,7 @@ void RuzevodovirPopView::showPopViewByType(int kind)
     });
     m_countNum = 3;
     m_countLabel->setText(QStringLiteral("3"));
+    pulseCount();
     QPointer<RuzevodovirPopView> guard(this);
     m_countTimer = GameClock::shared().startRepeating(1.0, [guard] {
         if (guard)
@@ -138,11 +140,28 @@ void RuzevodovirPopView::showPopViewByType(int kind)
     });
 }
 
+void RuzevodovirPopView::pulseCount()
+{
+    // Each number grows to 1.2 times its size over its second, then the next one starts small.
+    if (!m_countLabel || !ui::animationsEnabled())
+        return;
+    auto *pulse = new QVariantAnimation(m_countLabel);
+    pulse->setStartValue(1.0);
+    pulse->setEndValue(1.2);
+    pulse->setDuration(1000);
+    QLabel *label = m_countLabel;
+    QObject::connect(pulse, &QVariantAnimation::valueChanged, label,
+                     [label](const QVariant &v) { label->setFont(ui::systemFont(36 * v.toDouble(), true)); });
+    QObject::connect(pulse, &QVariantAnimation::finished, label, [label] { label->setFont(ui::systemFont(36, true)); });
+    pulse->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
 void RuzevodovirPopView::countDown()
 {
     --m_countNum;
     if (m_countNum > 0) {
         m_countLabel->setText(QString::number(m_countNum));
+        pulseCount();
         return;
     }
     GameClock::shared().stop(m_countTimer);
