@@ -1,8 +1,13 @@
 // The quiz round: one tick of the question countdown (the label set, the time checked), and one
 // frame of the four options flying in over the question on a 320 x 568 screen (the options moved
 // to their places of that moment, the screen painted into a picture).
-// Targets: a countdown tick within 0.2 ms; a frame of the options flying in within 8 ms.
+// With the players' strip and the 25 marks under the question, the same frame; and the list form of
+// the marks of a finished game of 25 questions built.
+// Targets: a countdown tick within 0.2 ms; a frame of the options flying in within 8 ms, also with the
+// strip and the marks; the list form of 25 questions within 10 ms.
 #include "quiz/QuizResources.h"
+#include "quiz/RuzevodovirOptionMarkView.h"
+#include "quiz/RuzevodovirPlayerView.h"
 #include "quiz/RuzevodovirQuestionTimeView.h"
 #include "quiz/RuzevodovirQuestionView.h"
 
@@ -10,6 +15,8 @@
 
 #include <QImage>
 #include <QPainter>
+
+#include <memory>
 
 #include <benchmark/benchmark.h>
 
@@ -54,6 +61,7 @@ BENCHMARK(BM_QuizCountdownTick)->Unit(benchmark::kMicrosecond);
 
 void BM_QuizOptionsFlyInFrame(benchmark::State &state)
 {
+    const bool withStripAndMarks = state.range(0) != 0;
     initQuizResources();
     ui::setAnimationsEnabled(false);
     QWidget screen;
@@ -62,7 +70,23 @@ void BM_QuizOptionsFlyInFrame(benchmark::State &state)
     screen.setStyleSheet(QStringLiteral("background:#1d3a66"));
     auto *view = new RuzevodovirQuestionView(&screen);
     view->move(0, 80);
-    view->setQuestionList(benchQuestions());
+    const RuzevodovirQuestionList list = benchQuestions();
+    view->setQuestionList(list);
+    if (withStripAndMarks) {
+        RuzevodovirUserList players;
+        for (int i = 0; i < 5; ++i) {
+            RuzevodovirUser u;
+            u.userId = QString::number(10001 + i);
+            u.name = QStringLiteral("股友%1").arg(i + 1);
+            u.state = i % 4;
+            players.append(u);
+        }
+        auto *strip = new RuzevodovirPlayerView(QRect(0, view->geometry().bottom() + 51, 320, 75), &screen);
+        strip->setCanGoFriendPage(false);
+        strip->setPlayersArray(players);
+        auto *marks = new RuzevodovirOptionMarkView(QRect(0, strip->geometry().bottom() + 21, 320, 50), &screen);
+        delete marks->setOptionMarkViewByArray(list, false, false);
+    }
     screen.show();
     QImage frame(320 * 2, 568 * 2, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(2);
@@ -82,6 +106,23 @@ void BM_QuizOptionsFlyInFrame(benchmark::State &state)
     }
     ui::setAnimationsEnabled(true);
 }
-BENCHMARK(BM_QuizOptionsFlyInFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuizOptionsFlyInFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_QuizMarksListForm(benchmark::State &state)
+{
+    initQuizResources();
+    RuzevodovirQuestionList list = benchQuestions();
+    for (int i = 0; i < list.size(); ++i) {
+        list[i]->isAnswer = i < 12 ? 1 : i == 12 ? 3 : i == 13 ? 0 : 2;
+        list[i]->name = QStringLiteral("老周、小鹿");
+        list[i]->isUseTool = i == 4;
+    }
+    RuzevodovirOptionMarkView marks;
+    for (auto _ : state) {
+        std::unique_ptr<QWidget> listView(marks.setOptionMarkViewByArray(list, true, false));
+        benchmark::DoNotOptimize(listView.get());
+    }
+}
+BENCHMARK(BM_QuizMarksListForm)->Unit(benchmark::kMillisecond);
 
 } // namespace

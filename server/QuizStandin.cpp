@@ -174,12 +174,90 @@ QVariantMap QuizStandin::questionList(const QString &userId, const QString &game
     return gameReply(*game);
 }
 
+qint64 QuizStandin::tierPoints(qint64 right, bool single)
+{
+    static const qint64 team[] = {10, 30, 90, 210, 410};
+    static const qint64 alone[] = {1, 3, 9, 9, 9};
+    const qint64 groups = std::min<qint64>(right / 5, 5);
+    return groups == 0 ? 0 : (single ? alone : team)[groups - 1];
+}
+
+QVariantMap QuizStandin::submitAnswers(const QString &userId, const QMap<QString, QString> &fields)
+{
+    if (userId.isEmpty())
+        return quizRefusal(QStringLiteral("请先登录"));
+    QMutexLocker lock(&m_mutex);
+    bool ok = false;
+    const qint64 id = fields.value(QStringLiteral("gameId")).trimmed().toLongLong(&ok);
+    Game *game = ok ? findGame(id) : nullptr;
+    if (!game)
+        return quizRefusal(QStringLiteral("该局答题不存在"));
+    auto player = std::find_if(game->players.begin(), game->players.end(),
+                               [&](const Player &p) { return p.userId == userId; });
+    if (player == game->players.end() || (player->state != 2 && player->state != 3))
+        return quizRefusal(QStringLiteral("您的本轮结果已提交"));
+    // "questionId:state" items; every id must be one of the game's and every state 0, 1 or 3.
+    const QString answer = fields.value(QStringLiteral("answer"));
+    QList<QPair<int, int>> results; // position, state
+    for (const QString &item : answer.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList parts = item.split(QLatin1Char(':'));
+        if (parts.size() != 2)
+            return quizRefusal(QStringLiteral("答案格式不正确"));
+        bool idOk = false;
+        bool stateOk = false;
+        const qint64 questionId = parts.at(0).toLongLong(&idOk);
+        const int state = parts.at(1).toInt(&stateOk);
+        const qint64 position = questionId - game->id * 100 - 1;
+        if (!idOk || !stateOk || position < 0 || position >= game->questions.size() || (state != 0 && state != 1 && state != 3))
+            return quizRefusal(QStringLiteral("答案格式不正确"));
+        results.append({int(position), state});
+    }
+    if (results.isEmpty())
+        return quizRefusal(QStringLiteral("答案格式不正确"));
+    const QString desc = fields.value(QStringLiteral("desc"));
+    int halfPosition = -1;
+    if (!desc.isEmpty()) {
+        const QStringList parts = desc.split(QLatin1Char(':'));
+        bool idOk = false;
+        const qint64 position = parts.value(0).toLongLong(&idOk) - game->id * 100 - 1;
+        if (parts.size() != 2 || !idOk || position < 0 || position >= game->questions.size())
+            return quizRefusal(QStringLiteral("答案格式不正确"));
+        halfPosition = int(position);
+    }
+    int right = 0;
+    bool failed = false;
+    for (const auto &[position, state] : std::as_const(results)) {
+        GameQuestion &q = game->questions[position];
+        q.isAnswer = state;
+        if (!q.answeredBy.contains(userId))
+            q.answeredBy.append(userId);
+        right += state == 1;
+        failed = failed || state == 0;
+    }
+    if (halfPosition >= 0)
+        game->questions[halfPosition].halfUsed = true;
+    const bool single = game->players.size() == 1;
+    const int need = single ? 15 : 5;
+    player->state = !failed && right >= need ? 1 : 0;
+    // The points of the groups of five completed in a row from the start of the game.
+    qint64 p = 0;
+    while (p < game->questions.size() && game->questions.at(p).isAnswer == 1)
+        ++p;
+    m_scores[userId] += tierPoints(p, single);
+    save();
+    return {{QStringLiteral("success"), true},
+            {QStringLiteral("state"), player->state},
+            {QStringLiteral("score"), m_scores.value(userId)}};
+}
+
 QVariantMap QuizStandin::answer(const QString &operation, const StandinRequest &request)
 {
     QVariantMap reply;
     if (operation == QLatin1String("questionList"))
         reply = questionList(request.sessionUserId, request.field(QStringLiteral("gameId")),
                              request.field(QStringLiteral("players")));
+    else if (operation == QLatin1String("submitAnswers"))
+        reply = submitAnswers(request.sessionUserId, request.fields());
     else
         reply = quizRefusal(QStringLiteral("unknown operation"));
     return standinpictures::withAvatarAddresses(reply, request.port).toMap();
@@ -269,5 +347,7 @@ std::shared_ptr<QuizStandin> installQuizRoutes(StandinServer &server, std::share
             return StandinReply::json(quiz->answer(name, r));
         });
     }
+    server.addRoute(kQuizBase, QStringLiteral("ruzevodovirOpp"), QStringLiteral("submitAnswers"),
+                    [quiz](const StandinRequest &r) { return StandinReply::json(quiz->answer(QStringLiteral("submitAnswers"), r)); });
     return quiz;
 }

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,12 @@ struct StandinRequest;
 //   starter); with a game's id the user's round of that game (the user must be one of its
 //   players). The reply: {"success":true,"plist":[players],"qlist":[questions with "alist"]};
 //   anything else {"success":false,"msg":...}.
+// - "ruzevodovirOpp" "submitAnswers": the user's round of "gameId" ("answer" the played questions as
+//   "questionId:state" joined by ",", "desc" "questionId:1" of the question the 50:50 was used on).
+//   The user must be a player whose result is still to come and every question one of the game's;
+//   each played question takes its state and the user's name; the user passes (1) with 5 right
+//   answers (15 alone) and fails (0) otherwise; the score grows by the points of the groups of five
+//   answered right in a row from the game's start. Anything malformed: "success" false.
 // Every route needs a session. In memory for tests; backed by a JSON file (written on every change)
 // when the program runs the stand-in inside itself.
 class QuizStandin {
@@ -45,6 +52,11 @@ public:
     QVariantMap answer(const QString &operation, const StandinRequest &request);
     // The "questionList" operation for `userId` (the session's user); avatars left as stored.
     QVariantMap questionList(const QString &userId, const QString &gameId, const QString &players);
+
+    QVariantMap submitAnswers(const QString &userId, const QMap<QString, QString> &fields);
+    // The points of `right` questions answered in a row from the start of a game: the tier of the
+    // last complete group of five (10, 30, 90, 210, 410 for a team; 1, 3, 9 alone).
+    static qint64 tierPoints(qint64 right, bool single);
 
     // The user's quiz score.
     qint64 score(const QString &userId) const;

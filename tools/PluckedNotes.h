@@ -1,7 +1,11 @@
 #pragma once
 
 // The tunes of the build-time sound tools: plucked notes (a quick attack and an exponential fall)
-// with a touch of the octave, mono 16-bit at 22,050 Hz, ready for lamemp3::writeMonoMp3.
+// with a touch of the octave, mono 16-bit at 22,050 Hz, written as MP3 cues with LAME.
+#include "LameMp3.h"
+
+#include <QString>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -31,6 +35,23 @@ inline std::vector<short> render(const std::vector<Note> &notes, int repeats = 1
         }
     }
     return pcm;
+}
+
+// One sound of a game: its file name (without ".mp3"), its notes and how often they repeat.
+struct Cue {
+    const char *name;
+    std::vector<Note> notes;
+    int repeats;
+};
+
+// Writes every cue as "<folder>/<name>.mp3"; false at the first that cannot be written.
+inline bool writeCues(const QString &folder, const std::vector<Cue> &cues)
+{
+    for (const Cue &cue : cues) {
+        if (!lamemp3::writeMonoMp3(folder, QString::fromLatin1(cue.name), render(cue.notes, cue.repeats), Rate))
+            return false;
+    }
+    return true;
 }
 
 } // namespace pluckednotes

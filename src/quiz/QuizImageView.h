@@ -2,6 +2,7 @@
 
 #include "core/CommonUtil.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 // An image view of the quiz's views: a bundle picture filling the view, stretched the phone's way
@@ -20,4 +21,5 @@ protected:
 private:
     QString m_name;
     StretchableImage m_image;
+    QPixmap m_rendered; // m_image stretched to the view's size
 };

@@ -10,5 +10,35 @@ inline constexpr QColor count(255, 236, 120);               // the countdown's d
 inline constexpr QColor popText(70, 52, 30);                // the pop-ups' lines
 inline constexpr QColor popAccent(214, 64, 40);             // the fail line and the count
 inline constexpr QColor cover(0, 0, 0, 90);                 // the cover over tools not in use
+inline constexpr QColor keyWaiting(160, 160, 160);           // a pop-up's key before it may be pressed
+inline constexpr QColor playingGround(29, 58, 102);         // the playing screen
+inline constexpr QColor questionTitle(89, 184, 228);        // question titles of the marks list, a skip's strip
+inline constexpr QColor award(255, 222, 0);                 // "%d.未知" titles and award lines
+inline constexpr QColor wrongBox(255, 128, 0);              // the box around a wrong answer
+inline constexpr QColor separator(0, 89, 130, 179);         // the marks list's separators (alpha 0.7)
+inline constexpr QColor playerRim(4, 40, 140);              // the rim of a player's avatar
 
 } // namespace quiz::colors
+
+#include <QLabel>
+#include <QPalette>
+
+namespace quiz {
+
+// Colours by palette rather than style sheet: the marks list makes a hundred labels at a time, and a
+// style sheet per widget costs far more than a palette.
+inline void setTextColour(QLabel *label, const QColor &colour)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour);
+    label->setPalette(p);
+}
+inline void setGroundColour(QWidget *view, const QColor &colour)
+{
+    QPalette p = view->palette();
+    p.setColor(QPalette::Window, colour);
+    view->setPalette(p);
+    view->setAutoFillBackground(true);
+}
+
+} // namespace quiz

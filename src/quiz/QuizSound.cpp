@@ -5,6 +5,8 @@
 #include "platform/Sound.h"
 #include "platform/UserDefaults.h"
 
+#include <QCoreApplication>
+
 namespace quiz {
 namespace {
 
@@ -44,6 +46,37 @@ void playVoiceByType(int type, const QString &name)
         root->playVoiceByName(name);
     else
         platform::Sound::shared().play(name);
+}
+
+namespace {
+
+platform::Sound &ownPlayer()
+{
+    // Owned by the application, so that it goes before the multimedia backend does.
+    static platform::Sound *player = new platform::Sound(QCoreApplication::instance());
+    return *player;
+}
+
+} // namespace
+
+bool playOwnSound(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    if (const SoundSink &sink = installedSink()) {
+        sink(name);
+        return true;
+    }
+    return ownPlayer().playLooping(name);
+}
+
+void stopOwnSound(const QString &name)
+{
+    if (const SoundSink &sink = installedSink()) {
+        sink(QStringLiteral("stop:") + name);
+        return;
+    }
+    ownPlayer().stop(name);
 }
 
 SoundSink setSoundSink(SoundSink sink)

@@ -18,4 +18,10 @@ bool canPlayVoiceByType(int type);
 // Installs a sink (an empty one restores the root controller's player); returns the previous one.
 SoundSink setSoundSink(SoundSink sink);
 
+// The playing screen's own player, for the countdown sound that it stops when an answer comes:
+// plays `name` (false when the bundle has none), and stops it. With a sink installed the sink hears
+// the name on play and "stop:<name>" on stop instead.
+bool playOwnSound(const QString &name);
+void stopOwnSound(const QString &name);
+
 } // namespace quiz

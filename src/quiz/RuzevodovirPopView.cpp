@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -83,12 +84,20 @@ QWidget *RuzevodovirPopView::loadContent(int kind)
     ui::setTag(m_countLabel, CountTag);
     m_beginButton = nullptr;
     if (kind >= Begin && kind <= BeginFour) {
-        m_beginButton = new QPushButton(QStringLiteral("开始答题"), content);
+        m_beginButton = new QPushButton(content);
         m_beginButton->setGeometry(100, 116, 120, 40);
         m_beginButton->setFocusPolicy(Qt::NoFocus);
         m_beginButton->setEnabled(false);
-        m_beginButton->setStyleSheet(QStringLiteral("QPushButton{color:white;border:none;border-radius:6px;background:%1}")
-                                         .arg(ui::colors::css(QColor(160, 160, 160))));
+        m_beginButton->setStyleSheet(QStringLiteral("QPushButton{border:none;border-radius:8px;background:%1}")
+                                         .arg(ui::colors::css(quiz::colors::keyWaiting)));
+        // The key's green picture comes when it may be pressed; until then a grey key.
+        auto *ground = new QuizImageView(m_beginButton);
+        ground->setObjectName(QStringLiteral("beginGround"));
+        ground->setGeometry(m_beginButton->rect());
+        ground->hide();
+        QLabel *title = popLabel(m_beginButton, m_beginButton->rect(), 16, quiz::colors::text, true);
+        title->setText(QStringLiteral("开始答题"));
+        title->setAttribute(Qt::WA_TransparentForMouseEvents);
         ui::setTag(m_beginButton, BeginButtonTag);
         QObject::connect(m_beginButton, &QPushButton::clicked, this, [this] { beginBtnPressed(); });
     }
@@ -123,6 +132,7 @@ void RuzevodovirPopView::showPopViewByType(int kind)
     });
     m_countNum = 3;
     m_countLabel->setText(QStringLiteral("3"));
+    pulseCount();
     QPointer<RuzevodovirPopView> guard(this);
     m_countTimer = GameClock::shared().startRepeating(1.0, [guard] {
         if (guard)
@@ -130,11 +140,28 @@ void RuzevodovirPopView::showPopViewByType(int kind)
     });
 }
 
+void RuzevodovirPopView::pulseCount()
+{
+    // Each number grows to 1.2 times its size over its second, then the next one starts small.
+    if (!m_countLabel || !ui::animationsEnabled())
+        return;
+    auto *pulse = new QVariantAnimation(m_countLabel);
+    pulse->setStartValue(1.0);
+    pulse->setEndValue(1.2);
+    pulse->setDuration(1000);
+    QLabel *label = m_countLabel;
+    QObject::connect(pulse, &QVariantAnimation::valueChanged, label,
+                     [label](const QVariant &v) { label->setFont(ui::systemFont(36 * v.toDouble(), true)); });
+    QObject::connect(pulse, &QVariantAnimation::finished, label, [label] { label->setFont(ui::systemFont(36, true)); });
+    pulse->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
 void RuzevodovirPopView::countDown()
 {
     --m_countNum;
     if (m_countNum > 0) {
         m_countLabel->setText(QString::number(m_countNum));
+        pulseCount();
         return;
     }
     GameClock::shared().stop(m_countTimer);
@@ -147,10 +174,16 @@ void RuzevodovirPopView::countOver()
 {
     const int kind = m_currentViewType;
     if (kind >= Begin && kind <= BeginFour) {
+        if (m_countLabel)
+            m_countLabel->hide();
         if (m_beginButton) {
+            if (auto *ground = m_beginButton->findChild<QuizImageView *>(QStringLiteral("beginGround"))) {
+                ground->setImage(QStringLiteral("ruzevodovir_green_btn"));
+                ground->show();
+                ground->lower();
+            }
+            m_beginButton->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent}"));
             m_beginButton->setEnabled(true);
-            m_beginButton->setStyleSheet(QStringLiteral("QPushButton{color:white;border:none;border-radius:6px;background:%1}")
-                                             .arg(ui::colors::css(QColor(46, 170, 80))));
         }
         return;
     }

@@ -45,6 +45,7 @@ public:
 private:
     QWidget *loadContent(int kind);
     void countDown();
+    void pulseCount();
     void countOver();
     void stopTimers();
 

@@ -265,3 +265,19 @@ TEST(ToolViewTest, HalfIsSpentOnceAndSkipLooksSpentOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PopViewTest, CountGrowsThroughItsSecond)
+{
+    QuizDevice dev;
+    ui::setAnimationsEnabled(true); // the device turned them off; it turns them on again anyway
+    RuzevodovirPopView pop;
+    pop.showPopViewByType(RuzevodovirPopView::Next);
+    ASSERT_TRUE(pop.countLabel());
+    const int start = pop.countLabel()->font().pixelSize();
+    EXPECT_TRUE(qmxtest::waitFor([&] { return pop.countLabel()->font().pixelSize() > start * 11 / 10; }, 3000));
+    EXPECT_EQ(pop.countLabel()->text(), QStringLiteral("3"));
+}
+
+} // namespace

@@ -1,6 +1,8 @@
 // The stand-in's quiz games, asked over loopback through the client's request builder: a new
 // game's reply parsed for one and three players, a player's round of an existing game, and the
 // refusals.
+#include "QuizStandinFixture.h"
+
 #include "quiz/RuzevodovirJsonParser.h"
 
 #include "core/QMXBaseObj.h"
@@ -22,60 +24,7 @@
 
 namespace {
 
-class QuizStandinTest : public qmxtest::StandinFixture {
-protected:
-    void prepareStandin(StandinServer &server) override
-    {
-        accounts = std::make_shared<AccountStore>();
-        accounts->addDemoAccounts();
-        installAccountRoutes(server, accounts);
-        friend_index::addDemoFriends(*accounts);
-        quiz = installQuizRoutes(server, accounts);
-    }
-
-    void SetUp() override
-    {
-        StandinFixture::SetUp();
-        ASSERT_FALSE(HasFatalFailure());
-        sendWithoutDelay();
-        ComponentsNetWorkManage::netWorkRelease();
-        const auto account = accounts->accountByLogin(QStringLiteral("mb"), AccountStore::DemoAccount);
-        ASSERT_TRUE(account);
-        userId = account->userId;
-        friends = friend_index::friendsOf(*accounts, userId);
-        ASSERT_GE(friends.size(), 2);
-        qmxtest::signIn(userId, accounts->openSession(userId));
-    }
-
-    void TearDown() override
-    {
-        Session::current().signOut();
-        ComponentsNetWorkManage::netWorkRelease();
-        StandinFixture::TearDown();
-    }
-
-    // The reply to "questionList", or an invalid QVariant when the request failed.
-    QVariant start(const QString &gameId, const QString &players)
-    {
-        QMXBaseObj owner;
-        QVariant reply;
-        bool done = false;
-        ComponentsNetWorkManage::shareSingleNetWork()->reqMultiRuzevodovirGameStart(
-            &owner, userId, gameId, players,
-            [&](const QVariant &r) {
-                reply = r;
-                done = true;
-            },
-            [&] { done = true; });
-        EXPECT_TRUE(qmxtest::waitFor([&] { return done; }, 10000));
-        return reply;
-    }
-
-    std::shared_ptr<AccountStore> accounts;
-    std::shared_ptr<QuizStandin> quiz;
-    QString userId;
-    QStringList friends;
-};
+using QuizStandinTest = quiztest::QuizStandinFixture;
 
 TEST_F(QuizStandinTest, NewGamesForOneAndThreePlayers)
 {
@@ -183,6 +132,70 @@ TEST(QuizStoreTest, SameIdGivesTheSameGameAndAFileKeepsIt)
     EXPECT_EQ(reopened.questionList(user, gameId, QString()).value("qlist"), ra.value("qlist"));
     EXPECT_FALSE(QMXBaseParserJson::parseBaseIsOk(a.questionList(QString(), QStringLiteral("0"), user)));
     EXPECT_GE(QuizStandin::bank().size(), 80);
+}
+
+TEST(QuizStoreTest, SubmitsKeepStatesNamesAndScores)
+{
+    auto accounts = std::make_shared<AccountStore>();
+    accounts->addDemoAccounts();
+    friend_index::addDemoFriends(*accounts);
+    const QString user = accounts->accountByLogin(QStringLiteral("mb"), AccountStore::DemoAccount)->userId;
+    const QString mate = friend_index::friendsOf(*accounts, user).value(0);
+    ASSERT_FALSE(mate.isEmpty());
+    QuizStandin store(accounts);
+    const QVariantMap game = store.questionList(user, QStringLiteral("0"), user + QLatin1Char(',') + mate);
+    const QString gameId = game.value("gameId").toString();
+    QStringList ids;
+    for (const QVariant &q : game.value("qlist").toList())
+        ids << q.toMap().value("questionId").toString();
+    ASSERT_EQ(ids.size(), QuizStandin::QuestionsPerGame);
+    const auto submit = [&](const QString &who, const QString &answer, const QString &desc) {
+        return store.submitAnswers(who, {{"gameId", gameId}, {"answer", answer}, {"desc", desc}});
+    };
+    // Malformed results change nothing.
+    const QString otherGame = QString::number(gameId.toLongLong() + 1) + QStringLiteral("01:1");
+    for (const QString &bad : {QString(), QStringLiteral("x:1"), ids.at(0) + QStringLiteral(":7"), ids.at(0),
+                               otherGame, ids.at(0) + QStringLiteral(":1,") + QStringLiteral("1:1")})
+        EXPECT_FALSE(QMXBaseParserJson::parseBaseIsOk(submit(user, bad, QString()))) << bad.toStdString();
+    EXPECT_FALSE(QMXBaseParserJson::parseBaseIsOk(submit(user, ids.at(0) + QStringLiteral(":1"), QStringLiteral("zz"))));
+    EXPECT_FALSE(QMXBaseParserJson::parseBaseIsOk(
+        store.submitAnswers(user, {{"gameId", QStringLiteral("1")}, {"answer", ids.at(0) + QStringLiteral(":1")}})));
+    // Five right in a row complete the round: the first group of five is worth 10.
+    const QStringList five{ids.at(0) + ":1", ids.at(1) + ":1", ids.at(2) + ":1", ids.at(3) + ":1", ids.at(4) + ":1"};
+    const QVariantMap done = submit(user, five.join(QLatin1Char(',')), ids.at(2) + QStringLiteral(":1"));
+    ASSERT_TRUE(QMXBaseParserJson::parseBaseIsOk(done));
+    EXPECT_EQ(done.value("state").toInt(), 1);
+    EXPECT_EQ(store.score(user), 10);
+    EXPECT_FALSE(QMXBaseParserJson::parseBaseIsOk(submit(user, five.join(QLatin1Char(',')), QString()))); // once
+    // The mate skips one and fails the next.
+    const QVariantMap failed = submit(mate, ids.at(5) + QStringLiteral(":3,") + ids.at(6) + QStringLiteral(":0"), QString());
+    ASSERT_TRUE(QMXBaseParserJson::parseBaseIsOk(failed));
+    EXPECT_EQ(failed.value("state").toInt(), 0);
+    EXPECT_EQ(store.score(mate), 10);
+    EXPECT_FALSE(QMXBaseParserJson::parseBaseIsOk(submit(QStringLiteral("424242"), five.join(QLatin1Char(',')), QString())));
+    const QVariantList qlist = store.questionList(user, gameId, QString()).value("qlist").toList();
+    const QList<int> states{1, 1, 1, 1, 1, 3, 0, 2};
+    for (int i = 0; i < states.size(); ++i)
+        EXPECT_EQ(qlist.at(i).toMap().value("isAnswer").toInt(), states.at(i)) << i;
+    EXPECT_EQ(qlist.at(2).toMap().value("isUseTool").toInt(), 1);
+    EXPECT_EQ(qlist.at(0).toMap().value("name").toString(), accounts->account(user)->name);
+    EXPECT_FALSE(qlist.at(5).toMap().value("name").toString().isEmpty());
+    const QVariantList plist = store.questionList(user, gameId, QString()).value("plist").toList();
+    EXPECT_EQ(plist.at(0).toMap().value("state").toInt(), 1);
+    EXPECT_EQ(plist.at(1).toMap().value("state").toInt(), 0);
+}
+
+TEST(QuizStoreTest, TierPointsOfRightAnswersInARow)
+{
+    const struct {
+        int right;
+        qint64 team;
+        qint64 alone;
+    } cases[] = {{0, 0, 0}, {4, 0, 0}, {5, 10, 1}, {9, 10, 1}, {10, 30, 3}, {15, 90, 9}, {20, 210, 9}, {25, 410, 9}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(QuizStandin::tierPoints(c.right, false), c.team) << c.right;
+        EXPECT_EQ(QuizStandin::tierPoints(c.right, true), c.alone) << c.right;
+    }
 }
 
 } // namespace

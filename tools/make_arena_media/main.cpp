@@ -331,18 +331,12 @@ bool progress(const QString &folder)
 // ---- sounds -------------------------------------------------------------------------------------
 
 using pluckednotes::Note;
-using pluckednotes::Rate;
-using pluckednotes::render;
 
 bool sounds(const QString &folder)
 {
     // Pitches of one octave around A4 (equal temperament).
     const auto tone = [](int semitones) { return 440.0 * std::pow(2.0, semitones / 12.0); };
-    const struct {
-        const char *name;
-        std::vector<Note> notes;
-        int repeats;
-    } cues[] = {
+    return pluckednotes::writeCues(folder, {
         // Trades: a rising pair for a buy, a falling pair for a short, one chord-like note to close.
         {"kline_quanbuy", {{tone(3), 0.09}, {tone(10), 0.18}}, 1},
         {"kline_quansell", {{tone(10), 0.09}, {tone(3), 0.18}}, 1},
@@ -360,12 +354,7 @@ bool sounds(const QString &folder)
         {"kline_xixixiao", {{tone(16), 0.07}, {tone(19), 0.07}, {tone(16), 0.07}, {tone(19), 0.07}}, 1},
         {"kline_daku", {{tone(5), 0.25}, {tone(4), 0.25}, {tone(2), 0.35}}, 1},
         {"kline_weiqu", {{tone(2), 0.2}, {tone(1), 0.3}}, 1},
-    };
-    for (const auto &cue : cues) {
-        if (!lamemp3::writeMonoMp3(folder, QString::fromLatin1(cue.name), render(cue.notes, cue.repeats), Rate))
-            return false;
-    }
-    return true;
+    });
 }
 
 } // namespace

@@ -9,6 +9,9 @@
 //   ruzevodovir_time_bg (60 x 60)                 the countdown's dial
 //   ruzevodovir_ranking_tableview_bg (320 x 180)  the pop-ups' panel (stretched from 150, 150)
 //   ruzevodovir_green_btn (120 x 40)              a pop-up's key once it may be pressed
+//   ruzevodovir_right_icon, _wrong_icon, _unkonwn_icon (18 x 18)  a tick, a cross and a dot on
+//                                                 green, red and grey discs
+//   ruzevodovir_optionmark_bg (44 x 44)           a mark's square and the marks' panel (caps 20)
 //   <cue>.mp3                                     each sound of the game as a short tune
 // Usage: qmx_make_quiz_media <folder>
 #include "DrawnPicture.h"
@@ -148,20 +151,54 @@ bool panels(const QString &folder)
            });
 }
 
+// A state icon: a disc with its sign.
+void stateIcon(QPainter &p, const QColor &fill, int sign)
+{
+    p.setPen(QPen(Qt::white, 1.2));
+    p.setBrush(fill);
+    p.drawEllipse(QRectF(1, 1, 16, 16));
+    p.setPen(drawnpicture::roundPen(Qt::white, 2.2));
+    p.setBrush(Qt::NoBrush);
+    if (sign == 1) {
+        QPainterPath tick;
+        tick.moveTo(5, 9.5);
+        tick.lineTo(8, 12.5);
+        tick.lineTo(13, 6);
+        p.drawPath(tick);
+    } else if (sign == 0) {
+        p.drawLine(QPointF(6, 6), QPointF(12, 12));
+        p.drawLine(QPointF(12, 6), QPointF(6, 12));
+    } else {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        for (qreal x : {5.5, 9.0, 12.5})
+            p.drawEllipse(QPointF(x, 9), 1.3, 1.3);
+    }
+}
+
+bool marks(const QString &folder)
+{
+    return save(folder, QStringLiteral("ruzevodovir_right_icon"), QSizeF(18, 18),
+                [](QPainter &p) { stateIcon(p, Green, 1); })
+        && save(folder, QStringLiteral("ruzevodovir_wrong_icon"), QSizeF(18, 18),
+                [](QPainter &p) { stateIcon(p, QColor(220, 60, 50), 0); })
+        && save(folder, QStringLiteral("ruzevodovir_unkonwn_icon"), QSizeF(18, 18),
+                [](QPainter &p) { stateIcon(p, Grey, 2); })
+        && save(folder, QStringLiteral("ruzevodovir_optionmark_bg"), QSizeF(44, 44), [](QPainter &p) {
+               p.setPen(QPen(QColor(120, 170, 230), 1.5));
+               p.setBrush(QColor(24, 70, 130, 220));
+               p.drawRoundedRect(QRectF(1, 1, 42, 42), 6, 6);
+           });
+}
+
 // ---- sounds -------------------------------------------------------------------------------------
 
 using pluckednotes::Note;
-using pluckednotes::Rate;
-using pluckednotes::render;
 
 bool sounds(const QString &folder)
 {
     const auto tone = [](int semitones) { return 523.25 * std::pow(2.0, semitones / 12.0); };
-    const struct {
-        const char *name;
-        std::vector<Note> notes;
-        int repeats;
-    } cues[] = {
+    return pluckednotes::writeCues(folder, {
         // A right answer: two notes up; the round completed: a fanfare.
         {"ruzevodovir_next", {{tone(0), 0.12}, {tone(7), 0.3}}, 1},
         {"ruzevodovir_finish", {{tone(0), 0.12}, {tone(4), 0.12}, {tone(7), 0.12}, {tone(12), 0.5}}, 1},
@@ -173,12 +210,7 @@ bool sounds(const QString &folder)
         {"ruzevodovir_thirty", {{tone(19), 0.05}, {0, 0.95}}, 30},
         // The rooms' background music: a calm walking line.
         {"millionarie_bg", {{tone(-12), 0.3}, {tone(-8), 0.3}, {tone(-5), 0.3}, {tone(-8), 0.3}}, 4},
-    };
-    for (const auto &cue : cues) {
-        if (!lamemp3::writeMonoMp3(folder, QString::fromLatin1(cue.name), render(cue.notes, cue.repeats), Rate))
-            return false;
-    }
-    return true;
+    });
 }
 
 } // namespace
@@ -186,7 +218,7 @@ bool sounds(const QString &folder)
 int main(int argc, char **argv)
 {
     return drawnpicture::runTool(argc, argv, [](const QString &folder) {
-        return questionBoard(folder) && options(folder) && tools(folder) && dial(folder) && panels(folder)
+        return questionBoard(folder) && options(folder) && tools(folder) && dial(folder) && panels(folder) && marks(folder)
             && sounds(folder);
     });
 }
