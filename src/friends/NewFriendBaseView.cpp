@@ -305,30 +305,41 @@ int NewFriendBaseView::parserJsonForAllTag(const QVariant &reply)
     for (const QVariant &v : feedList(map, "goodList"))
         if (isObject(v))
             NewFriendSQL::insertFrMsgGoodWithUserId(m_phoneUserId, *m_parser.parserGoodJson(v));
-    for (const QVariant &v : feedList(map, "delGoodList"))
-        if (isObject(v))
-            NewFriendSQL::deleteFrMsgGood(*m_parser.parserGoodJson(v), m_phoneUserId);
+    removeListed(map, "delGoodList");
     for (const QVariant &v : feedList(map, "reviewList"))
         if (isObject(v)) {
             FriendMsgNewEntityPtr comment = m_parser.parserCommentJson(v);
             FriendMsgNewEntityParser::frMsgFormatCommentData(comment.get());
             NewFriendSQL::insertFrMsgCommentWithUserId(m_phoneUserId, *comment);
         }
-    for (const QVariant &v : feedList(map, "delReviewList"))
-        if (isObject(v))
-            NewFriendSQL::deleteFrMsgComment(*m_parser.parserCommentJson(v), m_phoneUserId);
-    for (const QVariant &v : feedList(map, "delCircleList")) {
-        FriendMsgNewEntity post;
-        post.msgId = feedIdText(v);
-        if (!post.msgId.isEmpty())
-            NewFriendSQL::deleteFrMsgInfo(post, m_phoneUserId);
-    }
+    removeListed(map, "delReviewList");
+    removeListed(map, "delCircleList");
     if (transaction)
         commitStore();
     if (m_reqCode == FriendsOnly)
         if (QMXBaseViewController *screen = host())
             screen->putValueToParamDictionary(FriendNewMsgParam, true, FriendNewMsgParamForCleanNew);
     return count;
+}
+
+void NewFriendBaseView::removeListed(const QVariantMap &reply, const char *list)
+{
+    const QLatin1String key(list);
+    for (const QVariant &v : feedList(reply, list)) {
+        if (key == QLatin1String("delCircleList")) {
+            // Posts go by id, any scalar.
+            FriendMsgNewEntity post;
+            post.msgId = feedIdText(v);
+            if (!post.msgId.isEmpty())
+                NewFriendSQL::deleteFrMsgInfo(post, m_phoneUserId);
+        } else if (!isObject(v)) {
+            continue;
+        } else if (key == QLatin1String("delGoodList")) {
+            NewFriendSQL::deleteFrMsgGood(*m_parser.parserGoodJson(v), m_phoneUserId);
+        } else {
+            NewFriendSQL::deleteFrMsgComment(*m_parser.parserCommentJson(v), m_phoneUserId);
+        }
+    }
 }
 
 void NewFriendBaseView::headerHttpFinish(const QVariant &reply)
@@ -409,18 +420,9 @@ int NewFriendBaseView::parserJsonForMoreList(const QVariant &reply)
         NewFriendSQL::insertFrMsgCommentWithUserId(m_phoneUserId, *comment);
         m_commentMap[comment->msgId].append(comment);
     }
-    for (const QVariant &v : feedList(map, "delReviewList"))
-        if (isObject(v))
-            NewFriendSQL::deleteFrMsgComment(*m_parser.parserCommentJson(v), m_phoneUserId);
-    for (const QVariant &v : feedList(map, "delCircleList")) {
-        FriendMsgNewEntity post;
-        post.msgId = feedIdText(v);
-        if (!post.msgId.isEmpty())
-            NewFriendSQL::deleteFrMsgInfo(post, m_phoneUserId);
-    }
-    for (const QVariant &v : feedList(map, "delGoodList"))
-        if (isObject(v))
-            NewFriendSQL::deleteFrMsgGood(*m_parser.parserGoodJson(v), m_phoneUserId);
+    removeListed(map, "delReviewList");
+    removeListed(map, "delCircleList");
+    removeListed(map, "delGoodList");
     if (transaction)
         commitStore();
     return count;

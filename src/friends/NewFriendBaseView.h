@@ -184,6 +184,8 @@ protected:
 private:
     void wirePostCell(ui::TableViewCell *cell);
     void wireHeaderCell(ui::TableViewCell *cell);
+    // Removes from the store what a reply's deletion list names.
+    void removeListed(const QVariantMap &reply, const char *list);
     void openStockOfPost(const FriendMsgNewEntityPtr &post);
     void phoneNumberLink(const QString &number);
 
