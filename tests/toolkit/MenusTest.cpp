@@ -247,6 +247,21 @@ TEST_F(DropdownMenuTest, RowsShowTheirTitleCentredWithoutIconAndLeftAlignedWithO
     EXPECT_TRUE(label0->alignment() & Qt::AlignLeft);
     EXPECT_GT(label0->x(), image0->x() + image0->width() - 1);
     EXPECT_EQ(label1->geometry(), QRect(-10, 0, menu->popover()->contentSize().width() - 5, 44));
+    menu->dismissPopover();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return closed(); }));
+
+    // A long title after an icon is laid out whole, also in the first rows made.
+    const QStringList longTitles = {QStringLiteral("分享到股友吧"), QStringLiteral("邀请好友参与投票"), QStringLiteral("转发到新浪微博")};
+    menu->clearImageAndTableData();
+    menu->setImgTableData({QStringLiteral("menu_share_weixin"), QStringLiteral("menu_share_weixin"), QStringLiteral("menu_share_weixin")});
+    menu->setTableData(longTitles);
+    open();
+    for (int row = 0; row < longTitles.size(); ++row) {
+        auto *label = qobject_cast<QLabel *>(ui::viewWithTag(cell(row), QMXDropdownMenu::TitleLabelTag));
+        ASSERT_TRUE(label);
+        EXPECT_GE(label->width(), label->sizeHint().width()) << row;
+        EXPECT_GE(menu->popover()->contentSize().width(), label->x() + label->sizeHint().width()) << row;
+    }
 }
 
 TEST_F(DropdownMenuTest, OpensBelowItsButtonWithTheArrowAtTheButton)
