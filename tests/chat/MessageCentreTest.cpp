@@ -218,6 +218,10 @@ TEST_F(MessageCentre, EachRowShowsTheKeysOfItsLayoutKindLevelAndFlag)
             EXPECT_EQ(cell->secondButton()->text(), c.second);
         }
     }
+    // The layouts with keys, from the stopped suggestion down to the request.
+    screen->refreshTableView()->tableView()->scrollToRowAtIndexPath({0, 2}, ui::TableView::ScrollPosition::Top, false);
+    qmxtest::wait(50);
+    qmxtest::screenshot(window(), QStringLiteral("chat_message_centre_layouts"));
 }
 
 TEST_F(MessageCentre, RowHeightsFollowTitleContentAndLayout)
