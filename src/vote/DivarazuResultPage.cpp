@@ -27,13 +27,15 @@ constexpr int kHeadHeight = 112;
 const QString kMsgParamsModel = QStringLiteral("msg_params");
 
 // The four kinds of row: a rise view's bubble on the left, a drop view's on the right, each plain
-// or as the first row below the three most supported views (with room for a divider line).
+// or, as the fourth row under the three most supported views, taller with a badge that heads the
+// newest views. Views by tag: 1 name, 3 send time, 4 text, 5 "顶", 6 "踩", 7 "评论", 8 bubble,
+// 9 badge, 10 avatar.
 class ViewBubbleCell : public ui::TableViewCell {
 public:
     static QString identifier(bool left, bool variant)
     {
-        return QStringLiteral("DivarazuResult%1%2Cell").arg(left ? QStringLiteral("Left") : QStringLiteral("Right"),
-                                                            variant ? QStringLiteral("Split") : QString());
+        return QStringLiteral("Simple%1Identifier%2")
+            .arg(variant ? QStringLiteral("New") : QStringLiteral("Table"), left ? QStringLiteral("Left") : QStringLiteral("Right"));
     }
 
     ViewBubbleCell(bool left, bool variant) : ui::TableViewCell(identifier(left, variant)), m_left(left), m_variant(variant)
@@ -42,50 +44,41 @@ public:
         QWidget *content = contentView();
         const int top = variant ? 20 : 0;
         if (variant) {
-            m_divider = new QLabel(QStringLiteral("—— 最新观点 ——"), content);
-            m_divider->setAlignment(Qt::AlignCenter);
-            m_divider->setFont(ui::systemFont(12));
-            ui::setTextColor(m_divider, vote::colors::caption);
-            m_divider->setGeometry(0, 2, ui::metrics::screenWidth, 16);
+            m_badge = tagged(new QLabel(QStringLiteral("最新观点"), content), 9);
+            m_badge->setAlignment(Qt::AlignCenter);
+            m_badge->setFont(ui::systemFont(11));
+            m_badge->setStyleSheet(QStringLiteral("color:white;background:%1;border-radius:8px;")
+                                       .arg(ui::colors::css(vote::colors::caption)));
+            m_badge->setGeometry((ui::metrics::screenWidth - 70) / 2, 2, 70, 16);
         }
         const int avatarX = left ? 10 : ui::metrics::screenWidth - 50;
         m_avatar = new QMXImageAndDownFile(QRect(avatarX, top + 10, 40, 40), content);
-        m_avatar->setProperty("tag", 1);
-        m_name = new QLabel(content);
-        m_name->setProperty("tag", 3);
+        m_avatar->setProperty("tag", 10);
+        m_name = tagged(new QLabel(content), 1);
         m_name->setFont(ui::systemFont(12));
         m_name->setAlignment(Qt::AlignCenter);
         ui::setTextColor(m_name, vote::colors::caption);
         m_name->setGeometry(avatarX - 8, top + 52, 56, 16);
-        m_badge = new QLabel(QStringLiteral("V"), content);
-        m_badge->setProperty("tag", 9);
-        m_badge->setAlignment(Qt::AlignCenter);
-        m_badge->setFont(ui::systemFont(10, true));
-        m_badge->setStyleSheet(QStringLiteral("color:white;background:%1;border-radius:8px;")
-                                   .arg(ui::colors::css(vote::colors::actionKey)));
-        m_badge->setGeometry(avatarX + 28, top + 38, 16, 16);
-        m_bubble = new QLabel(content);
-        m_bubble->setProperty("tag", 4);
+        m_bubble = tagged(new QLabel(content), 8);
         const QString picture = left ? QStringLiteral("Divarazu_talk_left") : QStringLiteral("Divarazu_talk_right");
-        m_bubble->setStyleSheet(QStringLiteral("border-image:url(\":/bundle/images/%1@2x.png\") 40 56 40 56 stretch stretch;"
-                                               "border-width:20px 28px;")
+        // Caps of 20 (left) and 28 (top) points; the pictures are drawn at twice the size.
+        m_bubble->setStyleSheet(QStringLiteral("border-image:url(\":/bundle/images/%1@2x.png\") 56 40 56 40 stretch stretch;"
+                                               "border-width:28px 20px;")
                                     .arg(picture));
-        m_text = new QLabel(content);
-        m_text->setProperty("tag", 5);
+        m_text = tagged(new QLabel(content), 4);
         m_text->setTextFormat(Qt::PlainText);
         m_text->setWordWrap(true);
         m_text->setFont(ui::systemFont(DivarazuResultPageBase::kTextFont));
-        m_time = new QLabel(content);
-        m_time->setProperty("tag", 6);
+        m_time = tagged(new QLabel(content), 3);
         m_time->setFont(ui::systemFont(11));
         ui::setTextColor(m_time, vote::colors::countText);
-        m_counts = new QLabel(content);
-        m_counts->setProperty("tag", 7);
-        m_counts->setFont(ui::systemFont(12));
-        m_counts->setTextFormat(Qt::RichText);
-        m_vote = new QLabel(content);
-        m_vote->setProperty("tag", 10);
-        m_vote->setFont(ui::systemFont(12, true));
+        m_up = tagged(new QLabel(content), 5);
+        m_down = tagged(new QLabel(content), 6);
+        m_comments = tagged(new QLabel(content), 7);
+        for (QLabel *l : {m_up, m_down, m_comments}) {
+            l->setFont(ui::systemFont(11));
+            ui::setTextColor(l, vote::colors::countGrey);
+        }
     }
 
     void fill(const ViewMessageComponent &view, double textHeight, bool redUp, int countsTop, int bubbleHeight)
@@ -93,36 +86,42 @@ public:
         const int top = m_variant ? 20 : 0;
         m_avatar->showImageViewWithURL(view.headUrl, view.userId, false);
         m_name->setText(view.name);
-        m_badge->setVisible(view.userLevel > 0);
-        const int bubbleX = m_left ? 56 : ui::metrics::screenWidth - 56 - (DivarazuResultPageBase::kTextWidth + 40);
-        m_bubble->setGeometry(bubbleX, top + 4, DivarazuResultPageBase::kTextWidth + 40, bubbleHeight);
+        const int bubbleWidth = DivarazuResultPageBase::kTextWidth + 40;
+        const int bubbleX = m_left ? 56 : ui::metrics::screenWidth - 56 - bubbleWidth;
+        const int textX = bubbleX + (m_left ? 26 : 14);
+        m_bubble->setGeometry(bubbleX, top + 4, bubbleWidth, bubbleHeight);
         m_text->setText(view.viewMessage);
-        m_text->setGeometry(bubbleX + (m_left ? 26 : 14), top + 14, DivarazuResultPageBase::kTextWidth, int(textHeight) + 2);
-        const bool rise = view.viewType == QLatin1String("1");
-        m_vote->setText(rise ? QStringLiteral("看涨") : QStringLiteral("看跌"));
-        ui::setTextColor(m_vote, rise ? vote::colors::riseBar : vote::colors::dropBar);
-        m_vote->setGeometry(bubbleX + (m_left ? 26 : 14), top + bubbleHeight - 28, 40, 16);
+        m_text->setGeometry(textX, top + 14, DivarazuResultPageBase::kTextWidth, int(textHeight) + 2);
         m_time->setText(view.viewMessageSendTime);
-        m_time->setGeometry(bubbleX + (m_left ? 70 : 58), top + bubbleHeight - 28, 140, 16);
-        const QString up = redUp ? QStringLiteral("<span style=\"color:%1\">顶 %2</span>").arg(ui::colors::css(vote::colors::riseBar), view.upNumber.toHtmlEscaped())
-                                 : QStringLiteral("顶 %1").arg(view.upNumber.toHtmlEscaped());
-        m_counts->setText(QStringLiteral("<span style=\"color:%1\">%2 &nbsp; 踩 %3 &nbsp; 评论 %4</span>")
-                              .arg(ui::colors::css(vote::colors::countText), up, view.downNumber.toHtmlEscaped(), view.commentNumber.toHtmlEscaped()));
-        m_counts->setGeometry(bubbleX + (m_left ? 26 : 14), countsTop, DivarazuResultPageBase::kTextWidth, 18);
+        m_up->setText(QStringLiteral("顶 %1").arg(view.upNumber));
+        m_down->setText(QStringLiteral("踩 %1").arg(view.downNumber));
+        m_comments->setText(QStringLiteral("评论 %1").arg(view.commentNumber));
+        ui::setTextColor(m_up, redUp ? vote::colors::countRed : vote::colors::countGrey);
+        // The send time and the three counts share the bubble's last line.
+        m_time->setGeometry(textX, countsTop, 100, 13);
+        m_up->setGeometry(textX + 106, countsTop, 34, 13);
+        m_down->setGeometry(textX + 142, countsTop, 32, 13);
+        m_comments->setGeometry(textX + 176, countsTop, 46, 13);
     }
 
 private:
+    static QLabel *tagged(QLabel *label, int tag)
+    {
+        label->setProperty("tag", tag);
+        return label;
+    }
+
     bool m_left;
     bool m_variant;
-    QLabel *m_divider = nullptr;
+    QLabel *m_badge = nullptr;
     QMXImageAndDownFile *m_avatar = nullptr;
     QLabel *m_name = nullptr;
-    QLabel *m_badge = nullptr;
     QLabel *m_bubble = nullptr;
     QLabel *m_text = nullptr;
     QLabel *m_time = nullptr;
-    QLabel *m_counts = nullptr;
-    QLabel *m_vote = nullptr;
+    QLabel *m_up = nullptr;
+    QLabel *m_down = nullptr;
+    QLabel *m_comments = nullptr;
 };
 
 QLabel *headLabel(QWidget *parent, const QRect &frame, int size, const QColor &colour, Qt::Alignment align)
@@ -224,8 +223,7 @@ void DivarazuResultPageBase::requestFromTop()
     if (!request)
         return;
     m_table->bDragDir = true;
-    if (m_state.tableData.isEmpty())
-        showProgressDefaultText();
+    showProgressDefaultText();
     const QPointer<QMXHttpRequest> sent = ComponentsNetWorkManage::shareSingleNetWork()->reqViewOfDate(
         this, request->sortType, Session::current().userId(), request->page, request->date, request->viewIds,
         [this](const QVariant &reply) { reqDataFinished(reply); }, [this](const QMXHttpError &) { reqDataFailed(); });
@@ -239,6 +237,7 @@ void DivarazuResultPageBase::requestMore()
     if (!request)
         return;
     m_table->bDragDir = false;
+    showProgressDefaultText();
     const QPointer<QMXHttpRequest> sent = ComponentsNetWorkManage::shareSingleNetWork()->reqViewOfDate(
         this, request->sortType, Session::current().userId(), request->page, request->date, request->viewIds,
         [this](const QVariant &reply) { reqDataFinished(reply); }, [this](const QMXHttpError &) { reqDataFailed(); });
@@ -274,7 +273,7 @@ void DivarazuResultPageBase::reqDataFailed()
     m_table->footerViewNoData();
     m_table->bRDLoading = m_table->bNDLoading = false;
     showHead();
-    showToast(FailedToast);
+    showToastCenter(FailedToast);
 }
 
 void DivarazuResultPageBase::showHead()
@@ -415,6 +414,21 @@ void DivarazuResultPageBase::WBShareTouchType(int type)
     }
 }
 
+void DivarazuResultPageBase::WBShareBtnShowHud()
+{
+    showProgressDefaultTextSetProgressRange(1);
+}
+
+void DivarazuResultPageBase::WBShareBtnHideHud()
+{
+    dismissProgress();
+}
+
+void DivarazuResultPageBase::WBShareBtnShowToast(const QString &text)
+{
+    showToastCenter(text);
+}
+
 void DivarazuResultPageBase::showHistoryPage()
 {
     votepanel::show(this, m_history, this);
@@ -458,6 +472,8 @@ void DivarazuVoteResultPage::viewDidAppear(bool animated)
         setCanDragBack(true);
         m_history->removeFromSuperviewWithNoAnimation();
     }
+    if (m_history)
+        setCanDragBack(!m_history->bIsExist());
 }
 
 void DivarazuVoteResultPage::goBack()
@@ -485,7 +501,7 @@ void DivarazuVoteResultPage::historyCheckButtonPress(QPushButton *)
     if (!m_history)
         return;
     divarazu::putDivarazuValue(divarazu::HistoryResultPageViewOfDate, m_history->checkDate());
-    pageToViewControllerForName(QStringLiteral("DivarazuHistoryResultPage"));
+    pageToOrBackWithName(QStringLiteral("DivarazuHistoryResultPage"));
 }
 
 // ---- a past day's result ----

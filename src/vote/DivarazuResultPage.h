@@ -54,6 +54,9 @@ public:
     void sortButtonPressed();
     void menuClicked(QObject *menu, qint64 menuId) override;
     void WBShareTouchType(int type) override;
+    void WBShareBtnShowHud() override;
+    void WBShareBtnHideHud() override;
+    void WBShareBtnShowToast(const QString &text) override;
     void showHistoryPage();
 
     // Leaves `n` screens; when the stack holds fewer, back to the first screen above the root.

@@ -4,6 +4,7 @@
 #include "vote/DivarazuHistoryPage.h"
 #include "vote/DivarazuResultPage.h"
 #include "vote/DivarazuVotePage.h"
+#include "vote/VotePalette.h"
 
 #include "platform/TableView.h"
 #include "platform/TableViewCell.h"
@@ -18,6 +19,14 @@
 namespace {
 
 using votetest::VoteFixture;
+
+QLabel *taggedLabel(QWidget *root, int tag)
+{
+    for (QLabel *label : root->findChildren<QLabel *>())
+        if (label->property("tag").toInt() == tag)
+            return label;
+    return nullptr;
+}
 
 QVariant cached(const QString &model, const QString &key)
 {
@@ -87,6 +96,8 @@ protected:
     QString shot(const QString &name)
     {
         window()->show();
+        // The avatars come from the stand-in after the rows.
+        qmxtest::waitFor([] { return false; }, 600);
         QCoreApplication::processEvents();
         return qmxtest::screenshot(window(), name);
     }
@@ -124,7 +135,12 @@ TEST_F(ResultScreenTest, TodaysPageShowsTheHeadTheBarAndTheViews)
                   page->state().rowHeight(h, row));
         ui::TableViewCell *cell = table->dataSource()->cellForRowAtIndexPath(table, ui::IndexPath{0, row});
         const bool left = page->state().tableData.at(row).viewType == "1";
-        EXPECT_EQ(cell->reuseIdentifier(), QStringLiteral("DivarazuResult%1%2Cell").arg(left ? "Left" : "Right", row == 3 ? "Split" : ""));
+        EXPECT_EQ(cell->reuseIdentifier(), QStringLiteral("Simple%1Identifier%2").arg(row == 3 ? "New" : "Table", left ? "Left" : "Right"));
+        // The up count is red on the first three rows of sort "1".
+        QLabel *up = taggedLabel(cell, 5);
+        ASSERT_TRUE(up);
+        EXPECT_EQ(up->text(), "顶 " + page->state().tableData.at(row).upNumber);
+        EXPECT_EQ(up->palette().color(QPalette::WindowText), row < 3 ? vote::colors::countRed : vote::colors::countGrey);
     }
     shot(QStringLiteral("vote_result_today"));
 
@@ -141,7 +157,11 @@ TEST_F(ResultScreenTest, TodaysPageShowsTheHeadTheBarAndTheViews)
         EXPECT_GE(rows.at(i - 1).upNumber.toInt(), rows.at(i).upNumber.toInt());
     EXPECT_FALSE(page->state().isVariantRow(3));
     ui::TableViewCell *cell = table->dataSource()->cellForRowAtIndexPath(table, ui::IndexPath{0, 3});
-    EXPECT_FALSE(cell->reuseIdentifier().endsWith("SplitCell"));
+    EXPECT_TRUE(cell->reuseIdentifier().startsWith("SimpleTableIdentifier"));
+    for (int row : {0, 3}) {
+        ui::TableViewCell *c = table->dataSource()->cellForRowAtIndexPath(table, ui::IndexPath{0, row});
+        EXPECT_EQ(taggedLabel(c, 5)->palette().color(QPalette::WindowText), vote::colors::countGrey);
+    }
     // Load-more appends the next page.
     page->requestMore();
     ASSERT_TRUE(waitLoaded(page));
