@@ -219,27 +219,25 @@ void DivarazuResultPageBase::setShareVisible(bool visible)
 
 void DivarazuResultPageBase::requestFromTop()
 {
-    const std::optional<DivarazuResultState::Request> request = m_state.requestFromTop();
-    if (!request)
-        return;
-    m_table->bDragDir = true;
-    showProgressDefaultText();
-    const QPointer<QMXHttpRequest> sent = ComponentsNetWorkManage::shareSingleNetWork()->reqViewOfDate(
-        this, request->sortType, Session::current().userId(), request->page, request->date, request->viewIds,
-        [this](const QVariant &reply) { reqDataFinished(reply); }, [this](const QMXHttpError &) { reqDataFailed(); });
-    if (!sent)
-        reqDataFailed();
+    if (const std::optional<DivarazuResultState::Request> request = m_state.requestFromTop()) {
+        m_table->bDragDir = true;
+        send(*request);
+    }
 }
 
 void DivarazuResultPageBase::requestMore()
 {
-    const std::optional<DivarazuResultState::Request> request = m_state.requestMore();
-    if (!request)
-        return;
-    m_table->bDragDir = false;
+    if (const std::optional<DivarazuResultState::Request> request = m_state.requestMore()) {
+        m_table->bDragDir = false;
+        send(*request);
+    }
+}
+
+void DivarazuResultPageBase::send(const DivarazuResultState::Request &request)
+{
     showProgressDefaultText();
     const QPointer<QMXHttpRequest> sent = ComponentsNetWorkManage::shareSingleNetWork()->reqViewOfDate(
-        this, request->sortType, Session::current().userId(), request->page, request->date, request->viewIds,
+        this, request.sortType, Session::current().userId(), request.page, request.date, request.viewIds,
         [this](const QVariant &reply) { reqDataFinished(reply); }, [this](const QMXHttpError &) { reqDataFailed(); });
     if (!sent)
         reqDataFailed();

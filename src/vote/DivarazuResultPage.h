@@ -105,6 +105,8 @@ protected:
     QPointer<DivarazuHistoryPage> m_history;
 
 private:
+    void send(const DivarazuResultState::Request &request);
+
     QLabel *m_info = nullptr;
     QLabel *m_leftRate = nullptr;
     QLabel *m_rightRate = nullptr;
