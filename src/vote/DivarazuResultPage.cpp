@@ -55,6 +55,7 @@ public:
         m_avatar = new QMXImageAndDownFile(QRect(avatarX, top + 10, 40, 40), content);
         m_avatar->setProperty("tag", 10);
         m_name = tagged(new QLabel(content), 1);
+        m_name->setTextFormat(Qt::PlainText);
         m_name->setFont(ui::systemFont(12));
         m_name->setAlignment(Qt::AlignCenter);
         ui::setTextColor(m_name, vote::colors::caption);
@@ -70,6 +71,7 @@ public:
         m_text->setWordWrap(true);
         m_text->setFont(ui::systemFont(DivarazuResultPageBase::kTextFont));
         m_time = tagged(new QLabel(content), 3);
+        m_time->setTextFormat(Qt::PlainText);
         m_time->setFont(ui::systemFont(11));
         ui::setTextColor(m_time, vote::colors::countText);
         m_up = tagged(new QLabel(content), 5);

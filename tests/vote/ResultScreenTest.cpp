@@ -13,6 +13,7 @@
 #include "toolkit/QMXDropdownMenu.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QLabel>
 #include <QPushButton>
 
@@ -147,6 +148,8 @@ TEST_F(ResultScreenTest, TodaysPageShowsTheHeadTheBarAndTheViews)
     // Sort "顶": the rows again, most supported first, no variant row.
     qmxtest::tap(page->sortButton());
     ASSERT_TRUE(page->sortMenu());
+    shot(QStringLiteral("vote_result_sort_menu"));
+    page->sortMenu()->dismissPopover();
     page->menuClicked(page->sortMenu(), 1);
     ASSERT_TRUE(waitLoaded(page));
     EXPECT_EQ(page->sortButton()->text(), "投票结果 - 顶▼");
@@ -369,7 +372,69 @@ TEST_F(ResultScreenTest, AClosedDayAndATodayWithoutAVote)
         EXPECT_TRUE(page->state().tableData.isEmpty());
         EXPECT_EQ(toastText(), DivarazuResultState::EmptyToast);
         EXPECT_TRUE(page->state().shortText().isEmpty());
+        if (c.date == "2026-03-07")
+            shot(QStringLiteral("vote_result_closed_day"));
     }
+}
+
+TEST_F(ResultScreenTest, EveryViewOfTheDayOnceAcrossPagesAndTheOneSidedSorts)
+{
+    voteToday();
+    auto *page = openResult<DivarazuVoteResultPage>(QStringLiteral("DivarazuVoteResultPage"));
+    ASSERT_TRUE(page);
+    qmxtest::tap(page->shareButton());
+    shot(QStringLiteral("vote_result_share_menu"));
+    page->shareButton()->dismiss();
+    for (int guard = 0; guard < 20 && !page->state().noMoreData; ++guard) {
+        page->requestMore();
+        ASSERT_TRUE(waitLoaded(page));
+    }
+    QSet<QString> ids;
+    for (const ViewMessageComponent &view : page->state().tableData)
+        ids.insert(view.viewID);
+    EXPECT_EQ(ids.size(), page->state().tableData.size());
+    EXPECT_EQ(qsizetype(ids.size()), votes->votesOf(QDate(2026, 3, 11)).size());
+    qmxtest::tap(page->sortButton());
+    ASSERT_TRUE(page->sortMenu());
+    page->sortMenu()->dismissPopover();
+    for (int row : {3, 4}) {
+        SCOPED_TRACE(row);
+        page->menuClicked(page->sortMenu(), row);
+        ASSERT_TRUE(waitLoaded(page));
+        ASSERT_FALSE(page->state().tableData.isEmpty());
+        for (const ViewMessageComponent &view : page->state().tableData)
+            EXPECT_EQ(view.viewType == "1", row == 3);
+    }
+}
+
+TEST_F(ResultScreenTest, MarkupInNamesIsTextAndALongViewIsMeasured)
+{
+    voteToday();
+    auto *page = openResult<DivarazuVoteResultPage>(QStringLiteral("DivarazuVoteResultPage"));
+    ASSERT_TRUE(page);
+    const QString longText(10000, QChar(u'涨'));
+    const QVariantMap reply{{"success", true},
+                            {"isClosed", false},
+                            {"topInfo", QVariantMap{{"upCount", "3"}, {"upRate", 60}, {"downCount", QVariant()}, {"downRate", "40"}}},
+                            {"openDate", "2026-03-11"},
+                            {"viewType", "-1"},
+                            {"kList", QVariantList{QVariant(),
+                                                   QVariantMap{{"userId", "1"}, {"viewType", "1"}, {"viewId", "7"}, {"name", "<b>粗</b>"},
+                                                               {"viewMessage", longText}}}}};
+    page->state().requestFromTop();
+    page->reqDataFinished(reply);
+    ASSERT_EQ(page->state().tableData.size(), 1);
+    ui::TableView *table = page->tableView();
+    ui::TableViewCell *cell = table->dataSource()->cellForRowAtIndexPath(table, ui::IndexPath{0, 0});
+    QLabel *name = taggedLabel(cell, 1);
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), "<b>粗</b>");
+    EXPECT_EQ(name->textFormat(), Qt::PlainText);
+    const double h = page->textHeight(0);
+    EXPECT_GT(h, 1000);
+    EXPECT_EQ(int(table->delegate()->heightForRowAtIndexPath(table, ui::IndexPath{0, 0})), int(std::max(90.0, h + 71)));
+    EXPECT_EQ(page->leftRateLabel()->text(), "60%");
+    EXPECT_EQ(page->infoLabel()->text(), "2026-03-11的投票结果(你当日没有投票)");
 }
 
 } // namespace
