@@ -1,8 +1,11 @@
 // The market vote. BM_VoteCommentPage: a page of 200 comments on a view parsed into records (faces,
 // stock mentions and voice comments among them; every comment's text turned into label markup).
 // Target: 5 ms or less.
+// BM_VoteResultPage: a result page of 20 views applied to the result page's state (the head, the
+// ratio bar's split, the rows appended). Target: 3 ms or less.
 #include "bundle/BundleData.h"
 #include "vote/DivarazuJsonParser.h"
+#include "vote/DivarazuResultState.h"
 
 #include <QVariantList>
 
@@ -49,5 +52,42 @@ void BM_VoteCommentPage(benchmark::State &state)
     }
 }
 BENCHMARK(BM_VoteCommentPage)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+QVariantMap resultPage(int count)
+{
+    QVariantList views;
+    for (int i = 0; i < count; ++i)
+        views << QVariantMap{{"userId", 30001 + i % 40},
+                             {"viewType", i % 3 ? "1" : "0"},
+                             {"viewId", 90000 + i},
+                             {"upNumber", 40 - i},
+                             {"downNumber", i % 9},
+                             {"commentNumber", i % 5},
+                             {"headurl", QStringLiteral("http://127.0.0.1:8080/qmx/user/face.do?id=%1").arg(30001 + i % 40)},
+                             {"name", QStringLiteral("股友%1").arg(i % 40)},
+                             {"viewMessage", QStringLiteral("量能放大，$贵州茅台(SH600519)$ 领涨，明天看涨[赞]")},
+                             {"viewSendTime", "2026-03-11 09:30"},
+                             {"isVip", i % 7 == 0 ? 2 : 0}};
+    return QVariantMap{{"success", true},
+                       {"isClosed", false},
+                       {"viewIds", "90000,90001,90002"},
+                       {"topInfo", QVariantMap{{"upCount", 62}, {"upRate", "62"}, {"downCount", 38}, {"downRate", "38"}}},
+                       {"openDate", "2026-03-11"},
+                       {"viewType", "1"},
+                       {"kList", views}};
+}
+
+void BM_VoteResultPage(benchmark::State &state)
+{
+    const QVariantMap page = resultPage(20);
+    for (auto _ : state) {
+        DivarazuResultState result;
+        if (!result.requestFromTop())
+            state.SkipWithError("no request");
+        result.applyReply(page);
+        benchmark::DoNotOptimize(result.tableData.size());
+    }
+}
+BENCHMARK(BM_VoteResultPage)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "vote/DivarazuLoadingPage.h"
 #include "vote/DivarazuPredictPage.h"
+#include "vote/DivarazuResultPage.h"
 #include "vote/DivarazuVotePage.h"
 #include "vote/QuickLookStockViewController.h"
 #include "vote/VoteResources.h"
@@ -14,5 +15,7 @@ void registerVoteScreens(ui::ScreenRegistry &registry)
     registry.add<DivarazuLoadingPage>(QStringLiteral("DivarazuLoadingPage"));
     registry.add<DivarazuVotePage>(QStringLiteral("DivarazuVotePage"));
     registry.add<DivarazuPredictPage>(QStringLiteral("DivarazuPredictPage"));
+    registry.add<DivarazuVoteResultPage>(QStringLiteral("DivarazuVoteResultPage"));
+    registry.add<DivarazuHistoryResultPage>(QStringLiteral("DivarazuHistoryResultPage"));
     registry.add<QuickLookStockViewController>(QStringLiteral("QuickLookStockViewController"));
 }

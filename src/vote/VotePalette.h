@@ -15,6 +15,9 @@ inline constexpr QColor tipsText(90, 70, 60);
 inline constexpr QColor card(255, 255, 255);
 inline constexpr QColor cardEdge(226, 218, 210);
 inline constexpr QColor countText(150, 150, 150);
+// A view's counts: the up count of the day's three most supported views in red.
+inline constexpr QColor countRed = ui::colors::rgbF(1.0f, 0.0f, 0.0f);
+inline constexpr QColor countGrey = ui::colors::rgbF(0.73f, 0.73f, 0.73f);
 inline constexpr QColor caption(120, 120, 120);
 inline constexpr QColor actionKey(200, 60, 40);
 inline constexpr QColor actionKeyDisabled(210, 190, 185);
