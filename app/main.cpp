@@ -357,7 +357,7 @@ int main(int argc, char **argv)
         // The friends' K-line arena: games among the demo friends on the simulated market's bars.
         installArenaStandin(*standin, accounts, market);
         // Stock PK contests between the demo account and its friends, on the simulated market.
-        installStockPkStandin(*standin, accounts, market);
+        installStockPkStandin(*standin, accounts, market, files);
         openPlatforms = OpenPlatformStandin::install(
             *standin, accounts,
             {realOpenApi->wechatAppId, realOpenApi->wechatSecret, realOpenApi->qqAppId, realOpenApi->qqClientSecret});

@@ -34,6 +34,7 @@
 #include "CommunityStore.h"
 #include "TalkShowStandin.h"
 #include "ArenaStandin.h"
+#include "StockPkStandin.h"
 #include "MarketRoutes.h"
 #include "OperationCatalog.h"
 #include "SimulatedMarket.h"
@@ -188,6 +189,7 @@ int main(int argc, char **argv)
     installTalkShowStandin(server, accounts, files);
     // The friends' K-line arena on the simulated market's bars.
     installArenaStandin(server, accounts, simulated);
+    installStockPkStandin(server, accounts, simulated, files);
     // The users' own microblog posts, which every share makes first.
     installWeiboPostStandin(server, accounts, files);
     reportFailedPorts(server, onePort);
