@@ -1,0 +1,296 @@
+#include "pk/StockPKDetailViewController.h"
+
+#include "pk/PkPalette.h"
+#include "pk/PkScreenChrome.h"
+#include "pk/StockPKIndexViewController.h"
+#include "pk/StockPKJsonParser.h"
+
+#include "core/CommonUtil.h"
+#include "core/QMXBaseParserJson.h"
+#include "core/QMXCache.h"
+#include "core/Session.h"
+#include "market/StockInformation.h"
+#include "net/ComponentsNetWorkManage.h"
+#include "platform/Palette.h"
+#include "toolkit/QMXRefreshTableView.h"
+
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+const QString kMsgParams = QStringLiteral("msg_params");
+constexpr int kBannerHeight = 90;
+const QColor kLevelZeroGround(239, 230, 210);
+const QColor kRowGround(252, 245, 229);
+const QColor kTableGround(228, 228, 228);
+
+} // namespace
+
+QList<int> StockPKDetailViewController::rowElements(int status, int count, bool folded)
+{
+    QList<int> rows;
+    if (status != 2 || count < kFoldFrom) {
+        for (int i = 0; i < count; ++i)
+            rows << i;
+        return rows;
+    }
+    rows << 0 << 1 << 2 << -1;
+    if (folded)
+        rows << count - 2 << count - 1;
+    else
+        for (int i = 3; i < count; ++i)
+            rows << i;
+    return rows;
+}
+
+QString StockPKDetailViewController::placeOf(int element, int count)
+{
+    // The winner's medal wins over the loser's mark when one player is alone.
+    if (element == 0)
+        return QStringLiteral("first");
+    if (element == count - 2)
+        return QStringLiteral("loser");
+    return QStringLiteral("NO.%1").arg(element + 1);
+}
+
+QString StockPKDetailViewController::stockNameOf(const QString &sdesc, const QString &fullcode)
+{
+    const QString digits = CommonUtil::getDMFromFullcode(fullcode);
+    const qsizetype at = digits.isEmpty() ? -1 : sdesc.indexOf(digits);
+    return at < 0 ? sdesc : sdesc.left(at);
+}
+
+StockPKDetailViewController::StockPKDetailViewController(QWidget *parent) : QMXBaseViewController(parent)
+{
+    const StockArticleTitleBar bar = pkchrome::setUp(this, QStringLiteral("股票PK"));
+    connect(bar.back, &QPushButton::clicked, this, [this] { goBack(); });
+}
+
+StockPKDetailViewController::~StockPKDetailViewController()
+{
+    if (m_keyboard)
+        m_keyboard->setDelegate(nullptr);
+    if (m_pkTableView) {
+        m_pkTableView->tableView()->setDataSource(nullptr);
+        m_pkTableView->tableView()->setDelegate(nullptr);
+    }
+}
+
+ui::TableView *StockPKDetailViewController::tableView() const
+{
+    return m_pkTableView ? m_pkTableView->tableView() : nullptr;
+}
+
+void StockPKDetailViewController::viewDidLoad()
+{
+    QMXBaseViewController::viewDidLoad();
+    const int top = ui::metrics::titleBarHeight;
+    m_pkTableView = new QMXRefreshTableView(QRect(0, top, ui::metrics::screenWidth, height() - 20 - 48 - 44),
+                                            QMXRefreshTableView::FooterOnly, this);
+    m_pkTableView->setObjectName(QStringLiteral("pkTableView"));
+    ui::TableView *table = m_pkTableView->tableView();
+    table->setBackgroundColor(kTableGround);
+    table->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    m_pkTableView->setPageCount(1);
+    m_banner = new QLabel;
+    m_banner->setObjectName(QStringLiteral("bannerImageView"));
+    m_banner->resize(ui::metrics::screenWidth, kBannerHeight);
+    table->setTableHeaderView(m_banner);
+    table->setDataSource(this);
+    table->setDelegate(this);
+    m_pkTableView->show();
+    takeContest();
+    if (!stockpk::isKnownStatus(m_currentStatus) || m_kartellId.isEmpty()) {
+        // Nothing to ask for: an empty page without a banner.
+        m_banner->resize(ui::metrics::screenWidth, 0);
+        table->setTableHeaderView(m_banner);
+        return;
+    }
+    pkchrome::setPicture(m_banner, stockpk::statusInfo(m_currentStatus).banner);
+    requestData();
+}
+
+void StockPKDetailViewController::takeContest()
+{
+    const QVariant fromList = getValueFromModelDictionary(stockpk::Dict, stockpk::IndexItemKey);
+    if (fromList.canConvert<StockPKIndexItem>()) {
+        const StockPKIndexItem item = fromList.value<StockPKIndexItem>();
+        m_currentStatus = item.status;
+        m_kartellId = item.kartellId;
+        if (item.status == 1)
+            m_beginTime = item.times;
+        removeModelDictionaryFromParamDictionary(stockpk::Dict);
+        m_myUserId = Session::current().userId();
+        return;
+    }
+    const QString json = getValueFromModelDictionary(kMsgParams, kMsgParams).toString();
+    const QVariant status = getValueFromModelDictionary(kMsgParams, QStringLiteral("status"));
+    if (json.isEmpty() || !status.isValid())
+        return;
+    removeModelDictionaryFromParamDictionary(kMsgParams);
+    m_myUserId = Session::current().userId();
+    bool ok = false;
+    const int s = status.toString().toInt(&ok);
+    m_currentStatus = ok ? s : -1;
+    const QVariantMap params = QJsonDocument::fromJson(json.toUtf8()).toVariant().toMap();
+    const QVariant id = params.value(QStringLiteral("kartellId"));
+    bool numeric = false;
+    const qint64 number = id.toString().toLongLong(&numeric);
+    // Only a number names a contest.
+    m_kartellId = numeric && number > 0 ? QString::number(number) : QString();
+    if (m_currentStatus == 1)
+        m_beginTime = QMXBaseParserJson::stringParser(params, QStringLiteral("times"));
+}
+
+void StockPKDetailViewController::requestData()
+{
+    showProgressDefaultText();
+    ++m_requests;
+    const QPointer<QMXHttpRequest> sent = ComponentsNetWorkManage::shareSingleNetWork()->reqStockPKDetail(
+        this, stockpk::statusInfo(m_currentStatus).detailMethod, m_myUserId, m_kartellId, QVariant(false),
+        [this](const QVariant &reply) { detailFinished(reply); }, [this](const QMXHttpError &) { failed(); });
+    if (!sent)
+        failed();
+}
+
+void StockPKDetailViewController::detailFinished(const QVariant &reply)
+{
+    --m_requests;
+    dismissProgress();
+    StockPKJsonParser parser;
+    m_itemArray = parser.parseDetailRows(reply, m_currentStatus);
+    m_reviewList.clear();
+    for (const QVariant &review : parser.parseDetailList(reply, m_currentStatus).value(StockPKJsonParser::ReviewsKey).toList())
+        m_reviewList << review.value<StockPKDetailItem>();
+    m_isContract = m_currentStatus == 2 && m_itemArray.size() > 5;
+    m_pkTableView->reloadData();
+}
+
+void StockPKDetailViewController::failed()
+{
+    --m_requests;
+    dismissProgress();
+    showToastCenter(NetworkFailedToast);
+}
+
+int StockPKDetailViewController::elementAt(int row) const
+{
+    const QList<int> rows = rowElements(m_currentStatus, int(m_itemArray.size()), m_isContract);
+    return row >= 0 && row < rows.size() ? rows.at(row) : -2;
+}
+
+int StockPKDetailViewController::numberOfRowsInSection(ui::TableView *, int)
+{
+    return int(rowElements(m_currentStatus, int(m_itemArray.size()), m_isContract).size());
+}
+
+ui::TableViewCell *StockPKDetailViewController::cellForRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath)
+{
+    const int element = elementAt(indexPath.row);
+    StockPKDetailCell::Kind kind = StockPKDetailCell::Kind::Spread;
+    if (element >= 0 && !StockPKDetailCell::kindOf(m_currentStatus, m_itemArray.at(element).level, &kind))
+        return new ui::TableViewCell;
+    auto *cell = static_cast<StockPKDetailCell *>(tableView->dequeueReusableCell(StockPKDetailCell::identifier(kind)));
+    if (!cell) {
+        cell = new StockPKDetailCell(kind);
+        if (cell->acceptButton())
+            connect(cell->acceptButton(), &QPushButton::clicked, this, [this] { acceptWarPressed(); });
+    }
+    if (element == -1) {
+        cell->setFolded(m_isContract);
+        cell->setBackgroundColor(kRowGround);
+        return cell;
+    }
+    const StockPKDetailItem &item = m_itemArray.at(element);
+    cell->setBackgroundColor(item.level == 0 ? kLevelZeroGround : kRowGround);
+    cell->fill(item, m_beginTime, kind == StockPKDetailCell::Kind::ResultRank ? placeOf(element, int(m_itemArray.size())) : QString());
+    return cell;
+}
+
+qreal StockPKDetailViewController::heightForRowAtIndexPath(ui::TableView *, const ui::IndexPath &indexPath)
+{
+    const int element = elementAt(indexPath.row);
+    if (element == -1)
+        return StockPKDetailCell::height(StockPKDetailCell::Kind::Spread);
+    StockPKDetailCell::Kind kind;
+    if (element < 0 || !StockPKDetailCell::kindOf(m_currentStatus, m_itemArray.at(element).level, &kind))
+        return 0;
+    return StockPKDetailCell::height(kind);
+}
+
+void StockPKDetailViewController::didSelectRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath)
+{
+    tableView->deselectRowAtIndexPath(indexPath, true);
+    const int element = elementAt(indexPath.row);
+    if (element == -1) {
+        foldOrExpandCell();
+        return;
+    }
+    if (element < 0)
+        return;
+    const StockPKDetailItem &item = m_itemArray.at(element);
+    if (item.fullcode.isEmpty())
+        return;
+    putValueToParamDictionary(QuotationStock, item.fullcode, QStringLiteral("fullcode"));
+    putValueToParamDictionary(QuotationStock, stockNameOf(item.sdesc, item.fullcode), QStringLiteral("stockName"));
+    pageToViewControllerForName(QStringLiteral("StockViewController"));
+}
+
+void StockPKDetailViewController::foldOrExpandCell()
+{
+    const int count = int(m_itemArray.size());
+    if (m_currentStatus != 2 || count < kFoldFrom)
+        return;
+    m_isContract = !m_isContract;
+    // The rows after the fold row from the fourth element to the last player's.
+    QList<ui::IndexPath> paths;
+    for (int row = 4; row <= count - 2; ++row)
+        paths << ui::IndexPath(0, row);
+    if (m_isContract)
+        m_pkTableView->tableView()->deleteRows(paths, ui::TableView::RowAnimation::Fade);
+    else
+        m_pkTableView->tableView()->insertRows(paths, ui::TableView::RowAnimation::Fade);
+    if (auto *fold = qobject_cast<StockPKDetailCell *>(m_pkTableView->tableView()->cellForRowAtIndexPath(ui::IndexPath(0, 3))))
+        fold->setFolded(m_isContract);
+}
+
+void StockPKDetailViewController::acceptWarPressed()
+{
+    if (!m_keyboard) {
+        m_keyboard = StockKeyboard::createStockKeyboard();
+        m_keyboard->setDelegate(this);
+        m_keyboard->setIsClickOkDimiss(true);
+    }
+    m_keyboard->showKeyboard();
+}
+
+void StockPKDetailViewController::keyboardSelectStock(const StockInformation &info, int)
+{
+    if (info.fdm.isEmpty())
+        return;
+    showProgressDefaultText();
+    ++m_requests;
+    const QPointer<QMXHttpRequest> sent = ComponentsNetWorkManage::shareSingleNetWork()->reqStockPKAcceptWar(
+        this, m_myUserId, m_kartellId, info.fdm, stockpk::groupId(),
+        [this](const QVariant &reply) {
+            --m_requests;
+            if (QMXBaseParserJson::boolParser(reply, QStringLiteral("success"))) {
+                dismissProgress();
+                requestData();
+            } else {
+                dismissProgress();
+                showToastCenter(QStringLiteral("应战失败!"));
+            }
+        },
+        [this](const QMXHttpError &) { failed(); });
+    if (!sent)
+        failed();
+}
+
+void StockPKDetailViewController::viewWillDisappear(bool animated)
+{
+    QMXBaseViewController::viewWillDisappear(animated);
+    removeModelDictionaryFromParamDictionary(QStringLiteral("SinaShareDict"));
+}

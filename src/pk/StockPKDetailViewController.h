@@ -1,0 +1,89 @@
+#pragma once
+
+// One stock PK contest in the state the server reports: a challenge (the challenger, the period,
+// the award, the accept key while the user has not accepted, the invited players), a running
+// contest (the trading days left, every player's gain, the award) or an ended one (the ranking with
+// the winner's medal and the loser's mark, folded to three players, the fold row and the last
+// player when there are six or more elements, and the result sentence).
+//
+// The contest comes from the list ("StockPKDict" / "StockPKIndexItem") or from a server notice
+// ("msg_params": the notice's JSON text with "kartellId" and "times", and "status"); both models are
+// dropped once read. A status outside 0 to 2, an id that is no number or no contest at all asks
+// nothing and shows an empty page without a banner. Accepting nominates a stock from the stock
+// keyboard ("acceptFight") and loads the same state again.
+#include "pk/StockPKDetailCell.h"
+#include "pk/StockPKRecords.h"
+
+#include "core/QMXBaseViewController.h"
+#include "market/KeyboardSelectDelegate.h"
+#include "market/StockKeyboard.h"
+#include "platform/TableView.h"
+
+#include <QPointer>
+
+class QLabel;
+class QMXRefreshTableView;
+
+class StockPKDetailViewController : public QMXBaseViewController,
+                                    public ui::TableViewDataSource,
+                                    public ui::TableViewDelegate,
+                                    public KeyboardSelectDelegate {
+    Q_OBJECT
+public:
+    static inline const QString NetworkFailedToast = QStringLiteral("网速不给力，请检查网络！");
+    static constexpr int kFoldFrom = 6; // elements of an ended contest from which the ranking folds
+
+    // The element shown on each contest row: an index into the rows, -1 for the fold row.
+    static QList<int> rowElements(int status, int count, bool folded);
+    // A ranked player's mark: "first", "loser" or "NO.n" for the element index.
+    static QString placeOf(int element, int count);
+    // The stock's name in a player's text: the part before the code's digits, else all of it.
+    static QString stockNameOf(const QString &sdesc, const QString &fullcode);
+
+    explicit StockPKDetailViewController(QWidget *parent = nullptr);
+    ~StockPKDetailViewController() override;
+
+    void viewDidLoad() override;
+    void viewWillDisappear(bool animated) override;
+
+    void requestData();
+    void acceptWarPressed();
+    void foldOrExpandCell();
+
+    int currentStatus() const { return m_currentStatus; }
+    QString kartellId() const { return m_kartellId; }
+    QString beginTime() const { return m_beginTime; }
+    const QList<StockPKDetailItem> &itemArray() const { return m_itemArray; }
+    const QList<StockPKDetailItem> &reviewList() const { return m_reviewList; }
+    bool isContract() const { return m_isContract; }
+    QLabel *bannerImageView() const { return m_banner; }
+    ui::TableView *tableView() const;
+    StockKeyboard *stockKeyboard() const { return m_keyboard; }
+    bool isLoading() const { return m_requests > 0; }
+
+    // ---- table ----
+    int numberOfRowsInSection(ui::TableView *, int section) override;
+    ui::TableViewCell *cellForRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath) override;
+    qreal heightForRowAtIndexPath(ui::TableView *, const ui::IndexPath &indexPath) override;
+    void didSelectRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath) override;
+    // ---- the stock keyboard ----
+    void keyboardSelectStock(const StockInformation &info, int position) override;
+
+private:
+    void takeContest();
+    void detailFinished(const QVariant &reply);
+    void failed();
+    int elementAt(int row) const;
+
+    int m_currentStatus = -1;
+    QString m_kartellId;
+    QString m_myUserId;
+    QString m_beginTime;
+    QList<StockPKDetailItem> m_itemArray;
+    QList<StockPKDetailItem> m_reviewList;
+    bool m_isContract = false;
+    int m_requests = 0;
+    QLabel *m_banner = nullptr;
+    QMXRefreshTableView *m_pkTableView = nullptr;
+    QPointer<StockKeyboard> m_keyboard;
+};
