@@ -4,6 +4,7 @@
 #include "pk/PkScreenChrome.h"
 #include "pk/StockPKIndexViewController.h"
 #include "pk/StockPKJsonParser.h"
+#include "pk/StockPKReviewCell.h"
 
 #include "core/CommonUtil.h"
 #include "core/QMXBaseParserJson.h"
@@ -12,7 +13,6 @@
 #include "market/StockInformation.h"
 #include "net/ComponentsNetWorkManage.h"
 #include "platform/Palette.h"
-#include "toolkit/QMXRefreshTableView.h"
 
 #include <QJsonDocument>
 #include <QLabel>
@@ -72,10 +72,8 @@ StockPKDetailViewController::~StockPKDetailViewController()
 {
     if (m_keyboard)
         m_keyboard->setDelegate(nullptr);
-    if (m_pkTableView) {
-        m_pkTableView->tableView()->setDataSource(nullptr);
-        m_pkTableView->tableView()->setDelegate(nullptr);
-    }
+    if (m_pkTableView)
+        m_pkTableView->setRefreshTableViewDelegate(nullptr);
 }
 
 ui::TableView *StockPKDetailViewController::tableView() const
@@ -94,12 +92,11 @@ void StockPKDetailViewController::viewDidLoad()
     table->setBackgroundColor(kTableGround);
     table->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     m_pkTableView->setPageCount(1);
+    m_pkTableView->setRefreshTableViewDelegate(this);
     m_banner = new QLabel;
     m_banner->setObjectName(QStringLiteral("bannerImageView"));
     m_banner->resize(ui::metrics::screenWidth, kBannerHeight);
     table->setTableHeaderView(m_banner);
-    table->setDataSource(this);
-    table->setDelegate(this);
     m_pkTableView->show();
     takeContest();
     if (!stockpk::isKnownStatus(m_currentStatus) || m_kartellId.isEmpty()) {
@@ -162,8 +159,12 @@ void StockPKDetailViewController::detailFinished(const QVariant &reply)
     StockPKJsonParser parser;
     m_itemArray = parser.parseDetailRows(reply, m_currentStatus);
     m_reviewList.clear();
-    for (const QVariant &review : parser.parseDetailList(reply, m_currentStatus).value(StockPKJsonParser::ReviewsKey).toList())
+    m_reviewHeights.clear();
+    for (const QVariant &review : parser.parseDetailList(reply, m_currentStatus).value(StockPKJsonParser::ReviewsKey).toList()) {
         m_reviewList << review.value<StockPKDetailItem>();
+        m_reviewHeights << StockPKReviewCell::rowHeight(m_reviewList.last());
+    }
+    m_pkTableView->setPageCount(1);
     m_isContract = m_currentStatus == 2 && m_itemArray.size() > 5;
     m_pkTableView->reloadData();
 }
@@ -181,13 +182,25 @@ int StockPKDetailViewController::elementAt(int row) const
     return row >= 0 && row < rows.size() ? rows.at(row) : -2;
 }
 
-int StockPKDetailViewController::numberOfRowsInSection(ui::TableView *, int)
+int StockPKDetailViewController::numberOfRowsInSection(ui::TableView *, int section)
 {
+    if (section == 1)
+        return int(m_reviewList.size());
     return int(rowElements(m_currentStatus, int(m_itemArray.size()), m_isContract).size());
 }
 
 ui::TableViewCell *StockPKDetailViewController::cellForRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath)
 {
+    if (indexPath.section == 1) {
+        const StockPKDetailItem &review = m_reviewList.value(indexPath.row);
+        const QString id = review.isVoice() ? StockPKReviewCell::VoiceIdentifier : StockPKReviewCell::TextIdentifier;
+        auto *cell = static_cast<StockPKReviewCell *>(tableView->dequeueReusableCell(id));
+        if (!cell)
+            cell = new StockPKReviewCell(review.isVoice());
+        cell->setBackgroundColor(kTableGround);
+        cell->fill(review);
+        return cell;
+    }
     const int element = elementAt(indexPath.row);
     StockPKDetailCell::Kind kind = StockPKDetailCell::Kind::Spread;
     if (element >= 0 && !StockPKDetailCell::kindOf(m_currentStatus, m_itemArray.at(element).level, &kind))
@@ -211,6 +224,8 @@ ui::TableViewCell *StockPKDetailViewController::cellForRowAtIndexPath(ui::TableV
 
 qreal StockPKDetailViewController::heightForRowAtIndexPath(ui::TableView *, const ui::IndexPath &indexPath)
 {
+    if (indexPath.section == 1)
+        return m_reviewHeights.value(indexPath.row, StockPKReviewCell::kMinHeight);
     const int element = elementAt(indexPath.row);
     if (element == -1)
         return StockPKDetailCell::height(StockPKDetailCell::Kind::Spread);
@@ -223,6 +238,8 @@ qreal StockPKDetailViewController::heightForRowAtIndexPath(ui::TableView *, cons
 void StockPKDetailViewController::didSelectRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath)
 {
     tableView->deselectRowAtIndexPath(indexPath, true);
+    if (indexPath.section != 0)
+        return;
     const int element = elementAt(indexPath.row);
     if (element == -1) {
         foldOrExpandCell();
@@ -293,4 +310,80 @@ void StockPKDetailViewController::viewWillDisappear(bool animated)
 {
     QMXBaseViewController::viewWillDisappear(animated);
     removeModelDictionaryFromParamDictionary(QStringLiteral("SinaShareDict"));
+}
+
+// ---- reviews ----
+
+void StockPKDetailViewController::loadMoreReviews()
+{
+    if (!stockpk::isKnownStatus(m_currentStatus) || m_kartellId.isEmpty()) {
+        m_pkTableView->footerViewNoData();
+        return;
+    }
+    const qint64 page = m_pkTableView->pageCount() + 1;
+    m_pkTableView->setPageCount(page);
+    ++m_requests;
+    const QPointer<QMXHttpRequest> sent = ComponentsNetWorkManage::shareSingleNetWork()->reqStockPKGetReviewList(
+        this, m_myUserId, m_kartellId, QVariant(qint64(page)), QVariant(false),
+        [this, page](const QVariant &reply) { reviewsFinished(page, reply); },
+        [this, page](const QMXHttpError &) { reviewsFailed(page); });
+    if (!sent)
+        reviewsFailed(page);
+}
+
+void StockPKDetailViewController::reviewsFinished(qint64 page, const QVariant &reply)
+{
+    --m_requests;
+    m_pkTableView->bNDLoading = false;
+    const QList<StockPKDetailItem> reviews = StockPKJsonParser().parseReviewList(reply);
+    if (reviews.isEmpty()) {
+        if (page > 1) {
+            showLastRecordTextToast();
+            m_pkTableView->setPageCount(page - 1);
+        }
+        m_pkTableView->footerViewNoData();
+        return;
+    }
+    if (page == 1) {
+        m_reviewList.clear();
+        m_reviewHeights.clear();
+    }
+    for (const StockPKDetailItem &r : reviews) {
+        m_reviewList << r;
+        m_reviewHeights << StockPKReviewCell::rowHeight(r);
+    }
+    m_pkTableView->footerViewFinish();
+    m_pkTableView->reloadData();
+}
+
+void StockPKDetailViewController::reviewsFailed(qint64 page)
+{
+    --m_requests;
+    m_pkTableView->bNDLoading = false;
+    m_pkTableView->footerViewNoData();
+    if (page > 1)
+        m_pkTableView->setPageCount(page - 1);
+    showToastCenter(NetworkFailedToast);
+}
+
+void StockPKDetailViewController::refreshTableFooterDidTriggerRefresh(QMXRefreshTableFooterView *)
+{
+    m_pkTableView->bNDLoading = true;
+    m_pkTableView->bDragDir = false;
+    loadMoreReviews();
+}
+
+bool StockPKDetailViewController::refreshTableFooterDataSourceIsLoading(QMXRefreshTableFooterView *)
+{
+    return m_pkTableView->bNDLoading;
+}
+
+void StockPKDetailViewController::scrollViewDidScroll(ui::ScrollView *scrollView)
+{
+    m_pkTableView->scrollViewDidScroll(scrollView);
+}
+
+void StockPKDetailViewController::scrollViewDidEndDragging(ui::ScrollView *scrollView, bool willDecelerate)
+{
+    m_pkTableView->scrollViewDidEndDragging(scrollView, willDecelerate);
 }

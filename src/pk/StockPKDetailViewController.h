@@ -18,15 +18,17 @@
 #include "market/KeyboardSelectDelegate.h"
 #include "market/StockKeyboard.h"
 #include "platform/TableView.h"
+#include "toolkit/QMXRefreshTableView.h"
 
 #include <QPointer>
 
 class QLabel;
-class QMXRefreshTableView;
 
 class StockPKDetailViewController : public QMXBaseViewController,
                                     public ui::TableViewDataSource,
                                     public ui::TableViewDelegate,
+                                    public QMXRefreshTableDelegate,
+                                    public QMXRefreshTableFooterDelegate,
                                     public KeyboardSelectDelegate {
     Q_OBJECT
 public:
@@ -61,11 +63,19 @@ public:
     StockKeyboard *stockKeyboard() const { return m_keyboard; }
     bool isLoading() const { return m_requests > 0; }
 
+    // The next page of reviews, as the footer asks for it.
+    void loadMoreReviews();
+
     // ---- table ----
+    int numberOfSections(ui::TableView *) override { return m_reviewList.isEmpty() ? 1 : 2; }
     int numberOfRowsInSection(ui::TableView *, int section) override;
     ui::TableViewCell *cellForRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath) override;
     qreal heightForRowAtIndexPath(ui::TableView *, const ui::IndexPath &indexPath) override;
     void didSelectRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath) override;
+    void refreshTableFooterDidTriggerRefresh(QMXRefreshTableFooterView *footer) override;
+    bool refreshTableFooterDataSourceIsLoading(QMXRefreshTableFooterView *) override;
+    void scrollViewDidScroll(ui::ScrollView *scrollView) override;
+    void scrollViewDidEndDragging(ui::ScrollView *scrollView, bool willDecelerate) override;
     // ---- the stock keyboard ----
     void keyboardSelectStock(const StockInformation &info, int position) override;
 
@@ -73,6 +83,8 @@ private:
     void takeContest();
     void detailFinished(const QVariant &reply);
     void failed();
+    void reviewsFinished(qint64 page, const QVariant &reply);
+    void reviewsFailed(qint64 page);
     int elementAt(int row) const;
 
     int m_currentStatus = -1;
@@ -81,6 +93,7 @@ private:
     QString m_beginTime;
     QList<StockPKDetailItem> m_itemArray;
     QList<StockPKDetailItem> m_reviewList;
+    QList<int> m_reviewHeights;
     bool m_isContract = false;
     int m_requests = 0;
     QLabel *m_banner = nullptr;

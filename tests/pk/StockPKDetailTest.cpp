@@ -239,3 +239,70 @@ TEST_F(PkDetailFixture, AFailedLoadSaysSo)
     EXPECT_TRUE(page->itemArray().isEmpty());
     EXPECT_FALSE(page->isProgressLoging());
 }
+
+TEST_F(PkDetailFixture, ReviewsShowUnderTheContestAndPageToTheLastRecord)
+{
+    const QVariantMap row = contest("fight");
+    const qint64 id = row.value("kartellId").toLongLong();
+    // Twelve more reviews, one of them a voice and one very long.
+    StandinRequest add;
+    add.sessionUserId = userId;
+    for (int i = 0; i < 12; ++i) {
+        QMap<QString, QString> fields{{"kartellId", QString::number(id)}};
+        if (i == 5) {
+            StandinRequest voice;
+            voice.sessionUserId = userId;
+            voice.formFields = {{"kartellId", QString::number(id)}, {"type", "voice"}, {"second", "7"}};
+            voice.parts = {StandinPart{QStringLiteral("pk_review.mp3.bm"), QStringLiteral("pk_review.mp3.bm"), "audio/mpeg",
+                                       QByteArray("ID3")}};
+            voice.formFields.append({"sessionid", accounts->openSession(userId)});
+            voice.formFields.prepend({"userId", userId});
+            pk->answer("addReview", voice);
+            continue;
+        }
+        add.formFields = {{"userId", userId}, {"kartellId", QString::number(id)},
+                          {"desc", i == 9 ? QString(10000, QChar(0x6da8)) : QStringLiteral("第%1条 $sz000002$ 看 http://example.com #股票PK#").arg(i)},
+                          {"sessionid", accounts->openSession(userId)}};
+        ASSERT_TRUE(pk->answer("addReview", add).value("success").toBool());
+    }
+    StockPKDetailViewController *page = open(row);
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->tableView()->numberOfSections(), 2);
+    EXPECT_EQ(page->reviewList().size(), 10);
+    const StockPKDetailItem newest = page->reviewList().first();
+    EXPECT_TRUE(newest.desc.startsWith("第11条"));
+    for (int r = 0; r < page->reviewList().size(); ++r) {
+        const StockPKDetailItem &review = page->reviewList().at(r);
+        const int h = int(page->heightForRowAtIndexPath(page->tableView(), ui::IndexPath(1, r)));
+        EXPECT_GE(h, 60);
+        if (review.desc.size() > 5000) {
+            EXPECT_GT(h, 2000); // the whole text, laid out
+        }
+        if (review.isVoice()) {
+            EXPECT_EQ(review.voiceLength, "7");
+        }
+    }
+    page->tableView()->scrollToRowAtIndexPath(ui::IndexPath(1, 0), ui::TableView::ScrollPosition::Top, false);
+    qmxtest::wait(100);
+    qmxtest::screenshot(nav()->window(), QStringLiteral("pk_detail_reviews"));
+    // The next pages, then the last-record toast with the page kept.
+    page->refreshTableFooterDidTriggerRefresh(nullptr);
+    ASSERT_TRUE(settle(page));
+    const int total = int(pk->contest(id)->reviews.size());
+    EXPECT_EQ(page->reviewList().size(), std::min(total, 20));
+    EXPECT_EQ(standin().lastRequest("getReview").field("page"), "2");
+    while (page->reviewList().size() < total) {
+        page->refreshTableFooterDidTriggerRefresh(nullptr);
+        ASSERT_TRUE(settle(page));
+    }
+    const QString lastPage = standin().lastRequest("getReview").field("page");
+    page->refreshTableFooterDidTriggerRefresh(nullptr);
+    ASSERT_TRUE(settle(page));
+    EXPECT_EQ(toastText(), "已经是最后一条记录了哦！");
+    EXPECT_EQ(page->reviewList().size(), total);
+    standin().setReply("getReview", QByteArray("down"), 503);
+    page->refreshTableFooterDidTriggerRefresh(nullptr);
+    ASSERT_TRUE(settle(page));
+    EXPECT_EQ(toastText(), "网速不给力，请检查网络！");
+    EXPECT_EQ(standin().lastRequest("getReview").field("page"), QString::number(lastPage.toInt() + 1));
+}
