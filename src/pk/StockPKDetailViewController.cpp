@@ -13,6 +13,8 @@
 #include "market/StockInformation.h"
 #include "net/ComponentsNetWorkManage.h"
 #include "platform/Palette.h"
+#include "text/HPGrowingTextView.h"
+#include "text/SendMsgAndFaceView.h"
 
 #include <QJsonDocument>
 #include <QLabel>
@@ -98,6 +100,15 @@ void StockPKDetailViewController::viewDidLoad()
     m_banner->resize(ui::metrics::screenWidth, kBannerHeight);
     table->setTableHeaderView(m_banner);
     m_pkTableView->show();
+    m_pkTableView->setBBGTouch(true);
+    m_bottomView = new SendMsgAndFaceView(QRect(0, height() - kInputHeight, ui::metrics::screenWidth, kInputHeight), this);
+    m_bottomView->setObjectName(QStringLiteral("bottomView"));
+    SendMsgAndFaceViewDelegate input;
+    input.btnSendMsgOnClick = [this](QAbstractButton *, const QString &text, bool isVoice, quint64 length) {
+        btnSendMsgOnClick(text, isVoice, length);
+    };
+    m_bottomView->setDelegate(std::move(input));
+    m_bottomView->raise();
     takeContest();
     if (!stockpk::isKnownStatus(m_currentStatus) || m_kartellId.isEmpty()) {
         // Nothing to ask for: an empty page without a banner.
@@ -309,6 +320,7 @@ void StockPKDetailViewController::keyboardSelectStock(const StockInformation &in
 void StockPKDetailViewController::viewWillDisappear(bool animated)
 {
     QMXBaseViewController::viewWillDisappear(animated);
+    m_bottomView->removeKeyboardObserver();
     removeModelDictionaryFromParamDictionary(QStringLiteral("SinaShareDict"));
 }
 
@@ -386,4 +398,71 @@ void StockPKDetailViewController::scrollViewDidScroll(ui::ScrollView *scrollView
 void StockPKDetailViewController::scrollViewDidEndDragging(ui::ScrollView *scrollView, bool willDecelerate)
 {
     m_pkTableView->scrollViewDidEndDragging(scrollView, willDecelerate);
+}
+
+// ---- posting ----
+
+void StockPKDetailViewController::viewDidAppear(bool animated)
+{
+    QMXBaseViewController::viewDidAppear(animated);
+    m_bottomView->addKeyboardObserver();
+}
+
+void StockPKDetailViewController::tableViewbackgroundEndTouch()
+{
+    m_bottomView->hideFaceViewAndKeyboard();
+}
+
+void StockPKDetailViewController::btnSendMsgOnClick(const QString &msgOrFileName, bool isVoice, quint64 length)
+{
+    if (length == 0)
+        return;
+    if (length > kReviewLimit) {
+        showToastCenter(QStringLiteral("超过字数限制！"));
+        return;
+    }
+    if (m_kartellId.isEmpty())
+        return;
+    showProgressDefaultText();
+    ++m_requests;
+    ComponentsNetWorkManage *net = ComponentsNetWorkManage::shareSingleNetWork();
+    const auto finish = [this](const QVariant &reply) { postFinished(reply); };
+    const auto fail = [this](const QMXHttpError &) { postFailed(QStringLiteral("发送失败！网速不给力，请检查网络！")); };
+    QPointer<QMXHttpRequest> sent;
+    if (isVoice) {
+        sent = net->reqStockPKAddReview(this, m_myUserId, m_kartellId, QStringLiteral("voice"), QVariant(qint64(length)),
+                                        msgOrFileName, finish, fail);
+    } else {
+        m_chatSendText = m_bottomView->textView()->text();
+        sent = net->reqStockPKAddReview(this, m_myUserId, m_kartellId, m_chatSendText, stockpk::groupId(), finish, fail);
+    }
+    if (!sent)
+        postFailed(QStringLiteral("发送失败！网速不给力，请检查网络！"));
+}
+
+void StockPKDetailViewController::postFinished(const QVariant &reply)
+{
+    if (!QMXBaseParserJson::boolParser(reply, QStringLiteral("success"))) {
+        postFailed(QStringLiteral("发送失败！"));
+        return;
+    }
+    --m_requests;
+    dismissProgress();
+    m_bottomView->cleanRecordVoiceFileAndText();
+    m_bottomView->textView()->setPlaceHolder(QString());
+    m_bottomView->hideFaceViewAndKeyboard();
+    m_chatSendText.clear();
+    // The first page again, so the new review shows where the server puts it.
+    m_pkTableView->setPageCount(0);
+    loadMoreReviews();
+}
+
+void StockPKDetailViewController::postFailed(const QString &toast)
+{
+    --m_requests;
+    dismissProgress();
+    showToastCenter(toast);
+    // The text the user wrote is not lost.
+    if (!m_chatSendText.isEmpty())
+        m_bottomView->textView()->setText(m_chatSendText);
 }

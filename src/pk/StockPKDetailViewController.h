@@ -22,7 +22,9 @@
 
 #include <QPointer>
 
+class QAbstractButton;
 class QLabel;
+class SendMsgAndFaceView;
 
 class StockPKDetailViewController : public QMXBaseViewController,
                                     public ui::TableViewDataSource,
@@ -34,6 +36,8 @@ class StockPKDetailViewController : public QMXBaseViewController,
 public:
     static inline const QString NetworkFailedToast = QStringLiteral("网速不给力，请检查网络！");
     static constexpr int kFoldFrom = 6; // elements of an ended contest from which the ranking folds
+    static constexpr int kInputHeight = 48;
+    static constexpr quint64 kReviewLimit = 140; // counted characters, or seconds of a voice
 
     // The element shown on each contest row: an index into the rows, -1 for the fold row.
     static QList<int> rowElements(int status, int count, bool folded);
@@ -47,6 +51,13 @@ public:
 
     void viewDidLoad() override;
     void viewWillDisappear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void tableViewbackgroundEndTouch() override;
+
+    // The input bar's send key: a text or a recording's file name, and its length.
+    void btnSendMsgOnClick(const QString &msgOrFileName, bool isVoice, quint64 length);
+    SendMsgAndFaceView *bottomView() const { return m_bottomView; }
+    QString chatSendText() const { return m_chatSendText; }
 
     void requestData();
     void acceptWarPressed();
@@ -85,6 +96,8 @@ private:
     void failed();
     void reviewsFinished(qint64 page, const QVariant &reply);
     void reviewsFailed(qint64 page);
+    void postFinished(const QVariant &reply);
+    void postFailed(const QString &toast);
     int elementAt(int row) const;
 
     int m_currentStatus = -1;
@@ -97,6 +110,8 @@ private:
     bool m_isContract = false;
     int m_requests = 0;
     QLabel *m_banner = nullptr;
+    SendMsgAndFaceView *m_bottomView = nullptr;
+    QString m_chatSendText;
     QMXRefreshTableView *m_pkTableView = nullptr;
     QPointer<StockKeyboard> m_keyboard;
 };

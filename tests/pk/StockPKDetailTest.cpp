@@ -5,6 +5,8 @@
 #include "pk/StockPKDetailViewController.h"
 
 #include "market/StockInformation.h"
+#include "text/HPGrowingTextView.h"
+#include "text/SendMsgAndFaceView.h"
 
 #include <QJsonDocument>
 #include <QLabel>
@@ -305,4 +307,51 @@ TEST_F(PkDetailFixture, ReviewsShowUnderTheContestAndPageToTheLastRecord)
     ASSERT_TRUE(settle(page));
     EXPECT_EQ(toastText(), "网速不给力，请检查网络！");
     EXPECT_EQ(standin().lastRequest("getReview").field("page"), QString::number(lastPage.toInt() + 1));
+}
+
+TEST_F(PkDetailFixture, ATextReviewIsPostedWithinItsLimitAndGivenBackOnFailure)
+{
+    const QVariantMap row = contest("result");
+    StockPKDetailViewController *page = open(row);
+    ASSERT_TRUE(page);
+    HPGrowingTextView *input = page->bottomView()->textView();
+    struct Case {
+        QString text;
+        bool sent;
+    } cases[] = {{QString(141, QChar(0x6da8)), false}, {QString(140, QChar(0x6da8)), true}};
+    for (const Case &c : cases) {
+        const int before = standin().requestCount("addReview");
+        input->setText(c.text);
+        page->btnSendMsgOnClick(c.text, false, quint64(HPGrowingTextView::getTextLenthByString(c.text)));
+        ASSERT_TRUE(settle(page));
+        EXPECT_EQ(standin().requestCount("addReview"), before + (c.sent ? 1 : 0));
+        if (!c.sent) {
+            EXPECT_EQ(toastText(), "超过字数限制！");
+        }
+    }
+    // The posted review is the newest of the first page, and the input is empty again.
+    ASSERT_FALSE(page->reviewList().isEmpty());
+    EXPECT_EQ(page->reviewList().first().desc, QString(140, QChar(0x6da8)));
+    EXPECT_EQ(page->reviewList().first().userId, userId);
+    EXPECT_TRUE(input->text().isEmpty());
+    EXPECT_TRUE(page->chatSendText().isEmpty());
+    EXPECT_EQ(standin().lastRequest("getReview").field("page"), "1");
+    // Nothing typed sends nothing.
+    const int before = standin().requestCount("addReview");
+    page->btnSendMsgOnClick(QString(), false, 0);
+    EXPECT_EQ(standin().requestCount("addReview"), before);
+    struct Failure {
+        QByteArray body;
+        int status;
+        const char *toast;
+    } failures[] = {{"{\"success\":false}", 200, "发送失败！"}, {"down", 503, "发送失败！网速不给力，请检查网络！"}};
+    for (const Failure &f : failures) {
+        standin().setReply("addReview", f.body, f.status);
+        input->setText(QStringLiteral("冲冲冲"));
+        page->btnSendMsgOnClick(QStringLiteral("冲冲冲"), false, 3);
+        ASSERT_TRUE(settle(page));
+        EXPECT_EQ(toastText(), f.toast);
+        EXPECT_EQ(input->text(), "冲冲冲");
+        EXPECT_FALSE(page->isProgressLoging());
+    }
 }
