@@ -9,6 +9,9 @@
 #include "core/CommonUtil.h"
 #include "core/QMXBaseParserJson.h"
 #include "core/QMXCache.h"
+#include "core/QMXUser.h"
+#include "core/UIImageSize.h"
+#include "share/ShareToWeiboOrWeixin.h"
 #include "core/Session.h"
 #include "market/StockInformation.h"
 #include "net/ComponentsNetWorkManage.h"
@@ -68,12 +71,17 @@ StockPKDetailViewController::StockPKDetailViewController(QWidget *parent) : QMXB
 {
     const StockArticleTitleBar bar = pkchrome::setUp(this, QStringLiteral("股票PK"));
     connect(bar.back, &QPushButton::clicked, this, [this] { goBack(); });
+    m_shareBtn = bar.addShareButton();
+    m_shareBtn->setType(2);
+    m_shareBtn->setWbsbDelegate(this);
 }
 
 StockPKDetailViewController::~StockPKDetailViewController()
 {
     if (m_keyboard)
         m_keyboard->setDelegate(nullptr);
+    if (m_shareBtn)
+        m_shareBtn->setWbsbDelegate(nullptr);
     if (m_pkTableView)
         m_pkTableView->setRefreshTableViewDelegate(nullptr);
 }
@@ -465,4 +473,53 @@ void StockPKDetailViewController::postFailed(const QString &toast)
     // The text the user wrote is not lost.
     if (!m_chatSendText.isEmpty())
         m_bottomView->textView()->setText(m_chatSendText);
+}
+
+// ---- sharing ----
+
+QString StockPKDetailViewController::shareText(int status, const QList<StockPKDetailItem> &rows, const QString &userId,
+                                               const QString &userName, int type)
+{
+    // The user's own row: by id; a row without an id by its name.
+    const auto own = [&](const StockPKDetailItem &row) {
+        return row.userId.isEmpty() ? !userName.isEmpty() && row.name == userName : row.userId == userId;
+    };
+    QStringList names;
+    const StockPKDetailItem *mine = nullptr;
+    for (const StockPKDetailItem &row : rows) {
+        if (row.name.isEmpty())
+            continue;
+        if (own(row)) {
+            if (!mine)
+                mine = &row;
+            continue;
+        }
+        if (names.size() < 3)
+            names << row.name;
+    }
+    const bool inside = type == 0 || type == 1;
+    if (status == 0) {
+        return QStringLiteral("我和 %1 的ruve比赛马上要开始啦。有兴趣观战或者和我们一起PKruve的股友们，").arg(names.join(QStringLiteral("、")))
+               + (inside ? QStringLiteral("可以添加这个“ruve”组件，记着加我们好友啊！")
+                         : QStringLiteral("可以下载这个“溪石港”手机app一起玩，记着加我们好友啊！"));
+    }
+    if (!mine || mine->sdesc.isEmpty())
+        return QString();
+    return QStringLiteral("我和%1进行了ruve比赛，我的%2至今涨幅%3！有兴趣和我们一起PKruve的可以看看这个")
+               .arg(names.join(QStringLiteral("、")), mine->sdesc, StockPKDetailCell::gainText(mine->score))
+           + (inside ? QStringLiteral("“ruve”组件") : QStringLiteral("“溪石港”手机app。"));
+}
+
+void StockPKDetailViewController::WBShareTouchType(int type)
+{
+    const QMXUser *me = user();
+    const QString text = shareText(m_currentStatus, m_itemArray, m_myUserId, me ? me->name : QString(), type);
+    if (type == 3) {
+        m_shareBtn->setDescText(text);
+        return;
+    }
+    if (type == 0 || type == 1) {
+        const QImage shot = UIImageSize::screenShotByView(this);
+        ShareToWeiboOrWeixin::stockBarOrFirendGroundShareTextAndImageWithController(this, {shot}, text, true, type == 0);
+    }
 }

@@ -19,6 +19,7 @@
 #include "market/StockKeyboard.h"
 #include "platform/TableView.h"
 #include "toolkit/QMXRefreshTableView.h"
+#include "toolkit/WBShareButton.h"
 
 #include <QPointer>
 
@@ -31,7 +32,8 @@ class StockPKDetailViewController : public QMXBaseViewController,
                                     public ui::TableViewDelegate,
                                     public QMXRefreshTableDelegate,
                                     public QMXRefreshTableFooterDelegate,
-                                    public KeyboardSelectDelegate {
+                                    public KeyboardSelectDelegate,
+                                    public WBShareButtonDelegate {
     Q_OBJECT
 public:
     static inline const QString NetworkFailedToast = QStringLiteral("网速不给力，请检查网络！");
@@ -46,6 +48,12 @@ public:
     // The stock's name in a player's text: the part before the code's digits, else all of it.
     static QString stockNameOf(const QString &sdesc, const QString &fullcode);
 
+    // The share text of a contest for a share type (0 and 1 into the board and the feed, others
+    // outside): up to three other players' names, and for a running or ended contest the user's own
+    // stock and gain, found by his id (by name for rows without one); empty without his row.
+    static QString shareText(int status, const QList<StockPKDetailItem> &rows, const QString &userId,
+                             const QString &userName, int type);
+
     explicit StockPKDetailViewController(QWidget *parent = nullptr);
     ~StockPKDetailViewController() override;
 
@@ -57,6 +65,8 @@ public:
     // The input bar's send key: a text or a recording's file name, and its length.
     void btnSendMsgOnClick(const QString &msgOrFileName, bool isVoice, quint64 length);
     SendMsgAndFaceView *bottomView() const { return m_bottomView; }
+    WBShareButton *shareBtn() const { return m_shareBtn; }
+    void WBShareTouchType(int type) override;
     QString chatSendText() const { return m_chatSendText; }
 
     void requestData();
@@ -111,6 +121,7 @@ private:
     int m_requests = 0;
     QLabel *m_banner = nullptr;
     SendMsgAndFaceView *m_bottomView = nullptr;
+    WBShareButton *m_shareBtn = nullptr;
     QString m_chatSendText;
     QMXRefreshTableView *m_pkTableView = nullptr;
     QPointer<StockKeyboard> m_keyboard;

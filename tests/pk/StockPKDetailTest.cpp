@@ -355,3 +355,41 @@ TEST_F(PkDetailFixture, ATextReviewIsPostedWithinItsLimitAndGivenBackOnFailure)
         EXPECT_FALSE(page->isProgressLoging());
     }
 }
+
+TEST(StockPKDetailShare, TheShareTextNamesUpToThreeOthersAndTheUsersOwnStockAndGain)
+{
+    const auto player = [](const QString &id, const QString &name, const QString &sdesc, double score) {
+        StockPKDetailItem p;
+        p.userId = id;
+        p.name = name;
+        p.sdesc = sdesc;
+        p.score = score;
+        return p;
+    };
+    const QList<StockPKDetailItem> running{player("1", "甲", "万科A000002", 2.5), player("9", "我", "平安银行000001", -1.5),
+                                           player("2", "乙", "", 0), player("3", "丙", "", 0), player("4", "丁", "", 0)};
+    EXPECT_EQ(StockPKDetailViewController::shareText(1, running, "9", "我", 1),
+              "我和甲、乙、丙进行了ruve比赛，我的平安银行000001至今涨幅-1.50%！有兴趣和我们一起PKruve的可以看看这个“ruve”组件");
+    EXPECT_EQ(StockPKDetailViewController::shareText(2, running, "9", "我", 3),
+              "我和甲、乙、丙进行了ruve比赛，我的平安银行000001至今涨幅-1.50%！有兴趣和我们一起PKruve的可以看看这个“溪石港”手机app。");
+    // A namesake of the user is another player; his own row is found by his id.
+    const QList<StockPKDetailItem> namesake{player("5", "我", "万科A000002", 9.0), player("9", "我", "平安银行000001", 1.0)};
+    EXPECT_EQ(StockPKDetailViewController::shareText(1, namesake, "9", "我", 0),
+              "我和我进行了ruve比赛，我的平安银行000001至今涨幅1.00%！有兴趣和我们一起PKruve的可以看看这个“ruve”组件");
+    // Rows without ids fall back to the name; without his row there is nothing to share.
+    EXPECT_TRUE(StockPKDetailViewController::shareText(1, {player("", "我", "万科A000002", 3.0)}, "9", "我", 0).contains("万科A000002至今涨幅3.00%"));
+    EXPECT_TRUE(StockPKDetailViewController::shareText(2, {player("1", "甲", "万科A000002", 3.0)}, "9", "我", 0).isEmpty());
+    // A challenge names the others only.
+    EXPECT_EQ(StockPKDetailViewController::shareText(0, running, "9", "我", 4),
+              "我和 甲、乙、丙 的ruve比赛马上要开始啦。有兴趣观战或者和我们一起PKruve的股友们，可以下载这个“溪石港”手机app一起玩，记着加我们好友啊！");
+}
+
+TEST_F(PkDetailFixture, AnOutsideShareTakesTheContestsTextAsItsDescription)
+{
+    StockPKDetailViewController *page = open(contest("fight"));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->shareBtn()->type(), 2);
+    page->WBShareTouchType(3);
+    EXPECT_TRUE(page->shareBtn()->descText().startsWith("我和")) << page->shareBtn()->descText().toStdString();
+    EXPECT_TRUE(page->shareBtn()->descText().endsWith("“溪石港”手机app。"));
+}
