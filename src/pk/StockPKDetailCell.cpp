@@ -9,12 +9,33 @@
 #include "platform/View.h"
 #include "toolkit/QMXImageAndDownFile.h"
 
+#include "platform/Animation.h"
+
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 
 namespace {
 
 constexpr int kAvatar = 44;
+
+// The fold row's arrow, drawn turned by its transform about its centre.
+class FoldArrow : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QPointF centre = QRectF(rect()).center();
+        p.translate(centre);
+        p.setTransform(ui::transform(this), true);
+        p.translate(-centre);
+        p.drawPixmap(rect(), platform::Bundle::image(QStringLiteral("stock_pk_spread_arrow"), size()));
+    }
+};
 
 } // namespace
 
@@ -137,23 +158,26 @@ StockPKDetailCell::StockPKDetailCell(Kind kind, QWidget *parent)
     }
     case Kind::Spread:
         label(101, QRect(0, 0, 300, h), 14)->setAlignment(Qt::AlignCenter);
-        m_picture = pkchrome::pictureView(contentView(), QStringLiteral("stock_pk_spread_arrow"), QRect(200, 15, 14, 14));
-        ui::setTag(m_picture, 102);
+        m_arrow = new FoldArrow(contentView());
+        m_arrow->setGeometry(200, 15, 14, 14);
+        ui::setTag(m_arrow, 102);
         break;
     }
 }
 
-void StockPKDetailCell::setFolded(bool folded)
+void StockPKDetailCell::setFolded(bool folded, bool animated)
 {
     if (QLabel *l = text(101))
         l->setText(folded ? QStringLiteral("查看更多排名") : QStringLiteral("缩起"));
-    if (m_picture) {
-        QTransform t;
-        if (!folded)
-            t.rotate(90);
-        m_picture->setPixmap(platform::Bundle::image(QStringLiteral("stock_pk_spread_arrow"), m_picture->size()).transformed(t));
-        m_picture->setProperty("turned", !folded);
-    }
+    if (!m_arrow)
+        return;
+    QTransform turn;
+    if (!folded)
+        turn.rotate(90);
+    if (animated)
+        ui::animate(0.25, [this, turn] { ui::setTransform(m_arrow, turn); });
+    else
+        ui::setTransform(m_arrow, turn);
 }
 
 void StockPKDetailCell::fill(const StockPKDetailItem &item, const QString &beginTime, const QString &place)

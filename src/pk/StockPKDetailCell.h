@@ -28,12 +28,13 @@ public:
     // Shows a row element; `beginTime` for the date row; medal and place for a ranked player
     // ("first", "loser" or a place text).
     void fill(const StockPKDetailItem &item, const QString &beginTime = QString(), const QString &place = QString());
-    // The fold row's label and arrow.
-    void setFolded(bool folded);
+    // The fold row's label and arrow (a quarter turn while unfolded; `animated` turns it in 0.25 s).
+    void setFolded(bool folded, bool animated = false);
 
     QPushButton *acceptButton() const { return m_accept; }
     QLabel *text(int tag) const;
     QLabel *picture() const { return m_picture; }
+    QWidget *arrow() const { return m_arrow; }
     QLabel *medal() const { return m_medal; }
     QMXImageAndDownFile *avatar() const { return m_avatar; }
 
@@ -48,4 +49,5 @@ private:
     QPushButton *m_accept = nullptr;
     QLabel *m_picture = nullptr; // the trend picture or the fold arrow
     QLabel *m_medal = nullptr;
+    QWidget *m_arrow = nullptr; // the fold row's
 };

@@ -257,6 +257,7 @@ qreal StockPKDetailViewController::heightForRowAtIndexPath(ui::TableView *, cons
 void StockPKDetailViewController::didSelectRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath)
 {
     tableView->deselectRowAtIndexPath(indexPath, true);
+    m_bottomView->hideFaceViewAndKeyboard();
     if (indexPath.section != 0)
         return;
     const int element = elementAt(indexPath.row);
@@ -272,6 +273,7 @@ void StockPKDetailViewController::didSelectRowAtIndexPath(ui::TableView *tableVi
     putValueToParamDictionary(QuotationStock, item.fullcode, QStringLiteral("fullcode"));
     putValueToParamDictionary(QuotationStock, stockNameOf(item.sdesc, item.fullcode), QStringLiteral("stockName"));
     pageToViewControllerForName(QStringLiteral("StockViewController"));
+    m_bottomView->hideFaceViewAndKeyboard();
 }
 
 void StockPKDetailViewController::foldOrExpandCell()
@@ -289,7 +291,7 @@ void StockPKDetailViewController::foldOrExpandCell()
     else
         m_pkTableView->tableView()->insertRows(paths, ui::TableView::RowAnimation::Fade);
     if (auto *fold = qobject_cast<StockPKDetailCell *>(m_pkTableView->tableView()->cellForRowAtIndexPath(ui::IndexPath(0, 3))))
-        fold->setFolded(m_isContract);
+        fold->setFolded(m_isContract, true);
 }
 
 void StockPKDetailViewController::acceptWarPressed()

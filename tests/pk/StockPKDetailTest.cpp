@@ -5,6 +5,7 @@
 #include "pk/StockPKDetailViewController.h"
 
 #include "market/StockInformation.h"
+#include "platform/Animation.h"
 #include "text/HPGrowingTextView.h"
 #include "text/SendMsgAndFaceView.h"
 
@@ -192,12 +193,14 @@ TEST_F(PkDetailFixture, SevenPlayersFoldToSixRowsAndUnfoldToNine)
     EXPECT_FALSE(page->isContract());
     EXPECT_EQ(page->tableView()->numberOfRowsInSection(0), 9);
     EXPECT_EQ(cellAt(page, 3)->text(101)->text(), "缩起");
+    EXPECT_TRUE(ui::transform(cellAt(page, 3)->arrow()).isRotating()); // a quarter turn
     EXPECT_EQ(cellAt(page, 4)->text(105)->text(), "NO.4");
     EXPECT_EQ(cellAt(page, 6)->text(105)->text(), "NO.6");
     qmxtest::wait(400);
     qmxtest::screenshot(nav()->window(), QStringLiteral("pk_detail_ended_unfolded"));
     page->foldOrExpandCell();
     EXPECT_EQ(page->tableView()->numberOfRowsInSection(0), 6);
+    EXPECT_TRUE(ui::transform(cellAt(page, 3)->arrow()).isIdentity());
 }
 
 TEST_F(PkDetailFixture, ANoticeOpensTheContestByItsIdAndStatusAndBadOnesAskNothing)
