@@ -173,7 +173,7 @@ void StockPKDetailViewController::requestData()
 
 void StockPKDetailViewController::detailFinished(const QVariant &reply)
 {
-    --m_requests;
+    m_requests = std::max(0, m_requests - 1);
     dismissProgress();
     StockPKJsonParser parser;
     m_itemArray = parser.parseDetailRows(reply, m_currentStatus);

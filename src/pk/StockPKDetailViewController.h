@@ -70,6 +70,8 @@ public:
     QString chatSendText() const { return m_chatSendText; }
 
     void requestData();
+    // Shows a detail reply in the page's state (what the detail request's answer does).
+    void detailFinished(const QVariant &reply);
     void acceptWarPressed();
     void foldOrExpandCell();
 
@@ -102,7 +104,6 @@ public:
 
 private:
     void takeContest();
-    void detailFinished(const QVariant &reply);
     void failed();
     void reviewsFinished(qint64 page, const QVariant &reply);
     void reviewsFailed(qint64 page);
