@@ -386,7 +386,7 @@ int main(int argc, char **argv)
         // are kept beside their file.
         installMarketVoteRoutes(*standin, accounts, market, platform::appDataPath() + QStringLiteral("/standin/marketvotes.json"));
         // Stock PK contests between the demo account and its friends, on the simulated market.
-        installStockPkStandin(*standin, accounts, market);
+        installStockPkStandin(*standin, accounts, market, files);
         openPlatforms = OpenPlatformStandin::install(
             *standin, accounts,
             {realOpenApi->wechatAppId, realOpenApi->wechatSecret, realOpenApi->qqAppId, realOpenApi->qqClientSecret});

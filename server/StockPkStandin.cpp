@@ -7,8 +7,12 @@
 #include "StandinPictures.h"
 #include "StandinRequest.h"
 #include "StandinServer.h"
+#include "VoiceFileStore.h"
+
+#include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -54,6 +58,15 @@ QDate tradingDaysFrom(QDate day, int count)
     return day;
 }
 
+// The award's picture: a drawn badge with the award's first character.
+QString awardPicture(const QString &base, const StockPkStandin::Contest &c)
+{
+    return QStringLiteral("%1/qmx/pk/award.do?id=%2&name=%3")
+        .arg(base)
+        .arg(c.awardId)
+        .arg(QString::fromUtf8(QUrl::toPercentEncoding(c.awardDesc.left(1))));
+}
+
 QString times(const QDate &begin, const QDate &end)
 {
     return begin.toString(kDateFormat) + QStringLiteral("至") + end.toString(kDateFormat);
@@ -61,8 +74,9 @@ QString times(const QDate &begin, const QDate &end)
 
 } // namespace
 
-StockPkStandin::StockPkStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<SimulatedMarket> market)
-    : m_accounts(std::move(accounts)), m_market(std::move(market))
+StockPkStandin::StockPkStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<SimulatedMarket> market,
+                               std::shared_ptr<VoiceFileStore> files)
+    : m_accounts(std::move(accounts)), m_market(std::move(market)), m_files(std::move(files))
 {
 }
 
@@ -230,9 +244,21 @@ void StockPkStandin::seedFor(const QString &userId)
         const QDate begin = tradingDaysFrom(end, -days);
         add(challenger, others, begin, days, begin.addDays(-(2 + roll(5))), int(others.size()));
     }
+    // One ended contest of everybody the demo knows, so that a long ranking folds.
+    QStringList everybody;
+    for (const StandinAccount &a : m_accounts->accounts()) {
+        if (a.userId != userId)
+            everybody << a.userId;
+    }
+    if (everybody.size() >= 6) {
+        const QDate end = tradingDaysFrom(now, -3);
+        const QDate begin = tradingDaysFrom(end, -15);
+        add(userId, everybody.mid(0, 6), begin, 15, begin.addDays(-4), 6);
+    }
     std::stable_sort(seeds.begin(), seeds.end(), [](const Seed &a, const Seed &b) { return a.created < b.created; });
     for (Seed &s : seeds) {
         s.contest.id = m_nextId++;
+        seedReviews(s.contest, quint32(s.contest.id));
         m_contests.append(s.contest);
     }
 }
@@ -376,24 +402,243 @@ QVariantMap StockPkStandin::answer(const QString &operation, const StandinReques
         return refusal(QStringLiteral("请先登录"));
     if (m_accounts && m_accounts->refuses(request))
         return refusal(QStringLiteral("无权访问"));
-    const QVariantMap reply = answer(operation, request.fields(), request.sessionUserId);
+    static const QStringList contestOps{QStringLiteral("intoNoBegin"), QStringLiteral("intoFight"), QStringLiteral("intoResult"),
+                                        QStringLiteral("acceptFight"), QStringLiteral("getReview"), QStringLiteral("addReview")};
+    const QVariantMap reply = contestOps.contains(operation) ? answerContest(operation, request)
+                                                             : answer(operation, request.fields(), request.sessionUserId);
     return standinpictures::withAvatarAddresses(reply, request.port).toMap();
 }
 
 std::shared_ptr<StockPkStandin> installStockPkStandin(StandinServer &server, std::shared_ptr<AccountStore> accounts,
-                                                      std::shared_ptr<SimulatedMarket> market)
+                                                      std::shared_ptr<SimulatedMarket> market,
+                                                      std::shared_ptr<VoiceFileStore> files)
 {
-    auto pk = std::make_shared<StockPkStandin>(std::move(accounts), std::move(market));
-    for (const char *op : {"getKartellByPage", "addKartell", "addAward", "isRun"}) {
+    auto pk = std::make_shared<StockPkStandin>(std::move(accounts), std::move(market), std::move(files));
+    for (const char *op : {"getKartellByPage", "addKartell", "addAward", "isRun", "intoNoBegin", "intoFight", "intoResult",
+                           "acceptFight", "getReview", "addReview"}) {
         const QString name = QString::fromLatin1(op);
         server.addRoute(kBase, kServlet, name, [pk, name](const StandinRequest &r) {
             return StandinReply::json(pk->answer(name, r));
         });
     }
+    server.addRoute(QStringLiteral("/qmx/"), QStringLiteral("pk/award"), [](const StandinRequest &r) {
+        return StandinReply::raw(standinpictures::drawAvatarPng(QStringLiteral("award") + r.field(QStringLiteral("id")),
+                                                                r.field(QStringLiteral("name")), 100),
+                                 "image/png");
+    });
     // The quote server's "isRun" query: the day the next contest may begin.
     server.addRoute(QStringLiteral("/"), QStringLiteral("isRun"), [pk](const StandinRequest &) {
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true},
                                               {QStringLiteral("nextOpenDate"), pk->nextOpenDate().toString(kDateFormat)}});
     });
     return pk;
+}
+
+// ---- a contest's page ----
+
+double StockPkStandin::gainOf(const Contest &c, const QString &fullcode) const
+{
+    if (!m_market || fullcode.isEmpty() || c.begin > today())
+        return 0;
+    const QDate last = std::min(c.end, today());
+    int days = 0;
+    for (QDate d = c.begin; d <= last; d = d.addDays(1))
+        days += isWeekday(d) ? 1 : 0;
+    const std::optional<QVariantMap> reply = m_market->answer(
+        QStringLiteral("findDateKlineBybAnda"),
+        {{QStringLiteral("fullcode"), fullcode}, {QStringLiteral("num"), QString::number(days + 2)},
+         {QStringLiteral("date"), last.toString(QStringLiteral("yyyyMMdd"))}, {QStringLiteral("bAnda"), QStringLiteral("b")}});
+    if (!reply)
+        return 0;
+    const qint64 first = c.begin.toString(QStringLiteral("yyyyMMdd")).toLongLong();
+    double base = 0;
+    double close = 0;
+    for (const QVariant &v : reply->value(QStringLiteral("kList")).toList()) {
+        const QVariantMap bar = v.toMap();
+        const qint64 day = bar.value(QStringLiteral("stockdate")).toLongLong();
+        if (day < first)
+            continue;
+        if (base <= 0)
+            base = bar.value(QStringLiteral("yesterday")).toDouble();
+        close = bar.value(QStringLiteral("realprice")).toDouble();
+    }
+    return base > 0 && close > 0 ? std::round((close / base - 1.0) * 10000.0) / 100.0 : 0;
+}
+
+QVariantMap StockPkStandin::playerObject(const Player &p) const
+{
+    const std::optional<StandinAccount> a = m_accounts ? m_accounts->account(p.userId) : std::nullopt;
+    return {{QStringLiteral("userId"), p.userId},
+            {QStringLiteral("name"), nameOf(p.userId)},
+            {QStringLiteral("headurl"), a ? a->headurl : QString()},
+            {QStringLiteral("isVip"), a ? a->isVip : 0},
+            {QStringLiteral("fight"), p.accepted},
+            {QStringLiteral("sdesc"), p.fullcode.isEmpty() ? QString() : stockName(p.fullcode)},
+            {QStringLiteral("fullcode"), p.fullcode}};
+}
+
+QVariantMap StockPkStandin::reviewObject(const Review &r, const QString &base) const
+{
+    const std::optional<StandinAccount> a = m_accounts ? m_accounts->account(r.userId) : std::nullopt;
+    return {{QStringLiteral("userId"), r.userId},
+            {QStringLiteral("name"), nameOf(r.userId)},
+            {QStringLiteral("headurl"), a ? a->headurl : QString()},
+            {QStringLiteral("isVip"), a ? a->isVip : 0},
+            {QStringLiteral("time"), r.time.toString(QStringLiteral("MM-dd HH:mm"))},
+            {QStringLiteral("desc"), r.desc},
+            {QStringLiteral("fUrl"), r.voice.isEmpty() ? QString()
+                                                      : QStringLiteral("[qmx_voice]=%1/qmx/?getVoice=%2,%3").arg(base, r.voice, r.seconds)}};
+}
+
+QVariantList StockPkStandin::reviewPage(const Contest &c, int page, const QString &base) const
+{
+    QVariantList rows;
+    const int first = (std::max(1, page) - 1) * kPageSize;
+    for (int i = int(c.reviews.size()) - 1 - first; i >= 0 && rows.size() < kPageSize; --i)
+        rows << reviewObject(c.reviews.at(i), base);
+    return rows;
+}
+
+StockPkStandin::Contest *StockPkStandin::findLocked(qint64 id)
+{
+    for (Contest &c : m_contests) {
+        if (c.id == id)
+            return &c;
+    }
+    return nullptr;
+}
+
+void StockPkStandin::seedReviews(Contest &c, quint32 seed)
+{
+    static const char *const texts[] = {"这只票我看好，走着瞧！", "今天又跌了，心累[流泪]", "稳住，别慌，还有好几个交易日",
+                                        "谁请吃饭先说好", "#股票PK# 这把我赢定了", "看了下盘口，主力在吸筹",
+                                        "哈哈，我的出战股涨停了", "下次换个时间段再来"};
+    const int count = int(standinMix(seed, 77) % 7);
+    const QDateTime base(c.begin.addDays(-1), QTime(20, 15));
+    for (int i = 0; i < count; ++i) {
+        Review r;
+        r.id = m_nextReviewId++;
+        r.userId = c.players.at(int(standinMix(seed, quint32(i)) % quint32(c.players.size()))).userId;
+        r.desc = QString::fromUtf8(texts[standinMix(seed, quint32(100 + i)) % 8]);
+        r.time = std::min(base.addSecs(qint64(i) * 5400), QDateTime(today(), QTime(9, 0)));
+        c.reviews.append(r);
+    }
+}
+
+QVariantMap StockPkStandin::detail(const QString &operation, Contest &c, const QString &viewer, const QString &base) const
+{
+    const int status = statusOfLocked(c);
+    QVariantMap reply{{QStringLiteral("success"), true}, {QStringLiteral("vList"), reviewPage(c, 1, base)}};
+    if (operation == QLatin1String("intoNoBegin")) {
+        const Player &challenger = c.players.first();
+        QStringList others;
+        for (const Player &p : c.players.mid(1))
+            others << nameOf(p.userId);
+        QVariantMap entity = playerObject(challenger);
+        entity.insert(QStringLiteral("desc"), QStringLiteral("%1向%2发起挑战，敢来应战吗？").arg(nameOf(challenger.userId), others.join(QStringLiteral("、"))));
+        entity.insert(QStringLiteral("tdesc"), times(c.begin, c.end));
+        entity.insert(QStringLiteral("adesc"), c.awardDesc);
+        entity.insert(QStringLiteral("alogo"), awardPicture(base, c));
+        reply.insert(QStringLiteral("entity"), entity);
+        QVariantList invited;
+        bool viewerAccepted = true;
+        for (const Player &p : c.players.mid(1)) {
+            invited << playerObject(p);
+            if (p.userId == viewer)
+                viewerAccepted = p.accepted;
+        }
+        reply.insert(QStringLiteral("list"), invited);
+        reply.insert(QStringLiteral("isFight"), viewerAccepted);
+        return reply;
+    }
+    // Running and ended: every player with his gain, the best first.
+    QList<QPair<double, QVariantMap>> ranked;
+    for (const Player &p : c.players) {
+        QVariantMap o = playerObject(p);
+        const double gain = gainOf(c, p.fullcode);
+        o.insert(QStringLiteral("score"), gain);
+        ranked.append({gain, o});
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    QVariantList players;
+    for (const auto &r : ranked)
+        players << r.second;
+    reply.insert(QStringLiteral("spkList"), players);
+    if (operation == QLatin1String("intoFight")) {
+        int left = 0;
+        for (QDate d = today().addDays(1); d <= c.end; d = d.addDays(1))
+            left += isWeekday(d) ? 1 : 0;
+        reply.insert(QStringLiteral("trads"), status == 1 ? left : 0);
+        reply.insert(QStringLiteral("awardLogo"), awardPicture(base, c));
+        reply.insert(QStringLiteral("awardDesc"), c.awardDesc);
+    } else if (!ranked.isEmpty()) {
+        const QString winner = ranked.first().second.value(QStringLiteral("name")).toString();
+        const QString loser = ranked.last().second.value(QStringLiteral("name")).toString();
+        reply.insert(QStringLiteral("winDesc"), ranked.size() > 1
+                                                     ? QStringLiteral("%1以%2%收益夺冠，%3请客：%4").arg(winner, QString::number(ranked.first().first, 'f', 2), loser, c.awardDesc)
+                                                     : QStringLiteral("%1独自完成了比赛").arg(winner));
+    }
+    return reply;
+}
+
+QVariantMap StockPkStandin::addReview(const StandinRequest &request, Contest &c)
+{
+    Review r;
+    r.userId = request.sessionUserId;
+    r.time = m_market ? m_market->chinaNow() : QDateTime::currentDateTime();
+    if (!request.parts.isEmpty() || !request.field(QStringLiteral("second")).isEmpty()) {
+        QString kept;
+        for (const StandinPart &part : request.parts) {
+            if (m_files) {
+                if (const QString name = m_files->keepPart(part); !name.isEmpty())
+                    kept = name;
+            }
+        }
+        if (kept.isEmpty())
+            return refusal(QStringLiteral("没有语音文件"));
+        r.voice = kept;
+        r.seconds = QString::number(std::max<qint64>(1, request.field(QStringLiteral("second")).toLongLong()));
+    } else {
+        r.desc = request.field(QStringLiteral("desc")).trimmed();
+        if (r.desc.isEmpty())
+            return refusal(QStringLiteral("内容为空"));
+    }
+    r.id = m_nextReviewId++;
+    c.reviews.append(r);
+    return {{QStringLiteral("success"), true}};
+}
+
+QVariantMap StockPkStandin::answerContest(const QString &operation, const StandinRequest &request)
+{
+    const QString viewer = request.sessionUserId;
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(request.port);
+    QMutexLocker lock(&m_mutex);
+    seedFor(viewer);
+    Contest *c = findLocked(request.field(QStringLiteral("kartellId")).toLongLong());
+    const bool plays = c && std::any_of(c->players.cbegin(), c->players.cend(), [&](const Player &p) { return p.userId == viewer; });
+    if (!plays)
+        return refusal(QStringLiteral("擂台不存在"));
+    if (operation == QLatin1String("getReview")) {
+        const int page = std::max(1, request.field(QStringLiteral("page")).toInt());
+        return {{QStringLiteral("success"), true}, {QStringLiteral("vlist"), reviewPage(*c, page, base)}};
+    }
+    if (operation == QLatin1String("addReview"))
+        return addReview(request, *c);
+    if (operation == QLatin1String("acceptFight")) {
+        const QString fullcode = request.field(QStringLiteral("fullcode"));
+        if (statusOfLocked(*c) != 0 || !isShare(fullcode) || !m_market || !m_market->entry(fullcode))
+            return refusal(QStringLiteral("应战失败"));
+        for (int i = 1; i < c->players.size(); ++i) {
+            Player &p = c->players[i];
+            if (p.userId != viewer)
+                continue;
+            if (p.accepted)
+                return refusal(QStringLiteral("已经应战"));
+            p.accepted = true;
+            p.fullcode = fullcode;
+            return {{QStringLiteral("success"), true}};
+        }
+        return refusal(QStringLiteral("没有受到邀请"));
+    }
+    return detail(operation, *c, viewer, base);
 }

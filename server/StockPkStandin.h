@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -13,6 +14,7 @@
 
 class AccountStore;
 class SimulatedMarket;
+class VoiceFileStore;
 class StandinServer;
 struct StandinRequest;
 
@@ -30,12 +32,20 @@ struct StandinRequest;
 //   at most 25 of them, "fullcode" is a listed stock, the begin is not before the next open date,
 //   the end lies between the begin and 365 days after it, and "awardId" is a fixed award or one of
 //   the user's own); "addAward" (an award text of 1 to 14 characters, numbered per user from 5 up);
-//   "isRun" (the contest's "status").
+//   "isRun" (the contest's "status"); a contest's page "intoNoBegin", "intoFight" and "intoResult"
+//   (the challenger, the period, the award and the invited players with the viewer's "isFight";
+//   the trading days left and every player's gain; the ranking by gain and the result sentence;
+//   gains from the simulated market's closes over the period; each with its first review page
+//   under "vList"); "acceptFight" (only an invited player who has not accepted, with a listed
+//   stock, while the challenge has not begun); "getReview" ("vlist", 10 a page, newest first) and
+//   "addReview" (a text "desc", or a voice kept in the file store from its ".bm" part and answered
+//   as "[qmx_voice]=" + URL + "," + seconds). Every player of a contest sees its reviews.
 // - The quote server's GET with an empty "isRun" answers "nextOpenDate", the next trading day.
 // Every route needs a session and refuses a "userId" naming another user. Memory only.
 class StockPkStandin {
 public:
-    StockPkStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<SimulatedMarket> market);
+    StockPkStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<SimulatedMarket> market,
+                   std::shared_ptr<VoiceFileStore> files = nullptr);
     ~StockPkStandin();
 
     QVariantMap answer(const QString &operation, const StandinRequest &request);
@@ -55,6 +65,14 @@ public:
         QString fullcode; // empty until he accepts
         bool accepted = false;
     };
+    struct Review {
+        qint64 id = 0;
+        QString userId;
+        QString desc;
+        QString voice;   // the kept file's name, for a voice review
+        QString seconds; // its length
+        QDateTime time;
+    };
     struct Contest {
         qint64 id = 0;
         QString challenger;
@@ -64,7 +82,10 @@ public:
         QString awardDesc;
         QString qunId;
         QList<Player> players; // the challenger first
+        QList<Review> reviews; // oldest first
     };
+    // A player's gain in percent over the contest's period so far.
+    double gainOf(const Contest &c, const QString &fullcode) const;
     const Contest *contest(qint64 id) const;
 
 private:
@@ -76,10 +97,20 @@ private:
     QString awardName(const QString &userId, qint64 awardId) const;
     QVariantMap createContest(const QMap<QString, QString> &fields, const QString &userId);
     QVariantMap addAward(const QMap<QString, QString> &fields, const QString &userId);
+    QVariantMap detail(const QString &operation, Contest &c, const QString &viewer, const QString &base) const;
+    QVariantMap reviewObject(const Review &r, const QString &base) const;
+    QVariantList reviewPage(const Contest &c, int page, const QString &base) const;
+    QVariantMap playerObject(const Player &p) const;
+    QVariantMap addReview(const StandinRequest &request, Contest &c);
+    Contest *findLocked(qint64 id);
+    void seedReviews(Contest &c, quint32 seed);
+    QVariantMap answerContest(const QString &operation, const StandinRequest &request);
 
     std::shared_ptr<AccountStore> m_accounts;
     std::shared_ptr<SimulatedMarket> m_market;
+    std::shared_ptr<VoiceFileStore> m_files;
     mutable QMutex m_mutex;
+    qint64 m_nextReviewId = 1;
     QList<Contest> m_contests; // oldest first
     QStringList m_seeded;
     qint64 m_nextId = 30001;
@@ -87,4 +118,5 @@ private:
 };
 
 std::shared_ptr<StockPkStandin> installStockPkStandin(StandinServer &server, std::shared_ptr<AccountStore> accounts,
-                                                      std::shared_ptr<SimulatedMarket> market);
+                                                      std::shared_ptr<SimulatedMarket> market,
+                                                      std::shared_ptr<VoiceFileStore> files = nullptr);

@@ -205,7 +205,7 @@ int main(int argc, char **argv)
     // The market-direction vote: seeded voters of each trading day and the accounts' own votes.
     installMarketVoteRoutes(server, accounts, simulated);
     // Stock PK contests among an account and its friends, on the simulated market.
-    installStockPkStandin(server, accounts, simulated);
+    installStockPkStandin(server, accounts, simulated, files);
     // The users' own microblog posts, which every share makes first.
     installWeiboPostStandin(server, accounts, files);
     reportFailedPorts(server, onePort);

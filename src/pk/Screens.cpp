@@ -3,6 +3,7 @@
 #include "pk/PkResources.h"
 #include "pk/StockPKAwardList.h"
 #include "pk/StockPKCreatePK.h"
+#include "pk/StockPKDetailViewController.h"
 #include "pk/StockPKIndex.h"
 #include "pk/StockPKIndexViewController.h"
 #include "platform/ScreenRegistry.h"
@@ -16,4 +17,6 @@ void registerPkScreens(ui::ScreenRegistry &registry)
     // Opening a contest and choosing its award.
     registry.add<StockPKCreatePK>(QStringLiteral("StockPKCreatePK"));
     registry.add<StockPKAwardList>(QStringLiteral("StockPKAwardList"));
+    // One contest.
+    registry.add<StockPKDetailViewController>(QStringLiteral("StockPKDetailViewController"));
 }

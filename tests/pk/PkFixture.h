@@ -14,6 +14,7 @@
 #include "core/QMXAppDelegate.h"
 #include "core/QMXBaseViewController.h"
 #include "core/QMXCache.h"
+#include "pk/StockPKIndexViewController.h"
 #include "core/QMXRootNavigationController.h"
 #include "core/Session.h"
 #include "net/HttpQueue.h"

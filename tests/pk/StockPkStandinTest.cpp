@@ -3,7 +3,9 @@
 #include "AccountStore.h"
 #include "FriendIndexRoutes.h"
 #include "SimulatedMarket.h"
+#include "StandinRequest.h"
 #include "StockPkStandin.h"
+#include "VoiceFileStore.h"
 #include "bundle/BundleData.h"
 
 #include <QTimeZone>
@@ -24,7 +26,8 @@ protected:
         options.seed = 7;
         options.clock = [] { return QDateTime(QDate(2026, 3, 13), QTime(2, 0), QTimeZone::utc()); };
         market = std::make_shared<SimulatedMarket>(SimulatedMarket::defaultListing(), options);
-        pk = std::make_shared<StockPkStandin>(accounts, market);
+        files = std::make_shared<VoiceFileStore>();
+        pk = std::make_shared<StockPkStandin>(accounts, market, files);
         userId = accounts->accountByLogin(QStringLiteral("mb"), AccountStore::DemoAccount)->userId;
         friends = friend_index::friendsOf(*accounts, userId);
     }
@@ -42,7 +45,30 @@ protected:
     std::shared_ptr<AccountStore> accounts;
     std::shared_ptr<SimulatedMarket> market;
     std::shared_ptr<StockPkStandin> pk;
+    std::shared_ptr<VoiceFileStore> files;
     QString userId;
+
+    QVariantMap ask(const QString &operation, const QString &user, QList<QPair<QString, QString>> fields,
+                    QList<StandinPart> parts = {})
+    {
+        StandinRequest r;
+        r.sessionUserId = user;
+        r.port = 38080;
+        fields.prepend({"userId", user});
+        fields.append({"sessionid", accounts->openSession(user)});
+        r.formFields = fields;
+        r.parts = parts;
+        return pk->answer(operation, r);
+    }
+    // The first contest of a filter whose description starts or ends as asked.
+    QString contestId(const QString &filter, const QString &descPart)
+    {
+        for (const QVariant &v : pk->contestsOf(userId, filter)) {
+            if (v.toMap().value("desc").toString().contains(descPart))
+                return v.toMap().value("kartellId").toString();
+        }
+        return {};
+    }
     QStringList friends;
 };
 
@@ -170,4 +196,122 @@ TEST_F(PkStandinTest, TheStateOfAContestAnswersItsKnownIdsOnly)
     EXPECT_TRUE(run.value("success").toBool());
     EXPECT_EQ(run.value("status").toInt(), 2);
     EXPECT_FALSE(pk->answer("isRun", {{"kartellId", "1"}}, userId).value("success").toBool());
+}
+
+TEST_F(PkStandinTest, AChallengeIsAcceptedOnceByAnInvitedPlayerWithAListedStock)
+{
+    const QString id = contestId("nobegin", "向你发起挑战");
+    ASSERT_FALSE(id.isEmpty());
+    QVariantMap page = ask("intoNoBegin", userId, {{"kartellId", id}});
+    ASSERT_TRUE(page.value("success").toBool());
+    EXPECT_FALSE(page.value("isFight").toBool());
+    const QVariantMap entity = page.value("entity").toMap();
+    EXPECT_FALSE(entity.value("name").toString().isEmpty());
+    EXPECT_TRUE(entity.value("headurl").toString().startsWith("http://127.0.0.1:38080/"));
+    EXPECT_TRUE(entity.value("tdesc").toString().contains("至"));
+    EXPECT_FALSE(entity.value("sdesc").toString().isEmpty());
+    EXPECT_TRUE(entity.value("alogo").toString().contains("/qmx/pk/award.do"));
+    const QString challenger = entity.value("userId").toString();
+    struct Case {
+        const char *what;
+        QString user;
+        QString fullcode;
+        bool ok;
+    } cases[] = {
+        {"an index", userId, "sh000001", false},
+        {"an unknown code", userId, "sz999999", false},
+        {"the challenger", challenger, "sz000002", false},
+        {"the invited player", userId, "sz000002", true},
+        {"the same player again", userId, "sh600036", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ask("acceptFight", c.user, {{"kartellId", id}, {"fullcode", c.fullcode}}).value("success").toBool(), c.ok) << c.what;
+    page = ask("intoNoBegin", userId, {{"kartellId", id}});
+    EXPECT_TRUE(page.value("isFight").toBool());
+    bool found = false;
+    for (const QVariant &v : page.value("list").toList()) {
+        const QVariantMap p = v.toMap();
+        if (p.value("userId").toString() != userId)
+            continue;
+        found = true;
+        EXPECT_TRUE(p.value("fight").toBool());
+        EXPECT_EQ(p.value("fullcode").toString(), "sz000002");
+        EXPECT_TRUE(p.value("sdesc").toString().endsWith("000002"));
+    }
+    EXPECT_TRUE(found);
+    // A running contest takes no more players.
+    const QString running = contestId("fight", "");
+    EXPECT_FALSE(ask("acceptFight", userId, {{"kartellId", running}, {"fullcode", "sz000002"}}).value("success").toBool());
+}
+
+TEST_F(PkStandinTest, RunningAndEndedContestsRankThePlayersByTheirGains)
+{
+    const QString running = contestId("fight", "");
+    const QVariantMap fight = ask("intoFight", userId, {{"kartellId", running}});
+    ASSERT_TRUE(fight.value("success").toBool());
+    EXPECT_GT(fight.value("trads").toInt(), 0);
+    EXPECT_FALSE(fight.value("awardDesc").toString().isEmpty());
+    const QVariantList players = fight.value("spkList").toList();
+    ASSERT_GE(players.size(), 2);
+    bool moved = false;
+    for (int i = 0; i < players.size(); ++i) {
+        const double score = players[i].toMap().value("score").toDouble();
+        moved = moved || score != 0;
+        if (i > 0) {
+            EXPECT_GE(players[i - 1].toMap().value("score").toDouble(), score);
+        }
+        EXPECT_FALSE(players[i].toMap().value("fullcode").toString().isEmpty());
+    }
+    EXPECT_TRUE(moved);
+    // The long ranking: everybody the demo knows.
+    QString longest;
+    int most = 0;
+    for (const QVariant &v : pk->contestsOf(userId, "result")) {
+        const QString id = v.toMap().value("kartellId").toString();
+        const int n = int(ask("intoResult", userId, {{"kartellId", id}}).value("spkList").toList().size());
+        if (n > most) {
+            most = n;
+            longest = id;
+        }
+    }
+    EXPECT_EQ(most, 7);
+    const QVariantMap result = ask("intoResult", userId, {{"kartellId", longest}});
+    const QString winner = result.value("spkList").toList().first().toMap().value("name").toString();
+    EXPECT_TRUE(result.value("winDesc").toString().startsWith(winner)) << result.value("winDesc").toString().toStdString();
+    // Only players see a contest.
+    EXPECT_FALSE(ask("intoResult", QStringLiteral("10002"), {{"kartellId", running}}).value("success").toBool());
+}
+
+TEST_F(PkStandinTest, ReviewsAreSharedByThePlayersTenAPageNewestFirst)
+{
+    const QString id = contestId("fight", "");
+    const QVariantMap page = ask("intoFight", userId, {{"kartellId", id}});
+    const int seeded = int(page.value("vList").toList().size());
+    ASSERT_TRUE(ask("addReview", userId, {{"kartellId", id}, {"desc", "  今天必涨  "}}).value("success").toBool());
+    EXPECT_FALSE(ask("addReview", userId, {{"kartellId", id}, {"desc", "   "}}).value("success").toBool());
+    StandinPart voice;
+    voice.name = QStringLiteral("pk_voice_1.mp3.bm");
+    voice.fileName = QStringLiteral("pk_voice_1.mp3.bm");
+    voice.data = VoiceFileStore::makeMp3(3);
+    ASSERT_TRUE(ask("addReview", userId, {{"kartellId", id}, {"type", "voice"}, {"second", "3"}}, {voice}).value("success").toBool());
+    // Another player of the contest sees both, the newest first.
+    QString other;
+    for (const QVariant &v : page.value("spkList").toList())
+        if (v.toMap().value("userId").toString() != userId)
+            other = v.toMap().value("userId").toString();
+    ASSERT_FALSE(other.isEmpty());
+    const QVariantList first = ask("getReview", other, {{"kartellId", id}, {"page", "1"}}).value("vlist").toList();
+    ASSERT_GE(first.size(), 2);
+    EXPECT_EQ(first[0].toMap().value("fUrl").toString(), "[qmx_voice]=http://127.0.0.1:38080/qmx/?getVoice=pk_voice_1.mp3,3");
+    EXPECT_TRUE(files->contains("pk_voice_1.mp3"));
+    EXPECT_EQ(first[1].toMap().value("desc").toString(), "今天必涨");
+    EXPECT_EQ(first[1].toMap().value("userId").toString(), userId);
+    int total = 0;
+    for (int p = 1; p <= 3; ++p) {
+        const QVariantList rows = ask("getReview", other, {{"kartellId", id}, {"page", QString::number(p)}}).value("vlist").toList();
+        EXPECT_LE(rows.size(), 10);
+        total += int(rows.size());
+    }
+    EXPECT_EQ(total, seeded + 2);
+    EXPECT_FALSE(ask("getReview", QStringLiteral("10002"), {{"kartellId", id}, {"page", "1"}}).value("success").toBool());
 }

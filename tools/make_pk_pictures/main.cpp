@@ -10,6 +10,11 @@
 //   stock_pk_sword                          the list's create key emblem (28 x 28): one sword
 //   stockpk_entry_team, stockpk_entry_stock the entry page's two keys (280 x 120): a rounded card
 //                                           with two pairs of figures, or two rising lines
+//   stock_pk_fight_up, stock_pk_fight_down  a running gain's trend (12 x 14): a red arrow up, a
+//                                           green arrow down
+//   stock_pk_result_no1, stock_pk_result_loser  the ranking's marks (30 x 30): a gold medal on its
+//                                           ribbon, a grey round with a downturned mouth
+//   stock_pk_spread_arrow                   the ranking's fold key (14 x 14): a grey chevron right
 //   Stockpk_welcome                         the welcome page (320 x 568): the crossed swords over
 //                                           rising and falling candles
 // Shapes only (no text), at twice the point size.
@@ -261,6 +266,50 @@ int main(int argc, char **argv)
                   [](QPainter &p) { sword(p, QPointF(5, 23), -45, 26, Steel); }) && ok;
         ok = entryCard(folder, QStringLiteral("stockpk_entry_team"), QColor(60, 110, 190), true) && ok;
         ok = entryCard(folder, QStringLiteral("stockpk_entry_stock"), QColor(214, 70, 56), false) && ok;
+        for (const bool up : {true, false}) {
+            ok = save(folder, up ? QStringLiteral("stock_pk_fight_up") : QStringLiteral("stock_pk_fight_down"), QSizeF(12, 14),
+                      [up](QPainter &p) {
+                          p.setPen(Qt::NoPen);
+                          p.setBrush(up ? Red : Green);
+                          p.save();
+                          if (!up) {
+                              p.translate(12, 14);
+                              p.rotate(180);
+                          }
+                          p.drawPolygon(QPolygonF({QPointF(6, 0), QPointF(12, 7), QPointF(8, 7), QPointF(8, 14), QPointF(4, 14),
+                                                   QPointF(4, 7), QPointF(0, 7)}));
+                          p.restore();
+                      }) && ok;
+        }
+        ok = save(folder, QStringLiteral("stock_pk_result_no1"), QSizeF(30, 30), [](QPainter &p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(Red);
+            p.drawPolygon(QPolygonF({QPointF(8, 0), QPointF(14, 0), QPointF(17, 12), QPointF(11, 12)}));
+            p.setBrush(Blue);
+            p.drawPolygon(QPolygonF({QPointF(16, 0), QPointF(22, 0), QPointF(19, 12), QPointF(13, 12)}));
+            p.setBrush(Gold);
+            p.setPen(roundPen(Gold.darker(130), 1.2));
+            p.drawEllipse(QRectF(7, 11, 16, 16));
+            p.setPen(roundPen(White, 1.6));
+            p.drawLine(QPointF(14, 16), QPointF(16, 15));
+            p.drawLine(QPointF(16, 15), QPointF(16, 23));
+        }) && ok;
+        ok = save(folder, QStringLiteral("stock_pk_result_loser"), QSizeF(30, 30), [](QPainter &p) {
+            p.setPen(roundPen(QColor(120, 125, 135), 1.5));
+            p.setBrush(QColor(200, 204, 210));
+            p.drawEllipse(QRectF(4, 4, 22, 22));
+            p.setBrush(QColor(90, 94, 102));
+            p.setPen(Qt::NoPen);
+            p.drawEllipse(QRectF(10, 11, 3, 3));
+            p.drawEllipse(QRectF(17, 11, 3, 3));
+            p.setPen(roundPen(QColor(90, 94, 102), 1.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawArc(QRectF(10, 17, 10, 7), 20 * 16, 140 * 16);
+        }) && ok;
+        ok = save(folder, QStringLiteral("stock_pk_spread_arrow"), QSizeF(14, 14), [](QPainter &p) {
+            p.setPen(roundPen(QColor(150, 150, 150), 2));
+            p.drawPolyline(QPolygonF({QPointF(5, 2), QPointF(10, 7), QPointF(5, 12)}));
+        }) && ok;
         ok = save(folder, QStringLiteral("Stockpk_welcome"), QSizeF(320, 568), [](QPainter &p) {
             QLinearGradient g(0, 0, 0, 568);
             g.setColorAt(0, QColor(40, 44, 60));
