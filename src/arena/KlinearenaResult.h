@@ -8,6 +8,7 @@
 #include "platform/TableView.h"
 #include "toolkit/WBShareButton.h"
 
+#include <QLabel>
 #include <QList>
 #include <QPointer>
 #include <QVariant>
