@@ -1,0 +1,243 @@
+#include "arena/KlinearenaFriendSort.h"
+#include "arena/KlinearenaMain.h"
+#include "arena/KlinearenaResult.h"
+
+#include "ArenaStandinFixture.h"
+#include "platform/TableViewCell.h"
+#include "platform/View.h"
+
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(LobbyTexts, TheBeginPanelAndRowHeights)
+{
+    struct Case {
+        const char *complete;
+        QString text;
+    };
+    for (const Case &c : {Case{"null", KlinearenaMain::FirstPlayerText}, Case{"", KlinearenaMain::FirstPlayerText},
+                          Case{"江南价投,短线小鹿", QStringLiteral("江南价投,短线小鹿已完成比赛，他们的战绩收益率将在比赛中同步播放。")}}) {
+        KlineArena g;
+        g.completeNames = QString::fromUtf8(c.complete);
+        EXPECT_EQ(KlinearenaMain::beginPanelText(g), c.text) << c.complete;
+    }
+    KlineArena shortNames;
+    shortNames.partNames = QStringLiteral("小鹿,老周");
+    EXPECT_EQ(KlinearenaMain::rowHeightFor(shortNames), 82);
+    KlineArena longNames;
+    longNames.partNames = QStringLiteral("江南价投,短线小鹿,老周看盘,量化阿杰,新手小白,价值投资者,趋势交易员,波段高手");
+    EXPECT_GT(KlinearenaMain::rowHeightFor(longNames), 82);
+
+    EXPECT_EQ(KlinearenaFriendSort::bestScoreText(-99999), QStringLiteral("--.--%"));
+    EXPECT_EQ(KlinearenaFriendSort::bestScoreText(12.5f), QStringLiteral("12.50%"));
+}
+
+class LobbyTest : public arenatest::ArenaAppFixture {
+protected:
+    KlinearenaMain *openLobby()
+    {
+        auto *lobby = presentLandscape<KlinearenaMain>(QStringLiteral("KlinearenaMain"));
+        if (lobby && !qmxtest::waitFor([lobby] { return lobby->answers() >= 1; }, 15000))
+            return nullptr;
+        return lobby;
+    }
+};
+
+TEST_F(LobbyTest, ListsTheGamesAndTheScoreAndOpensThem)
+{
+    KlinearenaMain *lobby = openLobby();
+    ASSERT_NE(lobby, nullptr);
+    EXPECT_TRUE(root()->isRotation());
+    const QVariantList games = arena->gamesOf(userId);
+    ASSERT_EQ(lobby->klineArray().size(), std::min<qsizetype>(10, games.size()));
+    EXPECT_EQ(lobby->repType(), QStringLiteral("notme"));
+    EXPECT_EQ(lobby->page(), 1);
+    EXPECT_TRUE(lobby->lbTalScore()->text().startsWith(QStringLiteral("积分:")));
+    EXPECT_TRUE(lobby->lbBestScore()->text().endsWith(QStringLiteral("%")));
+    EXPECT_FALSE(lobby->lbUserName()->text().isEmpty());
+    // the newest first
+    for (int i = 1; i < lobby->klineArray().size(); ++i)
+        EXPECT_GE(lobby->klineArray().at(i - 1)->createTime, lobby->klineArray().at(i)->createTime);
+    int played = -1, open = -1;
+    for (int i = 0; i < lobby->klineArray().size(); ++i) {
+        const bool p = lobby->klineArray().at(i)->isPart == 1;
+        if (p && played < 0)
+            played = i;
+        if (!p && open < 0)
+            open = i;
+        ui::TableViewCell *cell = lobby->cellForRowAtIndexPath(lobby->reloadTableViewDate()->tableView(), {0, i});
+        QWidget *start = ui::viewWithTag(cell, 6);
+        ASSERT_NE(start, nullptr);
+        EXPECT_EQ(start->isVisibleTo(cell), !p) << i;
+    }
+    ASSERT_GE(played, 0);
+    ASSERT_GE(open, 0);
+    // a row not played opens nothing; its start key opens the begin panel
+    ui::TableView *table = lobby->reloadTableViewDate()->tableView();
+    lobby->didSelectRowAtIndexPath(table, {0, open});
+    EXPECT_TRUE(lobby->lastOpened().isEmpty());
+    lobby->startActionGame(open);
+    EXPECT_TRUE(lobby->isBeginPanelShown());
+    EXPECT_TRUE(lobby->btnBeginGame()->isEnabled());
+    EXPECT_EQ(lobby->lbFriendInfo()->text(), KlinearenaMain::beginPanelText(*lobby->klineArray().at(open)));
+    EXPECT_EQ(lobby->topView()->y(), 35);
+    qmxtest::wait(300);
+    qmxtest::screenshot(lobby, QStringLiteral("arena_lobby_begin_panel"));
+    lobby->cancelGame();
+    EXPECT_FALSE(lobby->isBeginPanelShown());
+    EXPECT_EQ(lobby->topView()->y(), 320);
+    // a played row opens its result
+    lobby->didSelectRowAtIndexPath(table, {0, played});
+    EXPECT_EQ(lobby->lastOpened(), QStringLiteral("KlinearenaResult"));
+    landscape()->finishTransition();
+    auto *result = dynamic_cast<KlinearenaResult *>(landscape()->topViewController());
+    ASSERT_NE(result, nullptr);
+    ASSERT_TRUE(result->klineArena());
+    EXPECT_EQ(result->klineArena()->klineArenaId, lobby->klineArray().at(played)->klineArenaId);
+}
+
+TEST_F(LobbyTest, APracticeRoundIsPreparedBeforeItBegins)
+{
+    KlinearenaMain *lobby = openLobby();
+    ASSERT_NE(lobby, nullptr);
+    const int before = lobby->answers();
+    lobby->btnTrainingAction();
+    EXPECT_EQ(lobby->lbFriendInfo()->text(), KlinearenaMain::TrainingText);
+    EXPECT_FALSE(lobby->btnBeginGame()->isEnabled());
+    ASSERT_TRUE(qmxtest::waitFor([lobby, before] { return lobby->answers() > before; }, 15000));
+    EXPECT_TRUE(lobby->btnBeginGame()->isEnabled());
+    QMXCache &cache = QMXCache::shareQMXCache();
+    EXPECT_EQ(cache.getValueFromModelDictionary(arenakeys::Model, arenakeys::Training).toString(), QStringLiteral("1"));
+    EXPECT_EQ(cache.getValueFromModelDictionary(arenakeys::Model, arenakeys::Game).typeId(), QMetaType::QVariantMap);
+    lobby->beginGame();
+    EXPECT_EQ(lobby->lastOpened(), QStringLiteral("KlinearenaGameRoom"));
+
+    // refused: the panel stays with Begin disabled
+    standin().setReply(QStringLiteral("training"), QVariantMap{{"success", false}});
+    lobby->btnTrainingAction();
+    const int now = lobby->answers();
+    ASSERT_TRUE(qmxtest::waitFor([lobby, now] { return lobby->answers() > now; }, 15000));
+    EXPECT_FALSE(lobby->btnBeginGame()->isEnabled());
+    EXPECT_EQ(toastText(lobby), QStringLiteral("获取数据失败!"));
+}
+
+TEST_F(LobbyTest, AFailedPageStepsBack)
+{
+    KlinearenaMain *lobby = openLobby();
+    ASSERT_NE(lobby, nullptr);
+    standin().setReply(QStringLiteral("viewMainKlineArena"), QByteArray("oops"), 500);
+    const int before = lobby->answers();
+    lobby->getNextPageData();
+    EXPECT_EQ(lobby->page(), 2);
+    ASSERT_TRUE(qmxtest::waitFor([lobby, before] { return lobby->answers() > before; }, 15000));
+    EXPECT_EQ(lobby->page(), 1);
+    EXPECT_EQ(toastText(lobby), QStringLiteral("获取数据失败，网络不给力!"));
+    // bad replies
+    const int rows = int(lobby->klineArray().size());
+    lobby->reqKlineFinished(QVariantMap{{"list", QVariant()}, {"scoreDomain", "x"}});
+    EXPECT_EQ(lobby->klineArray().size(), rows);
+    lobby->reqKlineFinished(QVariantMap{{"list", QVariantList{QVariant(), QVariantMap{{"title", "<b>x</b>"}, {"partNames", "a"}}}}});
+    ASSERT_EQ(lobby->klineArray().size(), rows + 2);
+    ui::TableView *table = lobby->reloadTableViewDate()->tableView();
+    EXPECT_EQ(lobby->heightForRowAtIndexPath(table, {0, rows}), 80);
+    EXPECT_EQ(lobby->heightForRowAtIndexPath(table, {0, rows + 1}), 82);
+    auto *title = qobject_cast<QLabel *>(ui::viewWithTag(lobby->cellForRowAtIndexPath(table, {0, rows + 1}), 3));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->textFormat(), Qt::PlainText);
+}
+
+TEST_F(LobbyTest, TheDeveloperPanelOpensForTheNamedAccountsOnly)
+{
+    platform::UserDefaults &defaults = platform::UserDefaults::standard();
+    defaults.remove(arenakeys::ITime);
+    defaults.remove(arenakeys::IsCheat);
+    KlinearenaMain *lobby = openLobby();
+    ASSERT_NE(lobby, nullptr);
+    for (int i = 0; i < 12; ++i)
+        lobby->setUpAction();
+    EXPECT_FALSE(lobby->setUpView()->isVisibleTo(lobby));
+    EXPECT_EQ(lobby->clickIndex(), 0);
+
+    defaults.setValue(arenakeys::DeveloperAccounts, QStringLiteral("47,") + userId);
+    for (int i = 0; i < 9; ++i)
+        lobby->setUpAction();
+    lobby->startActionGame(0);
+    lobby->cancelGame(); // the count starts again
+    for (int i = 0; i < 9; ++i)
+        lobby->setUpAction();
+    EXPECT_FALSE(lobby->setUpView()->isVisibleTo(lobby));
+    lobby->setUpAction();
+    EXPECT_TRUE(lobby->setUpView()->isVisibleTo(lobby));
+    EXPECT_EQ(lobby->tfSetUp()->text(), QStringLiteral("3"));
+    lobby->tfSetUp()->setText(QStringLiteral("-5"));
+    lobby->cheatAction();
+    EXPECT_TRUE(lobby->btnCheat()->isChecked());
+    lobby->setUpOkAction(0);
+    EXPECT_FALSE(lobby->setUpView()->isVisibleTo(lobby));
+    EXPECT_EQ(defaults.value(arenakeys::ITime).toString(), QStringLiteral("0"));
+    EXPECT_TRUE(defaults.value(arenakeys::IsCheat).toBool());
+    lobby->setCheatAndTime();
+    QMXCache &cache = QMXCache::shareQMXCache();
+    EXPECT_EQ(cache.getValueFromModelDictionary(arenakeys::SetupModel, arenakeys::ITime).toString(), QStringLiteral("3"));
+    EXPECT_EQ(cache.getValueFromModelDictionary(arenakeys::SetupModel, arenakeys::IsCheat).toString(), QStringLiteral("1"));
+    defaults.remove(arenakeys::DeveloperAccounts);
+    defaults.remove(arenakeys::ITime);
+    defaults.remove(arenakeys::IsCheat);
+}
+
+TEST_F(LobbyTest, StoredResultsAreSentAgainWhenALobbyOpens)
+{
+    const QString id = game(1).value("klineArenaId").toString();
+    platform::UserDefaults::standard().setValue(
+        arenakeys::GameResults, QVariantMap{{id, QVariantMap{{"KA_DEFINE_KLINEARENAID", id}, {"KA_DEFINE_SCORE", "4.00"},
+                                                             {"KA_DEFINE_RESULTDESC", ""}, {"KA_DEFINE_USERID", userId}}}});
+    KlinearenaMain *lobby = openLobby();
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_TRUE(qmxtest::waitFor([] { return platform::UserDefaults::standard().map(arenakeys::GameResults).isEmpty(); }, 15000));
+    EXPECT_EQ(standin().requestCount(QStringLiteral("finishKlineArena")), 1);
+}
+
+TEST_F(LobbyTest, TheRankingListsThePlayersTwice)
+{
+    auto *sort = presentLandscape<KlinearenaFriendSort>(QStringLiteral("KlinearenaFriendSort"));
+    ASSERT_NE(sort, nullptr);
+    ASSERT_TRUE(qmxtest::waitFor([sort] { return sort->answers() >= 1; }, 15000));
+    ASSERT_FALSE(sort->talScoreArray().isEmpty());
+    EXPECT_EQ(sort->talScoreArray().size(), sort->bestScoreArray().size());
+    qmxtest::wait(300);
+    qmxtest::screenshot(sort, QStringLiteral("arena_friend_sort"));
+    for (const ScoreDomain &s : sort->talScoreArray()) {
+        EXPECT_NE(s.userId, QStringLiteral("0"));
+        EXPECT_NE(s.userId, QStringLiteral("1"));
+    }
+    for (int i = 1; i < sort->talScoreArray().size(); ++i) {
+        EXPECT_GE(sort->talScoreArray().at(i - 1).talScore, sort->talScoreArray().at(i).talScore);
+        EXPECT_GE(sort->bestScoreArray().at(i - 1).bestScore, sort->bestScoreArray().at(i).bestScore);
+    }
+    // one who has no best yield: last in the best list, ranked by his total in the other
+    const QVariantList list{QVariantMap{{"userId", "10003"}, {"name", "江南价投"}, {"talScore", 30}, {"bestScore", 12.5}},
+                            QVariantMap{{"userId", "10004"}, {"name", "短线小鹿"}, {"talScore", 90}, {"bestScore", -99999}},
+                            QVariantMap{{"userId", "0"}, {"name", "系统"}, {"talScore", 999}, {"bestScore", 99}},
+                            QVariantMap{{"userId", "1"}, {"name", "小秘书"}, {"talScore", 999}, {"bestScore", 99}}};
+    sort->reqHttpFinished(QVariantMap{{"list", list}});
+    ASSERT_EQ(sort->talScoreArray().size(), 2);
+    EXPECT_EQ(sort->talScoreArray().at(0).userId, QStringLiteral("10004"));
+    EXPECT_EQ(sort->bestScoreArray().at(0).userId, QStringLiteral("10003"));
+    const auto scoreText = [sort](ui::TableView *table, int row) {
+        auto *label = qobject_cast<QLabel *>(ui::viewWithTag(sort->cellForRowAtIndexPath(table, {0, row}), 3));
+        return label ? label->text() : QString();
+    };
+    EXPECT_EQ(scoreText(sort->tvTalScore(), 0), QStringLiteral("90"));
+    EXPECT_EQ(scoreText(sort->tvBestScore(), 0), QStringLiteral("12.50%"));
+    EXPECT_EQ(scoreText(sort->tvBestScore(), 1), QStringLiteral("--.--%"));
+    sort->reqHttpFinished(QVariant()); // a missing reply changes nothing
+    EXPECT_EQ(sort->talScoreArray().size(), 2);
+    // loaded once
+    sort->viewWillAppear(false);
+    EXPECT_EQ(sort->requests(), 1);
+}
+
+} // namespace
