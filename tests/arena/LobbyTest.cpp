@@ -240,4 +240,49 @@ TEST_F(LobbyTest, TheRankingListsThePlayersTwice)
     EXPECT_EQ(sort->requests(), 1);
 }
 
+TEST_F(LobbyTest, TheResultGoesBackToTheLobby)
+{
+    QMXCache &cache = QMXCache::shareQMXCache();
+    cache.putValueToParamDictionary(arenakeys::Model, game(2), arenakeys::Game);
+    auto *result = presentLandscape<KlinearenaResult>(QStringLiteral("KlinearenaResult"));
+    ASSERT_NE(result, nullptr);
+    result->btnBack();
+    EXPECT_EQ(result->lastOpened(), QStringLiteral("KlinearenaMain"));
+    EXPECT_EQ(result->closeCount(), 0);
+    EXPECT_FALSE(cache.cache().contains(arenakeys::Model));
+    landscape()->finishTransition();
+    EXPECT_STREQ(landscape()->topViewController()->metaObject()->className(), "KlinearenaMain");
+}
+
+TEST_F(LobbyTest, TheStandinCreatesGamesWithTheUsersFriendsOnly)
+{
+    const QStringList friends = friend_index::friendsOf(*accounts, userId);
+    ASSERT_GE(friends.size(), 2);
+    struct Case {
+        QString parts;
+        bool created;
+    };
+    const QList<Case> cases{
+        {userId + "," + friends.at(0) + "," + friends.at(1), true},
+        {friends.at(0) + "," + userId, false},           // not led by the user
+        {userId, false},                                  // nobody chosen
+        {userId + ",99999999", false},                    // not a friend
+        {userId + "," + friends.at(0) + "," + friends.at(0), false},
+    };
+    for (const Case &c : cases) {
+        const QVariantMap reply = arena->answer(QStringLiteral("createKlineArena"), {{"partUserIds", c.parts}}, userId);
+        EXPECT_EQ(reply.value("success").toBool(), c.created) << c.parts.toStdString();
+        if (c.created) {
+            const QVariantMap g = reply.value("KlineArena").toMap();
+            EXPECT_EQ(g.value("completeNames").toString(), QStringLiteral("null"));
+            EXPECT_EQ(g.value("isPart").toInt(), 0);
+            EXPECT_EQ(arena->gamesOf(userId).last().toMap().value("klineArenaId"), g.value("klineArenaId"));
+        }
+    }
+    // membership for the message centre
+    const QVariantMap member = arena->answer(QStringLiteral("isPart"), {{"klineArenaId", game(2).value("klineArenaId").toString()}}, userId);
+    EXPECT_EQ(member.value("isPart").toInt(), 1);
+    EXPECT_EQ(arena->answer(QStringLiteral("isPart"), {{"klineArenaId", "1"}}, userId).value("isPart").toInt(), 0);
+}
+
 } // namespace
