@@ -1,6 +1,7 @@
 #include "arena/Screens.h"
 
 #include "arena/ArenaResources.h"
+#include "arena/KLineSelectFriend.h"
 #include "arena/KlinearenaFriendSort.h"
 #include "arena/KlinearenaGameRoom.h"
 #include "arena/KlinearenaMain.h"
@@ -16,7 +17,8 @@ void registerArenaScreens(ui::ScreenRegistry &registry)
     registry.add<KlinearenaResult>(QStringLiteral("KlinearenaResult"));
     registry.add<KlinearenaMain>(QStringLiteral("KlinearenaMain"));
     registry.add<KlinearenaFriendSort>(QStringLiteral("KlinearenaFriendSort"));
+    registry.add<KLineSelectFriend>(QStringLiteral("KLineSelectFriend"));
     // The arena's screens live in the landscape stack, also when the command line opens one.
-    for (const char *name : {"KlinearenaGameRoom", "KlinearenaResult", "KlinearenaMain", "KlinearenaFriendSort"})
+    for (const char *name : {"KlinearenaGameRoom", "KlinearenaResult", "KlinearenaMain", "KlinearenaFriendSort", "KLineSelectFriend"})
         StartRoute::setOpenPresenter(QString::fromLatin1(name), &ArenaLandscapeScreen::presentInLandscape);
 }

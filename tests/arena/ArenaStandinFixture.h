@@ -178,7 +178,7 @@ protected:
         m_delegate.reset();
         m_share.reset();
         HttpQueue::shared().setTimeout(m_timeout);
-        for (const char *name : {"KlinearenaResult", "KlinearenaGameRoom", "KlinearenaMain", "KlinearenaFriendSort"})
+        for (const char *name : {"KlinearenaResult", "KlinearenaGameRoom", "KlinearenaMain", "KlinearenaFriendSort", "KLineSelectFriend"})
             ui::ScreenRegistry::instance().remove(QString::fromLatin1(name));
         platform::Services::reset();
         ArenaStandinFixture::TearDown();

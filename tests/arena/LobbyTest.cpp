@@ -1,11 +1,14 @@
+#include "arena/KLineSelectFriend.h"
 #include "arena/KlinearenaFriendSort.h"
 #include "arena/KlinearenaMain.h"
 #include "arena/KlinearenaResult.h"
 
 #include "ArenaStandinFixture.h"
+#include "HomePollRoutes.h"
 #include "platform/TableViewCell.h"
 #include "platform/View.h"
 
+#include <QJsonDocument>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -37,6 +40,16 @@ TEST(LobbyTexts, TheBeginPanelAndRowHeights)
 
 class LobbyTest : public arenatest::ArenaAppFixture {
 protected:
+    void SetUp() override
+    {
+        ArenaAppFixture::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        // The friend list, as the home screen's routes answer it.
+        standin().setReply(QStringLiteral("viewFriendsWithCache"),
+                           QVariantMap{{"success", true},
+                                       {"fList", home_poll::friendListOf(*accounts, userId, standin().httpPort())}});
+    }
+
     KlinearenaMain *openLobby()
     {
         auto *lobby = presentLandscape<KlinearenaMain>(QStringLiteral("KlinearenaMain"));
@@ -283,6 +296,93 @@ TEST_F(LobbyTest, TheStandinCreatesGamesWithTheUsersFriendsOnly)
     const QVariantMap member = arena->answer(QStringLiteral("isPart"), {{"klineArenaId", game(2).value("klineArenaId").toString()}}, userId);
     EXPECT_EQ(member.value("isPart").toInt(), 1);
     EXPECT_EQ(arena->answer(QStringLiteral("isPart"), {{"klineArenaId", "1"}}, userId).value("isPart").toInt(), 0);
+}
+
+TEST_F(LobbyTest, PickingFriendsForANewGame)
+{
+    auto *picker = presentLandscape<KLineSelectFriend>(QStringLiteral("KLineSelectFriend"));
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(qmxtest::waitFor([picker] { return picker->answers() >= 1; }, 15000));
+    ASSERT_TRUE(qmxtest::waitFor([picker] { return !picker->friends().isEmpty(); }, 5000))
+        << standin().requestCount(QStringLiteral("viewFriendsWithCache")) << " "
+        << QString::fromUtf8(QJsonDocument::fromVariant(home_poll::friendListOf(*accounts, userId, 1)).toJson()).toStdString();
+    qmxtest::wait(300);
+    qmxtest::screenshot(picker, QStringLiteral("arena_select_friend"));
+
+    // ten friends: two pages, the tenth at the top left of the second; "0", "1" and a non-number stay out
+    QVariantList list;
+    for (int i = 0; i < 10; ++i)
+        list << QVariantMap{{"userId", QString::number(20001 + i)}, {"name", QStringLiteral("好友%1").arg(QChar('A' + i))}};
+    list << QVariantMap{{"userId", "0"}, {"name", "系统"}} << QVariantMap{{"userId", "1"}, {"name", "小秘书"}}
+         << QVariantMap{{"userId", "abc"}, {"name", "怪号"}} << QVariant(QStringLiteral("not an object"));
+    picker->reqMyFriendsListFinished(QVariantMap{{"fList", list}});
+    ASSERT_EQ(picker->friends().size(), 10);
+    EXPECT_EQ(picker->pageCount(), 2);
+    const QList<KLineFriendIcon *> icons = picker->icons();
+    ASSERT_EQ(icons.size(), 10);
+    const int w = picker->width() / 3;
+    const int h = picker->friendScrollView()->height() / 3;
+    EXPECT_EQ(icons.at(4)->geometry().topLeft(), QPoint(w, h));
+    EXPECT_EQ(icons.at(9)->geometry().topLeft(), QPoint(picker->width(), 0));
+
+    // at most four; chips in the order chosen, sliding left when one goes
+    for (int i = 0; i < 5; ++i)
+        icons.at(i)->iconPressed();
+    EXPECT_EQ(picker->friendsID().size(), 4);
+    EXPECT_FALSE(icons.at(4)->isSelect());
+    EXPECT_EQ(toastText(picker), QStringLiteral("最多只能选择四个溪石港好友"));
+    ASSERT_EQ(picker->chips().size(), 4);
+    const int firstWidth = picker->chips().at(0)->width();
+    const int secondX = picker->chips().at(1)->x();
+    EXPECT_EQ(secondX, firstWidth + 5);
+    picker->clickDeleteFriendIcon(picker->friendsID().first()); // a chip's tap
+    EXPECT_FALSE(icons.at(0)->isSelect());
+    ASSERT_EQ(picker->chips().size(), 3);
+    EXPECT_EQ(picker->chips().at(0)->x(), 0);
+    icons.at(9)->iconPressed(); // on page 2
+    EXPECT_EQ(picker->getParticipatorsName(), userId + ",20002,20003,20004,20010");
+    icons.at(9)->iconPressed();
+    EXPECT_EQ(picker->chips().size(), 3);
+}
+
+TEST_F(LobbyTest, ANewGameWithTwoFriendsOpensItsBeginPanel)
+{
+    KlinearenaMain *lobby = openLobby();
+    ASSERT_NE(lobby, nullptr);
+    lobby->createKlineGame();
+    EXPECT_EQ(lobby->lastOpened(), QStringLiteral("KLineSelectFriend"));
+    landscape()->finishTransition();
+    auto *picker = dynamic_cast<KLineSelectFriend *>(landscape()->topViewController());
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(qmxtest::waitFor([picker] { return picker->answers() >= 1; }, 15000));
+    picker->complete();
+    EXPECT_EQ(toastText(picker), QStringLiteral("请至少选择一个好友，最多4个"));
+    ASSERT_GE(picker->icons().size(), 2);
+    // a failed creation leaves OK working
+    standin().setReply(QStringLiteral("createKlineArena"), QByteArray("oops"), 500);
+    picker->icons().at(0)->iconPressed();
+    picker->icons().at(1)->iconPressed();
+    picker->complete();
+    EXPECT_FALSE(picker->btnOk()->isEnabled());
+    ASSERT_TRUE(qmxtest::waitFor([picker] { return picker->answers() >= 2; }, 15000));
+    EXPECT_TRUE(picker->btnOk()->isEnabled());
+    EXPECT_TRUE(picker->isSendHttpFinish());
+    standin().clearReply(QStringLiteral("createKlineArena"));
+    const int before = lobby->answers();
+    picker->complete();
+    ASSERT_TRUE(qmxtest::waitFor([picker] { return picker->answers() >= 3; }, 15000));
+    EXPECT_EQ(picker->lastOpened(), QStringLiteral("KlinearenaMain"));
+    const QString sent = standin().lastRequest(QStringLiteral("createKlineArena")).field("partUserIds");
+    EXPECT_TRUE(sent.startsWith(userId + ","));
+    EXPECT_EQ(sent.count(','), 2);
+    landscape()->finishTransition();
+    ASSERT_EQ(landscape()->topViewController(), lobby);
+    ASSERT_TRUE(qmxtest::waitFor([lobby, before] { return lobby->answers() > before; }, 15000));
+    EXPECT_TRUE(lobby->isBeginPanelShown());
+    ASSERT_TRUE(lobby->rowKline());
+    EXPECT_EQ(lobby->lbFriendInfo()->text(), KlinearenaMain::FirstPlayerText);
+    lobby->beginGame();
+    EXPECT_EQ(lobby->lastOpened(), QStringLiteral("KlinearenaGameRoom"));
 }
 
 } // namespace

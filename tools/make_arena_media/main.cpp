@@ -11,6 +11,7 @@
 //   kline_talk_blue, _green, _red (40 x 44), kline_mytalk_blue (46 x 40)  speech bubbles
 //   sound_btn, soundnot_btn (32 x 32)            the lobby's music key: a speaker with waves, or
 //                                                 crossed out
+//   kline_checkbox0, kline_checkbox1 (20 x 20)   a friend's check box in the picker: empty, ticked
 //   kline_accessory_bg (10 x 16)                 a played game row's arrow
 //   btn_check, btn_checked (22 x 22)             the developer panel's switch: a box, ticked
 //   kline_review_bg (44 x 64)                    a comment's bubble, its tail on the left by the
@@ -322,7 +323,20 @@ bool lobbyMarks(const QString &folder)
             }
         });
     };
-    return speaker(QStringLiteral("sound_btn"), true) && speaker(QStringLiteral("soundnot_btn"), false)
+    const auto checkBox = [&folder](const QString &name, bool ticked) {
+        return save(folder, name, QSizeF(20, 20), [ticked](QPainter &p) {
+            p.setPen(QPen(Qt::white, 1.5));
+            p.setBrush(ticked ? QColor(32, 174, 56) : QColor(0, 0, 0, 90));
+            p.drawEllipse(QRectF(1.5, 1.5, 17, 17));
+            if (ticked) {
+                p.setPen(drawnpicture::roundPen(Qt::white, 2.2));
+                p.drawLine(QPointF(5.5, 10), QPointF(9, 13.5));
+                p.drawLine(QPointF(9, 13.5), QPointF(14.5, 6.5));
+            }
+        });
+    };
+    return checkBox(QStringLiteral("kline_checkbox0"), false) && checkBox(QStringLiteral("kline_checkbox1"), true)
+        && speaker(QStringLiteral("sound_btn"), true) && speaker(QStringLiteral("soundnot_btn"), false)
         && box(QStringLiteral("btn_check"), false) && box(QStringLiteral("btn_checked"), true)
         && save(folder, QStringLiteral("kline_accessory_bg"), QSizeF(10, 16), [](QPainter &p) {
                p.setPen(drawnpicture::roundPen(QColor(170, 176, 188), 2));
