@@ -12,7 +12,10 @@
 #include "platform/Animation.h"
 #include "platform/Bundle.h"
 #include "platform/Fonts.h"
+#include "platform/NotificationCenter.h"
 #include "platform/PageControl.h"
+#include "platform/UserDefaults.h"
+#include "toolkit/ShareService.h"
 #include "platform/View.h"
 #include "toolkit/FriendBaseParser.h"
 #include "toolkit/QMXHeadView.h"
@@ -90,6 +93,12 @@ KLineSelectFriend::KLineSelectFriend(QWidget *parent) : ArenaLandscapeScreen(par
     m_btnOk = arenaviews::button(titleBar.bar, QRect(Width - 76, 5, 66, 30), QStringLiteral("kline_buy_btn_bg"), QStringLiteral("确定"));
     m_btnOk->setObjectName(QStringLiteral("btnOk"));
     connect(m_btnOk, &QPushButton::clicked, this, [this] { complete(); });
+    m_btnWeixin = arenaviews::button(titleBar.bar, QRect(Width - 176, 5, 92, 30), QStringLiteral("kline_layer_later_bg"), QStringLiteral("微信邀请"));
+    m_btnWeixin->setObjectName(QStringLiteral("btnWeixin"));
+    m_btnWeixin->setFont(ui::systemFont(14));
+    connect(m_btnWeixin, &QPushButton::clicked, this, [this] { selectFromWeixin(); });
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, QStringLiteral("WeixinResp"), [this](const platform::Notification &n) { shareToWeixinFinish(n.userInfo); });
     m_nameView = new ui::ScrollView(this);
     m_nameView->setObjectName(QStringLiteral("nameView"));
     m_nameView->setGeometry(10, TopBarHeight, Width - 20, ChipsHeight);
@@ -105,7 +114,11 @@ KLineSelectFriend::KLineSelectFriend(QWidget *parent) : ArenaLandscapeScreen(par
     connect(m_pageControl, &ui::PageControl::valueChanged, this, [this](int page) { pageControlValueChanged(page); });
 }
 
-KLineSelectFriend::~KLineSelectFriend() { m_friendScrollView->setDelegate(nullptr); }
+KLineSelectFriend::~KLineSelectFriend()
+{
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    m_friendScrollView->setDelegate(nullptr);
+}
 
 void KLineSelectFriend::viewDidLoad()
 {
@@ -352,3 +365,63 @@ void KLineSelectFriend::createhttpBaseFalid()
 }
 
 void KLineSelectFriend::btnGoBack() { dismissModalLandscapeViewController(); }
+
+// ---- the WeChat invitation ----------------------------------------------------------------------
+
+QString KLineSelectFriend::inviteDescription()
+{
+    return QStringLiteral("这个\"溪石港\"炒股软件里的\"Voziz\"可以提升盘感,快下载我们切磋下!");
+}
+
+QString KLineSelectFriend::inviteUrl()
+{
+    const QString set = platform::UserDefaults::standard().value(QStringLiteral("ProductWebPageUrl")).toString();
+    return set.isEmpty() ? NetWorkManage::getApiBaseUrl() + QStringLiteral("wap_intro.html") : set;
+}
+
+QString KLineSelectFriend::weixinResultText(int code)
+{
+    switch (code) {
+    case -4: return QStringLiteral("微信拒绝验证...");
+    case -2: return QStringLiteral("您取消了邀请微信好友");
+    case -3:
+    case -1:
+    case 0: return QStringLiteral("邀请微信好友成功...");
+    default: return QString();
+    }
+}
+
+void KLineSelectFriend::selectFromWeixin()
+{
+    m_btnWeixin->setEnabled(false);
+    if (m_sheet)
+        m_sheet->dismissWithClickedButtonIndex(-1, false);
+    m_sheet = new ui::ActionSheet(QStringLiteral("微信邀请"), QStringLiteral("取 消"), QString(),
+                                  {QStringLiteral("邀请微信好友"), QStringLiteral("发朋友圈邀请好友")}, this);
+    m_sheet->setClickedCallback([this](ui::ActionSheet &, int index) { weixinSheetClicked(index); });
+    m_sheet->show();
+}
+
+void KLineSelectFriend::weixinSheetClicked(int buttonIndex)
+{
+    ShareService *share = ShareService::shared();
+    if ((buttonIndex == 0 || buttonIndex == 1) && share && share->checkWXCanShare()) {
+        // The key stays off until WeChat answers.
+        share->sendWebPage(QStringLiteral("快来玩【溪石港】"), inviteDescription(), QString(), inviteUrl(), buttonIndex == 0);
+        return;
+    }
+    m_btnWeixin->setEnabled(true);
+}
+
+void KLineSelectFriend::shareToWeixinFinish(const QVariantMap &userInfo)
+{
+    m_btnWeixin->setEnabled(true);
+    dismissProgress();
+    const QString text = weixinResultText(userInfo.value(QStringLiteral("data")).toInt());
+    if (text.isEmpty())
+        return;
+    if (m_alert)
+        m_alert->dismissWithClickedButtonIndex(-1, false);
+    m_alert = new ui::AlertView(QStringLiteral("邀请微信好友"), text, QStringLiteral("OK"), {}, this);
+    m_alert->show();
+}

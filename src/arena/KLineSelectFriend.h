@@ -2,6 +2,8 @@
 
 #include "arena/ArenaLandscapeScreen.h"
 #include "arena/KlineArenaParserJson.h"
+#include "platform/ActionSheet.h"
+#include "platform/AlertView.h"
 #include "platform/ScrollView.h"
 #include "toolkit/FriendBaseItem.h"
 
@@ -78,6 +80,20 @@ public:
     void goBack() override { btnGoBack(); }
     QString getParticipatorsName() const;
 
+    // ---- the WeChat invitation ----
+    void selectFromWeixin();
+    void weixinSheetClicked(int buttonIndex);
+    void shareToWeixinFinish(const QVariantMap &userInfo);
+    static QString inviteDescription();
+    // The product's introduction page: the setting "ProductWebPageUrl", else "wap_intro.html" on
+    // the main API's host.
+    static QString inviteUrl();
+    // The alert's message for WeChat's answer code; empty for codes that show none.
+    static QString weixinResultText(int code);
+    QPushButton *btnWeixin() const { return m_btnWeixin; }
+    ui::ActionSheet *weixinSheet() const { return m_sheet; }
+    ui::AlertView *weixinAlert() const { return m_alert; }
+
     const QList<FriendBaseItem> &friends() const { return m_friends; }
     const QList<qint64> &friendsID() const { return m_friendsID; }
     QList<KLineFriendIcon *> icons() const { return m_icons; }
@@ -114,4 +130,7 @@ private:
     ui::ScrollView *m_friendScrollView = nullptr;
     ui::PageControl *m_pageControl = nullptr;
     QPushButton *m_btnOk = nullptr;
+    QPushButton *m_btnWeixin = nullptr;
+    QPointer<ui::ActionSheet> m_sheet;
+    QPointer<ui::AlertView> m_alert;
 };

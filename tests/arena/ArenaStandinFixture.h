@@ -63,6 +63,12 @@ public:
         ++checks;
         return weChat;
     }
+    void sendWebPage(const QString &title, const QString &description, const QString &imageName, const QString &url,
+                     bool session) override
+    {
+        webPages.append({title, description, imageName, url, session ? QStringLiteral("session") : QStringLiteral("timeline")});
+    }
+    QList<QStringList> webPages;
     QList<Post> all;
     bool weChat = true;
     int checks = 0;

@@ -5,6 +5,7 @@
 
 #include "ArenaStandinFixture.h"
 #include "HomePollRoutes.h"
+#include "platform/NotificationCenter.h"
 #include "platform/TableViewCell.h"
 #include "platform/View.h"
 
@@ -383,6 +384,51 @@ TEST_F(LobbyTest, ANewGameWithTwoFriendsOpensItsBeginPanel)
     EXPECT_EQ(lobby->lbFriendInfo()->text(), KlinearenaMain::FirstPlayerText);
     lobby->beginGame();
     EXPECT_EQ(lobby->lastOpened(), QStringLiteral("KlinearenaGameRoom"));
+}
+
+TEST_F(LobbyTest, TheWeChatInvitation)
+{
+    auto *picker = presentLandscape<KLineSelectFriend>(QStringLiteral("KLineSelectFriend"));
+    ASSERT_NE(picker, nullptr);
+    picker->selectFromWeixin();
+    EXPECT_FALSE(picker->btnWeixin()->isEnabled());
+    ASSERT_NE(picker->weixinSheet(), nullptr);
+    EXPECT_EQ(picker->weixinSheet()->title(), QStringLiteral("微信邀请"));
+    EXPECT_EQ(picker->weixinSheet()->buttonTitleAtIndex(0), QStringLiteral("邀请微信好友"));
+    EXPECT_EQ(picker->weixinSheet()->buttonTitleAtIndex(1), QStringLiteral("发朋友圈邀请好友"));
+    EXPECT_EQ(picker->weixinSheet()->buttonTitleAtIndex(2), QStringLiteral("取 消"));
+    picker->weixinSheetClicked(1);
+    ASSERT_EQ(share->webPages.size(), 1);
+    EXPECT_EQ(share->webPages.first(), (QStringList{QStringLiteral("快来玩【溪石港】"),
+                                                    QStringLiteral("这个\"溪石港\"炒股软件里的\"Voziz\"可以提升盘感,快下载我们切磋下!"),
+                                                    QString(), KLineSelectFriend::inviteUrl(), QStringLiteral("timeline")}));
+    EXPECT_TRUE(KLineSelectFriend::inviteUrl().endsWith(QStringLiteral("wap_intro.html")));
+    EXPECT_FALSE(picker->btnWeixin()->isEnabled()); // until WeChat answers
+    struct Case {
+        int code;
+        const char *text;
+    };
+    for (const Case &c : {Case{-4, "微信拒绝验证..."}, Case{-2, "您取消了邀请微信好友"}, Case{-3, "邀请微信好友成功..."},
+                          Case{0, "邀请微信好友成功..."}, Case{-5, ""}, Case{1, ""}}) {
+        picker->btnWeixin()->setEnabled(false);
+        platform::NotificationCenter::defaultCenter().post(QStringLiteral("WeixinResp"), nullptr, {{"data", c.code}});
+        EXPECT_TRUE(picker->btnWeixin()->isEnabled()) << c.code;
+        EXPECT_EQ(KLineSelectFriend::weixinResultText(c.code), QString::fromUtf8(c.text)) << c.code;
+        if (*c.text) {
+            ASSERT_NE(picker->weixinAlert(), nullptr);
+            EXPECT_EQ(picker->weixinAlert()->message(), QString::fromUtf8(c.text));
+            EXPECT_EQ(picker->weixinAlert()->title(), QStringLiteral("邀请微信好友"));
+        }
+    }
+    // without WeChat, or cancelled: the key comes back at once
+    share->weChat = false;
+    picker->selectFromWeixin();
+    picker->weixinSheetClicked(0);
+    EXPECT_TRUE(picker->btnWeixin()->isEnabled());
+    EXPECT_EQ(share->webPages.size(), 1);
+    picker->selectFromWeixin();
+    picker->weixinSheetClicked(2);
+    EXPECT_TRUE(picker->btnWeixin()->isEnabled());
 }
 
 } // namespace
