@@ -30,6 +30,19 @@ namespace {
 constexpr QColor ChipText(88, 192, 235);
 constexpr int PageControlHeight = 16;
 
+} // namespace
+
+// The icon's whole face takes the tap; it draws nothing itself.
+class KLineFriendTapArea : public QAbstractButton {
+public:
+    using QAbstractButton::QAbstractButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override {}
+};
+
+namespace {
+
 bool digitsOnly(const QString &id)
 {
     return !id.isEmpty() && std::all_of(id.cbegin(), id.cend(), [](QChar c) { return c.isDigit(); });
@@ -45,16 +58,21 @@ KLineFriendIcon::KLineFriendIcon(const QRect &frame, FriendIconDelegate *delegat
     setGeometry(frame);
     const int side = std::min(44, frame.height() - 26);
     m_headView = new QMXHeadView(QRect((frame.width() - side) / 2, 4, side, side), this);
-    m_nameLabel = arenaviews::label(this, QRect(4, 6 + side, frame.width() - 8, 18), 13, arena::colors::name, Qt::AlignCenter);
+    // Palettes, not style sheets: a grid makes hundreds of these at once.
+    m_nameLabel = new QLabel(this);
+    m_nameLabel->setGeometry(4, 6 + side, frame.width() - 8, 18);
+    m_nameLabel->setFont(ui::systemFont(13));
+    m_nameLabel->setAlignment(Qt::AlignCenter);
+    QPalette pal = m_nameLabel->palette();
+    pal.setColor(QPalette::WindowText, arena::colors::name);
+    m_nameLabel->setPalette(pal);
     m_nameLabel->setTextFormat(Qt::PlainText);
     m_checkBoxImageView = new QLabel(this);
     m_checkBoxImageView->setGeometry((frame.width() + side) / 2 - 10, side - 14, 20, 20);
     setCheckBox(false);
-    m_btn = new QPushButton(this);
+    m_btn = new KLineFriendTapArea(this);
     m_btn->setGeometry(rect());
-    m_btn->setFlat(true);
-    m_btn->setStyleSheet(QStringLiteral("QPushButton { background:transparent; border:none; }"));
-    connect(m_btn, &QPushButton::clicked, this, [this] { iconPressed(); });
+    connect(m_btn, &QAbstractButton::clicked, this, [this] { iconPressed(); });
 }
 
 void KLineFriendIcon::setHeadUrlWithUserInfo(const FriendBaseItem *friendItem)

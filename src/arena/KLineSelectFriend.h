@@ -18,6 +18,7 @@ class PageControl;
 }
 
 class KLineFriendIcon;
+class QAbstractButton;
 
 // Told when a friend's icon is tapped; answers whether the new state is taken.
 class FriendIconDelegate {
@@ -38,7 +39,7 @@ public:
     QString name() const { return m_nameLabel->text(); }
     bool isSelect() const { return m_isSelect; }
     void setIsSelect(bool on) { m_isSelect = on; }
-    QPushButton *button() const { return m_btn; }
+    QAbstractButton *button() const { return m_btn; }
 
 private:
     FriendIconDelegate *m_delegate = nullptr;
@@ -47,7 +48,7 @@ private:
     QMXHeadView *m_headView = nullptr;
     QLabel *m_nameLabel = nullptr;
     QLabel *m_checkBoxImageView = nullptr;
-    QPushButton *m_btn = nullptr;
+    QAbstractButton *m_btn = nullptr;
 };
 
 // Choosing one to four friends for a new friends' arena game, in landscape: the friends as a paged
