@@ -1,5 +1,7 @@
 #include "ArenaStandin.h"
 
+#include "FriendIndexRoutes.h"
+
 #include "AccountStore.h"
 #include "SimulatedMarket.h"
 #include "StandinPictures.h"
@@ -387,6 +389,12 @@ QVariantMap ArenaStandin::answer(const QString &operation, const QMap<QString, Q
         practice.title = QStringLiteral("练习场");
         return {{QStringLiteral("success"), true}, {QStringLiteral("KlineArena"), gameObject(practice, userId)}};
     }
+    if (operation == QLatin1String("viewMainKlineArena"))
+        return lobbyAnswer(userId, std::max(1, field("page").toInt()));
+    if (operation == QLatin1String("viewScoreSort"))
+        return rankingAnswer(userId);
+    if (operation == QLatin1String("createKlineArena"))
+        return createAnswer(userId, field("partUserIds"));
     if (operation == QLatin1String("trainingScore")) {
         m_trainingScores[userId] << field("score").toFloat();
         return {{QStringLiteral("success"), true}};
@@ -396,6 +404,14 @@ QVariantMap ArenaStandin::answer(const QString &operation, const QMap<QString, Q
         || operation == QLatin1String("deleteComment"))
         return resultAnswer(operation, fields, userId, game);
     const bool member = game && game->players.contains(userId);
+    if (operation == QLatin1String("isPart")) {
+        if (!member)
+            return {{QStringLiteral("success"), true}, {QStringLiteral("isPart"), 0}, {QStringLiteral("isMember"), 0}};
+        const bool played = std::any_of(game->results.cbegin(), game->results.cend(),
+                                        [&](const Result &r) { return r.userId == userId; });
+        return {{QStringLiteral("success"), true}, {QStringLiteral("isPart"), played ? 1 : 0}, {QStringLiteral("isMember"), 1},
+                {QStringLiteral("KlineArena"), gameObject(*game, userId)}};
+    }
     if (operation == QLatin1String("startKlineArena")) {
         if (!member)
             return refusal(QStringLiteral("你不在这局游戏中"));
@@ -424,6 +440,98 @@ QVariantMap ArenaStandin::answer(const QString &operation, const QMap<QString, Q
         return {{QStringLiteral("success"), true}, {QStringLiteral("isPart"), 1}, {QStringLiteral("klineArenaId"), game->id}};
     }
     return refusal(QStringLiteral("未知操作"));
+}
+
+ArenaStandin::Totals ArenaStandin::totalsOf(const QString &userId) const
+{
+    // A point for every game finished and one for every percent gained; the best yield of all.
+    Totals t;
+    for (const Game &g : m_games) {
+        for (const Result &r : g.results) {
+            if (r.userId != userId)
+                continue;
+            ++t.played;
+            t.score += 10 + qint64(std::max(0.0f, r.score));
+            t.best = t.played == 1 ? r.score : std::max(t.best, r.score);
+        }
+    }
+    if (t.played == 0)
+        t.best = -99999;
+    return t;
+}
+
+QVariantMap ArenaStandin::lobbyAnswer(const QString &userId, int page)
+{
+    QList<const Game *> mine;
+    for (const Game &g : m_games) {
+        if (g.players.contains(userId) && g.id > 0)
+            mine << &g;
+    }
+    std::sort(mine.begin(), mine.end(), [](const Game *a, const Game *b) {
+        return a->createTime != b->createTime ? a->createTime > b->createTime : a->id > b->id;
+    });
+    QVariantList list;
+    for (qsizetype i = qsizetype(page - 1) * kLobbyPage; i < mine.size() && list.size() < kLobbyPage; ++i)
+        list << gameObject(*mine.at(i), userId);
+    const Totals t = totalsOf(userId);
+    const QVariantMap score{{QStringLiteral("name"), nameOf(userId)},
+                            {QStringLiteral("headurl"), QString()},
+                            {QStringLiteral("talScore"), QString::number(t.score)},
+                            {QStringLiteral("bestScore"), QString::asprintf("%.2f", double(t.played ? t.best : 0.0f))}};
+    return {{QStringLiteral("success"), true}, {QStringLiteral("list"), list}, {QStringLiteral("scoreDomain"), score}};
+}
+
+QVariantMap ArenaStandin::rankingAnswer(const QString &userId)
+{
+    QStringList people{userId};
+    if (m_accounts)
+        people << friend_index::friendsOf(*m_accounts, userId);
+    QVariantList list;
+    for (const QString &p : people) {
+        const Totals t = totalsOf(p);
+        const qint64 level = m_accounts && m_accounts->account(p) ? m_accounts->account(p)->isVip : 0;
+        list << QVariantMap{{QStringLiteral("userId"), p},
+                            {QStringLiteral("name"), nameOf(p)},
+                            {QStringLiteral("headurl"), QString()},
+                            {QStringLiteral("isVip"), level},
+                            {QStringLiteral("talScore"), t.score},
+                            {QStringLiteral("bestScore"), double(t.best)}};
+    }
+    // The system's own accounts come along in the server's list; clients leave them out.
+    list << QVariantMap{{QStringLiteral("userId"), QStringLiteral("0")}, {QStringLiteral("name"), QStringLiteral("系统")},
+                        {QStringLiteral("talScore"), 0}, {QStringLiteral("bestScore"), 0.0}}
+         << QVariantMap{{QStringLiteral("userId"), QStringLiteral("1")}, {QStringLiteral("name"), QStringLiteral("小秘书")},
+                        {QStringLiteral("talScore"), 0}, {QStringLiteral("bestScore"), 0.0}};
+    return {{QStringLiteral("success"), true}, {QStringLiteral("list"), list}};
+}
+
+QVariantMap ArenaStandin::createAnswer(const QString &userId, const QString &partUserIds)
+{
+    const QStringList ids = partUserIds.split(QLatin1Char(','));
+    const QStringList friends = m_accounts ? friend_index::friendsOf(*m_accounts, userId) : QStringList();
+    if (ids.size() < 2 || ids.size() > 5 || ids.first() != userId)
+        return refusal(QStringLiteral("参赛者不正确"));
+    for (qsizetype i = 1; i < ids.size(); ++i) {
+        if (!friends.contains(ids.at(i)) || ids.indexOf(ids.at(i)) != i)
+            return refusal(QStringLiteral("只能邀请自己的好友"));
+    }
+    const QStringList codes{QStringLiteral("sh600000"), QStringLiteral("sz000001"), QStringLiteral("sh600519"),
+                            QStringLiteral("sz000858"), QStringLiteral("sh601398")};
+    const quint32 roll = standinMix(quint32(m_nextId), 19);
+    QString code = codes.at(int(roll % quint32(codes.size())));
+    if (!m_market->entry(code)) {
+        for (const StockListingEntry &e : m_market->listing()) {
+            if (e.fdm.size() == 8) {
+                code = e.fdm;
+                break;
+            }
+        }
+    }
+    Game g = makeGame(userId, code, 30 + int(roll % 600), ids);
+    g.createTime = m_market->chinaNow().toString(QStringLiteral("yyyyMMddHHmmss"));
+    g.comments.clear();
+    m_games.append(g);
+    return {{QStringLiteral("success"), true}, {QStringLiteral("KlineArena"), gameObject(g, userId)}};
 }
 
 QVariantMap ArenaStandin::resultAnswer(const QString &operation, const QMap<QString, QString> &fields,
@@ -494,6 +602,12 @@ std::shared_ptr<ArenaStandin> installArenaStandin(StandinServer &server, std::sh
     for (const char *op : {"training", "startKlineArena", "findFinishKlineArena", "finishKlineArena", "trainingScore"}) {
         const QString name = QString::fromLatin1(op);
         server.addRoute(kArenaBase, QStringLiteral("kline/arenaOpp"), name, [arena, name](const StandinRequest &r) {
+            return StandinReply::json(arena->answer(name, r));
+        });
+    }
+    for (const char *op : {"viewMainKlineArena", "viewScoreSort", "createKlineArena", "isPart"}) {
+        const QString name = QString::fromLatin1(op);
+        server.addRoute(kArenaBase, QStringLiteral("kline/arena"), name, [arena, name](const StandinRequest &r) {
             return StandinReply::json(arena->answer(name, r));
         });
     }

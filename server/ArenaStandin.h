@@ -83,6 +83,16 @@ private:
         QList<Result> results; // in the order they finished
         QList<Comment> comments; // oldest first
     };
+    struct Totals {
+        qint64 score = 0;
+        float best = 0;
+        int played = 0;
+    };
+    static constexpr int kLobbyPage = 10;
+    Totals totalsOf(const QString &userId) const;
+    QVariantMap lobbyAnswer(const QString &userId, int page);
+    QVariantMap rankingAnswer(const QString &userId);
+    QVariantMap createAnswer(const QString &userId, const QString &partUserIds);
     void seedComments(Game &game);
     QVariantMap resultAnswer(const QString &operation, const QMap<QString, QString> &fields, const QString &userId,
                              Game *game);

@@ -134,13 +134,14 @@ public:
         text->setBackgroundColor(ui::colors::clear);
         ui::setTag(text, 3);
     }
-    void fill(const KlineArenaComment &c, const std::shared_ptr<const RTLabelComponentsStructure> &components)
+    // `rowHeight` is the comment's measured row (optimum + 48), so the text is optimum + 5 high.
+    void fill(const KlineArenaComment &c, const std::shared_ptr<const RTLabelComponentsStructure> &components, float rowHeight)
     {
         avatar->showImageViewWithUserInfo(&c, 0);
         name->setText(c.name);
         time->setText(VeDateUtil::dateFormatter(c.createTime));
         text->setComponentsAndPlainText(components);
-        const int h = int(std::ceil(text->optimumSize().height())) + 5;
+        const int h = int(std::ceil(rowHeight - 48)) + 5;
         text->setFrame(QRect(CommentTextFrame.x(), CommentTextFrame.y(), CommentTextFrame.width(), h));
         bubble->setGeometry(64, 4, 248, h + 5 + 30);
     }
@@ -392,6 +393,7 @@ void KlinearenaResult::reqResultFinished(const QVariant &reply)
     if (reply.typeId() == QMetaType::QVariantMap) {
         m_resultArray.clear();
         m_commentArray.clear();
+        m_commentComponents.clear();
         const QVariantMap map = reply.toMap();
         const QVariant parts = map.value(QStringLiteral("resultList"));
         if (parts.typeId() == QMetaType::QVariantList) {
@@ -435,9 +437,16 @@ ui::TableViewCell *KlinearenaResult::cellForRowAtIndexPath(ui::TableView *tableV
     if (indexPath.section == 0)
         return tableView->dequeueReusableCell(HeadCellId, indexPath);
     auto *cell = static_cast<ReviewCell *>(tableView->dequeueReusableCell(ReviewCellId, indexPath));
-    if (indexPath.row >= 0 && indexPath.row < m_commentArray.size())
-        cell->fill(m_commentArray.at(indexPath.row), std::make_shared<RTLabelComponentsStructure>(
-                                                         RCLabel::extractTextStyle(m_commentArray.at(indexPath.row).faceString)));
+    if (indexPath.row < 0 || indexPath.row >= m_commentArray.size())
+        return cell;
+    // Each comment's markup is parsed once and kept while the list stands.
+    if (m_commentComponents.size() != m_commentArray.size())
+        m_commentComponents = QList<std::shared_ptr<const RTLabelComponentsStructure>>(m_commentArray.size());
+    std::shared_ptr<const RTLabelComponentsStructure> &parsed = m_commentComponents[indexPath.row];
+    if (!parsed)
+        parsed = std::make_shared<RTLabelComponentsStructure>(RCLabel::extractTextStyle(m_commentArray.at(indexPath.row).faceString));
+    const float height = float(heightForRowAtIndexPath(tableView, indexPath));
+    cell->fill(m_commentArray.at(indexPath.row), parsed, height);
     return cell;
 }
 
@@ -557,6 +566,7 @@ void KlinearenaResult::deleteMsgFinish(const QVariant &reply, qint64 commentId)
         for (qsizetype i = 0; i < m_commentArray.size(); ++i) {
             if (m_commentArray.at(i).commentId == commentId) {
                 m_commentArray.removeAt(i);
+                m_commentComponents.clear();
                 break;
             }
         }
@@ -675,23 +685,41 @@ void KlinearenaResult::btnBack()
 
 // ---- stored results -----------------------------------------------------------------------------
 
-void KlinearenaResult::upDateGameResultFromPlistFile()
+void KlinearenaResult::resubmitStoredResults(QObject *owner, const std::function<void(const QString &)> &taken)
 {
     const QVariantMap store = platform::UserDefaults::standard().map(arenakeys::GameResults);
-    QPointer<KlinearenaResult> self(this);
+    QPointer<QObject> self(owner);
     for (auto it = store.cbegin(); it != store.cend(); ++it) {
         const QVariantMap entry = it.value().toMap();
         ComponentsNetWorkManage::shareSingleNetWork()->finishKlineGame(
-            this, entry.value(QStringLiteral("KA_DEFINE_USERID")).toString(),
+            owner, entry.value(QStringLiteral("KA_DEFINE_USERID")).toString(),
             entry.value(QStringLiteral("KA_DEFINE_KLINEARENAID")).toString(),
             entry.value(QStringLiteral("KA_DEFINE_SCORE")).toString(),
             entry.value(QStringLiteral("KA_DEFINE_RESULTDESC")).toString(),
-            [self](const QVariant &reply) {
-                if (self)
-                    self->upDateGameResultFinish(reply);
+            [self, taken](const QVariant &reply) {
+                if (!self || !QMXBaseParserJson::boolParser(reply, QStringLiteral("success")))
+                    return;
+                const QString id = QMXBaseParserJson::stringParser(reply.toMap(), QStringLiteral("klineArenaId"));
+                if (id.isEmpty())
+                    return;
+                platform::UserDefaults &defaults = platform::UserDefaults::standard();
+                QVariantMap kept = defaults.map(arenakeys::GameResults);
+                kept.remove(id);
+                defaults.setValue(arenakeys::GameResults, kept);
+                defaults.synchronize();
+                if (taken)
+                    taken(id);
             },
-            [](const QMXHttpError &) {});
+            [](const QMXHttpError &) {}); // a failure keeps the entry for a later try
     }
+}
+
+void KlinearenaResult::upDateGameResultFromPlistFile()
+{
+    resubmitStoredResults(this, [this](const QString &id) {
+        if (m_klineArena && QString::asprintf("%lld", m_klineArena->klineArenaId) == id)
+            requestResults();
+    });
 }
 
 void KlinearenaResult::upDateGameResultFinish(const QVariant &reply)

@@ -8,16 +8,19 @@
 #include "platform/TableView.h"
 #include "toolkit/WBShareButton.h"
 
+#include <QLabel>
 #include <QList>
 #include <QPointer>
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
 class QPushButton;
 class SendMsgAndFaceView;
+struct RTLabelComponentsStructure;
 
 // The outcome of one friends' arena game, in landscape: on the left the players with their yields
 // ("--.--%" for those who have not finished), on the right a header naming the hidden stock, its
@@ -69,6 +72,8 @@ public:
     // Sends every result kept in the pending-results store again; an answer with a true "success"
     // removes its entry, and for the game shown asks for the results again.
     void upDateGameResultFromPlistFile();
+    // The same for any screen: `taken` hears the id of every entry the server took.
+    static void resubmitStoredResults(QObject *owner, const std::function<void(const QString &id)> &taken);
     void upDateGameResultFinish(const QVariant &reply);
 
     // ---- texts ----
@@ -129,6 +134,7 @@ private:
     std::optional<KlineArena> m_klineArena;
     QList<KlineArenaResultPart> m_resultArray;
     QList<KlineArenaComment> m_commentArray;
+    QList<std::shared_ptr<const RTLabelComponentsStructure>> m_commentComponents;
     KlineArenaParserJson m_klineArenaParser;
     qint64 m_selectedRowOfCell = -1;
     qint64 m_replyRow = -1;

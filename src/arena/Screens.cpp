@@ -1,7 +1,10 @@
 #include "arena/Screens.h"
 
 #include "arena/ArenaResources.h"
+#include "arena/KLineSelectFriend.h"
+#include "arena/KlinearenaFriendSort.h"
 #include "arena/KlinearenaGameRoom.h"
+#include "arena/KlinearenaMain.h"
 #include "arena/KlinearenaResult.h"
 #include "core/StartRoute.h"
 
@@ -12,7 +15,10 @@ void registerArenaScreens(ui::ScreenRegistry &registry)
     initArenaResources();
     registry.add<KlinearenaGameRoom>(QStringLiteral("KlinearenaGameRoom"));
     registry.add<KlinearenaResult>(QStringLiteral("KlinearenaResult"));
+    registry.add<KlinearenaMain>(QStringLiteral("KlinearenaMain"));
+    registry.add<KlinearenaFriendSort>(QStringLiteral("KlinearenaFriendSort"));
+    registry.add<KLineSelectFriend>(QStringLiteral("KLineSelectFriend"));
     // The arena's screens live in the landscape stack, also when the command line opens one.
-    for (const char *name : {"KlinearenaGameRoom", "KlinearenaResult"})
+    for (const char *name : {"KlinearenaGameRoom", "KlinearenaResult", "KlinearenaMain", "KlinearenaFriendSort", "KLineSelectFriend"})
         StartRoute::setOpenPresenter(QString::fromLatin1(name), &ArenaLandscapeScreen::presentInLandscape);
 }

@@ -20,6 +20,19 @@
 #include "platform/UserDefaults.h"
 #include "support/SignIn.h"
 #include "support/StandinFixture.h"
+#include "support/WidgetHelpers.h"
+#include "OperationCatalog.h"
+#include "arena/Screens.h"
+#include "core/QMXAppDelegate.h"
+#include "core/QMXBaseViewController.h"
+#include "core/QMXNavigationController.h"
+#include "core/QMXRootNavigationController.h"
+#include "core/RootController.h"
+#include "net/HttpQueue.h"
+#include "platform/ScreenRegistry.h"
+#include "platform/Services.h"
+#include "platform/Toast.h"
+#include "core/QMXWindow.h"
 #include "support/mock/RecordingShare.h"
 
 #include <QTimeZone>
@@ -50,6 +63,12 @@ public:
         ++checks;
         return weChat;
     }
+    void sendWebPage(const QString &title, const QString &description, const QString &imageName, const QString &url,
+                     bool session) override
+    {
+        webPages.append({title, description, imageName, url, session ? QStringLiteral("session") : QStringLiteral("timeline")});
+    }
+    QList<QStringList> webPages;
     QList<Post> all;
     bool weChat = true;
     int checks = 0;
@@ -129,6 +148,91 @@ protected:
     QString userId;
     FakeDevice device;
     SoundLog sounds;
+};
+
+
+// The same with a launched application: a base screen on the main stack to open the arena from,
+// the arena's screens registered, a recording share service.
+class ArenaAppFixture : public ArenaStandinFixture {
+protected:
+    void prepareStandin(StandinServer &server) override
+    {
+        // Every operation answered plainly first, as in the program: the arena's routes win.
+        OperationCatalog::install(server);
+        ArenaStandinFixture::prepareStandin(server);
+    }
+
+    void SetUp() override
+    {
+        ArenaStandinFixture::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        m_timeout = HttpQueue::shared().timeout();
+        registerArenaScreens(ui::ScreenRegistry::instance());
+        m_share = std::make_unique<ScopedShare>();
+        share = m_share->share;
+        m_delegate = std::make_unique<QMXAppDelegate>();
+        ASSERT_TRUE(m_delegate->didFinishLaunching());
+        ASSERT_TRUE(qmxtest::waitFor([this] { return nav()->count() >= 1; }));
+        qmxtest::signIn(userId, accounts->openSession(userId));
+        // The screen the arena is opened from.
+        nav()->pushViewController(new QMXBaseViewController, false);
+        nav()->finishTransition();
+    }
+
+    void TearDown() override
+    {
+        m_delegate.reset();
+        m_share.reset();
+        HttpQueue::shared().setTimeout(m_timeout);
+        for (const char *name : {"KlinearenaResult", "KlinearenaGameRoom", "KlinearenaMain", "KlinearenaFriendSort", "KLineSelectFriend"})
+            ui::ScreenRegistry::instance().remove(QString::fromLatin1(name));
+        platform::Services::reset();
+        ArenaStandinFixture::TearDown();
+    }
+
+    QMXRootNavigationController *nav() const { return m_delegate->navigation(); }
+    QMXNavigationController *landscape() const { return m_delegate->navLandscape(); }
+    RootController *root() const { return m_delegate->rootController(); }
+    int defaultTimeout() const { return m_timeout; }
+    bool windowLandscape() const { return m_delegate->window()->isLandscape(); }
+
+    // A screen presented in the landscape stack by its class name.
+    template <typename Screen>
+    Screen *presentLandscape(const QString &className)
+    {
+        auto *from = dynamic_cast<QMXBaseViewController *>(nav()->topViewController());
+        if (!from) {
+            ADD_FAILURE() << "no base screen on top";
+            return nullptr;
+        }
+        from->pagePresentModalLandscapeViewControllerForName(className);
+        nav()->finishTransitions();
+        if (!landscape()) {
+            ADD_FAILURE() << "no landscape stack";
+            return nullptr;
+        }
+        landscape()->finishTransition();
+        auto *screen = dynamic_cast<Screen *>(landscape()->topViewController());
+        if (!screen)
+            ADD_FAILURE() << "not on top of the landscape stack";
+        return screen;
+    }
+
+    QString toastText(QWidget *screen) const
+    {
+        for (QWidget *w : {static_cast<QWidget *>(nav()), static_cast<QWidget *>(landscape()), screen}) {
+            if (const ui::Toast *t = w ? ui::Toast::current(w) : nullptr)
+                return t->text();
+        }
+        return QString();
+    }
+
+    ArenaShare *share = nullptr;
+
+private:
+    std::unique_ptr<QMXAppDelegate> m_delegate;
+    std::unique_ptr<ScopedShare> m_share;
+    int m_timeout = 0;
 };
 
 } // namespace arenatest

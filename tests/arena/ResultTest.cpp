@@ -70,69 +70,14 @@ TEST(ResultTexts, YieldsAndTheHeader)
     }
 }
 
-class ResultTest : public arenatest::ArenaStandinFixture {
+class ResultTest : public arenatest::ArenaAppFixture {
 protected:
-    void prepareStandin(StandinServer &server) override
-    {
-        // Every operation answered plainly first, as in the program: the arena's routes win.
-        OperationCatalog::install(server);
-        ArenaStandinFixture::prepareStandin(server);
-    }
-
-    void SetUp() override
-    {
-        ArenaStandinFixture::SetUp();
-        ASSERT_FALSE(HasFatalFailure());
-        m_timeout = HttpQueue::shared().timeout();
-        registerArenaScreens(ui::ScreenRegistry::instance());
-        m_share = std::make_unique<arenatest::ScopedShare>();
-        share = m_share->share;
-        m_delegate = std::make_unique<QMXAppDelegate>();
-        ASSERT_TRUE(m_delegate->didFinishLaunching());
-        ASSERT_TRUE(qmxtest::waitFor([this] { return nav()->count() >= 1; }));
-        qmxtest::signIn(userId, accounts->openSession(userId));
-        // The screen the arena is opened from.
-        nav()->pushViewController(new QMXBaseViewController, false);
-        nav()->finishTransition();
-    }
-
-    void TearDown() override
-    {
-        m_delegate.reset();
-        m_share.reset();
-        HttpQueue::shared().setTimeout(m_timeout);
-        ui::ScreenRegistry::instance().remove(ResultScreen);
-        ui::ScreenRegistry::instance().remove(RoomScreen);
-        platform::Services::reset();
-        ArenaStandinFixture::TearDown();
-    }
-
-    QMXRootNavigationController *nav() const { return m_delegate->navigation(); }
-    QMXNavigationController *landscape() const { return m_delegate->navLandscape(); }
-    RootController *root() const { return m_delegate->rootController(); }
-
     // The result screen presented in the landscape stack for the game in the cache (or the
     // message left there), once its first answer is in when it asked for one.
     KlinearenaResult *present(bool waitForAnswer = true)
     {
-        auto *from = dynamic_cast<QMXBaseViewController *>(nav()->topViewController());
-        if (!from) {
-            ADD_FAILURE() << "no base screen on top";
-            return nullptr;
-        }
-        from->pagePresentModalLandscapeViewControllerForName(ResultScreen);
-        nav()->finishTransitions();
-        if (!landscape()) {
-            ADD_FAILURE() << "no landscape stack";
-            return nullptr;
-        }
-        landscape()->finishTransition();
-        auto *result = dynamic_cast<KlinearenaResult *>(landscape()->topViewController());
-        if (!result) {
-            ADD_FAILURE() << "not on top of the landscape stack";
-            return nullptr;
-        }
-        if (waitForAnswer && !answered(result, 1)) {
+        auto *result = presentLandscape<KlinearenaResult>(ResultScreen);
+        if (result && waitForAnswer && !answered(result, 1)) {
             ADD_FAILURE() << "no answer";
             return nullptr;
         }
@@ -163,14 +108,6 @@ protected:
         return qmxtest::waitFor([r, sends] { return r->sendAnswers() >= sends; }, 15000);
     }
 
-    QString toastText(KlinearenaResult *r) const
-    {
-        for (QWidget *w : {static_cast<QWidget *>(nav()), static_cast<QWidget *>(landscape()), static_cast<QWidget *>(r)}) {
-            if (const ui::Toast *t = w ? ui::Toast::current(w) : nullptr)
-                return t->text();
-        }
-        return QString();
-    }
 
     // The stand-in's newest comment on a game, as its reply lists it.
     QVariantMap newestComment(const QVariantMap &game)
@@ -191,15 +128,6 @@ protected:
         return -1;
     }
 
-    int defaultTimeout() const { return m_timeout; }
-    bool windowLandscape() const { return m_delegate->window()->isLandscape(); }
-
-    arenatest::ArenaShare *share = nullptr;
-
-private:
-    std::unique_ptr<QMXAppDelegate> m_delegate;
-    std::unique_ptr<arenatest::ScopedShare> m_share;
-    int m_timeout = 0;
 };
 
 TEST_F(ResultTest, ShowsThePlayersTheHeaderAndTheCommentsOnce)

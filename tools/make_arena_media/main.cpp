@@ -9,6 +9,11 @@
 //                                                 red, green, and the grey of a key not in use
 //   kline_face1 ... kline_face4 (34 x 34)        the faces: a laugh, tears, applause, a pout
 //   kline_talk_blue, _green, _red (40 x 44), kline_mytalk_blue (46 x 40)  speech bubbles
+//   sound_btn, soundnot_btn (32 x 32)            the lobby's music key: a speaker with waves, or
+//                                                 crossed out
+//   kline_checkbox0, kline_checkbox1 (20 x 20)   a friend's check box in the picker: empty, ticked
+//   kline_accessory_bg (10 x 16)                 a played game row's arrow
+//   btn_check, btn_checked (22 x 22)             the developer panel's switch: a box, ticked
 //   kline_review_bg (44 x 64)                    a comment's bubble, its tail on the left by the
 //                                                 avatar; stretched past 20 points across and 50 down
 //   klineArena_progress (20 x 9), klineArena_progress_dot1 ... 6 (17 x 17)  the progress bar and
@@ -285,6 +290,62 @@ bool bubbles(const QString &folder)
         && bubble(QStringLiteral("kline_mytalk_blue"), QSizeF(46, 40), QColor(40, 120, 220));
 }
 
+// The lobby's keys and marks.
+bool lobbyMarks(const QString &folder)
+{
+    const auto speaker = [&folder](const QString &name, bool on) {
+        return save(folder, name, QSizeF(32, 32), [on](QPainter &p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::white);
+            QPolygonF body;
+            body << QPointF(6, 12) << QPointF(11, 12) << QPointF(17, 6) << QPointF(17, 26) << QPointF(11, 20) << QPointF(6, 20);
+            p.drawPolygon(body);
+            p.setBrush(Qt::NoBrush);
+            if (on) {
+                p.setPen(drawnpicture::roundPen(Qt::white, 2));
+                p.drawArc(QRectF(14, 10, 8, 12), -60 * 16, 120 * 16);
+                p.drawArc(QRectF(14, 6, 14, 20), -60 * 16, 120 * 16);
+            } else {
+                p.setPen(drawnpicture::roundPen(QColor(236, 80, 70), 2.4));
+                p.drawLine(QPointF(20, 11), QPointF(28, 21));
+                p.drawLine(QPointF(28, 11), QPointF(20, 21));
+            }
+        });
+    };
+    const auto box = [&folder](const QString &name, bool ticked) {
+        return save(folder, name, QSizeF(22, 22), [ticked](QPainter &p) {
+            p.setPen(QPen(QColor(200, 204, 212), 1.5));
+            p.setBrush(ticked ? QColor(48, 122, 158) : QColor(250, 250, 250));
+            p.drawRoundedRect(QRectF(2, 2, 18, 18), 3, 3);
+            if (ticked) {
+                p.setPen(drawnpicture::roundPen(Qt::white, 2.4));
+                p.drawLine(QPointF(6, 11), QPointF(10, 15));
+                p.drawLine(QPointF(10, 15), QPointF(16, 7));
+            }
+        });
+    };
+    const auto checkBox = [&folder](const QString &name, bool ticked) {
+        return save(folder, name, QSizeF(20, 20), [ticked](QPainter &p) {
+            p.setPen(QPen(Qt::white, 1.5));
+            p.setBrush(ticked ? QColor(32, 174, 56) : QColor(0, 0, 0, 90));
+            p.drawEllipse(QRectF(1.5, 1.5, 17, 17));
+            if (ticked) {
+                p.setPen(drawnpicture::roundPen(Qt::white, 2.2));
+                p.drawLine(QPointF(5.5, 10), QPointF(9, 13.5));
+                p.drawLine(QPointF(9, 13.5), QPointF(14.5, 6.5));
+            }
+        });
+    };
+    return checkBox(QStringLiteral("kline_checkbox0"), false) && checkBox(QStringLiteral("kline_checkbox1"), true)
+        && speaker(QStringLiteral("sound_btn"), true) && speaker(QStringLiteral("soundnot_btn"), false)
+        && box(QStringLiteral("btn_check"), false) && box(QStringLiteral("btn_checked"), true)
+        && save(folder, QStringLiteral("kline_accessory_bg"), QSizeF(10, 16), [](QPainter &p) {
+               p.setPen(drawnpicture::roundPen(QColor(170, 176, 188), 2));
+               p.drawLine(QPointF(2, 2), QPointF(8, 8));
+               p.drawLine(QPointF(8, 8), QPointF(2, 14));
+           });
+}
+
 // A comment's bubble: everything that stretches (x 20, y 50) is plain fill and border.
 bool reviewBubble(const QString &folder)
 {
@@ -363,6 +424,6 @@ int main(int argc, char **argv)
 {
     return drawnpicture::runTool(argc, argv, [](const QString &folder) {
         return tradeArrows(folder) && limitBadges(folder) && largeBadges(folder) && countdown(folder) && tradeKeys(folder)
-            && faces(folder) && bubbles(folder) && reviewBubble(folder) && progress(folder) && sounds(folder);
+            && faces(folder) && bubbles(folder) && reviewBubble(folder) && lobbyMarks(folder) && progress(folder) && sounds(folder);
     });
 }
