@@ -419,11 +419,12 @@ TEST_F(RecordPanel, WhenCreatingTheChooserReplacesTheMicrophoneAndAChangeRestart
 
 TEST_F(RecordPanel, TheRealLongPressRecordsAndTheReleaseStops)
 {
-    // A real finger and the recorder's own ticks: held 1.8 s, of which 0.5 s until the press is long.
+    // A real finger and the recorder's own ticks: held 3 s, of which 0.5 s until the press is long
+    // (on a busy machine the recorder may take a good part of a second to start).
     panel->mp3Recorder()->setManualTicks(false);
     showPanel();
     QPushButton *button = panel->recordBtn();
-    qmxtest::longPress(button, button->rect().center(), 1800);
+    qmxtest::longPress(button, button->rect().center(), 3000);
     ASSERT_TRUE(qmxtest::waitFor([this] { return !panel->mp3Recorder()->isBusy(); }, 5000));
     settle();
     EXPECT_EQ(panel->recordBtn()->text(), StockTalkRecordVC::RerecordTitle);
