@@ -9,8 +9,10 @@
 #include "support/ChatConversation.h"
 #include "support/TableScroll.h"
 
+#include "chat/ChatBaseCell.h"
 #include "chat/MessageController.h"
 #include "core/SqlQuery.h"
+#include "platform/AlertView.h"
 
 #include <benchmark/benchmark.h>
 
