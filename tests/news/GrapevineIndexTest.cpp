@@ -63,6 +63,22 @@ protected:
         NewsFixture::TearDown();
     }
 
+    // What a tap at the centre of `w` reaches: "button" for `w` itself (or a child of it), else the
+    // widgets under the tap point from the top down, for the failure message.
+    static QString tapTarget(QWidget *w)
+    {
+        QWidget *window = w->window();
+        QWidget *hit = window->childAt(w->mapTo(window, w->rect().center()));
+        for (QWidget *p = hit; p; p = p->parentWidget()) {
+            if (p == w)
+                return QStringLiteral("button");
+        }
+        QString chain;
+        for (QWidget *p = hit; p; p = p->parentWidget())
+            chain += QString::fromLatin1(p->metaObject()->className()) + QLatin1Char('/') + p->objectName() + QLatin1Char(' ');
+        return hit ? chain : QStringLiteral("nothing");
+    }
+
     GrapevineIndex *openIndex()
     {
         auto *index = static_cast<GrapevineIndex *>(ui::ScreenRegistry::instance().create(QStringLiteral("GrapevineIndex")));
@@ -326,7 +342,11 @@ TEST_F(GrapevineFixture, SearchesByStockAndPagesInSearchMode)
     info.fdm = QStringLiteral("sh600000");
     standin().clearRequestLog();
     list->keyboardSelectStock(info, 0);
+    // The keyboard slides away over a third of a second: it would take the taps below meanwhile.
+    QPointer<ui::ViewController> presenter = list->keyboard()->presentingViewController();
     list->keyboard()->dismissKeyboard(true);
+    if (presenter)
+        presenter->finishTransitions();
     nav()->finishTransition();
     ASSERT_TRUE(qmxtest::waitFor([this] { return !nav()->presentedViewController(); }, 5000));
     ASSERT_TRUE(idle(list));
@@ -347,11 +367,13 @@ TEST_F(GrapevineFixture, SearchesByStockAndPagesInSearchMode)
     EXPECT_EQ(standin().requestCount(kList), 0);
     // A typed name and the search button.
     list->searchView()->field()->setText(QStringLiteral("没有这只股票"));
+    EXPECT_EQ(tapTarget(list->searchView()->searchButton()).toStdString(), "button");
     qmxtest::tap(list->searchView()->searchButton());
     ASSERT_TRUE(idle(list));
     EXPECT_EQ(standin().lastRequest(kByStock).field("stock"), "没有这只股票");
     EXPECT_TRUE(list->dataList().isEmpty());
     // A menu row leaves search mode.
+    EXPECT_EQ(tapTarget(index->marketMenuBtn()).toStdString(), "button");
     qmxtest::tap(index->marketMenuBtn());
     ASSERT_TRUE(index->marketMenu());
     index->marketMenu()->didSelectRowAtIndexPath(index->marketMenu()->tableView(), ui::IndexPath(0, 0));
