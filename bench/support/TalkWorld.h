@@ -11,7 +11,7 @@
 #include "platform/AudioPlayer.h"
 #include "platform/MediaSession.h"
 #include "platform/Services.h"
-#include "support/TemporaryHome.h"
+#include "TemporaryHome.h"
 #include "talk/StockTalkRoomRequests.h"
 #include "talk/TalkResources.h"
 
