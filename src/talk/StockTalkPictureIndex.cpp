@@ -16,12 +16,40 @@
 #include "toolkit/QMXImageAndDownFile.h"
 #include "toolkit/QMXPhotoBrowser.h"
 
+#include <QAbstractButton>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 
 #include <cmath>
 
 namespace {
+
+// A picture's tile: a dark rounded square under the picture and its caption. Painted here rather
+// than by a style sheet: a grid holds hundreds of them.
+class PictureTile : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(58, 58, 58));
+        p.drawRoundedRect(QRectF(rect()), 4, 4);
+    }
+};
+
+// The tile's invisible tap area.
+class TapArea : public QAbstractButton {
+public:
+    using QAbstractButton::QAbstractButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override {}
+};
 
 const QColor kPictureCaptionGrey(200, 200, 200);
 
@@ -172,12 +200,10 @@ QWidget *StockTalkPictureIndex::cellWithTag(int tag) const
 
 QWidget *StockTalkPictureIndex::makePictureCell(int k, int tag, const StockTalkAttachItem &item)
 {
-    auto *cell = new QWidget(m_scrollView->contentView());
+    auto *cell = new PictureTile(m_scrollView->contentView());
     ui::setTag(cell, tag);
     cell->setObjectName(QStringLiteral("pictureCell%1").arg(tag));
     cell->setGeometry(QRect(cellOrigin(k), QSize(CellWidth, CellHeight)));
-    cell->setAttribute(Qt::WA_StyledBackground);
-    cell->setStyleSheet(QStringLiteral("QWidget#%1 { background: rgb(58,58,58); border-radius: 4px; }").arg(cell->objectName()));
     auto *image = new QMXImageAndDownFile(cell);
     ui::setTag(image, ImageTag);
     image->setGeometry(4, 4, CellWidth - 8, CellHeight - 30);
@@ -187,13 +213,11 @@ QWidget *StockTalkPictureIndex::makePictureCell(int k, int tag, const StockTalkA
     caption->setGeometry(0, CellHeight - 24, CellWidth, 20);
     caption->setAlignment(Qt::AlignCenter);
     caption->setFont(ui::systemFont(13));
-    caption->setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; }").arg(kPictureCaptionGrey.name()));
-    auto *button = new QPushButton(cell);
+    ui::setTextColor(caption, kPictureCaptionGrey);
+    auto *button = new TapArea(cell);
     ui::setTag(button, ButtonTag);
     button->setGeometry(0, 0, CellWidth, CellHeight);
-    button->setFlat(true);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
-    connect(button, &QPushButton::clicked, this, [this, tag] { buttonPressed(tag); });
+    connect(button, &QAbstractButton::clicked, this, [this, tag] { buttonPressed(tag); });
     cell->show();
     return cell;
 }
