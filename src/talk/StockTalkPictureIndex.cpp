@@ -27,6 +27,9 @@ namespace {
 
 // A picture's tile: a dark rounded square under the picture and its caption. Painted here rather
 // than by a style sheet: a grid holds hundreds of them.
+// The address of a tile's picture until it is started.
+const char *const PendingPicture = "pendingPicture";
+
 class PictureTile : public QWidget {
 public:
     using QWidget::QWidget;
@@ -88,6 +91,7 @@ void StockTalkPictureIndex::viewDidLoad()
     m_scrollView->setObjectName(QStringLiteral("scrollView"));
     m_scrollView->setGeometry(0, top, ui::metrics::screenWidth, height);
     m_scrollView->setDelegate(this);
+    connect(m_scrollView, &ui::ScrollView::didScroll, this, [this] { loadVisiblePictures(); });
     StockTalkBaseVC::viewDidLoad();
 
     m_tableData.clear();
@@ -190,6 +194,25 @@ void StockTalkPictureIndex::clearGrid()
         delete child;
 }
 
+void StockTalkPictureIndex::loadVisiblePictures()
+{
+    if (!m_scrollView)
+        return;
+    const int top = int(m_scrollView->contentOffset().y());
+    const int height = m_scrollView->height();
+    const QRect near(0, top - height, m_scrollView->width(), 3 * height);
+    for (QWidget *cell : m_scrollView->contentView()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        auto *image = qobject_cast<QMXImageAndDownFile *>(ui::viewWithTag(cell, ImageTag));
+        if (!image || !cell->geometry().intersects(near))
+            continue;
+        const QString address = image->property(PendingPicture).toString();
+        if (address.isEmpty())
+            continue;
+        image->setProperty(PendingPicture, QVariant());
+        image->showImageViewWithURL(address, false);
+    }
+}
+
 QWidget *StockTalkPictureIndex::cellWithTag(int tag) const
 {
     for (QWidget *child : m_scrollView->contentView()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
@@ -207,7 +230,7 @@ QWidget *StockTalkPictureIndex::makePictureCell(int k, int tag, const StockTalkA
     auto *image = new QMXImageAndDownFile(cell);
     ui::setTag(image, ImageTag);
     image->setGeometry(4, 4, CellWidth - 8, CellHeight - 30);
-    image->showImageViewWithURL(item.content, false);
+    image->setProperty(PendingPicture, item.content);
     auto *caption = new QLabel(CaptionFormat.arg(item.floor), cell);
     ui::setTag(caption, CaptionTag);
     caption->setGeometry(0, CellHeight - 24, CellWidth, 20);
@@ -247,6 +270,7 @@ void StockTalkPictureIndex::showList(const QList<StockTalkAttachItem> &list)
         makePictureCell(i + 1, AddCellTag + 1 + i, list.at(i));
     m_scrollView->setContentSize(QSizeF(ui::metrics::screenWidth, rowsFor(int(list.size()) + 1) * 140));
     m_scrollView->show();
+    loadVisiblePictures();
 }
 
 void StockTalkPictureIndex::showOtherPeopleList(const QList<StockTalkAttachItem> &list)
@@ -256,6 +280,7 @@ void StockTalkPictureIndex::showOtherPeopleList(const QList<StockTalkAttachItem>
         makePictureCell(i, AddCellTag + i, list.at(i));
     m_scrollView->setContentSize(QSizeF(ui::metrics::screenWidth, list.isEmpty() ? 280 : rowsFor(int(list.size())) * 140));
     m_scrollView->setVisible(!list.isEmpty());
+    loadVisiblePictures();
 }
 
 void StockTalkPictureIndex::showAddButton()

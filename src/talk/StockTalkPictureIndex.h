@@ -87,6 +87,9 @@ private:
     void uploadFinished(const QVariant &reply);
     void uploadFailed();
     void clearGrid();
+    // Starts the pictures of the tiles within a screen of the shown part; the others wait until a
+    // scroll brings them near.
+    void loadVisiblePictures();
     QWidget *makePictureCell(int k, int tag, const StockTalkAttachItem &item);
     QWidget *makeAddCell(int k);
     void takeCursor();
