@@ -19,20 +19,21 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 
 #include <cmath>
 
 namespace {
 
-// A picture's tile: a dark rounded square under the picture and its caption. Painted here rather
-// than by a style sheet: a grid holds hundreds of them.
 // The address of a tile's picture until it is started.
 const char *const PendingPicture = "pendingPicture";
 
-class PictureTile : public QWidget {
+// A picture's tile: a dark rounded square under the picture and its caption, and the tap on it.
+// Painted here rather than by style sheets and a separate key: a grid holds hundreds of them.
+class PictureTile : public QAbstractButton {
 public:
-    using QWidget::QWidget;
+    using QAbstractButton::QAbstractButton;
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -45,13 +46,21 @@ protected:
     }
 };
 
-// The tile's invisible tap area.
-class TapArea : public QAbstractButton {
+// Holds a view's repaints while it lives.
+class UpdatesHeld {
 public:
-    using QAbstractButton::QAbstractButton;
+    explicit UpdatesHeld(QWidget *view) : m_view(view), m_was(view->updatesEnabled()) { view->setUpdatesEnabled(false); }
+    ~UpdatesHeld()
+    {
+        if (m_view && m_was)
+            m_view->setUpdatesEnabled(true);
+    }
+    UpdatesHeld(const UpdatesHeld &) = delete;
+    UpdatesHeld &operator=(const UpdatesHeld &) = delete;
 
-protected:
-    void paintEvent(QPaintEvent *) override {}
+private:
+    QPointer<QWidget> m_view;
+    bool m_was;
 };
 
 const QColor kPictureCaptionGrey(200, 200, 200);
@@ -237,10 +246,10 @@ QWidget *StockTalkPictureIndex::makePictureCell(int k, int tag, const StockTalkA
     caption->setAlignment(Qt::AlignCenter);
     caption->setFont(ui::systemFont(13));
     ui::setTextColor(caption, kPictureCaptionGrey);
-    auto *button = new TapArea(cell);
-    ui::setTag(button, ButtonTag);
-    button->setGeometry(0, 0, CellWidth, CellHeight);
-    connect(button, &QAbstractButton::clicked, this, [this, tag] { buttonPressed(tag); });
+    // The tile takes the taps: the picture and the caption let them through.
+    image->setAttribute(Qt::WA_TransparentForMouseEvents);
+    caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(cell, &QAbstractButton::clicked, this, [this, tag] { buttonPressed(tag); });
     cell->show();
     return cell;
 }
@@ -264,6 +273,8 @@ QWidget *StockTalkPictureIndex::makeAddCell(int k)
 
 void StockTalkPictureIndex::showList(const QList<StockTalkAttachItem> &list)
 {
+    // The grid is rebuilt whole: one repaint at the end rather than one per tile that comes or goes.
+    const UpdatesHeld held(m_scrollView->contentView());
     clearGrid();
     makeAddCell(0);
     for (int i = 0; i < list.size(); ++i)
@@ -275,6 +286,8 @@ void StockTalkPictureIndex::showList(const QList<StockTalkAttachItem> &list)
 
 void StockTalkPictureIndex::showOtherPeopleList(const QList<StockTalkAttachItem> &list)
 {
+    // The grid is rebuilt whole: one repaint at the end rather than one per tile that comes or goes.
+    const UpdatesHeld held(m_scrollView->contentView());
     clearGrid();
     for (int i = 0; i < list.size(); ++i)
         makePictureCell(i, AddCellTag + i, list.at(i));
