@@ -16,13 +16,14 @@
 #include "toolkit/QMXImageAndDownFile.h"
 #include "toolkit/QMXPhotoBrowser.h"
 
-#include <QAbstractButton>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -31,9 +32,10 @@ const char *const PendingPicture = "pendingPicture";
 
 // A picture's tile: a dark rounded square under the picture and its caption, and the tap on it.
 // Painted here rather than by style sheets and a separate key: a grid holds hundreds of them.
-class PictureTile : public QAbstractButton {
+class PictureTile : public QWidget {
 public:
-    using QAbstractButton::QAbstractButton;
+    using QWidget::QWidget;
+    std::function<void()> onTap;
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -43,6 +45,12 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(58, 58, 58));
         p.drawRoundedRect(QRectF(rect()), 4, 4);
+    }
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap)
+            onTap();
     }
 };
 
@@ -249,7 +257,7 @@ QWidget *StockTalkPictureIndex::makePictureCell(int k, int tag, const StockTalkA
     // The tile takes the taps: the picture and the caption let them through.
     image->setAttribute(Qt::WA_TransparentForMouseEvents);
     caption->setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(cell, &QAbstractButton::clicked, this, [this, tag] { buttonPressed(tag); });
+    cell->onTap = [this, tag] { buttonPressed(tag); };
     cell->show();
     return cell;
 }
