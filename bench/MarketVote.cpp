@@ -3,9 +3,19 @@
 // Target: 5 ms or less.
 // BM_VoteResultPage: a result page of 20 views applied to the result page's state (the head, the
 // ratio bar's split, the rows appended). Target: 3 ms or less.
+// BM_VoteResultScroll: today's result page with 300 views (fifteen pages) at the phone's size; one
+// frame is a scroll step (3 points, one row, a flick frame of 300) with the rows laid out again,
+// reused bubbles refilled, and a synchronous repaint. Target: 4 ms a frame or less.
+#include "support/TableScroll.h"
+#include "support/TemporaryHome.h"
+
 #include "bundle/BundleData.h"
+#include "platform/Animation.h"
 #include "vote/DivarazuJsonParser.h"
+#include "vote/DivarazuResultPage.h"
 #include "vote/DivarazuResultState.h"
+
+#include <QCoreApplication>
 
 #include <QVariantList>
 
@@ -53,10 +63,10 @@ void BM_VoteCommentPage(benchmark::State &state)
 }
 BENCHMARK(BM_VoteCommentPage)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-QVariantMap resultPage(int count)
+QVariantMap resultPage(int count, int first = 0)
 {
     QVariantList views;
-    for (int i = 0; i < count; ++i)
+    for (int i = first; i < first + count; ++i)
         views << QVariantMap{{"userId", 30001 + i % 40},
                              {"viewType", i % 3 ? "1" : "0"},
                              {"viewId", 90000 + i},
@@ -89,5 +99,34 @@ void BM_VoteResultPage(benchmark::State &state)
     }
 }
 BENCHMARK(BM_VoteResultPage)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_VoteResultScroll(benchmark::State &state)
+{
+    benchsupport::temporaryHome();
+    qmxInitBundleData();
+    ui::setAnimationsEnabled(false);
+    DivarazuVoteResultPage page;
+    page.resize(320, 568);
+    page.loadViewIfNeeded();
+    page.show();
+    QCoreApplication::processEvents();
+    // Fifteen pages of twenty, as the load-more would bring them.
+    page.state().applyReply(QVariantMap{{"success", true}}); // whatever the page asked on its own
+    for (int p = 0; p < 15; ++p) {
+        if (!(p == 0 ? page.state().requestFromTop() : page.state().requestMore())) {
+            state.SkipWithError("the page did not ask for more");
+            return;
+        }
+        page.reqDataFinished(resultPage(20, 20 * p));
+    }
+    QCoreApplication::processEvents();
+    ui::TableView *table = page.tableView();
+    if (table->numberOfRowsInSection(0) < 300) {
+        state.SkipWithError("the page did not take the views");
+        return;
+    }
+    benchsupport::scrollFrames(state, table);
+}
+BENCHMARK(BM_VoteResultScroll)->Arg(3)->Arg(80)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 } // namespace
