@@ -29,6 +29,12 @@ QVariantMap refusal(const QString &msg)
     return QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("msg"), msg}};
 }
 
+// The order routes' refusals: the order screens show "message".
+QVariantMap orderRefusal(const QString &message)
+{
+    return {{QStringLiteral("success"), false}, {QStringLiteral("message"), message}};
+}
+
 // A number in [0, 1) from two seeds.
 double unit(quint32 a, quint32 b)
 {
@@ -414,6 +420,23 @@ QVariantMap InvestorStandin::answer(const QString &operation, const QMap<QString
 {
     QMutexLocker lock(&m_mutex);
     seed();
+    settleOrders();
+    if (operation == QLatin1String("getMyOrder") || operation == QLatin1String("buyStock")
+        || operation == QLatin1String("sellStock")) {
+        // Orders act on the session user's own stock account only.
+        const QString named = fields.value(QStringLiteral("userId"));
+        if (!named.isEmpty() && named != sessionUser)
+            return orderRefusal(QStringLiteral("无权访问"));
+        Player &p = playerFor(sessionUser);
+        const QString account = fields.value(QStringLiteral("accountId"));
+        if (!account.isEmpty() && account != QLatin1String("0") && account.toLongLong() != p.accountId)
+            return orderRefusal(QStringLiteral("账户不存在"));
+        if (operation == QLatin1String("getMyOrder"))
+            return {{QStringLiteral("success"), true}, {QStringLiteral("stockList"), stockObjects(p)}};
+        QVariantMap reply = operation == QLatin1String("buyStock") ? buyStock(p, fields) : sellStock(p, fields);
+        save();
+        return reply;
+    }
     QString named = fields.value(QStringLiteral("userId"));
     if (named.isEmpty())
         named = sessionUser;
@@ -453,6 +476,166 @@ QVariantMap InvestorStandin::answer(const QString &operation, const QMap<QString
                 {QStringLiteral("viewRate"), !m_market->isRun()}};
     }
     return refusal(QStringLiteral("未知操作"));
+}
+
+// ---- orders ------------------------------------------------------------------------------------
+
+namespace {
+
+// A price or quantity as typed: a plain decimal number, nothing else.
+bool readNumber(const QString &text, double &value)
+{
+    bool ok = false;
+    value = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(value);
+}
+
+} // namespace
+
+QString InvestorStandin::nowText() const
+{
+    return m_market->chinaNow().toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+
+QList<InvestorStandin::Order> InvestorStandin::ordersOf(const QString &userId)
+{
+    QMutexLocker lock(&m_mutex);
+    seed();
+    settleOrders();
+    return m_players.value(userId).orders;
+}
+
+void InvestorStandin::fill(Player &p, Order &order, double price)
+{
+    order.filled = true;
+    order.fillPrice = price;
+    order.fillTime = nowText();
+    auto pos = std::find_if(p.positions.begin(), p.positions.end(),
+                            [&](const Position &x) { return x.fullcode == order.fullcode; });
+    const double amount = cents(price * double(order.stockNum));
+    if (order.buy) {
+        if (pos == p.positions.end()) {
+            Position fresh;
+            fresh.fullcode = order.fullcode;
+            fresh.stockName = order.stockName;
+            fresh.createTime = order.fillTime;
+            fresh.orderId = order.orderId;
+            p.positions << fresh;
+            pos = p.positions.end() - 1;
+        }
+        const qint64 held = pos->stockNum + pos->freezeNum;
+        pos->nprice = std::round((pos->nprice * double(held) + amount) / double(held + order.stockNum) * 1000.0) / 1000.0;
+        pos->stockNum += order.stockNum;
+        pos->bprice = cents(pos->bprice + amount);
+        p.cash = cents(p.cash - amount);
+    } else if (pos != p.positions.end()) {
+        pos->sprice = cents(pos->sprice + amount);
+        p.cash = cents(p.cash + amount);
+    }
+}
+
+QVariantMap InvestorStandin::buyStock(Player &p, const QMap<QString, QString> &fields)
+{
+    double price = 0, quantity = 0;
+    if (!readNumber(fields.value(QStringLiteral("price")), price) || price <= 0)
+        return orderRefusal(QStringLiteral("委托价格不正确"));
+    if (!readNumber(fields.value(QStringLiteral("stockNum")), quantity) || quantity <= 0
+        || quantity != std::floor(quantity) || std::fmod(quantity, 100.0) != 0 || quantity > 1e12)
+        return orderRefusal(QStringLiteral("买入股数须为100的正整数倍"));
+    const QString code = fields.value(QStringLiteral("fullcode"));
+    const StockListingEntry *e = m_market->entry(code);
+    const QVariantMap quote = e && e->type == QLatin1String("gp") ? m_market->rowObject(code) : QVariantMap();
+    if (quote.isEmpty())
+        return orderRefusal(QStringLiteral("没有这只股票"));
+    const qint64 num = qint64(quantity);
+    const double cost = cents(price * double(num));
+    if (cost > p.cash)
+        return orderRefusal(QStringLiteral("可用资金不足"));
+    Order order;
+    order.orderId = qint64(idNumber(p.userId)) * 100000 + 1000 + p.orders.size();
+    order.fullcode = e->fdm;
+    order.stockName = e->jc;
+    order.buy = true;
+    order.price = price;
+    order.stockNum = num;
+    order.createTime = nowText();
+    const double ask = quote.value(QStringLiteral("sjw1")).toDouble();
+    QString message;
+    if (m_market->isRun() && ask > 0 && price >= ask) {
+        fill(p, order, ask);
+        message = QStringLiteral("买入委托成功，已成交");
+    } else {
+        p.cash = cents(p.cash - cost);
+        p.freezeCash = cents(p.freezeCash + cost);
+        message = QStringLiteral("买入委托成功，等待成交");
+    }
+    p.orders << order;
+    return {{QStringLiteral("success"), true}, {QStringLiteral("message"), message}, {QStringLiteral("cash"), p.cash}};
+}
+
+QVariantMap InvestorStandin::sellStock(Player &p, const QMap<QString, QString> &fields)
+{
+    double price = 0, quantity = 0;
+    if (!readNumber(fields.value(QStringLiteral("price")), price) || price <= 0)
+        return orderRefusal(QStringLiteral("委托价格不正确"));
+    if (!readNumber(fields.value(QStringLiteral("stockNum")), quantity) || quantity <= 0 || quantity != std::floor(quantity))
+        return orderRefusal(QStringLiteral("卖出股数不正确"));
+    const QString code = fields.value(QStringLiteral("fullcode"));
+    const auto pos = std::find_if(p.positions.begin(), p.positions.end(),
+                                  [&](const Position &x) { return x.fullcode == code; });
+    if (pos == p.positions.end() || quantity > double(pos->stockNum))
+        return orderRefusal(QStringLiteral("可卖股数不足"));
+    Order order;
+    order.orderId = qint64(idNumber(p.userId)) * 100000 + 1000 + p.orders.size();
+    order.fullcode = pos->fullcode;
+    order.stockName = pos->stockName;
+    order.buy = false;
+    order.price = price;
+    order.stockNum = qint64(quantity);
+    order.createTime = nowText();
+    const double bid = m_market->rowObject(code).value(QStringLiteral("bjw1")).toDouble();
+    pos->stockNum -= order.stockNum;
+    QString message;
+    if (m_market->isRun() && bid > 0 && price <= bid) {
+        fill(p, order, bid);
+        message = QStringLiteral("卖出委托成功，已成交");
+    } else {
+        pos->freezeNum += order.stockNum;
+        message = QStringLiteral("卖出委托成功，等待成交");
+    }
+    p.orders << order;
+    return {{QStringLiteral("success"), true}, {QStringLiteral("message"), message}};
+}
+
+void InvestorStandin::settleOrders()
+{
+    if (!m_market->isRun())
+        return;
+    bool changed = false;
+    for (Player &p : m_players) {
+        for (Order &o : p.orders) {
+            if (o.filled)
+                continue;
+            const auto q = m_market->quote(o.fullcode);
+            if (!q || q->last <= 0 || (o.buy ? q->last > o.price : q->last < o.price))
+                continue;
+            if (o.buy) {
+                // The frozen money pays for it.
+                const double frozen = cents(o.price * double(o.stockNum));
+                p.freezeCash = cents(std::max(0.0, p.freezeCash - frozen));
+                p.cash = cents(p.cash + frozen);
+            } else {
+                for (Position &pos : p.positions) {
+                    if (pos.fullcode == o.fullcode)
+                        pos.freezeNum = std::max<qint64>(0, pos.freezeNum - o.stockNum);
+                }
+            }
+            fill(p, o, o.price);
+            changed = true;
+        }
+    }
+    if (changed)
+        save();
 }
 
 void InvestorStandin::load()
@@ -495,6 +678,21 @@ void InvestorStandin::load()
             p.holdings << Holding{hm.value(QStringLiteral("owner")).toString(), hm.value(QStringLiteral("fundNum")).toDouble(),
                                   hm.value(QStringLiteral("cost")).toDouble(), hm.value(QStringLiteral("freezeCash")).toDouble()};
         }
+        for (const QVariant &ov : m.value(QStringLiteral("orders")).toList()) {
+            const QVariantMap om = ov.toMap();
+            Order o;
+            o.orderId = om.value(QStringLiteral("orderId")).toLongLong();
+            o.fullcode = om.value(QStringLiteral("fullcode")).toString();
+            o.stockName = om.value(QStringLiteral("stockName")).toString();
+            o.buy = om.value(QStringLiteral("buy")).toBool();
+            o.price = om.value(QStringLiteral("price")).toDouble();
+            o.stockNum = om.value(QStringLiteral("stockNum")).toLongLong();
+            o.filled = om.value(QStringLiteral("filled")).toBool();
+            o.fillPrice = om.value(QStringLiteral("fillPrice")).toDouble();
+            o.createTime = om.value(QStringLiteral("createTime")).toString();
+            o.fillTime = om.value(QStringLiteral("fillTime")).toString();
+            p.orders << o;
+        }
         if (!p.firstDay.isValid())
             p.firstDay = QDate::currentDate();
         m_players.insert(p.userId, p);
@@ -518,7 +716,15 @@ void InvestorStandin::save() const
         for (const Holding &h : p.holdings)
             holdings << QVariantMap{{QStringLiteral("owner"), h.owner}, {QStringLiteral("fundNum"), h.fundNum},
                                     {QStringLiteral("cost"), h.cost}, {QStringLiteral("freezeCash"), h.freezeCash}};
-        players << QVariantMap{{QStringLiteral("userId"), p.userId},
+        QVariantList orders;
+        for (const Order &o : p.orders)
+            orders << QVariantMap{{QStringLiteral("orderId"), o.orderId},     {QStringLiteral("fullcode"), o.fullcode},
+                                  {QStringLiteral("stockName"), o.stockName}, {QStringLiteral("buy"), o.buy},
+                                  {QStringLiteral("price"), o.price},         {QStringLiteral("stockNum"), o.stockNum},
+                                  {QStringLiteral("filled"), o.filled},       {QStringLiteral("fillPrice"), o.fillPrice},
+                                  {QStringLiteral("createTime"), o.createTime}, {QStringLiteral("fillTime"), o.fillTime}};
+        players << QVariantMap{{QStringLiteral("orders"), orders},
+                               {QStringLiteral("userId"), p.userId},
                                {QStringLiteral("accountId"), p.accountId},
                                {QStringLiteral("fundAccountId"), p.fundAccountId},
                                {QStringLiteral("fundId"), p.fundId},
@@ -546,6 +752,12 @@ std::shared_ptr<InvestorStandin> installInvestorRoutes(StandinServer &server, st
     for (const char *op : {"viewMain", "getAllWithMe", "getAllWithFriend", "getFundValueList", "getFundValueMoreList"}) {
         const QString name = QString::fromLatin1(op);
         server.addRoute(kInvestorBase, QStringLiteral("myAccount"), name, [game, name](const StandinRequest &r) {
+            return StandinReply::json(game->answer(name, r));
+        });
+    }
+    for (const char *op : {"getMyOrder", "buyStock", "sellStock"}) {
+        const QString name = QString::fromLatin1(op);
+        server.addRoute(kInvestorBase, QStringLiteral("myOrder"), name, [game, name](const StandinRequest &r) {
             return StandinReply::json(game->answer(name, r));
         });
     }

@@ -35,8 +35,17 @@ struct StandinRequest;
 // "myFund", "stockList" and "friendFundList"), "getAllWithFriend" ("myAccount" and "stockList" of
 // the named player, refused for one who does not play), "getFundValueList" (the last 20 days, "rate",
 // "value", "viewRate" true while the market is closed) and "getFundValueMoreList" (every day), dates
-// "yyyyMMdd". Every route needs a session. Memory only without a file; with one, players are kept in
-// it.
+// "yyyyMMdd".
+//
+// Orders (servlet "myOrder"): "getMyOrder" (the session user's "stockList"), "buyStock" and
+// "sellStock" on the session user's own stock account. A buy needs a price above 0, a positive
+// multiple of 100 shares, a listed stock and the cash for price × quantity; a sale a positive
+// quantity no larger than the shares available. While the market runs, a buy at or above the best
+// ask fills at once at the ask and a sale at or below the best bid at the bid; any other order waits
+// (a buy freezes its cash, a sale its shares) and fills at its own price when the simulated price
+// reaches it, checked at every request of the game. Each order is kept as a record.
+//
+// Every route needs a session. Memory only without a file; with one, players are kept in it.
 class InvestorStandin {
 public:
     static constexpr double kStartingCash = 1000000.0;
@@ -65,6 +74,22 @@ private:
         qint64 orderId = 0;
         QString createTime;
     };
+public:
+    // One stock order as placed, and how it stands.
+    struct Order {
+        qint64 orderId = 0;
+        QString fullcode;
+        QString stockName;
+        bool buy = true;
+        double price = 0;   // the order's price
+        qint64 stockNum = 0;
+        bool filled = false;
+        double fillPrice = 0;
+        QString createTime; // yyyyMMddHHmmss
+        QString fillTime;
+    };
+
+private:
     struct Holding {
         QString owner; // whose fund
         double fundNum = 0;
@@ -84,7 +109,14 @@ private:
         QDate firstDay;     // the first day of its net-value history
         QList<Position> positions;
         QList<Holding> holdings;
+        QList<Order> orders;
     };
+
+public:
+    // The orders of a player, oldest first (for the records screens and the tests).
+    QList<Order> ordersOf(const QString &userId);
+
+private:
 
     void seed();
     Player &playerFor(const QString &userId); // makes a new player when needed
@@ -98,6 +130,12 @@ private:
     QVariantList stockObjects(const Player &p) const;
     QVariantList holdingObjects(const Player &p) const;
     QVariantList netValues(const Player &p) const;
+    QVariantMap buyStock(Player &p, const QMap<QString, QString> &fields);
+    QVariantMap sellStock(Player &p, const QMap<QString, QString> &fields);
+    // Fills the waiting orders whose price the market has reached.
+    void settleOrders();
+    void fill(Player &p, Order &order, double price);
+    QString nowText() const;
     QDate sessionDay() const;
     QString nameOf(const QString &userId) const;
     void load();

@@ -476,15 +476,19 @@ std::optional<QVariantMap> SimulatedMarket::answer(const QString &operation,
     // The details screen's trades: the day's ticks oldest first (a minute split into several ticks
     // while fewer than six minutes have traded), and the day's volume by tick side, so that the
     // outer (buy) and inner (sell) volume add up to the quote's volume.
-    const auto addDayTrades = [&](const QString &code) {
-        const QList<Bar> bars = minuteBars(code);
-        if (bars.isEmpty())
-            return;
+    // The day's volume by tick side: a minute that closed at or above its open traded at the ask.
+    const auto addSideVolumes = [&](const QList<Bar> &bars) {
         qint64 buy = 0, sell = 0;
         for (const Bar &b : bars)
             (b.close >= b.open ? buy : sell) += b.volume;
         a[QStringLiteral("buyVolumes")] = buy;
         a[QStringLiteral("sellVolumes")] = sell;
+    };
+    const auto addDayTrades = [&](const QString &code) {
+        const QList<Bar> bars = minuteBars(code);
+        if (bars.isEmpty())
+            return;
+        addSideVolumes(bars);
         QVariantList list = ticks(code, 20);
         if (list.size() < 6) {
             const int parts = int((6 + list.size() - 1) / list.size());
@@ -663,7 +667,11 @@ std::optional<QVariantMap> SimulatedMarket::answer(const QString &operation,
             } else if (name == QLatin1String("get5MinPlate")) {
                 windowed(f.second, true);
             } else if (name == QLatin1String("detailCode")) {
-                a[QStringLiteral("details")] = ticks(codeList(f.second).value(0), 20);
+                const QString code = codeList(f.second).value(0);
+                a[QStringLiteral("details")] = ticks(code, 20);
+                // The order screens show the outer and inner volume beside the quote.
+                if (const QList<Bar> bars = minuteBars(code); !bars.isEmpty())
+                    addSideVolumes(bars);
             } else if (name == QLatin1String("getIndexLine")) {
                 // "user:codes": the friend's watch list as one line, 1000 at the previous close.
                 const QStringList codes = codeList(f.second.section(QLatin1Char(':'), 1));

@@ -1,5 +1,7 @@
 #include "investor/InvestorGameParams.h"
 
+#include <QRegularExpression>
+
 #include "core/QMXBaseParserJson.h"
 #include "core/QMXCache.h"
 
@@ -94,6 +96,12 @@ void putDiscussList(std::shared_ptr<CommentList> posts)
 std::shared_ptr<CommentList> discussList()
 {
     return record<CommentList>(DiscussList);
+}
+
+bool isStockCode(const QString &code)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(sh|sz)[0-9]{6}$"));
+    return pattern.match(code).hasMatch();
 }
 
 } // namespace investorgame

@@ -31,6 +31,11 @@ inline const QString SendFinish = QStringLiteral("sendFinish");     // boolean n
 
 using CommentList = QList<std::shared_ptr<Comment>>;
 
+// A full stock code as the chart pages and the quote socket may carry it: "sh" or "sz" and six
+// digits. A code from a reply or from the dictionary is checked with this before it goes into a
+// socket line, which sends it as it is.
+bool isStockCode(const QString &code);
+
 void put(const QString &key, const QVariant &value);
 void remove(const QString &key);
 // Drops the whole dictionary (leaving the game).

@@ -11,6 +11,7 @@
 #include "investor/InvestorGameParams.h"
 #include "investor/InvestorPalette.h"
 #include "investor/InvestorPositions.h"
+#include "investor/InvestorTitleBar.h"
 #include "net/ComponentsNetWorkManage.h"
 #include "net/NetWorkManage.h"
 #include "platform/Animation.h"
@@ -194,25 +195,12 @@ void MyAccountViewController::buildViews()
     setPalette(pal);
 
     // The title bar: back, the game's name, the share key with the game's menu.
-    auto *bar = new QWidget(this);
-    bar->setGeometry(0, 0, kScreenWidth, ui::metrics::titleBarHeight);
-    bar->setAutoFillBackground(true);
-    QPalette barPal = bar->palette();
-    barPal.setColor(QPalette::Window, investor::colors::titleBar);
-    bar->setPalette(barPal);
-    // The game's own dark bar rather than the common grey one, so its white titles read well.
-    auto *back = new QPushButton(QStringLiteral("返回"), bar);
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setGeometry(5, ui::metrics::statusBarHeight + 7, 56, 30);
-    back->setFont(ui::systemFont(14));
-    back->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;color:white;}"));
-    connect(back, &QPushButton::clicked, this, [this] { goBack(); });
-    auto *title = label(bar, QRect(70, ui::metrics::statusBarHeight, 180, ui::metrics::navigationBarHeight), 18,
-                        ui::colors::white, Qt::AlignCenter, true);
-    title->setText(QStringLiteral("投资达人"));
+    const InvestorTitleBar titleBar = InvestorTitleBar::create(this, QStringLiteral("投资达人"));
+    QWidget *bar = titleBar.bar;
+    connect(titleBar.back, &QPushButton::clicked, this, [this] { goBack(); });
     m_shareBtn = new WBShareButton(bar);
     m_shareBtn->setObjectName(QStringLiteral("shareBtn"));
-    m_shareBtn->setGeometry(kScreenWidth - 56, ui::metrics::statusBarHeight + 4, 50, 36);
+    m_shareBtn->setGeometry(InvestorTitleBar::rightKeyFrame());
     m_shareBtn->setText(QStringLiteral("菜单"));
     m_shareBtn->setFont(ui::systemFont(15));
     m_shareBtn->setFlat(true);
@@ -586,27 +574,6 @@ void MyAccountViewController::getFundValueMoreListFinish(const QVariant &reply)
 
 // ---- the quote polling ------------------------------------------------------------------------
 
-void MyAccountViewController::startTimer()
-{
-    closeTimer();
-    QPointer<MyAccountViewController> self(this);
-    m_timer = GameClock::shared().startRepeating(QuoteSeconds, [self] {
-        if (self)
-            self->sendStockHttp();
-    });
-}
-
-void MyAccountViewController::closeTimer()
-{
-    if (m_timer)
-        GameClock::shared().stop(m_timer);
-    m_timer = 0;
-}
-
-bool MyAccountViewController::isTimerRunning() const
-{
-    return m_timer && GameClock::shared().isActive(m_timer);
-}
 
 void MyAccountViewController::sendStockHttp()
 {

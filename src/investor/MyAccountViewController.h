@@ -2,6 +2,7 @@
 
 #include "core/QMXBaseViewController.h"
 #include "investor/InvestorParsers.h"
+#include "investor/InvestorQuoteTimer.h"
 #include "investor/InvestorRecords.h"
 #include "investor/PCPieChart.h"
 #include "market/StockRateAndAmtParser.h"
@@ -42,7 +43,7 @@ public:
     static constexpr int TabTop = 176;
     static constexpr int StockRowHeight = 64;
     static constexpr int FundRowHeight = 95;
-    static constexpr double QuoteSeconds = 5.0;
+    static constexpr double QuoteSeconds = InvestorQuoteTimer::Seconds;
     static inline const QString GameText =
         QStringLiteral("《rorev》股票游戏，我运作了一只自己的基金和投资朋友的基金，我的总资产已经从200万变成%1啦！");
 
@@ -74,9 +75,9 @@ public:
     void netValueOnClick();
 
     // ---- the polling ----
-    void startTimer();
-    void closeTimer();
-    bool isTimerRunning() const;
+    void startTimer() { m_timer.start(this, &MyAccountViewController::sendStockHttp); }
+    void closeTimer() { m_timer.stop(); }
+    bool isTimerRunning() const { return m_timer.isRunning(); }
     void sendStockHttp();
 
     // The rate colour: red above 0, green below, grey at 0.
@@ -143,7 +144,7 @@ private:
     NetValueParser m_netValueParser;
     QList<std::shared_ptr<NetValue>> m_netValueArray;
     QList<std::shared_ptr<NetValue>> m_netValueDetailsArray;
-    int m_timer = 0;
+    InvestorQuoteTimer m_timer;
     bool m_isInMyFundView = false;
     bool m_viewMainFinish = false;
     bool m_fundListFinish = false;

@@ -1,9 +1,17 @@
 #include "investor/Screens.h"
 
+#include "investor/BuyStcokViewController.h"
+#include "investor/InvestorShowQuotationPicture.h"
 #include "investor/MyAccountViewController.h"
+#include "investor/SellStockViewController.h"
+#include "investor/TradingStockViewController.h"
 #include "platform/ScreenRegistry.h"
 
 void registerInvestorScreens(ui::ScreenRegistry &registry)
 {
     registry.add<MyAccountViewController>(QStringLiteral("MyAccountViewController"));
+    registry.add<TradingStockViewController>(QStringLiteral("TradingStockViewController"));
+    registry.add<BuyStcokViewController>(QStringLiteral("BuyStcokViewController"));
+    registry.add<SellStockViewController>(QStringLiteral("SellStockViewController"));
+    registry.add<InvestorShowQuotationPicture>(QStringLiteral("InvestorShowQuotationPicture"));
 }

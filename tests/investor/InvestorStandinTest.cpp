@@ -191,3 +191,117 @@ TEST(InvestorStandinSeed, TheSameSeedGivesTheSamePlayersAndAFileKeepsNewOnes)
 }
 
 } // namespace
+
+namespace {
+
+class InvestorOrdersStandinTest : public qmxtest::InvestorFixture {
+protected:
+    bool marketOpen() const override { return true; }
+
+    QVariantMap order(const QString &operation, const QMap<QString, QString> &fields, const QString &who = QString())
+    {
+        return game->answer(operation, fields, who.isEmpty() ? userId : who);
+    }
+    QVariantMap own() { return game->answer(QStringLiteral("getAllWithMe"), {}, userId); }
+    double cash() { return own().value("myAccount").toMap().value("cash").toDouble(); }
+    std::shared_ptr<StockList> held(const QString &code)
+    {
+        for (const auto &s : positionsOf(own()))
+            if (s->fullcode == code)
+                return s;
+        return nullptr;
+    }
+};
+
+TEST_F(InvestorOrdersStandinTest, OrdersAreCheckedAgainstTheAccount)
+{
+    const auto position = positionsOf(own()).first();
+    const QString heldCode = position->fullcode;
+    const QString heldShares = QString::number(position->stockNum);
+    const QString moreShares = QString::number(position->stockNum + 1);
+    struct Case {
+        const char *name;
+        QString operation;
+        QMap<QString, QString> fields;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"buy at 0", "buyStock", {{"fullcode", "sh600000"}, {"price", "0"}, {"stockNum", "100"}}, "委托价格不正确"},
+        {"buy a price that is no number", "buyStock", {{"fullcode", "sh600000"}, {"price", "1e"}, {"stockNum", "100"}}, "委托价格不正确"},
+        {"buy 150", "buyStock", {{"fullcode", "sh600000"}, {"price", "10"}, {"stockNum", "150"}}, "买入股数须为100的正整数倍"},
+        {"buy -100", "buyStock", {{"fullcode", "sh600000"}, {"price", "10"}, {"stockNum", "-100"}}, "买入股数须为100的正整数倍"},
+        {"buy beyond the cash", "buyStock", {{"fullcode", "sh600000"}, {"price", "10"}, {"stockNum", "100000000"}}, "可用资金不足"},
+        {"buy an unlisted code", "buyStock", {{"fullcode", "sh699999"}, {"price", "10"}, {"stockNum", "100"}}, "没有这只股票"},
+        {"buy an index", "buyStock", {{"fullcode", "sh000001"}, {"price", "10"}, {"stockNum", "100"}}, "没有这只股票"},
+        {"sell more than held", "sellStock", {{"fullcode", heldCode}, {"price", "10"}, {"stockNum", moreShares}}, "可卖股数不足"},
+        {"sell what is not held", "sellStock", {{"fullcode", "sz000999"}, {"price", "10"}, {"stockNum", "100"}}, "可卖股数不足"},
+        {"sell 0", "sellStock", {{"fullcode", heldCode}, {"price", "10"}, {"stockNum", "0"}}, "卖出股数不正确"},
+        {"another player's account", "buyStock", {{"fullcode", "sh600000"}, {"price", "10"}, {"stockNum", "100"}, {"accountId", "1"}}, "账户不存在"},
+        {"for another player", "sellStock", {{"fullcode", heldCode}, {"price", "10"}, {"stockNum", heldShares}, {"userId", "10003"}}, ""},
+    };
+    const double before = cash();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QVariantMap reply = order(c.operation, c.fields);
+        EXPECT_FALSE(reply.value("success").toBool());
+        if (!c.refusal.isEmpty()) {
+            EXPECT_EQ(reply.value("message").toString(), c.refusal);
+        }
+    }
+    EXPECT_DOUBLE_EQ(cash(), before);
+    EXPECT_EQ(held(heldCode)->stockNum, position->stockNum);
+}
+
+TEST_F(InvestorOrdersStandinTest, MarketableOrdersFillAndOthersWaitWithTheirStakeFrozen)
+{
+    const QVariantMap quote = market->rowObject(QStringLiteral("sh600000"));
+    const double ask = quote.value("sjw1").toDouble();
+    const double last = quote.value("zjcj").toDouble();
+    ASSERT_GT(ask, last);
+    const double cash0 = cash();
+    const double frozen0 = own().value("myAccount").toMap().value("freezeCash").toDouble();
+
+    // At the ask: filled at once, at the ask.
+    QVariantMap reply = order("buyStock", {{"fullcode", "sh600000"}, {"price", QString::number(ask + 1, 'f', 2)}, {"stockNum", "300"}});
+    ASSERT_TRUE(reply.value("success").toBool()) << reply.value("message").toString().toStdString();
+    EXPECT_EQ(reply.value("message").toString(), QStringLiteral("买入委托成功，已成交"));
+    EXPECT_NEAR(reply.value("cash").toDouble(), cash0 - 300 * ask, 0.006);
+    ASSERT_TRUE(held("sh600000"));
+    EXPECT_EQ(held("sh600000")->stockNum, 300);
+    EXPECT_NEAR(held("sh600000")->nprice, ask, 0.0006);
+
+    // Below it: waits with its cash frozen; it fills once the price is there (the last price is).
+    reply = order("buyStock", {{"fullcode", "sh600000"}, {"price", QString::number(last, 'f', 2)}, {"stockNum", "100"}});
+    EXPECT_EQ(reply.value("message").toString(), QStringLiteral("买入委托成功，等待成交"));
+    const double cash1 = reply.value("cash").toDouble();
+    EXPECT_NEAR(cash1, cash0 - 300 * ask - 100 * last, 0.006);
+    auto orders = game->ordersOf(userId);
+    ASSERT_GE(orders.size(), 2);
+    EXPECT_TRUE(orders.last().filled) << "the next request finds the price reached";
+    EXPECT_DOUBLE_EQ(orders.last().fillPrice, orders.last().price);
+    EXPECT_EQ(held("sh600000")->stockNum, 400);
+    EXPECT_NEAR(own().value("myAccount").toMap().value("freezeCash").toDouble(), frozen0, 0.006);
+
+    // A sale above the bid waits with its shares frozen; at the bid it fills.
+    reply = order("sellStock", {{"fullcode", "sh600000"}, {"price", QString::number(ask + 5, 'f', 2)}, {"stockNum", "150"}});
+    EXPECT_EQ(reply.value("message").toString(), QStringLiteral("卖出委托成功，等待成交"));
+    EXPECT_EQ(held("sh600000")->stockNum, 250);
+    EXPECT_EQ(held("sh600000")->freezeNum, 150);
+    reply = order("sellStock", {{"fullcode", "sh600000"}, {"price", QString::number(last, 'f', 2)}, {"stockNum", "50"}});
+    EXPECT_EQ(reply.value("message").toString(), QStringLiteral("卖出委托成功，已成交"));
+    EXPECT_EQ(held("sh600000")->stockNum, 200);
+    EXPECT_NEAR(cash(), cash1 + 50 * last, 0.006);
+    orders = game->ordersOf(userId);
+    EXPECT_FALSE(orders.at(orders.size() - 2).buy);
+    EXPECT_FALSE(orders.at(orders.size() - 2).filled);
+}
+
+TEST_F(InvestorFixture, AClosedMarketLetsEveryOrderWait)
+{
+    const QVariantMap reply = game->answer(QStringLiteral("buyStock"),
+                                           {{"fullcode", "sh600000"}, {"price", "999"}, {"stockNum", "100"}}, userId);
+    EXPECT_EQ(reply.value("message").toString(), QStringLiteral("买入委托成功，等待成交"));
+    EXPECT_FALSE(game->ordersOf(userId).last().filled);
+}
+
+} // namespace

@@ -254,6 +254,10 @@ TEST_F(MyAccountTest, PollingEveryFiveSecondsUntilClosedOrLeft)
     EXPECT_TRUE(qmxtest::waitFor([&] { return standin().requestCount("fullcodes") == before + 1; }, 10000));
     const StandinRequest sent = standin().lastRequest("fullcodes");
     EXPECT_EQ(sent.field("fullcodes"), InvestorCache::getInvestorCache().allStockString());
+    // The stand-in's market is closed: its reply ends the polling. Waited for, so that it cannot
+    // land among the replies below.
+    EXPECT_TRUE(qmxtest::waitFor([&] { return !screen->isTimerRunning(); }, 10000));
+    screen->startTimer();
 
     // A reply missing a position values it at the previous close; "isRun" true keeps polling.
     const auto first = InvestorCache::getInvestorCache().stockArray().first();

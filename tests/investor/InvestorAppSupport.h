@@ -1,0 +1,137 @@
+#pragma once
+
+// The investor game's screens in the running program: the game's test set-up (InvestorSupport.h)
+// with the application's delegate, its navigation, the game's screens registered, a base screen on
+// the stack to open them from and a fake clock for the game's timers. Header-only.
+#include "InvestorSupport.h"
+
+#include "../arena/ArenaSupport.h"
+
+#include "OperationCatalog.h"
+#include "core/QMXAppDelegate.h"
+#include "core/QMXBaseViewController.h"
+#include "core/QMXRootNavigationController.h"
+#include "investor/InvestorCache.h"
+#include "investor/InvestorGameParams.h"
+#include "investor/InvestorParsers.h"
+#include "investor/Screens.h"
+#include "net/HttpQueue.h"
+#include "platform/AlertView.h"
+#include "platform/ScreenRegistry.h"
+#include "platform/Services.h"
+#include "platform/SoftKeyboard.h"
+#include "platform/Toast.h"
+
+#include <QApplication>
+
+namespace qmxtest {
+
+class InvestorAppFixture : public InvestorFixture {
+protected:
+    void prepareStandin(StandinServer &server) override
+    {
+        // Every operation answered plainly first, as in the program: the game's routes win.
+        OperationCatalog::install(server);
+        InvestorFixture::prepareStandin(server);
+    }
+
+    void SetUp() override
+    {
+        InvestorFixture::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        device = std::make_unique<arenatest::FakeDevice>();
+        m_timeout = HttpQueue::shared().timeout();
+        registerInvestorScreens(ui::ScreenRegistry::instance());
+        m_delegate = std::make_unique<QMXAppDelegate>();
+        ASSERT_TRUE(m_delegate->didFinishLaunching());
+        ASSERT_TRUE(waitFor([this] { return nav()->count() >= 1; }));
+        signInAs(AccountStore::DemoAccount);
+        investorgame::removeAll();
+        ui::setAnimationsEnabled(false);
+        // The screen the game's screens are opened from.
+        nav()->pushViewController(new QMXBaseViewController, false);
+        nav()->finishTransition();
+    }
+
+    void TearDown() override
+    {
+        if (QWidget *first = ui::SoftKeyboard::shared().firstResponder())
+            ui::SoftKeyboard::shared().resignFirstResponder(first);
+        m_delegate.reset();
+        device.reset();
+        investorgame::removeAll();
+        HttpQueue::shared().setTimeout(m_timeout);
+        for (const char *name : {"MyAccountViewController", "TradingStockViewController", "BuyStcokViewController",
+                                 "SellStockViewController", "InvestorShowQuotationPicture"})
+            ui::ScreenRegistry::instance().remove(QString::fromLatin1(name));
+        platform::Services::reset();
+        ui::setAnimationsEnabled(true);
+        InvestorFixture::TearDown();
+    }
+
+    QMXRootNavigationController *nav() const { return m_delegate->navigation(); }
+    QWidget *window() const { return nav()->window(); }
+
+    // `name` opened by class name from the screen on top, as the game's screens open each other.
+    template <typename Screen>
+    Screen *openScreen(const QString &name)
+    {
+        auto *from = qobject_cast<QMXBaseViewController *>(nav()->topViewController());
+        if (!from) {
+            ADD_FAILURE() << "no base screen on top";
+            return nullptr;
+        }
+        from->pageToOrBackWithName(name, false);
+        nav()->finishTransition();
+        return qobject_cast<Screen *>(nav()->topViewController());
+    }
+
+    QString topName() const
+    {
+        QObject *top = nav()->topViewController();
+        return top ? QString::fromLatin1(top->metaObject()->className()) : QString();
+    }
+
+    // Every toast text on screen now.
+    static QStringList toasts()
+    {
+        QStringList texts;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            for (ui::Toast *t : top->findChildren<ui::Toast *>())
+                if (t->isVisible())
+                    texts << t->text();
+        return texts;
+    }
+    static void clearToasts()
+    {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            for (ui::Toast *t : top->findChildren<ui::Toast *>())
+                delete t;
+    }
+    static ui::AlertView *alertOn(QWidget *root)
+    {
+        const auto alerts = root->findChildren<ui::AlertView *>();
+        for (ui::AlertView *a : alerts)
+            if (a->isVisible())
+                return a;
+        return nullptr;
+    }
+
+    // The signed-in player's stock account as the stand-in has it, in the game's cache (the
+    // account home puts it there in the program).
+    void cacheOwnAccount()
+    {
+        const QVariant reply = ask(QStringLiteral("viewMain"), userId);
+        MyAccountParser parser;
+        InvestorCache::getInvestorCache().setStockAccount(
+            parser.parser(reply.toMap().value(QStringLiteral("myAccount")).toMap()));
+    }
+
+    std::unique_ptr<arenatest::FakeDevice> device;
+
+private:
+    std::unique_ptr<QMXAppDelegate> m_delegate;
+    int m_timeout = 0;
+};
+
+} // namespace qmxtest
