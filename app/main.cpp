@@ -383,8 +383,9 @@ int main(int argc, char **argv)
         // the accounts.
         installQuizRoutes(*standin, accounts, platform::appDataPath() + QStringLiteral("/standin/quiz.json"));
         // The market-direction vote: the seeded voters of each trading day; the accounts' own votes
-        // are kept beside their file.
-        installMarketVoteRoutes(*standin, accounts, market, platform::appDataPath() + QStringLiteral("/standin/marketvotes.json"));
+        // are kept beside their file; voice comments on the views in the file store.
+        installMarketVoteRoutes(*standin, accounts, market, platform::appDataPath() + QStringLiteral("/standin/marketvotes.json"))
+            ->setFiles(files);
         // Stock PK contests between the demo account and its friends, on the simulated market.
         installStockPkStandin(*standin, accounts, market, files);
         openPlatforms = OpenPlatformStandin::install(

@@ -6,11 +6,15 @@
 // BM_VoteResultScroll: today's result page with 300 views (fifteen pages) at the phone's size; one
 // frame is a scroll step (3 points, one row, a flick frame of 300) with the rows laid out again,
 // reused bubbles refilled, and a synchronous repaint. Target: 4 ms a frame or less.
+// BM_VoteCommentScroll: a view's comment page with 200 comments loaded (text with faces and stock
+// mentions, every fourth a voice); one frame as above, the row heights measured once and cached.
+// Target: 4 ms a frame or less.
 #include "support/TableScroll.h"
 #include "support/TemporaryHome.h"
 
 #include "bundle/BundleData.h"
 #include "platform/Animation.h"
+#include "vote/DivarazuCommentPage.h"
 #include "vote/DivarazuJsonParser.h"
 #include "vote/DivarazuResultPage.h"
 #include "vote/DivarazuResultState.h"
@@ -130,3 +134,31 @@ void BM_VoteResultScroll(benchmark::State &state)
 BENCHMARK(BM_VoteResultScroll)->Arg(3)->Arg(80)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+void BM_VoteCommentScroll(benchmark::State &state)
+{
+    benchsupport::temporaryHome();
+    qmxInitBundleData();
+    ui::setAnimationsEnabled(false);
+    DivarazuCommentPage page;
+    page.resize(320, 568);
+    page.loadViewIfNeeded();
+    page.show();
+    QCoreApplication::processEvents();
+    page.reqViewIdInfoFinished(QVariantMap{
+        {"success", true},
+        {"view", QVariantMap{{"userId", 30001}, {"viewType", "1"}, {"upNumber", 12}, {"downNumber", 3}, {"name", "价值老张"},
+                             {"headurl", "http://127.0.0.1:8080/qmx/user/face.do?id=30001"},
+                             {"viewMessage", QStringLiteral("量能放大，$贵州茅台(SH600519)$ 领涨，明天看涨[赞]")},
+                             {"viewSendTime", "2026-03-11 09:30"}}}});
+    page.commentTableView()->bDragDir = true;
+    page.reqCommentDataFinished(commentPage(200));
+    QCoreApplication::processEvents();
+    ui::TableView *table = page.tableView();
+    if (table->numberOfRowsInSection(0) < 201) {
+        state.SkipWithError("the page did not take the comments");
+        return;
+    }
+    benchsupport::scrollFrames(state, table);
+}
+BENCHMARK(BM_VoteCommentScroll)->Arg(3)->Arg(80)->Arg(300)->Unit(benchmark::kMicrosecond);

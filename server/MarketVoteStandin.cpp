@@ -365,17 +365,7 @@ QVariantMap MarketVoteStandin::findByVoteType(const QMap<QString, QString> &fiel
     QVariantList list;
     for (qsizetype i = qsizetype(page - 1) * kPageSize; i < ordered.size() && i < qsizetype(page) * kPageSize; ++i) {
         const Vote &v = ordered.at(i);
-        list << QVariantMap{{QStringLiteral("userId"), v.userId},
-                            {QStringLiteral("viewType"), v.viewType},
-                            {QStringLiteral("viewId"), QString::number(v.viewId)},
-                            {QStringLiteral("upNumber"), v.upNumber},
-                            {QStringLiteral("downNumber"), v.downNumber},
-                            {QStringLiteral("count"), v.count},
-                            {QStringLiteral("headurl"), v.headurl},
-                            {QStringLiteral("name"), v.name},
-                            {QStringLiteral("viewMessage"), v.message},
-                            {QStringLiteral("viewSendTime"), v.sendTime},
-                            {QStringLiteral("isVip"), v.isVip}};
+        list << viewObject(v);
     }
     QVariantMap reply{{QStringLiteral("success"), true},
                       {QStringLiteral("isClosed"), false},
@@ -469,6 +459,13 @@ std::shared_ptr<MarketVoteStandin> installMarketVoteRoutes(StandinServer &server
         const QString name = QString::fromLatin1(op);
         server.addRoute(kBase, kServlet, name, [votes, name](const StandinRequest &r) {
             return StandinReply::json(standinpictures::withAvatarAddresses(votes->answer(name, r), r.port));
+        });
+    }
+    // One view's marks and comments.
+    for (const char *op : {"findByViewId", "queryByViewId", "addSupport", "reply", "deleteDapanReview"}) {
+        const QString name = QString::fromLatin1(op);
+        server.addRoute(kBase, kServlet, name, [votes, name](const StandinRequest &r) {
+            return StandinReply::json(standinpictures::withAvatarAddresses(votes->commentAnswer(name, r), r.port));
         });
     }
     return votes;

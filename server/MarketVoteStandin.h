@@ -15,6 +15,7 @@
 class AccountStore;
 class SimulatedMarket;
 class StandinServer;
+class VoiceFileStore;
 struct StandinRequest;
 
 // The market-direction vote of the stand-in ("qmxcptv1/divarazu"): who voted rise or drop on
@@ -41,6 +42,20 @@ struct StandinRequest;
 //   without voting, "-1") and "kList". Sorts: "1" the day's three most supported views first (their
 //   ids as "viewIds" on page 1; sent back, they stay first on later pages) then the newest; "2" most
 //   "顶"; "3" most "踩"; "4" rise only; "5" drop only.
+// One view with its marks and comments (MarketVoteComments.cpp):
+// - "findByViewId": {"success":true,"view":{...the view as in "kList"}}; "success" false for an
+//   unknown id.
+// - "queryByViewId": the view's comments, oldest first, in pages of kPageSize; "state" "2" while the
+//   session's user has not marked the view, else the mark ("1" 顶, "0" 踩). Each comment carries
+//   "vtype", its author's own mark. The seeded views have seeded comments (count = the view's
+//   "count"): texts with faces and mentions, some voices ("[qmx_voice]=<file address>,<seconds>",
+//   "desc" "[语音]") from the file store.
+// - "addSupport": one mark per user and view ("viewType" "1" or "0"); a second is refused.
+// - "reply": a text comment ("desc", at most 140 counted characters) or, with "type" "voice", a
+//   voice (the uploaded part kept in the file store, "second" 1-60); "reuid" the user replied to.
+// - "deleteDapanReview": only for the comment's author or the view's author.
+// Marks and comments live as long as the stand-in runs.
+//
 // Every route needs a session; a "userId" naming another user is refused by the account store.
 // The votes the accounts add, and their invitations, are kept in a JSON file when one is named
 // (the program's own stand-in keeps it beside standin/accounts.json).
@@ -88,6 +103,42 @@ public:
     // The counted length of a text: a character of three UTF-8 bytes counts 1, any other 0.5,
     // rounded up.
     static qint64 countedLength(const QString &text);
+
+    // ---- one view, its marks and comments ----
+    struct Comment {
+        qint64 reviewId = 0;
+        QString userId;
+        QString name;
+        QString headurl;
+        int isVip = 0;
+        QString desc;
+        QString voice; // the file's name in the file store; empty for a text comment
+        int seconds = 0;
+        QString reuid;
+        QString time; // yyyy-MM-dd HH:mm
+    };
+    QVariantMap commentAnswer(const QString &operation, const StandinRequest &request);
+    QVariantMap commentAnswer(const QString &operation, const QMap<QString, QString> &fields, const QString &userId,
+                              const QString &fileBase, const QString &keptVoice = QString());
+    // Where seeded voices and uploads are kept (none: voices are refused).
+    void setFiles(std::shared_ptr<VoiceFileStore> files);
+    QList<Comment> commentsOf(qint64 viewId);
+    QString markOf(const QString &userId, qint64 viewId);
+    // A view as the replies carry it ("kList", "view").
+    static QVariantMap viewObject(const Vote &v);
+
+private:
+    Vote *findView(qint64 viewId);
+    QList<Comment> &comments(const Vote &view);
+    QVariantMap findByViewId(const QMap<QString, QString> &fields);
+    QVariantMap queryByViewId(const QMap<QString, QString> &fields, const QString &userId, const QString &fileBase);
+    QVariantMap addSupport(const QMap<QString, QString> &fields, const QString &userId);
+    QVariantMap addComment(const QMap<QString, QString> &fields, const QString &userId, const QString &keptVoice);
+    QVariantMap deleteComment(const QMap<QString, QString> &fields, const QString &userId);
+    std::shared_ptr<VoiceFileStore> m_files;
+    QHash<qint64, QList<Comment>> m_comments;       // by view, once seeded
+    QHash<qint64, QHash<QString, QString>> m_marks; // view -> user -> "1"/"0"
+    qint64 m_nextReviewId = 70000001;
 
 private:
     struct Day {

@@ -203,7 +203,7 @@ int main(int argc, char **argv)
     // The quiz: games among an account and its friends on a bank of investment questions.
     installQuizRoutes(server, accounts);
     // The market-direction vote: seeded voters of each trading day and the accounts' own votes.
-    installMarketVoteRoutes(server, accounts, simulated);
+    installMarketVoteRoutes(server, accounts, simulated)->setFiles(files);
     // Stock PK contests among an account and its friends, on the simulated market.
     installStockPkStandin(server, accounts, simulated, files);
     // The users' own microblog posts, which every share makes first.

@@ -1,5 +1,6 @@
 #include "vote/Screens.h"
 
+#include "vote/DivarazuCommentPage.h"
 #include "vote/DivarazuLoadingPage.h"
 #include "vote/DivarazuPredictPage.h"
 #include "vote/DivarazuResultPage.h"
@@ -18,4 +19,6 @@ void registerVoteScreens(ui::ScreenRegistry &registry)
     registry.add<DivarazuVoteResultPage>(QStringLiteral("DivarazuVoteResultPage"));
     registry.add<DivarazuHistoryResultPage>(QStringLiteral("DivarazuHistoryResultPage"));
     registry.add<QuickLookStockViewController>(QStringLiteral("QuickLookStockViewController"));
+    // One view with its comments.
+    registry.add<DivarazuCommentPage>(QStringLiteral("DivarazuCommentPage"));
 }

@@ -7,6 +7,7 @@
 //   Divarazu_talk_left@2x.png / Divarazu_talk_right@2x.png  60 x 60, the views' bubbles, stretched
 //                                  with a left cap of 20 and a top cap of 28
 //   Divarazu_quicklook@2x.png      30 x 30, the quick look at the index: a small candle chart
+//   Divarazu_btn_cantSelect@2x.png 48 x 26, a view's 顶/踩 key once marked: a grey rounded key
 // The pictures are committed under src/vote/pictures/; run this again after changing a drawing:
 //   cmake --build build/test --target qmx_make_vote_pictures &&
 //   QT_QPA_PLATFORM=offscreen build/test/tools/make_vote_pictures/qmx_make_vote_pictures src/vote/pictures
@@ -157,6 +158,11 @@ int main(int argc, char **argv)
                 p.setBrush(c);
                 p.drawRect(QRectF(b.x - 2, b.top, 4, b.bottom - b.top));
             }
+        });
+        ok &= drawnpicture::save(folder, QStringLiteral("Divarazu_btn_cantSelect"), QSizeF(48, 26), [](QPainter &p) {
+            p.setPen(pen(QColor(200, 200, 200), 1));
+            p.setBrush(QColor(236, 236, 236));
+            p.drawRoundedRect(QRectF(0.5, 0.5, 47, 25), 4, 4);
         });
         return ok;
     });

@@ -1,0 +1,314 @@
+// One view of the market vote: its 顶/踩 marks and its comments (see MarketVoteStandin.h).
+#include "MarketVoteStandin.h"
+
+#include "AccountStore.h"
+#include "SimulatedMarket.h"
+#include "StandinMix.h"
+#include "StandinPictures.h"
+#include "StandinRequest.h"
+#include "VoiceFileStore.h"
+
+#include <QMutexLocker>
+
+#include <algorithm>
+
+namespace {
+
+const QString kCommentTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm");
+const QString kVoiceMarker = QStringLiteral("[qmx_voice]=");
+const QString kVoiceDesc = QStringLiteral("[语音]");
+
+// Seeded comments; "%1" is the view's author.
+const char *const kCommentTexts[] = {
+    "说得有道理[微笑]",
+    "@%1 我也这么看，明天见分晓",
+    "$中国平安(SH601318)$ 今天走得不错，跟着看多",
+    "不太同意，量能跟不上[思考]",
+    "先观望一下，等方向明确再说",
+    "“牛市不言顶”，拿住就好[加油]",
+    "分析得很到位[鼓掌]",
+    "上次你也是这么说的，结果反了😂",
+    "尾盘那一下拉升很关键",
+    "$浦发银行(SH600000)$ 银行股在护盘，确实稳",
+    "@%1 你的仓位是几成？",
+    "跟一票，顶你",
+};
+
+QVariantMap commentRefusal(const QString &message)
+{
+    return QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("message"), message}};
+}
+
+} // namespace
+
+QVariantMap MarketVoteStandin::viewObject(const Vote &v)
+{
+    return QVariantMap{{QStringLiteral("userId"), v.userId},
+                       {QStringLiteral("viewType"), v.viewType},
+                       {QStringLiteral("viewId"), QString::number(v.viewId)},
+                       {QStringLiteral("upNumber"), v.upNumber},
+                       {QStringLiteral("downNumber"), v.downNumber},
+                       {QStringLiteral("count"), v.count},
+                       {QStringLiteral("headurl"), v.headurl},
+                       {QStringLiteral("name"), v.name},
+                       {QStringLiteral("viewMessage"), v.message},
+                       {QStringLiteral("viewSendTime"), v.sendTime},
+                       {QStringLiteral("isVip"), v.isVip}};
+}
+
+void MarketVoteStandin::setFiles(std::shared_ptr<VoiceFileStore> files)
+{
+    QMutexLocker lock(&m_mutex);
+    m_files = std::move(files);
+}
+
+QList<MarketVoteStandin::Comment> MarketVoteStandin::commentsOf(qint64 viewId)
+{
+    QMutexLocker lock(&m_mutex);
+    const Vote *view = findView(viewId);
+    return view ? comments(*view) : QList<Comment>{};
+}
+
+QString MarketVoteStandin::markOf(const QString &userId, qint64 viewId)
+{
+    QMutexLocker lock(&m_mutex);
+    return m_marks.value(viewId).value(userId);
+}
+
+MarketVoteStandin::Vote *MarketVoteStandin::findView(qint64 viewId)
+{
+    if (viewId <= 0)
+        return nullptr;
+    for (auto it = m_days.begin(); it != m_days.end(); ++it) {
+        for (Vote &v : it.value().votes) {
+            if (v.viewId == viewId)
+                return &v;
+        }
+    }
+    // A seeded view's id names its day (the days are seeded at their first look).
+    const QDate date = QDate::fromJulianDay(viewId / 100 + 2450000);
+    if (!date.isValid() || m_days.value(date).seeded)
+        return nullptr;
+    for (Vote &v : day(date).votes) {
+        if (v.viewId == viewId)
+            return &v;
+    }
+    return nullptr;
+}
+
+QList<MarketVoteStandin::Comment> &MarketVoteStandin::comments(const Vote &view)
+{
+    auto it = m_comments.find(view.viewId);
+    if (it != m_comments.end())
+        return it.value();
+    QList<Comment> &list = m_comments[view.viewId];
+    if (view.viewId >= 90000000)
+        return list; // an account's own view starts without comments
+    // The commenters are the day's other voters; the seeding follows from the view's id.
+    const QDate date = QDate::fromString(view.sendTime.left(10), QStringLiteral("yyyy-MM-dd"));
+    QList<Vote> others;
+    for (const Vote &v : day(date).votes) {
+        if (v.userId != view.userId)
+            others << v;
+    }
+    if (others.isEmpty())
+        return list;
+    QDateTime at = QDateTime::fromString(view.sendTime, kCommentTimeFormat);
+    const QDateTime now = m_market ? m_market->chinaNow() : QDateTime::currentDateTime();
+    const QDateTime nowLocal(now.date(), now.time());
+    constexpr int kTexts = int(sizeof(kCommentTexts) / sizeof(kCommentTexts[0]));
+    for (int i = 0; i < view.count; ++i) {
+        const quint32 h = standinMix(quint32(view.viewId), quint32(i + 1));
+        const Vote &by = others.at(int(h % quint32(others.size())));
+        Comment c;
+        c.reviewId = view.viewId * 100 + i;
+        c.userId = by.userId;
+        c.name = by.name;
+        c.headurl = by.headurl;
+        c.isVip = by.isVip;
+        c.reuid = view.userId;
+        // About one comment in four is a voice.
+        if (standinMix(h, 5) % 4 == 0) {
+            const bool longVoice = standinMix(h, 6) % 3 == 0;
+            c.voice = longVoice ? VoiceFileStore::Mp3Long : VoiceFileStore::Mp3Short;
+            c.seconds = longVoice ? 25 : 3;
+            c.desc = kVoiceDesc;
+        } else {
+            c.desc = QString::fromUtf8(kCommentTexts[standinMix(h, 7) % kTexts]);
+            if (c.desc.contains(QLatin1String("%1")))
+                c.desc = c.desc.arg(view.name);
+        }
+        at = at.addSecs(60 * (3 + int(standinMix(h, 9) % 40)));
+        c.time = std::min(at, std::max(nowLocal, QDateTime::fromString(view.sendTime, kCommentTimeFormat))).toString(kCommentTimeFormat);
+        // Most commenters marked the view too.
+        const quint32 mark = standinMix(h, 11) % 3;
+        if (mark < 2 && !m_marks.value(view.viewId).contains(c.userId))
+            m_marks[view.viewId].insert(c.userId, mark == 0 ? QStringLiteral("1") : QStringLiteral("0"));
+        list << c;
+    }
+    return list;
+}
+
+QVariantMap MarketVoteStandin::commentAnswer(const QString &operation, const StandinRequest &request)
+{
+    QString kept;
+    if (operation == QLatin1String("reply") && request.field(QStringLiteral("type")) == QLatin1String("voice")) {
+        std::shared_ptr<VoiceFileStore> files;
+        {
+            QMutexLocker lock(&m_mutex);
+            files = m_files;
+        }
+        if (!files)
+            return commentRefusal(QStringLiteral("暂不支持语音"));
+        for (const StandinPart &part : request.parts) {
+            if (!part.data.isEmpty() && !part.fileName.isEmpty())
+                kept = files->keepPart(part);
+        }
+        if (kept.isEmpty())
+            return commentRefusal(QStringLiteral("语音上传失败"));
+    }
+    return commentAnswer(operation, request.fields(), request.sessionUserId,
+                         QStringLiteral("http://127.0.0.1:%1").arg(request.port), kept);
+}
+
+QVariantMap MarketVoteStandin::commentAnswer(const QString &operation, const QMap<QString, QString> &fields,
+                                             const QString &userId, const QString &fileBase, const QString &keptVoice)
+{
+    if (userId.isEmpty())
+        return commentRefusal(QStringLiteral("请先登录"));
+    QMutexLocker lock(&m_mutex);
+    if (operation == QLatin1String("findByViewId"))
+        return findByViewId(fields);
+    if (operation == QLatin1String("queryByViewId"))
+        return queryByViewId(fields, userId, fileBase);
+    if (operation == QLatin1String("addSupport"))
+        return addSupport(fields, userId);
+    if (operation == QLatin1String("reply"))
+        return addComment(fields, userId, keptVoice);
+    if (operation == QLatin1String("deleteDapanReview"))
+        return deleteComment(fields, userId);
+    return {};
+}
+
+QVariantMap MarketVoteStandin::findByViewId(const QMap<QString, QString> &fields)
+{
+    const Vote *view = findView(fields.value(QStringLiteral("viewId")).toLongLong());
+    if (!view)
+        return commentRefusal(QStringLiteral("观点不存在"));
+    return QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("view"), viewObject(*view)}};
+}
+
+QVariantMap MarketVoteStandin::queryByViewId(const QMap<QString, QString> &fields, const QString &userId,
+                                             const QString &fileBase)
+{
+    const qint64 viewId = fields.value(QStringLiteral("viewId")).toLongLong();
+    const Vote *view = findView(viewId);
+    if (!view)
+        return commentRefusal(QStringLiteral("观点不存在"));
+    const QList<Comment> &all = comments(*view);
+    const QHash<QString, QString> marks = m_marks.value(viewId);
+    const int page = std::max(1, fields.value(QStringLiteral("page")).toInt());
+    QVariantList list;
+    for (qsizetype i = qsizetype(page - 1) * kPageSize; i < all.size() && i < qsizetype(page) * kPageSize; ++i) {
+        const Comment &c = all.at(i);
+        QString fUrl;
+        if (!c.voice.isEmpty())
+            fUrl = QStringLiteral("%1%2/?getVoice=%3,%4").arg(kVoiceMarker, fileBase, c.voice).arg(c.seconds);
+        list << QVariantMap{{QStringLiteral("reviewId"), QString::number(c.reviewId)},
+                            {QStringLiteral("userId"), c.userId},
+                            {QStringLiteral("name"), c.name},
+                            {QStringLiteral("headurl"), c.headurl},
+                            {QStringLiteral("isVip"), c.isVip},
+                            {QStringLiteral("desc"), c.desc},
+                            {QStringLiteral("time"), c.time},
+                            {QStringLiteral("vtype"), marks.value(c.userId)},
+                            {QStringLiteral("fUrl"), fUrl}};
+    }
+    const QString mine = marks.value(userId);
+    return QVariantMap{{QStringLiteral("success"), true},
+                       {QStringLiteral("state"), mine.isEmpty() ? QStringLiteral("2") : mine},
+                       {QStringLiteral("reviewList"), list}};
+}
+
+QVariantMap MarketVoteStandin::addSupport(const QMap<QString, QString> &fields, const QString &userId)
+{
+    const QString type = fields.value(QStringLiteral("viewType"));
+    if (type != QLatin1String("1") && type != QLatin1String("0"))
+        return commentRefusal(QStringLiteral("类型不正确"));
+    const qint64 viewId = fields.value(QStringLiteral("viewId")).toLongLong();
+    Vote *view = findView(viewId);
+    if (!view)
+        return commentRefusal(QStringLiteral("观点不存在"));
+    comments(*view); // the seeded marks first, so that a seeded commenter's mark stays one
+    QHash<QString, QString> &marks = m_marks[viewId];
+    if (marks.contains(userId))
+        return commentRefusal(QStringLiteral("你已经表过态了"));
+    marks.insert(userId, type);
+    if (type == QLatin1String("1"))
+        ++view->upNumber;
+    else
+        ++view->downNumber;
+    return QVariantMap{{QStringLiteral("success"), true},
+                       {QStringLiteral("upNumber"), view->upNumber},
+                       {QStringLiteral("downNumber"), view->downNumber}};
+}
+
+QVariantMap MarketVoteStandin::addComment(const QMap<QString, QString> &fields, const QString &userId, const QString &keptVoice)
+{
+    const qint64 viewId = fields.value(QStringLiteral("viewId")).toLongLong();
+    Vote *view = findView(viewId);
+    if (!view)
+        return commentRefusal(QStringLiteral("观点不存在"));
+    Comment c;
+    c.desc = fields.value(QStringLiteral("desc"));
+    if (!keptVoice.isEmpty()) {
+        c.voice = keptVoice;
+        c.seconds = std::clamp(fields.value(QStringLiteral("second")).toInt(), 1, 60);
+        // The reply prefix stays in front of the voice's mark.
+        c.desc += kVoiceDesc;
+    } else {
+        if (c.desc.trimmed().isEmpty())
+            return commentRefusal(QStringLiteral("评论内容不能为空"));
+        if (countedLength(c.desc) > kMaxReason)
+            return commentRefusal(QStringLiteral("评论超过140字"));
+    }
+    QList<Comment> &list = comments(*view);
+    c.reviewId = m_nextReviewId++;
+    c.userId = userId;
+    c.reuid = fields.value(QStringLiteral("reuid"));
+    if (m_accounts) {
+        if (const auto account = m_accounts->account(userId)) {
+            c.name = account->name;
+            c.headurl = account->headurl;
+            c.isVip = int(account->isVip);
+        }
+    }
+    if (c.headurl.isEmpty())
+        c.headurl = standinpictures::facePath(userId, c.name);
+    const QDateTime now = m_market ? m_market->chinaNow() : QDateTime::currentDateTime();
+    c.time = QDateTime(now.date(), now.time()).toString(kCommentTimeFormat);
+    list << c;
+    ++view->count;
+    return QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("reviewId"), QString::number(c.reviewId)}};
+}
+
+QVariantMap MarketVoteStandin::deleteComment(const QMap<QString, QString> &fields, const QString &userId)
+{
+    const qint64 reviewId = fields.value(QStringLiteral("reviewId")).toLongLong();
+    for (auto it = m_comments.begin(); it != m_comments.end(); ++it) {
+        QList<Comment> &list = it.value();
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            if (list.at(i).reviewId != reviewId)
+                continue;
+            Vote *view = findView(it.key());
+            const bool mayDelete = list.at(i).userId == userId || (view && view->userId == userId);
+            if (!mayDelete)
+                return commentRefusal(QStringLiteral("不能删除不是自己的评论"));
+            list.removeAt(i);
+            if (view && view->count > 0)
+                --view->count;
+            return QVariantMap{{QStringLiteral("success"), true}};
+        }
+    }
+    return commentRefusal(QStringLiteral("评论已不存在"));
+}
