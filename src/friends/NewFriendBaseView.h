@@ -248,6 +248,7 @@ private:
     void phoneNumberLink(const QString &number);
     // Drops the selection when it is still `post` (a newer tap keeps its own).
     void releaseSelection(const FriendMsgNewEntityPtr &post);
+    void likeRequestFailed(const FriendMsgNewEntityPtr &post, const QString &text);
     void showUpdateAlert();
     void openShareView(const FriendMsgNewEntityPtr &post);
 

@@ -115,8 +115,13 @@ void NewFriendBaseView::addGoodFinish(const FriendMsgNewEntityPtr &post, const Q
 
 void NewFriendBaseView::addGoodFalid(const FriendMsgNewEntityPtr &post)
 {
+    likeRequestFailed(post, QStringLiteral("添加赞失败,请重试..."));
+}
+
+void NewFriendBaseView::likeRequestFailed(const FriendMsgNewEntityPtr &post, const QString &text)
+{
     if (QMXBaseViewController *screen = host()) {
-        screen->showToast(QStringLiteral("添加赞失败,请重试..."));
+        screen->showToast(text);
         screen->dismissProgress();
     }
     releaseSelection(post);
@@ -144,11 +149,7 @@ void NewFriendBaseView::deleteGoodFinish(const FriendMsgNewEntityPtr &post, cons
 
 void NewFriendBaseView::deleteGoodFalid(const FriendMsgNewEntityPtr &post)
 {
-    if (QMXBaseViewController *screen = host()) {
-        screen->showToast(QStringLiteral("取消赞失败,请重试..."));
-        screen->dismissProgress();
-    }
-    releaseSelection(post);
+    likeRequestFailed(post, QStringLiteral("取消赞失败,请重试..."));
 }
 
 // ---- comments ---------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -46,6 +47,31 @@ bool isWebAddress(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+const QString NotPlayedText = QStringLiteral("你未参与该轮游戏，不能进入");
+
+// The quiz's and the arena's checks answer alike: in when "success" is true, else the toast.
+void gameCheckAnswered(QMXBaseViewController *screen, const QVariant &reply,
+                       const std::function<void(QMXBaseViewController *)> &enter)
+{
+    if (!screen)
+        return;
+    screen->dismissProgress();
+    if (reply.typeId() != QMetaType::QVariantMap)
+        return;
+    if (QMXBaseParserJson::boolParser(reply, QStringLiteral("success")))
+        enter(screen);
+    else
+        screen->showToastCenter(NotPlayedText);
+}
+
+void gameCheckFailed(QMXBaseViewController *screen)
+{
+    if (!screen)
+        return;
+    screen->dismissProgress();
+    screen->showToastCenter(NotPlayedText);
 }
 
 } // namespace
@@ -203,44 +229,23 @@ void NewFriendBaseView::httpHPIsPartSuccessFinish(const QVariant &reply)
 
 void NewFriendBaseView::httpRuzevodovirIsPartSuccessFinish(const QVariant &reply)
 {
-    QMXBaseViewController *screen = host();
-    if (!screen)
-        return;
-    screen->dismissProgress();
-    if (reply.typeId() != QMetaType::QVariantMap)
-        return;
-    if (QMXBaseParserJson::boolParser(reply, QStringLiteral("success")))
-        screen->pageToOrBackWithName(QStringLiteral("QAndARoomViewController"));
-    else
-        screen->showToastCenter(QStringLiteral("你未参与该轮游戏，不能进入"));
+    gameCheckAnswered(host(), reply,
+                      [](QMXBaseViewController *s) { s->pageToOrBackWithName(QStringLiteral("QAndARoomViewController")); });
 }
 
 void NewFriendBaseView::httpRuzevodovirIsPartFalid()
 {
-    if (QMXBaseViewController *screen = host()) {
-        screen->dismissProgress();
-        screen->showToastCenter(QStringLiteral("你未参与该轮游戏，不能进入"));
-    }
+    gameCheckFailed(host());
 }
 
 void NewFriendBaseView::httpKlineArenaIsPartSuccessFinish(const QVariant &reply)
 {
-    QMXBaseViewController *screen = host();
-    if (!screen)
-        return;
-    screen->dismissProgress();
-    if (reply.typeId() != QMetaType::QVariantMap)
-        return;
-    if (QMXBaseParserJson::boolParser(reply, QStringLiteral("success")))
-        screen->pagePresentModalLandscapeViewControllerForName(QStringLiteral("KlinearenaResult"));
-    else
-        screen->showToastCenter(QStringLiteral("你未参与该轮游戏，不能进入"));
+    gameCheckAnswered(host(), reply, [](QMXBaseViewController *s) {
+        s->pagePresentModalLandscapeViewControllerForName(QStringLiteral("KlinearenaResult"));
+    });
 }
 
 void NewFriendBaseView::httpKlineArenaIsPartFalid()
 {
-    if (QMXBaseViewController *screen = host()) {
-        screen->dismissProgress();
-        screen->showToastCenter(QStringLiteral("你未参与该轮游戏，不能进入"));
-    }
+    gameCheckFailed(host());
 }
