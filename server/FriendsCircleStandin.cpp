@@ -440,6 +440,106 @@ QString FriendsCircleStandin::postAsFriendOf(const QString &userId, const QDateT
     return post.msgId;
 }
 
+FriendsCircleStandin::Post *FriendsCircleStandin::visiblePost(const QString &asker, const QString &msgId,
+                                                             const QDateTime &chinaNow)
+{
+    visible(asker, QString(), 0, chinaNow);
+    for (Post &p : m_posts)
+        if (p.msgId == msgId && maySee(asker, p, 0, QString()))
+            return &p;
+    return nullptr;
+}
+
+namespace {
+
+QVariantMap refusedReply()
+{
+    return {{QStringLiteral("success"), false}};
+}
+
+} // namespace
+
+QVariantMap FriendsCircleStandin::addGood(const QString &asker, const QString &msgId, const QDateTime &chinaNow)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!visiblePost(asker, msgId, chinaNow))
+        return refusedReply();
+    for (const Like &l : std::as_const(m_likes))
+        if (l.msgId == msgId && l.userId == asker)
+            return {{QStringLiteral("success"), true}, {QStringLiteral("msgInfoFrGood"), likeObject(l)}};
+    Like like{QStringLiteral("g%1%2").arg(chinaNow.toString(QStringLiteral("yyMMddHHmmss"))).arg(m_nextId++), msgId,
+              asker, chinaNow.toString(kTime)};
+    m_likes.append(like);
+    return {{QStringLiteral("success"), true}, {QStringLiteral("msgInfoFrGood"), likeObject(like)}};
+}
+
+QVariantMap FriendsCircleStandin::delGood(const QString &asker, const QString &msgId, const QDateTime &chinaNow)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!visiblePost(asker, msgId, chinaNow))
+        return refusedReply();
+    m_likes.removeIf([&](const Like &l) { return l.msgId == msgId && l.userId == asker; });
+    return {{QStringLiteral("success"), true}};
+}
+
+QVariantMap FriendsCircleStandin::addReview(const QString &asker, const QString &msgId, const QString &replyUserId,
+                                            const QString &content, const QString &voice, int seconds, quint16 port,
+                                            const QDateTime &chinaNow)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!visiblePost(asker, msgId, chinaNow))
+        return refusedReply();
+    Comment c;
+    c.reviewId = QStringLiteral("r%1%2").arg(chinaNow.toString(QStringLiteral("yyMMddHHmmss"))).arg(m_nextId++);
+    c.msgId = msgId;
+    c.userId = asker;
+    c.replyUserId = replyUserId;
+    c.content = voice.isEmpty() ? content : QString();
+    c.createTime = chinaNow.toString(kTime);
+    c.voice = voice;
+    c.seconds = seconds;
+    m_comments.append(c);
+    return {{QStringLiteral("success"), true}, {QStringLiteral("msgInfoFrReview"), commentObject(c, port)}};
+}
+
+QVariantMap FriendsCircleStandin::delReview(const QString &asker, const QString &msgId, const QString &reviewId,
+                                            const QDateTime &chinaNow)
+{
+    QMutexLocker lock(&m_mutex);
+    const Post *post = visiblePost(asker, msgId, chinaNow);
+    if (!post)
+        return refusedReply();
+    const bool ownPost = post->userId == asker;
+    const qsizetype removed = m_comments.removeIf([&](const Comment &c) {
+        return c.msgId == msgId && c.reviewId == reviewId && (ownPost || c.userId == asker);
+    });
+    return removed > 0 ? QVariantMap{{QStringLiteral("success"), true}} : refusedReply();
+}
+
+QVariantMap FriendsCircleStandin::delFriendsCircle(const QString &asker, const QString &msgId, const QDateTime &chinaNow)
+{
+    QMutexLocker lock(&m_mutex);
+    const Post *post = visiblePost(asker, msgId, chinaNow);
+    if (!post || post->userId != asker)
+        return refusedReply();
+    m_posts.removeIf([&](const Post &p) { return p.msgId == msgId; });
+    m_likes.removeIf([&](const Like &l) { return l.msgId == msgId; });
+    m_comments.removeIf([&](const Comment &c) { return c.msgId == msgId; });
+    return {{QStringLiteral("success"), true}};
+}
+
+QVariantMap FriendsCircleStandin::addPost(const QString &asker, Post post, const QDateTime &chinaNow)
+{
+    QMutexLocker lock(&m_mutex);
+    seed(asker, chinaNow);
+    post.msgId = QStringLiteral("8") + chinaNow.toString(QStringLiteral("yyMMddHHmmss")) + QString::number(m_nextId++);
+    post.userId = asker;
+    post.createTime = chinaNow.toString(kTime);
+    post.isSend = true;
+    m_posts.append(post);
+    return {{QStringLiteral("success"), true}, {QStringLiteral("msgId"), post.msgId}};
+}
+
 std::shared_ptr<FriendsCircleStandin> installFriendsCircleStandin(StandinServer &server,
                                                                   std::shared_ptr<AccountStore> accounts,
                                                                   std::shared_ptr<VoiceFileStore> files)
@@ -468,5 +568,57 @@ std::shared_ptr<FriendsCircleStandin> installFriendsCircleStandin(StandinServer 
             return refused();
         return StandinReply::json(circle->byMsgId(r.sessionUserId, r.field(QStringLiteral("msgId")), r.port, now()));
     });
+    const auto signedIn = [=](auto answer) {
+        return [=](const StandinRequest &r) {
+            if (r.sessionUserId.isEmpty())
+                return refused();
+            return StandinReply::json(answer(r));
+        };
+    };
+    const QString base = QStringLiteral("/qmx/");
+    server.addRoute(base, QStringLiteral("friendsGood"), QStringLiteral("addGood"), signedIn([=](const StandinRequest &r) {
+        return circle->addGood(r.sessionUserId, r.field(QStringLiteral("msgId")), now());
+    }));
+    server.addRoute(base, QStringLiteral("friendsGood"), QStringLiteral("delGood"), signedIn([=](const StandinRequest &r) {
+        return circle->delGood(r.sessionUserId, r.field(QStringLiteral("msgId")), now());
+    }));
+    server.addRoute(base, QStringLiteral("friendsReview"), QStringLiteral("addReview"), signedIn([=](const StandinRequest &r) {
+        QString voice;
+        if (r.field(QStringLiteral("type")) == QLatin1String("voice")) {
+            for (const StandinPart &part : r.parts)
+                if (const QString kept = circle->files()->keepPart(part); !kept.isEmpty())
+                    voice = kept;
+            // A voice comment without its file is refused, so that the client keeps it.
+            if (voice.isEmpty())
+                return QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("msg"), QStringLiteral("no file")}};
+        }
+        return circle->addReview(r.sessionUserId, r.field(QStringLiteral("msgId")), r.field(QStringLiteral("replyUserId")),
+                                 r.field(QStringLiteral("content")), voice, r.field(QStringLiteral("second")).toInt(),
+                                 r.port, now());
+    }));
+    server.addRoute(base, QStringLiteral("friendsReview"), QStringLiteral("delReview"), signedIn([=](const StandinRequest &r) {
+        return circle->delReview(r.sessionUserId, r.field(QStringLiteral("msgId")), r.field(QStringLiteral("reviewId")),
+                                 now());
+    }));
+    server.addRoute(base, QStringLiteral("friendsSay"), QStringLiteral("delFriendsCircle"), signedIn([=](const StandinRequest &r) {
+        return circle->delFriendsCircle(r.sessionUserId, r.field(QStringLiteral("msgId")), now());
+    }));
+    server.addRoute(base, QStringLiteral("friendsSay"), QStringLiteral("addFriendsCircle"), signedIn([=](const StandinRequest &r) {
+        FriendsCircleStandin::Post post;
+        post.say = r.field(QStringLiteral("say"));
+        const QString type = r.field(QStringLiteral("type"));
+        if (type == QLatin1String("share")) {
+            post.itemTp = 3;
+            post.msgType = r.field(QStringLiteral("stype"));
+            post.msgLevel = 1;
+            post.title = r.field(QStringLiteral("title"));
+            post.content = r.field(QStringLiteral("content"));
+            post.params = r.field(QStringLiteral("params"));
+            post.pview = r.field(QStringLiteral("pview"));
+        } else if (type != QLatin1String("text")) {
+            return refusedReply();
+        }
+        return circle->addPost(r.sessionUserId, post, now());
+    }));
     return circle;
 }

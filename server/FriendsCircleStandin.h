@@ -17,7 +17,15 @@
 //   "findMyFriendsCircleMoreList": up to 10 posts strictly older than msgTime, with theirs.
 //   "findFriendsCircleByMsgId" (userId, msgId): the post with its likes and comments; empty lists
 //       when the asker may not see it.
-// Without a session {"success":false}.
+//   "addGood" / "delGood" (friendsGood; userId, msgId): the asker's like of a post the asker may
+//       see; "addGood" answers the like under "msgInfoFrGood" (with its new "goodId").
+//   "addReview" (friendsReview; msgId, replyUserId, content, or type "voice" with a file and
+//       "second"): keeps the comment, answered under "msgInfoFrReview".
+//   "delReview" (msgId, reviewId): the asker's own comment, or any under the asker's post.
+//   "delFriendsCircle" (msgId): the asker's own post, with its likes and comments.
+//   "addFriendsCircle" (type "text" with "say", or "share" with the card's fields as sent): a new
+//       post of the asker, which the asker's friends' feeds then hold.
+// Without a session, or for what the asker may not do, {"success":false}.
 #include <QDateTime>
 #include <QHash>
 #include <QMutex>
@@ -61,8 +69,22 @@ public:
                          quint16 port, const QDateTime &chinaNow);
     QVariantMap byMsgId(const QString &asker, const QString &msgId, quint16 port, const QDateTime &chinaNow);
 
+    // Acting on the feed; each answers the whole reply.
+    QVariantMap addGood(const QString &asker, const QString &msgId, const QDateTime &chinaNow);
+    QVariantMap delGood(const QString &asker, const QString &msgId, const QDateTime &chinaNow);
+    QVariantMap addReview(const QString &asker, const QString &msgId, const QString &replyUserId,
+                          const QString &content, const QString &voice, int seconds, quint16 port,
+                          const QDateTime &chinaNow);
+    QVariantMap delReview(const QString &asker, const QString &msgId, const QString &reviewId,
+                          const QDateTime &chinaNow);
+    QVariantMap delFriendsCircle(const QString &asker, const QString &msgId, const QDateTime &chinaNow);
+    // A new post of `asker` (its fields as sent: say, msgType, title, content, params, pview).
+    QVariantMap addPost(const QString &asker, Post post, const QDateTime &chinaNow);
+
     // A friend of `userId` posts a short text now (the demo's living feed); its id.
     QString postAsFriendOf(const QString &userId, const QDateTime &chinaNow);
+
+    std::shared_ptr<VoiceFileStore> files() const { return m_files; }
 
     // Every post of an author, newest first (seeded on first use).
     QList<Post> postsOf(const QString &author, const QDateTime &chinaNow);
@@ -76,6 +98,8 @@ private:
     QVariantMap commentObject(const Comment &comment, quint16 port) const;
     QVariantMap withTheirs(const QList<Post> &posts, quint16 port, const QString &after = QString()) const;
     QString nameOf(const QString &userId) const;
+    // The post `msgId` when `asker` may see it (its author's posts seeded first).
+    Post *visiblePost(const QString &asker, const QString &msgId, const QDateTime &chinaNow);
 
     std::shared_ptr<AccountStore> m_accounts;
     std::shared_ptr<VoiceFileStore> m_files;
@@ -85,6 +109,7 @@ private:
     QList<Like> m_likes;
     QList<Comment> m_comments;
     int m_nextOwn = 1;
+    qint64 m_nextId = 1;
 };
 
 std::shared_ptr<FriendsCircleStandin> installFriendsCircleStandin(StandinServer &server,

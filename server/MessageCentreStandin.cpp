@@ -422,6 +422,12 @@ std::shared_ptr<MessageCentreStandin> installMessageCentreStandin(StandinServer 
             return QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("status"), int(id % 3)}};
         });
     });
+    // The quiz games of even number are the ones the asker played.
+    server.addRoute(kComponentsBase, QStringLiteral("ruzevodovir"), QStringLiteral("isPlayer"), [byId](const StandinRequest &r) {
+        return byId(r, QStringLiteral("gameId"), [](qint64 id) {
+            return QVariantMap{{QStringLiteral("success"), id % 2 == 0}};
+        });
+    });
     server.addRoute(kComponentsBase, QStringLiteral("kline/arena"), QStringLiteral("isPart"), [byId](const StandinRequest &r) {
         return byId(r, QStringLiteral("klineArenaId"), [](qint64 id) {
             return QVariantMap{{QStringLiteral("success"), id % 2 == 1}};

@@ -31,7 +31,8 @@ class StandinServer;
 //   the participation checks, by id (a number; anything else is refused): "isPart" on
 //       component/roraDuro ("pickId": "ispart" 1 for an odd id, 0 for an even one), "isRun" on
 //       component/stockPK ("kartellId": "status" the id modulo 3), "isPart" on kline/arena
-//       ("klineArenaId": "success" true for an odd id).
+//       ("klineArenaId": "success" true for an odd id), "isPlayer" on ruzevodovir ("gameId":
+//       "success" true for an even id).
 //
 // Each notice object carries "msgId", "userId" (the account), "msgType", "msgLevel", "tpType",
 // "msgTime", "logo", "title", "content", "params" (JSON text or a user id), "pview", "fromUid" and

@@ -136,6 +136,11 @@ void NewFriendBaseView::initFriendView()
     m_inputBar->setMonitorInputStock(true);
     m_inputBar->setShowType(1);
     m_inputBar->hide();
+    SendMsgAndFaceViewDelegate bar;
+    bar.btnSendMsgOnClick = [this](QAbstractButton *, const QString &text, bool isVoice, quint64 length) {
+        btnSendMsgOnClick(text, isVoice, length);
+    };
+    m_inputBar->setDelegate(std::move(bar));
 }
 
 void NewFriendBaseView::resizeEvent(QResizeEvent *event)
@@ -182,9 +187,16 @@ void NewFriendBaseView::viewDidApper()
     });
     center.removeObserver(this, SendMsgAndFaceHideEndNotification);
     center.removeObserver(this, SendMsgAndFaceDidChangeFrameNotification);
-    // Comments are typed in the bar; until then closing it has nothing to clear.
-    center.addObserver(this, SendMsgAndFaceHideEndNotification, [](const auto &) {});
-    center.addObserver(this, SendMsgAndFaceDidChangeFrameNotification, [](const auto &) {});
+    center.addObserver(this, SendMsgAndFaceHideEndNotification, [this](const platform::Notification &n) {
+        // Only this view's own bar closing clears its comment.
+        const QObject *bar = n.userInfo.value(SendMsgAndFaceViewKey).value<QObject *>();
+        if (!bar || bar == m_inputBar)
+            clearMsgData();
+    });
+    center.addObserver(this, SendMsgAndFaceDidChangeFrameNotification, [this](const platform::Notification &n) {
+        sendMsgAndFaceViewFrameChange(n.userInfo.value(SendMsgAndFaceViewKey).value<QObject *>(),
+                                      n.userInfo.value(SendMsgAndFaceFrameEndUserInfoKey).toRect());
+    });
     if (!m_firstRead) {
         m_firstRead = true;
         loadSQLMessageDataWithCreateTime(NewestCursor);
@@ -575,6 +587,12 @@ void NewFriendBaseView::wirePostCell(ui::TableViewCell *cell)
     }
     if (auto *good = feedTagged<MLEmojiLabel>(content, GoodLine))
         good->setEmojiDelegate(this, links);
+    if (auto *b = feedTagged<QPushButton>(content, GoodButton))
+        connect(b, &QPushButton::clicked, this, [this, b] { goodBtnAction(b); });
+    if (auto *b = feedTagged<QPushButton>(content, CommentButton))
+        connect(b, &QPushButton::clicked, this, [this, b] { btnCommentAction(b); });
+    if (auto *b = feedTagged<QPushButton>(content, DeleteButton))
+        connect(b, &QPushButton::clicked, this, [this, b] { deleteFrMsgInfoAction(b); });
     for (int k = 0; k < 3; ++k)
         if (auto *b = feedTagged<QPushButton>(content, PictureButton1 + k))
             connect(b, &QPushButton::clicked, this, [this, b] { showImageMore(b); });
@@ -586,6 +604,7 @@ void NewFriendBaseView::wirePostCell(ui::TableViewCell *cell)
             block->setPalette(p);
         };
         connect(card, &QPushButton::pressed, block, [paint] { paint(friends::colors::feedCardHighlight); });
+        connect(card, &QPushButton::clicked, this, [this, card] { pageToShareAction(card); });
         connect(card, &QPushButton::clicked, block, [block, paint] {
             QTimer::singleShot(200, block, [paint] { paint(friends::colors::feedCard); });
         });
@@ -710,6 +729,7 @@ void NewFriendBaseView::createCommentItem(const FriendMsgNewEntityPtr &post, QWi
         area->setSaveDataWithObject(comment->msgId, QStringLiteral("FrMsgInfo"));
         area->setSaveDataWithObject(comment->reviewId, QStringLiteral("FrMsgComment"));
         area->setSaveDataWithObject(comment->sayText(), QStringLiteral("CopyText"));
+        area->setDelegate(this, {[this](MLEmojiLabelClickView *v) { MLEmojiLabelClickViewOnClick(v); }});
         auto *label = new MLEmojiLabel(area);
         label->setTextColor(friends::colors::feedCommentText);
         label->setEmojiDelegate(this, {[this, area](MLEmojiLabel *l, const QString &, const QVariantMap &detail) {

@@ -13,6 +13,13 @@
 // every toast, progress, navigation and parameter-cache step through it; without a host those
 // steps do nothing. Rows are measured once per post (NewFriendRowLayout) and kept on the record.
 //
+// Acting in the feed (NewFriendBaseViewActions.cpp): likes, comments by text or voice through the
+// view's input bar, replies to comments, deleting comments and own posts. Nothing changes before the
+// server answered; each request keeps the post (and comment) it is about, so a reply changes those
+// whatever the user tapped since. A changed post is measured again and its row alone redrawn.
+// Cards of shared items (NewFriendShareDispatch.cpp) open their screen by class name, only through
+// the screen registry, after a participation check where the item needs one.
+//
 // Links in texts: web links open with http or https only (no scheme: http), a digit run that is
 // exactly one stock's code opens that stock, other digit runs offer a call, stock mentions open
 // the stock or index, user mentions open that user's feed.
@@ -64,6 +71,14 @@ public:
     static constexpr int TransactionThreshold = 30;
     static constexpr int CopySheetTag = 100;
     static constexpr int CallAlertTag = 350;
+    static constexpr int ActionTag = 200;
+    static constexpr int UpdateAlertTag = 100;
+    static constexpr int CommentLimit = 141;
+    static inline const QString MsgParams = QStringLiteral("msg_params");
+    // The arena's screens, which open in landscape.
+    static inline const QStringList LandscapeScreens = {
+        QStringLiteral("KlinearenaMain"), QStringLiteral("KlinearenaResult"), QStringLiteral("KLinearenaPublicMainVC"),
+        QStringLiteral("KLinearenaPublicChatRoomVC"), QStringLiteral("KLinearenaPublicSortVC")};
     static inline const QStringList IndexCodes = {QStringLiteral("sh000001"), QStringLiteral("sz399001"),
                                                   QStringLiteral("sz399005"), QStringLiteral("sz399006")};
 
@@ -125,6 +140,49 @@ public:
     void copyText(const QString &text, const QString &title);
     void createNewSayForFriendAction();
     void onlySeeFriendSayAction();
+
+    // ---- likes, comments, deletion ----
+    void goodBtnAction(QWidget *button);
+    void addGoodFinish(const FriendMsgNewEntityPtr &post, const QVariant &reply);
+    void addGoodFalid(const FriendMsgNewEntityPtr &post);
+    void deleteGoodFinish(const FriendMsgNewEntityPtr &post, const QVariant &reply);
+    void deleteGoodFalid(const FriendMsgNewEntityPtr &post);
+    void btnCommentAction(QWidget *button);
+    // A tap on a comment of `post` (the comment's click area, or its label).
+    void commentClicked(const FriendMsgNewEntityPtr &post, const FriendMsgNewEntityPtr &comment);
+    void MLEmojiLabelClickViewOnClick(MLEmojiLabelClickView *area);
+    void showMsgView(const QString &placeholder = QString());
+    void hideMsgView();
+    void clearMsgData();
+    // The bar's send: the trimmed text (or the voice file's name), the voice flag and the length.
+    void btnSendMsgOnClick(const QString &msgOrFileName, bool isVoice, quint64 length);
+    void sendMsgHttpFinish(const FriendMsgNewEntityPtr &post, const FriendMsgNewEntityPtr &replied,
+                           const QVariant &reply);
+    void sendMsgHttpFalid(const FriendMsgNewEntityPtr &post);
+    void delComment();
+    void delCommentFinish(const FriendMsgNewEntityPtr &post, const FriendMsgNewEntityPtr &comment,
+                          const QVariant &reply);
+    void delCommentFalid(const FriendMsgNewEntityPtr &post);
+    void deleteFrMsgInfoAction(QWidget *button);
+    void delFrMsgInfo();
+    void delFrMsgInfoFinish(const FriendMsgNewEntityPtr &post, const QVariant &reply);
+    void delFrMsgInfoFalid(const FriendMsgNewEntityPtr &post);
+    void sendMsgAndFaceViewFrameChange(QObject *bar, const QRect &frame);
+    // After a change of `post`: its row alone, the whole list when it left it (or nothing).
+    void refreshPostRow(const FriendMsgNewEntityPtr &post, bool reloadAllWhenGone = true);
+    FriendMsgNewEntityPtr selectedPost() const { return m_selectedPost; }
+    FriendMsgNewEntityPtr selectedComment() const { return m_selectedComment; }
+
+    // ---- shared items ----
+    void pageToShareAction(QWidget *control);
+    void pageToShare(const FriendMsgNewEntityPtr &post);
+    void httpHPIsPartSuccessFinish(const QVariant &reply);
+    void httpRuzevodovirIsPartSuccessFinish(const QVariant &reply);
+    void httpRuzevodovirIsPartFalid();
+    void httpKlineArenaIsPartSuccessFinish(const QVariant &reply);
+    void httpKlineArenaIsPartFalid();
+    // "马上更新": the home screen's download address, when it is a web address.
+    void openUpdateAddress();
 
     // ---- state ----
     const FriendMsgNewEntityList &posts() const { return m_posts; }
@@ -188,6 +246,11 @@ private:
     void removeListed(const QVariantMap &reply, const char *list);
     void openStockOfPost(const FriendMsgNewEntityPtr &post);
     void phoneNumberLink(const QString &number);
+    // Drops the selection when it is still `post` (a newer tap keeps its own).
+    void releaseSelection(const FriendMsgNewEntityPtr &post);
+    void likeRequestFailed(const FriendMsgNewEntityPtr &post, const QString &text);
+    void showUpdateAlert();
+    void openShareView(const FriendMsgNewEntityPtr &post);
 
     int m_reqCode = WholeFeed;
     QString m_userId;
@@ -205,4 +268,6 @@ private:
     QString m_phoneLink;
     ZizidoZiduraShowAllPicture *m_pictureViewer = nullptr;
     newfriendrows::TextMeasure m_measure = &newfriendrows::labelMeasure;
+    FriendMsgNewEntityPtr m_selectedPost;
+    FriendMsgNewEntityPtr m_selectedComment;
 };

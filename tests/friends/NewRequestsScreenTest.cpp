@@ -3,6 +3,7 @@
 #include "FriendsFixture.h"
 
 #include "core/CommonUtil.h"
+#include "friends/MyFriendCells.h"
 #include "friends/NewReqFriendListCell.h"
 #include "platform/TableViewCell.h"
 #include "platform/View.h"
