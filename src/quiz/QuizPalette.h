@@ -33,6 +33,19 @@ inline void setTextColour(QLabel *label, const QColor &colour)
     p.setColor(QPalette::WindowText, colour);
     label->setPalette(p);
 }
+// A text that a word-wrapping label breaks between any two characters, as the quiz measures its
+// texts (a zero-width space after each character).
+inline QString breakable(const QString &text)
+{
+    QString shown;
+    shown.reserve(text.size() * 2);
+    for (const QChar c : text) {
+        shown.append(c);
+        shown.append(QChar(0x200B));
+    }
+    return shown;
+}
+
 inline void setGroundColour(QWidget *view, const QColor &colour)
 {
     QPalette p = view->palette();
