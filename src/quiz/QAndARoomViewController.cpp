@@ -20,11 +20,31 @@
 #include "share/ShareToWeiboOrWeixin.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 
 namespace {
 
 const QString kShareDict = QStringLiteral("SinaShareDict");
+
+// The start key: its picture stretched over the key (caps of 20), the title on it in white.
+class RoomStartKey : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QPixmap picture = platform::Bundle::image(QAndARoomViewController::StartPicture, QSize(300, 50));
+        p.setOpacity(isDown() ? 0.75 : 1.0);
+        p.drawPixmap(QRect(10, 0, width() - 20, height()), picture);
+        p.setOpacity(1.0);
+        p.setPen(Qt::white);
+        p.setFont(font());
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
 
 // An id as the feed or the list sends it: a text, or a number written out.
 QString idText(const QVariant &v)
@@ -173,14 +193,12 @@ void QAndARoomViewController::setLists(const QVariant &reply)
 
 QPushButton *QAndARoomViewController::createStartGameBtn(QWidget *parent)
 {
-    auto *btn = new QPushButton(StartTitle, parent);
+    auto *btn = new RoomStartKey(parent);
+    btn->setText(StartTitle);
     btn->setObjectName(QStringLiteral("startGameBtn"));
     btn->setFont(ui::systemFont(20, true));
     btn->setFocusPolicy(Qt::NoFocus);
     btn->setProperty("pictureName", StartPicture);
-    // The key's picture is drawn at the key's full size behind its title.
-    btn->setStyleSheet(QStringLiteral("QPushButton{color:white;border:none;border-image:url(%1) 0 0 0 0 stretch stretch}")
-                           .arg(platform::Bundle::imagePath(StartPicture)));
     connect(btn, &QPushButton::clicked, this, [this] { startBtnPressed(); });
     btn->show();
     return btn;

@@ -20,7 +20,7 @@ QLabel *roomTextLabel(QWidget *parent, int size, const QString &name)
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     l->setFont(ui::systemFont(size));
-    quiz::setTextColour(l, quiz::colors::text);
+    quiz::setRowTextColour(l, quiz::colors::text);
     return l;
 }
 
@@ -39,7 +39,7 @@ RuzevodovirIndexListCell::RuzevodovirIndexListCell(QWidget *parent)
     m_state = roomTextLabel(content, DescFontSize, QStringLiteral("gameStateLabel"));
     m_state->setGeometry(TextLeft, 8, TextWidth, 0);
     m_time = roomTextLabel(content, 12, QStringLiteral("timeLabel"));
-    quiz::setTextColour(m_time, quiz::colors::questionTitle);
+    quiz::setRowTextColour(m_time, quiz::colors::questionTitle);
     m_players = roomTextLabel(content, PlayersFontSize, QStringLiteral("playersLabel"));
     auto *line = new QWidget(this);
     line->setObjectName(QStringLiteral("separator"));
@@ -81,7 +81,7 @@ void RuzevodovirIndexListCell::setRoomItem(const RuzevodovirIndexRoomListItem &i
     if (showsState(item)) {
         m_state->setText(quiz::breakable(item.desc));
         m_state->resize(getPerfectSizeByText(item.desc, DescFontSize, TextWidth));
-        quiz::setTextColour(m_state, isWaitingForMe(item, myName) ? quiz::colors::award : quiz::colors::text);
+        quiz::setRowTextColour(m_state, isWaitingForMe(item, myName) ? quiz::colors::award : quiz::colors::text);
     } else {
         m_state->clear();
         m_state->resize(0, 0);

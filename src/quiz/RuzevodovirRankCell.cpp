@@ -20,14 +20,14 @@ RuzevodovirRankCell::RuzevodovirRankCell(QWidget *parent) : ui::TableViewCell(St
     m_name->setTextFormat(Qt::PlainText);
     m_name->setFont(ui::systemFont(16));
     m_name->setGeometry(76, 8, 150, 48);
-    quiz::setTextColour(m_name, quiz::colors::text);
+    quiz::setRowTextColour(m_name, quiz::colors::text);
     ui::setTag(m_name, NameTag);
     m_score = new QLabel(content);
     m_score->setTextFormat(Qt::PlainText);
     m_score->setFont(ui::systemFont(16, true));
     m_score->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_score->setGeometry(226, 8, 80, 48);
-    quiz::setTextColour(m_score, quiz::colors::award);
+    quiz::setRowTextColour(m_score, quiz::colors::award);
     ui::setTag(m_score, ScoreTag);
     auto *line = new QWidget(content);
     line->setGeometry(16, Height - 1, 288, 1);
