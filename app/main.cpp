@@ -381,7 +381,7 @@ int main(int argc, char **argv)
         installInvestorRoutes(*standin, accounts, market, platform::appDataPath() + QStringLiteral("/standin/investor.json"));
         // The quiz: games among the demo friends on a bank of investment questions, kept beside
         // the accounts.
-        installQuizRoutes(*standin, accounts, platform::appDataPath() + QStringLiteral("/standin/quiz.json"));
+        installQuizRoutes(*standin, accounts, platform::appDataPath() + QStringLiteral("/standin/quiz.json"), true);
         // The market-direction vote: the seeded voters of each trading day; the accounts' own votes
         // are kept beside their file; voice comments on the views in the file store.
         installMarketVoteRoutes(*standin, accounts, market, platform::appDataPath() + QStringLiteral("/standin/marketvotes.json"))

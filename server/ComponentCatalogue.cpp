@@ -170,6 +170,8 @@ const QList<ComponentCatalogue::Component> &ComponentCatalogue::catalogue()
         // Later components follow the system ones, so that each keeps its logo.
         {3109, QStringLiteral("多空投票"), QStringLiteral("DivarazuLoadingPage"), QStringLiteral("明天大盘涨还是跌？每天投一票"),
          QStringLiteral("20140728100000")},
+        {3110, QStringLiteral("知识问答"), QStringLiteral("RuzevodovirIndex"), QStringLiteral("和好友组队闯关，答题学投资"),
+         QStringLiteral("20140802100000")},
     };
     return list;
 }

@@ -135,25 +135,9 @@ QVariantMap QuizStandin::questionList(const QString &userId, const QString &game
             if (!friends.contains(ids.at(i)))
                 return quizRefusal(QStringLiteral("只能邀请好友一起答题"));
         }
-        Game game;
-        game.id = m_nextId++;
-        for (const QString &id : std::as_const(ids))
-            game.players.append(Player{id, 2});
-        game.startTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
-        // The game's questions and the order of their options follow from its id alone.
-        QList<int> order;
-        for (int i = 0; i < int(bank().size()); ++i)
-            order << i;
-        const quint32 seed = standinMix(quint32(game.id), 0x51u);
-        for (int i = int(order.size()) - 1; i > 0; --i)
-            std::swap(order[i], order[int(standinMix(seed, quint32(i)) % quint32(i + 1))]);
-        for (int i = 0; i < QuestionsPerGame && i < order.size(); ++i) {
-            GameQuestion q;
-            q.bank = order.at(i);
-            q.rotation = int(standinMix(seed ^ 0x9e37u, quint32(i)) % 4);
-            game.questions.append(q);
-        }
+        Game game = newGame(ids, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")));
         game.players.first().state = 3; // the starter plays the first round now
+        game.players.first().windowStart = QDateTime::currentMSecsSinceEpoch();
         m_games.append(game);
         save();
         return gameReply(m_games.last());
@@ -167,8 +151,9 @@ QVariantMap QuizStandin::questionList(const QString &userId, const QString &game
                                [&](const Player &p) { return p.userId == userId; });
     if (player == game->players.end())
         return quizRefusal(QStringLiteral("您不是该局的参赛者"));
-    if (player->state == 2) {
+    if (player->state == 2 || player->state == 3) {
         player->state = 3;
+        player->windowStart = QDateTime::currentMSecsSinceEpoch();
         save();
     }
     return gameReply(*game);
@@ -239,6 +224,7 @@ QVariantMap QuizStandin::submitAnswers(const QString &userId, const QMap<QString
     const bool single = game->players.size() == 1;
     const int need = single ? 15 : 5;
     player->state = !failed && right >= need ? 1 : 0;
+    player->windowStart = 0;
     // The points of the groups of five completed in a row from the start of the game.
     qint64 p = 0;
     while (p < game->questions.size() && game->questions.at(p).isAnswer == 1)
@@ -258,6 +244,22 @@ QVariantMap QuizStandin::answer(const QString &operation, const StandinRequest &
                              request.field(QStringLiteral("players")));
     else if (operation == QLatin1String("submitAnswers"))
         reply = submitAnswers(request.sessionUserId, request.fields());
+    else if (operation == QLatin1String("indexInfo"))
+        reply = indexInfo(request.sessionUserId);
+    else if (operation == QLatin1String("friendRanking"))
+        reply = friendRanking(request.sessionUserId, request.field(QStringLiteral("page")).toLongLong());
+    else if (operation == QLatin1String("gameList"))
+        reply = gameList(request.sessionUserId, request.field(QStringLiteral("page")).toLongLong(),
+                         request.field(QStringLiteral("type")).toLongLong());
+    else if (operation == QLatin1String("intoOneOfGame"))
+        reply = roomDetail(request.sessionUserId, request.field(QStringLiteral("gameId")));
+    else if (operation == QLatin1String("getGameState"))
+        reply = gameState(request.sessionUserId, request.field(QStringLiteral("gameId")),
+                          QDateTime::currentMSecsSinceEpoch());
+    else if (operation == QLatin1String("resetStartTime"))
+        reply = resetStartTime(request.sessionUserId, request.field(QStringLiteral("gameId")));
+    else if (operation == QLatin1String("isPlayer"))
+        reply = isPlayer(request.sessionUserId, request.field(QStringLiteral("gameId")));
     else
         reply = quizRefusal(QStringLiteral("unknown operation"));
     return standinpictures::withAvatarAddresses(reply, request.port).toMap();
@@ -338,16 +340,23 @@ void QuizStandin::save() const
 }
 
 std::shared_ptr<QuizStandin> installQuizRoutes(StandinServer &server, std::shared_ptr<AccountStore> accounts,
-                                               const QString &filePath)
+                                               const QString &filePath, bool seed)
 {
     auto quiz = std::make_shared<QuizStandin>(std::move(accounts), filePath);
-    for (const char *op : {"questionList"}) {
+    if (seed)
+        quiz->seedDemoGames();
+    for (const char *op : {"questionList", "indexInfo", "friendRanking", "gameList", "getGameState", "resetStartTime",
+                           "isPlayer"}) {
         const QString name = QString::fromLatin1(op);
         server.addRoute(kQuizBase, QStringLiteral("ruzevodovir"), name, [quiz, name](const StandinRequest &r) {
             return StandinReply::json(quiz->answer(name, r));
         });
     }
-    server.addRoute(kQuizBase, QStringLiteral("ruzevodovirOpp"), QStringLiteral("submitAnswers"),
-                    [quiz](const StandinRequest &r) { return StandinReply::json(quiz->answer(QStringLiteral("submitAnswers"), r)); });
+    for (const char *op : {"submitAnswers", "intoOneOfGame"}) {
+        const QString name = QString::fromLatin1(op);
+        server.addRoute(kQuizBase, QStringLiteral("ruzevodovirOpp"), name, [quiz, name](const StandinRequest &r) {
+            return StandinReply::json(quiz->answer(name, r));
+        });
+    }
     return quiz;
 }

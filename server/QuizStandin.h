@@ -33,6 +33,15 @@ struct StandinRequest;
 //   each played question takes its state and the user's name; the user passes (1) with 5 right
 //   answers (15 alone) and fails (0) otherwise; the score grows by the points of the groups of five
 //   answered right in a row from the game's start. Anything malformed: "success" false.
+// - The rooms: "indexInfo" the user's "scoreDomain"; "friendRanking" "rlist" pages of 10 of the
+//   user and the friends by score; "gameList" "glist" pages of 10 of the user's games, newest
+//   first (type 1 all, 2 under way, 3 finished); "ruzevodovirOpp" "intoOneOfGame" a game as
+//   "questionList" answers it, without starting a round; "getGameState" "tips" 0 when the user may
+//   play now, -1 when the game moved on (the user's result is in, or someone failed), else the text
+//   that a friend is playing while that friend's 60-second start window runs; "resetStartTime" ends
+//   the user's start window; "isPlayer" "success" true exactly for a player of the game.
+// - seedDemoGames() lays down demo games of the first demo account and its friends in a new store
+//   (the program's stand-in does; tests start empty unless they ask for them).
 // Every route needs a session. In memory for tests; backed by a JSON file (written on every change)
 // when the program runs the stand-in inside itself.
 class QuizStandin {
@@ -58,9 +67,25 @@ public:
     // last complete group of five (10, 30, 90, 210, 410 for a team; 1, 3, 9 alone).
     static qint64 tierPoints(qint64 right, bool single);
 
+    QVariantMap indexInfo(const QString &userId) const;
+    QVariantMap friendRanking(const QString &userId, qint64 page) const;
+    QVariantMap gameList(const QString &userId, qint64 page, qint64 type) const;
+    QVariantMap roomDetail(const QString &userId, const QString &gameId);
+    QVariantMap gameState(const QString &userId, const QString &gameId, qint64 nowMs);
+    QVariantMap resetStartTime(const QString &userId, const QString &gameId);
+    QVariantMap isPlayer(const QString &userId, const QString &gameId);
+
+    // Seeds the demo games when the store holds none and the first demo account has at least four
+    // friends; true when it did.
+    bool seedDemoGames();
+
     // The user's quiz score.
     qint64 score(const QString &userId) const;
     int gameCount() const;
+    // The ids of the games the user plays in, newest first.
+    QStringList gameIdsOf(const QString &userId) const;
+    // How long a player's start window keeps the others waiting.
+    static constexpr qint64 StartWindowMs = 60 * 1000;
 
 private:
     struct GameQuestion {
@@ -73,6 +98,7 @@ private:
     struct Player {
         QString userId;
         int state = 2;
+        qint64 windowStart = 0; // ms since the epoch while the player's start window runs
     };
     struct Game {
         qint64 id = 0;
@@ -85,6 +111,16 @@ private:
     QString nameOf(const QString &userId) const;
     qint64 isVipOf(const QString &userId) const;
     Game *findGame(qint64 id);
+    Game *findGame(const QString &id);
+    // The game's line in the rooms list: 0 someone failed, 2 everyone passed, 1 under way.
+    static int gameStateOf(const Game &game);
+    // The user's entry among the game's players, or null.
+    static const Player *playerOf(const Game *game, const QString &userId);
+    QVariantMap roomItem(const Game &game) const;
+    Game newGame(const QStringList &playerIds, const QString &startTime);
+    // Lays down a round that a seeded player already played: `right` answers, then a wrong one
+    // when `fails`.
+    void playSeedRound(Game &game, const QString &userId, int right, bool fails);
     void load();
     void save() const;
 
@@ -96,5 +132,6 @@ private:
     qint64 m_nextId = 5001;
 };
 
+// With `seed` the demo games are laid down in a new store.
 std::shared_ptr<QuizStandin> installQuizRoutes(StandinServer &server, std::shared_ptr<AccountStore> accounts,
-                                               const QString &filePath = QString());
+                                               const QString &filePath = QString(), bool seed = false);

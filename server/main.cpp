@@ -201,7 +201,7 @@ int main(int argc, char **argv)
     // The investor game: accounts, positions and funds of the players.
     installInvestorRoutes(server, accounts, simulated);
     // The quiz: games among an account and its friends on a bank of investment questions.
-    installQuizRoutes(server, accounts);
+    installQuizRoutes(server, accounts, QString(), true);
     // The market-direction vote: seeded voters of each trading day and the accounts' own votes.
     installMarketVoteRoutes(server, accounts, simulated)->setFiles(files);
     // Stock PK contests among an account and its friends, on the simulated market.

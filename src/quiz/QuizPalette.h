@@ -33,6 +33,31 @@ inline void setTextColour(QLabel *label, const QColor &colour)
     p.setColor(QPalette::WindowText, colour);
     label->setPalette(p);
 }
+// The text colour of a label in a list row. Rows are drawn by the table, where a palette colour
+// does not reach the screen, so the colour also goes in as a style rule.
+inline void setRowTextColour(QLabel *label, const QColor &colour)
+{
+    // A style rule costs far more than a palette: refilled rows set it only when it changes.
+    if (label->property("rowColour").toUInt() == colour.rgba() && label->property("rowColour").isValid())
+        return;
+    label->setProperty("rowColour", colour.rgba());
+    setTextColour(label, colour);
+    label->setStyleSheet(QStringLiteral("color:%1").arg(ui::colors::css(colour)));
+}
+
+// A text that a word-wrapping label breaks between any two characters, as the quiz measures its
+// texts (a zero-width space after each character).
+inline QString breakable(const QString &text)
+{
+    QString shown;
+    shown.reserve(text.size() * 2);
+    for (const QChar c : text) {
+        shown.append(c);
+        shown.append(QChar(0x200B));
+    }
+    return shown;
+}
+
 inline void setGroundColour(QWidget *view, const QColor &colour)
 {
     QPalette p = view->palette();

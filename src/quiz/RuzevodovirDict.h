@@ -14,6 +14,11 @@ inline const QString RuzevodovirDict = QStringLiteral("RuzevodovirDict");
 namespace ruzevodovir {
 
 inline const QString PageParam = QStringLiteral("RuzevodovirPageParam");
+// The model a message or feed item leaves for the screen it opens, with its parameters as JSON text
+// under the same key.
+inline const QString MsgParams = QStringLiteral("msg_params");
+// A flag's set value.
+inline const QString On = QStringLiteral("1");
 
 // Keys of RuzevodovirDict.
 inline const QString GameIdKey = QStringLiteral("gameId");

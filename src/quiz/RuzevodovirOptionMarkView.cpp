@@ -17,18 +17,6 @@ RuzevodovirOptionMarkView::Measure &installedMeasure()
     return measure;
 }
 
-// A label that breaks between any two characters, as the texts are measured.
-QString breakable(const QString &text)
-{
-    QString shown;
-    shown.reserve(text.size() * 2);
-    for (const QChar c : text) {
-        shown.append(c);
-        shown.append(QChar(0x200B));
-    }
-    return shown;
-}
-
 QuizImageView *markIcon(QWidget *parent, const QRect &frame, int state)
 {
     auto *icon = new QuizImageView(parent);
@@ -115,7 +103,7 @@ QLabel *RuzevodovirOptionMarkView::getLabelByText(const QString &text, const QFo
     label->setFont(font);
     quiz::setTextColour(label, color);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setText(breakable(text));
+    label->setText(quiz::breakable(text));
     label->setProperty("plainText", text);
     const QSize size = getPerfectSizeByText(text, font, 300);
     label->resize(size);

@@ -1,7 +1,11 @@
 #include "quiz/Screens.h"
 
+#include "quiz/QAndARoomViewController.h"
 #include "quiz/QuizResources.h"
+#include "quiz/RuzevodovirIndex.h"
 #include "quiz/RuzevodovirPlayingViewController.h"
+#include "quiz/RuzevodovirQAndAIndex.h"
+#include "quiz/RuzevodovirRanking.h"
 #include "quiz/RuzevodovirRecords.h"
 
 #include "platform/ScreenRegistry.h"
@@ -15,4 +19,9 @@ void registerQuizScreens(ui::ScreenRegistry &registry)
     // A round of the quiz; the rooms list and the room page open it with the game in
     // RuzevodovirDict.
     registry.add<RuzevodovirPlayingViewController>(QStringLiteral("RuzevodovirPlayingViewController"));
+    // The quiz's entry (the left menu's "知识问答"), its friends ranking, the rooms and a room.
+    registry.add<RuzevodovirIndex>(QStringLiteral("RuzevodovirIndex"));
+    registry.add<RuzevodovirRanking>(QStringLiteral("RuzevodovirRanking"));
+    registry.add<RuzevodovirQAndAIndex>(QStringLiteral("RuzevodovirQAndAIndex"));
+    registry.add<QAndARoomViewController>(QStringLiteral("QAndARoomViewController"));
 }

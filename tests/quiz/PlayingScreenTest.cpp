@@ -22,6 +22,7 @@
 #include "net/ComponentsNetWorkManage.h"
 #include "platform/AlertView.h"
 #include "platform/ScreenRegistry.h"
+#include "platform/View.h"
 #include "platform/UserDefaults.h"
 #include "server/AccountStore.h"
 #include "server/FriendIndexRoutes.h"
@@ -36,7 +37,7 @@
 
 namespace {
 
-// The room page stands in for the one the rooms list will open.
+// A plain room page in place of the quiz's own, which would take what the playing screen leaves.
 class QAndARoomViewController : public QMXBaseViewController {
     Q_OBJECT
 };
@@ -48,8 +49,9 @@ protected:
         QuizStandinFixture::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         QMXCache::shareQMXCache().setCache({});
-        ui::ScreenRegistry::instance().add<QAndARoomViewController>(QStringLiteral("QAndARoomViewController"));
         registerQuizScreens(ui::ScreenRegistry::instance());
+        // After the quiz's own screens: the plain room page shows what the playing screen left.
+        ui::ScreenRegistry::instance().add<QAndARoomViewController>(QStringLiteral("QAndARoomViewController"));
         m_delegate = std::make_unique<QMXAppDelegate>();
         ASSERT_TRUE(m_delegate->didFinishLaunching());
         ASSERT_TRUE(qmxtest::waitFor([this] { return nav()->count() >= 1; }));

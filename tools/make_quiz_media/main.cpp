@@ -12,6 +12,12 @@
 //   ruzevodovir_right_icon, _wrong_icon, _unkonwn_icon (18 x 18)  a tick, a cross and a dot on
 //                                                 green, red and grey discs
 //   ruzevodovir_optionmark_bg (44 x 44)           a mark's square and the marks' panel (caps 20)
+//   ruzevodovir_notsilence, ruzevodovir_silence (30 x 30)  the sound switch: a speaker with waves,
+//                                                 or crossed out
+//   welcome_animation_first_frame, _second_, _third_ (160 x 160)  the home's welcome: a question
+//                                                 mark in a bubble, one, two and three sparks lit
+//   ruzevodovir_middle_green_option_btn (300 x 50) the room page's start key
+//   menu_left_icon_danren_moshi, menu_left_icon_douren_moshi (24 x 24)  one person and a group
 //   <cue>.mp3                                     each sound of the game as a short tune
 // Usage: qmx_make_quiz_media <folder>
 #include "DrawnPicture.h"
@@ -191,6 +197,98 @@ bool marks(const QString &folder)
            });
 }
 
+bool soundSwitch(const QString &folder)
+{
+    const auto speaker = [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        QPainterPath body;
+        body.moveTo(5, 11);
+        body.lineTo(10, 11);
+        body.lineTo(16, 5);
+        body.lineTo(16, 25);
+        body.lineTo(10, 19);
+        body.lineTo(5, 19);
+        body.closeSubpath();
+        p.drawPath(body);
+    };
+    return save(folder, QStringLiteral("ruzevodovir_notsilence"), QSizeF(30, 30),
+                [&](QPainter &p) {
+                    speaker(p);
+                    p.setPen(drawnpicture::roundPen(Qt::white, 2));
+                    p.setBrush(Qt::NoBrush);
+                    p.drawArc(QRectF(12, 9, 8, 12), -60 * 16, 120 * 16);
+                    p.drawArc(QRectF(10, 5, 14, 20), -60 * 16, 120 * 16);
+                })
+        && save(folder, QStringLiteral("ruzevodovir_silence"), QSizeF(30, 30), [&](QPainter &p) {
+               speaker(p);
+               p.setPen(drawnpicture::roundPen(QColor(255, 120, 100), 2.2));
+               p.drawLine(QPointF(19, 10), QPointF(27, 20));
+               p.drawLine(QPointF(27, 10), QPointF(19, 20));
+           });
+}
+
+bool welcome(const QString &folder)
+{
+    const char *names[] = {"welcome_animation_first_frame", "welcome_animation_second_frame",
+                           "welcome_animation_third_frame"};
+    bool ok = true;
+    for (int frame = 0; frame < 3 && ok; ++frame) {
+        ok = save(folder, QString::fromLatin1(names[frame]), QSizeF(160, 160), [frame](QPainter &p) {
+            gradientBox(p, QRectF(20, 20, 120, 100), 24, OrangeLight, Orange, Cream);
+            QPainterPath tail;
+            tail.moveTo(50, 118);
+            tail.lineTo(44, 142);
+            tail.lineTo(72, 118);
+            p.setPen(Qt::NoPen);
+            p.setBrush(Orange);
+            p.drawPath(tail);
+            QFont f;
+            f.setPixelSize(72);
+            f.setBold(true);
+            p.setFont(f);
+            p.setPen(Qt::white);
+            p.drawText(QRectF(20, 20, 120, 100), Qt::AlignCenter, QStringLiteral("?"));
+            // The sparks light one after the other.
+            const QPointF sparks[] = {{128, 26}, {144, 48}, {146, 76}};
+            for (int i = 0; i < 3; ++i) {
+                p.setBrush(i <= frame ? QColor(255, 236, 120) : QColor(255, 255, 255, 60));
+                p.drawEllipse(sparks[i], 6, 6);
+            }
+        });
+    }
+    return ok;
+}
+
+bool startKey(const QString &folder)
+{
+    return save(folder, QStringLiteral("ruzevodovir_middle_green_option_btn"), QSizeF(300, 50), [](QPainter &p) {
+        gradientBox(p, QRectF(1, 1, 298, 48), 10, GreenLight, Green, QColor(255, 255, 255, 200));
+    });
+}
+
+bool menuIcons(const QString &folder)
+{
+    const auto person = [](QPainter &p, qreal x, qreal scale) {
+        p.drawEllipse(QPointF(x, 8 * scale), 3.6 * scale, 3.6 * scale);
+        p.drawChord(QRectF(x - 7 * scale, 13 * scale, 14 * scale, 14 * scale), 0, 180 * 16);
+    };
+    return save(folder, QStringLiteral("menu_left_icon_danren_moshi"), QSizeF(24, 24),
+                [&](QPainter &p) {
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(Qt::white);
+                    person(p, 12, 1.0);
+                })
+        && save(folder, QStringLiteral("menu_left_icon_douren_moshi"), QSizeF(24, 24), [&](QPainter &p) {
+               p.setPen(Qt::NoPen);
+               p.setBrush(QColor(255, 255, 255, 170));
+               person(p, 6.5, 0.8);
+               person(p, 17.5, 0.8);
+               p.setBrush(Qt::white);
+               person(p, 12, 1.0);
+           });
+}
+
 // ---- sounds -------------------------------------------------------------------------------------
 
 using pluckednotes::Note;
@@ -219,6 +317,6 @@ int main(int argc, char **argv)
 {
     return drawnpicture::runTool(argc, argv, [](const QString &folder) {
         return questionBoard(folder) && options(folder) && tools(folder) && dial(folder) && panels(folder) && marks(folder)
-            && sounds(folder);
+            && soundSwitch(folder) && welcome(folder) && startKey(folder) && menuIcons(folder) && sounds(folder);
     });
 }
