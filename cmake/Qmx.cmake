@@ -78,7 +78,7 @@ endfunction()
 # their path under the project, so that the batch reads the same in every clone and the compiler
 # cache still matches a build made in another folder. QMX_UNITY_SKIP lists project paths of
 # sources that must stay on their own.
-set(QMX_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch when QMX_UNITY is on")
+set(QMX_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per batch when QMX_UNITY is on")
 # Sources whose file-local names (anonymous namespaces, statics) repeat another source's of the
 # same target: each builds on its own until the names differ.
 set(QMX_UNITY_SKIP

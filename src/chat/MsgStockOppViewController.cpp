@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString kMsgParams = QStringLiteral("msg_params");
+const QString kOppMsgParams = QStringLiteral("msg_params");
 constexpr int kLabelX = 15;
 constexpr int kLabelY = 24;
 constexpr int kMinLabelHeight = 21;
@@ -31,7 +31,7 @@ constexpr int kShortRowHeight = 60;
 constexpr int kRowExtra = 39;
 constexpr int kBottomBarHeight = 49;
 
-QString paramText(const QVariant &value)
+QString oppParamText(const QVariant &value)
 {
     return value.isValid() && !value.isNull() ? value.toString() : QString();
 }
@@ -86,11 +86,11 @@ void MsgStockOppViewController::viewDidLoad()
     connect(bar.back, &QPushButton::clicked, this, [this] { goBackAction(); });
 
     m_tableData.clear();
-    m_taUserId = paramText(getValueFromModelDictionary(kMsgParams, QStringLiteral("taUserId")));
-    m_name = paramText(getValueFromModelDictionary(kMsgParams, QStringLiteral("name")));
-    m_msgType = paramText(getValueFromModelDictionary(kMsgParams, QStringLiteral("msgType")));
+    m_taUserId = oppParamText(getValueFromModelDictionary(kOppMsgParams, QStringLiteral("taUserId")));
+    m_name = oppParamText(getValueFromModelDictionary(kOppMsgParams, QStringLiteral("name")));
+    m_msgType = oppParamText(getValueFromModelDictionary(kOppMsgParams, QStringLiteral("msgType")));
     m_msgTime = FirstCursor;
-    removeModelDictionaryFromParamDictionary(kMsgParams);
+    removeModelDictionaryFromParamDictionary(kOppMsgParams);
 
     const int top = ui::metrics::titleBarHeight;
     m_tableView = new QMXRefreshTableView(
@@ -327,6 +327,6 @@ void MsgStockOppViewController::chatWithHisAction()
 
 void MsgStockOppViewController::viewHisStockAction()
 {
-    putValueToParamDictionary(kMsgParams, m_taUserId, QStringLiteral("friendId"));
+    putValueToParamDictionary(kOppMsgParams, m_taUserId, QStringLiteral("friendId"));
     pageToViewControllerForName(QStringLiteral("FriendStockDetailsViewController"));
 }

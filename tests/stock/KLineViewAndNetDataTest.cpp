@@ -19,7 +19,7 @@
 
 namespace {
 
-struct Reports : QuotationHttpResultDelegate {
+struct KLineReports : QuotationHttpResultDelegate {
     int starts = 0, finishes = 0;
     QStringList failures; // the error of each failure ("" for none)
     void quotationHttpStart(int reporter) override
@@ -78,14 +78,14 @@ protected:
         KLineViewAndNetData::setSocketSource([this] { return &socket; });
     }
 
-    bool load(KLineViewAndNetData &chart, Reports &reports, const QString &code, int cycle, qint64 number)
+    bool load(KLineViewAndNetData &chart, KLineReports &reports, const QString &code, int cycle, qint64 number)
     {
         const int before = reports.done();
         chart.klineDataForHttp(code, cycle, QString(), number, KLineDAndX_XD);
         return qmxtest::waitFor([&] { return reports.done() > before; }, 10000);
     }
 
-    Reports reports;
+    KLineReports reports;
     QMXBaseSocket socket;
 
 private:
@@ -289,7 +289,7 @@ TEST_F(KLineLoadingTest, ReportsFollowTheCurrentDelegate)
 {
     connectSocket();
     KLineViewAndNetData chart(QRect(0, 0, 320, 568));
-    Reports first;
+    KLineReports first;
     chart.setHttpDelegate(&first);
     chart.klineDataForHttp("sh600000", 5, QString(), 60, KLineDAndX_XD);
     chart.setHttpDelegate(nullptr);
