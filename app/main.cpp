@@ -65,6 +65,7 @@
 #include "CommunityStore.h"
 #include "TalkShowStandin.h"
 #include "InvestorStandin.h"
+#include "ArenaMatchServer.h"
 #include "ArenaStandin.h"
 #include "QuizStandin.h"
 #include "MarketVoteStandin.h"
@@ -254,6 +255,8 @@ int main(int argc, char **argv)
     // and the market in and lets the requests through, so the window does not wait for the market.
     std::unique_ptr<StandinServer> standin;
     std::shared_ptr<OpenPlatformStandin> openPlatforms;
+    // The public arena's game server: queues, matches and their records.
+    std::shared_ptr<ArenaMatchServer> arenaMatches;
     // The stand-in's push line server: listening from the start, so that the push socket's
     // address is known before the first request; it learns the accounts when the stand-in fills.
     std::shared_ptr<PushStandin> push;
@@ -377,6 +380,8 @@ int main(int argc, char **argv)
         installTalkShowStandin(*standin, accounts, files, platform::appDataPath() + QStringLiteral("/standin/talkshows.json"));
         // The friends' K-line arena: games among the demo friends on the simulated market's bars.
         installArenaStandin(*standin, accounts, market);
+        // The live public arena on the game socket: players matched with each other or a robot.
+        arenaMatches = installArenaMatchServer(*standin, accounts, market);
         // The investor game: the players' accounts and funds, kept beside the accounts' file.
         installInvestorRoutes(*standin, accounts, market, platform::appDataPath() + QStringLiteral("/standin/investor.json"));
         // The quiz: games among the demo friends on a bank of investment questions, kept beside

@@ -238,6 +238,17 @@ QString AccountStore::sessionUser(const QString &sessionId) const
     return sessionId.isEmpty() ? QString() : m_sessions.value(sessionId);
 }
 
+bool AccountStore::hasSession(const QString &userId) const
+{
+    if (userId.isEmpty())
+        return false;
+    for (auto it = m_sessions.cbegin(); it != m_sessions.cend(); ++it) {
+        if (it.value() == userId)
+            return true;
+    }
+    return false;
+}
+
 void AccountStore::closeSession(const QString &sessionId)
 {
     if (m_sessions.remove(sessionId))

@@ -85,6 +85,8 @@ public:
     // The user of a session; empty for none.
     QString sessionUser(const QString &sessionId) const;
     void closeSession(const QString &sessionId);
+    // Whether the user has a session open (a client signed in as him).
+    bool hasSession(const QString &userId) const;
 
     // Third-party identities ("sinawb", "qq", "weixin" with the id at that service) and phone
     // numbers bound to an account of another kind ("mb" with the number). `accountName` is the

@@ -83,6 +83,21 @@ void GameSocketServer::push(const QString &event, const QVariantMap &json)
     push(event, compact(json));
 }
 
+void GameSocketServer::sendTo(QTcpSocket *client, const QString &event, const QByteArray &json)
+{
+    write(client, serverLine(event, json));
+}
+
+void GameSocketServer::sendTo(QTcpSocket *client, const QString &event, const QVariantMap &json)
+{
+    sendTo(client, event, compact(json));
+}
+
+bool GameSocketServer::isConnected(const QTcpSocket *client) const
+{
+    return client && clients().contains(const_cast<QTcpSocket *>(client));
+}
+
 void GameSocketServer::handleLine(QTcpSocket *client, const QByteArray &line)
 {
     const Request request = parseRequest(line);
@@ -92,6 +107,8 @@ void GameSocketServer::handleLine(QTcpSocket *client, const QByteArray &line)
         return;
     }
     m_requests.append(request, 3 * request.line.size() + 128); // the line and its decoded fields
+    if (m_handler && m_handler(client, request))
+        return;
     const auto it = m_responders.constFind(request.event);
     if (it != m_responders.constEnd()) {
         write(client, (*it)(request));

@@ -18,7 +18,8 @@
 //   server    <code>$<json>                     every line ended by CR LF
 // Events without a canned answer get a small simulated one: 8 (login) -> {"ses":1,"isGame":0},
 // 11 -> {"isRandom":true}, 12 -> {}, 15 -> {"klist":[]}; a 16 (peer message) is relayed to the other
-// clients as 16$<say>; the others get nothing until a test pushes it.
+// clients as 16$<say>; the others get nothing until a test pushes it. A handler (setHandler) comes
+// before all of these: ArenaMatchServer plays whole matches through it.
 class GameSocketServer : public LineSocketServer {
     Q_OBJECT
 public:
@@ -30,6 +31,9 @@ public:
     };
     // Answers the complete bytes to write back (line ends included); empty: nothing.
     using Responder = std::function<QByteArray(const Request &)>;
+    // Sees every request (heartbeats left out) before the responders, with the connection it came
+    // on; answers true when it took care of the request (a game server playing whole matches).
+    using Handler = std::function<bool(QTcpSocket *client, const Request &)>;
 
     explicit GameSocketServer(QObject *parent = nullptr);
 
@@ -48,6 +52,12 @@ public:
     void setResponder(const QString &event, Responder responder);
     void setSilent(const QString &event);
     void clearAnswers() { m_responders.clear(); }
+    void setHandler(Handler handler) { m_handler = std::move(handler); }
+
+    // Writes <event>$<json> to one client, when it is still connected.
+    void sendTo(QTcpSocket *client, const QString &event, const QByteArray &json);
+    void sendTo(QTcpSocket *client, const QString &event, const QVariantMap &json);
+    bool isConnected(const QTcpSocket *client) const;
 
     // Pushes <event>$<json> to every client (bars, game start, results).
     void push(const QString &event, const QByteArray &json);
@@ -61,6 +71,7 @@ protected:
 
 private:
     QHash<QString, Responder> m_responders;
+    Handler m_handler;
     RecentLog<Request> m_requests{kLogEntries, kLogBytes};
     int m_heartbeats = 0;
 };

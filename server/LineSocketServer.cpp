@@ -69,8 +69,10 @@ void LineSocketServer::onNewConnection()
 
 void LineSocketServer::forget(QTcpSocket *client)
 {
-    m_clients.removeOne(client);
+    if (!m_clients.removeOne(client))
+        return;
     m_pending.remove(client);
+    emit clientGone(client);
 }
 
 void LineSocketServer::onReadyRead(QTcpSocket *client)

@@ -62,6 +62,8 @@ public:
 signals:
     void clientConnected();
     void lineReceived(const QByteArray &line);
+    // A client connection ended (it hung up or was dropped); the pointer is for comparison only.
+    void clientGone(QTcpSocket *client);
 
 protected:
     // One complete line from `client`, without its CR LF. Answer with write(client, ...).

@@ -35,6 +35,7 @@
 #include "NewspaperStandin.h"
 #include "CommunityStore.h"
 #include "TalkShowStandin.h"
+#include "ArenaMatchServer.h"
 #include "ArenaStandin.h"
 #include "InvestorStandin.h"
 #include "QuizStandin.h"
@@ -198,6 +199,8 @@ int main(int argc, char **argv)
     installTalkShowStandin(server, accounts, files);
     // The friends' K-line arena on the simulated market's bars.
     installArenaStandin(server, accounts, simulated);
+    // The live public arena on the game socket: players matched with each other or a robot.
+    const auto arenaMatches = installArenaMatchServer(server, accounts, simulated);
     // The investor game: accounts, positions and funds of the players.
     installInvestorRoutes(server, accounts, simulated);
     // The quiz: games among an account and its friends on a bank of investment questions.

@@ -15,9 +15,11 @@ const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
 const QByteArray kHeartbeatLine = QByteArrayLiteral("/?msgId=0");
 const QByteArray kHeartbeatAnswer = QByteArrayLiteral("0${}");
 
-void post(const QString &name, const QVariantMap &userInfo = {})
+// Every connection notification names the socket that posts it, so that an observer can tell the
+// game socket's from the quote socket's.
+void post(QMXBaseSocket *socket, const QString &name, const QVariantMap &userInfo = {})
 {
-    platform::NotificationCenter::defaultCenter().post(name, nullptr, userInfo);
+    platform::NotificationCenter::defaultCenter().post(name, socket, userInfo);
 }
 
 // The message number at the start of an answer line, after any heartbeat answers glued in front
@@ -138,8 +140,16 @@ void QMXBaseSocket::tellDelegate(Method method, Args &&...args)
 void QMXBaseSocket::startHeartBeatTimer()
 {
     m_timerRunning = true;
+    m_timerPaused = false;
     if (m_automaticTimer)
         m_timer.start();
+}
+
+void QMXBaseSocket::pauseHeartBeatTimer()
+{
+    // The ticks go on for the connect and first-read time-outs; only the idle count holds.
+    if (m_timerRunning)
+        m_timerPaused = true;
 }
 
 void QMXBaseSocket::dropConnection()
@@ -219,6 +229,7 @@ void QMXBaseSocket::close()
     dropConnection();
     m_timer.stop();
     m_timerRunning = false;
+    m_timerPaused = false;
     m_socketTimerCount = 0;
     clearReadBuffer();
     failAll(takePending());
@@ -238,7 +249,7 @@ void QMXBaseSocket::connectionRefused(const QString &why)
     ServerReachability::shared().failed(endpointName(), why);
     m_socketTimerCount = kIdleCountAfterRefusedStart;
     QPointer<QMXBaseSocket> self(this);
-    post(DidConnectionRefused);
+    post(this, DidConnectionRefused);
     if (self)
         tellDelegate(&QMXSocketDelegate::didConnectionRefused);
 }
@@ -254,7 +265,7 @@ void QMXBaseSocket::onConnected()
     sendMSG(QString());
     if (!self)
         return;
-    post(DidConnectToHost);
+    post(this, DidConnectToHost);
     if (self)
         tellDelegate(&QMXSocketDelegate::didConnectToHost);
 }
@@ -272,7 +283,7 @@ void QMXBaseSocket::onErrorOccurred()
     const QString error = m_socket->errorString();
     m_socketTimerCount = kIdleCountAfterDisconnect;
     QPointer<QMXBaseSocket> self(this);
-    post(WillDisconnectFailed, {{FailedErrorString, error}});
+    post(this, WillDisconnectFailed, {{FailedErrorString, error}});
     if (self)
         tellDelegate(&QMXSocketDelegate::willDisconnectFailed, error);
 }
@@ -289,7 +300,7 @@ void QMXBaseSocket::onDisconnected()
     failAll(takePending());
     if (!self)
         return;
-    post(DidASDidDisconnect);
+    post(this, DidASDidDisconnect);
     if (self)
         tellDelegate(&QMXSocketDelegate::didASDidDisconnect);
 }
@@ -327,6 +338,8 @@ void QMXBaseSocket::onHeartBeatTimer()
         return;
     }
 
+    if (m_timerPaused)
+        return;
     const int count = m_socketTimerCount++;
     if (count >= kIdleTicksBeforeAction - 1) {
         if (isConnected())

@@ -13,8 +13,8 @@
 
 class QTcpSocket;
 
-// Names of the connection notifications every line socket posts (no sender object) on
-// platform::NotificationCenter::defaultCenter().
+// Names of the connection notifications every line socket posts on
+// platform::NotificationCenter::defaultCenter(), with the socket itself as the object.
 inline const QString DidConnectToHost = QStringLiteral("didConnectToHost");
 inline const QString DidConnectionRefused = QStringLiteral("didConnectionRefused");
 inline const QString WillDisconnectFailed = QStringLiteral("willDisconnectFailed");
@@ -121,7 +121,7 @@ public:
 
     // (Re)starts the 1-second tick.
     void startHeartBeatTimer();
-    bool isTimerRunning() const { return m_timerRunning; }
+    bool isTimerRunning() const { return m_timerRunning && !m_timerPaused; }
     // One tick: request and connection time-outs, then the idle count and its heartbeat or
     // reconnection.
     void onHeartBeatTimer();
@@ -151,6 +151,10 @@ protected:
     // Writes `line` and CR LF, then sets the idle count to 0. Only while connected.
     void writeLine(const QByteArray &line);
     void setSocketTimerCount(int count) { m_socketTimerCount = count; }
+    // Holds the idle count (the time-outs still run): reconnect() leaves it held, the next line
+    // read (or startHeartBeatTimer()) lets it run again. A socket whose writes hold it counts idle
+    // seconds only from the last line received.
+    void pauseHeartBeatTimer();
     qint64 now() const;
 
 private:
@@ -191,6 +195,7 @@ private:
     QTcpSocket *m_socket = nullptr;
     QTimer m_timer;
     bool m_timerRunning = false;
+    bool m_timerPaused = false;
     bool m_automaticTimer = true;
     int m_socketTimerCount = 0;
     QPointer<QObject> m_delegate;

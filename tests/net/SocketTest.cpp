@@ -48,6 +48,7 @@ protected:
         socket.setClock([this] { return clockMs; });
         auto record = [this](const platform::Notification &n) {
             posted << n.name;
+            senders << n.object;
             if (n.name == WillDisconnectFailed)
                 errorText = n.userInfo.value(FailedErrorString).toString();
         };
@@ -90,6 +91,7 @@ protected:
     qint64 clockMs = 100000;
     QObject observer;
     QStringList posted;
+    QList<QObject *> senders; // the object of each notification in `posted`
     QString errorText;
     bool answersHeartbeats = true;
 };
@@ -99,6 +101,8 @@ TEST_F(SocketTest, HeartbeatFirstThenNumbersFromOneThatSurviveReconnection)
     connectSocket();
     EXPECT_EQ(server.receivedLines().value(0), "/?msgId=0");
     EXPECT_TRUE(posted.contains(DidConnectToHost));
+    // Each names the socket that posted it: observers can tell one socket's from another's.
+    EXPECT_EQ(senders.value(posted.indexOf(DidConnectToHost)), &socket);
 
     Owner owner;
     socket.sendMSG("/?method=findHomeStock&fdms=sh600000%2Csz000001", &owner, &Owner::onQuote, &Owner::onSocketFail);
@@ -342,6 +346,7 @@ TEST_F(SocketTest, RefusedStartRetriesOnTenthTick)
     socket.setDelegate(&owner);
     socket.initSocketWithHost("127.0.0.1", port);
     ASSERT_TRUE(waitFor([&] { return posted.contains(DidConnectionRefused); }));
+    EXPECT_EQ(senders.value(posted.indexOf(DidConnectionRefused)), &socket);
     EXPECT_EQ(socket.socketTimerCount(), QMXBaseSocket::kIdleCountAfterRefusedStart);
     EXPECT_EQ(owner.events, QStringList({"refused"}));
     EXPECT_FALSE(posted.contains(DidASDidDisconnect));

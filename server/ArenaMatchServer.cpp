@@ -1,0 +1,540 @@
+#include "ArenaMatchServer.h"
+
+#include "AccountStore.h"
+#include "ArenaStandin.h"
+#include "GameSocketServer.h"
+#include "SimulatedMarket.h"
+#include "StandinMix.h"
+#include "StandinServer.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+const QString kUserId = QStringLiteral("userId");
+const QString kRoomId = QStringLiteral("gameRoomId");
+
+// What a pushed bar carries: the quote fields the arena's chart reads, and nothing that names the
+// hidden stock.
+const QStringList kBarFields{QStringLiteral("stockdate"), QStringLiteral("realprice"), QStringLiteral("yesterday"),
+                             QStringLiteral("todayopen"), QStringLiteral("maximum"),   QStringLiteral("minimum"),
+                             QStringLiteral("volume"),    QStringLiteral("fullcode")};
+
+QString winsKey(int ses, const QString &userId)
+{
+    return QString::number(ses) + QLatin1Char('/') + userId;
+}
+
+QString dateOf(const QVariant &bar)
+{
+    return QString::number(bar.toMap().value(QStringLiteral("stockdate")).toLongLong());
+}
+
+} // namespace
+
+bool ArenaSession::isOpenAt(const QDateTime &chinaTime) const
+{
+    const int hour = chinaTime.time().hour();
+    return hour >= openTime && hour <= closeTime;
+}
+
+ArenaSessionTable::ArenaSessionTable(const QDate &today)
+{
+    ArenaSession demo;
+    demo.ses = 3;
+    demo.startTime = today.addDays(-28).toString(QStringLiteral("yyyyMMdd"));
+    demo.endTime = today.addDays(28).toString(QStringLiteral("yyyyMMdd"));
+    demo.openTime = 0;
+    demo.closeTime = 23;
+    demo.captcha = QStringLiteral("3618");
+    demo.sesName = QStringLiteral("第三赛季");
+    m_sessions << demo;
+}
+
+void ArenaSessionTable::setCurrent(const ArenaSession &session)
+{
+    for (int i = 0; i < m_sessions.size(); ++i) {
+        if (m_sessions.at(i).ses == session.ses) {
+            m_sessions.removeAt(i);
+            break;
+        }
+    }
+    m_sessions << session;
+}
+
+ArenaMatchServer::ArenaMatchServer(GameSocketServer *game, std::shared_ptr<AccountStore> accounts,
+                                   std::shared_ptr<SimulatedMarket> market, std::shared_ptr<ArenaSessionTable> sessions,
+                                   Options options)
+    : m_game(game), m_accounts(std::move(accounts)), m_market(std::move(market)), m_sessions(std::move(sessions)),
+      m_options(std::move(options))
+{
+    if (m_game)
+        connect(m_game, &LineSocketServer::clientGone, this, &ArenaMatchServer::clientGone);
+}
+
+ArenaMatchServer::~ArenaMatchServer() = default;
+
+void ArenaMatchServer::setOptions(const Options &options)
+{
+    m_options = options;
+}
+
+QDateTime ArenaMatchServer::now() const
+{
+    if (m_options.chinaNow)
+        return m_options.chinaNow();
+    return m_market ? m_market->chinaNow() : QDateTime::currentDateTime();
+}
+
+int ArenaMatchServer::winsOf(int ses, const QString &userId) const
+{
+    return m_wins.value(winsKey(ses, userId));
+}
+
+QStringList ArenaMatchServer::queued() const
+{
+    QStringList users;
+    for (const Waiting &w : m_queue)
+        users << w.userId;
+    return users;
+}
+
+int ArenaMatchServer::openRooms() const
+{
+    int n = 0;
+    for (const auto &room : m_rooms)
+        n += room->decided ? 0 : 1;
+    return n;
+}
+
+void ArenaMatchServer::sendTo(QTcpSocket *client, const QString &event, const QVariantMap &json)
+{
+    if (m_game && client)
+        m_game->sendTo(client, event, json);
+}
+
+ArenaMatchServer::Room *ArenaMatchServer::roomOf(const QString &roomId)
+{
+    for (const auto &room : m_rooms) {
+        if (room->id == roomId)
+            return room.get();
+    }
+    return nullptr;
+}
+
+ArenaMatchServer::Player *ArenaMatchServer::playerOf(Room &room, const QString &userId)
+{
+    for (Player &p : room.players) {
+        if (!p.robot && p.userId == userId)
+            return &p;
+    }
+    return nullptr;
+}
+
+bool ArenaMatchServer::handle(QTcpSocket *client, const QString &event, const QHash<QString, QString> &fields)
+{
+    const QString userId = fields.value(kUserId);
+    if (event == QLatin1String("8")) {
+        login(client, userId);
+        return true;
+    }
+    const QString bound = m_bound.value(client);
+    if (bound.isEmpty()) {
+        // A recovering client asks for its match's bars on a connection that has not logged in.
+        Room *room = roomOf(fields.value(kRoomId));
+        Player *player = room && !room->decided ? playerOf(*room, userId) : nullptr;
+        if (!player || !m_accounts || !m_accounts->hasSession(userId))
+            return true;
+        m_bound.insert(client, userId);
+        player->client = client;
+    } else if (bound != userId) {
+        return true; // a line naming another user than the one logged in here
+    }
+
+    if (event == QLatin1String("11")) {
+        enqueue(client, userId);
+    } else if (event == QLatin1String("12")) {
+        dequeue(userId);
+        sendTo(client, event, {});
+    } else if (Room *room = roomOf(fields.value(kRoomId)); room && playerOf(*room, userId)) {
+        Player *player = playerOf(*room, userId);
+        player->client = client;
+        if (event == QLatin1String("14")) {
+            confirm(*room, userId);
+        } else if (event == QLatin1String("15")) {
+            sendTo(client, event, {{QStringLiteral("klist"), room->bars.mid(0, room->pushed)}});
+        } else if (event == QLatin1String("16")) {
+            relay(*room, userId, fields.value(QStringLiteral("say")));
+        } else if (event == QLatin1String("19")) {
+            score(client, *room, userId, fields);
+        }
+    }
+    return true;
+}
+
+void ArenaMatchServer::login(QTcpSocket *client, const QString &userId)
+{
+    if (!m_accounts || !m_accounts->hasSession(userId))
+        return;
+    m_bound.insert(client, userId);
+    // A player coming back takes his match's pushes on this connection.
+    for (const auto &room : m_rooms) {
+        if (Player *p = room->decided ? nullptr : playerOf(*room, userId))
+            p->client = client;
+    }
+    const ArenaSession session = m_sessions->current();
+    sendTo(client, QStringLiteral("8"),
+           {{QStringLiteral("ses"), session.ses}, {QStringLiteral("isGame"), session.isOpenAt(now()) ? 1 : -1}});
+}
+
+void ArenaMatchServer::enqueue(QTcpSocket *client, const QString &userId)
+{
+    sendTo(client, QStringLiteral("11"), {{QStringLiteral("isRandom"), true}});
+    for (Waiting &w : m_queue) {
+        if (w.userId == userId) {
+            w.client = client;
+            return;
+        }
+    }
+    for (int i = 0; i < m_queue.size(); ++i) {
+        if (m_queue.at(i).client) {
+            // Somebody is waiting already: the two meet at once.
+            const Waiting other = m_queue.takeAt(i);
+            delete other.timer;
+            openRoom(other, Waiting{userId, client, nullptr});
+            return;
+        }
+    }
+    Waiting w{userId, client, new QTimer(this)};
+    w.timer->setSingleShot(true);
+    connect(w.timer, &QTimer::timeout, this, [this, userId] { waitOver(userId); });
+    w.timer->start(m_options.matchWaitMs);
+    m_queue << w;
+}
+
+void ArenaMatchServer::dequeue(const QString &userId)
+{
+    for (int i = 0; i < m_queue.size(); ++i) {
+        if (m_queue.at(i).userId == userId) {
+            m_queue.at(i).timer->deleteLater();
+            m_queue.removeAt(i);
+            return;
+        }
+    }
+}
+
+void ArenaMatchServer::waitOver(const QString &userId)
+{
+    for (int i = 0; i < m_queue.size(); ++i) {
+        if (m_queue.at(i).userId != userId)
+            continue;
+        const Waiting w = m_queue.takeAt(i);
+        w.timer->deleteLater();
+        if (w.client)
+            openRoom(w, std::nullopt);
+        return;
+    }
+}
+
+QString ArenaMatchServer::pickRobot(const QStringList &taken, quint32 roll) const
+{
+    QStringList candidates;
+    if (m_accounts) {
+        for (const StandinAccount &a : m_accounts->accounts()) {
+            if (!taken.contains(a.userId) && !a.name.isEmpty())
+                candidates << a.userId;
+        }
+    }
+    return candidates.isEmpty() ? QString() : candidates.at(int(roll % quint32(candidates.size())));
+}
+
+void ArenaMatchServer::openRoom(const Waiting &a, std::optional<Waiting> b)
+{
+    auto room = std::make_shared<Room>();
+    const qint64 number = m_nextRoom++;
+    const quint32 roll = standinMix(m_options.seed, quint32(number));
+    room->id = QStringLiteral("r%1%2").arg(m_options.seed % 1000).arg(number);
+    room->ses = m_sessions->current().ses;
+    room->players[0].userId = a.userId;
+    room->players[0].client = a.client;
+    if (b) {
+        room->players[1].userId = b->userId;
+        room->players[1].client = b->client;
+    } else {
+        room->players[1].userId = pickRobot({a.userId}, roll);
+        room->players[1].robot = true;
+    }
+
+    // A listed stock's 60-day window somewhere in the past year, chosen by the seed.
+    QStringList codes;
+    for (const StockListingEntry &e : m_market->listing()) {
+        if (e.fdm.size() == 8 && (e.fdm.startsWith(QLatin1String("sh60")) || e.fdm.startsWith(QLatin1String("sz00"))))
+            codes << e.fdm;
+    }
+    if (!codes.isEmpty())
+        room->fdm = codes.at(int(roll % quint32(codes.size())));
+    const StockListingEntry *entry = m_market->entry(room->fdm);
+    room->jc = entry ? entry->jc : room->fdm;
+    QDate last = now().date().addDays(-(20 + int(standinMix(roll, 7) % 300)));
+    while (last.dayOfWeek() > 5)
+        last = last.addDays(-1);
+    const std::optional<QVariantMap> reply = m_market->answer(
+        QStringLiteral("findDateKlineBybAnda"), {{QStringLiteral("fullcode"), room->fdm},
+                                                 {QStringLiteral("num"), QString::number(BarsPerMatch)},
+                                                 {QStringLiteral("date"), last.toString(QStringLiteral("yyyyMMdd"))},
+                                                 {QStringLiteral("bAnda"), QStringLiteral("b")}});
+    for (const QVariant &v : reply ? reply->value(QStringLiteral("kList")).toList() : QVariantList()) {
+        const QVariantMap full = v.toMap();
+        QVariantMap bar;
+        for (const QString &field : kBarFields)
+            bar.insert(field, full.value(field));
+        room->bars << bar;
+    }
+
+    if (room->players[1].robot) {
+        // The robot's plays over the whole window, told bar by bar as the match runs.
+        const auto strategy = (roll % 3 == 0) ? ArenaStandin::Strategy::Trend
+            : (roll % 3 == 1)                  ? ArenaStandin::Strategy::Swing
+                                               : ArenaStandin::Strategy::Contrarian;
+        const ArenaStandin::Play play = ArenaStandin::play(room->bars, strategy, roll);
+        QJsonObject record = QJsonDocument::fromJson(play.record.toUtf8()).object();
+        Player &robot = room->players[1];
+        for (const QVariant &bar : room->bars) {
+            QJsonObject mark = record.value(dateOf(bar)).toObject();
+            robot.plan << mark.value(QStringLiteral("score")).toString().toDouble();
+            robot.marks << mark.value(QStringLiteral("b1s2")).toInt();
+            mark.remove(QStringLiteral("face")); // the live record has none
+            record.insert(dateOf(bar), mark);
+        }
+        robot.oppDesc = QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact));
+        robot.confirmed = true;
+    }
+
+    room->timer = new QTimer(this);
+    const QString id = room->id;
+    connect(room->timer, &QTimer::timeout, this, [this, id] { nextBar(id); });
+    m_rooms << room;
+
+    const QVariantList plist{playerObject(room->players[0], room->ses), playerObject(room->players[1], room->ses)};
+    for (const Player &p : room->players) {
+        if (!p.robot)
+            sendTo(p.client, QStringLiteral("13"), {{kRoomId, room->id}, {QStringLiteral("plist"), plist}});
+    }
+}
+
+QVariantMap ArenaMatchServer::playerObject(const Player &player, int ses) const
+{
+    const PlayerRecord r = playerRecord(player);
+    return {{kUserId, r.userId},
+            {QStringLiteral("name"), r.name},
+            {QStringLiteral("headurl"), r.headurl},
+            {QStringLiteral("winNum"), winsOf(ses, r.userId)},
+            {QStringLiteral("sex"), r.sex},
+            {QStringLiteral("isVip"), r.isVip}};
+}
+
+ArenaMatchServer::PlayerRecord ArenaMatchServer::playerRecord(const Player &player) const
+{
+    PlayerRecord r;
+    r.userId = player.userId;
+    r.robot = player.robot;
+    if (const auto account = m_accounts ? m_accounts->account(player.userId) : std::nullopt) {
+        const QVariantMap user = account->userRecord(m_picturePort ? m_picturePort() : 0);
+        r.name = account->name;
+        r.headurl = user.value(QStringLiteral("headurl")).toString();
+        r.sex = account->sex.toLongLong();
+        r.isVip = account->isVip;
+    } else {
+        r.name = QStringLiteral("股友%1").arg(player.userId.right(4));
+    }
+    r.oppDesc = player.oppDesc;
+    return r;
+}
+
+void ArenaMatchServer::confirm(Room &room, const QString &userId)
+{
+    if (room.started)
+        return;
+    playerOf(room, userId)->confirmed = true;
+    for (const Player &p : room.players) {
+        if (!p.confirmed)
+            return;
+    }
+    room.started = true;
+    for (const Player &p : room.players) {
+        if (!p.robot)
+            sendTo(p.client, QStringLiteral("14"), {});
+    }
+    room.timer->start(m_options.barIntervalMs);
+}
+
+void ArenaMatchServer::nextBar(const QString &roomId)
+{
+    Room *room = roomOf(roomId);
+    if (!room)
+        return;
+    if (room->pushed >= room->bars.size()) {
+        room->timer->stop();
+        room->over = true;
+        const QVariantMap end{{QStringLiteral("startTime"), room->bars.isEmpty() ? QString() : dateOf(room->bars.first())},
+                              {QStringLiteral("endTime"), room->bars.isEmpty() ? QString() : dateOf(room->bars.last())},
+                              {QStringLiteral("jc"), room->jc},
+                              {QStringLiteral("fdm"), room->fdm}};
+        for (const Player &p : room->players) {
+            if (!p.robot)
+                sendTo(p.client, QStringLiteral("18"), end);
+        }
+        return;
+    }
+    const int index = room->pushed++;
+    const QVariantMap bar{{QStringLiteral("index"), index}, {QStringLiteral("stockDayData"), room->bars.at(index)}};
+    for (Player &p : room->players) {
+        if (p.robot)
+            robotSpeaks(*room, p, index);
+        else
+            sendTo(p.client, QStringLiteral("17"), bar);
+    }
+}
+
+void ArenaMatchServer::robotSpeaks(Room &room, Player &robot, int index)
+{
+    const double score = robot.plan.value(index);
+    robot.reported = score;
+    const quint32 roll = standinMix(m_options.seed ^ quint32(robot.userId.toUInt()), quint32(index + 1));
+    QStringList says;
+    bool firstTrade = robot.marks.value(index) != 0;
+    for (int i = 0; i < index && firstTrade; ++i)
+        firstTrade = robot.marks.at(i) == 0;
+    if (firstTrade)
+        says << QStringLiteral("{\"user_voice%1\":1}").arg(robot.userId);
+    if (index % 5 == 4 || robot.marks.value(index) != 0)
+        says << QStringLiteral("{\"user_score%1\":%2}").arg(robot.userId, QString::asprintf("%.2f", score));
+    if (roll % 11 == 0)
+        says << QStringLiteral("{\"user_say%1\":%2}").arg(robot.userId).arg(roll / 11 % 6);
+    for (const QString &say : says) {
+        for (const Player &p : room.players) {
+            if (!p.robot && m_game)
+                m_game->sendTo(p.client, QStringLiteral("16"), say.toUtf8());
+        }
+    }
+}
+
+void ArenaMatchServer::relay(Room &room, const QString &fromUserId, const QString &say)
+{
+    Player *from = playerOf(room, fromUserId);
+    const QJsonObject message = QJsonDocument::fromJson(say.toUtf8()).object();
+    const QJsonValue told = message.value(QStringLiteral("user_score") + fromUserId);
+    if (told.isDouble() && std::isfinite(told.toDouble()))
+        from->reported = told.toDouble();
+    for (const Player &p : room.players) {
+        if (!p.robot && p.userId != fromUserId && m_game)
+            m_game->sendTo(p.client, QStringLiteral("16"), say.toUtf8());
+    }
+}
+
+void ArenaMatchServer::score(QTcpSocket *client, Room &room, const QString &userId, const QHash<QString, QString> &fields)
+{
+    Player *player = playerOf(room, userId);
+    bool ok = false;
+    const double value = fields.value(QStringLiteral("score")).toDouble(&ok);
+    if (ok && std::isfinite(value)) {
+        player->final = value;
+        player->reported = value;
+    }
+    const QString oppDesc = fields.value(QStringLiteral("oppDesc"));
+    if (QJsonDocument::fromJson(oppDesc.toUtf8()).isObject())
+        player->oppDesc = oppDesc;
+    if (++player->scoreRequests < 2 || !room.over) {
+        sendTo(client, QStringLiteral("19"), {{QStringLiteral("success"), false}});
+        return;
+    }
+    decide(room);
+    sendTo(client, QStringLiteral("19"), room.result);
+}
+
+void ArenaMatchServer::decide(Room &room)
+{
+    if (room.decided)
+        return;
+    room.decided = true;
+    double scores[2];
+    for (int i = 0; i < 2; ++i) {
+        const Player &p = room.players[i];
+        if (p.robot)
+            scores[i] = p.plan.isEmpty() ? 0 : p.plan.last();
+        else if (p.final)
+            scores[i] = *p.final;
+        else if (p.reported && p.client && m_game && m_game->isConnected(p.client))
+            scores[i] = *p.reported;
+        else
+            scores[i] = LeftScore;
+    }
+    const int winner = scores[0] > scores[1] ? 0 : scores[1] > scores[0] ? 1 : -1;
+    if (winner >= 0)
+        ++m_wins[winsKey(room.ses, room.players[winner].userId)];
+
+    MatchRecord record;
+    record.recordId = m_nextRecord++;
+    record.ses = room.ses;
+    record.gameRoomId = room.id;
+    record.gameRoomName = QStringLiteral("%1号擂台").arg(record.recordId % 1000);
+    record.fdm = room.fdm;
+    record.jc = room.jc;
+    record.startTime = room.bars.isEmpty() ? QString() : dateOf(room.bars.first());
+    record.endTime = room.bars.isEmpty() ? QString() : dateOf(room.bars.last());
+    record.createTime = now().toString(QStringLiteral("yyyyMMddHHmmss"));
+    for (int i = 0; i < 2; ++i) {
+        record.players[i] = playerRecord(room.players[i]);
+        record.players[i].score = scores[i];
+        const QString id = room.players[i].userId;
+        room.result.insert(QStringLiteral("user_score") + id, scores[i]);
+        room.result.insert(QStringLiteral("user_dif") + id, QString::number(winsOf(room.ses, id)));
+    }
+    m_records << record;
+}
+
+void ArenaMatchServer::clientGone(QTcpSocket *client)
+{
+    m_bound.remove(client);
+    for (int i = 0; i < m_queue.size(); ++i) {
+        if (m_queue.at(i).client == client || !m_queue.at(i).client) {
+            m_queue.at(i).timer->deleteLater();
+            m_queue.removeAt(i--);
+        }
+    }
+    for (const auto &room : m_rooms) {
+        for (Player &p : room->players) {
+            if (p.client == client)
+                p.client = nullptr;
+        }
+    }
+}
+
+std::shared_ptr<ArenaMatchServer> installArenaMatchServer(StandinServer &server, std::shared_ptr<AccountStore> accounts,
+                                                          std::shared_ptr<SimulatedMarket> market,
+                                                          ArenaMatchServer::Options options)
+{
+    auto sessions = std::make_shared<ArenaSessionTable>(market->chinaNow().date());
+    auto matches = std::make_shared<ArenaMatchServer>(server.gameServer(), std::move(accounts), std::move(market),
+                                                      std::move(sessions), std::move(options));
+    StandinServer *standin = &server;
+    matches->setPicturePort([standin] { return standin->httpPort(); });
+    std::weak_ptr<ArenaMatchServer> weak = matches;
+    server.gameServer()->setHandler([weak](QTcpSocket *client, const GameSocketServer::Request &request) {
+        const auto live = weak.lock();
+        if (!live)
+            return false;
+        QHash<QString, QString> fields;
+        for (const auto &f : request.fields) {
+            if (!fields.contains(f.first))
+                fields.insert(f.first, f.second);
+        }
+        return live->handle(client, request.event, fields);
+    });
+    return matches;
+}
