@@ -69,6 +69,7 @@
 #include "QuizStandin.h"
 #include "MarketVoteStandin.h"
 #include "StockPkStandin.h"
+#include "TeamPkStandin.h"
 #include "MarketRoutes.h"
 #include "OpenPlatformStandin.h"
 #include "PushStandin.h"
@@ -387,6 +388,8 @@ int main(int argc, char **argv)
         installMarketVoteRoutes(*standin, accounts, market, platform::appDataPath() + QStringLiteral("/standin/marketvotes.json"));
         // Stock PK contests between the demo account and its friends, on the simulated market.
         installStockPkStandin(*standin, accounts, market, files);
+        // Team PK rooms of two-player teams of an account and its friends.
+        installTeamPkStandin(*standin, accounts, market, files);
         openPlatforms = OpenPlatformStandin::install(
             *standin, accounts,
             {realOpenApi->wechatAppId, realOpenApi->wechatSecret, realOpenApi->qqAppId, realOpenApi->qqClientSecret});
