@@ -70,6 +70,7 @@
 #include "QuizStandin.h"
 #include "MarketVoteStandin.h"
 #include "StockPkStandin.h"
+#include "TeamPkStandin.h"
 #include "MarketRoutes.h"
 #include "OpenPlatformStandin.h"
 #include "PushStandin.h"
@@ -393,6 +394,8 @@ int main(int argc, char **argv)
             ->setFiles(files);
         // Stock PK contests between the demo account and its friends, on the simulated market.
         installStockPkStandin(*standin, accounts, market, files);
+        // Team PK rooms of two-player teams of an account and its friends.
+        installTeamPkStandin(*standin, accounts, market, files);
         openPlatforms = OpenPlatformStandin::install(
             *standin, accounts,
             {realOpenApi->wechatAppId, realOpenApi->wechatSecret, realOpenApi->qqAppId, realOpenApi->qqClientSecret});

@@ -365,6 +365,9 @@ bool AccountStore::refuses(const StandinRequest &request) const
     // ... and the shown user's watch list, which its route gives to friends only.
     if (request.servlet == QLatin1String("stock/mystock") && request.operation == QLatin1String("view"))
         return false;
+    // ... and any team PK player's standing, which his player card shows to everyone.
+    if (request.servlet == QLatin1String("vsGameUser") && request.operation == QLatin1String("getUserInfo"))
+        return false;
     const QString named = request.field(QStringLiteral("userId"));
     return !named.isEmpty() && named != requestUser(request);
 }

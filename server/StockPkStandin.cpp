@@ -87,6 +87,11 @@ QDate StockPkStandin::today() const
     return m_market ? m_market->chinaNow().date() : QDate::currentDate();
 }
 
+QDate StockPkStandin::tradingDaysAfter(const QDate &day, int count)
+{
+    return tradingDaysFrom(day, count);
+}
+
 QDate StockPkStandin::nextTradingDay(const QDate &day)
 {
     return tradingDaysFrom(day, 1);
@@ -438,19 +443,25 @@ std::shared_ptr<StockPkStandin> installStockPkStandin(StandinServer &server, std
 
 double StockPkStandin::gainOf(const Contest &c, const QString &fullcode) const
 {
-    if (!m_market || fullcode.isEmpty() || c.begin > today())
+    return gainBetween(m_market.get(), c.begin, c.end, today(), fullcode);
+}
+
+double StockPkStandin::gainBetween(const SimulatedMarket *market, const QDate &begin, const QDate &end,
+                                   const QDate &today, const QString &fullcode)
+{
+    if (!market || fullcode.isEmpty() || begin > today)
         return 0;
-    const QDate last = std::min(c.end, today());
+    const QDate last = std::min(end, today);
     int days = 0;
-    for (QDate d = c.begin; d <= last; d = d.addDays(1))
+    for (QDate d = begin; d <= last; d = d.addDays(1))
         days += isWeekday(d) ? 1 : 0;
-    const std::optional<QVariantMap> reply = m_market->answer(
+    const std::optional<QVariantMap> reply = market->answer(
         QStringLiteral("findDateKlineBybAnda"),
         {{QStringLiteral("fullcode"), fullcode}, {QStringLiteral("num"), QString::number(days + 2)},
          {QStringLiteral("date"), last.toString(QStringLiteral("yyyyMMdd"))}, {QStringLiteral("bAnda"), QStringLiteral("b")}});
     if (!reply)
         return 0;
-    const qint64 first = c.begin.toString(QStringLiteral("yyyyMMdd")).toLongLong();
+    const qint64 first = begin.toString(QStringLiteral("yyyyMMdd")).toLongLong();
     double base = 0;
     double close = 0;
     for (const QVariant &v : reply->value(QStringLiteral("kList")).toList()) {

@@ -55,6 +55,8 @@ public:
     QDate today() const;
     QDate nextOpenDate() const;
     static QDate nextTradingDay(const QDate &day);
+    // `count` trading days (weekdays) after `day`, or before it for a negative count.
+    static QDate tradingDaysAfter(const QDate &day, int count);
     // The contests the user plays in (seeded at the first call), newest first, as list rows.
     QVariantList contestsOf(const QString &userId, const QString &filter);
     // A contest's state now: 0, 1 or 2; -1 for an unknown id.
@@ -86,6 +88,10 @@ public:
     };
     // A player's gain in percent over the contest's period so far.
     double gainOf(const Contest &c, const QString &fullcode) const;
+    // A stock's gain in percent from the close before `begin` to the last close up to `end` (or
+    // `today`, when that is earlier); 0 before `begin` or without a market.
+    static double gainBetween(const SimulatedMarket *market, const QDate &begin, const QDate &end, const QDate &today,
+                              const QString &fullcode);
     const Contest *contest(qint64 id) const;
 
 private:

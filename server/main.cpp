@@ -41,6 +41,7 @@
 #include "QuizStandin.h"
 #include "MarketVoteStandin.h"
 #include "StockPkStandin.h"
+#include "TeamPkStandin.h"
 #include "MarketRoutes.h"
 #include "OperationCatalog.h"
 #include "SimulatedMarket.h"
@@ -209,6 +210,8 @@ int main(int argc, char **argv)
     installMarketVoteRoutes(server, accounts, simulated)->setFiles(files);
     // Stock PK contests among an account and its friends, on the simulated market.
     installStockPkStandin(server, accounts, simulated, files);
+    // Team PK rooms of two-player teams of an account and its friends.
+    installTeamPkStandin(server, accounts, simulated, files);
     // The users' own microblog posts, which every share makes first.
     installWeiboPostStandin(server, accounts, files);
     reportFailedPorts(server, onePort);

@@ -26,4 +26,23 @@ inline constexpr QColor sendKeyPressed(180, 50, 40);
 inline constexpr QColor entryPage(36, 40, 52);
 inline constexpr QColor entryText(255, 255, 255);
 
+
+// The team PK: gains (a fall green, a rise red, no value grey, zero white) on the dark room.
+inline constexpr QColor teamFall(50, 254, 93);
+inline constexpr QColor teamRise(255, 61, 61);
+inline constexpr QColor teamNoValue(128, 128, 128);
+inline constexpr QColor teamZero(255, 255, 255);
+// Player names by level 1 to 4 (level 0 is white).
+inline constexpr QColor teamLevel1(50, 254, 93);
+inline constexpr QColor teamLevel2(50, 247, 254);
+inline constexpr QColor teamLevel3(254, 237, 50);
+inline constexpr QColor teamLevel4(254, 50, 50);
+// The room's ground, its panels, their lines and quiet texts.
+inline constexpr QColor teamGround(9, 16, 22);
+inline constexpr QColor teamPanel(20, 34, 46);
+inline constexpr QColor teamPanelLine(40, 64, 84);
+inline constexpr QColor teamMeta(150, 170, 186);
+inline constexpr QColor teamComment(181, 189, 199);
+inline constexpr QColor teamAccent(0, 160, 233);
+
 } // namespace pk::colors

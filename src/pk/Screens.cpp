@@ -6,6 +6,7 @@
 #include "pk/StockPKDetailViewController.h"
 #include "pk/StockPKIndex.h"
 #include "pk/StockPKIndexViewController.h"
+#include "pk/StockTeamPKCommentVC.h"
 #include "platform/ScreenRegistry.h"
 
 void registerPkScreens(ui::ScreenRegistry &registry)
@@ -19,4 +20,6 @@ void registerPkScreens(ui::ScreenRegistry &registry)
     registry.add<StockPKAwardList>(QStringLiteral("StockPKAwardList"));
     // One contest.
     registry.add<StockPKDetailViewController>(QStringLiteral("StockPKDetailViewController"));
+    // The team PK: a game room with its comments.
+    registry.add<StockTeamPKCommentVC>(QStringLiteral("StockTeamPKCommentVC"));
 }

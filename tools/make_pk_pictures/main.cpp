@@ -17,6 +17,13 @@
 //   stock_pk_spread_arrow                   the ranking's fold key (14 x 14): a grey chevron right
 //   Stockpk_welcome                         the welcome page (320 x 568): the crossed swords over
 //                                           rising and falling candles
+//   StockTeamPK_lv1 .. StockTeamPK_lv5      the team PK's level badges (36 x 16): a shield in the
+//                                           level's colour with one to five pips
+//   StockTeamPK_unknown_icon                an empty place (48 x 48): a grey head and shoulders
+//   StockTeamPK_comment_focus_btn,          the room's follow key (62 x 24): an outlined key with a
+//   StockTeamPK_comment_unfocus_btn         plus and a heart, a filled grey key with a tick
+//   StockTeamPK_comment_inputView_bg        the room's input bar (320 x 48): a dark band
+//   StockTeamPK_win_flag, StockTeamPK_score_icon  the winner's flag (24 x 24), a point coin (14 x 14)
 // Shapes only (no text), at twice the point size.
 #include "DrawnPicture.h"
 
@@ -247,6 +254,81 @@ bool entryCard(const QString &folder, const QString &name, const QColor &color, 
     });
 }
 
+
+// The team PK's badges, keys and marks.
+bool teamPictures(const QString &folder)
+{
+    bool ok = true;
+    const QColor levels[] = {QColor(220, 220, 220), QColor(50, 254, 93), QColor(50, 247, 254), QColor(254, 237, 50),
+                             QColor(254, 50, 50)};
+    for (int n = 1; n <= 5; ++n) {
+        const QColor c = levels[n - 1];
+        ok = save(folder, QStringLiteral("StockTeamPK_lv%1").arg(n), QSizeF(36, 16), [c, n](QPainter &p) {
+            p.setPen(roundPen(c, 1));
+            p.setBrush(QColor(c.red(), c.green(), c.blue(), 60));
+            p.drawRoundedRect(QRectF(0.5, 0.5, 35, 15), 4, 4);
+            p.setPen(Qt::NoPen);
+            p.setBrush(c);
+            const qreal start = 18 - n * 3.0;
+            for (int i = 0; i < n; ++i)
+                p.drawEllipse(QRectF(start + i * 6, 5.5, 5, 5));
+        }) && ok;
+    }
+    ok = save(folder, QStringLiteral("StockTeamPK_unknown_icon"), QSizeF(48, 48), [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(60, 72, 84));
+        p.drawEllipse(QRectF(0, 0, 48, 48));
+        p.setBrush(QColor(130, 145, 160));
+        p.drawEllipse(QRectF(16, 9, 16, 16));
+        p.drawChord(QRectF(8, 27, 32, 28), 0, 180 * 16);
+    }) && ok;
+    ok = save(folder, QStringLiteral("StockTeamPK_comment_focus_btn"), QSizeF(62, 24), [](QPainter &p) {
+        p.setPen(roundPen(QColor(0, 160, 233), 1.2));
+        p.setBrush(QColor(0, 160, 233, 40));
+        p.drawRoundedRect(QRectF(0.6, 0.6, 60.8, 22.8), 11, 11);
+        p.setPen(roundPen(White, 2));
+        p.drawLine(QPointF(16, 12), QPointF(26, 12));
+        p.drawLine(QPointF(21, 7), QPointF(21, 17));
+        p.setPen(Qt::NoPen);
+        p.setBrush(Red);
+        QPainterPath heart;
+        heart.moveTo(42, 17);
+        heart.cubicTo(32, 11, 36, 4, 42, 9);
+        heart.cubicTo(48, 4, 52, 11, 42, 17);
+        p.drawPath(heart);
+    }) && ok;
+    ok = save(folder, QStringLiteral("StockTeamPK_comment_unfocus_btn"), QSizeF(62, 24), [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(90, 100, 112));
+        p.drawRoundedRect(QRectF(0, 0, 62, 24), 11, 11);
+        p.setPen(roundPen(White, 2.2));
+        p.drawPolyline(QPolygonF({QPointF(23, 12), QPointF(29, 17), QPointF(40, 7)}));
+    }) && ok;
+    ok = save(folder, QStringLiteral("StockTeamPK_comment_inputView_bg"), QSizeF(320, 48), [](QPainter &p) {
+        QLinearGradient g(0, 0, 0, 48);
+        g.setColorAt(0, QColor(30, 44, 58));
+        g.setColorAt(1, QColor(16, 26, 36));
+        p.fillRect(QRectF(0, 0, 320, 48), g);
+        p.setPen(roundPen(QColor(40, 64, 84), 1));
+        p.drawLine(QPointF(0, 0.5), QPointF(320, 0.5));
+    }) && ok;
+    ok = save(folder, QStringLiteral("StockTeamPK_win_flag"), QSizeF(24, 24), [](QPainter &p) {
+        p.setPen(roundPen(Gold, 2));
+        p.drawLine(QPointF(5, 3), QPointF(5, 22));
+        p.setPen(Qt::NoPen);
+        p.setBrush(Red);
+        p.drawPolygon(QPolygonF({QPointF(6, 3), QPointF(21, 7), QPointF(6, 12)}));
+    }) && ok;
+    ok = save(folder, QStringLiteral("StockTeamPK_score_icon"), QSizeF(14, 14), [](QPainter &p) {
+        p.setPen(roundPen(Gold.darker(130), 1));
+        p.setBrush(Gold);
+        p.drawEllipse(QRectF(1, 1, 12, 12));
+        p.setPen(roundPen(White, 1.2));
+        p.drawLine(QPointF(7, 4), QPointF(7, 10));
+    }) && ok;
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -310,6 +392,7 @@ int main(int argc, char **argv)
             p.setPen(roundPen(QColor(150, 150, 150), 2));
             p.drawPolyline(QPolygonF({QPointF(5, 2), QPointF(10, 7), QPointF(5, 12)}));
         }) && ok;
+        ok = teamPictures(folder) && ok;
         ok = save(folder, QStringLiteral("Stockpk_welcome"), QSizeF(320, 568), [](QPainter &p) {
             QLinearGradient g(0, 0, 0, 568);
             g.setColorAt(0, QColor(40, 44, 60));

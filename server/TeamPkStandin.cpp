@@ -1,0 +1,428 @@
+#include "TeamPkStandin.h"
+
+#include "AccountStore.h"
+#include "FriendIndexRoutes.h"
+#include "SimulatedMarket.h"
+#include "StandinMix.h"
+#include "StandinPictures.h"
+#include "StandinRequest.h"
+#include "StandinServer.h"
+#include "StockPkStandin.h"
+#include "VoiceFileStore.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kBase = QStringLiteral("/qmxvsgame/");
+const QString kTimeFormat = QStringLiteral("yyyyMMddHHmmss");
+const QString kDayFormat = QStringLiteral("yyyyMMdd");
+const char *const kPrefixes[] = {"t1One", "t1Two", "t2One", "t2Two"};
+const char *const kTeamNames[] = {"牛气冲天", "涨停敢死队", "价值投资", "短线快枪手", "红盘战队", "稳健派",
+                                  "追风少年", "金牛组合", "抄底先锋", "趋势为王", "满仓干", "龙头猎手"};
+const char *const kComments[] = {"这把我们稳了，加油！", "对面的票今天跌停了哈哈", "还有几天，别慌",
+                                 "我选的这只有主力在吸筹", "[微笑] 谁赢谁请客", "#股票PK# 2v2 太刺激了",
+                                 "明天开盘再看", "队友给力，冲啊"};
+
+QVariantMap refusal(const QString &msg)
+{
+    return {{QStringLiteral("success"), false}, {QStringLiteral("msg"), msg}};
+}
+
+// Comment times are cursors of whole seconds.
+QDateTime wholeSeconds(const QDateTime &t)
+{
+    return t.addMSecs(-t.time().msec());
+}
+
+QDate tradingDaysFrom(const QDate &day, int count)
+{
+    return StockPkStandin::tradingDaysAfter(day, count);
+}
+
+} // namespace
+
+TeamPkStandin::TeamPkStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<SimulatedMarket> market,
+                             std::shared_ptr<VoiceFileStore> files)
+    : m_accounts(std::move(accounts)), m_market(std::move(market)), m_files(std::move(files))
+{
+}
+
+TeamPkStandin::~TeamPkStandin() = default;
+
+QDate TeamPkStandin::today() const
+{
+    return m_market ? m_market->chinaNow().date() : QDate::currentDate();
+}
+
+QString TeamPkStandin::nameOf(const QString &userId) const
+{
+    if (m_accounts) {
+        if (const std::optional<StandinAccount> a = m_accounts->account(userId); a && !a->name.isEmpty())
+            return a->name;
+    }
+    return QStringLiteral("用户%1").arg(userId);
+}
+
+TeamPkStandin::Standing TeamPkStandin::standingOf(const QString &userId) const
+{
+    const quint32 seed = quint32(userId.toULongLong());
+    Standing s;
+    s.win = int(standinMix(seed, 1) % 28);
+    s.lost = int(standinMix(seed, 2) % 22);
+    s.points = 30 * s.win + 5 * s.lost + qint64(standinMix(seed, 3) % 90);
+    s.level = std::min(4, int(s.points / 200));
+    s.rate = (int(standinMix(seed, 4) % 3200) - 900) / 100.0;
+    // Some players have not made the ranking yet.
+    s.rank = s.win + s.lost < 4 ? 0 : std::max(1, 240 - int(s.points / 4));
+    return s;
+}
+
+double TeamPkStandin::gainOf(const Room &room, const QString &fdm) const
+{
+    if (fdm.isEmpty() || room.flag <= 0 || room.begin > today())
+        return NoValue;
+    return StockPkStandin::gainBetween(m_market.get(), room.begin, room.end, today(), fdm);
+}
+
+void TeamPkStandin::seedFor(const QString &userId)
+{
+    if (m_seeded.contains(userId) || !m_accounts)
+        return;
+    m_seeded << userId;
+    const QStringList friends = friend_index::friendsOf(*m_accounts, userId);
+    if (friends.isEmpty())
+        return;
+    // Everybody the user might meet: his friends first, then the other accounts.
+    QStringList others = friends;
+    for (const StandinAccount &a : m_accounts->accounts()) {
+        if (a.userId != userId && !others.contains(a.userId))
+            others << a.userId;
+    }
+    QStringList codes;
+    if (m_market) {
+        for (const StockListingEntry &e : m_market->listing()) {
+            if (e.fdm.size() == 8 && (e.fdm.startsWith(QLatin1String("sh60")) || e.fdm.startsWith(QLatin1String("sz00"))
+                                      || e.fdm.startsWith(QLatin1String("sz30"))))
+                codes << e.fdm;
+        }
+    }
+    if (codes.isEmpty())
+        codes << QStringLiteral("sh600000");
+    const quint32 seed = quint32(userId.toULongLong()) ^ 0x5eedu;
+    quint32 turn = 0;
+    const auto roll = [&](int below) { return int(standinMix(seed, ++turn) % quint32(std::max(1, below))); };
+    const auto code = [&] { return codes.at(roll(int(codes.size()))); };
+    const auto teamName = [&] { return QString::fromUtf8(kTeamNames[roll(12)]); };
+    const QDate now = today();
+    const QDateTime clock = m_market ? m_market->chinaNow() : QDateTime::currentDateTime();
+    const int states[] = {1, 2, 0, 1, 2, -1, 0, 2, 1, 0};
+    for (int i = 0; i < 30; ++i) {
+        Room r;
+        r.flag = states[i % 10];
+        const int role = i % 3; // 0 team 1, 1 team 2, 2 watching
+        QStringList pool = others;
+        const auto take = [&] { return pool.isEmpty() ? QString() : pool.takeAt(roll(int(std::min<qsizetype>(pool.size(), 6)))); };
+        QString players[4];
+        if (role == 0) {
+            // In a room still waiting the user leads his team.
+            const bool first = r.flag == 0 || roll(2) == 0;
+            players[first ? 0 : 1] = userId;
+            const QString mate = friends.at(roll(int(friends.size())));
+            pool.removeAll(mate);
+            players[first ? 1 : 0] = mate;
+            players[2] = take();
+            players[3] = take();
+        } else if (role == 1) {
+            const bool first = roll(2) == 0;
+            players[first ? 2 : 3] = userId;
+            const QString mate = friends.at(roll(int(friends.size())));
+            pool.removeAll(mate);
+            players[first ? 3 : 2] = mate;
+            players[0] = take();
+            players[1] = take();
+        } else {
+            for (QString &p : players)
+                p = take();
+        }
+        r.t1Name = teamName();
+        do
+            r.t2Name = teamName();
+        while (r.t2Name == r.t1Name);
+        switch (r.flag) {
+        case 2:
+            r.end = tradingDaysFrom(now, -(1 + roll(40)));
+            r.begin = tradingDaysFrom(r.end, -(4 + roll(6)));
+            break;
+        case 1:
+            r.begin = tradingDaysFrom(now, -(1 + roll(6)));
+            r.end = tradingDaysFrom(r.begin, 5 + roll(6));
+            break;
+        case 0:
+            r.begin = tradingDaysFrom(now, 1 + roll(2));
+            r.end = tradingDaysFrom(r.begin, 5 + roll(6));
+            break;
+        default:
+            r.end = tradingDaysFrom(now, -(1 + roll(20)));
+            r.begin = tradingDaysFrom(r.end, -5);
+            break;
+        }
+        r.created = QDateTime(r.begin.addDays(-(1 + roll(3))), QTime(9 + roll(12), roll(60), roll(60)), clock.timeZone());
+        if (r.created > clock)
+            r.created = clock.addSecs(-3600 * (1 + roll(20)));
+        for (int s = 0; s < 4; ++s) {
+            r.places[s].userId = players[s];
+            r.places[s].fdm = players[s].isEmpty() ? QString() : code();
+        }
+        if (r.flag == 0) {
+            // Waiting: team 1's second player (or the user) has not named a stock, team 2 may be empty.
+            r.places[1].fdm.clear();
+            if (role == 0 && i % 2 == 0)
+                r.places[0].fdm.clear();
+            if ((i / 10) % 2 == 0)
+                r.places[2] = r.places[3] = Slot();
+        } else if (r.flag == -1) {
+            r.places[3] = Slot();
+            r.places[1].fdm.clear();
+        }
+        if (r.flag == 2) {
+            const double t1 = gainOf(r, r.places[0].fdm) + gainOf(r, r.places[1].fdm);
+            const double t2 = gainOf(r, r.places[2].fdm) + gainOf(r, r.places[3].fdm);
+            for (int s = 0; s < 4; ++s) {
+                const bool team1 = s < 2;
+                const bool won = t1 == t2 ? false : (team1 ? t1 > t2 : t2 > t1);
+                r.places[s].points = t1 == t2 ? 5 : won ? 10 + roll(21) : 2 + roll(4);
+            }
+        }
+        // A few words from the players.
+        const int words = roll(7);
+        QDateTime at = r.created.addSecs(600);
+        for (int w = 0; w < words; ++w) {
+            Comment c;
+            c.id = m_nextCommentId++;
+            const QString author = players[roll(4)];
+            c.userId = author.isEmpty() ? userId : author;
+            c.content = QString::fromUtf8(kComments[roll(8)]);
+            at = at.addSecs(1800 + roll(7200));
+            c.time = wholeSeconds(std::min(at, clock.addSecs(-60 * (words - w))));
+            r.comments << c;
+        }
+        r.id = m_nextRoomId++;
+        m_rooms << r;
+    }
+    std::stable_sort(m_rooms.begin(), m_rooms.end(), [](const Room &a, const Room &b) { return a.created < b.created; });
+}
+
+QList<TeamPkStandin::Room> TeamPkStandin::roomsOf(const QString &userId)
+{
+    QMutexLocker lock(&m_mutex);
+    seedFor(userId);
+    QList<Room> rooms;
+    for (auto it = m_rooms.crbegin(); it != m_rooms.crend(); ++it)
+        rooms << *it;
+    return rooms;
+}
+
+TeamPkStandin::Room *TeamPkStandin::findLocked(qint64 id)
+{
+    for (Room &r : m_rooms) {
+        if (r.id == id)
+            return &r;
+    }
+    return nullptr;
+}
+
+QVariantMap TeamPkStandin::roomObject(const Room &room, quint16 port) const
+{
+    int filled = 0;
+    QVariantMap o{{QStringLiteral("roomId"), QString::number(room.id)},
+                  {QStringLiteral("createTime"), room.created.toString(kTimeFormat)},
+                  {QStringLiteral("createDay"), room.begin.toString(kDayFormat)},
+                  {QStringLiteral("closeDay"), room.end.toString(kDayFormat)},
+                  {QStringLiteral("openDay"), room.begin.toString(kDayFormat)},
+                  {QStringLiteral("flag"), room.flag},
+                  {QStringLiteral("t1Name"), room.t1Name},
+                  {QStringLiteral("t2Name"), room.t2Name}};
+    for (int s = 0; s < 4; ++s) {
+        const QString p = QString::fromLatin1(kPrefixes[s]);
+        const Slot &slot = room.places[s];
+        if (slot.userId.isEmpty()) {
+            o.insert(p, QStringLiteral("0"));
+            continue;
+        }
+        ++filled;
+        const std::optional<StandinAccount> a = m_accounts ? m_accounts->account(slot.userId) : std::nullopt;
+        const StockListingEntry *e = m_market && !slot.fdm.isEmpty() ? m_market->entry(slot.fdm) : nullptr;
+        const QString name = nameOf(slot.userId);
+        o.insert(p, slot.userId);
+        o.insert(p + QStringLiteral("Name"), name);
+        o.insert(p + QStringLiteral("Url"), standinpictures::avatarAddress(a ? a->headurl : QString(), slot.userId, port, name));
+        o.insert(p + QStringLiteral("Jc"), e ? e->jc : QString());
+        o.insert(p + QStringLiteral("Fdm"), slot.fdm);
+        o.insert(p + QStringLiteral("Jrkp"), 0);
+        o.insert(p + QStringLiteral("Score"), gainOf(room, slot.fdm));
+        o.insert(p + QStringLiteral("Cl"), standingOf(slot.userId).level);
+        o.insert(p + QStringLiteral("Pl"), slot.points);
+        o.insert(p + QStringLiteral("IsVip"), a ? a->isVip : 0);
+    }
+    o.insert(QStringLiteral("count"), filled);
+    o.insert(QStringLiteral("friends"), filled == 4 ? 1 : 0);
+    return o;
+}
+
+QVariantMap TeamPkStandin::userObject(const QString &userId, quint16 port) const
+{
+    const std::optional<StandinAccount> a = m_accounts ? m_accounts->account(userId) : std::nullopt;
+    const Standing s = standingOf(userId);
+    const QString name = nameOf(userId);
+    return {{QStringLiteral("userId"), userId},
+            {QStringLiteral("name"), name},
+            {QStringLiteral("headurl"), standinpictures::avatarAddress(a ? a->headurl : QString(), userId, port, name)},
+            {QStringLiteral("isVip"), a ? a->isVip : 0},
+            {QStringLiteral("myPoints"), s.points},
+            {QStringLiteral("rate"), s.rate},
+            {QStringLiteral("win"), s.win},
+            {QStringLiteral("lost"), s.lost},
+            {QStringLiteral("cl"), s.level},
+            {QStringLiteral("rank"), s.rank}};
+}
+
+QVariantMap TeamPkStandin::commentObject(const Room &room, const Comment &c, quint16 port) const
+{
+    const std::optional<StandinAccount> a = m_accounts ? m_accounts->account(c.userId) : std::nullopt;
+    const QString name = nameOf(c.userId);
+    return {{QStringLiteral("reviewId"), QString::number(c.id)},
+            {QStringLiteral("roomId"), QString::number(room.id)},
+            {QStringLiteral("userId"), c.userId},
+            {QStringLiteral("name"), name},
+            {QStringLiteral("headurl"), standinpictures::avatarAddress(a ? a->headurl : QString(), c.userId, port, name)},
+            {QStringLiteral("isVip"), a ? a->isVip : 0},
+            {QStringLiteral("cl"), standingOf(c.userId).level},
+            {QStringLiteral("content"), c.content},
+            {QStringLiteral("createTime"), c.time.toString(kTimeFormat)},
+            {QStringLiteral("fUrl"), c.voice.isEmpty() ? QString()
+                                                      : QStringLiteral("[qmx_voice]=http://127.0.0.1:%1/qmx/?getVoice=%2,%3")
+                                                            .arg(port)
+                                                            .arg(c.voice, c.seconds)}};
+}
+
+QVariantMap TeamPkStandin::game(const Room &room, const QString &viewer, quint16 port) const
+{
+    QVariantMap reply{{QStringLiteral("success"), true},
+                      {QStringLiteral("VsGameRoom"), roomObject(room, port)},
+                      {QStringLiteral("isAtt"), m_follows.value(viewer).contains(room.id)}};
+    for (const Slot &slot : room.places) {
+        if (!slot.userId.isEmpty())
+            reply.insert(QStringLiteral("VsGameUser") + slot.userId, userObject(slot.userId, port));
+    }
+    return reply;
+}
+
+QVariantMap TeamPkStandin::addComment(const StandinRequest &request, Room &room)
+{
+    Comment c;
+    c.userId = request.sessionUserId;
+    c.content = request.field(QStringLiteral("content")).trimmed();
+    const QDateTime now = wholeSeconds(m_market ? m_market->chinaNow() : QDateTime::currentDateTime());
+    // Times are the paging cursor: each comment a second after the one before at the least.
+    c.time = room.comments.isEmpty() ? now : std::max(now, room.comments.last().time.addSecs(1));
+    if (!request.parts.isEmpty() || request.field(QStringLiteral("type")) == QLatin1String("voice")) {
+        for (const StandinPart &part : request.parts) {
+            if (m_files) {
+                if (const QString name = m_files->keepPart(part); !name.isEmpty())
+                    c.voice = name;
+            }
+        }
+        if (c.voice.isEmpty())
+            return refusal(QStringLiteral("没有语音文件"));
+        c.seconds = QString::number(std::max<qint64>(1, request.field(QStringLiteral("second")).toLongLong()));
+    } else if (c.content.isEmpty()) {
+        return refusal(QStringLiteral("内容为空"));
+    } else if (c.content.size() > 600) {
+        return refusal(QStringLiteral("字数超出限制"));
+    }
+    c.id = m_nextCommentId++;
+    room.comments << c;
+    return {{QStringLiteral("success"), true}};
+}
+
+QVariantMap TeamPkStandin::answer(const QString &operation, const StandinRequest &request)
+{
+    const QString viewer = request.sessionUserId;
+    if (viewer.isEmpty())
+        return refusal(QStringLiteral("请先登录"));
+    if (m_accounts && m_accounts->refuses(request))
+        return refusal(QStringLiteral("无权访问"));
+    const quint16 port = request.port;
+    QMutexLocker lock(&m_mutex);
+    seedFor(viewer);
+    if (operation == QLatin1String("getUserInfo")) {
+        QString userId = request.field(QStringLiteral("userId"));
+        if (userId.isEmpty())
+            userId = viewer;
+        if (m_accounts && !m_accounts->account(userId))
+            return refusal(QStringLiteral("用户不存在"));
+        return {{QStringLiteral("success"), true}, {QStringLiteral("user"), userObject(userId, port)}};
+    }
+    if (operation == QLatin1String("delComment")) {
+        const qint64 id = request.field(QStringLiteral("reviewId")).toLongLong();
+        for (Room &r : m_rooms) {
+            for (qsizetype i = 0; i < r.comments.size(); ++i) {
+                if (r.comments.at(i).id != id)
+                    continue;
+                if (r.comments.at(i).userId != viewer)
+                    return refusal(QStringLiteral("不能删除别人的评论"));
+                r.comments.removeAt(i);
+                return {{QStringLiteral("success"), true}};
+            }
+        }
+        return refusal(QStringLiteral("该评论不存在"));
+    }
+    Room *room = findLocked(request.field(QStringLiteral("roomId")).toLongLong());
+    if (!room)
+        return refusal(QStringLiteral("比赛不存在"));
+    if (operation == QLatin1String("getGame"))
+        return game(*room, viewer, port);
+    if (operation == QLatin1String("addAtt") || operation == QLatin1String("delAtt")) {
+        if (operation == QLatin1String("addAtt"))
+            m_follows[viewer].insert(room->id);
+        else
+            m_follows[viewer].remove(room->id);
+        return {{QStringLiteral("success"), true}};
+    }
+    if (operation == QLatin1String("addComment"))
+        return addComment(request, *room);
+    if (operation == QLatin1String("getCommentLast") || operation == QLatin1String("getCommentHis")) {
+        const QString cursorText = request.field(QStringLiteral("createTime"));
+        // Times compare as their texts: the cursor is a time the client was given.
+        const bool newest = !QDateTime::fromString(cursorText, kTimeFormat).isValid();
+        const bool last = operation == QLatin1String("getCommentLast");
+        QVariantList list;
+        for (auto it = room->comments.crbegin(); it != room->comments.crend() && list.size() < CommentPage; ++it) {
+            const QString time = it->time.toString(kTimeFormat);
+            if (!newest && (last ? time <= cursorText : time >= cursorText))
+                continue;
+            list << commentObject(*room, *it, port);
+        }
+        return {{QStringLiteral("success"), true}, {QStringLiteral("list"), list}};
+    }
+    return refusal(QStringLiteral("unknown operation"));
+}
+
+std::shared_ptr<TeamPkStandin> installTeamPkStandin(StandinServer &server, std::shared_ptr<AccountStore> accounts,
+                                                    std::shared_ptr<SimulatedMarket> market,
+                                                    std::shared_ptr<VoiceFileStore> files)
+{
+    auto pk = std::make_shared<TeamPkStandin>(std::move(accounts), std::move(market), std::move(files));
+    const QList<QPair<const char *, const char *>> routes{
+        {"vsGameHome", "getGame"},           {"vsGameAtt", "addAtt"},          {"vsGameAtt", "delAtt"},
+        {"vsGameReView", "getCommentLast"}, {"vsGameReView", "getCommentHis"}, {"vsGameReView", "addComment"},
+        {"vsGameReView", "delComment"},      {"vsGameUser", "getUserInfo"}};
+    for (const auto &[servlet, op] : routes) {
+        const QString name = QString::fromLatin1(op);
+        server.addRoute(kBase, QString::fromLatin1(servlet), name,
+                        [pk, name](const StandinRequest &r) { return StandinReply::json(pk->answer(name, r)); });
+    }
+    return pk;
+}

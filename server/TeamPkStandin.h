@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QDate>
+#include <QTimeZone>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <memory>
+
+class AccountStore;
+class SimulatedMarket;
+class StandinServer;
+class VoiceFileStore;
+struct StandinRequest;
+
+// The team PK of the stand-in ("/qmxvsgame/"): teams of two friends meet in game rooms, each
+// player naming one stock; the sums of the players' gains decide a room.
+//
+// - A user's world is seeded at his first request when he has friends: teams of him with his
+//   friends and of his friends among themselves, and about 30 rooms in the four states (expired
+//   for lack of players, preparing, running, ended), with him in team 1, in team 2 or only
+//   watching. Dates are trading days relative to the market's today; a preparing room's team 1
+//   may hold players who have not named a stock yet. Gains are the chosen stocks' gains over the
+//   contest's days (9999, "no value", before the first); ended rooms carry the points earned.
+// - Every player has a standing: points, average rate, wins, losses, a level 0 to 4, a rank (0
+//   unranked) and the VIP level of his account.
+// - "vsGameHome"/"getGame": "VsGameRoom", "isAtt", and "VsGameUser" + id for each filled place
+//   ("success" false with "msg" for an unknown room); "vsGameAtt"/"addAtt", "delAtt": the
+//   session user's followed rooms; "vsGameReView"/"getCommentLast" (the newest 20, or those newer
+//   than "createTime", newest first), "getCommentHis" (the 20 older than "createTime"),
+//   "addComment" (a text, or a voice kept in the file store from its ".bm" part, answered as
+//   "[qmx_voice]=" + URL + "," + seconds), "delComment" (one's own only); "vsGameUser"/
+//   "getUserInfo" ("user": any player's standing, a public read).
+// Every route needs a session. Memory only.
+class TeamPkStandin {
+public:
+    static constexpr int CommentPage = 20;
+    static constexpr double NoValue = 9999;
+
+    TeamPkStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<SimulatedMarket> market,
+                  std::shared_ptr<VoiceFileStore> files = nullptr);
+    ~TeamPkStandin();
+
+    QVariantMap answer(const QString &operation, const StandinRequest &request);
+
+    struct Slot {
+        QString userId; // empty: vacant
+        QString fdm;    // empty: not accepted yet
+        int points = 0; // earned in the room (ended rooms)
+    };
+    struct Comment {
+        qint64 id = 0;
+        QString userId;
+        QString content;
+        QString voice;   // the kept file's name, for a voice comment
+        QString seconds; // its length
+        QDateTime time;
+    };
+    struct Room {
+        qint64 id = 0;
+        QDateTime created;
+        QDate begin;
+        QDate end;
+        int flag = 0; // -1 expired, 0 preparing, 1 running, 2 ended
+        QString t1Name;
+        QString t2Name;
+        Slot places[4]; // t1One, t1Two, t2One, t2Two
+        QList<Comment> comments; // oldest first
+    };
+    struct Standing {
+        qint64 points = 0;
+        double rate = 0;
+        int win = 0;
+        int lost = 0;
+        int level = 0;
+        int rank = 0;
+    };
+
+    // The rooms (seeded for `userId` first), newest first.
+    QList<Room> roomsOf(const QString &userId);
+    Standing standingOf(const QString &userId) const;
+    // A room as the reply's "VsGameRoom" object (avatars on `port`).
+    QVariantMap roomObject(const Room &room, quint16 port) const;
+    QVariantMap userObject(const QString &userId, quint16 port) const;
+    // The day's state of a room's contest.
+    QDate today() const;
+
+private:
+    void seedFor(const QString &userId);
+    QString nameOf(const QString &userId) const;
+    double gainOf(const Room &room, const QString &fdm) const;
+    Room *findLocked(qint64 id);
+    QVariantMap commentObject(const Room &room, const Comment &c, quint16 port) const;
+    QVariantMap game(const Room &room, const QString &viewer, quint16 port) const;
+    QVariantMap addComment(const StandinRequest &request, Room &room);
+
+    std::shared_ptr<AccountStore> m_accounts;
+    std::shared_ptr<SimulatedMarket> m_market;
+    std::shared_ptr<VoiceFileStore> m_files;
+    mutable QMutex m_mutex;
+    QList<Room> m_rooms; // oldest first
+    QStringList m_seeded;
+    QHash<QString, QSet<qint64>> m_follows;
+    qint64 m_nextRoomId = 50001;
+    qint64 m_nextCommentId = 1;
+};
+
+std::shared_ptr<TeamPkStandin> installTeamPkStandin(StandinServer &server, std::shared_ptr<AccountStore> accounts,
+                                                    std::shared_ptr<SimulatedMarket> market,
+                                                    std::shared_ptr<VoiceFileStore> files = nullptr);
