@@ -69,6 +69,7 @@
 #include "QuizStandin.h"
 #include "MarketVoteStandin.h"
 #include "StockPkStandin.h"
+#include "StockPickStandin.h"
 #include "MarketRoutes.h"
 #include "OpenPlatformStandin.h"
 #include "PushStandin.h"
@@ -385,6 +386,8 @@ int main(int argc, char **argv)
         // The market-direction vote: the seeded voters of each trading day; the accounts' own votes
         // are kept beside their file.
         installMarketVoteRoutes(*standin, accounts, market, platform::appDataPath() + QStringLiteral("/standin/marketvotes.json"));
+        // The stock-pick vote (also the message centre's "isPart" for it); raised votes kept beside.
+        installStockPickRoutes(*standin, accounts, market, platform::appDataPath() + QStringLiteral("/standin/stockpicks.json"));
         // Stock PK contests between the demo account and its friends, on the simulated market.
         installStockPkStandin(*standin, accounts, market, files);
         openPlatforms = OpenPlatformStandin::install(

@@ -39,6 +39,7 @@
 #include "InvestorStandin.h"
 #include "QuizStandin.h"
 #include "MarketVoteStandin.h"
+#include "StockPickStandin.h"
 #include "StockPkStandin.h"
 #include "MarketRoutes.h"
 #include "OperationCatalog.h"
@@ -204,6 +205,8 @@ int main(int argc, char **argv)
     installQuizRoutes(server, accounts);
     // The market-direction vote: seeded voters of each trading day and the accounts' own votes.
     installMarketVoteRoutes(server, accounts, simulated);
+    // The stock-pick vote (also the message centre's "isPart" for it).
+    installStockPickRoutes(server, accounts, simulated);
     // Stock PK contests among an account and its friends, on the simulated market.
     installStockPkStandin(server, accounts, simulated, files);
     // The users' own microblog posts, which every share makes first.

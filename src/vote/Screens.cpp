@@ -5,6 +5,9 @@
 #include "vote/DivarazuResultPage.h"
 #include "vote/DivarazuVotePage.h"
 #include "vote/QuickLookStockViewController.h"
+#include "vote/RaiseVoteViewController.h"
+#include "vote/RoraduroMain.h"
+#include "vote/StockPickResources.h"
 #include "vote/VoteResources.h"
 
 #include "platform/ScreenRegistry.h"
@@ -18,4 +21,8 @@ void registerVoteScreens(ui::ScreenRegistry &registry)
     registry.add<DivarazuVoteResultPage>(QStringLiteral("DivarazuVoteResultPage"));
     registry.add<DivarazuHistoryResultPage>(QStringLiteral("DivarazuHistoryResultPage"));
     registry.add<QuickLookStockViewController>(QStringLiteral("QuickLookStockViewController"));
+    // The stock-pick vote.
+    initStockPickResources();
+    registry.add<RoraduroMain>(QStringLiteral("RoraduroMain"));
+    registry.add<RaiseVoteViewController>(QStringLiteral("RaiseVoteViewController"));
 }
