@@ -71,6 +71,7 @@
 #include "MarketVoteStandin.h"
 #include "StockPkStandin.h"
 #include "TeamPkStandin.h"
+#include "StockPickStandin.h"
 #include "MarketRoutes.h"
 #include "OpenPlatformStandin.h"
 #include "PushStandin.h"
@@ -392,6 +393,8 @@ int main(int argc, char **argv)
         // are kept beside their file; voice comments on the views in the file store.
         installMarketVoteRoutes(*standin, accounts, market, platform::appDataPath() + QStringLiteral("/standin/marketvotes.json"))
             ->setFiles(files);
+        // The stock-pick vote (also the message centre's "isPart" for it); raised votes kept beside.
+        installStockPickRoutes(*standin, accounts, market, platform::appDataPath() + QStringLiteral("/standin/stockpicks.json"));
         // Stock PK contests between the demo account and its friends, on the simulated market.
         installStockPkStandin(*standin, accounts, market, files);
         // Team PK rooms of two-player teams of an account and its friends.

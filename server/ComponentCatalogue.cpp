@@ -36,7 +36,8 @@ QVariantMap failure(const QString &message)
 // The logo's colour and glyph by the component's place in the catalogue.
 const QColor kLogoColours[] = {QColor(196, 120, 60), QColor(150, 80, 190), QColor(220, 70, 60), QColor(40, 150, 220),
                                QColor(230, 150, 30), QColor(60, 170, 110), QColor(120, 120, 140), QColor(30, 120, 160),
-                               QColor(210, 60, 110), QColor(90, 110, 200), QColor(70, 150, 150), QColor(200, 40, 40)};
+                               QColor(210, 60, 110), QColor(90, 110, 200), QColor(70, 150, 150), QColor(200, 40, 40),
+                               QColor(110, 160, 50)};
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kLogoColourCount = int(sizeof kLogoColours / sizeof kLogoColours[0]);
 
@@ -172,6 +173,8 @@ const QList<ComponentCatalogue::Component> &ComponentCatalogue::catalogue()
          QStringLiteral("20140728100000")},
         {3110, QStringLiteral("知识问答"), QStringLiteral("RuzevodovirIndex"), QStringLiteral("和好友组队闯关，答题学投资"),
          QStringLiteral("20140802100000")},
+        {3111, QStringLiteral("选股投票"), QStringLiteral("RoraduroMain"), QStringLiteral("几只股票拿不准？请好友帮你挑"),
+         QStringLiteral("20140805100000")},
     };
     return list;
 }
@@ -196,7 +199,10 @@ QVariantList ComponentCatalogue::componentsOf(const QString &userId, const QStri
         const Component &c = all.at(i);
         // The system components stay on top, above every added one.
         const bool system = isSystemComponent(c.componentId);
-        const int sortNum = system ? 30 - int(i) : kSortNums[(quint32(added) + (h >> 20)) % kSortNumCount];
+        // Past the table's length the positions go on above it, so that none repeats.
+        const int sortNum = system                     ? 30 - int(i)
+                            : added < kSortNumCount ? kSortNums[(quint32(added) + (h >> 20)) % kSortNumCount]
+                                                    : 16 + added - kSortNumCount;
         if (!system)
             ++added;
         list.append(QVariantMap{

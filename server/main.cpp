@@ -40,6 +40,7 @@
 #include "InvestorStandin.h"
 #include "QuizStandin.h"
 #include "MarketVoteStandin.h"
+#include "StockPickStandin.h"
 #include "StockPkStandin.h"
 #include "TeamPkStandin.h"
 #include "MarketRoutes.h"
@@ -208,6 +209,8 @@ int main(int argc, char **argv)
     installQuizRoutes(server, accounts, QString(), true);
     // The market-direction vote: seeded voters of each trading day and the accounts' own votes.
     installMarketVoteRoutes(server, accounts, simulated)->setFiles(files);
+    // The stock-pick vote (also the message centre's "isPart" for it).
+    installStockPickRoutes(server, accounts, simulated);
     // Stock PK contests among an account and its friends, on the simulated market.
     installStockPkStandin(server, accounts, simulated, files);
     // Team PK rooms of two-player teams of an account and its friends.

@@ -6,6 +6,9 @@
 #include "vote/DivarazuResultPage.h"
 #include "vote/DivarazuVotePage.h"
 #include "vote/QuickLookStockViewController.h"
+#include "vote/RaiseVoteViewController.h"
+#include "vote/RoraduroMain.h"
+#include "vote/StockPickResources.h"
 #include "vote/VoteResources.h"
 
 #include "platform/ScreenRegistry.h"
@@ -21,4 +24,8 @@ void registerVoteScreens(ui::ScreenRegistry &registry)
     registry.add<QuickLookStockViewController>(QStringLiteral("QuickLookStockViewController"));
     // One view with its comments.
     registry.add<DivarazuCommentPage>(QStringLiteral("DivarazuCommentPage"));
+    // The stock-pick vote.
+    initStockPickResources();
+    registry.add<RoraduroMain>(QStringLiteral("RoraduroMain"));
+    registry.add<RaiseVoteViewController>(QStringLiteral("RaiseVoteViewController"));
 }

@@ -99,6 +99,7 @@ TEST_F(ComponentCatalogueTest, AnAccountGetsItsOwnStableListOfCatalogueComponent
     EXPECT_TRUE(screens.contains(QStringLiteral("KlinearenaMain")));
     EXPECT_TRUE(screens.contains(QStringLiteral("StockPKIndexViewController")));
     EXPECT_TRUE(screens.contains(QStringLiteral("DivarazuLoadingPage")));
+    EXPECT_TRUE(screens.contains(QStringLiteral("RoraduroMain")));
     // The same list again, also through a second session of the same user.
     EXPECT_EQ(json(viewMy(me, m_store->openSession(me))), first);
 }

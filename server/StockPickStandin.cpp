@@ -1,0 +1,365 @@
+#include "StockPickStandin.h"
+
+#include "AccountStore.h"
+#include "FriendIndexRoutes.h"
+#include "SimulatedMarket.h"
+#include "SimulatedMarketDetail.h"
+#include "StandinMix.h"
+#include "StandinPictures.h"
+#include "StandinRequest.h"
+#include "StandinServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutexLocker>
+#include <QSaveFile>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+const QString kBase = QStringLiteral("/qmx/");
+const QString kServlet = QStringLiteral("component/roraDuro");
+const QString kOppServlet = QStringLiteral("component/roraDuroOpp");
+const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm");
+
+struct NamedCreator {
+    const char *id;
+    const char *name;
+};
+// People who raise votes without being accounts of the store.
+const NamedCreator kCreators[] = {
+    {"31001", "选股达人"}, {"31002", "老王看盘"}, {"31003", "价值挖掘机"}, {"31004", "小散日记"},
+    {"31005", "趋势猎人"}, {"31006", "港湾听涛"}, {"31007", "稳稳的幸福"}, {"31008", "龙头信徒"},
+};
+
+const char *const kTitles[] = {
+    "下周最看好哪只", "银行股选一只", "帮我挑只白马股", "科技股谁更强", "消费龙头之争", "今年能翻倍的",
+    "长线拿哪只好", "短线抢反弹", "高股息怎么选", "新能源二选一", "券商谁先启动", "医药股挑一挑",
+};
+
+const char *const kComments[] = {
+    "基本面扎实，拿着放心", "技术面刚刚突破", "估值还低，安全边际高", "",
+    "行业龙头，跟着主力走", "分红稳定，适合长线", "资金在悄悄流入[微笑]", "就是看好，没理由",
+};
+
+template <class T, std::size_t N>
+constexpr int countOf(const T (&)[N])
+{
+    return int(N);
+}
+
+QVariantMap refusal(const QString &reason)
+{
+    return QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("mseeage"), reason}};
+}
+
+QStringList splitIds(const QString &text)
+{
+    QStringList out;
+    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString id = part.trimmed();
+        if (!id.isEmpty())
+            out << id;
+    }
+    return out;
+}
+
+} // namespace
+
+StockPickStandin::StockPickStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<SimulatedMarket> market,
+                                   const QString &statePath)
+    : m_accounts(std::move(accounts)), m_market(std::move(market)), m_statePath(statePath)
+{
+    load();
+}
+
+StockPickStandin::~StockPickStandin() = default;
+
+QStringList StockPickStandin::friendsOf(const QString &userId) const
+{
+    return m_accounts ? friend_index::friendsOf(*m_accounts, userId) : QStringList();
+}
+
+QString StockPickStandin::nameOf(const QString &userId) const
+{
+    if (m_accounts) {
+        if (const auto account = m_accounts->account(userId))
+            return account->name;
+    }
+    for (const NamedCreator &c : kCreators) {
+        if (userId == QLatin1String(c.id))
+            return QString::fromUtf8(c.name);
+    }
+    return userId;
+}
+
+int StockPickStandin::ispart(const Vote &vote, const QString &userId) const
+{
+    if (vote.createUid == userId || vote.picks.contains(userId))
+        return 1;
+    return vote.invitees.contains(userId) ? 0 : 2;
+}
+
+void StockPickStandin::seed()
+{
+    if (m_seeded)
+        return;
+    m_seeded = true;
+    const quint32 base = quint32(m_market ? m_market->seed() : 20140307);
+    QStringList codes;
+    if (m_market) {
+        for (const StockListingEntry &e : m_market->listing()) {
+            if (simulated_market::isStock(e))
+                codes << e.fdm;
+        }
+    }
+    if (codes.size() < 10)
+        return;
+    const QDateTime now = m_market ? m_market->chinaNow() : QDateTime::currentDateTime();
+    const QStringList demoFriends = friendsOf(FirstDemoUser);
+    QStringList named;
+    for (const NamedCreator &c : kCreators)
+        named << QString::fromLatin1(c.id);
+    QList<Vote> seeded;
+    for (int i = 0; i < kSeededVotes; ++i) {
+        const quint32 h = standinMix(base, quint32(i + 101));
+        Vote v;
+        // Every fifth vote is the demo account's, every third one of its friends', the rest named.
+        if (i % 5 == 1)
+            v.createUid = FirstDemoUser;
+        else if (i % 3 == 0 && !demoFriends.isEmpty())
+            v.createUid = demoFriends.at(int(h % quint32(demoFriends.size())));
+        else
+            v.createUid = named.at(int(h % quint32(named.size())));
+        v.title = QString::fromUtf8(kTitles[standinMix(h, 3) % countOf(kTitles)]);
+        // Newest first by index: between five and fourteen hours apart.
+        const qint64 minutesAgo = qint64(i) * 9 * 60 + 20 + qint64(standinMix(h, 5) % 300);
+        v.pickTime = now.addSecs(-minutesAgo * 60).toString(kTimeFormat);
+        const int count = 2 + int(standinMix(h, 7) % 9);
+        QStringList pool = codes;
+        for (int k = 0; k < count && !pool.isEmpty(); ++k)
+            v.codes << pool.takeAt(int(standinMix(h, quint32(11 + k)) % quint32(pool.size())));
+        // Invitees: the creator's friends, or named people; the demo account in most votes of others.
+        QStringList candidates = v.createUid == FirstDemoUser ? demoFriends : named;
+        if (v.createUid != FirstDemoUser)
+            candidates += demoFriends;
+        candidates.removeAll(v.createUid);
+        for (int k = 0; k < candidates.size(); ++k) {
+            if (standinMix(h, quint32(31 + k)) % 100 < 45)
+                v.invitees << candidates.at(k);
+        }
+        if (v.createUid != FirstDemoUser && i % 4 != 3 && !v.invitees.contains(FirstDemoUser))
+            v.invitees << FirstDemoUser;
+        for (int k = 0; k < v.invitees.size(); ++k) {
+            const QString &who = v.invitees.at(k);
+            const quint32 w = standinMix(h, quint32(61 + k));
+            // The demo account voted in about half of its invitations, the others in most.
+            const bool voted = who == FirstDemoUser ? (i % 2 == 0) : w % 100 < 65;
+            if (voted)
+                v.picks.insert(who, Pick{v.codes.at(int(w % quint32(v.codes.size()))),
+                                         QString::fromUtf8(kComments[standinMix(w, 3) % countOf(kComments)])});
+        }
+        v.pickId = 70000000 + qint64(kSeededVotes - i);
+        seeded.append(v);
+    }
+    m_votes = seeded + m_votes;
+}
+
+QList<StockPickStandin::Vote> StockPickStandin::votes()
+{
+    QMutexLocker lock(&m_mutex);
+    seed();
+    return m_votes;
+}
+
+QVariantMap StockPickStandin::answer(const QString &operation, const QMap<QString, QString> &fields, const QString &userId)
+{
+    if (userId.isEmpty())
+        return refusal(QStringLiteral("请先登录"));
+    QMutexLocker lock(&m_mutex);
+    seed();
+    if (operation == QLatin1String("viewAll"))
+        return viewAll(fields, userId);
+    if (operation == QLatin1String("isPart"))
+        return isPart(fields, userId);
+    if (operation == QLatin1String("addRoraDuro"))
+        return add(fields, userId);
+    return {};
+}
+
+QVariantMap StockPickStandin::viewAll(const QMap<QString, QString> &fields, const QString &userId)
+{
+    const QString type = fields.value(QStringLiteral("type"));
+    bool ok = false;
+    const int page = fields.value(QStringLiteral("page")).toInt(&ok);
+    if (!ok || page < 1)
+        return refusal(QStringLiteral("参数错误"));
+    const QStringList friends = friendsOf(userId);
+    QList<const Vote *> chosen;
+    for (const Vote &v : m_votes) {
+        bool take = false;
+        if (type == QLatin1String("new") || type == QLatin1String("hot"))
+            take = true;
+        else if (type == QLatin1String("my"))
+            take = v.createUid == userId;
+        else if (type == QLatin1String("friend"))
+            take = friends.contains(v.createUid);
+        else if (type == QLatin1String("part"))
+            take = v.invitees.contains(userId) || v.picks.contains(userId);
+        else
+            return refusal(QStringLiteral("参数错误"));
+        if (take)
+            chosen.append(&v);
+    }
+    std::stable_sort(chosen.begin(), chosen.end(), [&type](const Vote *a, const Vote *b) {
+        if (type == QLatin1String("hot") && a->picks.size() != b->picks.size())
+            return a->picks.size() > b->picks.size();
+        return a->pickTime != b->pickTime ? a->pickTime > b->pickTime : a->pickId > b->pickId;
+    });
+    QVariantList list;
+    for (qsizetype i = qsizetype(page - 1) * kPageSize; i < chosen.size() && list.size() < kPageSize; ++i) {
+        const Vote &v = *chosen.at(i);
+        list.append(QVariantMap{{QStringLiteral("createUid"), v.createUid.toLongLong()},
+                                {QStringLiteral("ispart"), ispart(v, userId)},
+                                {QStringLiteral("name"), nameOf(v.createUid)},
+                                {QStringLiteral("pcount"), int(v.picks.size())},
+                                {QStringLiteral("pickId"), v.pickId},
+                                {QStringLiteral("pickTime"), v.pickTime},
+                                {QStringLiteral("pickTitle"), v.title}});
+    }
+    return {{QStringLiteral("success"), true}, {QStringLiteral("list"), list}};
+}
+
+QVariantMap StockPickStandin::isPart(const QMap<QString, QString> &fields, const QString &userId)
+{
+    bool ok = false;
+    const qint64 id = fields.value(QStringLiteral("pickId")).toLongLong(&ok);
+    if (!ok)
+        return refusal(QStringLiteral("参数错误"));
+    int part = 2;
+    for (const Vote &v : m_votes) {
+        if (v.pickId == id)
+            part = ispart(v, userId);
+    }
+    return {{QStringLiteral("success"), true}, {QStringLiteral("ispart"), part}};
+}
+
+QVariantMap StockPickStandin::add(const QMap<QString, QString> &fields, const QString &userId)
+{
+    const QStringList codes = splitIds(fields.value(QStringLiteral("fullcodes")));
+    if (codes.size() < 2)
+        return refusal(QStringLiteral("至少选择两只股票"));
+    if (codes.size() > 10)
+        return refusal(QStringLiteral("最多只能选择10只股票"));
+    if (QSet<QString>(codes.cbegin(), codes.cend()).size() != codes.size())
+        return refusal(QStringLiteral("股票不能重复"));
+    for (const QString &code : codes) {
+        const bool listed = m_market && std::any_of(m_market->listing().cbegin(), m_market->listing().cend(),
+                                                    [&code](const StockListingEntry &e) { return e.fdm == code && simulated_market::isStock(e); });
+        if (!listed)
+            return refusal(QStringLiteral("股票代码有误：") + code);
+    }
+    const QString title = fields.value(QStringLiteral("pickTitle")).trimmed();
+    if (title.isEmpty() || title.size() > kMaxTitle)
+        return refusal(QStringLiteral("标题应为1到16个字"));
+    const QStringList invitees = splitIds(fields.value(QStringLiteral("partUids")));
+    if (invitees.isEmpty())
+        return refusal(QStringLiteral("请选择好友"));
+    const QStringList friends = friendsOf(userId);
+    for (const QString &id : invitees) {
+        if (!friends.contains(id))
+            return refusal(QStringLiteral("只能邀请你的好友"));
+    }
+    Vote v;
+    v.pickId = m_nextPickId++;
+    v.createUid = userId;
+    v.title = title;
+    v.pickTime = (m_market ? m_market->chinaNow() : QDateTime::currentDateTime()).toString(kTimeFormat);
+    v.codes = codes;
+    v.invitees = invitees;
+    m_votes.append(v);
+    m_added.append(v);
+    save();
+    return {{QStringLiteral("success"), true}, {QStringLiteral("pickId"), v.pickId}};
+}
+
+void StockPickStandin::load()
+{
+    if (m_statePath.isEmpty())
+        return;
+    QFile f(m_statePath);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
+    for (const QJsonValue &value : root.value(QStringLiteral("votes")).toArray()) {
+        const QJsonObject o = value.toObject();
+        Vote v;
+        v.pickId = qint64(o.value(QStringLiteral("pickId")).toDouble());
+        v.createUid = o.value(QStringLiteral("createUid")).toString();
+        v.title = o.value(QStringLiteral("title")).toString();
+        v.pickTime = o.value(QStringLiteral("pickTime")).toString();
+        for (const QJsonValue &c : o.value(QStringLiteral("codes")).toArray())
+            v.codes << c.toString();
+        for (const QJsonValue &c : o.value(QStringLiteral("invitees")).toArray())
+            v.invitees << c.toString();
+        const QJsonObject picks = o.value(QStringLiteral("picks")).toObject();
+        for (auto p = picks.begin(); p != picks.end(); ++p) {
+            const QJsonObject pick = p.value().toObject();
+            v.picks.insert(p.key(), Pick{pick.value(QStringLiteral("fullcode")).toString(),
+                                         pick.value(QStringLiteral("comment")).toString()});
+        }
+        if (v.pickId <= 0 || v.createUid.isEmpty() || v.codes.size() < 2)
+            continue;
+        m_votes.append(v);
+        m_added.append(v);
+        m_nextPickId = std::max(m_nextPickId, v.pickId + 1);
+    }
+}
+
+void StockPickStandin::save() const
+{
+    if (m_statePath.isEmpty())
+        return;
+    QJsonArray votes;
+    for (const Vote &v : m_added) {
+        QJsonObject picks;
+        for (auto p = v.picks.begin(); p != v.picks.end(); ++p)
+            picks.insert(p.key(), QJsonObject{{QStringLiteral("fullcode"), p->fullcode}, {QStringLiteral("comment"), p->comment}});
+        votes.append(QJsonObject{{QStringLiteral("pickId"), double(v.pickId)},
+                                 {QStringLiteral("createUid"), v.createUid},
+                                 {QStringLiteral("title"), v.title},
+                                 {QStringLiteral("pickTime"), v.pickTime},
+                                 {QStringLiteral("codes"), QJsonArray::fromStringList(v.codes)},
+                                 {QStringLiteral("invitees"), QJsonArray::fromStringList(v.invitees)},
+                                 {QStringLiteral("picks"), picks}});
+    }
+    QDir().mkpath(QFileInfo(m_statePath).absolutePath());
+    QSaveFile f(m_statePath);
+    if (!f.open(QIODevice::WriteOnly))
+        return;
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    f.write(QJsonDocument(QJsonObject{{QStringLiteral("votes"), votes}}).toJson(QJsonDocument::Compact));
+    f.commit();
+}
+
+std::shared_ptr<StockPickStandin> installStockPickRoutes(StandinServer &server, std::shared_ptr<AccountStore> accounts,
+                                                         std::shared_ptr<SimulatedMarket> market, const QString &statePath)
+{
+    auto store = std::make_shared<StockPickStandin>(std::move(accounts), std::move(market), statePath);
+    // This store answers "isPart" for the message centre as well (it replaces an earlier route).
+    const QList<QPair<QString, const char *>> routes = {
+        {kServlet, "viewAll"}, {kServlet, "isPart"}, {kOppServlet, "addRoraDuro"}};
+    for (const auto &[servlet, op] : routes) {
+        const QString name = QString::fromLatin1(op);
+        server.addRoute(kBase, servlet, name, [store, name](const StandinRequest &r) {
+            return StandinReply::json(standinpictures::withAvatarAddresses(store->answer(name, r.fields(), r.sessionUserId), r.port));
+        });
+    }
+    return store;
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <memory>
+
+class AccountStore;
+class SimulatedMarket;
+class StandinServer;
+struct StandinRequest;
+
+// The stock-pick vote of the stand-in ("component/roraDuro" and "component/roraDuroOpp"): votes
+// that put 2 to 10 stocks of the market listing before invited friends, each of whom keeps one
+// stock with a comment.
+//
+// - A vote has an id, its creator, a title, a raise time "yyyy-MM-dd HH:mm", its stocks, the
+//   invited users, and per voter the kept stock and comment.
+// - Seeded on first use, from the market's seed and relative to its clock: kSeededVotes votes
+//   raised by the first demo account, its stand-in friends and named creators who are no accounts.
+//   The first demo account raised some, is invited to others and has voted in part of those.
+// - "viewAll" ("type", "page" from 1): pages of kPageSize by type: "new" newest first, "hot" most
+//   voters first, "my" raised by the user, "friend" raised by the user's friends, "part" the user
+//   is invited to or voted in. Each {"createUid","ispart","name","pcount","pickId","pickTime",
+//   "pickTitle"}, "ispart" the user's: 1 voted or raised it, 0 invited and not voted.
+// - "isPart" ("pickId"): {"success":true,"ispart":1|0|2}, 2 for a user who is not invited.
+// - "addRoraDuro" ("fullcodes", "partUids", "pickTitle"): 2 to 10 distinct stocks of the listing,
+//   a title of 1 to 16 characters after trimming, invitees among the user's friends; else
+//   {"success":false,"mseeage":<the reason>}. Success: {"success":true,"pickId":<id>}.
+// Every route needs a session. The votes the accounts raise are kept in a JSON file when one is
+// named (the program's own stand-in), else in memory.
+class StockPickStandin {
+public:
+    static constexpr int kSeededVotes = 25;
+    static constexpr int kPageSize = 10;
+    static constexpr int kMaxTitle = 16;
+    static inline const QString FirstDemoUser = QStringLiteral("10001");
+
+    struct Pick {
+        QString fullcode;
+        QString comment;
+    };
+    struct Vote {
+        qint64 pickId = 0;
+        QString createUid;
+        QString title;
+        QString pickTime; // yyyy-MM-dd HH:mm
+        QStringList codes;
+        QStringList invitees;
+        QMap<QString, Pick> picks; // voter -> kept stock
+    };
+
+    StockPickStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<SimulatedMarket> market,
+                     const QString &statePath = QString());
+    ~StockPickStandin();
+
+    // The answer of one operation for the session's user; empty for an operation it does not know.
+    QVariantMap answer(const QString &operation, const QMap<QString, QString> &fields, const QString &userId);
+
+    QList<Vote> votes();
+    // 1 voted or raised, 0 invited, 2 neither.
+    int ispart(const Vote &vote, const QString &userId) const;
+    // A user's name: an account's, or a named creator's.
+    QString nameOf(const QString &userId) const;
+
+private:
+    void seed();
+    QStringList friendsOf(const QString &userId) const;
+    QVariantMap viewAll(const QMap<QString, QString> &fields, const QString &userId);
+    QVariantMap isPart(const QMap<QString, QString> &fields, const QString &userId);
+    QVariantMap add(const QMap<QString, QString> &fields, const QString &userId);
+    void load();
+    void save() const;
+
+    std::shared_ptr<AccountStore> m_accounts;
+    std::shared_ptr<SimulatedMarket> m_market;
+    QString m_statePath;
+    mutable QMutex m_mutex;
+    bool m_seeded = false;
+    QList<Vote> m_votes;
+    QList<Vote> m_added; // the accounts' own votes, for the file
+    qint64 m_nextPickId = 80000001;
+};
+
+std::shared_ptr<StockPickStandin> installStockPickRoutes(StandinServer &server, std::shared_ptr<AccountStore> accounts,
+                                                         std::shared_ptr<SimulatedMarket> market,
+                                                         const QString &statePath = QString());

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the stock-pick vote's pictures (stockpick.qrc) once.
+void initStockPickResources();
