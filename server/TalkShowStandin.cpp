@@ -501,7 +501,7 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
 {
     const Model &m = *m_model;
     const auto field = [&fields](const char *name) { return fields.value(QString::fromLatin1(name)); };
-    const auto logo = [&base](const QString &id) { return base + kTalkBase + QStringLiteral("talk/logo?id=") + id; };
+    const auto logo = [&base](const QString &id) { return base + kTalkBase + QStringLiteral("talk/logo.do?id=") + id; };
     const auto userName = [&m](const QString &id) {
         const auto it = m.users.find(id);
         return it == m.users.end() ? QStringLiteral("股友%1").arg(id) : it->name;
@@ -562,7 +562,7 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
         for (int i = 0; i < 3; ++i)
             banners << QVariantMap{{"bannerId", QString::number(i + 1)},
                                    {"bannerDesc", QStringLiteral("本周推荐：") + m.columns[i * 4].name},
-                                   {"bannerUrl", base + kTalkBase + QStringLiteral("talk/banner?id=%1").arg(i + 1)},
+                                   {"bannerUrl", base + kTalkBase + QStringLiteral("talk/banner.do?id=%1").arg(i + 1)},
                                    {"talkId", m.columns[i * 4].id}};
         return ok({{"bannerList", banners}});
     }
@@ -899,7 +899,7 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
     }
     if (operation == QLatin1String("getShare")) {
         return ok({{"content", QStringLiteral("我在听“%1”：%2").arg(col->name, is.title)},
-                   {"url", base + kTalkBase + QStringLiteral("talk/share?issueId=") + is.id},
+                   {"url", base + kTalkBase + QStringLiteral("talk/share.do?issueId=") + is.id},
                    {"at", QStringLiteral("@股市脱口秀")},
                    {"hostName", userName(col->hostId)}});
     }
