@@ -46,6 +46,13 @@ QString timeText(const QDateTime &t)
     return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+// A message's time: digits only, as the client's message cursor ("99999999999999") and its date
+// labels read it.
+QString messageTimeText(const QDateTime &t)
+{
+    return t.toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+
 // Midnight of today in China: every time of the model lies before it.
 QDateTime anchor()
 {
@@ -280,7 +287,7 @@ TalkShowStandin::TalkShowStandin(std::shared_ptr<AccountStore> accounts, std::sh
                          const QString &level, const QString &from, const QVariantMap &params) {
         Model::Message x;
         x.id = QString::number(900000 + n);
-        x.time = timeText(day.addSecs(-3600 * qint64(2 + 9 * n)));
+        x.time = messageTimeText(day.addSecs(-3600 * qint64(2 + 9 * n)));
         x.title = title;
         x.content = content;
         x.pview = pview;
@@ -861,7 +868,7 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
             // The replied author hears of it among the talk-show messages.
             Model::Message x;
             x.id = QString::number(m_nextId++);
-            x.time = now;
+            x.time = messageTimeText(QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(8 * 3600)));
             x.title = QStringLiteral("回复");
             x.content = QStringLiteral("%1回复了您的评论").arg(userName(userId));
             x.pview = QStringLiteral("StockTalkPlayVC");

@@ -4,6 +4,7 @@
 #include "platform/View.h"
 
 #include <QPointer>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -56,6 +57,8 @@ void StockTalkAlbumListView::removeShownRings()
 {
     // Every ring of the list shown before goes, whatever its tag: two rings never share a place.
     for (StockTalkAlbumView *ring : findChildren<StockTalkAlbumView *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (QPushButton *badge = ring->deleteButton())
+            badge->hide();
         ring->hide();
         ring->deleteLater();
         ring->setParent(nullptr);
@@ -97,8 +100,8 @@ void StockTalkAlbumListView::addDelAlbumList()
     removeShownRings();
     for (int i = 0; i < m_albumList.size(); ++i) {
         StockTalkAlbumView *ring = makeRing(i, m_albumList.at(i));
-        ring->addDeleteBtn();
         ring->show();
+        ring->addDeleteBtn();
     }
     m_preAlbumList = m_albumList;
     const int last = int(m_albumList.size()) - 1;

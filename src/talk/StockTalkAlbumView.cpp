@@ -115,6 +115,24 @@ StockTalkAlbumView::~StockTalkAlbumView()
 {
     if (m_turning)
         m_turning->stop();
+    if (m_deleteButton && m_deleteButton->parentWidget() != this)
+        delete m_deleteButton.data();
+}
+
+void StockTalkAlbumView::hideEvent(QHideEvent *event)
+{
+    QAbstractButton::hideEvent(event);
+    if (m_deleteButton && m_deleteButton->parentWidget() != this)
+        m_deleteButton->hide();
+}
+
+void StockTalkAlbumView::showEvent(QShowEvent *event)
+{
+    QAbstractButton::showEvent(event);
+    if (m_deleteButton && m_deleteButton->parentWidget() != this) {
+        m_deleteButton->show();
+        m_deleteButton->raise();
+    }
 }
 
 void StockTalkAlbumView::paintEvent(QPaintEvent *)
@@ -178,14 +196,18 @@ void StockTalkAlbumView::addDeleteBtn()
 {
     if (m_deleteButton)
         return;
-    m_deleteButton = new QPushButton(this);
+    // The badge stands out over the ring's top left corner, past its edge: a child would be cut
+    // there, so it sits beside the ring on the ring's parent, and goes with the ring.
+    QWidget *host = parentWidget() ? parentWidget() : this;
+    m_deleteButton = new QPushButton(host);
     m_deleteButton->setObjectName(QStringLiteral("deleteButton"));
-    m_deleteButton->setGeometry(-8, -8, 30, 30);
+    m_deleteButton->setGeometry(host == this ? QRect(-8, -8, 30, 30) : QRect(pos() + QPoint(-8, -8), QSize(30, 30)));
     m_deleteButton->setFlat(true);
     m_deleteButton->setIcon(platform::Bundle::image(DeletePicture, QSize(30, 30)));
     m_deleteButton->setIconSize(QSize(30, 30));
     m_deleteButton->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
     connect(m_deleteButton, &QPushButton::clicked, this, [this] { deleteBtnPressed(); });
+    m_deleteButton->setVisible(!isHidden());
     m_deleteButton->raise();
 }
 

@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QImage>
 #include <QPointer>
+#include <QPushButton>
 
 class QLabel;
 class QPushButton;
@@ -93,12 +94,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void hideEvent(QHideEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QMXImageAndDownFile *m_logoIV = nullptr;
     StockTalkRingImageView *m_textIV = nullptr;
     QLabel *m_textLabel = nullptr;
-    QPushButton *m_deleteButton = nullptr;
+    QPointer<QPushButton> m_deleteButton;
     QVariantAnimation *m_turning = nullptr;
     bool m_preRotate = false;
     bool m_itemSet = false;

@@ -173,7 +173,9 @@ TEST_F(HomeFixture, TheGridPopsRingsInAndKeepsThemForAnEmptyList)
     rings = grid.rings();
     ASSERT_EQ(rings.size(), 1);
     ASSERT_TRUE(rings.first()->deleteButton());
-    EXPECT_EQ(rings.first()->deleteButton()->geometry(), QRect(-8, -8, 30, 30));
+    // Beside the ring, over its top left corner, so that nothing cuts it.
+    EXPECT_EQ(rings.first()->deleteButton()->parentWidget(), &grid);
+    EXPECT_EQ(rings.first()->deleteButton()->geometry(), QRect(12 - 8, 12 - 8, 30, 30));
     EXPECT_EQ(grid.height(), 12 + 93 + 12);
 }
 

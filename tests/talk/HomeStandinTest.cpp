@@ -178,6 +178,10 @@ TEST_F(HomeStandin, TheFirstAccountsHomeRingsMarksEditAndMessages)
             invitationRow = i;
     }
     ASSERT_GE(voiceRow, 0);
+    auto *firstRow = qobject_cast<STMyMsgCell *>(
+        messages->refreshTableView()->tableView()->cellForRowAtIndexPath(ui::IndexPath(0, 0)));
+    ASSERT_TRUE(firstRow);
+    EXPECT_FALSE(firstRow->timeLabel()->text().isEmpty()) << "the stand-in's message times read as times";
     ASSERT_GE(invitationRow, 0);
     messages->playRow(voiceRow);
     ASSERT_TRUE(qmxtest::waitFor([&] { return messages->player() && messages->player()->isPlaying(); }, 10000));
