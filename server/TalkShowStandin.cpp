@@ -46,6 +46,13 @@ QString timeText(const QDateTime &t)
     return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+// A message's time: digits only, as the client's message cursor ("99999999999999") and its date
+// labels read it.
+QString messageTimeText(const QDateTime &t)
+{
+    return t.toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+
 // Midnight of today in China: every time of the model lies before it.
 QDateTime anchor()
 {
@@ -280,7 +287,7 @@ TalkShowStandin::TalkShowStandin(std::shared_ptr<AccountStore> accounts, std::sh
                          const QString &level, const QString &from, const QVariantMap &params) {
         Model::Message x;
         x.id = QString::number(900000 + n);
-        x.time = timeText(day.addSecs(-3600 * qint64(2 + 9 * n)));
+        x.time = messageTimeText(day.addSecs(-3600 * qint64(2 + 9 * n)));
         x.title = title;
         x.content = content;
         x.pview = pview;
@@ -501,7 +508,7 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
 {
     const Model &m = *m_model;
     const auto field = [&fields](const char *name) { return fields.value(QString::fromLatin1(name)); };
-    const auto logo = [&base](const QString &id) { return base + kTalkBase + QStringLiteral("talk/logo?id=") + id; };
+    const auto logo = [&base](const QString &id) { return base + kTalkBase + QStringLiteral("talk/logo.do?id=") + id; };
     const auto userName = [&m](const QString &id) {
         const auto it = m.users.find(id);
         return it == m.users.end() ? QStringLiteral("股友%1").arg(id) : it->name;
@@ -562,7 +569,7 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
         for (int i = 0; i < 3; ++i)
             banners << QVariantMap{{"bannerId", QString::number(i + 1)},
                                    {"bannerDesc", QStringLiteral("本周推荐：") + m.columns[i * 4].name},
-                                   {"bannerUrl", base + kTalkBase + QStringLiteral("talk/banner?id=%1").arg(i + 1)},
+                                   {"bannerUrl", base + kTalkBase + QStringLiteral("talk/banner.do?id=%1").arg(i + 1)},
                                    {"talkId", m.columns[i * 4].id}};
         return ok({{"bannerList", banners}});
     }
@@ -861,7 +868,7 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
             // The replied author hears of it among the talk-show messages.
             Model::Message x;
             x.id = QString::number(m_nextId++);
-            x.time = now;
+            x.time = messageTimeText(QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(8 * 3600)));
             x.title = QStringLiteral("回复");
             x.content = QStringLiteral("%1回复了您的评论").arg(userName(userId));
             x.pview = QStringLiteral("StockTalkPlayVC");
@@ -899,7 +906,7 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
     }
     if (operation == QLatin1String("getShare")) {
         return ok({{"content", QStringLiteral("我在听“%1”：%2").arg(col->name, is.title)},
-                   {"url", base + kTalkBase + QStringLiteral("talk/share?issueId=") + is.id},
+                   {"url", base + kTalkBase + QStringLiteral("talk/share.do?issueId=") + is.id},
                    {"at", QStringLiteral("@股市脱口秀")},
                    {"hostName", userName(col->hostId)}});
     }

@@ -7,6 +7,7 @@
 // is read from); texts read from a reply are never null, missing numbers are 0. Numbers arrive
 // through the 32-bit getter and are widened, so the 64-bit fields hold what a 32-bit reading gives.
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 // One talk column (its host is one user), or one banner entry of the talk-show home. A banner
@@ -118,3 +119,5 @@ struct StockTalkGuestItem {
     QString userName;
     qint64 userLevel = 0; // "isVip"
 };
+
+Q_DECLARE_METATYPE(StockTalkMyMsgItem)

@@ -1,8 +1,8 @@
 #pragma once
 
-// How the issue room and its audience screen reach the talk-show server: one call per operation,
-// by the operation's full selector and its arguments in the selector's order, answered by exactly
-// one of the two callbacks (unless the owner went first). The program's form sends through the
+// How the talk-show screens (the issue room, its audience, the home and the messages) reach the
+// talk-show server: one call per operation, by the operation's full selector and its arguments in
+// the selector's order, answered by exactly one of the two callbacks (unless the owner went first). The program's form sends through the
 // components request builder; tests install a recording form (setShared answers the previous one,
 // so a test puts it back) to see every request's fields and answer it as they choose.
 #include <QObject>
@@ -37,6 +37,19 @@ public:
     static inline const QString GetShare = QStringLiteral("reqStockTalkGetShare:issueId:httpFinish:httpFailed:");
     static inline const QString GetAttach =
         QStringLiteral("reqStockTalkGetAttach:issueId:updateTime:attachId:httpFinish:httpFailed:");
+
+    // The talk-show home, its edit screen and the messages.
+    static inline const QString GetBanner = QStringLiteral("reqStockTalkGetBanner:httpFinish:httpFailed:");
+    static inline const QString GetOrderTalk = QStringLiteral("reqStockTalkGetOrderTalk:userId:page:httpFinish:httpFailed:");
+    static inline const QString GetCreateTalk =
+        QStringLiteral("reqStockTalkGetCreateTalk:userId:page:httpFinish:httpFailed:");
+    static inline const QString GetIsNew = QStringLiteral(
+        "reqStockTalkGetIsNew:userId:orderTime:createTime:guestTime:msgTime:httpFinish:httpFailed:");
+    static inline const QString QuitTalk = QStringLiteral("reqStockTalkQuitTalk:userId:talkId:httpFinish:httpFailed:");
+    static inline const QString DelTalk = QStringLiteral("reqStockTalkDelTalk:userId:talkId:httpFinish:httpFailed:");
+    static inline const QString MyMsg = QStringLiteral("reqStockTalkMyMsg:userId:msgId:msgTime:httpFinish:httpFailed:");
+    static inline const QString GetMoreMyMsg =
+        QStringLiteral("reqStockTalkGetMoreMyMsg:userId:msgId:msgTime:httpFinish:httpFailed:");
 
     virtual ~StockTalkRoomRequests();
 

@@ -34,91 +34,30 @@
 #include "platform/Services.h"
 #include "platform/Toast.h"
 #include "support/SignIn.h"
+#include "TalkStandinFixture.h"
 #include "TalkStandinWorld.h"
 #include "support/StandinFixture.h"
 #include "support/WidgetHelpers.h"
 #include "toolkit/QMXCarousel.h"
 #include "toolkit/QMXDropdownMenu.h"
 #include "toolkit/QMXHeadView.h"
+#include "toolkit/MWPhoto.h"
 #include "toolkit/QMXPhotoBrowser.h"
 #include "text/QMXPaintController.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPainter>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class RoomStandinHome : public QMXBaseViewController {
-public:
-    RoomStandinHome() { setObjectName(QStringLiteral("HomeViewController")); }
-};
-
-class RoomStandin : public qmxtest::StandinFixture {
+class RoomStandin : public talktest::TalkStandinFixture {
 protected:
-    void prepareStandin(StandinServer &server) override
-    {
-        qmxInitBundleData();
-        world.install(server);
-        accounts = world.accounts;
-        files = world.files;
-        talk = world.talk;
-    }
-    void SetUp() override
-    {
-        StandinFixture::SetUp();
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(m_dir.isValid());
-        sendWithoutDelay();
-        ComponentsNetWorkManage::netWorkRelease();
-        m_timeout = HttpQueue::shared().timeout();
-        QMXDatabase::resetShared();
-        QMXDatabase::setDirectory(m_dir.path());
-        ASSERT_TRUE(QMXDatabase::shareDatabase().isOpen());
-        QMXCacheManager::setBaseUrlProviders([] { return BaseUrls::current().url(BaseUrls::ApiBaseUrl); },
-                                             [] { return BaseUrls::current().url(BaseUrls::ApiBaseChatFileUrl); });
-        initTalkResources();
-        m_previousPlayer = platform::TestAudioPlayer::install();
-        auto session = std::make_unique<platform::TestMediaSession>();
-        media = session.get();
-        platform::Services::setMediaSession(std::move(session));
-        ui::ScreenRegistry &r = ui::ScreenRegistry::instance();
-        r.add<StockTalkPlayVC>(QStringLiteral("StockTalkPlayVC"));
-        r.add<StockTalkAudienceVC>(QStringLiteral("StockTalkAudienceVC"));
-        m_delegate = std::make_unique<QMXAppDelegate>();
-        ASSERT_TRUE(m_delegate->didFinishLaunching());
-        ASSERT_TRUE(qmxtest::waitFor([this] { return nav()->count() >= 1; }));
-        QMXCache::shareQMXCache().setCache({});
-        ui::setAnimationsEnabled(false);
-        const auto account = accounts->accountByLogin(QStringLiteral("mb"), AccountStore::DemoAccount);
-        ASSERT_TRUE(account);
-        qmxtest::signIn(account->userId, accounts->openSession(account->userId));
-        home = new RoomStandinHome;
-        nav()->pushViewController(home, false);
-        nav()->finishTransition();
-    }
-    void TearDown() override
-    {
-        m_delegate.reset();
-        Session::current().signOut();
-        ui::setAnimationsEnabled(true);
-        QMXCache::shareQMXCache().setCache({});
-        HttpQueue::shared().setTimeout(m_timeout);
-        ui::ScreenRegistry::instance().remove(QStringLiteral("StockTalkPlayVC"));
-        ui::ScreenRegistry::instance().remove(QStringLiteral("StockTalkAudienceVC"));
-        ComponentsNetWorkManage::netWorkRelease();
-        platform::AudioPlayer::setFactory(std::move(m_previousPlayer));
-        platform::Services::reset();
-        QMXCacheManager::setBaseUrlProviders({}, {});
-        QMXDatabase::resetShared();
-        QMXDatabase::setDirectory(QString());
-        StandinFixture::TearDown();
-    }
-
-    ui::NavigationController *nav() const { return m_delegate->navigation(); }
     StockTalkPlayVC *openRoom(const QString &issueId)
     {
         QMXCache::shareQMXCache().putValueToParamDictionary(StockTalkDict, issueId, QStringLiteral("issueId"));
@@ -132,35 +71,10 @@ protected:
         nav()->finishTransition();
         qmxtest::wait(20);
     }
-    QString toast() const
-    {
-        ui::Toast *t = ui::Toast::current(nav());
-        return t ? t->text() : QString();
-    }
     static platform::TestAudioPlayer *voice(StockTalkPlayVC *room)
     {
         return static_cast<platform::TestAudioPlayer *>(room->voicePlayer());
     }
-    static void settle(QWidget *w)
-    {
-        for (int i = 0; i < 3; ++i) {
-            qmxtest::waitForAnimations(w, 3000);
-            qmxtest::wait(10);
-        }
-    }
-
-    talktest::TalkStandinWorld world;
-    std::shared_ptr<AccountStore> accounts;
-    std::shared_ptr<VoiceFileStore> files;
-    std::shared_ptr<TalkShowStandin> talk;
-    platform::TestMediaSession *media = nullptr;
-    RoomStandinHome *home = nullptr;
-
-private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<QMXAppDelegate> m_delegate;
-    platform::AudioPlayer::Factory m_previousPlayer;
-    int m_timeout = 0;
 };
 
 TEST_F(RoomStandin, ASeededIssuePlaysToItsEndAndResumesWhereItStopped)

@@ -14,6 +14,7 @@
 #include "toolkit/QMXTickerLabel.h"
 #include "toolkit/QMXTintedProgressBar.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 

@@ -21,6 +21,7 @@
 #include "support/WidgetHelpers.h"
 #include "text/HPGrowingTextView.h"
 #include "text/SendMsgAndFaceView.h"
+#include "toolkit/QMXImageAndDownFileBaseView.h"
 
 #include <QFile>
 #include <QLabel>

@@ -13,6 +13,12 @@
 //   stock_talk_record_btn_bg@2x.png / _s        the hold-to-record button, resting and held (280 x 40)
 //   stock_talk_meters_1..3@2x.png               the input meter, three levels (40 x 40)
 //   stock_talk_mic@2x.png                       the recording panel's microphone (80 x 80)
+//   stock_talk_album_bg_blue@2x.png / _black    the band a column's name is written on, new and old (74 x 74)
+//   stock_talk_add_program@2x.png               the ring that leads to subscribing or creating (93 x 93)
+//   AM_delete@2x.png                            the delete badge of a ring (30 x 30)
+//   stock_talk_tab_btn_bg_un_select@2x.png      the chosen tab of the home's select bar (60 x 30)
+//   stock_talk_tab_btn_bg_select@2x.png         the other tab and the bar's keys (60 x 30)
+//   stock_talk_bg_pageCountrol@2x.png           the strip under the banner's page dots (320 x 19)
 // The pictures are committed under src/talk/pictures/; run this again after changing a drawing:
 //   cmake --build build/test --target qmx_make_talk_pictures &&
 //   QT_QPA_PLATFORM=offscreen build/test/tools/make_talk_pictures/qmx_make_talk_pictures src/talk/pictures
@@ -259,6 +265,66 @@ int main(int argc, char **argv)
         p.drawArc(QRectF(24, 26, 32, 26), 180 * 16, 180 * 16);
         p.drawLine(QPointF(40, 52), QPointF(40, 62));
         p.drawLine(QPointF(31, 62), QPointF(49, 62));
+    });
+
+    // The name band: drawn over the column's logo, its middle at the circle the name runs on
+    // (half the ring's width, in a picture 55 points larger than the ring).
+    const auto band = [](QPainter &p, const QColor &fill, const QColor &edge) {
+        QPainterPath ring;
+        ring.addEllipse(QPointF(37, 37), 29, 29);
+        ring.addEllipse(QPointF(37, 37), 18, 18);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawPath(ring);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(edge, 0.8));
+        p.drawEllipse(QPointF(37, 37), 29, 29);
+        p.drawEllipse(QPointF(37, 37), 18, 18);
+        p.setPen(QPen(edge, 1.2));
+        p.drawEllipse(QPointF(37, 37), 35.6, 35.6);
+    };
+    ok &= save(out, QStringLiteral("stock_talk_album_bg_blue"), QSizeF(74, 74),
+               [&](QPainter &p) { band(p, QColor(46, 160, 230, 215), QColor(150, 215, 250)); });
+    ok &= save(out, QStringLiteral("stock_talk_album_bg_black"), QSizeF(74, 74),
+               [&](QPainter &p) { band(p, QColor(25, 25, 25, 200), QColor(120, 120, 120)); });
+    ok &= save(out, QStringLiteral("stock_talk_add_program"), QSizeF(93, 93), [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 28));
+        p.drawEllipse(QRectF(2, 2, 89, 89));
+        QPen dashed(QColor(200, 200, 200), 1.4, Qt::DashLine);
+        p.setPen(dashed);
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(2, 2, 89, 89));
+        p.setPen(drawnpicture::roundPen(Light, 3));
+        p.drawLine(QPointF(46.5, 20), QPointF(46.5, 44));
+        p.drawLine(QPointF(34.5, 32), QPointF(58.5, 32));
+    });
+    ok &= save(out, QStringLiteral("AM_delete"), QSizeF(30, 30), [](QPainter &p) {
+        p.setPen(QPen(Qt::white, 1.5));
+        p.setBrush(QColor(226, 60, 48));
+        p.drawEllipse(QRectF(4, 4, 22, 22));
+        p.setPen(drawnpicture::roundPen(Qt::white, 2.4));
+        p.drawLine(QPointF(10.5, 15), QPointF(19.5, 15));
+    });
+    const auto tab = [](QPainter &p, const QColor &fill, const QColor &line) {
+        p.setPen(QPen(fill.lighter(150), 0.8));
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(0.5, 0.5, 59, 29), 5, 5);
+        if (line.isValid()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(line);
+            p.drawRoundedRect(QRectF(6, 25.5, 48, 2.5), 1, 1);
+        }
+    };
+    ok &= save(out, QStringLiteral("stock_talk_tab_btn_bg_un_select"), QSizeF(60, 30),
+               [&](QPainter &p) { tab(p, QColor(36, 36, 36), QColor(89, 184, 228)); });
+    ok &= save(out, QStringLiteral("stock_talk_tab_btn_bg_select"), QSizeF(60, 30),
+               [&](QPainter &p) { tab(p, QColor(58, 58, 58), QColor()); });
+    ok &= save(out, QStringLiteral("stock_talk_bg_pageCountrol"), QSizeF(320, 19), [](QPainter &p) {
+        QLinearGradient shade(0, 0, 0, 19);
+        shade.setColorAt(0, QColor(0, 0, 0, 40));
+        shade.setColorAt(1, QColor(0, 0, 0, 150));
+        p.fillRect(QRectF(0, 0, 320, 19), shade);
     });
 
     return ok ? 0 : 1;
