@@ -173,7 +173,8 @@ void StockTalkAlbumView::setAlbumItem(const StockTalkAlbumItem &item)
         m_textLabel->setGeometry(12, 48, 80, 30);
         m_textLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_textLabel->setFont(ui::systemFont(14));
-        ui::setTextColor(m_textLabel, Qt::white);
+        // A sheet, not the palette: the list it sits in styles its labels with a sheet of its own.
+        m_textLabel->setStyleSheet(QStringLiteral("QLabel { color: white; background: transparent; }"));
     }
     m_textLabel->setText(item.talkId == OrderEntryId ? OrderEntryText : CreateEntryText);
     m_textLabel->show();

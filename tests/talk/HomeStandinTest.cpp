@@ -11,7 +11,10 @@
 #include "platform/AlertView.h"
 #include "toolkit/QMXImageAndDownFile.h"
 
+#include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -209,7 +212,17 @@ TEST_F(SecondAccountHome, AUserWithoutSubscriptionsSeesTheSubscribeRingAlone)
     ASSERT_TRUE(home);
     waitForHome(home, 1);
     EXPECT_EQ(ringIds(home->listView()), QStringList({"-1"}));
-    EXPECT_EQ(home->listView()->rings().first()->textLabel()->text(), QStringLiteral("订阅新栏目"));
+    QLabel *caption = home->listView()->rings().first()->textLabel();
+    EXPECT_EQ(caption->text(), QStringLiteral("订阅新栏目"));
+    // White on the dark wall: the caption's pixels are light where its text is.
+    QImage shot(caption->size(), QImage::Format_ARGB32);
+    shot.fill(Qt::black);
+    caption->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+    int lightest = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            lightest = std::max(lightest, qGray(shot.pixel(x, y)));
+    EXPECT_GT(lightest, 200);
     qmxtest::screenshot(home, QStringLiteral("talk_home_second_account"));
 }
 
