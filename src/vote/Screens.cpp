@@ -4,6 +4,7 @@
 #include "vote/DivarazuLoadingPage.h"
 #include "vote/DivarazuPredictPage.h"
 #include "vote/DivarazuResultPage.h"
+#include "vote/DivarazuSidePages.h"
 #include "vote/DivarazuVotePage.h"
 #include "vote/QuickLookStockViewController.h"
 #include "vote/VoteResources.h"
@@ -21,4 +22,8 @@ void registerVoteScreens(ui::ScreenRegistry &registry)
     registry.add<QuickLookStockViewController>(QStringLiteral("QuickLookStockViewController"));
     // One view with its comments.
     registry.add<DivarazuCommentPage>(QStringLiteral("DivarazuCommentPage"));
+    // The billboard, the sentiment line and inviting friends.
+    registry.add<DivarazuBillboardPage>(QStringLiteral("DivarazuBillboardPage"));
+    registry.add<DivarazuOutlinePage>(QStringLiteral("DivarazuOutlinePage"));
+    registry.add<DivarazuInviteFriendPage>(QStringLiteral("DivarazuInviteFriendPage"));
 }
