@@ -9,17 +9,22 @@
 // BM_VoteCommentScroll: a view's comment page with 200 comments loaded (text with faces and stock
 // mentions, every fourth a voice); one frame as above, the row heights measured once and cached.
 // Target: 4 ms a frame or less.
+// BM_VoteSentimentChart: the bullish-sentiment chart with 250 days drawn at 320 x 300 (grid, axes,
+// labels, line and dots, all computed anew). Target: 4 ms or less.
 #include "support/TableScroll.h"
 #include "support/TemporaryHome.h"
 
 #include "bundle/BundleData.h"
 #include "platform/Animation.h"
+#include "vote/DivArAzuHisAnalysisChart.h"
 #include "vote/DivarazuCommentPage.h"
 #include "vote/DivarazuJsonParser.h"
 #include "vote/DivarazuResultPage.h"
 #include "vote/DivarazuResultState.h"
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
 
 #include <QVariantList>
 
@@ -162,3 +167,22 @@ void BM_VoteCommentScroll(benchmark::State &state)
     benchsupport::scrollFrames(state, table);
 }
 BENCHMARK(BM_VoteCommentScroll)->Arg(3)->Arg(80)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+void BM_VoteSentimentChart(benchmark::State &state)
+{
+    QList<OutlineComponent> days;
+    for (int i = 0; i < 250; ++i)
+        days << OutlineComponent{QString::number(35 + (i * 37) % 40 + 0.5 * (i % 2)), QStringLiteral("2026-01-01")};
+    DivArAzuHisAnalysisChart chart;
+    chart.setData(&days);
+    chart.setStartDate(QStringLiteral("2025-03-01"));
+    chart.setEndDate(QStringLiteral("2026-03-11"));
+    QImage image(320, 300, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        chart.drawChart(p, QSizeF(320, 300));
+    }
+}
+BENCHMARK(BM_VoteSentimentChart)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -468,5 +468,13 @@ std::shared_ptr<MarketVoteStandin> installMarketVoteRoutes(StandinServer &server
             return StandinReply::json(standinpictures::withAvatarAddresses(votes->commentAnswer(name, r), r.port));
         });
     }
+    // The billboard, the history of rise shares and invitations.
+    for (const char *op : {"findDapanRanking", "findVoteResultHistory", "inviteFriendsToVote"}) {
+        const QString name = QString::fromLatin1(op);
+        server.addRoute(kBase, kServlet, name, [votes, name](const StandinRequest &r) {
+            return StandinReply::json(
+                standinpictures::withAvatarAddresses(votes->boardAnswer(name, r.fields(), r.sessionUserId), r.port));
+        });
+    }
     return votes;
 }

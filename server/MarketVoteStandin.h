@@ -56,6 +56,16 @@ struct StandinRequest;
 // - "deleteDapanReview": only for the comment's author or the view's author.
 // Marks and comments live as long as the stand-in runs.
 //
+// The billboard, the history and invitations (MarketVoteBoard.cpp):
+// - "findDapanRanking": the voters of the past trading days of the seeded weeks (at most 30, the
+//   session's user added when he voted), each with "count" (days voted), "rcount" (days voted right:
+//   the simulated composite closed up after a rise vote or down after a drop vote) and "rate"
+//   (rcount / count x 100, one decimal); "sortType" "1" by count, "2" by rate, ties by id.
+// - "findVoteResultHistory": "kList" of the last kSeededDays trading days up to the vote day, oldest
+//   first, "viewDate" yyyy-MM-dd and "upRate" (percent, one decimal).
+// - "inviteFriendsToVote": "userIds" must all be the session user's friends and "viewMessage" at most
+//   140 counted characters; the invitation marks the user's vote day (viewType "2" without a vote).
+//
 // Every route needs a session; a "userId" naming another user is refused by the account store.
 // The votes the accounts add, and their invitations, are kept in a JSON file when one is named
 // (the program's own stand-in keeps it beside standin/accounts.json).
@@ -127,7 +137,15 @@ public:
     // A view as the replies carry it ("kList", "view").
     static QVariantMap viewObject(const Vote &v);
 
+    // ---- the billboard, the history of rise shares, invitations (MarketVoteBoard.cpp) ----
+    QVariantMap boardAnswer(const QString &operation, const QMap<QString, QString> &fields, const QString &userId);
+
 private:
+    QList<QDate> pastTradingDays(int count, bool withVoteDay) const;
+    QHash<QDate, int> indexMoves() const;
+    QVariantMap findDapanRanking(const QMap<QString, QString> &fields, const QString &userId);
+    QVariantMap findVoteResultHistory();
+    QVariantMap inviteFriendsToVote(const QMap<QString, QString> &fields, const QString &userId);
     Vote *findView(qint64 viewId);
     QList<Comment> &comments(const Vote &view);
     QVariantMap findByViewId(const QMap<QString, QString> &fields);

@@ -4,6 +4,7 @@
 #include "vote/DivarazuLoadingPage.h"
 #include "vote/DivarazuPredictPage.h"
 #include "vote/DivarazuResultPage.h"
+#include "vote/DivarazuSidePages.h"
 #include "vote/DivarazuVotePage.h"
 #include "vote/QuickLookStockViewController.h"
 #include "vote/RaiseVoteViewController.h"
@@ -28,4 +29,8 @@ void registerVoteScreens(ui::ScreenRegistry &registry)
     initStockPickResources();
     registry.add<RoraduroMain>(QStringLiteral("RoraduroMain"));
     registry.add<RaiseVoteViewController>(QStringLiteral("RaiseVoteViewController"));
+    // The billboard, the sentiment line and inviting friends.
+    registry.add<DivarazuBillboardPage>(QStringLiteral("DivarazuBillboardPage"));
+    registry.add<DivarazuOutlinePage>(QStringLiteral("DivarazuOutlinePage"));
+    registry.add<DivarazuInviteFriendPage>(QStringLiteral("DivarazuInviteFriendPage"));
 }

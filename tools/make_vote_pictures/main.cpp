@@ -8,6 +8,8 @@
 //                                  with a left cap of 20 and a top cap of 28
 //   Divarazu_quicklook@2x.png      30 x 30, the quick look at the index: a small candle chart
 //   Divarazu_btn_cantSelect@2x.png 48 x 26, a view's 顶/踩 key once marked: a grey rounded key
+//   Divarazu_selected_circle@2x.png / Divarazu_no_check_btn@2x.png 16 x 16, the billboard's sort
+//                                  keys: a ring with a red dot, an empty ring
 // The pictures are committed under src/vote/pictures/; run this again after changing a drawing:
 //   cmake --build build/test --target qmx_make_vote_pictures &&
 //   QT_QPA_PLATFORM=offscreen build/test/tools/make_vote_pictures/qmx_make_vote_pictures src/vote/pictures
@@ -163,6 +165,19 @@ int main(int argc, char **argv)
             p.setPen(pen(QColor(200, 200, 200), 1));
             p.setBrush(QColor(236, 236, 236));
             p.drawRoundedRect(QRectF(0.5, 0.5, 47, 25), 4, 4);
+        });
+        ok &= drawnpicture::save(folder, QStringLiteral("Divarazu_selected_circle"), QSizeF(16, 16), [](QPainter &p) {
+            p.setPen(pen(Rise, 1.4));
+            p.setBrush(Qt::white);
+            p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+            p.setPen(Qt::NoPen);
+            p.setBrush(Rise);
+            p.drawEllipse(QRectF(4.5, 4.5, 7, 7));
+        });
+        ok &= drawnpicture::save(folder, QStringLiteral("Divarazu_no_check_btn"), QSizeF(16, 16), [](QPainter &p) {
+            p.setPen(pen(QColor(170, 170, 170), 1.4));
+            p.setBrush(Qt::white);
+            p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
         });
         return ok;
     });
