@@ -2,6 +2,7 @@
 
 #include "AccountStore.h"
 #include "SimulatedMarket.h"
+#include "SocialStore.h"
 #include "StandinMix.h"
 #include "StandinPictures.h"
 #include "StandinRequest.h"
@@ -437,6 +438,18 @@ QVariantMap InvestorStandin::answer(const QString &operation, const QMap<QString
         save();
         return reply;
     }
+    if (operation == QLatin1String("findFriendsFund") || operation == QLatin1String("buyFund")
+        || operation == QLatin1String("sellFund")) {
+        const QString named = fields.value(QStringLiteral("userId"));
+        if (!named.isEmpty() && named != sessionUser)
+            return orderRefusal(QStringLiteral("无权访问"));
+        if (operation == QLatin1String("findFriendsFund"))
+            return {{QStringLiteral("success"), true}, {QStringLiteral("fList"), friendsFunds(sessionUser)}};
+        Player &p = playerFor(sessionUser);
+        QVariantMap reply = operation == QLatin1String("buyFund") ? buyFund(p, fields) : sellFund(p, fields);
+        save();
+        return reply;
+    }
     QString named = fields.value(QStringLiteral("userId"));
     if (named.isEmpty())
         named = sessionUser;
@@ -607,6 +620,88 @@ QVariantMap InvestorStandin::sellStock(Player &p, const QMap<QString, QString> &
     return {{QStringLiteral("success"), true}, {QStringLiteral("message"), message}};
 }
 
+// ---- funds -------------------------------------------------------------------------------------
+
+QVariantList InvestorStandin::friendsFunds(const QString &userId)
+{
+    QVariantList list;
+    if (!m_accounts)
+        return list;
+    const Player *me = m_players.contains(userId) ? &m_players[userId] : nullptr;
+    for (const QString &friendId : m_accounts->social().friendsOf(userId)) {
+        const auto account = m_accounts->account(friendId);
+        QVariantMap row{{QStringLiteral("userId"), friendId},
+                        {QStringLiteral("name"), nameOf(friendId)},
+                        {QStringLiteral("headUrl"), account ? account->headurl : QString()},
+                        {QStringLiteral("isVip"), account ? qint64(account->isVip) : 0}};
+        if (!m_players.contains(friendId)) {
+            row[QStringLiteral("type")] = false;
+            list << row;
+            continue;
+        }
+        double units = 0;
+        if (me) {
+            for (const Holding &h : me->holdings)
+                if (h.owner == friendId)
+                    units += h.fundNum;
+        }
+        row[QStringLiteral("type")] = true;
+        row[QStringLiteral("fundValue")] = QString::number(sentUnitValue(friendId), 'f', 4);
+        row[QStringLiteral("fundNum")] = QString::number(units, 'f', 2);
+        list << row;
+    }
+    return list;
+}
+
+QVariantMap InvestorStandin::buyFund(Player &p, const QMap<QString, QString> &fields)
+{
+    const QString owner = fields.value(QStringLiteral("frId"));
+    if (owner == p.userId || !m_players.contains(owner) || !m_accounts || !m_accounts->social().areFriends(p.userId, owner))
+        return orderRefusal(QStringLiteral("只能申购好友的基金"));
+    double amount = 0;
+    if (!readNumber(fields.value(QStringLiteral("price")), amount) || amount <= 0)
+        return orderRefusal(QStringLiteral("申购金额不正确"));
+    amount = cents(amount);
+    if (amount > p.fundCash)
+        return orderRefusal(QStringLiteral("您的现金不够,不能申购"));
+    const double value = sentUnitValue(owner);
+    if (value <= 0)
+        return orderRefusal(QStringLiteral("该基金暂不能申购"));
+    auto h = std::find_if(p.holdings.begin(), p.holdings.end(), [&](const Holding &x) { return x.owner == owner; });
+    if (h == p.holdings.end()) {
+        p.holdings << Holding{owner, 0, 0, 0};
+        h = p.holdings.end() - 1;
+    }
+    h->fundNum = std::round((h->fundNum + amount / value) * 100.0) / 100.0;
+    h->cost = cents(h->cost + amount);
+    p.fundCash = cents(p.fundCash - amount);
+    return {{QStringLiteral("success"), true},
+            {QStringLiteral("message"), QStringLiteral("申购成功，买入%1份").arg(QString::number(amount / value, 'f', 2))},
+            {QStringLiteral("cash"), p.fundCash}};
+}
+
+QVariantMap InvestorStandin::sellFund(Player &p, const QMap<QString, QString> &fields)
+{
+    const QString owner = fields.value(QStringLiteral("frId"));
+    const auto h = std::find_if(p.holdings.begin(), p.holdings.end(), [&](const Holding &x) { return x.owner == owner; });
+    if (owner == p.userId || h == p.holdings.end() || !m_accounts || !m_accounts->social().areFriends(p.userId, owner))
+        return orderRefusal(QStringLiteral("您没有持有该基金"));
+    double units = 0;
+    if (!readNumber(fields.value(QStringLiteral("fundNum")), units) || units <= 0)
+        return orderRefusal(QStringLiteral("赎回份数不正确"));
+    if (units > h->fundNum + 1e-9)
+        return orderRefusal(QStringLiteral("您持有的份数不够,不能赎回"));
+    const double back = cents(units * sentUnitValue(owner));
+    // The cost goes down in proportion, so that the profit of what is left stays as it was.
+    h->cost = cents(h->cost * (1.0 - units / h->fundNum));
+    h->fundNum = std::round((h->fundNum - units) * 100.0) / 100.0;
+    p.fundCash = cents(p.fundCash + back);
+    if (h->fundNum <= 0 && h->freezeCash <= 0)
+        p.holdings.erase(h);
+    return {{QStringLiteral("success"), true},
+            {QStringLiteral("message"), QStringLiteral("赎回成功，收回现金%1元").arg(QString::number(back, 'f', 2))}};
+}
+
 void InvestorStandin::settleOrders()
 {
     if (!m_market->isRun())
@@ -752,6 +847,12 @@ std::shared_ptr<InvestorStandin> installInvestorRoutes(StandinServer &server, st
     for (const char *op : {"viewMain", "getAllWithMe", "getAllWithFriend", "getFundValueList", "getFundValueMoreList"}) {
         const QString name = QString::fromLatin1(op);
         server.addRoute(kInvestorBase, QStringLiteral("myAccount"), name, [game, name](const StandinRequest &r) {
+            return StandinReply::json(game->answer(name, r));
+        });
+    }
+    for (const char *op : {"findFriendsFund", "buyFund", "sellFund"}) {
+        const QString name = QString::fromLatin1(op);
+        server.addRoute(kInvestorBase, QStringLiteral("fund"), name, [game, name](const StandinRequest &r) {
             return StandinReply::json(game->answer(name, r));
         });
     }

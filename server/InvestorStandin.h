@@ -45,6 +45,12 @@ struct StandinRequest;
 // (a buy freezes its cash, a sale its shares) and fills at its own price when the simulated price
 // reaches it, checked at every request of the game. Each order is kept as a record.
 //
+// Funds (servlet "fund"): "findFriendsFund" (the session user's friends: players with "type" true,
+// the fund's net value as "%.4f" text and the units held, the others "type" false), "buyFund" (an
+// amount above 0 and within the fund account's cash into a friend's fund, units at the fund's net
+// value; "cash" the cash left) and "sellFund" (units above 0 and within those held, the cash back at
+// the net value). Refusals carry "success" false and a "message".
+//
 // Every route needs a session. Memory only without a file; with one, players are kept in it.
 class InvestorStandin {
 public:
@@ -132,6 +138,9 @@ private:
     QVariantList netValues(const Player &p) const;
     QVariantMap buyStock(Player &p, const QMap<QString, QString> &fields);
     QVariantMap sellStock(Player &p, const QMap<QString, QString> &fields);
+    QVariantList friendsFunds(const QString &userId);
+    QVariantMap buyFund(Player &p, const QMap<QString, QString> &fields);
+    QVariantMap sellFund(Player &p, const QMap<QString, QString> &fields);
     // Fills the waiting orders whose price the market has reached.
     void settleOrders();
     void fill(Player &p, Order &order, double price);

@@ -4,6 +4,7 @@
 #include "core/QMXBaseParserJson.h"
 #include "core/QMXUser.h"
 #include "investor/InvestorCache.h"
+#include "investor/InvestorOrderReply.h"
 #include "net/ComponentsNetWorkManage.h"
 
 #include <QLabel>
@@ -96,14 +97,10 @@ void BuyStcokViewController::sendOrder(const QString &price, const QString &quan
 
 void BuyStcokViewController::orderSucceeded(const QVariantMap &reply)
 {
-    // The account's cash after the order. Only a number (or a text that is one) is taken: anything
-    // else would read as no cash at all.
-    const QVariant value = reply.value(QStringLiteral("cash"));
-    bool ok = false;
-    const double c = value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok) : value.toDouble(&ok);
+    // The account's cash after the order.
     const auto account = investorCache().stockAccount();
-    if (ok && std::isfinite(c) && account)
-        account->cash = c;
+    if (const auto c = investororder::cash(reply); c && account)
+        account->cash = *c;
 }
 
 QString BuyStcokViewController::alertTitle() const

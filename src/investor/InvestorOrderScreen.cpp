@@ -5,10 +5,10 @@
 #include "core/RootController.h"
 #include "investor/InvestorCache.h"
 #include "investor/InvestorGameParams.h"
+#include "investor/InvestorOrderReply.h"
 #include "investor/InvestorPalette.h"
 #include "investor/InvestorTitleBar.h"
 #include "net/NetWorkManage.h"
-#include "platform/AlertView.h"
 #include "platform/Animation.h"
 #include "platform/Fonts.h"
 #include "platform/NotificationCenter.h"
@@ -323,11 +323,7 @@ void InvestorOrderScreen::detailHttpFinish(const QVariant &reply)
 
 QColor InvestorOrderScreen::getRateColor(double value)
 {
-    if (value > 0)
-        return investor::colors::rise;
-    if (value < 0)
-        return investor::colors::fall;
-    return investor::colors::flat;
+    return investor::colors::rateColor(value);
 }
 
 void InvestorOrderScreen::showQuotationData(const StockDomain &q, qint64 sellVolume, qint64 buyVolume)
@@ -534,22 +530,10 @@ void InvestorOrderScreen::confirmOrder()
 void InvestorOrderScreen::orderFinish(const QVariant &reply)
 {
     const QVariantMap json = reply.toMap();
-    const bool success = QMXBaseParserJson::boolParser(json, QStringLiteral("success"));
-    QString message = QMXBaseParserJson::stringParser(json, QStringLiteral("message"));
-    if (message.isEmpty() && !success)
-        message = QStringLiteral("交易失败");
+    const QString message = investororder::message(json);
     dismissProgress();
     m_btnOrder->setEnabled(true);
-    if (success)
+    if (QMXBaseParserJson::boolParser(json, QStringLiteral("success")))
         orderSucceeded(json);
-    auto *alert = new ui::AlertView(alertTitle(), message, QString(), {QStringLiteral("确定")}, this);
-    alert->setObjectName(QStringLiteral("orderAlert"));
-    QPointer<InvestorOrderScreen> self(this);
-    alert->setClickedCallback([self](ui::AlertView &, int) {
-        // After the alert's own handling: going back frees the screen, and the alert with it.
-        if (self)
-            QMetaObject::invokeMethod(
-                self.data(), [self] { if (self) self->backAction(); }, Qt::QueuedConnection);
-    });
-    alert->show();
+    investororder::showAlert(this, alertTitle(), message, [this] { backAction(); });
 }

@@ -11,6 +11,11 @@ namespace investor::colors {
 inline constexpr QColor rise(210, 31, 20);
 inline constexpr QColor fall(34, 172, 56);
 inline constexpr QColor flat(188, 188, 188);
+// The colour of a signed difference: red above 0, green below, grey at 0.
+inline QColor rateColor(double value)
+{
+    return value > 0 ? rise : value < 0 ? fall : flat;
+}
 
 // The net-value chart: grid and labels, and the line.
 inline constexpr QColor chartGrid(188, 188, 188);

@@ -410,11 +410,7 @@ bool MyAccountViewController::prefersStatusBarHidden() const
 
 QColor MyAccountViewController::getRateColor(double value)
 {
-    if (value > 0)
-        return investor::colors::rise;
-    if (value < 0)
-        return investor::colors::fall;
-    return investor::colors::flat;
+    return investor::colors::rateColor(value);
 }
 
 // ---- the account reply ----------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "investor/Screens.h"
 
 #include "investor/BuyStcokViewController.h"
+#include "investor/InvestorFundOrderScreen.h"
 #include "investor/InvestorShowQuotationPicture.h"
 #include "investor/MyAccountViewController.h"
 #include "investor/SellStockViewController.h"
@@ -14,4 +15,6 @@ void registerInvestorScreens(ui::ScreenRegistry &registry)
     registry.add<BuyStcokViewController>(QStringLiteral("BuyStcokViewController"));
     registry.add<SellStockViewController>(QStringLiteral("SellStockViewController"));
     registry.add<InvestorShowQuotationPicture>(QStringLiteral("InvestorShowQuotationPicture"));
+    registry.add<BuyFundViewController>(QStringLiteral("BuyFundViewController"));
+    registry.add<SellFundViewController>(QStringLiteral("SellFundViewController"));
 }

@@ -20,8 +20,8 @@
 
 namespace {
 
-const QString kCell = QStringLiteral("TradingStockCell");
-constexpr int kWidth = 320;
+const QString kTradingCell = QStringLiteral("TradingStockCell");
+constexpr int kHubWidth = 320;
 
 QPushButton *rowKey(QWidget *parent, const QRect &frame, const QString &title, const QColor &colour)
 {
@@ -38,7 +38,7 @@ QPushButton *rowKey(QWidget *parent, const QRect &frame, const QString &title, c
 // A held stock: name (1), shares available for sale (2), buy more (3) and sell (4).
 class TradingStockCell : public ui::TableViewCell {
 public:
-    TradingStockCell() : ui::TableViewCell(Style::Default, kCell)
+    TradingStockCell() : ui::TableViewCell(Style::Default, kTradingCell)
     {
         setSelectionStyle(SelectionStyle::None);
         QWidget *c = contentView();
@@ -77,7 +77,7 @@ TradingStockViewController::TradingStockViewController(QWidget *parent) : QMXBas
     const int top = ui::metrics::titleBarHeight;
     m_btnBuy = new QPushButton(QStringLiteral("选择股票买入"), this);
     m_btnBuy->setObjectName(QStringLiteral("btnBuyStock"));
-    m_btnBuy->setGeometry(10, top + 10, kWidth - 20, 40);
+    m_btnBuy->setGeometry(10, top + 10, kHubWidth - 20, 40);
     m_btnBuy->setFont(ui::systemFont(16, true));
     m_btnBuy->setCursor(Qt::PointingHandCursor);
     m_btnBuy->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:4px;}"
@@ -91,7 +91,7 @@ TradingStockViewController::TradingStockViewController(QWidget *parent) : QMXBas
 
     m_tvTradingStock = new ui::TableView(this);
     m_tvTradingStock->setObjectName(QStringLiteral("tvTradingStock"));
-    m_tvTradingStock->setGeometry(0, top + 86, kWidth, 568 - top - 86);
+    m_tvTradingStock->setGeometry(0, top + 86, kHubWidth, 568 - top - 86);
     m_tvTradingStock->setDataSource(this);
     m_tvTradingStock->setDelegate(this);
 }
@@ -140,7 +140,7 @@ int TradingStockViewController::numberOfRowsInSection(ui::TableView *, int)
 
 ui::TableViewCell *TradingStockViewController::cellForRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath)
 {
-    ui::TableViewCell *cell = tableView->dequeueReusableCell(kCell);
+    ui::TableViewCell *cell = tableView->dequeueReusableCell(kTradingCell);
     if (!cell) {
         cell = new TradingStockCell;
         // The keys are wired once, when the cell is made; the row is found from the key itself.

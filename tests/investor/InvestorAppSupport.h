@@ -17,12 +17,14 @@
 #include "investor/Screens.h"
 #include "net/HttpQueue.h"
 #include "platform/AlertView.h"
+#include "platform/Animation.h"
 #include "platform/ScreenRegistry.h"
 #include "platform/Services.h"
 #include "platform/SoftKeyboard.h"
 #include "platform/Toast.h"
 
 #include <QApplication>
+#include <QPushButton>
 
 namespace qmxtest {
 
@@ -115,6 +117,24 @@ protected:
             if (a->isVisible())
                 return a;
         return nullptr;
+    }
+
+    // Taps an order key. With `toast`: that toast, the key still enabled and nothing sent. Without:
+    // the key disabled and one request of `operation` sent, which is answered.
+    StandinRequest tapOrder(QPushButton *key, const QString &operation, const QString &toast)
+    {
+        const int before = standin().requestCount(operation);
+        tap(key);
+        if (!toast.isEmpty()) {
+            EXPECT_TRUE(toasts().contains(toast)) << toasts().join('|').toStdString();
+            EXPECT_TRUE(key->isEnabled());
+            wait(50);
+            EXPECT_EQ(standin().requestCount(operation), before);
+            return {};
+        }
+        EXPECT_FALSE(key->isEnabled());
+        EXPECT_TRUE(waitFor([&] { return standin().requestCount(operation) == before + 1; }, 10000));
+        return standin().lastRequest(operation);
     }
 
     // The signed-in player's stock account as the stand-in has it, in the game's cache (the

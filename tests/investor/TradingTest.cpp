@@ -331,21 +331,12 @@ TEST_F(TradingScreensTest, OrderChecksComeInOrderAndAValidOrderGoesAsTyped)
                              : openScreen<SellStockViewController>("SellStockViewController");
         ASSERT_TRUE(screen);
         const QString op = c.buy ? QStringLiteral("buyStock") : QStringLiteral("sellStock");
-        const int before = standin().requestCount(op);
         // The progress display takes the touches while the quote loads.
         ASSERT_TRUE(qmxtest::waitFor([&] { return !screen->isProgressLoging(); }, 10000));
         screen->tfPrice()->setText(c.price);
         screen->tfStockNumber()->setText(c.quantity);
-        qmxtest::tap(screen->orderButton());
-        if (!c.toast.isEmpty()) {
-            EXPECT_TRUE(toasts().contains(c.toast)) << toasts().join('|').toStdString();
-            EXPECT_TRUE(screen->orderButton()->isEnabled());
-            qmxtest::wait(50);
-            EXPECT_EQ(standin().requestCount(op), before);
-        } else {
-            EXPECT_FALSE(screen->orderButton()->isEnabled());
-            ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(op) == before + 1; }, 10000));
-            const StandinRequest sent = standin().lastRequest(op);
+        const StandinRequest sent = tapOrder(screen->orderButton(), op, c.toast);
+        if (c.toast.isEmpty()) {
             EXPECT_EQ(sent.field("price"), c.price);
             EXPECT_EQ(sent.field("stockNum"), c.quantity);
             EXPECT_EQ(sent.field("fullcode"), QStringLiteral("sh600000"));
