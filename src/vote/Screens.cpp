@@ -4,6 +4,7 @@
 #include "vote/DivarazuPredictPage.h"
 #include "vote/DivarazuResultPage.h"
 #include "vote/DivarazuVotePage.h"
+#include "vote/LookStockViewController.h"
 #include "vote/QuickLookStockViewController.h"
 #include "vote/RaiseVoteViewController.h"
 #include "vote/RoraduroMain.h"
@@ -25,4 +26,5 @@ void registerVoteScreens(ui::ScreenRegistry &registry)
     initStockPickResources();
     registry.add<RoraduroMain>(QStringLiteral("RoraduroMain"));
     registry.add<RaiseVoteViewController>(QStringLiteral("RaiseVoteViewController"));
+    registry.add<LookStockViewController>(QStringLiteral("LookStockViewController"));
 }
