@@ -1,5 +1,6 @@
 #include "StockPickFixture.h"
 
+#include "core/QMXScrollView.h"
 #include "platform/TableView.h"
 #include "stock/KLinePage.h"
 #include "vote/RoraduroMainListCell.h"
@@ -67,6 +68,11 @@ TEST_F(StockPickListTest, EachTabShowsItsVotes)
     EXPECT_GT(marked, 0);
     EXPECT_GT(unmarked, 0);
     list->optionsBar()->optionFromIndexInOptionsBar(4);
+    // The strip is wider than the phone: drag it to its end, as the user did to reach the tab.
+    if (auto *strip = list->optionsBar()->findChild<QMXScrollView *>()) {
+        EXPECT_GT(strip->contentSize().width(), strip->width());
+        strip->setContentOffset(QPointF(strip->contentSize().width() - strip->width(), 0));
+    }
     QCoreApplication::processEvents();
     qmxtest::screenshot(window(), QStringLiteral("stockpick_list_part"));
 }
