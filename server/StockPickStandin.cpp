@@ -190,6 +190,16 @@ QVariantMap StockPickStandin::answer(const QString &operation, const QMap<QStrin
         return isPart(fields, userId);
     if (operation == QLatin1String("addRoraDuro"))
         return add(fields, userId);
+    if (operation == QLatin1String("didVote"))
+        return didVote(fields, userId);
+    if (operation == QLatin1String("getAllVoteStockPic"))
+        return allVoters(fields);
+    if (operation == QLatin1String("viewDetailStock"))
+        return stockDetail(fields, userId);
+    if (operation == QLatin1String("getVoteStockPic"))
+        return stockVoters(fields);
+    if (operation == QLatin1String("send"))
+        return send(fields, userId);
     return {};
 }
 
@@ -289,6 +299,145 @@ QVariantMap StockPickStandin::add(const QMap<QString, QString> &fields, const QS
     return {{QStringLiteral("success"), true}, {QStringLiteral("pickId"), v.pickId}};
 }
 
+StockPickStandin::Vote *StockPickStandin::find(const QString &pickId)
+{
+    bool ok = false;
+    const qint64 id = pickId.toLongLong(&ok);
+    for (Vote &v : m_votes) {
+        if (ok && v.pickId == id)
+            return &v;
+    }
+    return nullptr;
+}
+
+QString StockPickStandin::stockNameOf(const QString &code) const
+{
+    if (m_market) {
+        for (const StockListingEntry &e : m_market->listing()) {
+            if (e.fdm == code)
+                return e.jc;
+        }
+    }
+    return code;
+}
+
+QVariantMap StockPickStandin::voterObject(const QString &userId) const
+{
+    QVariantMap o{{QStringLiteral("userId"), userId.toLongLong()}, {QStringLiteral("name"), nameOf(userId)},
+                  {QStringLiteral("headurl"), QString()}, {QStringLiteral("isVip"), 0}};
+    if (m_accounts) {
+        if (const auto account = m_accounts->account(userId)) {
+            o.insert(QStringLiteral("headurl"), account->headurl);
+            o.insert(QStringLiteral("isVip"), int(account->isVip));
+        }
+    }
+    return o;
+}
+
+QVariantList StockPickStandin::voterPage(const QStringList &voters, const QString &page) const
+{
+    // "" asks for the first page.
+    const int number = page.isEmpty() ? 1 : std::max(1, page.toInt());
+    QVariantList list;
+    for (qsizetype i = qsizetype(number - 1) * kVoterPage; i < voters.size() && list.size() < kVoterPage; ++i)
+        list.append(voterObject(voters.at(i)));
+    return list;
+}
+
+QVariantMap StockPickStandin::didVote(const QMap<QString, QString> &fields, const QString &)
+{
+    const Vote *v = find(fields.value(QStringLiteral("pickId")));
+    if (!v)
+        return QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("message"), QStringLiteral("该投票不存在")}};
+    QStringList names;
+    for (const QString &code : v->codes) {
+        names << stockNameOf(code);
+    }
+    return {{QStringLiteral("success"), true},
+            {QStringLiteral("pcount"), int(v->picks.size())},
+            {QStringLiteral("stockNames"), names.join(QStringLiteral("、"))},
+            {QStringLiteral("fList"), voterPage(v->picks.keys(), QStringLiteral("1"))}};
+}
+
+QVariantMap StockPickStandin::allVoters(const QMap<QString, QString> &fields)
+{
+    const Vote *v = find(fields.value(QStringLiteral("pickId")));
+    const QStringList voters = v ? v->picks.keys() : QStringList();
+    return {{QStringLiteral("success"), true}, {QStringLiteral("fList"), voterPage(voters, fields.value(QStringLiteral("page")))}};
+}
+
+QVariantMap StockPickStandin::stockDetail(const QMap<QString, QString> &fields, const QString &userId)
+{
+    const Vote *v = find(fields.value(QStringLiteral("pickId")));
+    QVariantList list;
+    if (v) {
+        const QStringList friends = friendsOf(userId);
+        for (const QString &code : v->codes) {
+            const QString name = stockNameOf(code);
+            int votes = 0;
+            QStringList friendNames;
+            for (auto p = v->picks.begin(); p != v->picks.end(); ++p) {
+                if (p->fullcode != code)
+                    continue;
+                ++votes;
+                if (friends.contains(p.key()))
+                    friendNames << nameOf(p.key());
+            }
+            list.append(QVariantMap{{QStringLiteral("fullcode"), code},
+                                    {QStringLiteral("stockname"), name},
+                                    {QStringLiteral("stockCount"), votes},
+                                    {QStringLiteral("names"), friendNames.join(QLatin1Char(','))},
+                                    {QStringLiteral("namesCount"), int(friendNames.size())},
+                                    {QStringLiteral("pickId"), v->pickId}});
+        }
+    }
+    return {{QStringLiteral("success"), true}, {QStringLiteral("vList"), list}};
+}
+
+QVariantMap StockPickStandin::stockVoters(const QMap<QString, QString> &fields)
+{
+    const Vote *v = find(fields.value(QStringLiteral("pickId")));
+    QStringList voters;
+    if (v) {
+        const QString code = fields.value(QStringLiteral("fullcode"));
+        for (auto p = v->picks.begin(); p != v->picks.end(); ++p) {
+            if (p->fullcode == code)
+                voters << p.key();
+        }
+    }
+    QVariantList list = voterPage(voters, fields.value(QStringLiteral("page")));
+    for (QVariant &o : list) {
+        QVariantMap m = o.toMap();
+        m.insert(QStringLiteral("ispart"), 1);
+        o = m;
+    }
+    return {{QStringLiteral("success"), true}, {QStringLiteral("fList"), list}};
+}
+
+QVariantMap StockPickStandin::send(const QMap<QString, QString> &fields, const QString &userId)
+{
+    const auto refused = [](const QString &message) {
+        return QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("message"), message}};
+    };
+    Vote *v = find(fields.value(QStringLiteral("pickId")));
+    if (!v)
+        return refused(QStringLiteral("该投票不存在"));
+    if (!v->invitees.contains(userId))
+        return refused(QStringLiteral("你没有被邀请参与这个投票"));
+    if (v->picks.contains(userId))
+        return refused(QStringLiteral("你已经投过票了"));
+    const QString code = fields.value(QStringLiteral("fullcode"));
+    if (!v->codes.contains(code))
+        return refused(QStringLiteral("该股票不在投票中"));
+    v->picks.insert(userId, Pick{code, fields.value(QStringLiteral("viewMsg"))});
+    for (Vote &added : m_added) {
+        if (added.pickId == v->pickId)
+            added.picks = v->picks;
+    }
+    save();
+    return {{QStringLiteral("success"), true}};
+}
+
 void StockPickStandin::load()
 {
     if (m_statePath.isEmpty())
@@ -354,7 +503,9 @@ std::shared_ptr<StockPickStandin> installStockPickRoutes(StandinServer &server, 
     auto store = std::make_shared<StockPickStandin>(std::move(accounts), std::move(market), statePath);
     // This store answers "isPart" for the message centre as well (it replaces an earlier route).
     const QList<QPair<QString, const char *>> routes = {
-        {kServlet, "viewAll"}, {kServlet, "isPart"}, {kOppServlet, "addRoraDuro"}};
+        {kServlet, "viewAll"},         {kServlet, "isPart"},         {kOppServlet, "addRoraDuro"},
+        {kServlet, "didVote"},         {kServlet, "getAllVoteStockPic"}, {kOppServlet, "viewDetailStock"},
+        {kServlet, "getVoteStockPic"}, {kServlet, "send"}};
     for (const auto &[servlet, op] : routes) {
         const QString name = QString::fromLatin1(op);
         server.addRoute(kBase, servlet, name, [store, name](const StandinRequest &r) {

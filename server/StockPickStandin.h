@@ -32,6 +32,15 @@ struct StandinRequest;
 // - "addRoraDuro" ("fullcodes", "partUids", "pickTitle"): 2 to 10 distinct stocks of the listing,
 //   a title of 1 to 16 characters after trimming, invitees among the user's friends; else
 //   {"success":false,"mseeage":<the reason>}. Success: {"success":true,"pickId":<id>}.
+// - "didVote" ("pickId"): {"success":true,"pcount":<voters>,"stockNames":<the stocks' names
+//   joined by "、">,"fList":<voters, page 1>}; "getAllVoteStockPic" ("pickId", "page"): pages of
+//   kVoterPage voters {"userId","headurl","name","isVip"}.
+// - "viewDetailStock" ("pickId"): "vList", per stock {"fullcode","stockname","stockCount" (its
+//   votes),"names" (the user's friends who kept it, ","-joined),"namesCount","pickId"}.
+// - "getVoteStockPic" ("pickId", "fullcode", "page"; "" is page 1): the voters of one stock.
+// - "send" ("pickId", "fullcode", "viewMsg"): records the user's kept stock and comment once; a
+//   second vote, a stock not in the vote or a user not invited is refused ("success" false with
+//   "message").
 // Every route needs a session. The votes the accounts raise are kept in a JSON file when one is
 // named (the program's own stand-in), else in memory.
 class StockPickStandin {
@@ -39,6 +48,7 @@ public:
     static constexpr int kSeededVotes = 25;
     static constexpr int kPageSize = 10;
     static constexpr int kMaxTitle = 16;
+    static constexpr int kVoterPage = 20;
     static inline const QString FirstDemoUser = QStringLiteral("10001");
 
     struct Pick {
@@ -74,6 +84,15 @@ private:
     QVariantMap viewAll(const QMap<QString, QString> &fields, const QString &userId);
     QVariantMap isPart(const QMap<QString, QString> &fields, const QString &userId);
     QVariantMap add(const QMap<QString, QString> &fields, const QString &userId);
+    Vote *find(const QString &pickId);
+    QVariantMap voterObject(const QString &userId) const;
+    QString stockNameOf(const QString &code) const;
+    QVariantList voterPage(const QStringList &voters, const QString &page) const;
+    QVariantMap didVote(const QMap<QString, QString> &fields, const QString &userId);
+    QVariantMap allVoters(const QMap<QString, QString> &fields);
+    QVariantMap stockDetail(const QMap<QString, QString> &fields, const QString &userId);
+    QVariantMap stockVoters(const QMap<QString, QString> &fields);
+    QVariantMap send(const QMap<QString, QString> &fields, const QString &userId);
     void load();
     void save() const;
 

@@ -24,12 +24,19 @@ QuickLookStockViewController::~QuickLookStockViewController()
 void QuickLookStockViewController::viewDidLoad()
 {
     QMXBaseViewController::viewDidLoad();
-    const int top = ui::metrics::titleBarHeight;
-    const int screenHeight = phoneRectScreen().isValid() ? phoneRectScreen().height() : height();
-    m_page = KLinePage::createForMsg(QRect(0, top, ui::metrics::screenWidth, screenHeight - top), this, this);
+    m_page = KLinePage::createForMsg(pageFrame(), this, this);
     m_page->setObjectName(QStringLiteral("quickLookKLine"));
     m_page->show();
-    m_page->beganToRefresh(IndexCode);
+    const QString code = lookCode();
+    if (!code.isEmpty())
+        m_page->beganToRefresh(code);
+}
+
+QRect QuickLookStockViewController::pageFrame() const
+{
+    const int top = ui::metrics::titleBarHeight;
+    const int screenHeight = phoneRectScreen().isValid() ? phoneRectScreen().height() : height();
+    return QRect(0, top, ui::metrics::screenWidth, screenHeight - top);
 }
 
 void QuickLookStockViewController::quotationHttpStart(int)

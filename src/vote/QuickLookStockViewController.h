@@ -24,6 +24,12 @@ public:
 
     KLinePage *kLinePage() const { return m_page; }
 
+protected:
+    // What the page shows and where; a screen that looks at another stock answers its own. An
+    // empty code shows the page without asking for quotes.
+    virtual QString lookCode() { return IndexCode; }
+    virtual QRect pageFrame() const;
+
 private:
     KLinePage *m_page = nullptr;
 };

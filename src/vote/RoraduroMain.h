@@ -18,6 +18,7 @@
 #include "toolkit/QMXOptionsBar.h"
 #include "toolkit/QMXRefreshTableView.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QStringList>
 

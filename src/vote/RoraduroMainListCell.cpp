@@ -59,8 +59,8 @@ void RoraduroMainListCell::layoutSubviews()
 {
     ui::TableViewCell::layoutSubviews();
     const int w = contentView()->width();
-    m_creator->setGeometry(15, 12, w - 133, 20);
-    m_time->setGeometry(w - 113, 12, 105, 20);
+    m_creator->setGeometry(15, 12, w - 143, 20);
+    m_time->setGeometry(w - 126, 12, 120, 20);
     m_title->setGeometry(15, 38, w - 25, 26);
     m_countCaption->setGeometry(15, 72, 56, 20);
     m_count->setGeometry(71, 72, 80, 20);

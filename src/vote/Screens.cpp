@@ -6,6 +6,7 @@
 #include "vote/DivarazuResultPage.h"
 #include "vote/DivarazuSidePages.h"
 #include "vote/DivarazuVotePage.h"
+#include "vote/LookStockViewController.h"
 #include "vote/QuickLookStockViewController.h"
 #include "vote/RaiseVoteViewController.h"
 #include "vote/RoraduroMain.h"
@@ -33,4 +34,5 @@ void registerVoteScreens(ui::ScreenRegistry &registry)
     registry.add<DivarazuBillboardPage>(QStringLiteral("DivarazuBillboardPage"));
     registry.add<DivarazuOutlinePage>(QStringLiteral("DivarazuOutlinePage"));
     registry.add<DivarazuInviteFriendPage>(QStringLiteral("DivarazuInviteFriendPage"));
+    registry.add<LookStockViewController>(QStringLiteral("LookStockViewController"));
 }

@@ -6,6 +6,7 @@
 #include "FriendIndexRoutes.h"
 #include "StockPickStandin.h"
 #include "VoteFixture.h"
+#include "vote/LookStockViewController.h"
 #include "vote/RaiseVoteViewController.h"
 #include "vote/RoraduroDict.h"
 #include "vote/RoraduroMain.h"
@@ -38,7 +39,7 @@ protected:
 
     void TearDown() override
     {
-        for (const QString &name : StockPickStandIns + QStringList{QStringLiteral("RoraduroMain"), QStringLiteral("RaiseVoteViewController")})
+        for (const QString &name : StockPickStandIns + QStringList{QStringLiteral("RoraduroMain"), QStringLiteral("RaiseVoteViewController"), QStringLiteral("LookStockViewController")})
             ui::ScreenRegistry::instance().remove(name);
         picks.reset();
         VoteFixture::TearDown();

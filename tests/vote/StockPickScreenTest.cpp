@@ -1,6 +1,8 @@
 #include "StockPickFixture.h"
 
+#include "core/QMXScrollView.h"
 #include "platform/TableView.h"
+#include "stock/KLinePage.h"
 #include "vote/RoraduroMainListCell.h"
 #include "toolkit/QMXOptionsBar.h"
 
@@ -66,6 +68,11 @@ TEST_F(StockPickListTest, EachTabShowsItsVotes)
     EXPECT_GT(marked, 0);
     EXPECT_GT(unmarked, 0);
     list->optionsBar()->optionFromIndexInOptionsBar(4);
+    // The strip is wider than the phone: drag it to its end, as the user did to reach the tab.
+    if (auto *strip = list->optionsBar()->findChild<QMXScrollView *>()) {
+        EXPECT_GT(strip->contentSize().width(), strip->width());
+        strip->setContentOffset(QPointF(strip->contentSize().width() - strip->width(), 0));
+    }
     QCoreApplication::processEvents();
     qmxtest::screenshot(window(), QStringLiteral("stockpick_list_part"));
 }
@@ -240,6 +247,37 @@ TEST_F(StockPickListTest, FailuresKeepTheRowsAndTheModelGoesWithTheScreen)
     nav()->finishTransition();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(QMXCache::shareQMXCache().getCacheValueForKey(RoraduroDict).isValid());
+}
+
+} // namespace
+
+namespace {
+
+class LookStockTest : public votetest::StockPickFixture {};
+
+TEST_F(LookStockTest, OnlyAMarketCodeReachesTheChart)
+{
+    signIn();
+    struct Case {
+        QString code;
+        QString shown; // empty: no quotes asked
+    };
+    const QList<Case> cases = {
+        {"sz000001", "sz000001"}, {"sh600000", "sh600000"}, {"SH600000", ""}, {"sh60000", ""},
+        {"sh6000001", ""}, {"../sh600000", ""}, {"<b>sh600000</b>", ""}, {"", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code.toStdString());
+        roraduro::putText(roraduro::StockCode, c.code);
+        auto *look = openFromCaller<LookStockViewController>(QStringLiteral("LookStockViewController"));
+        ASSERT_TRUE(look);
+        ASSERT_TRUE(look->kLinePage());
+        EXPECT_EQ(look->kLinePage()->fullcode(), c.shown);
+        EXPECT_EQ(look->kLinePage()->geometry(), QRect(0, 44, 320, look->phoneRectScreen().height() - 64));
+        EXPECT_TRUE(roraduro::text(roraduro::StockCode).isNull());
+        nav()->popViewController(false);
+        nav()->finishTransition();
+    }
 }
 
 } // namespace

@@ -183,3 +183,62 @@ TEST_F(StockPickStoreTest, RaisedVotesSurviveARestartWithAFile)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StockPickStoreTest, VotersStocksAndSending)
+{
+    StockPickStandin store(accounts, market);
+    // A vote the demo account is invited to and has not voted in.
+    const StockPickStandin::Vote *open = nullptr;
+    const QList<StockPickStandin::Vote> votes = store.votes();
+    for (const StockPickStandin::Vote &v : votes) {
+        if (!open && v.invitees.contains(StoreUser) && !v.picks.contains(StoreUser))
+            open = &v;
+    }
+    ASSERT_TRUE(open);
+    const QString id = QString::number(open->pickId);
+    const QVariantMap did = store.answer("didVote", {{"pickId", id}, {"type", "all"}}, StoreUser);
+    EXPECT_TRUE(did.value("success").toBool());
+    EXPECT_EQ(did.value("pcount").toInt(), open->picks.size());
+    EXPECT_EQ(did.value("stockNames").toString().split("、").size(), open->codes.size());
+    EXPECT_EQ(did.value("fList").toList().size(), std::min<qsizetype>(open->picks.size(), StockPickStandin::kVoterPage));
+
+    const QVariantList stocks = store.answer("viewDetailStock", {{"pickId", id}}, StoreUser).value("vList").toList();
+    ASSERT_EQ(stocks.size(), open->codes.size());
+    int counted = 0;
+    for (const QVariant &s : stocks) {
+        const QVariantMap m = s.toMap();
+        counted += m.value("stockCount").toInt();
+        EXPECT_FALSE(m.value("stockname").toString().isEmpty());
+        const QString names = m.value("names").toString();
+        EXPECT_EQ(m.value("namesCount").toInt(), names.isEmpty() ? 0 : names.split(",").size());
+        const QVariantList voters =
+            store.answer("getVoteStockPic", {{"pickId", id}, {"fullcode", m.value("fullcode").toString()}, {"page", ""}}, StoreUser)
+                .value("fList")
+                .toList();
+        EXPECT_EQ(voters.size(), std::min(m.value("stockCount").toInt(), StockPickStandin::kVoterPage));
+    }
+    EXPECT_EQ(counted, open->picks.size());
+
+    struct Case {
+        const char *name;
+        QString user;
+        QString code;
+        bool ok;
+    };
+    const QList<Case> cases = {
+        {"a stock not in the vote", StoreUser, "sh999999", false},
+        {"not invited", "10002", open->codes.first(), false},
+        {"the invitee's pick", StoreUser, open->codes.last(), true},
+        {"a second vote", StoreUser, open->codes.first(), false},
+    };
+    for (const Case &c : cases) {
+        const QVariantMap reply = store.answer("send", {{"pickId", id}, {"fullcode", c.code}, {"viewMsg", "<b>就它了</b>"}}, c.user);
+        EXPECT_EQ(reply.value("success").toBool(), c.ok) << c.name;
+    }
+    EXPECT_EQ(store.answer("isPart", {{"pickId", id}}, StoreUser).value("ispart").toInt(), 1);
+    EXPECT_EQ(store.answer("didVote", {{"pickId", id}}, StoreUser).value("pcount").toInt(), open->picks.size() + 1);
+}
+
+} // namespace

@@ -1,0 +1,26 @@
+#include "vote/LookStockViewController.h"
+
+#include "vote/RoraduroDict.h"
+
+#include <QRegularExpression>
+
+LookStockViewController::LookStockViewController(QWidget *parent) : QuickLookStockViewController(parent) {}
+
+bool LookStockViewController::isStockCode(const QString &code)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(sh|sz)[0-9]{6}$"));
+    return pattern.match(code).hasMatch();
+}
+
+QString LookStockViewController::lookCode()
+{
+    const QString code = roraduro::text(roraduro::StockCode);
+    roraduro::remove(roraduro::StockCode);
+    return isStockCode(code) ? code : QString();
+}
+
+QRect LookStockViewController::pageFrame() const
+{
+    const int screenHeight = phoneRectScreen().isValid() ? phoneRectScreen().height() : height();
+    return QRect(0, 44, ui::metrics::screenWidth, screenHeight - 64);
+}
