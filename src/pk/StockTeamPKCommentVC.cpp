@@ -14,11 +14,13 @@
 #include "core/Session.h"
 #include "core/VeDateUtil.h"
 #include "net/ComponentsNetWorkManage.h"
+#include "net/NetWorkManage.h"
 #include "net/QMXHttpError.h"
 #include "platform/ActionSheet.h"
 #include "platform/Fonts.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Palette.h"
+#include "platform/UserDefaults.h"
 #include "text/SendMsgAndFaceView.h"
 #include "toolkit/QMXRefreshTableHeaderView.h"
 
@@ -412,9 +414,12 @@ void StockTeamPKCommentVC::scrollViewWillBeginDragging(ui::ScrollView *scrollVie
 
 // ---- sharing ----
 
+// The product's introduction page, as the other invitations give it: the setting
+// "ProductWebPageUrl", else "wap_intro.html" on the main API's host.
 QString StockTeamPKCommentVC::productAddress()
 {
-    return QStringLiteral("http://www.xishigang.com");
+    const QString set = platform::UserDefaults::standard().value(QStringLiteral("ProductWebPageUrl")).toString();
+    return set.isEmpty() ? NetWorkManage::getApiBaseUrl() + QStringLiteral("wap_intro.html") : set;
 }
 
 QString StockTeamPKCommentVC::getStockScore(double score)
