@@ -90,6 +90,7 @@ set(QMX_UNITY_SKIP
   src/toolkit/NewFeaturesView.cpp src/toolkit/QMXComboxList.cpp src/toolkit/QMXOptionsBar.cpp
   src/toolkit/QMXQuotationTitleMenu.cpp src/toolkit/QMXRefreshTableView.cpp
   src/toolkit/QMXTabBarItem.cpp src/toolkit/ReceiversDisplayView.cpp
+  src/talk/StockTalkIndexVC.cpp src/vote/RoraduroJsonParser.cpp
   tests/core/BaseScreenTest.cpp tests/core/ContactDatabaseTest.cpp tests/core/DateUtilTest.cpp
   tests/core/RootControllerTest.cpp tests/core/UploadContactTest.cpp
   tests/market/QuoteRecordsTest.cpp
