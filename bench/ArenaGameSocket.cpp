@@ -8,6 +8,7 @@
 // speed (no pause between bars) to two game sockets of the program in the same process, from the
 // login to both results. Budget: median <= 200 ms.
 #include "arena/KLineArenaPublicProtocol.h"
+#include "bundle/BundleData.h"
 #include "arena/QMXKLineArenaSocket.h"
 #include "platform/NotificationCenter.h"
 
@@ -73,6 +74,8 @@ bool spin(const std::function<bool()> &done, int ms = 5000)
 
 void BM_ArenaWholeMatchTwoClients(benchmark::State &state)
 {
+    // The bundled stock list: the game server draws each match's stock from its listed shares.
+    qmxInitBundleData();
     StandinServer server;
     if (!server.start()) {
         state.SkipWithError("the stand-in did not start");
