@@ -37,7 +37,7 @@ QVariantMap failure(const QString &message)
 const QColor kLogoColours[] = {QColor(196, 120, 60), QColor(150, 80, 190), QColor(220, 70, 60), QColor(40, 150, 220),
                                QColor(230, 150, 30), QColor(60, 170, 110), QColor(120, 120, 140), QColor(30, 120, 160),
                                QColor(210, 60, 110), QColor(90, 110, 200), QColor(70, 150, 150), QColor(200, 40, 40),
-                               QColor(110, 160, 50)};
+                               QColor(110, 160, 50), QColor(180, 100, 150)};
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kLogoColourCount = int(sizeof kLogoColours / sizeof kLogoColours[0]);
 
