@@ -13,14 +13,13 @@
 #include "core/QMXCache.h"
 #include "core/Session.h"
 #include "core/VeDateUtil.h"
+#include "friends/FindMainController.h"
 #include "net/ComponentsNetWorkManage.h"
-#include "net/NetWorkManage.h"
 #include "net/QMXHttpError.h"
 #include "platform/ActionSheet.h"
 #include "platform/Fonts.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Palette.h"
-#include "platform/UserDefaults.h"
 #include "text/SendMsgAndFaceView.h"
 #include "toolkit/QMXRefreshTableHeaderView.h"
 
@@ -414,12 +413,10 @@ void StockTeamPKCommentVC::scrollViewWillBeginDragging(ui::ScrollView *scrollVie
 
 // ---- sharing ----
 
-// The product's introduction page, as the other invitations give it: the setting
-// "ProductWebPageUrl", else "wap_intro.html" on the main API's host.
+// The product's page, as the find-friends hub's invitations give it.
 QString StockTeamPKCommentVC::productAddress()
 {
-    const QString set = platform::UserDefaults::standard().value(QStringLiteral("ProductWebPageUrl")).toString();
-    return set.isEmpty() ? NetWorkManage::getApiBaseUrl() + QStringLiteral("wap_intro.html") : set;
+    return FindMainController::webPageUrl();
 }
 
 QString StockTeamPKCommentVC::getStockScore(double score)
