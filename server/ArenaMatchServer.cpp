@@ -56,6 +56,11 @@ ArenaSessionTable::ArenaSessionTable(const QDate &today)
     m_sessions << demo;
 }
 
+QString arenaCaptchaPageUrl(quint16 httpPort, int ses)
+{
+    return QStringLiteral("http://127.0.0.1:%1/qmxklinegame/klineGameVS.do?method=captcha&ses=%2").arg(httpPort).arg(ses);
+}
+
 void ArenaSessionTable::setCurrent(const ArenaSession &session)
 {
     for (int i = 0; i < m_sessions.size(); ++i) {
@@ -525,6 +530,28 @@ std::shared_ptr<ArenaMatchServer> installArenaMatchServer(StandinServer &server,
     StandinServer *standin = &server;
     matches->setPicturePort([standin] { return standin->httpPort(); });
     std::weak_ptr<ArenaMatchServer> weak = matches;
+    server.addRoute(QStringLiteral("/qmxklinegame/"), QStringLiteral("klineGameVS"), QStringLiteral("captcha"),
+                    [weak](const StandinRequest &r) {
+        const auto live = weak.lock();
+        const int ses = r.field(QStringLiteral("ses")).toInt();
+        std::optional<ArenaSession> found;
+        for (const ArenaSession &s : live ? live->sessions()->sessions() : QList<ArenaSession>()) {
+            if (s.ses == ses)
+                found = s;
+        }
+        QString body;
+        if (!found || found->captcha.isEmpty() || found->captcha == QLatin1String("0")) {
+            body = QStringLiteral("<html><body><h3>K线擂台</h3><p>本届比赛无需验证码。</p></body></html>");
+        } else {
+            body = QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body><h3>K线擂台 %1</h3>"
+                                  "<p>合作伙伴为您送上本届比赛的验证码:</p><h1>%2</h1>"
+                                  "<p>每天%3:00--%4:59 比赛, 输入验证码即可开始匹配。</p></body></html>")
+                       .arg(found->sesName.toHtmlEscaped(), found->captcha.toHtmlEscaped())
+                       .arg(found->openTime)
+                       .arg(found->closeTime);
+        }
+        return StandinReply::raw(body.toUtf8(), "text/html; charset=utf-8");
+    });
     server.gameServer()->setHandler([weak](QTcpSocket *client, const GameSocketServer::Request &request) {
         const auto live = weak.lock();
         if (!live)

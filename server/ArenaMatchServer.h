@@ -35,6 +35,10 @@ struct ArenaSession {
     bool isOpenAt(const QDateTime &chinaTime) const;
 };
 
+// Where a user finds a session's entry code: the partners' page of the K-line game server
+// ("klineGameVS" "captcha"), an HTML page naming the session and its code.
+QString arenaCaptchaPageUrl(quint16 httpPort, int ses);
+
 class ArenaSessionTable {
 public:
     // Session 3, playable all day, running from four weeks before `today` to four weeks after it.
@@ -195,7 +199,8 @@ private:
     qint64 m_nextRecord = 5001;
 };
 
-// The match server on the stand-in's game socket, with the demo session table.
+// The match server on the stand-in's game socket, with the demo session table, and the sessions'
+// entry-code pages on the K-line game server.
 std::shared_ptr<ArenaMatchServer> installArenaMatchServer(StandinServer &server, std::shared_ptr<AccountStore> accounts,
                                                           std::shared_ptr<SimulatedMarket> market,
                                                           ArenaMatchServer::Options options = {});

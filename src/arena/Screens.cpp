@@ -2,6 +2,7 @@
 
 #include "arena/ArenaResources.h"
 #include "arena/KLineSelectFriend.h"
+#include "arena/KLinearenaPublicGameRoomVC.h"
 #include "arena/KlinearenaFriendSort.h"
 #include "arena/KlinearenaGameRoom.h"
 #include "arena/KlinearenaMain.h"
@@ -18,7 +19,9 @@ void registerArenaScreens(ui::ScreenRegistry &registry)
     registry.add<KlinearenaMain>(QStringLiteral("KlinearenaMain"));
     registry.add<KlinearenaFriendSort>(QStringLiteral("KlinearenaFriendSort"));
     registry.add<KLineSelectFriend>(QStringLiteral("KLineSelectFriend"));
+    registry.add<KLinearenaPublicGameRoomVC>(QStringLiteral("KLinearenaPublicGameRoomVC"));
     // The arena's screens live in the landscape stack, also when the command line opens one.
-    for (const char *name : {"KlinearenaGameRoom", "KlinearenaResult", "KlinearenaMain", "KlinearenaFriendSort", "KLineSelectFriend"})
+    for (const char *name : {"KlinearenaGameRoom", "KlinearenaResult", "KlinearenaMain", "KlinearenaFriendSort", "KLineSelectFriend",
+                             "KLinearenaPublicGameRoomVC"})
         StartRoute::setOpenPresenter(QString::fromLatin1(name), &ArenaLandscapeScreen::presentInLandscape);
 }

@@ -18,6 +18,10 @@
 //                                                 avatar; stretched past 20 points across and 50 down
 //   klineArena_progress (20 x 9), klineArena_progress_dot1 ... 6 (17 x 17)  the progress bar and
 //                                                 its pulsing dot
+//   KLinearenaPublic_icon_no_body, KLinearenaPublic_header_Outlander_0 ... 36 (60 x 60)  the public
+//                                                 arena's empty seat and the faces flashed while
+//                                                 an opponent is searched for: head-and-shoulder
+//                                                 silhouettes in 37 colours
 //   <cue>.mp3                                    each sound of the game as a short distinct tune
 // Pictures are drawn at twice their point size with shapes only (no text, no fonts needed).
 // Usage: qmx_make_arena_media <folder>
@@ -389,6 +393,38 @@ bool progress(const QString &folder)
     return true;
 }
 
+// ---- the public arena's seats -------------------------------------------------------------------
+
+void silhouette(QPainter &p, const QColor &ground, const QColor &figure)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(ground);
+    p.drawRoundedRect(QRectF(0, 0, 60, 60), 5, 5);
+    p.setBrush(figure);
+    p.drawEllipse(QPointF(30, 23), 11, 12);
+    QPainterPath body;
+    body.moveTo(9, 60);
+    body.cubicTo(10, 42, 20, 38, 30, 38);
+    body.cubicTo(40, 38, 50, 42, 51, 60);
+    body.closeSubpath();
+    p.drawPath(body);
+}
+
+bool seats(const QString &folder)
+{
+    if (!save(folder, QStringLiteral("KLinearenaPublic_icon_no_body"), QSizeF(60, 60),
+              [](QPainter &p) { silhouette(p, QColor(58, 62, 76), QColor(120, 126, 140)); }))
+        return false;
+    for (int i = 0; i <= 36; ++i) {
+        const QColor ground = QColor::fromHsv((i * 97) % 360, 120, 170);
+        const QColor figure = QColor::fromHsv((i * 97 + 180) % 360, 60, 245);
+        if (!save(folder, QStringLiteral("KLinearenaPublic_header_Outlander_%1").arg(i), QSizeF(60, 60),
+                  [ground, figure](QPainter &p) { silhouette(p, ground, figure); }))
+            return false;
+    }
+    return true;
+}
+
 // ---- sounds -------------------------------------------------------------------------------------
 
 using pluckednotes::Note;
@@ -415,6 +451,8 @@ bool sounds(const QString &folder)
         {"kline_xixixiao", {{tone(16), 0.07}, {tone(19), 0.07}, {tone(16), 0.07}, {tone(19), 0.07}}, 1},
         {"kline_daku", {{tone(5), 0.25}, {tone(4), 0.25}, {tone(2), 0.35}}, 1},
         {"kline_weiqu", {{tone(2), 0.2}, {tone(1), 0.3}}, 1},
+        // The public arena's room: a tense two-chord loop.
+        {"KLineArenaPublicPlayingBgVoice", {{tone(-9), 0.25}, {tone(-5), 0.25}, {tone(-9), 0.25}, {tone(-4), 0.25}}, 4},
     });
 }
 
@@ -424,6 +462,7 @@ int main(int argc, char **argv)
 {
     return drawnpicture::runTool(argc, argv, [](const QString &folder) {
         return tradeArrows(folder) && limitBadges(folder) && largeBadges(folder) && countdown(folder) && tradeKeys(folder)
-            && faces(folder) && bubbles(folder) && reviewBubble(folder) && lobbyMarks(folder) && progress(folder) && sounds(folder);
+            && faces(folder) && bubbles(folder) && reviewBubble(folder) && lobbyMarks(folder) && progress(folder) && seats(folder)
+            && sounds(folder);
     });
 }

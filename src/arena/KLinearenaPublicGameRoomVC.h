@@ -1,0 +1,211 @@
+#pragma once
+
+#include "arena/ArenaLandscapeScreen.h"
+#include "arena/GameClock.h"
+#include "arena/KLineArenaPublicRecords.h"
+#include "arena/PublicRoomViews.h"
+#include "stock/KLineViewDelegate.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QMXKLineArenaSocket;
+namespace platform {
+struct Notification;
+}
+namespace ui {
+class WebView;
+}
+
+// Parameter-cache keys (model "KA_public") and user defaults of the public arena.
+namespace publickeys {
+inline const QString Model = QStringLiteral("KA_public");
+inline const QString PlayGame = QStringLiteral("KA_public_playGame");
+inline const QString Ses = QStringLiteral("KA_public_Ses");
+inline const QString MyWinNum = QStringLiteral("KA_public_MyWinNum");
+inline const QString Captcha = QStringLiteral("KLinearenaPublic_Captcha"); // also the user default of the last good code
+inline const QString CaptchaUrl = QStringLiteral("KLinearenaPublic_CaptchaUrl");
+inline const QString SesName = QStringLiteral("KLinearenaPublic_SesName");
+inline const QString ShowHistory = QStringLiteral("KA_public_showHistory");
+// User defaults.
+inline const QString ShieldCaptcha = QStringLiteral("KLinearenaPublic_ShieldCaptcha");
+inline const QString AutomaticOperation = QStringLiteral("KA_public_CheatForAutomaticOperation");
+inline const QString IsCheat = QStringLiteral("KA_DEFINE_ISCHEAT");
+inline const QString ProhibitPlayVoice = QStringLiteral("KA_DEFINE_KLINEARENA_PROHIBITPLAYVOICE");
+// The account ids allowed into the developer panel (comma separated), and its default.
+inline const QString DeveloperAccounts = QStringLiteral("KA_DEFINE_DEVELOPER_ACCOUNTS");
+inline const QString DefaultDeveloperAccounts = QStringLiteral("47");
+} // namespace publickeys
+
+// The landscape screen of the live public arena: the user logs in to the game server, types the
+// session's entry code when the session has one, waits in the queue with a counter, meets a random
+// opponent and starts the match; a lost connection while playing starts a 60-second countdown
+// during which the room asks every second for the bars it missed. The match itself and the replay
+// of a recorded match build on this screen.
+//
+// The room reacts only to its own game socket's notifications: the quote socket reconnecting
+// while a match runs must not start a recovery or end a search. Timers run on GameClock.
+class KLinearenaPublicGameRoomVC : public ArenaLandscapeScreen, public KLineViewDelegate {
+    Q_OBJECT
+public:
+    static constexpr int WaitSeconds = 60;
+    static constexpr int SearchFrames = 42;
+
+    explicit KLinearenaPublicGameRoomVC(QWidget *parent = nullptr);
+    ~KLinearenaPublicGameRoomVC() override;
+
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+    // ---- actions ----
+    void matchAction();
+    void cancelMatchAction();
+    void captchaOkAction();
+    void getCaptchaAction();
+    void captchaCancelAction();
+    void hideCaptchaKeyboardAction();
+    void waitForBackAction();
+    void cheatAction();
+    void setCheatAction();
+    void cheatCancelAction();
+    void cheatOKAction();
+    void testBack();
+
+    // ---- the game socket ----
+    void didReadDataWithKey(const QString &key, const QVariantMap &value);
+    void willDisconnectFailed();
+    void didConnectToHost();
+    void didASDidDisconnect();
+    void didConnectionRefused();
+    void applicationDidEnterBackground();
+    void applicationWillResignActive();
+    void reacquireLostKLineData();
+    void startWaitTimer();
+    void closeWaitTimerWithIsLost(bool lost);
+
+    // The frames of the opponent's search: "KLinearenaPublic_icon_no_body" at every fifth, the
+    // others an outlander's picture by `random(0..36)`.
+    static QStringList searchFrames(const std::function<int()> &random);
+
+    // ---- what the screen holds (tests) ----
+    const PublicRoomViews &views() const { return m_v; }
+    QMXKLineArenaSocket *socket() const { return m_socket.get(); }
+    bool isPlayGame() const { return m_isPlayGame; }
+    bool isHistory() const { return m_isHistory; }
+    bool isPlaying() const { return m_isPlaying; }
+    qint64 ses() const { return m_ses; }
+    qint64 myWinNum() const { return m_myWinNum; }
+    QString captcha() const { return m_captcha; }
+    QString captchaUrl() const { return m_captchaUrl; }
+    bool isShieldCaptcha() const { return m_isShieldCaptcha; }
+    bool isCheat() const { return m_isCheat; }
+    bool isAutomaticOperation() const { return m_isAutomaticOperation; }
+    int cheatCount() const { return m_cheatCount; }
+    QString gameRoomId() const { return m_gameRoomId; }
+    const std::optional<KLineArenaPublicUser> &leftUser() const { return m_leftUser; }
+    const std::optional<KLineArenaPublicUser> &rightUser() const { return m_rightUser; }
+    int matchIndex() const { return m_matchIndex; }
+    bool isMatchTimerRunning() const;
+    bool isWaitTimerRunning() const;
+    bool isRecoveryPending() const;
+    bool isStartWait() const { return m_isStartWait; }
+    int waitSecond() const { return m_waitSecond; }
+    bool isLostSocket() const { return m_isLostSocket; }
+    bool isLostKLine() const { return m_isLostKLine; }
+    bool getLostKLineFinish() const { return m_getLostKLineFinish; }
+    int count() const { return m_count; }
+    bool offPlayVoice() const { return m_offPlayVoice; }
+    bool isSearching() const;
+    bool isMatchViewShown() const { return m_matchShown; }
+    bool isCaptchaViewShown() const { return m_captchaShown; }
+    bool isObservingKeyboard() const { return m_keyboardObserved; }
+    bool isObservingSocket() const { return m_socketObserved; }
+    // The entry code's page while it shows.
+    QWidget *codePage() const { return m_codePage.data(); }
+    ui::WebView *codePageView() const;
+    void closeCodePage();
+    int closeCount() const { return m_closeCount; }
+    FrameAnimation *searchAnimation() const { return m_search; }
+
+private:
+    void addSocketObsever();
+    void removeSocketObserver();
+    void observeApplication(bool on);
+    void onSocketNotification(const platform::Notification &n);
+    void sendMSG(const QString &text);
+    void sendMatchSocket();
+    void startMatchTimer();
+    void closeMatchTimer();
+    void cancelMatch();
+    void loginAnswer(const QVariantMap &value);
+    void matched(const QVariantMap &value);
+    void matchStarted();
+    void lostBars(const QVariantMap &value);
+    void newBar(const QVariantMap &value);
+    void showWaitLabel();
+    void cancelRecovery();
+    void hideMatchView(bool hide);
+    void hideCaptchaView(bool hide);
+    void keyboardWillShow();
+    void hideKeyboardView();
+    void setTitleLeftName(const QString &left, const QString &right);
+    void showAdversary(const KLineArenaPublicUser *user);
+    void closeSocket();
+    void leave();
+    void setWaitText(const QString &text);
+    bool isDeveloper() const;
+    QString userId() const;
+    QString userName() const;
+
+    PublicRoomViews m_v;
+    FrameAnimation *m_search = nullptr;
+    FrameAnimation *m_dot = nullptr;
+    FrameAnimation *m_endIcon = nullptr;
+    std::unique_ptr<QMXKLineArenaSocket> m_socket;
+
+    bool m_isShow = false;
+    bool m_isPlayGame = false;
+    bool m_isHistory = false;
+    bool m_isPlaying = false;
+    qint64 m_ses = 0;
+    qint64 m_myWinNum = 0;
+    QString m_captcha;
+    QString m_captchaUrl;
+    QString m_sesName;
+    bool m_isShieldCaptcha = false;
+    QString m_gameRoomId;
+    std::optional<KLineArenaPublicUser> m_leftUser;
+    std::optional<KLineArenaPublicUser> m_rightUser;
+    GameClock::Id m_matchTimer = 0;
+    int m_matchIndex = 0;
+    GameClock::Id m_waitTimer = 0;
+    GameClock::Id m_recoveryRepeat = 0;
+    bool m_isStartWait = false;
+    int m_waitSecond = 0;
+    bool m_isLostSocket = false;
+    bool m_isLostKLine = false;
+    bool m_getLostKLineFinish = false;
+    bool m_isCheat = false;
+    bool m_isAutomaticOperation = false;
+    int m_cheatCount = 0;
+    bool m_prohibitPlayVoice = false;
+    bool m_offPlayVoice = false;
+    double m_viewWidth = Width;
+    double m_progressWidth = Width - 16;
+    int m_count = 0;
+    bool m_matchShown = true;
+    bool m_captchaShown = false;
+    bool m_keyboardObserved = false;
+    bool m_socketObserved = false;
+    QString m_lastChatLine;
+    QMetaObject::Connection m_appState;
+    QPointer<QWidget> m_codePage;
+    QPointer<ui::WebView> m_codeView;
+    int m_closeCount = 0;
+};
