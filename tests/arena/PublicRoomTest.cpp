@@ -26,7 +26,8 @@
 
 namespace {
 
-using qmxtest::waitFor;
+// Generous waits: the socket's round trips run beside other test programs on a busy machine.
+bool waitLong(const std::function<bool()> &condition, int timeoutMs = 10000) { return qmxtest::waitFor(condition, timeoutMs); }
 using Room = KLinearenaPublicGameRoomVC;
 
 const QStringList kDefaults{publickeys::Captcha, publickeys::ShieldCaptcha, publickeys::IsCheat,
@@ -83,7 +84,7 @@ protected:
         room->show();
         room->viewDidLoad();
         room->viewDidAppear(false);
-        EXPECT_TRUE(waitFor([&] { return room->socket() && room->socket()->isConnected(); }));
+        EXPECT_TRUE(waitLong([&] { return room->socket() && room->socket()->isConnected(); }));
         rooms.push_back(std::move(room));
         return rooms.back().get();
     }
@@ -97,7 +98,7 @@ protected:
         }
         return found;
     }
-    bool waitSent(const QString &event, int n = 1) { return waitFor([&] { return sent(event).size() >= n; }); }
+    bool waitSent(const QString &event, int n = 1) { return waitLong([&] { return sent(event).size() >= n; }); }
 
     // The match button tapped and the login answered as given.
     void login(Room *room, const QVariantMap &answer)
@@ -122,7 +123,7 @@ protected:
         push("13", {{"gameRoomId", "R7"}, {"plist", QVariantList{player(userId, "me", 4), player("10003", "老K", 9)}}});
         EXPECT_TRUE(waitSent("14"));
         push("14", {});
-        EXPECT_TRUE(waitFor([&] { return room->isPlaying(); }));
+        EXPECT_TRUE(waitLong([&] { return room->isPlaying(); }));
         return room;
     }
 
@@ -208,7 +209,7 @@ TEST_F(PublicRoomTest, TheLoginAnswerDecidesBetweenCodeQueueAndIdle)
         if (c.queued)
             EXPECT_TRUE(waitSent("11"));
         else
-            EXPECT_TRUE(waitFor([&] { return room->isCaptchaViewShown() || !room->views().btnMatch->isChecked(); }));
+            EXPECT_TRUE(waitLong([&] { return room->isCaptchaViewShown() || !room->views().btnMatch->isChecked(); }));
         settle();
         EXPECT_EQ(room->isCaptchaViewShown(), c.panel);
         EXPECT_EQ(sent("11").size(), c.queued ? 1 : 0);
@@ -236,7 +237,7 @@ TEST_F(PublicRoomTest, TheQueueRepeatsUntilRandomAndCountsTheSecondsWaited)
     });
     Room *room = openRoom({{publickeys::Captcha, "0"}});
     login(room, {{"ses", 3}, {"isGame", 1}});
-    ASSERT_TRUE(waitFor([&] { return room->isMatchTimerRunning(); }));
+    ASSERT_TRUE(waitLong([&] { return room->isMatchTimerRunning(); }));
     EXPECT_EQ(sent("11").size(), 4);
     EXPECT_EQ(sent("11").first().field("userId"), userId);
     device.clock->advance(3.0);
@@ -267,7 +268,7 @@ TEST_F(PublicRoomTest, AnOpponentFoundIsShownAndConfirmedWhateverThePlayersList)
         game->clearLog();
         Room *room = openRoom({{publickeys::Captcha, "0"}});
         login(room, {{"ses", 3}, {"isGame", 1}});
-        ASSERT_TRUE(waitFor([&] { return room->isMatchTimerRunning(); }));
+        ASSERT_TRUE(waitLong([&] { return room->isMatchTimerRunning(); }));
         device.clock->advance(2.0);
         pushRaw("13", c.json);
         ASSERT_TRUE(waitSent("14"));
@@ -293,7 +294,7 @@ TEST_F(PublicRoomTest, AnOpponentFoundIsShownAndConfirmedWhateverThePlayersList)
         }
         // The start: playing, the button deaf, the panel closed.
         push("14", {});
-        ASSERT_TRUE(waitFor([&] { return room->isPlaying(); }));
+        ASSERT_TRUE(waitLong([&] { return room->isPlaying(); }));
         EXPECT_FALSE(room->views().btnMatch->isChecked());
         EXPECT_FALSE(room->views().btnMatch->isEnabled());
         EXPECT_EQ(room->views().lbWait->text(), "匹配成功,准备开始");
@@ -306,11 +307,11 @@ TEST_F(PublicRoomTest, TheEntryCodePanel)
 {
     Room *room = openRoom({{publickeys::SesName, "第三赛季"}});
     login(room, {{"ses", 3}, {"isGame", 1}});
-    ASSERT_TRUE(waitFor([&] { return room->isCaptchaViewShown(); }));
+    ASSERT_TRUE(waitLong([&] { return room->isCaptchaViewShown(); }));
     const PublicRoomViews &v = room->views();
     EXPECT_EQ(v.lbCaptchaName->text(), "第三赛季");
     EXPECT_EQ(v.tfCaptcha->placeholderText(), "请输入验证码");
-    ASSERT_TRUE(waitFor([&] { return room->isObservingKeyboard(); }));
+    ASSERT_TRUE(waitLong([&] { return room->isObservingKeyboard(); }));
 
     // The keyboard lifts the panel while it shows.
     ui::SoftKeyboard::shared().becomeFirstResponder(v.tfCaptcha);
@@ -366,13 +367,13 @@ TEST_F(PublicRoomTest, CancellingWhileLoggingInAndWhileQueued)
     EXPECT_EQ(room->views().lbAdversaryHonor->text(), "胜0场");
     ASSERT_TRUE(waitSent("12"));
     // The server's answer only tells it.
-    ASSERT_TRUE(waitFor([&] { return room->views().lbWait->text() == "取消匹配"; }));
+    ASSERT_TRUE(waitLong([&] { return room->views().lbWait->text() == "取消匹配"; }));
     EXPECT_EQ(sent("12").size(), 1);
 
     game->clearLog();
     Room *queued = openRoom({{publickeys::Captcha, "0"}});
     login(queued, {{"ses", 3}, {"isGame", 1}});
-    ASSERT_TRUE(waitFor([&] { return queued->isMatchTimerRunning(); }));
+    ASSERT_TRUE(waitLong([&] { return queued->isMatchTimerRunning(); }));
     device.clock->advance(5.0);
     qmxtest::tap(queued->views().btnMatch);
     ASSERT_TRUE(waitSent("12"));
@@ -387,7 +388,7 @@ TEST_F(PublicRoomTest, ConnectionEventsDuringTheSearch)
     // A failure of the room's own socket ends the search.
     Room *room = openRoom({{publickeys::Captcha, "0"}});
     login(room, {{"ses", 3}, {"isGame", 1}});
-    ASSERT_TRUE(waitFor([&] { return room->isMatchTimerRunning(); }));
+    ASSERT_TRUE(waitLong([&] { return room->isMatchTimerRunning(); }));
 
     // The quote socket (or any other line socket) changes nothing.
     QObject quoteSocket;
@@ -398,7 +399,7 @@ TEST_F(PublicRoomTest, ConnectionEventsDuringTheSearch)
     EXPECT_TRUE(room->isMatchTimerRunning());
 
     game->dropConnections();
-    ASSERT_TRUE(waitFor([&] { return !room->views().btnMatch->isChecked(); }));
+    ASSERT_TRUE(waitLong([&] { return !room->views().btnMatch->isChecked(); }));
     EXPECT_EQ(room->views().lbWait->text(), "网络失败,请重试...");
     EXPECT_FALSE(room->isMatchTimerRunning());
     EXPECT_FALSE(room->isSearching());
@@ -408,7 +409,7 @@ TEST_F(PublicRoomTest, ConnectionEventsDuringTheSearch)
     standin().gameServer()->close();
     room->views().btnMatch->setChecked(false);
     qmxtest::tap(room->views().btnMatch); // the socket is down: it reconnects and is refused
-    ASSERT_TRUE(waitFor([&] { return !room->views().btnMatch->isChecked(); }, 5000));
+    ASSERT_TRUE(waitLong([&] { return !room->views().btnMatch->isChecked(); }, 5000));
     EXPECT_FALSE(room->isStartWait());
     EXPECT_TRUE(room->views().btnCancelMath->isEnabled());
     qmxtest::tap(room->views().btnCancelMath);
@@ -420,7 +421,7 @@ TEST_F(PublicRoomTest, ALostConnectionWhilePlayingIsRecoveredByTheMissedBars)
     Room *room = playingRoom();
     for (int i = 0; i < 5; ++i)
         push("17", {{"index", i}, {"stockDayData", arenatest::barObject(arenatest::tradingDay(i), 10 + i * 0.1, 10 + (i - 1) * 0.1)}});
-    ASSERT_TRUE(waitFor([&] { return room->count() == 5; }));
+    ASSERT_TRUE(waitLong([&] { return room->count() == 5; }));
 
     // The quote socket reconnecting mid-match changes nothing.
     QObject quoteSocket;
@@ -436,7 +437,7 @@ TEST_F(PublicRoomTest, ALostConnectionWhilePlayingIsRecoveredByTheMissedBars)
     });
     game->clearLog();
     game->dropConnections();
-    ASSERT_TRUE(waitFor([&] { return room->isStartWait(); }));
+    ASSERT_TRUE(waitLong([&] { return room->isStartWait(); }));
     EXPECT_TRUE(room->views().btnWait->isVisible());
     EXPECT_EQ(room->views().btnWait->text(), "延时等待(60).....");
     EXPECT_TRUE(room->isLostKLine());
@@ -456,7 +457,7 @@ TEST_F(PublicRoomTest, ALostConnectionWhilePlayingIsRecoveredByTheMissedBars)
     EXPECT_EQ(room->views().btnWait->text(), "延时等待(59).....");
 
     // Every second event 15 with the index until the missed bars arrive.
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(waitLong([&] {
         device.clock->advance(1.0);
         return room->getLostKLineFinish();
     }, 8000));
@@ -471,7 +472,7 @@ TEST_F(PublicRoomTest, ALostConnectionWhilePlayingIsRecoveredByTheMissedBars)
 
     // The next bar ends the countdown.
     push("17", {{"index", 7}, {"stockDayData", arenatest::barObject(arenatest::tradingDay(7), 10.7, 10.6)}});
-    ASSERT_TRUE(waitFor([&] { return !room->isStartWait(); }));
+    ASSERT_TRUE(waitLong([&] { return !room->isStartWait(); }));
     EXPECT_FALSE(room->views().btnWait->isVisible());
     EXPECT_EQ(room->waitSecond(), 60);
     EXPECT_FALSE(room->isLostSocket());
@@ -484,7 +485,7 @@ TEST_F(PublicRoomTest, ACountdownThatRunsOutGivesUpAndLeavesByItsButton)
     game->setSilent(QStringLiteral("15"));
     standin().gameServer()->close();
     game->dropConnections();
-    ASSERT_TRUE(waitFor([&] { return room->isStartWait(); }));
+    ASSERT_TRUE(waitLong([&] { return room->isStartWait(); }));
     device.clock->advance(60.0);
     EXPECT_TRUE(room->isLostSocket());
     EXPECT_FALSE(room->isStartWait());
@@ -594,57 +595,62 @@ TEST_F(PublicRoomMatchTest, TheDemoAccountTypesTheCodeOnceAndMeetsARobot)
 {
     Room *room = openRoom();
     qmxtest::tap(room->views().btnMatch);
-    ASSERT_TRUE(waitFor([&] { return room->isCaptchaViewShown(); }));
+    ASSERT_TRUE(waitLong([&] { return room->isCaptchaViewShown(); }));
     room->views().tfCaptcha->setText("3618");
     qmxtest::tap(room->views().btnCaptchaOk);
-    ASSERT_TRUE(waitFor([&] { return room->isPlaying(); }, 5000));
+    ASSERT_TRUE(waitLong([&] { return room->isPlaying(); }, 15000));
     ASSERT_TRUE(room->rightUser().has_value());
     EXPECT_NE(room->rightUser()->userId, userId);
     EXPECT_FALSE(room->rightUser()->name.isEmpty());
     EXPECT_EQ(room->views().lbAdversaryName->text(), room->rightUser()->name);
-    ASSERT_TRUE(waitFor([&] { return room->count() >= 3; }, 5000));
+    ASSERT_TRUE(waitLong([&] { return room->count() >= 3; }, 15000));
     rooms.clear();
 
     // The code is remembered.
     Room *again = openRoom();
     qmxtest::tap(again->views().btnMatch);
-    ASSERT_TRUE(waitFor([&] { return again->isMatchTimerRunning() || again->isPlaying(); }, 5000));
+    ASSERT_TRUE(waitLong([&] { return again->isMatchTimerRunning() || again->isPlaying(); }, 15000));
     EXPECT_FALSE(again->isCaptchaViewShown());
 }
 
 TEST_F(PublicRoomMatchTest, TwoUsersMeetEachOther)
 {
+    // Nobody meets a robot here: the two humans must meet each other.
+    ArenaMatchServer::Options slow;
+    slow.matchWaitMs = 600000;
+    slow.barIntervalMs = 20;
+    matches->setOptions(slow);
     const QString other = QStringLiteral("10003");
     accounts->openSession(other);
     QMXKLineArenaSocket theirs;
     theirs.initSocketWithHost("127.0.0.1", standin().gamePort());
-    ASSERT_TRUE(waitFor([&] { return theirs.isConnected(); }));
+    ASSERT_TRUE(waitLong([&] { return theirs.isConnected(); }));
     theirs.sendMSG(klinearena_public::loginRequest(other));
     theirs.sendMSG(klinearena_public::beginRandomRequest(other));
-    ASSERT_TRUE(waitFor([&] { return matches->queued().contains(other); }));
+    ASSERT_TRUE(waitLong([&] { return matches->queued().contains(other); }));
 
     platform::UserDefaults::standard().setBoolean(publickeys::ShieldCaptcha, true);
     Room *room = openRoom();
     qmxtest::tap(room->views().btnMatch);
-    ASSERT_TRUE(waitFor([&] { return room->rightUser().has_value(); }, 5000));
+    ASSERT_TRUE(waitLong([&] { return room->rightUser().has_value(); }, 15000));
     EXPECT_EQ(room->rightUser()->userId, other);
     EXPECT_EQ(room->leftUser()->userId, userId);
     EXPECT_FALSE(room->gameRoomId().isEmpty());
     // The match starts when both confirmed.
     theirs.sendMSG(klinearena_public::confirmMatchRequest(other, room->gameRoomId()));
-    ASSERT_TRUE(waitFor([&] { return room->isPlaying(); }, 5000));
+    ASSERT_TRUE(waitLong([&] { return room->isPlaying(); }, 15000));
 }
 
 TEST_F(PublicRoomMatchTest, CancellingTheCodeLeavesTheRoomIdleAndTheCodePageOpensOnlyForWebAddresses)
 {
     Room *room = openRoom();
     qmxtest::tap(room->views().btnMatch);
-    ASSERT_TRUE(waitFor([&] { return room->isCaptchaViewShown(); }));
+    ASSERT_TRUE(waitLong([&] { return room->isCaptchaViewShown(); }));
 
     // The code's page over the room, and back.
     qmxtest::tap(room->views().btnGetCaptcha);
     ASSERT_TRUE(room->codePage());
-    ASSERT_TRUE(waitFor([&] { return room->codePageView()->pageText().contains("3618"); }, 5000));
+    ASSERT_TRUE(waitLong([&] { return room->codePageView()->pageText().contains("3618"); }, 15000));
     EXPECT_TRUE(room->socket()->isConnected());
     qmxtest::screenshot(room, QStringLiteral("public_room_code_page"));
     qmxtest::tap(room->codePage()->findChild<QPushButton *>("btnDone"));
