@@ -184,6 +184,10 @@ RuzevodovirFriendSelector::RuzevodovirFriendSelector(QWidget *parent) : QMXBaseV
 
     m_refreshHeader = buildRefreshHeader();
     m_sectionArray = QList<QList<FriendRef>>(SectionCount);
+    for (ui::TableView *table : {m_friendsTableView, m_searchTableView}) {
+        table->setDataSource(this);
+        table->setDelegate(this);
+    }
 }
 
 RuzevodovirFriendSelector::~RuzevodovirFriendSelector()
@@ -308,10 +312,6 @@ void RuzevodovirFriendSelector::viewDidLoad()
     m_sectionArray = QList<QList<FriendRef>>(SectionCount);
     if (!m_weiboFriend)
         m_weiboFriend = std::make_unique<WeiboFriend>(this);
-    m_friendsTableView->setDataSource(this);
-    m_friendsTableView->setDelegate(this);
-    m_searchTableView->setDataSource(this);
-    m_searchTableView->setDelegate(this);
     const QList<FriendBaseItem> cached = ChatSQLModel::selectFriendBaseList(myUserId());
     if (!cached.isEmpty())
         setMyFriendsTableData(cached);
