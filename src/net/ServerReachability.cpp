@@ -3,6 +3,7 @@
 #include "net/BaseUrls.h"
 
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace {
@@ -20,8 +21,13 @@ bool ServerReachability::failed(const QString &baseUrl, const QString &why)
     if (m_down.contains(baseUrl))
         return false;
     m_down.insert(baseUrl);
+    // The reason may quote the request's address: its tokens and session stay out of the log.
+    static const QRegularExpression secret(QStringLiteral("((?:access_token|token|sessionid|password)=)[^&\\s]*"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QString reason = why;
+    reason.replace(secret, QStringLiteral("\\1***"));
     qCWarning(lcServers).noquote() << QStringLiteral("%1 cannot be reached (%2); not logged again until it answers")
-                                          .arg(baseUrl, why);
+                                          .arg(baseUrl, reason);
     return true;
 }
 

@@ -17,6 +17,11 @@ inline constexpr QColor award(255, 222, 0);                 // "%d.未知" title
 inline constexpr QColor wrongBox(255, 128, 0);              // the box around a wrong answer
 inline constexpr QColor separator(0, 89, 130, 179);         // the marks list's separators (alpha 0.7)
 inline constexpr QColor playerRim(4, 40, 140);              // the rim of a player's avatar
+inline constexpr QColor tabChosen(238, 238, 238);           // the co-player picker's chosen tab label
+inline constexpr QColor tabPlain(83, 83, 83);               // ... and the other tabs' labels
+inline constexpr QColor chipText = ui::colors::friendNameText; // the chosen people's chips
+inline constexpr QColor pickerGround(244, 245, 247);        // the picker's lists
+inline constexpr QColor numberText(130, 130, 130);          // a contact's phone number
 
 } // namespace quiz::colors
 

@@ -57,6 +57,8 @@ RuzevodovirQAndAIndex::RuzevodovirQAndAIndex(QWidget *parent) : QMXBaseViewContr
 
 RuzevodovirQAndAIndex::~RuzevodovirQAndAIndex()
 {
+    // The picker may be a child of this view while it shows: it goes before the children do.
+    m_friendSelector.reset();
     if (m_menu)
         m_menu->setDelegate(nullptr);
     if (m_beginMenu)
@@ -162,7 +164,11 @@ void RuzevodovirQAndAIndex::singlePlayerPressed()
 
 void RuzevodovirQAndAIndex::multiPlayerPressed()
 {
-    // The co-player picker is not part of the program yet: the row does nothing.
+    if (!m_friendSelector) {
+        m_friendSelector = std::make_unique<RuzevodovirFriendSelector>();
+        m_friendSelector->setSelectorDelegate(this);
+    }
+    m_friendSelector->presentWithSuperView(this);
 }
 
 void RuzevodovirQAndAIndex::startGame(const QString &players)

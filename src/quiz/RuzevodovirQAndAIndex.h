@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/QMXBaseViewController.h"
+#include "quiz/RuzevodovirFriendSelector.h"
 #include "toolkit/MenuDelegate.h"
 
 #include <QString>
@@ -20,7 +21,7 @@ class RuzevodovirQAndATableView;
 //
 // Opened from a message or the feed (a "msg_params" model present), the screen plays the quiz
 // music itself and stops it when it goes.
-class RuzevodovirQAndAIndex : public QMXBaseViewController, public MenuDelegate {
+class RuzevodovirQAndAIndex : public QMXBaseViewController, public MenuDelegate, public RuzevodovirFriendSelectorDelegate {
     Q_OBJECT
 public:
     static constexpr int TypeMenuTag = 99998;
@@ -43,7 +44,7 @@ public:
     void singlePlayerPressed();
     void multiPlayerPressed();
     // Starts a new game for the players text (the user's id first, then the co-players', by ",").
-    void startGame(const QString &players);
+    void startGame(const QString &players) override;
     void reqMultiRuzevodovirGameStartFinished(const QVariant &reply);
     void reqMultiRuzevodovirGameStartFailed();
 
@@ -54,6 +55,8 @@ public:
     QPushButton *milliNewGameBtn() const { return m_newGameBtn; }
     QMXDropdownMenu *menu() const { return m_menu.get(); }
     QMXDropdownMenu *beginMenu() const { return m_beginMenu.get(); }
+    // The co-player picker, made by the first "多人模式" and kept.
+    RuzevodovirFriendSelector *friendSelector() const { return m_friendSelector.get(); }
 
 private:
     qint64 m_currentType = 1;
@@ -63,4 +66,5 @@ private:
     QPushButton *m_newGameBtn = nullptr;
     std::unique_ptr<QMXDropdownMenu> m_menu;
     std::unique_ptr<QMXDropdownMenu> m_beginMenu;
+    std::unique_ptr<RuzevodovirFriendSelector> m_friendSelector;
 };

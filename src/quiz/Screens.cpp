@@ -3,6 +3,7 @@
 #include "quiz/QAndARoomViewController.h"
 #include "quiz/QuizResources.h"
 #include "quiz/RuzevodovirIndex.h"
+#include "quiz/RuzevodovirInviteFriendsViewController.h"
 #include "quiz/RuzevodovirPlayingViewController.h"
 #include "quiz/RuzevodovirQAndAIndex.h"
 #include "quiz/RuzevodovirRanking.h"
@@ -24,4 +25,8 @@ void registerQuizScreens(ui::ScreenRegistry &registry)
     registry.add<RuzevodovirRanking>(QStringLiteral("RuzevodovirRanking"));
     registry.add<RuzevodovirQAndAIndex>(QStringLiteral("RuzevodovirQAndAIndex"));
     registry.add<QAndARoomViewController>(QStringLiteral("QAndARoomViewController"));
+    // The invitation of the co-player picker's Weibo friends or contacts (its input is the
+    // picker's choice in "RuzevodovirPageParam").
+    qRegisterMetaType<QList<FriendBaseItem>>();
+    registry.add<RuzevodovirInviteFriendsViewController>(QStringLiteral("RuzevodovirInviteFriendsViewController"));
 }

@@ -18,6 +18,10 @@
 //                                                 mark in a bubble, one, two and three sparks lit
 //   ruzevodovir_middle_green_option_btn (300 x 50) the room page's start key
 //   menu_left_icon_danren_moshi, menu_left_icon_douren_moshi (24 x 24)  one person and a group
+//   klineArena_selectfriend_title_<tab>_black, _white (107 x 50)  the co-player picker's tab
+//                                                 backgrounds, chosen (dark) and plain (light)
+//   klineArena_selectfriend_icon_<tab>_white, _black (22 x 22)  the tabs' icons: a person
+//                                                 (pellum), an eye (weibo), a phone (shouji)
 //   <cue>.mp3                                     each sound of the game as a short tune
 // Usage: qmx_make_quiz_media <folder>
 #include "DrawnPicture.h"
@@ -289,6 +293,51 @@ bool menuIcons(const QString &folder)
            });
 }
 
+bool pickerTabs(const QString &folder)
+{
+    bool ok = true;
+    for (const char *tab : {"pellum", "weibo", "shouji"}) {
+        const QString name = QString::fromLatin1(tab);
+        ok = ok
+            && save(folder, QStringLiteral("klineArena_selectfriend_title_%1_black").arg(name), QSizeF(107, 50),
+                    [](QPainter &p) {
+                        p.fillRect(QRectF(0, 0, 107, 50), QColor(34, 44, 60));
+                        p.fillRect(QRectF(0, 46, 107, 4), QColor(88, 192, 235));
+                    })
+            && save(folder, QStringLiteral("klineArena_selectfriend_title_%1_white").arg(name), QSizeF(107, 50),
+                    [](QPainter &p) {
+                        p.fillRect(QRectF(0, 0, 107, 50), QColor(236, 238, 242));
+                        p.fillRect(QRectF(0, 49, 107, 1), QColor(200, 204, 212));
+                        p.fillRect(QRectF(106, 8, 1, 34), QColor(210, 214, 220));
+                    });
+        for (const bool white : {true, false}) {
+            const QColor ink = white ? QColor(238, 238, 238) : QColor(83, 83, 83);
+            ok = ok
+                && save(folder,
+                        QStringLiteral("klineArena_selectfriend_icon_%1_%2").arg(name, white ? QStringLiteral("white") : QStringLiteral("black")),
+                        QSizeF(22, 22), [&name, ink](QPainter &p) {
+                            p.setPen(drawnpicture::roundPen(ink, 1.8));
+                            p.setBrush(Qt::NoBrush);
+                            if (name == QLatin1String("pellum")) {
+                                p.setPen(Qt::NoPen);
+                                p.setBrush(ink);
+                                p.drawEllipse(QPointF(11, 7), 4, 4);
+                                p.drawChord(QRectF(3, 12, 16, 16), 0, 180 * 16);
+                            } else if (name == QLatin1String("weibo")) {
+                                p.drawEllipse(QRectF(2, 6, 18, 12));
+                                p.setPen(Qt::NoPen);
+                                p.setBrush(ink);
+                                p.drawEllipse(QPointF(11, 12), 3, 3);
+                            } else {
+                                p.drawRoundedRect(QRectF(6, 2, 10, 18), 2, 2);
+                                p.drawLine(QPointF(10, 17), QPointF(12, 17));
+                            }
+                        });
+        }
+    }
+    return ok;
+}
+
 // ---- sounds -------------------------------------------------------------------------------------
 
 using pluckednotes::Note;
@@ -317,6 +366,6 @@ int main(int argc, char **argv)
 {
     return drawnpicture::runTool(argc, argv, [](const QString &folder) {
         return questionBoard(folder) && options(folder) && tools(folder) && dial(folder) && panels(folder) && marks(folder)
-            && soundSwitch(folder) && welcome(folder) && startKey(folder) && menuIcons(folder) && sounds(folder);
+            && soundSwitch(folder) && welcome(folder) && startKey(folder) && menuIcons(folder) && pickerTabs(folder) && sounds(folder);
     });
 }
