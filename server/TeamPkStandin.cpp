@@ -117,6 +117,50 @@ void TeamPkStandin::seedFor(const QString &userId)
     const auto teamName = [&] { return QString::fromUtf8(kTeamNames[roll(12)]); };
     const QDate now = today();
     const QDateTime clock = m_market ? m_market->chinaNow() : QDateTime::currentDateTime();
+    // His teams with each friend, and a couple of his friends' among themselves; names not taken.
+    {
+        QStringList taken;
+        for (const Team &t : m_teams)
+            taken << t.name;
+        int nameTurn = int(seed % 12);
+        const auto freeName = [&] {
+            for (int tries = 0; tries < 12; ++tries) {
+                const QString name = QString::fromUtf8(kTeamNames[nameTurn++ % 12]);
+                if (!taken.contains(name)) {
+                    taken << name;
+                    return name;
+                }
+            }
+            const QString name = QStringLiteral("战队%1").arg(m_nextTeamId);
+            taken << name;
+            return name;
+        };
+        const auto addTeam = [&](const QString &one, const QString &two, int daysAgo) {
+            for (const Team &t : m_teams) {
+                if ((t.one == one && t.two == two) || (t.one == two && t.two == one))
+                    return;
+            }
+            Team t;
+            t.id = m_nextTeamId++;
+            t.name = freeName();
+            t.one = one;
+            t.two = two;
+            t.created = clock.addDays(-daysAgo).addSecs(-3600 * (int(t.id % 9)));
+            m_teams << t;
+        };
+        // Some friends are left without a team with him, to form one with.
+        for (qsizetype f = 0; f < std::min<qsizetype>(friends.size() - 1, 4); ++f)
+            addTeam(f % 2 == 0 ? userId : friends.at(f), f % 2 == 0 ? friends.at(f) : userId, 60 - int(f) * 3);
+        for (qsizetype f = 0; f + 1 < friends.size() && f < 4; f += 2)
+            addTeam(friends.at(f), friends.at(f + 1), 50 - int(f));
+    }
+    const auto pairName = [&](const QString &a, const QString &b) {
+        for (const Team &t : m_teams) {
+            if ((t.one == a && t.two == b) || (t.one == b && t.two == a))
+                return t.name;
+        }
+        return QString();
+    };
     const int states[] = {1, 2, 0, 1, 2, -1, 0, 2, 1, 0};
     for (int i = 0; i < 30; ++i) {
         Room r;
@@ -146,10 +190,12 @@ void TeamPkStandin::seedFor(const QString &userId)
             for (QString &p : players)
                 p = take();
         }
-        r.t1Name = teamName();
-        do
+        r.t1Name = pairName(players[0], players[1]);
+        if (r.t1Name.isEmpty())
+            r.t1Name = teamName();
+        r.t2Name = pairName(players[2], players[3]);
+        while (r.t2Name.isEmpty() || r.t2Name == r.t1Name)
             r.t2Name = teamName();
-        while (r.t2Name == r.t1Name);
         switch (r.flag) {
         case 2:
             r.end = tradingDaysFrom(now, -(1 + roll(40)));
@@ -212,6 +258,7 @@ void TeamPkStandin::seedFor(const QString &userId)
         m_rooms << r;
     }
     std::stable_sort(m_rooms.begin(), m_rooms.end(), [](const Room &a, const Room &b) { return a.created < b.created; });
+    std::stable_sort(m_teams.begin(), m_teams.end(), [](const Team &a, const Team &b) { return a.created < b.created; });
 }
 
 QList<TeamPkStandin::Room> TeamPkStandin::roomsOf(const QString &userId)
@@ -347,6 +394,276 @@ QVariantMap TeamPkStandin::addComment(const StandinRequest &request, Room &room)
     return {{QStringLiteral("success"), true}};
 }
 
+QList<TeamPkStandin::Team> TeamPkStandin::teamsOf(const QString &userId)
+{
+    QMutexLocker lock(&m_mutex);
+    seedFor(userId);
+    QList<Team> teams;
+    for (auto it = m_teams.crbegin(); it != m_teams.crend(); ++it)
+        teams << *it;
+    return teams;
+}
+
+qint64 TeamPkStandin::nameLength(const QString &name)
+{
+    double n = 0;
+    for (const QChar c : name)
+        n += QString(c).toUtf8().size() == 3 ? 1 : 0.5;
+    return qint64(std::ceil(n));
+}
+
+QList<const TeamPkStandin::Room *> TeamPkStandin::roomsOfTeamLocked(const Team &team) const
+{
+    QList<const Room *> rooms;
+    for (auto it = m_rooms.crbegin(); it != m_rooms.crend(); ++it) {
+        const Room &r = *it;
+        for (int side = 0; side < 2; ++side) {
+            const QString a = r.places[2 * side].userId;
+            const QString b = r.places[2 * side + 1].userId;
+            if ((a == team.one && b == team.two) || (a == team.two && b == team.one))
+                rooms << &r;
+        }
+    }
+    return rooms;
+}
+
+QVariantMap TeamPkStandin::teamObject(const Team &team, quint16 port) const
+{
+    int win = 0;
+    int lost = 0;
+    double sum = 0;
+    int ended = 0;
+    for (const Room *r : roomsOfTeamLocked(team)) {
+        if (r->flag != 2)
+            continue;
+        const bool first = r->places[0].userId == team.one || r->places[0].userId == team.two;
+        const double t1 = gainOf(*r, r->places[0].fdm) + gainOf(*r, r->places[1].fdm);
+        const double t2 = gainOf(*r, r->places[2].fdm) + gainOf(*r, r->places[3].fdm);
+        const double mine = first ? t1 : t2;
+        const double other = first ? t2 : t1;
+        win += mine > other ? 1 : 0;
+        lost += mine < other ? 1 : 0;
+        sum += mine;
+        ++ended;
+    }
+    QVariantMap o{{QStringLiteral("teamId"), QString::number(team.id)},
+                  {QStringLiteral("teamName"), team.name},
+                  {QStringLiteral("createTime"), team.created.toString(kTimeFormat)},
+                  {QStringLiteral("win"), win},
+                  {QStringLiteral("lost"), lost},
+                  {QStringLiteral("rate"), ended ? std::round(sum / ended * 100) / 100 : 0.0},
+                  {QStringLiteral("rank"), 0}};
+    const QString members[] = {team.one, team.two};
+    const char *const suffixes[] = {"One", "Two"};
+    for (int m = 0; m < 2; ++m) {
+        const QString id = members[m];
+        const QString sfx = QString::fromLatin1(suffixes[m]);
+        const std::optional<StandinAccount> a = m_accounts ? m_accounts->account(id) : std::nullopt;
+        const QString name = nameOf(id);
+        o.insert(QStringLiteral("user") + sfx + QStringLiteral("Id"), id);
+        o.insert(QStringLiteral("name") + sfx, name);
+        o.insert(QStringLiteral("headurl") + sfx, standinpictures::avatarAddress(a ? a->headurl : QString(), id, port, name));
+        o.insert(QStringLiteral("isVip") + sfx, a ? a->isVip : 0);
+        o.insert(QStringLiteral("cl") + sfx, standingOf(id).level);
+    }
+    return o;
+}
+
+QString TeamPkStandin::pickedStock(const QString &fdm) const
+{
+    if (fdm.isEmpty())
+        return {};
+    if (m_market && !m_market->entry(fdm))
+        return {};
+    return fdm;
+}
+
+TeamPkStandin::Room TeamPkStandin::newRoom(const QString &teamName)
+{
+    Room r;
+    r.id = m_nextRoomId++;
+    r.flag = 0;
+    r.created = wholeSeconds(m_market ? m_market->chinaNow() : QDateTime::currentDateTime());
+    // Rooms made this instant still sort after the newest seeded one.
+    if (!m_rooms.isEmpty() && r.created <= m_rooms.last().created)
+        r.created = m_rooms.last().created.addSecs(1);
+    r.begin = StockPkStandin::nextTradingDay(today());
+    r.end = tradingDaysFrom(r.begin, 4);
+    r.t1Name = teamName;
+    return r;
+}
+
+QVariantMap TeamPkStandin::teamOperation(const QString &operation, const StandinRequest &request)
+{
+    const QString viewer = request.sessionUserId;
+    const quint16 port = request.port;
+    const QStringList friends = m_accounts ? friend_index::friendsOf(*m_accounts, viewer) : QStringList();
+    if (operation == QLatin1String("findFriendList")) {
+        QVariantList list;
+        for (const QString &id : friends)
+            list << userObject(id, port);
+        return {{QStringLiteral("success"), true}, {QStringLiteral("list"), list}};
+    }
+    if (operation == QLatin1String("findMyTeamList")) {
+        const int page = std::max(1, request.field(QStringLiteral("page")).toInt());
+        QVariantList list;
+        int index = 0;
+        for (auto it = m_teams.crbegin(); it != m_teams.crend(); ++it) {
+            if (it->one != viewer && it->two != viewer)
+                continue;
+            if (index++ / 10 + 1 == page)
+                list << teamObject(*it, port);
+        }
+        return {{QStringLiteral("success"), true}, {QStringLiteral("list"), list}};
+    }
+    // createTeam
+    if (request.field(QStringLiteral("userOneId")) != viewer)
+        return refusal(QStringLiteral("只能为自己组队"));
+    const QString mate = request.field(QStringLiteral("userTwoId"));
+    if (!friends.contains(mate))
+        return refusal(QStringLiteral("只能和好友组队"));
+    const QString name = request.field(QStringLiteral("teamName")).trimmed();
+    const qint64 length = nameLength(name);
+    if (length < 2)
+        return refusal(QStringLiteral("不能少于2个中文字符"));
+    if (length > 5)
+        return refusal(QStringLiteral("最多不超过5个中文字符"));
+    for (const Team &t : m_teams) {
+        if (t.name == name)
+            return refusal(QStringLiteral("战队名称已被使用"));
+        if ((t.one == viewer && t.two == mate) || (t.one == mate && t.two == viewer))
+            return refusal(QStringLiteral("你们已经组成战队“%1”").arg(t.name));
+    }
+    Team t;
+    t.id = m_nextTeamId++;
+    t.name = name;
+    t.one = viewer;
+    t.two = mate;
+    t.created = wholeSeconds(m_market ? m_market->chinaNow() : QDateTime::currentDateTime());
+    m_teams << t;
+    return {{QStringLiteral("success"), true}, {QStringLiteral("msg"), QStringLiteral("创建成功")}};
+}
+
+QVariantMap TeamPkStandin::listOperation(const QString &operation, const StandinRequest &request)
+{
+    const QString viewer = request.sessionUserId;
+    const quint16 port = request.port;
+    QVariantList list;
+    const auto has = [&](const Room &r) {
+        for (const Slot &s : r.places) {
+            if (s.userId == viewer)
+                return true;
+        }
+        return false;
+    };
+    if (operation == QLatin1String("getMyGame")) {
+        // The cursor is the creation time of the last room the client has.
+        const QString cursor = request.field(QStringLiteral("time"));
+        for (auto it = m_rooms.crbegin(); it != m_rooms.crend() && list.size() < 10; ++it) {
+            if (has(*it) && it->created.toString(kTimeFormat) < cursor)
+                list << roomObject(*it, port);
+        }
+        return {{QStringLiteral("success"), true}, {QStringLiteral("list"), list}};
+    }
+    const int page = std::max(1, request.field(QStringLiteral("page")).toInt());
+    const bool followed = operation == QLatin1String("getMyAttGame");
+    int index = 0;
+    for (auto it = m_rooms.crbegin(); it != m_rooms.crend(); ++it) {
+        const bool take = followed ? m_follows.value(viewer).contains(it->id) : (it->flag == 0 || it->flag == 1);
+        if (take && index++ / 10 + 1 == page)
+            list << roomObject(*it, port);
+    }
+    return {{QStringLiteral("success"), true}, {QStringLiteral("list"), list}};
+}
+
+QVariantMap TeamPkStandin::enterOperation(const QString &operation, const StandinRequest &request)
+{
+    const QString viewer = request.sessionUserId;
+    const QDate begin = StockPkStandin::nextTradingDay(today());
+    if (operation == QLatin1String("getGameTime")) {
+        return {{QStringLiteral("success"), true},
+                {QStringLiteral("msg"), QStringLiteral("本期比赛时间：%1 至 %2，开赛前选好股票")
+                                            .arg(begin.toString(QStringLiteral("M月d日")),
+                                                 tradingDaysFrom(begin, 4).toString(QStringLiteral("M月d日")))}};
+    }
+    if (operation == QLatin1String("getDes")) {
+        const QVariantMap des{{QStringLiteral("title"), QStringLiteral("荐股2v2 比赛规则")},
+                              {QStringLiteral("des"),
+                               QStringLiteral("1. 两位好友组成战队，每人推荐一只股票。<br/>2. 比赛为期五个交易日，战队成绩为两人所选股票涨幅之和。"
+                                              "<br/>3. 成绩高的战队获胜，获胜方每人可得10至30积分，平局各得5积分。"
+                                              "<br/>4. 积分决定等级，等级越高排名越靠前。")},
+                              {QStringLiteral("createTime"), QDateTime(today(), QTime(9, 0)).toString(kTimeFormat)}};
+        return {{QStringLiteral("success"), true}, {QStringLiteral("VsGameDes"), des}};
+    }
+    const QString fdm = pickedStock(request.field(QStringLiteral("fdm")));
+    if (operation == QLatin1String("remindTa") || operation == QLatin1String("friendJoinRandRoom")) {
+        Room *room = findLocked(request.field(QStringLiteral("roomId")).toLongLong());
+        if (!room)
+            return refusal(QStringLiteral("比赛不存在"));
+        if (operation == QLatin1String("remindTa")) {
+            const QString mate = request.field(QStringLiteral("frId"));
+            const bool mine = (room->places[0].userId == viewer && room->places[1].userId == mate)
+                || (room->places[1].userId == viewer && room->places[0].userId == mate);
+            if (!mine || mate.isEmpty())
+                return refusal(QStringLiteral("只能提醒本场比赛的队友"));
+            return {{QStringLiteral("success"), true}, {QStringLiteral("msg"), QStringLiteral("已提醒%1应战").arg(nameOf(mate))}};
+        }
+        int place = -1;
+        for (int s = 0; s < 2; ++s) {
+            if (room->places[s].userId == viewer && room->places[s].fdm.isEmpty())
+                place = s;
+        }
+        if (place < 0)
+            return refusal(QStringLiteral("你不是这场比赛待应战的队员"));
+        if (room->flag != 0)
+            return refusal(QStringLiteral("比赛已经开始，不能应战"));
+        if (fdm.isEmpty())
+            return refusal(QStringLiteral("请选择有效的股票"));
+        room->places[place].fdm = fdm;
+        return {{QStringLiteral("success"), true}, {QStringLiteral("msg"), QStringLiteral("比赛将于%1开始").arg(room->begin.toString(QStringLiteral("M月d日")))}};
+    }
+    if (fdm.isEmpty())
+        return refusal(QStringLiteral("请选择有效的股票"));
+    if (operation == QLatin1String("goToFrRoom")) {
+        const QString mate = request.field(QStringLiteral("frId"));
+        const Team *team = nullptr;
+        for (const Team &t : m_teams) {
+            if (!mate.isEmpty() && ((t.one == viewer && t.two == mate) || (t.one == mate && t.two == viewer)))
+                team = &t;
+        }
+        if (!team)
+            return refusal(QStringLiteral("你们还没有组成战队"));
+        Room r = newRoom(team->name);
+        r.places[0] = Slot{viewer, fdm, 0};
+        r.places[1] = Slot{mate, QString(), 0};
+        m_rooms << r;
+        return {{QStringLiteral("success"), true}, {QStringLiteral("msg"), QStringLiteral("等待队友%1应战").arg(nameOf(mate))}};
+    }
+    // goToRandRoom: a free place in team 2 of a waiting room the user is not in, or a room of his own.
+    for (auto it = m_rooms.rbegin(); it != m_rooms.rend(); ++it) {
+        Room &r = *it;
+        if (r.flag != 0 || r.begin <= today())
+            continue;
+        bool inside = false;
+        for (const Slot &s : r.places)
+            inside = inside || s.userId == viewer;
+        if (inside)
+            continue;
+        for (int s = 2; s < 4; ++s) {
+            if (r.places[s].userId.isEmpty()) {
+                r.places[s] = Slot{viewer, fdm, 0};
+                if (s == 2 && r.t2Name.isEmpty())
+                    r.t2Name = QStringLiteral("%1队").arg(nameOf(viewer));
+                return {{QStringLiteral("success"), true}, {QStringLiteral("msg"), QStringLiteral("已加入“%1”对阵的房间").arg(r.t1Name)}};
+            }
+        }
+    }
+    Room r = newRoom(QStringLiteral("%1队").arg(nameOf(viewer)));
+    r.places[0] = Slot{viewer, fdm, 0};
+    m_rooms << r;
+    return {{QStringLiteral("success"), true}, {QStringLiteral("msg"), QStringLiteral("已为你新开房间，等待对手加入")}};
+}
+
 QVariantMap TeamPkStandin::answer(const QString &operation, const StandinRequest &request)
 {
     const QString viewer = request.sessionUserId;
@@ -365,6 +682,19 @@ QVariantMap TeamPkStandin::answer(const QString &operation, const StandinRequest
             return refusal(QStringLiteral("用户不存在"));
         return {{QStringLiteral("success"), true}, {QStringLiteral("user"), userObject(userId, port)}};
     }
+    static const QStringList teamOps{QStringLiteral("findFriendList"), QStringLiteral("findMyTeamList"),
+                                     QStringLiteral("createTeam")};
+    static const QStringList listOps{QStringLiteral("getMyGame"), QStringLiteral("getPlaceGame"),
+                                     QStringLiteral("getMyAttGame")};
+    static const QStringList enterOps{QStringLiteral("goToRandRoom"), QStringLiteral("goToFrRoom"),
+                                      QStringLiteral("friendJoinRandRoom"), QStringLiteral("getGameTime"),
+                                      QStringLiteral("remindTa"), QStringLiteral("getDes")};
+    if (teamOps.contains(operation))
+        return teamOperation(operation, request);
+    if (listOps.contains(operation))
+        return listOperation(operation, request);
+    if (enterOps.contains(operation))
+        return enterOperation(operation, request);
     if (operation == QLatin1String("delComment")) {
         const qint64 id = request.field(QStringLiteral("reviewId")).toLongLong();
         for (Room &r : m_rooms) {
@@ -418,7 +748,12 @@ std::shared_ptr<TeamPkStandin> installTeamPkStandin(StandinServer &server, std::
     const QList<QPair<const char *, const char *>> routes{
         {"vsGameHome", "getGame"},           {"vsGameAtt", "addAtt"},          {"vsGameAtt", "delAtt"},
         {"vsGameReView", "getCommentLast"}, {"vsGameReView", "getCommentHis"}, {"vsGameReView", "addComment"},
-        {"vsGameReView", "delComment"},      {"vsGameUser", "getUserInfo"}};
+        {"vsGameReView", "delComment"},      {"vsGameUser", "getUserInfo"},      {"vsGameHome", "getMyGame"},
+        {"vsGameHome", "getPlaceGame"},      {"vsGameHome", "getMyAttGame"},    {"vsGameIntoRoom", "goToRandRoom"},
+        {"vsGameIntoRoom", "friendJoinRandRoom"}, {"vsGameIntoRoom", "getGameTime"},
+        {"vsGameWithFriendRoom", "goToFrRoom"}, {"vsGameWithFriendRoom", "remindTa"},
+        {"vsGameTeam", "findMyTeamList"},    {"vsGameTeam", "findFriendList"},  {"vsGameTeam", "createTeam"},
+        {"vsGameDes", "getDes"}};
     for (const auto &[servlet, op] : routes) {
         const QString name = QString::fromLatin1(op);
         server.addRoute(kBase, QString::fromLatin1(servlet), name,

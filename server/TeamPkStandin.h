@@ -37,6 +37,18 @@ struct StandinRequest;
 //   "addComment" (a text, or a voice kept in the file store from its ".bm" part, answered as
 //   "[qmx_voice]=" + URL + "," + seconds), "delComment" (one's own only); "vsGameUser"/
 //   "getUserInfo" ("user": any player's standing, a public read).
+// - Teams: the user's teams with each friend (and a few of his friends among themselves), each
+//   with the record of its ended rooms. "vsGameTeam"/"findMyTeamList" (10 a page, newest first),
+//   "findFriendList" (the user's friends with their standings), "createTeam" ("userOneId" must be
+//   the session user, "userTwoId" one of his friends, the name 2 to 5 counted characters and not
+//   taken).
+// - Lists: "vsGameHome"/"getMyGame" (the user's 10 rooms older than "time"), "getPlaceGame" (the
+//   rooms waiting or running, 10 a page), "getMyAttGame" (followed rooms, 10 a page).
+// - Entering: "vsGameIntoRoom"/"goToRandRoom" (a free place of team 2 of a waiting room, or a new
+//   room), "friendJoinRandRoom" (a team-1 player without a stock names his), "getGameTime" (the
+//   next contest's period); "vsGameWithFriendRoom"/"goToFrRoom" (a new room with the teammate of
+//   one of the user's teams), "remindTa" (only the user's teammate in that room);
+//   "vsGameDes"/"getDes" (the rules, lines parted by "<br/>").
 // Every route needs a session. Memory only.
 class TeamPkStandin {
 public:
@@ -73,6 +85,13 @@ public:
         Slot places[4]; // t1One, t1Two, t2One, t2Two
         QList<Comment> comments; // oldest first
     };
+    struct Team {
+        qint64 id = 0;
+        QString name;
+        QString one;
+        QString two;
+        QDateTime created;
+    };
     struct Standing {
         qint64 points = 0;
         double rate = 0;
@@ -90,6 +109,13 @@ public:
     QVariantMap userObject(const QString &userId, quint16 port) const;
     // The day's state of a room's contest.
     QDate today() const;
+    // The teams (seeded for `userId` first), newest first.
+    QList<Team> teamsOf(const QString &userId);
+    // A team as a "list" element, with the record of its ended rooms.
+    QVariantMap teamObject(const Team &team, quint16 port) const;
+    // The length of a team name: a character whose UTF-8 form has three bytes counts 1, any other
+    // half, rounded up.
+    static qint64 nameLength(const QString &name);
 
 private:
     void seedFor(const QString &userId);
@@ -99,6 +125,12 @@ private:
     QVariantMap commentObject(const Room &room, const Comment &c, quint16 port) const;
     QVariantMap game(const Room &room, const QString &viewer, quint16 port) const;
     QVariantMap addComment(const StandinRequest &request, Room &room);
+    QVariantMap teamOperation(const QString &operation, const StandinRequest &request);
+    QVariantMap listOperation(const QString &operation, const StandinRequest &request);
+    QVariantMap enterOperation(const QString &operation, const StandinRequest &request);
+    QString pickedStock(const QString &fdm) const;
+    QList<const Room *> roomsOfTeamLocked(const Team &team) const;
+    Room newRoom(const QString &teamName);
 
     std::shared_ptr<AccountStore> m_accounts;
     std::shared_ptr<SimulatedMarket> m_market;
@@ -107,6 +139,8 @@ private:
     QList<Room> m_rooms; // oldest first
     QStringList m_seeded;
     QHash<QString, QSet<qint64>> m_follows;
+    QList<Team> m_teams; // oldest first
+    qint64 m_nextTeamId = 7001;
     qint64 m_nextRoomId = 50001;
     qint64 m_nextCommentId = 1;
 };

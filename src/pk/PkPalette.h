@@ -44,5 +44,9 @@ inline constexpr QColor teamPanelLine(40, 64, 84);
 inline constexpr QColor teamMeta(150, 170, 186);
 inline constexpr QColor teamComment(181, 189, 199);
 inline constexpr QColor teamAccent(0, 160, 233);
+// A room waiting or running, the friends' section letters, the selected row.
+inline constexpr QColor teamRoomLive(59, 202, 255);
+inline constexpr QColor teamSectionLetter(160, 242, 255);
+inline constexpr QColor teamRowSelected(12, 149, 194, 230);
 
 } // namespace pk::colors

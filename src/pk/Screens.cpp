@@ -6,7 +6,10 @@
 #include "pk/StockPKDetailViewController.h"
 #include "pk/StockPKIndex.h"
 #include "pk/StockPKIndexViewController.h"
+#include "pk/StockTeamPKBegin.h"
 #include "pk/StockTeamPKCommentVC.h"
+#include "pk/StockTeamPKFriendsVC.h"
+#include "pk/StockTeamPKIndex.h"
 #include "platform/ScreenRegistry.h"
 
 void registerPkScreens(ui::ScreenRegistry &registry)
@@ -22,4 +25,8 @@ void registerPkScreens(ui::ScreenRegistry &registry)
     registry.add<StockPKDetailViewController>(QStringLiteral("StockPKDetailViewController"));
     // The team PK: a game room with its comments.
     registry.add<StockTeamPKCommentVC>(QStringLiteral("StockTeamPKCommentVC"));
+    // The team PK's home, starting a game and forming a team.
+    registry.add<StockTeamPKIndex>(QStringLiteral("StockTeamPKIndex"));
+    registry.add<StockTeamPKBegin>(QStringLiteral("StockTeamPKBegin"));
+    registry.add<StockTeamPKFriendsVC>(QStringLiteral("StockTeamPKFriendsVC"));
 }

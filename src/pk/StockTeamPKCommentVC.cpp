@@ -68,6 +68,11 @@ StockTeamPKCommentVC::ShareRoad StockTeamPKCommentVC::setShareRoad(ShareRoad roa
     return std::exchange(shareRoad(), std::move(road));
 }
 
+const StockTeamPKCommentVC::ShareRoad &StockTeamPKCommentVC::currentShareRoad()
+{
+    return shareRoad();
+}
+
 StockTeamPKCommentVC::StockTeamPKCommentVC(QWidget *parent) : StockTeamPKBaseVC(parent)
 {
     const StockArticleTitleBar bar = pkchrome::setUp(this, QStringLiteral("荐股2v2"));

@@ -60,6 +60,8 @@ public:
     };
     // Installs a road; the previous one is returned.
     static ShareRoad setShareRoad(ShareRoad road);
+    // The road in force; the other team PK screens share through it too.
+    static const ShareRoad &currentShareRoad();
 
     // The texts of sharing: a gain ("-1.25%", "--.--%" from 9999, "+2.00%", "0.00%"), a team's
     // result ("获胜", "落败", "打平") and the room's share text for the user (empty without a room).

@@ -100,7 +100,8 @@ protected:
         HttpQueue::shared().setTimeout(m_timeout);
         QMXCache::shareQMXCache().setCache({});
         for (const char *name : {"StockPKIndex", "StockPKIndexViewController", "StockPKCreatePK", "StockPKAwardList",
-                                 "StockPKDetailViewController"})
+                                 "StockPKDetailViewController", "StockTeamPKCommentVC", "StockTeamPKIndex",
+                                 "StockTeamPKBegin", "StockTeamPKFriendsVC"})
             ui::ScreenRegistry::instance().remove(QString::fromLatin1(name));
         ui::setAnimationsEnabled(true);
         platform::Services::reset();

@@ -63,8 +63,11 @@ TEST_F(PkListFixture, TheEntryPageOpensTheStockPkListAndTheTeamPkByName)
     EXPECT_TRUE(platform::Bundle::hasImage(QStringLiteral("stockpk_entry_stock")));
     qmxtest::wait(100);
     qmxtest::screenshot(nav()->window(), QStringLiteral("pk_entry"));
-    // The team PK is not part of this program yet: its name opens nothing.
+    // The team PK opens its home by name.
     qmxtest::tap(entry->teamPkButton());
+    nav()->finishTransition();
+    EXPECT_EQ(nav()->topViewController()->metaObject()->className(), std::string("StockTeamPKIndex"));
+    nav()->popViewController(false);
     nav()->finishTransition();
     EXPECT_EQ(nav()->topViewController(), entry);
     qmxtest::tap(entry->stockPkButton());

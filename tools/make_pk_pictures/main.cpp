@@ -24,6 +24,11 @@
 //   StockTeamPK_comment_unfocus_btn         plus and a heart, a filled grey key with a tick
 //   StockTeamPK_comment_inputView_bg        the room's input bar (320 x 48): a dark band
 //   StockTeamPK_win_flag, StockTeamPK_score_icon  the winner's flag (24 x 24), a point coin (14 x 14)
+//   StockTeamPK_index_cell_top_vs_ready,    a room's state (40 x 22): two crossed blades on a blue,
+//   _going, _over                           a bright blue or a grey plate
+//   StockTeamPK_index_cell_item_win_logo,   a side's result (22 x 22): a gold crown, a grey downward
+//   _lose_logo, _draw_logo                  arrow, two equal bars in a ring
+//   StockTeamPK_friends_viewbg              a section's band (320 x 20): a dark blue fading out
 // Shapes only (no text), at twice the point size.
 #include "DrawnPicture.h"
 
@@ -325,6 +330,51 @@ bool teamPictures(const QString &folder)
         p.drawEllipse(QRectF(1, 1, 12, 12));
         p.setPen(roundPen(White, 1.2));
         p.drawLine(QPointF(7, 4), QPointF(7, 10));
+    }) && ok;
+    const QPair<const char *, QColor> states[] = {{"ready", QColor(30, 110, 170)}, {"going", QColor(0, 160, 233)},
+                                                  {"over", QColor(96, 104, 112)}};
+    for (const auto &[state, plate] : states) {
+        const QColor c = plate;
+        ok = save(folder, QStringLiteral("StockTeamPK_index_cell_top_vs_%1").arg(QLatin1String(state)), QSizeF(40, 22),
+                  [c](QPainter &p) {
+                      p.setPen(Qt::NoPen);
+                      p.setBrush(c);
+                      p.drawRoundedRect(QRectF(0, 0, 40, 22), 11, 11);
+                      p.setPen(roundPen(White, 2.2));
+                      p.drawLine(QPointF(12, 5), QPointF(28, 17));
+                      p.drawLine(QPointF(28, 5), QPointF(12, 17));
+                      p.setPen(roundPen(Gold, 2.2));
+                      p.drawLine(QPointF(10, 14), QPointF(15, 19));
+                      p.drawLine(QPointF(30, 14), QPointF(25, 19));
+                  }) && ok;
+    }
+    ok = save(folder, QStringLiteral("StockTeamPK_index_cell_item_win_logo"), QSizeF(22, 22), [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Gold);
+        p.drawPolygon(QPolygonF({QPointF(3, 17), QPointF(3, 7), QPointF(7.5, 11), QPointF(11, 4), QPointF(14.5, 11),
+                                 QPointF(19, 7), QPointF(19, 17)}));
+        p.setBrush(Red);
+        p.drawEllipse(QRectF(9.5, 12, 3, 3));
+    }) && ok;
+    ok = save(folder, QStringLiteral("StockTeamPK_index_cell_item_lose_logo"), QSizeF(22, 22), [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(128, 128, 128));
+        p.drawPolygon(QPolygonF({QPointF(8, 3), QPointF(14, 3), QPointF(14, 11), QPointF(18, 11), QPointF(11, 19),
+                                 QPointF(4, 11), QPointF(8, 11)}));
+    }) && ok;
+    ok = save(folder, QStringLiteral("StockTeamPK_index_cell_item_draw_logo"), QSizeF(22, 22), [](QPainter &p) {
+        p.setPen(roundPen(Steel, 1.6));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(1.5, 1.5, 19, 19));
+        p.setPen(roundPen(White, 2.2));
+        p.drawLine(QPointF(7, 9), QPointF(15, 9));
+        p.drawLine(QPointF(7, 13.5), QPointF(15, 13.5));
+    }) && ok;
+    ok = save(folder, QStringLiteral("StockTeamPK_friends_viewbg"), QSizeF(320, 20), [](QPainter &p) {
+        QLinearGradient g(0, 0, 320, 0);
+        g.setColorAt(0, QColor(20, 60, 90));
+        g.setColorAt(1, QColor(9, 16, 22));
+        p.fillRect(QRectF(0, 0, 320, 20), g);
     }) && ok;
     return ok;
 }

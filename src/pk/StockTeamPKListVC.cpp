@@ -1,0 +1,87 @@
+#include "pk/StockTeamPKListVC.h"
+
+#include "pk/PkPalette.h"
+#include "pk/PkScreenChrome.h"
+
+#include "core/Session.h"
+
+#include <QPushButton>
+
+StockTeamPKListVC::StockTeamPKListVC(const QString &caption, QWidget *parent) : StockTeamPKBaseVC(parent)
+{
+    m_titleBar = pkchrome::setUp(this, caption);
+    const StockArticleTitleBar &bar = m_titleBar;
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, pk::colors::teamGround);
+    setPalette(pal);
+    m_leftBtn = bar.back;
+    connect(bar.back, &QPushButton::clicked, this, [this] { goBack(); });
+}
+
+StockTeamPKListVC::~StockTeamPKListVC()
+{
+    if (m_refreshTableView)
+        m_refreshTableView->setRefreshTableViewDelegate(nullptr);
+}
+
+QString StockTeamPKListVC::myUserId() const
+{
+    return Session::current().userId();
+}
+
+ui::TableView *StockTeamPKListVC::tableView() const
+{
+    return m_refreshTableView ? m_refreshTableView->tableView() : nullptr;
+}
+
+void StockTeamPKListVC::makeList(const QRect &frame)
+{
+    m_refreshTableView = new QMXRefreshTableView(frame, QMXRefreshTableView::HeaderAndFooter, this);
+    m_refreshTableView->setObjectName(QStringLiteral("refreshTableView"));
+    m_refreshTableView->setRefreshTableViewDelegate(this);
+    ui::TableView *table = m_refreshTableView->tableView();
+    table->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    table->setBackgroundColor(Qt::transparent);
+    m_refreshTableView->setTableViewStyle(QMXRefreshTableView::StyleClear);
+    m_refreshTableView->show();
+}
+
+void StockTeamPKListVC::endLoadingNoMore()
+{
+    m_refreshTableView->bRDLoading = m_refreshTableView->bNDLoading = false;
+    m_refreshTableView->headerViewFinish();
+    m_refreshTableView->footerViewNoData();
+}
+
+bool StockTeamPKListVC::endLoadingWithRows()
+{
+    if (m_refreshTableView->bDragDir) {
+        m_refreshTableView->bRDLoading = false;
+        m_refreshTableView->headerViewFinish();
+        m_refreshTableView->setPageCount(1);
+        return true;
+    }
+    m_refreshTableView->bNDLoading = false;
+    m_refreshTableView->footerViewFinish();
+    return false;
+}
+
+bool StockTeamPKListVC::refreshTableHeaderDataSourceIsLoading(QMXRefreshTableHeaderView *)
+{
+    return m_refreshTableView->bRDLoading;
+}
+
+bool StockTeamPKListVC::refreshTableFooterDataSourceIsLoading(QMXRefreshTableFooterView *)
+{
+    return m_refreshTableView->bNDLoading;
+}
+
+void StockTeamPKListVC::scrollViewDidScroll(ui::ScrollView *scrollView)
+{
+    m_refreshTableView->scrollViewDidScroll(scrollView);
+}
+
+void StockTeamPKListVC::scrollViewDidEndDragging(ui::ScrollView *scrollView, bool willDecelerate)
+{
+    m_refreshTableView->scrollViewDidEndDragging(scrollView, willDecelerate);
+}
