@@ -369,6 +369,9 @@ bool AccountStore::refuses(const StandinRequest &request) const
     if (request.servlet == QLatin1String("vsGameUser") && request.operation == QLatin1String("getUserInfo"))
         return false;
     const QString named = request.field(QStringLiteral("userId"));
+    // ... and a message to a friend, whose "userId" names the receiver.
+    if (request.operation == QLatin1String("sendMsgInfoMy") && m_social->areFriends(requestUser(request), named))
+        return false;
     return !named.isEmpty() && named != requestUser(request);
 }
 

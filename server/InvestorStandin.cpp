@@ -648,6 +648,8 @@ QVariantList InvestorStandin::friendsFunds(const QString &userId)
         row[QStringLiteral("type")] = true;
         row[QStringLiteral("fundValue")] = QString::number(sentUnitValue(friendId), 'f', 4);
         row[QStringLiteral("fundNum")] = QString::number(units, 'f', 2);
+        // What the units are worth today, for the fund page's "您持有…元".
+        row[QStringLiteral("holdCash")] = cents(units * sentUnitValue(friendId));
         list << row;
     }
     return list;

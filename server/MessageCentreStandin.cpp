@@ -213,6 +213,31 @@ QVariantMap MessageCentreStandin::deleteNotices(const QString &userId, const QSt
     return {{QStringLiteral("success"), true}, {QStringLiteral("message"), QStringLiteral("已忽略")}};
 }
 
+QVariantMap MessageCentreStandin::sendToFriend(const QString &from, const QMap<QString, QString> &fields)
+{
+    const QString to = fields.value(QStringLiteral("userId"));
+    if (!m_accounts->social().areFriends(from, to))
+        return refused(QStringLiteral("只能给好友发送消息"));
+    seedIfDemo(to);
+    Notice n;
+    n.userId = to;
+    n.msgType = fields.value(QStringLiteral("msgType"));
+    n.msgLevel = fields.value(QStringLiteral("msgLevel")).toInt();
+    n.tpType = fields.value(QStringLiteral("tpType")).toInt();
+    // The sender's clock is not trusted: the notice is filed at the server's time.
+    n.msgTime = SocialStore::chinaTime();
+    n.fromUid = from;
+    n.logo = fields.value(QStringLiteral("headOrLogo"));
+    n.title = fields.value(QStringLiteral("title"));
+    n.content = fields.value(QStringLiteral("content"));
+    n.params = fields.value(QStringLiteral("params"));
+    n.pview = fields.value(QStringLiteral("pview"));
+    n.isVip = vipOf(from);
+    add(n);
+    push(to, n.msgType, n.msgLevel, n.title);
+    return {{QStringLiteral("success"), true}, {QStringLiteral("message"), QStringLiteral("发送成功")}};
+}
+
 void MessageCentreStandin::requestRecorded(const QString &from, const QString &to, qint64 recordId,
                                            const QString &content, const QString &time)
 {
@@ -402,6 +427,12 @@ std::shared_ptr<MessageCentreStandin> installMessageCentreStandin(StandinServer 
             return reply(refused(signIn));
         return reply(centre->deleteNotices(r.sessionUserId, r.field(QStringLiteral("msgType")),
                                            r.field(QStringLiteral("msgLevel")), r.field(QStringLiteral("params"))));
+    });
+    server.addRoute(kMainBase, QStringLiteral("user/msgOpp"), QStringLiteral("sendMsgInfoMy"),
+                    [centre, signIn](const StandinRequest &r) {
+        if (r.sessionUserId.isEmpty())
+            return reply(refused(signIn));
+        return reply(centre->sendToFriend(r.sessionUserId, r.fields()));
     });
     // The participation checks answer by the id they are asked about.
     const auto byId = [signIn](const StandinRequest &r, const QString &field, const auto &answer) {

@@ -28,6 +28,10 @@ class StandinServer;
 //   "forget" ("msgId"): the request notice is retired and the request row dropped;
 //   "deleteMsgInfoMy" (user/msgOpp: "msgType", "msgLevel", "params"): the matching notices are
 //       retired (a retired "ff" suggestion is not sent again);
+//   "sendMsgInfoMy" (user/msgOpp: the receiver in "userId", "msgType", "msgLevel", "tpType",
+//       "headOrLogo", "title", "content", "params", "pview"): a message from the session's account
+//       to a friend, filed as the friend's notice at the current time, with a push; a receiver who
+//       is not a friend (or the sender, or no one) is refused with a "message";
 //   the participation checks, by id (a number; anything else is refused): "isPart" on
 //       component/roraDuro ("pickId": "ispart" 1 for an odd id, 0 for an even one), "isRun" on
 //       component/stockPK ("kartellId": "status" the id modulo 3), "isPart" on kline/arena
@@ -83,6 +87,7 @@ public:
     QVariantMap forget(const QString &userId, const QString &msgId);
     QVariantMap deleteNotices(const QString &userId, const QString &msgType, const QString &msgLevel,
                               const QString &params);
+    QVariantMap sendToFriend(const QString &from, const QMap<QString, QString> &fields);
 
     // A friend request recorded in the social store, as its target's notice.
     void requestRecorded(const QString &from, const QString &to, qint64 recordId, const QString &content,

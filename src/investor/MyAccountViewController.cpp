@@ -36,119 +36,26 @@
 
 namespace {
 
-const QString kStockCell = QStringLiteral("MyAccountCell");
 const QString kFundCell = QStringLiteral("FriendFundCell");
 const QString kMsgParams = QStringLiteral("msg_params");
-const QString kCashTitle = QStringLiteral("现金余额");
 const QString kFundCashTitle = QStringLiteral("基金余额");
-const QString kWaitClose = QStringLiteral("等待收盘");
-constexpr int kScreenWidth = 320;
-constexpr int kChartTop = 34;
-constexpr int kChartHeight = 170;
-constexpr int kPieTop = 230;
-constexpr int kPieHeight = 220;
+constexpr int ScreenWidth = InvestorFundPage::ScreenWidth;
+constexpr int PieHeight = InvestorFundPage::PieHeight;
 
-QLabel *label(QWidget *parent, const QRect &frame, double size, const QColor &colour,
-              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, bool bold = false)
-{
-    auto *l = new QLabel(parent);
-    l->setGeometry(frame);
-    l->setFont(ui::systemFont(size, bold));
-    l->setAlignment(align);
-    l->setTextFormat(Qt::PlainText);
-    ui::setTextColor(l, colour);
-    return l;
-}
-
-QPushButton *textButton(QWidget *parent, const QRect &frame, const QString &title)
-{
-    auto *b = new QPushButton(title, parent);
-    b->setGeometry(frame);
-    b->setFont(ui::systemFont(14));
-    b->setCursor(Qt::PointingHandCursor);
-    // A clear key that darkens while pressed.
-    b->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;color:%1;}"
-                                    "QPushButton:pressed{background:%2;}")
-                         .arg(ui::colors::css(investor::colors::buttonText), ui::colors::css(investor::colors::buttonPressed)));
-    return b;
-}
-
-PCPieChart *makePie(QWidget *parent, const QRect &frame)
-{
-    auto *pie = new PCPieChart(parent);
-    pie->setGeometry(frame);
-    pie->diameter = 180;
-    pie->titleFont = ui::systemFont(12);
-    pie->percentageFont = ui::systemFont(12);
-    pie->sameColorLabel = true;
-    pie->margin = 0;
-    return pie;
-}
-
-// The bundle's picture, or, where the bundle has none, the same thing drawn: a grey chevron for
-// "cell_more", a bar in the chosen tab's colour for "main_tag".
-QPixmap picture(const QString &name, QSize size)
-{
-    if (platform::Bundle::hasImage(name))
-        return platform::Bundle::image(name, size);
-    QPixmap pixmap(size * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (name == QLatin1String("cell_more")) {
-        p.setPen(QPen(investor::colors::rowCaption, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPolyline(QPolygonF({QPointF(1.5, 1.5), QPointF(size.width() - 1.5, size.height() / 2.0),
-                                  QPointF(1.5, size.height() - 1.5)}));
-    } else {
-        p.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), investor::colors::tabOn);
-    }
-    return pixmap;
-}
-
-QLabel *moreArrow()
-{
-    auto *more = new QLabel;
-    more->setObjectName(QStringLiteral("cell_more"));
-    more->setPixmap(picture(QStringLiteral("cell_more"), QSize(8, 13)));
-    more->resize(8, 13);
-    return more;
-}
-
-// A held stock's row: name (1), shares (2), code (7), profit rate (4) and profit (8).
-class MyAccountCell : public ui::TableViewCell {
-public:
-    MyAccountCell() : ui::TableViewCell(Style::Default, kStockCell)
-    {
-        setAccessoryView(moreArrow());
-        QWidget *c = contentView();
-        auto add = [c](int tag, const QRect &frame, double size, const QColor &colour, Qt::Alignment align) {
-            QLabel *l = label(c, frame, size, colour, align);
-            ui::setTag(l, tag);
-            l->setObjectName(QStringLiteral("tag%1").arg(tag));
-        };
-        add(1, QRect(15, 10, 110, 22), 16, investor::colors::rowTitle, Qt::AlignLeft | Qt::AlignVCenter);
-        add(7, QRect(15, 34, 110, 20), 12, investor::colors::rowCaption, Qt::AlignLeft | Qt::AlignVCenter);
-        add(2, QRect(120, 10, 80, 44), 13, investor::colors::rowCaption, Qt::AlignLeft | Qt::AlignVCenter);
-        add(4, QRect(195, 10, 90, 22), 15, investor::colors::flat, Qt::AlignRight | Qt::AlignVCenter);
-        add(8, QRect(195, 34, 90, 20), 13, investor::colors::flat, Qt::AlignRight | Qt::AlignVCenter);
-    }
-};
+using Page = InvestorFundPage;
 
 // A friend's fund the player holds: avatar (1), fund name (2), holding (3), profit (4), rate (5).
 class FriendFundCell : public ui::TableViewCell {
 public:
     FriendFundCell() : ui::TableViewCell(Style::Default, kFundCell)
     {
-        setAccessoryView(moreArrow());
+        setAccessoryView(Page::moreArrow());
         QWidget *c = contentView();
         auto *head = new QMXHeadView(QRect(12, 17, 60, 60), c);
         ui::setTag(head, 1);
         head->setObjectName(QStringLiteral("tag1"));
         auto add = [c](int tag, const QRect &frame, double size, const QColor &colour, Qt::Alignment align) {
-            QLabel *l = label(c, frame, size, colour, align);
-            ui::setTag(l, tag);
-            l->setObjectName(QStringLiteral("tag%1").arg(tag));
+            Page::taggedLabel(c, tag, frame, size, colour, align);
         };
         add(2, QRect(84, 12, 200, 22), 16, investor::colors::rowTitle, Qt::AlignLeft | Qt::AlignVCenter);
         add(3, QRect(84, 38, 200, 20), 13, investor::colors::rowCaption, Qt::AlignLeft | Qt::AlignVCenter);
@@ -164,7 +71,7 @@ QLabel *tagged(ui::TableViewCell *cell, int tag)
 
 } // namespace
 
-MyAccountViewController::MyAccountViewController(QWidget *parent) : QMXBaseViewController(parent)
+MyAccountViewController::MyAccountViewController(QWidget *parent) : InvestorFundPage(parent)
 {
     buildViews();
 }
@@ -172,7 +79,6 @@ MyAccountViewController::MyAccountViewController(QWidget *parent) : QMXBaseViewC
 MyAccountViewController::~MyAccountViewController()
 {
     closeTimer();
-    // A turned chart lives on the screen itself, which frees it.
 }
 
 QString MyAccountViewController::ownUserId() const
@@ -189,33 +95,12 @@ QString MyAccountViewController::userName() const
 
 void MyAccountViewController::buildViews()
 {
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, investor::colors::page);
-    setPalette(pal);
-
-    // The title bar: back, the game's name, the share key with the game's menu.
-    const InvestorTitleBar titleBar = InvestorTitleBar::create(this, QStringLiteral("投资达人"));
-    QWidget *bar = titleBar.bar;
-    connect(titleBar.back, &QPushButton::clicked, this, [this] { goBack(); });
-    m_shareBtn = new WBShareButton(bar);
-    m_shareBtn->setObjectName(QStringLiteral("shareBtn"));
-    m_shareBtn->setGeometry(InvestorTitleBar::rightKeyFrame());
-    m_shareBtn->setText(QStringLiteral("菜单"));
-    m_shareBtn->setFont(ui::systemFont(15));
-    m_shareBtn->setFlat(true);
-    m_shareBtn->setStyleSheet(QStringLiteral("QPushButton{color:white;background:transparent;border:none;}"
-                                             "QPushButton:pressed{color:%1;}")
-                                  .arg(ui::colors::css(investor::colors::tabOn)));
-
-    m_svAccount = new ui::ScrollView(this);
-    m_svAccount->setObjectName(QStringLiteral("svAccount"));
-    m_svAccount->setGeometry(0, ui::metrics::titleBarHeight, kScreenWidth, 568 - ui::metrics::titleBarHeight);
+    buildFundBlock(QStringLiteral("投资达人"), TabTop, QStringLiteral("谁持有我的基金"));
     QWidget *content = m_svAccount->contentView();
 
     // The three totals and the tab keys.
     auto *head = new QWidget(content);
-    head->setGeometry(0, 0, kScreenWidth, TabTop);
+    head->setGeometry(0, 0, ScreenWidth, TabTop);
     head->setAutoFillBackground(true);
     QPalette headPal = head->palette();
     headPal.setColor(QPalette::Window, ui::colors::white);
@@ -241,72 +126,47 @@ void MyAccountViewController::buildViews()
     connect(m_btnFundAssets, &QPushButton::clicked, this, [this] { stockAndFundChangeAction(2); });
 
     // The stock tab: the own fund's chart, the stock pie, the two amounts, the keys and the list.
-    m_stockView = new QWidget(content);
-    m_stockView->setObjectName(QStringLiteral("stockView"));
-    m_stockView->setGeometry(0, TabTop, kScreenWidth, 600);
-    m_lbMyFundTitle = label(m_stockView, QRect(10, 6, 170, 24), 14, investor::colors::rowTitle);
-    m_lbMyFundTitle->setObjectName(QStringLiteral("lbMyFundTitle"));
-    m_lbJjjz = label(m_stockView, QRect(180, 6, 65, 24), 13, investor::colors::rowTitle, Qt::AlignRight | Qt::AlignVCenter);
-    m_lbJjjz->setObjectName(QStringLiteral("lbJjjz"));
-    m_lbJjdrzf = label(m_stockView, QRect(248, 6, 66, 24), 13, investor::colors::flat, Qt::AlignRight | Qt::AlignVCenter);
-    m_lbJjdrzf->setObjectName(QStringLiteral("lbJjdrzf"));
-    m_netValueView = new DrawNetValue(m_stockView);
-    m_netValueView->setObjectName(QStringLiteral("netValueView"));
-    m_netValueView->setFrame(QRect(10, kChartTop, 300, kChartHeight));
-    m_pieChart = makePie(m_stockView, QRect(0, kPieTop, kScreenWidth, kPieHeight));
-    m_pieChart->setObjectName(QStringLiteral("stockPie"));
-    label(m_stockView, QRect(15, kPieTop + kPieHeight, 60, 24), 13, investor::colors::rowCaption)->setText(QStringLiteral("股票市值"));
-    m_lbGpsz = label(m_stockView, QRect(75, kPieTop + kPieHeight, 90, 24), 13, investor::colors::rowTitle);
+    // The stock tab: the own fund's block with the two amounts and the keys under the pie.
+    label(m_stockView, QRect(15, PieTop + PieHeight, 60, 24), 13, investor::colors::rowCaption)->setText(QStringLiteral("股票市值"));
+    m_lbGpsz = label(m_stockView, QRect(75, PieTop + PieHeight, 90, 24), 13, investor::colors::rowTitle);
     m_lbGpsz->setObjectName(QStringLiteral("lbGpsz"));
-    label(m_stockView, QRect(165, kPieTop + kPieHeight, 60, 24), 13, investor::colors::rowCaption)->setText(QStringLiteral("现金余额"));
-    m_lbXjye = label(m_stockView, QRect(225, kPieTop + kPieHeight, 90, 24), 13, investor::colors::rowTitle);
+    label(m_stockView, QRect(165, PieTop + PieHeight, 60, 24), 13, investor::colors::rowCaption)->setText(QStringLiteral("现金余额"));
+    m_lbXjye = label(m_stockView, QRect(225, PieTop + PieHeight, 90, 24), 13, investor::colors::rowTitle);
     m_lbXjye->setObjectName(QStringLiteral("lbXjye"));
-    m_btnTrading = textButton(m_stockView, QRect(10, kPieTop + kPieHeight + 28, 145, 36), QStringLiteral("买卖股票"));
+    m_btnTrading = textButton(m_stockView, QRect(10, PieTop + PieHeight + 28, 145, 36), QStringLiteral("买卖股票"));
     m_btnTrading->setObjectName(QStringLiteral("btnTrading"));
-    m_btnOperational = textButton(m_stockView, QRect(165, kPieTop + kPieHeight + 28, 145, 36), QStringLiteral("操作记录"));
+    m_btnOperational = textButton(m_stockView, QRect(165, PieTop + PieHeight + 28, 145, 36), QStringLiteral("操作记录"));
     m_btnOperational->setObjectName(QStringLiteral("btnOperational"));
     connect(m_btnTrading, &QPushButton::clicked, this, [this] { tradingStockAction(); });
     connect(m_btnOperational, &QPushButton::clicked, this, [this] { operationalAction(); });
-    const int stockListTop = kPieTop + kPieHeight + 70;
-    m_tvStock = new ui::TableView(m_stockView);
-    m_tvStock->setObjectName(QStringLiteral("tvStock"));
-    m_tvStock->setGeometry(0, stockListTop, kScreenWidth, 0);
-    m_tvStock->setScrollEnabled(false);
-    m_tvStock->setDataSource(this);
-    m_tvStock->setDelegate(this);
-    m_stockBottomView = new QWidget(m_stockView);
-    m_stockBottomView->setObjectName(QStringLiteral("stockBottomView"));
-    m_stockBottomView->setGeometry(0, stockListTop, kScreenWidth, 50);
-    m_btnHoldFund = textButton(m_stockBottomView, QRect(10, 7, 300, 36), QStringLiteral("谁持有我的基金"));
-    m_btnHoldFund->setObjectName(QStringLiteral("btnHoldFund"));
     connect(m_btnHoldFund, &QPushButton::clicked, this, [this] { holdMyFundAction(); });
 
     // The fund tab: the fund pie, the two amounts, the list of friends' funds held and the key to
     // buy into more.
     m_fundView = new QWidget(content);
     m_fundView->setObjectName(QStringLiteral("fundView"));
-    m_fundView->setGeometry(kScreenWidth, TabTop, kScreenWidth, 400);
+    m_fundView->setGeometry(ScreenWidth, TabTop, ScreenWidth, 400);
     m_fundView->hide();
-    m_fundPieChart = makePie(m_fundView, QRect(0, 0, kScreenWidth, kPieHeight));
+    m_fundPieChart = makePie(m_fundView, QRect(0, 0, ScreenWidth, PieHeight));
     m_fundPieChart->setObjectName(QStringLiteral("fundPie"));
-    label(m_fundView, QRect(15, kPieHeight, 60, 24), 13, investor::colors::rowCaption)->setText(QStringLiteral("基金市值"));
-    m_lbJjsz = label(m_fundView, QRect(75, kPieHeight, 90, 24), 13, investor::colors::rowTitle);
+    label(m_fundView, QRect(15, PieHeight, 60, 24), 13, investor::colors::rowCaption)->setText(QStringLiteral("基金市值"));
+    m_lbJjsz = label(m_fundView, QRect(75, PieHeight, 90, 24), 13, investor::colors::rowTitle);
     m_lbJjsz->setObjectName(QStringLiteral("lbJjsz"));
-    label(m_fundView, QRect(165, kPieHeight, 60, 24), 13, investor::colors::rowCaption)->setText(QStringLiteral("基金余额"));
-    m_lbJjye = label(m_fundView, QRect(225, kPieHeight, 90, 24), 13, investor::colors::rowTitle);
+    label(m_fundView, QRect(165, PieHeight, 60, 24), 13, investor::colors::rowCaption)->setText(QStringLiteral("基金余额"));
+    m_lbJjye = label(m_fundView, QRect(225, PieHeight, 90, 24), 13, investor::colors::rowTitle);
     m_lbJjye->setObjectName(QStringLiteral("lbJjye"));
-    m_lbNameFund = label(m_fundView, QRect(15, kPieHeight + 30, 290, 24), 14, investor::colors::rowTitle);
+    m_lbNameFund = label(m_fundView, QRect(15, PieHeight + 30, 290, 24), 14, investor::colors::rowTitle);
     m_lbNameFund->setObjectName(QStringLiteral("lbNameFund"));
-    const int fundListTop = kPieHeight + 58;
+    const int fundListTop = PieHeight + 58;
     m_tvFund = new ui::TableView(m_fundView);
     m_tvFund->setObjectName(QStringLiteral("tvFund"));
-    m_tvFund->setGeometry(0, fundListTop, kScreenWidth, 0);
+    m_tvFund->setGeometry(0, fundListTop, ScreenWidth, 0);
     m_tvFund->setScrollEnabled(false);
     m_tvFund->setDataSource(this);
     m_tvFund->setDelegate(this);
     m_addFundView = new QWidget(m_fundView);
     m_addFundView->setObjectName(QStringLiteral("addFundView"));
-    m_addFundView->setGeometry(0, fundListTop, kScreenWidth, 50);
+    m_addFundView->setGeometry(0, fundListTop, ScreenWidth, 50);
     m_btnAddFund = textButton(m_addFundView, QRect(10, 7, 300, 36), QStringLiteral("投资好友的基金"));
     m_btnAddFund->setObjectName(QStringLiteral("btnAddFund"));
     connect(m_btnAddFund, &QPushButton::clicked, this, [this] { addFundAction(); });
@@ -325,9 +185,7 @@ void MyAccountViewController::viewDidLoad()
     m_btnFundAssets->setStyleSheet(m_btnFundAssets->styleSheet().replace(
         ui::colors::css(investor::colors::buttonText), ui::colors::css(investor::colors::tabOff)));
 
-    m_shareBtn->setType(16);
-    m_shareBtn->setWbsbDelegate(this);
-    m_shareToWeibo = std::make_unique<ShareToWeiboOrWeixin>(this);
+    setUpFundBlock(16);
 
     auto *right = new ui::SwipeGestureRecognizer(this);
     right->setDirection(ui::SwipeGestureRecognizer::Right);
@@ -349,12 +207,6 @@ void MyAccountViewController::viewDidLoad()
         showWelcomeImageWithType(0);
         cache.removeParamFromModelDictionary(ShowWelcomeImage, ShowWelcomeImage);
     }
-    auto *tap = new ui::TapGestureRecognizer(this);
-    tap->setTarget([this](ui::GestureRecognizer &g) {
-        if (g.state() == ui::GestureRecognizer::State::Ended)
-            netValueOnClick();
-    });
-    tap->addTo(m_netValueView);
     removeModelDictionaryFromParamDictionary(kMsgParams);
 }
 
@@ -395,22 +247,6 @@ void MyAccountViewController::goBack()
 {
     investorgame::removeAll();
     QMXBaseViewController::goBack();
-}
-
-void MyAccountViewController::dismissProgress()
-{
-    if (m_viewMainFinish && m_fundListFinish)
-        QMXBaseViewController::dismissProgress();
-}
-
-bool MyAccountViewController::prefersStatusBarHidden() const
-{
-    return m_netValueView && m_netValueView->isBig();
-}
-
-QColor MyAccountViewController::getRateColor(double value)
-{
-    return investor::colors::rateColor(value);
 }
 
 // ---- the account reply ----------------------------------------------------------------------
@@ -470,21 +306,7 @@ void MyAccountViewController::rebuildStockSlices()
     const auto stock = cache.stockAccount();
     const double cash = stock ? stock->cash : 0;
     const double frozen = stock ? stock->freezeCash : 0;
-    m_stockComponentsArray.clear();
-    m_pieChart->showSeparator = !cache.stockArray().isEmpty();
-    auto cashSlice = PCPieComponent::pieComponentWithTitle(kCashTitle, float(cash));
-    cashSlice->colour = m_pieChart->colorArray.at(0);
-    m_stockComponentsArray << cashSlice;
-    for (int i = 0; i < cache.stockArray().size(); ++i) {
-        StockList &s = *cache.stockArray().at(i);
-        const double value = investorpositions::valuePosition(s);
-        auto slice = PCPieComponent::pieComponentWithTitle(s.stockName, float(value));
-        slice->colour = m_pieChart->colorArray.at((i + 1) % m_pieChart->colorArray.size());
-        m_stockComponentsArray << slice;
-    }
-    const double market = investorpositions::marketValue(cache.stockArray());
-    m_pieChart->components = m_stockComponentsArray;
-    m_pieChart->update();
+    const double market = showPositionSlices(m_stockComponentsArray, cash, cache.stockArray());
     m_gpzc = market + cash + frozen;
     m_lbGpsz->setText(QString::asprintf("%.0f元", market));
     setStockViewFram();
@@ -502,70 +324,6 @@ void MyAccountViewController::viewMainFalid()
 {
     m_viewMainFinish = true;
     dismissProgress();
-}
-
-// ---- the net-value replies --------------------------------------------------------------------
-
-void MyAccountViewController::fundListFinish(const QVariant &reply)
-{
-    const QVariantMap json = reply.toMap();
-    double rate = 0;
-    bool viewRate = false;
-    for (auto it = json.cbegin(); it != json.cend(); ++it) {
-        if (it.key() == QLatin1String("fundList")) {
-            m_netValueArray.clear();
-            for (const QVariant &v : QMXBaseParserJson::arrayParser(json, it.key()))
-                m_netValueArray << m_netValueParser.parser(v.toMap());
-            std::stable_sort(m_netValueArray.begin(), m_netValueArray.end(), &NetValue::compareKeysByDes);
-            if (!m_netValueView->isBig())
-                m_netValueView->calculationCoordinate(m_netValueArray);
-        } else if (it.key() == QLatin1String("value")) {
-            // Shown as the phones read it: a single-precision number.
-            const float value = float(QMXBaseParserJson::doubleValue(it.value()));
-            m_lbJjjz->setText(QString::asprintf("%.3f元", double(value)));
-        } else if (it.key() == QLatin1String("rate")) {
-            rate = QMXBaseParserJson::doubleValue(it.value());
-        } else if (it.key() == QLatin1String("viewRate")) {
-            viewRate = QMXBaseParserJson::boolValue(it.value());
-        }
-    }
-    if (viewRate) {
-        m_lbJjdrzf->setText(QString::asprintf("%.2f%%", rate));
-        ui::setTextColor(m_lbJjdrzf, getRateColor(rate));
-    } else {
-        m_lbJjdrzf->setText(kWaitClose);
-        ui::setTextColor(m_lbJjdrzf, investor::colors::waiting);
-    }
-    m_fundListFinish = true;
-    dismissProgress();
-}
-
-void MyAccountViewController::fundListFalid()
-{
-    m_fundListFinish = true;
-    dismissProgress();
-}
-
-void MyAccountViewController::getFundValueMoreList()
-{
-    if (!m_netValueDetailsArray.isEmpty())
-        return;
-    showProgressDefaultText();
-    QPointer<MyAccountViewController> self(this);
-    ComponentsNetWorkManage::shareSingleNetWork()->getFundValueMoreList(
-        this, ownUserId(), [self](const QVariant &r) { if (self) self->getFundValueMoreListFinish(r); },
-        [self](const QMXHttpError &) { if (self) self->httpBaseFalid(); });
-}
-
-void MyAccountViewController::getFundValueMoreListFinish(const QVariant &reply)
-{
-    QMXBaseViewController::dismissProgress();
-    m_netValueDetailsArray.clear();
-    for (const QVariant &v : QMXBaseParserJson::arrayParser(reply, QStringLiteral("fundList")))
-        m_netValueDetailsArray << m_netValueParser.parser(v.toMap());
-    std::stable_sort(m_netValueDetailsArray.begin(), m_netValueDetailsArray.end(), &NetValue::compareKeysByDes);
-    if (m_netValueView->isBig())
-        m_netValueView->calculationCoordinate(m_netValueDetailsArray);
 }
 
 // ---- the quote polling ------------------------------------------------------------------------
@@ -606,12 +364,7 @@ void MyAccountViewController::stockHttpFinish(const QVariant &reply)
 
 void MyAccountViewController::setStockViewFram()
 {
-    const int rows = int(InvestorCache::getInvestorCache().stockArray().size());
-    const int height = rows * StockRowHeight;
-    const int grow = height - m_tvStock->height();
-    m_tvStock->resize(kScreenWidth, height);
-    m_stockView->resize(kScreenWidth, m_stockView->height() + grow);
-    m_stockBottomView->move(0, m_tvStock->y() + height);
+    layoutPositions(int(InvestorCache::getInvestorCache().stockArray().size()));
     if (!m_isInMyFundView)
         m_svAccount->setContentSize(QSizeF(0, TabTop + m_stockView->height()));
 }
@@ -620,8 +373,8 @@ void MyAccountViewController::setFundViewFram()
 {
     const int height = int(m_fundArray.size()) * FundRowHeight;
     const int grow = height - m_tvFund->height();
-    m_tvFund->resize(kScreenWidth, height);
-    m_fundView->resize(kScreenWidth, m_fundView->height() + grow);
+    m_tvFund->resize(ScreenWidth, height);
+    m_fundView->resize(ScreenWidth, m_fundView->height() + grow);
     m_addFundView->move(0, m_tvFund->y() + height);
     if (m_isInMyFundView)
         m_svAccount->setContentSize(QSizeF(0, TabTop + m_fundView->height()));
@@ -640,14 +393,14 @@ void MyAccountViewController::stockAndFundChangeAction(int tag)
     QPushButton *off = toStock ? m_btnFundAssets : m_btnStockAssets;
     on->setStyleSheet(on->styleSheet().replace(ui::colors::css(investor::colors::tabOff), ui::colors::css(investor::colors::tabOn)));
     off->setStyleSheet(off->styleSheet().replace(ui::colors::css(investor::colors::tabOn), ui::colors::css(investor::colors::tabOff)));
-    ui::setFrame(in, QRect(toStock ? -kScreenWidth : kScreenWidth, TabTop, kScreenWidth, in->height()));
+    ui::setFrame(in, QRect(toStock ? -ScreenWidth : ScreenWidth, TabTop, ScreenWidth, in->height()));
     in->show();
     in->raise();
     m_isInMyFundView = !toStock;
     off->setEnabled(false);
     ui::animate(0.25, [in, out, toStock] {
-        ui::setFrame(in, QRect(0, TabTop, kScreenWidth, in->height()));
-        ui::setFrame(out, QRect(toStock ? kScreenWidth : -kScreenWidth, TabTop, kScreenWidth, out->height()));
+        ui::setFrame(in, QRect(0, TabTop, ScreenWidth, in->height()));
+        ui::setFrame(out, QRect(toStock ? ScreenWidth : -ScreenWidth, TabTop, ScreenWidth, out->height()));
     });
     QPointer<MyAccountViewController> self(this);
     GameClock::shared().singleShot(0.3, [self, toStock] {
@@ -674,62 +427,6 @@ void MyAccountViewController::handleSwipeFrom(bool toRight)
     QPushButton *button = toRight ? m_btnStockAssets : m_btnFundAssets;
     if (button->isEnabled())
         stockAndFundChangeAction(toRight ? 1 : 2);
-}
-
-// ---- the chart, full screen and back ----------------------------------------------------------
-
-void MyAccountViewController::setStatusBarHidden(bool hidden)
-{
-    if (ui::Window *window = ui::Window::mainWindow())
-        window->setStatusBarHidden(hidden);
-}
-
-void MyAccountViewController::drawShortHistory()
-{
-    if (!m_netValueView->isBig())
-        m_netValueView->calculationCoordinate(m_netValueArray);
-}
-
-void MyAccountViewController::netValueOnClick()
-{
-    QPointer<MyAccountViewController> self(this);
-    if (!m_netValueView->isBig()) {
-        m_netValueView->setIsBig(true);
-        const QRect from(m_netValueView->mapTo(this, QPoint(0, 0)), m_netValueView->size());
-        m_netValueView->setParent(this);
-        m_netValueView->setGeometry(from);
-        m_netValueView->show();
-        m_netValueView->raise();
-        setStatusBarHidden(true);
-        const QRect whole(0, 0, width(), height());
-        ui::animate(0.3, [this, whole] { ui::setFrame(m_netValueView, whole); }, [self, whole](bool) {
-            if (!self || !self->m_netValueView->isBig())
-                return;
-            self->m_netValueView->setFrame(whole);
-            if (!self->m_netValueDetailsArray.isEmpty())
-                self->m_netValueView->calculationCoordinate(self->m_netValueDetailsArray);
-            else
-                self->getFundValueMoreList();
-        });
-        // The drawing size follows the turned frame at once.
-        m_netValueView->setFrame(whole);
-        return;
-    }
-    m_netValueView->setIsBig(false);
-    const QRect inPage(m_stockView->mapTo(this, m_netValueDefaultFrame.topLeft()), m_netValueDefaultFrame.size());
-    setStatusBarHidden(false);
-    ui::animate(0.3, [this, inPage] { ui::setFrame(m_netValueView, inPage); }, [self](bool) {
-        if (!self || self->m_netValueView->isBig())
-            return;
-        self->m_netValueView->setParent(self->m_stockView);
-        self->m_netValueView->setFrame(self->m_netValueDefaultFrame);
-        self->m_netValueView->show();
-        self->drawShortHistory();
-    });
-    GameClock::shared().singleShot(1.0, [self] {
-        if (self)
-            self->drawShortHistory();
-    });
 }
 
 // ---- keys and rows ----------------------------------------------------------------------------
@@ -772,31 +469,11 @@ qreal MyAccountViewController::heightForRowAtIndexPath(ui::TableView *tableView,
 ui::TableViewCell *MyAccountViewController::cellForRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath)
 {
     if (tableView == m_tvStock) {
-        ui::TableViewCell *cell = tableView->dequeueReusableCell(kStockCell);
-        if (!cell)
-            cell = new MyAccountCell;
         const auto &stocks = InvestorCache::getInvestorCache().stockArray();
         if (indexPath.row < 0 || indexPath.row >= stocks.size())
-            return cell;
+            return positionCell(tableView, StockList(), 0);
         const StockList &s = *stocks.at(indexPath.row);
-        tagged(cell, 1)->setText(s.stockName);
-        tagged(cell, 2)->setText(QStringLiteral("%1股").arg(CommonUtil::formatDateForLong(investorpositions::shares(s))));
-        tagged(cell, 7)->setText(CommonUtil::getDMFromFullcode(s.fullcode));
-        QLabel *rate = tagged(cell, 4);
-        QLabel *profit = tagged(cell, 8);
-        if (s.ljValue != 0 && s.ljRate == 0) {
-            // Sold out: no cost to measure the profit against.
-            rate->setText(QStringLiteral("----%"));
-            profit->setText(QStringLiteral("----"));
-            ui::setTextColor(rate, investor::colors::fall);
-            ui::setTextColor(profit, investor::colors::fall);
-        } else {
-            rate->setText(QString::asprintf("%.2f%%", s.ljRate));
-            profit->setText(QString::asprintf("%.2f", s.ljValue));
-            ui::setTextColor(rate, getRateColor(s.ljRate));
-            ui::setTextColor(profit, getRateColor(s.ljRate));
-        }
-        return cell;
+        return positionCell(tableView, s, investorpositions::shares(s));
     }
     ui::TableViewCell *cell = tableView->dequeueReusableCell(kFundCell);
     if (!cell)
@@ -875,30 +552,4 @@ void MyAccountViewController::WBShareBtnMenuOnClick(int row)
     default:
         break;
     }
-}
-
-void MyAccountViewController::WBShareBtnShowHud()
-{
-    showProgressDefaultTextSetProgressRange(1);
-}
-
-void MyAccountViewController::WBShareBtnHideHud()
-{
-    QMXBaseViewController::dismissProgress();
-}
-
-void MyAccountViewController::WBShareBtnShowToast(const QString &text)
-{
-    showToastCenter(text);
-}
-
-void MyAccountViewController::weiboFriendLoginFinish()
-{
-    QMXBaseViewController::dismissProgress();
-    m_shareToWeibo->sinaLoginFinishToEditPage(this, 16);
-}
-
-void MyAccountViewController::weiboFriendError(int)
-{
-    QMXBaseViewController::dismissProgress();
 }

@@ -1,28 +1,15 @@
 #pragma once
 
-#include "core/QMXBaseViewController.h"
-#include "investor/InvestorParsers.h"
+#include "investor/InvestorFundPage.h"
 #include "investor/InvestorQuoteTimer.h"
-#include "investor/InvestorRecords.h"
-#include "investor/PCPieChart.h"
 #include "market/StockRateAndAmtParser.h"
-#include "platform/TableView.h"
-#include "toolkit/WBShareButton.h"
-#include "toolkit/WeiboFriendCheck.h"
 
 #include <QList>
-#include <QRect>
 
 #include <memory>
 
-class DrawNetValue;
-class InvestorCache;
 class QLabel;
 class QPushButton;
-class ShareToWeiboOrWeixin;
-namespace ui {
-class ScrollView;
-}
 
 // The investor game's home: the signed-in player's stock account and fund account on two tabs,
 // each with a pie of its assets and a list (held stocks; friends' funds held), the own fund's
@@ -32,16 +19,12 @@ class ScrollView;
 // progress display stays until both have answered); every later one asks for the accounts
 // silently. After each account reply the held stocks are polled every 5 seconds and revalued by the
 // position rules, until the screen leaves, the market closes or the screen is freed; all three end
-// the polling through closeTimer(), so no tick outlives the screen.
-class MyAccountViewController : public QMXBaseViewController,
-                                public ui::TableViewDataSource,
-                                public ui::TableViewDelegate,
-                                public WBShareButtonDelegate,
-                                public WeiboFriendDelegate {
+// the polling through closeTimer(), so no tick outlives the screen. The stock tab is the fund block
+// every fund page shows (InvestorFundPage), with the player's own amounts and keys.
+class MyAccountViewController : public InvestorFundPage {
     Q_OBJECT
 public:
     static constexpr int TabTop = 176;
-    static constexpr int StockRowHeight = 64;
     static constexpr int FundRowHeight = 95;
     static constexpr double QuoteSeconds = InvestorQuoteTimer::Seconds;
     static inline const QString GameText =
@@ -54,16 +37,11 @@ public:
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void goBack() override;
-    void dismissProgress() override;
-    bool prefersStatusBarHidden() const;
 
     // ---- replies (public for the tests' tables) ----
     void viewMainFinish(const QVariant &reply);
     void viewMainFalid();
-    void fundListFinish(const QVariant &reply);
-    void fundListFalid();
     void stockHttpFinish(const QVariant &reply);
-    void getFundValueMoreListFinish(const QVariant &reply);
 
     // ---- actions ----
     void stockAndFundChangeAction(int tag); // 1 the stock button, anything else the fund button
@@ -72,16 +50,12 @@ public:
     void addFundAction();
     void holdMyFundAction();
     void operationalAction();
-    void netValueOnClick();
 
     // ---- the polling ----
     void startTimer() { m_timer.start(this, &MyAccountViewController::sendStockHttp); }
     void closeTimer() { m_timer.stop(); }
     bool isTimerRunning() const { return m_timer.isRunning(); }
     void sendStockHttp();
-
-    // The rate colour: red above 0, green below, grey at 0.
-    static QColor getRateColor(double value);
 
     // What the screen shows, for its tests.
     const QList<std::shared_ptr<PCPieComponent>> &stockComponents() const { return m_stockComponentsArray; }
@@ -90,20 +64,12 @@ public:
     double gpzc() const { return m_gpzc; }
     double jjzc() const { return m_jjzc; }
     bool isInMyFundView() const { return m_isInMyFundView; }
-    DrawNetValue *netValueView() const { return m_netValueView; }
-    PCPieChart *stockPie() const { return m_pieChart; }
     PCPieChart *fundPie() const { return m_fundPieChart; }
-    ui::TableView *stockTable() const { return m_tvStock; }
     ui::TableView *fundTable() const { return m_tvFund; }
-    QWidget *stockView() const { return m_stockView; }
     QWidget *fundView() const { return m_fundView; }
-    QWidget *stockBottomView() const { return m_stockBottomView; }
     QWidget *addFundView() const { return m_addFundView; }
-    ui::ScrollView *accountScroll() const { return m_svAccount; }
     QPushButton *stockButton() const { return m_btnStockAssets; }
     QPushButton *fundButton() const { return m_btnFundAssets; }
-    WBShareButton *shareButton() const { return m_shareBtn; }
-    int netValueDetailsCount() const { return int(m_netValueDetailsArray.size()); }
 
     // ---- table ----
     int numberOfRowsInSection(ui::TableView *tableView, int section) override;
@@ -111,13 +77,11 @@ public:
     qreal heightForRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath) override;
     void didSelectRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath) override;
 
-    // ---- the share key's menu and the Weibo sign-in ----
+    // ---- the share key's menu ----
     void WBShareBtnMenuOnClick(int row) override;
-    void WBShareBtnShowHud() override;
-    void WBShareBtnHideHud() override;
-    void WBShareBtnShowToast(const QString &text) override;
-    void weiboFriendLoginFinish() override;
-    void weiboFriendError(int code) override;
+
+protected:
+    QString fundOwnerId() const override { return ownUserId(); }
 
 private:
     void buildViews();
@@ -128,9 +92,6 @@ private:
     void setStockViewFram();
     void setFundViewFram();
     void afterChange(bool toStock);
-    void getFundValueMoreList();
-    void drawShortHistory();
-    void setStatusBarHidden(bool hidden);
     QString shareDescription() const;
 
     // The slices, the lists and the parsers.
@@ -141,18 +102,10 @@ private:
     StockListParser m_stockListParser;
     StockRateAndAmtParser m_amtParser;
     UserFundParser m_userFundParser;
-    NetValueParser m_netValueParser;
-    QList<std::shared_ptr<NetValue>> m_netValueArray;
-    QList<std::shared_ptr<NetValue>> m_netValueDetailsArray;
     InvestorQuoteTimer m_timer;
     bool m_isInMyFundView = false;
-    bool m_viewMainFinish = false;
-    bool m_fundListFinish = false;
     double m_jjzc = 0;
     double m_gpzc = 0;
-    std::unique_ptr<ShareToWeiboOrWeixin> m_shareToWeibo;
-    bool m_isShow = false;
-    QRect m_netValueDefaultFrame;
 
     // The views.
     QLabel *m_totalAssets = nullptr;
@@ -162,16 +115,8 @@ private:
     QLabel *m_ivStockAssets = nullptr;
     QPushButton *m_btnFundAssets = nullptr;
     QLabel *m_ivFundAssets = nullptr;
-    QLabel *m_lbMyFundTitle = nullptr;
-    QLabel *m_lbJjjz = nullptr;
-    QLabel *m_lbJjdrzf = nullptr;
-    ui::TableView *m_tvStock = nullptr;
     QLabel *m_lbGpsz = nullptr;
     QLabel *m_lbXjye = nullptr;
-    ui::ScrollView *m_svAccount = nullptr;
-    QWidget *m_stockView = nullptr;
-    QWidget *m_stockBottomView = nullptr;
-    DrawNetValue *m_netValueView = nullptr;
     ui::TableView *m_tvFund = nullptr;
     QWidget *m_addFundView = nullptr;
     PCPieChart *m_fundPieChart = nullptr;
@@ -179,10 +124,7 @@ private:
     QLabel *m_lbNameFund = nullptr;
     QLabel *m_lbJjsz = nullptr;
     QLabel *m_lbJjye = nullptr;
-    QPushButton *m_btnHoldFund = nullptr;
     QPushButton *m_btnAddFund = nullptr;
-    WBShareButton *m_shareBtn = nullptr;
-    PCPieChart *m_pieChart = nullptr;
     QPushButton *m_btnTrading = nullptr;
     QPushButton *m_btnOperational = nullptr;
 };

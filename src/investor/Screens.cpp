@@ -1,8 +1,10 @@
 #include "investor/Screens.h"
 
 #include "investor/BuyStcokViewController.h"
+#include "investor/FriendFundViewController.h"
 #include "investor/InvestorFundOrderScreen.h"
 #include "investor/InvestorShowQuotationPicture.h"
+#include "investor/ListOfFundViewController.h"
 #include "investor/MyAccountViewController.h"
 #include "investor/SellStockViewController.h"
 #include "investor/TradingStockViewController.h"
@@ -17,4 +19,6 @@ void registerInvestorScreens(ui::ScreenRegistry &registry)
     registry.add<InvestorShowQuotationPicture>(QStringLiteral("InvestorShowQuotationPicture"));
     registry.add<BuyFundViewController>(QStringLiteral("BuyFundViewController"));
     registry.add<SellFundViewController>(QStringLiteral("SellFundViewController"));
+    registry.add<ListOfFundViewController>(QStringLiteral("ListOfFundViewController"));
+    registry.add<FriendFundViewController>(QStringLiteral("FriendFundViewController"));
 }
