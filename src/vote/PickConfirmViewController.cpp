@@ -3,6 +3,7 @@
 #include "vote/RoraduroDict.h"
 #include "vote/RoraduroJsonParser.h"
 #include "vote/StockPickPalette.h"
+#include "vote/StockPickViews.h"
 #include "vote/StockPickTexts.h"
 #include "vote/VoteChrome.h"
 
@@ -26,15 +27,6 @@ constexpr int kStripHeight = 62;
 constexpr int kEditTop = 250;
 constexpr qreal kEditingOffset = 60;
 
-QLabel *confirmLabel(QWidget *parent, int size, const QColor &colour, bool bold = false)
-{
-    auto *l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(ui::systemFont(size, bold));
-    ui::setTextColor(l, colour);
-    return l;
-}
-
 } // namespace
 
 PickConfirmViewController::PickConfirmViewController(QWidget *parent) : QMXBaseViewController(parent)
@@ -51,14 +43,14 @@ void PickConfirmViewController::viewDidLoad()
     QMXBaseViewController::viewDidLoad();
     const int w = ui::metrics::screenWidth;
     const int top = ui::metrics::titleBarHeight;
-    auto *caption = confirmLabel(this, 13, stockpick::colors::rowMeta);
+    auto *caption = stockpick::plainLabel(this, 13, stockpick::colors::rowMeta);
     caption->setText(QStringLiteral("你选中的股票"));
     caption->setGeometry(15, top + 10, w - 30, 18);
-    m_lbPickStockName = confirmLabel(this, 20, stockpick::colors::rowTitle, true);
+    m_lbPickStockName = stockpick::plainLabel(this, 20, stockpick::colors::rowTitle, true);
     m_lbPickStockName->setObjectName(QStringLiteral("lbPickStockName"));
     m_lbPickStockName->setGeometry(15, top + 32, w - 30, 30);
 
-    auto *stripCaption = confirmLabel(this, 13, stockpick::colors::rowMeta);
+    auto *stripCaption = stockpick::plainLabel(this, 13, stockpick::colors::rowMeta);
     stripCaption->setText(QStringLiteral("也选了这只股票的好友"));
     stripCaption->setGeometry(15, kStripTop - 24, 180, 18);
     auto *more = new QPushButton(QStringLiteral("更多投票者"), this);
@@ -79,14 +71,14 @@ void PickConfirmViewController::viewDidLoad()
     m_textScrollView = new QMXScrollView(QRect(0, kEditTop, w, std::max(160, height() - kEditTop)), this);
     m_textScrollView->setObjectName(QStringLiteral("textScrollView"));
     QWidget *content = m_textScrollView->contentView();
-    auto *inputCaption = confirmLabel(content, 13, stockpick::colors::rowMeta);
+    auto *inputCaption = stockpick::plainLabel(content, 13, stockpick::colors::rowMeta);
     inputCaption->setText(QStringLiteral("说说你选它的理由"));
     inputCaption->setGeometry(15, 0, 200, 18);
     m_inputTextView = HPGrowingTextView::fromLayout(QRect(10, 22, w - 20, 96), content);
     m_inputTextView->setObjectName(QStringLiteral("inputTextView"));
     m_inputTextView->setFont(ui::systemFont(15));
     m_inputTextView->setMaxTextLimitCount(kMaxCount);
-    m_wordCountLabel = confirmLabel(content, 12, stockpick::colors::rowMeta);
+    m_wordCountLabel = stockpick::plainLabel(content, 12, stockpick::colors::rowMeta);
     m_wordCountLabel->setObjectName(QStringLiteral("wordCountLabel"));
     m_wordCountLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_wordCountLabel->setGeometry(w - 130, 122, 120, 18);
@@ -153,7 +145,7 @@ void PickConfirmViewController::friendsArrived(const QVariant &reply)
         cell->setGeometry(stockpick::stripCellFrame(i).toRect());
         auto *head = new QMXHeadView(QRect(4, 2, 35, 35), cell);
         head->showImageViewWithURL(voter.headUrl, true, voter.userId, false, voter.userLevel);
-        auto *name = confirmLabel(cell, 14, stockpick::colors::stripName);
+        auto *name = stockpick::plainLabel(cell, 14, stockpick::colors::stripName);
         name->setText(voter.name);
         name->setGeometry(3, 37, 57, 21);
         name->setAttribute(Qt::WA_TranslucentBackground);

@@ -4,6 +4,7 @@
 #include "vote/RoraduroDict.h"
 #include "vote/RoraduroJsonParser.h"
 #include "vote/StockPickPalette.h"
+#include "vote/StockPickViews.h"
 #include "vote/StockPickTexts.h"
 #include "vote/VoteChrome.h"
 
@@ -27,15 +28,6 @@ const QString InviteeMsgParams = QStringLiteral("msg_params");
 constexpr int kInviteeJoinHeight = 60;
 constexpr int kTitleWidth = 184;
 constexpr int kNamesWidth = 305;
-
-QLabel *inviteeLabel(QWidget *parent, int size, const QColor &colour, bool bold = false)
-{
-    auto *l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(ui::systemFont(size, bold));
-    ui::setTextColor(l, colour);
-    return l;
-}
 
 } // namespace
 
@@ -70,13 +62,13 @@ void PickDetailToPartViewController::viewDidLoad()
     QPalette pal = m_detailView->palette();
     pal.setColor(QPalette::Window, Qt::white);
     m_detailView->setPalette(pal);
-    m_pickTitle = inviteeLabel(m_detailView, 16, stockpick::colors::rowTitle, true);
+    m_pickTitle = stockpick::plainLabel(m_detailView, 16, stockpick::colors::rowTitle, true);
     m_pickTitle->setObjectName(QStringLiteral("pickTitle"));
     m_pickTitle->setWordWrap(true);
-    m_raiseVoteName = inviteeLabel(m_detailView, 13, stockpick::colors::rowMeta);
+    m_raiseVoteName = stockpick::plainLabel(m_detailView, 13, stockpick::colors::rowMeta);
     m_raiseVoteName->setObjectName(QStringLiteral("raiseVoteName"));
     m_raiseVoteName->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    m_stockNames = inviteeLabel(m_detailView, 16, stockpick::colors::names);
+    m_stockNames = stockpick::plainLabel(m_detailView, 16, stockpick::colors::names);
     m_stockNames->setObjectName(QStringLiteral("stockNames"));
     m_stockNames->setWordWrap(true);
 
@@ -85,7 +77,7 @@ void PickDetailToPartViewController::viewDidLoad()
     m_votersView->setBackgroundColor(stockpick::colors::page);
     m_votersView->setAlwaysBounceVertical(true);
     m_votersView->setDelegate(this);
-    m_allPickCount = inviteeLabel(m_votersView->contentView(), 14, stockpick::colors::rowText, true);
+    m_allPickCount = stockpick::plainLabel(m_votersView->contentView(), 14, stockpick::colors::rowText, true);
     m_allPickCount->setObjectName(QStringLiteral("allPickCount"));
     m_allPickCount->setGeometry(10, 8, w - 20, 22);
     m_allPickCount->setText(QStringLiteral("共有0人参与投票"));

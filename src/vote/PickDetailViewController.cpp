@@ -4,6 +4,7 @@
 #include "vote/RoraduroJsonParser.h"
 #include "vote/StockDetailListCell.h"
 #include "vote/StockPickPalette.h"
+#include "vote/StockPickViews.h"
 #include "vote/StockPickTexts.h"
 #include "vote/VoteChrome.h"
 
@@ -25,15 +26,6 @@ namespace {
 
 const QString VoteMsgParams = QStringLiteral("msg_params");
 constexpr int kVoteTitleWidth = 181;
-
-QLabel *votePageLabel(QWidget *parent, int size, const QColor &colour, bool bold = false)
-{
-    auto *l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(ui::systemFont(size, bold));
-    ui::setTextColor(l, colour);
-    return l;
-}
 
 QString signedInName()
 {
@@ -79,12 +71,12 @@ void PickDetailViewController::viewDidLoad()
     QPalette pal = head->palette();
     pal.setColor(QPalette::Window, Qt::white);
     head->setPalette(pal);
-    m_userName = votePageLabel(head, 14, stockpick::colors::rowText);
+    m_userName = stockpick::plainLabel(head, 14, stockpick::colors::rowText);
     m_userName->setObjectName(QStringLiteral("userName"));
-    m_pickTime = votePageLabel(head, 12, stockpick::colors::rowMeta);
+    m_pickTime = stockpick::plainLabel(head, 12, stockpick::colors::rowMeta);
     m_pickTime->setObjectName(QStringLiteral("pickTime"));
     m_pickTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_pickTitle = votePageLabel(head, 16, stockpick::colors::rowTitle, true);
+    m_pickTitle = stockpick::plainLabel(head, 16, stockpick::colors::rowTitle, true);
     m_pickTitle->setObjectName(QStringLiteral("pickTitle"));
     m_pickTitle->setWordWrap(true);
     if (m_vote) {

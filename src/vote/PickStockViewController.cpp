@@ -4,6 +4,7 @@
 #include "vote/RoraduroDict.h"
 #include "vote/RoraduroJsonParser.h"
 #include "vote/StockPickPalette.h"
+#include "vote/StockPickViews.h"
 #include "vote/StockPickTexts.h"
 #include "vote/VoteChrome.h"
 
@@ -28,12 +29,10 @@ constexpr int kPairTop = 132;
 constexpr int kCardWidth = 145;
 constexpr int kCardHeight = 150;
 
+// The cards' labels let taps through to the card.
 QLabel *pickLabel(QWidget *parent, int size, const QColor &colour, bool bold = false)
 {
-    auto *l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(ui::systemFont(size, bold));
-    ui::setTextColor(l, colour);
+    QLabel *l = stockpick::plainLabel(parent, size, colour, bold);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return l;
 }

@@ -1,6 +1,7 @@
 #include "vote/StockDetailListCell.h"
 
 #include "vote/StockPickPalette.h"
+#include "vote/StockPickViews.h"
 #include "vote/StockPickTexts.h"
 
 #include "platform/Bundle.h"
@@ -10,37 +11,19 @@
 
 #include <QLabel>
 
-namespace {
-
-QLabel *stockRowLabel(QWidget *parent, int size, const QColor &color, int tag, bool bold = false)
-{
-    auto *l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(ui::systemFont(size, bold));
-    ui::setTextColor(l, color);
-    if (tag)
-        ui::setTag(l, tag);
-    return l;
-}
-
-} // namespace
-
 StockDetailListCell::StockDetailListCell(QWidget *parent) : ui::TableViewCell(Style::Default, Identifier, parent)
 {
     setBackgroundColor(Qt::white);
     QWidget *content = contentView();
-    m_name = stockRowLabel(content, 16, stockpick::colors::rowTitle, NameTag, true);
-    m_votes = stockRowLabel(content, 14, stockpick::colors::count, VotesTag);
+    m_name = stockpick::plainLabel(content, 16, stockpick::colors::rowTitle, true, NameTag);
+    m_votes = stockpick::plainLabel(content, 14, stockpick::colors::count, false, VotesTag);
     m_votes->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_friendsCaption = stockRowLabel(content, 12, stockpick::colors::rowMeta, 0);
+    m_friendsCaption = stockpick::plainLabel(content, 12, stockpick::colors::rowMeta);
     m_friendsCaption->setText(QStringLiteral("好友"));
-    m_friends = stockRowLabel(content, 12, stockpick::colors::names, FriendsTag);
-    m_friendsCount = stockRowLabel(content, 12, stockpick::colors::count, FriendsCountTag);
+    m_friends = stockpick::plainLabel(content, 12, stockpick::colors::names, false, FriendsTag);
+    m_friendsCount = stockpick::plainLabel(content, 12, stockpick::colors::count, false, FriendsCountTag);
     m_friendsCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto *arrow = new QLabel;
-    arrow->setPixmap(platform::Bundle::image(QStringLiteral("cell_default_arrow"), QSize(10, 14)));
-    arrow->setFixedSize(10, 14);
-    setAccessoryView(arrow);
+    setAccessoryView(stockpick::rowArrow());
 }
 
 void StockDetailListCell::fill(const RoraduroComponent &stock, const QString &userName)
