@@ -1,6 +1,7 @@
 #include "vote/RoraduroMainListCell.h"
 
 #include "vote/StockPickPalette.h"
+#include "vote/StockPickViews.h"
 
 #include "platform/Bundle.h"
 #include "platform/Fonts.h"
@@ -9,40 +10,22 @@
 
 #include <QLabel>
 
-namespace {
-
-QLabel *rowLabel(QWidget *parent, int size, const QColor &color, int tag, bool bold = false)
-{
-    auto *l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(ui::systemFont(size, bold));
-    ui::setTextColor(l, color);
-    if (tag)
-        ui::setTag(l, tag);
-    return l;
-}
-
-} // namespace
-
 RoraduroMainListCell::RoraduroMainListCell(QWidget *parent) : ui::TableViewCell(Style::Default, Identifier, parent)
 {
     setBackgroundColor(Qt::white);
     QWidget *content = contentView();
-    m_creator = rowLabel(content, 14, stockpick::colors::rowText, CreatorTag);
-    m_time = rowLabel(content, 12, stockpick::colors::rowMeta, TimeTag);
+    m_creator = stockpick::plainLabel(content, 14, stockpick::colors::rowText, false, CreatorTag);
+    m_time = stockpick::plainLabel(content, 12, stockpick::colors::rowMeta, false, TimeTag);
     m_time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_title = rowLabel(content, 17, stockpick::colors::rowTitle, TitleTag, true);
-    m_countCaption = rowLabel(content, 13, stockpick::colors::rowMeta, 0);
+    m_title = stockpick::plainLabel(content, 17, stockpick::colors::rowTitle, true, TitleTag);
+    m_countCaption = stockpick::plainLabel(content, 13, stockpick::colors::rowMeta);
     m_countCaption->setText(QStringLiteral("参与人数"));
-    m_count = rowLabel(content, 13, stockpick::colors::count, CountTag, true);
-    m_notVoted = rowLabel(content, 12, Qt::white, NotVotedTag);
+    m_count = stockpick::plainLabel(content, 13, stockpick::colors::count, true, CountTag);
+    m_notVoted = stockpick::plainLabel(content, 12, Qt::white, false, NotVotedTag);
     m_notVoted->setText(QStringLiteral("待投票"));
     m_notVoted->setAlignment(Qt::AlignCenter);
     m_notVoted->setStyleSheet(QStringLiteral("background:%1;border-radius:9px;").arg(ui::colors::css(stockpick::colors::notVoted)));
-    auto *arrow = new QLabel;
-    arrow->setPixmap(platform::Bundle::image(QStringLiteral("cell_default_arrow"), QSize(10, 14)));
-    arrow->setFixedSize(10, 14);
-    setAccessoryView(arrow);
+    setAccessoryView(stockpick::rowArrow());
 }
 
 void RoraduroMainListCell::fill(const RoraduroComponent &vote)

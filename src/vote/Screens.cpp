@@ -7,6 +7,10 @@
 #include "vote/DivarazuSidePages.h"
 #include "vote/DivarazuVotePage.h"
 #include "vote/LookStockViewController.h"
+#include "vote/PickConfirmViewController.h"
+#include "vote/PickDetailToPartViewController.h"
+#include "vote/PickDetailViewController.h"
+#include "vote/PickStockViewController.h"
 #include "vote/QuickLookStockViewController.h"
 #include "vote/RaiseVoteViewController.h"
 #include "vote/RoraduroMain.h"
@@ -35,4 +39,8 @@ void registerVoteScreens(ui::ScreenRegistry &registry)
     registry.add<DivarazuOutlinePage>(QStringLiteral("DivarazuOutlinePage"));
     registry.add<DivarazuInviteFriendPage>(QStringLiteral("DivarazuInviteFriendPage"));
     registry.add<LookStockViewController>(QStringLiteral("LookStockViewController"));
+    registry.add<PickDetailToPartViewController>(QStringLiteral("PickDetailToPartViewController"));
+    registry.add<PickDetailViewController>(QStringLiteral("PickDetailViewController"));
+    registry.add<PickStockViewController>(QStringLiteral("PickStockViewController"));
+    registry.add<PickConfirmViewController>(QStringLiteral("PickConfirmViewController"));
 }

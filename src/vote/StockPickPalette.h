@@ -18,5 +18,15 @@ inline constexpr QColor names(83, 83, 83);
 inline constexpr QColor page(246, 246, 246);
 inline constexpr QColor field(255, 255, 255);
 inline constexpr QColor fieldEdge(220, 220, 220);
+// The picking screen: the pair's numbers rising, falling and flat, the progress bar's kept side.
+inline constexpr QColor pairUp(255, 0, 0);
+inline constexpr QColor pairDown(0, 255, 0);
+inline constexpr QColor pairFlat(255, 255, 255);
+inline constexpr QColor pickPage(40, 44, 52);
+inline constexpr QColor pickCard(58, 63, 74);
+inline constexpr QColor pickProgress(70, 184, 255);
+// The voters' names: the invitee grid's and the confirm strip's.
+inline constexpr QColor voterName(53, 53, 53);
+inline constexpr QColor stripName(52, 52, 52);
 
 } // namespace stockpick::colors
