@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTimeZone>
 
@@ -51,6 +52,13 @@ QString timeText(const QDateTime &t)
 QString messageTimeText(const QDateTime &t)
 {
     return t.toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+
+// An issue's time as the issue rows read it ("yyyy-MM-dd" and the relative "更新:" time) and as
+// the client sends it back as its newest guest issue: digits only.
+QString digitsOnly(const QString &time)
+{
+    return QString(time).remove(QRegularExpression(QStringLiteral("[^0-9]")));
 }
 
 // Midnight of today in China: every time of the model lies before it.
@@ -545,8 +553,8 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
         return QVariantMap{{"issueId", is.id},
                            {"talkId", is.talkId},
                            {"issueTitle", is.title},
-                           {"issueTime", is.time.left(16)},
-                           {"lastUpdateTime", is.time},
+                           {"issueTime", digitsOnly(is.time)},
+                           {"lastUpdateTime", digitsOnly(is.time)},
                            {"playNum", playsOf(is.id)},
                            {"commentNum", is.comments.size()},
                            {"guestNames", names.join(QLatin1Char(','))},
@@ -591,7 +599,7 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
                 created = std::max(created, c.time);
         for (const auto &is : m.issues)
             if (is.guests.contains(userId))
-                guest = std::max(guest, is.time);
+                guest = std::max(guest, digitsOnly(is.time));
         QString msg;
         for (const auto &x : m.messages.value(userId))
             msg = std::max(msg, x.time);

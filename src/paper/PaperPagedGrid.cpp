@@ -36,8 +36,7 @@ void PaperPagedGrid::requestPage(int page)
     if (m_showsProgress)
         showProgressDefaultText();
     m_actitityView->startAnimating();
-    const QPointer<QMXHttpRequest> sent = sendPage(page);
-    if (!sent) {
+    if (!sendPageRequest(page)) {
         m_bReqFinished = true;
         m_actitityView->stopAnimating();
     }

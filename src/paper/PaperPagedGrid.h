@@ -35,7 +35,10 @@ protected:
     QMXScrollView *gridView() const { return m_scrollview; }
     // Asks for `page` when no request is out; sendPage answers the request (null: it failed).
     void requestPage(int page);
-    virtual QPointer<QMXHttpRequest> sendPage(int page) = 0;
+    virtual QPointer<QMXHttpRequest> sendPage(int /*page*/) { return {}; }
+    // Sends the page; false when nothing went out. A grid that sends some other way answers this
+    // instead of sendPage.
+    virtual bool sendPageRequest(int page) { return !sendPage(page).isNull(); }
     // A page arrived with items (appended by the caller) or without.
     void pageArrived(bool hasItems, const QString &noMoreText);
     void pageFailed(const QString &failedText, bool keepSpinning);

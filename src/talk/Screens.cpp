@@ -4,9 +4,15 @@
 #include "talk/STMyMsgViewController.h"
 #include "talk/StockTalkAudienceVC.h"
 #include "talk/StockTalkDeleteAlbumVC.h"
+#include "talk/StockTalkGuestInfoController.h"
 #include "talk/StockTalkIndexVC.h"
+#include "talk/StockTalkInfoController.h"
+#include "talk/StockTalkMyInfoController.h"
 #include "talk/StockTalkPictureIndex.h"
 #include "talk/StockTalkPlayVC.h"
+#include "talk/StockTalkSearch.h"
+#include "talk/StockTalkSubscribed.h"
+#include "talk/StockTalkSubscriberInfo.h"
 #include "talk/TalkResources.h"
 
 void registerTalkScreens(ui::ScreenRegistry &registry)
@@ -18,4 +24,10 @@ void registerTalkScreens(ui::ScreenRegistry &registry)
     registry.add<StockTalkIndexVC>(QStringLiteral("StockTalkIndexVC"));
     registry.add<StockTalkDeleteAlbumVC>(QStringLiteral("StockTalkDeleteAlbumVC"));
     registry.add<STMyMsgViewController>(QStringLiteral("STMyMsgViewController"));
+    registry.add<StockTalkInfoController>(QStringLiteral("StockTalkInfoController"));
+    registry.add<StockTalkMyInfoController>(QStringLiteral("StockTalkMyInfoController"));
+    registry.add<StockTalkSubscribed>(QStringLiteral("StockTalkSubscribed"));
+    registry.add<StockTalkSearch>(QStringLiteral("StockTalkSearch"));
+    registry.add<StockTalkGuestInfoController>(QStringLiteral("StockTalkGuestInfoController"));
+    registry.add<StockTalkSubscriberInfo>(QStringLiteral("StockTalkSubscriberInfo"));
 }

@@ -121,3 +121,5 @@ struct StockTalkGuestItem {
 };
 
 Q_DECLARE_METATYPE(StockTalkMyMsgItem)
+Q_DECLARE_METATYPE(StockTalkSubscribedItem)
+Q_DECLARE_METATYPE(StockTalkIssueItem)

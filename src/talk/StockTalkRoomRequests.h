@@ -51,6 +51,19 @@ public:
     static inline const QString GetMoreMyMsg =
         QStringLiteral("reqStockTalkGetMoreMyMsg:userId:msgId:msgTime:httpFinish:httpFailed:");
 
+    // Finding and following columns: the browser's tabs, the search, the guest issues, a column's
+    // page and its subscribers.
+    static inline const QString HotTalk = QStringLiteral("reqStockTalkHotTalk:page:httpFinish:httpFailed:");
+    static inline const QString RecommendTalk = QStringLiteral("reqStockTalkRecommendTalk:page:httpFinish:httpFailed:");
+    static inline const QString LatestTalk = QStringLiteral("reqStockTalkLatestTalk:page:httpFinish:httpFailed:");
+    static inline const QString FriendTalk = QStringLiteral("reqStockTalkFriendTalk:page:userId:httpFinish:httpFailed:");
+    static inline const QString SearchTalk = QStringLiteral("reqStockTalkSearchTalk:page:talkName:httpFinish:httpFailed:");
+    static inline const QString GetGuestIssue = QStringLiteral("reqStockTalkGetGuestIssue:page:userId:httpFinish:httpFailed:");
+    static inline const QString GetTalkIssue =
+        QStringLiteral("reqStockTalkGetTalkIssue:page:userId:talkId:httpFinish:httpFailed:");
+    static inline const QString SubscriberInfo =
+        QStringLiteral("reqStockTalkSubscriberInfo:talkId:page:httpFinish:httpFailed:");
+
     virtual ~StockTalkRoomRequests();
 
     // Sends the operation for `owner`; answers false when nothing went out (then neither callback

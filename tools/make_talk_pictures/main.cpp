@@ -19,6 +19,13 @@
 //   stock_talk_tab_btn_bg_un_select@2x.png      the chosen tab of the home's select bar (60 x 30)
 //   stock_talk_tab_btn_bg_select@2x.png         the other tab and the bar's keys (60 x 30)
 //   stock_talk_bg_pageCountrol@2x.png           the strip under the banner's page dots (320 x 19)
+//   stock_talk_btn3@2x.png / stock_talk_btn5@2x.png
+//                                               the subscribe key (blue) and the end-subscription key (grey) (56 x 30)
+//   stock_talk_celllogo@2x.png / _b              an issue row's microphone mark, seen and new (44 x 44)
+//   stock_talk_bg_4@2x.png                      the column browser's tab bar (40 x 44, stretched)
+//   stock_talk_cell_bg@2x.png                   the panel of a column or issue row (60 x 60, caps 20)
+//   stock_talk_add_cell_bg@2x.png               the new-issue row's dashed panel (40 x 40, caps 10)
+//   stock_talk_plus_icon@2x.png                 the plus of the new-issue row and of an empty guest slot (28 x 28)
 // The pictures are committed under src/talk/pictures/; run this again after changing a drawing:
 //   cmake --build build/test --target qmx_make_talk_pictures &&
 //   QT_QPA_PLATFORM=offscreen build/test/tools/make_talk_pictures/qmx_make_talk_pictures src/talk/pictures
@@ -325,6 +332,60 @@ int main(int argc, char **argv)
         shade.setColorAt(0, QColor(0, 0, 0, 40));
         shade.setColorAt(1, QColor(0, 0, 0, 150));
         p.fillRect(QRectF(0, 0, 320, 19), shade);
+    });
+    const auto key = [](QPainter &p, const QColor &top, const QColor &bottom) {
+        QLinearGradient fill(0, 0, 0, 30);
+        fill.setColorAt(0, top);
+        fill.setColorAt(1, bottom);
+        p.setPen(QPen(bottom.darker(130), 1));
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(0.5, 0.5, 55, 29), 5, 5);
+    };
+    ok &= save(out, QStringLiteral("stock_talk_btn3"), QSizeF(56, 30),
+               [&](QPainter &p) { key(p, QColor(86, 190, 240), QColor(36, 140, 210)); });
+    ok &= save(out, QStringLiteral("stock_talk_btn5"), QSizeF(56, 30),
+               [&](QPainter &p) { key(p, QColor(125, 125, 125), QColor(88, 88, 88)); });
+    const auto microphone = [](QPainter &p, const QColor &disc, const QColor &body) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(disc);
+        p.drawEllipse(QRectF(2, 2, 40, 40));
+        p.setBrush(body);
+        p.drawRoundedRect(QRectF(17, 9, 10, 17), 5, 5);
+        p.setPen(drawnpicture::roundPen(body, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(13, 14, 18, 17), 180 * 16, 180 * 16);
+        p.drawLine(QPointF(22, 31), QPointF(22, 35));
+        p.drawLine(QPointF(17, 35), QPointF(27, 35));
+    };
+    ok &= save(out, QStringLiteral("stock_talk_celllogo"), QSizeF(44, 44),
+               [&](QPainter &p) { microphone(p, QColor(90, 90, 90), QColor(190, 190, 190)); });
+    ok &= save(out, QStringLiteral("stock_talk_celllogo_b"), QSizeF(44, 44),
+               [&](QPainter &p) { microphone(p, Blue, Qt::white); });
+    ok &= save(out, QStringLiteral("stock_talk_bg_4"), QSizeF(40, 44), [](QPainter &p) {
+        QLinearGradient shade(0, 0, 0, 44);
+        shade.setColorAt(0, QColor(84, 84, 84));
+        shade.setColorAt(1, QColor(68, 68, 68));
+        p.fillRect(QRectF(0, 0, 40, 44), shade);
+        p.fillRect(QRectF(0, 43, 40, 1), QColor(40, 40, 40));
+    });
+    ok &= save(out, QStringLiteral("stock_talk_cell_bg"), QSizeF(60, 60), [](QPainter &p) {
+        p.setPen(QPen(QColor(78, 78, 78), 1));
+        p.setBrush(QColor(60, 60, 60));
+        p.drawRoundedRect(QRectF(0.5, 0.5, 59, 59), 8, 8);
+    });
+    ok &= save(out, QStringLiteral("stock_talk_add_cell_bg"), QSizeF(40, 40), [](QPainter &p) {
+        QPen dashed(QColor(140, 140, 140), 1.2, Qt::DashLine);
+        p.setPen(dashed);
+        p.setBrush(QColor(56, 56, 56));
+        p.drawRoundedRect(QRectF(1, 1, 38, 38), 6, 6);
+    });
+    ok &= save(out, QStringLiteral("stock_talk_plus_icon"), QSizeF(28, 28), [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Blue);
+        p.drawEllipse(QRectF(1, 1, 26, 26));
+        p.setPen(drawnpicture::roundPen(Qt::white, 2.6));
+        p.drawLine(QPointF(14, 8), QPointF(14, 20));
+        p.drawLine(QPointF(8, 14), QPointF(20, 14));
     });
 
     return ok ? 0 : 1;

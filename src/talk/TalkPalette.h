@@ -1,0 +1,16 @@
+#pragma once
+
+// The colours of the talk-show column pages, the column browser and the subscriber grid, by name.
+#include "platform/Palette.h"
+
+namespace talk::colors {
+
+inline constexpr QColor columnList(49, 49, 49);   // behind a column's page and its issues
+inline constexpr QColor optionsBar(76, 76, 76);   // the column browser's tab bar
+inline constexpr QColor searchList(74, 74, 74);   // behind the search results
+inline constexpr QColor caption(188, 188, 188);   // captions and names on the dark walls
+inline constexpr QColor count(89, 184, 228);      // counts beside their captions
+inline constexpr QColor rowText(230, 230, 230);   // the main text of a column or issue row
+inline constexpr QColor rowDetail(150, 150, 150); // its lesser lines
+
+} // namespace talk::colors
