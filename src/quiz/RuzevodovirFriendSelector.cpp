@@ -18,6 +18,7 @@
 #include "platform/Palette.h"
 #include "platform/ScrollView.h"
 #include "platform/SearchBar.h"
+#include "platform/SlidingPanel.h"
 #include "platform/TableViewCell.h"
 #include "platform/View.h"
 #include "share/WeiboFriend.h"
@@ -275,31 +276,16 @@ void RuzevodovirFriendSelector::presentWithSuperView(QWidget *view)
     if (!view)
         return;
     loadViewIfNeeded();
-    setParent(view);
-    ui::setFrame(this, QRect(0, view->height(), view->width(), view->height()));
-    show();
-    raise();
-    const QRect target(0, 0, view->width(), view->height());
-    ui::animate(SlideSeconds, [this, target] { ui::setFrame(this, target); });
+    ui::slideUpOver(this, view, SlideSeconds);
 }
 
 void RuzevodovirFriendSelector::removeFromSuperViewWithAnimation()
 {
-    QWidget *view = parentWidget();
-    if (!view)
+    if (!parentWidget())
         return;
     m_searchBar->resignFirstResponder();
-    const QRect target(0, view->height(), width(), height());
-    QPointer<RuzevodovirFriendSelector> self(this);
-    ui::animate(
-        SlideSeconds, [this, target] { ui::setFrame(this, target); },
-        [self](bool) {
-            // Kept by the room list for the next game: out of the view tree, not freed.
-            if (self && self->parentWidget()) {
-                self->hide();
-                self->setParent(nullptr);
-            }
-        });
+    // Kept by the room list for the next game: out of the view tree, not freed.
+    ui::slideDownOut(this, SlideSeconds);
 }
 
 QString RuzevodovirFriendSelector::myUserId() const
