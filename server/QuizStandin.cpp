@@ -260,6 +260,19 @@ QVariantMap QuizStandin::answer(const QString &operation, const StandinRequest &
         reply = resetStartTime(request.sessionUserId, request.field(QStringLiteral("gameId")));
     else if (operation == QLatin1String("isPlayer"))
         reply = isPlayer(request.sessionUserId, request.field(QStringLiteral("gameId")));
+    else if (operation == QLatin1String("commentList"))
+        reply = commentList(request.sessionUserId, request.field(QStringLiteral("gameId")),
+                            request.field(QStringLiteral("page")).toLongLong());
+    else if (operation == QLatin1String("addComment"))
+        reply = addComment(request.sessionUserId, request.field(QStringLiteral("gameId")),
+                           request.field(QStringLiteral("comment")), request.field(QStringLiteral("cuserId")));
+    else if (operation == QLatin1String("deleteCommentByCId"))
+        reply = deleteComment(request.sessionUserId, request.field(QStringLiteral("cId")));
+    else if (operation == QLatin1String("playerQuestionList"))
+        reply = playerQuestionList(request.sessionUserId, request.field(QStringLiteral("page")).toLongLong());
+    else if (operation == QLatin1String("addQuestion"))
+        reply = addQuestion(request.sessionUserId, request.field(QStringLiteral("question")),
+                            request.field(QStringLiteral("answer")));
     else
         reply = quizRefusal(QStringLiteral("unknown operation"));
     return standinpictures::withAvatarAddresses(reply, request.port).toMap();
@@ -274,6 +287,9 @@ void QuizStandin::load()
         return;
     const QVariantMap root = QJsonDocument::fromJson(file.readAll()).toVariant().toMap();
     m_nextId = std::max<qint64>(5001, root.value(QStringLiteral("nextId")).toLongLong());
+    m_nextTalkId = std::max<qint64>(1, root.value(QStringLiteral("nextTalkId")).toLongLong());
+    m_comments = root.value(QStringLiteral("comments")).toList();
+    m_questions = root.value(QStringLiteral("questions")).toList();
     const QVariantMap scores = root.value(QStringLiteral("scores")).toMap();
     for (auto it = scores.cbegin(); it != scores.cend(); ++it)
         m_scores.insert(it.key(), it.value().toLongLong());
@@ -329,7 +345,10 @@ void QuizStandin::save() const
         scores.insert(it.key(), it.value());
     const QVariantMap root{{QStringLiteral("nextId"), m_nextId},
                            {QStringLiteral("scores"), scores},
-                           {QStringLiteral("games"), games}};
+                           {QStringLiteral("games"), games},
+                           {QStringLiteral("nextTalkId"), m_nextTalkId},
+                           {QStringLiteral("comments"), m_comments},
+                           {QStringLiteral("questions"), m_questions}};
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
@@ -346,13 +365,14 @@ std::shared_ptr<QuizStandin> installQuizRoutes(StandinServer &server, std::share
     if (seed)
         quiz->seedDemoGames();
     for (const char *op : {"questionList", "indexInfo", "friendRanking", "gameList", "getGameState", "resetStartTime",
-                           "isPlayer"}) {
+                           "isPlayer", "addQuestion"}) {
         const QString name = QString::fromLatin1(op);
         server.addRoute(kQuizBase, QStringLiteral("ruzevodovir"), name, [quiz, name](const StandinRequest &r) {
             return StandinReply::json(quiz->answer(name, r));
         });
     }
-    for (const char *op : {"submitAnswers", "intoOneOfGame"}) {
+    for (const char *op : {"submitAnswers", "intoOneOfGame", "commentList", "addComment", "deleteCommentByCId",
+                           "playerQuestionList"}) {
         const QString name = QString::fromLatin1(op);
         server.addRoute(kQuizBase, QStringLiteral("ruzevodovirOpp"), name, [quiz, name](const StandinRequest &r) {
             return StandinReply::json(quiz->answer(name, r));

@@ -40,6 +40,14 @@ struct StandinRequest;
 //   play now, -1 when the game moved on (the user's result is in, or someone failed), else the text
 //   that a friend is playing while that friend's 60-second start window runs; "resetStartTime" ends
 //   the user's start window; "isPlayer" "success" true exactly for a player of the game.
+// - Talk of a game and submitted questions: "ruzevodovirOpp" "commentList" pages of 10 of a game's
+//   comments, oldest first, for its players ("cList" with the author's "name", "headurl", "isVip");
+//   "addComment" by a player, "cuserId" "0" or someone who commented on the game, 1 to 140
+//   counted characters; "deleteCommentByCId" of the user's own comment only; "playerQuestionList"
+//   ("type" 1) "qlist" pages of 10 of the user's submitted questions, newest first, each with
+//   "createTime", "isUseable" and its four answers in "alist"; "ruzevodovir" "addQuestion": a
+//   question of 1 to 140 counted characters and "answer" of four "text:flag" items (split at the
+//   last ":") with exactly one flag 1, stored with "isUseable" 0.
 // - seedDemoGames() lays down demo games of the first demo account and its friends in a new store
 //   (the program's stand-in does; tests start empty unless they ask for them).
 // Every route needs a session. In memory for tests; backed by a JSON file (written on every change)
@@ -78,6 +86,15 @@ public:
     // Seeds the demo games when the store holds none and the first demo account has at least four
     // friends; true when it did.
     bool seedDemoGames();
+
+    QVariantMap commentList(const QString &userId, const QString &gameId, qint64 page) const;
+    QVariantMap addComment(const QString &userId, const QString &gameId, const QString &comment, const QString &cuserId);
+    QVariantMap deleteComment(const QString &userId, const QString &commentId);
+    QVariantMap playerQuestionList(const QString &userId, qint64 page) const;
+    QVariantMap addQuestion(const QString &userId, const QString &question, const QString &answer);
+    // A text's length as the quiz counts it: 1 for a character of three UTF-8 bytes, a half for any
+    // other, rounded up.
+    static qint64 countedLength(const QString &text);
 
     // The user's quiz score.
     qint64 score(const QString &userId) const;
@@ -127,7 +144,15 @@ private:
     std::shared_ptr<AccountStore> m_accounts;
     QString m_path;
     mutable QMutex m_mutex;
+    // Seeds the first demo account's submitted questions and a few comments on its seeded games.
+    void seedDemoTalk(const QString &userId, const QStringList &friends);
     QList<Game> m_games;
+    // Comments {"commentId","gameId","userId","cuserId","comment","time"} in the order written, and
+    // submitted questions {"questionId","userId","question","answers":[texts],"right","createTime",
+    // "isUseable"}, as they are stored.
+    QVariantList m_comments;
+    QVariantList m_questions;
+    qint64 m_nextTalkId = 1;
     QHash<QString, qint64> m_scores;
     qint64 m_nextId = 5001;
 };

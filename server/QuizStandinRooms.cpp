@@ -325,6 +325,7 @@ bool QuizStandin::seedDemoGames()
     add({me, f.at(1), f.at(2)}, 3 * 24 * 60, {{me, 5, false}, {f.at(1), 5, false}, {f.at(2), 6, false}});
     add({me}, 4 * 24 * 60 + 90, {{me, 16, false}});
     add({f.at(3), me}, 6 * 24 * 60, {{f.at(3), 3, true}});
+    seedDemoTalk(me, f);
     save();
     return true;
 }

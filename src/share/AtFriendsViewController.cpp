@@ -7,6 +7,7 @@
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
 #include "platform/SearchBar.h"
+#include "platform/SlidingPanel.h"
 #include "platform/TableViewCell.h"
 #include "platform/View.h"
 #include "share/AtFriendsJsonParser.h"
@@ -128,12 +129,7 @@ void AtFriendsViewController::presentWithSuperView(QWidget *view)
     if (!view)
         return;
     loadViewIfNeeded();
-    setParent(view);
-    ui::setFrame(this, QRect(0, view->height(), view->width(), view->height()));
-    show();
-    raise();
-    const QRect target(0, 0, view->width(), view->height());
-    ui::animate(SlideSeconds, [this, target] { ui::setFrame(this, target); });
+    ui::slideUpOver(this, view, SlideSeconds);
     if (!m_listRequested) {
         m_listRequested = true;
         requestFriends();
@@ -142,21 +138,11 @@ void AtFriendsViewController::presentWithSuperView(QWidget *view)
 
 void AtFriendsViewController::removeFromSuperViewWithAnimation()
 {
-    QWidget *view = parentWidget();
-    if (!view)
+    if (!parentWidget())
         return;
     m_searchBar->resignFirstResponder();
-    const QRect target(0, view->height(), view->width(), view->height());
-    QPointer<AtFriendsViewController> self(this);
-    ui::animate(
-        SlideSeconds, [this, target] { ui::setFrame(this, target); },
-        [self](bool) {
-            // Kept by its composer: out of the view tree, not freed.
-            if (self && self->parentWidget()) {
-                self->hide();
-                self->setParent(nullptr);
-            }
-        });
+    // Kept by its composer: out of the view tree, not freed.
+    ui::slideDownOut(this, SlideSeconds);
 }
 
 void AtFriendsViewController::viewDidAppear(bool animated)
