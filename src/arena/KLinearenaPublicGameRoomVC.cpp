@@ -54,6 +54,10 @@ KLinearenaPublicGameRoomVC::KLinearenaPublicGameRoomVC(QWidget *parent) : ArenaL
         m_v.btnMatch->setChecked(!m_v.btnMatch->isChecked());
         matchAction();
     });
+    connect(m_v.btnBuy, &QPushButton::clicked, this, &KLinearenaPublicGameRoomVC::buyAction);
+    connect(m_v.btnSell, &QPushButton::clicked, this, &KLinearenaPublicGameRoomVC::sellAction);
+    m_play.setHost(this);
+    m_play.setBars(&m_v.klineView->series().netKLineArray());
     connect(m_v.btnCancelMath, &QPushButton::clicked, this, &KLinearenaPublicGameRoomVC::cancelMatchAction);
     connect(m_v.btnCaptchaOk, &QPushButton::clicked, this, &KLinearenaPublicGameRoomVC::captchaOkAction);
     connect(m_v.tfCaptcha, &QLineEdit::returnPressed, this, &KLinearenaPublicGameRoomVC::captchaOkAction);
@@ -69,7 +73,7 @@ KLinearenaPublicGameRoomVC::KLinearenaPublicGameRoomVC(QWidget *parent) : ArenaL
 KLinearenaPublicGameRoomVC::~KLinearenaPublicGameRoomVC()
 {
     GameClock &clock = GameClock::shared();
-    for (GameClock::Id id : {m_matchTimer, m_waitTimer, m_recoveryRepeat})
+    for (GameClock::Id id : {m_matchTimer, m_waitTimer, m_recoveryRepeat, m_countdownTimer})
         clock.stop(id);
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     if (m_socket)
@@ -209,6 +213,12 @@ void KLinearenaPublicGameRoomVC::viewDidAppear(bool animated)
             m_v.lbEndSelfName->setText(u->name);
         }
 
+        // The match's values from the start: no position, the whole capital, first trade to come.
+        m_play.reset();
+        m_play.setProhibitPlayVoice(true); // the room's own sounds, not the friends' arena's
+        m_adversaryScore = 0;
+        m_myFirstBS = true;
+        m_itime = 3.0f;
         m_search->setFrames(searchFrames([] { return int(QRandomGenerator::global()->bounded(37)); }), 5.0);
 
         m_v.lbSelfScore->setText(QStringLiteral("0.00%"));
@@ -314,13 +324,14 @@ void KLinearenaPublicGameRoomVC::didReadDataWithKey(const QString &key, const QV
     } else if (key == KA_PUBLIC_GETDATA_RANDOM11_GAME) {
         matched(value);
     } else if (key == KA_PUBLIC_OK_RANDOM11_GAME) {
-        matchStarted();
+        startMatch();
     } else if (key == KA_PUBLIC_RESET_BEGIN_RANDOM11_GAME) {
         lostBars(value);
+    } else if (key == KA_PUBLIC_SEND_KLINEDATA_RANDOM11_GAME) {
+        peerMessage(value);
     } else if (key == KA_PUBLIC_GET_GAME_DATA) {
         newBar(value);
     }
-    // 16, 18 and 19 belong to the match's course.
 }
 
 // ---- matching -----------------------------------------------------------------------------------
@@ -423,15 +434,6 @@ void KLinearenaPublicGameRoomVC::matched(const QVariantMap &value)
     }
     sendMSG(klinearena_public::confirmMatchRequest(userId(), m_gameRoomId));
     closeMatchTimer();
-}
-
-void KLinearenaPublicGameRoomVC::matchStarted()
-{
-    m_isPlaying = true;
-    m_v.btnMatch->setChecked(false);
-    m_v.btnMatch->setEnabled(false);
-    m_v.lbWait->setText(QStringLiteral("匹配成功,准备开始"));
-    hideMatchView(true);
 }
 
 void KLinearenaPublicGameRoomVC::cancelMatch()
@@ -675,20 +677,6 @@ void KLinearenaPublicGameRoomVC::lostBars(const QVariantMap &value)
         return;
     m_v.klineView->klineArenaParserJsonForLost(value.value(QStringLiteral("klist")));
     m_getLostKLineFinish = true;
-}
-
-void KLinearenaPublicGameRoomVC::newBar(const QVariantMap &value)
-{
-    // The bar itself: the chart takes it, the count follows the chart, and a completed bar ends a
-    // recovery and its countdown.
-    if (!m_isPlaying)
-        return;
-    m_v.klineView->klineArenaParserJsonForOne(value.value(QStringLiteral("stockDayData")));
-    m_count = int(m_v.klineView->series().netKLineArray().size());
-    m_isLostKLine = false;
-    m_getLostKLineFinish = false;
-    cancelRecovery();
-    closeWaitTimerWithIsLost(false);
 }
 
 void KLinearenaPublicGameRoomVC::startWaitTimer()

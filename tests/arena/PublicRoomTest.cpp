@@ -298,6 +298,11 @@ TEST_F(PublicRoomTest, AnOpponentFoundIsShownAndConfirmedWhateverThePlayersList)
         EXPECT_FALSE(room->views().btnMatch->isChecked());
         EXPECT_FALSE(room->views().btnMatch->isEnabled());
         EXPECT_EQ(room->views().lbWait->text(), "匹配成功,准备开始");
+        // The countdown 3, 2, 1, go closes the panel.
+        EXPECT_EQ(room->animationFor321(), 1);
+        EXPECT_TRUE(room->isMatchViewShown());
+        device.clock->advance(3.0);
+        EXPECT_EQ(room->animationFor321(), 0);
         EXPECT_FALSE(room->isMatchViewShown());
         rooms.clear();
     }
@@ -477,6 +482,51 @@ TEST_F(PublicRoomTest, ALostConnectionWhilePlayingIsRecoveredByTheMissedBars)
     EXPECT_EQ(room->waitSecond(), 60);
     EXPECT_FALSE(room->isLostSocket());
     EXPECT_EQ(room->count(), 8);
+    // The bars caught up were played without telling their scores.
+    EXPECT_TRUE(sent("16").isEmpty());
+    EXPECT_EQ(room->play().count, 8);
+}
+
+TEST_F(PublicRoomTest, ALiveMatchTradesOnTheLastBarAndTellsTheScores)
+{
+    Room *room = playingRoom();
+    device.clock->advance(3.0);
+    const double closes[] = {10.00, 10.10, 10.20, 11.00};
+    for (int i = 0; i < 3; ++i)
+        push("17", {{"index", i}, {"stockDayData", arenatest::barObject(arenatest::tradingDay(i), closes[i], i ? closes[i - 1] : 9.9)}});
+    ASSERT_TRUE(waitLong([&] { return room->count() == 3; }));
+    ASSERT_TRUE(waitSent("16", 3)); // a score for every bar
+    game->clearLog();
+
+    qmxtest::tap(room->views().btnBuy);
+    EXPECT_EQ(room->play().type, 1);
+    EXPECT_EQ(room->views().lbSelfTransactionType->text(), "多");
+    EXPECT_FALSE(room->views().btnBuy->isVisible());
+    EXPECT_EQ(room->views().btnSell->text(), "平仓");
+    ASSERT_TRUE(waitSent("16", 2));
+    QStringList says;
+    for (const auto &r : sent("16"))
+        says << r.field("say");
+    EXPECT_TRUE(says.contains(klinearena_public::firstTradeMessage(userId))) << says.join(" | ").toStdString();
+    EXPECT_TRUE(says.contains(klinearena_public::scoreMessage(userId, 0))) << says.join(" | ").toStdString();
+
+    // 98 lots at 10.20 and 40 in cash are worth 107840 at 11.00.
+    push("17", {{"index", 3}, {"stockDayData", arenatest::barObject(arenatest::tradingDay(3), 11.00, 10.20)}});
+    ASSERT_TRUE(waitLong([&] { return room->count() == 4; }));
+    EXPECT_EQ(room->views().lbSelfScore->text(), "7.84%");
+    ASSERT_TRUE(waitLong([&] {
+        for (const auto &r : sent("16"))
+            if (r.field("say") == klinearena_public::scoreMessage(userId, 7.84))
+                return true;
+        return false;
+    }));
+
+    // The opponent's messages: his score; another player's key is not his.
+    push("16", {{"user_score99999", "5.00"}});
+    push("16", {{"user_score10003", "1.5"}});
+    ASSERT_TRUE(waitLong([&] { return room->adversaryScore() == 1.5; }));
+    EXPECT_EQ(room->views().lbAdversaryScore->text(), "1.50%");
+    qmxtest::screenshot(room, QStringLiteral("public_room_match"));
 }
 
 TEST_F(PublicRoomTest, ACountdownThatRunsOutGivesUpAndLeavesByItsButton)
