@@ -19,6 +19,7 @@
 #include "toolkit/QMXHeadView.h"
 
 #include <QCheckBox>
+#include <QTableWidget>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,6 +57,8 @@ KLinearenaPublicGameRoomVC::KLinearenaPublicGameRoomVC(QWidget *parent) : ArenaL
     });
     connect(m_v.btnBuy, &QPushButton::clicked, this, &KLinearenaPublicGameRoomVC::buyAction);
     connect(m_v.btnSell, &QPushButton::clicked, this, &KLinearenaPublicGameRoomVC::sellAction);
+    connect(m_v.btnFace, &QPushButton::clicked, this, &KLinearenaPublicGameRoomVC::btnQuick);
+    connect(m_v.tvQuick, &QTableWidget::cellClicked, this, [this](int row, int) { chooseQuick(row); });
     m_play.setHost(this);
     m_play.setBars(&m_v.klineView->series().netKLineArray());
     connect(m_v.btnCancelMath, &QPushButton::clicked, this, &KLinearenaPublicGameRoomVC::cancelMatchAction);
@@ -217,6 +220,7 @@ void KLinearenaPublicGameRoomVC::viewDidAppear(bool animated)
         m_play.reset();
         m_play.setProhibitPlayVoice(true); // the room's own sounds, not the friends' arena's
         m_adversaryScore = 0;
+        m_adversaryFirstBs = false;
         m_myFirstBS = true;
         m_itime = 3.0f;
         m_search->setFrames(searchFrames([] { return int(QRandomGenerator::global()->bounded(37)); }), 5.0);

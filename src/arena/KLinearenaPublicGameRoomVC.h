@@ -85,6 +85,12 @@ public:
     double adversaryScore() const { return m_adversaryScore; }
     int animationFor321() const { return m_animationFor321; }
     float itime() const { return m_itime; }
+    // The quick phrases by index: 0-5 are offered to the user, 6 is the opponent's first trade,
+    // 7-11 his lines while ahead, 12-16 while behind or level.
+    static const QStringList &quickStatements();
+    void btnQuick();
+    void chooseQuick(int row);
+    bool isQuickShown() const { return m_quickShown; }
     // The rules' hooks.
     void scoreChanged(float score) override;
     void tradeButtonsChanged(int type) override;
@@ -166,6 +172,9 @@ private:
     void peerMessage(const QVariantMap &value);
     void setMyScore(float score);
     void setAdversaryScore(double score);
+    void hideQuickView(bool hide);
+    void playQuickVoiceWithIndex(qint64 index, bool isMy);
+    void showMsg(const QString &phrase, bool isMy);
     void newBar(const QVariantMap &value);
     void showWaitLabel();
     void cancelRecovery();
@@ -225,6 +234,8 @@ private:
     QString m_lastChatLine;
     KlineArenaPlay m_play{KlineArenaPlay::Options{true, true, false}};
     double m_adversaryScore = 0;
+    bool m_adversaryFirstBs = false;
+    bool m_quickShown = false;
     bool m_myFirstBS = true;
     float m_itime = 3.0f;
     int m_animationFor321 = 0;

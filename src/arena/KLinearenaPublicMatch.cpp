@@ -10,11 +10,16 @@
 #include "core/QMXBaseParserJson.h"
 #include "core/QMXUser.h"
 #include "platform/Bundle.h"
+#include "platform/Animation.h"
+#include "platform/Fonts.h"
 #include "platform/Palette.h"
+#include "platform/View.h"
 #include "arena/ArenaSound.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QRandomGenerator>
 
 namespace {
@@ -151,9 +156,97 @@ void KLinearenaPublicGameRoomVC::peerMessage(const QVariantMap &value)
 {
     if (!m_rightUser)
         return;
-    const QString scoreKey = KA_public_SocketUserSore + m_rightUser->userId;
+    const QString id = m_rightUser->userId;
+    const QString scoreKey = KA_public_SocketUserSore + id;
+    const QString sayKey = KA_public_SocketUserSay + id;
+    const QString firstKey = KA_public_SocketUserFirstBS + id;
     if (value.contains(scoreKey)) {
         m_adversaryScore = value.value(scoreKey).toString().toDouble();
         setAdversaryScore(m_adversaryScore);
+    } else if (value.contains(sayKey)) {
+        bool ok = false;
+        const qint64 index = value.value(sayKey).toString().toLongLong(&ok);
+        if (ok)
+            playQuickVoiceWithIndex(index, false);
+    } else if (value.contains(firstKey)) {
+        if (!m_adversaryFirstBs && QMXBaseParserJson::boolParser(value, firstKey)) {
+            m_adversaryFirstBs = true;
+            showMsg(quickStatements().at(6), false);
+        }
     }
+}
+
+// ---- quick chat -----------------------------------------------------------------------------------
+
+const QStringList &KLinearenaPublicGameRoomVC::quickStatements()
+{
+    static const QStringList phrases{
+        QStringLiteral("还不出手？"), QStringLiteral("你这么厉害，你妈知道吗？"), QStringLiteral("你太逊了！"),
+        QStringLiteral("呜呜~~我死定啦"), QStringLiteral("哇，妖股啊！"), QStringLiteral("这局很激烈哦~"),
+        QStringLiteral("我出手了！"), QStringLiteral("我领先你哦！"), QStringLiteral("快点追，我看好你哦！"),
+        QStringLiteral("哎，无敌好寂寞，瞧你个熊样"), QStringLiteral("我要赢了，你懂的"), QStringLiteral("这就是你的水平吗？"),
+        QStringLiteral("喂，等等我好吧？"), QStringLiteral("兄弟，你在上面还好吗？"), QStringLiteral("你走狗屎运了吧！"),
+        QStringLiteral("小样，别高兴的太早"), QStringLiteral("刹那光辉不是永恒D")};
+    return phrases;
+}
+
+void KLinearenaPublicGameRoomVC::btnQuick() { hideQuickView(m_quickShown); }
+
+void KLinearenaPublicGameRoomVC::hideQuickView(bool hide)
+{
+    QTableWidget *list = m_v.tvQuick;
+    if (list->rowCount() == 0) {
+        // The six phrases offered to the user, one row of 30 points each, the phrase in the row's
+        // label (tag 10).
+        list->setRowCount(6);
+        for (int row = 0; row < 6; ++row) {
+            list->setRowHeight(row, 30);
+            auto *label = new QLabel(quickStatements().at(row));
+            label->setTextFormat(Qt::PlainText);
+            label->setFont(ui::systemFont(12));
+            label->setStyleSheet(QStringLiteral("color:white; padding-left:6px; background:transparent;"));
+            ui::setTag(label, 10);
+            list->setCellWidget(row, 0, label);
+        }
+    }
+    m_quickShown = !hide;
+    QWidget *view = list;
+    // Beside the face button, kept on the screen.
+    const int x = std::min(m_v.btnFace->x() - 55, Width - 150 - 4);
+    if (!hide) {
+        ui::setFrame(view, QRect(x, 270, 150, 180));
+        view->show();
+        view->raise();
+        ui::animate(0.3, [view, x] { ui::setFrame(view, QRect(x, 80, 150, 180)); });
+    } else {
+        ui::animate(0.3, [view, x] { ui::setFrame(view, QRect(x, 270, 150, 180)); },
+                    [view = QPointer<QWidget>(view), this](bool) {
+                        if (view && !m_quickShown)
+                            view->hide();
+                    });
+    }
+}
+
+void KLinearenaPublicGameRoomVC::chooseQuick(int row)
+{
+    if (row < 0 || row > 5)
+        return;
+    hideQuickView(true);
+    sendMSG(klinearena_public::peerMessageRequest(userId(), m_gameRoomId, klinearena_public::phraseMessage(userId(), row)));
+    playQuickVoiceWithIndex(row, true);
+}
+
+void KLinearenaPublicGameRoomVC::playQuickVoiceWithIndex(qint64 index, bool isMy)
+{
+    // Only the six phrases a player can choose travel; anything else from the wire is ignored.
+    if (index < 0 || index > 5)
+        return;
+    showMsg(quickStatements().at(int(index)), isMy);
+}
+
+void KLinearenaPublicGameRoomVC::showMsg(const QString &phrase, bool isMy)
+{
+    const QString line = QStringLiteral("%1: %2").arg(isMy ? QStringLiteral("我") : QStringLiteral("TA"), phrase);
+    m_v.lbQuick->setText(m_lastChatLine.isEmpty() ? line : m_lastChatLine + QLatin1Char('\n') + line);
+    m_lastChatLine = line;
 }

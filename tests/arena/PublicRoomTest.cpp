@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -424,6 +425,7 @@ TEST_F(PublicRoomTest, ConnectionEventsDuringTheSearch)
 TEST_F(PublicRoomTest, ALostConnectionWhilePlayingIsRecoveredByTheMissedBars)
 {
     Room *room = playingRoom();
+    device.clock->advance(3.0); // the countdown is over
     for (int i = 0; i < 5; ++i)
         push("17", {{"index", i}, {"stockDayData", arenatest::barObject(arenatest::tradingDay(i), 10 + i * 0.1, 10 + (i - 1) * 0.1)}});
     ASSERT_TRUE(waitLong([&] { return room->count() == 5; }));
@@ -526,7 +528,29 @@ TEST_F(PublicRoomTest, ALiveMatchTradesOnTheLastBarAndTellsTheScores)
     push("16", {{"user_score10003", "1.5"}});
     ASSERT_TRUE(waitLong([&] { return room->adversaryScore() == 1.5; }));
     EXPECT_EQ(room->views().lbAdversaryScore->text(), "1.50%");
+
+    // Quick chat both ways; the label keeps the last two lines; phrase 7 never travels.
+    game->clearLog();
+    qmxtest::tap(room->views().btnFace);
+    EXPECT_TRUE(room->isQuickShown());
+    EXPECT_EQ(room->views().tvQuick->rowCount(), 6);
+    room->chooseQuick(3);
+    EXPECT_FALSE(room->isQuickShown());
+    ASSERT_TRUE(waitSent("16"));
+    EXPECT_EQ(sent("16").first().field("say"), klinearena_public::phraseMessage(userId, 3));
+    EXPECT_EQ(room->views().lbQuick->text(), "我: 呜呜~~我死定啦");
+    push("16", {{"user_say10003", 1}});
+    ASSERT_TRUE(waitLong([&] { return room->views().lbQuick->text().contains("TA"); }));
+    EXPECT_EQ(room->views().lbQuick->text(), "我: 呜呜~~我死定啦\nTA: 你这么厉害，你妈知道吗？");
     qmxtest::screenshot(room, QStringLiteral("public_room_match"));
+    push("16", {{"user_say10003", 7}});
+    push("16", {{"user_voice10003", true}});
+    ASSERT_TRUE(waitLong([&] { return room->views().lbQuick->text().endsWith("我出手了！"); }));
+    EXPECT_EQ(room->views().lbQuick->text(), "TA: 你这么厉害，你妈知道吗？\nTA: 我出手了！");
+    push("16", {{"user_voice10003", true}}); // told once
+    push("16", {{"user_say10003", "x"}, {"unknown", 1}});
+    QTest::qWait(200);
+    EXPECT_EQ(room->views().lbQuick->text(), "TA: 你这么厉害，你妈知道吗？\nTA: 我出手了！");
 }
 
 TEST_F(PublicRoomTest, ACountdownThatRunsOutGivesUpAndLeavesByItsButton)
