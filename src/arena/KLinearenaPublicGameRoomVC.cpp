@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QTableWidget>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -256,8 +257,20 @@ void KLinearenaPublicGameRoomVC::viewDidDisappear(bool animated)
 
 void KLinearenaPublicGameRoomVC::setTitleLeftName(const QString &left, const QString &right)
 {
-    m_v.lbSelfName->setText(left);
-    m_v.lbAdversaryName->setText(right);
+    // The scores sit right beside the names: the own one after the left name, the opponent's
+    // before the right one (names measured in their font within 81 points).
+    const QFontMetrics metrics(ui::systemFont(15));
+    if (!left.isEmpty()) {
+        m_v.lbSelfName->setText(left);
+        const int w = std::min(metrics.horizontalAdvance(left), 81);
+        m_v.lbSelfScore->move(m_v.lbSelfName->x() + w + 2, m_v.lbSelfScore->y());
+    }
+    if (!right.isEmpty()) {
+        m_v.lbAdversaryName->setText(right);
+        const int w = std::min(metrics.horizontalAdvance(right), 81);
+        QLabel *score = m_v.lbAdversaryScore;
+        score->move(m_v.lbAdversaryName->x() + m_v.lbAdversaryName->width() - w - 2 - score->width(), score->y());
+    }
 }
 
 // ---- the socket ---------------------------------------------------------------------------------

@@ -96,6 +96,8 @@ public:
     void tradeButtonsChanged(int type) override;
     void positionChanged(int type) override;
     void chartRedraw(int count) override;
+    // The chart's price report: the close of the bar it starts with.
+    void klineArenaShowRealprice(float realprice, float yesterday) override;
 
     // ---- the game socket ----
     void didReadDataWithKey(const QString &key, const QVariantMap &value);

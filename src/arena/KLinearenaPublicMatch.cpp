@@ -140,6 +140,15 @@ void KLinearenaPublicGameRoomVC::positionChanged(int type)
 
 void KLinearenaPublicGameRoomVC::chartRedraw(int count) { m_v.klineView->series().calculationShowArray({0, count}); }
 
+void KLinearenaPublicGameRoomVC::klineArenaShowRealprice(float realprice, float yesterday)
+{
+    if (m_isCheat && m_isAutomaticOperation)
+        return;
+    m_v.lbShowRealprice->setText(QString::asprintf("%.2f", double(realprice)));
+    arenaviews::setLabelColor(m_v.lbShowRealprice, yesterday < 0 ? ui::colors::white
+                                                                 : CommonUtil::getRateColorWithTodayOpen(realprice, yesterday));
+}
+
 void KLinearenaPublicGameRoomVC::setMyScore(float score)
 {
     m_v.lbSelfScore->setText(QString::asprintf("%.2f%%", double(score)));

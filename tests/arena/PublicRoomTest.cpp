@@ -17,6 +17,7 @@
 #include "support/WidgetHelpers.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QPushButton>
@@ -516,6 +517,11 @@ TEST_F(PublicRoomTest, ALiveMatchTradesOnTheLastBarAndTellsTheScores)
     push("17", {{"index", 3}, {"stockDayData", arenatest::barObject(arenatest::tradingDay(3), 11.00, 10.20)}});
     ASSERT_TRUE(waitLong([&] { return room->count() == 4; }));
     EXPECT_EQ(room->views().lbSelfScore->text(), "7.84%");
+    // The price of the first bar shown, and the opponent's score right before his name.
+    EXPECT_EQ(room->views().lbShowRealprice->text(), "10.00");
+    const QLabel *name = room->views().lbAdversaryName;
+    const int nameWidth = QFontMetrics(name->font()).horizontalAdvance(name->text());
+    EXPECT_EQ(room->views().lbAdversaryScore->geometry().right() + 1, name->x() + name->width() - nameWidth - 2);
     ASSERT_TRUE(waitLong([&] {
         for (const auto &r : sent("16"))
             if (r.field("say") == klinearena_public::scoreMessage(userId, 7.84))
