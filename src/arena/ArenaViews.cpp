@@ -67,6 +67,30 @@ void setButtonPicture(QPushButton *button, const QString &picture, const QString
     button->setIcon(QIcon());
 }
 
+void showTradeButtons(QPushButton *buy, QPushButton *sell, int type, bool showWhenFlat)
+{
+    if (type == 1) {
+        setButtonPicture(buy, QStringLiteral("kline_layer_later_bg"), QStringLiteral("做多"));
+        buy->setEnabled(false);
+        buy->hide();
+        setButtonPicture(sell, QStringLiteral("kline_sell_btn_bg"), QStringLiteral("平仓"));
+    } else if (type == -1) {
+        setButtonPicture(sell, QStringLiteral("kline_layer_later_bg"), QStringLiteral("做空"));
+        sell->setEnabled(false);
+        sell->hide();
+        setButtonPicture(buy, QStringLiteral("kline_buy_btn_bg"), QStringLiteral("平仓"));
+    } else {
+        setButtonPicture(buy, QStringLiteral("kline_buy_btn_bg"), QStringLiteral("做多"));
+        setButtonPicture(sell, QStringLiteral("kline_sell_btn_bg"), QStringLiteral("做空"));
+        buy->setEnabled(true);
+        sell->setEnabled(true);
+        if (showWhenFlat) {
+            buy->show();
+            sell->show();
+        }
+    }
+}
+
 void showPosition(QLabel *label, int type)
 {
     using namespace arena::colors;

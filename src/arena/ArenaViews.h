@@ -30,6 +30,10 @@ struct TopBar {
     QLabel *title = nullptr;
 };
 TopBar topBar(QWidget *parent, int width, int height, const QString &title);
+// The trade keys for the position held (0 none, 1 long, -1 short): the key that would open the
+// same position again is off and hidden, the other one closes ("平仓"); with none both open one
+// (shown unless `showWhenFlat` is false, as in a replay).
+void showTradeButtons(QPushButton *buy, QPushButton *sell, int type, bool showWhenFlat = true);
 // A position as a short text on its ground: 1 "多", -1 "空", 0 "平"; other values change nothing.
 void showPosition(QLabel *label, int type);
 

@@ -19,6 +19,8 @@
 #include "toolkit/QMXHeadView.h"
 
 #include <QCheckBox>
+#include <QTableWidget>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,6 +56,12 @@ KLinearenaPublicGameRoomVC::KLinearenaPublicGameRoomVC(QWidget *parent) : ArenaL
         m_v.btnMatch->setChecked(!m_v.btnMatch->isChecked());
         matchAction();
     });
+    connect(m_v.btnBuy, &QPushButton::clicked, this, &KLinearenaPublicGameRoomVC::buyAction);
+    connect(m_v.btnSell, &QPushButton::clicked, this, &KLinearenaPublicGameRoomVC::sellAction);
+    connect(m_v.btnFace, &QPushButton::clicked, this, &KLinearenaPublicGameRoomVC::btnQuick);
+    connect(m_v.tvQuick, &QTableWidget::cellClicked, this, [this](int row, int) { chooseQuick(row); });
+    m_play.setHost(this);
+    m_play.setBars(&m_v.klineView->series().netKLineArray());
     connect(m_v.btnCancelMath, &QPushButton::clicked, this, &KLinearenaPublicGameRoomVC::cancelMatchAction);
     connect(m_v.btnCaptchaOk, &QPushButton::clicked, this, &KLinearenaPublicGameRoomVC::captchaOkAction);
     connect(m_v.tfCaptcha, &QLineEdit::returnPressed, this, &KLinearenaPublicGameRoomVC::captchaOkAction);
@@ -69,7 +77,7 @@ KLinearenaPublicGameRoomVC::KLinearenaPublicGameRoomVC(QWidget *parent) : ArenaL
 KLinearenaPublicGameRoomVC::~KLinearenaPublicGameRoomVC()
 {
     GameClock &clock = GameClock::shared();
-    for (GameClock::Id id : {m_matchTimer, m_waitTimer, m_recoveryRepeat})
+    for (GameClock::Id id : {m_matchTimer, m_waitTimer, m_recoveryRepeat, m_countdownTimer})
         clock.stop(id);
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     if (m_socket)
@@ -209,6 +217,13 @@ void KLinearenaPublicGameRoomVC::viewDidAppear(bool animated)
             m_v.lbEndSelfName->setText(u->name);
         }
 
+        // The match's values from the start: no position, the whole capital, first trade to come.
+        m_play.reset();
+        m_play.setProhibitPlayVoice(true); // the room's own sounds, not the friends' arena's
+        m_adversaryScore = 0;
+        m_adversaryFirstBs = false;
+        m_myFirstBS = true;
+        m_itime = 3.0f;
         m_search->setFrames(searchFrames([] { return int(QRandomGenerator::global()->bounded(37)); }), 5.0);
 
         m_v.lbSelfScore->setText(QStringLiteral("0.00%"));
@@ -242,8 +257,20 @@ void KLinearenaPublicGameRoomVC::viewDidDisappear(bool animated)
 
 void KLinearenaPublicGameRoomVC::setTitleLeftName(const QString &left, const QString &right)
 {
-    m_v.lbSelfName->setText(left);
-    m_v.lbAdversaryName->setText(right);
+    // The scores sit right beside the names: the own one after the left name, the opponent's
+    // before the right one (names measured in their font within 81 points).
+    const QFontMetrics metrics(ui::systemFont(15));
+    if (!left.isEmpty()) {
+        m_v.lbSelfName->setText(left);
+        const int w = std::min(metrics.horizontalAdvance(left), 81);
+        m_v.lbSelfScore->move(m_v.lbSelfName->x() + w + 2, m_v.lbSelfScore->y());
+    }
+    if (!right.isEmpty()) {
+        m_v.lbAdversaryName->setText(right);
+        const int w = std::min(metrics.horizontalAdvance(right), 81);
+        QLabel *score = m_v.lbAdversaryScore;
+        score->move(m_v.lbAdversaryName->x() + m_v.lbAdversaryName->width() - w - 2 - score->width(), score->y());
+    }
 }
 
 // ---- the socket ---------------------------------------------------------------------------------
@@ -314,13 +341,14 @@ void KLinearenaPublicGameRoomVC::didReadDataWithKey(const QString &key, const QV
     } else if (key == KA_PUBLIC_GETDATA_RANDOM11_GAME) {
         matched(value);
     } else if (key == KA_PUBLIC_OK_RANDOM11_GAME) {
-        matchStarted();
+        startMatch();
     } else if (key == KA_PUBLIC_RESET_BEGIN_RANDOM11_GAME) {
         lostBars(value);
+    } else if (key == KA_PUBLIC_SEND_KLINEDATA_RANDOM11_GAME) {
+        peerMessage(value);
     } else if (key == KA_PUBLIC_GET_GAME_DATA) {
         newBar(value);
     }
-    // 16, 18 and 19 belong to the match's course.
 }
 
 // ---- matching -----------------------------------------------------------------------------------
@@ -423,15 +451,6 @@ void KLinearenaPublicGameRoomVC::matched(const QVariantMap &value)
     }
     sendMSG(klinearena_public::confirmMatchRequest(userId(), m_gameRoomId));
     closeMatchTimer();
-}
-
-void KLinearenaPublicGameRoomVC::matchStarted()
-{
-    m_isPlaying = true;
-    m_v.btnMatch->setChecked(false);
-    m_v.btnMatch->setEnabled(false);
-    m_v.lbWait->setText(QStringLiteral("匹配成功,准备开始"));
-    hideMatchView(true);
 }
 
 void KLinearenaPublicGameRoomVC::cancelMatch()
@@ -675,20 +694,6 @@ void KLinearenaPublicGameRoomVC::lostBars(const QVariantMap &value)
         return;
     m_v.klineView->klineArenaParserJsonForLost(value.value(QStringLiteral("klist")));
     m_getLostKLineFinish = true;
-}
-
-void KLinearenaPublicGameRoomVC::newBar(const QVariantMap &value)
-{
-    // The bar itself: the chart takes it, the count follows the chart, and a completed bar ends a
-    // recovery and its countdown.
-    if (!m_isPlaying)
-        return;
-    m_v.klineView->klineArenaParserJsonForOne(value.value(QStringLiteral("stockDayData")));
-    m_count = int(m_v.klineView->series().netKLineArray().size());
-    m_isLostKLine = false;
-    m_getLostKLineFinish = false;
-    cancelRecovery();
-    closeWaitTimerWithIsLost(false);
 }
 
 void KLinearenaPublicGameRoomVC::startWaitTimer()

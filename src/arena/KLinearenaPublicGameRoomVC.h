@@ -3,6 +3,7 @@
 #include "arena/ArenaLandscapeScreen.h"
 #include "arena/GameClock.h"
 #include "arena/KLineArenaPublicRecords.h"
+#include "arena/KlineArenaPlay.h"
 #include "arena/PublicRoomViews.h"
 #include "stock/KLineViewDelegate.h"
 
@@ -50,7 +51,7 @@ inline const QString DefaultDeveloperAccounts = QStringLiteral("47");
 //
 // The room reacts only to its own game socket's notifications: the quote socket reconnecting
 // while a match runs must not start a recovery or end a search. Timers run on GameClock.
-class KLinearenaPublicGameRoomVC : public ArenaLandscapeScreen, public KLineViewDelegate {
+class KLinearenaPublicGameRoomVC : public ArenaLandscapeScreen, public KLineViewDelegate, public KlineArenaPlay::Host {
     Q_OBJECT
 public:
     static constexpr int WaitSeconds = 60;
@@ -76,6 +77,27 @@ public:
     void cheatCancelAction();
     void cheatOKAction();
     void testBack();
+
+    // ---- the match ----
+    void buyAction();
+    void sellAction();
+    const KlineArenaPlay &play() const { return m_play; }
+    double adversaryScore() const { return m_adversaryScore; }
+    int animationFor321() const { return m_animationFor321; }
+    float itime() const { return m_itime; }
+    // The quick phrases by index: 0-5 are offered to the user, 6 is the opponent's first trade,
+    // 7-11 his lines while ahead, 12-16 while behind or level.
+    static const QStringList &quickStatements();
+    void btnQuick();
+    void chooseQuick(int row);
+    bool isQuickShown() const { return m_quickShown; }
+    // The rules' hooks.
+    void scoreChanged(float score) override;
+    void tradeButtonsChanged(int type) override;
+    void positionChanged(int type) override;
+    void chartRedraw(int count) override;
+    // The chart's price report: the close of the bar it starts with.
+    void klineArenaShowRealprice(float realprice, float yesterday) override;
 
     // ---- the game socket ----
     void didReadDataWithKey(const QString &key, const QVariantMap &value);
@@ -145,8 +167,16 @@ private:
     void cancelMatch();
     void loginAnswer(const QVariantMap &value);
     void matched(const QVariantMap &value);
-    void matchStarted();
     void lostBars(const QVariantMap &value);
+    void startMatch();
+    void countdownStep();
+    void barStep();
+    void peerMessage(const QVariantMap &value);
+    void setMyScore(float score);
+    void setAdversaryScore(double score);
+    void hideQuickView(bool hide);
+    void playQuickVoiceWithIndex(qint64 index, bool isMy);
+    void showMsg(const QString &phrase, bool isMy);
     void newBar(const QVariantMap &value);
     void showWaitLabel();
     void cancelRecovery();
@@ -204,6 +234,15 @@ private:
     bool m_keyboardObserved = false;
     bool m_socketObserved = false;
     QString m_lastChatLine;
+    KlineArenaPlay m_play{KlineArenaPlay::Options{true, true, false}};
+    double m_adversaryScore = 0;
+    bool m_adversaryFirstBs = false;
+    bool m_quickShown = false;
+    bool m_myFirstBS = true;
+    float m_itime = 3.0f;
+    int m_animationFor321 = 0;
+    GameClock::Id m_countdownTimer = 0;
+    QLabel *m_countdown = nullptr;
     QMetaObject::Connection m_appState;
     QPointer<QWidget> m_codePage;
     QPointer<ui::WebView> m_codeView;

@@ -563,26 +563,7 @@ void KlinearenaGameRoom::lableMyScoreSet()
 
 void KlinearenaGameRoom::tradeButtonsChanged(int type)
 {
-    if (type == 1) {
-        setButtonPicture(m_btnBuy, QStringLiteral("kline_layer_later_bg"), QStringLiteral("做多"));
-        m_btnBuy->setEnabled(false);
-        m_btnBuy->hide();
-        setButtonPicture(m_btnSell, QStringLiteral("kline_sell_btn_bg"), QStringLiteral("平仓"));
-    } else if (type == -1) {
-        setButtonPicture(m_btnSell, QStringLiteral("kline_layer_later_bg"), QStringLiteral("做空"));
-        m_btnSell->setEnabled(false);
-        m_btnSell->hide();
-        setButtonPicture(m_btnBuy, QStringLiteral("kline_buy_btn_bg"), QStringLiteral("平仓"));
-    } else {
-        setButtonPicture(m_btnBuy, QStringLiteral("kline_buy_btn_bg"), QStringLiteral("做多"));
-        setButtonPicture(m_btnSell, QStringLiteral("kline_sell_btn_bg"), QStringLiteral("做空"));
-        m_btnBuy->setEnabled(true);
-        m_btnSell->setEnabled(true);
-        if (!m_isHistory) {
-            m_btnBuy->show();
-            m_btnSell->show();
-        }
-    }
+    arenaviews::showTradeButtons(m_btnBuy, m_btnSell, type, !m_isHistory);
 }
 
 void KlinearenaGameRoom::positionChanged(int type) { viewpdk(type); }

@@ -135,19 +135,26 @@ void PublicRoomViews::build(QWidget *room)
     ivDot->setGeometry(0, 257, 17, 17);
 
     // ---- quick chat and the play buttons
-    lbQuick = plain(room, QRect(6, 274, 140, 42), 11, name);
+    lbQuick = plain(room, QRect(6, 274, 168, 42), 11, name);
     lbQuick->setWordWrap(true);
-    btnBuy = arenaviews::button(room, QRect(150, 276, 116, 38), QStringLiteral("kline_buy_btn_bg"), QStringLiteral("做多"));
-    btnSell = arenaviews::button(room, QRect(302, 276, 116, 38), QStringLiteral("kline_sell_btn_bg"), QStringLiteral("做空"));
-    btnEndPlayGame = arenaviews::button(room, QRect(226, 276, 116, 38), QStringLiteral("kline_layer_later_bg"),
+    btnBuy = arenaviews::button(room, QRect(180, 276, 116, 38), QStringLiteral("kline_buy_btn_bg"), QStringLiteral("做多"));
+    btnSell = arenaviews::button(room, QRect(320, 276, 116, 38), QStringLiteral("kline_sell_btn_bg"), QStringLiteral("做空"));
+    btnEndPlayGame = arenaviews::button(room, QRect(250, 276, 116, 38), QStringLiteral("kline_layer_later_bg"),
                                         QStringLiteral("结束回放"));
     btnEndPlayGame->hide();
     btnFace = arenaviews::button(room, QRect(W - 48, 277, 40, 36), QStringLiteral("kline_face1"));
     tvQuick = new QTableWidget(0, 1, room);
     tvQuick->setObjectName(QStringLiteral("tvQuick"));
-    tvQuick->setGeometry(W - 48 - 55, H, 150, 180);
+    tvQuick->setGeometry(W - 48 - 55, 270, 100, 180);
     tvQuick->horizontalHeader()->hide();
+    tvQuick->horizontalHeader()->setStretchLastSection(true);
     tvQuick->verticalHeader()->hide();
+    tvQuick->setShowGrid(false);
+    tvQuick->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tvQuick->setSelectionMode(QAbstractItemView::NoSelection);
+    tvQuick->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tvQuick->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tvQuick->setStyleSheet(QStringLiteral("QTableWidget { background:%1; border-radius:6px; border:none; }").arg(ui::colors::css(slot)));
     tvQuick->hide();
 
     // ---- recovery

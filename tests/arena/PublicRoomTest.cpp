@@ -17,9 +17,11 @@
 #include "support/WidgetHelpers.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -298,6 +300,11 @@ TEST_F(PublicRoomTest, AnOpponentFoundIsShownAndConfirmedWhateverThePlayersList)
         EXPECT_FALSE(room->views().btnMatch->isChecked());
         EXPECT_FALSE(room->views().btnMatch->isEnabled());
         EXPECT_EQ(room->views().lbWait->text(), "匹配成功,准备开始");
+        // The countdown 3, 2, 1, go closes the panel.
+        EXPECT_EQ(room->animationFor321(), 1);
+        EXPECT_TRUE(room->isMatchViewShown());
+        device.clock->advance(3.0);
+        EXPECT_EQ(room->animationFor321(), 0);
         EXPECT_FALSE(room->isMatchViewShown());
         rooms.clear();
     }
@@ -419,6 +426,7 @@ TEST_F(PublicRoomTest, ConnectionEventsDuringTheSearch)
 TEST_F(PublicRoomTest, ALostConnectionWhilePlayingIsRecoveredByTheMissedBars)
 {
     Room *room = playingRoom();
+    device.clock->advance(3.0); // the countdown is over
     for (int i = 0; i < 5; ++i)
         push("17", {{"index", i}, {"stockDayData", arenatest::barObject(arenatest::tradingDay(i), 10 + i * 0.1, 10 + (i - 1) * 0.1)}});
     ASSERT_TRUE(waitLong([&] { return room->count() == 5; }));
@@ -477,6 +485,78 @@ TEST_F(PublicRoomTest, ALostConnectionWhilePlayingIsRecoveredByTheMissedBars)
     EXPECT_EQ(room->waitSecond(), 60);
     EXPECT_FALSE(room->isLostSocket());
     EXPECT_EQ(room->count(), 8);
+    // The bars caught up were played without telling their scores.
+    EXPECT_TRUE(sent("16").isEmpty());
+    EXPECT_EQ(room->play().count, 8);
+}
+
+TEST_F(PublicRoomTest, ALiveMatchTradesOnTheLastBarAndTellsTheScores)
+{
+    Room *room = playingRoom();
+    device.clock->advance(3.0);
+    const double closes[] = {10.00, 10.10, 10.20, 11.00};
+    for (int i = 0; i < 3; ++i)
+        push("17", {{"index", i}, {"stockDayData", arenatest::barObject(arenatest::tradingDay(i), closes[i], i ? closes[i - 1] : 9.9)}});
+    ASSERT_TRUE(waitLong([&] { return room->count() == 3; }));
+    ASSERT_TRUE(waitSent("16", 3)); // a score for every bar
+    game->clearLog();
+
+    qmxtest::tap(room->views().btnBuy);
+    EXPECT_EQ(room->play().type, 1);
+    EXPECT_EQ(room->views().lbSelfTransactionType->text(), "多");
+    EXPECT_FALSE(room->views().btnBuy->isVisible());
+    EXPECT_EQ(room->views().btnSell->text(), "平仓");
+    ASSERT_TRUE(waitSent("16", 2));
+    QStringList says;
+    for (const auto &r : sent("16"))
+        says << r.field("say");
+    EXPECT_TRUE(says.contains(klinearena_public::firstTradeMessage(userId))) << says.join(" | ").toStdString();
+    EXPECT_TRUE(says.contains(klinearena_public::scoreMessage(userId, 0))) << says.join(" | ").toStdString();
+
+    // 98 lots at 10.20 and 40 in cash are worth 107840 at 11.00.
+    push("17", {{"index", 3}, {"stockDayData", arenatest::barObject(arenatest::tradingDay(3), 11.00, 10.20)}});
+    ASSERT_TRUE(waitLong([&] { return room->count() == 4; }));
+    EXPECT_EQ(room->views().lbSelfScore->text(), "7.84%");
+    // The price of the first bar shown, and the opponent's score right before his name.
+    EXPECT_EQ(room->views().lbShowRealprice->text(), "10.00");
+    const QLabel *name = room->views().lbAdversaryName;
+    const int nameWidth = QFontMetrics(name->font()).horizontalAdvance(name->text());
+    EXPECT_EQ(room->views().lbAdversaryScore->geometry().right() + 1, name->x() + name->width() - nameWidth - 2);
+    ASSERT_TRUE(waitLong([&] {
+        for (const auto &r : sent("16"))
+            if (r.field("say") == klinearena_public::scoreMessage(userId, 7.84))
+                return true;
+        return false;
+    }));
+
+    // The opponent's messages: his score; another player's key is not his.
+    push("16", {{"user_score99999", "5.00"}});
+    push("16", {{"user_score10003", "1.5"}});
+    ASSERT_TRUE(waitLong([&] { return room->adversaryScore() == 1.5; }));
+    EXPECT_EQ(room->views().lbAdversaryScore->text(), "1.50%");
+
+    // Quick chat both ways; the label keeps the last two lines; phrase 7 never travels.
+    game->clearLog();
+    qmxtest::tap(room->views().btnFace);
+    EXPECT_TRUE(room->isQuickShown());
+    EXPECT_EQ(room->views().tvQuick->rowCount(), 6);
+    room->chooseQuick(3);
+    EXPECT_FALSE(room->isQuickShown());
+    ASSERT_TRUE(waitSent("16"));
+    EXPECT_EQ(sent("16").first().field("say"), klinearena_public::phraseMessage(userId, 3));
+    EXPECT_EQ(room->views().lbQuick->text(), "我: 呜呜~~我死定啦");
+    push("16", {{"user_say10003", 1}});
+    ASSERT_TRUE(waitLong([&] { return room->views().lbQuick->text().contains("TA"); }));
+    EXPECT_EQ(room->views().lbQuick->text(), "我: 呜呜~~我死定啦\nTA: 你这么厉害，你妈知道吗？");
+    qmxtest::screenshot(room, QStringLiteral("public_room_match"));
+    push("16", {{"user_say10003", 7}});
+    push("16", {{"user_voice10003", true}});
+    ASSERT_TRUE(waitLong([&] { return room->views().lbQuick->text().endsWith("我出手了！"); }));
+    EXPECT_EQ(room->views().lbQuick->text(), "TA: 你这么厉害，你妈知道吗？\nTA: 我出手了！");
+    push("16", {{"user_voice10003", true}}); // told once
+    push("16", {{"user_say10003", "x"}, {"unknown", 1}});
+    QTest::qWait(200);
+    EXPECT_EQ(room->views().lbQuick->text(), "TA: 你这么厉害，你妈知道吗？\nTA: 我出手了！");
 }
 
 TEST_F(PublicRoomTest, ACountdownThatRunsOutGivesUpAndLeavesByItsButton)
