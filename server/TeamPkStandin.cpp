@@ -566,6 +566,16 @@ QVariantMap TeamPkStandin::listOperation(const QString &operation, const Standin
         return {{QStringLiteral("success"), true}, {QStringLiteral("list"), list}};
     }
     const int page = std::max(1, request.field(QStringLiteral("page")).toInt());
+    if (operation == QLatin1String("getTeamGame")) {
+        // Any team's record is a public read.
+        Team pair;
+        pair.one = request.field(QStringLiteral("uid1"));
+        pair.two = request.field(QStringLiteral("uid2"));
+        const QList<const Room *> rooms = pair.one.isEmpty() || pair.two.isEmpty() ? QList<const Room *>() : roomsOfTeamLocked(pair);
+        for (qsizetype i = qsizetype(page - 1) * 10; i < rooms.size() && i < qsizetype(page) * 10; ++i)
+            list << roomObject(*rooms.at(i), port);
+        return {{QStringLiteral("success"), true}, {QStringLiteral("list"), list}};
+    }
     const bool followed = operation == QLatin1String("getMyAttGame");
     int index = 0;
     for (auto it = m_rooms.crbegin(); it != m_rooms.crend(); ++it) {
@@ -685,7 +695,7 @@ QVariantMap TeamPkStandin::answer(const QString &operation, const StandinRequest
     static const QStringList teamOps{QStringLiteral("findFriendList"), QStringLiteral("findMyTeamList"),
                                      QStringLiteral("createTeam")};
     static const QStringList listOps{QStringLiteral("getMyGame"), QStringLiteral("getPlaceGame"),
-                                     QStringLiteral("getMyAttGame")};
+                                     QStringLiteral("getMyAttGame"), QStringLiteral("getTeamGame")};
     static const QStringList enterOps{QStringLiteral("goToRandRoom"), QStringLiteral("goToFrRoom"),
                                       QStringLiteral("friendJoinRandRoom"), QStringLiteral("getGameTime"),
                                       QStringLiteral("remindTa"), QStringLiteral("getDes")};
@@ -753,7 +763,7 @@ std::shared_ptr<TeamPkStandin> installTeamPkStandin(StandinServer &server, std::
         {"vsGameIntoRoom", "friendJoinRandRoom"}, {"vsGameIntoRoom", "getGameTime"},
         {"vsGameWithFriendRoom", "goToFrRoom"}, {"vsGameWithFriendRoom", "remindTa"},
         {"vsGameTeam", "findMyTeamList"},    {"vsGameTeam", "findFriendList"},  {"vsGameTeam", "createTeam"},
-        {"vsGameDes", "getDes"}};
+        {"vsGameDes", "getDes"},             {"vsGameHome", "getTeamGame"}};
     for (const auto &[servlet, op] : routes) {
         const QString name = QString::fromLatin1(op);
         server.addRoute(kBase, QString::fromLatin1(servlet), name,

@@ -43,7 +43,8 @@ struct StandinRequest;
 //   the session user, "userTwoId" one of his friends, the name 2 to 5 counted characters and not
 //   taken).
 // - Lists: "vsGameHome"/"getMyGame" (the user's 10 rooms older than "time"), "getPlaceGame" (the
-//   rooms waiting or running, 10 a page), "getMyAttGame" (followed rooms, 10 a page).
+//   rooms waiting or running, 10 a page), "getMyAttGame" (followed rooms, 10 a page),
+//   "getTeamGame" (the rooms of the team of "uid1" and "uid2", 10 a page; any team, a public read).
 // - Entering: "vsGameIntoRoom"/"goToRandRoom" (a free place of team 2 of a waiting room, or a new
 //   room), "friendJoinRandRoom" (a team-1 player without a stock names his), "getGameTime" (the
 //   next contest's period); "vsGameWithFriendRoom"/"goToFrRoom" (a new room with the teammate of

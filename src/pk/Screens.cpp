@@ -10,6 +10,7 @@
 #include "pk/StockTeamPKCommentVC.h"
 #include "pk/StockTeamPKFriendsVC.h"
 #include "pk/StockTeamPKIndex.h"
+#include "pk/StockTeamPKTeamRecordVC.h"
 #include "platform/ScreenRegistry.h"
 
 void registerPkScreens(ui::ScreenRegistry &registry)
@@ -29,4 +30,6 @@ void registerPkScreens(ui::ScreenRegistry &registry)
     registry.add<StockTeamPKIndex>(QStringLiteral("StockTeamPKIndex"));
     registry.add<StockTeamPKBegin>(QStringLiteral("StockTeamPKBegin"));
     registry.add<StockTeamPKFriendsVC>(QStringLiteral("StockTeamPKFriendsVC"));
+    // A team's record of games.
+    registry.add<StockTeamPKTeamRecordVC>(QStringLiteral("StockTeamPKTeamRecordVC"));
 }

@@ -20,13 +20,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-namespace {
-
-const QString kErrorPicture = QStringLiteral("MWPhotoBrowser.bundle/images/tip_error.png");
-const QString kSuccessPicture = QStringLiteral("MWPhotoBrowser.bundle/images/tip_success.png");
-
-} // namespace
-
 StockTeamPKBegin::StockTeamPKBegin(QWidget *parent) : StockTeamPKListVC(QStringLiteral("开始比赛"), parent)
 {
 }
@@ -190,10 +183,10 @@ void StockTeamPKBegin::enterFinished(const QVariant &reply)
     dismissProgress();
     const QString msg = QMXBaseParserJson::stringParser(reply.toMap(), QStringLiteral("msg"));
     if (!QMXBaseParserJson::parseBaseIsOk(reply)) {
-        showProgressHUDCompleteMessage(QStringLiteral("进入房间失败"), msg, kErrorPicture);
+        showProgressHUDCompleteMessage(QStringLiteral("进入房间失败"), msg, ErrorPicture);
         return;
     }
-    showProgressHUDCompleteMessage(QStringLiteral("进入房间成功"), msg, kSuccessPicture);
+    showProgressHUDCompleteMessage(QStringLiteral("进入房间成功"), msg, SuccessPicture);
     m_topView->removeView();
     m_topView->cleanText();
     putValueToParamDictionary(teampk::Dict, true, teampk::NeedRefreshKey);
@@ -210,7 +203,7 @@ void StockTeamPKBegin::enterFailed()
 {
     m_bReqFinished = true;
     dismissProgress();
-    showProgressHUDCompleteMessage(QStringLiteral("进入房间失败"), QStringLiteral("请求数据失败"), kErrorPicture);
+    showProgressHUDCompleteMessage(QStringLiteral("进入房间失败"), QStringLiteral("请求数据失败"), ErrorPicture);
 }
 
 void StockTeamPKBegin::createTeamButtonClicked()

@@ -27,8 +27,6 @@ namespace {
 
 const QString kWelcome = QStringLiteral("ShowWelcomeImage");
 const QString kMsgParams = QStringLiteral("msg_params");
-const QString kErrorPicture = QStringLiteral("MWPhotoBrowser.bundle/images/tip_error.png");
-const QString kSuccessPicture = QStringLiteral("MWPhotoBrowser.bundle/images/tip_success.png");
 
 using teampkviews::label;
 
@@ -397,23 +395,8 @@ StockTeamPKIndexCell *StockTeamPKIndex::cellOfRoom(const QString &roomId) const
 
 void StockTeamPKIndex::openRoom(int row)
 {
-    if (row < 0 || row >= m_tableData.size())
-        return;
-    const VsGameRoom &room = m_tableData.at(row);
-    const QString me = myUserId();
-    const auto errorPicture = kErrorPicture;
-    if ((room.t1One.userId == me && !room.t1One.hasStock()) || (room.t1Two.userId == me && !room.t1Two.hasStock())) {
-        showProgressHUDCompleteMessage(QStringLiteral("你尚未应战"), QStringLiteral("请先应战"), errorPicture);
-        return;
-    }
-    if ((!room.t1One.isVacant() && !room.t1One.hasStock()) || (!room.t1Two.isVacant() && !room.t1Two.hasStock())) {
-        showProgressHUDCompleteMessage(QStringLiteral("好友尚未应战"), QStringLiteral("提醒ta应战吧"), errorPicture);
-        return;
-    }
-    if (room.roomId.isEmpty() || room.roomId == QLatin1String("0"))
-        return;
-    putValueToParamDictionary(teampk::Dict, room.roomId, teampk::RoomIdKey);
-    pageToOrBackWithName(QStringLiteral("StockTeamPKCommentVC"));
+    if (row >= 0 && row < m_tableData.size())
+        openRoomOf(m_tableData.at(row));
 }
 
 void StockTeamPKIndex::joinTeamPKButtonClicked(StockTeamPKIndexCell *cell)
@@ -468,10 +451,10 @@ void StockTeamPKIndex::joinFinished(const QVariant &reply)
     setTabsEnabled(true, m_tagFlag);
     const QString msg = QMXBaseParserJson::stringParser(reply.toMap(), QStringLiteral("msg"));
     if (QMXBaseParserJson::parseBaseIsOk(reply)) {
-        showProgressHUDCompleteMessage(QStringLiteral("应战成功"), msg, kSuccessPicture);
+        showProgressHUDCompleteMessage(QStringLiteral("应战成功"), msg, SuccessPicture);
         myMatchButtonClicked();
     } else {
-        showProgressHUDCompleteMessage(QStringLiteral("应战失败"), msg, kErrorPicture);
+        showProgressHUDCompleteMessage(QStringLiteral("应战失败"), msg, ErrorPicture);
         m_refreshTableView->reloadData();
     }
     m_topView->removeView();
@@ -483,7 +466,7 @@ void StockTeamPKIndex::joinFailed()
     m_bReqFinished = true;
     setTabsEnabled(true, 1);
     dismissProgress();
-    showProgressHUDCompleteMessage(QStringLiteral("应战失败"), QString(), kErrorPicture);
+    showProgressHUDCompleteMessage(QStringLiteral("应战失败"), QString(), ErrorPicture);
     if (StockTeamPKIndexCell *cell = cellOfRoom(m_joinRoomId)) {
         for (int i = 0; i < 2; ++i) {
             QPushButton *key = cell->place(i).action;
@@ -517,7 +500,7 @@ void StockTeamPKIndex::remindButtonClicked(StockTeamPKIndexCell *cell)
     const auto failed = [this] {
         m_bReqFinished = true;
         dismissProgress();
-        showProgressHUDCompleteMessage(QStringLiteral("提醒失败"), QString(), kErrorPicture);
+        showProgressHUDCompleteMessage(QStringLiteral("提醒失败"), QString(), ErrorPicture);
         setTabsEnabled(true, 1);
     };
     const QPointer<QMXHttpRequest> sent = ComponentsNetWorkManage::shareSingleNetWork()->reqStockTeamPKRemindTa(
@@ -528,7 +511,7 @@ void StockTeamPKIndex::remindButtonClicked(StockTeamPKIndexCell *cell)
             setTabsEnabled(true, 1);
             const QString msg = QMXBaseParserJson::stringParser(reply.toMap(), QStringLiteral("msg"));
             if (!QMXBaseParserJson::parseBaseIsOk(reply)) {
-                showProgressHUDCompleteMessage(QStringLiteral("提醒失败"), msg, kErrorPicture);
+                showProgressHUDCompleteMessage(QStringLiteral("提醒失败"), msg, ErrorPicture);
                 return;
             }
             const qint64 count = StockTeamPKSQLManager::updateRemindCount(roomId, myUserId());
@@ -536,7 +519,7 @@ void StockTeamPKIndex::remindButtonClicked(StockTeamPKIndexCell *cell)
             if (row >= 0)
                 m_tableData[row].remindcount = count;
             m_refreshTableView->reloadData();
-            showProgressHUDCompleteMessage(QStringLiteral("提醒成功"), msg, kSuccessPicture);
+            showProgressHUDCompleteMessage(QStringLiteral("提醒成功"), msg, SuccessPicture);
         },
         [failed](const QMXHttpError &) { failed(); });
     setTabsEnabled(false, 0);

@@ -34,6 +34,23 @@ ui::TableView *StockTeamPKListVC::tableView() const
     return m_refreshTableView ? m_refreshTableView->tableView() : nullptr;
 }
 
+void StockTeamPKListVC::openRoomOf(const VsGameRoom &room)
+{
+    const QString me = myUserId();
+    if ((room.t1One.userId == me && !room.t1One.hasStock()) || (room.t1Two.userId == me && !room.t1Two.hasStock())) {
+        showProgressHUDCompleteMessage(QStringLiteral("你尚未应战"), QStringLiteral("请先应战"), ErrorPicture);
+        return;
+    }
+    if ((!room.t1One.isVacant() && !room.t1One.hasStock()) || (!room.t1Two.isVacant() && !room.t1Two.hasStock())) {
+        showProgressHUDCompleteMessage(QStringLiteral("好友尚未应战"), QStringLiteral("提醒ta应战吧"), ErrorPicture);
+        return;
+    }
+    if (room.roomId.isEmpty() || room.roomId == QLatin1String("0"))
+        return;
+    putValueToParamDictionary(teampk::Dict, room.roomId, teampk::RoomIdKey);
+    pageToOrBackWithName(QStringLiteral("StockTeamPKCommentVC"));
+}
+
 void StockTeamPKListVC::makeList(const QRect &frame)
 {
     m_refreshTableView = new QMXRefreshTableView(frame, QMXRefreshTableView::HeaderAndFooter, this);

@@ -5,6 +5,7 @@
 // edges' loading questions answered from the list's flags, the scroll callbacks passed on to it,
 // and the endings of a load every such screen shares.
 #include "pk/StockTeamPKBaseVC.h"
+#include "pk/StockTeamPKRecords.h"
 
 #include "stock/StockArticleTitleBar.h"
 
@@ -26,6 +27,9 @@ public:
     ui::TableView *tableView() const;
     QPushButton *leftButton() const { return m_leftBtn; }
 
+    static inline const QString ErrorPicture = QStringLiteral("MWPhotoBrowser.bundle/images/tip_error.png");
+    static inline const QString SuccessPicture = QStringLiteral("MWPhotoBrowser.bundle/images/tip_success.png");
+
     bool refreshTableHeaderDataSourceIsLoading(QMXRefreshTableHeaderView *) override;
     bool refreshTableFooterDataSourceIsLoading(QMXRefreshTableFooterView *) override;
     void scrollViewDidScroll(ui::ScrollView *scrollView) override;
@@ -40,6 +44,9 @@ protected:
     // caller empties its rows first), a load-more ends the footer. True for a refresh.
     bool endLoadingWithRows();
     QString myUserId() const;
+    // A room row's tap: the user who has not named his stock is told so, a team 1 with a player
+    // without one is too; else the room opens (nothing for a room id of "" or "0").
+    void openRoomOf(const VsGameRoom &room);
 
     QMXRefreshTableView *m_refreshTableView = nullptr;
     QPushButton *m_leftBtn = nullptr;

@@ -101,7 +101,7 @@ protected:
         QMXCache::shareQMXCache().setCache({});
         for (const char *name : {"StockPKIndex", "StockPKIndexViewController", "StockPKCreatePK", "StockPKAwardList",
                                  "StockPKDetailViewController", "StockTeamPKCommentVC", "StockTeamPKIndex",
-                                 "StockTeamPKBegin", "StockTeamPKFriendsVC"})
+                                 "StockTeamPKBegin", "StockTeamPKFriendsVC", "StockTeamPKTeamRecordVC"})
             ui::ScreenRegistry::instance().remove(QString::fromLatin1(name));
         ui::setAnimationsEnabled(true);
         platform::Services::reset();
