@@ -10,6 +10,7 @@
 #include "pk/StockTeamPKCommentVC.h"
 #include "pk/StockTeamPKFriendsVC.h"
 #include "pk/StockTeamPKIndex.h"
+#include "pk/StockTeamPKMyPage.h"
 #include "pk/StockTeamPKTeamRecordVC.h"
 #include "platform/ScreenRegistry.h"
 
@@ -32,4 +33,6 @@ void registerPkScreens(ui::ScreenRegistry &registry)
     registry.add<StockTeamPKFriendsVC>(QStringLiteral("StockTeamPKFriendsVC"));
     // A team's record of games.
     registry.add<StockTeamPKTeamRecordVC>(QStringLiteral("StockTeamPKTeamRecordVC"));
+    // The player's own page with his teams.
+    registry.add<StockTeamPKMyPage>(QStringLiteral("StockTeamPKMyPage"));
 }

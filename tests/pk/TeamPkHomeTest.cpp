@@ -14,6 +14,7 @@
 #include "pk/StockTeamPKFriendsVC.h"
 #include "pk/StockTeamPKIndex.h"
 #include "pk/StockTeamPKIndexCell.h"
+#include "pk/StockTeamPKMyPage.h"
 #include "pk/StockTeamPKInputView.h"
 #include "pk/StockTeamPKSQLManager.h"
 #include "pk/StockTeamPKSelectView.h"
@@ -888,4 +889,95 @@ TEST_F(TeamHomeFixture, ATeamsRecordPagesItsGamesAndExplainsTheRoomsItCannotOpen
     EXPECT_TRUE(record->tableData().isEmpty());
     EXPECT_FALSE(record->tipLabel()->isHidden());
     EXPECT_TRUE(record->refreshTableView()->isHidden());
+}
+
+// ---- the player's own page ----
+
+TEST(TeamPkMyPage, RankTexts)
+{
+    struct Case {
+        qint64 rank;
+        QString text;
+    } const cases[] = {{0, "未上榜"}, {-1, "未上榜"}, {3, "第3名"}, {120, "第120名"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(StockTeamPKMyPage::rankText(c.rank), c.text);
+}
+
+TEST_F(TeamHomeFixture, MyPageRenamesATeamByItsIdAndOpensItsRecord)
+{
+    const QString kHome = QStringLiteral("getUserHome");
+    const QString kUpdate = QStringLiteral("updateTeam");
+    auto *page = push<StockTeamPKMyPage>(QStringLiteral("StockTeamPKMyPage"));
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kHome) == 1 && page->bReqFinished(); }, 20000));
+    EXPECT_EQ(standin().lastRequest(kHome).field("page"), "1");
+    const TeamPkStandin::Standing s = team->standingOf(userId);
+    EXPECT_EQ(page->rank(), s.rank);
+    EXPECT_EQ(static_cast<QLabel *>(ui::viewWithTag(page->headerView(), 105))->text(), StockTeamPKMyPage::rankText(s.rank));
+    EXPECT_EQ(static_cast<QLabel *>(ui::viewWithTag(page->headerView(), 101))->text(), QStringLiteral("胜:%1").arg(s.win));
+    ASSERT_GE(page->tableData().size(), 2);
+    qmxtest::screenshot(nav(), "teampk_mypage");
+    // A reply without "rank" keeps the label.
+    standin().setReply(kHome, QVariantMap{{"success", true}, {"list", QVariantList{}}});
+    page->refreshTableFooterDidTriggerRefresh(nullptr);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kHome) == 2 && page->bReqFinished(); }, 20000));
+    EXPECT_EQ(standin().lastRequest(kHome).field("page"), "2");
+    EXPECT_EQ(page->rank(), s.rank);
+    standin().clearReply(kHome);
+    // Rename the first team; its panel names the partner.
+    auto *cell = qobject_cast<StockTeamPKTeamCell *>(page->tableView()->cellForRowAtIndexPath(ui::IndexPath(1, 0)));
+    ASSERT_TRUE(cell);
+    EXPECT_TRUE(cell->editButton()->isVisible());
+    const VsGameTeam first = cell->team();
+    const QString partner = first.userOneId == userId ? first.nameTwo : first.nameOne;
+    page->editButtonClicked(cell);
+    ASSERT_TRUE(page->createInputView());
+    EXPECT_EQ(page->createInputView()->titleLabel()->text(), QStringLiteral("你与 %1 的队伍").arg(partner));
+    EXPECT_EQ(page->createInputView()->contentField()->text(), first.teamName);
+    EXPECT_FALSE(page->canDragBack());
+    ASSERT_TRUE(qmxtest::waitFor([&] { return page->createInputView()->panel()->height() == StockTeamPKInputView::PanelHeight; }, 5000));
+    page->createInputView()->contentField()->setText("常胜军");
+    qmxtest::screenshot(nav(), "teampk_mypage_rename");
+    // Refused: the message, the panel kept.
+    standin().setReply(kUpdate, QVariantMap{{"success", false}, {"msg", "<b>名称不可用</b>"}});
+    page->createInputView()->confirm();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kUpdate) == 1 && page->bReqFinished(); }, 20000));
+    EXPECT_EQ(completion(page), qMakePair(QStringLiteral("修改失败"), QStringLiteral("<b>名称不可用</b>")));
+    EXPECT_TRUE(page->createInputView()->isVisible());
+    standin().clearReply(kUpdate);
+    // Accepted while a pull reordered the rows: the team sent for is renamed, no other.
+    QVariantList reversed;
+    for (auto it = page->tableData().crbegin(); it != page->tableData().crend(); ++it) {
+        for (const TeamPkStandin::Team &t : team->teamsOf(userId)) {
+            if (QString::number(t.id) == it->teamId)
+                reversed << team->teamObject(t, standin().httpPort());
+        }
+    }
+    standin().setReply(kHome, QVariantMap{{"success", true}, {"list", reversed}});
+    page->refreshTableHeaderDidTriggerRefresh(nullptr);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kHome) == 3 && page->bReqFinished(); }, 20000));
+    page->createInputView()->confirm();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kUpdate) == 2 && page->bReqFinished(); }, 20000));
+    EXPECT_EQ(standin().lastRequest(kUpdate).field("teamId"), first.teamId);
+    EXPECT_EQ(completion(page).first, "修改成功");
+    for (const VsGameTeam &t : page->tableData())
+        EXPECT_EQ(t.teamName == "常胜军", t.teamId == first.teamId) << t.teamName.toStdString();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !page->createInputView()->isVisible() && page->canDragBack(); }, 5000));
+    // A team row opens its record with both ids; one without its second member does not.
+    page->openTeam(0);
+    nav()->finishTransition();
+    auto *record = qobject_cast<StockTeamPKTeamRecordVC *>(nav()->topViewController());
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->uid1(), page->tableData().first().userOneId);
+    nav()->popViewController(false);
+    nav()->finishTransition();
+    QVariantMap half = reversed.first().toMap();
+    half.insert("userTwoId", "");
+    standin().setReply(kHome, QVariantMap{{"success", true}, {"list", QVariantList{half}}, {"rank", "-1"}});
+    page->refreshTableHeaderDidTriggerRefresh(nullptr);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kHome) == 4 && page->bReqFinished(); }, 20000));
+    EXPECT_EQ(static_cast<QLabel *>(ui::viewWithTag(page->headerView(), 105))->text(), "未上榜");
+    page->openTeam(0);
+    nav()->finishTransition();
+    EXPECT_EQ(nav()->topViewController(), page);
 }
