@@ -264,19 +264,15 @@ void StockTeamPKBegin::didSelectRowAtIndexPath(ui::TableView *table, const ui::I
 
 void StockTeamPKBegin::refreshTableHeaderDidTriggerRefresh(QMXRefreshTableHeaderView *)
 {
-    m_refreshTableView->bRDLoading = true;
-    m_refreshTableView->bDragDir = true;
-    m_refreshTableView->setPageCount(1);
+    const qint64 page = beginPull(true);
     m_bReqFinished = true;
-    requestTeams(1);
+    requestTeams(page);
 }
 
 void StockTeamPKBegin::refreshTableFooterDidTriggerRefresh(QMXRefreshTableFooterView *)
 {
-    m_refreshTableView->bNDLoading = true;
-    m_refreshTableView->bDragDir = false;
-    m_refreshTableView->setPageCount(m_refreshTableView->pageCount() + 1);
+    const qint64 page = beginPull(false);
     m_bReqFinished = true;
-    requestTeams(m_refreshTableView->pageCount());
+    requestTeams(page);
 }
 

@@ -626,10 +626,8 @@ void StockTeamPKIndex::didSelectRowAtIndexPath(ui::TableView *table, const ui::I
 
 void StockTeamPKIndex::refreshTableHeaderDidTriggerRefresh(QMXRefreshTableHeaderView *)
 {
-    m_refreshTableView->bRDLoading = true;
-    m_refreshTableView->bDragDir = true;
-    m_refreshTableView->setPageCount(1);
-    requestList(m_tagFlag == 1 ? NewestCursor : QStringLiteral("1"));
+    const qint64 page = beginPull(true);
+    requestList(m_tagFlag == 1 ? NewestCursor : QString::number(page));
     if (m_bReqFinished) {
         m_refreshTableView->bRDLoading = false;
         m_refreshTableView->headerViewFinish();
@@ -638,11 +636,9 @@ void StockTeamPKIndex::refreshTableHeaderDidTriggerRefresh(QMXRefreshTableHeader
 
 void StockTeamPKIndex::refreshTableFooterDidTriggerRefresh(QMXRefreshTableFooterView *)
 {
-    m_refreshTableView->bNDLoading = true;
-    m_refreshTableView->bDragDir = false;
-    m_refreshTableView->setPageCount(m_refreshTableView->pageCount() + 1);
+    const qint64 page = beginPull(false);
     const QString cursor = m_tagFlag == 1 ? (m_tableData.isEmpty() ? NewestCursor : m_tableData.last().createTime)
-                                          : QString::number(m_refreshTableView->pageCount());
+                                          : QString::number(page);
     requestList(cursor);
     if (m_bReqFinished) {
         m_refreshTableView->bNDLoading = false;

@@ -63,6 +63,20 @@ void StockTeamPKListVC::makeList(const QRect &frame)
     m_refreshTableView->show();
 }
 
+qint64 StockTeamPKListVC::beginPull(bool refresh)
+{
+    QMXRefreshTableView *list = m_refreshTableView;
+    list->bDragDir = refresh;
+    if (refresh) {
+        list->bRDLoading = true;
+        list->setPageCount(1);
+    } else {
+        list->bNDLoading = true;
+        list->setPageCount(list->pageCount() + 1);
+    }
+    return list->pageCount();
+}
+
 void StockTeamPKListVC::endLoadingNoMore()
 {
     m_refreshTableView->bRDLoading = m_refreshTableView->bNDLoading = false;

@@ -38,6 +38,9 @@ public:
 protected:
     // The list at `frame` (made once, in viewDidLoad).
     void makeList(const QRect &frame);
+    // A pull: down (refresh) marks the header loading and sets the page counter to 1, up (load-more)
+    // marks the footer loading and adds 1 to the counter. Answers the page to ask for.
+    qint64 beginPull(bool refresh);
     // A load that brought nothing or failed: both edges end, the footer shows no more data.
     void endLoadingNoMore();
     // A load that brought rows: a refresh ends the header and sets the page counter to 1 (the

@@ -257,18 +257,14 @@ void StockTeamPKMyPage::didSelectRowAtIndexPath(ui::TableView *table, const ui::
 
 void StockTeamPKMyPage::refreshTableHeaderDidTriggerRefresh(QMXRefreshTableHeaderView *)
 {
-    m_refreshTableView->bRDLoading = true;
-    m_refreshTableView->bDragDir = true;
-    m_refreshTableView->setPageCount(1);
+    const qint64 page = beginPull(true);
     m_bReqFinished = true;
-    requestUserInfo(1);
+    requestUserInfo(page);
 }
 
 void StockTeamPKMyPage::refreshTableFooterDidTriggerRefresh(QMXRefreshTableFooterView *)
 {
-    m_refreshTableView->bNDLoading = true;
-    m_refreshTableView->bDragDir = false;
-    m_refreshTableView->setPageCount(m_refreshTableView->pageCount() + 1);
+    const qint64 page = beginPull(false);
     m_bReqFinished = true;
-    requestUserInfo(m_refreshTableView->pageCount());
+    requestUserInfo(page);
 }

@@ -110,18 +110,14 @@ void StockTeamPKTeamRecordVC::didSelectRowAtIndexPath(ui::TableView *table, cons
 
 void StockTeamPKTeamRecordVC::refreshTableHeaderDidTriggerRefresh(QMXRefreshTableHeaderView *)
 {
-    m_refreshTableView->bRDLoading = true;
-    m_refreshTableView->bDragDir = true;
-    m_refreshTableView->setPageCount(1);
+    const qint64 page = beginPull(true);
     if (hasTeam())
-        requestTeamRecord(1);
+        requestTeamRecord(page);
 }
 
 void StockTeamPKTeamRecordVC::refreshTableFooterDidTriggerRefresh(QMXRefreshTableFooterView *)
 {
-    m_refreshTableView->bNDLoading = true;
-    m_refreshTableView->bDragDir = false;
-    m_refreshTableView->setPageCount(m_refreshTableView->pageCount() + 1);
+    const qint64 page = beginPull(false);
     if (hasTeam())
-        requestTeamRecord(m_refreshTableView->pageCount());
+        requestTeamRecord(page);
 }
