@@ -26,6 +26,7 @@ StockTeamPKBegin::StockTeamPKBegin(QWidget *parent) : StockTeamPKListVC(QStringL
 
 StockTeamPKBegin::~StockTeamPKBegin()
 {
+    detachList();
     if (m_topView)
         m_topView->clearDelegate();
 }

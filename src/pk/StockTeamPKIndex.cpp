@@ -56,6 +56,7 @@ StockTeamPKIndex::StockTeamPKIndex(QWidget *parent) : StockTeamPKListVC(QStringL
 
 StockTeamPKIndex::~StockTeamPKIndex()
 {
+    detachList();
     if (m_topView)
         m_topView->clearDelegate();
 }

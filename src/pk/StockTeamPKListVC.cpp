@@ -18,7 +18,9 @@ StockTeamPKListVC::StockTeamPKListVC(const QString &caption, QWidget *parent) : 
     connect(bar.back, &QPushButton::clicked, this, [this] { goBack(); });
 }
 
-StockTeamPKListVC::~StockTeamPKListVC()
+StockTeamPKListVC::~StockTeamPKListVC() = default;
+
+void StockTeamPKListVC::detachList()
 {
     if (m_refreshTableView)
         m_refreshTableView->setRefreshTableViewDelegate(nullptr);

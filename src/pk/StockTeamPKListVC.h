@@ -36,6 +36,9 @@ public:
     void scrollViewDidEndDragging(ui::ScrollView *scrollView, bool willDecelerate) override;
 
 protected:
+    // Every screen calls this first in its own destructor: the list asks its data source again when
+    // it lets go of it, which only the whole screen can answer.
+    void detachList();
     // The list at `frame` (made once, in viewDidLoad).
     void makeList(const QRect &frame);
     // A pull: down (refresh) marks the header loading and sets the page counter to 1, up (load-more)

@@ -25,6 +25,7 @@ StockTeamPKMyPage::StockTeamPKMyPage(QWidget *parent) : StockTeamPKListVC(QStrin
 
 StockTeamPKMyPage::~StockTeamPKMyPage()
 {
+    detachList();
     // Between showings the panel has no parent and is this page's to free.
     if (m_createInputView) {
         m_createInputView->clearDelegate();

@@ -16,6 +16,11 @@ StockTeamPKTeamRecordVC::StockTeamPKTeamRecordVC(QWidget *parent) : StockTeamPKL
 {
 }
 
+StockTeamPKTeamRecordVC::~StockTeamPKTeamRecordVC()
+{
+    detachList();
+}
+
 void StockTeamPKTeamRecordVC::viewDidLoad()
 {
     StockTeamPKListVC::viewDidLoad();

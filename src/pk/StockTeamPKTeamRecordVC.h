@@ -13,6 +13,7 @@ class StockTeamPKTeamRecordVC : public StockTeamPKListVC {
     Q_OBJECT
 public:
     explicit StockTeamPKTeamRecordVC(QWidget *parent = nullptr);
+    ~StockTeamPKTeamRecordVC() override;
 
     void viewDidLoad() override;
 

@@ -981,3 +981,18 @@ TEST_F(TeamHomeFixture, MyPageRenamesATeamByItsIdAndOpensItsRecord)
     nav()->finishTransition();
     EXPECT_EQ(nav()->topViewController(), page);
 }
+
+// A list screen freed while its list holds rows lets go of the list without asking the screen's
+// data source again (it used to reach a half-destroyed screen).
+TEST(TeamPkListScreens, AFilledHomeIsFreedCleanly)
+{
+    auto *home = new StockTeamPKIndex;
+    home->resize(320, 568);
+    home->loadViewIfNeeded();
+    home->setAttribute(Qt::WA_DontShowOnScreen);
+    home->show();
+    QVariantMap o{{"roomId", "7"}, {"flag", 2}, {"t1One", "1"}, {"t1OneFdm", "sh600000"}, {"t2One", "3"}, {"t2OneFdm", "sh600036"}};
+    home->listFinished(QVariantMap{{"success", true}, {"list", QVariantList{o}}});
+    EXPECT_EQ(home->tableView()->numberOfRowsInSection(1), 1);
+    delete home;
+}
