@@ -504,7 +504,28 @@ QVariantMap TeamPkStandin::teamOperation(const QString &operation, const Standin
             list << userObject(id, port);
         return {{QStringLiteral("success"), true}, {QStringLiteral("list"), list}};
     }
-    if (operation == QLatin1String("findMyTeamList")) {
+    if (operation == QLatin1String("updateTeam")) {
+        Team *team = nullptr;
+        for (Team &t : m_teams) {
+            if (QString::number(t.id) == request.field(QStringLiteral("teamId")))
+                team = &t;
+        }
+        if (!team)
+            return refusal(QStringLiteral("战队不存在"));
+        if (team->one != viewer && team->two != viewer)
+            return refusal(QStringLiteral("只能修改自己的战队"));
+        const QString name = request.field(QStringLiteral("teamName")).trimmed();
+        const qint64 length = nameLength(name);
+        if (length < 2 || length > 5)
+            return refusal(QStringLiteral("战队名称为2~5个中文字符"));
+        for (const Team &t : m_teams) {
+            if (t.name == name && t.id != team->id)
+                return refusal(QStringLiteral("战队名称已被使用"));
+        }
+        team->name = name;
+        return {{QStringLiteral("success"), true}, {QStringLiteral("msg"), QStringLiteral("战队已改名为“%1”").arg(name)}};
+    }
+    if (operation == QLatin1String("findMyTeamList") || operation == QLatin1String("getUserHome")) {
         const int page = std::max(1, request.field(QStringLiteral("page")).toInt());
         QVariantList list;
         int index = 0;
@@ -513,6 +534,10 @@ QVariantMap TeamPkStandin::teamOperation(const QString &operation, const Standin
                 continue;
             if (index++ / 10 + 1 == page)
                 list << teamObject(*it, port);
+        }
+        if (operation == QLatin1String("getUserHome")) {
+            return {{QStringLiteral("success"), true}, {QStringLiteral("list"), list},
+                    {QStringLiteral("user"), userObject(viewer, port)}, {QStringLiteral("rank"), standingOf(viewer).rank}};
         }
         return {{QStringLiteral("success"), true}, {QStringLiteral("list"), list}};
     }
@@ -566,6 +591,16 @@ QVariantMap TeamPkStandin::listOperation(const QString &operation, const Standin
         return {{QStringLiteral("success"), true}, {QStringLiteral("list"), list}};
     }
     const int page = std::max(1, request.field(QStringLiteral("page")).toInt());
+    if (operation == QLatin1String("getTeamGame")) {
+        // Any team's record is a public read.
+        Team pair;
+        pair.one = request.field(QStringLiteral("uid1"));
+        pair.two = request.field(QStringLiteral("uid2"));
+        const QList<const Room *> rooms = pair.one.isEmpty() || pair.two.isEmpty() ? QList<const Room *>() : roomsOfTeamLocked(pair);
+        for (qsizetype i = qsizetype(page - 1) * 10; i < rooms.size() && i < qsizetype(page) * 10; ++i)
+            list << roomObject(*rooms.at(i), port);
+        return {{QStringLiteral("success"), true}, {QStringLiteral("list"), list}};
+    }
     const bool followed = operation == QLatin1String("getMyAttGame");
     int index = 0;
     for (auto it = m_rooms.crbegin(); it != m_rooms.crend(); ++it) {
@@ -683,9 +718,10 @@ QVariantMap TeamPkStandin::answer(const QString &operation, const StandinRequest
         return {{QStringLiteral("success"), true}, {QStringLiteral("user"), userObject(userId, port)}};
     }
     static const QStringList teamOps{QStringLiteral("findFriendList"), QStringLiteral("findMyTeamList"),
-                                     QStringLiteral("createTeam")};
+                                     QStringLiteral("createTeam"), QStringLiteral("getUserHome"),
+                                     QStringLiteral("updateTeam")};
     static const QStringList listOps{QStringLiteral("getMyGame"), QStringLiteral("getPlaceGame"),
-                                     QStringLiteral("getMyAttGame")};
+                                     QStringLiteral("getMyAttGame"), QStringLiteral("getTeamGame")};
     static const QStringList enterOps{QStringLiteral("goToRandRoom"), QStringLiteral("goToFrRoom"),
                                       QStringLiteral("friendJoinRandRoom"), QStringLiteral("getGameTime"),
                                       QStringLiteral("remindTa"), QStringLiteral("getDes")};
@@ -753,7 +789,8 @@ std::shared_ptr<TeamPkStandin> installTeamPkStandin(StandinServer &server, std::
         {"vsGameIntoRoom", "friendJoinRandRoom"}, {"vsGameIntoRoom", "getGameTime"},
         {"vsGameWithFriendRoom", "goToFrRoom"}, {"vsGameWithFriendRoom", "remindTa"},
         {"vsGameTeam", "findMyTeamList"},    {"vsGameTeam", "findFriendList"},  {"vsGameTeam", "createTeam"},
-        {"vsGameDes", "getDes"}};
+        {"vsGameDes", "getDes"},             {"vsGameHome", "getTeamGame"},     {"vsGameUser", "getUserHome"},
+        {"vsGameTeam", "updateTeam"}};
     for (const auto &[servlet, op] : routes) {
         const QString name = QString::fromLatin1(op);
         server.addRoute(kBase, QString::fromLatin1(servlet), name,

@@ -41,9 +41,11 @@ struct StandinRequest;
 //   with the record of its ended rooms. "vsGameTeam"/"findMyTeamList" (10 a page, newest first),
 //   "findFriendList" (the user's friends with their standings), "createTeam" ("userOneId" must be
 //   the session user, "userTwoId" one of his friends, the name 2 to 5 counted characters and not
-//   taken).
+//   taken), "updateTeam" (a team of the session user, 2 to 5 counted characters, a name not
+//   taken); "vsGameUser"/"getUserHome" ("user", "rank" (0 unranked) and his teams, 10 a page).
 // - Lists: "vsGameHome"/"getMyGame" (the user's 10 rooms older than "time"), "getPlaceGame" (the
-//   rooms waiting or running, 10 a page), "getMyAttGame" (followed rooms, 10 a page).
+//   rooms waiting or running, 10 a page), "getMyAttGame" (followed rooms, 10 a page),
+//   "getTeamGame" (the rooms of the team of "uid1" and "uid2", 10 a page; any team, a public read).
 // - Entering: "vsGameIntoRoom"/"goToRandRoom" (a free place of team 2 of a waiting room, or a new
 //   room), "friendJoinRandRoom" (a team-1 player without a stock names his), "getGameTime" (the
 //   next contest's period); "vsGameWithFriendRoom"/"goToFrRoom" (a new room with the teammate of

@@ -10,6 +10,8 @@
 #include "pk/StockTeamPKCommentVC.h"
 #include "pk/StockTeamPKFriendsVC.h"
 #include "pk/StockTeamPKIndex.h"
+#include "pk/StockTeamPKMyPage.h"
+#include "pk/StockTeamPKTeamRecordVC.h"
 #include "platform/ScreenRegistry.h"
 
 void registerPkScreens(ui::ScreenRegistry &registry)
@@ -29,4 +31,8 @@ void registerPkScreens(ui::ScreenRegistry &registry)
     registry.add<StockTeamPKIndex>(QStringLiteral("StockTeamPKIndex"));
     registry.add<StockTeamPKBegin>(QStringLiteral("StockTeamPKBegin"));
     registry.add<StockTeamPKFriendsVC>(QStringLiteral("StockTeamPKFriendsVC"));
+    // A team's record of games.
+    registry.add<StockTeamPKTeamRecordVC>(QStringLiteral("StockTeamPKTeamRecordVC"));
+    // The player's own page with his teams.
+    registry.add<StockTeamPKMyPage>(QStringLiteral("StockTeamPKMyPage"));
 }

@@ -20,19 +20,13 @@
 #include <QPushButton>
 #include <QTimer>
 
-namespace {
-
-const QString kErrorPicture = QStringLiteral("MWPhotoBrowser.bundle/images/tip_error.png");
-const QString kSuccessPicture = QStringLiteral("MWPhotoBrowser.bundle/images/tip_success.png");
-
-} // namespace
-
 StockTeamPKBegin::StockTeamPKBegin(QWidget *parent) : StockTeamPKListVC(QStringLiteral("开始比赛"), parent)
 {
 }
 
 StockTeamPKBegin::~StockTeamPKBegin()
 {
+    detachList();
     if (m_topView)
         m_topView->clearDelegate();
 }
@@ -190,10 +184,10 @@ void StockTeamPKBegin::enterFinished(const QVariant &reply)
     dismissProgress();
     const QString msg = QMXBaseParserJson::stringParser(reply.toMap(), QStringLiteral("msg"));
     if (!QMXBaseParserJson::parseBaseIsOk(reply)) {
-        showProgressHUDCompleteMessage(QStringLiteral("进入房间失败"), msg, kErrorPicture);
+        showProgressHUDCompleteMessage(QStringLiteral("进入房间失败"), msg, ErrorPicture);
         return;
     }
-    showProgressHUDCompleteMessage(QStringLiteral("进入房间成功"), msg, kSuccessPicture);
+    showProgressHUDCompleteMessage(QStringLiteral("进入房间成功"), msg, SuccessPicture);
     m_topView->removeView();
     m_topView->cleanText();
     putValueToParamDictionary(teampk::Dict, true, teampk::NeedRefreshKey);
@@ -210,7 +204,7 @@ void StockTeamPKBegin::enterFailed()
 {
     m_bReqFinished = true;
     dismissProgress();
-    showProgressHUDCompleteMessage(QStringLiteral("进入房间失败"), QStringLiteral("请求数据失败"), kErrorPicture);
+    showProgressHUDCompleteMessage(QStringLiteral("进入房间失败"), QStringLiteral("请求数据失败"), ErrorPicture);
 }
 
 void StockTeamPKBegin::createTeamButtonClicked()
@@ -271,19 +265,15 @@ void StockTeamPKBegin::didSelectRowAtIndexPath(ui::TableView *table, const ui::I
 
 void StockTeamPKBegin::refreshTableHeaderDidTriggerRefresh(QMXRefreshTableHeaderView *)
 {
-    m_refreshTableView->bRDLoading = true;
-    m_refreshTableView->bDragDir = true;
-    m_refreshTableView->setPageCount(1);
+    const qint64 page = beginPull(true);
     m_bReqFinished = true;
-    requestTeams(1);
+    requestTeams(page);
 }
 
 void StockTeamPKBegin::refreshTableFooterDidTriggerRefresh(QMXRefreshTableFooterView *)
 {
-    m_refreshTableView->bNDLoading = true;
-    m_refreshTableView->bDragDir = false;
-    m_refreshTableView->setPageCount(m_refreshTableView->pageCount() + 1);
+    const qint64 page = beginPull(false);
     m_bReqFinished = true;
-    requestTeams(m_refreshTableView->pageCount());
+    requestTeams(page);
 }
 

@@ -27,8 +27,6 @@ namespace {
 
 const QString kWelcome = QStringLiteral("ShowWelcomeImage");
 const QString kMsgParams = QStringLiteral("msg_params");
-const QString kErrorPicture = QStringLiteral("MWPhotoBrowser.bundle/images/tip_error.png");
-const QString kSuccessPicture = QStringLiteral("MWPhotoBrowser.bundle/images/tip_success.png");
 
 using teampkviews::label;
 
@@ -58,6 +56,7 @@ StockTeamPKIndex::StockTeamPKIndex(QWidget *parent) : StockTeamPKListVC(QStringL
 
 StockTeamPKIndex::~StockTeamPKIndex()
 {
+    detachList();
     if (m_topView)
         m_topView->clearDelegate();
 }
@@ -397,23 +396,8 @@ StockTeamPKIndexCell *StockTeamPKIndex::cellOfRoom(const QString &roomId) const
 
 void StockTeamPKIndex::openRoom(int row)
 {
-    if (row < 0 || row >= m_tableData.size())
-        return;
-    const VsGameRoom &room = m_tableData.at(row);
-    const QString me = myUserId();
-    const auto errorPicture = kErrorPicture;
-    if ((room.t1One.userId == me && !room.t1One.hasStock()) || (room.t1Two.userId == me && !room.t1Two.hasStock())) {
-        showProgressHUDCompleteMessage(QStringLiteral("你尚未应战"), QStringLiteral("请先应战"), errorPicture);
-        return;
-    }
-    if ((!room.t1One.isVacant() && !room.t1One.hasStock()) || (!room.t1Two.isVacant() && !room.t1Two.hasStock())) {
-        showProgressHUDCompleteMessage(QStringLiteral("好友尚未应战"), QStringLiteral("提醒ta应战吧"), errorPicture);
-        return;
-    }
-    if (room.roomId.isEmpty() || room.roomId == QLatin1String("0"))
-        return;
-    putValueToParamDictionary(teampk::Dict, room.roomId, teampk::RoomIdKey);
-    pageToOrBackWithName(QStringLiteral("StockTeamPKCommentVC"));
+    if (row >= 0 && row < m_tableData.size())
+        openRoomOf(m_tableData.at(row));
 }
 
 void StockTeamPKIndex::joinTeamPKButtonClicked(StockTeamPKIndexCell *cell)
@@ -468,10 +452,10 @@ void StockTeamPKIndex::joinFinished(const QVariant &reply)
     setTabsEnabled(true, m_tagFlag);
     const QString msg = QMXBaseParserJson::stringParser(reply.toMap(), QStringLiteral("msg"));
     if (QMXBaseParserJson::parseBaseIsOk(reply)) {
-        showProgressHUDCompleteMessage(QStringLiteral("应战成功"), msg, kSuccessPicture);
+        showProgressHUDCompleteMessage(QStringLiteral("应战成功"), msg, SuccessPicture);
         myMatchButtonClicked();
     } else {
-        showProgressHUDCompleteMessage(QStringLiteral("应战失败"), msg, kErrorPicture);
+        showProgressHUDCompleteMessage(QStringLiteral("应战失败"), msg, ErrorPicture);
         m_refreshTableView->reloadData();
     }
     m_topView->removeView();
@@ -483,7 +467,7 @@ void StockTeamPKIndex::joinFailed()
     m_bReqFinished = true;
     setTabsEnabled(true, 1);
     dismissProgress();
-    showProgressHUDCompleteMessage(QStringLiteral("应战失败"), QString(), kErrorPicture);
+    showProgressHUDCompleteMessage(QStringLiteral("应战失败"), QString(), ErrorPicture);
     if (StockTeamPKIndexCell *cell = cellOfRoom(m_joinRoomId)) {
         for (int i = 0; i < 2; ++i) {
             QPushButton *key = cell->place(i).action;
@@ -517,7 +501,7 @@ void StockTeamPKIndex::remindButtonClicked(StockTeamPKIndexCell *cell)
     const auto failed = [this] {
         m_bReqFinished = true;
         dismissProgress();
-        showProgressHUDCompleteMessage(QStringLiteral("提醒失败"), QString(), kErrorPicture);
+        showProgressHUDCompleteMessage(QStringLiteral("提醒失败"), QString(), ErrorPicture);
         setTabsEnabled(true, 1);
     };
     const QPointer<QMXHttpRequest> sent = ComponentsNetWorkManage::shareSingleNetWork()->reqStockTeamPKRemindTa(
@@ -528,7 +512,7 @@ void StockTeamPKIndex::remindButtonClicked(StockTeamPKIndexCell *cell)
             setTabsEnabled(true, 1);
             const QString msg = QMXBaseParserJson::stringParser(reply.toMap(), QStringLiteral("msg"));
             if (!QMXBaseParserJson::parseBaseIsOk(reply)) {
-                showProgressHUDCompleteMessage(QStringLiteral("提醒失败"), msg, kErrorPicture);
+                showProgressHUDCompleteMessage(QStringLiteral("提醒失败"), msg, ErrorPicture);
                 return;
             }
             const qint64 count = StockTeamPKSQLManager::updateRemindCount(roomId, myUserId());
@@ -536,7 +520,7 @@ void StockTeamPKIndex::remindButtonClicked(StockTeamPKIndexCell *cell)
             if (row >= 0)
                 m_tableData[row].remindcount = count;
             m_refreshTableView->reloadData();
-            showProgressHUDCompleteMessage(QStringLiteral("提醒成功"), msg, kSuccessPicture);
+            showProgressHUDCompleteMessage(QStringLiteral("提醒成功"), msg, SuccessPicture);
         },
         [failed](const QMXHttpError &) { failed(); });
     setTabsEnabled(false, 0);
@@ -643,10 +627,8 @@ void StockTeamPKIndex::didSelectRowAtIndexPath(ui::TableView *table, const ui::I
 
 void StockTeamPKIndex::refreshTableHeaderDidTriggerRefresh(QMXRefreshTableHeaderView *)
 {
-    m_refreshTableView->bRDLoading = true;
-    m_refreshTableView->bDragDir = true;
-    m_refreshTableView->setPageCount(1);
-    requestList(m_tagFlag == 1 ? NewestCursor : QStringLiteral("1"));
+    const qint64 page = beginPull(true);
+    requestList(m_tagFlag == 1 ? NewestCursor : QString::number(page));
     if (m_bReqFinished) {
         m_refreshTableView->bRDLoading = false;
         m_refreshTableView->headerViewFinish();
@@ -655,11 +637,9 @@ void StockTeamPKIndex::refreshTableHeaderDidTriggerRefresh(QMXRefreshTableHeader
 
 void StockTeamPKIndex::refreshTableFooterDidTriggerRefresh(QMXRefreshTableFooterView *)
 {
-    m_refreshTableView->bNDLoading = true;
-    m_refreshTableView->bDragDir = false;
-    m_refreshTableView->setPageCount(m_refreshTableView->pageCount() + 1);
+    const qint64 page = beginPull(false);
     const QString cursor = m_tagFlag == 1 ? (m_tableData.isEmpty() ? NewestCursor : m_tableData.last().createTime)
-                                          : QString::number(m_refreshTableView->pageCount());
+                                          : QString::number(page);
     requestList(cursor);
     if (m_bReqFinished) {
         m_refreshTableView->bNDLoading = false;

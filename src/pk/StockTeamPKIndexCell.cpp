@@ -158,6 +158,7 @@ void StockTeamPKIndexCell::setRoom(const VsGameRoom &room, List list, const QStr
         if (p.action)
             p.action->hide();
     }
+    m_list = list;
     const VsGameSlot *placesOfRoom[] = {&room.t1One, &room.t1Two, &room.t2One, &room.t2Two};
     for (int i = 0; i < 4; ++i)
         fillPlace(i, *placesOfRoom[i], myUserId);
@@ -213,6 +214,8 @@ void StockTeamPKIndexCell::fillPlace(int index, const VsGameSlot &slot, const QS
     p.stockName->hide();
     p.code->hide();
     p.score->hide();
+    if (m_list == List::Record)
+        return;
     const bool isMe = slot.userId == myUserId;
     bool enabled = true;
     p.action->setProperty("acceptKey", isMe);

@@ -35,8 +35,9 @@ public:
     static inline const QString DrawLogo = QStringLiteral("StockTeamPK_index_cell_item_draw_logo.png");
     static inline const QString UnknownImage = QStringLiteral("StockTeamPK_unknown_icon.png");
 
-    // The list a row stands in: the user's own games, all games under way, the followed games.
-    enum class List { Mine = 1, Playing = 2, Followed = 3 };
+    // The list a row stands in: the user's own games, all games under way, the followed games, a
+    // team's record (no action keys there: a team-1 player without a stock shows no stock).
+    enum class List { Mine = 1, Playing = 2, Followed = 3, Record = 4 };
 
     // The state of a room by its flag: picture, text and the text's colour; false for a flag the
     // table does not know (then the row keeps the file's own look).
@@ -81,6 +82,7 @@ private:
     void fillPlace(int index, const VsGameSlot &slot, const QString &myUserId);
 
     VsGameRoom m_room;
+    List m_list = List::Mine;
     QLabel *m_team1Name = nullptr;
     QLabel *m_team2Name = nullptr;
     QLabel *m_team1Score = nullptr;

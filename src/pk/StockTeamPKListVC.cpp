@@ -18,7 +18,9 @@ StockTeamPKListVC::StockTeamPKListVC(const QString &caption, QWidget *parent) : 
     connect(bar.back, &QPushButton::clicked, this, [this] { goBack(); });
 }
 
-StockTeamPKListVC::~StockTeamPKListVC()
+StockTeamPKListVC::~StockTeamPKListVC() = default;
+
+void StockTeamPKListVC::detachList()
 {
     if (m_refreshTableView)
         m_refreshTableView->setRefreshTableViewDelegate(nullptr);
@@ -34,6 +36,23 @@ ui::TableView *StockTeamPKListVC::tableView() const
     return m_refreshTableView ? m_refreshTableView->tableView() : nullptr;
 }
 
+void StockTeamPKListVC::openRoomOf(const VsGameRoom &room)
+{
+    const QString me = myUserId();
+    if ((room.t1One.userId == me && !room.t1One.hasStock()) || (room.t1Two.userId == me && !room.t1Two.hasStock())) {
+        showProgressHUDCompleteMessage(QStringLiteral("你尚未应战"), QStringLiteral("请先应战"), ErrorPicture);
+        return;
+    }
+    if ((!room.t1One.isVacant() && !room.t1One.hasStock()) || (!room.t1Two.isVacant() && !room.t1Two.hasStock())) {
+        showProgressHUDCompleteMessage(QStringLiteral("好友尚未应战"), QStringLiteral("提醒ta应战吧"), ErrorPicture);
+        return;
+    }
+    if (room.roomId.isEmpty() || room.roomId == QLatin1String("0"))
+        return;
+    putValueToParamDictionary(teampk::Dict, room.roomId, teampk::RoomIdKey);
+    pageToOrBackWithName(QStringLiteral("StockTeamPKCommentVC"));
+}
+
 void StockTeamPKListVC::makeList(const QRect &frame)
 {
     m_refreshTableView = new QMXRefreshTableView(frame, QMXRefreshTableView::HeaderAndFooter, this);
@@ -44,6 +63,20 @@ void StockTeamPKListVC::makeList(const QRect &frame)
     table->setBackgroundColor(Qt::transparent);
     m_refreshTableView->setTableViewStyle(QMXRefreshTableView::StyleClear);
     m_refreshTableView->show();
+}
+
+qint64 StockTeamPKListVC::beginPull(bool refresh)
+{
+    QMXRefreshTableView *list = m_refreshTableView;
+    list->bDragDir = refresh;
+    if (refresh) {
+        list->bRDLoading = true;
+        list->setPageCount(1);
+    } else {
+        list->bNDLoading = true;
+        list->setPageCount(list->pageCount() + 1);
+    }
+    return list->pageCount();
 }
 
 void StockTeamPKListVC::endLoadingNoMore()

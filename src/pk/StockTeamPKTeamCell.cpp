@@ -10,6 +10,7 @@
 #include "platform/View.h"
 
 #include <QLabel>
+#include <QPushButton>
 
 namespace {
 
@@ -24,7 +25,7 @@ StockTeamPKTeamCell::StockTeamPKTeamCell(QWidget *parent) : ui::TableViewCell(St
     CommonUtil::cellSelectedColorWichCell(this, pk::colors::teamRowSelected);
     auto *c = new teampkviews::Panel(contentView());
     c->setGeometry(0, 0, 320, Height);
-    m_name = label(c, 100, QRect(14, 10, 150, 22), 16, pk::colors::teamZero, true);
+    m_name = label(c, 100, QRect(14, 10, 100, 22), 16, pk::colors::teamZero, true);
     m_win = label(c, 101, QRect(14, 36, 50, 18), 13, pk::colors::teamRise);
     m_lost = label(c, 102, QRect(64, 36, 50, 18), 13, pk::colors::teamFall);
     label(c, 0, QRect(14, 56, 60, 18), 12, pk::colors::teamMeta)->setText(QStringLiteral("平均收益"));
@@ -42,6 +43,23 @@ StockTeamPKTeamCell::StockTeamPKTeamCell(QWidget *parent) : ui::TableViewCell(St
     auto *vs = label(c, 0, QRect(212, 20, 32, 20), 13, pk::colors::teamAccent, true);
     vs->setAlignment(Qt::AlignCenter);
     vs->setText(QStringLiteral("&"));
+    m_edit = new QPushButton(QStringLiteral("改名"), c);
+    m_edit->setGeometry(116, 10, 44, 22);
+    m_edit->setFont(ui::systemFont(12));
+    m_edit->setStyleSheet(QStringLiteral("QPushButton { color: rgb(0,160,233); border: 1px solid rgb(0,160,233);"
+                                         " border-radius: 4px; background: transparent; }"));
+    ui::setTag(m_edit, 108);
+    m_edit->hide();
+    connect(m_edit, &QPushButton::clicked, this, [this] {
+        if (m_editClicked)
+            m_editClicked(this);
+    });
+}
+
+void StockTeamPKTeamCell::setEditable(std::function<void(StockTeamPKTeamCell *)> edit)
+{
+    m_editClicked = std::move(edit);
+    m_edit->setVisible(bool(m_editClicked));
 }
 
 void StockTeamPKTeamCell::setTeam(const VsGameTeam &team)

@@ -1,13 +1,17 @@
 #pragma once
 
 // A team row: the team's name, wins, losses and average gain, and both members with avatar (a tap
-// opens the member's player card), name and level badge. Tags 100 name, 101 wins, 102 losses,
-// 103 rate, 104/105 avatars, 106/107 names, 109/110 badges.
+// opens the member's player card), name and level badge; on the player's own page an edit key for
+// renaming. Tags 100 name, 101 wins, 102 losses, 103 rate, 104/105 avatars, 106/107 names, 108 the
+// edit key, 109/110 badges.
 #include "pk/StockTeamPKRecords.h"
 
 #include "platform/TableViewCell.h"
 
+#include <functional>
+
 class QLabel;
+class QPushButton;
 class StockTeamPKHeadView;
 
 class StockTeamPKTeamCell : public ui::TableViewCell {
@@ -18,6 +22,9 @@ public:
 
     explicit StockTeamPKTeamCell(QWidget *parent = nullptr);
     void setTeam(const VsGameTeam &team);
+    // Shows the edit key; its tap reaches `edit` with this cell.
+    void setEditable(std::function<void(StockTeamPKTeamCell *)> edit);
+    QPushButton *editButton() const { return m_edit; }
     const VsGameTeam &team() const { return m_team; }
 
     QLabel *nameLabel() const { return m_name; }
@@ -39,4 +46,6 @@ private:
     QLabel *m_name2 = nullptr;
     QLabel *m_badge1 = nullptr;
     QLabel *m_badge2 = nullptr;
+    QPushButton *m_edit = nullptr;
+    std::function<void(StockTeamPKTeamCell *)> m_editClicked;
 };

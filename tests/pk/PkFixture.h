@@ -101,7 +101,8 @@ protected:
         QMXCache::shareQMXCache().setCache({});
         for (const char *name : {"StockPKIndex", "StockPKIndexViewController", "StockPKCreatePK", "StockPKAwardList",
                                  "StockPKDetailViewController", "StockTeamPKCommentVC", "StockTeamPKIndex",
-                                 "StockTeamPKBegin", "StockTeamPKFriendsVC"})
+                                 "StockTeamPKBegin", "StockTeamPKFriendsVC", "StockTeamPKTeamRecordVC",
+                                 "StockTeamPKMyPage"})
             ui::ScreenRegistry::instance().remove(QString::fromLatin1(name));
         ui::setAnimationsEnabled(true);
         platform::Services::reset();

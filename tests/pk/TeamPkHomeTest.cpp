@@ -14,10 +14,12 @@
 #include "pk/StockTeamPKFriendsVC.h"
 #include "pk/StockTeamPKIndex.h"
 #include "pk/StockTeamPKIndexCell.h"
+#include "pk/StockTeamPKMyPage.h"
 #include "pk/StockTeamPKInputView.h"
 #include "pk/StockTeamPKSQLManager.h"
 #include "pk/StockTeamPKSelectView.h"
 #include "pk/StockTeamPKTeamCell.h"
+#include "pk/StockTeamPKTeamRecordVC.h"
 #include "platform/ProgressHud.h"
 #include "platform/Animation.h"
 #include "platform/View.h"
@@ -780,4 +782,217 @@ TEST_F(TeamHomeFixture, ATeamFormedWithAFriendAppearsOnTheStartScreen)
     ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kTeams) >= 2 && begin->bReqFinished(); }, 20000));
     ASSERT_FALSE(begin->tableData().isEmpty());
     EXPECT_EQ(begin->tableData().first().teamName, name);
+}
+
+// ---- a team's record ----
+
+TEST_F(TeamHomeFixture, ATeamsRecordPagesItsGamesAndExplainsTheRoomsItCannotOpen)
+{
+    const QString kTeamGame = QStringLiteral("getTeamGame");
+    // The user's team with the most rooms.
+    const TeamPkStandin::Team t = team->teamsOf(userId).first();
+    const auto open = [&](const QString &uid1, const QString &uid2) {
+        QMXCache &cache = QMXCache::shareQMXCache();
+        cache.putValueToParamDictionary(teampk::Dict, uid1, "uid1");
+        cache.putValueToParamDictionary(teampk::Dict, uid2, "uid2");
+        cache.putValueToParamDictionary(teampk::Dict, t.name, "teamName");
+        return push<StockTeamPKTeamRecordVC>(QStringLiteral("StockTeamPKTeamRecordVC"));
+    };
+    // Without the second id nothing is asked.
+    StockTeamPKTeamRecordVC *none = open(t.one, QString());
+    ASSERT_TRUE(none);
+    qmxtest::wait(100);
+    EXPECT_EQ(standin().requestCount(kTeamGame), 0);
+    EXPECT_TRUE(none->tipLabel()->isHidden());
+    nav()->popViewController(false);
+    nav()->finishTransition();
+    StockTeamPKTeamRecordVC *record = open(t.one, t.two);
+    ASSERT_TRUE(record);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kTeamGame) == 1 && record->bReqFinished(); }, 20000));
+    EXPECT_EQ(record->titleLabel()->text(), t.name + " 的比赛概况");
+    EXPECT_FALSE(QMXCache::shareQMXCache().getValueFromModelDictionary(teampk::Dict, "uid1").isValid());
+    const StandinRequest asked = standin().lastRequest(kTeamGame);
+    EXPECT_EQ(asked.field("uid1"), t.one);
+    EXPECT_EQ(asked.field("uid2"), t.two);
+    EXPECT_EQ(asked.field("page"), "1");
+    ASSERT_FALSE(record->tableData().isEmpty());
+    for (const VsGameRoom &r : record->tableData()) {
+        const QStringList members{r.t1One.userId, r.t1Two.userId, r.t2One.userId, r.t2Two.userId};
+        EXPECT_TRUE(members.contains(t.one) && members.contains(t.two));
+    }
+    // No action keys on this screen.
+    auto *cell = qobject_cast<StockTeamPKIndexCell *>(record->tableView()->cellForRowAtIndexPath(ui::IndexPath(0, 0)));
+    ASSERT_TRUE(cell);
+    EXPECT_FALSE(cell->place(0).action->isVisible());
+    EXPECT_FALSE(cell->place(1).action->isVisible());
+    qmxtest::screenshot(nav(), "teampk_team_record");
+    // Pull-ups ask 2, 3, 4; one stopped by the gate still moves the counter.
+    const quint16 port = standin().httpPort();
+    const TeamPkStandin::Room any = team->roomsOf(userId).first();
+    standin().setReply(kTeamGame, QVariantMap{{"success", true}, {"list", QVariantList{team->roomObject(any, port)}}});
+    for (int page = 2; page <= 4; ++page) {
+        record->refreshTableFooterDidTriggerRefresh(nullptr);
+        ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kTeamGame) == page && record->bReqFinished(); }, 20000));
+        EXPECT_EQ(standin().lastRequest(kTeamGame).field("page"), QString::number(page));
+    }
+    standin().setReply(kTeamGame, QVariantMap{{"success", true}, {"list", QVariantList{}}}, 200, 800);
+    record->refreshTableFooterDidTriggerRefresh(nullptr);
+    record->refreshTableFooterDidTriggerRefresh(nullptr);
+    EXPECT_EQ(record->refreshTableView()->pageCount(), 6);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return record->bReqFinished(); }, 20000));
+    EXPECT_EQ(standin().requestCount(kTeamGame), 5);
+    EXPECT_EQ(standin().lastRequest(kTeamGame).field("page"), "5");
+    EXPECT_FALSE(record->tableData().isEmpty());
+    // The taps: the user without a stock, a team-1 partner without one, a room of id "0".
+    struct Case {
+        VsGameRoom room;
+        QString title;
+    } const cases[] = {
+        {teamRoom(0, slotOf("9001", "sh600000"), slotOf(userId), slotOf("9003", "sh600036"), VsGameSlot()), "你尚未应战"},
+        {teamRoom(0, slotOf(userId, "sh600000"), slotOf("9002"), slotOf("9003"), VsGameSlot()), "好友尚未应战"},
+    };
+    for (const Case &c : cases) {
+        QVariantMap o{{"roomId", "88"}, {"flag", 0}};
+        const VsGameSlot *places[] = {&c.room.t1One, &c.room.t1Two, &c.room.t2One, &c.room.t2Two};
+        const char *prefixes[] = {"t1One", "t1Two", "t2One", "t2Two"};
+        for (int i = 0; i < 4; ++i) {
+            o.insert(prefixes[i], places[i]->userId.isEmpty() ? QStringLiteral("0") : places[i]->userId);
+            o.insert(QString::fromLatin1(prefixes[i]) + "Fdm", places[i]->fdm);
+        }
+        standin().setReply(kTeamGame, QVariantMap{{"success", true}, {"list", QVariantList{o}}});
+        const int before = standin().requestCount(kTeamGame);
+        record->refreshTableHeaderDidTriggerRefresh(nullptr);
+        ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kTeamGame) > before && record->bReqFinished(); }, 20000));
+        ASSERT_EQ(record->tableData().size(), 1);
+        record->didSelectRowAtIndexPath(record->tableView(), ui::IndexPath(0, 0));
+        EXPECT_EQ(completion(record).first, c.title);
+    }
+    QVariantMap zero = team->roomObject(any, port);
+    zero.insert("roomId", "0");
+    standin().setReply(kTeamGame, QVariantMap{{"success", true}, {"list", QVariantList{zero}}});
+    int before = standin().requestCount(kTeamGame);
+    record->refreshTableHeaderDidTriggerRefresh(nullptr);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kTeamGame) > before && record->bReqFinished(); }, 20000));
+    record->didSelectRowAtIndexPath(record->tableView(), ui::IndexPath(0, 0));
+    nav()->finishTransition();
+    EXPECT_EQ(nav()->topViewController(), record);
+    // An empty record shows the tip instead of the list; a failure keeps the rows.
+    standin().setReply(kTeamGame, QByteArray("<html>"), 500);
+    before = standin().requestCount(kTeamGame);
+    record->refreshTableHeaderDidTriggerRefresh(nullptr);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kTeamGame) > before && record->bReqFinished(); }, 20000));
+    EXPECT_EQ(record->tableData().size(), 1);
+    standin().setReply(kTeamGame, QVariantMap{{"success", true}, {"list", QVariantList{}}});
+    before = standin().requestCount(kTeamGame);
+    record->refreshTableHeaderDidTriggerRefresh(nullptr);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kTeamGame) > before && record->bReqFinished(); }, 20000));
+    EXPECT_TRUE(record->tableData().isEmpty());
+    EXPECT_FALSE(record->tipLabel()->isHidden());
+    EXPECT_TRUE(record->refreshTableView()->isHidden());
+}
+
+// ---- the player's own page ----
+
+TEST(TeamPkMyPage, RankTexts)
+{
+    struct Case {
+        qint64 rank;
+        QString text;
+    } const cases[] = {{0, "未上榜"}, {-1, "未上榜"}, {3, "第3名"}, {120, "第120名"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(StockTeamPKMyPage::rankText(c.rank), c.text);
+}
+
+TEST_F(TeamHomeFixture, MyPageRenamesATeamByItsIdAndOpensItsRecord)
+{
+    const QString kHome = QStringLiteral("getUserHome");
+    const QString kUpdate = QStringLiteral("updateTeam");
+    auto *page = push<StockTeamPKMyPage>(QStringLiteral("StockTeamPKMyPage"));
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kHome) == 1 && page->bReqFinished(); }, 20000));
+    EXPECT_EQ(standin().lastRequest(kHome).field("page"), "1");
+    const TeamPkStandin::Standing s = team->standingOf(userId);
+    EXPECT_EQ(page->rank(), s.rank);
+    EXPECT_EQ(static_cast<QLabel *>(ui::viewWithTag(page->headerView(), 105))->text(), StockTeamPKMyPage::rankText(s.rank));
+    EXPECT_EQ(static_cast<QLabel *>(ui::viewWithTag(page->headerView(), 101))->text(), QStringLiteral("胜:%1").arg(s.win));
+    ASSERT_GE(page->tableData().size(), 2);
+    qmxtest::screenshot(nav(), "teampk_mypage");
+    // A reply without "rank" keeps the label.
+    standin().setReply(kHome, QVariantMap{{"success", true}, {"list", QVariantList{}}});
+    page->refreshTableFooterDidTriggerRefresh(nullptr);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kHome) == 2 && page->bReqFinished(); }, 20000));
+    EXPECT_EQ(standin().lastRequest(kHome).field("page"), "2");
+    EXPECT_EQ(page->rank(), s.rank);
+    standin().clearReply(kHome);
+    // Rename the first team; its panel names the partner.
+    auto *cell = qobject_cast<StockTeamPKTeamCell *>(page->tableView()->cellForRowAtIndexPath(ui::IndexPath(1, 0)));
+    ASSERT_TRUE(cell);
+    EXPECT_TRUE(cell->editButton()->isVisible());
+    const VsGameTeam first = cell->team();
+    const QString partner = first.userOneId == userId ? first.nameTwo : first.nameOne;
+    page->editButtonClicked(cell);
+    ASSERT_TRUE(page->createInputView());
+    EXPECT_EQ(page->createInputView()->titleLabel()->text(), QStringLiteral("你与 %1 的队伍").arg(partner));
+    EXPECT_EQ(page->createInputView()->contentField()->text(), first.teamName);
+    EXPECT_FALSE(page->canDragBack());
+    ASSERT_TRUE(qmxtest::waitFor([&] { return page->createInputView()->panel()->height() == StockTeamPKInputView::PanelHeight; }, 5000));
+    page->createInputView()->contentField()->setText("常胜军");
+    qmxtest::screenshot(nav(), "teampk_mypage_rename");
+    // Refused: the message, the panel kept.
+    standin().setReply(kUpdate, QVariantMap{{"success", false}, {"msg", "<b>名称不可用</b>"}});
+    page->createInputView()->confirm();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kUpdate) == 1 && page->bReqFinished(); }, 20000));
+    EXPECT_EQ(completion(page), qMakePair(QStringLiteral("修改失败"), QStringLiteral("<b>名称不可用</b>")));
+    EXPECT_TRUE(page->createInputView()->isVisible());
+    standin().clearReply(kUpdate);
+    // Accepted while a pull reordered the rows: the team sent for is renamed, no other.
+    QVariantList reversed;
+    for (auto it = page->tableData().crbegin(); it != page->tableData().crend(); ++it) {
+        for (const TeamPkStandin::Team &t : team->teamsOf(userId)) {
+            if (QString::number(t.id) == it->teamId)
+                reversed << team->teamObject(t, standin().httpPort());
+        }
+    }
+    standin().setReply(kHome, QVariantMap{{"success", true}, {"list", reversed}});
+    page->refreshTableHeaderDidTriggerRefresh(nullptr);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kHome) == 3 && page->bReqFinished(); }, 20000));
+    page->createInputView()->confirm();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kUpdate) == 2 && page->bReqFinished(); }, 20000));
+    EXPECT_EQ(standin().lastRequest(kUpdate).field("teamId"), first.teamId);
+    EXPECT_EQ(completion(page).first, "修改成功");
+    for (const VsGameTeam &t : page->tableData())
+        EXPECT_EQ(t.teamName == "常胜军", t.teamId == first.teamId) << t.teamName.toStdString();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !page->createInputView()->isVisible() && page->canDragBack(); }, 5000));
+    // A team row opens its record with both ids; one without its second member does not.
+    page->openTeam(0);
+    nav()->finishTransition();
+    auto *record = qobject_cast<StockTeamPKTeamRecordVC *>(nav()->topViewController());
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->uid1(), page->tableData().first().userOneId);
+    nav()->popViewController(false);
+    nav()->finishTransition();
+    QVariantMap half = reversed.first().toMap();
+    half.insert("userTwoId", "");
+    standin().setReply(kHome, QVariantMap{{"success", true}, {"list", QVariantList{half}}, {"rank", "-1"}});
+    page->refreshTableHeaderDidTriggerRefresh(nullptr);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kHome) == 4 && page->bReqFinished(); }, 20000));
+    EXPECT_EQ(static_cast<QLabel *>(ui::viewWithTag(page->headerView(), 105))->text(), "未上榜");
+    page->openTeam(0);
+    nav()->finishTransition();
+    EXPECT_EQ(nav()->topViewController(), page);
+}
+
+// A list screen freed while its list holds rows lets go of the list without asking the screen's
+// data source again (it used to reach a half-destroyed screen).
+TEST(TeamPkListScreens, AFilledHomeIsFreedCleanly)
+{
+    auto *home = new StockTeamPKIndex;
+    home->resize(320, 568);
+    home->loadViewIfNeeded();
+    home->setAttribute(Qt::WA_DontShowOnScreen);
+    home->show();
+    QVariantMap o{{"roomId", "7"}, {"flag", 2}, {"t1One", "1"}, {"t1OneFdm", "sh600000"}, {"t2One", "3"}, {"t2OneFdm", "sh600036"}};
+    home->listFinished(QVariantMap{{"success", true}, {"list", QVariantList{o}}});
+    EXPECT_EQ(home->tableView()->numberOfRowsInSection(1), 1);
+    delete home;
 }
