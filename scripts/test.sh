@@ -45,7 +45,10 @@ rc=0
 # A shard that fails is run once more and its first failure stays in the output: the leak
 # checker's tracer has been seen to crash now and then at a program's exit ("Tracer caught signal
 # 11"), which says nothing about the tests.
-(cd "$BUILD" && ctest -j "$JOBS" --output-on-failure --timeout 300 --repeat until-pass:2) || rc=$?
+# A shard spends about half its time waiting (animations, timers, the stand-in's answers), so half
+# as many again as there are cores run at once: on two cores that is three shards.
+TEST_JOBS=${QMX_TEST_JOBS:-$(( JOBS + (JOBS + 1) / 2 ))}
+(cd "$BUILD" && ctest -j "$TEST_JOBS" --output-on-failure --timeout 300 --repeat until-pass:2) || rc=$?
 done_at=$(date +%s)
 if (( rc != 0 )) && [ -f "$BUILD/Testing/Temporary/LastTest.log" ]; then
   # One list of what failed, gathered from the shards' own reports.
