@@ -1,7 +1,9 @@
 // The friends' feed: applying a refresh reply of 300 entries (100 posts, 100 likes, 100 comments,
 // in one store transaction; target 30 ms), reading the 20 newest stored posts with 200 comments and
 // likes (target 5 ms), measuring 20 new rows with texts, likes and comments (target 16 ms) and
-// scrolling 200 posts at the feed's size (320 x 504; target 4 ms a frame).
+// scrolling 200 posts at the feed's size (320 x 504; target 4 ms a frame), and applying a like
+// reply: the like stored, the post's likes line rebuilt and its row measured and redrawn alone
+// (target 2 ms).
 #include "core/QMXDatabase.h"
 #include "core/QMXUser.h"
 #include "core/Session.h"
@@ -141,8 +143,37 @@ void BM_Scroll200Posts(benchmark::State &state)
     benchsupport::scrollFrames(state, view.tableView());
 }
 
+void BM_ApplyLikeReply(benchmark::State &state)
+{
+    FeedDatabase db;
+    NewFriendBaseView view(QRect(0, 0, 320, 504));
+    view.setReqCode(NewFriendBaseView::FriendsOnly);
+    view.show();
+    view.parserJsonForAllTag(feedReply(20, 60));
+    view.loadSQLMessageDataWithCreateTime();
+    QCoreApplication::processEvents();
+    if (view.posts().size() < 3) {
+        state.SkipWithError("the list did not fill");
+        return;
+    }
+    const FriendMsgNewEntityPtr post = view.posts().at(2);
+    int goodId = 70000;
+    for (auto _ : state) {
+        const QVariantMap like{{QStringLiteral("goodId"), QString::number(++goodId)},
+                               {QStringLiteral("msgId"), post->msgId},
+                               {QStringLiteral("userId"), kMe},
+                               {QStringLiteral("createTime"), feedTime(1)}};
+        view.addGoodFinish(post, QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("msgInfoFrGood"), like}});
+        // The unlike that puts the post back is not part of the figure.
+        state.PauseTiming();
+        view.deleteGoodFinish(post, QVariantMap{{QStringLiteral("success"), true}});
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_ApplyLikeReply)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ApplyReply300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read20PostsWith200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Measure20NewRows)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 #include "StandinRequest.h"
 #include "StandinServer.h"
 #include "VoiceFileStore.h"
+#include "ZippedPictures.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -18,7 +19,6 @@
 #include <QTemporaryFile>
 #include <QTimeZone>
 
-#include <unzip.h>
 
 #include <algorithm>
 
@@ -2027,53 +2027,17 @@ QVariantMap CommunityStore::addPost(const QString &viewer, const QString &type, 
 
 bool CommunityStore::keepZippedPictures(const QByteArray &zip, QStringList *names, QString *error)
 {
-    const auto refuse = [error](const QString &why) {
+    if (!m_files) {
         if (error)
-            *error = why;
+            *error = QStringLiteral("图片上传失败");
         return false;
-    };
-    if (!m_files)
-        return refuse(QStringLiteral("图片上传失败"));
-    QTemporaryFile file;
-    if (zip.isEmpty() || !file.open() || file.write(zip) != zip.size() || !file.flush())
-        return refuse(QStringLiteral("图片上传失败"));
-    unzFile archive = unzOpen64(QFile::encodeName(file.fileName()).constData());
-    if (!archive)
-        return refuse(QStringLiteral("图片压缩包无法读取"));
-    QList<QImage> images;
-    QString why;
-    for (int status = unzGoToFirstFile(archive); status == UNZ_OK && why.isEmpty(); status = unzGoToNextFile(archive)) {
-        unz_file_info64 info;
-        char name[512] = {};
-        if (unzGetCurrentFileInfo64(archive, &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) != UNZ_OK) {
-            why = QStringLiteral("图片压缩包无法读取");
-            break;
-        }
-        const QString entry = QString::fromUtf8(name);
-        if (images.size() >= kMaxPictures) {
-            why = QStringLiteral("最多只能上传五张图片");
-        } else if (!VoiceFileStore::isSafeName(entry)) {
-            why = QStringLiteral("图片名称不合法");
-        } else if (info.uncompressed_size == 0 || qint64(info.uncompressed_size) > kMaxPictureBytes) {
-            why = QStringLiteral("图片太大");
-        } else if (unzOpenCurrentFile(archive) != UNZ_OK) {
-            why = QStringLiteral("图片压缩包无法读取");
-        } else {
-            QByteArray bytes(qsizetype(info.uncompressed_size), Qt::Uninitialized);
-            const int read = unzReadCurrentFile(archive, bytes.data(), unsigned(bytes.size()));
-            unzCloseCurrentFile(archive);
-            const QImage image = read == bytes.size() ? QImage::fromData(bytes) : QImage();
-            if (image.isNull())
-                why = QStringLiteral("图片无法识别");
-            else
-                images << image;
-        }
     }
-    unzClose(archive);
-    if (why.isEmpty() && images.isEmpty())
-        why = QStringLiteral("没有图片");
-    if (!why.isEmpty())
-        return refuse(why);
+    ZippedPictureRules rules;
+    rules.maxPictures = kMaxPictures;
+    rules.maxEachBytes = kMaxPictureBytes;
+    QList<QImage> images;
+    if (!readZippedPictures(zip, rules, &images, error))
+        return false;
     qint64 id = ++m_nextId;
     for (qsizetype k = 0; k < images.size(); ++k) {
         const QString stem = QStringLiteral("square_upload_%1_%2").arg(id).arg(k);

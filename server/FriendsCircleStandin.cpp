@@ -6,6 +6,7 @@
 #include "StandinRequest.h"
 #include "StandinServer.h"
 #include "VoiceFileStore.h"
+#include "ZippedPictures.h"
 
 #include <QCryptographicHash>
 #include <QImage>
@@ -540,6 +541,31 @@ QVariantMap FriendsCircleStandin::addPost(const QString &asker, Post post, const
     return {{QStringLiteral("success"), true}, {QStringLiteral("msgId"), post.msgId}};
 }
 
+QVariantMap FriendsCircleStandin::addPicturePost(const QString &asker, const QString &say, const QList<QImage> &pictures,
+                                                 const QDateTime &chinaNow)
+{
+    if (!m_files || pictures.isEmpty())
+        return refusedReply();
+    Post post;
+    post.itemTp = 2;
+    post.msgType = QStringLiteral("img");
+    post.say = say;
+    {
+        QMutexLocker lock(&m_mutex);
+        const QString stem = QStringLiteral("circle_upload_%1").arg(m_nextId++);
+        for (qsizetype k = 0; k < pictures.size(); ++k) {
+            const QString name = QStringLiteral("%1_%2").arg(stem).arg(k);
+            const QImage &picture = pictures.at(k);
+            m_files->put(name + QStringLiteral(".png"), standinpictures::pngBytes(picture));
+            m_files->put(name + QStringLiteral("_min.png"),
+                         standinpictures::pngBytes(picture.scaled(QSize(120, 90), Qt::KeepAspectRatio,
+                                                                  Qt::SmoothTransformation)));
+            post.pictures << name;
+        }
+    }
+    return addPost(asker, post, chinaNow);
+}
+
 std::shared_ptr<FriendsCircleStandin> installFriendsCircleStandin(StandinServer &server,
                                                                   std::shared_ptr<AccountStore> accounts,
                                                                   std::shared_ptr<VoiceFileStore> files)
@@ -615,6 +641,21 @@ std::shared_ptr<FriendsCircleStandin> installFriendsCircleStandin(StandinServer 
             post.content = r.field(QStringLiteral("content"));
             post.params = r.field(QStringLiteral("params"));
             post.pview = r.field(QStringLiteral("pview"));
+        } else if (type == QLatin1String("img")) {
+            // The pictures come as one zip: at most five JPEG files with plain names, 8 MiB in all.
+            ZippedPictureRules rules;
+            rules.maxPictures = 5;
+            rules.maxEachBytes = rules.maxTotalBytes = 8 * 1024 * 1024;
+            rules.jpegOnly = true;
+            QList<QImage> pictures;
+            QString why;
+            QByteArray zip;
+            for (const StandinPart &part : r.parts)
+                if (!part.fileName.isEmpty())
+                    zip = part.data;
+            if (!readZippedPictures(zip, rules, &pictures, &why))
+                return QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("msg"), why}};
+            return circle->addPicturePost(r.sessionUserId, post.say, pictures, now());
         } else if (type != QLatin1String("text")) {
             return refusedReply();
         }

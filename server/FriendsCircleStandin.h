@@ -23,13 +23,16 @@
 //       "second"): keeps the comment, answered under "msgInfoFrReview".
 //   "delReview" (msgId, reviewId): the asker's own comment, or any under the asker's post.
 //   "delFriendsCircle" (msgId): the asker's own post, with its likes and comments.
-//   "addFriendsCircle" (type "text" with "say", or "share" with the card's fields as sent): a new
-//       post of the asker, which the asker's friends' feeds then hold.
+//   "addFriendsCircle" (type "text" with "say", "share" with the card's fields as sent, or "img"
+//       with "say" and a zip of at most five JPEG pictures with plain names, 8 MiB in all, whose
+//       pictures are kept and served): a new post of the asker, which the asker's friends' feeds
+//       then hold. A zip that breaks a rule is refused whole, with the reason under "msg".
 // Without a session, or for what the asker may not do, {"success":false}.
 #include <QDateTime>
 #include <QHash>
 #include <QMutex>
 #include <QSet>
+#include <QImage>
 #include <QString>
 #include <QVariantList>
 
@@ -80,6 +83,10 @@ public:
     QVariantMap delFriendsCircle(const QString &asker, const QString &msgId, const QDateTime &chinaNow);
     // A new post of `asker` (its fields as sent: say, msgType, title, content, params, pview).
     QVariantMap addPost(const QString &asker, Post post, const QDateTime &chinaNow);
+    // A new picture post: the pictures (already read from the upload) are kept in the file store,
+    // each with its small copy, and served like the seeded ones.
+    QVariantMap addPicturePost(const QString &asker, const QString &say, const QList<QImage> &pictures,
+                               const QDateTime &chinaNow);
 
     // A friend of `userId` posts a short text now (the demo's living feed); its id.
     QString postAsFriendOf(const QString &userId, const QDateTime &chinaNow);

@@ -6,12 +6,11 @@
 #include "core/Session.h"
 #include "core/UIImageSize.h"
 #include "core/ZizidoZiduraKeys.h"
+#include "toolkit/ComposerPictures.h"
 #include "net/NetWorkManage.h"
 #include "platform/Animation.h"
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
-#include "platform/PhotoPicker.h"
-#include "platform/Services.h"
 #include "platform/View.h"
 
 #include <QCoreApplication>
@@ -25,29 +24,11 @@ namespace {
 
 constexpr int kTalkieTileAreaHeight = 130;
 constexpr int kTalkieTileStartX = 300;
-constexpr int kTalkiePanelButtonWidth = 90;
-constexpr int kTalkiePanelButtonHeight = 60;
-constexpr int kTalkiePanelCancelHeight = 44;
-constexpr int kTalkiePanelHeight = kTalkiePanelCancelHeight + 2 * kTalkiePanelButtonHeight + 30;
 const QString kTalkieClassName = QStringLiteral("ZizidoZiduraCreateTalkieViewController");
 const QString kTalkieShareParamModel = QStringLiteral("ZizidoZiduraShareParam");
 const QString kTalkieBackRotationKey = QStringLiteral("ZizidoZiduraShareBackRotation");
 const QString kTalkiePriorPriorKey = QStringLiteral("ZizidoZiduraShareGoBackToPriorPriorView");
 const QString kTalkieSelectStockPictureKey = QStringLiteral("ZizidoZiduraSelectStockPicture");
-
-// The pictures a value of the parameter cache holds: one picture or a list of them.
-QList<QImage> picturesOf(const QVariant &value)
-{
-    QList<QImage> out;
-    if (value.canConvert<QImage>() && value.typeId() == QMetaType::QImage) {
-        out << value.value<QImage>();
-    } else if (value.typeId() == QMetaType::QVariantList) {
-        for (const QVariant &item : value.toList())
-            if (item.typeId() == QMetaType::QImage)
-                out << item.value<QImage>();
-    }
-    return out;
-}
 
 } // namespace
 
@@ -81,23 +62,12 @@ QPoint ZizidoZiduraCreateTalkieViewController::tileSlot(int index)
 ZizidoZiduraCreateTalkieViewController::Packed
 ZizidoZiduraCreateTalkieViewController::packPictures(const QList<QImage> &images, const QString &userId)
 {
-    Packed packed;
-    for (const QImage &image : images) {
-        const QString name = UIImageSize::createThumbImage(image, userId, image.deviceIndependentSize(), false);
-        if (name.isEmpty())
-            return packed;
-        packed.names << name;
-    }
-    packed.zipped = !packed.names.isEmpty() && CommonUtil::createZipWithZipName(ZipName, packed.names);
-    return packed;
+    return composerpictures::pack(images, userId);
 }
 
 void ZizidoZiduraCreateTalkieViewController::deletePackedFiles(const QStringList &names)
 {
-    QFile::remove(CommonUtil::TTPathForDocumentsResourceEtag(ZipName));
-    for (const QString &name : names)
-        if (!name.isEmpty())
-            QFile::remove(CommonUtil::TTPathForDocumentsResourceEtag(name));
+    composerpictures::deletePacked(names);
 }
 
 // ---- the screen ---------------------------------------------------------------------------------
@@ -114,35 +84,12 @@ void ZizidoZiduraCreateTalkieViewController::viewDidLoad()
     m_addImageView->setObjectName(QStringLiteral("addImageView"));
 
     // The picture-type panel: waits below the screen's edge until the picture key raises it.
-    m_pictureView = new QWidget(this);
-    m_pictureView->setObjectName(QStringLiteral("pictureView"));
-    m_pictureView->setAutoFillBackground(true);
-    QPalette palette = m_pictureView->palette();
-    palette.setColor(QPalette::Window, QColor(242, 242, 242));
-    m_pictureView->setPalette(palette);
-    const QString titles[] = {QStringLiteral("大盘分时图"), QStringLiteral("大盘日K线"), QStringLiteral("个股分时图"),
-                              QStringLiteral("个股日K线"), QStringLiteral("拍照"),       QStringLiteral("相册")};
-    const QString buttonStyle = QStringLiteral(
-        "QPushButton{background:white;border:1px solid #d0d0d0;border-radius:6px;color:#333333;}"
-        "QPushButton:pressed{background:#e4e4e4;}");
-    for (int i = 0; i < 6; ++i) {
-        auto *button = new QPushButton(titles[i], m_pictureView);
-        const int tag = IndexIntraday + i;
-        button->setObjectName(QStringLiteral("pictureType%1").arg(tag));
-        ui::setTag(button, tag);
-        button->setFont(ui::systemFont(14));
-        button->setStyleSheet(buttonStyle);
-        button->setGeometry(12 + (i % 3) * (kTalkiePanelButtonWidth + 14), 12 + (i / 3) * (kTalkiePanelButtonHeight + 8),
-                            kTalkiePanelButtonWidth, kTalkiePanelButtonHeight);
-        connect(button, &QPushButton::clicked, this, [this, tag] { addImageTypeAction(tag); });
-    }
-    m_btnAddImageCancel = new QPushButton(QStringLiteral("取消"), m_pictureView);
-    m_btnAddImageCancel->setObjectName(QStringLiteral("btnAddImageCancel"));
-    m_btnAddImageCancel->setFont(ui::systemFont(16));
-    m_btnAddImageCancel->setStyleSheet(QStringLiteral("QPushButton{background:white;border:none;border-top:1px solid #d0d0d0;color:#333333;}"));
-    m_btnAddImageCancel->setGeometry(0, kTalkiePanelHeight - kTalkiePanelCancelHeight, ui::metrics::screenWidth, kTalkiePanelCancelHeight);
-    connect(m_btnAddImageCancel, &QPushButton::clicked, this, &ZizidoZiduraCreateTalkieViewController::addImageCancelAction);
-    m_pictureView->hide();
+    m_pictureView = new composerpictures::PictureSourcePanel(this);
+    m_btnAddImageCancel = m_pictureView->cancelButton();
+    connect(m_pictureView, &composerpictures::PictureSourcePanel::sourceChosen, this,
+            &ZizidoZiduraCreateTalkieViewController::addImageTypeAction);
+    connect(m_pictureView, &composerpictures::PictureSourcePanel::cancelled, this,
+            &ZizidoZiduraCreateTalkieViewController::addImageCancelAction);
     layoutInputArea();
 }
 
@@ -150,12 +97,7 @@ int ZizidoZiduraCreateTalkieViewController::layoutInputArea()
 {
     const int textBottom = ZizidoZiduraComposerBase::layoutInputArea();
     m_addImageView->setGeometry(0, textBottom + 5, ui::metrics::screenWidth, kTalkieTileAreaHeight);
-    if (!ui::isAnimating(m_pictureView)) {
-        const int y = m_pictureView->isVisible() ? height() - kTalkiePanelHeight : height() - kTalkiePanelCancelHeight;
-        m_pictureView->setGeometry(0, y, ui::metrics::screenWidth, kTalkiePanelHeight);
-    }
-    if (m_pictureView->isVisible())
-        m_pictureView->raise();
+    m_pictureView->place();
     return textBottom;
 }
 
@@ -179,11 +121,11 @@ void ZizidoZiduraCreateTalkieViewController::readParameters()
             setTextQuietly(text);
         m_isShowBackAlertView = shareParam(QStringLiteral("ZizidoZiduraShareShowBackAlertView")).toBool();
         // Pictures beyond the fifth are dropped.
-        for (const QImage &image : picturesOf(shareParam(QStringLiteral("ZizidoZiduraShareImageArray"))))
+        for (const QImage &image : composerpictures::picturesOf(shareParam(QStringLiteral("ZizidoZiduraShareImageArray"))))
             createImageIconWithImage(image);
         QMXCache::shareQMXCache().removeCacheValueForKey(kTalkieShareParamModel);
     } else {
-        const QList<QImage> chart = picturesOf(value(kTalkieSelectStockPictureKey));
+        const QList<QImage> chart = composerpictures::picturesOf(value(kTalkieSelectStockPictureKey));
         remove(kTalkieSelectStockPictureKey);
         if (!chart.isEmpty())
             createImageIconWithImage(chart.first());
@@ -198,16 +140,7 @@ void ZizidoZiduraCreateTalkieViewController::readParameters()
 
 QList<ZizidoZiduraAddImageIcon *> ZizidoZiduraCreateTalkieViewController::tiles() const
 {
-    QList<ZizidoZiduraAddImageIcon *> out;
-    if (!m_addImageView)
-        return out;
-    for (QObject *child : m_addImageView->children()) {
-        auto *tile = qobject_cast<ZizidoZiduraAddImageIcon *>(child);
-        if (tile && ui::tag(tile) != kRemovedTileTag)
-            out << tile;
-    }
-    std::sort(out.begin(), out.end(), [](QWidget *a, QWidget *b) { return ui::tag(a) < ui::tag(b); });
-    return out;
+    return composerpictures::tilesIn(m_addImageView);
 }
 
 void ZizidoZiduraCreateTalkieViewController::createImageIconWithImage(const QImage &image)
@@ -216,67 +149,26 @@ void ZizidoZiduraCreateTalkieViewController::createImageIconWithImage(const QIma
         return;
     const int index = int(m_imageArray.size());
     m_imageArray << image;
-    const QPoint slot = tileSlot(index);
-    auto *tile = new ZizidoZiduraAddImageIcon(QPoint(kTalkieTileStartX, slot.y()), this, m_addImageView);
-    ui::setTag(tile, index);
-    tile->setImage(UIImageSize::imageByScalingAndCroppingForSize(
-        image, QSize(ZizidoZiduraAddImageIcon::kWidth, ZizidoZiduraAddImageIcon::kHeight)));
-    tile->show();
-    ui::animate(0.25, [tile, slot] { ui::setFrame(tile, QRect(slot, tile->size())); });
+    composerpictures::addTile(m_addImageView, this, image, index, tileSlot(index), kTalkieTileStartX);
 }
 
 void ZizidoZiduraCreateTalkieViewController::zizidoZiduraDeleteImageOnClick(ZizidoZiduraAddImageIcon *icon)
 {
-    if (!icon || icon->parentWidget() != m_addImageView)
-        return;
-    const int index = ui::tag(icon);
-    icon->hide();
-    ui::setTag(icon, kRemovedTileTag);
+    const int index = composerpictures::removeTile(m_addImageView, icon, &ZizidoZiduraCreateTalkieViewController::tileSlot);
     if (index >= 0 && index < m_imageArray.size())
         m_imageArray.removeAt(index);
-    icon->setDelegate(nullptr);
-    icon->deleteLater();
-    // Every later tile moves one slot back and takes its new index as tag.
-    QList<ZizidoZiduraAddImageIcon *> later;
-    for (ZizidoZiduraAddImageIcon *tile : tiles())
-        if (ui::tag(tile) > index)
-            later << tile;
-    ui::animate(0.25, [later] {
-        for (ZizidoZiduraAddImageIcon *tile : later) {
-            const int next = ui::tag(tile) - 1;
-            ui::setTag(tile, next);
-            ui::setFrame(tile, QRect(tileSlot(next), tile->size()));
-        }
-    });
 }
 
 // ---- picture sources ----------------------------------------------------------------------------
 
 QPushButton *ZizidoZiduraCreateTalkieViewController::pictureTypeButton(int tag) const
 {
-    return m_pictureView ? m_pictureView->findChild<QPushButton *>(QStringLiteral("pictureType%1").arg(tag)) : nullptr;
+    return m_pictureView ? m_pictureView->button(tag) : nullptr;
 }
 
 void ZizidoZiduraCreateTalkieViewController::setPictureViewShown(bool shown)
 {
-    const int lift = kTalkiePanelHeight - kTalkiePanelCancelHeight;
-    const QRect low(0, height() - kTalkiePanelCancelHeight, ui::metrics::screenWidth, kTalkiePanelHeight);
-    if (shown) {
-        if (m_pictureView->isVisible())
-            return;
-        m_pictureView->setGeometry(low);
-        m_pictureView->show();
-        m_pictureView->raise();
-        ui::animate(0.25, [this, low, lift] { ui::setFrame(m_pictureView, low.translated(0, -lift)); });
-        return;
-    }
-    if (!m_pictureView->isVisible())
-        return;
-    ui::animate(0.25, [this, low] { ui::setFrame(m_pictureView, low); },
-                [panel = QPointer<QWidget>(m_pictureView)](bool) {
-                    if (panel)
-                        panel->hide();
-                });
+    m_pictureView->setShown(shown);
 }
 
 void ZizidoZiduraCreateTalkieViewController::addImageAction()
@@ -314,28 +206,7 @@ void ZizidoZiduraCreateTalkieViewController::addImageTypeAction(int tag)
 
 void ZizidoZiduraCreateTalkieViewController::pickPicture(int tag)
 {
-    const platform::ImageSource source = tag == Camera ? platform::ImageSource::Camera
-                                                       : platform::ImageSource::PhotoLibrary;
-    platform::PhotoPicker &picker = platform::Services::photoPicker();
-    if (!picker.isSourceTypeAvailable(source)) {
-        // The desktop has no camera: say so rather than open a picker that cannot work.
-        showToastCenter(source == platform::ImageSource::Camera ? NoCamera : PictureUnreadable);
-        return;
-    }
-    const QPointer<ZizidoZiduraCreateTalkieViewController> self(this);
-    picker.pickImage(source, window(), this, [self](const platform::PickResult &result) {
-        if (!self || result.status == platform::PickResult::Status::Cancelled)
-            return;
-        if (!result.picked() || result.image.isNull()) {
-            self->showToastCenter(PictureUnreadable);
-            return;
-        }
-        // The tile is made once the picker has gone.
-        QTimer::singleShot(0, self, [self, image = result.image] {
-            if (self)
-                self->createImageIconWithImage(image);
-        });
-    });
+    composerpictures::pickPicture(this, tag == Camera, [this](const QImage &image) { createImageIconWithImage(image); });
 }
 
 // ---- sending ------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "community/ZizidoZiduraComposerBase.h"
+#include "toolkit/ComposerPictures.h"
 #include "toolkit/ZizidoZiduraAddImageIcon.h"
 
 #include <QImage>
@@ -32,7 +33,7 @@ public:
     enum PictureType { IndexIntraday = 1001, IndexDaily = 1002, StockIntraday = 1003, StockDaily = 1004,
                        Camera = 1005, Library = 1006 };
     // The tag a tile carries while it is being removed.
-    static constexpr int kRemovedTileTag = 1000;
+    static constexpr int kRemovedTileTag = composerpictures::kRemovedTileTag;
     static inline const QString ZipName = QStringLiteral("zizidoZiduraImage.zip");
     static inline const QString TooLong = QStringLiteral("输入发表的内容超过限制字数,请减少输入内容......");
     static inline const QString SendOk = QStringLiteral("发表观点成功......");
@@ -55,10 +56,7 @@ public:
     static QPoint tileSlot(int index);
     // What packing left behind: the picture files (names in the program folder, in order) and
     // whether the archive was written.
-    struct Packed {
-        QStringList names;
-        bool zipped = false;
-    };
+    using Packed = composerpictures::Packed;
     // Re-encodes each picture for upload and packs them into ZipName. Uses no widget: runs on a
     // worker thread. Pictures that cannot be encoded make the packing fail (zipped false).
     static Packed packPictures(const QList<QImage> &images, const QString &userId);
@@ -103,7 +101,7 @@ private:
 
     QPushButton *m_btnAddImage = nullptr;
     QWidget *m_addImageView = nullptr;
-    QWidget *m_pictureView = nullptr;
+    composerpictures::PictureSourcePanel *m_pictureView = nullptr;
     QPushButton *m_btnAddImageCancel = nullptr;
     QList<QImage> m_imageArray;
     QStringList m_imageNameArray;

@@ -3,7 +3,7 @@
 #include "core/QMXBaseParserJson.h"
 #include "core/QMXCache.h"
 #include "core/Session.h"
-#include "core/ZizidoZiduraKeys.h"
+#include "core/ShareCard.h"
 #include "net/NetWorkManage.h"
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
@@ -74,22 +74,16 @@ void ZizidoZiduraShareViewController::viewDidLoad()
 
 void ZizidoZiduraShareViewController::readItem()
 {
-    using namespace zizidozidura;
-    const auto take = [](const char *key) {
-        const QString k = QString::fromLatin1(key);
-        const QString text = value(k).toString();
-        remove(k);
-        return text;
-    };
-    m_shareTitle = take("ZizidoZiduraShareTitle");
-    m_shareContent = take("ZizidoZiduraShareContent");
-    m_shareIcon = take("ZizidoZiduraShareIcon");
-    m_param = take("ZizidoZiduraShareParam");
-    m_shareType = take("ZizidoZiduraShareType");
-    m_cls = take("ZizidoZiduraShareCLS");
-    m_pView = take("ZizidoZiduraSharePView");
-    m_pkg = take("ZizidoZiduraSharePKG");
-    m_isShowBackAlertView = shareParam(QStringLiteral("ZizidoZiduraShareShowBackAlertView")).toBool();
+    const zizidozidura::ShareCard card = zizidozidura::takeShareCard();
+    m_shareTitle = card.title;
+    m_shareContent = card.content;
+    m_shareIcon = card.icon;
+    m_param = card.param;
+    m_shareType = card.type;
+    m_cls = card.cls;
+    m_pView = card.pview;
+    m_pkg = card.pkg;
+    m_isShowBackAlertView = card.showBackAlert;
 }
 
 int ZizidoZiduraShareViewController::layoutInputArea()

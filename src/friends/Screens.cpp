@@ -12,6 +12,8 @@
 #include "friends/FriendsResources.h"
 #include "friends/InviteIndexViewController.h"
 #include "friends/MyImpressionController.h"
+#include "friends/NewFriendCreateViewController.h"
+#include "friends/NewFriendShareViewController.h"
 #include "friends/NewFriendViewController.h"
 #include "friends/NewReqFriendListController.h"
 #include "platform/ScreenRegistry.h"
@@ -45,4 +47,8 @@ void registerFriendsScreens(ui::ScreenRegistry &registry)
     registry.add<NewFriendForFriendSayViewController>(QStringLiteral("NewFriendForFriendSayViewController"));
     registry.add<NewFriendForSomeBodySayViewController>(QStringLiteral("NewFriendForSomeBodySayViewController"));
     registry.add<NewFriendForOneViewController>(QStringLiteral("NewFriendForOneViewController"));
+    // The post composer: from the feed's "发布动态" and the sharing screens (text and pictures);
+    // the share composer: from the article screens' and other features' friends'-feed share keys.
+    registry.add<NewFriendCreateViewController>(QStringLiteral("NewFriendCreateViewController"));
+    registry.add<NewFriendShareViewController>(QStringLiteral("NewFriendShareViewController"));
 }

@@ -6,6 +6,7 @@
 #include "core/JsonWriter.h"
 #include "core/QMXBaseParserJson.h"
 #include "core/QMXCache.h"
+#include "core/ShareCard.h"
 #include "core/Session.h"
 #include "core/UserParser.h"
 #include "net/NetWorkManage.h"
@@ -549,16 +550,16 @@ void F10DetailsViewController::WBShareTouchType(int type)
     case 1: {
         // The share card for the composer of the stock forum (0) or of the friends' feed (1); the
         // composers open by name and take it from the cache.
-        const QVariantMap card{{QStringLiteral("shareType"), QStringLiteral("paper")},
-                               {QStringLiteral("shareTitle"), m_stockTitle},
-                               {QStringLiteral("shareContent"), m_brief},
-                               {QStringLiteral("shareIcon"), QString()},
-                               {QStringLiteral("shareCls"), kF10OtherScreen},
-                               {QStringLiteral("sharePkg"), kF10OtherPackage},
-                               {QStringLiteral("sharePView"), QStringLiteral("F10DetailsViewController")},
-                               {QStringLiteral("shareParam"), m_articleJson},
-                               {QStringLiteral("isShowBackAlertView"), true}};
-        putValueToParamDictionaryModel(QStringLiteral("SharePaperCard"), card);
+        zizidozidura::ShareCard card;
+        card.type = QStringLiteral("paper");
+        card.title = m_stockTitle;
+        card.content = m_brief;
+        card.cls = kF10OtherScreen;
+        card.pkg = kF10OtherPackage;
+        card.pview = QStringLiteral("F10DetailsViewController");
+        card.param = m_articleJson;
+        card.showBackAlert = true;
+        zizidozidura::putShareCard(card);
         pageToViewControllerForName(type == 0 ? QStringLiteral("ZizidoZiduraShareViewController")
                                               : QStringLiteral("NewFriendShareViewController"));
         break;

@@ -7,6 +7,7 @@
 #include "core/QMXBaseParserJson.h"
 #include "core/Session.h"
 #include "core/UserParser.h"
+#include "core/ShareCard.h"
 #include "net/BaseUrls.h"
 #include "net/NetWorkManage.h"
 #include "platform/Fonts.h"
@@ -522,17 +523,17 @@ void IndexSharesDetailsViewController::WBShareTouchType(int type)
         // The share card for the composer of the stock forum (0) or of the friends' feed (1); the
         // composers open by name and take it from the cache.
         platform::UserDefaults &settings = platform::UserDefaults::standard();
-        const QVariantMap card{{QStringLiteral("shareType"), QStringLiteral("paper")},
-                               {QStringLiteral("shareTitle"), entry->title},
-                               {QStringLiteral("shareContent"), shareContent(entry->details)},
-                               {QStringLiteral("shareIcon"), logoUrl()},
-                               {QStringLiteral("shareCls"), settings.value(OtherClientScreenKey).toString()},
-                               {QStringLiteral("sharePkg"), settings.value(OtherClientPackageKey).toString()},
-                               {QStringLiteral("sharePView"), QStringLiteral("ArticleController")},
-                               {QStringLiteral("shareParam"), shareParam(entry->newsId, entry->title)},
-                               {QStringLiteral("isShowBackAlertView"), true},
-                               {QStringLiteral("isShareToStockBar"), type == 0}};
-        putValueToParamDictionaryModel(QStringLiteral("SharePaperCard"), card);
+        zizidozidura::ShareCard card;
+        card.type = QStringLiteral("paper");
+        card.title = entry->title;
+        card.content = shareContent(entry->details);
+        card.icon = logoUrl();
+        card.cls = settings.value(OtherClientScreenKey).toString();
+        card.pkg = settings.value(OtherClientPackageKey).toString();
+        card.pview = QStringLiteral("ArticleController");
+        card.param = shareParam(entry->newsId, entry->title);
+        card.showBackAlert = true;
+        zizidozidura::putShareCard(card);
         pageToViewControllerForName(type == 0 ? QStringLiteral("ZizidoZiduraShareViewController")
                                               : QStringLiteral("NewFriendShareViewController"));
         break;

@@ -235,15 +235,7 @@ void SendMsgAndFaceView::initSendMsgAndFaceView()
 
     addKeyboardObserver();
 
-    HPGrowingTextViewDelegate d;
-    d.growingTextViewShouldBeginEditing = [](HPGrowingTextView *) { return true; };
-    d.shouldChangeTextInRange = [this](HPGrowingTextView *, int location, int length, const QString &r) {
-        return shouldChangeText(location, length, r);
-    };
-    d.growingTextViewDidChange = [this](HPGrowingTextView *) { textDidChange(); };
-    d.willChangeHeight = [this](HPGrowingTextView *, float h) { willChangeHeight(h); };
-    d.growingTextViewClickFinish = [this](HPGrowingTextView *) { hideFaceViewAndKeyboard(); };
-    m_textView->setDelegate(d);
+    attachTextView();
 
     m_allFaceView = new QMXFaceView(QRect(0, 0, 320, 216), this, QMXFaceView::Orientation::Portrait);
     m_allFaceView->hide();
@@ -267,6 +259,29 @@ void SendMsgAndFaceView::initSendMsgAndFaceView()
             .arg(ui::colors::css(ui::colors::white), ui::colors::css(ui::colors::textSecondary),
                  ui::colors::css(ui::colors::inputBarSendSelected), ui::colors::css(ui::colors::white)));
     setBtnSendMsgEnabled(false);
+}
+
+void SendMsgAndFaceView::attachTextView()
+{
+    HPGrowingTextViewDelegate d;
+    d.growingTextViewShouldBeginEditing = [](HPGrowingTextView *) { return true; };
+    d.shouldChangeTextInRange = [this](HPGrowingTextView *, int location, int length, const QString &r) {
+        return shouldChangeText(location, length, r);
+    };
+    d.growingTextViewDidChange = [this](HPGrowingTextView *) { textDidChange(); };
+    d.willChangeHeight = [this](HPGrowingTextView *, float h) { willChangeHeight(h); };
+    d.growingTextViewClickFinish = [this](HPGrowingTextView *) { hideFaceViewAndKeyboard(); };
+    m_textView->setDelegate(d);
+}
+
+void SendMsgAndFaceView::setTextView(HPGrowingTextView *view)
+{
+    if (!view || view == m_textView)
+        return;
+    if (m_textView && m_textView->parentWidget() == m_msgView)
+        m_textView->hide();
+    m_textView = view;
+    attachTextView();
 }
 
 void SendMsgAndFaceView::interfaceChange()
@@ -733,6 +748,9 @@ void SendMsgAndFaceView::textDidChange()
 
 void SendMsgAndFaceView::willChangeHeight(float height)
 {
+    // A screen's own text view grows inside the screen's layout, not the bar's.
+    if (m_textView->parentWidget() != m_msgView)
+        return;
     const int d = int(height) - ui::frame(m_textView).height();
     if (d == 0)
         return;

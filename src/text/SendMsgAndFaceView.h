@@ -98,6 +98,10 @@ public:
     void saveVoiceToCacheWithUrl(const QString &url);
     void hideRecordButton(bool hide);
     void setShowType(int type);
+    // Replaces the bar's own text field by a screen's text view: a composer that lays its text out
+    // itself uses the bar for its face picker and the stock matching while typing. The own field is
+    // hidden and the given view gets the bar's text handling (its delegate). Not owned.
+    void setTextView(HPGrowingTextView *view);
     void setMonitorInputStock(bool on);
     bool monitorInputStock() const { return m_monitorInputStock; }
     void setStockMatchMode(int mode);
@@ -175,6 +179,7 @@ protected:
 private:
 
     void initSendMsgAndFaceView();
+    void attachTextView();
     void interfaceChange();
     void setBtnSendMsgEnabled(bool on);
     void showKeyboardView();
@@ -194,7 +199,7 @@ private:
     QLabel *m_msgBackgroundImageView = nullptr;
     QAbstractButton *m_btnRecord = nullptr;
     QAbstractButton *m_btnAddFace = nullptr;
-    HPGrowingTextView *m_textView = nullptr;
+    QPointer<HPGrowingTextView> m_textView;
     QPushButton *m_btnSendMsg = nullptr;
     QPointer<QWidget> m_defaultInputItemView;
     QPushButton *m_btnItems[3] = {};
