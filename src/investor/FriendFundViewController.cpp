@@ -6,6 +6,7 @@
 #include "investor/InvestorGameParams.h"
 #include "investor/InvestorPalette.h"
 #include "investor/InvestorPositions.h"
+#include "investor/InvestorShare.h"
 #include "net/ComponentsNetWorkManage.h"
 #include "platform/ScrollView.h"
 #include "platform/View.h"
@@ -219,23 +220,9 @@ void FriendFundViewController::WBShareBtnMenuOnClick(int row)
         investorgame::put(investorgame::FUserId, fundOwnerId());
         pageToOrBackWithName(QStringLiteral("CommentViewController"));
         break;
-    case 1:
-    case 2:
-        ShareToWeiboOrWeixin::stockBarOrFirendGroundShareTextAndImageWithController(
-            this, {UIImageSize::screenShotByView(this)}, shortShareText(), true, row == 1);
-        break;
-    case 3:
-    case 4:
-        if (ShareToWeiboOrWeixin::checkWXCanShare())
-            ShareToWeiboOrWeixin::weiXinFinishToEditPageWithViewController(
-                this, row == 3, QStringLiteral("快来玩【rorev】"), QStringLiteral("MyAccountViewController"),
-                longShareText());
-        break;
-    case 5:
-        m_shareToWeibo->setDetailText(longShareText());
-        m_shareToWeibo->sinaLoginPressed();
-        break;
     default:
+        // The sharing rows follow the comment board's.
+        investorshare::share(this, *m_shareToWeibo, row - 1, shortShareText(), longShareText());
         break;
     }
 }

@@ -11,6 +11,7 @@
 #include "investor/InvestorGameParams.h"
 #include "investor/InvestorPalette.h"
 #include "investor/InvestorPositions.h"
+#include "investor/InvestorShare.h"
 #include "investor/InvestorTitleBar.h"
 #include "net/ComponentsNetWorkManage.h"
 #include "net/NetWorkManage.h"
@@ -533,23 +534,9 @@ void MyAccountViewController::WBShareBtnMenuOnClick(int row)
     case 2:
         pageToOrBackWithName(QStringLiteral("DiscussListViewController"));
         break;
-    case 3:
-    case 4:
-        ShareToWeiboOrWeixin::stockBarOrFirendGroundShareTextAndImageWithController(
-            this, {UIImageSize::screenShotByView(this)}, GameText.arg(m_totalAssets->text()), true, row == 3);
-        break;
-    case 5:
-    case 6:
-        if (ShareToWeiboOrWeixin::checkWXCanShare())
-            ShareToWeiboOrWeixin::weiXinFinishToEditPageWithViewController(
-                this, row == 5, QStringLiteral("快来玩【rorev】"), QStringLiteral("MyAccountViewController"),
-                shareDescription());
-        break;
-    case 7:
-        m_shareToWeibo->setDetailText(shareDescription());
-        m_shareToWeibo->sinaLoginPressed();
-        break;
     default:
+        // The sharing rows follow the game's three.
+        investorshare::share(this, *m_shareToWeibo, row - 3, GameText.arg(m_totalAssets->text()), shareDescription());
         break;
     }
 }

@@ -7,6 +7,7 @@
 #include "investor/InvestorFundOrderScreen.h"
 #include "investor/ListOfFundViewController.h"
 #include "platform/ScrollView.h"
+#include "share/ShareToWeiboOrWeixin.h"
 #include "platform/TableView.h"
 #include "platform/TableViewCell.h"
 #include "platform/View.h"
@@ -25,7 +26,8 @@ using qmxtest::InvestorAppFixture;
 // The screens these pages lead to that live elsewhere (the find-friends screen in a library above
 // this one) or come later: each opens as a plain screen named after the class it stands for.
 const char *const kLaterScreens[] = {"FindMainController", "HoldFundListViewController",
-                                     "OperationalRecordsViewController", "CommentViewController"};
+                                     "OperationalRecordsViewController", "CommentViewController",
+                                     "ZizidoZiduraCreateTalkieViewController", "NewFriendCreateViewController"};
 
 QVariantMap fundRow(const QString &id, const QString &name, const QVariant &type, const QVariant &fundValue,
                     const QVariant &fundNum)
@@ -478,6 +480,21 @@ TEST_F(FriendFundsTest, KeysMenuAndSharingNameTheFriend)
     EXPECT_EQ(nav()->topViewController()->objectName(), QStringLiteral("CommentViewController"));
     nav()->popViewController(false);
     nav()->finishTransition();
+    // The composers get the short text: the board from row 1, the friends' feed from row 2.
+    for (const auto &[row, composer] : {std::pair{1, "ZizidoZiduraCreateTalkieViewController"},
+                                        std::pair{2, "NewFriendCreateViewController"}}) {
+        SCOPED_TRACE(composer);
+        page->WBShareBtnMenuOnClick(row);
+        nav()->finishTransition();
+        EXPECT_EQ(nav()->topViewController()->objectName(), QString::fromLatin1(composer));
+        EXPECT_EQ(QMXCache::shareQMXCache()
+                      .getValueFromModelDictionary(ShareToWeiboOrWeixin::ZizidoZiduraShareParam,
+                                                   QStringLiteral("ZizidoZiduraShareText"))
+                      .toString(),
+                  page->shortShareText());
+        nav()->popViewController(false);
+        nav()->finishTransition();
+    }
     // Without WeChat the WeChat rows only say so.
     for (int row : {3, 4}) {
         page->WBShareBtnMenuOnClick(row);
