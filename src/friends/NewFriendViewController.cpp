@@ -9,6 +9,7 @@
 #include "friends/NewFriendForOneView.h"
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
+#include "platform/View.h"
 
 #include <QLabel>
 #include <QPushButton>
