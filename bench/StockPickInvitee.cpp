@@ -45,6 +45,9 @@ void BM_StockPickVoterGrid(benchmark::State &state)
     for (auto _ : state) {
         page.showVoters(list);
         benchmark::DoNotOptimize(page.votersView()->contentSize().height());
+        // What the layout posted (the avatars' requests) is handled as the program's loop would
+        // before the next layout; left queued, the queue would grow with every round.
+        QCoreApplication::processEvents();
     }
     state.counters["cells"] = double(page.friendHeadImgList().size());
 }
