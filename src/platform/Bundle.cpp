@@ -31,12 +31,21 @@ struct BundleState {
     bool foldersKnown = false;
     QHash<QString, QPixmap> images; // GUI thread only
     QSet<QString> warned;           // GUI thread only
-    // Pictures being decoded by preload(), by name, with their file's path.
-    struct Pending {
+    // Pictures being looked up and decoded by preload(), by name. The look-up is the worker's too:
+    // the first picture format query loads the image plugins, which takes the GUI thread tens of
+    // milliseconds at start.
+    struct Found {
         QString path;
-        std::shared_future<QImage> image;
+        QImage image;
+    };
+    struct Pending {
+        std::shared_future<Found> found;
+        // clearCache() calls made before the preload: while unchanged, the worker's path is the
+        // one imagePath() would give.
+        quint64 generation = 0;
     };
     QHash<QString, Pending> pending;
+    quint64 generation = 0;
 };
 
 BundleState &state()
@@ -106,6 +115,7 @@ void Bundle::clearCache()
     s.foldersKnown = false;
     s.images.clear();
     s.warned.clear();
+    ++s.generation;
     // Pictures still being decoded stay: image() takes one only while its name still finds the
     // same file.
 }
@@ -156,25 +166,22 @@ QString Bundle::imagePath(const QString &name)
 void Bundle::preload(const QStringList &names)
 {
     BundleState &s = state();
+    QMutexLocker lock(&s.mutex);
     for (const QString &name : names) {
-        {
-            QMutexLocker lock(&s.mutex);
-            if (s.pending.contains(name))
-                continue;
-        }
-        const QString p = imagePath(name);
-        if (p.isEmpty())
+        if (name.isEmpty() || s.pending.contains(name))
             continue;
-        std::shared_future<QImage> image = std::async(std::launch::async, [p] {
-                                               QImage decoded;
-                                               QImageReader(p).read(&decoded);
-                                               // The form a picture is drawn from, made here too.
-                                               if (!decoded.isNull() && decoded.hasAlphaChannel())
-                                                   decoded.convertTo(QImage::Format_ARGB32_Premultiplied);
-                                               return decoded;
-                                           }).share();
-        QMutexLocker lock(&s.mutex);
-        s.pending.insert(name, {p, std::move(image)});
+        std::shared_future<BundleState::Found> found = std::async(std::launch::async, [name] {
+                                                           BundleState::Found f;
+                                                           f.path = imagePath(name);
+                                                           if (f.path.isEmpty())
+                                                               return f;
+                                                           QImageReader(f.path).read(&f.image);
+                                                           // The form a picture is drawn from, made here too.
+                                                           if (!f.image.isNull() && f.image.hasAlphaChannel())
+                                                               f.image.convertTo(QImage::Format_ARGB32_Premultiplied);
+                                                           return f;
+                                                       }).share();
+        s.pending.insert(name, {std::move(found), s.generation});
     }
 }
 
@@ -208,19 +215,27 @@ QPixmap Bundle::image(const QString &name, QSize requested)
     }
 
     std::optional<BundleState::Pending> preloaded;
+    bool sameFolders = false;
     {
         QMutexLocker lock(&s.mutex);
         const auto it = s.pending.find(name);
         if (it != s.pending.end()) {
             preloaded = *it;
+            sameFolders = it->generation == s.generation;
             s.pending.erase(it);
         }
     }
 
     QPixmap pm;
-    const QString p = imagePath(name);
-    if (preloaded && preloaded->path == p && !preloaded->image.get().isNull())
-        pm = QPixmap::fromImage(preloaded->image.get());
+    QString p;
+    if (preloaded) {
+        const BundleState::Found &found = preloaded->found.get();
+        p = sameFolders ? found.path : imagePath(name);
+        if (!p.isEmpty() && found.path == p && !found.image.isNull())
+            pm = QPixmap::fromImage(found.image);
+    } else {
+        p = imagePath(name);
+    }
     if (!p.isEmpty() && (!pm.isNull() || pm.load(p))) {
         if (QFileInfo(p).completeBaseName().endsWith(QLatin1String("@2x")))
             pm.setDevicePixelRatio(2.0);
