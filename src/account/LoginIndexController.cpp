@@ -147,8 +147,18 @@ void LoginIndexLayerView::setImageName(const QString &name)
     if (name == m_imageName)
         return;
     m_imageName = name;
-    m_image = name.isEmpty() ? QPixmap() : platform::Bundle::image(name, size());
+    m_image = QPixmap();
+    m_imageRead = name.isEmpty();
     update();
+}
+
+QPixmap LoginIndexLayerView::image() const
+{
+    if (!m_imageRead) {
+        m_image = platform::Bundle::image(m_imageName, size());
+        m_imageRead = true;
+    }
+    return m_image;
 }
 
 void LoginIndexLayerView::setAlpha(qreal alpha)
@@ -162,11 +172,14 @@ void LoginIndexLayerView::setAlpha(qreal alpha)
 
 void LoginIndexLayerView::paintEvent(QPaintEvent *)
 {
-    if (m_image.isNull() || m_alpha <= 0.0)
+    if (m_imageName.isEmpty() || m_alpha <= 0.0)
+        return;
+    const QPixmap picture = image();
+    if (picture.isNull())
         return;
     QPainter p(this);
     p.setOpacity(m_alpha);
-    p.drawPixmap(rect(), m_image);
+    p.drawPixmap(rect(), picture);
 }
 
 // ---- the screen ----

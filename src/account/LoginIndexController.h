@@ -76,7 +76,9 @@ class LoginIndexLayerView : public QWidget {
     Q_OBJECT
 public:
     explicit LoginIndexLayerView(QWidget *parent = nullptr);
-    QPixmap image() const { return m_image; }
+    // The picture, read when first needed: a layer that is not shown yet (the next page's, at an
+    // opacity of 0) leaves the decoding to later.
+    QPixmap image() const;
     QString imageName() const { return m_imageName; }
     // An empty name removes the picture.
     void setImageName(const QString &name);
@@ -88,7 +90,8 @@ protected:
 
 private:
     QString m_imageName;
-    QPixmap m_image;
+    mutable QPixmap m_image;
+    mutable bool m_imageRead = true;
     qreal m_alpha = 1.0;
 };
 

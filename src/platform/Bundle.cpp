@@ -15,9 +15,12 @@
 #include <QPainter>
 #include <QSet>
 
+#include <chrono>
 #include <future>
+#include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcBundle, "qmx.platform.bundle", QtWarningMsg)
 
@@ -39,13 +42,15 @@ struct BundleState {
         QImage image;
     };
     struct Pending {
-        std::shared_future<Found> found;
+        std::shared_future<std::shared_ptr<Found>> found;
         // clearCache() calls made before the preload: while unchanged, the worker's path is the
         // one imagePath() would give.
         quint64 generation = 0;
     };
     QHash<QString, Pending> pending;
     quint64 generation = 0;
+    // The threads decoding them; the program's end waits for them.
+    std::vector<std::future<void>> decoders;
 };
 
 BundleState &state()
@@ -167,22 +172,34 @@ void Bundle::preload(const QStringList &names)
 {
     BundleState &s = state();
     QMutexLocker lock(&s.mutex);
+    // One thread decodes them in the order given, so that the first picture a screen asks for is
+    // ready first and the decoding takes one core beside the GUI thread, not all of them.
+    std::vector<std::pair<QString, std::shared_ptr<std::promise<std::shared_ptr<BundleState::Found>>>>> jobs;
     for (const QString &name : names) {
         if (name.isEmpty() || s.pending.contains(name))
             continue;
-        std::shared_future<BundleState::Found> found = std::async(std::launch::async, [name] {
-                                                           BundleState::Found f;
-                                                           f.path = imagePath(name);
-                                                           if (f.path.isEmpty())
-                                                               return f;
-                                                           QImageReader(f.path).read(&f.image);
-                                                           // The form a picture is drawn from, made here too.
-                                                           if (!f.image.isNull() && f.image.hasAlphaChannel())
-                                                               f.image.convertTo(QImage::Format_ARGB32_Premultiplied);
-                                                           return f;
-                                                       }).share();
-        s.pending.insert(name, {std::move(found), s.generation});
+        auto promise = std::make_shared<std::promise<std::shared_ptr<BundleState::Found>>>();
+        s.pending.insert(name, {promise->get_future().share(), s.generation});
+        jobs.emplace_back(name, std::move(promise));
     }
+    if (jobs.empty())
+        return;
+    std::erase_if(s.decoders, [](const std::future<void> &f) {
+        return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    s.decoders.push_back(std::async(std::launch::async, [jobs = std::move(jobs)] {
+        for (const auto &[name, promise] : jobs) {
+            auto f = std::make_shared<BundleState::Found>();
+            f->path = imagePath(name);
+            if (!f->path.isEmpty()) {
+                QImageReader(f->path).read(&f->image);
+                // The form a picture is drawn from, made here too.
+                if (!f->image.isNull() && f->image.hasAlphaChannel())
+                    f->image.convertTo(QImage::Format_ARGB32_Premultiplied);
+            }
+            promise->set_value(std::move(f));
+        }
+    }));
 }
 
 bool Bundle::hasImage(const QString &name)
@@ -229,10 +246,12 @@ QPixmap Bundle::image(const QString &name, QSize requested)
     QPixmap pm;
     QString p;
     if (preloaded) {
-        const BundleState::Found &found = preloaded->found.get();
+        // The entry left the table above, so this is the decoded picture's only user: the pixmap
+        // takes its pixels over instead of copying a screen-sized picture on the GUI thread.
+        BundleState::Found &found = *preloaded->found.get();
         p = sameFolders ? found.path : imagePath(name);
         if (!p.isEmpty() && found.path == p && !found.image.isNull())
-            pm = QPixmap::fromImage(found.image);
+            pm = QPixmap::fromImage(std::move(found.image));
     } else {
         p = imagePath(name);
     }

@@ -25,10 +25,10 @@ public:
     // Without such a picture: a neutral placeholder of `requested` size (44 x 44 when empty).
     // Results are cached by name and size.
     static QPixmap image(const QString &name, QSize requested = {});
-    // Starts looking up and decoding the named pictures, each on a thread of its own, so that the screens of the
-    // start find them decoded (or wait only for the rest of their decoding) instead of decoding
-    // them one after the other before the window's first frame. image() takes the result; a name
-    // without a picture is left to image().
+    // Starts looking up and decoding the named pictures on a thread of their own, in the order
+    // given, so that the screens of the start find them decoded (or wait only for the rest of
+    // their decoding) instead of decoding them before the window's first frame. image() takes
+    // the result; a name without a picture is left to image().
     static void preload(const QStringList &names);
     // Whether image() finds a real picture for `name`.
     static bool hasImage(const QString &name);
