@@ -125,6 +125,8 @@ public:
     // Matches of the stand-in's players recorded before the server started (robots against
     // robots; made at the first call, ids from 4001), for the players' pages and replays.
     QList<MatchRecord> seededRecords() const;
+    // Keeps a record as if its match had been played here.
+    void addRecord(const MatchRecord &record) { m_records << record; }
     // A played or seeded record by id.
     std::optional<MatchRecord> record(qint64 recordId) const;
     // The replay's answer ("klineGameVS" "viewHisOppResult"): "roomList" {"left": the recorded

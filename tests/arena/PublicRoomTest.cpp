@@ -1156,16 +1156,53 @@ TEST_F(PublicReplayTest, AReplayPlaysTheRecordedPlayersBarsAndBothScoresOneASeco
     EXPECT_FALSE(room->isHistory());
 }
 
+TEST_F(PublicReplayTest, ABarMissingFromTheRecordShowsZeroAndNoPosition)
+{
+    ArenaMatchServer::MatchRecord record = matches->seededRecords().first();
+    record.recordId = 7001;
+    // The recorded player's record lacks the 10th bar and holds a long on the others; his
+    // opponent has no record at all.
+    QVariantList bars = market->answer("findDateKlineBybAnda", {{"fullcode", record.fdm}, {"num", "60"}, {"date", record.endTime}, {"bAnda", "b"}})
+                            ->value("kList").toList();
+    ASSERT_EQ(bars.size(), 60);
+    QJsonObject desc;
+    for (int i = 0; i < 60; ++i) {
+        if (i != 9)
+            desc.insert(bars.at(i).toMap().value("stockdate").toString(), QJsonObject{{"b1s2", i == 0 ? 1 : 0}, {"type", 1}, {"score", "1.50"}});
+    }
+    record.players[0].oppDesc = QString::fromUtf8(QJsonDocument(desc).toJson(QJsonDocument::Compact));
+    record.players[1].oppDesc.clear();
+    matches->addRecord(record);
+
+    Room *room = openReplay(record.players[0].userId, "7001");
+    ASSERT_TRUE(waitLong([&] { return room->isBarTimerRunning(); }, 15000));
+    for (int second = 1; second <= 9; ++second)
+        device.clock->advance(1.0);
+    EXPECT_EQ(room->views().lbSelfScore->text(), "1.50%");
+    EXPECT_EQ(room->views().lbSelfTransactionType->text(), "多");
+    device.clock->advance(1.0);
+    EXPECT_EQ(room->views().lbSelfScore->text(), "0.00%");
+    EXPECT_EQ(room->views().lbSelfTransactionType->text(), "平");
+    EXPECT_EQ(room->views().lbAdversaryScore->text(), "0.00%");
+    device.clock->advance(1.0);
+    EXPECT_EQ(room->views().lbSelfScore->text(), "1.50%");
+}
+
 TEST_F(PublicReplayTest, AFailedRecordOrBarRequestOffersTheWayBack)
 {
     const ArenaMatchServer::MatchRecord record = matches->seededRecords().first();
+    ArenaMatchServer::MatchRecord unlisted = record;
+    unlisted.recordId = 7002;
+    unlisted.fdm = "sz999999"; // no bars to be had
+    matches->addRecord(unlisted);
     struct Case {
         const char *name;
         QString player;
         QString recordId;
     };
     const QList<Case> cases{{"no such record", record.players[0].userId, "999999"},
-                            {"a player not in the record", "424242", QString::number(record.recordId)}};
+                            {"a player not in the record", "424242", QString::number(record.recordId)},
+                            {"a stock without bars", record.players[0].userId, "7002"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         rooms.clear();
