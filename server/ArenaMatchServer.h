@@ -215,8 +215,8 @@ private:
     qint64 m_nextRecord = 5001;
 };
 
-// The match server on the stand-in's game socket, with the demo session table, and the sessions'
-// entry-code pages on the K-line game server.
+// The match server on the stand-in's game socket, with the demo session table, and on the K-line
+// game server the sessions' entry-code pages and the records replayed ("viewHisOppResult").
 std::shared_ptr<ArenaMatchServer> installArenaMatchServer(StandinServer &server, std::shared_ptr<AccountStore> accounts,
                                                           std::shared_ptr<SimulatedMarket> market,
                                                           ArenaMatchServer::Options options = {});

@@ -993,7 +993,7 @@ TEST_F(PublicRoomMatchTest, TwoUsersMeetEachOther)
     // Nobody meets a robot here: the two humans must meet each other.
     ArenaMatchServer::Options slow;
     slow.matchWaitMs = 600000;
-    slow.barIntervalMs = 20;
+    slow.barIntervalMs = 250; // time to trade before the bars run out
     matches->setOptions(slow);
     const QString other = QStringLiteral("10003");
     accounts->openSession(other);
@@ -1012,8 +1012,28 @@ TEST_F(PublicRoomMatchTest, TwoUsersMeetEachOther)
     EXPECT_EQ(room->leftUser()->userId, userId);
     EXPECT_FALSE(room->gameRoomId().isEmpty());
     // The match starts when both confirmed.
+    QList<QVariantMap> heard; // the peer messages the other player's socket reads
+    QObject listener;
+    platform::NotificationCenter::defaultCenter().addObserver(&listener, DidReadDataWithKey, [&](const platform::Notification &n) {
+        if (n.object == &theirs && QMXKLineArenaSocket::eventKey(n) == "16")
+            heard << QMXKLineArenaSocket::eventObject(n).value_or(QVariantMap());
+    });
     theirs.sendMSG(klinearena_public::confirmMatchRequest(other, room->gameRoomId()));
     ASSERT_TRUE(waitLong([&] { return room->isPlaying(); }, 15000));
+
+    // The two exchange scores: his reaches the room, the room's every new score reaches him.
+    ASSERT_TRUE(waitLong([&] { return room->count() >= 1; }, 15000));
+    theirs.sendMSG(klinearena_public::peerMessageRequest(other, room->gameRoomId(), klinearena_public::scoreMessage(other, 2.5)));
+    ASSERT_TRUE(waitLong([&] { return room->adversaryScore() == 2.5; }));
+    EXPECT_EQ(room->views().lbAdversaryScore->text(), "2.50%");
+    device.clock->advance(3.0); // the countdown's panel is gone
+    qmxtest::tap(room->views().btnBuy);
+    EXPECT_EQ(room->play().type, 1);
+    const auto told = [&](const QString &key) {
+        return std::any_of(heard.cbegin(), heard.cend(), [&](const QVariantMap &m) { return m.contains(key + userId); });
+    };
+    EXPECT_TRUE(waitLong([&] { return told("user_voice") && told("user_score"); })) << heard.size();
+    platform::NotificationCenter::defaultCenter().removeObserver(&listener);
 }
 
 TEST_F(PublicRoomMatchTest, CancellingTheCodeLeavesTheRoomIdleAndTheCodePageOpensOnlyForWebAddresses)
@@ -1053,7 +1073,9 @@ TEST_F(PublicRoomMatchTest, AMatchWithARobotRunsToItsResult)
     qmxtest::tap(room->views().btnMatch);
     ASSERT_TRUE(waitLong([&] { return room->isPlaying(); }, 15000));
     ASSERT_TRUE(waitLong([&] { return room->count() >= 3; }, 15000));
+    device.clock->advance(3.0); // the countdown's panel is gone
     qmxtest::tap(room->views().btnBuy);
+    EXPECT_NE(room->play().type, 0);
     room->chooseQuick(1);
     ASSERT_TRUE(waitLong([&] { return room->isEndShown(); }, 20000));
     EXPECT_EQ(room->count(), 60);
@@ -1066,6 +1088,7 @@ TEST_F(PublicRoomMatchTest, AMatchWithARobotRunsToItsResult)
     const ArenaMatchServer::MatchRecord record = matches->records().first();
     EXPECT_EQ(record.players[0].userId, userId);
     EXPECT_EQ(record.players[0].oppDesc, room->play().createGameResultString());
+    EXPECT_TRUE(record.players[0].oppDesc.contains("\"b1s2\":1")) << record.players[0].oppDesc.toStdString();
     const double mine = record.players[0].score, theirs = record.players[1].score;
     EXPECT_EQ(room->myScoreType(), mine > theirs ? 1 : mine < theirs ? 0 : 2);
     EXPECT_EQ(QMXCache::shareQMXCache().getValueFromModelDictionary(publickeys::Model, publickeys::HomeRefresh).toBool(),
