@@ -1214,6 +1214,9 @@ TEST_F(PublicReplayTest, ABarMissingFromTheRecordShowsZeroAndNoPosition)
 TEST_F(PublicReplayTest, AFailedRecordOrBarRequestOffersTheWayBack)
 {
     const ArenaMatchServer::MatchRecord record = matches->seededRecords().first();
+    // The demo's replay (README) is the demo user's first seeded match.
+    EXPECT_EQ(record.recordId, 4001);
+    EXPECT_EQ(record.players[0].userId, userId);
     ArenaMatchServer::MatchRecord unlisted = record;
     unlisted.recordId = 7002;
     unlisted.fdm = "sz999999"; // no bars to be had
