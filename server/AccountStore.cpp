@@ -359,7 +359,9 @@ bool AccountStore::refuses(const StandinRequest &request) const
                                                 QStringLiteral("getFundValueMoreList"),
                                                 // one user's feed names that user
                                                 QStringLiteral("findMyFriendsCircleList"),
-                                                QStringLiteral("findMyFriendsCircleMoreList")};
+                                                QStringLiteral("findMyFriendsCircleMoreList"),
+                                                // a recorded arena match names the player replayed
+                                                QStringLiteral("viewHisOppResult")};
     if (listedUserReads.contains(request.operation))
         return false;
     // ... and the shown user's watch list, which its route gives to friends only.

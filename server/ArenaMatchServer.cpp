@@ -275,49 +275,11 @@ void ArenaMatchServer::openRoom(const Waiting &a, std::optional<Waiting> b)
         room->players[1].robot = true;
     }
 
-    // A listed stock's 60-day window somewhere in the past year, chosen by the seed.
-    QStringList codes;
-    for (const StockListingEntry &e : m_market->listing()) {
-        if (e.fdm.size() == 8 && (e.fdm.startsWith(QLatin1String("sh60")) || e.fdm.startsWith(QLatin1String("sz00"))))
-            codes << e.fdm;
-    }
-    if (!codes.isEmpty())
-        room->fdm = codes.at(int(roll % quint32(codes.size())));
-    const StockListingEntry *entry = m_market->entry(room->fdm);
-    room->jc = entry ? entry->jc : room->fdm;
-    QDate last = now().date().addDays(-(20 + int(standinMix(roll, 7) % 300)));
-    while (last.dayOfWeek() > 5)
-        last = last.addDays(-1);
-    const std::optional<QVariantMap> reply = m_market->answer(
-        QStringLiteral("findDateKlineBybAnda"), {{QStringLiteral("fullcode"), room->fdm},
-                                                 {QStringLiteral("num"), QString::number(BarsPerMatch)},
-                                                 {QStringLiteral("date"), last.toString(QStringLiteral("yyyyMMdd"))},
-                                                 {QStringLiteral("bAnda"), QStringLiteral("b")}});
-    for (const QVariant &v : reply ? reply->value(QStringLiteral("kList")).toList() : QVariantList()) {
-        const QVariantMap full = v.toMap();
-        QVariantMap bar;
-        for (const QString &field : kBarFields)
-            bar.insert(field, full.value(field));
-        room->bars << bar;
-    }
-
+    pickWindow(roll, room->fdm, room->jc, room->bars);
     if (room->players[1].robot) {
         // The robot's plays over the whole window, told bar by bar as the match runs.
-        const auto strategy = (roll % 3 == 0) ? ArenaStandin::Strategy::Trend
-            : (roll % 3 == 1)                  ? ArenaStandin::Strategy::Swing
-                                               : ArenaStandin::Strategy::Contrarian;
-        const ArenaStandin::Play play = ArenaStandin::play(room->bars, strategy, roll);
-        QJsonObject record = QJsonDocument::fromJson(play.record.toUtf8()).object();
-        Player &robot = room->players[1];
-        for (const QVariant &bar : room->bars) {
-            QJsonObject mark = record.value(dateOf(bar)).toObject();
-            robot.plan << mark.value(QStringLiteral("score")).toString().toDouble();
-            robot.marks << mark.value(QStringLiteral("b1s2")).toInt();
-            mark.remove(QStringLiteral("face")); // the live record has none
-            record.insert(dateOf(bar), mark);
-        }
-        robot.oppDesc = QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact));
-        robot.confirmed = true;
+        robotPlan(room->bars, roll, room->players[1]);
+        room->players[1].confirmed = true;
     }
 
     room->timer = new QTimer(this);
@@ -330,6 +292,136 @@ void ArenaMatchServer::openRoom(const Waiting &a, std::optional<Waiting> b)
         if (!p.robot)
             sendTo(p.client, QStringLiteral("13"), {{kRoomId, room->id}, {QStringLiteral("plist"), plist}});
     }
+}
+
+void ArenaMatchServer::pickWindow(quint32 roll, QString &fdm, QString &jc, QVariantList &bars) const
+{
+    QStringList codes;
+    for (const StockListingEntry &e : m_market->listing()) {
+        if (e.fdm.size() == 8 && (e.fdm.startsWith(QLatin1String("sh60")) || e.fdm.startsWith(QLatin1String("sz00"))))
+            codes << e.fdm;
+    }
+    if (!codes.isEmpty())
+        fdm = codes.at(int(roll % quint32(codes.size())));
+    const StockListingEntry *entry = m_market->entry(fdm);
+    jc = entry ? entry->jc : fdm;
+    QDate last = now().date().addDays(-(20 + int(standinMix(roll, 7) % 300)));
+    while (last.dayOfWeek() > 5)
+        last = last.addDays(-1);
+    const std::optional<QVariantMap> reply = m_market->answer(
+        QStringLiteral("findDateKlineBybAnda"), {{QStringLiteral("fullcode"), fdm},
+                                                 {QStringLiteral("num"), QString::number(BarsPerMatch)},
+                                                 {QStringLiteral("date"), last.toString(QStringLiteral("yyyyMMdd"))},
+                                                 {QStringLiteral("bAnda"), QStringLiteral("b")}});
+    for (const QVariant &v : reply ? reply->value(QStringLiteral("kList")).toList() : QVariantList()) {
+        const QVariantMap full = v.toMap();
+        QVariantMap bar;
+        for (const QString &field : kBarFields)
+            bar.insert(field, full.value(field));
+        bars << bar;
+    }
+}
+
+void ArenaMatchServer::robotPlan(const QVariantList &bars, quint32 roll, Player &robot)
+{
+    const auto strategy = (roll % 3 == 0) ? ArenaStandin::Strategy::Trend
+        : (roll % 3 == 1)                  ? ArenaStandin::Strategy::Swing
+                                           : ArenaStandin::Strategy::Contrarian;
+    const ArenaStandin::Play play = ArenaStandin::play(bars, strategy, roll);
+    QJsonObject record = QJsonDocument::fromJson(play.record.toUtf8()).object();
+    for (const QVariant &bar : bars) {
+        QJsonObject mark = record.value(dateOf(bar)).toObject();
+        robot.plan << mark.value(QStringLiteral("score")).toString().toDouble();
+        robot.marks << mark.value(QStringLiteral("b1s2")).toInt();
+        mark.remove(QStringLiteral("face")); // the live record has none
+        record.insert(dateOf(bar), mark);
+    }
+    robot.oppDesc = QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact));
+}
+
+QList<ArenaMatchServer::MatchRecord> ArenaMatchServer::seededRecords() const
+{
+    if (m_seeded)
+        return *m_seeded;
+    m_seeded = QList<MatchRecord>();
+    QStringList players;
+    if (m_accounts) {
+        for (const StandinAccount &a : m_accounts->accounts()) {
+            if (!a.name.isEmpty())
+                players << a.userId;
+        }
+    }
+    if (players.size() < 2 || !m_market)
+        return *m_seeded;
+    // A few days of play: each player of the list in two matches.
+    for (int i = 0; i < players.size() * 2 && i < 24; ++i) {
+        const quint32 roll = standinMix(m_options.seed ^ 0x5eed, quint32(i + 1));
+        Player pair[2];
+        pair[0].userId = players.at(i % players.size());
+        pair[1].userId = players.at((i / 2 + 1 + i % players.size()) % players.size());
+        if (pair[1].userId == pair[0].userId)
+            pair[1].userId = players.at((i + 1) % players.size());
+        MatchRecord record;
+        QVariantList bars;
+        pickWindow(roll, record.fdm, record.jc, bars);
+        if (bars.isEmpty())
+            continue;
+        record.recordId = 4001 + i;
+        record.ses = m_sessions->current().ses;
+        record.gameRoomId = QStringLiteral("s%1").arg(record.recordId);
+        record.gameRoomName = QStringLiteral("%1号擂台").arg(record.recordId % 1000);
+        record.startTime = dateOf(bars.first());
+        record.endTime = dateOf(bars.last());
+        record.createTime = now().addSecs(-3600 * (i + 1) * 5).toString(QStringLiteral("yyyyMMddHHmmss"));
+        for (int k = 0; k < 2; ++k) {
+            robotPlan(bars, standinMix(roll, quint32(k + 11)), pair[k]);
+            record.players[k] = playerRecord(pair[k]);
+            record.players[k].robot = false;
+            record.players[k].score = pair[k].plan.isEmpty() ? 0 : pair[k].plan.last();
+        }
+        m_seeded->append(record);
+    }
+    return *m_seeded;
+}
+
+std::optional<ArenaMatchServer::MatchRecord> ArenaMatchServer::record(qint64 recordId) const
+{
+    for (const MatchRecord &r : m_records) {
+        if (r.recordId == recordId)
+            return r;
+    }
+    for (const MatchRecord &r : seededRecords()) {
+        if (r.recordId == recordId)
+            return r;
+    }
+    return std::nullopt;
+}
+
+QVariantMap ArenaMatchServer::historyReply(const QString &userId, qint64 recordId) const
+{
+    const std::optional<MatchRecord> found = record(recordId);
+    QVariantMap rooms;
+    if (found) {
+        const int left = found->players[0].userId == userId ? 0 : found->players[1].userId == userId ? 1 : -1;
+        for (int k = 0; left >= 0 && k < 2; ++k) {
+            const PlayerRecord &p = found->players[k];
+            const QVariantMap player{{kUserId, p.userId},
+                                     {QStringLiteral("name"), p.name},
+                                     {QStringLiteral("headurl"), p.headurl},
+                                     {QStringLiteral("sex"), p.sex},
+                                     {QStringLiteral("isVip"), p.isVip},
+                                     {QStringLiteral("winNum"), winsOf(found->ses, p.userId)},
+                                     {QStringLiteral("oppDesc"), p.oppDesc},
+                                     {QStringLiteral("fdm"), found->fdm},
+                                     {QStringLiteral("jc"), found->jc},
+                                     {QStringLiteral("startTime"), found->startTime},
+                                     {QStringLiteral("endTime"), found->endTime},
+                                     {QStringLiteral("recordId"), found->recordId},
+                                     {QStringLiteral("gameRoomName"), found->gameRoomName}};
+            rooms.insert(k == left ? QStringLiteral("left") : QStringLiteral("right"), player);
+        }
+    }
+    return {{QStringLiteral("success"), !rooms.isEmpty()}, {QStringLiteral("roomList"), rooms}};
 }
 
 QVariantMap ArenaMatchServer::playerObject(const Player &player, int ses) const
@@ -551,6 +643,15 @@ std::shared_ptr<ArenaMatchServer> installArenaMatchServer(StandinServer &server,
                        .arg(found->closeTime);
         }
         return StandinReply::raw(body.toUtf8(), "text/html; charset=utf-8");
+    });
+    // A recorded match is public: anyone may replay any player's.
+    server.addRoute(QStringLiteral("/qmxklinegame/"), QStringLiteral("klineGameVS"), QStringLiteral("viewHisOppResult"),
+                    [weak](const StandinRequest &r) {
+        const auto live = weak.lock();
+        const QVariantMap reply = live ? live->historyReply(r.field(QStringLiteral("userId")),
+                                                            r.field(QStringLiteral("recordId")).toLongLong())
+                                       : QVariantMap{{QStringLiteral("success"), false}};
+        return StandinReply::json(reply);
     });
     server.gameServer()->setHandler([weak](QTcpSocket *client, const GameSocketServer::Request &request) {
         const auto live = weak.lock();

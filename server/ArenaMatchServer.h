@@ -122,6 +122,17 @@ public:
 
     std::shared_ptr<ArenaSessionTable> sessions() const { return m_sessions; }
     QList<MatchRecord> records() const { return m_records; }
+    // Matches of the stand-in's players recorded before the server started (robots against
+    // robots; made at the first call, ids from 4001), for the players' pages and replays.
+    QList<MatchRecord> seededRecords() const;
+    // Keeps a record as if its match had been played here.
+    void addRecord(const MatchRecord &record) { m_records << record; }
+    // A played or seeded record by id.
+    std::optional<MatchRecord> record(qint64 recordId) const;
+    // The replay's answer ("klineGameVS" "viewHisOppResult"): "roomList" {"left": the recorded
+    // player, "right": his opponent}, each with the record's fields; an empty "roomList" when the
+    // record does not exist or the user did not play in it.
+    QVariantMap historyReply(const QString &userId, qint64 recordId) const;
     int winsOf(int ses, const QString &userId) const;
     // Users waiting for an opponent, and rooms not yet over.
     QStringList queued() const;
@@ -170,6 +181,10 @@ private:
     void dequeue(const QString &userId);
     void waitOver(const QString &userId);
     void openRoom(const Waiting &a, std::optional<Waiting> b);
+    // A listed stock's 60-day window somewhere in the past year, chosen by the roll.
+    void pickWindow(quint32 roll, QString &fdm, QString &jc, QVariantList &bars) const;
+    // A robot's plays over the bars: its score and trade mark per bar and its record (no faces).
+    static void robotPlan(const QVariantList &bars, quint32 roll, Player &robot);
     void confirm(Room &room, const QString &userId);
     void nextBar(const QString &roomId);
     void relay(Room &room, const QString &fromUserId, const QString &say);
@@ -194,13 +209,14 @@ private:
     QList<Waiting> m_queue;
     QList<std::shared_ptr<Room>> m_rooms;
     QList<MatchRecord> m_records;
+    mutable std::optional<QList<MatchRecord>> m_seeded;
     QHash<QString, int> m_wins; // "<ses>/<userId>" -> wins
     qint64 m_nextRoom = 1;
     qint64 m_nextRecord = 5001;
 };
 
-// The match server on the stand-in's game socket, with the demo session table, and the sessions'
-// entry-code pages on the K-line game server.
+// The match server on the stand-in's game socket, with the demo session table, and on the K-line
+// game server the sessions' entry-code pages and the records replayed ("viewHisOppResult").
 std::shared_ptr<ArenaMatchServer> installArenaMatchServer(StandinServer &server, std::shared_ptr<AccountStore> accounts,
                                                           std::shared_ptr<SimulatedMarket> market,
                                                           ArenaMatchServer::Options options = {});

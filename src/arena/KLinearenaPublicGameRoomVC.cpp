@@ -72,12 +72,17 @@ KLinearenaPublicGameRoomVC::KLinearenaPublicGameRoomVC(QWidget *parent) : ArenaL
     connect(m_v.stCheat, &QCheckBox::toggled, this, &KLinearenaPublicGameRoomVC::setCheatAction);
     connect(m_v.btnCheatOk, &QPushButton::clicked, this, &KLinearenaPublicGameRoomVC::cheatOKAction);
     connect(m_v.btnCheatCancel, &QPushButton::clicked, this, &KLinearenaPublicGameRoomVC::cheatCancelAction);
+    connect(m_v.btnEndCancel, &QPushButton::clicked, this, &KLinearenaPublicGameRoomVC::endGameCancelAction);
+    connect(m_v.btnShareWeixin, &QPushButton::clicked, this, &KLinearenaPublicGameRoomVC::shareToWeiXinAction);
+    connect(m_v.btnSharePengyou, &QPushButton::clicked, this, &KLinearenaPublicGameRoomVC::shareTopengyouquanAction);
+    connect(m_v.btnShareWeibo, &QPushButton::clicked, this, &KLinearenaPublicGameRoomVC::shareToWeiBoAction);
+    connect(m_v.btnEndPlayGame, &QPushButton::clicked, this, &KLinearenaPublicGameRoomVC::stopPlayAction);
 }
 
 KLinearenaPublicGameRoomVC::~KLinearenaPublicGameRoomVC()
 {
     GameClock &clock = GameClock::shared();
-    for (GameClock::Id id : {m_matchTimer, m_waitTimer, m_recoveryRepeat, m_countdownTimer})
+    for (GameClock::Id id : {m_matchTimer, m_waitTimer, m_recoveryRepeat, m_countdownTimer, m_progressStepTimer, m_timer, m_progressTimer})
         clock.stop(id);
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     if (m_socket)
@@ -219,7 +224,19 @@ void KLinearenaPublicGameRoomVC::viewDidAppear(bool animated)
 
         // The match's values from the start: no position, the whole capital, first trade to come.
         m_play.reset();
-        m_play.setProhibitPlayVoice(true); // the room's own sounds, not the friends' arena's
+        // The rules' trade cues come back through playSound() as this room's own voices.
+        m_play.setProhibitPlayVoice(m_offPlayVoice);
+        m_playVoiceIndex = 0;
+        m_randomIndex = 10;
+        m_progressTempIndex = 1;
+        m_progressTempWidth = m_progressWidth / (double(m_itime) * 60);
+        m_myScoreType = 0;
+        m_scoreRequests = 0;
+        m_screenShotImage = QImage();
+        m_jc.clear();
+        m_fdm.clear();
+        m_startTime.clear();
+        m_endTime.clear();
         m_adversaryScore = 0;
         m_adversaryFirstBs = false;
         m_myFirstBS = true;
@@ -235,6 +252,8 @@ void KLinearenaPublicGameRoomVC::viewDidAppear(bool animated)
         m_v.btnCancelMath->setEnabled(true);
         m_v.btnMatch->setEnabled(true);
         m_v.klineView->cleanAllData();
+    } else if (m_isHistory) {
+        showHistory();
     }
     m_v.klineView->setProhibitPlayVoice(m_prohibitPlayVoice);
 }
@@ -244,6 +263,7 @@ void KLinearenaPublicGameRoomVC::viewDidDisappear(bool animated)
     ArenaLandscapeScreen::viewDidDisappear(animated);
     platform::IdleTimer::shared().setIdleTimerDisabled(false);
     m_count = 0;
+    closeTime();
     if (RootController *root = getRootController())
         root->stopPlayVoiceByName(PlayingLoop);
     if (m_isPlayGame && !m_isPlaying) {
@@ -348,6 +368,10 @@ void KLinearenaPublicGameRoomVC::didReadDataWithKey(const QString &key, const QV
         peerMessage(value);
     } else if (key == KA_PUBLIC_GET_GAME_DATA) {
         newBar(value);
+    } else if (key == KA_PUBLIC_PUSH_KLINEDATA_COMPLETE_RANDOM11_GAME) {
+        endOfBars(value);
+    } else if (key == KA_PUBLIC_SEND_KLINE_SCORE) {
+        result(value);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "arena/PublicRoomViews.h"
 #include "stock/KLineViewDelegate.h"
 
+#include <QImage>
 #include <QMetaObject>
 #include <QPointer>
 #include <QVariantMap>
@@ -33,6 +34,13 @@ inline const QString Captcha = QStringLiteral("KLinearenaPublic_Captcha"); // al
 inline const QString CaptchaUrl = QStringLiteral("KLinearenaPublic_CaptchaUrl");
 inline const QString SesName = QStringLiteral("KLinearenaPublic_SesName");
 inline const QString ShowHistory = QStringLiteral("KA_public_showHistory");
+inline const QString HistoryUserId = QStringLiteral("KA_public_historyUserId");
+inline const QString HistoryRecordId = QStringLiteral("KA_public_historyRecordId");
+inline const QString LeftUser = QStringLiteral("KA_public_leftUser");
+inline const QString RightUser = QStringLiteral("KA_public_rightUser");
+// Where the share composer returns to, and the public home's flag to reload after a decided match.
+inline const QString GobackName = QStringLiteral("KA_public_GobackName");
+inline const QString HomeRefresh = QStringLiteral("KLinearenaPublic_HomeRefresh");
 // User defaults.
 inline const QString ShieldCaptcha = QStringLiteral("KLinearenaPublic_ShieldCaptcha");
 inline const QString AutomaticOperation = QStringLiteral("KA_public_CheatForAutomaticOperation");
@@ -91,13 +99,55 @@ public:
     void btnQuick();
     void chooseQuick(int row);
     bool isQuickShown() const { return m_quickShown; }
+    // Sex code and number for the spoken lines: random numbers come from here (a test seeds it).
+    void setRandom(std::function<int(int bound)> random) { m_random = std::move(random); }
+    int playVoiceIndex() const { return m_playVoiceIndex; }
+    int randomIndex() const { return m_randomIndex; }
+    int progressTempIndex() const { return m_progressTempIndex; }
+    double progressTempWidth() const { return m_progressTempWidth; }
+    // The progress bar at fraction p of its width (ignored above 1).
+    void setProgressForPercent(double p);
+    // Where step `step` (1 to 15) of bar n takes the progress bar.
+    static double progressTarget(int n, int step, double itime, double progressTempWidth);
     // The rules' hooks.
     void scoreChanged(float score) override;
     void tradeButtonsChanged(int type) override;
     void positionChanged(int type) override;
     void chartRedraw(int count) override;
+    // The rules' trade cues become the player's own voice.
+    void playSound(const QString &name) override;
     // The chart's price report: the close of the bar it starts with.
     void klineArenaShowRealprice(float realprice, float yesterday) override;
+
+    // ---- the end and the result ----
+    void endGameCancelAction();
+    void shareToWeiXinAction();
+    void shareTopengyouquanAction();
+    void shareToWeiBoAction();
+    // The share text by result (1 win, 2 draw, otherwise a loss).
+    static QString shareText(int myScoreType, float score, const QString &opponent, const QString &stockText);
+    // "是<jc>(<start>-<end>)的K线图。" with the dates as "yyyy年MM月dd日".
+    static QString stockText(const QString &format, const QString &jc, const QString &startTime, const QString &endTime);
+    int myScoreType() const { return m_myScoreType; }
+    bool isEndShown() const { return m_endShown; }
+    const QImage &screenShotImage() const { return m_screenShotImage; }
+    QString lastOpened() const { return m_lastOpened; }
+    QString jc() const { return m_jc; }
+    QString fdm() const { return m_fdm; }
+    QString startTime() const { return m_startTime; }
+    QString endTime() const { return m_endTime; }
+    int scoreRequests() const { return m_scoreRequests; }
+
+    // ---- the replay of a recorded match ----
+    void stopPlayAction();
+    QString historyUserId() const { return m_historyUserId; }
+    QString historyRecordId() const { return m_historyRecordId; }
+    bool isBarTimerRunning() const;
+    bool isProgressTimerRunning() const;
+    double currentProgress() const { return m_currentProgress; }
+    int barTicks() const { return m_barTicks; }
+    // Stops the replay's bar and progress timers (every disappearance).
+    void closeTime();
 
     // ---- the game socket ----
     void didReadDataWithKey(const QString &key, const QVariantMap &value);
@@ -169,6 +219,7 @@ private:
     void matched(const QVariantMap &value);
     void lostBars(const QVariantMap &value);
     void startMatch();
+    void play321Animation();
     void countdownStep();
     void barStep();
     void peerMessage(const QVariantMap &value);
@@ -178,6 +229,24 @@ private:
     void playQuickVoiceWithIndex(qint64 index, bool isMy);
     void showMsg(const QString &phrase, bool isMy);
     void newBar(const QVariantMap &value);
+    void changeProgressValueWithIndex(int n);
+    void progressStep(int n);
+    void playAdversaryVoice(bool first);
+    int random(int bound);
+    QString sexCode(const KLineArenaPublicUser *user) const;
+    void voice(const QString &name);
+    void endOfBars(const QVariantMap &value);
+    void result(const QVariantMap &value);
+    void sendFinalScore();
+    void hideEndGameView(bool hide);
+    void shareStep(int type);
+    void showHistory();
+    void historyFinish(const QVariant &reply);
+    void barsFinish(const QVariant &reply);
+    void historyFailed();
+    void startReplay();
+    void replayStep();
+    void progressGoing();
     void showWaitLabel();
     void cancelRecovery();
     void hideMatchView(bool hide);
@@ -243,6 +312,25 @@ private:
     int m_animationFor321 = 0;
     GameClock::Id m_countdownTimer = 0;
     QLabel *m_countdown = nullptr;
+    GameClock::Id m_progressStepTimer = 0;
+    int m_progressTempIndex = 1;
+    double m_progressTempWidth = 0;
+    int m_playVoiceIndex = 0;
+    int m_randomIndex = 10;
+    std::function<int(int)> m_random;
+    // The end and the result.
+    QString m_jc, m_fdm, m_startTime, m_endTime;
+    QImage m_screenShotImage;
+    int m_myScoreType = 0;
+    bool m_endShown = false;
+    int m_scoreRequests = 0;
+    QString m_lastOpened;
+    // The replay.
+    QString m_historyUserId, m_historyRecordId;
+    GameClock::Id m_timer = 0;
+    GameClock::Id m_progressTimer = 0;
+    double m_currentProgress = 0;
+    int m_barTicks = 0;
     QMetaObject::Connection m_appState;
     QPointer<QWidget> m_codePage;
     QPointer<ui::WebView> m_codeView;

@@ -9,6 +9,7 @@
 #include "core/CommonUtil.h"
 #include "core/QMXBaseParserJson.h"
 #include "core/QMXUser.h"
+#include "core/UIImageSize.h"
 #include "platform/Bundle.h"
 #include "platform/Animation.h"
 #include "platform/Fonts.h"
@@ -39,9 +40,15 @@ void KLinearenaPublicGameRoomVC::startMatch()
     m_isPlaying = true;
     m_v.btnMatch->setChecked(false);
     m_v.btnMatch->setEnabled(false);
+    m_playVoiceIndex = 0;
+    m_randomIndex = 10 + random(11);
     m_v.lbWait->setText(QStringLiteral("匹配成功,准备开始"));
-    if (!m_offPlayVoice)
-        arena::playSound(QStringLiteral("KLineArenaPublicStartPlayVoiceFor321go"));
+    voice(QStringLiteral("KLineArenaPublicStartPlayVoiceFor321go"));
+    play321Animation();
+}
+
+void KLinearenaPublicGameRoomVC::play321Animation()
+{
     // The countdown: 3, 2, 1, go, each shown for a quarter of the bar time; then the panel goes.
     if (!m_countdown) {
         m_countdown = new QLabel(this);
@@ -87,21 +94,83 @@ void KLinearenaPublicGameRoomVC::newBar(const QVariantMap &value)
     }
     if (m_count + 1 == received) {
         closeWaitTimerWithIsLost(false);
+        m_progressTempIndex = 1;
         barStep();
+        changeProgressValueWithIndex(m_count);
+        if (m_playVoiceIndex + m_randomIndex == m_count) {
+            if (m_play.score != float(m_adversaryScore))
+                playAdversaryVoice(false);
+            m_randomIndex = 10 + random(11);
+            m_playVoiceIndex = m_count;
+        }
         m_isLostKLine = false;
         m_getLostKLineFinish = false;
         cancelRecovery();
+    }
+    // The developer's preview of the whole window, from the first bar's stock and date.
+    if (m_isCheat && QMXBaseParserJson::integerParser(value, QStringLiteral("index")) == 0 && !chart->series().netKLineArray().isEmpty()) {
+        const KLine &last = chart->series().netKLineArray().last();
+        if (!last.fullcode.isEmpty() && last.stockdate != 0)
+            chart->cheatForKLineDataWithFdm(last.fullcode, QString::asprintf("%d", int(last.stockdate)));
     }
 }
 
 void KLinearenaPublicGameRoomVC::barStep()
 {
+    const bool last = m_play.count + 1 == KlineArenaPlay::BarsPerGame;
     m_play.resetRefresh();
     m_count = std::min(m_play.count, KlineArenaPlay::BarsPerGame);
-    const double share = std::clamp(double(m_count) / KlineArenaPlay::BarsPerGame, 0.0, 1.0);
-    const int width = int(m_progressWidth * share);
+    // The picture the result is shared with: the whole game, taken on its last bar.
+    if (last)
+        m_screenShotImage = UIImageSize::screenShotByView(this);
+}
+
+// ---- the progress bar -----------------------------------------------------------------------------
+
+void KLinearenaPublicGameRoomVC::setProgressForPercent(double p)
+{
+    if (p > 1.0)
+        return;
+    const int width = int(m_progressWidth * std::max(p, 0.0));
     m_v.ivProgress->setGeometry(6, 261, width, 9);
-    m_v.ivDot->move(width, 257);
+    m_v.ivDot->move(width, m_v.ivDot->y());
+}
+
+double KLinearenaPublicGameRoomVC::progressTarget(int n, int step, double itime, double progressTempWidth)
+{
+    return ((n - 1) * itime + itime * step / 15.0) * progressTempWidth;
+}
+
+void KLinearenaPublicGameRoomVC::changeProgressValueWithIndex(int n)
+{
+    GameClock::shared().stop(m_progressStepTimer);
+    m_progressStepTimer = 0;
+    progressStep(n);
+}
+
+void KLinearenaPublicGameRoomVC::progressStep(int n)
+{
+    // One sixtieth of the bar per bar, in 15 steps of a fifteenth of the bar time each; a step
+    // goes on only while the bar is still the one being played.
+    const int width = int(progressTarget(n, m_progressTempIndex, m_itime, m_progressTempWidth));
+    QLabel *bar = m_v.ivProgress;
+    QLabel *dot = m_v.ivDot;
+    const double seconds = double(m_itime) / 15.0;
+    ui::animate(seconds, [bar, dot, width] {
+        const QRect f = ui::frame(bar);
+        ui::setFrame(bar, QRect(f.x(), f.y(), width, f.height()));
+        const QRect d = ui::frame(dot);
+        ui::setFrame(dot, QRect(width, d.y(), d.width(), d.height()));
+    });
+    m_progressStepTimer = GameClock::shared().singleShot(seconds, [this, n] {
+        m_progressStepTimer = 0;
+        if (m_progressTempIndex <= 14 && n == m_count && m_count <= 59) {
+            ++m_progressTempIndex;
+            progressStep(n);
+        } else {
+            m_progressTempIndex = 1;
+        }
+    });
 }
 
 void KLinearenaPublicGameRoomVC::buyAction()
@@ -180,8 +249,61 @@ void KLinearenaPublicGameRoomVC::peerMessage(const QVariantMap &value)
     } else if (value.contains(firstKey)) {
         if (!m_adversaryFirstBs && QMXBaseParserJson::boolParser(value, firstKey)) {
             m_adversaryFirstBs = true;
-            showMsg(quickStatements().at(6), false);
+            playAdversaryVoice(true);
         }
+    }
+}
+
+// ---- voices ---------------------------------------------------------------------------------------
+
+int KLinearenaPublicGameRoomVC::random(int bound)
+{
+    if (bound <= 0)
+        return 0;
+    const int r = m_random ? m_random(bound) : int(QRandomGenerator::global()->bounded(bound));
+    return std::clamp(r, 0, bound - 1);
+}
+
+QString KLinearenaPublicGameRoomVC::sexCode(const KLineArenaPublicUser *user) const
+{
+    return QString::number(user ? user->sex : 0);
+}
+
+void KLinearenaPublicGameRoomVC::voice(const QString &name)
+{
+    if (!m_offPlayVoice)
+        arena::playSound(name);
+}
+
+void KLinearenaPublicGameRoomVC::playSound(const QString &name)
+{
+    const QString me = sexCode(m_leftUser ? &*m_leftUser : nullptr);
+    if (name == QLatin1String("kline_quanbuy"))
+        voice(QStringLiteral("KLineArenaPublicKLineVoice_buy_") + me);
+    else if (name == QLatin1String("kline_quansell"))
+        voice(QStringLiteral("KLineArenaPublicKLineVoice_sell_") + me);
+    else if (name == QLatin1String("kline_pingcang"))
+        voice(QStringLiteral("KLineArenaPublicKLineVoice_ping_") + me);
+}
+
+void KLinearenaPublicGameRoomVC::playAdversaryVoice(bool first)
+{
+    // His lines are made here from the two scores; he sent nothing but his first trade.
+    if (!m_adversaryFirstBs)
+        return;
+    const QString his = sexCode(m_rightUser ? &*m_rightUser : nullptr);
+    if (first) {
+        voice(QStringLiteral("KLineArenaPublicOperateVoice_IDo_") + his);
+        showMsg(quickStatements().at(6), false);
+        return;
+    }
+    const int r = random(5);
+    if (double(m_play.score) < m_adversaryScore) {
+        voice(QStringLiteral("KLineArenaPublicOperateVoice_i_win_") + his + QString::number(r));
+        showMsg(quickStatements().at(7 + r), false);
+    } else {
+        voice(QStringLiteral("KLineArenaPublicOperateVoice_i_loss_") + his + QString::number(r));
+        showMsg(quickStatements().at(12 + r), false);
     }
 }
 
@@ -251,6 +373,8 @@ void KLinearenaPublicGameRoomVC::playQuickVoiceWithIndex(qint64 index, bool isMy
     if (index < 0 || index > 5)
         return;
     showMsg(quickStatements().at(int(index)), isMy);
+    const KLineArenaPublicUser *speaker = isMy ? (m_leftUser ? &*m_leftUser : nullptr) : (m_rightUser ? &*m_rightUser : nullptr);
+    voice(QStringLiteral("KLineArenaPublicQuickVoice_") + sexCode(speaker) + QString::number(index));
 }
 
 void KLinearenaPublicGameRoomVC::showMsg(const QString &phrase, bool isMy)

@@ -177,13 +177,19 @@ void PublicRoomViews::build(QWidget *room)
     lbEndShowKLine->setWordWrap(true);
     ivEndSelfHeader = new QMXHeadView(QRect(50, 166, 44, 44), endGameView);
     lbEndSelfName = plain(endGameView, QRect(20, 212, 110, 20), 13, panelText, Qt::AlignCenter);
-    lbEndSelfScore = plain(endGameView, QRect(20, 232, 110, 20), 14, panelText, Qt::AlignCenter, true);
+    lbEndSelfScore = plain(endGameView, QRect(35, 232, 80, 20), 14, panelText, Qt::AlignCenter, true);
     ivEndAdversaryHeader = new QMXHeadView(QRect(266, 166, 44, 44), endGameView);
     lbEndAdversaryName = plain(endGameView, QRect(230, 212, 110, 20), 13, panelText, Qt::AlignCenter);
-    lbEndAdversaryScore = plain(endGameView, QRect(230, 232, 110, 20), 14, panelText, Qt::AlignCenter, true);
+    lbEndAdversaryScore = plain(endGameView, QRect(245, 232, 80, 20), 14, panelText, Qt::AlignCenter, true);
     btnShareWeixin = arenaviews::button(endGameView, QRect(20, 258, 100, 30), QStringLiteral("kline_buy_btn_bg"), QStringLiteral("微信好友"));
     btnSharePengyou = arenaviews::button(endGameView, QRect(130, 258, 100, 30), QStringLiteral("kline_buy_btn_bg"), QStringLiteral("朋友圈"));
     btnShareWeibo = arenaviews::button(endGameView, QRect(240, 258, 100, 30), QStringLiteral("kline_buy_btn_bg"), QStringLiteral("微博"));
+    btnEndCancel = new QPushButton(QStringLiteral("×"), endGameView);
+    btnEndCancel->setObjectName(QStringLiteral("btnEndCancel"));
+    btnEndCancel->setGeometry(326, 6, 28, 28);
+    btnEndCancel->setFont(ui::systemFont(20, true));
+    btnEndCancel->setFlat(true);
+    btnEndCancel->setStyleSheet(QStringLiteral("QPushButton { color:%1; border:none; background:transparent; }").arg(ui::colors::css(panelText)));
     endGameView->hide();
 
     // ---- present in the layout, not used by the room

@@ -102,6 +102,7 @@ struct PublicRoomViews {
     QPushButton *btnShareWeibo = nullptr;
     QPushButton *btnSharePengyou = nullptr;
     QPushButton *btnShareWeixin = nullptr;
+    QPushButton *btnEndCancel = nullptr; // leaves the end panel and the room
     // developer panel
     QWidget *cheatView = nullptr;
     QCheckBox *stCheat = nullptr;

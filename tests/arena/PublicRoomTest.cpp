@@ -7,8 +7,10 @@
 #include "GameSocketServer.h"
 #include "arena/DrawKLine.h"
 #include "arena/KLineArenaPublicProtocol.h"
+#include "arena/KlinearenaGameRoom.h"
 #include "arena/QMXKLineArenaSocket.h"
 #include "core/QMXCache.h"
+#include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
 #include "platform/SoftKeyboard.h"
 #include "platform/Toast.h"
@@ -19,6 +21,7 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -649,6 +652,298 @@ TEST_F(PublicRoomTest, BadEventValuesChangeNothingHarmful)
     EXPECT_FALSE(room->views().btnMatch->isChecked() && room->isCaptchaViewShown());
 }
 
+// ---- the end, the result and sharing ---------------------------------------------------------------
+
+class PublicRoomEndTest : public PublicRoomTest {
+protected:
+    // A started room that received `bars` bars (closes 10.00, 10.10, ...), the countdown over.
+    Room *roomWithBars(int bars)
+    {
+        Room *room = playingRoom();
+        device.clock->advance(3.0);
+        for (int i = 0; i < bars; ++i)
+            push("17", {{"index", i}, {"stockDayData", arenatest::barObject(arenatest::tradingDay(i), 10 + i * 0.1, 10 + (i - 1) * 0.1)}});
+        EXPECT_TRUE(waitLong([&] { return room->count() == bars; }));
+        return room;
+    }
+    void end(Room *room)
+    {
+        push("18", {{"startTime", "20240301"}, {"endTime", "20240523"}, {"jc", "万科A"}, {"fdm", "sz000002"}});
+        ASSERT_TRUE(waitLong([&] { return room->isEndShown(); }));
+    }
+    QVariant cached(const QString &model, const QString &key) const
+    {
+        return QMXCache::shareQMXCache().getValueFromModelDictionary(model, key);
+    }
+};
+
+TEST_F(PublicRoomEndTest, TheEndWaitsForTheResultAndAsksAgainWhileTheServerIsNotReady)
+{
+    QMXCache::shareQMXCache().removeParamFromModelDictionary(publickeys::Model, publickeys::HomeRefresh);
+    Room *room = roomWithBars(30);
+    qmxtest::tap(room->views().btnBuy);
+    push("16", {{"user_score10003", "-1.25"}});
+    push("16", {{"user_say10003", 4}});
+    ASSERT_TRUE(waitLong([&] { return room->views().lbQuick->text().contains("妖股"); }));
+    room->chooseQuick(5);
+    qmxtest::screenshot(room, QStringLiteral("public_room_bar30"));
+    game->clearLog();
+
+    end(room);
+    EXPECT_FALSE(room->isPlaying());
+    EXPECT_EQ(room->jc(), "万科A");
+    EXPECT_TRUE(room->views().lbShowUpdate->isVisible());
+    EXPECT_FALSE(room->views().lbEndShow->isVisible());
+    EXPECT_EQ(room->views().lbEndShowKLine->text(), "这是万科A(2024年03月01日-2024年05月23日)的K线图。");
+    for (const QPushButton *b : {room->views().btnShareWeixin, room->views().btnSharePengyou, room->views().btnShareWeibo})
+        EXPECT_FALSE(b->isEnabled());
+    ASSERT_TRUE(waitSent("19"));
+    const auto first = sent("19").first();
+    EXPECT_EQ(first.field("gameRoomId"), "R7");
+    EXPECT_EQ(first.field("jc"), "万科A");
+    EXPECT_EQ(first.field("fdm"), "sz000002");
+    EXPECT_EQ(first.field("oppDesc"), room->play().createGameResultString());
+    EXPECT_FALSE(first.field("oppDesc").contains("face"));
+    QTest::qWait(400); // the panel's slide
+    qmxtest::screenshot(room, QStringLiteral("public_room_end_waiting"));
+
+    // Not ready: the score goes again at once; the panel keeps waiting.
+    push("19", {{"success", false}});
+    ASSERT_TRUE(waitSent("19", 2));
+    EXPECT_TRUE(room->views().lbShowUpdate->isVisible());
+
+    push("19", {{"user_score" + userId, double(room->play().score)}, {"user_score10003", -1.25}, {"user_dif" + userId, "5"}});
+    ASSERT_TRUE(waitLong([&] { return room->views().lbEndShow->isVisible(); }));
+    EXPECT_EQ(room->myScoreType(), 1);
+    EXPECT_EQ(room->views().lbEndShow->text(), "恭喜你获得胜利!你当前胜场:");
+    EXPECT_EQ(room->views().lbEndShowNum->text(), "5");
+    EXPECT_TRUE(room->views().ivEndIcon->isVisible());
+    for (const char *icon : {"KLinearenaPublic_icon_victory", "KLinearenaPublic_icon_ping", "KLinearenaPublic_icon_failure"})
+        EXPECT_TRUE(platform::Bundle::hasImage(icon)) << icon;
+    EXPECT_EQ(room->views().ivEndIcon->pixmap().toImage(),
+              platform::Bundle::image("KLinearenaPublic_icon_victory", room->views().ivEndIcon->size()).toImage());
+    EXPECT_FALSE(room->views().lbShowUpdate->isVisible());
+    EXPECT_EQ(room->views().lbEndAdversaryScore->text(), "-1.25%");
+    EXPECT_TRUE(room->views().btnShareWeibo->isEnabled());
+    EXPECT_TRUE(cached(publickeys::Model, publickeys::HomeRefresh).toBool());
+    EXPECT_TRUE(waitLong([&] { return !room->socket()->isConnected(); }));
+    qmxtest::screenshot(room, QStringLiteral("public_room_end_win"));
+
+    // Leaving the panel leaves the room.
+    qmxtest::tap(room->views().btnEndCancel);
+    EXPECT_EQ(room->closeCount(), 1);
+}
+
+TEST_F(PublicRoomEndTest, TheResultTable)
+{
+    struct Case {
+        const char *name;
+        bool trade;       // the user traded
+        bool oppTraded;   // the opponent's first-trade message came
+        QVariantMap extra; // the result's scores ("me" stands for the user)
+        QString own, opp;  // the labels
+        int type;          // 1 win, 0 loss, 2 draw
+        bool refresh;
+    };
+    const QList<Case> cases{
+        {"own 3.5 against a missing score", true, true, {{"me", 3.5}}, "3.50%", "", 1, true},
+        {"both missing", true, true, {}, "0.00%", "", 2, false},
+        {"both left", true, true, {{"me", -999}, {"opp", -999}}, "掉线", "掉线", 2, false},
+        {"no trade at 0 against a gain", false, true, {{"me", 0}, {"opp", 1.2}}, "没操作", "1.20%", 0, true},
+        {"a trade ending at 0", true, false, {{"me", 0}, {"opp", 0}}, "0.00%", "没操作", 2, false},
+        {"scores as texts", true, true, {{"me", "2.5"}, {"opp", "-3"}}, "2.50%", "-3.00%", 1, true},
+        {"a text that is no number", true, true, {{"me", "abc"}, {"opp", "1"}}, "0.00%", "1.00%", 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QMXCache::shareQMXCache().removeParamFromModelDictionary(publickeys::Model, publickeys::HomeRefresh);
+        rooms.clear();
+        game->clearLog();
+        Room *room = roomWithBars(2);
+        if (c.trade) {
+            qmxtest::tap(room->views().btnBuy);
+            qmxtest::tap(room->views().btnSell); // closed at the same close: 0
+        }
+        if (c.oppTraded) {
+            push("16", {{"user_voice10003", 1}});
+            ASSERT_TRUE(waitLong([&] { return room->views().lbQuick->text().contains("我出手了"); }));
+        }
+        end(room);
+        QVariantMap value;
+        for (auto it = c.extra.cbegin(); it != c.extra.cend(); ++it)
+            value.insert("user_score" + (it.key() == "me" ? userId : QStringLiteral("10003")), it.value());
+        push("19", value);
+        ASSERT_TRUE(waitLong([&] { return room->views().lbEndShow->isVisible(); }));
+        EXPECT_EQ(room->views().lbEndSelfScore->text(), c.own);
+        EXPECT_EQ(room->views().lbEndAdversaryScore->text(), c.opp);
+        EXPECT_EQ(room->myScoreType(), c.type);
+        EXPECT_EQ(cached(publickeys::Model, publickeys::HomeRefresh).toBool(), c.refresh);
+        EXPECT_EQ(room->views().lbEndShowNum->text(), "");
+    }
+}
+
+TEST_F(PublicRoomEndTest, TheSharesCarryThePictureOfTheLastBarAndTheTextByResult)
+{
+    const QString stock = Room::stockText(QStringLiteral("是%1(%2-%3)的K线图。"), "万科A", "20240301", "20240523");
+    EXPECT_EQ(stock, "是万科A(2024年03月01日-2024年05月23日)的K线图。");
+    EXPECT_EQ(Room::shareText(1, 5.346f, "老K", stock),
+              "哈，在争夺K线之王的这局比赛中，我以5.35%的收益率斩杀对手“老K”！ [耶]（操作的股票是万科A(2024年03月01日-2024年05月23日)的K线图。）你敢来跟我挑战吗？[嘻嘻]");
+    EXPECT_EQ(Room::shareText(2, 0, "老K", stock),
+              "哇！冤家啊冤家，我以0.00%的收益率逼平对手“老K”！ [耶]（操作的股票是万科A(2024年03月01日-2024年05月23日)的K线图。）你也要来PK吗？[嘻嘻]");
+    EXPECT_EQ(Room::shareText(0, -2.5f, "老K", stock),
+              "呜呜，在争夺K线之王的这局比赛中，我以-2.50%的收益率不敌对手“老K”！ [衰]（操作的股票是万科A(2024年03月01日-2024年05月23日)的K线图。）你能来帮我报仇吗？[可怜]");
+
+    arenatest::ScopedShare recording;
+    Room *room = roomWithBars(60);
+    // The 60th bar took the picture.
+    EXPECT_FALSE(room->screenShotImage().isNull());
+    end(room);
+    push("19", {{"user_score" + userId, 0}, {"user_score10003", 2}});
+    ASSERT_TRUE(waitLong([&] { return room->views().lbEndShow->isVisible(); }));
+
+    // Without WeChat both WeChat keys do nothing.
+    recording.share->weChat = false;
+    qmxtest::tap(room->views().btnShareWeixin);
+    qmxtest::tap(room->views().btnSharePengyou);
+    EXPECT_EQ(recording.share->checks, 2);
+    EXPECT_TRUE(room->lastOpened().isEmpty());
+    recording.share->weChat = true;
+
+    struct Case {
+        QPushButton *button;
+        int type;
+    };
+    for (const Case &c : {Case{room->views().btnShareWeixin, 2}, Case{room->views().btnSharePengyou, 3}, Case{room->views().btnShareWeibo, 4}}) {
+        SCOPED_TRACE(c.type);
+        QMXCache::shareQMXCache().removeParamFromModelDictionary(arenakeys::Model, arenakeys::ShareType);
+        room->views().endGameView->show();
+        c.button->click();
+        EXPECT_EQ(room->lastOpened(), "KLineShareToWeiboViewController");
+        EXPECT_EQ(cached(arenakeys::Model, arenakeys::ShareType).toInt(), c.type);
+        EXPECT_EQ(cached(publickeys::Model, publickeys::GobackName).toString(), "KLinearenaPublicMainVC");
+        EXPECT_EQ(cached(arenakeys::Model, KlinearenaGameRoom::GameEndShareText).toString(),
+                  Room::shareText(0, room->play().score, "老K", "是万科A(2024年03月01日-2024年05月23日)的K线图。"));
+        EXPECT_FALSE(cached(arenakeys::Model, arenakeys::WeiboShowImage).value<QImage>().isNull());
+    }
+    EXPECT_FALSE(room->isEndShown());
+}
+
+TEST_F(PublicRoomEndTest, APositionOpenAtTheSixtiethBarIsClosedOnIt)
+{
+    struct Case {
+        const char *name;
+        bool buy;
+        int mark;
+    };
+    for (const Case &c : {Case{"long", true, 2}, Case{"short", false, 1}}) {
+        SCOPED_TRACE(c.name);
+        rooms.clear();
+        Room *room = roomWithBars(59);
+        qmxtest::tap(c.buy ? room->views().btnBuy : room->views().btnSell);
+        ASSERT_NE(room->play().type, 0);
+        push("17", {{"index", 59}, {"stockDayData", arenatest::barObject(arenatest::tradingDay(59), 12.0, 15.8)}});
+        ASSERT_TRUE(waitLong([&] { return room->count() == 60; }));
+        EXPECT_EQ(room->play().type, 0);
+        EXPECT_EQ(room->play().volume, 0);
+        const QJsonObject record = QJsonDocument::fromJson(room->play().createGameResultString().toUtf8()).object();
+        EXPECT_EQ(record.value(QString::number(arenatest::tradingDay(59))).toObject().value("b1s2").toInt(), c.mark);
+        // A bar past the 60th changes nothing.
+        push("17", {{"index", 60}, {"stockDayData", arenatest::barObject(arenatest::tradingDay(60), 20.0, 12.0)}});
+        settle();
+        EXPECT_EQ(room->count(), 60);
+    }
+}
+
+TEST_F(PublicRoomEndTest, TheProgressBarFillsASixtiethPerBarInFifteenSteps)
+{
+    struct Case {
+        int n, step;
+        double itime, width, expected;
+    };
+    for (const Case &c : {Case{1, 1, 3, 552.0 / 180, 3 * 552.0 / 180 / 15}, Case{1, 15, 3, 552.0 / 180, 552.0 / 60},
+                          Case{30, 15, 3, 552.0 / 180, 276}, Case{60, 15, 3, 552.0 / 180, 552}, Case{2, 5, 1, 10, 10 + 10.0 / 3}}) {
+        EXPECT_DOUBLE_EQ(Room::progressTarget(c.n, c.step, c.itime, c.width), c.expected) << c.n << " " << c.step;
+    }
+
+    Room *room = roomWithBars(1);
+    EXPECT_DOUBLE_EQ(room->progressTempWidth(), 552.0 / 180);
+    // Step by step, a fifteenth of the bar time each.
+    for (int step = 1; step <= 15; ++step) {
+        EXPECT_EQ(room->progressTempIndex(), step);
+        device.clock->advance(0.2);
+    }
+    EXPECT_EQ(room->progressTempIndex(), 1);
+    QTest::qWait(350);
+    EXPECT_EQ(room->views().ivProgress->width(), int(552.0 / 60));
+    EXPECT_EQ(room->views().ivProgress->x(), 6);
+    EXPECT_EQ(room->views().ivProgress->y(), 261);
+    // A fraction above 1 is ignored.
+    room->setProgressForPercent(0.5);
+    EXPECT_EQ(room->views().ivProgress->width(), 276);
+    room->setProgressForPercent(1.2);
+    EXPECT_EQ(room->views().ivProgress->width(), 276);
+}
+
+TEST_F(PublicRoomEndTest, SoundsGoByTheSpeakersSexAndTheOpponentSpeaksEveryTenToTwentyBars)
+{
+    platform::UserDefaults::standard().setBoolean(publickeys::ProhibitPlayVoice, false);
+    arenatest::SoundLog sounds;
+    Room *room = playingRoom();
+    QList<int> rolls{3, 2, 4}; // the start's interval (10 + 3), the line (2), the next interval (10 + 4)
+    room->setRandom([&rolls](int bound) {
+        const int r = rolls.isEmpty() ? 0 : rolls.takeFirst();
+        return r % bound;
+    });
+    // The random interval of the start was drawn before the seeded source: start again.
+    push("14", {});
+    ASSERT_TRUE(waitLong([&] { return room->randomIndex() == 13; }));
+    EXPECT_EQ(sounds.names.last(), "KLineArenaPublicStartPlayVoiceFor321go");
+    sounds.names.clear();
+    device.clock->advance(3.0);
+    for (int i = 0; i < 2; ++i)
+        push("17", {{"index", i}, {"stockDayData", arenatest::barObject(arenatest::tradingDay(i), 10 + i * 0.1, 10)}});
+    ASSERT_TRUE(waitLong([&] { return room->count() == 2; }));
+
+    // The players' sex codes: the user's 1 (the plist), the opponent's 1.
+    qmxtest::tap(room->views().btnBuy);
+    qmxtest::tap(room->views().btnSell);
+    qmxtest::tap(room->views().btnSell);
+    room->chooseQuick(2);
+    push("16", {{"user_say10003", 4}});
+    push("16", {{"user_voice10003", 1}});
+    ASSERT_TRUE(waitLong([&] { return sounds.names.contains("KLineArenaPublicOperateVoice_IDo_1"); }));
+    EXPECT_EQ(sounds.names, (QStringList{"KLineArenaPublicKLineVoice_buy_1", "KLineArenaPublicKLineVoice_ping_1",
+                                                "KLineArenaPublicKLineVoice_sell_1", "KLineArenaPublicQuickVoice_12",
+                                                "KLineArenaPublicQuickVoice_14", "KLineArenaPublicOperateVoice_IDo_1"}));
+
+    // His score ahead of the user's: at bar 13 his line while ahead, phrase 7 + 2.
+    push("16", {{"user_score10003", "9.5"}});
+    ASSERT_TRUE(waitLong([&] { return room->adversaryScore() == 9.5; }));
+    sounds.names.clear();
+    for (int i = 2; i < 13; ++i)
+        push("17", {{"index", i}, {"stockDayData", arenatest::barObject(arenatest::tradingDay(i), 10.1, 10.1)}});
+    ASSERT_TRUE(waitLong([&] { return room->count() == 13; }));
+    EXPECT_EQ(sounds.names, QStringList{"KLineArenaPublicOperateVoice_i_win_12"});
+    EXPECT_TRUE(room->views().lbQuick->text().endsWith("TA: 哎，无敌好寂寞，瞧你个熊样"));
+    EXPECT_EQ(room->playVoiceIndex(), 13);
+    EXPECT_EQ(room->randomIndex(), 14);
+    room->setRandom({});
+}
+
+TEST_F(PublicRoomEndTest, BadBarsAndResultsChangeNothingHarmful)
+{
+    Room *room = roomWithBars(2);
+    for (const QByteArray &line : {QByteArray("17${\"index\":2}"), QByteArray("17${\"index\":\"x\",\"stockDayData\":\"text\"}"),
+                                   QByteArray("17$[1]"), QByteArray("19${\"user_score1\":\"x\"}"),
+                                   QByteArray("16${\"unknown\":1}")})
+        game->sendRaw(line + "\r\n");
+    settle();
+    EXPECT_EQ(room->count(), 2);
+    EXPECT_EQ(room->views().klineView->series().netKLineArray().size(), 2);
+    // A result before the end is not one.
+    EXPECT_FALSE(room->views().lbEndShow->isVisible());
+}
+
 // ---- against the stand-in's match server --------------------------------------------------------
 
 class PublicRoomMatchTest : public PublicRoomTest {
@@ -698,7 +993,7 @@ TEST_F(PublicRoomMatchTest, TwoUsersMeetEachOther)
     // Nobody meets a robot here: the two humans must meet each other.
     ArenaMatchServer::Options slow;
     slow.matchWaitMs = 600000;
-    slow.barIntervalMs = 20;
+    slow.barIntervalMs = 250; // time to trade before the bars run out
     matches->setOptions(slow);
     const QString other = QStringLiteral("10003");
     accounts->openSession(other);
@@ -717,8 +1012,28 @@ TEST_F(PublicRoomMatchTest, TwoUsersMeetEachOther)
     EXPECT_EQ(room->leftUser()->userId, userId);
     EXPECT_FALSE(room->gameRoomId().isEmpty());
     // The match starts when both confirmed.
+    QList<QVariantMap> heard; // the peer messages the other player's socket reads
+    QObject listener;
+    platform::NotificationCenter::defaultCenter().addObserver(&listener, DidReadDataWithKey, [&](const platform::Notification &n) {
+        if (n.object == &theirs && QMXKLineArenaSocket::eventKey(n) == "16")
+            heard << QMXKLineArenaSocket::eventObject(n).value_or(QVariantMap());
+    });
     theirs.sendMSG(klinearena_public::confirmMatchRequest(other, room->gameRoomId()));
     ASSERT_TRUE(waitLong([&] { return room->isPlaying(); }, 15000));
+
+    // The two exchange scores: his reaches the room, the room's every new score reaches him.
+    ASSERT_TRUE(waitLong([&] { return room->count() >= 1; }, 15000));
+    theirs.sendMSG(klinearena_public::peerMessageRequest(other, room->gameRoomId(), klinearena_public::scoreMessage(other, 2.5)));
+    ASSERT_TRUE(waitLong([&] { return room->adversaryScore() == 2.5; }));
+    EXPECT_EQ(room->views().lbAdversaryScore->text(), "2.50%");
+    device.clock->advance(3.0); // the countdown's panel is gone
+    qmxtest::tap(room->views().btnBuy);
+    EXPECT_EQ(room->play().type, 1);
+    const auto told = [&](const QString &key) {
+        return std::any_of(heard.cbegin(), heard.cend(), [&](const QVariantMap &m) { return m.contains(key + userId); });
+    };
+    EXPECT_TRUE(waitLong([&] { return told("user_voice") && told("user_score"); })) << heard.size();
+    platform::NotificationCenter::defaultCenter().removeObserver(&listener);
 }
 
 TEST_F(PublicRoomMatchTest, CancellingTheCodeLeavesTheRoomIdleAndTheCodePageOpensOnlyForWebAddresses)
@@ -747,6 +1062,183 @@ TEST_F(PublicRoomMatchTest, CancellingTheCodeLeavesTheRoomIdleAndTheCodePageOpen
         r->getCaptchaAction();
         EXPECT_FALSE(r->codePage());
         rooms.clear();
+    }
+}
+
+TEST_F(PublicRoomMatchTest, AMatchWithARobotRunsToItsResult)
+{
+    QMXCache::shareQMXCache().removeParamFromModelDictionary(publickeys::Model, publickeys::HomeRefresh);
+    platform::UserDefaults::standard().setBoolean(publickeys::ShieldCaptcha, true);
+    Room *room = openRoom();
+    qmxtest::tap(room->views().btnMatch);
+    ASSERT_TRUE(waitLong([&] { return room->isPlaying(); }, 15000));
+    ASSERT_TRUE(waitLong([&] { return room->count() >= 3; }, 15000));
+    device.clock->advance(3.0); // the countdown's panel is gone
+    qmxtest::tap(room->views().btnBuy);
+    EXPECT_NE(room->play().type, 0);
+    room->chooseQuick(1);
+    ASSERT_TRUE(waitLong([&] { return room->isEndShown(); }, 20000));
+    EXPECT_EQ(room->count(), 60);
+    EXPECT_FALSE(room->jc().isEmpty());
+    EXPECT_EQ(room->fdm().size(), 8);
+    ASSERT_TRUE(waitLong([&] { return room->views().lbEndShow->isVisible(); }, 15000));
+    // The server was not ready at the first score.
+    EXPECT_GE(room->scoreRequests(), 2);
+    ASSERT_EQ(matches->records().size(), 1);
+    const ArenaMatchServer::MatchRecord record = matches->records().first();
+    EXPECT_EQ(record.players[0].userId, userId);
+    EXPECT_EQ(record.players[0].oppDesc, room->play().createGameResultString());
+    EXPECT_TRUE(record.players[0].oppDesc.contains("\"b1s2\":1")) << record.players[0].oppDesc.toStdString();
+    const double mine = record.players[0].score, theirs = record.players[1].score;
+    EXPECT_EQ(room->myScoreType(), mine > theirs ? 1 : mine < theirs ? 0 : 2);
+    EXPECT_EQ(QMXCache::shareQMXCache().getValueFromModelDictionary(publickeys::Model, publickeys::HomeRefresh).toBool(),
+              mine != theirs);
+}
+
+// ---- the replay of a recorded match -----------------------------------------------------------------
+
+class PublicReplayTest : public PublicRoomMatchTest {
+protected:
+    Room *openReplay(const QString &player, const QString &record)
+    {
+        QMXCache &cache = QMXCache::shareQMXCache();
+        cache.removeParamFromModelDictionary(publickeys::Model, publickeys::PlayGame);
+        cache.putValueToParamDictionary(publickeys::Model, "1", publickeys::ShowHistory);
+        cache.putValueToParamDictionary(publickeys::Model, player, publickeys::HistoryUserId);
+        cache.putValueToParamDictionary(publickeys::Model, record, publickeys::HistoryRecordId);
+        cache.putValueToParamDictionary(publickeys::Model, "someone", publickeys::LeftUser);
+        auto room = std::make_unique<Room>();
+        room->resize(568, 320);
+        room->show();
+        room->viewDidLoad();
+        room->viewDidAppear(false);
+        rooms.push_back(std::move(room));
+        return rooms.back().get();
+    }
+};
+
+TEST_F(PublicReplayTest, AReplayPlaysTheRecordedPlayersBarsAndBothScoresOneASecond)
+{
+    const QList<ArenaMatchServer::MatchRecord> seeded = matches->seededRecords();
+    ASSERT_GE(seeded.size(), 2);
+    // The second player of the record is the one replayed: his stock and window, whoever asks.
+    const ArenaMatchServer::MatchRecord record = seeded.at(1);
+    const ArenaMatchServer::PlayerRecord &left = record.players[1];
+    const ArenaMatchServer::PlayerRecord &right = record.players[0];
+    Room *room = openReplay(left.userId, QString::number(record.recordId));
+    EXPECT_TRUE(room->isPlaying());
+    EXPECT_EQ(room->itime(), 1.0f);
+    EXPECT_FALSE(room->views().btnBuy->isVisibleTo(room));
+    EXPECT_FALSE(room->views().btnFace->isVisibleTo(room));
+    EXPECT_TRUE(room->views().btnEndPlayGame->isVisibleTo(room));
+    QMXCache &cache = QMXCache::shareQMXCache();
+    EXPECT_FALSE(cache.getValueFromModelDictionary(publickeys::Model, publickeys::LeftUser).isValid());
+    EXPECT_FALSE(cache.getValueFromModelDictionary(publickeys::Model, publickeys::ShowHistory).isValid());
+    ASSERT_TRUE(waitLong([&] { return room->isBarTimerRunning(); }, 15000));
+
+    EXPECT_EQ(room->views().lbSelfName->text(), left.name);
+    EXPECT_EQ(room->views().lbAdversaryName->text(), right.name);
+    EXPECT_EQ(room->views().lbQuick->text(), QStringLiteral("现在播放%1VS%2的操作记录").arg(left.name, right.name));
+    const QList<KLine> &bars = room->views().klineView->series().netKLineArray();
+    ASSERT_EQ(bars.size(), 60);
+    EXPECT_EQ(QString::number(bars.last().stockdate), record.endTime);
+    EXPECT_EQ(QString::number(bars.first().stockdate), record.startTime);
+    for (int i = 1; i < bars.size(); ++i)
+        ASSERT_LT(bars.at(i - 1).stockdate, bars.at(i).stockdate);
+
+    const QJsonObject mine = QJsonDocument::fromJson(left.oppDesc.toUtf8()).object();
+    const QJsonObject theirs = QJsonDocument::fromJson(right.oppDesc.toUtf8()).object();
+    for (int second = 1; second <= 30; ++second)
+        device.clock->advance(1.0);
+    EXPECT_EQ(room->count(), 30);
+    const QString day = QString::number(bars.at(29).stockdate);
+    const QJsonObject entry = mine.value(day).toObject();
+    EXPECT_EQ(room->views().lbSelfScore->text(), QString::asprintf("%.2f%%", entry.value("score").toString().toDouble()));
+    EXPECT_EQ(room->views().lbAdversaryScore->text(),
+              QString::asprintf("%.2f%%", theirs.value(day).toObject().value("score").toString().toDouble()));
+    const int type = entry.value("type").toInt();
+    EXPECT_EQ(room->views().lbSelfTransactionType->text(), type == 1 ? "多" : type == -1 ? "空" : "平");
+    EXPECT_EQ(bars.at(29).b1s2, entry.value("b1s2").toInt());
+    QTest::qWait(300);
+    qmxtest::screenshot(room, QStringLiteral("public_room_replay"));
+
+    // The 61st tick stops the bar timer; the progress bar ends after 121 half seconds.
+    for (int second = 31; second <= 61; ++second)
+        device.clock->advance(1.0);
+    EXPECT_EQ(room->barTicks(), 61);
+    EXPECT_FALSE(room->isBarTimerRunning());
+    EXPECT_EQ(room->count(), 61);
+    EXPECT_FALSE(room->isProgressTimerRunning());
+    EXPECT_GT(room->currentProgress(), 1.0);
+
+    // The leave key refuses while the replay shows; its own key leaves.
+    qmxtest::tap(room->views().btnCancelMath);
+    EXPECT_EQ(room->closeCount(), 0);
+    qmxtest::tap(room->views().btnEndPlayGame);
+    EXPECT_EQ(room->closeCount(), 1);
+    EXPECT_FALSE(room->isHistory());
+}
+
+TEST_F(PublicReplayTest, ABarMissingFromTheRecordShowsZeroAndNoPosition)
+{
+    ArenaMatchServer::MatchRecord record = matches->seededRecords().first();
+    record.recordId = 7001;
+    // The recorded player's record lacks the 10th bar and holds a long on the others; his
+    // opponent has no record at all.
+    QVariantList bars = market->answer("findDateKlineBybAnda", {{"fullcode", record.fdm}, {"num", "60"}, {"date", record.endTime}, {"bAnda", "b"}})
+                            ->value("kList").toList();
+    ASSERT_EQ(bars.size(), 60);
+    QJsonObject desc;
+    for (int i = 0; i < 60; ++i) {
+        if (i != 9)
+            desc.insert(bars.at(i).toMap().value("stockdate").toString(), QJsonObject{{"b1s2", i == 0 ? 1 : 0}, {"type", 1}, {"score", "1.50"}});
+    }
+    record.players[0].oppDesc = QString::fromUtf8(QJsonDocument(desc).toJson(QJsonDocument::Compact));
+    record.players[1].oppDesc.clear();
+    matches->addRecord(record);
+
+    Room *room = openReplay(record.players[0].userId, "7001");
+    ASSERT_TRUE(waitLong([&] { return room->isBarTimerRunning(); }, 15000));
+    for (int second = 1; second <= 9; ++second)
+        device.clock->advance(1.0);
+    EXPECT_EQ(room->views().lbSelfScore->text(), "1.50%");
+    EXPECT_EQ(room->views().lbSelfTransactionType->text(), "多");
+    device.clock->advance(1.0);
+    EXPECT_EQ(room->views().lbSelfScore->text(), "0.00%");
+    EXPECT_EQ(room->views().lbSelfTransactionType->text(), "平");
+    EXPECT_EQ(room->views().lbAdversaryScore->text(), "0.00%");
+    device.clock->advance(1.0);
+    EXPECT_EQ(room->views().lbSelfScore->text(), "1.50%");
+}
+
+TEST_F(PublicReplayTest, AFailedRecordOrBarRequestOffersTheWayBack)
+{
+    const ArenaMatchServer::MatchRecord record = matches->seededRecords().first();
+    // The demo's replay (README) is the demo user's first seeded match.
+    EXPECT_EQ(record.recordId, 4001);
+    EXPECT_EQ(record.players[0].userId, userId);
+    ArenaMatchServer::MatchRecord unlisted = record;
+    unlisted.recordId = 7002;
+    unlisted.fdm = "sz999999"; // no bars to be had
+    matches->addRecord(unlisted);
+    struct Case {
+        const char *name;
+        QString player;
+        QString recordId;
+    };
+    const QList<Case> cases{{"no such record", record.players[0].userId, "999999"},
+                            {"a player not in the record", "424242", QString::number(record.recordId)},
+                            {"a stock without bars", record.players[0].userId, "7002"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        rooms.clear();
+        Room *room = openReplay(c.player, c.recordId);
+        ASSERT_TRUE(waitLong([&] { return room->views().btnWait->isVisibleTo(room); }, 15000));
+        EXPECT_EQ(room->views().btnWait->text(), "获取数据失败,请点击返回...");
+        EXPECT_EQ(toast(room), "获取数据失败，网络不给力!");
+        EXPECT_FALSE(room->isBarTimerRunning());
+        qmxtest::tap(room->views().btnWait);
+        EXPECT_EQ(room->closeCount(), 1);
     }
 }
 

@@ -22,7 +22,11 @@
 //                                                 arena's empty seat and the faces flashed while
 //                                                 an opponent is searched for: head-and-shoulder
 //                                                 silhouettes in 37 colours
-//   <cue>.mp3                                    each sound of the game as a short distinct tune
+//   KLinearenaPublic_icon_victory, _ping, _failure (60 x 60)  the public match's result: a gold
+//                                                 star, a level pair of bars, a grey falling arrow
+//   <cue>.mp3                                    each sound of the game as a short distinct tune;
+//                                                 the public room's voices in two registers, one
+//                                                 per sex code (0 and 1)
 // Pictures are drawn at twice their point size with shapes only (no text, no fonts needed).
 // Usage: qmx_make_arena_media <folder>
 #include "DrawnPicture.h"
@@ -425,9 +429,74 @@ bool seats(const QString &folder)
     return true;
 }
 
+bool resultIcons(const QString &folder)
+{
+    const auto disc = [](QPainter &p, const QColor &colour) {
+        p.setPen(QPen(QColor(255, 255, 255, 230), 3));
+        p.setBrush(colour);
+        p.drawEllipse(QRectF(3, 3, 54, 54));
+    };
+    const bool victory = save(folder, QStringLiteral("KLinearenaPublic_icon_victory"), QSizeF(60, 60), [&](QPainter &p) {
+        disc(p, RiseDark);
+        QPolygonF star;
+        for (int i = 0; i < 10; ++i) {
+            const double r = i % 2 ? 9.5 : 22;
+            const double a = -M_PI / 2 + i * M_PI / 5;
+            star << QPointF(30 + r * std::cos(a), 31 + r * std::sin(a));
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(Gold);
+        p.drawPolygon(star);
+    });
+    const bool draw = save(folder, QStringLiteral("KLinearenaPublic_icon_ping"), QSizeF(60, 60), [&](QPainter &p) {
+        disc(p, QColor(52, 110, 190));
+        p.setPen(drawnpicture::roundPen(Qt::white, 7));
+        p.drawLine(QPointF(17, 23), QPointF(43, 23));
+        p.drawLine(QPointF(17, 37), QPointF(43, 37));
+    });
+    const bool failure = save(folder, QStringLiteral("KLinearenaPublic_icon_failure"), QSizeF(60, 60), [&](QPainter &p) {
+        disc(p, QColor(110, 116, 128));
+        p.setPen(drawnpicture::roundPen(Qt::white, 6));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(QPolygonF({QPointF(14, 18), QPointF(26, 32), QPointF(34, 24), QPointF(46, 42)}));
+        p.drawPolyline(QPolygonF({QPointF(36, 43), QPointF(46, 42), QPointF(46, 32)}));
+    });
+    return victory && draw && failure;
+}
+
 // ---- sounds -------------------------------------------------------------------------------------
 
 using pluckednotes::Note;
+
+// The public room's spoken lines as tunes: one register per sex code (1 an octave below 0), so the
+// two players' lines are told apart; each line its own short figure.
+template<typename Tone>
+bool publicVoices(const QString &folder, const Tone &tone)
+{
+    std::vector<QByteArray> names; // the cues keep pointers into these
+    std::vector<pluckednotes::Cue> cues;
+    names.reserve(64);
+    const auto add = [&](const QString &name, std::vector<Note> notes) {
+        names.push_back(name.toLatin1());
+        cues.push_back({names.back().constData(), std::move(notes), 1});
+    };
+    for (int sex = 0; sex <= 1; ++sex) {
+        const int base = sex == 0 ? 0 : -12;
+        const auto t = [&](int semitones) { return tone(base + semitones); };
+        const QString s = QString::number(sex);
+        add(QStringLiteral("KLineArenaPublicKLineVoice_buy_") + s, {{t(0), 0.1}, {t(7), 0.1}, {t(12), 0.2}});
+        add(QStringLiteral("KLineArenaPublicKLineVoice_sell_") + s, {{t(12), 0.1}, {t(7), 0.1}, {t(0), 0.2}});
+        add(QStringLiteral("KLineArenaPublicKLineVoice_ping_") + s, {{t(5), 0.12}, {t(5), 0.2}});
+        add(QStringLiteral("KLineArenaPublicOperateVoice_IDo_") + s, {{t(4), 0.1}, {t(9), 0.25}});
+        for (int i = 0; i <= 5; ++i)
+            add(QStringLiteral("KLineArenaPublicQuickVoice_%1%2").arg(s).arg(i), {{t(i), 0.1}, {t(i + 4), 0.1}, {t(i + 2), 0.18}});
+        for (int i = 0; i <= 4; ++i) {
+            add(QStringLiteral("KLineArenaPublicOperateVoice_i_win_%1%2").arg(s).arg(i), {{t(i), 0.1}, {t(i + 4), 0.1}, {t(i + 7), 0.22}});
+            add(QStringLiteral("KLineArenaPublicOperateVoice_i_loss_%1%2").arg(s).arg(i), {{t(i + 7), 0.12}, {t(i + 3), 0.12}, {t(i), 0.25}});
+        }
+    }
+    return pluckednotes::writeCues(folder, cues);
+}
 
 bool sounds(const QString &folder)
 {
@@ -453,7 +522,8 @@ bool sounds(const QString &folder)
         {"kline_weiqu", {{tone(2), 0.2}, {tone(1), 0.3}}, 1},
         // The public arena's room: a tense two-chord loop.
         {"KLineArenaPublicPlayingBgVoice", {{tone(-9), 0.25}, {tone(-5), 0.25}, {tone(-9), 0.25}, {tone(-4), 0.25}}, 4},
-    });
+        {"KLineArenaPublicStartPlayVoiceFor321go", {{tone(2), 0.15}, {0, 0.1}, {tone(2), 0.15}, {0, 0.1}, {tone(2), 0.15}, {0, 0.1}, {tone(14), 0.45}}, 1},
+    }) && publicVoices(folder, tone);
 }
 
 } // namespace
@@ -463,6 +533,6 @@ int main(int argc, char **argv)
     return drawnpicture::runTool(argc, argv, [](const QString &folder) {
         return tradeArrows(folder) && limitBadges(folder) && largeBadges(folder) && countdown(folder) && tradeKeys(folder)
             && faces(folder) && bubbles(folder) && reviewBubble(folder) && lobbyMarks(folder) && progress(folder) && seats(folder)
-            && sounds(folder);
+            && resultIcons(folder) && sounds(folder);
     });
 }
