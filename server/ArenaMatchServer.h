@@ -47,6 +47,9 @@ public:
     // The session being played: the last one.
     ArenaSession current() const { return m_sessions.isEmpty() ? ArenaSession() : m_sessions.last(); }
     void setCurrent(const ArenaSession &session);
+    // A session of the past, kept in number order before the current one (nothing when its
+    // number is taken).
+    void addPast(const ArenaSession &session);
 
 private:
     QList<ArenaSession> m_sessions;
@@ -123,6 +126,11 @@ public:
     std::shared_ptr<ArenaSessionTable> sessions() const { return m_sessions; }
     QList<MatchRecord> records() const { return m_records; }
     int winsOf(int ses, const QString &userId) const;
+    // Keeps a match played earlier (the seeded history): numbered when its recordId is 0, counted
+    // in the winner's wins. Returns its recordId.
+    qint64 addRecord(MatchRecord record);
+    // A user of the stand-in as a match record names him.
+    PlayerRecord playerRecordOf(const QString &userId) const;
     // Users waiting for an opponent, and rooms not yet over.
     QStringList queued() const;
     int openRooms() const;
