@@ -66,6 +66,7 @@
 #include "TalkShowStandin.h"
 #include "InvestorStandin.h"
 #include "ArenaMatchServer.h"
+#include "ArenaPublicStandin.h"
 #include "ArenaStandin.h"
 #include "QuizStandin.h"
 #include "MarketVoteStandin.h"
@@ -384,6 +385,8 @@ int main(int argc, char **argv)
         installArenaStandin(*standin, accounts, market);
         // The live public arena on the game socket: players matched with each other or a robot.
         arenaMatches = installArenaMatchServer(*standin, accounts, market);
+        // The public arena's home, its sessions' rankings and its discussion board.
+        installArenaPublicStandin(*standin, accounts, market, arenaMatches);
         // The investor game: the players' accounts and funds, kept beside the accounts' file.
         installInvestorRoutes(*standin, accounts, market, platform::appDataPath() + QStringLiteral("/standin/investor.json"));
         // The quiz: games among the demo friends on a bank of investment questions, kept beside

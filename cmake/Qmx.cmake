@@ -91,6 +91,7 @@ set(QMX_UNITY_SKIP
   src/toolkit/QMXQuotationTitleMenu.cpp src/toolkit/QMXRefreshTableView.cpp
   src/toolkit/QMXTabBarItem.cpp src/toolkit/ReceiversDisplayView.cpp
   src/talk/StockTalkIndexVC.cpp src/vote/RoraduroJsonParser.cpp
+  src/arena/KLinearenaPublicMainVC.cpp src/arena/KLinearenaPublicSortVC.cpp src/arena/KLinearenaPublicChatRoomVC.cpp
   tests/core/BaseScreenTest.cpp tests/core/ContactDatabaseTest.cpp tests/core/DateUtilTest.cpp
   tests/core/RootControllerTest.cpp tests/core/UploadContactTest.cpp
   tests/market/QuoteRecordsTest.cpp

@@ -12,6 +12,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -54,6 +55,18 @@ ArenaSessionTable::ArenaSessionTable(const QDate &today)
     demo.captcha = QStringLiteral("3618");
     demo.sesName = QStringLiteral("第三赛季");
     m_sessions << demo;
+}
+
+void ArenaSessionTable::addPast(const ArenaSession &session)
+{
+    int at = 0;
+    for (; at < m_sessions.size(); ++at) {
+        if (m_sessions.at(at).ses == session.ses)
+            return;
+        if (m_sessions.at(at).ses > session.ses)
+            break;
+    }
+    m_sessions.insert(at, session);
 }
 
 QString arenaCaptchaPageUrl(quint16 httpPort, int ses)
@@ -433,6 +446,27 @@ QVariantMap ArenaMatchServer::playerObject(const Player &player, int ses) const
             {QStringLiteral("winNum"), winsOf(ses, r.userId)},
             {QStringLiteral("sex"), r.sex},
             {QStringLiteral("isVip"), r.isVip}};
+}
+
+qint64 ArenaMatchServer::addRecord(MatchRecord record)
+{
+    if (record.recordId <= 0)
+        record.recordId = m_nextRecord++;
+    else
+        m_nextRecord = std::max(m_nextRecord, record.recordId + 1);
+    const double a = record.players[0].score;
+    const double b = record.players[1].score;
+    if (a != b)
+        ++m_wins[winsKey(record.ses, record.players[a > b ? 0 : 1].userId)];
+    m_records << record;
+    return record.recordId;
+}
+
+ArenaMatchServer::PlayerRecord ArenaMatchServer::playerRecordOf(const QString &userId) const
+{
+    Player player;
+    player.userId = userId;
+    return playerRecord(player);
 }
 
 ArenaMatchServer::PlayerRecord ArenaMatchServer::playerRecord(const Player &player) const

@@ -47,6 +47,9 @@ public:
     // The session being played: the last one.
     ArenaSession current() const { return m_sessions.isEmpty() ? ArenaSession() : m_sessions.last(); }
     void setCurrent(const ArenaSession &session);
+    // A session of the past, kept in number order before the current one (nothing when its
+    // number is taken).
+    void addPast(const ArenaSession &session);
 
 private:
     QList<ArenaSession> m_sessions;
@@ -125,8 +128,6 @@ public:
     // Matches of the stand-in's players recorded before the server started (robots against
     // robots; made at the first call, ids from 4001), for the players' pages and replays.
     QList<MatchRecord> seededRecords() const;
-    // Keeps a record as if its match had been played here.
-    void addRecord(const MatchRecord &record) { m_records << record; }
     // A played or seeded record by id.
     std::optional<MatchRecord> record(qint64 recordId) const;
     // The replay's answer ("klineGameVS" "viewHisOppResult"): "roomList" {"left": the recorded
@@ -134,6 +135,11 @@ public:
     // record does not exist or the user did not play in it.
     QVariantMap historyReply(const QString &userId, qint64 recordId) const;
     int winsOf(int ses, const QString &userId) const;
+    // Keeps a match played earlier (the seeded history): numbered when its recordId is 0, counted
+    // in the winner's wins. Returns its recordId.
+    qint64 addRecord(MatchRecord record);
+    // A user of the stand-in as a match record names him.
+    PlayerRecord playerRecordOf(const QString &userId) const;
     // Users waiting for an opponent, and rooms not yet over.
     QStringList queued() const;
     int openRooms() const;

@@ -36,6 +36,7 @@
 #include "CommunityStore.h"
 #include "TalkShowStandin.h"
 #include "ArenaMatchServer.h"
+#include "ArenaPublicStandin.h"
 #include "ArenaStandin.h"
 #include "InvestorStandin.h"
 #include "QuizStandin.h"
@@ -203,6 +204,8 @@ int main(int argc, char **argv)
     installArenaStandin(server, accounts, simulated);
     // The live public arena on the game socket: players matched with each other or a robot.
     const auto arenaMatches = installArenaMatchServer(server, accounts, simulated);
+    // The public arena's home, its sessions' rankings and its discussion board.
+    installArenaPublicStandin(server, accounts, simulated, arenaMatches);
     // The investor game: accounts, positions and funds of the players.
     installInvestorRoutes(server, accounts, simulated);
     // The quiz: games among an account and its friends on a bank of investment questions.

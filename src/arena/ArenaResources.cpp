@@ -10,6 +10,7 @@
 static void registerArenaQrc()
 {
     Q_INIT_RESOURCE(arena_media);
+    Q_INIT_RESOURCE(arena_home_media);
 }
 
 void initArenaResources()

@@ -37,6 +37,7 @@
 //   cmake --build build/test --target qmx_make_paper_pictures &&
 //   QT_QPA_PLATFORM=offscreen build/test/tools/make_paper_pictures/qmx_make_paper_pictures src/paper/pictures
 // Everything is drawn at twice the point size, with shapes only (no text, no fonts needed).
+#include "CommentBubble.h"
 #include "DrawnPicture.h"
 
 #include <QDir>
@@ -258,22 +259,6 @@ bool rowArrow(const QString &folder)
     });
 }
 
-bool commentBubble(const QString &folder)
-{
-    return save(folder, QStringLiteral("cell_comment_bg"), QSizeF(50, 50), [](QPainter &p) {
-        QPainterPath bubble;
-        bubble.addRoundedRect(QRectF(6, 0.5, 43.5, 49), 6, 6);
-        QPainterPath tail;
-        tail.moveTo(6.5, 8);
-        tail.lineTo(0.5, 12);
-        tail.lineTo(6.5, 16);
-        tail.closeSubpath();
-        p.setPen(QPen(QColor(222, 222, 222), 1));
-        p.setBrush(QColor(244, 244, 244));
-        p.drawPath(bubble.united(tail));
-    });
-}
-
 bool plainKey(const QString &folder, const QString &name, const QColor &fillColour, const QColor &edge)
 {
     return save(folder, name, QSizeF(90, 30), [fillColour, edge](QPainter &p) {
@@ -379,7 +364,7 @@ int main(int argc, char **argv)
                     && keepIcon(folder, QStringLiteral("NPM_bottom_keep"), false)
                     && keepIcon(folder, QStringLiteral("NPM_bottom_alreadyKeep"), true) && toSafari(folder)
                     && rowArrow(folder)
-                    && commentBubble(folder)
+                    && drawnpicture::commentBubble(folder)
                     && subscribeKey(folder, QStringLiteral("paper_btn_bg1"), QColor(58, 104, 170), QColor(38, 78, 138))
                     && subscribeKey(folder, QStringLiteral("paper_btn_bg4"), QColor(214, 48, 49), QColor(176, 30, 32))
                     && plainKey(folder, QStringLiteral("paper_btn_bg5"), QColor(246, 246, 246), QColor(196, 196, 196))
