@@ -102,7 +102,7 @@ protected:
         for (const char *name : {"StockPKIndex", "StockPKIndexViewController", "StockPKCreatePK", "StockPKAwardList",
                                  "StockPKDetailViewController", "StockTeamPKCommentVC", "StockTeamPKIndex",
                                  "StockTeamPKBegin", "StockTeamPKFriendsVC", "StockTeamPKTeamRecordVC",
-                                 "StockTeamPKMyPage"})
+                                 "StockTeamPKMyPage", "StockTeamPKRankingVC", "StockTeamPKFriendRankVC"})
             ui::ScreenRegistry::instance().remove(QString::fromLatin1(name));
         ui::setAnimationsEnabled(true);
         platform::Services::reset();
