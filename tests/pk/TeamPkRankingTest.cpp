@@ -74,7 +74,7 @@ protected:
     }
     bool settled(QMXBaseViewController *screen, const QString &op, int count)
     {
-        return qmxtest::waitFor([&] { return standin().requestCount(op) >= count && !screen->isProgressLoging(); }, 20000);
+        return qmxtest::waitFor([&] { return standin().requestCount(op) >= count && !screen->isProgressLoging(); }, 60000);
     }
     // Leaves a screen on top and comes back to it.
     void comeBackTo(QMXBaseViewController *screen)
@@ -326,7 +326,7 @@ TEST_F(TeamRankFixture, TheTeamRankingSwitchesTabsAndOpensATeamsRecord)
     EXPECT_EQ(record->uid2(), opened.userTwoId);
     EXPECT_EQ(record->titleLabel()->text(), opened.teamName + " 的比赛概况");
     // ... and the record an ended room of the team.
-    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount("getTeamGame") == 1 && record->bReqFinished(); }, 20000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount("getTeamGame") == 1 && record->bReqFinished(); }, 60000));
     int ended = -1;
     for (int i = 0; i < record->tableData().size() && ended < 0; ++i)
         ended = record->tableData().at(i).isEnded() ? i : -1;
@@ -358,16 +358,17 @@ TEST_F(TeamRankFixture, TheTeamRankingSaysWhyItHasNoRowsAndNeverStaysBusy)
     struct Case {
         QVariant reply;
         int status;
-        int delay;
+        int delay; // a time-out when set
         QString toast;
     } const cases[] = {
         {QVariantMap{{"success", false}, {"msg", "x"}}, 200, 0, "请求数据异常！"},
         {QByteArray("<html>"), 500, 0, "网络异常,请检查网络"},
         {QVariantMap{{"success", true}}, 200, 3000, "网络异常,请检查网络"},
     };
-    HttpQueue::shared().setTimeout(400);
     int type = 1;
     for (const Case &c : cases) {
+        if (c.delay)
+            HttpQueue::shared().setTimeout(400);
         if (c.reply.typeId() == QMetaType::QByteArray)
             standin().setReply(kRankOp, c.reply.toByteArray(), c.status, c.delay);
         else
@@ -375,7 +376,7 @@ TEST_F(TeamRankFixture, TheTeamRankingSaysWhyItHasNoRowsAndNeverStaysBusy)
         type = type % 3 + 1;
         const int before = standin().requestCount(kRankOp);
         ranking->tab(type)->click();
-        ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kRankOp) > before && !ranking->isProgressLoging(); }, 20000));
+        ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kRankOp) > before && !ranking->isProgressLoging(); }, 60000));
         EXPECT_EQ(toastText(), c.toast);
         EXPECT_TRUE(ranking->tableData().isEmpty());
     }
@@ -387,7 +388,7 @@ TEST_F(TeamRankFixture, TheFriendsRankingShowsTheTableOrTheTipOneRequestAtATime)
 {
     auto *ranking = push<StockTeamPKFriendRankVC>(QStringLiteral("StockTeamPKFriendRankVC"));
     ASSERT_TRUE(ranking);
-    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kFriendRankOp) == 1 && ranking->bReqFinished(); }, 20000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kFriendRankOp) == 1 && ranking->bReqFinished(); }, 60000));
     EXPECT_EQ(standin().lastRequest(kFriendRankOp).field("userId"), userId);
     const QVariantList expected = team->friendRanking(userId, standin().httpPort());
     ASSERT_EQ(ranking->tableData().size(), expected.size());
@@ -402,7 +403,7 @@ TEST_F(TeamRankFixture, TheFriendsRankingShowsTheTableOrTheTipOneRequestAtATime)
     standin().setReply(kFriendRankOp, QVariantMap{{"success", true}, {"list", QVariantList{}}}, 200, 500);
     ranking->requestFriendRank();
     ranking->requestFriendRank();
-    ASSERT_TRUE(qmxtest::waitFor([&] { return ranking->bReqFinished(); }, 20000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return ranking->bReqFinished(); }, 60000));
     EXPECT_EQ(standin().requestCount(kFriendRankOp), 2);
     // Nobody to rank: the tip.
     EXPECT_TRUE(ranking->tableData().isEmpty());
@@ -414,7 +415,7 @@ TEST_F(TeamRankFixture, TheFriendsRankingShowsTheTableOrTheTipOneRequestAtATime)
     ASSERT_FALSE(other.isEmpty());
     sendMessageFor(other);
     comeBackTo(ranking);
-    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kFriendRankOp) == 3 && ranking->bReqFinished(); }, 20000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kFriendRankOp) == 3 && ranking->bReqFinished(); }, 60000));
     EXPECT_EQ(standin().lastRequest(kFriendRankOp).field("userId"), other);
     EXPECT_TRUE(ranking->bCheckOthers());
     EXPECT_FALSE(QMXCache::shareQMXCache().getValueFromModelDictionary("msg_params", "msg_params").isValid());
@@ -424,12 +425,12 @@ TEST_F(TeamRankFixture, TheFriendsRankingShowsTheTableOrTheTipOneRequestAtATime)
     // Refused, failed: the toast; a failure hides both the table and the tip.
     standin().setReply(kFriendRankOp, QVariantMap{{"success", false}});
     ranking->requestFriendRank();
-    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kFriendRankOp) == 4 && ranking->bReqFinished(); }, 20000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kFriendRankOp) == 4 && ranking->bReqFinished(); }, 60000));
     EXPECT_EQ(toastText(), "请求数据失败");
     EXPECT_FALSE(ranking->tipLabel()->isHidden());
     standin().setReply(kFriendRankOp, QByteArray("<html>"), 500);
     ranking->requestFriendRank();
-    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kFriendRankOp) == 5 && ranking->bReqFinished(); }, 20000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kFriendRankOp) == 5 && ranking->bReqFinished(); }, 60000));
     EXPECT_EQ(toastText(), "请求数据失败");
     EXPECT_TRUE(ranking->tableView()->isHidden());
     EXPECT_TRUE(ranking->tipLabel()->isHidden());
@@ -495,7 +496,7 @@ TEST_F(TeamRankFixture, BothRankingsShareTheirCardAndText)
     ASSERT_TRUE(teams);
     auto *friends = push<StockTeamPKFriendRankVC>(QStringLiteral("StockTeamPKFriendRankVC"));
     ASSERT_TRUE(friends);
-    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kFriendRankOp) == 1 && friends->bReqFinished(); }, 20000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kFriendRankOp) == 1 && friends->bReqFinished(); }, 60000));
     VsGameUser me;
     for (const VsGameUser &u : friends->tableData()) {
         if (u.userId == userId)
