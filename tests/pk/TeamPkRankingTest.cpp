@@ -38,27 +38,8 @@ QString pictureOf(const QWidget *view)
     return view->property("pictureName").toString();
 }
 
-class TeamRankFixture : public PkFixture {
+class TeamRankFixture : public TeamPkFixture {
 protected:
-    void prepareStandin(StandinServer &server) override
-    {
-        PkFixture::prepareStandin(server);
-        team = installTeamPkStandin(server, accounts, market);
-    }
-
-    void SetUp() override
-    {
-        PkFixture::SetUp();
-        ASSERT_FALSE(HasFatalFailure());
-        m_previousRoad = StockTeamPKCommentVC::setShareRoad({});
-    }
-
-    void TearDown() override
-    {
-        StockTeamPKCommentVC::setShareRoad(std::move(m_previousRoad));
-        PkFixture::TearDown();
-    }
-
     void sendMessageFor(const QString &user)
     {
         const QString json = QString::fromUtf8(QJsonDocument::fromVariant(QVariantMap{{"userId", user}}).toJson());
@@ -102,11 +83,6 @@ protected:
     {
         return friend_index::friendsOf(*accounts, userId).value(0);
     }
-
-    std::shared_ptr<TeamPkStandin> team;
-
-private:
-    StockTeamPKCommentVC::ShareRoad m_previousRoad;
 };
 
 } // namespace
