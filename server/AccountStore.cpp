@@ -370,6 +370,10 @@ bool AccountStore::refuses(const StandinRequest &request) const
     // ... and any team PK player's standing, which his player card shows to everyone.
     if (request.servlet == QLatin1String("vsGameUser") && request.operation == QLatin1String("getUserInfo"))
         return false;
+    // ... and any player's team PK rankings, which a server message may show to anyone.
+    if ((request.servlet == QLatin1String("vsGameTeam") && request.operation == QLatin1String("findTeamRankList"))
+        || (request.servlet == QLatin1String("vsGameUser") && request.operation == QLatin1String("getFriendRank")))
+        return false;
     const QString named = request.field(QStringLiteral("userId"));
     // ... and a message to a friend, whose "userId" names the receiver.
     if (request.operation == QLatin1String("sendMsgInfoMy") && m_social->areFriends(requestUser(request), named))

@@ -74,6 +74,15 @@ TeamPkStandin::Standing TeamPkStandin::standingOf(const QString &userId) const
     s.points = 30 * s.win + 5 * s.lost + qint64(standinMix(seed, 3) % 90);
     s.level = std::min(4, int(s.points / 200));
     s.rate = (int(standinMix(seed, 4) % 3200) - 900) / 100.0;
+    // Newcomers to the market (a year or less) have hardly played yet.
+    if (m_accounts) {
+        if (const std::optional<StandinAccount> a = m_accounts->account(userId); a && a->stockAge > 0 && a->stockAge <= 1) {
+            s.win = std::min(s.win, 1);
+            s.lost = std::min(s.lost, 2);
+            s.points = 30 * s.win + 5 * s.lost;
+            s.level = 0;
+        }
+    }
     // Some players have not made the ranking yet.
     s.rank = s.win + s.lost < 4 ? 0 : std::max(1, 240 - int(s.points / 4));
     return s;
@@ -699,6 +708,95 @@ QVariantMap TeamPkStandin::enterOperation(const QString &operation, const Standi
     return {{QStringLiteral("success"), true}, {QStringLiteral("msg"), QStringLiteral("已为你新开房间，等待对手加入")}};
 }
 
+QVariantList TeamPkStandin::teamRanking(const QString &userId, int type, quint16 port)
+{
+    QMutexLocker lock(&m_mutex);
+    seedFor(userId);
+    return teamRankingLocked(userId, type, port);
+}
+
+QVariantList TeamPkStandin::teamRankingLocked(const QString &userId, int type, quint16 port)
+{
+    Q_UNUSED(userId)
+    struct Entry {
+        QVariantMap object;
+        int win = 0;
+        int games = 0;
+        double winRate = 0;
+        qint64 points = 0;
+        qint64 id = 0;
+    };
+    QList<Entry> entries;
+    for (const Team &t : m_teams) {
+        Entry e;
+        e.object = teamObject(t, port);
+        e.win = e.object.value(QStringLiteral("win")).toInt();
+        e.games = e.win + e.object.value(QStringLiteral("lost")).toInt();
+        e.winRate = e.games ? std::round(e.win * 10000.0 / e.games) / 100 : 0;
+        e.points = standingOf(t.one).points + standingOf(t.two).points;
+        e.id = t.id;
+        e.object.insert(QStringLiteral("rate"), e.winRate);
+        entries << e;
+    }
+    const auto key = [type](const Entry &e) -> double {
+        switch (type) {
+        case 2:
+            return e.winRate;
+        case 3:
+            return double(e.points);
+        default:
+            return e.win;
+        }
+    };
+    std::stable_sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
+        if ((a.games > 0) != (b.games > 0))
+            return a.games > 0;
+        if (key(a) != key(b))
+            return key(a) > key(b);
+        return a.id < b.id;
+    });
+    QVariantList list;
+    int place = 0;
+    for (Entry &e : entries) {
+        e.object.insert(QStringLiteral("rank"), e.games > 0 ? ++place : 0);
+        list << e.object;
+        if (list.size() >= 50)
+            break;
+    }
+    return list;
+}
+
+QVariantList TeamPkStandin::friendRanking(const QString &userId, quint16 port)
+{
+    QMutexLocker lock(&m_mutex);
+    return friendRankingLocked(userId, port);
+}
+
+QVariantList TeamPkStandin::friendRankingLocked(const QString &userId, quint16 port)
+{
+    QStringList players = m_accounts ? friend_index::friendsOf(*m_accounts, userId) : QStringList();
+    if (players.isEmpty())
+        return {};
+    players.prepend(userId);
+    const auto ranked = [this](const QString &id) {
+        const Standing s = standingOf(id);
+        return s.win + s.lost >= 4;
+    };
+    std::stable_sort(players.begin(), players.end(), [&](const QString &a, const QString &b) {
+        if (ranked(a) != ranked(b))
+            return ranked(a);
+        return standingOf(a).points > standingOf(b).points;
+    });
+    QVariantList list;
+    int place = 0;
+    for (const QString &id : players) {
+        QVariantMap o = userObject(id, port);
+        o.insert(QStringLiteral("rank"), ranked(id) ? ++place : 0);
+        list << o;
+    }
+    return list;
+}
+
 QVariantMap TeamPkStandin::answer(const QString &operation, const StandinRequest &request)
 {
     const QString viewer = request.sessionUserId;
@@ -716,6 +814,21 @@ QVariantMap TeamPkStandin::answer(const QString &operation, const StandinRequest
         if (m_accounts && !m_accounts->account(userId))
             return refusal(QStringLiteral("用户不存在"));
         return {{QStringLiteral("success"), true}, {QStringLiteral("user"), userObject(userId, port)}};
+    }
+    if (operation == QLatin1String("findTeamRankList") || operation == QLatin1String("getFriendRank")) {
+        // Anybody's rankings may be read.
+        QString userId = request.field(QStringLiteral("userId"));
+        if (userId.isEmpty())
+            userId = viewer;
+        if (m_accounts && !m_accounts->account(userId))
+            return refusal(QStringLiteral("用户不存在"));
+        if (operation == QLatin1String("getFriendRank"))
+            return {{QStringLiteral("success"), true}, {QStringLiteral("list"), friendRankingLocked(userId, port)}};
+        const int type = request.field(QStringLiteral("type")).toInt();
+        if (type < 1 || type > 3)
+            return refusal(QStringLiteral("排行类型不正确"));
+        seedFor(userId);
+        return {{QStringLiteral("success"), true}, {QStringLiteral("list"), teamRankingLocked(userId, type, port)}};
     }
     static const QStringList teamOps{QStringLiteral("findFriendList"), QStringLiteral("findMyTeamList"),
                                      QStringLiteral("createTeam"), QStringLiteral("getUserHome"),
@@ -790,7 +903,7 @@ std::shared_ptr<TeamPkStandin> installTeamPkStandin(StandinServer &server, std::
         {"vsGameWithFriendRoom", "goToFrRoom"}, {"vsGameWithFriendRoom", "remindTa"},
         {"vsGameTeam", "findMyTeamList"},    {"vsGameTeam", "findFriendList"},  {"vsGameTeam", "createTeam"},
         {"vsGameDes", "getDes"},             {"vsGameHome", "getTeamGame"},     {"vsGameUser", "getUserHome"},
-        {"vsGameTeam", "updateTeam"}};
+        {"vsGameTeam", "updateTeam"},        {"vsGameTeam", "findTeamRankList"}, {"vsGameUser", "getFriendRank"}};
     for (const auto &[servlet, op] : routes) {
         const QString name = QString::fromLatin1(op);
         server.addRoute(kBase, QString::fromLatin1(servlet), name,

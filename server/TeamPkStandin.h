@@ -51,6 +51,9 @@ struct StandinRequest;
 //   next contest's period); "vsGameWithFriendRoom"/"goToFrRoom" (a new room with the teammate of
 //   one of the user's teams), "remindTa" (only the user's teammate in that room);
 //   "vsGameDes"/"getDes" (the rules, lines parted by "<br/>").
+// - Rankings: "vsGameTeam"/"findTeamRankList" (the teams by "type": 1 wins, 2 win rate, 3 points)
+//   and "vsGameUser"/"getFriendRank" ("userId" and his friends by points); both for any user's
+//   "userId" (a public read; an unknown user is refused).
 // Every route needs a session. Memory only.
 class TeamPkStandin {
 public:
@@ -118,6 +121,13 @@ public:
     // The length of a team name: a character whose UTF-8 form has three bytes counts 1, any other
     // half, rounded up.
     static qint64 nameLength(const QString &name);
+    // The team ranking of a kind (1 by wins, 2 by win rate, 3 by points) as the reply's "list":
+    // every team known once `userId`'s world is seeded, placed from 1; teams without an ended game
+    // have place 0 and come last. "rate" is the win rate in percent.
+    QVariantList teamRanking(const QString &userId, int type, quint16 port);
+    // `userId` and his friends by points, placed from 1; players with fewer than 4 games have
+    // place 0 and come last.
+    QVariantList friendRanking(const QString &userId, quint16 port);
 
 private:
     void seedFor(const QString &userId);
@@ -127,6 +137,8 @@ private:
     QVariantMap commentObject(const Room &room, const Comment &c, quint16 port) const;
     QVariantMap game(const Room &room, const QString &viewer, quint16 port) const;
     QVariantMap addComment(const StandinRequest &request, Room &room);
+    QVariantList teamRankingLocked(const QString &userId, int type, quint16 port);
+    QVariantList friendRankingLocked(const QString &userId, quint16 port);
     QVariantMap teamOperation(const QString &operation, const StandinRequest &request);
     QVariantMap listOperation(const QString &operation, const StandinRequest &request);
     QVariantMap enterOperation(const QString &operation, const StandinRequest &request);

@@ -8,9 +8,11 @@
 #include "pk/StockPKIndexViewController.h"
 #include "pk/StockTeamPKBegin.h"
 #include "pk/StockTeamPKCommentVC.h"
+#include "pk/StockTeamPKFriendRankVC.h"
 #include "pk/StockTeamPKFriendsVC.h"
 #include "pk/StockTeamPKIndex.h"
 #include "pk/StockTeamPKMyPage.h"
+#include "pk/StockTeamPKRankingVC.h"
 #include "pk/StockTeamPKTeamRecordVC.h"
 #include "platform/ScreenRegistry.h"
 
@@ -35,4 +37,7 @@ void registerPkScreens(ui::ScreenRegistry &registry)
     registry.add<StockTeamPKTeamRecordVC>(QStringLiteral("StockTeamPKTeamRecordVC"));
     // The player's own page with his teams.
     registry.add<StockTeamPKMyPage>(QStringLiteral("StockTeamPKMyPage"));
+    // The rankings of teams and of the user's friends.
+    registry.add<StockTeamPKRankingVC>(QStringLiteral("StockTeamPKRankingVC"));
+    registry.add<StockTeamPKFriendRankVC>(QStringLiteral("StockTeamPKFriendRankVC"));
 }

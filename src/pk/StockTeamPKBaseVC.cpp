@@ -83,3 +83,14 @@ void StockTeamPKBaseVC::setLabelName(QLabel *label, QLabel *imageView, const QSt
     if (imageView)
         pkchrome::setPicture(imageView, levelBadge(level));
 }
+
+bool StockTeamPKBaseVC::openTeamRecord(const VsGameTeam &team)
+{
+    if (team.userOneId.isEmpty() || team.userTwoId.isEmpty())
+        return false;
+    putValueToParamDictionary(teampk::Dict, team.userOneId, QStringLiteral("uid1"));
+    putValueToParamDictionary(teampk::Dict, team.userTwoId, QStringLiteral("uid2"));
+    putValueToParamDictionary(teampk::Dict, team.teamName, QStringLiteral("teamName"));
+    pageToOrBackWithName(QStringLiteral("StockTeamPKTeamRecordVC"));
+    return true;
+}

@@ -10,6 +10,7 @@
 #include <QString>
 
 class QLabel;
+struct VsGameTeam;
 
 class StockTeamPKBaseVC : public QMXBaseViewController {
     Q_OBJECT
@@ -28,4 +29,8 @@ public:
     static QString levelBadge(int level);
     // "LV.n" of a level value (n = level + 1, as it is written everywhere in the feature).
     static QString levelText(int level);
+
+    // Opens the record of games of a team with both member ids ("uid1", "uid2" and "teamName"
+    // under "StockTeamPKDict"); false, and nothing opened, when an id is missing.
+    bool openTeamRecord(const VsGameTeam &team);
 };

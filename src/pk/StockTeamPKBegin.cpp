@@ -20,7 +20,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-StockTeamPKBegin::StockTeamPKBegin(QWidget *parent) : StockTeamPKListVC(QStringLiteral("开始比赛"), parent)
+StockTeamPKBegin::StockTeamPKBegin(QWidget *parent) : StockTeamPKTeamListVC(QStringLiteral("开始比赛"), parent)
 {
 }
 
@@ -33,7 +33,7 @@ StockTeamPKBegin::~StockTeamPKBegin()
 
 void StockTeamPKBegin::viewDidLoad()
 {
-    StockTeamPKListVC::viewDidLoad();
+    StockTeamPKTeamListVC::viewDidLoad();
     const int top = ui::metrics::titleBarHeight;
     makeList(QRect(0, top, width(), height() - top));
     buildFooter();
@@ -51,7 +51,7 @@ void StockTeamPKBegin::viewDidLoad()
 
 void StockTeamPKBegin::viewDidAppear(bool animated)
 {
-    StockTeamPKListVC::viewDidAppear(animated);
+    StockTeamPKTeamListVC::viewDidAppear(animated);
     if (!getValueFromModelDictionary(teampk::Dict, teampk::NeedRefreshKey).isValid())
         return;
     m_bReqFinished = true;
@@ -224,56 +224,3 @@ void StockTeamPKBegin::weixinButtonClicked()
     else
         ShareToWeiboOrWeixin::weiXinFinishShareImageWithViewController(this, true, ShareTitle, app, ShareText);
 }
-
-// ---- table ----
-
-int StockTeamPKBegin::numberOfRowsInSection(ui::TableView *, int section)
-{
-    return section == 1 ? int(m_tableData.size()) : 0;
-}
-
-ui::TableViewCell *StockTeamPKBegin::cellForRowAtIndexPath(ui::TableView *table, const ui::IndexPath &indexPath)
-{
-    auto *cell = static_cast<StockTeamPKTeamCell *>(table->dequeueReusableCell(StockTeamPKTeamCell::Identifier));
-    if (!cell)
-        cell = new StockTeamPKTeamCell;
-    cell->setTeam(m_tableData.at(indexPath.row));
-    return cell;
-}
-
-qreal StockTeamPKBegin::heightForRowAtIndexPath(ui::TableView *, const ui::IndexPath &)
-{
-    return StockTeamPKTeamCell::Height;
-}
-
-qreal StockTeamPKBegin::heightForHeaderInSection(ui::TableView *, int section)
-{
-    return section == 0 ? FooterHeight : 0;
-}
-
-QWidget *StockTeamPKBegin::viewForHeaderInSection(ui::TableView *, int section)
-{
-    return section == 0 ? m_footerView : nullptr;
-}
-
-void StockTeamPKBegin::didSelectRowAtIndexPath(ui::TableView *table, const ui::IndexPath &indexPath)
-{
-    table->deselectRowAtIndexPath(indexPath, true);
-    if (indexPath.section == 1)
-        chooseTeam(indexPath.row);
-}
-
-void StockTeamPKBegin::refreshTableHeaderDidTriggerRefresh(QMXRefreshTableHeaderView *)
-{
-    const qint64 page = beginPull(true);
-    m_bReqFinished = true;
-    requestTeams(page);
-}
-
-void StockTeamPKBegin::refreshTableFooterDidTriggerRefresh(QMXRefreshTableFooterView *)
-{
-    const qint64 page = beginPull(false);
-    m_bReqFinished = true;
-    requestTeams(page);
-}
-

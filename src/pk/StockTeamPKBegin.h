@@ -8,14 +8,14 @@
 // the screen cannot be left by hand (back key and swipe-back off) and goes back by itself 2 s
 // later, having set "bNeedRefresh" for the home. A refused or failed entry keeps the overlay open
 // with the chosen stock. A team formed on the friends' screen sets "bNeedRefresh" here.
-#include "pk/StockTeamPKListVC.h"
+#include "pk/StockTeamPKTeamListVC.h"
 #include "pk/StockTeamPKRecords.h"
 
 
 class QPushButton;
 class StockTeamPKSelectView;
 
-class StockTeamPKBegin : public StockTeamPKListVC {
+class StockTeamPKBegin : public StockTeamPKTeamListVC {
     Q_OBJECT
 public:
     static constexpr int FooterHeight = 150;
@@ -36,21 +36,15 @@ public:
     void createTeamButtonClicked();
     void weixinButtonClicked();
 
-    const QList<VsGameTeam> &tableData() const { return m_tableData; }
     QString frId() const { return m_frId; }
-    bool bReqFinished() const { return m_bReqFinished; }
     StockTeamPKSelectView *topView() const { return m_topView; }
     QWidget *footerView() const { return m_footerView; }
 
-    int numberOfSections(ui::TableView *) override { return 2; }
-    int numberOfRowsInSection(ui::TableView *, int section) override;
-    ui::TableViewCell *cellForRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath) override;
-    qreal heightForRowAtIndexPath(ui::TableView *, const ui::IndexPath &) override;
-    qreal heightForHeaderInSection(ui::TableView *, int section) override;
-    QWidget *viewForHeaderInSection(ui::TableView *, int section) override;
-    void didSelectRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath) override;
-    void refreshTableHeaderDidTriggerRefresh(QMXRefreshTableHeaderView *header) override;
-    void refreshTableFooterDidTriggerRefresh(QMXRefreshTableFooterView *footer) override;
+protected:
+    void requestPage(qint64 page) override { requestTeams(page); }
+    QWidget *teamsHeader() const override { return m_footerView; }
+    int teamsHeaderHeight() const override { return FooterHeight; }
+    void teamTapped(int row) override { chooseTeam(row); }
 
 private:
     void buildFooter();
@@ -60,8 +54,6 @@ private:
     void teamsFinished(const QVariant &reply);
     void teamsFailed();
 
-    QList<VsGameTeam> m_tableData;
-    bool m_bReqFinished = true;
     QString m_frId;
     StockTeamPKSelectView *m_topView = nullptr;
     QWidget *m_footerView = nullptr;

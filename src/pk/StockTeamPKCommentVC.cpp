@@ -8,6 +8,7 @@
 #include "pk/StockTeamPKCommentResultCell.h"
 #include "pk/StockTeamPKJsonParser.h"
 #include "pk/StockTeamPKSQLManager.h"
+#include "pk/TeamPkSharing.h"
 
 #include "core/QMXBaseParserJson.h"
 #include "core/QMXCache.h"
@@ -73,7 +74,7 @@ const StockTeamPKCommentVC::ShareRoad &StockTeamPKCommentVC::currentShareRoad()
     return shareRoad();
 }
 
-StockTeamPKCommentVC::StockTeamPKCommentVC(QWidget *parent) : StockTeamPKBaseVC(parent)
+StockTeamPKCommentVC::StockTeamPKCommentVC(QWidget *parent) : StockTeamPKBaseVC(parent), m_sharer(this)
 {
     const StockArticleTitleBar bar = pkchrome::setUp(this, QStringLiteral("荐股2v2"));
     QPalette pal = palette();
@@ -476,68 +477,23 @@ QString StockTeamPKCommentVC::getCompetitionShareText(const std::optional<VsGame
         middle = QStringLiteral("app上面和%1玩ruve双人制PK游戏,%2结束，我们战队目前收益为%3,我推荐的%4目前涨幅%5，快来观战为我们加油吧！也可以来和我组队并肩作战哦！")
                      .arg(partner->name, date, teamGain, mine->jc, myGain);
     }
-    return QStringLiteral("我正在\"溪石港\"") + middle + QStringLiteral("\"溪石港\"免费手机炒股软件简介:") + productAddress();
+    return TeamPkSharer::frameText(middle);
 }
 
 void StockTeamPKCommentVC::WBShareBtnMenuOnClick(int row)
 {
     const QString text = getCompetitionShareText(m_gameRoomInfo, myUserId());
-    const ShareRoad &road = shareRoad();
-    switch (row) {
-    case 0:
-    case 1: {
-        ShareToWeiboOrWeixin::Item item;
-        item.type = QStringLiteral("stockpk");
-        item.title = QStringLiteral("荐股2v2");
-        item.content = text;
-        item.icon = ShareToWeiboOrWeixin::getAppLogoWithAppMainViewControllerName(QStringLiteral("StockPKIndexViewController"));
-        item.cls = QStringLiteral("com.pellum.vsteam.TeamRoomActivity");
-        item.pkg = QStringLiteral("com.pellum.stockpk");
-        item.pview = QStringLiteral("StockTeamPKCommentVC");
-        item.param = QString::fromUtf8(QJsonDocument::fromVariant(QVariantMap{{teampk::RoomIdKey, m_roomId}}).toJson(QJsonDocument::Compact));
-        if (road.card)
-            road.card(this, item, true, row == 0);
-        else
-            ShareToWeiboOrWeixin::stockBarOrFirendGroundSharePaperWithController(this, item, true, row == 0);
-        break;
-    }
-    case 2:
-    case 3: {
-        const bool can = road.canWeChat ? road.canWeChat() : ShareToWeiboOrWeixin::checkWXCanShare();
-        if (!can)
-            break;
-        const QString title = QStringLiteral("快来玩【ruve】");
-        const QString app = QStringLiteral("StockPKIndexViewController");
-        if (road.weChat)
-            road.weChat(this, row == 2, title, app, text);
-        else
-            ShareToWeiboOrWeixin::weiXinFinishShareImageWithViewController(this, row == 2, title, app, text);
-        break;
-    }
-    case 4:
-        if (road.weibo) {
-            road.weibo(this, text);
-            break;
-        }
-        showProgressDefaultText();
-        if (!m_shareToWeibo)
-            m_shareToWeibo = std::make_unique<ShareToWeiboOrWeixin>(this);
-        m_shareToWeibo->setDetailText(text);
-        m_shareToWeibo->sinaLoginPressed();
-        break;
-    default:
-        break;
-    }
+    m_sharer.shareRow(row, text,
+                      TeamPkSharer::card(text, QStringLiteral("com.pellum.vsteam.TeamRoomActivity"),
+                                         QStringLiteral("StockTeamPKCommentVC"), QVariantMap{{teampk::RoomIdKey, m_roomId}}));
 }
 
 void StockTeamPKCommentVC::weiboFriendLoginFinish()
 {
-    dismissProgress();
-    if (m_shareToWeibo)
-        m_shareToWeibo->sinaLoginFinishToEditPage(this, 3);
+    m_sharer.weiboFriendLoginFinish();
 }
 
-void StockTeamPKCommentVC::weiboFriendError(int)
+void StockTeamPKCommentVC::weiboFriendError(int code)
 {
-    dismissProgress();
+    m_sharer.weiboFriendError(code);
 }

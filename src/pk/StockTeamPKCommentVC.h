@@ -13,6 +13,7 @@
 #include "pk/StockTeamPKBaseVC.h"
 #include "pk/StockTeamPKCommentTopCell.h"
 #include "pk/StockTeamPKRecords.h"
+#include "pk/TeamPkSharing.h"
 
 #include "platform/ActionSheet.h"
 #include "platform/TableView.h"
@@ -160,7 +161,7 @@ private:
     QVariantMap m_roomInfoDic;
     bool m_bIsEnd = false;
     QPointer<StockTeamPKCommentTopCell> m_focusCell;
-    std::unique_ptr<ShareToWeiboOrWeixin> m_shareToWeibo;
+    TeamPkSharer m_sharer;
     QList<VSGameComment> m_commentTableData;
     QList<int> m_commentHeights;
     int m_reviewIndex = -1;

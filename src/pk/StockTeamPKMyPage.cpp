@@ -19,7 +19,7 @@
 
 using teampkviews::label;
 
-StockTeamPKMyPage::StockTeamPKMyPage(QWidget *parent) : StockTeamPKListVC(QStringLiteral("我的主页"), parent)
+StockTeamPKMyPage::StockTeamPKMyPage(QWidget *parent) : StockTeamPKTeamListVC(QStringLiteral("我的主页"), parent)
 {
 }
 
@@ -46,7 +46,7 @@ QString StockTeamPKMyPage::rankText(qint64 rank)
 
 void StockTeamPKMyPage::viewDidLoad()
 {
-    StockTeamPKListVC::viewDidLoad();
+    StockTeamPKTeamListVC::viewDidLoad();
     const int top = ui::metrics::titleBarHeight;
     makeList(QRect(0, top, width(), height() - top));
     buildHeader();
@@ -146,13 +146,7 @@ void StockTeamPKMyPage::openTeam(int row)
 {
     if (row < 0 || row >= m_tableData.size())
         return;
-    const VsGameTeam &team = m_tableData.at(row);
-    if (team.userOneId.isEmpty() || team.userTwoId.isEmpty())
-        return;
-    putValueToParamDictionary(teampk::Dict, team.userOneId, QStringLiteral("uid1"));
-    putValueToParamDictionary(teampk::Dict, team.userTwoId, QStringLiteral("uid2"));
-    putValueToParamDictionary(teampk::Dict, team.teamName, QStringLiteral("teamName"));
-    pageToOrBackWithName(QStringLiteral("StockTeamPKTeamRecordVC"));
+    openTeamRecord(m_tableData.at(row));
 }
 
 void StockTeamPKMyPage::editButtonClicked(StockTeamPKTeamCell *cell)
@@ -216,56 +210,7 @@ void StockTeamPKMyPage::confirmButtonPressed(const QString &name)
         failed();
 }
 
-// ---- table ----
-
-int StockTeamPKMyPage::numberOfRowsInSection(ui::TableView *, int section)
+void StockTeamPKMyPage::cellMade(StockTeamPKTeamCell *cell)
 {
-    return section == 1 ? int(m_tableData.size()) : 0;
-}
-
-ui::TableViewCell *StockTeamPKMyPage::cellForRowAtIndexPath(ui::TableView *table, const ui::IndexPath &indexPath)
-{
-    auto *cell = static_cast<StockTeamPKTeamCell *>(table->dequeueReusableCell(StockTeamPKTeamCell::Identifier));
-    if (!cell) {
-        cell = new StockTeamPKTeamCell;
-        cell->setEditable([this](StockTeamPKTeamCell *c) { editButtonClicked(c); });
-    }
-    cell->setTeam(m_tableData.at(indexPath.row));
-    return cell;
-}
-
-qreal StockTeamPKMyPage::heightForRowAtIndexPath(ui::TableView *, const ui::IndexPath &)
-{
-    return StockTeamPKTeamCell::Height;
-}
-
-qreal StockTeamPKMyPage::heightForHeaderInSection(ui::TableView *, int section)
-{
-    return section == 0 ? HeaderHeight : 0;
-}
-
-QWidget *StockTeamPKMyPage::viewForHeaderInSection(ui::TableView *, int section)
-{
-    return section == 0 ? m_headerView : nullptr;
-}
-
-void StockTeamPKMyPage::didSelectRowAtIndexPath(ui::TableView *table, const ui::IndexPath &indexPath)
-{
-    table->deselectRowAtIndexPath(indexPath, true);
-    if (indexPath.section == 1)
-        openTeam(indexPath.row);
-}
-
-void StockTeamPKMyPage::refreshTableHeaderDidTriggerRefresh(QMXRefreshTableHeaderView *)
-{
-    const qint64 page = beginPull(true);
-    m_bReqFinished = true;
-    requestUserInfo(page);
-}
-
-void StockTeamPKMyPage::refreshTableFooterDidTriggerRefresh(QMXRefreshTableFooterView *)
-{
-    const qint64 page = beginPull(false);
-    m_bReqFinished = true;
-    requestUserInfo(page);
+    cell->setEditable([this](StockTeamPKTeamCell *c) { editButtonClicked(c); });
 }

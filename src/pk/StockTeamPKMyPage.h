@@ -8,7 +8,7 @@
 // The reply's "list", "user" and "rank" are each taken as they come. One list or rename request at
 // a time; the pulls always go. A rename reply renames the team it was sent for, found by its id, so
 // a pull that reloaded the list in between cannot rename another row.
-#include "pk/StockTeamPKListVC.h"
+#include "pk/StockTeamPKTeamListVC.h"
 
 #include <QPointer>
 
@@ -19,7 +19,7 @@ class QMXHeadView;
 class StockTeamPKInputView;
 class StockTeamPKTeamCell;
 
-class StockTeamPKMyPage : public StockTeamPKListVC {
+class StockTeamPKMyPage : public StockTeamPKTeamListVC {
     Q_OBJECT
 public:
     static constexpr int HeaderHeight = 132;
@@ -38,28 +38,21 @@ public:
     // The rank label's text: "第n名" from 1 up, else "未上榜".
     static QString rankText(qint64 rank);
 
-    const QList<VsGameTeam> &tableData() const { return m_tableData; }
-    bool bReqFinished() const { return m_bReqFinished; }
     qint64 rank() const { return m_rank; }
     QWidget *headerView() const { return m_headerView; }
     StockTeamPKInputView *createInputView() const;
 
-    int numberOfSections(ui::TableView *) override { return 2; }
-    int numberOfRowsInSection(ui::TableView *, int section) override;
-    ui::TableViewCell *cellForRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath) override;
-    qreal heightForRowAtIndexPath(ui::TableView *, const ui::IndexPath &) override;
-    qreal heightForHeaderInSection(ui::TableView *, int section) override;
-    QWidget *viewForHeaderInSection(ui::TableView *, int section) override;
-    void didSelectRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath) override;
-    void refreshTableHeaderDidTriggerRefresh(QMXRefreshTableHeaderView *header) override;
-    void refreshTableFooterDidTriggerRefresh(QMXRefreshTableFooterView *footer) override;
+protected:
+    void requestPage(qint64 page) override { requestUserInfo(page); }
+    QWidget *teamsHeader() const override { return m_headerView; }
+    int teamsHeaderHeight() const override { return HeaderHeight; }
+    void teamTapped(int row) override { openTeam(row); }
+    void cellMade(StockTeamPKTeamCell *cell) override;
 
 private:
     void buildHeader();
     void showUser(const VsGameUser &user);
 
-    QList<VsGameTeam> m_tableData;
-    bool m_bReqFinished = true;
     qint64 m_rank = 0;
     QString m_selectTeamId;
     QString m_selectTeamName;

@@ -10,11 +10,13 @@
 #include "SimulatedMarket.h"
 #include "StandinServer.h"
 #include "StockPkStandin.h"
+#include "TeamPkStandin.h"
 #include "bundle/BundleData.h"
 #include "core/QMXAppDelegate.h"
 #include "core/QMXBaseViewController.h"
 #include "core/QMXCache.h"
 #include "pk/StockPKIndexViewController.h"
+#include "pk/StockTeamPKCommentVC.h"
 #include "core/QMXRootNavigationController.h"
 #include "core/Session.h"
 #include "net/HttpQueue.h"
@@ -102,7 +104,7 @@ protected:
         for (const char *name : {"StockPKIndex", "StockPKIndexViewController", "StockPKCreatePK", "StockPKAwardList",
                                  "StockPKDetailViewController", "StockTeamPKCommentVC", "StockTeamPKIndex",
                                  "StockTeamPKBegin", "StockTeamPKFriendsVC", "StockTeamPKTeamRecordVC",
-                                 "StockTeamPKMyPage"})
+                                 "StockTeamPKMyPage", "StockTeamPKRankingVC", "StockTeamPKFriendRankVC"})
             ui::ScreenRegistry::instance().remove(QString::fromLatin1(name));
         ui::setAnimationsEnabled(true);
         platform::Services::reset();
@@ -144,6 +146,35 @@ protected:
 private:
     std::unique_ptr<QMXAppDelegate> m_delegate;
     int m_timeout = 0;
+};
+
+// The team PK's screens: its stand-in beside the stock PK's, and the share road (through which
+// tests record what would be shared) given back after each test.
+class TeamPkFixture : public PkFixture {
+protected:
+    void prepareStandin(StandinServer &server) override
+    {
+        PkFixture::prepareStandin(server);
+        team = installTeamPkStandin(server, accounts, market);
+    }
+
+    void SetUp() override
+    {
+        PkFixture::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        m_previousRoad = StockTeamPKCommentVC::setShareRoad({});
+    }
+
+    void TearDown() override
+    {
+        StockTeamPKCommentVC::setShareRoad(std::move(m_previousRoad));
+        PkFixture::TearDown();
+    }
+
+    std::shared_ptr<TeamPkStandin> team;
+
+private:
+    StockTeamPKCommentVC::ShareRoad m_previousRoad;
 };
 
 } // namespace pktest

@@ -71,27 +71,8 @@ VsGameRoom teamRoom(int flag, VsGameSlot a, VsGameSlot b, VsGameSlot c, VsGameSl
     return r;
 }
 
-class TeamHomeFixture : public PkFixture {
+class TeamHomeFixture : public TeamPkFixture {
 protected:
-    void prepareStandin(StandinServer &server) override
-    {
-        PkFixture::prepareStandin(server);
-        team = installTeamPkStandin(server, accounts, market);
-    }
-
-    void SetUp() override
-    {
-        PkFixture::SetUp();
-        ASSERT_FALSE(HasFatalFailure());
-        m_previousRoad = StockTeamPKCommentVC::setShareRoad({});
-    }
-
-    void TearDown() override
-    {
-        StockTeamPKCommentVC::setShareRoad(std::move(m_previousRoad));
-        PkFixture::TearDown();
-    }
-
     // The newest completion display of a screen: its title and detail.
     static QPair<QString, QString> completion(QWidget *screen)
     {
@@ -120,11 +101,6 @@ protected:
         return s;
     }
     QString listedStock() const { return market->listing().first().fdm; }
-
-    std::shared_ptr<TeamPkStandin> team;
-
-private:
-    StockTeamPKCommentVC::ShareRoad m_previousRoad;
 };
 
 } // namespace

@@ -29,6 +29,10 @@
 //   StockTeamPK_index_cell_item_win_logo,   a side's result (22 x 22): a gold crown, a grey downward
 //   _lose_logo, _draw_logo                  arrow, two equal bars in a ring
 //   StockTeamPK_friends_viewbg              a section's band (320 x 20): a dark blue fading out
+//   StockTeamPK_ranking_gold, _silver,      the rankings' medals (36 x 36): a round medal in gold,
+//   _bronze                                 silver or bronze on a red and blue ribbon, with a star
+//   StockTeamPK_ranking_selTab_bg,          the team ranking's tabs (107 x 37): a bright cyan plate
+//   StockTeamPK_ranking_unselTab_bg         with a darker foot, or a dark plate with a thin line
 // Shapes only (no text), at twice the point size.
 #include "DrawnPicture.h"
 
@@ -375,6 +379,45 @@ bool teamPictures(const QString &folder)
         g.setColorAt(0, QColor(20, 60, 90));
         g.setColorAt(1, QColor(9, 16, 22));
         p.fillRect(QRectF(0, 0, 320, 20), g);
+    }) && ok;
+    const QPair<const char *, QColor> medals[] = {{"gold", QColor(245, 190, 40)}, {"silver", QColor(200, 208, 218)},
+                                                  {"bronze", QColor(205, 127, 50)}};
+    for (const auto &[metal, shade] : medals) {
+        const QColor c = shade;
+        ok = save(folder, QStringLiteral("StockTeamPK_ranking_%1").arg(QLatin1String(metal)), QSizeF(36, 36), [c](QPainter &p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(Red);
+            p.drawPolygon(QPolygonF({QPointF(9, 0), QPointF(16, 0), QPointF(20, 14), QPointF(13, 14)}));
+            p.setBrush(Blue);
+            p.drawPolygon(QPolygonF({QPointF(20, 0), QPointF(27, 0), QPointF(23, 14), QPointF(16, 14)}));
+            QRadialGradient g(QPointF(15, 20), 14);
+            g.setColorAt(0, c.lighter(130));
+            g.setColorAt(1, c.darker(115));
+            p.setBrush(g);
+            p.setPen(roundPen(c.darker(140), 1.2));
+            p.drawEllipse(QRectF(6, 11, 24, 24));
+            p.setPen(Qt::NoPen);
+            p.setBrush(White);
+            QPolygonF star;
+            for (int i = 0; i < 10; ++i) {
+                const qreal r = i % 2 ? 3.2 : 7.5;
+                const qreal a = (i * 36 - 90) * M_PI / 180;
+                star << QPointF(18 + r * std::cos(a), 23.5 + r * std::sin(a));
+            }
+            p.drawPolygon(star);
+        }) && ok;
+    }
+    ok = save(folder, QStringLiteral("StockTeamPK_ranking_selTab_bg"), QSizeF(107, 37), [](QPainter &p) {
+        QLinearGradient g(0, 0, 0, 37);
+        g.setColorAt(0, QColor(120, 230, 255));
+        g.setColorAt(1, QColor(40, 180, 230));
+        p.fillRect(QRectF(0, 0, 107, 37), g);
+        p.fillRect(QRectF(0, 34, 107, 3), QColor(0, 90, 140));
+    }) && ok;
+    ok = save(folder, QStringLiteral("StockTeamPK_ranking_unselTab_bg"), QSizeF(107, 37), [](QPainter &p) {
+        p.fillRect(QRectF(0, 0, 107, 37), QColor(20, 34, 46));
+        p.fillRect(QRectF(0, 36, 107, 1), QColor(40, 64, 84));
+        p.fillRect(QRectF(106, 6, 1, 25), QColor(40, 64, 84));
     }) && ok;
     return ok;
 }
