@@ -391,20 +391,11 @@ QVariantList InvestorStandin::holdingObjects(const Player &p) const
         const double value = sentUnitValue(h.owner);
         const double holdCash = holdingValue(h);
         const double losses = cents(holdCash - h.cost);
-        QString head;
-        qint64 vip = 0;
-        if (m_accounts) {
-            if (const auto a = m_accounts->account(h.owner)) {
-                head = a->headurl;
-                vip = a->isVip;
-            }
-        }
         const double ownerStock = owner == m_players.cend() ? 0.0 : stockAssets(*owner);
         const double ownerFund = owner == m_players.cend() ? 0.0 : fundObject(*owner).value(QStringLiteral("tolAssets")).toDouble();
-        list << QVariantMap{{QStringLiteral("userId"), h.owner},
+        QVariantMap row = avatarOf(h.owner);
+        row.insert(QVariantMap{{QStringLiteral("userId"), h.owner},
                             {QStringLiteral("name"), nameOf(h.owner)},
-                            {QStringLiteral("headUrl"), head},
-                            {QStringLiteral("isVip"), vip},
                             {QStringLiteral("viewRate"), !m_market->isRun()},
                             {QStringLiteral("type"), true},
                             {QStringLiteral("fundAssets"), cents(ownerFund)},
@@ -415,7 +406,8 @@ QVariantList InvestorStandin::holdingObjects(const Player &p) const
                             {QStringLiteral("losses"), losses},
                             {QStringLiteral("rate"), h.cost > 0 ? std::round(losses / h.cost * 10000.0) / 100.0 : 0.0},
                             {QStringLiteral("fundNum"), QString::number(h.fundNum, 'f', 2)},
-                            {QStringLiteral("fundValue"), QString::number(value, 'f', 4)}};
+                            {QStringLiteral("fundValue"), QString::number(value, 'f', 4)}});
+        list << row;
     }
     return list;
 }

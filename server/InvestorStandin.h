@@ -169,6 +169,8 @@ private:
     QVariantMap undoPendOrder(Player &p, const QMap<QString, QString> &fields);
     QVariantList holders(const QString &owner, int page) const;
     QVariantMap rankRow(const Player &p) const;
+    // A player's avatar address and level, as the lists send them ("headUrl", "isVip").
+    QVariantMap avatarOf(const QString &userId) const;
     // Fills the waiting orders whose price the market has reached.
     void settleOrders();
     void fill(Player &p, Order &order, double price);

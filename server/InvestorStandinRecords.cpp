@@ -33,22 +33,20 @@ QVariantMap InvestorStandin::rankRow(const Player &p) const
 {
     const double stock = toCents(stockAssets(p));
     const double fund = fundObject(p).value(QStringLiteral("tolAssets")).toDouble();
-    QString head;
-    qint64 vip = 0;
-    if (m_accounts) {
-        if (const auto a = m_accounts->account(p.userId)) {
-            head = a->headurl;
-            vip = a->isVip;
-        }
-    }
-    return {{QStringLiteral("userId"), p.userId},
-            {QStringLiteral("name"), nameOf(p.userId)},
-            {QStringLiteral("headUrl"), head},
-            {QStringLiteral("isVip"), vip},
-            {QStringLiteral("type"), true},
-            {QStringLiteral("stockAssets"), stock},
-            {QStringLiteral("fundAssets"), fund},
-            {QStringLiteral("tolAssets"), toCents(stock + fund)}};
+    QVariantMap row = avatarOf(p.userId);
+    row.insert({{QStringLiteral("userId"), p.userId},
+                {QStringLiteral("name"), nameOf(p.userId)},
+                {QStringLiteral("type"), true},
+                {QStringLiteral("stockAssets"), stock},
+                {QStringLiteral("fundAssets"), fund},
+                {QStringLiteral("tolAssets"), toCents(stock + fund)}});
+    return row;
+}
+
+QVariantMap InvestorStandin::avatarOf(const QString &userId) const
+{
+    const auto a = m_accounts ? m_accounts->account(userId) : std::nullopt;
+    return {{QStringLiteral("headUrl"), a ? a->headurl : QString()}, {QStringLiteral("isVip"), a ? qint64(a->isVip) : 0}};
 }
 
 QVariantList InvestorStandin::friendRank(const QString &userId)

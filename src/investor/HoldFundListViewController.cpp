@@ -36,12 +36,7 @@ public:
             ->setText(QStringLiteral("盈亏(元)"));
         InvestorFundPage::taggedLabel(c, 4, QRect(185, 36, 120, 28), 18, investor::colors::flat,
                                       Qt::AlignRight | Qt::AlignVCenter);
-        auto *rule = new QWidget(c);
-        rule->setGeometry(12, HoldFundListViewController::RowHeight - 1, 308, 1);
-        rule->setAutoFillBackground(true);
-        QPalette pal = rule->palette();
-        pal.setColor(QPalette::Window, investor::colors::page);
-        rule->setPalette(pal);
+        InvestorShareScreen::addRowRule(c, QRect(12, HoldFundListViewController::RowHeight - 1, 308, 1));
     }
 };
 

@@ -40,6 +40,16 @@ void InvestorShareScreen::share(int target, const QString &shortText, const QStr
         investorshare::share(this, *m_shareToWeibo, target, shortText, longText);
 }
 
+void InvestorShareScreen::addRowRule(QWidget *content, const QRect &frame)
+{
+    auto *rule = new QWidget(content);
+    rule->setGeometry(frame);
+    rule->setAutoFillBackground(true);
+    QPalette pal = rule->palette();
+    pal.setColor(QPalette::Window, investor::colors::page);
+    rule->setPalette(pal);
+}
+
 QMXRefreshTableView *InvestorShareScreen::makeFooterList(QWidget *parent, const QRect &frame, QMXRefreshTableDelegate *screen)
 {
     auto *list = new QMXRefreshTableView(frame, QMXRefreshTableView::FooterOnly, parent);

@@ -38,6 +38,8 @@ public:
     void weiboFriendLoginFinish() override;
     void weiboFriendError(int code) override;
 
+    // A strip of the page colour at `frame` of a row's content: the rule between the lists' rows.
+    static void addRowRule(QWidget *content, const QRect &frame);
     // A footer-only list for `frame`, without separators, with the screen as its delegate.
     static QMXRefreshTableView *makeFooterList(QWidget *parent, const QRect &frame, QMXRefreshTableDelegate *screen);
 

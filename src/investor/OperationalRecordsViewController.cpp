@@ -51,12 +51,7 @@ public:
                                        ui::colors::css(investor::colors::flat)));
         // Wired once, when the cell is made: a reused cell keeps its one connection.
         QObject::connect(cancel, &QPushButton::clicked, owner, [owner, cancel] { owner->cancelAction(cancel); });
-        auto *rule = new QWidget(c);
-        rule->setGeometry(0, OperationalRecordsViewController::RowHeight - 6, 320, 6);
-        rule->setAutoFillBackground(true);
-        QPalette pal = rule->palette();
-        pal.setColor(QPalette::Window, investor::colors::page);
-        rule->setPalette(pal);
+        InvestorShareScreen::addRowRule(c, QRect(0, OperationalRecordsViewController::RowHeight - 6, 320, 6));
     }
 };
 

@@ -36,12 +36,7 @@ public:
         InvestorFundPage::taggedLabel(c, 2, QRect(66, 0, 130, TopOfFriendFund::RowHeight), 16, investor::colors::rowTitle);
         InvestorFundPage::taggedLabel(c, 3, QRect(196, 0, 110, TopOfFriendFund::RowHeight), 15, investor::colors::rise,
                                       Qt::AlignRight | Qt::AlignVCenter);
-        auto *rule = new QWidget(c);
-        rule->setGeometry(12, TopOfFriendFund::RowHeight - 1, 308, 1);
-        rule->setAutoFillBackground(true);
-        QPalette pal = rule->palette();
-        pal.setColor(QPalette::Window, investor::colors::page);
-        rule->setPalette(pal);
+        InvestorShareScreen::addRowRule(c, QRect(12, TopOfFriendFund::RowHeight - 1, 308, 1));
     }
 };
 

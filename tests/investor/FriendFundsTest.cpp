@@ -61,22 +61,15 @@ protected:
         InvestorAppFixture::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         centre = installMessageCentreStandin(standin(), accounts);
-        for (const char *name : kLaterScreens)
-            ui::ScreenRegistry::instance().add(QString::fromLatin1(name), [name] {
-                auto *screen = new QMXBaseViewController;
-                screen->setObjectName(QString::fromLatin1(name));
-                return static_cast<ui::ViewController *>(screen);
-            });
+        plainScreens(kLaterScreens);
         window()->resize(320, 568);
         window()->show();
     }
     void TearDown() override
     {
-        for (const char *name : kLaterScreens)
-            ui::ScreenRegistry::instance().remove(QString::fromLatin1(name));
-        for (const char *name : {"ListOfFundViewController", "FriendFundViewController", "BuyFundViewController",
-                                 "SellFundViewController"})
-            ui::ScreenRegistry::instance().remove(QString::fromLatin1(name));
+        unplainScreens(kLaterScreens);
+        unplainScreens(std::initializer_list<const char *>{"ListOfFundViewController", "FriendFundViewController",
+                                                           "BuyFundViewController", "SellFundViewController"});
         centre.reset();
         InvestorAppFixture::TearDown();
     }

@@ -72,6 +72,25 @@ protected:
     }
 
     QMXRootNavigationController *nav() const { return m_delegate->navigation(); }
+
+    // Screens of libraries above this one (or still to come), each a plain screen named after the
+    // class it stands for; unplainScreens() takes them (and any others named) out again.
+    template <typename Names>
+    static void plainScreens(const Names &names)
+    {
+        for (const char *name : names)
+            ui::ScreenRegistry::instance().add(QString::fromLatin1(name), [name] {
+                auto *screen = new QMXBaseViewController;
+                screen->setObjectName(QString::fromLatin1(name));
+                return static_cast<ui::ViewController *>(screen);
+            });
+    }
+    template <typename Names>
+    static void unplainScreens(const Names &names)
+    {
+        for (const char *name : names)
+            ui::ScreenRegistry::instance().remove(QString::fromLatin1(name));
+    }
     QWidget *window() const { return nav()->window(); }
 
     // `name` opened by class name from the screen on top, as the game's screens open each other.

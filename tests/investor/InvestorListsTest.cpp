@@ -42,21 +42,15 @@ protected:
     {
         InvestorAppFixture::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        for (const char *name : kComposers)
-            ui::ScreenRegistry::instance().add(QString::fromLatin1(name), [name] {
-                auto *screen = new QMXBaseViewController;
-                screen->setObjectName(QString::fromLatin1(name));
-                return static_cast<ui::ViewController *>(screen);
-            });
+        plainScreens(kComposers);
         window()->resize(320, 568);
         window()->show();
     }
     void TearDown() override
     {
-        for (const char *name : kComposers)
-            ui::ScreenRegistry::instance().remove(QString::fromLatin1(name));
-        for (const char *name : {"TopOfFriendFund", "OperationalRecordsViewController", "HoldFundListViewController"})
-            ui::ScreenRegistry::instance().remove(QString::fromLatin1(name));
+        unplainScreens(kComposers);
+        unplainScreens(std::initializer_list<const char *>{"TopOfFriendFund", "OperationalRecordsViewController",
+                                                           "HoldFundListViewController"});
         QMXCache::shareQMXCache().setCache({});
         InvestorAppFixture::TearDown();
     }
@@ -564,6 +558,20 @@ TEST_F(InvestorListsTest, APendingBuyShowsInTheRecordsAndIsCancelled)
     EXPECT_FALSE(records->isProgressLoging());
     EXPECT_EQ(records->records().size(), 10);
     EXPECT_EQ(standin().requestCount(op), before);
+    standin().clearReply(QStringLiteral("undoPendOrder"));
+
+    // A cancel that fails on the way: the network toast, the list unchanged.
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "refused" : "timed out");
+        clearToasts();
+        failNext(refused, QStringLiteral("undoPendOrder"));
+        records->cancelAction(rowTag(table, 0, OperationalRecordsViewController::CancelTag));
+        ASSERT_TRUE(qmxtest::waitFor([&] { return toasts().contains(kNetworkToast); }, 10000));
+        EXPECT_FALSE(records->isProgressLoging());
+        EXPECT_EQ(records->records().size(), 10);
+        EXPECT_EQ(standin().requestCount(op), before);
+        endFailure(QStringLiteral("undoPendOrder"));
+    }
 }
 
 TEST_F(InvestorListsTest, RecordsShareNamesTheLatestStockOrTheFriend)
