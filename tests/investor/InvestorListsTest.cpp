@@ -95,34 +95,10 @@ protected:
             .getValueFromModelDictionary(ShareToWeiboOrWeixin::ZizidoZiduraShareParam, QStringLiteral("ZizidoZiduraShareText"))
             .toString();
     }
-    static QWidget *rowTag(ui::TableView *table, int row, int tag)
-    {
-        ui::TableViewCell *cell = table->cellForRowAtIndexPath(ui::IndexPath(0, row));
-        return cell ? ui::viewWithTag(cell->contentView(), tag) : nullptr;
-    }
-    static QString rowText(ui::TableView *table, int row, int tag)
-    {
-        auto *l = qobject_cast<QLabel *>(rowTag(table, row, tag));
-        return l ? l->text() : QString();
-    }
     static QColor textColour(QWidget *w) { return w ? w->palette().color(QPalette::WindowText) : QColor(); }
 
-    // The next request of `operation` fails: refused (nothing listens) or timed out.
-    void failNext(bool refused, const QString &operation)
-    {
-        if (refused) {
-            pointBaseUrlsAt(1);
-            return;
-        }
-        HttpQueue::shared().setTimeout(200);
-        standin().setReply(operation, QVariantMap{{"success", true}}, 200, 3000);
-    }
-    void endFailure(const QString &operation)
-    {
-        pointBaseUrlsAt(standin().httpPort());
-        standin().clearReply(operation);
-        HttpQueue::shared().setTimeout(10000);
-    }
+    void failNext(bool refused, const QString &operation) { failRequests(refused, {operation}); }
+    void endFailure(const QString &operation) { restoreRequests({operation}); }
     // A load-more as the footer sends it, the delay passed.
     void pullUp(QMXRefreshTableView *list, QMXRefreshTableFooterDelegate *screen)
     {
