@@ -357,6 +357,9 @@ bool AccountStore::refuses(const StandinRequest &request) const
                                                 // public to the investor game's players
                                                 QStringLiteral("getAllWithFriend"), QStringLiteral("getFundValueList"),
                                                 QStringLiteral("getFundValueMoreList"),
+                                                // ... and so are a player's records and the holders
+                                                // of his fund
+                                                QStringLiteral("viewOppRecord"), QStringLiteral("viewHoldMyFund"),
                                                 // one user's feed names that user
                                                 QStringLiteral("findMyFriendsCircleList"),
                                                 QStringLiteral("findMyFriendsCircleMoreList"),

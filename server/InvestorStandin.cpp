@@ -117,6 +117,23 @@ QString InvestorStandin::nameOf(const QString &userId) const
     return QStringLiteral("玩家") + userId.right(4);
 }
 
+InvestorStandin::Order InvestorStandin::seededOrder(qint64 orderId, const Position &stock, bool buy, double price,
+                                                    qint64 num, const QString &time, bool filled)
+{
+    Order o;
+    o.orderId = orderId;
+    o.fullcode = stock.fullcode;
+    o.stockName = stock.stockName;
+    o.buy = buy;
+    o.price = price;
+    o.stockNum = num;
+    o.filled = filled;
+    o.fillPrice = filled ? price : 0.0;
+    o.createTime = time;
+    o.fillTime = filled ? time : QString();
+    return o;
+}
+
 InvestorStandin::Player InvestorStandin::makePlayer(const QString &userId, const QDate &created) const
 {
     const quint32 n = idNumber(userId);
@@ -185,14 +202,21 @@ void InvestorStandin::seed()
             pos.nprice = buy;
             pos.sprice = cents(double(sold) * sell);
             pos.stockNum = held;
-            if (k == 2 && held >= 200) {
-                // A sell order waits: its shares are frozen.
-                pos.freezeNum = 100;
-                pos.stockNum = held - 100;
-            }
             const int daysBack = 5 + int(standinMix(ps, 401 + k) % 120);
             pos.createTime = timeText(weekdaysBefore(today, daysBack), int(standinMix(ps, 501 + k) % 7000));
             pos.orderId = qint64(idNumber(id)) * 100 + k + 1;
+            // The trades behind the position, for its records.
+            p.orders << seededOrder(pos.orderId, pos, true, buy, held + sold, pos.createTime, true);
+            if (sold > 0)
+                p.orders << seededOrder(pos.orderId + 10, pos, false, sell, sold,
+                                        timeText(weekdaysBefore(today, daysBack / 2), 5400), true);
+            if (k == 2 && held >= 200) {
+                // A sell order waits, priced beyond the day's limit: its shares are frozen.
+                pos.freezeNum = 100;
+                pos.stockNum = held - 100;
+                p.orders << seededOrder(pos.orderId + 20, pos, false, cents(reference * 1.15), 100,
+                                        timeText(previousWeekday(today), 3000), false);
+            }
             p.cash -= pos.bprice;
             p.cash += pos.sprice;
             p.positions << pos;
@@ -213,10 +237,24 @@ void InvestorStandin::seed()
                 pos.orderId = qint64(idNumber(id)) * 100 + 50;
                 p.cash += pos.sprice - pos.bprice;
                 p.positions << pos;
+                p.orders << seededOrder(pos.orderId, pos, true, pos.nprice, 1000, pos.createTime, true);
+                p.orders << seededOrder(pos.orderId + 1, pos, false, cents(reference * 0.97), 1000,
+                                        timeText(weekdaysBefore(today, 20), 4200), true);
             }
-            // A buy order waits: its money is frozen.
-            p.freezeCash = 12000;
-            p.cash -= p.freezeCash;
+            // A buy order waits, priced below the day's limit: its money is frozen.
+            const StockListingEntry *e2 = stocks.at(int(standinMix(ps, 701) % quint32(stocks.size())));
+            const auto q2 = m_market->quote(e2->fdm);
+            const double reference2 = !q2 ? 0.0 : q2->previousClose > 0 ? q2->previousClose : e2->close;
+            if (reference2 > 0) {
+                Position named;
+                named.fullcode = e2->fdm;
+                named.stockName = e2->jc;
+                const Order waiting = seededOrder(qint64(idNumber(id)) * 100 + 60, named, true, cents(reference2 * 0.85), 200,
+                                                  timeText(today, 600), false);
+                p.freezeCash = cents(waiting.price * double(waiting.stockNum));
+                p.cash -= p.freezeCash;
+                p.orders << waiting;
+            }
         }
         p.cash = cents(p.cash);
         m_players.insert(id, p);
@@ -240,6 +278,7 @@ void InvestorStandin::seed()
             h.owner = owner;
             h.cost = cents(100000.0 + 150000.0 * unit(ps, 10 + k));
             h.fundNum = std::round(h.cost / price * 100.0) / 100.0;
+            p.fundEvents << FundEvent{owner, true, h.cost, h.fundNum, timeText(weekdaysBefore(today, back), 1800 + 600 * k)};
             if (k == 2 && p.userId == kFirstDemoUser)
                 h.freezeCash = 5000; // a subscription waits for the close
             p.fundCash -= h.cost + h.freezeCash;
@@ -352,20 +391,11 @@ QVariantList InvestorStandin::holdingObjects(const Player &p) const
         const double value = sentUnitValue(h.owner);
         const double holdCash = holdingValue(h);
         const double losses = cents(holdCash - h.cost);
-        QString head;
-        qint64 vip = 0;
-        if (m_accounts) {
-            if (const auto a = m_accounts->account(h.owner)) {
-                head = a->headurl;
-                vip = a->isVip;
-            }
-        }
         const double ownerStock = owner == m_players.cend() ? 0.0 : stockAssets(*owner);
         const double ownerFund = owner == m_players.cend() ? 0.0 : fundObject(*owner).value(QStringLiteral("tolAssets")).toDouble();
-        list << QVariantMap{{QStringLiteral("userId"), h.owner},
+        QVariantMap row = avatarOf(h.owner);
+        row.insert(QVariantMap{{QStringLiteral("userId"), h.owner},
                             {QStringLiteral("name"), nameOf(h.owner)},
-                            {QStringLiteral("headUrl"), head},
-                            {QStringLiteral("isVip"), vip},
                             {QStringLiteral("viewRate"), !m_market->isRun()},
                             {QStringLiteral("type"), true},
                             {QStringLiteral("fundAssets"), cents(ownerFund)},
@@ -376,7 +406,8 @@ QVariantList InvestorStandin::holdingObjects(const Player &p) const
                             {QStringLiteral("losses"), losses},
                             {QStringLiteral("rate"), h.cost > 0 ? std::round(losses / h.cost * 10000.0) / 100.0 : 0.0},
                             {QStringLiteral("fundNum"), QString::number(h.fundNum, 'f', 2)},
-                            {QStringLiteral("fundValue"), QString::number(value, 'f', 4)}};
+                            {QStringLiteral("fundValue"), QString::number(value, 'f', 4)}});
+        list << row;
     }
     return list;
 }
@@ -423,7 +454,7 @@ QVariantMap InvestorStandin::answer(const QString &operation, const QMap<QString
     seed();
     settleOrders();
     if (operation == QLatin1String("getMyOrder") || operation == QLatin1String("buyStock")
-        || operation == QLatin1String("sellStock")) {
+        || operation == QLatin1String("sellStock") || operation == QLatin1String("undoPendOrder")) {
         // Orders act on the session user's own stock account only.
         const QString named = fields.value(QStringLiteral("userId"));
         if (!named.isEmpty() && named != sessionUser)
@@ -434,17 +465,21 @@ QVariantMap InvestorStandin::answer(const QString &operation, const QMap<QString
             return orderRefusal(QStringLiteral("账户不存在"));
         if (operation == QLatin1String("getMyOrder"))
             return {{QStringLiteral("success"), true}, {QStringLiteral("stockList"), stockObjects(p)}};
-        QVariantMap reply = operation == QLatin1String("buyStock") ? buyStock(p, fields) : sellStock(p, fields);
+        QVariantMap reply = operation == QLatin1String("buyStock")    ? buyStock(p, fields)
+                            : operation == QLatin1String("sellStock") ? sellStock(p, fields)
+                                                                      : undoPendOrder(p, fields);
         save();
         return reply;
     }
     if (operation == QLatin1String("findFriendsFund") || operation == QLatin1String("buyFund")
-        || operation == QLatin1String("sellFund")) {
+        || operation == QLatin1String("sellFund") || operation == QLatin1String("getMyFriendRank")) {
         const QString named = fields.value(QStringLiteral("userId"));
         if (!named.isEmpty() && named != sessionUser)
             return orderRefusal(QStringLiteral("无权访问"));
         if (operation == QLatin1String("findFriendsFund"))
             return {{QStringLiteral("success"), true}, {QStringLiteral("fList"), friendsFunds(sessionUser)}};
+        if (operation == QLatin1String("getMyFriendRank"))
+            return {{QStringLiteral("success"), true}, {QStringLiteral("fList"), friendRank(sessionUser)}};
         Player &p = playerFor(sessionUser);
         QVariantMap reply = operation == QLatin1String("buyFund") ? buyFund(p, fields) : sellFund(p, fields);
         save();
@@ -468,6 +503,14 @@ QVariantMap InvestorStandin::answer(const QString &operation, const QMap<QString
     if (!own && !m_players.contains(named))
         return refusal(QStringLiteral("该好友还没有参与投资达人"));
     const Player &p = playerFor(named);
+    if (operation == QLatin1String("viewOppRecord")) {
+        return {{QStringLiteral("success"), true},
+                {QStringLiteral("orList"), records(p, fields.value(QStringLiteral("fullcode")), fields.value(QStringLiteral("time")))}};
+    }
+    if (operation == QLatin1String("viewHoldMyFund")) {
+        return {{QStringLiteral("success"), true},
+                {QStringLiteral("friendFundList"), holders(named, fields.value(QStringLiteral("page")).toInt())}};
+    }
     if (operation == QLatin1String("getAllWithFriend")) {
         return {{QStringLiteral("success"), true},
                 {QStringLiteral("myAccount"), accountObject(p)},
@@ -677,6 +720,7 @@ QVariantMap InvestorStandin::buyFund(Player &p, const QMap<QString, QString> &fi
     h->fundNum = std::round((h->fundNum + amount / value) * 100.0) / 100.0;
     h->cost = cents(h->cost + amount);
     p.fundCash = cents(p.fundCash - amount);
+    p.fundEvents << FundEvent{owner, true, amount, std::round(amount / value * 100.0) / 100.0, nowText()};
     return {{QStringLiteral("success"), true},
             {QStringLiteral("message"), QStringLiteral("申购成功，买入%1份").arg(QString::number(amount / value, 'f', 2))},
             {QStringLiteral("cash"), p.fundCash}};
@@ -698,6 +742,7 @@ QVariantMap InvestorStandin::sellFund(Player &p, const QMap<QString, QString> &f
     h->cost = cents(h->cost * (1.0 - units / h->fundNum));
     h->fundNum = std::round((h->fundNum - units) * 100.0) / 100.0;
     p.fundCash = cents(p.fundCash + back);
+    p.fundEvents << FundEvent{owner, false, back, units, nowText()};
     if (h->fundNum <= 0 && h->freezeCash <= 0)
         p.holdings.erase(h);
     return {{QStringLiteral("success"), true},
@@ -711,7 +756,7 @@ void InvestorStandin::settleOrders()
     bool changed = false;
     for (Player &p : m_players) {
         for (Order &o : p.orders) {
-            if (o.filled)
+            if (o.filled || o.cancelled)
                 continue;
             const auto q = m_market->quote(o.fullcode);
             if (!q || q->last <= 0 || (o.buy ? q->last > o.price : q->last < o.price))
@@ -788,7 +833,14 @@ void InvestorStandin::load()
             o.fillPrice = om.value(QStringLiteral("fillPrice")).toDouble();
             o.createTime = om.value(QStringLiteral("createTime")).toString();
             o.fillTime = om.value(QStringLiteral("fillTime")).toString();
+            o.cancelled = om.value(QStringLiteral("cancelled")).toBool();
             p.orders << o;
+        }
+        for (const QVariant &ev : m.value(QStringLiteral("fundEvents")).toList()) {
+            const QVariantMap em = ev.toMap();
+            p.fundEvents << FundEvent{em.value(QStringLiteral("owner")).toString(), em.value(QStringLiteral("subscribe")).toBool(),
+                                      em.value(QStringLiteral("amount")).toDouble(), em.value(QStringLiteral("units")).toDouble(),
+                                      em.value(QStringLiteral("createTime")).toString()};
         }
         if (!p.firstDay.isValid())
             p.firstDay = QDate::currentDate();
@@ -819,8 +871,15 @@ void InvestorStandin::save() const
                                   {QStringLiteral("stockName"), o.stockName}, {QStringLiteral("buy"), o.buy},
                                   {QStringLiteral("price"), o.price},         {QStringLiteral("stockNum"), o.stockNum},
                                   {QStringLiteral("filled"), o.filled},       {QStringLiteral("fillPrice"), o.fillPrice},
-                                  {QStringLiteral("createTime"), o.createTime}, {QStringLiteral("fillTime"), o.fillTime}};
+                                  {QStringLiteral("createTime"), o.createTime}, {QStringLiteral("fillTime"), o.fillTime},
+                                  {QStringLiteral("cancelled"), o.cancelled}};
+        QVariantList fundEvents;
+        for (const FundEvent &e : p.fundEvents)
+            fundEvents << QVariantMap{{QStringLiteral("owner"), e.owner}, {QStringLiteral("subscribe"), e.subscribe},
+                                      {QStringLiteral("amount"), e.amount}, {QStringLiteral("units"), e.units},
+                                      {QStringLiteral("createTime"), e.createTime}};
         players << QVariantMap{{QStringLiteral("orders"), orders},
+                               {QStringLiteral("fundEvents"), fundEvents},
                                {QStringLiteral("userId"), p.userId},
                                {QStringLiteral("accountId"), p.accountId},
                                {QStringLiteral("fundAccountId"), p.fundAccountId},
@@ -846,13 +905,14 @@ std::shared_ptr<InvestorStandin> installInvestorRoutes(StandinServer &server, st
                                                        std::shared_ptr<SimulatedMarket> market, const QString &path)
 {
     auto game = std::make_shared<InvestorStandin>(std::move(accounts), std::move(market), path);
-    for (const char *op : {"viewMain", "getAllWithMe", "getAllWithFriend", "getFundValueList", "getFundValueMoreList"}) {
+    for (const char *op : {"viewMain", "getAllWithMe", "getAllWithFriend", "getFundValueList", "getFundValueMoreList",
+                           "getMyFriendRank"}) {
         const QString name = QString::fromLatin1(op);
         server.addRoute(kInvestorBase, QStringLiteral("myAccount"), name, [game, name](const StandinRequest &r) {
             return StandinReply::json(game->answer(name, r));
         });
     }
-    for (const char *op : {"findFriendsFund", "buyFund", "sellFund"}) {
+    for (const char *op : {"findFriendsFund", "buyFund", "sellFund", "viewHoldMyFund"}) {
         const QString name = QString::fromLatin1(op);
         server.addRoute(kInvestorBase, QStringLiteral("fund"), name, [game, name](const StandinRequest &r) {
             return StandinReply::json(game->answer(name, r));
@@ -861,6 +921,12 @@ std::shared_ptr<InvestorStandin> installInvestorRoutes(StandinServer &server, st
     for (const char *op : {"getMyOrder", "buyStock", "sellStock"}) {
         const QString name = QString::fromLatin1(op);
         server.addRoute(kInvestorBase, QStringLiteral("myOrder"), name, [game, name](const StandinRequest &r) {
+            return StandinReply::json(game->answer(name, r));
+        });
+    }
+    for (const char *op : {"viewOppRecord", "undoPendOrder"}) {
+        const QString name = QString::fromLatin1(op);
+        server.addRoute(kInvestorBase, QStringLiteral("oppOrderRecord"), name, [game, name](const StandinRequest &r) {
             return StandinReply::json(game->answer(name, r));
         });
     }

@@ -51,6 +51,16 @@ struct StandinRequest;
 // value; "cash" the cash left) and "sellFund" (units above 0 and within those held, the cash back at
 // the net value). Refusals carry "success" false and a "message".
 //
+// Rankings and records: "getMyFriendRank" (servlet "myAccount": the session user and the friends
+// who play, in no particular order, with "tolAssets", "stockAssets" and "fundAssets" from the
+// valuation above), "viewOppRecord" (servlet "oppOrderRecord": the named player's operation records,
+// newest first, 10 older than "time" or the newest 10 for an empty "time", narrowed to one
+// "fullcode" when one is named: stock orders filled (opp 1), waiting (0) or cancelled (-1), fund
+// subscriptions and redemptions, each with its "msg" and "tip"), "undoPendOrder" (the session
+// user's own waiting order only, by "orderId" and "oppId": its frozen cash or shares are released)
+// and "viewHoldMyFund" (servlet "fund": the holders of the named player's fund, most held first,
+// 10 a "page" counted from 1). A player's records and holders are public in the game.
+//
 // Every route needs a session. Memory only without a file; with one, players are kept in it.
 class InvestorStandin {
 public:
@@ -93,6 +103,7 @@ public:
         double fillPrice = 0;
         QString createTime; // yyyyMMddHHmmss
         QString fillTime;
+        bool cancelled = false; // withdrawn while waiting
     };
 
 private:
@@ -101,6 +112,14 @@ private:
         double fundNum = 0;
         double cost = 0; // paid for the units
         double freezeCash = 0;
+    };
+    // A subscription to or a redemption from another player's fund.
+    struct FundEvent {
+        QString owner;
+        bool subscribe = true;
+        double amount = 0; // yuan paid or received
+        double units = 0;
+        QString createTime; // yyyyMMddHHmmss
     };
     struct Player {
         QString userId;
@@ -116,6 +135,7 @@ private:
         QList<Position> positions;
         QList<Holding> holdings;
         QList<Order> orders;
+        QList<FundEvent> fundEvents;
     };
 
 public:
@@ -125,6 +145,9 @@ public:
 private:
 
     void seed();
+    // A seeded order of the position's stock, filled at its own price or waiting.
+    static Order seededOrder(qint64 orderId, const Position &stock, bool buy, double price, qint64 num,
+                             const QString &time, bool filled);
     Player &playerFor(const QString &userId); // makes a new player when needed
     Player makePlayer(const QString &userId, const QDate &created) const;
     double stockAssets(const Player &p) const;
@@ -141,6 +164,13 @@ private:
     QVariantList friendsFunds(const QString &userId);
     QVariantMap buyFund(Player &p, const QMap<QString, QString> &fields);
     QVariantMap sellFund(Player &p, const QMap<QString, QString> &fields);
+    QVariantList friendRank(const QString &userId);
+    QVariantList records(const Player &p, const QString &fullcode, const QString &before) const;
+    QVariantMap undoPendOrder(Player &p, const QMap<QString, QString> &fields);
+    QVariantList holders(const QString &owner, int page) const;
+    QVariantMap rankRow(const Player &p) const;
+    // A player's avatar address and level, as the lists send them ("headUrl", "isVip").
+    QVariantMap avatarOf(const QString &userId) const;
     // Fills the waiting orders whose price the market has reached.
     void settleOrders();
     void fill(Player &p, Order &order, double price);

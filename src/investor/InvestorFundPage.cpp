@@ -174,15 +174,7 @@ void InvestorFundPage::buildFundBlock(const QString &screenTitle, int top, const
     // The title bar: back, the title, the share key with the page's menu.
     const InvestorTitleBar titleBar = InvestorTitleBar::create(this, screenTitle);
     connect(titleBar.back, &QPushButton::clicked, this, [this] { goBack(); });
-    m_shareBtn = new WBShareButton(titleBar.bar);
-    m_shareBtn->setObjectName(QStringLiteral("shareBtn"));
-    m_shareBtn->setGeometry(InvestorTitleBar::rightKeyFrame());
-    m_shareBtn->setText(QStringLiteral("菜单"));
-    m_shareBtn->setFont(ui::systemFont(15));
-    m_shareBtn->setFlat(true);
-    m_shareBtn->setStyleSheet(QStringLiteral("QPushButton{color:white;background:transparent;border:none;}"
-                                             "QPushButton:pressed{color:%1;}")
-                                  .arg(ui::colors::css(investor::colors::tabOn)));
+    m_shareBtn = InvestorTitleBar::shareKey(titleBar.bar);
 
     m_svAccount = new ui::ScrollView(this);
     m_svAccount->setObjectName(QStringLiteral("svAccount"));

@@ -43,4 +43,10 @@ inline constexpr QColor tabOn(89, 184, 228);
 inline constexpr QColor tabOff(111, 111, 111);
 inline constexpr QColor waiting(111, 111, 111); // "等待收盘"
 
+// The operation records' state texts: waiting (the platform's red), done, cancelled, other.
+inline constexpr QColor recordWaiting(255, 0, 0);
+inline constexpr QColor recordDone(237, 90, 111);
+inline constexpr QColor recordCancelled(34, 172, 56);
+inline constexpr QColor recordOther(188, 188, 188);
+
 } // namespace investor::colors

@@ -2,6 +2,7 @@
 
 #include "investor/InvestorPalette.h"
 #include "platform/Fonts.h"
+#include "toolkit/WBShareButton.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -34,4 +35,18 @@ InvestorTitleBar InvestorTitleBar::create(QWidget *screen, const QString &title)
 QRect InvestorTitleBar::rightKeyFrame()
 {
     return QRect(ui::metrics::screenWidth - 56, ui::metrics::statusBarHeight + 4, 50, 36);
+}
+
+WBShareButton *InvestorTitleBar::shareKey(QWidget *bar)
+{
+    auto *key = new WBShareButton(bar);
+    key->setObjectName(QStringLiteral("shareBtn"));
+    key->setGeometry(rightKeyFrame());
+    key->setText(QStringLiteral("菜单"));
+    key->setFont(ui::systemFont(15));
+    key->setFlat(true);
+    key->setStyleSheet(QStringLiteral("QPushButton{color:white;background:transparent;border:none;}"
+                                      "QPushButton:pressed{color:%1;}")
+                           .arg(ui::colors::css(investor::colors::tabOn)));
+    return key;
 }

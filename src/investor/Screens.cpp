@@ -2,11 +2,14 @@
 
 #include "investor/BuyStcokViewController.h"
 #include "investor/FriendFundViewController.h"
+#include "investor/HoldFundListViewController.h"
 #include "investor/InvestorFundOrderScreen.h"
 #include "investor/InvestorShowQuotationPicture.h"
 #include "investor/ListOfFundViewController.h"
 #include "investor/MyAccountViewController.h"
+#include "investor/OperationalRecordsViewController.h"
 #include "investor/SellStockViewController.h"
+#include "investor/TopOfFriendFund.h"
 #include "investor/TradingStockViewController.h"
 #include "platform/ScreenRegistry.h"
 
@@ -21,4 +24,7 @@ void registerInvestorScreens(ui::ScreenRegistry &registry)
     registry.add<SellFundViewController>(QStringLiteral("SellFundViewController"));
     registry.add<ListOfFundViewController>(QStringLiteral("ListOfFundViewController"));
     registry.add<FriendFundViewController>(QStringLiteral("FriendFundViewController"));
+    registry.add<TopOfFriendFund>(QStringLiteral("TopOfFriendFund"));
+    registry.add<OperationalRecordsViewController>(QStringLiteral("OperationalRecordsViewController"));
+    registry.add<HoldFundListViewController>(QStringLiteral("HoldFundListViewController"));
 }

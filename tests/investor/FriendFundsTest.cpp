@@ -61,22 +61,15 @@ protected:
         InvestorAppFixture::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         centre = installMessageCentreStandin(standin(), accounts);
-        for (const char *name : kLaterScreens)
-            ui::ScreenRegistry::instance().add(QString::fromLatin1(name), [name] {
-                auto *screen = new QMXBaseViewController;
-                screen->setObjectName(QString::fromLatin1(name));
-                return static_cast<ui::ViewController *>(screen);
-            });
+        plainScreens(kLaterScreens);
         window()->resize(320, 568);
         window()->show();
     }
     void TearDown() override
     {
-        for (const char *name : kLaterScreens)
-            ui::ScreenRegistry::instance().remove(QString::fromLatin1(name));
-        for (const char *name : {"ListOfFundViewController", "FriendFundViewController", "BuyFundViewController",
-                                 "SellFundViewController"})
-            ui::ScreenRegistry::instance().remove(QString::fromLatin1(name));
+        unplainScreens(kLaterScreens);
+        unplainScreens(std::initializer_list<const char *>{"ListOfFundViewController", "FriendFundViewController",
+                                                           "BuyFundViewController", "SellFundViewController"});
         centre.reset();
         InvestorAppFixture::TearDown();
     }
@@ -108,34 +101,10 @@ protected:
         }
         return {player, invitee};
     }
-    static QWidget *rowTag(ui::TableView *table, int row, int tag)
-    {
-        ui::TableViewCell *cell = table->cellForRowAtIndexPath(ui::IndexPath(0, row));
-        return cell ? ui::viewWithTag(cell->contentView(), tag) : nullptr;
-    }
-    static QString rowText(ui::TableView *table, int row, int tag)
-    {
-        auto *l = qobject_cast<QLabel *>(rowTag(table, row, tag));
-        return l ? l->text() : QString();
-    }
-
-    // The next requests of `operations` fail: refused (nothing listens) or timed out (answered
-    // after the client gave up). endFailure() puts things back.
-    void failRequests(bool refused, const QStringList &operations)
-    {
-        if (refused) {
-            pointBaseUrlsAt(1);
-            return;
-        }
-        HttpQueue::shared().setTimeout(200);
-        for (const QString &op : operations)
-            standin().setReply(op, QVariantMap{{"success", true}}, 200, 3000);
-    }
+    // Back from the screen that failed, the requests answered again.
     void endFailure(const QStringList &operations)
     {
-        pointBaseUrlsAt(standin().httpPort());
-        for (const QString &op : operations)
-            standin().clearReply(op);
+        restoreRequests(operations);
         nav()->popViewController(false);
         nav()->finishTransition();
     }

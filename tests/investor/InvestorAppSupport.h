@@ -20,10 +20,14 @@
 #include "platform/Animation.h"
 #include "platform/ScreenRegistry.h"
 #include "platform/Services.h"
+#include "platform/TableView.h"
+#include "platform/TableViewCell.h"
+#include "platform/View.h"
 #include "platform/SoftKeyboard.h"
 #include "platform/Toast.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 
 namespace qmxtest {
@@ -72,6 +76,25 @@ protected:
     }
 
     QMXRootNavigationController *nav() const { return m_delegate->navigation(); }
+
+    // Screens of libraries above this one (or still to come), each a plain screen named after the
+    // class it stands for; unplainScreens() takes them (and any others named) out again.
+    template <typename Names>
+    static void plainScreens(const Names &names)
+    {
+        for (const char *name : names)
+            ui::ScreenRegistry::instance().add(QString::fromLatin1(name), [name] {
+                auto *screen = new QMXBaseViewController;
+                screen->setObjectName(QString::fromLatin1(name));
+                return static_cast<ui::ViewController *>(screen);
+            });
+    }
+    template <typename Names>
+    static void unplainScreens(const Names &names)
+    {
+        for (const char *name : names)
+            ui::ScreenRegistry::instance().remove(QString::fromLatin1(name));
+    }
     QWidget *window() const { return nav()->window(); }
 
     // `name` opened by class name from the screen on top, as the game's screens open each other.
@@ -92,6 +115,38 @@ protected:
     {
         QObject *top = nav()->topViewController();
         return top ? QString::fromLatin1(top->metaObject()->className()) : QString();
+    }
+
+    // A row's view by its tag (the cells' contract with their screen) and a tagged label's text.
+    static QWidget *rowTag(ui::TableView *table, int row, int tag)
+    {
+        ui::TableViewCell *cell = table->cellForRowAtIndexPath(ui::IndexPath(0, row));
+        return cell ? ui::viewWithTag(cell->contentView(), tag) : nullptr;
+    }
+    static QString rowText(ui::TableView *table, int row, int tag)
+    {
+        auto *l = qobject_cast<QLabel *>(rowTag(table, row, tag));
+        return l ? l->text() : QString();
+    }
+
+    // The next requests of `operations` fail: refused (nothing listens) or timed out (answered
+    // after the client gave up). restoreRequests() puts things back.
+    void failRequests(bool refused, const QStringList &operations)
+    {
+        if (refused) {
+            pointBaseUrlsAt(1);
+            return;
+        }
+        HttpQueue::shared().setTimeout(200);
+        for (const QString &op : operations)
+            standin().setReply(op, QVariantMap{{"success", true}}, 200, 3000);
+    }
+    void restoreRequests(const QStringList &operations)
+    {
+        pointBaseUrlsAt(standin().httpPort());
+        for (const QString &op : operations)
+            standin().clearReply(op);
+        HttpQueue::shared().setTimeout(m_timeout);
     }
 
     // Every toast text on screen now.
