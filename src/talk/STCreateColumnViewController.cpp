@@ -76,10 +76,13 @@ void STCreateColumnViewController::viewDidLoad()
     m_tvColumnIntro->setTextCountLabel(m_wordCountLabel);
     m_tvColumnIntro->setMaxTextLimitCount(IntroLimit);
     talkform::styleField(m_tvColumnIntro, 100, 25, talk::colors::caption);
+    // The count sits under the box as the box was laid out.
+    const int introBottom = m_tvColumnIntro->geometry().bottom() + 1;
+    m_wordCountLabel->move(m_wordCountLabel->x(), introBottom + 2);
 
     m_btnCreate = new QPushButton(m_content);
     m_btnCreate->setObjectName(QStringLiteral("btnCreate"));
-    m_btnCreate->setGeometry(20, top + 292, 280, 40);
+    m_btnCreate->setGeometry(20, introBottom + 34, 280, 40);
     PaperTitleBar::setPictureKey(m_btnCreate, CreateTitle, QStringLiteral("stock_talk_btn4"), talk::colors::buttonText);
     connect(m_btnCreate, &QPushButton::clicked, this, [this] { createColumnButtonPressed(); });
 

@@ -34,11 +34,12 @@ namespace {
 constexpr int kSettingDayTag = 100;
 constexpr int kSettingTitleTag = 101;
 
-// An issue row: the day it was made and its title.
+// An issue row: the day it was made and its title, and while the list is in edit mode the round
+// delete control on the left, which brings up the row's delete key.
 class SettingIssueCell : public ui::TableViewCell {
 public:
-    SettingIssueCell()
-        : ui::TableViewCell(StockTalkMyInfoSetting::CellIdentifier)
+    explicit SettingIssueCell(ui::TableView *table)
+        : ui::TableViewCell(StockTalkMyInfoSetting::CellIdentifier), m_table(table)
     {
         setBackgroundColor(Qt::transparent);
         setSelectionStyle(SelectionStyle::None);
@@ -49,14 +50,30 @@ public:
         m_title = makeTalkRuledLabel(contentView(), QRect(16, 24, 230, 22), 15, talk::colors::rowText);
         ui::setTag(m_title, kSettingTitleTag);
         m_title->setTextFormat(Qt::PlainText);
+        m_delete = new QPushButton(QStringLiteral("−"), contentView());
+        m_delete->setObjectName(QStringLiteral("deleteControl"));
+        m_delete->setGeometry(12, 15, 22, 22);
+        m_delete->setStyleSheet(QStringLiteral("QPushButton { background: rgb(222, 56, 46); color: white; border: none;"
+                                               " border-radius: 11px; font-weight: bold; }"));
+        m_delete->hide();
+        QObject::connect(m_delete, &QPushButton::clicked, m_delete, [this] {
+            if (m_table)
+                m_table->showDeleteConfirmationForRow(m_table->indexPathForCell(this), true);
+        });
     }
-    void fill(const StockTalkIssueItem &issue)
+    void fill(const StockTalkIssueItem &issue, bool editing)
     {
+        const int x = editing ? 46 : 16;
+        m_delete->setVisible(editing);
+        m_day->move(x, m_day->y());
+        m_title->setGeometry(x, m_title->y(), 290 - x, m_title->height());
         m_day->setText(VeDateUtil::dateFormatterToSimpleDay(issue.issueTime));
         m_title->setText(m_title->fontMetrics().elidedText(issue.issueTitle, Qt::ElideRight, m_title->width()));
     }
 
 private:
+    QPointer<ui::TableView> m_table;
+    QPushButton *m_delete = nullptr;
     QLabel *m_day = nullptr;
     QLabel *m_title = nullptr;
 };
@@ -138,7 +155,7 @@ void StockTalkMyInfoSetting::viewDidLoad()
     wall.setColor(QPalette::Window, talk::colors::settingsList);
     m_refreshTableView->setPalette(wall);
     m_refreshTableView->setTableViewStyle(QMXRefreshTableView::StyleDarkGrey);
-    table->registerCellFactory(CellIdentifier, [] { return new SettingIssueCell; });
+    table->registerCellFactory(CellIdentifier, [table] { return new SettingIssueCell(table); });
     table->registerCellFactory(HeadIdentifier, [this] { return new SettingHeadCell(this); });
     buildHead();
 
@@ -221,7 +238,7 @@ void StockTalkMyInfoSetting::requestData(qint64 page)
 {
     if (!m_bReqFinished)
         return;
-    m_refreshTableView->tableView()->setEditing(false, true);
+    setDelMode(false);
     m_bReqFinished = false;
     showProgressDefaultText();
     const bool sent = StockTalkRoomRequests::shared().send(
@@ -266,7 +283,7 @@ void StockTalkMyInfoSetting::reqDataFinished(const QVariant &reply, qint64 page)
     const QPointer<StockTalkMyInfoSetting> self(this);
     QTimer::singleShot(EditingDelayMs, this, [self] {
         if (self && self->m_bReqFinished)
-            self->m_refreshTableView->tableView()->setEditing(true, true);
+            self->setDelMode(true);
     });
 }
 
@@ -277,6 +294,15 @@ void StockTalkMyInfoSetting::reqDataFailed()
     m_refreshTableView->bNDLoading = false;
     m_refreshTableView->footerViewNoData();
     showToast(PageFailed);
+}
+
+void StockTalkMyInfoSetting::setDelMode(bool on)
+{
+    ui::TableView *table = m_refreshTableView->tableView();
+    if (table->isEditing() == on)
+        return;
+    table->setEditing(on, true);
+    table->reloadData();
 }
 
 void StockTalkMyInfoSetting::fillHead()
@@ -329,7 +355,7 @@ ui::TableViewCell *StockTalkMyInfoSetting::cellForRowAtIndexPath(ui::TableView *
     }
     auto *cell = static_cast<SettingIssueCell *>(tableView->dequeueReusableCell(CellIdentifier, indexPath));
     if (indexPath.row >= 0 && indexPath.row < m_tableData.size())
-        cell->fill(m_tableData.at(indexPath.row));
+        cell->fill(m_tableData.at(indexPath.row), tableView->isEditing());
     return cell;
 }
 

@@ -121,6 +121,8 @@ private:
     void reqDeleteFinished(const QVariant &reply, const StockTalkIssueItem &issue);
     void reqDeleteFailed();
     void fillHead();
+    // Edit mode on or off: every issue row shows or hides its delete control.
+    void setDelMode(bool on);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     QString m_talkID;

@@ -274,6 +274,13 @@ TEST_F(MakingShows, SettingsFillFromTheFirstPageAndListIssuesWithDeleteControls)
     ASSERT_TRUE(even && odd);
     EXPECT_EQ(even->backgroundColor(), talk::colors::evenRow);
     EXPECT_EQ(odd->backgroundColor().alpha(), 0);
+    // Every issue row shows its delete control, which brings up the row's delete key.
+    auto *control = qobject_cast<QPushButton *>(qmxtest::findByObjectName(odd, QStringLiteral("deleteControl")));
+    ASSERT_TRUE(control);
+    EXPECT_TRUE(control->isVisible());
+    qmxtest::tap(control);
+    EXPECT_EQ(t->indexPathShowingDeleteConfirmation(), ui::IndexPath(1, 1));
+    t->hideDeleteConfirmation(false);
 
     // What is typed survives the next page; the rows grow by the store's second page.
     s->textField()->setText(QStringLiteral("新名字"));
