@@ -58,12 +58,8 @@ void STCreateColumnViewController::viewDidLoad()
 
     QLabel *nameCaption = makeTalkLabel(m_content, QRect(112, top + 4, 188, 22), 14, talk::colors::caption);
     nameCaption->setText(QStringLiteral("栏目名称"));
-    m_tvColumnName = new HPGrowingTextView(QRect(110, top + 32, 190, 40), m_content);
-    m_tvColumnName->setObjectName(QStringLiteral("tvColumnName"));
-    m_tvColumnName->setMaxNumberOfLines(1);
-    m_tvColumnName->setPlaceHolder(NamePlaceholder);
-    m_tvColumnName->setTextCountLabel(nullptr);
-    talkform::styleField(m_tvColumnName, 100, 25, talk::colors::caption);
+    m_tvColumnName = talkform::oneLineField(m_content, QRect(110, top + 32, 190, 40), QStringLiteral("tvColumnName"),
+                                            NamePlaceholder, talk::colors::caption);
 
     QLabel *introCaption = makeTalkLabel(m_content, QRect(20, top + 112, 280, 22), 14, talk::colors::caption);
     introCaption->setText(QStringLiteral("栏目介绍"));

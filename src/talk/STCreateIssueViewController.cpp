@@ -59,12 +59,8 @@ void STCreateIssueViewController::viewDidLoad()
 
     QLabel *topicCaption = makeTalkLabel(this, QRect(20, top + 66, 280, 20), 14, talk::colors::caption);
     topicCaption->setText(QStringLiteral("本期话题"));
-    m_tvIssueName = new HPGrowingTextView(QRect(20, top + 90, 280, 40), this);
-    m_tvIssueName->setObjectName(QStringLiteral("tvIssueName"));
-    m_tvIssueName->setMaxNumberOfLines(1);
-    m_tvIssueName->setPlaceHolder(TopicPlaceholder);
-    m_tvIssueName->setTextCountLabel(nullptr);
-    talkform::styleField(m_tvIssueName, 100, 25, talk::colors::caption);
+    m_tvIssueName = talkform::oneLineField(this, QRect(20, top + 90, 280, 40), QStringLiteral("tvIssueName"),
+                                           TopicPlaceholder, talk::colors::caption);
 
     QLabel *guestCaption = makeTalkLabel(this, QRect(20, top + 146, 280, 20), 14, talk::colors::caption);
     guestCaption->setText(QStringLiteral("邀请嘉宾（最多3位好友）"));

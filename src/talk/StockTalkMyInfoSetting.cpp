@@ -18,6 +18,7 @@
 #include "talk/StockTalkSQLManager.h"
 #include "talk/StretchBackground.h"
 #include "talk/TalkFormParts.h"
+#include "talk/TalkListLook.h"
 #include "talk/TalkLabel.h"
 #include "talk/TalkPalette.h"
 #include "text/HPGrowingTextView.h"
@@ -147,14 +148,8 @@ void StockTalkMyInfoSetting::viewDidLoad()
     m_refreshTableView->setObjectName(QStringLiteral("refreshTableView"));
     m_refreshTableView->lower();
     m_refreshTableView->setRefreshTableViewDelegate(this);
+    talk::styleDarkList(m_refreshTableView, talk::colors::settingsList);
     ui::TableView *table = m_refreshTableView->tableView();
-    table->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    table->setBackgroundColor(Qt::transparent);
-    m_refreshTableView->setAutoFillBackground(true);
-    QPalette wall = m_refreshTableView->palette();
-    wall.setColor(QPalette::Window, talk::colors::settingsList);
-    m_refreshTableView->setPalette(wall);
-    m_refreshTableView->setTableViewStyle(QMXRefreshTableView::StyleDarkGrey);
     table->registerCellFactory(CellIdentifier, [table] { return new SettingIssueCell(table); });
     table->registerCellFactory(HeadIdentifier, [this] { return new SettingHeadCell(this); });
     buildHead();

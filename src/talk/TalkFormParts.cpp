@@ -21,6 +21,18 @@ void styleField(HPGrowingTextView *field, double leftCap, double topCap, const Q
     field->setTextColor(textColor);
 }
 
+HPGrowingTextView *oneLineField(QWidget *parent, const QRect &frame, const QString &objectName,
+                                const QString &placeholder, const QColor &textColor)
+{
+    auto *field = new HPGrowingTextView(frame, parent);
+    field->setObjectName(objectName);
+    field->setMaxNumberOfLines(1);
+    field->setPlaceHolder(placeholder);
+    field->setTextCountLabel(nullptr);
+    styleField(field, 100, 25, textColor);
+    return field;
+}
+
 QWidget *chooseLogo(QWidget *host, const QObject *context, std::function<void(const QImage &)> picked)
 {
     auto *sheet = new ui::ActionSheet(SheetTitle, SheetCancel, QString(), {SheetAlbum, SheetCamera}, host);

@@ -11,6 +11,7 @@
 #include <functional>
 
 class HPGrowingTextView;
+class QRect;
 class QWidget;
 
 namespace talkform {
@@ -24,6 +25,10 @@ inline const QString SheetCamera = QStringLiteral("拍摄照片");
 // Puts the field picture (stretched around caps `leftCap` x `topCap`) behind `field`, in its
 // frame, and gives the field a clear background and `textColor` text.
 void styleField(HPGrowingTextView *field, double leftCap, double topCap, const QColor &textColor);
+
+// A one-line field of the forms at `frame`: the placeholder, no count label, the field look.
+HPGrowingTextView *oneLineField(QWidget *parent, const QRect &frame, const QString &objectName,
+                                const QString &placeholder, const QColor &textColor);
 
 // Shows the source sheet over `host`; a picked picture comes to `picked` (on the main thread,
 // unless `context` is gone by then). Answers the sheet (it deletes itself once dismissed).
