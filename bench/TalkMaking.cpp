@@ -4,6 +4,7 @@
 #include "support/TalkWorld.h"
 #include "core/QMXCache.h"
 #include "core/UIImageSize.h"
+#include "platform/AlertView.h"
 #include "talk/StockTalkMyInfoSetting.h"
 #include "talk/StockTalkRoomRequests.h"
 
