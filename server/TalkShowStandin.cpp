@@ -161,6 +161,7 @@ struct TalkShowStandin::Model {
     };
     struct Column {
         QString id, hostId, name, desc, time;
+        QString logoFile; // an uploaded logo's name in the file store; empty for the drawn one
         qint64 orderNum = 0;
         QStringList issues; // newest first
     };
@@ -522,6 +523,10 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
         return it == m.users.end() ? QStringLiteral("股友%1").arg(id) : it->name;
     };
     const auto level = [&m](const QString &id) { return m.users.value(id).level; };
+    const auto accountName = [this](const QString &id) {
+        const std::optional<StandinAccount> a = m_accounts ? m_accounts->account(id) : std::nullopt;
+        return a && !a->name.isEmpty() ? a->name : QStringLiteral("股友%1").arg(id);
+    };
     const auto columnTime = [&](const Model::Column &c) {
         // Two of the demo account's columns change after its first look.
         if ((c.id == QLatin1String("303") || c.id == QLatin1String("306")) && m_looked.contains(userId))
@@ -533,7 +538,8 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
                            {"hostId", c.hostId.toLongLong()},
                            {"talkName", c.name},
                            {"talkDesc", c.desc},
-                           {"talkLogo", logo(QStringLiteral("t") + c.id)},
+                           {"talkLogo", c.logoFile.isEmpty() ? logo(QStringLiteral("t") + c.id)
+                                                             : base + QStringLiteral("/?getTalkFile=") + c.logoFile},
                            {"orderNum", c.orderNum},
                            {"lastUpdateTime", columnTime(c)},
                            {"headurl", logo(c.hostId)},
@@ -704,6 +710,138 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
             cols = found;
         }
         return ok({{browse.value(operation), columnList(pageOf(cols, field("page"), kPageSize))}});
+    }
+
+    // Making shows: columns and issues written here last while the stand-in runs.
+    const QString now = timeText(QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(8 * 3600)));
+    const auto storedFile = [&](const QString &name) {
+        return VoiceFileStore::isSafeName(name) && m_files && m_files->contains(name);
+    };
+    const auto nameRefusal = [](const QString &name, const QString &desc) {
+        if (name.trimmed().isEmpty() || name.size() > kMaxColumnName)
+            return QStringLiteral("栏目名称需在1到10个字之间");
+        if (desc.trimmed().isEmpty() || desc.size() > kMaxColumnDesc)
+            return QStringLiteral("栏目介绍需在1到140个字之间");
+        return QString();
+    };
+    if (operation == QLatin1String("createTalk")) {
+        int hosted = 0;
+        for (const auto &c : m.columns)
+            hosted += c.hostId == userId ? 1 : 0;
+        if (hosted >= kMaxColumnsPerHost)
+            return failure(QStringLiteral("每位用户最多创建%1个栏目").arg(kMaxColumnsPerHost));
+        if (const QString refusal = nameRefusal(field("talkName"), field("talkDesc")); !refusal.isEmpty())
+            return failure(refusal);
+        if (!storedFile(field("fileName")))
+            return failure(QStringLiteral("请上传栏目图标"));
+        qint64 next = 301;
+        for (const auto &c : m.columns)
+            next = std::max(next, c.id.toLongLong() + 1);
+        for (const QString &d : m_deleted)
+            next = std::max(next, d.toLongLong() + 1);
+        Model::Column col;
+        col.id = QString::number(next);
+        col.hostId = userId;
+        col.name = field("talkName").trimmed();
+        col.desc = field("talkDesc").trimmed();
+        col.logoFile = field("fileName");
+        col.time = now;
+        if (!m.users.contains(userId))
+            m_model->users.insert(userId, {userId, accountName(userId), 0});
+        m_model->columns << col;
+        return ok({{"talkId", col.id}});
+    }
+    if (operation == QLatin1String("updateTalk")) {
+        Model::Column *c = m_model->column(field("talkId"));
+        if (!c)
+            return failure(QStringLiteral("栏目不存在"));
+        if (c->hostId != userId)
+            return failure(QStringLiteral("只能修改自己的栏目"));
+        if (const QString refusal = nameRefusal(field("talkName"), field("talkDesc")); !refusal.isEmpty())
+            return failure(refusal);
+        if (fields.contains(QStringLiteral("fileName"))) {
+            if (!storedFile(field("fileName")))
+                return failure(QStringLiteral("上传文件无效"));
+            c->logoFile = field("fileName");
+        }
+        c->name = field("talkName");
+        c->desc = field("talkDesc");
+        return ok({{"talk", columnObject(*c)}});
+    }
+    if (operation == QLatin1String("createIssue")) {
+        Model::Column *c = m_model->column(field("talkId"));
+        if (!c)
+            return failure(QStringLiteral("栏目不存在"));
+        if (c->hostId != userId)
+            return failure(QStringLiteral("只能在自己的栏目中创建节目"));
+        const QString title = field("issueTitle").trimmed();
+        if (title.isEmpty() || title.size() > 40)
+            return failure(QStringLiteral("请输入本期话题的名称"));
+        QStringList guests;
+        for (const QString &g : field("guestIds").split(QLatin1Char(','), Qt::SkipEmptyParts))
+            if (!guests.contains(g.trimmed()))
+                guests << g.trimmed();
+        if (guests.size() > 3)
+            return failure(QStringLiteral("每期最多邀请3位嘉宾"));
+        for (const QString &g : guests) {
+            if (g == userId || (!m.users.contains(g) && !(m_accounts && m_accounts->account(g))))
+                return failure(QStringLiteral("嘉宾不存在"));
+            if (!m.users.contains(g))
+                m_model->users.insert(g, {g, accountName(g), 0});
+        }
+        if (!storedFile(field("fileName")))
+            return failure(QStringLiteral("上传文件无效"));
+        qint64 next = 5001;
+        for (auto it = m.issues.cbegin(); it != m.issues.cend(); ++it)
+            next = std::max(next, it.key().toLongLong() + 1);
+        Model::Issue is;
+        is.id = QString::number(next);
+        is.talkId = c->id;
+        is.title = title;
+        is.bgMusic = kMusic.contains(field("bgMusic")) ? field("bgMusic") : QStringLiteral("bgmusic_none");
+        is.time = now;
+        is.guests = guests;
+        Model::Floor fl;
+        fl.id = m_nextId++;
+        fl.floor = 1;
+        fl.userId = userId;
+        fl.time = now;
+        fl.content = QStringLiteral("[qmx_voice]=") + field("fileName");
+        fl.second = std::clamp(field("second").toDouble(), 0.0, 600.0);
+        is.floors << fl;
+        c->issues.prepend(is.id);
+        c->time = now;
+        const QString columnName = c->name;
+        m_model->issues.insert(is.id, is);
+        for (const QString &g : guests) {
+            // Each guest finds the invitation among the talk-show messages.
+            Model::Message x;
+            x.id = QString::number(m_nextId++);
+            x.time = messageTimeText(QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(8 * 3600)));
+            x.title = QStringLiteral("嘉宾邀请");
+            x.content = QStringLiteral("%1邀请您做客“%2”").arg(userName(userId), columnName);
+            x.pview = QStringLiteral("STInviteGuestViewController");
+            x.tpType = QStringLiteral("2");
+            x.msgLevel = QStringLiteral("2");
+            x.msgType = QStringLiteral("talk");
+            x.fromUid = userId;
+            x.params = {{"issueId", is.id}, {"title", is.title}, {"content", QStringLiteral("一起聊聊：") + is.title},
+                        {"headurl", QString()}, {"isVip", level(userId)}};
+            m_model->messages[g].prepend(x);
+        }
+        return ok({{"issueId", is.id}, {"msg", QStringLiteral("创建成功")}});
+    }
+    if (operation == QLatin1String("delIssue")) {
+        const auto it = m.issues.find(field("issueId"));
+        if (it == m.issues.end())
+            return failure(QStringLiteral("节目不存在"));
+        Model::Column *c = m_model->column(it->talkId);
+        if (!c || c->hostId != userId)
+            return failure(QStringLiteral("只能删除自己栏目的节目"));
+        c->issues.removeAll(it.key());
+        m_extraListeners.remove(it.key());
+        m_model->issues.remove(field("issueId"));
+        return ok({{"msg", QStringLiteral("删除成功")}});
     }
 
     // Issue operations.
@@ -993,9 +1131,11 @@ std::shared_ptr<TalkShowStandin> installTalkShowStandin(StandinServer &server, s
             return StandinReply::json(talk->answer(op, r));
         });
     };
-    for (const char *op : {"getBanner", "getOrderTalk", "getCreateTalk", "getIsNew", "getGuestIssue", "delTalk"})
+    for (const char *op : {"getBanner", "getOrderTalk", "getCreateTalk", "getIsNew", "getGuestIssue", "delTalk",
+                           "createTalk"})
         route(kTalkBase, QStringLiteral("talk"), op);
-    for (const char *op : {"getTalkIssue", "getOrderUser", "getIssueGuest", "orderTalk", "quitTalk"})
+    for (const char *op : {"getTalkIssue", "getOrderUser", "getIssueGuest", "orderTalk", "quitTalk", "updateTalk",
+                           "delIssue", "createIssue"})
         route(kTalkBase, QStringLiteral("talkOpp"), op);
     for (const char *op : {"getHotTalk", "getRecommendTalk", "getLatestTalk", "getFriendTalk", "searchTalk"})
         route(kTalkBase, QStringLiteral("talkSearch"), op);

@@ -36,7 +36,10 @@ struct StandinRequest;
 // comment; a picture on the last floor), addComment (voice or text; a reply leaves the replied author
 // a message with "replyComment") and delComment (the issue's host only); uploaded files are kept in
 // the file store under their names and served; quitTalk (the asker's subscription ends) and delTalk
-// (the host's own column only; its issues go). Floors, comments and pictures written last while the
+// (the host's own column only; its issues go); createTalk (a host keeps at most two columns; the
+// logo part is kept and served as the column's logo), updateTalk (one's own column, with or without
+// a new logo), delIssue (an issue of one's own column) and createIssue (one's own column, at most 3
+// existing guests, the uploaded voice as its first floor, an invitation message to each guest). Floors, comments and pictures written last while the
 // stand-in runs; subscriptions ended and columns deleted are kept in the JSON file with the rest. Every route needs a
 // session; a "userId" naming another user is refused. Columns, issues, floors, comments and
 // listeners are public to any signed-in user. Who listened (addListen), who subscribed (orderTalk)
@@ -46,6 +49,9 @@ class TalkShowStandin {
 public:
     static constexpr int kPageSize = 10;
     static constexpr int kUserPageSize = 20;
+    static constexpr int kMaxColumnsPerHost = 2;
+    static constexpr int kMaxColumnName = 10;
+    static constexpr int kMaxColumnDesc = 140;
     static inline const QString DemoUser = QStringLiteral("10001");
 
     TalkShowStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<VoiceFileStore> files,

@@ -1,6 +1,9 @@
 #include "talk/Screens.h"
 
 #include "platform/ScreenRegistry.h"
+#include "talk/STCreateColumnViewController.h"
+#include "talk/STCreateIssueViewController.h"
+#include "talk/STInviteGuestViewController.h"
 #include "talk/STMyMsgViewController.h"
 #include "talk/StockTalkAudienceVC.h"
 #include "talk/StockTalkDeleteAlbumVC.h"
@@ -8,6 +11,7 @@
 #include "talk/StockTalkIndexVC.h"
 #include "talk/StockTalkInfoController.h"
 #include "talk/StockTalkMyInfoController.h"
+#include "talk/StockTalkMyInfoSetting.h"
 #include "talk/StockTalkPictureIndex.h"
 #include "talk/StockTalkPlayVC.h"
 #include "talk/StockTalkSearch.h"
@@ -30,4 +34,8 @@ void registerTalkScreens(ui::ScreenRegistry &registry)
     registry.add<StockTalkSearch>(QStringLiteral("StockTalkSearch"));
     registry.add<StockTalkGuestInfoController>(QStringLiteral("StockTalkGuestInfoController"));
     registry.add<StockTalkSubscriberInfo>(QStringLiteral("StockTalkSubscriberInfo"));
+    registry.add<STCreateColumnViewController>(QStringLiteral("STCreateColumnViewController"));
+    registry.add<StockTalkMyInfoSetting>(QStringLiteral("StockTalkMyInfoSetting"));
+    registry.add<STCreateIssueViewController>(QStringLiteral("STCreateIssueViewController"));
+    registry.add<STInviteGuestViewController>(QStringLiteral("STInviteGuestViewController"));
 }

@@ -5,6 +5,7 @@
 #include "talk/StockTalkInfoView.h"
 #include "talk/StockTalkSQLManager.h"
 #include "talk/StockTalkSubscribedCell.h"
+#include "talk/TalkListLook.h"
 #include "talk/TalkPalette.h"
 
 StockTalkInfoTableView::StockTalkInfoTableView(const QRect &frame, QWidget *parent)
@@ -13,14 +14,8 @@ StockTalkInfoTableView::StockTalkInfoTableView(const QRect &frame, QWidget *pare
     m_refreshTableView = new QMXRefreshTableView(rect(), QMXRefreshTableView::HeaderAndFooter, this);
     m_refreshTableView->setObjectName(QStringLiteral("refreshTableView"));
     m_refreshTableView->setRefreshTableViewDelegate(this);
+    talk::styleDarkList(m_refreshTableView, talk::colors::columnList);
     ui::TableView *table = m_refreshTableView->tableView();
-    table->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    table->setBackgroundColor(Qt::transparent);
-    m_refreshTableView->setAutoFillBackground(true);
-    QPalette wall = m_refreshTableView->palette();
-    wall.setColor(QPalette::Window, talk::colors::columnList);
-    m_refreshTableView->setPalette(wall);
-    m_refreshTableView->setTableViewStyle(QMXRefreshTableView::StyleDarkGrey);
     table->registerCellFactory(StockTalkInfoTableViewCell::Identifier, [] { return new StockTalkInfoTableViewCell; });
     table->registerCellFactory(StockTalkSubscribedAddCell::Identifier, [] { return new StockTalkSubscribedAddCell; });
 }

@@ -1,6 +1,7 @@
 #include "talk/StockTalkRoomRequests.h"
 
 #include "net/ComponentsNetWorkManage.h"
+#include "net/NetWorkManage.h"
 
 #include <QPointer>
 
@@ -20,7 +21,11 @@ bool StockTalkRoomRequests::send(QObject *owner, const QString &selector, const 
                                  Fail fail)
 {
     const QPointer<QObject> alive(owner);
-    const QPointer<QMXHttpRequest> sent = ComponentsNetWorkManage::shareSingleNetWork()->send(
+    // The community card is an operation of the main server; everything else is the components'.
+    ApiRequestBuilder *builder = selector == PlazaShare
+                                     ? static_cast<ApiRequestBuilder *>(NetWorkManage::shareSingleNetWork())
+                                     : static_cast<ApiRequestBuilder *>(ComponentsNetWorkManage::shareSingleNetWork());
+    const QPointer<QMXHttpRequest> sent = builder->send(
         selector, args, owner,
         [alive, finish](const QVariant &reply) {
             if (alive && finish)

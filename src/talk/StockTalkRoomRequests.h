@@ -64,6 +64,23 @@ public:
     static inline const QString SubscriberInfo =
         QStringLiteral("reqStockTalkSubscriberInfo:talkId:page:httpFinish:httpFailed:");
 
+    // Making shows: a new column, its settings (with or without a new logo), deleting one of its
+    // issues, a new issue with its first floor, an invited guest's look at the issue, and the card
+    // that announces a new issue on the community board (sent through the main request builder).
+    static inline const QString CreateTalk =
+        QStringLiteral("reqStockTalkCreateTalk:userId:talkName:talkDesc:logoImgName:httpFinish:httpFailed:");
+    static inline const QString UpdateTalkWithLogo =
+        QStringLiteral("reqStockTalkUpdateTalk:talkId:userId:talkName:talkDesc:fileName:httpFinish:httpFailed:");
+    static inline const QString UpdateTalk =
+        QStringLiteral("reqStockTalkUpdateTalk:talkId:userId:talkName:talkDesc:httpFinish:httpFailed:");
+    static inline const QString DelIssue = QStringLiteral("reqStockTalkDelIssue:issueId:userId:httpFinish:httpFailed:");
+    static inline const QString CreateIssue = QStringLiteral(
+        "reqStockTalkCreateIssue:userId:talkId:guestIds:issueTitle:bgMusic:second:fileName:httpFinish:httpFailed:");
+    static inline const QString GetIssueAndGuest =
+        QStringLiteral("reqStockTalkGetIssueAndGuest:issueId:httpFinish:httpFailed:");
+    static inline const QString PlazaShare = QStringLiteral(
+        "talkieAddTalkiePlazaShare:userId:say:stype:title:content:params:pkg:cls:pview:httpFinish:httpFaild:");
+
     virtual ~StockTalkRoomRequests();
 
     // Sends the operation for `owner`; answers false when nothing went out (then neither callback

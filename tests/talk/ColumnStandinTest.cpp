@@ -38,21 +38,10 @@ protected:
     }
     void TearDown() override
     {
-        while (nav()->count() > 1) {
-            nav()->popViewController(false);
-            nav()->finishTransition();
-        }
-        qmxtest::wait(10);
+        popToFirst();
         for (const QString &name : kScreens)
             ui::ScreenRegistry::instance().remove(name);
         TalkStandinFixture::TearDown();
-    }
-    template <typename Screen>
-    Screen *open(const QString &name)
-    {
-        qobject_cast<QMXBaseViewController *>(nav()->topViewController())->pageToViewControllerForName(name, false);
-        nav()->finishTransition();
-        return qobject_cast<Screen *>(nav()->topViewController());
     }
     void back()
     {

@@ -101,6 +101,23 @@ protected:
         StandinFixture::TearDown();
     }
 
+    // Opens the screen of that class from the top one, at once.
+    template <typename Screen>
+    Screen *open(const QString &name)
+    {
+        qobject_cast<QMXBaseViewController *>(nav()->topViewController())->pageToViewControllerForName(name, false);
+        nav()->finishTransition();
+        return qobject_cast<Screen *>(nav()->topViewController());
+    }
+    // Pops every screen above the first, at once.
+    void popToFirst()
+    {
+        while (nav()->count() > 1) {
+            nav()->popViewController(false);
+            nav()->finishTransition();
+        }
+        qmxtest::wait(10);
+    }
     // The account signed in: the first demo account unless a fixture says otherwise.
     virtual QString demoAccount() const { return AccountStore::DemoAccount; }
     ui::NavigationController *nav() const { return m_delegate->navigation(); }

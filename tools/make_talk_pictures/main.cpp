@@ -26,6 +26,9 @@
 //   stock_talk_cell_bg@2x.png                   the panel of a column or issue row (60 x 60, caps 20)
 //   stock_talk_add_cell_bg@2x.png               the new-issue row's dashed panel (40 x 40, caps 10)
 //   stock_talk_plus_icon@2x.png                 the plus of the new-issue row and of an empty guest slot (28 x 28)
+//   stock_talk_textfield_bg@2x.png              the dark field of the column and issue forms (200 x 50, caps 100 x 25)
+//   stock_talk_headbg1@2x.png                   a new column's logo when none was picked (96 x 96)
+//   stock_talk_btn4@2x.png                      the light key of the forms and of the invitation (124 x 32)
 // The pictures are committed under src/talk/pictures/; run this again after changing a drawing:
 //   cmake --build build/test --target qmx_make_talk_pictures &&
 //   QT_QPA_PLATFORM=offscreen build/test/tools/make_talk_pictures/qmx_make_talk_pictures src/talk/pictures
@@ -386,6 +389,28 @@ int main(int argc, char **argv)
         p.setPen(drawnpicture::roundPen(Qt::white, 2.6));
         p.drawLine(QPointF(14, 8), QPointF(14, 20));
         p.drawLine(QPointF(8, 14), QPointF(20, 14));
+    });
+    ok &= save(out, QStringLiteral("stock_talk_textfield_bg"), QSizeF(200, 50), [](QPainter &p) {
+        p.setPen(QPen(QColor(96, 96, 96), 1));
+        p.setBrush(QColor(52, 52, 52));
+        p.drawRoundedRect(QRectF(0.5, 0.5, 199, 49), 6, 6);
+        p.fillRect(QRectF(6, 1.5, 188, 1), QColor(36, 36, 36));
+    });
+    ok &= save(out, QStringLiteral("stock_talk_headbg1"), QSizeF(96, 96), [&](QPainter &p) {
+        QLinearGradient wall(0, 0, 0, 96);
+        wall.setColorAt(0, QColor(70, 150, 210));
+        wall.setColorAt(1, QColor(40, 100, 160));
+        p.fillRect(QRectF(0, 0, 96, 96), wall);
+        p.translate(26, 26);
+        microphone(p, Qt::white, QColor(40, 100, 160));
+    });
+    ok &= save(out, QStringLiteral("stock_talk_btn4"), QSizeF(124, 32), [](QPainter &p) {
+        QLinearGradient face(0, 0, 0, 32);
+        face.setColorAt(0, QColor(250, 250, 250));
+        face.setColorAt(1, QColor(214, 214, 214));
+        p.setPen(QPen(QColor(160, 160, 160), 1));
+        p.setBrush(face);
+        p.drawRoundedRect(QRectF(0.5, 0.5, 123, 31), 6, 6);
     });
 
     return ok ? 0 : 1;
