@@ -1,9 +1,13 @@
 #include "investor/Screens.h"
 
 #include "investor/BuyStcokViewController.h"
+#include "investor/CommentViewController.h"
+#include "investor/CreateDiscussViewController.h"
+#include "investor/DiscussListViewController.h"
 #include "investor/FriendFundViewController.h"
 #include "investor/InvestorFundOrderScreen.h"
 #include "investor/InvestorShowQuotationPicture.h"
+#include "investor/JoinDiscussViewController.h"
 #include "investor/ListOfFundViewController.h"
 #include "investor/MyAccountViewController.h"
 #include "investor/SellStockViewController.h"
@@ -21,4 +25,8 @@ void registerInvestorScreens(ui::ScreenRegistry &registry)
     registry.add<SellFundViewController>(QStringLiteral("SellFundViewController"));
     registry.add<ListOfFundViewController>(QStringLiteral("ListOfFundViewController"));
     registry.add<FriendFundViewController>(QStringLiteral("FriendFundViewController"));
+    registry.add<CommentViewController>(QStringLiteral("CommentViewController"));
+    registry.add<JoinDiscussViewController>(QStringLiteral("JoinDiscussViewController"));
+    registry.add<DiscussListViewController>(QStringLiteral("DiscussListViewController"));
+    registry.add<CreateDiscussViewController>(QStringLiteral("CreateDiscussViewController"));
 }
