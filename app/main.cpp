@@ -64,6 +64,7 @@
 #include "NewspaperStandin.h"
 #include "CommunityStore.h"
 #include "TalkShowStandin.h"
+#include "InvestorBoardStandin.h"
 #include "InvestorStandin.h"
 #include "ArenaMatchServer.h"
 #include "ArenaPublicStandin.h"
@@ -388,7 +389,11 @@ int main(int argc, char **argv)
         // The public arena's home, its sessions' rankings and its discussion board.
         installArenaPublicStandin(*standin, accounts, market, arenaMatches);
         // The investor game: the players' accounts and funds, kept beside the accounts' file.
-        installInvestorRoutes(*standin, accounts, market, platform::appDataPath() + QStringLiteral("/standin/investor.json"));
+        const auto investor = installInvestorRoutes(*standin, accounts, market,
+                                                    platform::appDataPath() + QStringLiteral("/standin/investor.json"));
+        // The game's comment boards and its discussion board, written on by its players.
+        installInvestorBoardRoutes(*standin, accounts, market, files)
+            ->setPlayerCheck([investor](const QString &userId) { return investor->isPlayer(userId); });
         // The quiz: games among the demo friends on a bank of investment questions, kept beside
         // the accounts.
         installQuizRoutes(*standin, accounts, platform::appDataPath() + QStringLiteral("/standin/quiz.json"), true);

@@ -38,6 +38,7 @@
 #include "ArenaMatchServer.h"
 #include "ArenaPublicStandin.h"
 #include "ArenaStandin.h"
+#include "InvestorBoardStandin.h"
 #include "InvestorStandin.h"
 #include "QuizStandin.h"
 #include "MarketVoteStandin.h"
@@ -207,7 +208,10 @@ int main(int argc, char **argv)
     // The public arena's home, its sessions' rankings and its discussion board.
     installArenaPublicStandin(server, accounts, simulated, arenaMatches);
     // The investor game: accounts, positions and funds of the players.
-    installInvestorRoutes(server, accounts, simulated);
+    const auto investor = installInvestorRoutes(server, accounts, simulated);
+    // The game's comment boards and its discussion board, written on by its players.
+    installInvestorBoardRoutes(server, accounts, simulated, files)
+        ->setPlayerCheck([investor](const QString &userId) { return investor->isPlayer(userId); });
     // The quiz: games among an account and its friends on a bank of investment questions.
     installQuizRoutes(server, accounts, QString(), true);
     // The market-direction vote: seeded voters of each trading day and the accounts' own votes.

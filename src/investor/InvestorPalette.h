@@ -21,6 +21,12 @@ inline QColor rateColor(double value)
 inline constexpr QColor chartGrid(188, 188, 188);
 inline constexpr QColor chartLine(0, 113, 188);
 
+// The boards: the comment bubbles, the authors' names and the discussion rows' ground.
+inline constexpr QColor boardBubble(255, 255, 255);
+inline constexpr QColor boardBubbleBorder(214, 214, 214);
+inline constexpr QColor boardName(70, 90, 140);
+inline constexpr QColor discussRow(246, 246, 246);
+
 // The pie: the slice palette (owners colour slices from it, in order), the percentages without
 // slice colours, the titles and the leader lines.
 inline constexpr std::array<QColor, 11> pieSlices{QColor(0, 114, 187),  QColor(242, 145, 74), QColor(144, 195, 30),

@@ -1,10 +1,14 @@
 #include "investor/Screens.h"
 
 #include "investor/BuyStcokViewController.h"
+#include "investor/CommentViewController.h"
+#include "investor/CreateDiscussViewController.h"
+#include "investor/DiscussListViewController.h"
 #include "investor/FriendFundViewController.h"
 #include "investor/HoldFundListViewController.h"
 #include "investor/InvestorFundOrderScreen.h"
 #include "investor/InvestorShowQuotationPicture.h"
+#include "investor/JoinDiscussViewController.h"
 #include "investor/ListOfFundViewController.h"
 #include "investor/MyAccountViewController.h"
 #include "investor/OperationalRecordsViewController.h"
@@ -27,4 +31,8 @@ void registerInvestorScreens(ui::ScreenRegistry &registry)
     registry.add<TopOfFriendFund>(QStringLiteral("TopOfFriendFund"));
     registry.add<OperationalRecordsViewController>(QStringLiteral("OperationalRecordsViewController"));
     registry.add<HoldFundListViewController>(QStringLiteral("HoldFundListViewController"));
+    registry.add<CommentViewController>(QStringLiteral("CommentViewController"));
+    registry.add<JoinDiscussViewController>(QStringLiteral("JoinDiscussViewController"));
+    registry.add<DiscussListViewController>(QStringLiteral("DiscussListViewController"));
+    registry.add<CreateDiscussViewController>(QStringLiteral("CreateDiscussViewController"));
 }
