@@ -1,7 +1,6 @@
 #include "quiz/QAndACommentTableView.h"
 
 #include "quiz/QAndACommentCells.h"
-#include "quiz/QuizChrome.h"
 #include "quiz/RuzevodovirJsonParser.h"
 
 #include "core/QMXBaseParserJson.h"
@@ -10,21 +9,16 @@
 #include "platform/ActionSheet.h"
 
 QAndACommentTableView::QAndACommentTableView(const QRect &frame, QWidget *parent)
-    : QMXRefreshTableView(frame, HeaderAndFooter, parent)
+    : QuizPagedTableView(frame, parent)
 {
-    setObjectName(QStringLiteral("qaTableView"));
-    setPageCount(1);
     tableView()->registerCellFactory(QAndACommentTableViewRightCell::Identifier,
                                      [] { return new QAndACommentTableViewRightCell; });
     tableView()->registerCellFactory(QAndACommentTableViewLeftCell::Identifier,
                                      [] { return new QAndACommentTableViewLeftCell; });
-    setRefreshTableViewDelegate(this);
-    quizchrome::clearList(this);
 }
 
 QAndACommentTableView::~QAndACommentTableView()
 {
-    setRefreshTableViewDelegate(nullptr);
     // The sheets live in the list's superview, which may outlive the list by a moment.
     for (ui::ActionSheet *sheet : {m_replyAndDelActionSheet.data(), m_replyActionSheet.data()}) {
         if (sheet)
@@ -46,90 +40,25 @@ void QAndACommentTableView::requestData()
     reloadQATableView();
 }
 
-void QAndACommentTableView::reloadQATableView()
+QPointer<QMXHttpRequest> QAndACommentTableView::sendPage(qint64 page, Finished finished, Failed failed)
 {
-    if (m_qaDelegate.QACommentShowHud)
-        m_qaDelegate.QACommentShowHud();
-    const PageRequest request{++m_serial, pageCount()};
-    m_pending = request.serial;
-    const QPointer<QMXHttpRequest> sent = ComponentsNetWorkManage::shareSingleNetWork()->ruzevodovirCommentList(
-        this, Session::current().userId(), m_gameId, QString::number(request.page),
-        [this, request](const QVariant &reply) { pageFinished(request, reply); },
-        [this, request](const QMXHttpError &) { pageFailed(request); });
-    if (!sent)
-        pageFailed(request);
+    return ComponentsNetWorkManage::shareSingleNetWork()->ruzevodovirCommentList(
+        this, Session::current().userId(), m_gameId, QString::number(page), std::move(finished), std::move(failed));
 }
 
-void QAndACommentTableView::pageFinished(const PageRequest &request, const QVariant &reply)
-{
-    if (request.serial != m_serial)
-        return; // a later request is out; its reply counts
-    m_pending = 0;
-    if (m_qaDelegate.QACommentHideHud)
-        m_qaDelegate.QACommentHideHud();
-    applyListReply(request.page, reply);
-}
-
-void QAndACommentTableView::applyListReply(qint64 page, const QVariant &reply)
+qsizetype QAndACommentTableView::takePage(qint64 page, const QVariant &reply)
 {
     const QList<RuzevodovirCommentItem> comments = reply.typeId() == QMetaType::QVariantMap
                                                        ? RuzevodovirJsonParser().parseCommentItemList(reply)
                                                        : QList<RuzevodovirCommentItem>();
-    if (comments.isEmpty() && page > 1 && m_qaDelegate.QACommentLastRecordToast)
-        m_qaDelegate.QACommentLastRecordToast();
-    if (comments.isEmpty() && page == 1 && m_qaDelegate.QACommentShowToast)
-        m_qaDelegate.QACommentShowToast(NoCommentToast);
     if (page == 1) {
         m_itemList.clear();
         m_heights.clear();
     }
-    if (comments.isEmpty()) {
-        setPageCount(page - 1);
-    } else {
-        m_itemList.append(comments);
-        for (const RuzevodovirCommentItem &item : comments)
-            m_heights.append(QAndACommentCell::heightForComment(item.comment));
-    }
-    stopLoadingTableView();
-    reloadData();
-}
-
-void QAndACommentTableView::stopLoadingTableView()
-{
-    bNDLoading = false;
-    footerViewNoData();
-    bRDLoading = false;
-    headerViewFinish();
-}
-
-void QAndACommentTableView::pageFailed(const PageRequest &request)
-{
-    if (request.serial != m_serial)
-        return;
-    m_pending = 0;
-    stopLoadingTableView();
-    if (m_qaDelegate.QACommentHideHud)
-        m_qaDelegate.QACommentHideHud();
-    if (m_qaDelegate.QACommentShowToast)
-        m_qaDelegate.QACommentShowToast(NetworkFailedToast);
-    if (request.page != 1)
-        setPageCount(request.page - 1);
-}
-
-void QAndACommentTableView::refreshTableHeaderDidTriggerRefresh(QMXRefreshTableHeaderView *)
-{
-    bRDLoading = true;
-    bDragDir = true;
-    setPageCount(1);
-    reloadQATableView();
-}
-
-void QAndACommentTableView::refreshTableFooterDidTriggerRefresh(QMXRefreshTableFooterView *)
-{
-    bNDLoading = true;
-    bDragDir = false;
-    setPageCount(pageCount() + 1);
-    reloadQATableView();
+    m_itemList.append(comments);
+    for (const RuzevodovirCommentItem &item : comments)
+        m_heights.append(QAndACommentCell::heightForComment(item.comment));
+    return comments.size();
 }
 
 // ---- rows ---------------------------------------------------------------------------------------
@@ -209,8 +138,7 @@ void QAndACommentTableView::deleteSelectedMessage()
 {
     if (!m_selected || !isMine(*m_selected))
         return;
-    if (m_qaDelegate.QACommentShowHud)
-        m_qaDelegate.QACommentShowHud();
+    showHud();
     const QString commentId = m_selected->commentId;
     const quint64 serial = ++m_deleteSerial;
     m_deleting = serial;
@@ -234,8 +162,7 @@ void QAndACommentTableView::deleteSelectedMessage()
 
 void QAndACommentTableView::deleteFinished(const QString &commentId, const QVariant &reply)
 {
-    if (m_qaDelegate.QACommentHideHud)
-        m_qaDelegate.QACommentHideHud();
+    hideHud();
     if (!QMXBaseParserJson::boolValue(reply.toMap().value(QStringLiteral("success"))))
         return;
     // The row of that comment now, wherever a reload meanwhile put it.
@@ -251,8 +178,6 @@ void QAndACommentTableView::deleteFinished(const QString &commentId, const QVari
 
 void QAndACommentTableView::deleteFailed()
 {
-    if (m_qaDelegate.QACommentHideHud)
-        m_qaDelegate.QACommentHideHud();
-    if (m_qaDelegate.QACommentShowToast)
-        m_qaDelegate.QACommentShowToast(NetworkFailedToast);
+    hideHud();
+    showToast(NetworkFailedToast);
 }
