@@ -19,6 +19,8 @@ QAndACommentTableView::QAndACommentTableView(const QRect &frame, QWidget *parent
 
 QAndACommentTableView::~QAndACommentTableView()
 {
+    // Lets go of the table while this is still whole: it may ask its data source on the way out.
+    setRefreshTableViewDelegate(nullptr);
     // The sheets live in the list's superview, which may outlive the list by a moment.
     for (ui::ActionSheet *sheet : {m_replyAndDelActionSheet.data(), m_replyActionSheet.data()}) {
         if (sheet)

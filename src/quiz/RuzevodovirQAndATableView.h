@@ -23,6 +23,8 @@ class RuzevodovirQAndATableView : public QuizPagedTableView {
     Q_OBJECT
 public:
     explicit RuzevodovirQAndATableView(const QRect &frame, QWidget *parent = nullptr);
+    // Lets go of the table while this is still whole: it may ask its data source on the way out.
+    ~RuzevodovirQAndATableView() override { setRefreshTableViewDelegate(nullptr); }
 
     void setQaDelegate(RuzevodovirQAndATableViewDelegate delegate) { m_qaDelegate = std::move(delegate); }
     // The signed-in user's name, whose waiting rooms are shown yellow.
