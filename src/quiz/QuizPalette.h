@@ -22,6 +22,8 @@ inline constexpr QColor tabPlain(83, 83, 83);               // ... and the other
 inline constexpr QColor chipText = ui::colors::friendNameText; // the chosen people's chips
 inline constexpr QColor pickerGround(244, 245, 247);        // the picker's lists
 inline constexpr QColor numberText(130, 130, 130);          // a contact's phone number
+inline constexpr QColor countPlain(190, 200, 215);          // the question editor's answer counts
+inline constexpr QColor countOver(255, 80, 60);             // ... above the limit
 
 } // namespace quiz::colors
 

@@ -1,7 +1,10 @@
 #include "quiz/Screens.h"
 
+#include "quiz/QAndACommentViewController.h"
 #include "quiz/QAndARoomViewController.h"
 #include "quiz/QuizResources.h"
+#include "quiz/RuzevodovirAskIndex.h"
+#include "quiz/RuzevodovirEditQuestion.h"
 #include "quiz/RuzevodovirIndex.h"
 #include "quiz/RuzevodovirInviteFriendsViewController.h"
 #include "quiz/RuzevodovirPlayingViewController.h"
@@ -25,6 +28,12 @@ void registerQuizScreens(ui::ScreenRegistry &registry)
     registry.add<RuzevodovirRanking>(QStringLiteral("RuzevodovirRanking"));
     registry.add<RuzevodovirQAndAIndex>(QStringLiteral("RuzevodovirQAndAIndex"));
     registry.add<QAndARoomViewController>(QStringLiteral("QAndARoomViewController"));
+    // A room's comments, with the game in RuzevodovirDict.
+    registry.add<QAndACommentViewController>(QStringLiteral("QAndACommentViewController"));
+    // The player's own questions and the question editor; no screen opens the list, the router
+    // reaches it by name.
+    registry.add<RuzevodovirAskIndex>(QStringLiteral("RuzevodovirAskIndex"));
+    registry.add<RuzevodovirEditQuestion>(QStringLiteral("RuzevodovirEditQuestion"));
     // The invitation of the co-player picker's Weibo friends or contacts (its input is the
     // picker's choice in "RuzevodovirPageParam").
     qRegisterMetaType<QList<FriendBaseItem>>();

@@ -22,6 +22,12 @@
 //                                                 backgrounds, chosen (dark) and plain (light)
 //   klineArena_selectfriend_icon_<tab>_white, _black (22 x 22)  the tabs' icons: a person
 //                                                 (pellum), an eye (weibo), a phone (shouji)
+//   ruzevodovir_chat_left_pop (130 x 66)         another player's comment bubble, its tail at the
+//                                                 top left (caps 100 and 50)
+//   ruzevodovir_chat_right_popRestSize (96 x 40)  the user's own comment bubble, its tail at the top
+//                                                 right (caps 72 and 20)
+//   Divarazu_selected_circle, Divarazu_no_check_btn (16 x 16)  the question editor's right-answer
+//                                                 choice, chosen and not
 //   <cue>.mp3                                     each sound of the game as a short tune
 // Usage: qmx_make_quiz_media <folder>
 #include "DrawnPicture.h"
@@ -293,6 +299,55 @@ bool menuIcons(const QString &folder)
            });
 }
 
+// The comment bubbles: a rounded body with a small tail that stays inside the picture's fixed caps,
+// so that stretching never distorts it.
+bool commentBubbles(const QString &folder)
+{
+    const auto bubble = [](QPainter &p, const QSizeF &size, bool tailLeft, const QColor &fill, const QColor &rim) {
+        const qreal tail = 8;
+        const QRectF body(tailLeft ? tail + 1 : 1, 1, size.width() - tail - 2, size.height() - 2);
+        QPainterPath path;
+        path.addRoundedRect(body, 10, 10);
+        QPainterPath arrow;
+        if (tailLeft) {
+            arrow.moveTo(body.left() + 1, 10);
+            arrow.lineTo(1, 14);
+            arrow.lineTo(body.left() + 1, 20);
+        } else {
+            arrow.moveTo(body.right() - 1, 10);
+            arrow.lineTo(size.width() - 1, 14);
+            arrow.lineTo(body.right() - 1, 20);
+        }
+        arrow.closeSubpath();
+        p.setPen(QPen(rim, 1.2));
+        p.setBrush(fill);
+        p.drawPath(path.united(arrow));
+    };
+    return save(folder, QStringLiteral("ruzevodovir_chat_left_pop"), QSizeF(130, 66),
+                [&](QPainter &p) { bubble(p, QSizeF(130, 66), true, Cream, Rim); })
+        && save(folder, QStringLiteral("ruzevodovir_chat_right_popRestSize"), QSizeF(96, 40),
+                [&](QPainter &p) { bubble(p, QSizeF(96, 40), false, QColor(160, 226, 120), QColor(96, 170, 70)); });
+}
+
+// The right-answer choice of the question editor: a ring, filled when chosen.
+bool answerChoice(const QString &folder)
+{
+    return save(folder, QStringLiteral("Divarazu_selected_circle"), QSizeF(16, 16),
+                [](QPainter &p) {
+                    p.setPen(QPen(Orange, 1.4));
+                    p.setBrush(Qt::white);
+                    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(Orange);
+                    p.drawEllipse(QRectF(4.5, 4.5, 7, 7));
+                })
+        && save(folder, QStringLiteral("Divarazu_no_check_btn"), QSizeF(16, 16), [](QPainter &p) {
+               p.setPen(QPen(GreyLight, 1.4));
+               p.setBrush(Qt::white);
+               p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+           });
+}
+
 bool pickerTabs(const QString &folder)
 {
     bool ok = true;
@@ -366,6 +421,7 @@ int main(int argc, char **argv)
 {
     return drawnpicture::runTool(argc, argv, [](const QString &folder) {
         return questionBoard(folder) && options(folder) && tools(folder) && dial(folder) && panels(folder) && marks(folder)
-            && soundSwitch(folder) && welcome(folder) && startKey(folder) && menuIcons(folder) && pickerTabs(folder) && sounds(folder);
+            && soundSwitch(folder) && welcome(folder) && startKey(folder) && menuIcons(folder) && pickerTabs(folder) && commentBubbles(folder)
+            && answerChoice(folder) && sounds(folder);
     });
 }
