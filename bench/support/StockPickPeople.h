@@ -3,7 +3,7 @@
 // Voters for the stock-pick vote's grids: names from a short list with a number, an avatar
 // address each, every seventh a VIP; and the set-up the grid pages need (a temporary home, the
 // bundle and the vote's pictures, an empty parameter cache).
-#include "support/TemporaryHome.h"
+#include "TemporaryHome.h"
 
 #include "bundle/BundleData.h"
 #include "core/QMXCache.h"
