@@ -200,6 +200,8 @@ QVariantMap StockPickStandin::answer(const QString &operation, const QMap<QStrin
         return stockVoters(fields);
     if (operation == QLatin1String("send"))
         return send(fields, userId);
+    if (operation == QLatin1String("getPartFriend"))
+        return invitees(fields, userId);
     return {};
 }
 
@@ -414,6 +416,17 @@ QVariantMap StockPickStandin::stockVoters(const QMap<QString, QString> &fields)
     return {{QStringLiteral("success"), true}, {QStringLiteral("fList"), list}};
 }
 
+QVariantMap StockPickStandin::invitees(const QMap<QString, QString> &fields, const QString &userId)
+{
+    const Vote *v = find(fields.value(QStringLiteral("pickId")));
+    if (!v || (v->createUid != userId && !v->invitees.contains(userId) && !v->picks.contains(userId)))
+        return QVariantMap{{QStringLiteral("success"), false}};
+    QVariantList list;
+    for (const QString &invitee : v->invitees)
+        list.append(voterObject(invitee));
+    return {{QStringLiteral("success"), true}, {QStringLiteral("uList"), list}};
+}
+
 QVariantMap StockPickStandin::send(const QMap<QString, QString> &fields, const QString &userId)
 {
     const auto refused = [](const QString &message) {
@@ -505,7 +518,7 @@ std::shared_ptr<StockPickStandin> installStockPickRoutes(StandinServer &server, 
     const QList<QPair<QString, const char *>> routes = {
         {kServlet, "viewAll"},         {kServlet, "isPart"},         {kOppServlet, "addRoraDuro"},
         {kServlet, "didVote"},         {kServlet, "getAllVoteStockPic"}, {kOppServlet, "viewDetailStock"},
-        {kServlet, "getVoteStockPic"}, {kServlet, "send"}};
+        {kServlet, "getVoteStockPic"}, {kServlet, "send"},            {kOppServlet, "getPartFriend"}};
     for (const auto &[servlet, op] : routes) {
         const QString name = QString::fromLatin1(op);
         server.addRoute(kBase, servlet, name, [store, name](const StandinRequest &r) {

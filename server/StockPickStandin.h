@@ -41,6 +41,9 @@ struct StandinRequest;
 // - "send" ("pickId", "fullcode", "viewMsg"): records the user's kept stock and comment once; a
 //   second vote, a stock not in the vote or a user not invited is refused ("success" false with
 //   "message").
+// - "getPartFriend" ("pickId"): {"success":true,"uList":<the invited users {"userId","headurl",
+//   "name","isVip"}>} for the vote's creator, invitees and voters; "success" false for anybody else
+//   or a vote that does not exist.
 // Every route needs a session. The votes the accounts raise are kept in a JSON file when one is
 // named (the program's own stand-in), else in memory.
 class StockPickStandin {
@@ -93,6 +96,7 @@ private:
     QVariantMap stockDetail(const QMap<QString, QString> &fields, const QString &userId);
     QVariantMap stockVoters(const QMap<QString, QString> &fields);
     QVariantMap send(const QMap<QString, QString> &fields, const QString &userId);
+    QVariantMap invitees(const QMap<QString, QString> &fields, const QString &userId);
     void load();
     void save() const;
 

@@ -140,6 +140,7 @@ void PickDetailToPartViewController::layoutDetail()
     const int gridTop = top + detailHeight;
     m_votersView->setGeometry(0, gridTop, w, std::max(0, height() - kInviteeJoinHeight - gridTop));
     m_votersView->lower();
+    loadVisibleAvatars();
 }
 
 void PickDetailToPartViewController::voteArrived(const QVariant &reply)
@@ -154,8 +155,9 @@ void PickDetailToPartViewController::voteArrived(const QVariant &reply)
 
 void PickDetailToPartViewController::showVoters(const RoraduroList &voters)
 {
-    qDeleteAll(m_friendHeadImgList);
-    m_friendHeadImgList.clear();
+    // The cells already made show the new voters: laying the grid out again makes no widgets.
+    while (m_friendHeadImgList.size() > voters.size())
+        delete m_friendHeadImgList.takeLast();
     m_friendList = voters;
     layoutVoters(0);
 }
@@ -171,12 +173,30 @@ void PickDetailToPartViewController::layoutVoters(int from)
     QWidget *content = m_votersView->contentView();
     for (int i = from; i < m_friendList.size(); ++i) {
         const QRectF frame = stockpick::voterCellFrame(i);
+        if (i < m_friendHeadImgList.size()) {
+            EveryPeopleHeadView *cell = m_friendHeadImgList.at(i);
+            cell->setVoter(*m_friendList.at(i));
+            cell->moveTile(QPoint(qRound(frame.x()), qRound(frame.y())));
+            continue;
+        }
         auto *cell = new EveryPeopleHeadView(*m_friendList.at(i), frame.x(), frame.y(), content);
         cell->show();
         m_friendHeadImgList.append(cell);
     }
     m_votersView->setContentSize(QSizeF(ui::metrics::screenWidth,
                                         stockpick::voterGridContentHeight(int(m_friendList.size()), m_votersView->height())));
+    loadVisibleAvatars();
+}
+
+void PickDetailToPartViewController::loadVisibleAvatars()
+{
+    VoterTile::loadInView(m_friendHeadImgList, m_votersView);
+}
+
+void PickDetailToPartViewController::scrollViewDidScroll(ui::ScrollView *scrollView)
+{
+    if (scrollView == m_votersView)
+        loadVisibleAvatars();
 }
 
 void PickDetailToPartViewController::scrollViewDidEndDragging(ui::ScrollView *scrollView, bool)

@@ -36,10 +36,12 @@ public:
     void viewDidLoad() override;
 
     void joinPressed();
+    // The voter grid scrolled: the avatars that came into view are loaded.
+    void scrollViewDidScroll(ui::ScrollView *scrollView) override;
     // The drag on the voter grid ended: maybe the next voter page.
     void scrollViewDidEndDragging(ui::ScrollView *scrollView, bool willDecelerate) override;
     void loadMoreVoters();
-    // The voters of the first page: the grid laid out afresh.
+    // The voters of the first page: the grid laid out afresh, reusing the cells it has.
     void showVoters(const RoraduroList &voters);
 
     RoraduroItem roraduroComponent() const { return m_vote; }
@@ -68,6 +70,8 @@ private:
     void moreFailed();
     // Cells for the voters from `from` on, and the grid's height after them.
     void layoutVoters(int from);
+    // Only the cells in view (and around it) look up and ask for their avatars.
+    void loadVisibleAvatars();
 
     RoraduroItem m_vote;
     RoraduroList m_friendList;

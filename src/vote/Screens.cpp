@@ -1,5 +1,6 @@
 #include "vote/Screens.h"
 
+#include "vote/CheckInviteeViewController.h"
 #include "vote/DivarazuCommentPage.h"
 #include "vote/DivarazuLoadingPage.h"
 #include "vote/DivarazuPredictPage.h"
@@ -14,6 +15,7 @@
 #include "vote/QuickLookStockViewController.h"
 #include "vote/RaiseVoteViewController.h"
 #include "vote/RoraduroMain.h"
+#include "vote/RoraduroVotersViewController.h"
 #include "vote/StockPickResources.h"
 #include "vote/VoteResources.h"
 
@@ -43,4 +45,6 @@ void registerVoteScreens(ui::ScreenRegistry &registry)
     registry.add<PickDetailViewController>(QStringLiteral("PickDetailViewController"));
     registry.add<PickStockViewController>(QStringLiteral("PickStockViewController"));
     registry.add<PickConfirmViewController>(QStringLiteral("PickConfirmViewController"));
+    registry.add<RoraduroVotersViewController>(QStringLiteral("RoraduroVotersViewController"));
+    registry.add<CheckInviteeViewController>(QStringLiteral("CheckInviteeViewController"));
 }

@@ -28,5 +28,7 @@ inline constexpr QColor pickProgress(70, 184, 255);
 // The voters' names: the invitee grid's and the confirm strip's.
 inline constexpr QColor voterName(53, 53, 53);
 inline constexpr QColor stripName(52, 52, 52);
+// The grid of one stock's voters: light names on the dark picking colour.
+inline constexpr QColor stockVoterName(188, 188, 188);
 
 } // namespace stockpick::colors

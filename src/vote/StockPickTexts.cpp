@@ -118,4 +118,33 @@ bool wantsNextVoterPage(qreal offsetY, qreal contentHeight, qreal screenHeight)
     return offsetY >= 0 && contentHeight <= offsetY + screenHeight - 181;
 }
 
+QRectF stockVoterTileFrame(int index)
+{
+    return QRectF((index % 4) * 75 + 10, (index / 4) * 90 + 20, 70, 70);
+}
+
+qreal stockVoterContentHeight(int count)
+{
+    if (count <= 0)
+        return 140;
+    return ((count + 3) / 4) * 90 + 60;
+}
+
+bool wantsNextStockVoterPage(qreal offsetY, int pageCount, qreal screenHeight, qreal contentHeight)
+{
+    return offsetY + pageCount * 20 + screenHeight - 100 >= contentHeight;
+}
+
+QRectF inviteeTileFrame(int index)
+{
+    return QRectF((index % 4) * 75 + 10, (index / 4) * 90 + 10, 70, 70);
+}
+
+qreal inviteeContentHeight(int count, qreal viewHeight)
+{
+    // C division: no invitees give (−1) / 4 = 0.
+    const qreal k = ((count - 1) / 4) * 90;
+    return viewHeight < k + 80 ? k + 90 : -1;
+}
+
 } // namespace stockpick

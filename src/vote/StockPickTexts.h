@@ -59,4 +59,21 @@ QRectF stripCellFrame(int index);
 // page, on a screen `screenHeight` high.
 bool wantsNextVoterPage(qreal offsetY, qreal contentHeight, qreal screenHeight);
 
+// The grid of everybody who kept one stock: 70-point tiles, four to a row, 75 apart across from
+// x 10 and 90 apart down from y 20.
+QRectF stockVoterTileFrame(int index);
+// Its content height: rows × 90 + 60, or 140 without voters.
+qreal stockVoterContentHeight(int count);
+// Whether a drag that ended at `offsetY` asks for the page after `pageCount`: offset + pageCount ×
+// 20 + the screen's height − 100 reaches the content's height.
+bool wantsNextStockVoterPage(qreal offsetY, int pageCount, qreal screenHeight, qreal contentHeight);
+
+// The grid of a vote's invitees: 70-point tiles, four to a row, 75 apart across from x 10 and 90
+// apart down from y 10.
+QRectF inviteeTileFrame(int index);
+// The content height the invitee grid needs for `count` invitees in a view `viewHeight` high:
+// k + 90 with k = ((count − 1) / 4, truncated) × 90 when the view is lower than k + 80, else -1
+// (the content is left as it is).
+qreal inviteeContentHeight(int count, qreal viewHeight);
+
 } // namespace stockpick

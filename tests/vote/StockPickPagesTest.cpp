@@ -5,7 +5,11 @@
 #include "core/QMXScrollView.h"
 #include "net/HttpQueue.h"
 #include "platform/TableView.h"
+#include "net/BaseUrls.h"
 #include "text/HPGrowingTextView.h"
+#include "toolkit/QMXHeadView.h"
+#include "toolkit/QMXImageAndDownFile.h"
+#include "toolkit/QMXImageDownloader.h"
 #include "toolkit/ProgressView.h"
 #include "toolkit/QMXDropdownMenu.h"
 #include "vote/EveryPeopleHeadView.h"
@@ -323,6 +327,93 @@ TEST_F(StockPickPagesTest, TheInviteeGridLaysOutTwelveVotersAndPagesOn)
     EXPECT_EQ(standin().requestCount(QStringLiteral("getAllVoteStockPic")), asked);
     EXPECT_EQ(toastText(), PickDetailToPartViewController::AllVotersToast);
     standin().clearReply(QStringLiteral("getAllVoteStockPic"));
+}
+
+TEST_F(StockPickPagesTest, TheInviteeGridAsksOnlyForTheAvatarsInViewAndReusesItsCells)
+{
+    signInWithName();
+    standin().setReply(QStringLiteral("didVote"), QVariantMap{{"success", true}, {"pcount", 0}, {"fList", QVariantList{}}});
+    auto *invitee = open<PickDetailToPartViewController>(QStringLiteral("PickDetailToPartViewController"), invitedVote());
+    ASSERT_TRUE(invitee);
+    ASSERT_TRUE(qmxtest::waitFor([invitee] { return invitee->voteLoaded(); }, 10000));
+    const QString faces = BaseUrls::current().url(BaseUrls::ApiBaseUrl) + QStringLiteral("images/user/20260101_%1.png");
+    auto voters = [&faces](int count, int firstId, int vipEvery) {
+        RoraduroList list;
+        for (int i = 0; i < count; ++i) {
+            auto voter = std::make_shared<RoraduroComponent>();
+            voter->userId = QString::number(firstId + i);
+            voter->name = QStringLiteral("投票者%1").arg(i);
+            voter->headUrl = faces.arg(firstId + i);
+            voter->userLevel = i % vipEvery == 0 ? 1 : 0;
+            list << voter;
+        }
+        return list;
+    };
+    QMXScrollView *grid = invitee->votersView();
+    auto inView = [grid](const EveryPeopleHeadView *cell) {
+        const qreal top = grid->contentOffset().y();
+        return cell->y() + cell->height() > top && cell->y() < top + grid->height();
+    };
+    // Twelve rows of five: the first rows are in view, the last ones far below.
+    const RoraduroList first = voters(60, 40000, 3);
+    int before = QMXImageDownloader::runningCount();
+    invitee->showVoters(first);
+    const int asked = QMXImageDownloader::runningCount() - before;
+    ASSERT_EQ(invitee->friendHeadImgList().size(), 60);
+    EXPECT_GT(asked, 0);
+    EXPECT_LT(asked, 60);
+    for (int i = 0; i < 60; ++i) {
+        EveryPeopleHeadView *cell = invitee->friendHeadImgList().at(i);
+        if (inView(cell)) {
+            EXPECT_TRUE(cell->avatarAsked()) << i;
+            EXPECT_EQ(cell->headImage()->imageView()->urlPath(), first.at(i)->headUrl);
+        }
+    }
+    EveryPeopleHeadView *last = invitee->friendHeadImgList().last();
+    EXPECT_FALSE(last->avatarAsked());
+    EXPECT_TRUE(last->headImage()->imageView()->urlPath().isEmpty());
+    // Not yet looked up, a cell still opens its user.
+    EXPECT_EQ(last->headImage()->imageView()->userId(), "40059");
+    EXPECT_EQ(last->headImage()->imageView()->imageName(), QMXImageAndDownFile::HeadPlaceholderImage);
+    QCoreApplication::processEvents();
+    qmxtest::screenshot(window(), QStringLiteral("stockpick_invitee_60"));
+
+    // The same voters again: the same cells, and no picture asked for twice.
+    const QList<EveryPeopleHeadView *> cells = invitee->friendHeadImgList();
+    before = QMXImageDownloader::runningCount();
+    invitee->showVoters(first);
+    EXPECT_EQ(QMXImageDownloader::runningCount() - before, 0);
+    EXPECT_EQ(invitee->friendHeadImgList(), cells);
+
+    // Scrolled to the end, the last rows ask for theirs.
+    grid->setContentOffset(QPointF(0, grid->contentSize().height() - grid->height()));
+    EXPECT_TRUE(last->avatarAsked());
+    EXPECT_EQ(last->headImage()->imageView()->urlPath(), faces.arg(40059));
+    for (EveryPeopleHeadView *cell : invitee->friendHeadImgList()) {
+        if (inView(cell)) {
+            EXPECT_TRUE(cell->avatarAsked());
+        }
+    }
+
+    // Fewer, other voters: the first cells show them (names, badges, pictures and taps of the new
+    // voters), the rest go.
+    const RoraduroList second = voters(7, 50000, 2);
+    invitee->showVoters(second);
+    ASSERT_EQ(invitee->friendHeadImgList().size(), 7);
+    for (int i = 0; i < 7; ++i) {
+        EveryPeopleHeadView *cell = invitee->friendHeadImgList().at(i);
+        SCOPED_TRACE(i);
+        EXPECT_EQ(cell, cells.at(i));
+        EXPECT_EQ(QRectF(cell->geometry()), stockpick::voterCellFrame(i));
+        EXPECT_EQ(cell->friendName()->text(), second.at(i)->name);
+        EXPECT_EQ(cell->headImage()->vipImageView()->isVisibleTo(cell), i % 2 == 0);
+        EXPECT_EQ(cell->headImage()->imageView()->userId(), second.at(i)->userId);
+        if (inView(cell)) {
+            EXPECT_EQ(cell->headImage()->imageView()->urlPath(), second.at(i)->headUrl);
+        }
+    }
+    EXPECT_EQ(grid->contentSize().height(), stockpick::voterGridContentHeight(7, grid->height()));
+    standin().clearReply(QStringLiteral("didVote"));
 }
 
 TEST_F(StockPickPagesTest, ThePairShowsItsQuotesAndTheBackRestartsAtZero)

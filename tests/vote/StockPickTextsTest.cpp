@@ -130,6 +130,57 @@ TEST(StockPickTextsTest, TheNextVoterPageWaitsForTheGridsEnd)
         EXPECT_EQ(stockpick::wantsNextVoterPage(c.offset, c.content, 568), c.next) << c.offset << " " << c.content;
 }
 
+TEST(StockPickTextsTest, AStocksVotersFillRowsOfFourAndTheContentFollowsTheRows)
+{
+    struct Case {
+        int count;
+        QPointF lastCorner; // of the last tile
+        qreal content;
+    };
+    // 0 voters: 140; 5: two rows, the fifth at (10, 110); 9: three rows; 13: four rows.
+    for (const Case &c : {Case{0, {}, 140}, Case{5, {10, 110}, 240}, Case{9, {10, 200}, 330}, Case{13, {10, 290}, 420},
+                          Case{4, {235, 20}, 150}}) {
+        SCOPED_TRACE(c.count);
+        EXPECT_EQ(stockpick::stockVoterContentHeight(c.count), c.content);
+        if (c.count > 0) {
+            EXPECT_EQ(stockpick::stockVoterTileFrame(c.count - 1).topLeft(), c.lastCorner);
+        }
+    }
+    const QList<QPointF> firstRow = {{10, 20}, {85, 20}, {160, 20}, {235, 20}};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(stockpick::stockVoterTileFrame(i), QRectF(firstRow.at(i), QSizeF(70, 70))) << i;
+}
+
+TEST(StockPickTextsTest, TheNextStockVoterPageWaitsForTheEndOfTheGrid)
+{
+    // Screen 568, page 2: the condition holds from offset + 40 + 468 = content on.
+    struct Case {
+        qreal offset;
+        int page;
+        qreal content;
+        bool next;
+    };
+    for (const Case &c : {Case{0, 2, 508, true}, Case{0, 2, 509, false}, Case{1, 2, 509, true}, Case{0, 1, 140, true},
+                          Case{300, 3, 828, true}, Case{300, 3, 829, false}})
+        EXPECT_EQ(stockpick::wantsNextStockVoterPage(c.offset, c.page, 568, c.content), c.next)
+            << c.offset << " " << c.page << " " << c.content;
+}
+
+TEST(StockPickTextsTest, TheInviteeGridGrowsOnlyWhenTheViewIsTooLow)
+{
+    EXPECT_EQ(stockpick::inviteeTileFrame(0), QRectF(10, 10, 70, 70));
+    EXPECT_EQ(stockpick::inviteeTileFrame(5), QRectF(85, 100, 70, 70));
+    struct Case {
+        int count;
+        qreal view;
+        qreal content; // -1: left as it is
+    };
+    // 8 invitees: k = 90, a view of 300 holds them; 13: k = 270, content 360.
+    for (const Case &c : {Case{8, 300, -1}, Case{13, 300, 360}, Case{13, 350, -1}, Case{13, 349, 360}, Case{0, 50, 90},
+                          Case{0, 80, -1}, Case{1, 79, 90}})
+        EXPECT_EQ(stockpick::inviteeContentHeight(c.count, c.view), c.content) << c.count << " in " << c.view;
+}
+
 TEST(StockPickTextsTest, NoticeParametersAndRefusals)
 {
     const RoraduroItem vote = stockpick::messageVote(QStringLiteral(R"({"pickId":80000003,"createUid":10001,"title":"银行"})"));
