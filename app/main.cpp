@@ -8,6 +8,7 @@
 #include "platform/SocketRemoteNotifications.h"
 #include "platform/Services.h"
 #include "platform/Bundle.h"
+#include "platform/BundlePreload.h"
 #include "platform/DeviceOrientation.h"
 #include "share/Screens.h"
 #include "share/ShareServices.h"
@@ -90,6 +91,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QElapsedTimer>
 #include <QProcessEnvironment>
 #include <QThread>
@@ -252,6 +254,9 @@ int main(int argc, char **argv)
     qmxInitBundleData();
     // The start's big pictures decode beside the rest of the start-up.
     platform::Bundle::preload(startPictureNames());
+    // However main() ends, the decoding is over before the application object (and the image
+    // plugins with it) goes.
+    const auto decodedBeforeTheEnd = qScopeGuard([] { platform::waitForBundlePreloads(); });
 
     // --standin: the stand-in servers inside this process on free ports, with a simulated market,
     // and every base URL and socket pointed at them. The ports open now, held: what connects waits

@@ -1,4 +1,5 @@
 #include "platform/Bundle.h"
+#include "platform/BundlePreload.h"
 
 #include "platform/Palette.h"
 #include "platform/Paths.h"
@@ -200,6 +201,18 @@ void Bundle::preload(const QStringList &names)
             promise->set_value(std::move(f));
         }
     }));
+}
+
+void waitForBundlePreloads()
+{
+    BundleState &s = state();
+    std::vector<std::future<void>> decoders;
+    {
+        QMutexLocker lock(&s.mutex);
+        decoders.swap(s.decoders);
+    }
+    for (std::future<void> &decoder : decoders)
+        decoder.wait();
 }
 
 bool Bundle::hasImage(const QString &name)

@@ -282,7 +282,8 @@ TEST_F(PublicHomeTest, TapsOpenTheNoticeTheReplayTheMatchAndTheOtherScreens)
     EXPECT_EQ(cached(publichomekeys::HistoryUserId).toString(), king.userId);
     EXPECT_EQ(cached(publichomekeys::HistoryRecordId).toString(), QString::number(king.recordId));
     EXPECT_FALSE(cached(publickeys::PlayGame).toBool());
-    EXPECT_TRUE(cached(publickeys::ShowHistory).toBool());
+    // The room takes the replay flag out of the cache when it loads.
+    EXPECT_TRUE(top<KLinearenaPublicGameRoomVC>()->isHistory() || cached(publickeys::ShowHistory).toBool());
     top<KLinearenaPublicGameRoomVC>()->dismissModalLandscapeViewController();
     ASSERT_EQ(top<KLinearenaPublicMainVC>(), home);
 
@@ -420,7 +421,8 @@ TEST_F(PublicHomeTest, TheHistoryListsSessionsAndTheirRankingsWithTheOwnEntryFir
     ASSERT_NE(top<KLinearenaPublicGameRoomVC>(), nullptr);
     EXPECT_EQ(cached(publichomekeys::HistoryUserId).toString(), king.userId);
     EXPECT_EQ(cached(publichomekeys::HistoryRecordId).toString(), QString::number(king.recordId));
-    EXPECT_TRUE(cached(publickeys::ShowHistory).toBool());
+    // The room takes the replay flag out of the cache when it loads.
+    EXPECT_TRUE(top<KLinearenaPublicGameRoomVC>()->isHistory() || cached(publickeys::ShowHistory).toBool());
 }
 
 TEST_F(PublicHomeTest, HistoryPagingAndBadReplies)
