@@ -406,8 +406,10 @@ int main(int argc, char **argv)
         // are kept beside their file; voice comments on the views in the file store.
         installMarketVoteRoutes(*standin, accounts, market, platform::appDataPath() + QStringLiteral("/standin/marketvotes.json"))
             ->setFiles(files);
-        // The stock-pick vote (also the message centre's "isPart" for it); raised votes kept beside.
-        installStockPickRoutes(*standin, accounts, market, platform::appDataPath() + QStringLiteral("/standin/stockpicks.json"));
+        // The stock-pick vote (also the message centre's "isPart" for it); raised votes kept beside;
+        // voice comments on its stocks in the file store.
+        installStockPickRoutes(*standin, accounts, market, platform::appDataPath() + QStringLiteral("/standin/stockpicks.json"))
+            ->setFiles(files);
         // Stock PK contests between the demo account and its friends, on the simulated market.
         installStockPkStandin(*standin, accounts, market, files);
         // Team PK rooms of two-player teams of an account and its friends.

@@ -160,10 +160,7 @@ QVariantMap MarketVoteStandin::commentAnswer(const QString &operation, const Sta
         }
         if (!files)
             return commentRefusal(QStringLiteral("暂不支持语音"));
-        for (const StandinPart &part : request.parts) {
-            if (!part.data.isEmpty() && !part.fileName.isEmpty())
-                kept = files->keepPart(part);
-        }
+        kept = files->keepUpload(request);
         if (kept.isEmpty())
             return commentRefusal(QStringLiteral("语音上传失败"));
     }

@@ -2,12 +2,14 @@
 
 #include "AccountStore.h"
 #include "FriendIndexRoutes.h"
+#include "MarketVoteStandin.h"
 #include "SimulatedMarket.h"
 #include "SimulatedMarketDetail.h"
 #include "StandinMix.h"
 #include "StandinPictures.h"
 #include "StandinRequest.h"
 #include "StandinServer.h"
+#include "VoiceFileStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
 
@@ -47,6 +50,27 @@ const char *const kComments[] = {
     "基本面扎实，拿着放心", "技术面刚刚突破", "估值还低，安全边际高", "",
     "行业龙头，跟着主力走", "分红稳定，适合长线", "资金在悄悄流入[微笑]", "就是看好，没理由",
 };
+
+// The talk on a stock of a seeded vote; "%1" is the author of the comment before, "%2" the stock's
+// name and "%3" its code.
+const char *const kStockTalk[] = {
+    "今天放量了，有点意思",
+    "回复@%1:同感，我也一直拿着",
+    "这个位置还能上车吗？",
+    "$%2(%3)$ 业绩预告不错[微笑]",
+    "回复@%1:别追高，等回踩再说",
+    "主力这两天在吸筹",
+    "跌破20日线我就走",
+    "长期看好，短期还得震荡[思考]",
+};
+
+const QString kVoiceMarker = QStringLiteral("[qmx_voice]=");
+const QString kVoiceWords = QStringLiteral("[语音]");
+
+QVariantMap commentRefusal(const QString &message)
+{
+    return QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("message"), message}};
+}
 
 template <class T, std::size_t N>
 constexpr int countOf(const T (&)[N])
@@ -178,7 +202,8 @@ QList<StockPickStandin::Vote> StockPickStandin::votes()
     return m_votes;
 }
 
-QVariantMap StockPickStandin::answer(const QString &operation, const QMap<QString, QString> &fields, const QString &userId)
+QVariantMap StockPickStandin::answer(const QString &operation, const QMap<QString, QString> &fields, const QString &userId,
+                                     const QString &fileBase, const QString &keptVoice)
 {
     if (userId.isEmpty())
         return refusal(QStringLiteral("请先登录"));
@@ -202,7 +227,48 @@ QVariantMap StockPickStandin::answer(const QString &operation, const QMap<QStrin
         return send(fields, userId);
     if (operation == QLatin1String("getPartFriend"))
         return invitees(fields, userId);
+    if (operation == QLatin1String("getVoteStockView"))
+        return stockView(fields, fileBase);
+    if (operation == QLatin1String("sendMsg"))
+        return sendComment(fields, userId, keptVoice);
+    if (operation == QLatin1String("deleteVoteStockView"))
+        return deleteComment(fields, userId);
     return {};
+}
+
+QVariantMap StockPickStandin::answer(const QString &operation, const StandinRequest &request)
+{
+    QString kept;
+    if (operation == QLatin1String("sendMsg") && request.field(QStringLiteral("type")) == QLatin1String("voice")) {
+        std::shared_ptr<VoiceFileStore> files;
+        {
+            QMutexLocker lock(&m_mutex);
+            files = m_files;
+        }
+        if (request.sessionUserId.isEmpty())
+            return refusal(QStringLiteral("请先登录"));
+        if (!files)
+            return commentRefusal(QStringLiteral("暂不支持语音"));
+        kept = files->keepUpload(request);
+        if (kept.isEmpty())
+            return commentRefusal(QStringLiteral("语音上传失败"));
+    }
+    return answer(operation, request.fields(), request.sessionUserId,
+                  QStringLiteral("http://127.0.0.1:%1").arg(request.port), kept);
+}
+
+void StockPickStandin::setFiles(std::shared_ptr<VoiceFileStore> files)
+{
+    QMutexLocker lock(&m_mutex);
+    m_files = std::move(files);
+}
+
+QList<StockPickStandin::StockComment> StockPickStandin::commentsOf(qint64 pickId, const QString &fullcode)
+{
+    QMutexLocker lock(&m_mutex);
+    seed();
+    const Vote *v = find(QString::number(pickId));
+    return v ? stockComments(*v, fullcode) : QList<StockComment>{};
 }
 
 QVariantMap StockPickStandin::viewAll(const QMap<QString, QString> &fields, const QString &userId)
@@ -442,13 +508,187 @@ QVariantMap StockPickStandin::send(const QMap<QString, QString> &fields, const Q
     const QString code = fields.value(QStringLiteral("fullcode"));
     if (!v->codes.contains(code))
         return refused(QStringLiteral("该股票不在投票中"));
-    v->picks.insert(userId, Pick{code, fields.value(QStringLiteral("viewMsg"))});
+    // The stock's comments are seeded from the votes before this one; the reason goes after them.
+    QList<StockComment> &comments = stockComments(*v, code);
+    const QString reason = fields.value(QStringLiteral("viewMsg"));
+    v->picks.insert(userId, Pick{code, reason});
+    if (!reason.trimmed().isEmpty()) {
+        StockComment c;
+        c.vid = m_nextVid++;
+        c.userId = userId;
+        c.msg = reason;
+        c.sendTime = nowText();
+        comments.append(c);
+    }
     for (Vote &added : m_added) {
         if (added.pickId == v->pickId)
             added.picks = v->picks;
     }
     save();
     return {{QStringLiteral("success"), true}};
+}
+
+QString StockPickStandin::nowText() const
+{
+    const QDateTime now = m_market ? m_market->chinaNow() : QDateTime::currentDateTime();
+    return QDateTime(now.date(), now.time()).toString(kTimeFormat);
+}
+
+int StockPickStandin::votesFor(const Vote &vote, const QString &code) const
+{
+    int votes = 0;
+    for (const Pick &p : vote.picks)
+        votes += p.fullcode == code;
+    return votes;
+}
+
+QList<StockPickStandin::StockComment> &StockPickStandin::stockComments(const Vote &vote, const QString &code)
+{
+    const QString key = QStringLiteral("%1/%2").arg(vote.pickId).arg(code);
+    auto it = m_comments.find(key);
+    if (it != m_comments.end())
+        return it.value();
+    QList<StockComment> &list = m_comments[key];
+    const int codeIndex = int(vote.codes.indexOf(code));
+    if (codeIndex < 0)
+        return list;
+    const QDateTime now = QDateTime::fromString(nowText(), kTimeFormat);
+    QDateTime at = QDateTime::fromString(vote.pickTime, kTimeFormat);
+    const quint32 h = standinMix(quint32(vote.pickId), quint32(codeIndex + 1));
+    const auto add = [&](const QString &userId, const QString &msg, const QString &voice, int seconds, int minutes) {
+        at = at.addSecs(60 * minutes);
+        StockComment c;
+        c.vid = vote.pickId * 1000 + codeIndex * 60 + list.size();
+        c.userId = userId;
+        c.msg = msg;
+        c.voice = voice;
+        c.seconds = seconds;
+        c.sendTime = std::min(at, std::max(now, QDateTime::fromString(vote.pickTime, kTimeFormat))).toString(kTimeFormat);
+        list.append(c);
+    };
+    // Each voter's reason for keeping the stock.
+    QStringList people{vote.createUid};
+    for (auto p = vote.picks.begin(); p != vote.picks.end(); ++p) {
+        if (!people.contains(p.key()))
+            people << p.key();
+        if (p->fullcode == code && !p->comment.trimmed().isEmpty())
+            add(p.key(), p->comment, QString(), 0, 5 + int(standinMix(h, quint32(list.size() + 3)) % 30));
+    }
+    // On the seeded votes the vote's people talk about the stock they kept: a voice among it.
+    if (vote.pickId >= 80000000 || votesFor(vote, code) == 0)
+        return list;
+    const int talk = 2 + int(standinMix(h, 5) % 4);
+    const QString stockName = stockNameOf(code);
+    for (int i = 0; i < talk; ++i) {
+        const quint32 w = standinMix(h, quint32(100 + i));
+        const QString author = people.at(int(w % quint32(people.size())));
+        const int minutes = 3 + int(standinMix(w, 3) % 40);
+        if (i == 1 || standinMix(w, 5) % 4 == 0) {
+            const bool longVoice = standinMix(w, 7) % 3 == 0;
+            add(author, kVoiceWords, longVoice ? VoiceFileStore::Mp3Long : VoiceFileStore::Mp3Short, longVoice ? 25 : 3,
+                minutes);
+            continue;
+        }
+        QString text = QString::fromUtf8(kStockTalk[standinMix(w, 9) % countOf(kStockTalk)]);
+        if (text.contains(QLatin1String("%1"))) {
+            // A reply needs someone before it to answer.
+            if (list.isEmpty() || list.last().userId == author)
+                text = QString::fromUtf8(kStockTalk[0]);
+            else
+                text = text.arg(nameOf(list.last().userId));
+        }
+        text.replace(QLatin1String("%2"), stockName).replace(QLatin1String("%3"), code.toUpper());
+        add(author, text, QString(), 0, minutes);
+    }
+    return list;
+}
+
+QVariantMap StockPickStandin::stockView(const QMap<QString, QString> &fields, const QString &fileBase)
+{
+    const Vote *v = find(fields.value(QStringLiteral("pickId")));
+    if (!v)
+        return commentRefusal(QStringLiteral("该投票不存在"));
+    const QString code = fields.value(QStringLiteral("fullcode"));
+    if (!v->codes.contains(code))
+        return commentRefusal(QStringLiteral("该股票不在投票中"));
+    const QList<StockComment> &all = stockComments(*v, code);
+    const int votes = votesFor(*v, code);
+    const int page = std::max(1, fields.value(QStringLiteral("page")).toInt());
+    QVariantList list;
+    for (qsizetype i = qsizetype(page - 1) * kCommentPage; i < all.size() && list.size() < kCommentPage; ++i) {
+        const StockComment &c = all.at(i);
+        QVariantMap o = voterObject(c.userId);
+        o.insert(QStringLiteral("vid"), c.vid);
+        o.insert(QStringLiteral("msg"), c.msg);
+        o.insert(QStringLiteral("sendTime"), c.sendTime);
+        o.insert(QStringLiteral("stockCount"), votes);
+        o.insert(QStringLiteral("fUrl"), c.voice.isEmpty() ? QString()
+                                                            : QStringLiteral("%1%2/?getVoice=%3,%4")
+                                                                  .arg(kVoiceMarker, fileBase, c.voice)
+                                                                  .arg(c.seconds));
+        list.append(o);
+    }
+    return {{QStringLiteral("success"), true}, {QStringLiteral("stockCount"), votes}, {QStringLiteral("vList"), list}};
+}
+
+QVariantMap StockPickStandin::sendComment(const QMap<QString, QString> &fields, const QString &userId, const QString &keptVoice)
+{
+    Vote *v = find(fields.value(QStringLiteral("pickId")));
+    if (!v)
+        return commentRefusal(QStringLiteral("该投票不存在"));
+    const QString code = fields.value(QStringLiteral("fullcode"));
+    if (!v->codes.contains(code))
+        return commentRefusal(QStringLiteral("该股票不在投票中"));
+    if (ispart(*v, userId) == 2)
+        return commentRefusal(QStringLiteral("你没有参与这个投票"));
+    StockComment c;
+    c.userId = userId;
+    c.replyUid = fields.value(QStringLiteral("replyUid"));
+    const QString msg = fields.value(QStringLiteral("msg"));
+    if (fields.value(QStringLiteral("type")) == QLatin1String("voice")) {
+        if (keptVoice.isEmpty())
+            return commentRefusal(QStringLiteral("语音上传失败"));
+        c.voice = keptVoice;
+        c.seconds = std::clamp(fields.value(QStringLiteral("second")).toInt(), 1, 60);
+        c.msg = kVoiceWords + msg;
+    } else {
+        // A reply's "回复@name:" does not count against the limit.
+        static const QRegularExpression replyPrefix(QStringLiteral("^回复@[^:]*:"));
+        const QString own = QString(msg).remove(replyPrefix);
+        if (own.trimmed().isEmpty())
+            return commentRefusal(QStringLiteral("评论内容不能为空"));
+        if (MarketVoteStandin::countedLength(own) > kMaxComment)
+            return commentRefusal(QStringLiteral("评论超过140字"));
+        c.msg = msg;
+    }
+    QList<StockComment> &list = stockComments(*v, code);
+    c.vid = m_nextVid++;
+    c.sendTime = nowText();
+    list.append(c);
+    return {{QStringLiteral("success"), true},
+            {QStringLiteral("vid"), c.vid},
+            {QStringLiteral("sendTime"), c.sendTime},
+            {QStringLiteral("stockCount"), votesFor(*v, code)}};
+}
+
+QVariantMap StockPickStandin::deleteComment(const QMap<QString, QString> &fields, const QString &userId)
+{
+    bool ok = false;
+    const qint64 vid = fields.value(QStringLiteral("vid")).toLongLong(&ok);
+    if (!ok)
+        return commentRefusal(QStringLiteral("评论不存在"));
+    for (auto it = m_comments.begin(); it != m_comments.end(); ++it) {
+        QList<StockComment> &list = it.value();
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            if (list.at(i).vid != vid)
+                continue;
+            if (list.at(i).userId != userId)
+                return commentRefusal(QStringLiteral("不能删除非自己的评论"));
+            list.removeAt(i);
+            return {{QStringLiteral("success"), true}, {QStringLiteral("vid"), vid}};
+        }
+    }
+    return commentRefusal(QStringLiteral("评论不存在"));
 }
 
 void StockPickStandin::load()
@@ -518,11 +758,12 @@ std::shared_ptr<StockPickStandin> installStockPickRoutes(StandinServer &server, 
     const QList<QPair<QString, const char *>> routes = {
         {kServlet, "viewAll"},         {kServlet, "isPart"},         {kOppServlet, "addRoraDuro"},
         {kServlet, "didVote"},         {kServlet, "getAllVoteStockPic"}, {kOppServlet, "viewDetailStock"},
-        {kServlet, "getVoteStockPic"}, {kServlet, "send"},            {kOppServlet, "getPartFriend"}};
+        {kServlet, "getVoteStockPic"}, {kServlet, "send"},            {kOppServlet, "getPartFriend"},
+        {kOppServlet, "getVoteStockView"}, {kOppServlet, "sendMsg"}, {kOppServlet, "deleteVoteStockView"}};
     for (const auto &[servlet, op] : routes) {
         const QString name = QString::fromLatin1(op);
         server.addRoute(kBase, servlet, name, [store, name](const StandinRequest &r) {
-            return StandinReply::json(standinpictures::withAvatarAddresses(store->answer(name, r.fields(), r.sessionUserId), r.port));
+            return StandinReply::json(standinpictures::withAvatarAddresses(store->answer(name, r), r.port));
         });
     }
     return store;

@@ -13,6 +13,7 @@
 class AccountStore;
 class SimulatedMarket;
 class StandinServer;
+class VoiceFileStore;
 struct StandinRequest;
 
 // The stock-pick vote of the stand-in ("component/roraDuro" and "component/roraDuroOpp"): votes
@@ -44,6 +45,19 @@ struct StandinRequest;
 // - "getPartFriend" ("pickId"): {"success":true,"uList":<the invited users {"userId","headurl",
 //   "name","isVip"}>} for the vote's creator, invitees and voters; "success" false for anybody else
 //   or a vote that does not exist.
+// - One stock's comments ("component/roraDuroOpp"): "getVoteStockView" ("pickId", "fullcode",
+//   "page" from 1): pages of kCommentPage oldest first, {"success":true,"stockCount":<the stock's
+//   votes>,"vList":[{"vid","userId","name","headurl","isVip","msg","sendTime" ("yyyy-MM-dd HH:mm"),
+//   "stockCount","fUrl"}]}; a voice comment's "fUrl" is "[qmx_voice]=<its file address>,<seconds>"
+//   and its "msg" starts with "[语音]". A stock's comments are seeded at their first look: each
+//   voter's reason for keeping it, and on the seeded votes some talk among the vote's people, a
+//   voice among it. "sendMsg" ("pickId", "fullcode", "msg", "replyUid"; a voice with "type"
+//   "voice", "second" 1-60 and the file part "<name>.bm", kept in the file store): a text of 1 to
+//   140 counted characters after a reply's "回复@name:" prefix, or a voice whose "msg" becomes
+//   "[语音]" + the words sent with it; by the vote's creator, invitees and voters. Answers
+//   {"success":true,"vid","sendTime","stockCount"}. "deleteVoteStockView" ("vid"): only the
+//   comment's author; {"success":true,"vid"}. A refusal is {"success":false,"message"}. Voting
+//   ("send") with a reason adds it to the stock's comments. Comments live as long as the stand-in.
 // Every route needs a session. The votes the accounts raise are kept in a JSON file when one is
 // named (the program's own stand-in), else in memory.
 class StockPickStandin {
@@ -52,6 +66,8 @@ public:
     static constexpr int kPageSize = 10;
     static constexpr int kMaxTitle = 16;
     static constexpr int kVoterPage = 20;
+    static constexpr int kCommentPage = 10;
+    static constexpr int kMaxComment = 140;
     static inline const QString FirstDemoUser = QStringLiteral("10001");
 
     struct Pick {
@@ -67,13 +83,32 @@ public:
         QStringList invitees;
         QMap<QString, Pick> picks; // voter -> kept stock
     };
+    // A comment on one stock of a vote.
+    struct StockComment {
+        qint64 vid = 0;
+        QString userId;
+        QString replyUid;
+        QString msg;      // a voice's starts with "[语音]"
+        QString sendTime; // yyyy-MM-dd HH:mm
+        QString voice;    // the file's name in the file store; empty for a text comment
+        int seconds = 0;
+    };
 
     StockPickStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<SimulatedMarket> market,
                      const QString &statePath = QString());
     ~StockPickStandin();
 
     // The answer of one operation for the session's user; empty for an operation it does not know.
-    QVariantMap answer(const QString &operation, const QMap<QString, QString> &fields, const QString &userId);
+    // Voice addresses start with `fileBase` ("http://127.0.0.1:<port>"); `keptVoice` is the file a
+    // voice comment's upload was kept under.
+    QVariantMap answer(const QString &operation, const QMap<QString, QString> &fields, const QString &userId,
+                       const QString &fileBase = QString(), const QString &keptVoice = QString());
+    // The same for a request as it came in: a voice comment's file part goes to the file store.
+    QVariantMap answer(const QString &operation, const StandinRequest &request);
+    // Where seeded voices and uploads are kept (none: voice comments are refused).
+    void setFiles(std::shared_ptr<VoiceFileStore> files);
+    // The comments of one stock of a vote, oldest first (seeded at the first look).
+    QList<StockComment> commentsOf(qint64 pickId, const QString &fullcode);
 
     QList<Vote> votes();
     // 1 voted or raised, 0 invited, 2 neither.
@@ -97,6 +132,12 @@ private:
     QVariantMap stockVoters(const QMap<QString, QString> &fields);
     QVariantMap send(const QMap<QString, QString> &fields, const QString &userId);
     QVariantMap invitees(const QMap<QString, QString> &fields, const QString &userId);
+    QList<StockComment> &stockComments(const Vote &vote, const QString &code);
+    int votesFor(const Vote &vote, const QString &code) const;
+    QVariantMap stockView(const QMap<QString, QString> &fields, const QString &fileBase);
+    QVariantMap sendComment(const QMap<QString, QString> &fields, const QString &userId, const QString &keptVoice);
+    QVariantMap deleteComment(const QMap<QString, QString> &fields, const QString &userId);
+    QString nowText() const;
     void load();
     void save() const;
 
@@ -108,6 +149,9 @@ private:
     QList<Vote> m_votes;
     QList<Vote> m_added; // the accounts' own votes, for the file
     qint64 m_nextPickId = 80000001;
+    std::shared_ptr<VoiceFileStore> m_files;
+    QHash<QString, QList<StockComment>> m_comments; // by "<pickId>/<fullcode>", once seeded
+    qint64 m_nextVid = 900000001;
 };
 
 std::shared_ptr<StockPickStandin> installStockPickRoutes(StandinServer &server, std::shared_ptr<AccountStore> accounts,

@@ -252,6 +252,16 @@ StandinReply friendsReview(VoiceFileStore &store, const StandinRequest &request)
 
 } // namespace
 
+QString VoiceFileStore::keepUpload(const StandinRequest &request)
+{
+    QString kept;
+    for (const StandinPart &part : request.parts) {
+        if (!part.data.isEmpty() && !part.fileName.isEmpty())
+            kept = keepPart(part);
+    }
+    return kept;
+}
+
 void installVoiceFileStore(StandinServer &server, std::shared_ptr<VoiceFileStore> store)
 {
     for (const QString &route : VoiceFileStore::routes()) {

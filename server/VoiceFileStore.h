@@ -9,6 +9,7 @@
 
 class StandinServer;
 struct StandinPart;
+struct StandinRequest;
 
 // The stand-in's file store on the chat-file base: "?getChatFile=", "?getTalkFile=", "?getVoteFile=",
 // "?getComponentFile=" and "?getVoice=" answer the stored file of that name (audio/mpeg for ".mp3", audio/amr for
@@ -45,6 +46,9 @@ public:
     // Keeps an uploaded file part under its name (its file name, else its field name, without a
     // trailing ".bm"); the name it was kept under, or the empty text for an unsafe name or no data.
     QString keepPart(const StandinPart &part);
+    // Keeps every named file part of an upload (a voice comment's "<name>.bm"); the name the last
+    // was kept under, or the empty text when none was.
+    QString keepUpload(const StandinRequest &request);
 
     // A name the store accepts: not empty, at most 255 characters, without "/", "\" or "..".
     static bool isSafeName(const QString &name);

@@ -217,7 +217,7 @@ int main(int argc, char **argv)
     // The market-direction vote: seeded voters of each trading day and the accounts' own votes.
     installMarketVoteRoutes(server, accounts, simulated)->setFiles(files);
     // The stock-pick vote (also the message centre's "isPart" for it).
-    installStockPickRoutes(server, accounts, simulated);
+    installStockPickRoutes(server, accounts, simulated)->setFiles(files);
     // Stock PK contests among an account and its friends, on the simulated market.
     installStockPkStandin(server, accounts, simulated, files);
     // Team PK rooms of two-player teams of an account and its friends.

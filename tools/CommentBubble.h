@@ -2,16 +2,17 @@
 
 // The comment bubble "cell_comment_bg" (50 x 50, stretched from its 21/25 caps) that the paper's
 // comments and the arena's discussion board both draw under their texts. Every tool that ships it
-// draws it here, so the bundle holds one look whichever folder it finds first.
+// draws it here, so the bundle holds one look whichever folder it finds first. The stock-pick
+// vote's comments ship the same bubble under their own name ("GV_model_left").
 #include "DrawnPicture.h"
 
 #include <QPainterPath>
 
 namespace drawnpicture {
 
-inline bool commentBubble(const QString &folder)
+inline bool commentBubble(const QString &folder, const QString &name = QStringLiteral("cell_comment_bg"))
 {
-    return save(folder, QStringLiteral("cell_comment_bg"), QSizeF(50, 50), [](QPainter &p) {
+    return save(folder, name, QSizeF(50, 50), [](QPainter &p) {
         QPainterPath bubble;
         bubble.addRoundedRect(QRectF(6, 0.5, 43.5, 49), 6, 6);
         QPainterPath tail;

@@ -17,6 +17,7 @@
 #include "vote/RoraduroMain.h"
 #include "vote/RoraduroVotersViewController.h"
 #include "vote/StockPickResources.h"
+#include "vote/VoteCommentViewController.h"
 #include "vote/VoteResources.h"
 
 #include "platform/ScreenRegistry.h"
@@ -47,4 +48,5 @@ void registerVoteScreens(ui::ScreenRegistry &registry)
     registry.add<PickConfirmViewController>(QStringLiteral("PickConfirmViewController"));
     registry.add<RoraduroVotersViewController>(QStringLiteral("RoraduroVotersViewController"));
     registry.add<CheckInviteeViewController>(QStringLiteral("CheckInviteeViewController"));
+    registry.add<VoteCommentViewController>(QStringLiteral("VoteCommentViewController"));
 }

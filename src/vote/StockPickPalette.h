@@ -30,5 +30,8 @@ inline constexpr QColor voterName(53, 53, 53);
 inline constexpr QColor stripName(52, 52, 52);
 // The grid of one stock's voters: light names on the dark picking colour.
 inline constexpr QColor stockVoterName(188, 188, 188);
+// One stock's comments: the authors' names and the words beside a voice.
+inline constexpr QColor commentName(70, 90, 140);
+inline constexpr QColor commentWords(111, 111, 111);
 
 } // namespace stockpick::colors

@@ -1,7 +1,9 @@
 #include "AccountStore.h"
 #include "FriendIndexRoutes.h"
 #include "SimulatedMarket.h"
+#include "StandinRequest.h"
 #include "StockPickStandin.h"
+#include "VoiceFileStore.h"
 
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -239,6 +241,153 @@ TEST_F(StockPickStoreTest, VotersStocksAndSending)
     }
     EXPECT_EQ(store.answer("isPart", {{"pickId", id}}, StoreUser).value("ispart").toInt(), 1);
     EXPECT_EQ(store.answer("didVote", {{"pickId", id}}, StoreUser).value("pcount").toInt(), open->picks.size() + 1);
+}
+
+TEST_F(StockPickStoreTest, OneStocksCommentsSeededSentAndDeleted)
+{
+    StockPickStandin store(accounts, market);
+    auto files = std::make_shared<VoiceFileStore>();
+    store.setFiles(files);
+    const QString base = QStringLiteral("http://127.0.0.1:9");
+    // The demo account's vote, on its stock with the most votes.
+    StockPickStandin::Vote voted;
+    QString code;
+    int most = 0;
+    for (const StockPickStandin::Vote &v : store.votes()) {
+        if (!v.picks.contains(StoreUser))
+            continue;
+        for (const QString &c : v.codes) {
+            int n = 0;
+            for (const auto &p : v.picks)
+                n += p.fullcode == c;
+            if (n > most) {
+                most = n;
+                voted = v;
+                code = c;
+            }
+        }
+    }
+    ASSERT_GT(most, 0);
+    const QString id = QString::number(voted.pickId);
+    const auto view = [&](int page, const QString &user = StoreUser) {
+        return store.answer("getVoteStockView", {{"pickId", id}, {"fullcode", code}, {"page", QString::number(page)}}, user, base);
+    };
+
+    // Seeded: each voter's reason first, then talk with a voice; pages of ten, oldest first.
+    const QList<StockPickStandin::StockComment> seeded = store.commentsOf(voted.pickId, code);
+    QStringList reasons;
+    for (auto p = voted.picks.begin(); p != voted.picks.end(); ++p)
+        if (p->fullcode == code && !p->comment.trimmed().isEmpty())
+            reasons << p->comment;
+    ASSERT_GE(seeded.size(), reasons.size() + 2);
+    for (int i = 0; i < reasons.size(); ++i)
+        EXPECT_EQ(seeded.at(i).msg, reasons.at(i));
+    QVariantList all;
+    for (int page = 1; page < 10; ++page) {
+        const QVariantMap reply = view(page);
+        EXPECT_TRUE(reply.value("success").toBool());
+        EXPECT_EQ(reply.value("stockCount").toInt(), most);
+        const QVariantList list = reply.value("vList").toList();
+        EXPECT_LE(list.size(), StockPickStandin::kCommentPage);
+        if (list.isEmpty())
+            break;
+        all += list;
+    }
+    ASSERT_EQ(all.size(), seeded.size());
+    int voices = 0;
+    for (int i = 0; i < all.size(); ++i) {
+        const QVariantMap c = all.at(i).toMap();
+        EXPECT_EQ(c.value("vid").toLongLong(), seeded.at(i).vid);
+        EXPECT_EQ(c.value("stockCount").toInt(), most);
+        EXPECT_FALSE(c.value("name").toString().isEmpty());
+        const QDateTime at = QDateTime::fromString(c.value("sendTime").toString(), "yyyy-MM-dd HH:mm");
+        EXPECT_TRUE(at.isValid()) << c.value("sendTime").toString().toStdString();
+        if (i > 0) {
+            EXPECT_GE(c.value("sendTime").toString(), all.at(i - 1).toMap().value("sendTime").toString());
+        }
+        const QString fUrl = c.value("fUrl").toString();
+        if (fUrl.isEmpty())
+            continue;
+        ++voices;
+        EXPECT_TRUE(c.value("msg").toString().startsWith("[语音]"));
+        EXPECT_TRUE(fUrl.startsWith("[qmx_voice]=" + base + "/?getVoice=")) << fUrl.toStdString();
+        const QString file = fUrl.section("getVoice=", 1).section(',', 0, 0);
+        EXPECT_TRUE(files->contains(file)) << file.toStdString();
+        EXPECT_TRUE(fUrl.endsWith(",3") || fUrl.endsWith(",25")) << fUrl.toStdString();
+    }
+    EXPECT_GE(voices, 1);
+    EXPECT_FALSE(store.answer("getVoteStockView", {{"pickId", id}, {"fullcode", "sh999999"}, {"page", "1"}}, StoreUser)
+                     .value("success")
+                     .toBool());
+
+    // Sending text: a reply's prefix is not counted; the limit, blanks and outsiders are refused.
+    const QString longest(140, QChar(0x4e2d));
+    struct Send {
+        const char *name;
+        QString user;
+        QString msg;
+        bool ok;
+    };
+    const QList<Send> sends = {
+        {"a reply of 140", StoreUser, "回复@张三:" + longest, true},
+        {"141", StoreUser, longest + "a", false},
+        {"blank", StoreUser, "回复@张三:  ", false},
+        {"not in the vote", "99999", "好", false},
+    };
+    for (const Send &c : sends) {
+        const QVariantMap reply =
+            store.answer("sendMsg", {{"pickId", id}, {"fullcode", code}, {"msg", c.msg}, {"replyUid", "10002"}}, c.user, base);
+        EXPECT_EQ(reply.value("success").toBool(), c.ok) << c.name;
+        if (c.ok) {
+            EXPECT_EQ(reply.value("stockCount").toInt(), most);
+            EXPECT_EQ(reply.value("vid").toLongLong(), store.commentsOf(voted.pickId, code).last().vid);
+        }
+    }
+    const StockPickStandin::StockComment text = store.commentsOf(voted.pickId, code).last();
+    EXPECT_EQ(text.msg, "回复@张三:" + longest);
+    EXPECT_EQ(text.replyUid, "10002");
+
+    // A voice: the ".bm" part kept in the file store, "[语音]" before the words, 1 to 60 seconds.
+    StandinRequest r;
+    r.port = 9;
+    r.sessionUserId = StoreUser;
+    r.queryFields = {{"method", "sendMsg"}, {"userId", StoreUser}, {"pickId", id}, {"fullcode", code}, {"replyUid", ""},
+                     {"type", "voice"}, {"second", "75"}, {"msg", ""}};
+    EXPECT_FALSE(store.answer("sendMsg", r).value("success").toBool()); // no file
+    r.parts = {StandinPart{"voice_7.mp3.bm", "voice_7.mp3.bm", "application/octet-stream", QByteArray("ID3 voice")}};
+    ASSERT_TRUE(store.answer("sendMsg", r).value("success").toBool());
+    EXPECT_EQ(files->file("voice_7.mp3"), QByteArray("ID3 voice"));
+    const StockPickStandin::StockComment voice = store.commentsOf(voted.pickId, code).last();
+    EXPECT_EQ(voice.msg, "[语音]");
+    EXPECT_EQ(voice.seconds, 60);
+    const QVariantList last = view(int((store.commentsOf(voted.pickId, code).size() - 1) / 10) + 1).value("vList").toList();
+    EXPECT_EQ(last.last().toMap().value("fUrl").toString(), "[qmx_voice]=" + base + "/?getVoice=voice_7.mp3,60");
+
+    // Deleting: another's comment is refused, one's own goes once.
+    const StockPickStandin::StockComment others = *std::find_if(seeded.begin(), seeded.end(), [](const auto &c) { return c.userId != StoreUser; });
+    EXPECT_FALSE(store.answer("deleteVoteStockView", {{"vid", QString::number(others.vid)}}, StoreUser).value("success").toBool());
+    const QVariantMap gone = store.answer("deleteVoteStockView", {{"vid", QString::number(text.vid)}}, StoreUser);
+    EXPECT_TRUE(gone.value("success").toBool());
+    EXPECT_EQ(gone.value("vid").toLongLong(), text.vid);
+    EXPECT_FALSE(store.answer("deleteVoteStockView", {{"vid", QString::number(text.vid)}}, StoreUser).value("success").toBool());
+    for (const auto &c : store.commentsOf(voted.pickId, code))
+        EXPECT_NE(c.vid, text.vid);
+
+    // A vote's reason joins its stock's comments.
+    for (const StockPickStandin::Vote &v : store.votes()) {
+        if (!v.invitees.contains(StoreUser) || v.picks.contains(StoreUser))
+            continue;
+        const qsizetype before = store.commentsOf(v.pickId, v.codes.first()).size();
+        ASSERT_TRUE(store.answer("send", {{"pickId", QString::number(v.pickId)}, {"fullcode", v.codes.first()}, {"viewMsg", "就它了"}},
+                                 StoreUser)
+                        .value("success")
+                        .toBool());
+        const auto after = store.commentsOf(v.pickId, v.codes.first());
+        ASSERT_EQ(after.size(), before + 1);
+        EXPECT_EQ(after.last().msg, "就它了");
+        EXPECT_EQ(after.last().userId, StoreUser);
+        break;
+    }
 }
 
 } // namespace

@@ -3,11 +3,14 @@
 //                               stock cards meeting in a knockout bracket
 //   HP_optionsBar_tag@2x.png    60 x 30, the tab strip's guide under the chosen tab: a rounded
 //                               pill, stretched with a left cap of 27 and a top cap of 12
+//   GV_model_left@2x.png        50 x 50, the bubble under a stock's text comments, its tail on the
+//                               left, stretched from its caps 21 and 25 (the comment bubble)
 // The pictures are committed under src/vote/stockpick_pictures/; run this again after changing a
 // drawing:
 //   cmake --build build/test --target qmx_make_stockpick_pictures &&
 //   QT_QPA_PLATFORM=offscreen build/test/tools/make_stockpick_pictures/qmx_make_stockpick_pictures src/vote/stockpick_pictures
 // Shapes only (no text, no fonts needed).
+#include "CommentBubble.h"
 #include "DrawnPicture.h"
 
 #include <QLinearGradient>
@@ -66,6 +69,7 @@ int main(int argc, char **argv)
             p.setBrush(QColor(89, 184, 228));
             p.drawRoundedRect(QRectF(14, 25, 32, 3), 1.5, 1.5);
         });
+        ok &= drawnpicture::commentBubble(folder, QStringLiteral("GV_model_left"));
         return ok;
     });
 }
