@@ -1507,9 +1507,7 @@ QVariantMap NewspaperStandin::addComment(const QString &operation, const Standin
     if (request.field(QStringLiteral("type")) == QLatin1String("voice")) {
         if (!m_files)
             return failure(QStringLiteral("暂不支持语音"));
-        for (const StandinPart &part : request.parts)
-            if (!part.data.isEmpty() && !part.fileName.isEmpty())
-                c.fUrl = m_files->keepPart(part);
+        c.fUrl = m_files->keepUpload(request);
         if (c.fUrl.isEmpty())
             return failure(QStringLiteral("语音上传失败"));
         c.seconds = qBound(1, request.field(QStringLiteral("second")).toInt(), 60);

@@ -102,10 +102,6 @@ void KLineFriendIcon::setCheckBox(bool selected)
 
 KLineSelectFriend::KLineSelectFriend(QWidget *parent) : ArenaLandscapeScreen(parent)
 {
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, arena::colors::room);
-    setPalette(pal);
     const arenaviews::TopBar titleBar = arenaviews::topBar(this, Width, TopBarHeight, QStringLiteral("选择好友"));
     connect(titleBar.back, &QPushButton::clicked, this, [this] { btnGoBack(); });
     m_btnOk = arenaviews::button(titleBar.bar, QRect(Width - 76, 5, 66, 30), QStringLiteral("kline_buy_btn_bg"), QStringLiteral("确定"));

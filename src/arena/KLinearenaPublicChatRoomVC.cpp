@@ -109,10 +109,6 @@ public:
 
 KLinearenaPublicChatRoomVC::KLinearenaPublicChatRoomVC(QWidget *parent) : ArenaLandscapeScreen(parent)
 {
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, arena::colors::room);
-    setPalette(pal);
     const arenaviews::TopBar bar = arenaviews::topBar(this, Width, TopBarHeight, QStringLiteral("擂台讨论区"));
     connect(bar.back, &QPushButton::clicked, this, [this] { leftButtonClicked(); });
     m_write = arenaviews::button(bar.bar, QRect(Width - 76, 5, 66, 30), QStringLiteral("kline_buy_btn_bg"), QStringLiteral("发言"));

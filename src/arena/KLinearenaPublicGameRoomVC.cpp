@@ -42,10 +42,6 @@ qint64 cachedNumber(const QVariant &v) { return v.toString().trimmed().toLongLon
 
 KLinearenaPublicGameRoomVC::KLinearenaPublicGameRoomVC(QWidget *parent) : ArenaLandscapeScreen(parent)
 {
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, arena::colors::room);
-    setPalette(pal);
     m_v.build(this);
     m_search = new FrameAnimation(m_v.adversarySearch, this);
     m_dot = new FrameAnimation(m_v.ivDot, this);

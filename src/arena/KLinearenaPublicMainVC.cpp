@@ -67,11 +67,6 @@ KLinearenaPublicMainVC::~KLinearenaPublicMainVC()
 void KLinearenaPublicMainVC::buildViews()
 {
     using namespace arena::publiccolors;
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, arena::colors::room);
-    setPalette(pal);
-
     const arenaviews::TopBar bar = arenaviews::topBar(this, Width, TopBarHeight, QStringLiteral("K线擂台"));
     connect(bar.back, &QPushButton::clicked, this, [this] { backAction(); });
     m_btnVoice = new QPushButton(bar.bar);

@@ -148,11 +148,6 @@ QString KLinearenaPublicSortVC::rankText(const KLineArenaPublicRank &rank, bool 
 void KLinearenaPublicSortVC::buildViews()
 {
     using namespace arena::publiccolors;
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, arena::colors::room);
-    setPalette(pal);
-
     const arenaviews::TopBar bar = arenaviews::topBar(this, Width, TopBarHeight, QStringLiteral("历史排行"));
     connect(bar.back, &QPushButton::clicked, this, [this] { rightButtonClicked(); });
 

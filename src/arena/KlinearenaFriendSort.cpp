@@ -51,10 +51,6 @@ public:
 
 KlinearenaFriendSort::KlinearenaFriendSort(QWidget *parent) : ArenaLandscapeScreen(parent)
 {
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, arena::colors::room);
-    setPalette(pal);
     const arenaviews::TopBar titleBar = arenaviews::topBar(this, Width, TopBarHeight, QStringLiteral("好友排行"));
     m_btnBack = titleBar.back;
     connect(m_btnBack, &QPushButton::clicked, this, [this] { btnBackAction(); });

@@ -84,11 +84,6 @@ void KlinearenaGameRoom::buildViews()
 {
     using namespace arena::colors;
     setStyleSheet(QString());
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, room);
-    setPalette(pal);
-
     // The top bar: back, the player, his score and position, the price.
     auto *top = new QWidget(this);
     top->setGeometry(0, 0, Width, 34);

@@ -131,11 +131,6 @@ KlinearenaMain::~KlinearenaMain()
 void KlinearenaMain::buildViews()
 {
     using namespace arena::colors;
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, room);
-    setPalette(pal);
-
     const arenaviews::TopBar titleBar = arenaviews::topBar(this, Width, TopBarHeight, QStringLiteral("好友擂台"));
     connect(titleBar.back, &QPushButton::clicked, this, [this] { btnBackAction(); });
     // The developers' hidden key: the title itself.

@@ -172,11 +172,6 @@ KlinearenaResult::~KlinearenaResult()
 void KlinearenaResult::buildViews()
 {
     using namespace arena::colors;
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, room);
-    setPalette(pal);
-
     const arenaviews::TopBar titleBar = arenaviews::topBar(this, Width, TopBarHeight, QStringLiteral("比赛结果"));
     QWidget *top = titleBar.bar;
     m_btnBack = titleBar.back;
