@@ -32,7 +32,10 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     const QCommandLineOption standin(QStringLiteral("standin"));
     const QCommandLineOption firstFrame(QStringLiteral("first-frame-exit"));
     const QCommandLineOption open(QStringLiteral("open"), QString(), QStringLiteral("screen"));
-    parser.addOptions({help, version, standin, firstFrame, open});
+    const QCommandLineOption listScreens(QStringLiteral("list-screens"));
+    const QCommandLineOption exitWhenShown(QStringLiteral("exit-when-shown"));
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"), QString(), QStringLiteral("file"));
+    parser.addOptions({help, version, standin, firstFrame, open, listScreens, exitWhenShown, screenshot});
     for (const char *name : kQtOptionsWithValue)
         parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
     for (const char *name : kQtFlags)
@@ -46,6 +49,13 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     line.version = parser.isSet(version);
     line.standin = parser.isSet(standin);
     line.firstFrameExit = parser.isSet(firstFrame);
+    line.listScreens = parser.isSet(listScreens);
+    line.screenshot = parser.value(screenshot);
+    line.exitWhenShown = parser.isSet(exitWhenShown) || !line.screenshot.isEmpty();
+    if (line.exitWhenShown && !parser.isSet(open)) {
+        line.error = QStringLiteral("--exit-when-shown and --screenshot go with --open ClassName");
+        return line;
+    }
     if (parser.isSet(open)) {
         const QString value = parser.value(open);
         const qsizetype question = value.indexOf(QLatin1Char('?'));
@@ -96,6 +106,10 @@ QString CommandLine::usage()
         "                        that class name, with the key/value pairs (percent-encoded) in the\n"
         "                        parameter cache under the class name; an unknown name ends the\n"
         "                        program with status 2\n"
+        "  --exit-when-shown     with --open: quit once the opened screen has appeared and the\n"
+        "                        requests it sent are answered (at most 3 s after it appeared)\n"
+        "  --screenshot FILE     the same, saving the window as a PNG picture first\n"
+        "  --list-screens        print the class names --open accepts, one a line, and exit\n"
         "\n"
         "Arguments:\n"
         "  QMXquillmarsh://link  a link to open, as the desktop passes it\n"

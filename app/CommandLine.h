@@ -9,8 +9,9 @@
 // that --help, --version and a wrong option answer on a machine without a display too; Qt's own
 // options (-platform offscreen, -style ...) are recognised and left to Qt.
 //
-//   QMXquillmarsh [--standin] [--first-frame-exit] [--open ClassName[?key=value&...]] [QMXquillmarsh://link]
-//   QMXquillmarsh --help | --version
+//   QMXquillmarsh [--standin] [--first-frame-exit] [--open ClassName[?key=value&...]
+//                 [--exit-when-shown] [--screenshot FILE.png]] [QMXquillmarsh://link]
+//   QMXquillmarsh --help | --version | --list-screens
 //
 // The desktop starts the program with a link to open; a positional argument that is no link (no
 // scheme) and every link after the first are not used, and are named in ignored().
@@ -19,6 +20,11 @@ struct CommandLine {
     bool version = false;
     bool standin = false;
     bool firstFrameExit = false;
+    bool listScreens = false;   // print the registered screens' class names, one a line, and exit
+    // With --open: once the opened screen has appeared and the requests it sent are answered (at
+    // most a few seconds), save the window as a PNG picture (when screenshot is set) and quit.
+    bool exitWhenShown = false;
+    QString screenshot;
     QString link;       // the first link among the arguments, empty without one
     // --open: the screen to push once the start screen has routed, and the key/value pairs (percent-
     // decoded, in order) put into the parameter cache under its class name first.

@@ -29,6 +29,7 @@
 #include "vote/Screens.h"
 #include "pk/Screens.h"
 #include "net/BaseUrls.h"
+#include "net/HttpQueue.h"
 #include "net/NetworkSetup.h"
 #include "net/OpenApiSettings.h"
 #include "platform/ScreenRegistry.h"
@@ -194,6 +195,72 @@ private:
     std::function<void()> m_job;
 };
 
+// --exit-when-shown / --screenshot: once the start has routed and the screen of --open has been
+// pushed, waits until the HTTP queue has stayed empty for a moment (the screen's first requests
+// are answered), at most kLatestMs, then saves the window and quits from the application's own
+// loop (not from a nested one, see FirstFrameWatch).
+class ShownWatch : public QObject {
+public:
+    static constexpr int kEarliestMs = 600; // the push's slide and the first requests' send delay
+    static constexpr int kLatestMs = 3000;
+    static constexpr int kQuietTicks = 4;   // of kTickMs each, with nothing sent or waiting
+    static constexpr int kTickMs = 50;
+    static constexpr int kNeverRoutedMs = 60000;
+
+    ShownWatch(QString screenshot, std::function<QWidget *()> window)
+        : m_screenshot(std::move(screenshot)), m_window(std::move(window))
+    {
+        m_tick.setInterval(kTickMs);
+        connect(&m_tick, &QTimer::timeout, this, &ShownWatch::tick);
+        m_started.start();
+        m_tick.start();
+    }
+    void routed()
+    {
+        if (!m_routed.isValid())
+            m_routed.start();
+    }
+
+private:
+    void tick()
+    {
+        if (!m_routed.isValid()) {
+            if (m_started.elapsed() > kNeverRoutedMs)
+                finish(3, QStringLiteral("the start did not route within %1 s").arg(kNeverRoutedMs / 1000));
+            return;
+        }
+        const HttpQueue &queue = HttpQueue::shared();
+        m_quiet = queue.loadCount() + queue.waitingCount() == 0 ? m_quiet + 1 : 0;
+        const qint64 since = m_routed.elapsed();
+        if ((since >= kEarliestMs && m_quiet >= kQuietTicks) || since >= kLatestMs)
+            finish(0, QString());
+    }
+    void finish(int status, const QString &why)
+    {
+        if (QThread::currentThread()->loopLevel() > 1)
+            return; // again at the next tick, from the application's own loop
+        m_tick.stop();
+        if (!why.isEmpty())
+            std::fprintf(stderr, "QMXquillmarsh: %s\n", qUtf8Printable(why));
+        if (!m_screenshot.isEmpty()) {
+            QWidget *window = m_window();
+            if (!window || !window->grab().save(m_screenshot, "PNG")) {
+                std::fprintf(stderr, "QMXquillmarsh: the window could not be saved to %s\n", qUtf8Printable(m_screenshot));
+                status = status ? status : 1;
+            }
+        }
+        std::fflush(stderr);
+        QCoreApplication::exit(status);
+    }
+
+    QString m_screenshot;
+    std::function<QWidget *()> m_window;
+    QTimer m_tick;
+    QElapsedTimer m_started;
+    QElapsedTimer m_routed;
+    int m_quiet = 0;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -232,12 +299,14 @@ int main(int argc, char **argv)
         say(line);
 
     const bool measuring = command.firstFrameExit;
+    // A run that ends by itself (a measurement, a listing, a screenshot) stands alone too.
+    const bool standsAlone = measuring || command.listScreens || command.exitWhenShown;
     std::unique_ptr<FirstFrameWatch> watch;
 
     // One instance per user: a second start (the desktop opening a QMXquillmarsh:// link) hands its
     // link to the running program and ends. A measuring run stands alone.
     platform::SingleInstance instance;
-    if (!measuring && !instance.tryBecomePrimary()) {
+    if (!standsAlone && !instance.tryBecomePrimary()) {
         const bool handed = platform::SingleInstance::sendToPrimary(instance.serverName(), command.link);
         if (command.link.isEmpty())
             say(handed ? QStringLiteral("already running: its window was brought to the front")
@@ -488,6 +557,14 @@ int main(int argc, char **argv)
     // Sharing: the share keys' rows, WeChat and Sina Weibo.
     registerShareScreens(ui::ScreenRegistry::instance());
     share::installServices();
+    if (command.listScreens) {
+        QStringList names = ui::ScreenRegistry::instance().names();
+        names.sort();
+        for (const QString &name : names)
+            std::printf("%s\n", qUtf8Printable(name));
+        std::fflush(stdout);
+        return 0;
+    }
     // --open: a name the registry lacks ends the program before anything is shown.
     if (!command.openScreen.isEmpty() && !ui::ScreenRegistry::instance().contains(command.openScreen)) {
         std::fprintf(stderr, "unknown screen: %s\n", qUtf8Printable(command.openScreen));
@@ -507,8 +584,16 @@ int main(int argc, char **argv)
     launched = &delegate;
     // The stand-in fills itself once the window has shown its first frame.
     AfterFirstFrame afterFirstFrame(standin ? fillStandin : nullptr);
-    if (!command.openScreen.isEmpty())
+    std::unique_ptr<ShownWatch> shownWatch;
+    if (!command.openScreen.isEmpty()) {
         StartRoute::openWhenRouted(command.openScreen, command.openParameters);
+        if (command.exitWhenShown) {
+            shownWatch = std::make_unique<ShownWatch>(command.screenshot, [&delegate]() -> QWidget * {
+                return delegate.window();
+            });
+            StartRoute::whenRouted(shownWatch.get(), [watch = shownWatch.get()] { watch->routed(); });
+        }
+    }
     delegate.didFinishLaunching();
 
     QObject::connect(&instance, &platform::SingleInstance::urlReceived, &delegate,

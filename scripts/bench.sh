@@ -15,7 +15,8 @@ BUILD=${QMX_BENCH_BUILD:-build/bench}
 REPS=${QMX_BENCH_REPS:-5}
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQMX_TESTS=OFF -DQMX_BENCH=ON >/dev/null
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQMX_TESTS=OFF -DQMX_BENCH=ON \
+  -DQMX_UNITY="${QMX_UNITY:-ON}" >/dev/null
 cmake --build "$BUILD" -j "${QMX_JOBS:-$(nproc)}"
 
 programs=("$@")

@@ -34,7 +34,7 @@ fi
 
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DQMX_FUZZ=ON -DQMX_TESTS=OFF >/dev/null
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DQMX_FUZZ=ON -DQMX_TESTS=OFF -DQMX_UNITY="${QMX_UNITY:-ON}" >/dev/null
 cmake --build "$BUILD" -j "${QMX_JOBS:-$(nproc)}" --target qmx_fuzz_all
 
 targets=("$@")

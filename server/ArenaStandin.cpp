@@ -239,7 +239,10 @@ void ArenaStandin::seedComments(Game &g)
         c.userId = g.players.value(int(standinMix(roll, quint32(i)) % quint32(std::max<qsizetype>(1, g.players.size()))));
         time = time.addSecs(600 + int(standinMix(roll, quint32(i + 40)) % 7200));
         c.createTime = time.toString(QStringLiteral("yyyyMMddHHmmss"));
-        c.content = QString::fromUtf8(lines[(roll + quint32(i) * 5) % 12]).arg(g.stockName, g.fullcode);
+        // Only the line that names the stock has places for it.
+        c.content = QString::fromUtf8(lines[(roll + quint32(i) * 5) % 12]);
+        if (c.content.contains(QLatin1String("%1")))
+            c.content = c.content.arg(g.stockName, g.fullcode);
         if (i > 0 && i % 3 == 0) {
             // A reply to the comment before it.
             const Comment &earlier = g.comments.last();

@@ -94,7 +94,7 @@ void OperationCatalog::install(StandinServer &server)
         if (done.contains(e.basePath + QLatin1Char('\n') + name))
             continue;
         done.insert(e.basePath + QLatin1Char('\n') + name);
-        server.addRoute(e.basePath, name, [](const StandinRequest &) {
+        server.addPlaceholder(e.basePath, name, [](const StandinRequest &) {
             return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}});
         });
     }

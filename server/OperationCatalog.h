@@ -22,7 +22,7 @@ public:
     static const QList<CatalogEntry> &entries();
     // True when the request names a catalogued operation on its base path.
     static bool knows(const StandinRequest &request);
-    // Adds one route per catalogued operation that answers {"success":true}. A later route of a
-    // feature for the same operation replaces it.
+    // Adds one placeholder per catalogued operation that answers {"success":true}. Any route of a
+    // feature for the operation wins over it, on whatever base path the route is registered.
     static void install(StandinServer &server);
 };

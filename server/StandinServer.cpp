@@ -428,6 +428,62 @@ StandinReply StandinServer::handle(StandinRequest &&request)
     return dispatch(logged);
 }
 
+void StandinServer::addPlaceholder(const QString &basePath, const QString &operation, Handler handler)
+{
+    m_placeholders.insert(basePath + QLatin1Char('\n') + operation, std::move(handler));
+}
+
+const StandinServer::Handler *StandinServer::routeFor(const StandinRequest &request) const
+{
+    // A route names a servlet with an operation, an operation or a servlet, on one base path or on any.
+    for (const QString &base : {request.basePath, QString()}) {
+        if (!request.servlet.isEmpty() && !request.operation.isEmpty()) {
+            const auto route = m_routes.constFind(base + QLatin1Char('\n') + request.servlet + QLatin1Char('\n')
+                                                  + request.operation);
+            if (route != m_routes.cend() && *route)
+                return &*route;
+        }
+        for (const QString &name : {request.operation, request.servlet}) {
+            if (name.isEmpty())
+                continue;
+            const auto route = m_routes.constFind(base + QLatin1Char('\n') + name);
+            if (route != m_routes.cend() && *route)
+                return &*route;
+        }
+    }
+    return nullptr;
+}
+
+const StandinServer::Handler *StandinServer::placeholderFor(const StandinRequest &request) const
+{
+    for (const QString &name : {request.operation, request.servlet}) {
+        if (name.isEmpty())
+            continue;
+        const auto it = m_placeholders.constFind(request.basePath + QLatin1Char('\n') + name);
+        if (it != m_placeholders.cend() && *it)
+            return &*it;
+    }
+    return nullptr;
+}
+
+StandinServer::Answerer StandinServer::answererOf(const StandinRequest &request) const
+{
+    if (request.basePath.isEmpty() || (request.basePath == kTestBase && !m_testRoutes))
+        return Answerer::Refused;
+    if (m_replies.contains(request.operation))
+        return Answerer::Canned;
+    if (routeFor(request))
+        return Answerer::Route;
+    if (openPlatformBases().contains(request.basePath))
+        return Answerer::Refused;
+    if (request.basePath == QLatin1String("/") && !request.operation.isEmpty()) {
+        const QuoteSocketServer::Request quote = QuoteSocketServer::parseRequest("/?" + request.rawQuery);
+        if (QuoteSocketServer::simulatedAnswer(quote).value(QStringLiteral("success"), true).toBool())
+            return Answerer::Quote;
+    }
+    return placeholderFor(request) ? Answerer::Placeholder : Answerer::Default;
+}
+
 StandinReply StandinServer::dispatch(const StandinRequest &request) const
 {
     if (request.basePath.isEmpty() || (request.basePath == kTestBase && !m_testRoutes))
@@ -446,22 +502,8 @@ StandinReply StandinServer::dispatch(const StandinRequest &request) const
     const StandinRequest &routed = m_accounts ? identified : request;
     if (const auto it = m_replies.constFind(request.operation); it != m_replies.cend())
         return *it;
-    // A route names a servlet with an operation, an operation or a servlet, on one base path or on any.
-    for (const QString &base : {request.basePath, QString()}) {
-        if (!request.servlet.isEmpty() && !request.operation.isEmpty()) {
-            const auto route = m_routes.constFind(base + QLatin1Char('\n') + request.servlet + QLatin1Char('\n')
-                                                  + request.operation);
-            if (route != m_routes.cend() && *route)
-                return (*route)(routed);
-        }
-        for (const QString &name : {request.operation, request.servlet}) {
-            if (name.isEmpty())
-                continue;
-            const auto route = m_routes.constFind(base + QLatin1Char('\n') + name);
-            if (route != m_routes.cend() && *route)
-                return (*route)(routed);
-        }
-    }
+    if (const Handler *route = routeFor(request))
+        return (*route)(routed);
     if (openPlatformBases().contains(request.basePath)) {
         // A route named "<segment>/" takes every path below that segment ("s/<code>").
         const qsizetype slash = request.servlet.indexOf(QLatin1Char('/'));
@@ -479,6 +521,8 @@ StandinReply StandinServer::dispatch(const StandinRequest &request) const
         if (answer.value(QStringLiteral("success"), true).toBool())
             return StandinReply::json(answer);
     }
+    if (const Handler *placeholder = placeholderFor(request))
+        return (*placeholder)(routed);
     return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}});
 }
 

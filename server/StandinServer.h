@@ -37,7 +37,8 @@ struct StandinPorts {
 //   2. a handler added with addRoute() for the base path, the servlet and the operation together,
 //      then for the operation (or the servlet) alone; then the same on any base path;
 //   3. on the bare base "/", the quote server's simulated answer when it knows the operation;
-//   4. otherwise {"success":true}.
+//   4. the operation catalogue's placeholder for an operation no feature serves (addPlaceholder);
+//   5. otherwise {"success":true}.
 // A path under no base answers 404 {"success":false}. The base "/test/" holds routes for the tests
 // of the HTTP layer (large and endless bodies, slow replies, HTML and JSON 500s, array and scalar
 // roots, upload and form echoes); it answers 404 like an unknown path unless a test turns it on
@@ -143,6 +144,15 @@ public:
     // handler of the operation alone, which other servlets may share.
     void addRoute(const QString &basePath, const QString &servlet, const QString &operation, Handler handler);
 
+    // The catalogue's answer for an operation the client knows but no feature serves yet, on one
+    // base path: asked only after every route of every base path (step 2) and the quote server
+    // (step 3), so that a feature route wins wherever either is registered.
+    void addPlaceholder(const QString &basePath, const QString &operation, Handler handler);
+    // What dispatch() would answer `request` with: a canned reply, a feature route, the quote
+    // server, a catalogue placeholder, or the plain {"success":true} of step 4.
+    enum class Answerer { Canned, Route, Quote, Placeholder, Default, Refused };
+    Answerer answererOf(const StandinRequest &request) const;
+
     // The answer of the HTTP side to one request (steps 1 to 4 above); logs nothing.
     StandinReply dispatch(const StandinRequest &request) const;
 
@@ -167,6 +177,10 @@ private:
     RecentLog<StandinRequest> m_log{kLogEntries, kLogBytes};
     QHash<QString, StandinReply> m_replies;
     QHash<QString, Handler> m_routes; // key: basePath + "\n" + operation
+    QHash<QString, Handler> m_placeholders; // the same keys
+    // The route of step 2 for `request`, or null.
+    const Handler *routeFor(const StandinRequest &request) const;
+    const Handler *placeholderFor(const StandinRequest &request) const;
     std::shared_ptr<AccountStore> m_accounts;
     QList<quint16> m_failedPorts;
     QString m_error;

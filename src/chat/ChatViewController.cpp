@@ -6,6 +6,7 @@
 #include "chat/ChatTableView.h"
 #include "chat/ChatTitleBar.h"
 #include "chat/StockCodeLink.h"
+#include "core/QMXBaseTitleView.h"
 #include "core/QMXCache.h"
 #include "core/QMXCacheManager.h"
 #include "core/QMXRootNavigationController.h"

@@ -3,6 +3,7 @@
 #include "chat/MSGTableViewCell.h"
 #include "chat/Msg.h"
 #include "core/QMXBaseViewController.h"
+#include "platform/AlertView.h"
 #include "platform/TableView.h"
 #include "toolkit/QMXRefreshTableFooterView.h"
 #include "toolkit/QMXRefreshTableHeaderView.h"

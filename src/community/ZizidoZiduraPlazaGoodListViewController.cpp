@@ -8,6 +8,7 @@
 #include "net/NetWorkManage.h"
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
+#include "platform/TableViewCell.h"
 #include "platform/View.h"
 #include "toolkit/QMXHeadView.h"
 

@@ -7,6 +7,7 @@
 #include "investor/InvestorMessageTarget.h"
 #include "investor/InvestorPalette.h"
 #include "net/ComponentsNetWorkManage.h"
+#include "platform/Fonts.h"
 #include "platform/TableViewCell.h"
 #include "platform/View.h"
 #include "toolkit/QMXHeadView.h"

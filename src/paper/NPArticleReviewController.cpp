@@ -1,6 +1,7 @@
 #include "paper/NPArticleReviewController.h"
 
 #include "core/Session.h"
+#include "core/QMXCache.h"
 #include "net/ComponentsNetWorkManage.h"
 #include "net/QMXHttpError.h"
 #include "paper/NPMJsonParser.h"

@@ -1,5 +1,6 @@
 #include "paper/PaperArticlesScreen.h"
 
+#include "core/QMXCache.h"
 #include "net/ComponentsNetWorkManage.h"
 #include "net/QMXHttpError.h"
 #include "paper/NPMJsonParser.h"

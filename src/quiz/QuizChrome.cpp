@@ -4,6 +4,7 @@
 #include "quiz/QuizResources.h"
 
 #include "platform/Animation.h"
+#include "platform/Fonts.h"
 #include "platform/Palette.h"
 #include "platform/TableView.h"
 #include "toolkit/QMXRefreshTableView.h"

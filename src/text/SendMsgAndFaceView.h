@@ -1,6 +1,7 @@
 #pragma once
 
 #include "market/StockInformation.h"
+#include "text/HPGrowingTextView.h"
 #include "text/QMXFaceView.h"
 #include "voice/QMXRecordView.h"
 
