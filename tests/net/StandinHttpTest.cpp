@@ -60,7 +60,7 @@ TEST_F(HttpLoopback, StandinCannedRepliesBeforeRoutesBeforeDefault)
         PlainOwner owner;
         m_http.doHttpGETForJson(url(path), QStringLiteral("method=op&page=3"), &owner, &PlainOwner::onDone,
                                 &PlainOwner::onFail);
-        EXPECT_TRUE(waitFor([&] { return owner.calls() == 1; }, kHung));
+        EXPECT_TRUE(waitFor([&] { return owner.calls() == 1; }));
         return owner.finishes.value(0).toMap();
     };
     EXPECT_EQ(ask("/qmx/a.do").value("from"), "qmx route");
