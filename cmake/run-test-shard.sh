@@ -14,6 +14,13 @@ trap 'rm -f "$log"' EXIT
 
 timeout --kill-after=10 "$limit" "$@" 2>&1 | tee "$log"
 rc=${PIPESTATUS[0]}
+# The leak checker's tracer has been seen to crash now and then at a program's exit, which says
+# nothing about the tests: that shard alone runs once more. Any other failure stands.
+if (( rc != 0 )) && grep -q "Tracer caught signal 11" "$log"; then
+  echo "==== $(basename "$1") shard ${GTEST_SHARD_INDEX:-0}/${GTEST_TOTAL_SHARDS:-1}: the leak checker's tracer crashed (Tracer caught signal 11); running the shard once more"
+  timeout --kill-after=10 "$limit" "$@" 2>&1 | tee "$log"
+  rc=${PIPESTATUS[0]}
+fi
 if (( rc != 0 )); then
   echo
   echo "==== $(basename "$1") shard ${GTEST_SHARD_INDEX:-0}/${GTEST_TOTAL_SHARDS:-1}: exit status $rc"

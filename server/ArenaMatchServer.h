@@ -122,6 +122,7 @@ public:
     // The HTTP port the players' picture addresses point at.
     void setPicturePort(std::function<quint16()> port) { m_picturePort = std::move(port); }
     void setOptions(const Options &options);
+    const Options &options() const { return m_options; }
 
     std::shared_ptr<ArenaSessionTable> sessions() const { return m_sessions; }
     QList<MatchRecord> records() const { return m_records; }

@@ -57,8 +57,11 @@ protected:
     {
         ArenaStandinFixture::SetUp();
         ASSERT_FALSE(HasFatalFailure());
+        // Two players queued one after the other must meet each other, not a robot each: the
+        // first one's wait lasts longer than any loaded machine takes to queue the second. The
+        // tests of the wait itself shorten it (shortWait()).
         ArenaMatchServer::Options options;
-        options.matchWaitMs = 150;
+        options.matchWaitMs = kLongWaitMs;
         options.barIntervalMs = 5;
         matches = installArenaMatchServer(standin(), accounts, market, options);
         other = QStringLiteral("10003"); // a demo friend, signed in on his own phone
@@ -106,6 +109,15 @@ protected:
         return notReady;
     }
 
+    // A wait of 150 ms, for the tests of a lone player.
+    void shortWait()
+    {
+        ArenaMatchServer::Options options = matches->options();
+        options.matchWaitMs = 150;
+        matches->setOptions(options);
+    }
+
+    static constexpr int kLongWaitMs = 600000;
     std::shared_ptr<ArenaMatchServer> matches;
     QString other;
 };
@@ -222,6 +234,7 @@ TEST_F(MatchServerTest, TwoPlayersMeetAndPlayTheSameBarsToAResult)
 
 TEST_F(MatchServerTest, ALonePlayerMeetsARobotAfterTheWait)
 {
+    shortWait();
     ArenaClient me(userId);
     queue(me);
     ASSERT_FALSE(HasFatalFailure());
@@ -258,6 +271,7 @@ TEST_F(MatchServerTest, ALonePlayerMeetsARobotAfterTheWait)
 
 TEST_F(MatchServerTest, CancellingLeavesTheQueue)
 {
+    shortWait();
     ArenaClient me(userId);
     queue(me);
     ASSERT_FALSE(HasFatalFailure());
@@ -275,8 +289,7 @@ TEST_F(MatchServerTest, CancellingLeavesTheQueue)
 // logging in again, and plays on; one who stays away scores -999.
 TEST_F(MatchServerTest, MissedBarsAfterALostConnectionAndAPlayerWhoStaysAway)
 {
-    ArenaMatchServer::Options slow;
-    slow.matchWaitMs = 150;
+    ArenaMatchServer::Options slow = matches->options();
     slow.barIntervalMs = 40;
     matches->setOptions(slow);
     ArenaClient a(userId), b(other);
@@ -286,17 +299,20 @@ TEST_F(MatchServerTest, MissedBarsAfterALostConnectionAndAPlayerWhoStaysAway)
     ASSERT_TRUE(waitFor([&] { return a.all("17").size() >= 5; }));
 
     a.socket.close();
+    const int readBeforeTheDrop = int(a.all("17").size());
     a.send(resetBeginRequest(userId, room, 4)); // dropped: it reconnects
     ASSERT_TRUE(waitFor([&] { return a.socket.isConnected(); }));
-    QTest::qWait(150); // bars go on meanwhile
+    // Bars go on meanwhile: b reads two more than a had.
+    ASSERT_TRUE(waitFor([&] { return b.all("17").size() >= readBeforeTheDrop + 2; }));
     a.send(resetBeginRequest(userId, room, 4));
     ASSERT_TRUE(waitFor([&] { return a.has("15"); }));
     const QVariantList klist = a.last("15").value("klist").toList();
-    const int seen = int(b.all("17").size());
-    EXPECT_GT(klist.size(), 5);
-    EXPECT_LE(klist.size(), seen + 1);
-    for (int i = 0; i < klist.size() && i < seen; ++i)
-        EXPECT_EQ(klist[i], b.all("17")[i].value("stockDayData"));
+    EXPECT_GT(klist.size(), readBeforeTheDrop + 1);
+    // The bars pushed to b until the reply are the ones it names; b's own reading may lag behind
+    // the server on a loaded machine, so it is awaited.
+    ASSERT_TRUE(waitFor([&] { return b.all("17").size() >= klist.size(); }));
+    for (int i = 0; i < klist.size(); ++i)
+        EXPECT_EQ(klist[i], b.all("17")[i].value("stockDayData")) << i;
     const int before = int(a.all("17").size());
     ASSERT_TRUE(waitFor([&] { return a.all("17").size() > before; })); // pushes reach the new connection
 

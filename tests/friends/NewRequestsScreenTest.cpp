@@ -91,6 +91,33 @@ TEST_F(NewRequestsScreenTest, PagingEndsByThePageSize)
     }
 }
 
+TEST_F(NewRequestsScreenTest, APageSizeThatIsNoPositiveNumberKeepsTheLastOne)
+{
+    // The list knows a page of 20; the next reply's "pageSize" decides whether that changes, and
+    // with it whether 12 records are the last ones.
+    const struct {
+        QByteArray pageSize; // as the reply carries it
+        qint64 kept;
+        bool noMore;
+    } cases[] = {{"12", 12, false}, {"5", 5, false}, {"20", 20, true}, {"0", 20, true},
+                 {"-5", 20, true},  {"\"x\"", 20, true}, {"null", 20, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pageSize.constData());
+        standin().setReply("getFrRecordLast", recordsReply(20, 20));
+        auto *screen = openRequests();
+        ASSERT_EQ(screen->pageSize(), 20);
+        QByteArray reply = recordsReply(12, 1);
+        reply.replace("\"pageSize\":1,", "\"pageSize\":" + c.pageSize + ',');
+        standin().setReply("getFrRecordLast", reply);
+        screen->refreshTableHeaderDidTriggerRefresh(screen->refreshTableView()->headerView());
+        ASSERT_TRUE(answered(screen));
+        EXPECT_EQ(screen->pageSize(), c.kept);
+        EXPECT_EQ(screen->noMoreData(), c.noMore);
+        screen->goBackWithAnimated(false);
+        nav()->finishTransition();
+    }
+}
+
 TEST_F(NewRequestsScreenTest, PullsAndEmptyPages)
 {
     standin().setReply("getFrRecordLast", QByteArray(R"({"success":true,"recordList":[]})"));

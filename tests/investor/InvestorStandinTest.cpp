@@ -224,6 +224,7 @@ TEST_F(InvestorOrdersStandinTest, OrdersAreCheckedAgainstTheAccount)
         QString operation;
         QMap<QString, QString> fields;
         QString refusal;
+        bool accepted = false; // the one order of the table that goes through, the last
     };
     const Case cases[] = {
         {"buy at 0", "buyStock", {{"fullcode", "sh600000"}, {"price", "0"}, {"stockNum", "100"}}, "委托价格不正确"},
@@ -238,18 +239,25 @@ TEST_F(InvestorOrdersStandinTest, OrdersAreCheckedAgainstTheAccount)
         {"sell 0", "sellStock", {{"fullcode", heldCode}, {"price", "10"}, {"stockNum", "0"}}, "卖出股数不正确"},
         {"another player's account", "buyStock", {{"fullcode", "sh600000"}, {"price", "10"}, {"stockNum", "100"}, {"accountId", "1"}}, "账户不存在"},
         {"for another player", "sellStock", {{"fullcode", heldCode}, {"price", "10"}, {"stockNum", heldShares}, {"userId", "10003"}}, ""},
+        {"sell exactly what is held", "sellStock", {{"fullcode", heldCode}, {"price", "10"}, {"stockNum", heldShares}}, "", true},
     };
     const double before = cash();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QVariantMap reply = order(c.operation, c.fields);
+        if (c.accepted) {
+            EXPECT_TRUE(reply.value("success").toBool()) << reply.value("message").toString().toStdString();
+            continue;
+        }
         EXPECT_FALSE(reply.value("success").toBool());
         if (!c.refusal.isEmpty()) {
             EXPECT_EQ(reply.value("message").toString(), c.refusal);
         }
+        // A refused order leaves the account as it was.
+        EXPECT_DOUBLE_EQ(cash(), before);
+        ASSERT_TRUE(held(heldCode));
+        EXPECT_EQ(held(heldCode)->stockNum, position->stockNum);
     }
-    EXPECT_DOUBLE_EQ(cash(), before);
-    EXPECT_EQ(held(heldCode)->stockNum, position->stockNum);
 }
 
 TEST_F(InvestorOrdersStandinTest, MarketableOrdersFillAndOthersWaitWithTheirStakeFrozen)

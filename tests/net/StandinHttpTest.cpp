@@ -86,15 +86,18 @@ QString standinProgram()
 
 TEST(StandinProgram, PrintsThePortsItListensOn)
 {
+    // The sanitized stand-in seeds every store before it listens, which on a loaded machine takes
+    // a good while: each wait below is for the event it names, bounded only to stop a hung test.
+    constexpr int kHung = 120000;
     QProcess program;
     program.start(standinProgram(),
                   {"--http-port", "0", "--quote-port", "0", "--game-port", "0"});
-    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(program.waitForStarted(kHung));
     QByteArray out;
     ASSERT_TRUE(waitFor([&] {
         out += program.readAllStandardOutput();
         return out.count('\n') >= 3;
-    }, 15000)) << out.constData();
+    }, kHung)) << out.constData();
 
     const QRegularExpression form(QStringLiteral("^http (\\d+)\nquote (\\d+)\ngame (\\d+)\n$"));
     const QRegularExpressionMatch m = form.match(QString::fromLatin1(out));
@@ -111,7 +114,7 @@ TEST(StandinProgram, PrintsThePortsItListensOn)
     HttpBase http_;
     http_.doHttpGETForJson(QStringLiteral("http://127.0.0.1:%1/qmx/user/friend.do").arg(http),
                            QStringLiteral("method=getFriendList"), &owner, &PlainOwner::onDone, &PlainOwner::onFail);
-    EXPECT_TRUE(waitFor([&] { return owner.calls() == 1; }));
+    EXPECT_TRUE(waitFor([&] { return owner.calls() == 1; }, kHung));
     ASSERT_EQ(owner.finishes.size(), 1);
     EXPECT_EQ(owner.finishes.first().toMap().value("success"), true);
     HttpQueue::shared().setSendDelay(HttpQueue::kSendDelayMs);
@@ -119,7 +122,7 @@ TEST(StandinProgram, PrintsThePortsItListensOn)
     for (const quint16 port : {quote, game}) {
         QTcpSocket socket;
         socket.connectToHost(QStringLiteral("127.0.0.1"), port);
-        EXPECT_TRUE(socket.waitForConnected(5000)) << port;
+        EXPECT_TRUE(socket.waitForConnected(kHung)) << port;
     }
 
     program.kill();

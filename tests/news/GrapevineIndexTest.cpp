@@ -86,7 +86,7 @@ protected:
             return nullptr;
         nav()->pushViewController(index, false);
         nav()->finishTransition();
-        if (!idle(index->marketTableView()) || !qmxtest::waitFor([this] { return standin().requestCount(kList) >= 2; }, 20000))
+        if (!idle(index->marketTableView()) || !qmxtest::waitFor([this] { return standin().requestCount(kList) >= 2; }, 120000))
             return nullptr;
         if (!idle(index->marketTableView()))
             return nullptr;
@@ -95,7 +95,8 @@ protected:
 
     static bool idle(GrapevineListTableView *list)
     {
-        return list && qmxtest::waitFor([list] { return !list->isLoading(); }, 20000);
+        // The bound only stops a hung test: a loaded machine was seen to take longer than 20 s.
+        return list && qmxtest::waitFor([list] { return !list->isLoading(); }, 120000);
     }
 
     GrapevineListCell *cellOf(GrapevineListTableView *list, int index) const
@@ -348,7 +349,7 @@ TEST_F(GrapevineFixture, SearchesByStockAndPagesInSearchMode)
     if (presenter)
         presenter->finishTransitions();
     nav()->finishTransition();
-    ASSERT_TRUE(qmxtest::waitFor([this] { return !nav()->presentedViewController(); }, 5000));
+    ASSERT_TRUE(qmxtest::waitFor([this] { return !nav()->presentedViewController(); }, 120000));
     ASSERT_TRUE(idle(list));
     EXPECT_EQ(list->searchView()->field()->text(), stock);
     EXPECT_TRUE(list->isSearch());

@@ -71,6 +71,11 @@ VsGameRoom teamRoom(int flag, VsGameSlot a, VsGameSlot b, VsGameSlot c, VsGameSl
     return r;
 }
 
+// The screens of these tests ask the stand-in several routes in turn, each answer worked out from
+// the simulated market; a sanitized build on a loaded machine was seen to take longer than 20 s for
+// one of them. The waits are for the answers; this bound only stops a hung test.
+constexpr int kHung = 120000;
+
 class TeamHomeFixture : public TeamPkFixture {
 protected:
     // The newest completion display of a screen: its title and detail.
@@ -85,13 +90,13 @@ protected:
     StockTeamPKIndex *openHome()
     {
         auto *home = push<StockTeamPKIndex>(QStringLiteral("StockTeamPKIndex"));
-        if (!home || !qmxtest::waitFor([&] { return standin().requestCount(kMyGame) >= 1 && home->bReqFinished(); }, 20000))
+        if (!home || !qmxtest::waitFor([&] { return standin().requestCount(kMyGame) >= 1 && home->bReqFinished(); }, kHung))
             return nullptr;
         return home;
     }
     bool settled(StockTeamPKIndex *home, const QString &op, int count)
     {
-        return qmxtest::waitFor([&] { return standin().requestCount(op) >= count && home->bReqFinished() && !home->isProgressLoging(); }, 20000);
+        return qmxtest::waitFor([&] { return standin().requestCount(op) >= count && home->bReqFinished() && !home->isProgressLoging(); }, kHung);
     }
     StockInformation stock(const QString &fdm, const QString &jc)
     {
@@ -530,7 +535,7 @@ TEST_F(TeamHomeFixture, RemindingAFollowedRoomOfOthersSendsNothingAndTheRulesSho
     EXPECT_TRUE(home->bReqFinished());
     // The rules: lines parted, shown on the placard, put away.
     home->rightButtonClicked();
-    ASSERT_TRUE(qmxtest::waitFor([&] { return home->placardView()->isVisible(); }, 20000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return home->placardView()->isVisible(); }, kHung));
     EXPECT_EQ(home->placardTitle()->text(), "荐股2v2 比赛规则");
     EXPECT_TRUE(home->placardText()->text().contains('\n'));
     EXPECT_FALSE(home->placardText()->text().contains("<br/>"));
@@ -586,7 +591,7 @@ TEST_F(TeamHomeFixture, BadRepliesFailuresAndTimeOutsLeaveTheTabsUsable)
     standin().setReply(kMyGame, QVariantMap{{"success", true}}, 200, 3000);
     home->myMatchButtonClicked();
     EXPECT_FALSE(home->tabButton(1)->isEnabled());
-    ASSERT_TRUE(qmxtest::waitFor([&] { return home->bReqFinished(); }, 20000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return home->bReqFinished(); }, kHung));
     EXPECT_TRUE(home->tabButton(1)->isEnabled());
     EXPECT_EQ(toastText(), "请求列表失败");
 }
@@ -600,7 +605,7 @@ TEST_F(TeamHomeFixture, ARandomRoomIsEnteredAndTheHomeReloadsIt)
     const int homeLists = standin().requestCount(kMyGame);
     auto *begin = push<StockTeamPKBegin>(QStringLiteral("StockTeamPKBegin"));
     ASSERT_TRUE(begin);
-    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kTeams) >= 1 && begin->bReqFinished(); }, 20000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kTeams) >= 1 && begin->bReqFinished(); }, kHung));
     EXPECT_EQ(standin().lastRequest(kTeams).field("page"), "1");
     EXPECT_FALSE(begin->tableData().isEmpty());
     qmxtest::screenshot(nav(), "teampk_begin");
@@ -611,13 +616,13 @@ TEST_F(TeamHomeFixture, ARandomRoomIsEnteredAndTheHomeReloadsIt)
     EXPECT_EQ(toastText(), "请选择股票");
     const StockListingEntry &e = market->listing().first();
     begin->topView()->keyboardSelectStock(stock(e.fdm, e.jc), 0);
-    ASSERT_TRUE(qmxtest::waitFor([&] { return !begin->topView()->timeLabel()->text().isEmpty(); }, 20000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !begin->topView()->timeLabel()->text().isEmpty(); }, kHung));
     qmxtest::waitForAnimations(begin);
     EXPECT_TRUE(begin->topView()->mask()->isVisible());
     EXPECT_NEAR(ui::alpha(begin->topView()->mask()), StockTeamPKSelectView::MaskAlpha, 0.01);
     qmxtest::screenshot(nav(), "teampk_begin_overlay");
     begin->topView()->start();
-    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kRand) == 1 && begin->bReqFinished(); }, 20000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kRand) == 1 && begin->bReqFinished(); }, kHung));
     EXPECT_EQ(standin().lastRequest(kRand).field("fdm"), e.fdm);
     EXPECT_EQ(completion(begin).first, "进入房间成功");
     EXPECT_FALSE(begin->leftButton()->isEnabled());
@@ -625,7 +630,7 @@ TEST_F(TeamHomeFixture, ARandomRoomIsEnteredAndTheHomeReloadsIt)
     // Back by itself; the home reloads its tab and shows the room waiting.
     ASSERT_TRUE(qmxtest::waitFor([&] { return nav()->topViewController() == home; }, 10000));
     nav()->finishTransition();
-    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kMyGame) > homeLists && home->bReqFinished(); }, 20000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kMyGame) > homeLists && home->bReqFinished(); }, kHung));
     ASSERT_FALSE(home->tableData().isEmpty());
     bool waiting = false;
     for (const VsGameRoom &r : home->tableData())
@@ -638,7 +643,7 @@ TEST_F(TeamHomeFixture, ATeamRoomTakesTheOtherMemberAndARefusalKeepsTheOverlay)
 {
     auto *begin = push<StockTeamPKBegin>(QStringLiteral("StockTeamPKBegin"));
     ASSERT_TRUE(begin);
-    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kTeams) >= 1 && begin->bReqFinished(); }, 20000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kTeams) >= 1 && begin->bReqFinished(); }, kHung));
     ASSERT_FALSE(begin->tableData().isEmpty());
     // A team whose second member is the user gives the first; the random key empties it again.
     int row = -1;
@@ -655,14 +660,14 @@ TEST_F(TeamHomeFixture, ATeamRoomTakesTheOtherMemberAndARefusalKeepsTheOverlay)
     standin().setReply(kFrRoom, QVariantMap{{"success", false}, {"msg", "队友正在比赛中"}});
     begin->topView()->keyboardSelectStock(stock(e.fdm, e.jc), 0);
     begin->topView()->start();
-    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kFrRoom) == 1 && begin->bReqFinished(); }, 20000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kFrRoom) == 1 && begin->bReqFinished(); }, kHung));
     EXPECT_EQ(standin().lastRequest(kFrRoom).field("frId"), t.userOneId);
     EXPECT_EQ(completion(begin), qMakePair(QStringLiteral("进入房间失败"), QStringLiteral("队友正在比赛中")));
     EXPECT_TRUE(begin->topView()->isShowing());
     EXPECT_EQ(begin->topView()->fdm(), e.fdm);
     standin().clearReply(kFrRoom);
     begin->topView()->start();
-    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kFrRoom) == 2 && begin->bReqFinished(); }, 20000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kFrRoom) == 2 && begin->bReqFinished(); }, kHung));
     EXPECT_EQ(completion(begin).first, "进入房间成功");
     // The random key after that sends no teammate.
     begin->ramdonButtonClicked();
@@ -688,7 +693,7 @@ TEST_F(TeamHomeFixture, AnEmptyFirstPageOfTeamsShowsNoRows)
     standin().setReply(kTeams, QVariantMap{{"success", true}, {"list", QVariantList{}}});
     auto *begin = push<StockTeamPKBegin>(QStringLiteral("StockTeamPKBegin"));
     ASSERT_TRUE(begin);
-    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kTeams) >= 1 && begin->bReqFinished(); }, 20000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kTeams) >= 1 && begin->bReqFinished(); }, kHung));
     EXPECT_TRUE(begin->tableData().isEmpty());
     EXPECT_EQ(begin->tableView()->numberOfRowsInSection(1), 0);
     EXPECT_FALSE(begin->refreshTableView()->bRDLoading);
@@ -700,10 +705,10 @@ TEST_F(TeamHomeFixture, ATeamFormedWithAFriendAppearsOnTheStartScreen)
 {
     auto *begin = push<StockTeamPKBegin>(QStringLiteral("StockTeamPKBegin"));
     ASSERT_TRUE(begin);
-    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kTeams) >= 1 && begin->bReqFinished(); }, 20000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kTeams) >= 1 && begin->bReqFinished(); }, kHung));
     auto *friends = push<StockTeamPKFriendsVC>(QStringLiteral("StockTeamPKFriendsVC"));
     ASSERT_TRUE(friends);
-    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kFriends) == 1 && !friends->isProgressLoging(); }, 20000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kFriends) == 1 && !friends->isProgressLoging(); }, kHung));
     ASSERT_FALSE(friends->friendsData().isEmpty());
     EXPECT_TRUE(friends->tipLabel()->isHidden());
     EXPECT_FALSE(friends->sectionIndexTitles(nullptr).isEmpty());
@@ -737,7 +742,7 @@ TEST_F(TeamHomeFixture, ATeamFormedWithAFriendAppearsOnTheStartScreen)
     standin().setReply(kCreate, QVariantMap{{"success", false}});
     friends->createInputView()->contentField()->setText("  金牛  ");
     friends->createInputView()->confirm();
-    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kCreate) == 1 && !friends->isProgressLoging(); }, 20000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kCreate) == 1 && !friends->isProgressLoging(); }, kHung));
     EXPECT_EQ(standin().lastRequest(kCreate).field("teamName"), "金牛");
     EXPECT_EQ(standin().lastRequest(kCreate).field("userOneId"), userId);
     EXPECT_EQ(standin().lastRequest(kCreate).field("userTwoId"), chosen.userId);
@@ -752,10 +757,10 @@ TEST_F(TeamHomeFixture, ATeamFormedWithAFriendAppearsOnTheStartScreen)
     const QString name = QStringLiteral("金牛%1").arg(QChar(u'队'));
     friends->createInputView()->contentField()->setText(name);
     friends->createInputView()->confirm();
-    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kCreate) == 2; }, 20000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kCreate) == 2; }, kHung));
     ASSERT_TRUE(qmxtest::waitFor([&] { return nav()->topViewController() == begin; }, 10000));
     nav()->finishTransition();
-    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kTeams) >= 2 && begin->bReqFinished(); }, 20000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kTeams) >= 2 && begin->bReqFinished(); }, kHung));
     ASSERT_FALSE(begin->tableData().isEmpty());
     EXPECT_EQ(begin->tableData().first().teamName, name);
 }
@@ -784,7 +789,7 @@ TEST_F(TeamHomeFixture, ATeamsRecordPagesItsGamesAndExplainsTheRoomsItCannotOpen
     nav()->finishTransition();
     StockTeamPKTeamRecordVC *record = open(t.one, t.two);
     ASSERT_TRUE(record);
-    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kTeamGame) == 1 && record->bReqFinished(); }, 20000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kTeamGame) == 1 && record->bReqFinished(); }, kHung));
     EXPECT_EQ(record->titleLabel()->text(), t.name + " 的比赛概况");
     EXPECT_FALSE(QMXCache::shareQMXCache().getValueFromModelDictionary(teampk::Dict, "uid1").isValid());
     const StandinRequest asked = standin().lastRequest(kTeamGame);
@@ -808,14 +813,14 @@ TEST_F(TeamHomeFixture, ATeamsRecordPagesItsGamesAndExplainsTheRoomsItCannotOpen
     standin().setReply(kTeamGame, QVariantMap{{"success", true}, {"list", QVariantList{team->roomObject(any, port)}}});
     for (int page = 2; page <= 4; ++page) {
         record->refreshTableFooterDidTriggerRefresh(nullptr);
-        ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kTeamGame) == page && record->bReqFinished(); }, 20000));
+        ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kTeamGame) == page && record->bReqFinished(); }, kHung));
         EXPECT_EQ(standin().lastRequest(kTeamGame).field("page"), QString::number(page));
     }
     standin().setReply(kTeamGame, QVariantMap{{"success", true}, {"list", QVariantList{}}}, 200, 800);
     record->refreshTableFooterDidTriggerRefresh(nullptr);
     record->refreshTableFooterDidTriggerRefresh(nullptr);
     EXPECT_EQ(record->refreshTableView()->pageCount(), 6);
-    ASSERT_TRUE(qmxtest::waitFor([&] { return record->bReqFinished(); }, 20000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return record->bReqFinished(); }, kHung));
     EXPECT_EQ(standin().requestCount(kTeamGame), 5);
     EXPECT_EQ(standin().lastRequest(kTeamGame).field("page"), "5");
     EXPECT_FALSE(record->tableData().isEmpty());
@@ -838,7 +843,7 @@ TEST_F(TeamHomeFixture, ATeamsRecordPagesItsGamesAndExplainsTheRoomsItCannotOpen
         standin().setReply(kTeamGame, QVariantMap{{"success", true}, {"list", QVariantList{o}}});
         const int before = standin().requestCount(kTeamGame);
         record->refreshTableHeaderDidTriggerRefresh(nullptr);
-        ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kTeamGame) > before && record->bReqFinished(); }, 20000));
+        ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kTeamGame) > before && record->bReqFinished(); }, kHung));
         ASSERT_EQ(record->tableData().size(), 1);
         record->didSelectRowAtIndexPath(record->tableView(), ui::IndexPath(0, 0));
         EXPECT_EQ(completion(record).first, c.title);
@@ -848,7 +853,7 @@ TEST_F(TeamHomeFixture, ATeamsRecordPagesItsGamesAndExplainsTheRoomsItCannotOpen
     standin().setReply(kTeamGame, QVariantMap{{"success", true}, {"list", QVariantList{zero}}});
     int before = standin().requestCount(kTeamGame);
     record->refreshTableHeaderDidTriggerRefresh(nullptr);
-    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kTeamGame) > before && record->bReqFinished(); }, 20000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kTeamGame) > before && record->bReqFinished(); }, kHung));
     record->didSelectRowAtIndexPath(record->tableView(), ui::IndexPath(0, 0));
     nav()->finishTransition();
     EXPECT_EQ(nav()->topViewController(), record);
@@ -856,12 +861,12 @@ TEST_F(TeamHomeFixture, ATeamsRecordPagesItsGamesAndExplainsTheRoomsItCannotOpen
     standin().setReply(kTeamGame, QByteArray("<html>"), 500);
     before = standin().requestCount(kTeamGame);
     record->refreshTableHeaderDidTriggerRefresh(nullptr);
-    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kTeamGame) > before && record->bReqFinished(); }, 20000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kTeamGame) > before && record->bReqFinished(); }, kHung));
     EXPECT_EQ(record->tableData().size(), 1);
     standin().setReply(kTeamGame, QVariantMap{{"success", true}, {"list", QVariantList{}}});
     before = standin().requestCount(kTeamGame);
     record->refreshTableHeaderDidTriggerRefresh(nullptr);
-    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kTeamGame) > before && record->bReqFinished(); }, 20000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kTeamGame) > before && record->bReqFinished(); }, kHung));
     EXPECT_TRUE(record->tableData().isEmpty());
     EXPECT_FALSE(record->tipLabel()->isHidden());
     EXPECT_TRUE(record->refreshTableView()->isHidden());
@@ -885,7 +890,7 @@ TEST_F(TeamHomeFixture, MyPageRenamesATeamByItsIdAndOpensItsRecord)
     const QString kUpdate = QStringLiteral("updateTeam");
     auto *page = push<StockTeamPKMyPage>(QStringLiteral("StockTeamPKMyPage"));
     ASSERT_TRUE(page);
-    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kHome) == 1 && page->bReqFinished(); }, 20000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kHome) == 1 && page->bReqFinished(); }, kHung));
     EXPECT_EQ(standin().lastRequest(kHome).field("page"), "1");
     const TeamPkStandin::Standing s = team->standingOf(userId);
     EXPECT_EQ(page->rank(), s.rank);
@@ -896,7 +901,7 @@ TEST_F(TeamHomeFixture, MyPageRenamesATeamByItsIdAndOpensItsRecord)
     // A reply without "rank" keeps the label.
     standin().setReply(kHome, QVariantMap{{"success", true}, {"list", QVariantList{}}});
     page->refreshTableFooterDidTriggerRefresh(nullptr);
-    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kHome) == 2 && page->bReqFinished(); }, 20000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kHome) == 2 && page->bReqFinished(); }, kHung));
     EXPECT_EQ(standin().lastRequest(kHome).field("page"), "2");
     EXPECT_EQ(page->rank(), s.rank);
     standin().clearReply(kHome);
@@ -917,7 +922,7 @@ TEST_F(TeamHomeFixture, MyPageRenamesATeamByItsIdAndOpensItsRecord)
     // Refused: the message, the panel kept.
     standin().setReply(kUpdate, QVariantMap{{"success", false}, {"msg", "<b>名称不可用</b>"}});
     page->createInputView()->confirm();
-    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kUpdate) == 1 && page->bReqFinished(); }, 20000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kUpdate) == 1 && page->bReqFinished(); }, kHung));
     EXPECT_EQ(completion(page), qMakePair(QStringLiteral("修改失败"), QStringLiteral("<b>名称不可用</b>")));
     EXPECT_TRUE(page->createInputView()->isVisible());
     standin().clearReply(kUpdate);
@@ -931,9 +936,9 @@ TEST_F(TeamHomeFixture, MyPageRenamesATeamByItsIdAndOpensItsRecord)
     }
     standin().setReply(kHome, QVariantMap{{"success", true}, {"list", reversed}});
     page->refreshTableHeaderDidTriggerRefresh(nullptr);
-    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kHome) == 3 && page->bReqFinished(); }, 20000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kHome) == 3 && page->bReqFinished(); }, kHung));
     page->createInputView()->confirm();
-    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kUpdate) == 2 && page->bReqFinished(); }, 20000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kUpdate) == 2 && page->bReqFinished(); }, kHung));
     EXPECT_EQ(standin().lastRequest(kUpdate).field("teamId"), first.teamId);
     EXPECT_EQ(completion(page).first, "修改成功");
     for (const VsGameTeam &t : page->tableData())
@@ -951,7 +956,7 @@ TEST_F(TeamHomeFixture, MyPageRenamesATeamByItsIdAndOpensItsRecord)
     half.insert("userTwoId", "");
     standin().setReply(kHome, QVariantMap{{"success", true}, {"list", QVariantList{half}}, {"rank", "-1"}});
     page->refreshTableHeaderDidTriggerRefresh(nullptr);
-    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kHome) == 4 && page->bReqFinished(); }, 20000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kHome) == 4 && page->bReqFinished(); }, kHung));
     EXPECT_EQ(static_cast<QLabel *>(ui::viewWithTag(page->headerView(), 105))->text(), "未上榜");
     page->openTeam(0);
     nav()->finishTransition();

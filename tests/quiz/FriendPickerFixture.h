@@ -96,7 +96,11 @@ protected:
         m_ownPicker->setWeiboFriend(std::move(helper));
         m_ownPicker->presentWithSuperView(m_host.get());
         settle();
-        return m_ownPicker.get();
+        // Without stored friends it asks the stand-in for them: a reply still out when the test
+        // goes on would land in the middle of it and replace the friends the test put in.
+        RuzevodovirFriendSelector *picker = m_ownPicker.get();
+        EXPECT_TRUE(until([picker] { return picker->friendsRequestAllowed(); })) << "the friends request never ended";
+        return picker;
     }
 
     // The room list with its picker slid up, the friends loaded from the stand-in.

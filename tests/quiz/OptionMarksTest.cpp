@@ -108,7 +108,9 @@ TEST(OptionMarksTest, EarnedPointsOfAWrongAnswer)
         qint64 single;
     } cases[] = {{3, -1, 0, 0},   {7, -1, 10, 1},  {12, -1, 30, 3},  {22, -1, 210, 210},
                  {3, 1, 0, 0},    {7, 3, 0, 0},    {12, 6, 10, 1},   {22, 17, 90, 90},
-                 {7, 9, 10, 1}};  // a skip after the wrong answer changes nothing
+                 {7, 9, 10, 1},   // a skip after the wrong answer changes nothing
+                 // the first question of each tier
+                 {4, -1, 0, 0},   {5, -1, 10, 1},  {10, -1, 30, 3},  {15, -1, 90, 90}, {20, -1, 210, 210}};
     for (const auto &c : cases) {
         QList<int> states(25, 1);
         states[c.wrong] = 0;

@@ -284,6 +284,7 @@ TEST_F(QuizQuestionsTest, SubmitChecksInOrderAndSendsTheTrimmedAnswers)
         {"11 CJK answer", QStringLiteral("题"), {"甲", QString(11, QChar(u'乙')), QString(), "丁"}, RuzevodovirEditQuestion::AnswerTooLongToast},
         {"empty third", QStringLiteral("题"), {"甲", "乙", " ", QString(11, QChar(u'丁'))}, RuzevodovirEditQuestion::MissingAnswerToast},
         {"140 CJK", QString(140, QChar(u'题')), good, QString()},
+        {"10 CJK answer", QString(140, QChar(u'题')), {"甲", QString(10, QChar(u'乙')), "丙", "丁"}, QString()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -49,7 +49,10 @@ protected:
         QByteArray query;
         for (const auto &f : fields)
             query += (query.isEmpty() ? "" : "&") + QUrl::toPercentEncoding(f.first) + '=' + QUrl::toPercentEncoding(f.second);
-        const standintest::HttpAnswer answer = m_http->get("/?" + query);
+        // "getMsgIsNew" works out the home cards from the day bars of a sample of the market's
+        // stocks, which a sanitized build on a loaded machine takes well over ten seconds to do:
+        // the bound only stops a hung test.
+        const standintest::HttpAnswer answer = m_http->get("/?" + query, 120000);
         EXPECT_EQ(answer.status, 200);
         return QJsonDocument::fromJson(answer.body).toVariant().toMap();
     }

@@ -125,6 +125,17 @@ void longPress(QWidget *w, QPoint pos, int ms)
     QCoreApplication::processEvents();
 }
 
+bool pressUntil(QWidget *w, QPoint pos, const std::function<bool()> &done, int timeoutMs)
+{
+    if (!w)
+        return false;
+    sendMouse(w, QEvent::MouseButtonPress, pos, Qt::LeftButton);
+    const bool held = waitFor(done, timeoutMs);
+    sendMouse(w, QEvent::MouseButtonRelease, pos, Qt::NoButton);
+    QCoreApplication::processEvents();
+    return held;
+}
+
 void drag(QWidget *w, QPoint from, QPoint to, int steps, int ms, bool release)
 {
     if (!w)

@@ -43,6 +43,10 @@ void tap(QWidget *w, QPoint pos = QPoint(-1, -1));
 void taps(QWidget *w, const QList<QPoint> &positions);
 // A press held for `ms` (real time, so timers run meanwhile); with 0 the release follows at once.
 void longPress(QWidget *w, QPoint pos, int ms);
+// A press held, with the event loop running, until `done` holds (or `timeoutMs` passes, which only
+// stops a hung test), then released; answers whether `done` held. For a hold whose length matters
+// to what the program records, where a fixed time would be outrun on a loaded machine.
+bool pressUntil(QWidget *w, QPoint pos, const std::function<bool()> &done, int timeoutMs = 30000);
 // A finger-like drag: press at `from`, `steps` moves to `to` spread over `ms`, release. With `ms`
 // 0 the moves follow the press without a turn of the event loop, so no timer fires in between.
 // Events go to the window at the widget's position so that event filters and scrollers see them.

@@ -420,12 +420,14 @@ TEST_F(RecordPanel, WhenCreatingTheChooserReplacesTheMicrophoneAndAChangeRestart
 
 TEST_F(RecordPanel, TheRealLongPressRecordsAndTheReleaseStops)
 {
-    // A real finger and the recorder's own ticks: held 3 s, of which 0.5 s until the press is long
-    // (on a busy machine the recorder may take a good part of a second to start).
+    // A real finger and the recorder's own ticks: held until the recorder has taken 1.5 s of sound.
+    // The test recorder adds sound per tick, and a loaded machine skips ticks: a hold of a fixed
+    // time may record too little.
     panel->mp3Recorder()->setManualTicks(false);
     showPanel();
     QPushButton *button = panel->recordBtn();
-    qmxtest::longPress(button, button->rect().center(), 3000);
+    ASSERT_TRUE(qmxtest::pressUntil(button, button->rect().center(),
+                                    [this] { return panel->mp3Recorder()->curCount() >= 1.5; }));
     ASSERT_TRUE(qmxtest::waitFor([this] { return !panel->mp3Recorder()->isBusy(); }, 5000));
     settle();
     EXPECT_EQ(panel->recordBtn()->text(), StockTalkRecordVC::RerecordTitle);

@@ -6,7 +6,6 @@
 #include "TalkStoreFixture.h"
 #include "core/UserInfoSQL.h"
 
-#include <QElapsedTimer>
 
 #include <algorithm>
 
@@ -305,16 +304,16 @@ TEST_F(TalkStore, NobodySignedInChangesNothing)
         EXPECT_EQ(count(t), 0) << t;
 }
 
-TEST_F(TalkStore, Timings)
+TEST_F(TalkStore, ManyIssuesAndFloorsAreStoredAndAFewFloorsReadByTheIndex)
 {
-    // 200 issues, then 500 floors, then reading floors 3 to 5 of one issue among 20,000.
+    // 200 issues, then 500 floors, then reading floors 3 to 5 of one issue among 20,000. How fast
+    // is the benchmark's to tell (bench/TalkStore.cpp); here what makes it fast: the floors are
+    // found through the issue's index, not by a scan of every stored floor.
     QList<StockTalkIssueItem> issues;
     for (int i = 0; i < 200; ++i)
         issues << issue(QString::number(7000 + i), "1");
-    QElapsedTimer timer;
-    timer.start();
     StockTalkSQLManager::insertTalkIssueSQL(issues);
-    const qint64 issueMs = timer.elapsed();
+    EXPECT_EQ(count("StockTalkIssueItemList"), 200);
     {
         // 500 floors through the store, the rest of the 20,000 rows written directly (fast set-up).
         SqlTransaction t;
@@ -329,16 +328,27 @@ TEST_F(TalkStore, Timings)
         t.commit();
     }
     EXPECT_EQ(count("StockTalkPlayItemList"), 20000);
-    timer.restart();
     const auto floors = StockTalkSQLManager::selectPlayItemByIssueId("8017", 3, 5);
-    const qint64 readNs = timer.nsecsElapsed();
-    EXPECT_EQ(floors.size(), 3);
-    // Sanitized debug builds are slower; these bounds catch a lost transaction or a full scan
-    // per floor, not the release figures.
-    EXPECT_LT(issueMs, 400);
-    EXPECT_LT(readNs, 20'000'000);
-    RecordProperty("issues200_ms", int(issueMs));
-    RecordProperty("floors3to5_us", int(readNs / 1000));
+    ASSERT_EQ(floors.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(floors[i].floor, 3 + i);
+
+    // The store's own query, as SQLite plans it.
+    const QString sql = UserInfoSQL::createSqlWithResult(
+        QStringLiteral("*"), QStringLiteral("userId"), QStringLiteral("StockTalkPlayItemList"),
+        QStringLiteral("myUserId=? and issueId=? and floor>=? and floor<=? ORDER BY floor ASC"));
+    SqlQuery plan(QStringLiteral("EXPLAIN QUERY PLAN") + sql);
+    ASSERT_TRUE(plan.exec({QStringLiteral("10001"), QStringLiteral("8017"), 3, 5}));
+    QStringList steps;
+    while (plan.next())
+        steps << plan.text(QStringLiteral("detail"));
+    bool floorsByIndex = false;
+    for (const QString &step : steps) {
+        EXPECT_FALSE(step.startsWith(QStringLiteral("SCAN s")) || step.startsWith(QStringLiteral("SCAN StockTalkPlayItemList")))
+            << step.toStdString();
+        floorsByIndex = floorsByIndex || step.contains(QStringLiteral("INDEX StockTalkPlayItemList_issue_floor"));
+    }
+    EXPECT_TRUE(floorsByIndex) << steps.join(QStringLiteral(" | ")).toStdString();
 }
 
 } // namespace

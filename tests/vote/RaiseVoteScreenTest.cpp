@@ -215,7 +215,8 @@ TEST_F(RaiseVoteTest, WithoutTheSquareOnlyTheRaiseGoesOut)
     standin().clearRequestLog();
     fill(raise, 2, QStringLiteral("二选一"), 1);
     qmxtest::tap(raise->raiseButton());
-    ASSERT_TRUE(qmxtest::waitFor([this] { return stack().last() == "RoraduroMain"; }, 10000));
+    // The raise's answer takes the screen back; the bound only stops a hung test.
+    ASSERT_TRUE(qmxtest::waitFor([this] { return stack().last() == "RoraduroMain"; }, 120000));
     EXPECT_EQ(standin().requestCount("addRoraDuro"), 1);
     EXPECT_EQ(posts(), 0);
 }
