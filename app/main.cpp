@@ -99,6 +99,7 @@
 #include <QTimeZone>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -196,14 +197,15 @@ private:
 };
 
 // --exit-when-shown / --screenshot: once the start has routed and the screen of --open has been
-// pushed, waits until the HTTP queue has stayed empty for a moment (the screen's first requests
-// are answered), at most kLatestMs, then saves the window and quits from the application's own
+// pushed, waits until the HTTP queue has stayed empty and no progress display has shown for a
+// moment (the screen's first requests are answered), at most kLatestMs, then saves the window and
+// quits from the application's own
 // loop (not from a nested one, see FirstFrameWatch).
 class ShownWatch : public QObject {
 public:
-    static constexpr int kEarliestMs = 600; // the push's slide and the first requests' send delay
+    static constexpr int kEarliestMs = 800; // the push's slide and the first requests' send delay
     static constexpr int kLatestMs = 3000;
-    static constexpr int kQuietTicks = 4;   // of kTickMs each, with nothing sent or waiting
+    static constexpr int kQuietTicks = 8;   // of kTickMs each, with nothing sent, waiting or in progress
     static constexpr int kTickMs = 50;
     static constexpr int kNeverRoutedMs = 60000;
 
@@ -230,10 +232,21 @@ private:
             return;
         }
         const HttpQueue &queue = HttpQueue::shared();
-        m_quiet = queue.loadCount() + queue.waitingCount() == 0 ? m_quiet + 1 : 0;
+        m_quiet = queue.loadCount() + queue.waitingCount() == 0 && !progressShown() ? m_quiet + 1 : 0;
         const qint64 since = m_routed.elapsed();
         if ((since >= kEarliestMs && m_quiet >= kQuietTicks) || since >= kLatestMs)
             finish(0, QString());
+    }
+    // A progress display still on the window: the screen waits for something.
+    bool progressShown() const
+    {
+        QWidget *window = m_window();
+        if (!window)
+            return false;
+        const QList<QWidget *> children = window->findChildren<QWidget *>();
+        return std::any_of(children.cbegin(), children.cend(), [](const QWidget *w) {
+            return w->inherits("ui::ProgressHud") && w->isVisible();
+        });
     }
     void finish(int status, const QString &why)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/ChatBaseCell.h"
 #include "chat/ChatDetailItem.h"
 #include "core/QMXBaseTableView.h"
 #include "toolkit/QMXRefreshTableHeaderView.h"
@@ -11,7 +12,6 @@
 #include <functional>
 #include <memory>
 
-class ChatBaseCell;
 class MLEmojiLabel;
 class QPushButton;
 namespace platform {

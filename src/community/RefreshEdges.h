@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/QMXRefreshTableView.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -7,7 +9,6 @@
 #include <functional>
 
 class QMXRefreshTableFooterView;
-class QMXRefreshTableView;
 
 // The pull-down and pull-up edges of a community list: a pulled header marks the list as
 // refreshing (bRDLoading, bDragDir, the footer's page back to 0), a pulled footer as loading more

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/QMXBaseViewController.h"
+#include "platform/AlertView.h"
 #include "toolkit/PicScalingFocus.h"
 #include "toolkit/QMXZoomingImageView.h"
 

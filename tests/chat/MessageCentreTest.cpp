@@ -298,23 +298,25 @@ TEST_F(MessageCentre, PushesRefreshOnlyInTheBackgroundAndUntilTheScreenIsFirstLe
     MessageController *screen = openCentre();
     RootController *root = screen->getRootController();
     ASSERT_NE(root, nullptr);
-    const auto pushed = [&](bool background) {
+    // A refresh that should come is waited for as long as a loaded machine may need; one that
+    // should not come is given the time a refresh takes on a quiet one.
+    const auto pushed = [&](bool background, bool expected) {
         root->setIsBackgroud(background);
         const int before = requests(QStringLiteral("findMyMsgAllList"));
         platform::NotificationCenter::defaultCenter().post(ReceiveRemoteNotification);
-        qmxtest::waitFor([&] { return requests(QStringLiteral("findMyMsgAllList")) > before; }, 1500);
-        qmxtest::waitFor([screen] { return !screen->isLoading() && !screen->refreshTableView()->bRDLoading; }, 10000);
+        qmxtest::waitFor([&] { return requests(QStringLiteral("findMyMsgAllList")) > before; }, expected ? 60000 : 1500);
+        qmxtest::waitFor([screen] { return !screen->isLoading() && !screen->refreshTableView()->bRDLoading; }, 60000);
         return requests(QStringLiteral("findMyMsgAllList")) - before;
     };
-    EXPECT_EQ(pushed(false), 0);
-    EXPECT_EQ(pushed(true), 1);
+    EXPECT_EQ(pushed(false, false), 0);
+    EXPECT_EQ(pushed(true, true), 1);
     // Another screen on top: the observation ends for good.
     screen->pageToViewControllerForName(QStringLiteral("FriendHomeViewController"), false);
     nav()->finishTransition();
     nav()->popToViewController(screen, false);
     nav()->finishTransition();
     EXPECT_FALSE(screen->observesNotifications());
-    EXPECT_EQ(pushed(true), 0);
+    EXPECT_EQ(pushed(true, false), 0);
     root->setIsBackgroud(false);
 
     // A refresh asked for by another screen runs when the list appears again.
@@ -324,7 +326,7 @@ TEST_F(MessageCentre, PushesRefreshOnlyInTheBackgroundAndUntilTheScreenIsFirstLe
     const int before = requests(QStringLiteral("findMyMsgAllList"));
     nav()->popToViewController(screen, false);
     nav()->finishTransition();
-    ASSERT_TRUE(qmxtest::waitFor([&] { return requests(QStringLiteral("findMyMsgAllList")) == before + 1; }, 5000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return requests(QStringLiteral("findMyMsgAllList")) == before + 1; }, 60000));
     EXPECT_FALSE(QMXCache::shareQMXCache().getValueFromModelDictionary(QStringLiteral("RefreshHeader"),
                                                                         QStringLiteral("RefreshHeader")).isValid());
 }

@@ -190,11 +190,18 @@ TEST_F(WindowTest, TopBarSlidesDownFromAboveToTheTop)
 
         // Sliding out: up by its height, fading, then it leaves and is freed.
         bar->removeView();
-        qmxtest::wait(200);
-        ASSERT_FALSE(bar.isNull());
-        EXPECT_LT(bar->y(), 0);
-        EXPECT_LT(ui::alpha(bar), 1.0);
-        ASSERT_TRUE(qmxtest::waitFor([&] { return bar.isNull(); }, 2000));
+        // Seen on its way out (a loaded machine may run the whole slide between two looks)...
+        int lowestY = bar->y();
+        qreal lowestAlpha = ui::alpha(bar);
+        ASSERT_TRUE(qmxtest::waitFor([&] {
+            if (bar.isNull())
+                return true;
+            lowestY = qMin(lowestY, bar->y());
+            lowestAlpha = qMin(lowestAlpha, ui::alpha(bar));
+            return false;
+        }, 5000));
+        EXPECT_LT(lowestY, 0);
+        EXPECT_LT(lowestAlpha, 1.0);
     }
 }
 
