@@ -4,6 +4,8 @@
 // Header-only: the tests that include it link the toolkit.
 #include "toolkit/FriendObjsSelector.h"
 #include "support/WidgetHelpers.h"
+#include "platform/TableView.h"
+#include "platform/TableViewCell.h"
 
 #include <QPushButton>
 #include <QStringList>
@@ -17,6 +19,7 @@ inline FriendObjsSelector *presentedPicker(ui::ViewController *caller)
     auto *picker = caller ? qobject_cast<FriendObjsSelector *>(caller->presentedViewController()) : nullptr;
     if (!picker)
         return nullptr;
+    caller->finishTransitions();
     if (!waitFor([picker] { return picker->isRequestFinished() && !picker->tableData().isEmpty(); }, 20000))
         return nullptr;
     return picker;
@@ -29,8 +32,13 @@ inline QStringList tickFriends(FriendObjsSelector *picker, int n)
     for (int position = 0; position < FriendObjsSelector::SectionLetters.size() && ids.size() < n; ++position) {
         const QList<FriendBaseItem> friends = picker->sectionFriends(position);
         for (int row = 0; row < friends.size() && ids.size() < n; ++row) {
-            picker->didSelectRowAtIndexPath(picker->fTableView(), {position + 1, row});
-            ids << friends.at(row).userId;
+            // The row is brought into view first: only shown rows have cells to tap.
+            const ui::IndexPath path(position + 1, row);
+            picker->fTableView()->scrollToRowAtIndexPath(path, ui::TableView::ScrollPosition::Middle, false);
+            waitFor([picker, path] { return picker->fTableView()->cellForRowAtIndexPath(path) != nullptr; }, 1000);
+            picker->didSelectRowAtIndexPath(picker->fTableView(), path);
+            if (picker->sendFriends().size() > ids.size())
+                ids << friends.at(row).userId;
         }
     }
     return ids;
