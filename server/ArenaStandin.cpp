@@ -300,11 +300,14 @@ void ArenaStandin::seedFor(const QString &userId)
                                 {QStringLiteral("10006"), userId, QStringLiteral("10003")}));
         return;
     }
+    // Another account plays with two of its own friends, when it has any.
+    const QStringList friends = m_accounts ? friend_index::friendsOf(*m_accounts, userId).mid(0, 2) : QStringList();
+    if (friends.isEmpty())
+        return;
     const quint32 seed = quint32(userId.toLongLong());
-    Game g = makeGame(QStringLiteral("10003"), pick(QString(), int(seed % 5)), 30 + int(seed % 50),
-                      {QStringLiteral("10003"), QStringLiteral("10004"), userId});
-    finish(g, QStringLiteral("10003"), Strategy::Trend, seed);
-    finish(g, QStringLiteral("10004"), Strategy::Hold, seed + 1);
+    Game g = makeGame(friends.first(), pick(QString(), int(seed % 5)), 30 + int(seed % 50), friends + QStringList{userId});
+    for (qsizetype i = 0; i < friends.size(); ++i)
+        finish(g, friends.at(i), i == 0 ? Strategy::Trend : Strategy::Hold, seed + quint32(i));
     m_games.append(g);
 }
 
@@ -352,7 +355,7 @@ QVariantList ArenaStandin::gamesOf(const QString &userId)
     seedFor(userId);
     QVariantList list;
     for (const Game &g : m_games) {
-        if (g.players.contains(userId))
+        if (g.players.contains(userId) && !g.practice)
             list << gameObject(g, userId);
     }
     return list;
@@ -374,7 +377,7 @@ QVariantMap ArenaStandin::answer(const QString &operation, const QMap<QString, Q
     seedFor(userId);
     const auto field = [&fields](const char *name) { return fields.value(QString::fromLatin1(name)); };
     if (operation == QLatin1String("training")) {
-        // A practice round on a stock and window of its own, not kept among the games.
+        // A practice round on a stock and window of its own, listed among no games.
         const quint32 roll = standinMix(quint32(userId.toLongLong()), quint32(m_trainingScores.value(userId).size()));
         int seen = 0;
         QString code;
@@ -385,11 +388,13 @@ QVariantMap ArenaStandin::answer(const QString &operation, const QMap<QString, Q
                 break;
             }
         }
-        const qint64 next = m_nextId;
+        // The round is kept (the room asks for its other players by its id) until the next one.
+        m_games.removeIf([&](const Game &g) { return g.practice && g.creator == userId; });
         Game practice = makeGame(userId, code, 25 + int(roll % 400), {userId});
-        m_nextId = next; // practice rounds take no game id
-        practice.id = 0;
+        practice.practice = true;
+        practice.comments.clear();
         practice.title = QStringLiteral("练习场");
+        m_games.append(practice);
         return {{QStringLiteral("success"), true}, {QStringLiteral("KlineArena"), gameObject(practice, userId)}};
     }
     if (operation == QLatin1String("viewMainKlineArena"))
@@ -467,7 +472,7 @@ QVariantMap ArenaStandin::lobbyAnswer(const QString &userId, int page)
 {
     QList<const Game *> mine;
     for (const Game &g : m_games) {
-        if (g.players.contains(userId) && g.id > 0)
+        if (g.players.contains(userId) && !g.practice)
             mine << &g;
     }
     std::sort(mine.begin(), mine.end(), [](const Game *a, const Game *b) {

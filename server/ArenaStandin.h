@@ -27,7 +27,8 @@ struct StandinRequest;
 // - The friends' plays are results of simple strategies (holding, following the trend, trading
 //   against it, swinging), some with faces, valued by the stand-in's own copy of the game's rules
 //   in single precision as the phones value them.
-// - "kline/arenaOpp": "training" (a practice game), "startKlineArena" ("success" false for a game
+// - "kline/arenaOpp": "training" (a practice game with an id of its own, kept until the user's next
+//   one and listed nowhere; its "findFinishKlineArena" has no other players), "startKlineArena" ("success" false for a game
 //   the user is not in), "findFinishKlineArena" ("dlist" the others' finished results, "mlist" the
 //   user's own), "finishKlineArena" (keeps score and record; false for a stranger), "trainingScore".
 // - "kline/arenaResult": "findResultKlineArena" ("resultList" of every participant, those who have
@@ -82,6 +83,7 @@ private:
         QStringList players;
         QList<Result> results; // in the order they finished
         QList<Comment> comments; // oldest first
+        bool practice = false; // a practice round: its player's only, never listed
     };
     struct Totals {
         qint64 score = 0;

@@ -292,6 +292,14 @@ TalkShowStandin::TalkShowStandin(std::shared_ptr<AccountStore> accounts, std::sh
     const QString comment = QStringLiteral("[qmx_voice]=") + voiceName(6);
     const QString firstIssue = m.columns[2].issues.first();
     const QString invited = m.columns[4].issues.first();
+    // The invitation names the demo account among the issue's guests (at most three), so that
+    // its page offers it the start.
+    QStringList &invitedGuests = m.issues[invited].guests;
+    if (!invitedGuests.contains(DemoUser)) {
+        while (invitedGuests.size() >= 3)
+            invitedGuests.removeLast();
+        invitedGuests.prepend(DemoUser);
+    }
     const auto msg = [&](int n, const QString &title, const QString &content, const QString &pview,
                          const QString &level, const QString &from, const QVariantMap &params) {
         Model::Message x;

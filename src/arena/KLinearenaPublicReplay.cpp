@@ -41,6 +41,9 @@ void KLinearenaPublicGameRoomVC::showHistory()
     m_v.btnBuy->hide();
     m_v.btnSell->hide();
     m_v.btnFace->hide();
+    // A replay needs no opponent: the match panel and its keys stay out of the way.
+    m_matchShown = false;
+    m_v.matchView->hide();
     m_v.btnEndPlayGame->show();
     m_v.btnEndPlayGame->raise();
     // No screen hands players over any more: they come with the record.

@@ -207,6 +207,14 @@ void QMXBaseViewController::pagePresentModalViewController(ui::ViewController *c
 
 void QMXBaseViewController::removeFromParent()
 {
+    // A screen presented by another screen (a picker presented from a form) is dismissed by its
+    // presenter; the one presented, this screen or a container holding it, is found upwards.
+    for (ui::ViewController *vc = this; vc; vc = vc->parentViewController()) {
+        if (vc->presentingViewController()) {
+            vc->dismissViewController(true);
+            return;
+        }
+    }
     ui::NavigationController *navigation = mainNavigation();
     if (navigation && navigation->presentedViewController())
         navigation->dismissViewController(true);

@@ -3,6 +3,7 @@
 #include "news/GrapevineDetailCells.h"
 #include "news/GrapevineIndex.h"
 #include "news/GrapevineJsonParser.h"
+#include "news/GrapevineSQLModel.h"
 #include "news/NewsPalette.h"
 #include "news/NewsScreenChrome.h"
 
@@ -479,10 +480,15 @@ void GrapevineDetail::vote(bool believe)
 void GrapevineDetail::voteDone(bool believe, bool ok)
 {
     dismissProgress();
-    if (ok)
+    if (ok) {
         ++(believe ? m_theGVItem.trueNum : m_theGVItem.falseNum);
-    else
+        // The lists know a vote only by their own marks: without one the row would offer its
+        // vote keys again once the user is back.
+        if (m_mainGVItem)
+            GrapevineSQLModel::insertGrapevineHadClickItem(m_theGVItem);
+    } else {
         m_theGVItem.isClick = true;
+    }
     if (!m_itemList.isEmpty())
         m_itemList[0] = m_theGVItem;
     auto *head = qobject_cast<GrapevineDetailCell *>(m_gvTableView->tableView()->cellForRowAtIndexPath(ui::IndexPath(0, 0)));
@@ -589,6 +595,8 @@ void GrapevineDetail::goBackPressed()
         GrapevineComponent back = m_theGVItem;
         back.isNamed = m_mainGVItem->isNamed;
         back.isMarket = m_mainGVItem->isMarket;
+        // The detail's reply carries no forward count: the list's stays.
+        back.tcount = m_mainGVItem->tcount;
         back.isRead = true;
         putValueToParamDictionary(GrapevineIndex::GrapevineDict, QVariant::fromValue(back), GrapevineIndex::ComponentKey);
     }

@@ -6,6 +6,8 @@
 #include "platform/Palette.h"
 
 #include <QHash>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWidget>
@@ -23,7 +25,26 @@ class PlainKeyboard : public QWidget {
 public:
     using QWidget::QWidget;
 
+    // Where the keys stand: the "Done" key at the right of the bottom row.
+    QRectF doneKey() const
+    {
+        const qreal gap = 6;
+        const qreal keyW = (width() - gap * 11) / 10.0;
+        const qreal rowH = (height() - gap * 5) / 4.0;
+        const qreal side = keyW * 2.4;
+        return QRectF(width() - gap - side, gap + 3 * (rowH + gap), side, rowH);
+    }
+
 protected:
+    // "Done" puts the keyboard away; the other keys are the desktop's.
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (doneKey().contains(event->position())) {
+            SoftKeyboard &keyboard = SoftKeyboard::shared();
+            keyboard.resignFirstResponder(keyboard.firstResponder());
+        }
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
@@ -62,6 +83,27 @@ protected:
         key(QRectF(width() - gap - side, y, side, rowH), colors::softKeyboardFunctionKey, QStringLiteral("Done"));
     }
 };
+
+// Esc on the field being edited is the desktop's way of putting the keyboard away.
+class EscapeKey : public QObject {
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        SoftKeyboard &keyboard = SoftKeyboard::shared();
+        if (event->type() == QEvent::KeyPress && watched == keyboard.firstResponder()
+            && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            keyboard.resignFirstResponder(keyboard.firstResponder());
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QObject *escapeKey()
+{
+    static EscapeKey *filter = new EscapeKey;
+    return filter;
+}
 
 bool isLandscape(const QWidget *window)
 {
@@ -149,6 +191,8 @@ bool SoftKeyboard::becomeFirstResponder(QWidget *field)
     }
     if (m_firstResponder && m_firstResponder->window() != field->window())
         lowerQuietly(); // another window's keyboard goes down with its field
+    if (m_firstResponder)
+        m_firstResponder->removeEventFilter(escapeKey());
     m_firstResponder = field;
     m_window = field->window();
     disconnect(m_fieldGone);
@@ -159,10 +203,13 @@ bool SoftKeyboard::becomeFirstResponder(QWidget *field)
             lowerQuietly();
         }
     });
+    field->installEventFilter(escapeKey());
     field->setFocus(Qt::OtherFocusReason);
     show(field);
     return true;
 }
+
+
 
 void SoftKeyboard::lowerQuietly()
 {
@@ -176,6 +223,7 @@ bool SoftKeyboard::resignFirstResponder(QWidget *field)
     if (!field || m_firstResponder != field)
         return false;
     m_firstResponder = nullptr;
+    field->removeEventFilter(escapeKey());
     field->clearFocus();
     disconnect(m_fieldGone);
     if (!m_host || !m_panel)

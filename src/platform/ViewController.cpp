@@ -2,6 +2,7 @@
 
 #include "platform/NavigationController.h"
 #include "platform/Palette.h"
+#include "platform/SoftKeyboard.h"
 #include "platform/Window.h"
 
 #include <QPropertyAnimation>
@@ -69,6 +70,11 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated)
             return;
         m_appearance = Appearance::Disappearing;
         m_transitionAnimated = animated;
+        // A field of a screen going away gives up the keyboard, as on the phone: otherwise the
+        // keyboard would stay over the screen that comes next.
+        SoftKeyboard &keyboard = SoftKeyboard::shared();
+        if (QWidget *field = keyboard.firstResponder(); field && (field == this || isAncestorOf(field)))
+            keyboard.resignFirstResponder(field);
         viewWillDisappear(animated);
     }
 }
