@@ -1,8 +1,5 @@
 #include "account/Screens.h"
 #include "bundle/BundleData.h"
-#include "chat/ChatServices.h"
-#include "community/CommunityServices.h"
-#include "community/Screens.h"
 #include "core/QMXAppDelegate.h"
 #include "core/QMXWindow.h"
 #include "platform/SocketRemoteNotifications.h"
@@ -10,84 +7,27 @@
 #include "platform/Bundle.h"
 #include "platform/BundlePreload.h"
 #include "platform/DeviceOrientation.h"
-#include "share/Screens.h"
-#include "share/ShareServices.h"
 #include "core/StartRoute.h"
 #include "core/StderrFilter.h"
 #include "friends/FindMainController.h"
-#include "friends/Screens.h"
-#include "home/Screens.h"
-#include "chat/Screens.h"
-#include "paper/Screens.h"
-#include "talk/Screens.h"
 #include "home/WidgetSuite.h"
-#include "market/Screens.h"
-#include "news/Screens.h"
-#include "arena/Screens.h"
-#include "investor/Screens.h"
-#include "quiz/Screens.h"
-#include "vote/Screens.h"
-#include "pk/Screens.h"
 #include "net/BaseUrls.h"
 #include "net/HttpQueue.h"
 #include "net/NetworkSetup.h"
 #include "net/OpenApiSettings.h"
 #include "platform/ScreenRegistry.h"
 #include "stock/KLineThumbnail.h"
-#include "stock/Screens.h"
-#include "text/Screens.h"
-#include "voice/VoiceServices.h"
 
-#include "AccountStore.h"
-#include "ChatAutoReplies.h"
-#include "ChatStandin.h"
-#include "RegistrationRoutes.h"
-#include "AccountSettingsRoutes.h"
-#include "ProfileRoutes.h"
-#include "ComponentCatalogue.h"
-#include "FavoritesStandin.h"
 #include "CommandLine.h"
 #include "IgnoredSettings.h"
-#include "CompanyData.h"
-#include "HomePollRoutes.h"
-#include "MessageCentreStandin.h"
-#include "FriendDiscoveryStandin.h"
-#include "SocialRoutes.h"
-#include "StockQueryRoutes.h"
-#include "UserActivityRoutes.h"
-#include "FriendsCircleStandin.h"
-#include "HomeRoutes.h"
-#include "GrapevineStandin.h"
-#include "HotspotStandin.h"
-#include "ScheduleStandin.h"
-#include "SettingsRoutes.h"
-#include "StockForumStandin.h"
-#include "IndexCommentaryStandin.h"
-#include "NewspaperStandin.h"
-#include "CommunityStore.h"
-#include "TalkShowStandin.h"
-#include "InvestorBoardStandin.h"
-#include "InvestorStandin.h"
 #include "ArenaMatchServer.h"
-#include "ArenaPublicStandin.h"
-#include "ArenaStandin.h"
-#include "QuizStandin.h"
-#include "MarketVoteStandin.h"
-#include "StockPkStandin.h"
-#include "TeamPkStandin.h"
-#include "StockPickStandin.h"
-#include "MarketRoutes.h"
 #include "OpenPlatformStandin.h"
+#include "ProgramScreens.h"
+#include "ProgramStandin.h"
 #include "PushStandin.h"
-#include "OperationCatalog.h"
-#include "SimulatedMarket.h"
 #include "StandinApps.h"
 #include "StandinServer.h"
 #include "platform/Paths.h"
-#include "VoiceFileStore.h"
-#include "WeiboPostStandin.h"
-#include "FriendIndexRoutes.h"
-#include "WatchListRoutes.h"
 #include "platform/SingleInstance.h"
 #include "platform/UserDefaults.h"
 
@@ -96,7 +36,6 @@
 #include <QElapsedTimer>
 #include <QProcessEnvironment>
 #include <QThread>
-#include <QTimeZone>
 #include <QTimer>
 
 #include <algorithm>
@@ -386,123 +325,17 @@ int main(int argc, char **argv)
     fillStandin = [&] {
         if (!standin)
             return;
-        OperationCatalog::install(*standin);
+        ProgramStandinOptions options;
         // The stand-in's accounts live in the program's data folder, so they survive a restart.
-        auto accounts = std::make_shared<AccountStore>(platform::appDataPath() + QStringLiteral("/standin/accounts.json"));
-        accounts->addDemoAccounts();
-        installAccountRoutes(*standin, accounts);
-        // Registration: SMS codes (shown in the answer), the new account and its first steps.
-        const auto registrationDesk = installRegistrationRoutes(*standin, accounts);
-        // Password reset and change, friend requests, bound accounts.
-        installAccountSettingsRoutes(*standin, accounts, registrationDesk);
-        // The profile editor's saves, each account's own, with its head picture served back.
-        installProfileRoutes(*standin, accounts);
-        // Each account's components and their logos.
-        installComponentCatalogue(*standin);
-        // Each account's favourites (articles and headlines; the board's posts once it is made).
-        const auto favorites = installFavoritesStandin(*standin, accounts);
-        const auto market = std::make_shared<SimulatedMarket>();
-        installSimulatedMarket(*standin, market);
-        installCompanyData(*standin, market);
-            installWatchListRoutes(*standin, accounts, market);
-        // The demo account's friends and their watch-list indexes.
-        friend_index::addDemoFriends(*accounts);
-        installFriendIndexRoutes(*standin, accounts, market);
-        // What each user did lately, for the activity tab of the user's home page.
-        installUserActivityRoutes(*standin, accounts, market);
-        // The stocks each user looked up, for a friend's stock-query history.
-        installStockQueryRoutes(*standin, accounts, market);
-        const auto files = std::make_shared<VoiceFileStore>();
-        installVoiceFileStore(*standin, files);
-        // The community board, kept beside the accounts so that likes and favourites survive a
-        // restart.
-        const auto community = std::make_shared<CommunityStore>(
-            accounts, market->listing(), platform::appDataPath() + QStringLiteral("/standin/community.json"));
-        community->seed(files.get());
-        installCommunityStore(*standin, community);
-        favorites->setCommunity(community);
-        // Chat topics and messages of the accounts, beside the accounts' file so chats survive a
-        // restart.
-        const auto chats = installChatStandin(*standin, accounts, files,
-                                              platform::appDataPath() + QStringLiteral("/standin/chats.json"));
-        // The demo account's friends answer its texts a few seconds later.
-        installChatAutoReplies(chats, *accounts, standin.get());
-        installHomeRoutes(*standin, market);
-        // Chat pushes to the accounts' devices (after the home routes, whose token check it replaces).
-        if (push)
-            installPushStandin(*standin, push, accounts, chats);
-        // Hot-spot news: the articles, the same for every account, their pictures, readers and
-        // comments (voice comments kept in the file store).
-        installHotspotStandin(*standin, market, accounts, files);
-        // The market event calendar: events around today, their articles and discussions.
-        installScheduleStandin(*standin, market, accounts);
-        installGrapevineStandin(*standin, market, accounts);
-        // Feedback, the verification chat and the voice assistant's answers.
-        installSettingsRoutes(*standin, accounts, market);
-        // The message centre's notices (a friend request becomes its target's notice and push),
-        // which the new-count poll counts.
-        const auto notices = installMessageCentreStandin(*standin, accounts, market, push);
-        // The new-count poll and the friend list it refreshes, per account.
-        installHomePollRoutes(*standin, accounts, market, chats, community, notices);
-        // The friend-list changes and the friend requests, kept beside the accounts' file.
-        installSocialRoutes(*standin, accounts);
-        // The friends' feed; a friend of the demo account posts a short text every few minutes, so
-        // a pull-down brings something new.
-        const auto circle = installFriendsCircleStandin(*standin, accounts, files);
-        auto *livingFeed = new QTimer(standin.get());
-        QObject::connect(livingFeed, &QTimer::timeout, standin.get(), [circle, accounts] {
-            if (const auto demo = accounts->accountByLogin(QStringLiteral("mb"), AccountStore::DemoAccount))
-                circle->postAsFriendOf(demo->userId, QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(8 * 3600)));
-        });
-        livingFeed->start(3 * 60 * 1000);
-        // People one may know, impression tags, the address-book upload and text-message
-        // invitations; the invitation's web page is the stand-in's.
-        installFriendDiscoveryRoutes(*standin, accounts);
+        options.dataFolder = platform::appDataPath() + QStringLiteral("/standin");
+        options.push = push;
+        options.openPlatformKeys = {realOpenApi->wechatAppId, realOpenApi->wechatSecret, realOpenApi->qqAppId,
+                                    realOpenApi->qqClientSecret};
+        const ProgramStandin filled = installProgramStandin(*standin, options);
+        openPlatforms = filled.openPlatforms;
+        arenaMatches = filled.arenaMatches;
+        // Friend invitations point at the stand-in's invitation page.
         FindMainController::setDefaultWebPagePath(QStringLiteral("invite/page.do"));
-        const auto forum = installStockForumStandin(*standin, market->listing(), accounts);
-        // The live market commentary and who of the user's friends read it.
-        installIndexCommentary(*standin, market, accounts, forum);
-        // The newspapers (after the commentary, whose paper and readers it passes on); what the
-        // accounts change is kept beside their file.
-        installNewspaperStandin(*standin, market, accounts, forum,
-                                platform::appDataPath() + QStringLiteral("/standin/newspapers.json"), files);
-        // The talk shows, their voices and pictures in the file store; who listened is kept beside
-        // the accounts.
-        installTalkShowStandin(*standin, accounts, files, platform::appDataPath() + QStringLiteral("/standin/talkshows.json"));
-        // The friends' K-line arena: games among the demo friends on the simulated market's bars.
-        installArenaStandin(*standin, accounts, market);
-        // The live public arena on the game socket: players matched with each other or a robot.
-        arenaMatches = installArenaMatchServer(*standin, accounts, market);
-        // The public arena's home, its sessions' rankings and its discussion board.
-        installArenaPublicStandin(*standin, accounts, market, arenaMatches);
-        // The investor game: the players' accounts and funds, kept beside the accounts' file.
-        const auto investor = installInvestorRoutes(*standin, accounts, market,
-                                                    platform::appDataPath() + QStringLiteral("/standin/investor.json"));
-        // The game's comment boards and its discussion board, written on by its players.
-        installInvestorBoardRoutes(*standin, accounts, market, files)
-            ->setPlayerCheck([investor](const QString &userId) { return investor->isPlayer(userId); });
-        // The quiz: games among the demo friends on a bank of investment questions, kept beside
-        // the accounts.
-        installQuizRoutes(*standin, accounts, platform::appDataPath() + QStringLiteral("/standin/quiz.json"), true);
-        // The market-direction vote: the seeded voters of each trading day; the accounts' own votes
-        // are kept beside their file; voice comments on the views in the file store.
-        installMarketVoteRoutes(*standin, accounts, market, platform::appDataPath() + QStringLiteral("/standin/marketvotes.json"))
-            ->setFiles(files);
-        // The stock-pick vote (also the message centre's "isPart" for it); raised votes kept beside;
-        // voice comments on its stocks in the file store.
-        installStockPickRoutes(*standin, accounts, market, platform::appDataPath() + QStringLiteral("/standin/stockpicks.json"))
-            ->setFiles(files);
-        // Stock PK contests between the demo account and its friends, on the simulated market.
-        installStockPkStandin(*standin, accounts, market, files);
-        // Team PK rooms of two-player teams of an account and its friends.
-        installTeamPkStandin(*standin, accounts, market, files);
-        openPlatforms = OpenPlatformStandin::install(
-            *standin, accounts,
-            {realOpenApi->wechatAppId, realOpenApi->wechatSecret, realOpenApi->qqAppId, realOpenApi->qqClientSecret});
-        // Sina Weibo statuses take their pictures from the file store.
-        openPlatforms->setFileStore(files);
-        // The users' own microblog posts, which every share makes first.
-        installWeiboPostStandin(*standin, accounts, files);
         // The demo run's WeChat, Sina Weibo and QQ apps (QMX_STANDIN_APPS names the ones present).
         if (launched)
             installStandinApps(*openPlatforms,
@@ -528,48 +361,8 @@ int main(int argc, char **argv)
     networksetup::install();
     // The quote widget asks the same real-time quote server as the application.
     widgetsuite::recordQuoteBase(platform::SharedDefaults::shared(), BaseUrls::current().url(BaseUrls::ApiStockRealUrl));
-    chat::installServices();
-    voice::installServices();
-    registerStockScreens(ui::ScreenRegistry::instance());
-    // The stock keyboard and the quote lists; the stock-list update of the base screen.
-    registerMarketScreens(ui::ScreenRegistry::instance());
-    installMarketServices();
-    registerAccountScreens(ui::ScreenRegistry::instance());
-    registerRegistrationScreens(ui::ScreenRegistry::instance());
-    // Password reset and change, the friend request, bound accounts and phone binding.
-    registerAccountSettingsScreens(ui::ScreenRegistry::instance());
-    // The own-profile editor, its signature editor and profession picker.
-    registerProfileScreens(ui::ScreenRegistry::instance());
-    // The friend list and the friend requests.
-    registerFriendsScreens(ui::ScreenRegistry::instance());
-    // The home screen, its left menu and the screens the menu leads to.
-    registerHomeScreens(ui::ScreenRegistry::instance());
-    // A chat topic's conversation.
-    registerChatScreens(ui::ScreenRegistry::instance());
-    // The newspapers: the subscription shelf.
-    registerPaperScreens(ui::ScreenRegistry::instance());
-    // The talk shows.
-    registerTalkScreens(ui::ScreenRegistry::instance());
-    // The picture editor and its text editor.
-    registerTextScreens(ui::ScreenRegistry::instance());
-    // Hot-spot news.
-    registerNewsScreens(ui::ScreenRegistry::instance());
-    // The K-line arena.
-    registerArenaScreens(ui::ScreenRegistry::instance());
-    // The investor game.
-    registerInvestorScreens(ui::ScreenRegistry::instance());
-    // The quiz game.
-    registerQuizScreens(ui::ScreenRegistry::instance());
-    // The market-direction vote.
-    registerVoteScreens(ui::ScreenRegistry::instance());
-    // The stock PK.
-    registerPkScreens(ui::ScreenRegistry::instance());
-    // The community's post lists; the stock screen's forum page comes from them.
-    registerCommunityScreens(ui::ScreenRegistry::instance());
-    community::installServices();
-    // Sharing: the share keys' rows, WeChat and Sina Weibo.
-    registerShareScreens(ui::ScreenRegistry::instance());
-    share::installServices();
+    // Every screen by class name, and the services the libraries lend each other.
+    registerProgramScreens();
     if (command.listScreens) {
         QStringList names = ui::ScreenRegistry::instance().names();
         names.sort();

@@ -95,6 +95,17 @@ QWidget *panel3Header(int width)
     return header;
 }
 
+// The friends the second panel counts: every stored row but the secretary's (user id "1"), which
+// every account has and which is the service's own, not a fellow investor.
+qint64 fellowInvestorCount(FriendListStore *store, const QString &userId)
+{
+    qint64 count = store->count(userId);
+    const QList<FriendBaseItem> rows = store->select(userId);
+    if (std::any_of(rows.begin(), rows.end(), [](const FriendBaseItem &f) { return f.userId == QLatin1String("1"); }))
+        --count;
+    return std::max<qint64>(count, 0);
+}
+
 QString userIdForPutTime(RootController *root)
 {
     if (root && root->user() && !root->user()->userId.isEmpty())
@@ -118,7 +129,7 @@ qint64 QMXIntroductionController::storedUserFriendCount()
     FriendListStore *store = FriendListStore::shared();
     if (userId.isEmpty() || !store)
         return 0;
-    return store->count(userId);
+    return fellowInvestorCount(store, userId);
 }
 
 void QMXIntroductionController::viewDidLoad()
@@ -169,7 +180,7 @@ void QMXIntroductionController::fetchFriendsIfNoneStored()
             FriendBaseParser().parserFriendBase(reply, friends);
             friends.removeIf([](const FriendBaseItem &f) { return f.userId.isEmpty(); });
             store->replaceList(userId, friends);
-            showFriendCount(store->count(userId));
+            showFriendCount(fellowInvestorCount(store, userId));
         },
         nullptr);
 }

@@ -1,0 +1,176 @@
+#include "ProgramStandin.h"
+
+#include "AccountSettingsRoutes.h"
+#include "AccountStore.h"
+#include "ArenaMatchServer.h"
+#include "ArenaPublicStandin.h"
+#include "ArenaStandin.h"
+#include "ChatAutoReplies.h"
+#include "ChatStandin.h"
+#include "CommunityStore.h"
+#include "CompanyData.h"
+#include "ComponentCatalogue.h"
+#include "FavoritesStandin.h"
+#include "FriendDiscoveryStandin.h"
+#include "FriendIndexRoutes.h"
+#include "FriendsCircleStandin.h"
+#include "GrapevineStandin.h"
+#include "HomePollRoutes.h"
+#include "HomeRoutes.h"
+#include "HotspotStandin.h"
+#include "IndexCommentaryStandin.h"
+#include "InvestorBoardStandin.h"
+#include "InvestorStandin.h"
+#include "MarketRoutes.h"
+#include "MarketVoteStandin.h"
+#include "MessageCentreStandin.h"
+#include "NewspaperStandin.h"
+#include "OperationCatalog.h"
+#include "ProfileRoutes.h"
+#include "PushStandin.h"
+#include "QuizStandin.h"
+#include "RegistrationRoutes.h"
+#include "ScheduleStandin.h"
+#include "SettingsRoutes.h"
+#include "SimulatedMarket.h"
+#include "SocialRoutes.h"
+#include "StandinServer.h"
+#include "StockForumStandin.h"
+#include "StockPickStandin.h"
+#include "StockPkStandin.h"
+#include "StockQueryRoutes.h"
+#include "TalkShowStandin.h"
+#include "TeamPkStandin.h"
+#include "UserActivityRoutes.h"
+#include "VoiceFileStore.h"
+#include "WatchListRoutes.h"
+#include "WeiboPostStandin.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+#include <QTimer>
+
+ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandinOptions &options)
+{
+    ProgramStandin out;
+    const QString &folder = options.dataFolder;
+    OperationCatalog::install(server);
+    // The accounts live in the data folder, so they survive a restart.
+    auto accounts = std::make_shared<AccountStore>(folder + QStringLiteral("/accounts.json"));
+    accounts->addDemoAccounts();
+    installAccountRoutes(server, accounts);
+    // Registration: SMS codes (shown in the answer), the new account and its first steps.
+    const auto registrationDesk = installRegistrationRoutes(server, accounts);
+    // Password reset and change, friend requests, bound accounts.
+    installAccountSettingsRoutes(server, accounts, registrationDesk);
+    // The profile editor's saves, each account's own, with its head picture served back.
+    installProfileRoutes(server, accounts);
+    // Each account's components and their logos.
+    installComponentCatalogue(server);
+    // Each account's favourites (articles and headlines; the board's posts once it is made).
+    const auto favorites = installFavoritesStandin(server, accounts);
+    const auto market = std::make_shared<SimulatedMarket>();
+    installSimulatedMarket(server, market);
+    installCompanyData(server, market);
+    installWatchListRoutes(server, accounts, market);
+    // The demo account's friends and their watch-list indexes.
+    friend_index::addDemoFriends(*accounts);
+    installFriendIndexRoutes(server, accounts, market);
+    // What each user did lately, for the activity tab of the user's home page.
+    installUserActivityRoutes(server, accounts, market);
+    // The stocks each user looked up, for a friend's stock-query history.
+    installStockQueryRoutes(server, accounts, market);
+    const auto files = std::make_shared<VoiceFileStore>();
+    installVoiceFileStore(server, files);
+    // The community board, kept beside the accounts so that likes and favourites survive a
+    // restart.
+    const auto community = std::make_shared<CommunityStore>(
+        accounts, market->listing(), folder + QStringLiteral("/community.json"));
+    community->seed(files.get());
+    installCommunityStore(server, community);
+    favorites->setCommunity(community);
+    // Chat topics and messages of the accounts, beside the accounts' file so chats survive a
+    // restart.
+    const auto chats = installChatStandin(server, accounts, files,
+                                          folder + QStringLiteral("/chats.json"));
+    // The demo account's friends answer its texts a few seconds later.
+    out.autoReplies = installChatAutoReplies(chats, *accounts, &server);
+    installHomeRoutes(server, market);
+    // Chat pushes to the accounts' devices (after the home routes, whose token check it replaces).
+    if (options.push)
+        installPushStandin(server, options.push, accounts, chats);
+    // Hot-spot news: the articles, the same for every account, their pictures, readers and
+    // comments (voice comments kept in the file store).
+    installHotspotStandin(server, market, accounts, files);
+    // The market event calendar: events around today, their articles and discussions.
+    installScheduleStandin(server, market, accounts);
+    installGrapevineStandin(server, market, accounts);
+    // Feedback, the verification chat and the voice assistant's answers.
+    installSettingsRoutes(server, accounts, market);
+    // The message centre's notices (a friend request becomes its target's notice and push),
+    // which the new-count poll counts.
+    const auto notices = installMessageCentreStandin(server, accounts, market, options.push);
+    // The new-count poll and the friend list it refreshes, per account.
+    installHomePollRoutes(server, accounts, market, chats, community, notices);
+    // The friend-list changes and the friend requests, kept beside the accounts' file.
+    installSocialRoutes(server, accounts);
+    // The friends' feed; a friend of the demo account posts a short text every few minutes, so
+    // a pull-down brings something new.
+    const auto circle = installFriendsCircleStandin(server, accounts, files);
+    auto *livingFeed = new QTimer(&server);
+    QObject::connect(livingFeed, &QTimer::timeout, &server, [circle, accounts] {
+        if (const auto demo = accounts->accountByLogin(QStringLiteral("mb"), AccountStore::DemoAccount))
+            circle->postAsFriendOf(demo->userId, QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(8 * 3600)));
+    });
+    if (options.livingFeed)
+        livingFeed->start(3 * 60 * 1000);
+    // People one may know, impression tags, the address-book upload and text-message
+    // invitations (the invitation's web page is the stand-in's: the program points its invitations
+    // at "invite/page.do").
+    installFriendDiscoveryRoutes(server, accounts);
+    const auto forum = installStockForumStandin(server, market->listing(), accounts);
+    // The live market commentary and who of the user's friends read it.
+    installIndexCommentary(server, market, accounts, forum);
+    // The newspapers (after the commentary, whose paper and readers it passes on); what the
+    // accounts change is kept beside their file.
+    installNewspaperStandin(server, market, accounts, forum,
+                            folder + QStringLiteral("/newspapers.json"), files);
+    // The talk shows, their voices and pictures in the file store; who listened is kept beside
+    // the accounts.
+    installTalkShowStandin(server, accounts, files, folder + QStringLiteral("/talkshows.json"));
+    // The friends' K-line arena: games among the demo friends on the simulated market's bars.
+    installArenaStandin(server, accounts, market);
+    // The live public arena on the game socket: players matched with each other or a robot.
+    out.arenaMatches = installArenaMatchServer(server, accounts, market);
+    // The public arena's home, its sessions' rankings and its discussion board.
+    installArenaPublicStandin(server, accounts, market, out.arenaMatches);
+    // The investor game: the players' accounts and funds, kept beside the accounts' file.
+    const auto investor = installInvestorRoutes(server, accounts, market,
+                                                folder + QStringLiteral("/investor.json"));
+    // The game's comment boards and its discussion board, written on by its players.
+    installInvestorBoardRoutes(server, accounts, market, files)
+        ->setPlayerCheck([investor](const QString &userId) { return investor->isPlayer(userId); });
+    // The quiz: games among the demo friends on a bank of investment questions, kept beside
+    // the accounts.
+    installQuizRoutes(server, accounts, folder + QStringLiteral("/quiz.json"), true);
+    // The market-direction vote: the seeded voters of each trading day; the accounts' own votes
+    // are kept beside their file; voice comments on the views in the file store.
+    installMarketVoteRoutes(server, accounts, market, folder + QStringLiteral("/marketvotes.json"))
+        ->setFiles(files);
+    // The stock-pick vote (also the message centre's "isPart" for it); raised votes kept beside;
+    // voice comments on its stocks in the file store.
+    installStockPickRoutes(server, accounts, market, folder + QStringLiteral("/stockpicks.json"))
+        ->setFiles(files);
+    // Stock PK contests between the demo account and its friends, on the simulated market.
+    installStockPkStandin(server, accounts, market, files);
+    // Team PK rooms of two-player teams of an account and its friends.
+    installTeamPkStandin(server, accounts, market, files);
+    out.openPlatforms = OpenPlatformStandin::install(server, accounts, options.openPlatformKeys);
+    // Sina Weibo statuses take their pictures from the file store.
+    out.openPlatforms->setFileStore(files);
+    // The users' own microblog posts, which every share makes first.
+    installWeiboPostStandin(server, accounts, files);
+    out.accounts = accounts;
+    out.chats = chats;
+    return out;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+// The stand-in as the program's --standin run fills it: the operation catalogue, the accounts with
+// the demo accounts and their friends, every feature's routes, the simulated market and the games.
+// The program and the road tests set up the same servers through this one function, so what a road
+// walks is what a user of the demo sees.
+//
+// Client-only parts (the screens' defaults, the demo phone's apps and devices) stay with the
+// program; this library knows nothing above the core.
+#include "OpenPlatformStandin.h"
+
+#include <QString>
+
+#include <memory>
+
+class AccountStore;
+class ArenaMatchServer;
+class ChatAutoReplies;
+class ChatStandin;
+class PushStandin;
+class StandinServer;
+
+struct ProgramStandinOptions {
+    // Where the stand-in keeps what its accounts change (accounts, chats, the community ...), so that
+    // it survives a restart: the program's data folder + "/standin".
+    QString dataFolder;
+    // The push line server, listening already (its address went into the base URLs before the
+    // first request); null when there is none.
+    std::shared_ptr<PushStandin> push;
+    // The program's registration at the open platforms, which their stand-ins check.
+    OpenPlatformStandin::Keys openPlatformKeys;
+    // A friend of the demo account posts into the friends' feed every few minutes.
+    bool livingFeed = true;
+};
+
+// What the caller still reaches after the fill.
+struct ProgramStandin {
+    std::shared_ptr<AccountStore> accounts;
+    std::shared_ptr<ChatStandin> chats;
+    ChatAutoReplies *autoReplies = nullptr; // owned by the server
+    std::shared_ptr<OpenPlatformStandin> openPlatforms;
+    std::shared_ptr<ArenaMatchServer> arenaMatches;
+};
+
+// Installs everything on `server` (held or not; it does not let a held server go).
+ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandinOptions &options);

@@ -1,0 +1,189 @@
+#pragma once
+
+// The program as a user meets it: the stand-in set up exactly as --standin sets it up (the same
+// function, its push line server included, nothing added), every screen registered as main()
+// registers them, and the application launched on a fresh home. A road signs in through the
+// screens and walks on by taps and typing; it waits for what the user would see.
+#include "ProgramScreens.h"
+#include "account/IntroductionView.h"
+#include "account/LoginIndexController.h"
+#include "account/LoginSQLModel.h"
+#include "account/LoginViewController.h"
+#include "account/QMXIntroductionController.h"
+#include "bundle/BundleData.h"
+#include "core/QMXAppDelegate.h"
+#include "core/QMXCache.h"
+#include "core/QMXDatabase.h"
+#include "core/QMXRootNavigationController.h"
+#include "core/RootController.h"
+#include "core/Session.h"
+#include "home/HomeViewController.h"
+#include "home/MainLeftMenuView.h"
+#include "net/BaseUrls.h"
+#include "net/NetWorkManage.h"
+#include "net/NetworkSetup.h"
+#include "platform/Paths.h"
+#include "platform/Services.h"
+#include "platform/SocketRemoteNotifications.h"
+#include "platform/Toast.h"
+#include "platform/UserDefaults.h"
+
+#include "server/AccountStore.h"
+#include "server/ProgramStandin.h"
+#include "server/PushStandin.h"
+#include "support/PhoneWindow.h"
+#include "support/StandinFixture.h"
+#include "support/WidgetHelpers.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace roads {
+
+inline const QString DemoAccount = QStringLiteral("13800138000");
+inline const QString NewDemoAccount = QStringLiteral("13900139000");
+inline const QString DemoPassword = QStringLiteral("qmx123456");
+
+// How long a road waits for what a user would wait for: a screen's first answers, a friend's
+// automatic reply (a few seconds). Only a hung road meets it.
+constexpr int kScreenMs = 15000;
+constexpr int kReplyMs = 20000;
+
+class RoadFixture : public qmxtest::StandinFixture {
+protected:
+    void prepareStandin(StandinServer &server) override
+    {
+        qmxInitBundleData();
+        m_push = std::make_shared<PushStandin>();
+        ASSERT_TRUE(m_push->listen(0));
+        ProgramStandinOptions options;
+        options.dataFolder = platform::appDataPath() + QStringLiteral("/standin");
+        options.push = m_push;
+        m_filled = installProgramStandin(server, options);
+    }
+
+    void SetUp() override
+    {
+        StandinFixture::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        BaseUrls urls = BaseUrls::current();
+        urls.setPushSocket(QStringLiteral("127.0.0.1"), m_push->port());
+        BaseUrls::setCurrent(urls);
+        platform::Services::setRemoteNotifications(
+            std::make_unique<platform::SocketRemoteNotifications>(QStringLiteral("127.0.0.1"), m_push->port()));
+        NetWorkManage::netWorkRelease();
+        QMXDatabase::resetShared();
+        networksetup::install();
+        registerProgramScreens();
+        m_delegate = std::make_unique<QMXAppDelegate>();
+        ASSERT_TRUE(m_delegate->didFinishLaunching());
+        ASSERT_TRUE(qmxtest::waitFor([this] { return nav()->count() >= 1 && root()->isViewLoaded(); }, kScreenMs));
+    }
+
+    void TearDown() override
+    {
+        m_delegate.reset();
+        Session::current().signOut();
+        QMXCache::shareQMXCache().setCache({});
+        NetWorkManage::netWorkRelease();
+        QMXDatabase::resetShared();
+        platform::Services::reset();
+        StandinFixture::TearDown();
+    }
+
+    QMXRootNavigationController *nav() const { return m_delegate->navigation(); }
+    RootController *root() const { return m_delegate->rootController(); }
+    QWidget *window() const { return nav()->window(); }
+
+    // The class name of the top screen.
+    QString topName() const
+    {
+        ui::ViewController *top = nav()->topViewController();
+        return top ? QString::fromLatin1(top->metaObject()->className()) : QString();
+    }
+    template <class Screen>
+    Screen *top() const
+    {
+        return dynamic_cast<Screen *>(nav()->topViewController());
+    }
+    // Waits until the screen of this class is on top and its slide is over.
+    template <class Screen>
+    Screen *waitForTop(const QString &className, int ms = kScreenMs)
+    {
+        if (!qmxtest::waitFor([&] { return topName() == className; }, ms))
+            return nullptr;
+        nav()->finishTransition();
+        nav()->finishFade();
+        return top<Screen>();
+    }
+    QString toastText() const
+    {
+        ui::Toast *toast = ui::Toast::current(nav());
+        return toast ? toast->text() : QString();
+    }
+
+    QString userIdOf(const QString &login) const
+    {
+        const auto account = m_filled.accounts->accountByLogin(QStringLiteral("mb"), login);
+        return account ? account->userId : QString();
+    }
+
+    // From the start screen through the login screen: what comes after is the introduction (the
+    // first sign-in on this computer) or the first-login steps.
+    void typeLogin(const QString &account, const QString &password = DemoPassword)
+    {
+        auto *index = waitForTop<LoginIndexController>(QStringLiteral("LoginIndexController"));
+        ASSERT_NE(index, nullptr) << "on " << topName().toStdString();
+        qmxtest::tap(index->loginButton());
+        auto *login = waitForTop<LoginViewController>(QStringLiteral("LoginViewController"));
+        ASSERT_NE(login, nullptr) << "on " << topName().toStdString();
+        qmxtest::typeText(login->accountTextField(), account);
+        qmxtest::typeText(login->passwordTextField(), password);
+        qmxtest::tap(login->loginBtn());
+    }
+
+    // The introduction's last panel skipped: the home screen.
+    HomeViewController *skipIntroduction()
+    {
+        auto *intro = waitForTop<QMXIntroductionController>(QStringLiteral("QMXIntroductionController"));
+        EXPECT_NE(intro, nullptr) << "on " << topName().toStdString();
+        if (!intro)
+            return nullptr;
+        intro->introductionView()->changeToPanelAtIndex(3);
+        qmxtest::tap(intro->introductionView()->rightSkipButton());
+        return waitForTop<HomeViewController>(QStringLiteral("HomeViewController"));
+    }
+
+    // The demo account signed in through the screens, on its home screen.
+    HomeViewController *signInToHome(const QString &account = DemoAccount)
+    {
+        typeLogin(account);
+        if (::testing::Test::HasFatalFailure())
+            return nullptr;
+        return skipIntroduction();
+    }
+
+    // The left menu opened from the home screen and one of its entries tapped.
+    void openMenuItem(HomeViewController *home, const QString &item)
+    {
+        ASSERT_NE(home, nullptr);
+        qmxtest::tap(home->btnMainList());
+        QWidget *menu = home->mainLeftMenuView();
+        ASSERT_NE(menu, nullptr);
+        QWidget *entry = nullptr;
+        ASSERT_TRUE(qmxtest::waitFor([&] { return (entry = qmxtest::findByText(menu, item)) != nullptr; }, kScreenMs))
+            << "no menu entry " << item.toStdString();
+        qmxtest::tap(entry);
+    }
+
+    qmxtest::AnimationsOff m_animationsOff;
+    std::shared_ptr<PushStandin> m_push;
+    ProgramStandin m_filled;
+    std::unique_ptr<QMXAppDelegate> m_delegate;
+};
+
+} // namespace roads
