@@ -122,11 +122,12 @@ TEST_F(TalkStandin, TheFirstDemoAccount)
     EXPECT_EQ(StockTalkSQLManager::selectTalkIssueSQL(hosted[0].talkId, 0, 10).size(), 4);
 
     auto guest = parser.parserIssueJson(talkPost("talk", "getGuestIssue", {{"userId", "10001"}, {"page", "1"}}).value("issueList"));
-    ASSERT_EQ(guest.size(), 1);
+    // The seeded guest issue and the one whose invitation waits in the account's messages.
+    ASSERT_EQ(guest.size(), 2);
     StockTalkSQLManager::insertTalkIssueSQL(guest, "10001");
     QString o, c, g, m;
     StockTalkSQLManager::selectTalkIsNewSQL("10001", o, c, g, m);
-    EXPECT_EQ(g, guest[0].lastUpdateTime);
+    EXPECT_EQ(g, std::max(guest[0].lastUpdateTime, guest[1].lastUpdateTime));
     const QVariantMap isNew = talkPost("talk", "getIsNew", {{"userId", "10001"}, {"orderTime", o}, {"createTime", "0"},
                                                             {"guestTime", g}, {"msgTime", "0"}});
     EXPECT_EQ(isNew.value("newCreate").toString(), "1");
