@@ -345,7 +345,7 @@ const NewspaperStandin::Model &NewspaperStandin::model()
         m->papers.append(p);
     }
 
-    // The weekly papers get their article on Mondays from 09:00; the daily ones every day by 08:30.
+    // The weekly papers get their article on Mondays from 09:00; the daily ones every day at 08:30.
     QDate monday = m->day.addDays(1 - m->day.dayOfWeek());
     if (monday == m->day && now.time() < QTime(9, 0))
         monday = monday.addDays(-7);
@@ -377,8 +377,7 @@ const NewspaperStandin::Model &NewspaperStandin::model()
             if (isDaily(p.id)) {
                 const QDate d = lastDaily.addDays(-k);
                 a.id = 100000 + (dayNumber - k) * 3 + (p.id == 101 ? 0 : p.id == 106 ? 1 : 2);
-                // Each daily issue goes out by 08:30, at a minute of its own.
-                a.created = ChinaTime::at(d, QTime(8, 0).addSecs(60 * int(mix(QStringLiteral("daily%1").arg(p.id), k) % 31)));
+                a.created = ChinaTime::at(d, QTime(8, 30)); // as the home screen's paper card says
                 a.title = QStringLiteral("%1 %2").arg(p.name, d.toString(QStringLiteral("M月d日")));
             } else {
                 a.id = nextArticle++;
