@@ -188,7 +188,13 @@ QImage drawPicture(int seed, QSize size)
     return image;
 }
 
-QDateTime chinaNow() { return ChinaTime::now(); }
+// To the whole second, as the stored times are: a like within the second of the last one then
+// compares equal to it and goes a second later.
+QDateTime chinaNow()
+{
+    const QDateTime now = ChinaTime::now();
+    return now.addMSecs(-now.time().msec());
+}
 
 int pageSize(const QString &num)
 {
