@@ -1,7 +1,5 @@
 #include "account/MyHomeViewController.h"
 
-#include "core/ChinaTime.h"
-
 #include "account/LoginBase.h"
 #include "account/LoginSQLModel.h"
 #include "account/MyHomeModel.h"
@@ -108,8 +106,7 @@ void MyHomeViewController::viewDidLoad()
     setCanDragBack(true);
     m_judgement = new RAJudgement(this);
     m_judgement->setRaDelegate(this);
-    // The picker works in plain dates: the latest birthday is China's today.
-    m_latestDate = QDateTime(ChinaTime::today(), QTime(23, 59, 59));
+    m_latestDate = QDateTime::currentDateTime();
     m_tableView->setMhDelegate(this);
     m_tableView->setUser(m_user);
     setIsChanged(false);
@@ -364,7 +361,7 @@ void MyHomeViewController::showPlacePicker()
 void MyHomeViewController::showDatePicker()
 {
     m_myDatePicker->setMaximumDateTime(m_latestDate);
-    m_myDatePicker->setDateTime(QDateTime(birthdayPickerDate(m_user->birthday, ChinaTime::today()), QTime(0, 0)));
+    m_myDatePicker->setDateTime(QDateTime(birthdayPickerDate(m_user->birthday, QDate::currentDate()), QTime(0, 0)));
     showBottomSheet(false);
 }
 
