@@ -1,5 +1,7 @@
 #include "AccountStore.h"
 
+#include "core/ChinaTime.h"
+
 #include "SocialStore.h"
 #include "StandinPictures.h"
 #include "StandinRequest.h"
@@ -266,7 +268,7 @@ void AccountStore::bindIdentity(const QString &type, const QString &accessId, co
     IdentityDetails &details = m_identityDetails[key];
     details.accountName = accountName;
     details.bindId = last + 1;
-    details.updateTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    details.updateTime = ChinaTime::now().toString(QStringLiteral("yyyyMMddHHmmss"));
     save();
 }
 

@@ -1,5 +1,7 @@
 #include "ArenaMatchServer.h"
 
+#include "core/ChinaTime.h"
+
 #include "AccountStore.h"
 #include "ArenaStandin.h"
 #include "GameSocketServer.h"
@@ -106,7 +108,7 @@ QDateTime ArenaMatchServer::now() const
 {
     if (m_options.chinaNow)
         return m_options.chinaNow();
-    return m_market ? m_market->chinaNow() : QDateTime::currentDateTime();
+    return m_market ? m_market->chinaNow() : ChinaTime::now();
 }
 
 int ArenaMatchServer::winsOf(int ses, const QString &userId) const

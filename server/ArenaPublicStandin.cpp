@@ -1,5 +1,7 @@
 #include "ArenaPublicStandin.h"
 
+#include "core/ChinaTime.h"
+
 #include "AccountStore.h"
 #include "ArenaStandin.h"
 #include "SimulatedMarket.h"
@@ -124,7 +126,7 @@ ArenaPublicStandin::ArenaPublicStandin(std::shared_ptr<AccountStore> accounts, s
 
 QDateTime ArenaPublicStandin::now() const
 {
-    return m_market ? m_market->chinaNow() : QDateTime::currentDateTime();
+    return m_market ? m_market->chinaNow() : ChinaTime::now();
 }
 
 void ArenaPublicStandin::seed()
@@ -246,7 +248,7 @@ void ArenaPublicStandin::seedSession(const ArenaSession &session, const QStringL
         record.startTime = dateOf(bars.first());
         record.endTime = dateOf(bars.last());
         const QDate day = first.addDays(span * (i + 1) / (matches + 1));
-        record.createTime = QDateTime(day, QTime(10 + int(r % 11), int(standinMix(r, 2) % 60), int(r % 60))).toString(kStamp);
+        record.createTime = ChinaTime::at(day, QTime(10 + int(r % 11), int(standinMix(r, 2) % 60), int(r % 60))).toString(kStamp);
         const QString ids[2] = {players.at(a), players.at(b)};
         for (int k = 0; k < 2; ++k) {
             record.players[k] = m_matches->playerRecordOf(ids[k]);

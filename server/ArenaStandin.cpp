@@ -1,5 +1,7 @@
 #include "ArenaStandin.h"
 
+#include "core/ChinaTime.h"
+
 #include "FriendIndexRoutes.h"
 
 #include "AccountStore.h"
@@ -232,7 +234,7 @@ void ArenaStandin::seedComments(Game &g)
     };
     const quint32 roll = standinMix(quint32(g.id), 77);
     const int count = int(roll % 13);
-    QDateTime time = QDateTime::fromString(g.createTime, QStringLiteral("yyyyMMddHHmmss"));
+    QDateTime time = ChinaTime::fromText(g.createTime);
     for (int i = 0; i < count; ++i) {
         Comment c;
         c.id = m_nextCommentId++;

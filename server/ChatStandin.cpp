@@ -1,5 +1,7 @@
 #include "ChatStandin.h"
 
+#include "core/ChinaTime.h"
+
 #include "AccountStore.h"
 #include "StandinRequest.h"
 #include "StandinPictures.h"
@@ -29,14 +31,12 @@ const QString kChatSend = QStringLiteral("chat/chatsend");
 
 QDateTime chinaNow()
 {
-    return QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(8 * 3600));
+    return ChinaTime::now();
 }
 
 QDateTime parseTime(const QString &time)
 {
-    QDateTime t = QDateTime::fromString(time, kTimeFormat);
-    t.setTimeZone(QTimeZone(8 * 3600));
-    return t;
+    return ChinaTime::fromText(time, kTimeFormat);
 }
 
 StandinReply refusal(const QString &message = QString())

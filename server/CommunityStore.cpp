@@ -1,5 +1,7 @@
 #include "CommunityStore.h"
 
+#include "core/ChinaTime.h"
+
 #include "AccountStore.h"
 #include "StandinRequest.h"
 #include "StandinServer.h"
@@ -77,7 +79,7 @@ const QStringList &topicSayings()
         QStringLiteral("这个位置还能上车吗？求大神指点🙏"),
         QStringLiteral("跟着大盘走，别太激进，稳字当头"),
         QStringLiteral("60日线支撑很强，$%1(%2)$ 跌不下去"),
-        QStringLiteral("分红方案公布了，股息率挺香的[呲牙]"),
+        QStringLiteral("分红方案公布了，股息率挺香的[开心]"),
         QStringLiteral("周线MACD金叉，中线看好 #%3#"),
         QStringLiteral("止损出来了，等企稳再说"),
         QStringLiteral("板块轮动太快，跟不上节奏"),
@@ -186,7 +188,13 @@ QImage drawPicture(int seed, QSize size)
     return image;
 }
 
-QDateTime chinaNow() { return QDateTime::currentDateTime().toTimeZone(QTimeZone(8 * 3600)); }
+// To the whole second, as the stored times are: a like within the second of the last one then
+// compares equal to it and goes a second later.
+QDateTime chinaNow()
+{
+    const QDateTime now = ChinaTime::now();
+    return now.addMSecs(-now.time().msec());
+}
 
 int pageSize(const QString &num)
 {
@@ -197,7 +205,7 @@ int pageSize(const QString &num)
 
 QString shifted(const QString &time, qint64 days)
 {
-    const QDateTime t = QDateTime::fromString(time, kTimeFormat);
+    const QDateTime t = ChinaTime::fromText(time, kTimeFormat);
     return t.isValid() ? timeText(t.addDays(days)) : time;
 }
 
@@ -387,7 +395,7 @@ void CommunityStore::seed(VoiceFileStore *files)
         // The first demo account's favourites: 26 posts, each a while after it was written.
         for (int k = 0; k < 26; ++k) {
             const Post &post = m_posts.at(k * 3 + 1);
-            const QDateTime created = QDateTime::fromString(post.createTime, kTimeFormat);
+            const QDateTime created = ChinaTime::fromText(post.createTime, kTimeFormat);
             m_favorites << Favorite{700 + k, QStringLiteral("10001"), post.squareId, timeText(created.addSecs(1200))};
         }
         const QList<QPair<const char *, const char *>> follows = {
@@ -649,7 +657,7 @@ std::optional<bool> CommunityStore::toggleGood(const QString &viewer, qint64 squ
             // Likes are paged by their time: each one later than the post's last, even within a second.
             QDateTime at = chinaNow();
             for (const QString &liker : std::as_const(p.likers)) {
-                const QDateTime earlier = QDateTime::fromString(likeTime(p, liker), kTimeFormat);
+                const QDateTime earlier = ChinaTime::fromText(likeTime(p, liker), kTimeFormat);
                 if (earlier.isValid() && at <= earlier)
                     at = earlier.addSecs(1);
             }
@@ -679,7 +687,7 @@ bool CommunityStore::addFavorite(const QString &userId, qint64 squareId)
     // Distinct times within the user's list, so its cursor never skips one.
     const QList<Favorite> mine = favorites(userId);
     if (!mine.isEmpty() && mine.first().favorTime >= when)
-        when = timeText(QDateTime::fromString(mine.first().favorTime, kTimeFormat).addSecs(1));
+        when = timeText(ChinaTime::fromText(mine.first().favorTime, kTimeFormat).addSecs(1));
     m_favorites << Favorite{last + 1, userId, squareId, when};
     save();
     return true;
@@ -787,7 +795,7 @@ QString CommunityStore::likeTime(const Post &post, const QString &userId) const
     if (!live.isEmpty())
         return live;
     // Seeded likes came a few minutes apart, in the order of the likers.
-    const QDateTime created = QDateTime::fromString(post.createTime, kTimeFormat);
+    const QDateTime created = ChinaTime::fromText(post.createTime, kTimeFormat);
     return timeText(created.addSecs(600 + 240 * qint64(post.likers.indexOf(userId))));
 }
 
@@ -893,7 +901,7 @@ QList<CommunityStore::Activity> CommunityStore::activitiesOf(const QStringList &
     // second back.
     for (qsizetype i = 1; i < out.size(); ++i)
         if (out.at(i).time >= out.at(i - 1).time)
-            out[i].time = timeText(QDateTime::fromString(out.at(i - 1).time, kTimeFormat).addSecs(-1));
+            out[i].time = timeText(ChinaTime::fromText(out.at(i - 1).time, kTimeFormat).addSecs(-1));
     return out;
 }
 
@@ -1150,7 +1158,7 @@ std::optional<QVariantMap> CommunityStore::addFollow(const QString &viewer, qint
         QString when = timeText(chinaNow());
         // Distinct and rising within the thread, so that its pages never skip a floor.
         if (!last.isEmpty() && last >= when)
-            when = timeText(QDateTime::fromString(last, kTimeFormat).addSecs(1));
+            when = timeText(ChinaTime::fromText(last, kTimeFormat).addSecs(1));
         follow.createTime = when;
         p.follows << follow;
         p.updateTime = std::max(p.updateTime, when);
@@ -1212,7 +1220,7 @@ std::optional<QVariantMap> CommunityStore::addComment(const QString &viewer, qin
                 last = std::max(last, c.createTime);
             // Distinct and rising under the follow, so that its pages never skip a comment.
             if (!last.isEmpty() && last >= when)
-                when = timeText(QDateTime::fromString(last, kTimeFormat).addSecs(1));
+                when = timeText(ChinaTime::fromText(last, kTimeFormat).addSecs(1));
             comment.createTime = when;
             f.comments << comment;
             p.updateTime = std::max(p.updateTime, when);
@@ -1662,7 +1670,7 @@ void sortDistinct(QList<QPair<QString, QVariantMap>> &items)
     std::stable_sort(items.begin(), items.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
     for (qsizetype i = 1; i < items.size(); ++i)
         if (items.at(i).first >= items.at(i - 1).first)
-            items[i].first = timeText(QDateTime::fromString(items.at(i - 1).first, kTimeFormat).addSecs(-1));
+            items[i].first = timeText(ChinaTime::fromText(items.at(i - 1).first, kTimeFormat).addSecs(-1));
 }
 
 QVariantList timePage(QList<QPair<QString, QVariantMap>> items, const QString &startTime, bool newer)
@@ -1741,7 +1749,7 @@ void CommunityStore::addReaders(VoiceFileStore *files, bool fresh)
             last = std::max(last, f.createTime);
             floor = std::max(floor, f.floor);
         }
-        const QDateTime after = QDateTime::fromString(last, kTimeFormat).addSecs(240);
+        const QDateTime after = ChinaTime::fromText(last, kTimeFormat).addSecs(240);
         if (n % 2 == 0) {
             Follow mine;
             mine.id = ++m_nextId;
@@ -1801,7 +1809,7 @@ CommunityStore::FollowChange CommunityStore::follow(const QString &viewer, const
     }
     QString when = timeText(chinaNow());
     if (!last.isEmpty() && last >= when)
-        when = timeText(QDateTime::fromString(last, kTimeFormat).addSecs(1));
+        when = timeText(ChinaTime::fromText(last, kTimeFormat).addSecs(1));
     m_relations << Relation{atId + 1, viewer, target, when};
     save();
     return {true, fanCount(target), QString()};
@@ -2017,7 +2025,7 @@ QVariantMap CommunityStore::addPost(const QString &viewer, const QString &type, 
     QString when = timeText(chinaNow());
     for (const Post &p : m_posts)
         if (p.updateTime >= when || p.createTime >= when)
-            when = timeText(QDateTime::fromString(std::max(p.updateTime, p.createTime), kTimeFormat).addSecs(1));
+            when = timeText(ChinaTime::fromText(std::max(p.updateTime, p.createTime), kTimeFormat).addSecs(1));
     post.createTime = when;
     post.updateTime = when;
     m_posts << post;

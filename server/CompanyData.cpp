@@ -1,5 +1,7 @@
 #include "CompanyData.h"
 
+#include "core/ChinaTime.h"
+
 #include "StandinRequest.h"
 #include "StandinServer.h"
 
@@ -152,10 +154,10 @@ QVariantList CompanyData::articles(const QString &fullcode, int type, const QStr
     const quint64 key = hashOf(fullcode, quint64(type) + 11);
     // The newest item of the day at 17:30, or ten minutes ago while that is still to come: the
     // demo never dates news later than now.
-    QDateTime newest(today(), QTime(17, 30));
+    QDateTime newest = ChinaTime::at(today(), QTime(17, 30));
     if (m_market) {
         const QDateTime now = m_market->chinaNow();
-        const QDateTime recent = QDateTime(now.date(), QTime(0, 0)).addSecs(now.time().msecsSinceStartOfDay() / 60000 * 60 - 600);
+        const QDateTime recent = ChinaTime::at(now.date(), QTime(0, 0)).addSecs(now.time().msecsSinceStartOfDay() / 60000 * 60 - 600);
         newest = std::min(newest, recent);
     }
     QVariantList list;

@@ -1,5 +1,7 @@
 #include "FavoritesStandin.h"
 
+#include "core/ChinaTime.h"
+
 #include "AccountStore.h"
 #include "CommunityStore.h"
 #include "StandinServer.h"
@@ -138,7 +140,7 @@ void FavoritesStandin::seedDemo(const QString &userId, QList<Record> &records)
         {"新股申购提示", "本周共有4只新股发行"}, {"“专精特新”企业迎来政策支持", "多地出台配套措施"},
         {"A股三大指数集体收涨", "创业板指涨超1%"},
     };
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = ChinaTime::now();
     QList<Record> all;
     // Newspaper articles: one about every 14 hours over the last two weeks.
     for (int i = 0; i < 25; ++i) {
@@ -284,7 +286,7 @@ std::shared_ptr<FavoritesStandin> installFavoritesStandin(StandinServer &server,
             return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("recordId"), QString::number(it->recordId)}});
         FavoritesStandin::Record x;
         x.recordId = store->nextRecordId();
-        x.createTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+        x.createTime = ChinaTime::now().toString(QStringLiteral("yyyyMMddHHmmss"));
         x.fkey = fkey;
         x.ftype = ftype;
         x.userId = r.sessionUserId;

@@ -1,5 +1,7 @@
 #include "FriendsCircleStandin.h"
 
+#include "core/ChinaTime.h"
+
 #include "AccountStore.h"
 #include "SocialStore.h"
 #include "StandinPictures.h"
@@ -571,7 +573,7 @@ std::shared_ptr<FriendsCircleStandin> installFriendsCircleStandin(StandinServer 
                                                                   std::shared_ptr<VoiceFileStore> files)
 {
     auto circle = std::make_shared<FriendsCircleStandin>(accounts, std::move(files));
-    const auto now = [] { return QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(8 * 3600)); };
+    const auto now = [] { return ChinaTime::now(); };
     const auto refused = [] {
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("msg"), QStringLiteral("请先登录")}});
     };

@@ -1,5 +1,7 @@
 #include "HomeRoutes.h"
 
+#include "core/ChinaTime.h"
+
 #include "StandinPictures.h"
 #include "StandinServer.h"
 
@@ -128,7 +130,7 @@ QVariantList HomeCards::cards(const QString &userId, const QDateTime &chinaNow, 
         const QString md = day.toString(QStringLiteral("MM月dd日"));
         const qint64 key = day.toString(QStringLiteral("yyyyMMdd")).toLongLong();
 
-        const QDateTime closeTime(day, QTime(15, 30));
+        const QDateTime closeTime = ChinaTime::at(day, QTime(15, 30));
         QList<DayMove> dayMoves = moves.value(key);
         if (closeTime <= chinaNow && index.contains(key) && dayMoves.size() >= 2) {
             std::sort(dayMoves.begin(), dayMoves.end(), [](const DayMove &a, const DayMove &b) {
@@ -162,7 +164,7 @@ QVariantList HomeCards::cards(const QString &userId, const QDateTime &chinaNow, 
                 {QStringLiteral("params"), jsonText(QVariantMap{{QStringLiteral("day"), key}})}});
         }
 
-        const QDateTime talkTime(day, QTime(12, 0));
+        const QDateTime talkTime = ChinaTime::at(day, QTime(12, 0));
         if (talkTime <= chinaNow) {
             QVariantList rows;
             const int count = 2 + (i + turn) % 3; // 2 to 4 rows
@@ -188,7 +190,7 @@ QVariantList HomeCards::cards(const QString &userId, const QDateTime &chinaNow, 
                 {QStringLiteral("params"), jsonText(QVariantMap{{QStringLiteral("day"), key}})}});
         }
 
-        const QDateTime paperTime(day, QTime(8, 30));
+        const QDateTime paperTime = ChinaTime::at(day, QTime(8, 30));
         if (paperTime <= chinaNow) {
             const Paper &paper = kPapers[i % 2];
             QVariantList rows;
@@ -293,7 +295,7 @@ QVariantMap HomeCards::placard()
 {
     // Posted at 09:00 China time on the Monday of this week: new to a first start, and the same
     // announcement all week, so that "不再提示" keeps it away.
-    const QDate today = QDateTime::currentDateTimeUtc().toOffsetFromUtc(8 * 3600).date();
+    const QDate today = ChinaTime::now().date();
     const QDate monday = today.addDays(1 - today.dayOfWeek());
     return {{QStringLiteral("title"), QStringLiteral("溪石港公告")},
             {QStringLiteral("content"), QStringLiteral("欢迎来到溪石港！<br/>首页卡片每个交易日收盘后更新，"

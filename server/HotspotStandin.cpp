@@ -1,5 +1,7 @@
 #include "HotspotStandin.h"
 
+#include "core/ChinaTime.h"
+
 #include "AccountStore.h"
 #include "FriendIndexRoutes.h"
 #include "HomeRoutes.h"
@@ -35,7 +37,7 @@ const char *const kFiller = "市场人士指出，后市仍需关注成交量能
 const char *const kParagraphs[] = {
     "<p>%1（%2）今日公告称，公司经营情况稳中向好，主营业务收入保持增长。</p>",
     "<p>分析人士认为，%1所在板块近期资金流入明显，估值修复行情有望延续。</p>",
-    "<p>截至收盘，%1报%3元。投资者应理性看待短期波动，注意控制仓位。</p>",
+    "<p>截至发稿，%1报%3元。投资者应理性看待短期波动，注意控制仓位。</p>",
 };
 // A paragraph filled with the stock's name, code and price (each only where the paragraph has it).
 QString paragraph(int k, const QString &name, const QString &fdm, const QString &close)
@@ -149,7 +151,7 @@ const char *const kCommentTexts[] = {
     "赞同楼上，%1的估值已经不便宜了[偷笑]",
     "有没有人一起研究一下%1的现金流？ 邮箱 gupiao@example.com",
     "消息面偏暖，明天大概率高开。",
-    "文章写得很清楚，收藏了[强]",
+    "文章写得很清楚，收藏了[good]",
 };
 
 } // namespace
@@ -194,7 +196,7 @@ QList<QVariantMap> HotspotStandin::build(const QString &base, bool withContent) 
     }
     const QList<std::pair<QString, QString>> headlines = HomeCards::headlineTexts();
     const QDateTime now = m_market->chinaNow();
-    const QDateTime newest(now.date(), QTime(now.time().hour(), now.time().minute(), 0));
+    const QDateTime newest = ChinaTime::at(now.date(), QTime(now.time().hour(), now.time().minute(), 0));
     QList<QVariantMap> out;
     for (int i = 0; i < kArticleCount; ++i) {
         const QList<int> named = stockIndexes(i);
@@ -236,7 +238,11 @@ QList<QVariantMap> HotspotStandin::build(const QString &base, bool withContent) 
                       {QStringLiteral("isPublish"), 1},
                       {QStringLiteral("commentNum"), QString::fromUtf8(kCommentNums[i % 8])}};
         if (withContent) {
-            const QString close = QString::number(stock.close > 0 ? stock.close : 10.0, 'f', 2);
+            // The price the stock's quote shows now, so that the article and the quote agree.
+            double price = stock.close > 0 ? stock.close : 10.0;
+            if (const std::optional<SimulatedMarket::Quote> q = m_market->quote(stock.fdm); q && q->last > 0)
+                price = q->last;
+            const QString close = QString::number(price, 'f', 2);
             QString body = paragraph(0, name, stock.fdm, close);
             if (type == 0) {
                 if (i == 0) {
@@ -412,7 +418,7 @@ QList<HotspotStandin::Comment> &HotspotStandin::seeded(const QString &articleId,
     if (found != m_comments.end())
         return *found;
     QList<Comment> list;
-    const QDateTime published = QDateTime::fromString(article.value(QStringLiteral("publishTime")).toString(), kTimeFormat);
+    const QDateTime published = ChinaTime::fromText(article.value(QStringLiteral("publishTime")).toString(), kTimeFormat);
     const qint64 idNumber = articleId.toLongLong();
     // Article 9000 has three pages of comments; the others up to a page.
     const int count = articleId == QLatin1String("9000") ? 2 * kPageSize + 7 : int((idNumber * 7) % 23);

@@ -1,5 +1,7 @@
 #include "IndexCommentaryStandin.h"
 
+#include "core/ChinaTime.h"
+
 #include "AccountStore.h"
 #include "FriendIndexRoutes.h"
 #include "SimulatedMarket.h"
@@ -115,7 +117,7 @@ QList<QVariantMap> IndexCommentaryStandin::articles() const
                      {QStringLiteral("articleTitle"), title},
                      {QStringLiteral("desc"), text.left(60)},
                      {QStringLiteral("articleCreateTime"),
-                      QDateTime(day, time).toString(QStringLiteral("yyyy-MM-dd HH:mm"))},
+                      ChinaTime::at(day, time).toString(QStringLiteral("yyyy-MM-dd HH:mm"))},
                      {QStringLiteral("articleContent"), text}});
     }
     return list;

@@ -1,5 +1,7 @@
 #include "InvestorBoardStandin.h"
 
+#include "core/ChinaTime.h"
+
 #include "AccountStore.h"
 #include "SimulatedMarket.h"
 #include "StandinMix.h"
@@ -114,7 +116,7 @@ qint64 InvestorBoardStandin::countedLength(const QString &text)
 
 QString InvestorBoardStandin::nowText(const QList<Entry> &after) const
 {
-    const QDateTime now = m_market ? m_market->chinaNow() : QDateTime::currentDateTimeUtc().addSecs(8 * 3600);
+    const QDateTime now = m_market ? m_market->chinaNow() : ChinaTime::now();
     QString text = now.toString(kTimeFormat);
     // A clock set back never puts a new row below the ones already there.
     if (!after.isEmpty() && after.last().createTime > text)
@@ -125,7 +127,7 @@ QString InvestorBoardStandin::nowText(const QList<Entry> &after) const
 QList<InvestorBoardStandin::Entry> InvestorBoardStandin::seededComments(const QString &owner, quint32 salt, int count,
                                                                         int days)
 {
-    const QDateTime now = m_market ? m_market->chinaNow() : QDateTime::currentDateTimeUtc().addSecs(8 * 3600);
+    const QDateTime now = m_market ? m_market->chinaNow() : ChinaTime::now();
     const QStringList writers = seededWriters();
     QList<Entry> rows;
     for (int i = 0; i < count; ++i) {
@@ -154,7 +156,7 @@ void InvestorBoardStandin::seed()
     if (m_seeded)
         return;
     m_seeded = true;
-    const QDateTime now = m_market ? m_market->chinaNow() : QDateTime::currentDateTimeUtc().addSecs(8 * 3600);
+    const QDateTime now = m_market ? m_market->chinaNow() : ChinaTime::now();
     const QStringList writers = seededWriters();
     const int posts = int(std::size(kPostTexts));
     for (int i = 0; i < posts; ++i) {
@@ -166,7 +168,7 @@ void InvestorBoardStandin::seed()
         p.post.createTime = now.addSecs(-qint64(posts - i) * 2 * 86400 + 3 * 3600 + qint64(i) * 677).toString(kTimeFormat);
         p.post.owner = QString::number(p.post.id);
         const int replies = int(standinMix(77, quint32(i)) % 6) + (i % 3 == 0 ? 3 : 0);
-        QDateTime at = QDateTime::fromString(p.post.createTime, kTimeFormat);
+        QDateTime at = ChinaTime::fromText(p.post.createTime, kTimeFormat);
         for (int k = 0; k < replies; ++k) {
             Entry c;
             c.id = m_nextId++;

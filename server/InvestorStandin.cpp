@@ -1,5 +1,7 @@
 #include "InvestorStandin.h"
 
+#include "core/ChinaTime.h"
+
 #include "AccountStore.h"
 #include "SimulatedMarket.h"
 #include "SocialStore.h"
@@ -69,7 +71,7 @@ QDate weekdaysBefore(QDate d, int count)
 
 QString timeText(const QDate &day, int secondsAfterOpen)
 {
-    return QDateTime(day, QTime(9, 30).addSecs(secondsAfterOpen)).toString(QStringLiteral("yyyyMMddHHmmss"));
+    return ChinaTime::at(day, QTime(9, 30).addSecs(secondsAfterOpen)).toString(QStringLiteral("yyyyMMddHHmmss"));
 }
 
 quint32 idNumber(const QString &userId)
@@ -843,7 +845,7 @@ void InvestorStandin::load()
                                       em.value(QStringLiteral("createTime")).toString()};
         }
         if (!p.firstDay.isValid())
-            p.firstDay = QDate::currentDate();
+            p.firstDay = ChinaTime::today();
         m_players.insert(p.userId, p);
     }
 }

@@ -1,6 +1,8 @@
 // One view of the market vote: its 顶/踩 marks and its comments (see MarketVoteStandin.h).
 #include "MarketVoteStandin.h"
 
+#include "core/ChinaTime.h"
+
 #include "AccountStore.h"
 #include "SimulatedMarket.h"
 #include "StandinMix.h"
@@ -113,9 +115,9 @@ QList<MarketVoteStandin::Comment> &MarketVoteStandin::comments(const Vote &view)
     }
     if (others.isEmpty())
         return list;
-    QDateTime at = QDateTime::fromString(view.sendTime, kCommentTimeFormat);
-    const QDateTime now = m_market ? m_market->chinaNow() : QDateTime::currentDateTime();
-    const QDateTime nowLocal(now.date(), now.time());
+    QDateTime at = ChinaTime::fromText(view.sendTime, kCommentTimeFormat);
+    const QDateTime now = m_market ? m_market->chinaNow() : ChinaTime::now();
+    const QDateTime nowLocal = ChinaTime::toChina(now);
     constexpr int kTexts = int(sizeof(kCommentTexts) / sizeof(kCommentTexts[0]));
     for (int i = 0; i < view.count; ++i) {
         const quint32 h = standinMix(quint32(view.viewId), quint32(i + 1));
@@ -139,7 +141,7 @@ QList<MarketVoteStandin::Comment> &MarketVoteStandin::comments(const Vote &view)
                 c.desc = c.desc.arg(view.name);
         }
         at = at.addSecs(60 * (3 + int(standinMix(h, 9) % 40)));
-        c.time = std::min(at, std::max(nowLocal, QDateTime::fromString(view.sendTime, kCommentTimeFormat))).toString(kCommentTimeFormat);
+        c.time = std::min(at, std::max(nowLocal, ChinaTime::fromText(view.sendTime, kCommentTimeFormat))).toString(kCommentTimeFormat);
         // Most commenters marked the view too.
         const quint32 mark = standinMix(h, 11) % 3;
         if (mark < 2 && !m_marks.value(view.viewId).contains(c.userId))
@@ -282,8 +284,8 @@ QVariantMap MarketVoteStandin::addComment(const QMap<QString, QString> &fields, 
     }
     if (c.headurl.isEmpty())
         c.headurl = standinpictures::facePath(userId, c.name);
-    const QDateTime now = m_market ? m_market->chinaNow() : QDateTime::currentDateTime();
-    c.time = QDateTime(now.date(), now.time()).toString(kCommentTimeFormat);
+    const QDateTime now = m_market ? m_market->chinaNow() : ChinaTime::now();
+    c.time = ChinaTime::at(now.date(), now.time()).toString(kCommentTimeFormat);
     list << c;
     ++view->count;
     return QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("reviewId"), QString::number(c.reviewId)}};

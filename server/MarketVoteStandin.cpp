@@ -1,5 +1,7 @@
 #include "MarketVoteStandin.h"
 
+#include "core/ChinaTime.h"
+
 #include "AccountStore.h"
 #include "SimulatedMarket.h"
 #include "StandinMix.h"
@@ -57,12 +59,12 @@ const char *const kRiseReasons[] = {
     "",
     "券商板块启动了，这是行情的信号 🚀",
     "缩量调整到位，明天看反弹",
-    "我只说三个字：<b>稳住了</b>",
+    "我只说三个字：稳住了[加油]",
 };
 const char *const kDropReasons[] = {
     "",
     "量能不足，上方压力太大",
-    "连涨三天了，该歇歇了[流汗]",
+    "连涨三天了，该歇歇了[汗]",
     "北向资金今天净流出，谨慎为主",
     "“利好出尽是利空”，明天先回避一下",
     "",
@@ -109,7 +111,7 @@ qint64 MarketVoteStandin::countedLength(const QString &text)
 
 QDate MarketVoteStandin::voteDay() const
 {
-    QDate day = m_market ? m_market->chinaNow().date() : QDate::currentDate();
+    QDate day = m_market ? m_market->chinaNow().date() : ChinaTime::today();
     while (!isTradingDay(day))
         day = day.addDays(-1);
     return day;
@@ -153,7 +155,7 @@ void MarketVoteStandin::seed(const QDate &date, Day &d)
             const int nowMinute = m_market->chinaNow().date() == date ? now.hour() * 60 + now.minute() : 24 * 60 - 1;
             minute = nowMinute <= 0 ? 0 : minute % (nowMinute + 1);
         }
-        v.sendTime = QDateTime(date, QTime(minute / 60, minute % 60)).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        v.sendTime = ChinaTime::at(date, QTime(minute / 60, minute % 60)).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
         v.upNumber = int(standinMix(h, 13) % 40);
         v.downNumber = int(standinMix(h, 17) % 15);
         v.count = int(standinMix(h, 19) % 12);
@@ -276,8 +278,8 @@ QVariantMap MarketVoteStandin::addView(const QMap<QString, QString> &fields, con
         v.headurl = standinpictures::facePath(userId, v.name);
     v.viewType = viewType;
     v.message = message;
-    const QDateTime now = m_market ? m_market->chinaNow() : QDateTime::currentDateTime();
-    v.sendTime = QDateTime(today, now.date() == today ? now.time() : QTime(23, 59)).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    const QDateTime now = m_market ? m_market->chinaNow() : ChinaTime::now();
+    v.sendTime = ChinaTime::at(today, now.date() == today ? now.time() : QTime(23, 59)).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     d.votes.append(v);
     m_added.append(v);
     save();

@@ -308,24 +308,36 @@ void MessageCentreStandin::seedIfDemo(const QString &userId)
         add(n);
     };
 
-    // The stock the notices talk about, with the simulated market's numbers when there is one.
-    QString code = QStringLiteral("sh600519");
-    QString name = QStringLiteral("贵州茅台");
-    double rate = 2.35;
-    double last = 1688.00;
-    if (m_market) {
-        if (const std::optional<SimulatedMarket::Quote> q = m_market->quote(code)) {
+    // A stock the notices talk about, with the simulated market's numbers when there is one.
+    struct Talked {
+        QString code;
+        QString name;
+        double rate = 0;
+        double last = 0;
+    };
+    const auto talked = [this](const QString &fullcode, const QString &fallbackName, double rate, double last) {
+        Talked t{fullcode, fallbackName, rate, last};
+        if (!m_market)
+            return t;
+        if (const std::optional<SimulatedMarket::Quote> q = m_market->quote(fullcode)) {
             if (q->entry && !q->entry->jc.isEmpty())
-                name = q->entry->jc;
+                t.name = q->entry->jc;
             if (q->previousClose > 0) {
-                rate = q->rate();
-                last = q->last;
+                t.rate = q->rate();
+                t.last = q->last;
             }
         }
-    }
-    const QString stockParams = jsonText({{QStringLiteral("fullcode"), code},
-                                          {QStringLiteral("stockName"), name},
-                                          {QStringLiteral("f10TypeNumber"), 0}});
+        return t;
+    };
+    const Talked famous = talked(QStringLiteral("sh600519"), QStringLiteral("贵州茅台"), 2.35, 1688.00);
+    const QString code = famous.code;
+    const QString name = famous.name;
+    const double rate = famous.rate;
+    const double last = famous.last;
+    // The watch-list reminder speaks of a stock the user does keep.
+    const std::optional<Talked> watched = demo->watchList.isEmpty()
+        ? std::nullopt
+        : std::optional<Talked>(talked(demo->watchList.first(), QString(), 0, 0));
     const QString system = QStringLiteral("0");
     const QString secretary = m_accounts->account(SocialStore::Secretary) ? SocialStore::Secretary : system;
 
@@ -357,10 +369,16 @@ void MessageCentreStandin::seedIfDemo(const QString &userId)
            jsonText({{QStringLiteral("fullcode"), code}, {QStringLiteral("stockName"), name}, {QStringLiteral("stockname"), name},
                      {QStringLiteral("f10TypeNumber"), 0}, {QStringLiteral("taUserId"), QStringLiteral("10003")}}),
            QStringLiteral("StockViewController"));
-    notice(QStringLiteral("ms"), 1, 0, 60 * 2, system, QStringLiteral("自选股提醒"),
-           QStringLiteral("你的自选股 %1 今日%2 %3%，现价 %4 元").arg(name, rate >= 0 ? QStringLiteral("上涨") : QStringLiteral("下跌"))
-               .arg(std::abs(rate), 0, 'f', 2).arg(last, 0, 'f', 2),
-           stockParams, QStringLiteral("StockViewController"));
+    if (watched && !watched->name.isEmpty() && watched->last > 0) {
+        notice(QStringLiteral("ms"), 1, 0, 60 * 2, system, QStringLiteral("自选股提醒"),
+               QStringLiteral("你的自选股 %1 今日%2 %3%，现价 %4 元")
+                   .arg(watched->name, watched->rate >= 0 ? QStringLiteral("上涨") : QStringLiteral("下跌"))
+                   .arg(std::abs(watched->rate), 0, 'f', 2).arg(watched->last, 0, 'f', 2),
+               jsonText({{QStringLiteral("fullcode"), watched->code},
+                         {QStringLiteral("stockName"), watched->name},
+                         {QStringLiteral("f10TypeNumber"), 0}}),
+               QStringLiteral("StockViewController"));
+    }
     // The second demo account's request of this morning, as the social store has it.
     if (second) {
         for (const SocialStore::Record &r : m_accounts->social().recordsOf(userId)) {

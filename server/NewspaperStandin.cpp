@@ -1,5 +1,7 @@
 #include "NewspaperStandin.h"
 
+#include "core/ChinaTime.h"
+
 #include "AccountStore.h"
 #include "FriendIndexRoutes.h"
 #include "IndexCommentaryStandin.h"
@@ -338,12 +340,12 @@ const NewspaperStandin::Model &NewspaperStandin::model()
         p.owner = QString::fromLatin1(s.owner);
         p.intro = QString::fromUtf8(s.intro);
         const int age = s.id >= 141 ? 20 + (s.id - 141) * 12 : 60 + int(mix(p.name) % 900);
-        p.founded = QDateTime(m->day.addDays(-age), QTime(10, 0).addSecs(int(mix(p.name) % 36000)));
+        p.founded = ChinaTime::at(m->day.addDays(-age), QTime(10, 0).addSecs(int(mix(p.name) % 36000)));
         m->paperIndex.insert(p.id, int(m->papers.size()));
         m->papers.append(p);
     }
 
-    // The weekly papers get their article on Mondays at 09:00; the daily ones every day at 08:30.
+    // The weekly papers get their article on Mondays from 09:00; the daily ones every day at 08:30.
     QDate monday = m->day.addDays(1 - m->day.dayOfWeek());
     if (monday == m->day && now.time() < QTime(9, 0))
         monday = monday.addDays(-7);
@@ -375,13 +377,15 @@ const NewspaperStandin::Model &NewspaperStandin::model()
             if (isDaily(p.id)) {
                 const QDate d = lastDaily.addDays(-k);
                 a.id = 100000 + (dayNumber - k) * 3 + (p.id == 101 ? 0 : p.id == 106 ? 1 : 2);
-                a.created = QDateTime(d, QTime(8, 30));
+                a.created = ChinaTime::at(d, QTime(8, 30)); // as the home screen's paper card says
                 a.title = QStringLiteral("%1 %2").arg(p.name, d.toString(QStringLiteral("M月d日")));
             } else {
                 a.id = nextArticle++;
-                a.created = QDateTime(monday.addDays(-7 * k - (p.id == 141 ? k % 3 : 0)), QTime(9, 0).addSecs(int(h % 3000)));
+                a.created = ChinaTime::at(monday.addDays(-7 * k - (p.id == 141 ? k % 3 : 0)), QTime(9, 0).addSecs(int((h + quint32(k) * 2621) % 3000)));
                 a.title = QString::fromUtf8(kTitles[(h + quint32(k) * 3) % std::size(kTitles)]).replace(QLatin1String("%2"), n2).replace(QLatin1String("%1"), n1);
             }
+            if (a.created > now)
+                a.created = now.addSecs(-60LL * (k + 1)); // never dated after now
             m->articleIndex.insert(a.id, int(m->articles.size()));
             m->articles.append(a);
             if (!isDaily(p.id) && p.id != 141)
@@ -1187,7 +1191,7 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
                     {QStringLiteral("paperId"), pl->paper},
                     {QStringLiteral("reViewContent"), c.content},
                     {QStringLiteral("replyFlag"), c.replyFlag},
-                    {QStringLiteral("replyTime"), c.time.toString(kTimeFormat)},
+                    {QStringLiteral("replyTime"), ChinaTime::toText(c.time, QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
                     {QStringLiteral("userId"), c.user},
                     {QStringLiteral("userName"), u.name},
                     {QStringLiteral("isVip"), u.vip},

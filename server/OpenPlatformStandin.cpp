@@ -1,5 +1,7 @@
 #include "OpenPlatformStandin.h"
 
+#include "core/ChinaTime.h"
+
 #include "AccountStore.h"
 #include "StandinPictures.h"
 #include "StandinRequest.h"
@@ -489,7 +491,7 @@ std::shared_ptr<OpenPlatformStandin> OpenPlatformStandin::install(StandinServer 
                 return weiboError(request, QStringLiteral("the picture at url cannot be read"), 20035);
         }
         const QString id = QString::number(self->m_nextStatus++);
-        const QString created = weiboTime(QDateTime::currentDateTime());
+        const QString created = weiboTime(ChinaTime::now());
         self->m_statuses[who->id].append(QVariantMap{{QStringLiteral("id"), id},
                                                      {QStringLiteral("text"), text},
                                                      {QStringLiteral("created_at"), created},

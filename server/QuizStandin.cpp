@@ -1,5 +1,7 @@
 #include "QuizStandin.h"
 
+#include "core/ChinaTime.h"
+
 #include "AccountStore.h"
 #include "FriendIndexRoutes.h"
 #include "StandinMix.h"
@@ -135,7 +137,7 @@ QVariantMap QuizStandin::questionList(const QString &userId, const QString &game
             if (!friends.contains(ids.at(i)))
                 return quizRefusal(QStringLiteral("只能邀请好友一起答题"));
         }
-        Game game = newGame(ids, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")));
+        Game game = newGame(ids, ChinaTime::now().toString(QStringLiteral("yyyyMMddHHmmss")));
         game.players.first().state = 3; // the starter plays the first round now
         game.players.first().windowStart = QDateTime::currentMSecsSinceEpoch();
         m_games.append(game);

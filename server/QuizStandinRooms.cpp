@@ -2,6 +2,8 @@
 // play now, and the demo games laid down for a new store.
 #include "QuizStandin.h"
 
+#include "core/ChinaTime.h"
+
 #include "AccountStore.h"
 #include "FriendIndexRoutes.h"
 #include "StandinMix.h"
@@ -299,7 +301,7 @@ bool QuizStandin::seedDemoGames()
     m_scores[me] += 120;
     for (qsizetype i = 0; i < f.size(); ++i)
         m_scores[f.at(i)] += earlier[i % 7];
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = ChinaTime::now();
     const auto at = [&](qint64 minutesAgo) {
         return now.addSecs(-minutesAgo * 60).toString(QStringLiteral("yyyyMMddHHmmss"));
     };

@@ -1,6 +1,8 @@
 // The quiz stand-in's talk: the comments of a game and the questions players submit.
 #include "QuizStandin.h"
 
+#include "core/ChinaTime.h"
+
 #include "AccountStore.h"
 
 #include <QDateTime>
@@ -24,7 +26,7 @@ QVariantMap done()
 
 QString nowText()
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    return ChinaTime::now().toString(QStringLiteral("yyyyMMddHHmmss"));
 }
 
 } // namespace
@@ -207,7 +209,7 @@ QVariantMap QuizStandin::addQuestion(const QString &userId, const QString &quest
 void QuizStandin::seedDemoTalk(const QString &userId, const QStringList &friends)
 {
     // Called with the store locked, while the demo games are laid down.
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = ChinaTime::now();
     const auto at = [&](qint64 minutesAgo) {
         return now.addSecs(-minutesAgo * 60).toString(QStringLiteral("yyyyMMddHHmmss"));
     };

@@ -1,5 +1,7 @@
 #include "RegistrationRoutes.h"
 
+#include "core/ChinaTime.h"
+
 #include "AccountStore.h"
 #include "StandinRequest.h"
 #include "StandinServer.h"
@@ -94,7 +96,7 @@ std::shared_ptr<RegistrationDesk> installRegistrationRoutes(StandinServer &serve
         created.name = name;
         created.sex = r.field(QStringLiteral("sex")) == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
         created.isFirstLogin = 0;
-        created.time = desk->now().toLocalTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+        created.time = ChinaTime::toText(desk->now());
         if (type == kRegPhoneType) {
             const auto verifiedAt = desk->verified.constFind(account);
             if (verifiedAt == desk->verified.constEnd()

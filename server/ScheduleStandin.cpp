@@ -1,5 +1,7 @@
 #include "ScheduleStandin.h"
 
+#include "core/ChinaTime.h"
+
 #include "AccountStore.h"
 #include "SimulatedMarket.h"
 #include "StandinPictures.h"
@@ -62,7 +64,7 @@ const QList<ScheduleStandin::Event> &ScheduleStandin::events()
             Event e;
             const int kind = (seed + k) % 4;
             e.type = QString::fromLatin1(kTypes[kind]);
-            e.time = QDateTime(day, QTime(9 + k * 3, (seed * 13) % 60, 0));
+            e.time = ChinaTime::at(day, QTime(9 + k * 3, (seed * 13) % 60, 0));
             const StockListingEntry s1 = stock(seed * 3 + k);
             const StockListingEntry s2 = stock(seed * 5 + k + 1);
             const StockListingEntry s3 = stock(seed * 11 + k + 2);

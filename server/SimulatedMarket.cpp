@@ -2,6 +2,8 @@
 // minutes and the quotes made from them. The answers built on them are in
 // SimulatedMarketAnswers.cpp.
 #include "SimulatedMarket.h"
+
+#include "core/ChinaTime.h"
 #include "SimulatedMarketDetail.h"
 
 #include <QFile>
@@ -66,9 +68,7 @@ const StockListingEntry *SimulatedMarket::entry(const QString &code) const
 QDateTime SimulatedMarket::chinaNow() const
 {
     const QDateTime now = m_options.clock ? m_options.clock() : QDateTime::currentDateTimeUtc();
-    // China keeps UTC+8 all year.
-    const QDateTime china = now.toUTC().addSecs(8 * 3600);
-    return QDateTime(china.date(), china.time());
+    return ChinaTime::toChina(now);
 }
 
 bool SimulatedMarket::isTradingTime(const QDateTime &chinaTime)

@@ -1,5 +1,7 @@
 #include "SocialStore.h"
 
+#include "core/ChinaTime.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -19,7 +21,7 @@ SocialStore::SocialStore(const QString &filePath) : m_path(filePath)
 
 QString SocialStore::chinaTime(qint64 secondsAgo)
 {
-    return QDateTime::currentDateTimeUtc().addSecs(8 * 3600 - secondsAgo).toString(QStringLiteral("yyyyMMddHHmmss"));
+    return ChinaTime::now().addSecs(-secondsAgo).toString(ChinaTime::stampFormat());
 }
 
 void SocialStore::markSeeded()

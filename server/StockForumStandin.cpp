@@ -1,5 +1,7 @@
 #include "StockForumStandin.h"
 
+#include "core/ChinaTime.h"
+
 #include "AccountStore.h"
 #include "StandinPictures.h"
 #include "StandinServer.h"
@@ -78,7 +80,7 @@ std::optional<int> forumPage(const QString &text)
 // China time, as the servers write it.
 QDateTime chinaNow()
 {
-    return QDateTime::currentDateTimeUtc().toOffsetFromUtc(8 * 3600);
+    return ChinaTime::now();
 }
 
 // A seeded post `minutesBefore` minutes before the forum was first opened: the demo's posts are of

@@ -1,5 +1,7 @@
 #include "StockPickStandin.h"
 
+#include "core/ChinaTime.h"
+
 #include "AccountStore.h"
 #include "FriendIndexRoutes.h"
 #include "MarketVoteStandin.h"
@@ -145,7 +147,7 @@ void StockPickStandin::seed()
     }
     if (codes.size() < 10)
         return;
-    const QDateTime now = m_market ? m_market->chinaNow() : QDateTime::currentDateTime();
+    const QDateTime now = m_market ? m_market->chinaNow() : ChinaTime::now();
     const QStringList demoFriends = friendsOf(FirstDemoUser);
     QStringList named;
     for (const NamedCreator &c : kCreators)
@@ -358,7 +360,7 @@ QVariantMap StockPickStandin::add(const QMap<QString, QString> &fields, const QS
     v.pickId = m_nextPickId++;
     v.createUid = userId;
     v.title = title;
-    v.pickTime = (m_market ? m_market->chinaNow() : QDateTime::currentDateTime()).toString(kTimeFormat);
+    v.pickTime = (m_market ? m_market->chinaNow() : ChinaTime::now()).toString(kTimeFormat);
     v.codes = codes;
     v.invitees = invitees;
     m_votes.append(v);
@@ -530,8 +532,8 @@ QVariantMap StockPickStandin::send(const QMap<QString, QString> &fields, const Q
 
 QString StockPickStandin::nowText() const
 {
-    const QDateTime now = m_market ? m_market->chinaNow() : QDateTime::currentDateTime();
-    return QDateTime(now.date(), now.time()).toString(kTimeFormat);
+    const QDateTime now = m_market ? m_market->chinaNow() : ChinaTime::now();
+    return ChinaTime::at(now.date(), now.time()).toString(kTimeFormat);
 }
 
 int StockPickStandin::votesFor(const Vote &vote, const QString &code) const
@@ -552,8 +554,8 @@ QList<StockPickStandin::StockComment> &StockPickStandin::stockComments(const Vot
     const int codeIndex = int(vote.codes.indexOf(code));
     if (codeIndex < 0)
         return list;
-    const QDateTime now = QDateTime::fromString(nowText(), kTimeFormat);
-    QDateTime at = QDateTime::fromString(vote.pickTime, kTimeFormat);
+    const QDateTime now = ChinaTime::fromText(nowText(), kTimeFormat);
+    QDateTime at = ChinaTime::fromText(vote.pickTime, kTimeFormat);
     const quint32 h = standinMix(quint32(vote.pickId), quint32(codeIndex + 1));
     const auto add = [&](const QString &userId, const QString &msg, const QString &voice, int seconds, int minutes) {
         at = at.addSecs(60 * minutes);
@@ -563,7 +565,7 @@ QList<StockPickStandin::StockComment> &StockPickStandin::stockComments(const Vot
         c.msg = msg;
         c.voice = voice;
         c.seconds = seconds;
-        c.sendTime = std::min(at, std::max(now, QDateTime::fromString(vote.pickTime, kTimeFormat))).toString(kTimeFormat);
+        c.sendTime = std::min(at, std::max(now, ChinaTime::fromText(vote.pickTime, kTimeFormat))).toString(kTimeFormat);
         list.append(c);
     };
     // Each voter's reason for keeping the stock.

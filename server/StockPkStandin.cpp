@@ -1,5 +1,7 @@
 #include "StockPkStandin.h"
 
+#include "core/ChinaTime.h"
+
 #include "AccountStore.h"
 #include "FriendIndexRoutes.h"
 #include "SimulatedMarket.h"
@@ -84,7 +86,7 @@ StockPkStandin::~StockPkStandin() = default;
 
 QDate StockPkStandin::today() const
 {
-    return m_market ? m_market->chinaNow().date() : QDate::currentDate();
+    return m_market ? m_market->chinaNow().date() : ChinaTime::today();
 }
 
 QDate StockPkStandin::tradingDaysAfter(const QDate &day, int count)
@@ -525,13 +527,13 @@ void StockPkStandin::seedReviews(Contest &c, quint32 seed)
                                         "谁请吃饭先说好", "#股票PK# 这把我赢定了", "看了下盘口，主力在吸筹",
                                         "哈哈，我的出战股涨停了", "下次换个时间段再来"};
     const int count = int(standinMix(seed, 77) % 7);
-    const QDateTime base(c.begin.addDays(-1), QTime(20, 15));
+    const QDateTime base = ChinaTime::at(c.begin.addDays(-1), QTime(20, 15));
     for (int i = 0; i < count; ++i) {
         Review r;
         r.id = m_nextReviewId++;
         r.userId = c.players.at(int(standinMix(seed, quint32(i)) % quint32(c.players.size()))).userId;
         r.desc = QString::fromUtf8(texts[standinMix(seed, quint32(100 + i)) % 8]);
-        r.time = std::min(base.addSecs(qint64(i) * 5400), QDateTime(today(), QTime(9, 0)));
+        r.time = std::min(base.addSecs(qint64(i) * 5400), ChinaTime::at(today(), QTime(9, 0)));
         c.reviews.append(r);
     }
 }
@@ -596,7 +598,7 @@ QVariantMap StockPkStandin::addReview(const StandinRequest &request, Contest &c)
 {
     Review r;
     r.userId = request.sessionUserId;
-    r.time = m_market ? m_market->chinaNow() : QDateTime::currentDateTime();
+    r.time = m_market ? m_market->chinaNow() : ChinaTime::now();
     if (!request.parts.isEmpty() || !request.field(QStringLiteral("second")).isEmpty()) {
         QString kept;
         for (const StandinPart &part : request.parts) {

@@ -1,5 +1,7 @@
 #include "StockQueryRoutes.h"
 
+#include "core/ChinaTime.h"
+
 #include "AccountStore.h"
 #include "SimulatedMarket.h"
 #include "StandinRequest.h"
@@ -30,7 +32,7 @@ quint32 seedOf(const QString &userId, int slot)
            | quint32(quint8(digest[3]));
 }
 
-QDateTime chinaNow() { return QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(8 * 3600)); }
+QDateTime chinaNow() { return ChinaTime::now(); }
 
 StandinReply refusal(const QString &message = QString())
 {

@@ -1,5 +1,7 @@
 #include "TalkShowStandin.h"
 
+#include "core/ChinaTime.h"
+
 #include "StandinMix.h"
 
 #include "AccountStore.h"
@@ -64,8 +66,7 @@ QString digitsOnly(const QString &time)
 // Midnight of today in China: every time of the model lies before it.
 QDateTime anchor()
 {
-    const QTimeZone china(8 * 3600);
-    return QDateTime(QDateTime::currentDateTimeUtc().toTimeZone(china).date(), QTime(0, 0), china);
+    return ChinaTime::at(ChinaTime::today(), QTime(0, 0));
 }
 
 const QStringList kHostNames = {
@@ -87,7 +88,7 @@ const QStringList kTitles = {
     QStringLiteral("如何读现金流量表"), QStringLiteral("本周热点回顾 🔥"), QStringLiteral("仓位管理的艺术"),
 };
 const QStringList kTexts = {
-    QStringLiteral("今天大盘放量上攻[微笑]，注意回踩的机会"), QStringLiteral("这个观点我同意，但要看成交量[赞]"),
+    QStringLiteral("今天大盘放量上攻[微笑]，注意回踩的机会"), QStringLiteral("这个观点我同意，但要看成交量[good]"),
     QStringLiteral("补充一句：别追高[抓狂]"), QStringLiteral("下午的走势比上午健康多了"),
     QStringLiteral("仓位控制在五成以内[微笑]"),
 };
@@ -270,8 +271,14 @@ TalkShowStandin::TalkShowStandin(std::shared_ptr<AccountStore> accounts, std::sh
                     cm.content = QStringLiteral("[qmx_voice]=") + voiceName(s);
                     cm.second = s;
                 } else if (n % 3 == 2 && !is.comments.isEmpty()) {
-                    cm.content = QStringLiteral("[qmx_text]=回复@%1：说得好[赞]")
-                                     .arg(m.users.value(is.comments.last().userId).name);
+                    // Each reply of an issue says something of its own.
+                    static const QStringList replies = {
+                        QStringLiteral("说得好[good]"), QStringLiteral("同意，仓位控制最重要"),
+                        QStringLiteral("这个位置我还在观望[思考]"), QStringLiteral("下期再听你复盘[鼓掌]"),
+                        QStringLiteral("有道理，不过成交量还不够[汗]")};
+                    cm.content = QStringLiteral("[qmx_text]=回复@%1：%2")
+                                     .arg(m.users.value(is.comments.last().userId).name,
+                                          replies.at(int((n / 3 + mix(issueNo, 9)) % replies.size())));
                 } else {
                     cm.content = QStringLiteral("[qmx_text]=") + kTexts[mix(n, issueNo) % kTexts.size()];
                 }
@@ -721,7 +728,7 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
     }
 
     // Making shows: columns and issues written here last while the stand-in runs.
-    const QString now = timeText(QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(8 * 3600)));
+    const QString now = timeText(ChinaTime::now());
     const auto storedFile = [&](const QString &name) {
         return VoiceFileStore::isSafeName(name) && m_files && m_files->contains(name);
     };
@@ -825,7 +832,7 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
             // Each guest finds the invitation among the talk-show messages.
             Model::Message x;
             x.id = QString::number(m_nextId++);
-            x.time = messageTimeText(QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(8 * 3600)));
+            x.time = messageTimeText(ChinaTime::now());
             x.title = QStringLiteral("嘉宾邀请");
             x.content = QStringLiteral("%1邀请您做客“%2”").arg(userName(userId), columnName);
             x.pview = QStringLiteral("STInviteGuestViewController");
@@ -968,7 +975,7 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
         const QString type = field("type");
         const QString fileName = field("fileName");
         const double second = std::clamp(field("second").toDouble(), 0.0, 600.0);
-        const QString now = timeText(QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(8 * 3600)));
+        const QString now = timeText(ChinaTime::now());
         // A voice or a picture names a file the store holds (uploaded with it, or before).
         const bool haveFile = VoiceFileStore::isSafeName(fileName) && m_files && m_files->contains(fileName);
         if (type == QLatin1String("img")) {
@@ -1022,7 +1029,7 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
             // The replied author hears of it among the talk-show messages.
             Model::Message x;
             x.id = QString::number(m_nextId++);
-            x.time = messageTimeText(QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(8 * 3600)));
+            x.time = messageTimeText(ChinaTime::now());
             x.title = QStringLiteral("回复");
             x.content = QStringLiteral("%1回复了您的评论").arg(userName(userId));
             x.pview = QStringLiteral("StockTalkPlayVC");

@@ -1,5 +1,7 @@
 #include "TeamPkStandin.h"
 
+#include "core/ChinaTime.h"
+
 #include "AccountStore.h"
 #include "FriendIndexRoutes.h"
 #include "SimulatedMarket.h"
@@ -53,7 +55,7 @@ TeamPkStandin::~TeamPkStandin() = default;
 
 QDate TeamPkStandin::today() const
 {
-    return m_market ? m_market->chinaNow().date() : QDate::currentDate();
+    return m_market ? m_market->chinaNow().date() : ChinaTime::today();
 }
 
 QString TeamPkStandin::nameOf(const QString &userId) const
@@ -125,7 +127,7 @@ void TeamPkStandin::seedFor(const QString &userId)
     const auto code = [&] { return codes.at(roll(int(codes.size()))); };
     const auto teamName = [&] { return QString::fromUtf8(kTeamNames[roll(12)]); };
     const QDate now = today();
-    const QDateTime clock = m_market ? m_market->chinaNow() : QDateTime::currentDateTime();
+    const QDateTime clock = m_market ? m_market->chinaNow() : ChinaTime::now();
     // His teams with each friend, and a couple of his friends' among themselves; names not taken.
     {
         QStringList taken;
@@ -380,7 +382,7 @@ QVariantMap TeamPkStandin::addComment(const StandinRequest &request, Room &room)
     Comment c;
     c.userId = request.sessionUserId;
     c.content = request.field(QStringLiteral("content")).trimmed();
-    const QDateTime now = wholeSeconds(m_market ? m_market->chinaNow() : QDateTime::currentDateTime());
+    const QDateTime now = wholeSeconds(m_market ? m_market->chinaNow() : ChinaTime::now());
     // Times are the paging cursor: each comment a second after the one before at the least.
     c.time = room.comments.isEmpty() ? now : std::max(now, room.comments.last().time.addSecs(1));
     if (!request.parts.isEmpty() || request.field(QStringLiteral("type")) == QLatin1String("voice")) {
@@ -492,7 +494,7 @@ TeamPkStandin::Room TeamPkStandin::newRoom(const QString &teamName)
     Room r;
     r.id = m_nextRoomId++;
     r.flag = 0;
-    r.created = wholeSeconds(m_market ? m_market->chinaNow() : QDateTime::currentDateTime());
+    r.created = wholeSeconds(m_market ? m_market->chinaNow() : ChinaTime::now());
     // Rooms made this instant still sort after the newest seeded one.
     if (!m_rooms.isEmpty() && r.created <= m_rooms.last().created)
         r.created = m_rooms.last().created.addSecs(1);
@@ -573,7 +575,7 @@ QVariantMap TeamPkStandin::teamOperation(const QString &operation, const Standin
     t.name = name;
     t.one = viewer;
     t.two = mate;
-    t.created = wholeSeconds(m_market ? m_market->chinaNow() : QDateTime::currentDateTime());
+    t.created = wholeSeconds(m_market ? m_market->chinaNow() : ChinaTime::now());
     m_teams << t;
     return {{QStringLiteral("success"), true}, {QStringLiteral("msg"), QStringLiteral("创建成功")}};
 }
@@ -636,7 +638,7 @@ QVariantMap TeamPkStandin::enterOperation(const QString &operation, const Standi
                                QStringLiteral("1. 两位好友组成战队，每人推荐一只股票。<br/>2. 比赛为期五个交易日，战队成绩为两人所选股票涨幅之和。"
                                               "<br/>3. 成绩高的战队获胜，获胜方每人可得10至30积分，平局各得5积分。"
                                               "<br/>4. 积分决定等级，等级越高排名越靠前。")},
-                              {QStringLiteral("createTime"), QDateTime(today(), QTime(9, 0)).toString(kTimeFormat)}};
+                              {QStringLiteral("createTime"), ChinaTime::at(today(), QTime(9, 0)).toString(kTimeFormat)}};
         return {{QStringLiteral("success"), true}, {QStringLiteral("VsGameDes"), des}};
     }
     const QString fdm = pickedStock(request.field(QStringLiteral("fdm")));
@@ -875,7 +877,7 @@ QVariantMap TeamPkStandin::answer(const QString &operation, const StandinRequest
     if (operation == QLatin1String("getCommentLast") || operation == QLatin1String("getCommentHis")) {
         const QString cursorText = request.field(QStringLiteral("createTime"));
         // Times compare as their texts: the cursor is a time the client was given.
-        const bool newest = !QDateTime::fromString(cursorText, kTimeFormat).isValid();
+        const bool newest = !ChinaTime::fromText(cursorText, kTimeFormat).isValid();
         const bool last = operation == QLatin1String("getCommentLast");
         QVariantList list;
         for (auto it = room->comments.crbegin(); it != room->comments.crend() && list.size() < CommentPage; ++it) {

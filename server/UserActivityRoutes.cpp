@@ -1,5 +1,7 @@
 #include "UserActivityRoutes.h"
 
+#include "core/ChinaTime.h"
+
 #include "AccountStore.h"
 #include "SimulatedMarket.h"
 #include "StandinPictures.h"
@@ -145,7 +147,7 @@ void installUserActivityRoutes(StandinServer &server, std::shared_ptr<AccountSto
         const QString field = r.field(QStringLiteral("getMsgDynamicByUserId"));
         const QString userId = field.section(QLatin1Char('~'), 0, 0);
         const QString cursor = field.section(QLatin1Char('~'), 1);
-        const QDateTime now = QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(8 * 3600));
+        const QDateTime now = ChinaTime::now();
         const QVariantList all = user_activity::messagesOf(*accounts, market.get(), userId, r.port, now);
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true},
                                               {QStringLiteral("msgDyList"), user_activity::pageOf(all, cursor)}});

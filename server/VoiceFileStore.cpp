@@ -1,5 +1,7 @@
 #include "VoiceFileStore.h"
 
+#include "core/ChinaTime.h"
+
 #include "StandinServer.h"
 
 #include <QBuffer>
@@ -229,7 +231,7 @@ StandinReply friendsReview(VoiceFileStore &store, const StandinRequest &request)
         {QStringLiteral("replyUserId"), request.field(QStringLiteral("replyUserId"))},
         {QStringLiteral("replayName"), QString()},
         {QStringLiteral("content"), request.field(QStringLiteral("content"))},
-        {QStringLiteral("createTime"), QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"))},
+        {QStringLiteral("createTime"), ChinaTime::now().toString(QStringLiteral("yyyyMMddHHmmss"))},
     };
     if (request.field(QStringLiteral("type")) == QLatin1String("voice")) {
         QString kept;

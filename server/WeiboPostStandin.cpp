@@ -1,5 +1,7 @@
 #include "WeiboPostStandin.h"
 
+#include "core/ChinaTime.h"
+
 #include "AccountStore.h"
 #include "StandinRequest.h"
 #include "StandinServer.h"
@@ -78,7 +80,7 @@ QString WeiboPostStandin::detailPage(const Post &post) const
                                   "li{margin:4px 0}</style></head><body>")
                        .arg(author.toHtmlEscaped());
     html += QStringLiteral("<h3 class=\"author\">%1</h3><p class=\"time\">%2</p>")
-                .arg(author.toHtmlEscaped(), post.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+                .arg(author.toHtmlEscaped(), ChinaTime::toText(post.time, QStringLiteral("yyyy-MM-dd HH:mm")));
     html += QStringLiteral("<p class=\"text\">%1</p>")
                 .arg(post.text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
     if (!post.fileName.isEmpty())

@@ -1,5 +1,7 @@
 #include "account/QMXIntroductionController.h"
 
+#include "core/ChinaTime.h"
+
 #include "account/IntroductionPanel.h"
 #include "account/LoginSQLModel.h"
 #include "account/MYCustomPanel.h"
@@ -229,7 +231,7 @@ void QMXIntroductionController::introductionDidFinish(IntroductionView *, Finish
     const QString userId = userIdForPutTime(getRootController());
     if (!userId.isEmpty())
         if (FriendListStore *store = FriendListStore::shared())
-            store->setPutTime(userId, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")));
+            store->setPutTime(userId, ChinaTime::nowText());
     platform::UserDefaults &defaults = platform::UserDefaults::standard();
     defaults.setString(FriendImpressionFlag, QStringLiteral("done"));
     defaults.synchronize();

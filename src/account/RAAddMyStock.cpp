@@ -1,5 +1,7 @@
 #include "account/RAAddMyStock.h"
 
+#include "core/ChinaTime.h"
+
 #include "account/LoginBase.h"
 #include "account/LoginSQLModel.h"
 #include "account/RegisterViews.h"
@@ -562,7 +564,7 @@ void RAAddMyStock::delayGoToHome()
     const QString id = userId();
     if (!id.isEmpty())
         if (FriendListStore *store = FriendListStore::shared())
-            store->setPutTime(id, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")));
+            store->setPutTime(id, ChinaTime::nowText());
     putValueToParamDictionary(HomeContactDict, QStringLiteral("yes"), QStringLiteral("HomeContactValue"));
     pageToViewControllerForName(kAddStockHomeScreen);
 }

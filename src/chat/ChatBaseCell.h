@@ -1,6 +1,8 @@
 #pragma once
 
 #include "chat/ChatCellLayout.h"
+
+#include "core/ChinaTime.h"
 #include "chat/ChatDetailItem.h"
 #include "platform/TableViewCell.h"
 
@@ -93,7 +95,7 @@ public:
     // above (`prior`; a row's own time for the first row), else the empty text. Times that are
     // not 14 digits get none.
     static QString getTimeString(const QString &prior, const QString &thisTime,
-                                 const QTimeZone &zone = QTimeZone::systemTimeZone());
+                                 const QTimeZone &zone = ChinaTime::zone());
     static bool isHttpURL(const QString &text);
     // The address of a chat file (picture or voice) by the name a message holds.
     static QString chatFileUrl(const QString &fileName);

@@ -2,6 +2,8 @@
 
 #include "chat/ChatBaseCell.h"
 #include "chat/ChatDetailItem.h"
+
+#include "core/ChinaTime.h"
 #include "core/QMXBaseTableView.h"
 #include "toolkit/QMXRefreshTableHeaderView.h"
 
@@ -139,7 +141,7 @@ private:
     bool m_isNoSQLData = false;
     bool m_loading = false;
     bool m_pullOff = false;
-    QTimeZone m_zone = QTimeZone::systemTimeZone();
+    QTimeZone m_zone = ChinaTime::zone();
     QMXRefreshTableHeaderView *m_pull = nullptr;
     QPointer<ChatBaseCell> m_currentSelectCell;
     QPointer<ChatBaseCell> m_priSelectCell;

@@ -1,5 +1,7 @@
 #include "community/ZizidoZiduraInsertTopicVC.h"
 
+#include "core/ChinaTime.h"
+
 #include "community/CommunityTitleBar.h"
 #include "core/QMXBaseParserJson.h"
 #include "core/Session.h"
@@ -189,7 +191,7 @@ void ZizidoZiduraInsertTopicVC::chooseText(const QString &text)
 {
     m_selectString = text;
     if (!text.isEmpty()) {
-        m_userTopicDic.insert(text, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")));
+        m_userTopicDic.insert(text, ChinaTime::nowText());
         // The history keeps its newest choices.
         QStringList texts = m_userTopicDic.keys();
         std::stable_sort(texts.begin(), texts.end(), [this](const QString &a, const QString &b) {

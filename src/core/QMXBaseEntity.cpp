@@ -1,5 +1,6 @@
 #include "core/QMXBaseEntity.h"
 
+#include "core/ChinaTime.h"
 #include "core/CommonUtil.h"
 #include "core/QMXBaseParserJson.h"
 #include "core/VeDateUtil.h"
@@ -63,7 +64,7 @@ QVariant QMXBaseEntity::valueForDbProperty(const QMetaProperty &property, const 
     }
     case QMetaType::QDate: {
         const QDate d = value.toDate();
-        return QVariant(d.isValid() ? stringWithDate(QDateTime(d, QTime(0, 0))) : QString(QLatin1String("")));
+        return QVariant(d.isValid() ? stringWithDate(ChinaTime::at(d, QTime(0, 0))) : QString(QLatin1String("")));
     }
     case QMetaType::Char:
     case QMetaType::SChar:
@@ -131,17 +132,14 @@ QDateTime QMXBaseEntity::dateWithString(const QString &text)
 {
     if (text.isEmpty())
         return QDateTime();
-    const QDateTime wall = VeDateUtil::parseWallClock(text, kDatePattern);
-    if (!wall.isValid())
-        return QDateTime();
-    return QDateTime(wall.date(), wall.time(), Qt::LocalTime);
+    return ChinaTime::fromText(text, kDatePattern);
 }
 
 QString QMXBaseEntity::stringWithDate(const QDateTime &date)
 {
     if (!date.isValid())
         return QString();
-    return date.toString(kDatePattern);
+    return ChinaTime::toText(date, kDatePattern);
 }
 
 QVariant QMXBaseEntity::objectWithString(const QString &text)

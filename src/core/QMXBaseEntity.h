@@ -60,7 +60,7 @@ public:
     static qint64 longlongParser(const QString &key, const QVariant &json);
     static bool boolParser(const QString &key, const QVariant &json);
 
-    // "yyyy-MM-dd HH:mm:ss" (local time) to a date and back; invalid / null for no value.
+    // "yyyy-MM-dd HH:mm:ss" (China time) to a date and back; invalid / null for no value.
     static QDateTime dateWithString(const QString &text);
     static QString stringWithDate(const QDateTime &date);
     // JSON text to containers and back (indented), null / invalid for no value.

@@ -1,5 +1,6 @@
 #include "core/UploadContact.h"
 
+#include "core/ChinaTime.h"
 #include "core/JsonWriter.h"
 #include "core/QMXContactDatabase.h"
 #include "core/Session.h"
@@ -38,16 +39,10 @@ UploadContact::Uploader &uploader()
     return u;
 }
 
-// A stored throttle time, read as the wall-clock digits it holds; invalid when it is none.
+// A stored throttle time (China time, as every stamp); invalid when it is none.
 QDateTime storedTime(const QString &text)
 {
-    if (text.size() != 14)
-        return {};
-    const QDate date = QDate::fromString(text.left(8), QStringLiteral("yyyyMMdd"));
-    const QTime time = QTime::fromString(text.mid(8), QStringLiteral("HHmmss"));
-    if (!date.isValid() || !time.isValid())
-        return {};
-    return QDateTime(date, time, Qt::UTC);
+    return ChinaTime::fromText(text);
 }
 
 // Stores the book's new numbers for the user and reads the ones to send. Runs on the worker, on a
@@ -58,7 +53,7 @@ void scanInto(const QSqlDatabase &db, const QList<platform::Contact> &people, co
     if (throttled) {
         const QDateTime last = storedTime(UploadContactSQL(db).selectContactTime(userId));
         if (last.isValid()
-            && VeDateUtil::componentsTwoTimeMins(last, QDateTime::currentDateTime()) < UploadContact::kThrottleMinutes) {
+            && VeDateUtil::componentsTwoTimeMins(last, ChinaTime::now()) < UploadContact::kThrottleMinutes) {
             result.skipped = true;
             return;
         }

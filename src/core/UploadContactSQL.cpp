@@ -1,4 +1,5 @@
 #include "core/UploadContactSQL.h"
+#include "core/ChinaTime.h"
 
 #include "core/SqlQuery.h"
 
@@ -20,7 +21,7 @@ QString UploadContactSQL::selectContactTime(const QString &userId) const
 
 bool UploadContactSQL::replaceContactTime(const QString &userId, const QDateTime &now) const
 {
-    const QString text = now.toString(timeFormat());
+    const QString text = ChinaTime::toText(now, timeFormat());
     bool exists = false;
     {
         SqlQuery q(QStringLiteral("select count(*) from TimeTnterval where myUserId=?"), m_db);

@@ -1,5 +1,6 @@
 #include "core/VeDateUtil.h"
 
+#include "core/ChinaTime.h"
 #include "core/QMXBaseParserJson.h"
 
 #include <limits>
@@ -35,71 +36,12 @@ QString convert(const QString &text, const QString &from, const QString &to)
 
 QDateTime VeDateUtil::parseWallClock(const QString &text, const QString &pattern)
 {
-    struct Token {
-        QChar letter; // 0 for a literal
-        int width;
-        QChar literal;
-    };
-    QList<Token> tokens;
-    for (qsizetype i = 0; i < pattern.size();) {
-        const QChar c = pattern.at(i);
-        if (c == u'y' || c == u'M' || c == u'd' || c == u'H' || c == u'm' || c == u's') {
-            qsizetype j = i;
-            while (j < pattern.size() && pattern.at(j) == c)
-                ++j;
-            tokens.append({c, int(j - i), QChar()});
-            i = j;
-        } else {
-            tokens.append({QChar(), 0, c});
-            ++i;
-        }
-    }
-
-    int year = -1, month = 1, day = 1, hour = 0, minute = 0, second = 0;
-    qsizetype pos = 0;
-    for (qsizetype k = 0; k < tokens.size(); ++k) {
-        const Token &t = tokens.at(k);
-        if (t.letter.isNull()) {
-            if (pos >= text.size() || text.at(pos) != t.literal)
-                return QDateTime();
-            ++pos;
-            continue;
-        }
-        // A field followed by another field has its full width; one before a separator or the end
-        // may be written shorter ("2014-3-7").
-        const bool fixed = k + 1 < tokens.size() && !tokens.at(k + 1).letter.isNull();
-        const int maxWidth = t.letter == u'y' ? (t.width == 2 ? 2 : 4) : 2;
-        int digits = 0;
-        int value = 0;
-        while (digits < maxWidth && pos < text.size() && text.at(pos) >= u'0' && text.at(pos) <= u'9') {
-            value = value * 10 + (text.at(pos).unicode() - u'0');
-            ++pos;
-            ++digits;
-        }
-        if (digits == 0 || (fixed && digits != maxWidth))
-            return QDateTime();
-        switch (t.letter.unicode()) {
-        case u'y': year = (t.width == 2) ? 2000 + value : value; break;
-        case u'M': month = value; break;
-        case u'd': day = value; break;
-        case u'H': hour = value; break;
-        case u'm': minute = value; break;
-        case u's': second = value; break;
-        default: break;
-        }
-    }
-    if (pos != text.size())
-        return QDateTime();
-    const QDate date = year < 0 ? QDate(1970, month, day) : QDate(year, month, day);
-    const QTime time(hour, minute, second);
-    if (!date.isValid() || !time.isValid())
-        return QDateTime();
-    return QDateTime(date, time, Qt::UTC);
+    return ChinaTime::fromText(text, pattern);
 }
 
 QDateTime VeDateUtil::nowWallClock()
 {
-    return dateToLocaleDate(QDateTime::currentDateTimeUtc());
+    return ChinaTime::now();
 }
 
 // ---- relative label -------------------------------------------------------------------------------
@@ -122,10 +64,13 @@ QString VeDateUtil::getCustomizeTimeFormat(const QDateTime &time)
     return getCustomizeTimeFormat(time, nowWallClock());
 }
 
-QString VeDateUtil::getCustomizeTimeFormat(const QDateTime &time, const QDateTime &now)
+QString VeDateUtil::getCustomizeTimeFormat(const QDateTime &instant, const QDateTime &nowInstant)
 {
-    if (!time.isValid() || !now.isValid())
+    if (!instant.isValid() || !nowInstant.isValid())
         return QString(QLatin1String(""));
+    // Days are China's days, whatever zone the device keeps.
+    const QDateTime time = ChinaTime::toChina(instant);
+    const QDateTime now = ChinaTime::toChina(nowInstant);
     // Whole calendar days from the time's day to today's; negative for a later day.
     const qint64 daysAgo = time.date().daysTo(now.date());
     if (daysAgo == 0)
@@ -140,34 +85,35 @@ QString VeDateUtil::getCustomizeTimeFormat(const QDateTime &time, const QDateTim
     return getStringDateMMddYY(time);
 }
 
-QString VeDateUtil::getDateToHHmm(const QDateTime &date)
+QString VeDateUtil::getDateToHHmm(const QDateTime &instant)
 {
+    const QDateTime date = ChinaTime::toChina(instant);
     return pad2(date.time().hour()) + QLatin1Char(':') + pad2(date.time().minute());
 }
 
-QString VeDateUtil::getDateToMMddHHmm(const QDateTime &date)
+QString VeDateUtil::getDateToMMddHHmm(const QDateTime &instant)
 {
+    const QDateTime date = ChinaTime::toChina(instant);
     return QStringLiteral("%1-%2 ").arg(date.date().month()).arg(date.date().day()) + getDateToHHmm(date);
 }
 
-QString VeDateUtil::getStringDateMMddYY(const QDateTime &date)
+QString VeDateUtil::getStringDateMMddYY(const QDateTime &instant)
 {
+    const QDateTime date = ChinaTime::toChina(instant);
     return QStringLiteral("%1-%2 %3").arg(date.date().month()).arg(date.date().day()).arg(date.date().year());
 }
 
 QDateTime VeDateUtil::dateToLocaleDate(const QDateTime &date)
 {
-    if (!date.isValid())
-        return QDateTime();
-    const QDateTime local = date.toLocalTime();
-    return QDateTime(local.date(), local.time(), Qt::UTC);
+    return ChinaTime::toChina(date);
 }
 
-VeDateUtil::Components VeDateUtil::initWithChinaTimezone(const QDateTime &date)
+VeDateUtil::Components VeDateUtil::initWithChinaTimezone(const QDateTime &instant)
 {
     Components c;
-    if (!date.isValid())
+    if (!instant.isValid())
         return c;
+    const QDateTime date = ChinaTime::toChina(instant);
     c.year = date.date().year();
     c.month = date.date().month();
     c.day = date.date().day();
@@ -182,7 +128,7 @@ qint64 VeDateUtil::componentsTwoDays(const QDateTime &first, const QDateTime &se
 {
     if (!first.isValid() || !second.isValid())
         return 0;
-    const qint64 d = first.date().daysTo(second.date());
+    const qint64 d = ChinaTime::toChina(first).date().daysTo(ChinaTime::toChina(second).date());
     return d < 0 ? -d : d;
 }
 
@@ -190,8 +136,10 @@ qint64 VeDateUtil::componentsTwoTimeMins(const QDateTime &first, const QDateTime
 {
     if (!first.isValid() || !second.isValid())
         return 0;
-    const QDateTime a(first.date(), QTime(first.time().hour(), first.time().minute()), Qt::UTC);
-    const QDateTime b(second.date(), QTime(second.time().hour(), second.time().minute()), Qt::UTC);
+    const QDateTime c1 = ChinaTime::toChina(first);
+    const QDateTime c2 = ChinaTime::toChina(second);
+    const QDateTime a = ChinaTime::at(c1.date(), QTime(c1.time().hour(), c1.time().minute()));
+    const QDateTime b = ChinaTime::at(c2.date(), QTime(c2.time().hour(), c2.time().minute()));
     return a.secsTo(b) / 60;
 }
 
@@ -327,16 +275,15 @@ QString VeDateUtil::cutStringTime(const QString &time, const QString &stytle, bo
 
 QString VeDateUtil::getNowTime()
 {
-    return QDateTime::currentDateTime().toString(kFull);
+    return ChinaTime::nowText(kFull);
 }
 
 int VeDateUtil::componentsSecondNowWithDate(const QString &text)
 {
-    const QDateTime wall = parseWallClock(text, kFull);
-    if (!wall.isValid())
+    const QDateTime then = ChinaTime::fromText(text, kFull);
+    if (!then.isValid())
         return 0;
-    const QDateTime local(wall.date(), wall.time(), Qt::LocalTime);
-    const qint64 secs = local.secsTo(QDateTime::currentDateTime());
+    const qint64 secs = then.secsTo(ChinaTime::now());
     if (secs > std::numeric_limits<int>::max())
         return std::numeric_limits<int>::max();
     if (secs < std::numeric_limits<int>::min())

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "core/ChinaTime.h"
+
 #include <QDateTime>
 #include <QString>
 
 // Labels and conversions of the servers' time texts ("yyyyMMddHHmmss", sometimes "yyyyMMdd" or
 // "yyyyMMddHHmm"), written in the servers' wall-clock time (mainland China).
 //
-// Times are handled as wall-clock readings: a text is parsed into a QDateTime whose date() and
-// time() are the text's digits (it is marked UTC so that no daylight-saving rule of the
-// device can shift or reject a reading), and a QDateTime passed in is read through its own date()
-// and time(). The relative label compares those digits with the device's local clock.
+// Every text is read and written as China time (core/ChinaTime.h), whatever zone the device keeps:
+// a text is parsed into a QDateTime in China's zone, a QDateTime passed in is taken as an instant
+// and read on China's clock, and the relative label measures against China's clock now.
 class VeDateUtil {
 public:
     struct Components {
@@ -34,7 +35,7 @@ public:
     static QString getDateToHHmm(const QDateTime &date);      // 09:05
     static QString getDateToMMddHHmm(const QDateTime &date);  // 3-7 09:05
     static QString getStringDateMMddYY(const QDateTime &date); // 3-7 2014
-    // The instant as the device's wall clock reads it (marked UTC, with the local digits).
+    // The instant as China's clock reads it.
     static QDateTime dateToLocaleDate(const QDateTime &date);
     static Components initWithChinaTimezone(const QDateTime &date);
     // Calendar days between the two dates' days, never negative.
@@ -69,13 +70,13 @@ public:
     static QString cutStringTime(const QString &time, const QString &stytle, bool keepHour, bool keepMinute,
                                  bool keepSecond);
 
-    static QString getNowTime(); // yyyyMMddHHmmss, local
-    // Whole seconds from the time (local) to now; 0 for no time.
+    static QString getNowTime(); // yyyyMMddHHmmss, China time
+    // Whole seconds from the time (China time) to now; 0 for no time.
     static int componentsSecondNowWithDate(const QString &text);
 
-    // The wall-clock reading of `text` in `pattern` (tokens yyyy yy MM dd HH mm ss, any other
-    // character literal); the whole text must match. Invalid when it does not.
+    // `text` in `pattern` read as China time (tokens yyyy yy MM dd HH mm ss, any other character
+    // literal); the whole text must match. Invalid when it does not.
     static QDateTime parseWallClock(const QString &text, const QString &pattern);
-    // The local clock now, as a wall-clock reading.
+    // China's clock now.
     static QDateTime nowWallClock();
 };

@@ -1,5 +1,7 @@
 #include "friends/LoadMyFriendToDB.h"
 
+#include "core/ChinaTime.h"
+
 #include "core/QMXAppDelegate.h"
 #include "core/QMXBaseParserJson.h"
 #include "core/QMXBaseViewController.h"
@@ -35,15 +37,16 @@ void LoadMyFriendToDB::setClock(std::function<QDateTime()> clock)
 
 QDateTime LoadMyFriendToDB::now()
 {
-    return friendsClock() ? friendsClock()() : QDateTime::currentDateTime();
+    return friendsClock() ? friendsClock()() : ChinaTime::now();
 }
 
 qint64 LoadMyFriendToDB::componentsTwoTimeMins(const QDateTime &first, const QDateTime &second)
 {
     if (!first.isValid() || !second.isValid())
         return 0;
-    const QDateTime a = first.toUTC();
-    const QDateTime b = second.toUTC();
+    // Counted on China's clock, as the put times are written.
+    const QDateTime a = ChinaTime::toChina(first);
+    const QDateTime b = ChinaTime::toChina(second);
     return 525600LL * (b.date().year() - a.date().year()) + 43200LL * (b.date().month() - a.date().month())
            + 1440LL * (b.date().day() - a.date().day()) + 60LL * (b.time().hour() - a.time().hour())
            + (b.time().minute() - a.time().minute());
@@ -53,8 +56,8 @@ qint64 LoadMyFriendToDB::minutesSincePutTime(const QString &putTime, const QDate
 {
     if (putTime.isEmpty())
         return -1;
-    // Stored as the device's local time.
-    const QDateTime put = QDateTime::fromString(putTime, PutTimeFormat);
+    // Stored in China time, as every stamp.
+    const QDateTime put = ChinaTime::fromText(putTime, PutTimeFormat);
     if (!put.isValid())
         return -1;
     return componentsTwoTimeMins(put, now);
@@ -65,7 +68,7 @@ void LoadMyFriendToDB::setPutTimeByUserId(const QString &userId)
     FriendListStore *store = FriendListStore::shared();
     if (!store || userId.isEmpty())
         return;
-    store->setPutTime(userId, now().toLocalTime().toString(PutTimeFormat));
+    store->setPutTime(userId, ChinaTime::toText(now(), PutTimeFormat));
 }
 
 void LoadMyFriendToDB::putFriendsByUserId(const QString &userId)

@@ -8,6 +8,7 @@
 #include "market/QuoteRefreshCycle.h"
 #include "market/StockInformation.h"
 #include "market/StockMaxChangeAmtParser.h"
+#include "net/QMXHttpError.h"
 #include "net/QMXStockManager.h"
 
 PlateListViewController::PlateListViewController(QWidget *parent) : QuoteGridListController(parent) {}
@@ -74,11 +75,38 @@ void PlateListViewController::getParameterFromParamDictionary(bool reload)
         readSortParameters(QuotationPlateListModel);
         m_grid->portraitScrollToZero();
         setTitleText(m_plateName);
+        if (m_plateId.isEmpty()) {
+            // Opened without a plate (the menu's 板块): the plate leading the plate ranking.
+            setTitleText(DefaultTitle);
+            askLeadingPlate();
+            return;
+        }
     }
     showProgressDefaultText();
     m_cycle->startTimer();
     if (m_plateId.isEmpty())
         dismissProgress(); // nothing to ask for
+}
+
+void PlateListViewController::askLeadingPlate()
+{
+    showProgressDefaultText();
+    QMXStockManager::shareSingleNetWork()->sendRankListDataHTTP(
+        QStringLiteral("bk"), QStringLiteral("rate"), QStringLiteral("desc"), 1, 1, this,
+        [this](const QVariant &reply) { leadingPlateFinished(reply); },
+        [this](const QMXHttpError &) { httpBaseFalid(); });
+}
+
+void PlateListViewController::leadingPlateFinished(const QVariant &reply)
+{
+    dismissProgress();
+    const QVariantList rows = reply.toMap().value(QStringLiteral("maxList")).toList();
+    const StockMaxChangeAmt plate = rows.isEmpty() ? StockMaxChangeAmt() : StockMaxChangeAmtParser().parser(rows.first());
+    if (plate.fdm.isEmpty())
+        return; // no plate to show: the title stays 板块
+    putValueToParamDictionary(QuotationPlateListModel, plate.fdm, QStringLiteral("plateId"));
+    putValueToParamDictionary(QuotationPlateListModel, plate.jc, QStringLiteral("plateName"));
+    getParameterFromParamDictionary(true);
 }
 
 void PlateListViewController::replyExtras(const QVariantMap &reply)

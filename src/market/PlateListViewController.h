@@ -3,12 +3,15 @@
 // The stocks of one plate on the quotation grid, ranked by the server ("get5MinPlate": plate id,
 // field, sort, first and last row, plate type), 30 rows at a time, with the plate's own figures
 // pinned in the grid's second title line; that line opens the plate's quote screen. Opened through
-// the model "QuotationPlateList" ("plateId", "plateName", "plateType" defaulting to "1").
+// the model "QuotationPlateList" ("plateId", "plateName", "plateType" defaulting to "1"). Opened
+// without a plate (the menu's 板块), it shows the plate that leads the plate ranking.
 #include "market/QuoteGridListController.h"
 
 class PlateListViewController : public QuoteGridListController {
     Q_OBJECT
 public:
+    static inline const QString DefaultTitle = QStringLiteral("板块");
+
     explicit PlateListViewController(QWidget *parent = nullptr);
     ~PlateListViewController() override;
 
@@ -35,6 +38,9 @@ protected:
     void keyboardPicked(int code, const StockInformation &info) override;
 
 private:
+    void askLeadingPlate();
+    void leadingPlateFinished(const QVariant &reply);
+
     QString m_plateId;
     QString m_plateName;
     QString m_plateType = QStringLiteral("1");

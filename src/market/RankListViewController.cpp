@@ -32,6 +32,20 @@ const RankListKind &RankListViewController::kind(int index)
     return kRankKinds[qBound(0, index, kRankCount - 1)];
 }
 
+int RankListViewController::indexOf(const QString &changeRateType, const QString &field)
+{
+    for (int i = 0; i < kRankCount; ++i) {
+        if (QLatin1String(kRankKinds[i].changeRateType) == changeRateType && QLatin1String(kRankKinds[i].field) == field)
+            return i;
+    }
+    // Sorted by another column: the ranking of that market.
+    for (int i = 0; i < kRankCount; ++i) {
+        if (QLatin1String(kRankKinds[i].changeRateType) == changeRateType)
+            return i;
+    }
+    return -1;
+}
+
 QString RankListViewController::titleOf(int index)
 {
     return QStringLiteral("%1▼").arg(QString::fromUtf8(kind(index).title));
@@ -92,8 +106,12 @@ void RankListViewController::getParameterFromParamDictionary(bool reload)
         m_rankIndex = ok && rank >= 0 && rank < kRankCount ? rank : -1;
         if (m_rankIndex >= 0) {
             getChangeRateType(m_rankIndex);
-            showTitleText(m_rankIndex);
+        } else {
+            // Opened without a ranking (the menu's 排行榜): the ranking that the market and field
+            // read above name, so that the title says what is shown and its rows open.
+            m_rankIndex = indexOf(m_changeRateType, m_field);
         }
+        showTitleText(m_rankIndex);
     }
     showProgressDefaultText();
     m_gridRows.cellNotChangeBackgroundColor();

@@ -26,6 +26,9 @@ public:
     static constexpr int kPlateRanking = 5;
     static const RankListKind &kind(int index); // index 0 .. 11
     static QString titleOf(int index);          // "%@▼"
+    // The ranking of a market key and field (the first of that market when no field matches);
+    // -1 for an unknown market.
+    static int indexOf(const QString &changeRateType, const QString &field);
 
     explicit RankListViewController(QWidget *parent = nullptr);
     ~RankListViewController() override;

@@ -11,6 +11,7 @@
 #include "platform/TableViewCell.h"
 #include "platform/View.h"
 #include "share/AtFriendsJsonParser.h"
+#include "share/WeiboFriend.h"
 #include "toolkit/NameSections.h"
 #include "toolkit/QMXImageAndDownFile.h"
 
@@ -175,9 +176,46 @@ void AtFriendsViewController::requestFriends()
         return;
     m_listLoading = true;
     showProgressDefaultText();
+    if (user->wbUid.isEmpty() || user->wbToken.isEmpty()) {
+        // No identity yet: the helper finds it (the account's own, its binding, or a Weibo login)
+        // and the list is asked once it is known.
+        if (!m_weiboFriend) {
+            m_weiboFriend = std::make_unique<WeiboFriend>(this);
+            m_weiboFriend->sinaLoginPressed();
+        }
+        return;
+    }
     NetWorkManage::shareSingleNetWork()->reqWeiboFriends(
         this, user->wbUid, FriendsCount, user->wbToken, [this](const QVariant &reply) { friendsFinished(reply); },
         [this](const QMXHttpError &) { friendsFailed(); });
+}
+
+void AtFriendsViewController::weiboFriendLoginFinish()
+{
+    // Freed later: this is the helper's own call.
+    if (m_weiboFriend)
+        m_weiboFriend.release()->deleteLater();
+    m_listLoading = false;
+    const std::shared_ptr<QMXUser> user = me();
+    if (user && !user->wbUid.isEmpty() && !user->wbToken.isEmpty())
+        requestFriends();
+    else
+        friendsFailed();
+}
+
+void AtFriendsViewController::weiboFriendStopLoad(int code)
+{
+    // The helper ends without an identity when the bindings could not be read (6) or the Weibo
+    // login was cancelled (100).
+    if ((code != 6 && code != 100) || !m_weiboFriend)
+        return;
+    m_weiboFriend.release()->deleteLater();
+    if (code == 6)
+        friendsFailed();
+    else {
+        m_listLoading = false;
+        dismissProgress();
+    }
 }
 
 void AtFriendsViewController::friendsFinished(const QVariant &reply)

@@ -3,13 +3,17 @@
 #include "core/QMXBaseViewController.h"
 #include "platform/TableView.h"
 #include "share/WBItemComponent.h"
+#include "toolkit/WeiboFriendCheck.h"
 
 #include <QList>
 #include <QPointer>
 
+#include <memory>
+
 class QLabel;
 class QMXHttpError;
 class QPushButton;
+class WeiboFriend;
 
 namespace ui {
 class SearchBar;
@@ -29,11 +33,16 @@ public:
 // account hands "@name " to the composer and slides the picker out. The followed accounts are asked
 // for once, at the first showing, and again only by the refresh key.
 //
+// The list is asked with the user's Weibo identity; a user who has none yet (signed in by phone,
+// the binding not read in this run) gets it first from the Weibo friend helper, so no request
+// ever goes with an empty uid.
+//
 // Searches go one at a time; when the text changed while one was out, the current text is searched
 // once its reply is in, so the results always end up matching what is typed.
 class AtFriendsViewController : public QMXBaseViewController,
                                 public ui::TableViewDataSource,
-                                public ui::TableViewDelegate {
+                                public ui::TableViewDelegate,
+                                public WeiboFriendDelegate {
     Q_OBJECT
 public:
     static constexpr double SlideSeconds = 0.3;
@@ -52,6 +61,10 @@ public:
 
     void presentWithSuperView(QWidget *view);
     void removeFromSuperViewWithAnimation();
+
+    // The Weibo friend helper's answers, while the user's identity is looked up.
+    void weiboFriendLoginFinish() override;
+    void weiboFriendStopLoad(int code) override;
 
     // The keys: back slides out (closes the screen when it was pushed), refresh asks for the list
     // again.
@@ -105,6 +118,7 @@ private:
     bool m_listLoading = false;
     bool m_searching = false;
     bool m_listRequested = false;
+    std::unique_ptr<WeiboFriend> m_weiboFriend; // while the identity is looked up
     QWidget *m_titleBar = nullptr;
     QLabel *m_titleLabel = nullptr;
     QPushButton *m_backBtn = nullptr;

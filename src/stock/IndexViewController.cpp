@@ -281,9 +281,15 @@ void IndexViewController::getSelfFullcodeWithParmer(bool read)
             m_svPage->setContentOffset(QPointF(m_scrollPage * kPageWidth, 0), false);
         }
         removeParamFromModelDictionary(IndexStockModel, QuotationScrollPageKey);
-        if (const std::optional<int> position =
-                wholeNumberText(getValueFromModelDictionary(IndexStockModel, QuotationStockIndexKey)))
+        const std::optional<int> position =
+            wholeNumberText(getValueFromModelDictionary(IndexStockModel, QuotationStockIndexKey));
+        const QString given = getValueFromModelDictionary(IndexStockModel, FullcodeKey).toString().toLower();
+        if (position) {
             m_index = mainindexes::wrap(*position);
+        } else if (const qsizetype at = m_array.indexOf(given); !given.isEmpty() && at >= 0) {
+            // An opener that names the index by its code alone (a link, a message).
+            m_index = int(at);
+        }
         removeParamFromModelDictionary(IndexStockModel, QuotationStockIndexKey);
     }
     m_fullcode = m_array.isEmpty() ? mainindexes::fullcodes().first() : m_array.at(mainindexes::wrap(m_index));

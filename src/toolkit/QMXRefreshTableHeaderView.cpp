@@ -1,5 +1,7 @@
 #include "toolkit/QMXRefreshTableHeaderView.h"
 
+#include "core/ChinaTime.h"
+
 #include "platform/Animation.h"
 #include "platform/Bundle.h"
 #include "platform/Palette.h"
@@ -160,7 +162,7 @@ QString QMXRefreshTableHeaderView::lastUpdatedText(const QTime &time)
 
 void QMXRefreshTableHeaderView::refreshLastUpdatedDate()
 {
-    m_lastUpdatedLabel->setText(lastUpdatedText(QTime::currentTime()));
+    m_lastUpdatedLabel->setText(lastUpdatedText(ChinaTime::now().time()));
 }
 
 void QMXRefreshTableHeaderView::setShowArrowImage(bool show)

@@ -1,5 +1,7 @@
 #include "voice/VoiceRecorderBaseVC.h"
 
+#include "core/ChinaTime.h"
+
 #include "core/CommonUtil.h"
 #include "core/QMXCacheManager.h"
 
@@ -14,7 +16,7 @@ VoiceRecorderBaseVC::~VoiceRecorderBaseVC() = default;
 
 QString VoiceRecorderBaseVC::getCurrentTimeString()
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    return ChinaTime::nowText();
 }
 
 QString VoiceRecorderBaseVC::getCacheDirectory()

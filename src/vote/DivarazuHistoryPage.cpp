@@ -1,5 +1,7 @@
 #include "vote/DivarazuHistoryPage.h"
 
+#include "core/ChinaTime.h"
+
 #include "vote/VotePalette.h"
 
 #include "core/QMXBaseViewController.h"
@@ -37,7 +39,7 @@ QPushButton *barKey(const QString &title, QWidget *parent, const QRect &frame)
 
 QDate DivarazuHistoryPage::today()
 {
-    return todayOverride() ? *todayOverride() : QDate::currentDate();
+    return todayOverride() ? *todayOverride() : ChinaTime::today();
 }
 
 void DivarazuHistoryPage::setToday(const QDate &date)

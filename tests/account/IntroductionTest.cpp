@@ -1,6 +1,7 @@
 // The introduction pages: four panels, the friend count, the skip button on the last panel, the
 // end (by skipping or by swiping on), and the friend discovery button of the last panel.
 #include "account/IntroductionPanel.h"
+#include "core/ChinaTime.h"
 #include "account/MYCustomPanel.h"
 #include "account/QMXIntroductionController.h"
 #include "core/QMXUser.h"
@@ -152,7 +153,7 @@ TEST_F(IntroductionTest, SkippingFromTheLastPanelEndsLikeFinishing)
     EXPECT_EQ(m_store->putTimes, QStringList{QStringLiteral("2002")});
     // The present time, as the friend list's put times are written.
     ASSERT_EQ(m_store->times.size(), 1);
-    const QDateTime put = QDateTime::fromString(m_store->times.first(), QStringLiteral("yyyyMMddHHmmss"));
+    const QDateTime put = ChinaTime::fromText(m_store->times.first());
     ASSERT_TRUE(put.isValid());
     EXPECT_LE(std::abs(put.secsTo(QDateTime::currentDateTime())), 5);
     EXPECT_EQ(stackNames(), (QStringList{QStringLiteral("QMXIntroductionController"), QStringLiteral("HomeViewController")}));

@@ -2,6 +2,7 @@
 // stand-in as the first demo account: a text post tops the plaza, a second one inside two minutes
 // is refused, a stock mention from the stock screen goes in front of the text.
 #include "PlazaListTestSupport.h"
+#include "core/ChinaTime.h"
 
 #include "community/ZizidoZiduraCreateTalkieViewController.h"
 #include "community/ZizidoZiduraInsertTopicVC.h"
@@ -46,7 +47,7 @@ TEST(PostComposerRules, LengthLimitsCountChineseAsOneAndAsciiAsHalf)
 
 TEST(PostComposerRules, TheWaitCountsFromTheLastPostEitherWay)
 {
-    const QDateTime now(QDate(2026, 3, 2), QTime(10, 0, 0));
+    const QDateTime now = ChinaTime::at(QDate(2026, 3, 2), QTime(10, 0, 0));
     auto at = [&](int secondsBefore) { return now.addSecs(-secondsBefore).toString("yyyyMMddHHmmss"); };
     struct Case {
         QString stored;

@@ -1,6 +1,7 @@
 // The address-book database: which steps run for which stored version, the layout they leave, and
 // what a failing step leaves behind.
 #include "core/QMXContactDatabase.h"
+#include "core/ChinaTime.h"
 #include "core/SqlQuery.h"
 #include "core/UploadContactSQL.h"
 #include "platform/UserDefaults.h"
@@ -207,9 +208,9 @@ TEST_F(ContactDatabaseTest, ThrottleTimeIsOneRowPerUser)
     UploadContactSQL sql;
     EXPECT_EQ(sql.selectContactTime("1"), QString());
     EXPECT_FALSE(sql.selectContactTime("1").isNull()); // the empty text, as the callers expect
-    ASSERT_TRUE(sql.replaceContactTime("1", QDateTime(QDate(2014, 3, 7), QTime(9, 5, 30))));
-    ASSERT_TRUE(sql.replaceContactTime("2", QDateTime(QDate(2014, 3, 8), QTime(10, 0, 0))));
-    ASSERT_TRUE(sql.replaceContactTime("1", QDateTime(QDate(2014, 3, 9), QTime(23, 59, 59))));
+    ASSERT_TRUE(sql.replaceContactTime("1", ChinaTime::at(QDate(2014, 3, 7), QTime(9, 5, 30))));
+    ASSERT_TRUE(sql.replaceContactTime("2", ChinaTime::at(QDate(2014, 3, 8), QTime(10, 0, 0))));
+    ASSERT_TRUE(sql.replaceContactTime("1", ChinaTime::at(QDate(2014, 3, 9), QTime(23, 59, 59))));
     EXPECT_EQ(sql.selectContactTime("1"), "20140309235959");
     EXPECT_EQ(sql.selectContactTime("2"), "20140308100000");
     SqlQuery q(QStringLiteral("select count(*) from TimeTnterval"), QMXContactDatabase::shareDatabase());

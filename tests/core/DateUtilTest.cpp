@@ -1,3 +1,4 @@
+#include "core/ChinaTime.h"
 #include "core/VeDateUtil.h"
 
 #include <QRegularExpression>
@@ -10,12 +11,13 @@ namespace {
 
 QString u8(const char *s) { return QString::fromUtf8(s); }
 
+// A reading of China's clock.
 QDateTime wall(int y, int mo, int d, int h, int mi, int s = 0)
 {
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC);
+    return ChinaTime::at(QDate(y, mo, d), QTime(h, mi, s));
 }
 
-// Every test here runs on the servers' clock: the device zone is pinned to mainland China.
+// The device zone is pinned to mainland China here; ChinaTimeTest runs the labels in other zones.
 class DateUtil : public ::testing::Test {
 protected:
     void SetUp() override

@@ -1,4 +1,5 @@
 #include "core/CommonUtil.h"
+#include "core/ChinaTime.h"
 #include "core/QMXBaseEntity.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +70,7 @@ EntityTestSample sample()
     e.flags = 7;
     e.extra = {{"k", QString("v")}};
     e.tags = {qlonglong(1), QString("two")};
-    e.created = QDateTime(QDate(2014, 3, 7), QTime(9, 5, 0));
+    e.created = ChinaTime::at(QDate(2014, 3, 7), QTime(9, 5, 0));
     return e;
 }
 

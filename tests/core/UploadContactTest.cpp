@@ -1,6 +1,7 @@
 // The address-book upload: which numbers are kept and for whom, which are sent and when they count
 // as sent, the throttle, the consent to read the book, and the text of the upload.
 #include "core/QMXContactDatabase.h"
+#include "core/ChinaTime.h"
 #include "core/SqlQuery.h"
 #include "core/UploadContact.h"
 #include "core/UploadContactSQL.h"
@@ -374,7 +375,7 @@ TEST_F(UploadContactTest, ThrottleHoldsBackRunsWithin360Minutes)
     QMXContactDatabase::shareDatabase();
     awayFromMinuteEnd();
     const QDateTime now = QDateTime::currentDateTime();
-    const QString at359 = now.addSecs(-359 * 60).toString(UploadContactSQL::timeFormat());
+    const QString at359 = ChinaTime::toText(now.addSecs(-359 * 60), UploadContactSQL::timeFormat());
     storeTime("1001", now.addSecs(-359 * 60));
 
     run(true);
@@ -397,7 +398,7 @@ TEST_F(UploadContactTest, ThrottleHoldsBackRunsWithin360Minutes)
     ASSERT_EQ(m_uploads.size(), 2);
     EXPECT_EQ(sentNumbers(m_uploads.at(1)), QStringList({"13900139000"}));
     const QDateTime stored =
-        QDateTime::fromString(UploadContactSQL().selectContactTime("1001"), UploadContactSQL::timeFormat());
+        ChinaTime::fromText(UploadContactSQL().selectContactTime("1001"), UploadContactSQL::timeFormat());
     EXPECT_GE(stored, before);
     EXPECT_LE(stored, QDateTime::currentDateTime());
 }

@@ -2,6 +2,7 @@
 // time, the fetch of a missing list from the stand-in, the few-friends reminder and its buttons,
 // and replies that must store nothing.
 #include "friends/LoadMyFriendToDB.h"
+#include "core/ChinaTime.h"
 
 #include "AccountStore.h"
 #include "FriendIndexRoutes.h"
@@ -58,7 +59,7 @@ public:
 // Noon of 20 March 2015, local time.
 QDateTime fixedNow()
 {
-    return QDateTime(QDate(2015, 3, 20), QTime(12, 0));
+    return ChinaTime::at(QDate(2015, 3, 20), QTime(12, 0));
 }
 
 class LoadMyFriendToDBTest : public qmxtest::StandinFixture {
@@ -148,7 +149,7 @@ TEST_F(LoadMyFriendToDBTest, ThePutTimeGatesTheCheck)
     }
     // Months count as 30 days: a put time of 12:00 on 31 January is 43200 minutes before noon on
     // 1 March.
-    EXPECT_EQ(LoadMyFriendToDB::minutesSincePutTime(QStringLiteral("20150131120000"), QDateTime(QDate(2015, 3, 1), QTime(12, 0))),
+    EXPECT_EQ(LoadMyFriendToDB::minutesSincePutTime(QStringLiteral("20150131120000"), ChinaTime::at(QDate(2015, 3, 1), QTime(12, 0))),
               43200);
 }
 

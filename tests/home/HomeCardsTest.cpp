@@ -1,6 +1,7 @@
 // The stand-in's side of the home screen: the cards of each account, the client information and
 // the push registration, over loopback.
 #include "HomeFixture.h"
+#include "core/ChinaTime.h"
 
 #include <QImage>
 #include <QJsonDocument>
@@ -22,7 +23,7 @@ protected:
         market = std::make_shared<SimulatedMarket>(SimulatedMarket::defaultListing(), options);
         cards = std::make_unique<HomeCards>(market);
     }
-    QDateTime china(int day, int hour, int minute = 0) const { return QDateTime(QDate(2026, 3, day), QTime(hour, minute)); }
+    QDateTime china(int day, int hour, int minute = 0) const { return ChinaTime::at(QDate(2026, 3, day), QTime(hour, minute)); }
 
     std::shared_ptr<SimulatedMarket> market;
     std::unique_ptr<HomeCards> cards;

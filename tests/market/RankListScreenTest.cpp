@@ -417,6 +417,39 @@ TEST_F(RankListScreenTest, APlateOpenedWithItsIdAloneAsksWithTheDefaultsAndShows
     EXPECT_EQ(cached(QuotationStock, "quotationStockList").value<QList<StockInformation>>().size(), 1);
 }
 
+// The menu's 排行榜 and 板块 open the screens by name alone: each still says what it shows and
+// shows it.
+TEST_F(RankListScreenTest, ScreensOpenedWithoutParametersNameWhatTheyShow)
+{
+    RankListViewController *rank = openRank(-1);
+    ASSERT_NE(rank, nullptr);
+    settle(rank);
+    EXPECT_EQ(lastAsked(kHot), "hza,rate,desc,1,30");
+    EXPECT_EQ(rank->titleButton()->text(), RankListViewController::titleOf(0));
+    const struct {
+        const char *market;
+        const char *field;
+        int index;
+    } rankings[] = {{"hza", "rate", 0}, {"za", "rate5m", 8}, {"hb", "amt", 9}, {"jijin", "rate", 11}, {"xx", "rate", -1}};
+    for (const auto &r : rankings)
+        EXPECT_EQ(RankListViewController::indexOf(r.market, r.field), r.index) << r.market << " " << r.field;
+
+    const int platesAsked = standin().requestCount(kPlate);
+    PlateListViewController *plate = openPlate({});
+    ASSERT_NE(plate, nullptr);
+    // The plate leading the plate ranking is the one shown, under its own name.
+    ASSERT_TRUE(waitForRequests(kPlate, platesAsked + 1));
+    settle(plate);
+    const QString leading = lastAsked(kHot);
+    EXPECT_EQ(leading, "bk,rate,desc,1,1");
+    ASSERT_FALSE(plate->plateId().isEmpty());
+    EXPECT_EQ(market->entry(plate->plateId())->type, "bk");
+    EXPECT_EQ(plate->titleButton()->text(), market->entry(plate->plateId())->jc);
+    EXPECT_FALSE(plate->rows().isEmpty());
+    for (const StockMaxChangeAmt &row : plate->rows())
+        EXPECT_EQ(market->entry(row.fdm)->stockPlateId, plate->plateId()) << qPrintable(row.fdm);
+}
+
 TEST_F(RankListScreenTest, AnotherPlatePickedOnTheKeyboardSwitchesInPlaceAndBackGoesHome)
 {
     PlateListViewController *screen = openPlate({{"plateId", "bk0401"}, {"plateName", "银行"}});

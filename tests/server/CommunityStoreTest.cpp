@@ -1,6 +1,7 @@
 // The stand-in's community board over loopback HTTP: what it seeds, its four routes with their
 // cursors, likes, who may ask what, bad ids, and its file.
 #include "AccountStore.h"
+#include "core/ChinaTime.h"
 #include "CommunityStore.h"
 #include "FriendIndexRoutes.h"
 #include "OperationCatalog.h"
@@ -151,8 +152,8 @@ TEST_F(CommunityStoreTest, TheSeedIsADozenPostersAndTenDaysOfBelievablePosts)
     EXPECT_GT(comments, 0);
     EXPECT_GT(m_store->favorites("10001").size(), 20);
     EXPECT_GT(m_store->relations().size(), 5);
-    const QDateTime oldest = QDateTime::fromString(posts.last().createTime, "yyyyMMddHHmmss");
-    EXPECT_LE(oldest.daysTo(QDateTime::currentDateTime()), CommunityStore::kSeedDays + 1);
+    const QDateTime oldest = ChinaTime::fromText(posts.last().createTime);
+    EXPECT_LE(oldest.date().daysTo(ChinaTime::today()), CommunityStore::kSeedDays + 1);
     for (const QString &id : posters) {
         const std::optional<StandinAccount> a = m_accounts->account(id);
         ASSERT_TRUE(a) << id.toStdString();

@@ -141,6 +141,35 @@ TEST_F(IndexScreenTest, OpensOnThePageAndIndexOfItsParameters)
     }
 }
 
+// A link or message may name the index by its code alone; a position given with it decides.
+TEST_F(IndexScreenTest, OpensOnTheIndexItsCodeNames)
+{
+    const struct {
+        const char *fullcode;
+        const char *index; // nullptr: not given
+        int expectedIndex;
+        const char *title;
+    } cases[] = {
+        {"sz399001", nullptr, 1, "深证成指399001"}, {"SZ399006", nullptr, 3, "创业板指399006"},
+        {"sh000001", nullptr, 0, "上证指数000001"}, {"sz399005", "0", 0, "上证指数000001"},
+        {"sh600000", nullptr, 0, "上证指数000001"}, {"sz399001", "x", 1, "深证成指399001"},
+    };
+    for (const auto &c : cases) {
+        QMXCache::shareQMXCache().setCache({});
+        QVariantMap params{{"noGetParamerAgain", "0"}, {"quotationScrollPage", "0"}, {"fullcode", QString::fromLatin1(c.fullcode)}};
+        if (c.index)
+            params.insert("quotationStockIndex", QString::fromLatin1(c.index));
+        IndexViewController *screen = openIndex(params);
+        ASSERT_TRUE(screen);
+        const std::string what = std::string(c.fullcode) + "/" + (c.index ? c.index : "(none)");
+        EXPECT_EQ(screen->index(), c.expectedIndex) << what;
+        EXPECT_EQ(screen->fullcode(), mainindexes::fullcodes().at(c.expectedIndex)) << what;
+        EXPECT_EQ(screen->btnTitle()->text(), QString::fromUtf8(c.title)) << what;
+        screen->backAction();
+        nav()->finishTransition();
+    }
+}
+
 TEST_F(IndexScreenTest, PagesArrowsAndBottomButtons)
 {
     QList<IndexRecordingShare::Post> posts;

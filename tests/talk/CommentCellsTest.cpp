@@ -2,6 +2,7 @@
 // comments, text heights, and the voice cell's states (cached, downloading, failed, playing,
 // a second tap while downloading) with odd items (empty or very long names, odd lengths, no head).
 #include "talk/StockTalkPlayCell.h"
+#include "core/ChinaTime.h"
 #include "talk/TalkResources.h"
 
 #include "core/QMXCacheManager.h"
@@ -34,7 +35,7 @@ StockTalkPlayItemPtr comment(bool mine, double seconds, const QString &url = QSt
     item->floor = 7;
     item->userName = mine ? QStringLiteral("我自己") : QStringLiteral("价投小鹿");
     item->userId = mine ? QStringLiteral("10001") : QStringLiteral("20002");
-    item->updateTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("093000");
+    item->updateTime = ChinaTime::nowText(QStringLiteral("yyyyMMdd")) + QStringLiteral("093000");
     item->second = seconds;
     item->content = url;
     item->isComment = true;

@@ -3,6 +3,7 @@
 // outside, the same floor twice, the room's own moves), the speaker carousel's highlight, current
 // floor and progress bar, and the control strip.
 #include "talk/StockTalkPlayControlView.h"
+#include "core/ChinaTime.h"
 #include "talk/StockTalkPlayScrolView.h"
 #include "talk/StockTalkPlaySelectView.h"
 #include "talk/StockTalkPlayerView.h"
@@ -323,7 +324,7 @@ QList<StockTalkPlayItem> speakers(int count)
 {
     const QStringList names{QStringLiteral("股海老船长"), QStringLiteral("价投小鹿"), QStringLiteral("短线阿宽")};
     QList<StockTalkPlayItem> list;
-    const QString today = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd"));
+    const QString today = ChinaTime::nowText(QStringLiteral("yyyyMMdd"));
     for (int i = 0; i < count; ++i) {
         StockTalkPlayItem item;
         item.floor = i + 3;
