@@ -1,12 +1,15 @@
 // The stand-in as the program's --standin run sets it up: every operation of the client's tables is
 // served by a feature of its own (a route, a canned reply or the quote server), not by the
-// catalogue's bare {"success":true}, but for the few listed here that are still to be served.
+// catalogue's bare {"success":true}, but for the few listed here that no screen sends; so is every
+// method that a caller names itself.
 #include "AccountStore.h"
 #include "OperationCatalog.h"
 #include "ProgramStandin.h"
 #include "PushStandin.h"
 #include "StandinServer.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -16,7 +19,7 @@
 
 namespace {
 
-// Operations still answered by the catalogue's placeholder, each with what is known of it. The
+// Operations still answered by the catalogue's placeholder, each with why. The
 // list only shrinks: an operation that gets a feature route must leave it (the second test fails
 // otherwise), and an operation missing here that falls to the placeholder fails the first.
 struct Unanswered {
@@ -25,49 +28,97 @@ struct Unanswered {
     const char *method;
     const char *why;
 };
+// Every one of them is an operation of the tables that no screen sends: the stand-in answers what
+// the program asks, and a route for a request nothing makes would have no reply shape to keep to.
+#define NO_SCREEN(sender) "no screen sends " sender
+#define NO_GROUP_SCREEN(sender) \
+    "stock groups: no screen opens a group (nothing fills the group page's parameters), so none sends " sender
 const Unanswered kStillPlaceholders[] = {
-    {"/qmx/", "component/newsPaper", "", "the caller names the method: probed here without one, the servlet has no route of its own"},
-    {"/qmx/", "component/newsPaperOpp", "favolitenMyFriends", "not served yet"},
-    {"/qmx/", "user/friend", "getFrIsDo", "not served yet"},
-    {"/qmx/", "component/roraDuro", "getVoteStock", "not served yet"},
-    {"/qmxfund/", "fund", "viewMainFund", "not served yet"},
-    {"/qmxcptv1/", "qun", "getMyQun", "stock groups: not served yet"},
-    {"/qmxcptv1/", "qunMsg", "getMyMsg", "stock groups: not served yet"},
-    {"/qmxcptv1/", "qun", "getQunList", "stock groups: not served yet"},
-    {"/qmxcptv1/", "qun", "createQun", "stock groups: not served yet"},
-    {"/qmxcptv1/", "qun", "updateQun", "stock groups: not served yet"},
-    {"/qmxcptv1/", "qun", "getQun", "stock groups: not served yet"},
-    {"/qmxcptv1/", "qunMember", "getQunMember", "stock groups: not served yet"},
-    {"/qmxcptv1/", "qunMember", "reqJoin", "stock groups: not served yet"},
-    {"/qmxcptv1/", "qun", "leaveQun", "stock groups: not served yet"},
-    {"/qmxcptv1/", "qunOpp", "findMyInfo", "stock groups: not served yet"},
-    {"/qmxcptv1/", "qunMember", "updateMember", "stock groups: not served yet"},
-    {"/qmxcptv1/", "qunOpp", "getQunComponents", "stock groups: not served yet"},
-    {"/qmxcptv1/", "qunMember", "addMemberByMsg", "stock groups: not served yet"},
-    {"/qmxcptv1/", "qunMsg", "delMyMsg", "stock groups: not served yet"},
-    {"/qmxcptv1/", "qunMsg", "getIsNew", "stock groups: not served yet"},
-    {"/qmxcptv1/", "qunChat", "getDynamics", "stock groups: not served yet"},
-    {"/qmxcptv1/", "qunChat", "getLastChat", "stock groups: not served yet"},
-    {"/qmxcptv1/", "qunChat", "getHisChat", "stock groups: not served yet"},
-    {"/qmxcptv1/", "qunChat", "sendChat", "stock groups: not served yet"},
-    {"/qmx/", "component/qunPaper", "getQunArticleList", "stock groups: not served yet"},
-    {"/qmx/", "component/qunPaper", "getContent", "stock groups: not served yet"},
-    {"/qmx/", "component/qunPaper", "getReplyList", "stock groups: not served yet"},
-    {"/qmx/", "component/qunPaper", "reply", "stock groups: not served yet"},
-    {"/qmx/", "component/qunPaper", "deleteReview", "stock groups: not served yet"},
-    {"/qmxcptv1/", "component/stockPK", "", "the caller names the method: probed here without one, the servlet has no route of its own"},
-    {"/qmx/", "user/login", "", "the caller names the method: probed here without one, the servlet has no route of its own"},
-    {"/qmx/", "user/mbregist", "register", "not served yet"},
-    {"/qmx/", "user", "getPhoneNumbers", "not served yet"},
-    {"/qmx/", "user", "getOtherUserInfo", "not served yet"},
-    {"/qmx/", "user/otherAccount", "getCode", "not served yet"},
-    {"/qmxrt/", "company", "", "the caller names the method: probed here without one, the servlet has no route of its own"},
-    {"/qmx/", "chat/chatopp", "getchatcontent", "not served yet"},
-    {"/qmx/", "user/friend", "viewFriendsLimit", "not served yet"},
-    {"/qmx/", "user/friend", "getInviteFriendInfo", "not served yet"},
-    {"/qmx/", "user", "delete", "not served yet"},
-    {"/qmx/", "tagUser", "submitFriendByPhone", "not served yet"},
-    {"/qmx/", "squareSearch", "getHotSquare", "not served yet"},
+    {"/qmx/", "component/newsPaper", "",
+     "the caller names the method (the category page sends findOtherCategory or findPlate, checked below)"},
+    {"/qmx/", "component/newsPaperOpp", "favolitenMyFriends", NO_SCREEN("reqArticleFavolitenMyFriends")},
+    {"/qmx/", "user/friend", "getFrIsDo",
+     NO_SCREEN("reqNewspaperIsReadFriends or getFriendsDoOrNot: "
+               "an article's and a stock's readers come from getDoFriend")},
+    {"/qmx/", "component/roraDuro", "getVoteStock",
+     NO_SCREEN("reqGetVotFriendList: the vote's screens read a stock's voters with getVoteStockPic")},
+    {"/qmxfund/", "fund", "viewMainFund",
+     NO_SCREEN("viewMainFund: the investor's account page reads myAccount viewMain")},
+    {"/qmxcptv1/", "qun", "getMyQun", NO_GROUP_SCREEN("reqMyZuqStockGroups")},
+    {"/qmxcptv1/", "qunMsg", "getMyMsg", NO_GROUP_SCREEN("reqMyZuqStockGroupsMessage")},
+    {"/qmxcptv1/", "qun", "getQunList", NO_GROUP_SCREEN("reqSearchResultForGroupsName")},
+    {"/qmxcptv1/", "qun", "createQun", NO_GROUP_SCREEN("createZuqStockGroup")},
+    {"/qmxcptv1/", "qun", "updateQun", NO_GROUP_SCREEN("reqUpdateZuqStockGroupInfo")},
+    {"/qmxcptv1/", "qun", "getQun", NO_GROUP_SCREEN("reqIsMemberOfGroupAccordingToGroupId")},
+    {"/qmxcptv1/", "qunMember", "getQunMember", NO_GROUP_SCREEN("reqGroupMemberData")},
+    {"/qmxcptv1/", "qunMember", "reqJoin", NO_GROUP_SCREEN("reqApplyJoinGroup")},
+    {"/qmxcptv1/", "qun", "leaveQun", NO_GROUP_SCREEN("reqLeaveGroup")},
+    {"/qmxcptv1/", "qunOpp", "findMyInfo", NO_GROUP_SCREEN("reqMyInfoInGroup")},
+    {"/qmxcptv1/", "qunMember", "updateMember", NO_GROUP_SCREEN("reqSaveMyModifyInfo")},
+    {"/qmxcptv1/", "qunOpp", "getQunComponents", NO_GROUP_SCREEN("reqMyZuqStockGroupComponents")},
+    {"/qmxcptv1/", "qunMember", "addMemberByMsg", NO_GROUP_SCREEN("reqAgreeJoinMyGroupMsg")},
+    {"/qmxcptv1/", "qunMsg", "delMyMsg", NO_GROUP_SCREEN("reqIgnoreAboutMyMsg")},
+    {"/qmxcptv1/", "qunMsg", "getIsNew", NO_GROUP_SCREEN("reqZuqStockGroupIsNewMyMsg")},
+    {"/qmxcptv1/", "qunChat", "getDynamics", NO_GROUP_SCREEN("reqZuqStockGroupDynamics")},
+    {"/qmxcptv1/", "qunChat", "getLastChat", NO_GROUP_SCREEN("reqZuqStockGroupGetLastChatList")},
+    {"/qmxcptv1/", "qunChat", "getHisChat", NO_GROUP_SCREEN("reqZuqStockGroupGetHistoryChatList")},
+    {"/qmxcptv1/", "qunChat", "sendChat", NO_GROUP_SCREEN("reqZuqStockGroupSendChat or reqZuqStockGroupSendFile")},
+    {"/qmx/", "component/qunPaper", "getQunArticleList", NO_GROUP_SCREEN("reqZuqStockGroupNewspaperArticle")},
+    {"/qmx/", "component/qunPaper", "getContent", NO_GROUP_SCREEN("reqZuqStockGroupArticleContent")},
+    {"/qmx/", "component/qunPaper", "getReplyList", NO_GROUP_SCREEN("reqZuqStockGroupArticleReply")},
+    {"/qmx/", "component/qunPaper", "reply", NO_GROUP_SCREEN("reqZuqStockGroupArticleAddReply")},
+    {"/qmx/", "component/qunPaper", "deleteReview", NO_GROUP_SCREEN("ReqDeleteZuqStockGroupArticleReviewOrReply")},
+    {"/qmxcptv1/", "component/stockPK", "",
+     "the caller names the method (the contest page sends intoNoBegin, intoFight or intoResult, checked below)"},
+    {"/qmx/", "user/login", "",
+     NO_SCREEN("login:password:type: (it names no method): sign-in goes through user/mobilelogin")},
+    {"/qmx/", "user/mbregist", "register",
+     NO_SCREEN("reqRegisterByPhone: registration checks the code with codeVerify, then sends registerUser")},
+    {"/qmx/", "user", "getPhoneNumbers",
+     NO_SCREEN("reqForgotPasswordGetPhoneNumber: the reset takes the number typed in")},
+    {"/qmx/", "user", "getOtherUserInfo", NO_SCREEN("reqTalkOtherUserInfo: a user's home page reads getMyUserInfo")},
+    {"/qmx/", "user/otherAccount", "getCode",
+     NO_SCREEN("reqBindingPhoneCode: binding a phone asks for the registration code of user/mbregist")},
+    {"/qmxrt/", "company", "",
+     "the caller names the method (the company pages send getStockNews, getDividend, ..., checked below)"},
+    {"/qmx/", "chat/chatopp", "getchatcontent", NO_SCREEN("getchatcontent:msgType:msgLevel:")},
+    {"/qmx/", "user/friend", "viewFriendsLimit",
+     NO_SCREEN("reqFriendBaseInfo: the friend lists load with viewFriendsWithCache and getFrAction")},
+    {"/qmx/", "user/friend", "getInviteFriendInfo", NO_SCREEN("getInviterInfo:")},
+    {"/qmx/", "user", "delete",
+     NO_SCREEN("reqDeleteFriend: a friend's home page removes the friend with user/friend deleteById")},
+    {"/qmx/", "tagUser", "submitFriendByPhone",
+     NO_SCREEN("reqSubmitFriendByPhone: the impression page submits by tag")},
+    {"/qmx/", "squareSearch", "getHotSquare", NO_SCREEN("talkieGetHotSquare: the square loads with getSquare")},
+};
+#undef NO_SCREEN
+#undef NO_GROUP_SCREEN
+
+// The operations whose method the caller names (the catalogue knows only their servlet): what the
+// screens send there.
+struct Named {
+    const char *basePath;
+    const char *servlet;
+    const char *method;
+    const char *fullcode = ""; // the stock the company pages ask about
+};
+const Named kCallerNamed[] = {
+    {"/qmx/", "component/newsPaper", "findOtherCategory"},
+    {"/qmx/", "component/newsPaper", "findPlate"},
+    {"/qmxcptv1/", "component/stockPK", "intoNoBegin"},
+    {"/qmxcptv1/", "component/stockPK", "intoFight"},
+    {"/qmxcptv1/", "component/stockPK", "intoResult"},
+    {"/qmxrt/", "company", "getStockNews", "sh600000"},
+    {"/qmxrt/", "company", "getStockPlacard", "sh600000"},
+    {"/qmxrt/", "company", "getStockReport", "sh600000"},
+    {"/qmxrt/", "company", "getCompanyProfileInfo", "sh600000"},
+    {"/qmxrt/", "company", "getCompanyFinanceInfo", "sh600000"},
+    {"/qmxrt/", "company", "getDividend", "sh600000"},
+    {"/qmxrt/", "company", "getStockMember", "sh600000"},
+    {"/qmxrt/", "company", "getStockholder", "sh600000"},
+    {"/qmxrt/", "company", "getCurrcapitalStockholder", "sh600000"},
+    {"/qmxserverpn/", "user/push", "loginAndReg"},
+    {"/qmxserverpn/", "user/push", "logout"},
 };
 
 bool isExcused(const CatalogEntry &e)
@@ -151,6 +202,28 @@ TEST_F(ProgramStandinTest, TheListedOperationsAreStillCataloguedAndUnserved)
             catalogued = catalogued || (known.basePath == e.basePath && known.servlet == e.servlet && known.method == e.method);
         EXPECT_TRUE(catalogued) << nameOf(e).toStdString();
         EXPECT_EQ(m_server.answererOf(requestOf(e)), StandinServer::Answerer::Placeholder) << nameOf(e).toStdString();
+    }
+}
+
+TEST_F(ProgramStandinTest, TheMethodsTheCallersNameAreServedByAFeature)
+{
+    for (const Named &n : kCallerNamed) {
+        const CatalogEntry servlet{QLatin1String(n.basePath), QLatin1String(n.servlet), QString()};
+        bool catalogued = false;
+        for (const CatalogEntry &known : OperationCatalog::entries())
+            catalogued = catalogued || (known.basePath == servlet.basePath && known.servlet == servlet.servlet
+                                        && known.method.isEmpty());
+        EXPECT_TRUE(catalogued) << nameOf(servlet).toStdString();
+        const CatalogEntry e{servlet.basePath, servlet.servlet, QLatin1String(n.method)};
+        const StandinServer::Answerer answerer = m_server.answererOf(requestOf(e));
+        EXPECT_TRUE(answerer == StandinServer::Answerer::Route || answerer == StandinServer::Answerer::Canned)
+            << nameOf(e).toStdString();
+        // Not the catalogue's bare answer under another name.
+        StandinRequest request = requestOf(e);
+        if (*n.fullcode)
+            request.queryFields << qMakePair(QStringLiteral("fullcode"), QLatin1String(n.fullcode));
+        const QJsonObject reply = QJsonDocument::fromJson(m_server.dispatch(request).body).object();
+        EXPECT_GT(reply.size(), 1) << nameOf(e).toStdString();
     }
 }
 
