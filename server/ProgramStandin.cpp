@@ -53,10 +53,13 @@
 ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandinOptions &options)
 {
     ProgramStandin out;
-    const QString &folder = options.dataFolder;
+    // A file beside the accounts' file, or none when everything stays in memory.
+    const auto keptAt = [&options](const char *name) {
+        return options.dataFolder.isEmpty() ? QString() : options.dataFolder + QLatin1Char('/') + QLatin1String(name);
+    };
     OperationCatalog::install(server);
     // The accounts live in the data folder, so they survive a restart.
-    auto accounts = std::make_shared<AccountStore>(folder + QStringLiteral("/accounts.json"));
+    auto accounts = std::make_shared<AccountStore>(keptAt("accounts.json"));
     accounts->addDemoAccounts();
     installAccountRoutes(server, accounts);
     // Registration: SMS codes (shown in the answer), the new account and its first steps.
@@ -69,7 +72,7 @@ ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandin
     installComponentCatalogue(server);
     // Each account's favourites (articles and headlines; the board's posts once it is made).
     const auto favorites = installFavoritesStandin(server, accounts);
-    const auto market = std::make_shared<SimulatedMarket>();
+    const auto market = std::make_shared<SimulatedMarket>(SimulatedMarket::defaultListing(), options.market);
     installSimulatedMarket(server, market);
     installCompanyData(server, market);
     installWatchListRoutes(server, accounts, market);
@@ -85,14 +88,14 @@ ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandin
     // The community board, kept beside the accounts so that likes and favourites survive a
     // restart.
     const auto community = std::make_shared<CommunityStore>(
-        accounts, market->listing(), folder + QStringLiteral("/community.json"));
+        accounts, market->listing(), keptAt("community.json"));
     community->seed(files.get());
     installCommunityStore(server, community);
     favorites->setCommunity(community);
     // Chat topics and messages of the accounts, beside the accounts' file so chats survive a
     // restart.
     const auto chats = installChatStandin(server, accounts, files,
-                                          folder + QStringLiteral("/chats.json"));
+                                          keptAt("chats.json"));
     // The demo account's friends answer its texts a few seconds later.
     out.autoReplies = installChatAutoReplies(chats, *accounts, &server);
     installHomeRoutes(server, market);
@@ -134,10 +137,10 @@ ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandin
     // The newspapers (after the commentary, whose paper and readers it passes on); what the
     // accounts change is kept beside their file.
     installNewspaperStandin(server, market, accounts, forum,
-                            folder + QStringLiteral("/newspapers.json"), files);
+                            keptAt("newspapers.json"), files);
     // The talk shows, their voices and pictures in the file store; who listened is kept beside
     // the accounts.
-    installTalkShowStandin(server, accounts, files, folder + QStringLiteral("/talkshows.json"));
+    installTalkShowStandin(server, accounts, files, keptAt("talkshows.json"));
     // The friends' K-line arena: games among the demo friends on the simulated market's bars.
     installArenaStandin(server, accounts, market);
     // The live public arena on the game socket: players matched with each other or a robot.
@@ -146,20 +149,20 @@ ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandin
     installArenaPublicStandin(server, accounts, market, out.arenaMatches);
     // The investor game: the players' accounts and funds, kept beside the accounts' file.
     const auto investor = installInvestorRoutes(server, accounts, market,
-                                                folder + QStringLiteral("/investor.json"));
+                                                keptAt("investor.json"));
     // The game's comment boards and its discussion board, written on by its players.
     installInvestorBoardRoutes(server, accounts, market, files)
         ->setPlayerCheck([investor](const QString &userId) { return investor->isPlayer(userId); });
     // The quiz: games among the demo friends on a bank of investment questions, kept beside
     // the accounts.
-    installQuizRoutes(server, accounts, folder + QStringLiteral("/quiz.json"), true);
+    installQuizRoutes(server, accounts, keptAt("quiz.json"), true);
     // The market-direction vote: the seeded voters of each trading day; the accounts' own votes
     // are kept beside their file; voice comments on the views in the file store.
-    installMarketVoteRoutes(server, accounts, market, folder + QStringLiteral("/marketvotes.json"))
+    installMarketVoteRoutes(server, accounts, market, keptAt("marketvotes.json"))
         ->setFiles(files);
     // The stock-pick vote (also the message centre's "isPart" for it); raised votes kept beside;
     // voice comments on its stocks in the file store.
-    installStockPickRoutes(server, accounts, market, folder + QStringLiteral("/stockpicks.json"))
+    installStockPickRoutes(server, accounts, market, keptAt("stockpicks.json"))
         ->setFiles(files);
     // Stock PK contests between the demo account and its friends, on the simulated market.
     installStockPkStandin(server, accounts, market, files);

@@ -8,6 +8,7 @@
 // Client-only parts (the screens' defaults, the demo phone's apps and devices) stay with the
 // program; this library knows nothing above the core.
 #include "OpenPlatformStandin.h"
+#include "SimulatedMarket.h"
 
 #include <QString>
 
@@ -22,8 +23,11 @@ class StandinServer;
 
 struct ProgramStandinOptions {
     // Where the stand-in keeps what its accounts change (accounts, chats, the community ...), so that
-    // it survives a restart: the program's data folder + "/standin".
+    // it survives a restart: the program's data folder + "/standin". Empty: kept in memory only, a
+    // fresh set at every start (qmx-standin).
     QString dataFolder;
+    // The simulated market's clock and prices (the environment's QMX_MARKET_* settings by default).
+    SimulatedMarket::Options market = SimulatedMarket::optionsFromEnvironment();
     // The push line server, listening already (its address went into the base URLs before the
     // first request); null when there is none.
     std::shared_ptr<PushStandin> push;

@@ -9,51 +9,11 @@
 // on and runs until it is stopped. A command line it does not understand ends it with the usage
 // and exit status 2; one it cannot serve (no HTTP port, or a socket port, could be opened) with
 // the reason and exit status 1.
-#include "AccountStore.h"
-#include "ChatAutoReplies.h"
-#include "ChatStandin.h"
-#include "RegistrationRoutes.h"
-#include "AccountSettingsRoutes.h"
-#include "ProfileRoutes.h"
-#include "ComponentCatalogue.h"
-#include "FavoritesStandin.h"
-#include "CompanyData.h"
-#include "HomePollRoutes.h"
-#include "MessageCentreStandin.h"
-#include "FriendDiscoveryStandin.h"
-#include "SocialRoutes.h"
-#include "StockQueryRoutes.h"
-#include "UserActivityRoutes.h"
-#include "FriendsCircleStandin.h"
-#include "HomeRoutes.h"
-#include "GrapevineStandin.h"
-#include "HotspotStandin.h"
-#include "ScheduleStandin.h"
-#include "SettingsRoutes.h"
-#include "StockForumStandin.h"
-#include "IndexCommentaryStandin.h"
-#include "NewspaperStandin.h"
-#include "CommunityStore.h"
-#include "TalkShowStandin.h"
-#include "ArenaMatchServer.h"
-#include "ArenaPublicStandin.h"
-#include "ArenaStandin.h"
-#include "InvestorBoardStandin.h"
-#include "InvestorStandin.h"
-#include "QuizStandin.h"
-#include "MarketVoteStandin.h"
-#include "StockPickStandin.h"
-#include "StockPkStandin.h"
-#include "TeamPkStandin.h"
 #include "MarketRoutes.h"
-#include "OperationCatalog.h"
+#include "ProgramStandin.h"
 #include "SimulatedMarket.h"
-#include "bundle/BundleData.h"
 #include "StandinServer.h"
-#include "VoiceFileStore.h"
-#include "WeiboPostStandin.h"
-#include "FriendIndexRoutes.h"
-#include "WatchListRoutes.h"
+#include "bundle/BundleData.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -141,89 +101,16 @@ int main(int argc, char **argv)
     qmxInitBundleData(); // the stock list of the simulated market
 
     StandinServer server;
-    OperationCatalog::install(server);
-    auto accounts = std::make_shared<AccountStore>(); // in memory: a fresh set at every start
-    accounts->addDemoAccounts();
-    installAccountRoutes(server, accounts);
-    const auto registrationDesk = installRegistrationRoutes(server, accounts);
-    // Password reset and change, friend requests, bound accounts.
-    installAccountSettingsRoutes(server, accounts, registrationDesk);
-    installProfileRoutes(server, accounts);
-    installComponentCatalogue(server);
-    // Each account's favourites (articles and headlines; the board's posts once it is made).
-    const auto favorites = installFavoritesStandin(server, accounts);
     if (!server.start(ports, !onePort)) {
         reportFailedPorts(server, onePort);
         say(server.errorString() + QStringLiteral("; nothing served"));
         return 1;
     }
-    const auto simulated = std::make_shared<SimulatedMarket>(SimulatedMarket::defaultListing(), market);
-    installSimulatedMarket(server, simulated);
-    installCompanyData(server, simulated);
-    installWatchListRoutes(server, accounts, simulated);
-    // The demo account's friends and their watch-list indexes.
-    friend_index::addDemoFriends(*accounts);
-    installFriendIndexRoutes(server, accounts, simulated);
-    // What each user did lately, for the activity tab of the user's home page.
-    installUserActivityRoutes(server, accounts, simulated);
-    // The stocks each user looked up, for a friend's stock-query history.
-    installStockQueryRoutes(server, accounts, simulated);
-    const auto files = std::make_shared<VoiceFileStore>();
-    installVoiceFileStore(server, files);
-    // The community board: posts, topics, likes and favourites, seeded (memory only here).
-    const auto community = std::make_shared<CommunityStore>(accounts, simulated->listing());
-    community->seed(files.get());
-    installCommunityStore(server, community);
-    favorites->setCommunity(community);
-    // Chat topics and messages of the accounts, with the demo chats.
-    const auto chats = installChatStandin(server, accounts, files);
-    // The demo account's friends answer its texts a few seconds later.
-    installChatAutoReplies(chats, *accounts, &server);
-    installHomeRoutes(server, simulated);
-    installHotspotStandin(server, simulated, accounts, files);
-    installScheduleStandin(server, simulated, accounts);
-    installGrapevineStandin(server, simulated, accounts);
-    // Feedback, the verification chat and the voice assistant's answers.
-    installSettingsRoutes(server, accounts, simulated);
-    // The message centre's notices, which the new-count poll counts.
-    const auto notices = installMessageCentreStandin(server, accounts, simulated);
-    // The new-count poll and the friend list it refreshes, per account.
-    installHomePollRoutes(server, accounts, simulated, chats, community, notices);
-    // The friend-list changes and the friend requests.
-    installSocialRoutes(server, accounts);
-    // The friends' feed of every account: posts, pictures, likes and comments of the last 30 days.
-    installFriendsCircleStandin(server, accounts, files);
-    // People one may know, impression tags, the address-book upload and text-message invitations.
-    installFriendDiscoveryRoutes(server, accounts);
-    const auto forum = installStockForumStandin(server, simulated->listing(), accounts);
-    installIndexCommentary(server, simulated, accounts, forum);
-    // The newspapers (after the commentary, whose paper and readers it passes on).
-    installNewspaperStandin(server, simulated, accounts, forum, QString(), files);
-    // The talk shows, their voices and pictures in the file store.
-    installTalkShowStandin(server, accounts, files);
-    // The friends' K-line arena on the simulated market's bars.
-    installArenaStandin(server, accounts, simulated);
-    // The live public arena on the game socket: players matched with each other or a robot.
-    const auto arenaMatches = installArenaMatchServer(server, accounts, simulated);
-    // The public arena's home, its sessions' rankings and its discussion board.
-    installArenaPublicStandin(server, accounts, simulated, arenaMatches);
-    // The investor game: accounts, positions and funds of the players.
-    const auto investor = installInvestorRoutes(server, accounts, simulated);
-    // The game's comment boards and its discussion board, written on by its players.
-    installInvestorBoardRoutes(server, accounts, simulated, files)
-        ->setPlayerCheck([investor](const QString &userId) { return investor->isPlayer(userId); });
-    // The quiz: games among an account and its friends on a bank of investment questions.
-    installQuizRoutes(server, accounts, QString(), true);
-    // The market-direction vote: seeded voters of each trading day and the accounts' own votes.
-    installMarketVoteRoutes(server, accounts, simulated)->setFiles(files);
-    // The stock-pick vote (also the message centre's "isPart" for it).
-    installStockPickRoutes(server, accounts, simulated)->setFiles(files);
-    // Stock PK contests among an account and its friends, on the simulated market.
-    installStockPkStandin(server, accounts, simulated, files);
-    // Team PK rooms of two-player teams of an account and its friends.
-    installTeamPkStandin(server, accounts, simulated, files);
-    // The users' own microblog posts, which every share makes first.
-    installWeiboPostStandin(server, accounts, files);
+    // Everything the program's --standin run serves, kept in memory: a fresh set at every start.
+    // Nothing is answered before the event loop runs, so the routes are all in place by then.
+    ProgramStandinOptions options;
+    options.market = market;
+    installProgramStandin(server, options);
     reportFailedPorts(server, onePort);
     QStringList http;
     for (const quint16 port : server.httpPorts())

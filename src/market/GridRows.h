@@ -10,13 +10,13 @@
 //     rows.setAllShowData(parsedRows);     // remembers the rows shown, shows these, tints moves
 #include "market/QuotationMutableArray.h"
 #include "market/StockMaxChangeAmt.h"
+#include "toolkit/QMXVHTableView.h"
 #include "toolkit/QMXVHTableViewDataSource.h"
 
 #include <QList>
 #include <QPointer>
 
 struct FriendData;
-class QMXVHTableView;
 
 class QuoteGridRows final : public QMXVHTableViewDataSource {
 public:

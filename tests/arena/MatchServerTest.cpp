@@ -1,6 +1,7 @@
 // The stand-in's game server playing whole matches with game sockets of the program, in process.
 #include "arena/KLineArenaPublicProtocol.h"
 #include "arena/QMXKLineArenaSocket.h"
+#include "platform/NotificationCenter.h"
 
 #include "ArenaMatchServer.h"
 #include "ArenaStandinFixture.h"

@@ -3,6 +3,8 @@
 #include "investor/InvestorParsers.h"
 #include "investor/InvestorPositions.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QRegularExpression>
 
 #include <algorithm>

@@ -1,0 +1,99 @@
+"""Screenshots of the program's screens into a folder, with a contact sheet (see gallery.sh).
+Arguments: the program, the output folder, parallel runs, then class names (none: every screen)."""
+import glob
+import html
+import os
+import re
+import shutil
+import sqlite3
+import subprocess
+import sys
+import tempfile
+from concurrent.futures import ThreadPoolExecutor
+
+program, out, jobs, wanted = os.path.abspath(sys.argv[1]), sys.argv[2], int(sys.argv[3]), sys.argv[4:]
+DEMO_LOGIN = ("13800138000", "demo", "qmx123456", "10001")
+
+
+def run(args, home, timeout):
+    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+               XDG_DATA_HOME=os.path.join(home, ".local/share"), XDG_CACHE_HOME=os.path.join(home, ".cache"),
+               QT_LOGGING_RULES="qt.qpa.*=false;qt.multimedia.*=false")
+    return subprocess.run([program] + args, env=env, capture_output=True, text=True, timeout=timeout)
+
+
+def open_commands():
+    """Class name -> the parameters its first documented `--open "Class?params"` gives it."""
+    params = {}
+    for doc in ["README.md"] + sorted(glob.glob("docs/*.md")):
+        with open(doc, encoding="utf-8") as f:
+            for name, query in re.findall(r'--open\s+"([A-Za-z_][A-Za-z0-9_]*)\?([^"\s]+)"', f.read()):
+                params.setdefault(name, query)
+    return params
+
+
+def signed_in_home(folder):
+    """A home that has started once and holds the demo account's stored login, as after a sign-in."""
+    first = run(["--first-frame-exit"], folder, 120)
+    if first.returncode != 0:
+        sys.exit("gallery: the first start failed:\n" + first.stderr[-2000:])
+    db = os.path.join(folder, ".local/share/QMXquillmarsh/QMXquillmarsh/Documents/qmxDb.sqlite3")
+    with sqlite3.connect(db) as c:
+        c.execute("INSERT INTO USER(USERACCOUNT, USERNAME, USERPWD, USERID, LOGINTYPE, isFirstLogin) "
+                  "VALUES(?, ?, ?, ?, '0', 0)", DEMO_LOGIN)
+    conf = os.path.join(folder, ".config/QMXquillmarsh/QMXquillmarsh.conf")
+    os.makedirs(os.path.dirname(conf), exist_ok=True)
+    lines = open(conf, encoding="utf-8").read().splitlines() if os.path.exists(conf) else []
+    if "[General]" not in lines:
+        lines = ["[General]"] + lines
+    lines.insert(lines.index("[General]") + 1, "FriendImpressionFlag=done")
+    with open(conf, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def shoot(name, query, prepared):
+    target = os.path.abspath(os.path.join(out, name + ".png"))
+    with tempfile.TemporaryDirectory(prefix="qmx-gallery-") as home:
+        shutil.copytree(prepared, home, dirs_exist_ok=True)
+        screen = name + ("?" + query if query else "")
+        try:
+            r = run(["--standin", "--open", screen, "--screenshot", target], home, 60)
+        except subprocess.TimeoutExpired:
+            return name, "did not end within 60 s"
+    if r.returncode != 0 or not os.path.exists(target):
+        return name, "ended with status %d: %s" % (r.returncode, r.stderr.strip()[-300:])
+    return name, None
+
+
+def main():
+    os.makedirs(out, exist_ok=True)
+    listed = run(["--list-screens"], tempfile.mkdtemp(prefix="qmx-gallery-"), 120)
+    screens = listed.stdout.split()
+    unknown = [n for n in wanted if n not in screens]
+    if unknown:
+        sys.exit("gallery: no such screen: " + ", ".join(unknown))
+    names = wanted or screens
+    params = open_commands()
+    with tempfile.TemporaryDirectory(prefix="qmx-gallery-home-") as prepared:
+        signed_in_home(prepared)
+        with ThreadPoolExecutor(max_workers=jobs) as pool:
+            results = list(pool.map(lambda n: shoot(n, params.get(n, ""), prepared), names))
+    failed = [(n, why) for n, why in results if why]
+    shots = sorted(os.path.basename(p)[:-4] for p in glob.glob(os.path.join(out, "*.png")))
+    with open(os.path.join(out, "index.html"), "w", encoding="utf-8") as f:
+        f.write("<!doctype html><meta charset=utf-8><title>QMXquillmarsh screens</title>\n"
+                "<style>body{font:13px sans-serif;background:#eee}figure{display:inline-block;margin:8px;"
+                "vertical-align:top;text-align:center}img{border:1px solid #999;background:#fff}</style>\n")
+        for n in shots:
+            q = params.get(n)
+            caption = html.escape(n) + ("<br><small>" + html.escape(q) + "</small>" if q else "")
+            f.write('<figure><a href="%s.png"><img src="%s.png" loading="lazy"></a><figcaption>%s</figcaption>'
+                    "</figure>\n" % (html.escape(n), html.escape(n), caption))
+    print("gallery: %d of %d screens in %s/ (contact sheet: %s/index.html)"
+          % (len(names) - len(failed), len(names), out, out))
+    for n, why in failed:
+        print("gallery: %s %s" % (n, why), file=sys.stderr)
+    sys.exit(1 if failed else 0)
+
+
+main()

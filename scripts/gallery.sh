@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# A picture of every screen, for looking at without a display:
+#
+#   scripts/gallery.sh [ClassName ...]
+#
+# Builds the program as run.sh does (build/release), then opens every registered screen (or the
+# named ones) offscreen against the embedded stand-in, signed in as the first demo account, with the
+# parameters the documentation's `--open "ClassName?…"` commands give it (README.md and docs/*.md are
+# the one table of them), waits until its first requests are answered and saves the window as
+# build/gallery/<ClassName>.png. build/gallery/index.html is a contact sheet of all of them. Each
+# screen runs in a home of its own, copied from one that signed in once; QMX_GALLERY_JOBS screens
+# run at once (default: every core). A screen that does not end within 60 s, or ends with an error,
+# is named at the end and the script exits non-zero.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/deps.sh
+BUILD=${QMX_RUN_BUILD:-build/release}
+JOBS=${QMX_JOBS:-$(nproc)}
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQMX_TESTS=OFF \
+  -DQMX_UNITY="${QMX_UNITY:-ON}" >/dev/null
+cmake --build "$BUILD" -j "$JOBS"
+
+export QT_QPA_PLATFORM=offscreen
+exec python3 scripts/gallery.py "$BUILD/app/QMXquillmarsh" build/gallery "${QMX_GALLERY_JOBS:-$(nproc)}" "$@"
