@@ -2,6 +2,7 @@
 Arguments: the program, the output folder, parallel runs, then class names (none: every screen)."""
 import glob
 import html
+import json
 import os
 import re
 import shutil
@@ -13,6 +14,7 @@ from concurrent.futures import ThreadPoolExecutor
 
 program, out, jobs, wanted = os.path.abspath(sys.argv[1]), sys.argv[2], int(sys.argv[3]), sys.argv[4:]
 DEMO_LOGIN = ("13800138000", "demo", "qmx123456", "10001")
+SESSION = "qmx-gallery-session"
 
 
 def run(args, home, timeout):
@@ -33,14 +35,25 @@ def open_commands():
 
 
 def signed_in_home(folder):
-    """A home that has started once and holds the demo account's stored login, as after a sign-in."""
+    """A home that has started once and holds the demo account's stored login, as after a sign-in,
+    with the introduction and the announcement seen."""
     first = run(["--first-frame-exit"], folder, 120)
     if first.returncode != 0:
         sys.exit("gallery: the first start failed:\n" + first.stderr[-2000:])
     db = os.path.join(folder, ".local/share/QMXquillmarsh/QMXquillmarsh/Documents/qmxDb.sqlite3")
-    with sqlite3.connect(db) as c:
-        c.execute("INSERT INTO USER(USERACCOUNT, USERNAME, USERPWD, USERID, LOGINTYPE, isFirstLogin) "
-                  "VALUES(?, ?, ?, ?, '0', 0)", DEMO_LOGIN)
+    c = sqlite3.connect(db)
+    with c:
+        c.execute("INSERT INTO USER(USERACCOUNT, USERNAME, USERPWD, USERID, LOGINTYPE, isFirstLogin, sessionId) "
+                  "VALUES(?, ?, ?, ?, '0', 0, ?)", DEMO_LOGIN + (SESSION,))
+        # The announcement marked "不再提示", so that it does not cover every picture.
+        c.execute("REPLACE INTO placard(placardTime, content, title) VALUES('99991231235959', '', '')")
+    c.close()
+    # The stand-in knows the stored session, as after a sign-in in an earlier run: the screens'
+    # first requests are answered before the start's own sign-in has come back.
+    standin = os.path.join(folder, ".local/share/QMXquillmarsh/QMXquillmarsh/standin")
+    os.makedirs(standin, exist_ok=True)
+    with open(os.path.join(standin, "accounts.json"), "w", encoding="utf-8") as f:
+        json.dump({"users": [], "sessions": {SESSION: DEMO_LOGIN[3]}}, f)
     conf = os.path.join(folder, ".config/QMXquillmarsh/QMXquillmarsh.conf")
     os.makedirs(os.path.dirname(conf), exist_ok=True)
     lines = open(conf, encoding="utf-8").read().splitlines() if os.path.exists(conf) else []
