@@ -596,6 +596,9 @@ TEST_F(FriendDiscoveryTest, TheInvitationMessage)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
+        // The last case's toast may still be up on a slow machine: the one waited for is this case's.
+        if (ui::Toast *t = ui::Toast::current(nav()))
+            t->dismiss(false);
         invite->growingTextView()->setText(c.text);
         invite->phoneTextField()->setText(c.number);
         const qsizetype sent = composer->messages().size();
