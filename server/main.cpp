@@ -49,6 +49,7 @@
 #include "OperationCatalog.h"
 #include "SimulatedMarket.h"
 #include "bundle/BundleData.h"
+#include "platform/ProcessState.h"
 #include "StandinServer.h"
 #include "VoiceFileStore.h"
 #include "WeiboPostStandin.h"
@@ -105,6 +106,8 @@ void reportFailedPorts(const StandinServer &server, bool onePort)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // However main() ends, the shared stores and database connections go before the application.
+    const platform::processstate::DropAtEnd dropAtEnd;
     QCoreApplication::setApplicationName(QStringLiteral("qmx-standin"));
 
     QCommandLineParser parser;

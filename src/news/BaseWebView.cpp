@@ -2,6 +2,7 @@
 
 #include "news/TextEditMenu.h"
 
+#include "platform/ChineseFont.h"
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
 #include "platform/View.h"
@@ -58,7 +59,9 @@ BaseWebView::BaseWebView(QWidget *parent) : QTextBrowser(parent)
     // Links are found by the view itself (clickAt): the browser's own activation would load them.
     setTextInteractionFlags(Qt::TextSelectableByMouse);
     setFrameShape(QFrame::NoFrame);
-    setFont(ui::systemFont(16));
+    // Pages are Chinese: set in a Chinese face rather than in the program's face with a fallback
+    // face looked up for each character.
+    setFont(ui::chineseFont(16));
     ui::setTextColor(this, ui::colors::textPrimary);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
