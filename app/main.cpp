@@ -7,6 +7,7 @@
 #include "platform/Bundle.h"
 #include "platform/BundlePreload.h"
 #include "platform/DeviceOrientation.h"
+#include "platform/ProcessState.h"
 #include "core/StartRoute.h"
 #include "core/StderrFilter.h"
 #include "friends/FindMainController.h"
@@ -247,6 +248,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationName("QMXquillmarsh");
     QApplication::setApplicationVersion(QStringLiteral(QMX_VERSION));
     QApplication app(argc, argv);
+    // However main() ends, the shared stores and database connections go before the application.
+    const platform::processstate::DropAtEnd dropAtEnd;
     for (const QString &line : command.ignored)
         say(line);
 

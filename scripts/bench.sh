@@ -6,6 +6,8 @@
 #   scripts/bench.sh [program ...]     (bench_JsonDecode ...; default every program)
 #
 # QMX_BENCH_REPS repetitions per benchmark (default 5; a benchmark that sets its own keeps them).
+# QMX_BENCH_JOBS programs run at once (default half the cores), each pinned to a core of its own
+# and given a home folder of its own; the table keeps the order of the programs.
 # The JSON of each program lands in build/bench/results/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,13 +30,50 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 results="$BUILD/results"
 mkdir -p "$results"
 rm -f "$results"/*.json
-for p in "${programs[@]}"; do
-  echo "bench: $p" >&2
-  # A program that fails still leaves the others to run; its rows say so.
-  "$BUILD/bench/$p" --benchmark_repetitions="$REPS" --benchmark_report_aggregates_only=true \
+rm -rf "$results/home"
+
+# The cores this script may use, the last first (the first cores take most interrupts); one per
+# running program.
+mapfile -t cores < <(python3 -c 'import os; print("\n".join(map(str, sorted(os.sched_getaffinity(0), reverse=True))))')
+jobs=${QMX_BENCH_JOBS:-$(( ${#cores[@]} / 2 ))}
+[[ $jobs =~ ^[0-9]+$ ]] && [ "$jobs" -ge 1 ] || jobs=1
+[ "$jobs" -le ${#cores[@]} ] || jobs=${#cores[@]}
+free=("${cores[@]:0:jobs}")
+
+run_one() {
+  local p=$1 core=$2 home="$results/home/$1"
+  echo "bench: $p (core $core)" >&2
+  mkdir -p "$home"
+  # A program that fails still leaves the others to run; its rows say so. Programs running side
+  # by side share no settings, database or cache: each has a home of its own.
+  HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
+    taskset -c "$core" "$BUILD/bench/$p" --benchmark_repetitions="$REPS" --benchmark_report_aggregates_only=true \
     --benchmark_out="$results/$p.json" --benchmark_out_format=json >"$results/$p.log" 2>&1 ||
     echo "bench: $p exited with an error, see $results/$p.log" >&2
+  rm -rf "$home"
+}
+
+declare -A core_of=()
+for p in "${programs[@]}"; do
+  while [ ${#free[@]} -eq 0 ]; do
+    done_pid=
+    wait -n -p done_pid || true
+    if [ -z "$(jobs -pr)" ]; then # nothing left running: every core is free again
+      free=("${cores[@]:0:jobs}")
+      core_of=()
+      break
+    fi
+    [ -n "$done_pid" ] && [ -n "${core_of[$done_pid]:-}" ] || continue
+    free+=("${core_of[$done_pid]}")
+    unset "core_of[$done_pid]"
+  done
+  core=${free[0]}
+  free=("${free[@]:1}")
+  run_one "$p" "$core" &
+  core_of[$!]=$core
 done
+wait
+rmdir "$results/home" 2>/dev/null || true
 
 python3 - "$results" "${programs[@]}" <<'PY'
 import json, os, sys

@@ -14,6 +14,7 @@
 #include "SimulatedMarket.h"
 #include "StandinServer.h"
 #include "bundle/BundleData.h"
+#include "platform/ProcessState.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -65,6 +66,8 @@ void reportFailedPorts(const StandinServer &server, bool onePort)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // However main() ends, the shared stores and database connections go before the application.
+    const platform::processstate::DropAtEnd dropAtEnd;
     QCoreApplication::setApplicationName(QStringLiteral("qmx-standin"));
 
     QCommandLineParser parser;

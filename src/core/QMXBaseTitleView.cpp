@@ -1,6 +1,5 @@
 #include "core/QMXBaseTitleView.h"
 
-#include "core/CommonUtil.h"
 #include "platform/Bundle.h"
 #include "platform/Palette.h"
 #include "platform/View.h"
@@ -111,5 +110,7 @@ void QMXBaseTitleView::paintEvent(QPaintEvent *event)
         p.drawPixmap(rect(), pixmap);
         return;
     }
-    p.drawImage(QPoint(0, 0), CommonUtil::createImageWithColor(colorForTag(ui::tag(this)), size()));
+    // The bar's colour over the area to draw only (what an image of that colour as large as the bar
+    // would put there), without making such an image at every paint.
+    p.fillRect(area & rect(), colorForTag(ui::tag(this)));
 }

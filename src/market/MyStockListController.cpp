@@ -403,16 +403,17 @@ void MyStockListController::requestFullcodesAllData()
 void MyStockListController::requestFullcodesAllDataFinish(const QVariantMap &reply)
 {
     stopAnimating();
-    QVariantMap entries = reply;
-    entries.remove(QStringLiteral("isRun"));
-    if (entries.isEmpty() || !m_watchList)
+    // The reply is read in place (a copy without "isRun" would copy every quote of the list).
+    const QString runKey = QStringLiteral("isRun");
+    if (reply.size() - (reply.contains(runKey) ? 1 : 0) == 0 || !m_watchList)
         return;
+    const QVariantMap &entries = reply;
     m_rows.clear();
     StockMaxChangeAmtParser parser;
     int position = 0;
     for (const MyStock &stock : m_watchList->stocks) {
         const auto it = entries.constFind(stock.fullcode);
-        if (stock.fullcode.isEmpty() || it == entries.cend())
+        if (stock.fullcode.isEmpty() || stock.fullcode == runKey || it == entries.cend())
             continue;
         MyStockDetailData row = parser.parserMystockList(*it);
         if (row.fdm.isEmpty())
@@ -530,13 +531,30 @@ ui::TableViewCell *MyStockListController::cellForRowAtIndexPath(ui::TableView *t
     cell->code->setText(CommonUtil::getDMFromFullcode(row.fdm));
     cell->price->setText(QString::asprintf("%.2f", double(row.zjcj)));
     cell->value->setText(columnText(m_column, row.val));
-    cell->value->setStyleSheet(buttonStyle(rateFill(row.rate)));
+    // A style sheet is parsed and the key polished again whenever it is set: only when the fill
+    // changes, not at every quote tick.
+    const QString style = buttonStyle(rateFill(row.rate));
+    if (cell->value->styleSheet() != style)
+        cell->value->setStyleSheet(style);
     return cell;
 }
 
-QWidget *MyStockListController::viewForHeaderInSection(ui::TableView *, int)
+QWidget *MyStockListController::viewForHeaderInSection(ui::TableView *tableView, int)
 {
-    auto *header = new QWidget;
+    // The heading stays from one reload to the next: only its column title and sort arrow change.
+    // Made in the table's view, it is the table's to show, not to free.
+    if (m_header) {
+        if (auto *columnTitle = m_header->findChild<QLabel *>(QStringLiteral("columnTitle")))
+            columnTitle->setText(columnTitles().at(m_column));
+        if (auto *arrow = m_header->findChild<QLabel *>(QStringLiteral("sortArrow"))) {
+            arrow->setProperty("imageName", sortArrowImage(m_sortNum));
+            arrow->setText(m_sortNum == 1 ? QStringLiteral("▼") : m_sortNum == 2 ? QStringLiteral("▲") : QString());
+        }
+        return m_header;
+    }
+    auto *header = new QWidget(tableView->viewport());
+    header->hide();
+    m_header = header;
     header->setObjectName(QStringLiteral("MyStockListTitleCell"));
     header->resize(ui::metrics::screenWidth, kHeaderHeight);
     header->setAttribute(Qt::WA_StyledBackground, true);

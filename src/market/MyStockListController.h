@@ -147,6 +147,8 @@ private:
     MyStockDetailData::Comparator m_sortMethod = nullptr;
     QMXRefreshTableView *m_stockTableView = nullptr;
     QuoteRefreshCycle *m_cycle = nullptr;
+    // The list's heading, made once and refilled at each reload (a quote tick reloads the list).
+    QPointer<QWidget> m_header;
     QPointer<QMXDropdownMenu> m_titleMenu;
     QPointer<StockKeyboard> m_keyboard;
     bool m_isAddStock = false;

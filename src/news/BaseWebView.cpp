@@ -2,6 +2,7 @@
 
 #include "news/TextEditMenu.h"
 
+#include "platform/ChineseFont.h"
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
 #include "platform/View.h"
@@ -34,6 +35,15 @@ QString canonical(const QString &path)
     return c.isEmpty() ? QString() : c;
 }
 
+// A local file's version as far as a page cares: missing, or its size and time of change.
+QString fileVersion(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("-");
+    return QString::number(info.size()) + QLatin1Char('|') + QString::number(info.lastModified().toMSecsSinceEpoch());
+}
+
 QImage readFrom(QImageReader &reader)
 {
     reader.setAllocationLimit(int(BaseWebView::kMaxPictureBytes / (1024 * 1024)) * 4);
@@ -58,7 +68,9 @@ BaseWebView::BaseWebView(QWidget *parent) : QTextBrowser(parent)
     // Links are found by the view itself (clickAt): the browser's own activation would load them.
     setTextInteractionFlags(Qt::TextSelectableByMouse);
     setFrameShape(QFrame::NoFrame);
-    setFont(ui::systemFont(16));
+    // Pages are Chinese: set in a Chinese face rather than in the program's face with a fallback
+    // face looked up for each character.
+    setFont(ui::chineseFont(16));
     ui::setTextColor(this, ui::colors::textPrimary);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -79,20 +91,64 @@ void BaseWebView::setAllowedPictures(const QString &folder, const QString &fallb
 
 void BaseWebView::loadHTMLString(const QString &html)
 {
+    if (!m_html.isNull() && html == m_html && document()->revision() == m_pageRevision) {
+        bool same = true;
+        for (auto it = m_pageFiles.constBegin(); same && it != m_pageFiles.constEnd(); ++it)
+            same = fileVersion(it.key()) == it.value();
+        if (same) {
+            // The same page with the same pictures: it stays as it is, laid out; as after a
+            // load, nothing in it is selected.
+            if (textCursor().hasSelection()) {
+                QTextCursor cursor = textCursor();
+                cursor.clearSelection();
+                setTextCursor(cursor);
+            }
+            if (m_delegate)
+                m_delegate->webViewDidFinishLoad(this);
+            return;
+        }
+    }
     m_html = html;
+    m_pageFiles.clear();
     // A new page: pictures are read again (a downloaded one may have replaced a file).
     document()->clear();
     // Each picture stands in a block of its own, as a browser shows a wide picture: rich text
     // would otherwise set it into the line of the text before it.
+    // Laid out at the view's width from the start, also before the view was first shown.
+    setTextWidth(pageWidth());
     static const QRegularExpression picture(QStringLiteral("(<img\\b[^>]*>)"), QRegularExpression::CaseInsensitiveOption);
     setHtml(QString(html).replace(picture, QStringLiteral("<div>\\1</div>")));
+    m_pageRevision = document()->revision();
+    // The page is laid out whole now, once: its owner asks for its height at once, and a later
+    // load of the same page finds it laid out.
+    contentHeight();
     if (m_delegate)
         m_delegate->webViewDidFinishLoad(this);
 }
 
+int BaseWebView::pageWidth()
+{
+    // The page fills the view (no frame, no scroll bars). A view not shown yet has not laid its
+    // viewport out yet: it is, now (setting the margins lays the viewport out at once), so that
+    // the page and the text browser's own layout agree on the width and the page is not laid out
+    // at a stale one.
+    const QMargins margins = viewportMargins();
+    if (viewport()->width() != contentsRect().width() - margins.left() - margins.right())
+        setViewportMargins(margins);
+    return viewport()->width();
+}
+
+void BaseWebView::setTextWidth(qreal width)
+{
+    // Setting a document's width lays it all out again, even at the width it has: only a new
+    // width is set (the owner sizes the view to the page, which changes only its height).
+    if (document()->textWidth() != width)
+        document()->setTextWidth(width);
+}
+
 int BaseWebView::contentHeight()
 {
-    document()->setTextWidth(viewport()->width() > 0 ? viewport()->width() : width());
+    setTextWidth(pageWidth());
     return int(std::ceil(document()->size().height()));
 }
 
@@ -145,6 +201,7 @@ QVariant BaseWebView::loadResource(int type, const QUrl &name)
         return QVariant(); // no style sheets, frames or pages
     if (name.isLocalFile()) {
         const QString path = name.toLocalFile();
+        m_pageFiles.insert(path, fileVersion(path));
         if (isAllowedPicture(path)) {
             // Pictures are decoded once per file version: a page is shown again after every
             // download, with the same pictures.
@@ -244,5 +301,5 @@ void BaseWebView::contextMenuEvent(QContextMenuEvent *event)
 void BaseWebView::resizeEvent(QResizeEvent *event)
 {
     QTextBrowser::resizeEvent(event);
-    document()->setTextWidth(viewport()->width());
+    setTextWidth(pageWidth());
 }

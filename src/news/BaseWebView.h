@@ -13,7 +13,9 @@
 //     picture reports the navigation Other with "imageclick:" and the picture's src (what a page
 //     script of the phone made of a picture tap). Nothing is loaded for either.
 //   - its edit menu offers paste, copy and select-all only.
-// Every loadHTMLString ends in one didFinishLoad call to the delegate.
+// Every loadHTMLString ends in one didFinishLoad call to the delegate. Loading the page it shows
+// already, while its picture files are the same, keeps the page and its layout (a screen sets its
+// article again with each page of comments): the body is laid out once per width.
 #include <QHash>
 #include <QPixmap>
 #include <QTextBrowser>
@@ -81,11 +83,18 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    int pageWidth();
+    void setTextWidth(qreal width);
+
     BaseWebViewDelegate *m_delegate = nullptr;
     QString m_html;
     QString m_folder;
     QString m_fallback;
     QPixmap m_fallbackPixmap;
     QHash<QString, QPixmap> m_pictures;
+    // The page shown: the document's revision once it was set, and the version (size and time)
+    // of every local picture file it asked for, by path.
+    int m_pageRevision = -1;
+    QHash<QString, QString> m_pageFiles;
     QPoint m_pressPos;
 };

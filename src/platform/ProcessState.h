@@ -5,8 +5,11 @@
 // such state names, when it is first made, the function that drops it (the next use makes it
 // afresh, from the files of the current home folder).
 //
-// The program itself never drops anything; a test program drops everything between two cases
-// (whose home folders differ), so that no case reads what an earlier one left behind.
+// A test program drops everything between two cases (whose home folders differ), so that no case
+// reads what an earlier one left behind. Every program drops everything once, as its main() ends
+// (DropAtEnd): most of this state lives in function-local statics, which would otherwise be
+// destroyed after the application object and after Qt's own globals (Qt SQL's connections among
+// them) that their destructors still use.
 namespace platform::processstate {
 
 using Reset = void (*)();
@@ -16,5 +19,14 @@ void add(Reset reset);
 // Runs every registered function, the latest registered first. They stay registered (a reset of
 // state that is not there does nothing).
 void resetAll();
+
+// Made in main() right after the application object: goes before it and drops everything then.
+class DropAtEnd {
+public:
+    DropAtEnd() = default;
+    ~DropAtEnd() { resetAll(); }
+    DropAtEnd(const DropAtEnd &) = delete;
+    DropAtEnd &operator=(const DropAtEnd &) = delete;
+};
 
 } // namespace platform::processstate

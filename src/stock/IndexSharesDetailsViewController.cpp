@@ -10,6 +10,7 @@
 #include "core/ShareCard.h"
 #include "net/BaseUrls.h"
 #include "net/NetWorkManage.h"
+#include "platform/ChineseFont.h"
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
 #include "platform/ScrollView.h"
@@ -20,7 +21,6 @@
 #include "toolkit/QMXHeadView.h"
 #include "toolkit/ShareService.h"
 
-#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QUrl>
@@ -81,16 +81,20 @@ IndexSharesDetailsViewController::IndexSharesDetailsViewController(QWidget *pare
     m_lbTitle->setObjectName(QStringLiteral("lbTitle"));
     m_lbTitle->setTextFormat(Qt::PlainText);
     m_lbTitle->setWordWrap(true);
-    m_lbTitle->setFont(ui::systemFont(19, true));
+    // Articles are Chinese: set in a Chinese face, not in the program's face with a fallback face
+    // looked up for each character.
+    m_lbTitle->setFont(ui::chineseFont(19, true));
     m_lbTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     ui::setTextColor(m_lbTitle, ui::colors::f10Title);
     m_lbTitle->setGeometry(10, 10, kSharesTextWidth, 56);
-    m_lbText = new QLabel(m_scrollView->contentView());
+    // The text is laid out once per article and width: measuring the row, placing the label and
+    // painting it all read that one layout.
+    m_lbText = new ui::LongTextLabel(m_scrollView->contentView());
     m_lbText->setObjectName(QStringLiteral("lbText"));
     m_lbText->setTextFormat(Qt::PlainText);
     m_lbText->setWordWrap(true);
     m_lbText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_lbText->setFont(ui::systemFont(17));
+    m_lbText->setFont(ui::chineseFont(17));
     ui::setTextColor(m_lbText, ui::colors::f10Title);
     m_lbText->setGeometry(10, 76, kSharesTextWidth, 0);
 
@@ -441,10 +445,10 @@ void IndexSharesDetailsViewController::chatAction(QPushButton *key)
 
 int IndexSharesDetailsViewController::articleTextHeight() const
 {
-    const QRect bounds = QFontMetrics(m_lbText->font())
-                             .boundingRect(QRect(0, 0, kSharesTextWidth, kSharesMaxTextHeight),
-                                           Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, m_stockNews.details);
-    return std::min(bounds.height(), kSharesMaxTextHeight);
+    // The label holds the article's text from the first measurement on (setting the same text
+    // again changes nothing), and keeps its layout for placing and painting it.
+    m_lbText->setText(m_stockNews.details);
+    return std::min(m_lbText->textHeightForWidth(kSharesTextWidth), kSharesMaxTextHeight);
 }
 
 int IndexSharesDetailsViewController::articlePanelHeight() const

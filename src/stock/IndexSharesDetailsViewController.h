@@ -4,6 +4,7 @@
 #include "core/QMXUser.h"
 #include "market/StockNews.h"
 #include "market/StockNewsParser.h"
+#include "platform/LongTextLabel.h"
 #include "platform/TableView.h"
 #include "stock/StockArticleTitleBar.h"
 #include "toolkit/ChatPickerService.h"
@@ -132,7 +133,7 @@ private:
 
     QWidget *m_articlePanel = nullptr;
     QLabel *m_lbTitle = nullptr;
-    QLabel *m_lbText = nullptr;
+    ui::LongTextLabel *m_lbText = nullptr;
     ui::ScrollView *m_scrollView = nullptr;
     QPushButton *m_btnLast = nullptr;
     QPushButton *m_btnNext = nullptr;
