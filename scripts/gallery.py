@@ -25,11 +25,11 @@ def run(args, home, timeout):
 
 
 def open_commands():
-    """Class name -> the parameters its first documented `--open "Class?params"` gives it."""
+    """Class name -> the parameters its first documented `--open "Class?params"` (or '…') gives it."""
     params = {}
     for doc in ["README.md"] + sorted(glob.glob("docs/*.md")):
         with open(doc, encoding="utf-8") as f:
-            for name, query in re.findall(r'--open\s+"([A-Za-z_][A-Za-z0-9_]*)\?([^"\s]+)"', f.read()):
+            for _, name, query in re.findall(r'--open\s+(["\'])([A-Za-z_][A-Za-z0-9_]*)\?([^"\'\s]+)\1', f.read()):
                 params.setdefault(name, query)
     return params
 
