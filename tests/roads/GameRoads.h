@@ -1,0 +1,103 @@
+#pragma once
+
+// What the game roads share on top of the road fixture: opening a game from the home screen's
+// menu, the landscape stack the arena lives in, the stock keyboard and the friend picker as a
+// finger uses them, and starting the program again for another demo account on the same stand-in.
+#include "RoadFixture.h"
+
+#include "core/QMXNavigationController.h"
+#include "market/StockInformation.h"
+#include "market/StockKeyboard.h"
+#include "support/FriendPicking.h"
+#include "toolkit/FriendObjsSelector.h"
+
+#include <QPointer>
+
+namespace roads {
+
+class GameRoadFixture : public RoadFixture {
+protected:
+    QMXNavigationController *landscape() const { return m_delegate->navLandscape(); }
+
+    // The class name of the top screen of the landscape stack.
+    QString landscapeTopName() const
+    {
+        ui::ViewController *top = landscape() ? landscape()->topViewController() : nullptr;
+        return top ? QString::fromLatin1(top->metaObject()->className()) : QString();
+    }
+    // Waits until the landscape stack shows the screen of this class, its slide over.
+    template <class Screen>
+    Screen *waitForLandscape(const QString &className, int ms = kScreenMs)
+    {
+        if (!qmxtest::waitFor([&] { return landscapeTopName() == className; }, ms))
+            return nullptr;
+        landscape()->finishTransition();
+        return dynamic_cast<Screen *>(landscape()->topViewController());
+    }
+
+    // Signs in and opens a game's entry from the home screen's menu.
+    HomeViewController *homeWithMenuItem(const QString &item, const QString &account = DemoAccount)
+    {
+        HomeViewController *home = signInToHome(account);
+        EXPECT_NE(home, nullptr) << "on " << topName().toStdString();
+        if (!home)
+            return nullptr;
+        openMenuItem(home, item);
+        return home;
+    }
+
+    // The stock keyboard that `caller` showed, `code` typed and its row tapped; waits until the
+    // keyboard has gone.
+    void pickStock(StockKeyboard *keyboard, const QString &code)
+    {
+        ASSERT_NE(keyboard, nullptr);
+        ASSERT_TRUE(qmxtest::waitFor([keyboard] { return keyboard->isVisible(); }, kScreenMs));
+        QPointer<StockKeyboard> alive(keyboard);
+        keyboard->searchString(code.right(6));
+        int row = -1;
+        ASSERT_TRUE(qmxtest::waitFor(
+            [&] {
+                for (int i = 0; i < keyboard->queryResult().size(); ++i)
+                    if (keyboard->queryResult().at(i).fdm == code)
+                        row = i;
+                return row >= 0;
+            },
+            kScreenMs))
+            << "the keyboard finds no " << code.toStdString();
+        keyboard->keyboardSkip(row);
+        ASSERT_TRUE(qmxtest::waitFor([&] { return !alive || !alive->isVisible(); }, kScreenMs));
+    }
+
+    // The friend picker `caller` presented, its first `n` friends ticked and "确定" tapped; the
+    // ticked friends' ids.
+    QStringList pickFriends(ui::ViewController *caller, int n)
+    {
+        FriendObjsSelector *picker = qmxtest::presentedPicker(caller);
+        EXPECT_NE(picker, nullptr) << "no friend picker over " << topName().toStdString();
+        if (!picker)
+            return {};
+        const QStringList ids = qmxtest::tickFriends(picker, n);
+        QPushButton *ok = qmxtest::pickerKey(picker, QStringLiteral("确定"));
+        EXPECT_NE(ok, nullptr);
+        if (ok)
+            qmxtest::tap(ok);
+        EXPECT_TRUE(qmxtest::pickerClosed(caller));
+        return ids;
+    }
+
+    // The program closed and started again on the same stand-in and the same home, signed out:
+    // the way another demo account signs in on this computer.
+    void restartSignedOut()
+    {
+        m_delegate.reset();
+        Session::current().signOut();
+        QMXCache::shareQMXCache().setCache({});
+        NetWorkManage::netWorkRelease();
+        QMXDatabase::resetShared();
+        m_delegate = std::make_unique<QMXAppDelegate>();
+        ASSERT_TRUE(m_delegate->didFinishLaunching());
+        ASSERT_TRUE(qmxtest::waitFor([this] { return nav()->count() >= 1 && root()->isViewLoaded(); }, kScreenMs));
+    }
+};
+
+} // namespace roads

@@ -1,0 +1,469 @@
+// The game roads of the demo: each game opened from the home screen's menu as the demo account
+// signed in through the screens, played by taps against the stand-in as the program fills it, to
+// the page that shows how it went. Only the arena's clock is the road's (the arena's own clock
+// hook), so that sixty bars take no minutes.
+#include "GameRoads.h"
+
+#include "../arena/ArenaSupport.h"
+
+#include "arena/DrawKLine.h"
+#include "arena/KlinearenaGameRoom.h"
+#include "arena/KlinearenaMain.h"
+#include "arena/KlinearenaResult.h"
+#include "pk/StockPKCreatePK.h"
+#include "pk/StockPKDatePicker.h"
+#include "pk/StockPKDetailCell.h"
+#include "pk/StockPKDetailViewController.h"
+#include "pk/StockPKIndex.h"
+#include "pk/StockPKIndexTableView.h"
+#include "pk/StockPKIndexViewController.h"
+#include "server/SocialStore.h"
+#include "platform/SoftKeyboard.h"
+#include "platform/TableView.h"
+#include "platform/TableViewCell.h"
+#include "platform/View.h"
+#include "news/GrapevineDetail.h"
+#include "news/GrapevineDetailCells.h"
+#include "news/GrapevineIndex.h"
+#include "news/GrapevineListCell.h"
+#include "news/GrapevineListTableView.h"
+#include "talk/STInviteGuestViewController.h"
+#include "talk/STMyMsgViewController.h"
+#include "talk/StockTalkIndexVC.h"
+#include "talk/StockTalkPlayScrolView.h"
+#include "talk/StockTalkPlayVC.h"
+#include "talk/StockTalkPlayerView.h"
+#include "toolkit/QMXCarousel.h"
+#include "toolkit/QMXHeadView.h"
+#include "toolkit/QMXImageAndDownFile.h"
+#include "text/HPGrowingTextView.h"
+#include "text/HPTextViewInternal.h"
+#include "toolkit/TextFieldToolBar.h"
+#include "vote/DivarazuPredictPage.h"
+#include "vote/DivarazuResultPage.h"
+#include "vote/DivarazuVotePage.h"
+
+#include <QAction>
+#include <QEvent>
+
+#include <functional>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+using namespace roads;
+
+// Counts the paintings of a widget made while `shown` held.
+struct PaintCount : QObject {
+    std::function<bool()> shown;
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && shown && shown())
+            ++count;
+        return false;
+    }
+};
+
+class GameRoadsTest : public GameRoadFixture {
+protected:
+    // ---- the arena ----
+
+    // The arena's lobby opened from the menu, its first list answered.
+    KlinearenaMain *openArenaLobby()
+    {
+        HomeViewController *home = homeWithMenuItem(QStringLiteral("K线擂台"));
+        if (!home)
+            return nullptr;
+        auto *lobby = waitForLandscape<KlinearenaMain>(QStringLiteral("KlinearenaMain"));
+        EXPECT_NE(lobby, nullptr) << "on " << topName().toStdString() << " / " << landscapeTopName().toStdString();
+        if (lobby && !qmxtest::waitFor([lobby] { return lobby->answers() >= 1; }, kScreenMs))
+            return nullptr;
+        return lobby;
+    }
+    // The room once it has its bars, the earlier players and its countdown.
+    static bool started(KlinearenaGameRoom *room)
+    {
+        return qmxtest::waitFor([room] { return room->isStarted() || room->backButtonAfterFailure(); }, kScreenMs)
+            && room->isStarted();
+    }
+    // The 60 bars played on the arena's clock, a buy after bar `buyAt`, a sell after bar `sellAt`.
+    void playBars(KlinearenaGameRoom *room, int buyAt, int sellAt)
+    {
+        const double itime = room->itime();
+        for (int bar = 1; bar <= 61 && !room->isEndPanelShown(); ++bar) {
+            device.clock->advance(itime);
+            if (bar == buyAt)
+                qmxtest::tap(room->btnBuy());
+            if (bar == sellAt)
+                qmxtest::tap(room->btnSell());
+        }
+    }
+
+    // ---- the stock PK ----
+
+    // The contest list of the stock PK, opened through the component's entry page.
+    StockPKIndexViewController *openPkList(const QString &account = DemoAccount)
+    {
+        if (!homeWithMenuItem(QStringLiteral("股票PK"), account))
+            return nullptr;
+        auto *entry = waitForTop<StockPKIndex>(QStringLiteral("StockPKIndex"));
+        EXPECT_NE(entry, nullptr) << "on " << topName().toStdString();
+        if (!entry)
+            return nullptr;
+        qmxtest::tap(entry->stockPkButton());
+        auto *list = waitForTop<StockPKIndexViewController>(QStringLiteral("StockPKIndexViewController"));
+        EXPECT_NE(list, nullptr) << "on " << topName().toStdString();
+        if (list)
+            EXPECT_TRUE(qmxtest::waitFor([list] { return !list->tableView()->isLoading(); }, kScreenMs));
+        return list;
+    }
+    // Taps the toolbar's "完成" over the date wheels.
+    static void tapDone(TextFieldToolBar *toolbar)
+    {
+        QWidget *done = qmxtest::findByText(toolbar, QStringLiteral("完成"));
+        if (done)
+            qmxtest::tap(done);
+        else
+            toolbar->doneItem()->trigger();
+    }
+
+    // ---- the talk shows ----
+
+    StockTalkIndexVC *openTalkIndex()
+    {
+        if (!homeWithMenuItem(QStringLiteral("股市脱口秀")))
+            return nullptr;
+        auto *index = waitForTop<StockTalkIndexVC>(QStringLiteral("StockTalkIndexVC"));
+        EXPECT_NE(index, nullptr) << "on " << topName().toStdString();
+        return index;
+    }
+
+    arenatest::FakeDevice device;
+    arenatest::SoundLog sounds;
+};
+
+// ---- the arena ----
+
+TEST_F(GameRoadsTest, APracticeRoundPlaysSixtyBarsWithABuyAndASellShowsTheScoreAndLeadsBackToTheLobby)
+{
+    KlinearenaMain *lobby = openArenaLobby();
+    ASSERT_NE(lobby, nullptr);
+    const int before = lobby->answers();
+    QWidget *practice = qmxtest::findByText(lobby, QStringLiteral("练习赛"));
+    ASSERT_NE(practice, nullptr);
+    qmxtest::tap(practice);
+    ASSERT_TRUE(qmxtest::waitFor([lobby, before] { return lobby->isBeginPanelShown() && lobby->answers() > before; }, kScreenMs));
+    ASSERT_TRUE(lobby->btnBeginGame()->isEnabled());
+    qmxtest::tap(lobby->btnBeginGame());
+
+    auto *room = waitForLandscape<KlinearenaGameRoom>(QStringLiteral("KlinearenaGameRoom"));
+    ASSERT_NE(room, nullptr) << landscapeTopName().toStdString();
+    ASSERT_TRUE(room->isTraining());
+    ASSERT_TRUE(started(room));
+    ASSERT_TRUE(room->klineArena());
+    const KlineArena game = *room->klineArena();
+    EXPECT_GT(game.klineArenaId, 0);
+    const auto &bars = room->klineView()->series().netKLineArray();
+    ASSERT_EQ(bars.size(), 60);
+    // The bars are sixty trading days in order.
+    for (int i = 1; i < bars.size(); ++i)
+        EXPECT_LT(bars.at(i).stockdate, bars.at(i - 1).stockdate) << i;
+
+    playBars(room, 10, 30);
+    ASSERT_TRUE(room->isEndPanelShown());
+    const QString record = room->createGameResultString();
+    EXPECT_TRUE(record.contains(QStringLiteral("\"b1s2\":1"))) << record.toStdString();
+    EXPECT_TRUE(record.contains(QStringLiteral("\"b1s2\":2"))) << record.toStdString();
+    EXPECT_NE(room->play().score, 0.0f);
+    EXPECT_TRUE(room->lbResult()->isVisible());
+    EXPECT_EQ(room->lbResult()->text(), QString::asprintf("%.2f%%", double(room->play().score)));
+
+    qmxtest::tap(room->iknowButton());
+    EXPECT_NE(waitForLandscape<KlinearenaMain>(QStringLiteral("KlinearenaMain")), nullptr) << landscapeTopName().toStdString();
+}
+
+TEST_F(GameRoadsTest, AFriendsGameFromTheLobbyIsPlayedToItsResultWithThePlayersYields)
+{
+    KlinearenaMain *lobby = openArenaLobby();
+    ASSERT_NE(lobby, nullptr);
+    int open = -1;
+    for (int i = 0; i < lobby->klineArray().size() && open < 0; ++i)
+        if (lobby->klineArray().at(i) && lobby->klineArray().at(i)->isPart != 1)
+            open = i;
+    ASSERT_GE(open, 0) << "the demo account has a friends' game to play";
+    const KlineArena listed = *lobby->klineArray().at(open);
+    // Its players are the demo account and its friends.
+    const QStringList friends = m_filled.accounts->social().friendsOf(userIdOf(DemoAccount));
+    lobby->startActionGame(open);
+    ASSERT_TRUE(lobby->isBeginPanelShown());
+    qmxtest::tap(lobby->btnBeginGame());
+
+    auto *room = waitForLandscape<KlinearenaGameRoom>(QStringLiteral("KlinearenaGameRoom"));
+    ASSERT_NE(room, nullptr) << landscapeTopName().toStdString();
+    ASSERT_TRUE(started(room));
+    ASSERT_EQ(room->klineView()->series().netKLineArray().size(), 60);
+    playBars(room, 8, 55);
+    ASSERT_TRUE(room->isEndPanelShown());
+    const float mine = room->play().score;
+    qmxtest::tap(room->iknowButton());
+
+    auto *result = waitForLandscape<KlinearenaResult>(QStringLiteral("KlinearenaResult"));
+    ASSERT_NE(result, nullptr) << landscapeTopName().toStdString();
+    ASSERT_TRUE(qmxtest::waitFor([result] { return result->resultAnswers() >= 1; }, kScreenMs));
+    ASSERT_TRUE(result->klineArena());
+    EXPECT_EQ(result->klineArena()->klineArenaId, listed.klineArenaId);
+    EXPECT_EQ(result->resultArray().size(), listed.partNames.split(QLatin1Char(',')).size());
+    const QString mineText = QString::asprintf("%0.2f%%", double(mine));
+    int shown = 0;
+    ui::TableView *table = result->tvPart();
+    for (int row = 0; row < result->numberOfRowsInSection(table, 0); ++row) {
+        ui::TableViewCell *cell = result->cellForRowAtIndexPath(table, {0, row});
+        const auto *yield = qobject_cast<QLabel *>(ui::viewWithTag(cell, 3));
+        ASSERT_NE(yield, nullptr);
+        EXPECT_TRUE(yield->text().endsWith(QLatin1Char('%'))) << yield->text().toStdString();
+        if (yield->text() == mineText)
+            ++shown;
+    }
+    EXPECT_GE(shown, 1) << "the demo account's own yield " << mineText.toStdString();
+    for (const KlineArenaResultPart &part : result->resultArray())
+        EXPECT_TRUE(part.userId == userIdOf(DemoAccount) || friends.contains(part.userId)) << part.name.toStdString();
+}
+
+// ---- the stock PK ----
+
+TEST_F(GameRoadsTest, AContestCreatedWithTwoFriendsIsAcceptedByTheSecondDemoAccountOnItsDetailPage)
+{
+    StockPKIndexViewController *list = openPkList();
+    ASSERT_NE(list, nullptr);
+    const qsizetype before = list->tableView()->itemList().size();
+    qmxtest::tap(list->createPKBtn());
+    auto *form = waitForTop<StockPKCreatePK>(QStringLiteral("StockPKCreatePK"));
+    ASSERT_NE(form, nullptr) << "on " << topName().toStdString();
+    ASSERT_TRUE(qmxtest::waitFor([form] { return !form->isLoading(); }, kScreenMs));
+    ASSERT_FALSE(form->beginTime().isEmpty()) << "the form knows the next trading day";
+
+    // Two friends: the second demo account among them.
+    qmxtest::tap(form->selectFriendBtn());
+    FriendObjsSelector *picker = qmxtest::presentedPicker(form);
+    ASSERT_NE(picker, nullptr);
+    const QString second = userIdOf(NewDemoAccount);
+    QStringList ticked;
+    for (int position = 0; position < FriendObjsSelector::SectionLetters.size(); ++position) {
+        const QList<FriendBaseItem> friends = picker->sectionFriends(position);
+        for (int row = 0; row < friends.size(); ++row) {
+            const bool wanted = friends.at(row).userId == second || (ticked.size() == 0 && friends.at(row).userId != second
+                                                                         && friends.at(row).userId != SocialStore::Secretary);
+            if (!wanted || ticked.size() >= 2)
+                continue;
+            const ui::IndexPath path(position + 1, row);
+            picker->fTableView()->scrollToRowAtIndexPath(path, ui::TableView::ScrollPosition::Middle, false);
+            picker->didSelectRowAtIndexPath(picker->fTableView(), path);
+            ticked << friends.at(row).userId;
+        }
+    }
+    ASSERT_EQ(ticked.size(), 2);
+    ASSERT_TRUE(ticked.contains(second)) << "the second demo account is a friend of the first";
+    qmxtest::tap(qmxtest::pickerKey(picker, QStringLiteral("确定")));
+    ASSERT_TRUE(qmxtest::pickerClosed(form));
+    EXPECT_FALSE(form->friendTextField()->text().isEmpty());
+
+    // A stock of its own.
+    qmxtest::tap(form->stockTextField());
+    pickStock(form->stockKeyboard(), QStringLiteral("sz000002"));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(form->fullcode(), QStringLiteral("sz000002"));
+
+    // The end a week after the begin, on the date wheels, then "完成".
+    qmxtest::tap(form->endTimeTextField());
+    ASSERT_TRUE(qmxtest::waitFor([form] { return form->isEditingDate(); }, kScreenMs));
+    const QDate begin = QDate::fromString(form->beginTime(), StockPKDatePicker::DateFormat);
+    form->datePicker()->pick(begin.addDays(7));
+    tapDone(form->toolbar());
+    ASSERT_TRUE(qmxtest::waitFor([form] { return !form->isEditingDate(); }, kScreenMs));
+    EXPECT_EQ(form->endTimeTextField()->text(), begin.addDays(7).toString(StockPKDatePicker::DateFormat));
+
+    const int sentBefore = standin().requestCount(QStringLiteral("addKartell"));
+    qmxtest::tap(form->completeBtn());
+    ASSERT_TRUE(qmxtest::waitFor([this, sentBefore] { return standin().requestCount(QStringLiteral("addKartell")) > sentBefore; }, kScreenMs))
+        << "the form sent no contest; toast " << toastText().toStdString();
+    list = waitForTop<StockPKIndexViewController>(QStringLiteral("StockPKIndexViewController"));
+    ASSERT_NE(list, nullptr) << "on " << topName().toStdString() << "; toast " << toastText().toStdString();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !list->tableView()->isLoading() && list->tableView()->itemList().size() > before; }, kScreenMs));
+    const QString kartellId = list->tableView()->itemList().first().kartellId;
+    ASSERT_FALSE(kartellId.isEmpty());
+
+    // The second demo account, on this computer and the same stand-in, finds the challenge.
+    restartSignedOut();
+    ASSERT_FALSE(HasFatalFailure());
+    list = openPkList(NewDemoAccount);
+    ASSERT_NE(list, nullptr);
+    int row = -1;
+    ASSERT_TRUE(qmxtest::waitFor(
+        [&] {
+            const auto &items = list->tableView()->itemList();
+            for (int i = 0; i < items.size(); ++i)
+                if (items.at(i).kartellId == kartellId)
+                    row = i;
+            return row >= 0;
+        },
+        kScreenMs))
+        << "the challenge is not in the second account's list";
+    list->tableView()->didSelectRowAtIndexPath(list->tableView()->tableView(), {0, row});
+    auto *detail = waitForTop<StockPKDetailViewController>(QStringLiteral("StockPKDetailViewController"));
+    ASSERT_NE(detail, nullptr) << "on " << topName().toStdString();
+    ASSERT_TRUE(qmxtest::waitFor([detail] { return !detail->isLoading() && !detail->itemArray().isEmpty(); }, kScreenMs));
+    EXPECT_EQ(detail->kartellId(), kartellId);
+    EXPECT_EQ(detail->currentStatus(), 0);
+    QWidget *accept = qmxtest::findByText(detail, QStringLiteral("应战"));
+    ASSERT_NE(accept, nullptr) << "no accept key on the challenge";
+    qmxtest::tap(accept);
+    pickStock(detail->stockKeyboard(), QStringLiteral("sh600000"));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(qmxtest::waitFor([this] { return standin().requestCount(QStringLiteral("acceptFight")) >= 1; }, kScreenMs));
+    ASSERT_TRUE(qmxtest::waitFor(
+        [&] {
+            if (detail->isLoading())
+                return false;
+            for (const StockPKDetailItem &item : detail->itemArray())
+                if (item.userId == second && item.fight)
+                    return true;
+            return false;
+        },
+        kScreenMs))
+        << "the detail page does not show the second account's acceptance; toast " << toastText().toStdString();
+    EXPECT_NE(qmxtest::findByText(detail, QStringLiteral("已确定应战")), nullptr);
+}
+
+// ---- the talk shows ----
+
+TEST_F(GameRoadsTest, AGuestInvitationOpensFromItsMessageWithStartOnTheDemoAccountsRowAndTheRoomShowsItsSpeakers)
+{
+    StockTalkIndexVC *index = openTalkIndex();
+    ASSERT_NE(index, nullptr);
+    qmxtest::tap(index->mailButton());
+    auto *messages = waitForTop<STMyMsgViewController>(QStringLiteral("STMyMsgViewController"));
+    ASSERT_NE(messages, nullptr) << "on " << topName().toStdString();
+    ASSERT_TRUE(qmxtest::waitFor([messages] { return messages->bReqFinished() && !messages->tableData().isEmpty(); }, kScreenMs));
+    int row = -1;
+    for (int i = 0; i < messages->tableData().size() && row < 0; ++i)
+        if (messages->tableData().at(i).pview == STMyMsgViewController::InvitationScreen)
+            row = i;
+    ASSERT_GE(row, 0) << "no guest invitation among the messages";
+    messages->didSelectRowAtIndexPath(messages->refreshTableView()->tableView(), {0, row});
+    auto *invitation = waitForTop<STInviteGuestViewController>(QStringLiteral("STInviteGuestViewController"));
+    ASSERT_NE(invitation, nullptr) << "on " << topName().toStdString();
+    ASSERT_TRUE(qmxtest::waitFor([invitation] { return !invitation->guestList().isEmpty(); }, kScreenMs));
+    QWidget *start = nullptr;
+    ASSERT_TRUE(qmxtest::waitFor([&] { return (start = qmxtest::findByText(invitation, STInviteGuestViewController::StartTitle)) && start->isVisible(); }, kScreenMs))
+        << "no " << STInviteGuestViewController::StartTitle.toStdString();
+
+    qmxtest::tap(start);
+    auto *room = waitForTop<StockTalkPlayVC>(QStringLiteral("StockTalkPlayVC"));
+    ASSERT_NE(room, nullptr) << "on " << topName().toStdString();
+    // Before anything is played, the carousel shows the speakers' heads and names: it paints them
+    // itself, so it paints again once their pictures have come.
+    StockTalkPlayScrolView *speakers = room->playScrolView();
+    ASSERT_TRUE(qmxtest::waitFor([speakers] { return !speakers->speakList().isEmpty(); }, kScreenMs));
+    const auto headsCame = [speakers] {
+        const QList<QWidget *> views = speakers->carousel()->visibleItemViews();
+        if (views.isEmpty())
+            return false;
+        for (QWidget *view : views) {
+            auto *speaker = qobject_cast<StockTalkPlayerView *>(view);
+            if (!speaker || speaker->nameLabel()->text().isEmpty())
+                return false;
+            const QMXImageAndDownFile *head = speaker->headIV()->imageView();
+            // A picture of its own, not the bundle's placeholder.
+            if (head->image().isNull() || !head->imageName().isEmpty())
+                return false;
+        }
+        return true;
+    };
+    PaintCount painted;
+    painted.shown = headsCame;
+    speakers->carousel()->installEventFilter(&painted);
+    ASSERT_TRUE(qmxtest::waitFor(headsCame, kScreenMs)) << "the speakers' heads never came";
+    EXPECT_TRUE(qmxtest::waitFor([&] { return painted.count > 0; }, 3000))
+        << "the carousel still shows the empty frames it painted before the heads came";
+}
+
+// ---- the market vote ----
+
+TEST_F(GameRoadsTest, AMarketVoteWithItsReasonOpensTheResultPageWithNoKeyboardLeftOver)
+{
+    // The second demo account has not voted today: the entry leads to the vote.
+    ASSERT_NE(homeWithMenuItem(QStringLiteral("多空投票"), NewDemoAccount), nullptr);
+    auto *vote = waitForTop<DivarazuVotePage>(QStringLiteral("DivarazuVotePage"));
+    ASSERT_NE(vote, nullptr) << "on " << topName().toStdString();
+    qmxtest::tap(vote->riseButton());
+    auto *reason = waitForTop<DivarazuPredictPage>(QStringLiteral("DivarazuPredictPage"));
+    ASSERT_NE(reason, nullptr) << "on " << topName().toStdString();
+    QWidget *field = reason->textView()->internalTextView();
+    qmxtest::tap(field);
+    qmxtest::typeText(field, QStringLiteral("成交量放大，明天看涨"));
+    ASSERT_NE(ui::SoftKeyboard::shared().firstResponder(), nullptr) << "typing brought up the keyboard";
+    qmxtest::tap(reason->sendButton());
+
+    auto *result = waitForTop<DivarazuVoteResultPage>(QStringLiteral("DivarazuVoteResultPage"));
+    ASSERT_NE(result, nullptr) << "on " << topName().toStdString() << "; toast " << toastText().toStdString();
+    EXPECT_EQ(standin().requestCount(QStringLiteral("addDapanView")), 1);
+    ASSERT_TRUE(qmxtest::waitFor([result] { return !result->leftCountLabel()->text().isEmpty() && !result->rightCountLabel()->text().isEmpty(); }, kScreenMs));
+    // Nothing of the reason's keyboard is left over the result.
+    EXPECT_EQ(ui::SoftKeyboard::shared().firstResponder(), nullptr);
+    QWidget *panel = ui::SoftKeyboard::shared().currentPanel();
+    EXPECT_TRUE(!panel || !panel->isVisible()) << "a keyboard still stands over the result page";
+}
+
+// ---- the rumours ----
+
+TEST_F(GameRoadsTest, ARumourVotedInItsPageKeepsItsCountsInTheListRowWithTheVoteKeysInactive)
+{
+    ASSERT_NE(homeWithMenuItem(QStringLiteral("股市传闻")), nullptr);
+    auto *index = waitForTop<GrapevineIndex>(QStringLiteral("GrapevineIndex"));
+    ASSERT_NE(index, nullptr) << "on " << topName().toStdString();
+    GrapevineListTableView *list = index->currentTableView();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(qmxtest::waitFor([list] { return !list->isLoading() && !list->dataList().isEmpty(); }, kScreenMs));
+    int row = -1;
+    for (int i = 0; i < list->dataList().size() && row < 0; ++i)
+        if (list->dataList().at(i).isClick)
+            row = i;
+    ASSERT_GE(row, 0) << "a rumour the demo account may still vote on";
+    const GrapevineComponent before = list->dataList().at(row);
+    list->didSelectRowAtIndexPath(list->tableView(), {0, row});
+
+    auto *detail = waitForTop<GrapevineDetail>(QStringLiteral("GrapevineDetail"));
+    ASSERT_NE(detail, nullptr) << "on " << topName().toStdString();
+    ASSERT_TRUE(qmxtest::waitFor([detail] { return !detail->isLoading() && !detail->itemList().isEmpty(); }, kScreenMs));
+    GrapevineDetailCell *head = nullptr;
+    ASSERT_TRUE(qmxtest::waitFor([&] { return (head = qmxtest::findAll<GrapevineDetailCell>(detail).value(0)) != nullptr; }, kScreenMs));
+    ASSERT_TRUE(head->trueBtn()->isEnabled());
+    qmxtest::tap(head->trueBtn());
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !detail->isLoading() && !head->trueBtn()->isEnabled(); }, kScreenMs))
+        << "the vote was not taken; toast " << toastText().toStdString();
+
+    qmxtest::tap(detail->gobackBtn());
+    index = waitForTop<GrapevineIndex>(QStringLiteral("GrapevineIndex"));
+    ASSERT_NE(index, nullptr) << "on " << topName().toStdString();
+    list = index->currentTableView();
+    ASSERT_GT(list->dataList().size(), row);
+    const GrapevineComponent after = list->dataList().at(row);
+    EXPECT_EQ(after.gvId, before.gvId);
+    EXPECT_EQ(after.trueNum, before.trueNum + 1);
+    EXPECT_EQ(after.falseNum, before.falseNum);
+    EXPECT_EQ(after.tcount, before.tcount);
+    EXPECT_FALSE(after.isClick);
+    ui::TableViewCell *cell = nullptr;
+    list->tableView()->scrollToRowAtIndexPath({0, row}, ui::TableView::ScrollPosition::Middle, false);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return (cell = list->tableView()->cellForRowAtIndexPath({0, row})) != nullptr; }, kScreenMs));
+    auto *shown = dynamic_cast<GrapevineListCell *>(cell);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->believeButton()->isEnabled());
+    EXPECT_FALSE(shown->doubtButton()->isEnabled());
+    EXPECT_NE(qmxtest::findByText(cell, QStringLiteral("可信%1").arg(before.trueNum + 1)), nullptr);
+    EXPECT_NE(qmxtest::findByText(cell, QStringLiteral("不可信%1").arg(before.falseNum)), nullptr);
+}
+
+} // namespace
