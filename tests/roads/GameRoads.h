@@ -6,6 +6,9 @@
 #include "RoadFixture.h"
 
 #include "core/QMXNavigationController.h"
+#include "home/MainLeftMenuItem.h"
+#include "platform/TableView.h"
+#include "platform/TableViewCell.h"
 #include "market/StockInformation.h"
 #include "market/StockKeyboard.h"
 #include "support/FriendPicking.h"
@@ -42,8 +45,41 @@ protected:
         EXPECT_NE(home, nullptr) << "on " << topName().toStdString();
         if (!home)
             return nullptr;
-        openMenuItem(home, item);
+        openGame(home, item);
+        if (::testing::Test::HasFatalFailure())
+            return nullptr;
         return home;
+    }
+
+    // The left menu opened and the entry of one of the user's components tapped: the components
+    // come with the menu's own request and sit low in it, so the row is brought into view first.
+    void openGame(HomeViewController *home, const QString &name)
+    {
+        qmxtest::tap(home->btnMainList());
+        MainLeftMenuView *menu = home->mainLeftMenuView();
+        ASSERT_NE(menu, nullptr);
+        int row = -1;
+        const bool listed = qmxtest::waitFor(
+            [&] {
+                const auto &rows = menu->childArray();
+                for (int i = 0; i < rows.size(); ++i)
+                    if (rows.at(i)->itemName == name && rows.at(i)->isComponents)
+                        row = i;
+                return row >= 0;
+            },
+            kScreenMs);
+        QStringList names;
+        for (const MainLeftMenuItem::Ptr &item : menu->childArray())
+            names << item->itemName;
+        ASSERT_TRUE(listed) << "no menu entry " << name.toStdString() << " among " << names.join(QLatin1Char(',')).toStdString();
+        const ui::IndexPath path(0, row);
+        menu->tvMenu()->scrollToRowAtIndexPath(path, ui::TableView::ScrollPosition::Middle, false);
+        ui::TableViewCell *cell = nullptr;
+        ASSERT_TRUE(qmxtest::waitFor([&] { return (cell = menu->tvMenu()->cellForRowAtIndexPath(path)) != nullptr; }, kScreenMs));
+        qmxtest::waitForAnimations(home, kScreenMs);
+        qmxtest::tap(cell);
+        if (topName() == QLatin1String("HomeViewController") && !landscape())
+            qmxtest::wait(500);
     }
 
     // The stock keyboard that `caller` showed, `code` typed and its row tapped; waits until the
