@@ -10,6 +10,8 @@
 #include "platform/TableView.h"
 #include "platform/TableViewCell.h"
 #include "market/StockInformation.h"
+#include "platform/AlertView.h"
+#include "toolkit/NewbieHelpView.h"
 #include "market/StockKeyboard.h"
 #include "support/FriendPicking.h"
 #include "toolkit/FriendObjsSelector.h"
@@ -38,12 +40,55 @@ protected:
         return dynamic_cast<Screen *>(landscape()->topViewController());
     }
 
-    // Signs in and opens a game's entry from the home screen's menu.
+    // The alert standing over the window, if one does.
+    ui::AlertView *shownAlert() const
+    {
+        for (ui::AlertView *alert : window()->findChildren<ui::AlertView *>())
+            if (alert->isVisible())
+                return alert;
+        return nullptr;
+    }
+    // The first-use overlay over the window, if one is up.
+    NewbieHelpView *shownHelp() const
+    {
+        for (NewbieHelpView *help : window()->findChildren<NewbieHelpView *>())
+            if (help->isVisible())
+                return help;
+        return nullptr;
+    }
+
+    // A first start on this computer shows the week's announcement and the home screen's first-use
+    // overlay in front of everything the finger would tap: the announcement is put away with
+    // "我知道了" and the overlay tapped past, as a new user does.
+    void passFirstStart()
+    {
+        ui::AlertView *alert = nullptr;
+        ASSERT_TRUE(qmxtest::waitFor([&] { return (alert = shownAlert()) != nullptr; }, kScreenMs))
+            << "no announcement over the home screen";
+        QPointer<ui::AlertView> alertAlive(alert);
+        QWidget *gotIt = qmxtest::findByText(alert, QStringLiteral("我知道了"));
+        ASSERT_NE(gotIt, nullptr) << "the alert standing is not the announcement";
+        qmxtest::tap(gotIt);
+        ASSERT_TRUE(qmxtest::waitFor([&] { return !alertAlive || !alertAlive->isVisible(); }, kScreenMs));
+        for (int taps = 0; taps < 5; ++taps) {
+            QPointer<NewbieHelpView> help(shownHelp());
+            if (!help)
+                break;
+            qmxtest::tap(help);
+            qmxtest::waitFor([&] { return !help || !help->isVisible(); }, kScreenMs);
+        }
+        ASSERT_EQ(shownHelp(), nullptr) << "the first-use overlay stays over the home screen";
+    }
+
+    // Signs in, passes what a first start shows and opens a game's entry from the home screen's menu.
     HomeViewController *homeWithMenuItem(const QString &item, const QString &account = DemoAccount)
     {
         HomeViewController *home = signInToHome(account);
         EXPECT_NE(home, nullptr) << "on " << topName().toStdString();
         if (!home)
+            return nullptr;
+        passFirstStart();
+        if (::testing::Test::HasFatalFailure())
             return nullptr;
         openGame(home, item);
         if (::testing::Test::HasFatalFailure())

@@ -434,8 +434,7 @@ TEST_F(GameRoadsTest, DISABLED_AGuestInvitationOpensFromItsMessageWithStartOnThe
 
 // ---- the market vote ----
 
-// Does not pass yet: a tap on a component's row of the home menu opens nothing on this road.
-TEST_F(GameRoadsTest, DISABLED_AMarketVoteWithItsReasonOpensTheResultPageWithNoKeyboardLeftOver)
+TEST_F(GameRoadsTest, AMarketVoteWithItsReasonOpensTheResultPageWithNoKeyboardLeftOver)
 {
     // The second demo account has not voted today: the entry leads to the vote.
     ASSERT_NE(homeWithMenuItem(QStringLiteral("多空投票")), nullptr);
