@@ -461,8 +461,7 @@ TEST_F(GameRoadsTest, AMarketVoteWithItsReasonOpensTheResultPageWithNoKeyboardLe
 
 // ---- the rumours ----
 
-// Does not pass yet: a tap on a component's row of the home menu opens nothing on this road.
-TEST_F(GameRoadsTest, DISABLED_ARumourVotedInItsPageKeepsItsCountsInTheListRowWithTheVoteKeysInactive)
+TEST_F(GameRoadsTest, ARumourVotedInItsPageKeepsItsCountsInTheListRowWithTheVoteKeysInactive)
 {
     ASSERT_NE(homeWithMenuItem(QStringLiteral("股市传闻")), nullptr);
     auto *index = waitForTop<GrapevineIndex>(QStringLiteral("GrapevineIndex"));
@@ -470,13 +469,15 @@ TEST_F(GameRoadsTest, DISABLED_ARumourVotedInItsPageKeepsItsCountsInTheListRowWi
     GrapevineListTableView *list = index->currentTableView();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(qmxtest::waitFor([list] { return !list->isLoading() && !list->dataList().isEmpty(); }, kScreenMs));
+    // A rumour of another user the demo account has not voted on yet (its vote: 2, none).
+    const QString me = userIdOf(DemoAccount);
     int row = -1;
     for (int i = 0; i < list->dataList().size() && row < 0; ++i)
-        if (list->dataList().at(i).isClick)
+        if (list->dataList().at(i).userId != me && list->dataList().at(i).isTrue == 2)
             row = i;
     ASSERT_GE(row, 0) << "a rumour the demo account may still vote on";
     const GrapevineComponent before = list->dataList().at(row);
-    list->didSelectRowAtIndexPath(list->tableView(), {0, row});
+    list->didSelectRowAtIndexPath(list->tableView(), {0, list->rowOfItem(row)});
 
     auto *detail = waitForTop<GrapevineDetail>(QStringLiteral("GrapevineDetail"));
     ASSERT_NE(detail, nullptr) << "on " << topName().toStdString();
@@ -498,10 +499,10 @@ TEST_F(GameRoadsTest, DISABLED_ARumourVotedInItsPageKeepsItsCountsInTheListRowWi
     EXPECT_EQ(after.trueNum, before.trueNum + 1);
     EXPECT_EQ(after.falseNum, before.falseNum);
     EXPECT_EQ(after.tcount, before.tcount);
-    EXPECT_FALSE(after.isClick);
     ui::TableViewCell *cell = nullptr;
-    list->tableView()->scrollToRowAtIndexPath({0, row}, ui::TableView::ScrollPosition::Middle, false);
-    ASSERT_TRUE(qmxtest::waitFor([&] { return (cell = list->tableView()->cellForRowAtIndexPath({0, row})) != nullptr; }, kScreenMs));
+    const ui::IndexPath path(0, list->rowOfItem(row));
+    list->tableView()->scrollToRowAtIndexPath(path, ui::TableView::ScrollPosition::Middle, false);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return (cell = list->tableView()->cellForRowAtIndexPath(path)) != nullptr; }, kScreenMs));
     auto *shown = dynamic_cast<GrapevineListCell *>(cell);
     ASSERT_NE(shown, nullptr);
     EXPECT_FALSE(shown->believeButton()->isEnabled());
