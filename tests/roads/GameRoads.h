@@ -18,6 +18,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace roads {
 
 class GameRoadFixture : public RoadFixture {
@@ -38,6 +40,18 @@ protected:
             return nullptr;
         landscape()->finishTransition();
         return dynamic_cast<Screen *>(landscape()->topViewController());
+    }
+
+    // A component's entry screen opened from the menu shows its welcome picture over everything for
+    // a few seconds; the finger waits until it has faded away.
+    static bool waitPastWelcome(QWidget *screen, int ms = kScreenMs)
+    {
+        return qmxtest::waitFor(
+            [screen] {
+                const auto overlays = screen->findChildren<QWidget *>(QStringLiteral("welcomeView"));
+                return std::none_of(overlays.begin(), overlays.end(), [](QWidget *w) { return w->isVisible(); });
+            },
+            ms);
     }
 
     // The alert standing over the window, if one does.

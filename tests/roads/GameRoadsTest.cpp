@@ -81,6 +81,7 @@ protected:
         EXPECT_NE(home, nullptr) << "on " << topName().toStdString() << " / " << landscapeTopName().toStdString();
         if (home && !qmxtest::waitFor([home] { return home->answers() >= 1; }, kScreenMs))
             return nullptr;
+        EXPECT_TRUE(home && waitPastWelcome(home)) << "the welcome picture stays over the arena";
         return home;
     }
     // The friends' lobby, from the public home's "好友擂台", its first list answered.
@@ -126,11 +127,14 @@ protected:
         EXPECT_NE(entry, nullptr) << "on " << topName().toStdString();
         if (!entry)
             return nullptr;
+        EXPECT_TRUE(waitPastWelcome(entry)) << "the welcome picture stays over the stock PK";
         qmxtest::tap(entry->stockPkButton());
         auto *list = waitForTop<StockPKIndexViewController>(QStringLiteral("StockPKIndexViewController"));
         EXPECT_NE(list, nullptr) << "on " << topName().toStdString();
-        if (list)
+        if (list) {
             EXPECT_TRUE(qmxtest::waitFor([list] { return !list->tableView()->isLoading(); }, kScreenMs));
+            EXPECT_TRUE(waitPastWelcome(list)) << "the welcome picture stays over the contest list";
+        }
         return list;
     }
     // Taps the toolbar's "完成" over the date wheels.
@@ -151,6 +155,8 @@ protected:
             return nullptr;
         auto *index = waitForTop<StockTalkIndexVC>(QStringLiteral("StockTalkIndexVC"));
         EXPECT_NE(index, nullptr) << "on " << topName().toStdString();
+        if (index)
+            EXPECT_TRUE(waitPastWelcome(index)) << "the welcome picture stays over the talk shows";
         return index;
     }
 
@@ -160,8 +166,7 @@ protected:
 
 // ---- the arena ----
 
-// Does not pass yet: a tap on a component's row of the home menu opens nothing on this road.
-TEST_F(GameRoadsTest, DISABLED_APracticeRoundPlaysSixtyBarsWithABuyAndASellShowsTheScoreAndLeadsBackToTheLobby)
+TEST_F(GameRoadsTest, APracticeRoundPlaysSixtyBarsWithABuyAndASellShowsTheScoreAndLeadsBackToTheLobby)
 {
     KlinearenaMain *lobby = openArenaLobby();
     ASSERT_NE(lobby, nullptr);
@@ -182,9 +187,9 @@ TEST_F(GameRoadsTest, DISABLED_APracticeRoundPlaysSixtyBarsWithABuyAndASellShows
     EXPECT_GT(game.klineArenaId, 0);
     const auto &bars = room->klineView()->series().netKLineArray();
     ASSERT_EQ(bars.size(), 60);
-    // The bars are sixty trading days in order.
+    // The bars are sixty trading days, oldest first as the series keeps them.
     for (int i = 1; i < bars.size(); ++i)
-        EXPECT_LT(bars.at(i).stockdate, bars.at(i - 1).stockdate) << i;
+        EXPECT_LT(bars.at(i - 1).stockdate, bars.at(i).stockdate) << i;
 
     playBars(room, 10, 30);
     ASSERT_TRUE(room->isEndPanelShown());
