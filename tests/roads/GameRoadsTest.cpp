@@ -297,20 +297,22 @@ TEST_F(GameRoadsTest, DISABLED_AContestCreatedWithTwoFriendsIsAcceptedByTheSecon
     ASSERT_NE(picker, nullptr);
     const QString second = userIdOf(NewDemoAccount);
     QStringList ticked;
+    bool otherTicked = false;
     for (int position = 0; position < FriendObjsSelector::SectionLetters.size(); ++position) {
         const QList<FriendBaseItem> friends = picker->sectionFriends(position);
         for (int row = 0; row < friends.size(); ++row) {
-            const bool wanted = friends.at(row).userId == second || (ticked.size() == 0 && friends.at(row).userId != second
-                                                                         && friends.at(row).userId != SocialStore::Secretary);
-            if (!wanted || ticked.size() >= 2)
+            const QString id = friends.at(row).userId;
+            const bool other = id != second && id != SocialStore::Secretary;
+            if (!(id == second || (other && !otherTicked)) || ticked.contains(id))
                 continue;
+            otherTicked = otherTicked || other;
             const ui::IndexPath path(position + 1, row);
             picker->fTableView()->scrollToRowAtIndexPath(path, ui::TableView::ScrollPosition::Middle, false);
             picker->didSelectRowAtIndexPath(picker->fTableView(), path);
             ticked << friends.at(row).userId;
         }
     }
-    ASSERT_EQ(ticked.size(), 2);
+    ASSERT_EQ(ticked.size(), 2) << ticked.join(QLatin1Char(',')).toStdString() << " second " << second.toStdString();
     ASSERT_TRUE(ticked.contains(second)) << "the second demo account is a friend of the first";
     qmxtest::tap(qmxtest::pickerKey(picker, QStringLiteral("确定")));
     ASSERT_TRUE(qmxtest::pickerClosed(form));
@@ -385,8 +387,7 @@ TEST_F(GameRoadsTest, DISABLED_AContestCreatedWithTwoFriendsIsAcceptedByTheSecon
 
 // ---- the talk shows ----
 
-// Does not pass yet: a tap on a component's row of the home menu opens nothing on this road.
-TEST_F(GameRoadsTest, DISABLED_AGuestInvitationOpensFromItsMessageWithStartOnTheDemoAccountsRowAndTheRoomShowsItsSpeakers)
+TEST_F(GameRoadsTest, AGuestInvitationOpensFromItsMessageWithStartOnTheDemoAccountsRowAndTheRoomShowsItsSpeakers)
 {
     StockTalkIndexVC *index = openTalkIndex();
     ASSERT_NE(index, nullptr);
