@@ -137,6 +137,84 @@ protected:
         }
         return list;
     }
+    // A contest created on the form with two friends (`wanted` among them, when given), a stock
+    // of its own and an end a week after its begin; its id as the refreshed list heads with it.
+    void createContest(const QString &wanted, QString &kartellId)
+    {
+        StockPKIndexViewController *list = openPkList();
+        ASSERT_NE(list, nullptr);
+        QStringList before;
+        for (const StockPKIndexItem &item : list->tableView()->itemList())
+            before << item.kartellId;
+        qmxtest::tap(list->createPKBtn());
+        auto *form = waitForTop<StockPKCreatePK>(QStringLiteral("StockPKCreatePK"));
+        ASSERT_NE(form, nullptr) << "on " << topName().toStdString();
+        ASSERT_TRUE(qmxtest::waitFor([form] { return !form->isLoading(); }, kScreenMs));
+        ASSERT_FALSE(form->beginTime().isEmpty()) << "the form knows the next trading day";
+
+        // Two friends: the second demo account among them.
+        qmxtest::tap(form->selectFriendBtn());
+        FriendObjsSelector *picker = qmxtest::presentedPicker(form);
+        ASSERT_NE(picker, nullptr);
+        QStringList ticked;
+        bool otherTicked = false;
+        for (int position = 0; position < FriendObjsSelector::SectionLetters.size(); ++position) {
+            const QList<FriendBaseItem> friends = picker->sectionFriends(position);
+            for (int row = 0; row < friends.size(); ++row) {
+                const QString id = friends.at(row).userId;
+                const bool other = id != wanted && id != SocialStore::Secretary;
+                if (!(id == wanted || (other && (!otherTicked || wanted.isEmpty()))) || ticked.contains(id) || ticked.size() >= 2)
+                    continue;
+                otherTicked = otherTicked || other;
+                const ui::IndexPath path(position + 1, row);
+                picker->fTableView()->scrollToRowAtIndexPath(path, ui::TableView::ScrollPosition::Middle, false);
+                picker->didSelectRowAtIndexPath(picker->fTableView(), path);
+                ticked << friends.at(row).userId;
+            }
+        }
+        ASSERT_EQ(ticked.size(), 2) << ticked.join(QLatin1Char(',')).toStdString();
+        if (!wanted.isEmpty())
+            ASSERT_TRUE(ticked.contains(wanted)) << "the second demo account is a friend of the first";
+        qmxtest::tap(qmxtest::pickerKey(picker, QStringLiteral("确定")));
+        ASSERT_TRUE(qmxtest::pickerClosed(form));
+        const QPointer<FriendObjsSelector> pickerAlive(picker);
+        ASSERT_TRUE(qmxtest::waitFor([&] { return !pickerAlive || !pickerAlive->isVisible(); }, kScreenMs))
+            << "the friend picker stays over the form";
+        EXPECT_FALSE(form->friendTextField()->text().isEmpty());
+
+        // A stock of its own.
+        qmxtest::tap(form->stockTextField());
+        pickStock(form->stockKeyboard(), QStringLiteral("sz000002"));
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(form->fullcode(), QStringLiteral("sz000002"));
+
+        // The end a week after the begin, on the date wheels, then "完成".
+        qmxtest::tap(form->endTimeTextField());
+        ASSERT_TRUE(qmxtest::waitFor([form] { return form->isEditingDate(); }, kScreenMs));
+        const QDate begin = QDate::fromString(form->beginTime(), StockPKDatePicker::DateFormat);
+        form->datePicker()->pick(begin.addDays(7));
+        tapDone(form->toolbar());
+        ASSERT_TRUE(qmxtest::waitFor([form] { return !form->isEditingDate(); }, kScreenMs));
+        EXPECT_EQ(form->endTimeTextField()->text(), begin.addDays(7).toString(StockPKDatePicker::DateFormat));
+
+        const int sentBefore = standin().requestCount(QStringLiteral("addKartell"));
+        qmxtest::tap(form->completeBtn());
+        ASSERT_TRUE(qmxtest::waitFor([this, sentBefore] { return standin().requestCount(QStringLiteral("addKartell")) > sentBefore; }, kScreenMs))
+            << "the form sent no contest; toast " << toastText().toStdString();
+        list = waitForTop<StockPKIndexViewController>(QStringLiteral("StockPKIndexViewController"));
+        ASSERT_NE(list, nullptr) << "on " << topName().toStdString() << "; toast " << toastText().toStdString();
+        // The new contest heads the list once it has been loaded again.
+        ASSERT_TRUE(qmxtest::waitFor(
+            [&] {
+                const auto &items = list->tableView()->itemList();
+                return !list->tableView()->isLoading() && !items.isEmpty() && !before.contains(items.first().kartellId);
+            },
+            kScreenMs));
+        kartellId = list->tableView()->itemList().first().kartellId;
+        ASSERT_FALSE(kartellId.isEmpty());
+
+    }
+
     // Taps the toolbar's "完成" over the date wheels.
     static void tapDone(TextFieldToolBar *toolbar)
     {
@@ -279,69 +357,23 @@ TEST_F(GameRoadsTest, DISABLED_ARankedPlayersMatchOfThePublicArenaReplaysWithout
 
 // ---- the stock PK ----
 
-// Does not pass yet: a tap on a component's row of the home menu opens nothing on this road.
+TEST_F(GameRoadsTest, AContestCreatedWithTwoFriendsOnTheFormHeadsTheContestList)
+{
+    QString kartellId;
+    createContest(QString(), kartellId);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(standin().requestCount(QStringLiteral("addKartell")), 1);
+}
+
+// Does not pass yet: the second demo account is no friend of the first in the stand-in's seed (it
+// has only asked to be one), so the form cannot invite it.
 TEST_F(GameRoadsTest, DISABLED_AContestCreatedWithTwoFriendsIsAcceptedByTheSecondDemoAccountOnItsDetailPage)
 {
-    StockPKIndexViewController *list = openPkList();
-    ASSERT_NE(list, nullptr);
-    const qsizetype before = list->tableView()->itemList().size();
-    qmxtest::tap(list->createPKBtn());
-    auto *form = waitForTop<StockPKCreatePK>(QStringLiteral("StockPKCreatePK"));
-    ASSERT_NE(form, nullptr) << "on " << topName().toStdString();
-    ASSERT_TRUE(qmxtest::waitFor([form] { return !form->isLoading(); }, kScreenMs));
-    ASSERT_FALSE(form->beginTime().isEmpty()) << "the form knows the next trading day";
-
-    // Two friends: the second demo account among them.
-    qmxtest::tap(form->selectFriendBtn());
-    FriendObjsSelector *picker = qmxtest::presentedPicker(form);
-    ASSERT_NE(picker, nullptr);
     const QString second = userIdOf(NewDemoAccount);
-    QStringList ticked;
-    bool otherTicked = false;
-    for (int position = 0; position < FriendObjsSelector::SectionLetters.size(); ++position) {
-        const QList<FriendBaseItem> friends = picker->sectionFriends(position);
-        for (int row = 0; row < friends.size(); ++row) {
-            const QString id = friends.at(row).userId;
-            const bool other = id != second && id != SocialStore::Secretary;
-            if (!(id == second || (other && !otherTicked)) || ticked.contains(id))
-                continue;
-            otherTicked = otherTicked || other;
-            const ui::IndexPath path(position + 1, row);
-            picker->fTableView()->scrollToRowAtIndexPath(path, ui::TableView::ScrollPosition::Middle, false);
-            picker->didSelectRowAtIndexPath(picker->fTableView(), path);
-            ticked << friends.at(row).userId;
-        }
-    }
-    ASSERT_EQ(ticked.size(), 2) << ticked.join(QLatin1Char(',')).toStdString() << " second " << second.toStdString();
-    ASSERT_TRUE(ticked.contains(second)) << "the second demo account is a friend of the first";
-    qmxtest::tap(qmxtest::pickerKey(picker, QStringLiteral("确定")));
-    ASSERT_TRUE(qmxtest::pickerClosed(form));
-    EXPECT_FALSE(form->friendTextField()->text().isEmpty());
-
-    // A stock of its own.
-    qmxtest::tap(form->stockTextField());
-    pickStock(form->stockKeyboard(), QStringLiteral("sz000002"));
+    QString kartellId;
+    createContest(second, kartellId);
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(form->fullcode(), QStringLiteral("sz000002"));
-
-    // The end a week after the begin, on the date wheels, then "完成".
-    qmxtest::tap(form->endTimeTextField());
-    ASSERT_TRUE(qmxtest::waitFor([form] { return form->isEditingDate(); }, kScreenMs));
-    const QDate begin = QDate::fromString(form->beginTime(), StockPKDatePicker::DateFormat);
-    form->datePicker()->pick(begin.addDays(7));
-    tapDone(form->toolbar());
-    ASSERT_TRUE(qmxtest::waitFor([form] { return !form->isEditingDate(); }, kScreenMs));
-    EXPECT_EQ(form->endTimeTextField()->text(), begin.addDays(7).toString(StockPKDatePicker::DateFormat));
-
-    const int sentBefore = standin().requestCount(QStringLiteral("addKartell"));
-    qmxtest::tap(form->completeBtn());
-    ASSERT_TRUE(qmxtest::waitFor([this, sentBefore] { return standin().requestCount(QStringLiteral("addKartell")) > sentBefore; }, kScreenMs))
-        << "the form sent no contest; toast " << toastText().toStdString();
-    list = waitForTop<StockPKIndexViewController>(QStringLiteral("StockPKIndexViewController"));
-    ASSERT_NE(list, nullptr) << "on " << topName().toStdString() << "; toast " << toastText().toStdString();
-    ASSERT_TRUE(qmxtest::waitFor([&] { return !list->tableView()->isLoading() && list->tableView()->itemList().size() > before; }, kScreenMs));
-    const QString kartellId = list->tableView()->itemList().first().kartellId;
-    ASSERT_FALSE(kartellId.isEmpty());
+    StockPKIndexViewController *list = nullptr;
 
     // The second demo account, on this computer and the same stand-in, finds the challenge.
     restartSignedOut();
