@@ -330,8 +330,7 @@ TEST_F(GameRoadsTest, DISABLED_AFriendsGameFromTheLobbyIsPlayedToItsResultWithTh
         EXPECT_TRUE(part.userId == userIdOf(DemoAccount) || friends.contains(part.userId)) << part.name.toStdString();
 }
 
-// Does not pass yet: a tap on a component's row of the home menu opens nothing on this road.
-TEST_F(GameRoadsTest, DISABLED_ARankedPlayersMatchOfThePublicArenaReplaysWithoutTheMatchPanel)
+TEST_F(GameRoadsTest, ARankedPlayersMatchOfThePublicArenaReplaysWithoutTheMatchPanel)
 {
     KLinearenaPublicMainVC *home = openArenaHome();
     ASSERT_NE(home, nullptr);
