@@ -282,8 +282,7 @@ TEST_F(GameRoadsTest, APracticeRoundPlaysSixtyBarsWithABuyAndASellShowsTheScoreA
     EXPECT_NE(waitForLandscape<KlinearenaMain>(QStringLiteral("KlinearenaMain")), nullptr) << landscapeTopName().toStdString();
 }
 
-// Does not pass yet: a tap on a component's row of the home menu opens nothing on this road.
-TEST_F(GameRoadsTest, DISABLED_AFriendsGameFromTheLobbyIsPlayedToItsResultWithThePlayersYields)
+TEST_F(GameRoadsTest, AFriendsGameFromTheLobbyIsPlayedToItsResultWithThePlayersYields)
 {
     KlinearenaMain *lobby = openArenaLobby();
     ASSERT_NE(lobby, nullptr);
@@ -326,8 +325,13 @@ TEST_F(GameRoadsTest, DISABLED_AFriendsGameFromTheLobbyIsPlayedToItsResultWithTh
             ++shown;
     }
     EXPECT_GE(shown, 1) << "the demo account's own yield " << mineText.toStdString();
+    // The result names its players: the demo account and its friends.
+    QStringList names;
+    for (const QString &id : friends + QStringList{userIdOf(DemoAccount)})
+        if (const auto account = m_filled.accounts->account(id))
+            names << account->name;
     for (const KlineArenaResultPart &part : result->resultArray())
-        EXPECT_TRUE(part.userId == userIdOf(DemoAccount) || friends.contains(part.userId)) << part.name.toStdString();
+        EXPECT_TRUE(names.contains(part.name)) << part.name.toStdString();
 }
 
 TEST_F(GameRoadsTest, ARankedPlayersMatchOfThePublicArenaReplaysWithoutTheMatchPanel)
