@@ -192,9 +192,11 @@ QVariantList ComponentCatalogue::componentsOf(const QString &userId, const QStri
         // Six to nine of the nine: three places may be left out, each by one bit of the hash;
         // the arena, the PK contest and the market vote are always there.
         const bool optional = i == 1 || i == 5 || i == 7;
-        // The first demo account always has the investor game, whose seeded players it leads.
-        const bool demoGame = all.at(i).componentId == 3108 && userId == QLatin1String("10001");
-        if (optional && !demoGame && ((h >> (i % 16)) & 1u))
+        // The first demo account always has the investor game, whose seeded players it leads, and
+        // the talk shows, whose seeded invitations are addressed to it.
+        const bool demoKept = (all.at(i).componentId == 3108 || all.at(i).componentId == 3102)
+                              && userId == QLatin1String("10001");
+        if (optional && !demoKept && ((h >> (i % 16)) & 1u))
             continue;
         const Component &c = all.at(i);
         // The system components stay on top, above every added one.

@@ -115,8 +115,11 @@ int StockTalkPlayScrolView::numberOfItemsInCarousel(QMXCarousel *)
 QWidget *StockTalkPlayScrolView::carouselViewForItem(QMXCarousel *, int index, QWidget *reusingView)
 {
     auto *view = qobject_cast<StockTalkPlayerView *>(reusingView);
-    if (!view)
+    if (!view) {
         view = new StockTalkPlayerView;
+        // A head that arrives after the speaker was painted is painted then.
+        connect(view, &StockTalkPlayerView::contentChanged, m_carousel, [this] { m_carousel->setNeedsDisplay(); });
+    }
     view->setPlayItem(m_speakList.at(index));
     view->setBlueBorder(isHighlighted(index));
     return view;

@@ -6,8 +6,10 @@
 #include "platform/View.h"
 #include "talk/TalkLabel.h"
 #include "toolkit/QMXHeadView.h"
+#include "toolkit/QMXImageAndDownFile.h"
 
 #include <QLabel>
+#include <QTimer>
 
 StockTalkPlayerView::StockTalkPlayerView(QWidget *parent) : QWidget(parent)
 {
@@ -15,6 +17,14 @@ StockTalkPlayerView::StockTalkPlayerView(QWidget *parent) : QWidget(parent)
     resize(ItemSize);
     // The head in the middle of the item, its frame around it, the name and the time under it.
     m_headIV = new QMXHeadView(QRect(147, 8, 56, 56), this);
+    // No fade: the carousel paints the head as it is at that moment, and it paints again once the
+    // picture is set (the reply is told before the picture goes in, hence the posted signal).
+    m_headIV->imageView()->setNoAnimation(true);
+    QMXImageAndDownFileDelegate heads;
+    heads.downloadFileFinish = [this](const QByteArray &, const QString &) {
+        QTimer::singleShot(0, this, [this] { emit contentChanged(); });
+    };
+    m_headIV->imageView()->setQmxDelegate(this, heads);
     m_headTopIV = new QLabel(this);
     m_headTopIV->setGeometry(143, 4, 64, 64);
     m_headTopIV->setScaledContents(true);

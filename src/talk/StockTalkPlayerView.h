@@ -2,7 +2,9 @@
 
 // One speaker in the room's carousel: the head in its frame, the name, when the floor was spoken
 // and the floor's number. The highlighted speaker (the floor playing or chosen) gets the blue
-// frame, and its floor number gives way to the progress bar below the head.
+// frame, and its floor number gives way to the progress bar below the head. The carousel paints its
+// speakers itself (they are never shown on their own), so a head that arrives later is announced
+// by contentChanged() for the carousel to paint again.
 #include "talk/StockTalkRecords.h"
 
 #include <QWidget>
@@ -28,6 +30,10 @@ public:
     QLabel *timeLabel() const { return m_timeLabel; }
     QLabel *headTopIV() const { return m_headTopIV; }
     QLabel *floorLabel() const { return m_floorLabel; }
+
+signals:
+    // Something drawn changed after setPlayItem() (the head's picture came).
+    void contentChanged();
 
 private:
     StockTalkPlayItem m_playItem;

@@ -76,7 +76,9 @@ TEST_F(ComponentCatalogueTest, AnAccountGetsItsOwnStableListOfCatalogueComponent
     EXPECT_EQ(first.value(QStringLiteral("success")), true);
     const QVariantList list = first.value(QStringLiteral("cList")).toList();
     ASSERT_GE(list.size(), 9);
-    ASSERT_LE(list.size(), 12); // six to nine chosen, and the three system components
+    // Six to nine chosen, and the three system components; the first account of a fresh store is
+    // the first demo account's id, which keeps the talk shows as well.
+    ASSERT_LE(list.size(), me == QLatin1String("10001") ? 13 : 12);
     QSet<int> sortNums;
     QStringList screens;
     bool oneDigit = false, twoDigits = false;

@@ -1,56 +1,12 @@
 #pragma once
 
-// The stand-in filled the way the program's --standin fills it: the operation catalogue first,
-// the accounts kept in the data folder with the demo friends, the simulated market on the real
-// clock, and every feature's routes in the program's order, so that what a test walks through is
-// what a user of the demo run sees. Only the device-side pieces of the program (the push line, the
-// open platforms' apps, the address book) are left out: no screen of the games reaches them.
+// The stand-in filled the way the program's --standin fills it, by the program's own
+// installProgramStandin (without the push line: no screen of the games reaches it).
 // ProgramAppFixture adds a launched application with the demo account signed in.
 // Header-only: the tests that include it link the stand-in.
-#include "AccountSettingsRoutes.h"
-#include "AccountStore.h"
-#include "ArenaMatchServer.h"
-#include "ArenaPublicStandin.h"
-#include "ArenaStandin.h"
-#include "ChatAutoReplies.h"
-#include "ChatStandin.h"
-#include "CommunityStore.h"
-#include "CompanyData.h"
-#include "ComponentCatalogue.h"
-#include "FavoritesStandin.h"
-#include "FriendDiscoveryStandin.h"
-#include "FriendIndexRoutes.h"
-#include "FriendsCircleStandin.h"
-#include "GrapevineStandin.h"
-#include "HomePollRoutes.h"
-#include "HomeRoutes.h"
-#include "HotspotStandin.h"
-#include "IndexCommentaryStandin.h"
-#include "InvestorBoardStandin.h"
-#include "InvestorStandin.h"
-#include "MarketRoutes.h"
-#include "MarketVoteStandin.h"
-#include "MessageCentreStandin.h"
-#include "NewspaperStandin.h"
-#include "OperationCatalog.h"
-#include "ProfileRoutes.h"
-#include "QuizStandin.h"
-#include "RegistrationRoutes.h"
-#include "ScheduleStandin.h"
-#include "SettingsRoutes.h"
-#include "SimulatedMarket.h"
-#include "SocialRoutes.h"
-#include "StandinServer.h"
-#include "StockForumStandin.h"
-#include "StockPickStandin.h"
-#include "StockPkStandin.h"
-#include "StockQueryRoutes.h"
-#include "TalkShowStandin.h"
-#include "TeamPkStandin.h"
-#include "UserActivityRoutes.h"
-#include "VoiceFileStore.h"
-#include "WatchListRoutes.h"
-#include "WeiboPostStandin.h"
+#include "server/AccountStore.h"
+#include "server/ProgramStandin.h"
+#include "server/StandinServer.h"
 #include "bundle/BundleData.h"
 #include "core/QMXAppDelegate.h"
 #include "core/QMXBaseViewController.h"
@@ -77,12 +33,7 @@
 namespace qmxtest {
 
 // What a test may want to look at afterwards (never to answer for the stand-in).
-struct ProgramStandin {
-    std::shared_ptr<AccountStore> accounts;
-    std::shared_ptr<SimulatedMarket> market;
-    std::shared_ptr<ArenaStandin> arena;
-    std::shared_ptr<ArenaMatchServer> arenaMatches;
-    std::shared_ptr<StockPkStandin> stockPk;
+struct ProgramStandin : ::ProgramStandin {
     // The demo account (13800138000).
     QString demoUserId() const
     {
@@ -93,62 +44,10 @@ struct ProgramStandin {
 
 inline ProgramStandin installProgramStandin(StandinServer &standin)
 {
+    ProgramStandinOptions options;
+    options.dataFolder = platform::appDataPath() + QStringLiteral("/standin");
     ProgramStandin out;
-    const QString data = platform::appDataPath() + QStringLiteral("/standin/");
-    OperationCatalog::install(standin);
-    auto accounts = std::make_shared<AccountStore>(data + QStringLiteral("accounts.json"));
-    accounts->addDemoAccounts();
-    installAccountRoutes(standin, accounts);
-    const auto registrationDesk = installRegistrationRoutes(standin, accounts);
-    installAccountSettingsRoutes(standin, accounts, registrationDesk);
-    installProfileRoutes(standin, accounts);
-    installComponentCatalogue(standin);
-    const auto favorites = installFavoritesStandin(standin, accounts);
-    const auto market = std::make_shared<SimulatedMarket>();
-    installSimulatedMarket(standin, market);
-    installCompanyData(standin, market);
-    installWatchListRoutes(standin, accounts, market);
-    friend_index::addDemoFriends(*accounts);
-    installFriendIndexRoutes(standin, accounts, market);
-    installUserActivityRoutes(standin, accounts, market);
-    installStockQueryRoutes(standin, accounts, market);
-    const auto files = std::make_shared<VoiceFileStore>();
-    installVoiceFileStore(standin, files);
-    const auto community = std::make_shared<CommunityStore>(accounts, market->listing(), data + QStringLiteral("community.json"));
-    community->seed(files.get());
-    installCommunityStore(standin, community);
-    favorites->setCommunity(community);
-    const auto chats = installChatStandin(standin, accounts, files, data + QStringLiteral("chats.json"));
-    installChatAutoReplies(chats, *accounts, &standin);
-    installHomeRoutes(standin, market);
-    installHotspotStandin(standin, market, accounts, files);
-    installScheduleStandin(standin, market, accounts);
-    installGrapevineStandin(standin, market, accounts);
-    installSettingsRoutes(standin, accounts, market);
-    const auto notices = installMessageCentreStandin(standin, accounts, market, nullptr);
-    installHomePollRoutes(standin, accounts, market, chats, community, notices);
-    installSocialRoutes(standin, accounts);
-    installFriendsCircleStandin(standin, accounts, files);
-    installFriendDiscoveryRoutes(standin, accounts);
-    const auto forum = installStockForumStandin(standin, market->listing(), accounts);
-    installIndexCommentary(standin, market, accounts, forum);
-    installNewspaperStandin(standin, market, accounts, forum, data + QStringLiteral("newspapers.json"), files);
-    installTalkShowStandin(standin, accounts, files, data + QStringLiteral("talkshows.json"));
-    out.arena = installArenaStandin(standin, accounts, market);
-    out.arenaMatches = installArenaMatchServer(standin, accounts, market);
-    installArenaPublicStandin(standin, accounts, market, out.arenaMatches);
-    const auto investor = installInvestorRoutes(standin, accounts, market, data + QStringLiteral("investor.json"));
-    installInvestorBoardRoutes(standin, accounts, market, files)->setPlayerCheck([investor](const QString &userId) {
-        return investor->isPlayer(userId);
-    });
-    installQuizRoutes(standin, accounts, data + QStringLiteral("quiz.json"), true);
-    installMarketVoteRoutes(standin, accounts, market, data + QStringLiteral("marketvotes.json"))->setFiles(files);
-    installStockPickRoutes(standin, accounts, market, data + QStringLiteral("stockpicks.json"))->setFiles(files);
-    out.stockPk = installStockPkStandin(standin, accounts, market, files);
-    installTeamPkStandin(standin, accounts, market, files);
-    installWeiboPostStandin(standin, accounts, files);
-    out.accounts = accounts;
-    out.market = market;
+    static_cast<::ProgramStandin &>(out) = ::installProgramStandin(standin, options);
     return out;
 }
 

@@ -158,7 +158,14 @@ void typeText(QWidget *w, const QString &text)
 {
     if (!w)
         return;
-    QTest::keyClicks(w, text);
+    // A character the keyboard has no key for (Chinese, full-width punctuation) comes as the text of
+    // a key press, the way an input method hands over what was picked.
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(w, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 bool waitFor(const std::function<bool()> &condition, int timeoutMs)
