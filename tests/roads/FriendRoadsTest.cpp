@@ -94,10 +94,10 @@ TEST_F(FriendRoadsTest, SignInShowsTheFiveFriendsInTheIntroductionThenTheHomeScr
     EXPECT_EQ(Session::current().user()->userId, userIdOf(DemoAccount));
 }
 
-// Does not pass yet: the demo's friend road is being mended.
+// Does not pass yet: the friend list's rows are not drawn (no cell to tap).
 TEST_F(FriendRoadsTest, DISABLED_TheFriendListHoldsTheSecretaryAndTheFiveFriendsInTheirLetterSections)
 {
-    HomeViewController *home = signInToHome();
+    HomeViewController *home = signInAndReadAnnouncement();
     ASSERT_NE(home, nullptr);
     FriendListController *list = openFriendList(home);
     ASSERT_NE(list, nullptr);
@@ -128,10 +128,10 @@ TEST_F(FriendRoadsTest, DISABLED_TheFriendListHoldsTheSecretaryAndTheFiveFriends
     EXPECT_EQ(table->friendList().size(), 6);
 }
 
-// Does not pass yet: the demo's friend road is being mended.
+// Does not pass yet: the friend list's rows are not drawn (no cell to tap).
 TEST_F(FriendRoadsTest, DISABLED_AFriendsPageListsTheFriendsOfTheFriend)
 {
-    HomeViewController *home = signInToHome();
+    HomeViewController *home = signInAndReadAnnouncement();
     ASSERT_NE(home, nullptr);
     FriendListController *list = openFriendList(home);
     ASSERT_NE(list, nullptr);
@@ -156,10 +156,10 @@ TEST_F(FriendRoadsTest, DISABLED_AFriendsPageListsTheFriendsOfTheFriend)
     EXPECT_GE(friends->friendList().size(), theirFriends.size() - 1);
 }
 
-// Does not pass yet: the demo's friend road is being mended.
+// Does not pass yet: the friend list's rows are not drawn (no cell to tap).
 TEST_F(FriendRoadsTest, DISABLED_NewFriendsAcceptsTheWaitingRequestAndTheListGrows)
 {
-    HomeViewController *home = signInToHome();
+    HomeViewController *home = signInAndReadAnnouncement();
     ASSERT_NE(home, nullptr);
     FriendListController *list = openFriendList(home);
     ASSERT_NE(list, nullptr);
@@ -191,16 +191,16 @@ TEST_F(FriendRoadsTest, DISABLED_NewFriendsAcceptsTheWaitingRequestAndTheListGro
         kScreenMs));
 }
 
-// Does not pass yet: the demo's friend road is being mended.
+// Does not pass yet: the friend list's rows are not drawn (no cell to tap).
 TEST_F(FriendRoadsTest, DISABLED_AChatWithAFriendGetsTheAutomaticReplyInTheOpenConversation)
 {
-    HomeViewController *home = signInToHome();
+    HomeViewController *home = signInAndReadAnnouncement();
     ASSERT_NE(home, nullptr);
     // Signing in bound this computer's push token to the account.
     ASSERT_TRUE(qmxtest::waitFor([this] { return standin().requestCount(QStringLiteral("loginAndReg")) > 0; }, kScreenMs));
     EXPECT_TRUE(qmxtest::waitFor(
         [this] {
-            return m_push->userOfToken(QString::fromLatin1(platform::SocketRemoteNotifications::deviceToken()))
+            return m_push->userOfToken(pushToken())
                 == userIdOf(DemoAccount);
         },
         kScreenMs));

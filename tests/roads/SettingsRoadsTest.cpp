@@ -11,12 +11,12 @@ using namespace roads;
 
 class SettingsRoadsTest : public RoadFixture {};
 
-// Does not pass yet: the log-out road is being mended.
+// Does not pass yet: the tap on "退出登录" leaves the settings screen on top.
 TEST_F(SettingsRoadsTest, DISABLED_LogOutFromTheSettingsReturnsToTheStartScreenSignedOut)
 {
-    HomeViewController *home = signInToHome();
+    HomeViewController *home = signInAndReadAnnouncement();
     ASSERT_NE(home, nullptr);
-    const QString token = QString::fromLatin1(platform::SocketRemoteNotifications::deviceToken());
+    const QString token = pushToken();
     ASSERT_TRUE(qmxtest::waitFor([&] { return m_push->userOfToken(token) == userIdOf(DemoAccount); }, kScreenMs));
 
     openMenuItem(home, QStringLiteral("设置"));
