@@ -10,6 +10,7 @@
 #include "chat/ChatViewController.h"
 #include "friends/FriendHomeViewController.h"
 #include "friends/FriendListController.h"
+#include "friends/FriendRecord.h"
 #include "friends/FriendsTableView.h"
 #include "friends/MyFriendTableView.h"
 #include "friends/NewReqFriendListController.h"
@@ -156,8 +157,7 @@ TEST_F(FriendRoadsTest, DISABLED_AFriendsPageListsTheFriendsOfTheFriend)
     EXPECT_GE(friends->friendList().size(), theirFriends.size() - 1);
 }
 
-// Does not pass yet: the friend list's rows are not drawn (no cell to tap).
-TEST_F(FriendRoadsTest, DISABLED_NewFriendsAcceptsTheWaitingRequestAndTheListGrows)
+TEST_F(FriendRoadsTest, NewFriendsAcceptsTheWaitingRequestAndTheListGrows)
 {
     HomeViewController *home = signInAndReadAnnouncement();
     ASSERT_NE(home, nullptr);
@@ -171,8 +171,13 @@ TEST_F(FriendRoadsTest, DISABLED_NewFriendsAcceptsTheWaitingRequestAndTheListGro
     ASSERT_NE(requests, nullptr) << "on " << topName().toStdString();
     ASSERT_TRUE(qmxtest::waitFor([requests] { return requests->bReqFinished(); }, kScreenMs));
     EXPECT_EQ(qmxtest::findByText(requests, NewReqFriendListController::TipsText), nullptr);
-    ASSERT_EQ(requests->tableData().size(), 1);
-    const QString newFriend = requests->tableData().first().userId;
+    // Past requests are listed too; the one waiting for the answer is the badge's.
+    QStringList waiting;
+    for (const FriendRecord &r : requests->tableData())
+        if (r.status == 2)
+            waiting << r.userId;
+    ASSERT_EQ(waiting.size(), 1);
+    const QString newFriend = waiting.first();
     QWidget *accept = qmxtest::findByText(requests, QStringLiteral("接受"));
     ASSERT_NE(accept, nullptr);
     qmxtest::tap(accept);
