@@ -56,21 +56,29 @@ protected:
                 ids << id;
         return ids;
     }
-    // Taps the row of a friend in a table, scrolled into view first.
-    void tapFriendRow(MyFriendTableView *table, const QString &userId)
+    // The row of a friend scrolled into view: its cell, or nullptr when the friend is not listed.
+    // Letter section n of the list is the table's section n + 1 (section 0 holds the header).
+    ui::TableViewCell *showFriendRow(MyFriendTableView *table, const QString &userId)
     {
         const auto &sections = table->sections();
         for (int s = 0; s < sections.size(); ++s)
             for (int r = 0; r < sections.at(s).size(); ++r)
                 if (sections.at(s).at(r).userId == userId) {
-                    const ui::IndexPath path{s, r};
-                    table->scrollToRowAtIndexPath(path, ui::TableView::ScrollPosition::Middle, false);
+                    const ui::IndexPath path{s + 1, r};
+                    auto *view = static_cast<ui::TableView *>(table);
+                    view->scrollToRowAtIndexPath(path, ui::TableView::ScrollPosition::Middle, false);
                     ui::TableViewCell *cell = nullptr;
-                    ASSERT_TRUE(qmxtest::waitFor([&] { return (cell = static_cast<ui::TableView *>(table)->cellForRowAtIndexPath(path)) != nullptr; }));
-                    qmxtest::tap(cell);
-                    return;
+                    qmxtest::waitFor([&] { return (cell = view->cellForRowAtIndexPath(path)) != nullptr && cell->isVisible(); });
+                    return cell;
                 }
-        FAIL() << "no row of " << userId.toStdString();
+        return nullptr;
+    }
+    // Taps the row of a friend in a table, scrolled into view first.
+    void tapFriendRow(MyFriendTableView *table, const QString &userId)
+    {
+        ui::TableViewCell *cell = showFriendRow(table, userId);
+        ASSERT_NE(cell, nullptr) << "no row of " << userId.toStdString();
+        qmxtest::tap(cell);
     }
 };
 
@@ -95,8 +103,7 @@ TEST_F(FriendRoadsTest, SignInShowsTheFiveFriendsInTheIntroductionThenTheHomeScr
     EXPECT_EQ(Session::current().user()->userId, userIdOf(DemoAccount));
 }
 
-// Does not pass yet: the friend list's rows are not drawn (no cell to tap).
-TEST_F(FriendRoadsTest, DISABLED_TheFriendListHoldsTheSecretaryAndTheFiveFriendsInTheirLetterSections)
+TEST_F(FriendRoadsTest, TheFriendListHoldsTheSecretaryAndTheFiveFriendsInTheirLetterSections)
 {
     HomeViewController *home = signInAndReadAnnouncement();
     ASSERT_NE(home, nullptr);
@@ -120,8 +127,15 @@ TEST_F(FriendRoadsTest, DISABLED_TheFriendListHoldsTheSecretaryAndTheFiveFriends
     for (int s = 0; s < 26; ++s)
         for (const FriendBaseItem &f : table->sections().at(s))
             EXPECT_TRUE(f.pinYin.startsWith(letters.at(s))) << f.name.toStdString() << " under " << letters.at(s).toLatin1();
-    // The rows are shown: the secretary's name is on screen.
-    EXPECT_NE(qmxtest::findByText(list, QStringLiteral("小秘书")), nullptr);
+    // The rows are shown: the first friend's name is on screen as the list opens, the
+    // secretary's at the foot of the list once it is scrolled there.
+    const FriendBaseItem &first = *std::find_if(table->friendList().begin(), table->friendList().end(),
+                                                [](const FriendBaseItem &f) { return f.userId != SocialStore::Secretary; });
+    EXPECT_NE(qmxtest::findByText(list, first.name), nullptr) << first.name.toStdString();
+    ui::TableViewCell *secretary = showFriendRow(table, SocialStore::Secretary);
+    ASSERT_NE(secretary, nullptr);
+    EXPECT_NE(qmxtest::findByText(secretary, QStringLiteral("小秘书")), nullptr);
+    EXPECT_TRUE(table->viewport()->rect().contains(secretary->geometry()));
 
     // A refresh keeps them.
     qmxtest::tap(list->rightBtn());
@@ -129,7 +143,7 @@ TEST_F(FriendRoadsTest, DISABLED_TheFriendListHoldsTheSecretaryAndTheFiveFriends
     EXPECT_EQ(table->friendList().size(), 6);
 }
 
-// Does not pass yet: the friend list's rows are not drawn (no cell to tap).
+// Does not pass yet: the friend's "好友" tab lists nobody.
 TEST_F(FriendRoadsTest, DISABLED_AFriendsPageListsTheFriendsOfTheFriend)
 {
     HomeViewController *home = signInAndReadAnnouncement();
@@ -196,7 +210,7 @@ TEST_F(FriendRoadsTest, NewFriendsAcceptsTheWaitingRequestAndTheListGrows)
         kScreenMs));
 }
 
-// Does not pass yet: the friend list's rows are not drawn (no cell to tap).
+// Does not pass yet: typing the Chinese text stops in Qt's key simulation.
 TEST_F(FriendRoadsTest, DISABLED_AChatWithAFriendGetsTheAutomaticReplyInTheOpenConversation)
 {
     HomeViewController *home = signInAndReadAnnouncement();
