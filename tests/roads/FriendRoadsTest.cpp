@@ -14,10 +14,12 @@
 #include "friends/FriendsTableView.h"
 #include "friends/MyFriendTableView.h"
 #include "friends/NewReqFriendListController.h"
+#include "platform/ProgressHud.h"
 #include "server/ChatAutoReplies.h"
 #include "server/SocialStore.h"
 #include "text/HPGrowingTextView.h"
 #include "text/HPTextViewInternal.h"
+#include "toolkit/QMXSegmentedControl.h"
 
 #include <algorithm>
 
@@ -72,6 +74,12 @@ protected:
                     return cell;
                 }
         return nullptr;
+    }
+    // A friend's page loads the profile's details under the progress display, which takes the taps
+    // until it goes: the user waits for it.
+    static bool waitForProgressGone(FriendHomeViewController *page)
+    {
+        return qmxtest::waitFor([page] { return !page->getProgressHUD() || !page->getProgressHUD()->isVisible(); }, kScreenMs);
     }
     // Taps the row of a friend in a table, scrolled into view first.
     void tapFriendRow(MyFriendTableView *table, const QString &userId)
@@ -143,8 +151,7 @@ TEST_F(FriendRoadsTest, TheFriendListHoldsTheSecretaryAndTheFiveFriendsInTheirLe
     EXPECT_EQ(table->friendList().size(), 6);
 }
 
-// Does not pass yet: the friend's "好友" tab lists nobody.
-TEST_F(FriendRoadsTest, DISABLED_AFriendsPageListsTheFriendsOfTheFriend)
+TEST_F(FriendRoadsTest, AFriendsPageListsTheFriendsOfTheFriend)
 {
     HomeViewController *home = signInAndReadAnnouncement();
     ASSERT_NE(home, nullptr);
@@ -157,9 +164,11 @@ TEST_F(FriendRoadsTest, DISABLED_AFriendsPageListsTheFriendsOfTheFriend)
     ASSERT_NE(page, nullptr) << "on " << topName().toStdString();
     EXPECT_EQ(page->shownUserId(), friendId);
     ASSERT_TRUE(qmxtest::waitFor([page] { return page->segmentsShown(); }, kScreenMs));
-    QWidget *tab = qmxtest::findByText(page, QStringLiteral("好友"));
+    ASSERT_TRUE(waitForProgressGone(page));
+    QWidget *tab = qmxtest::findByText(page->segmentedControl(), QStringLiteral("好友"));
     ASSERT_NE(tab, nullptr);
     qmxtest::tap(tab);
+    EXPECT_EQ(page->segmentedControl()->selectedSegmentIndex(), 3);
     FriendsTableView *friends = page->friendsTableView();
     ASSERT_NE(friends, nullptr);
     const QStringList theirFriends = m_filled.accounts->social().friendsOf(friendId);
@@ -210,8 +219,7 @@ TEST_F(FriendRoadsTest, NewFriendsAcceptsTheWaitingRequestAndTheListGrows)
         kScreenMs));
 }
 
-// Does not pass yet: typing the Chinese text stops in Qt's key simulation.
-TEST_F(FriendRoadsTest, DISABLED_AChatWithAFriendGetsTheAutomaticReplyInTheOpenConversation)
+TEST_F(FriendRoadsTest, AChatWithAFriendGetsTheAutomaticReplyInTheOpenConversation)
 {
     HomeViewController *home = signInAndReadAnnouncement();
     ASSERT_NE(home, nullptr);
@@ -232,6 +240,7 @@ TEST_F(FriendRoadsTest, DISABLED_AChatWithAFriendGetsTheAutomaticReplyInTheOpenC
     auto *page = waitForTop<FriendHomeViewController>(QStringLiteral("FriendHomeViewController"));
     ASSERT_NE(page, nullptr) << "on " << topName().toStdString();
     ASSERT_TRUE(qmxtest::waitFor([page] { return page->chatButton() && page->chatButton()->isVisible(); }, kScreenMs));
+    ASSERT_TRUE(waitForProgressGone(page));
     qmxtest::tap(page->chatButton());
     auto *chat = waitForTop<ChatViewController>(QStringLiteral("ChatViewController"));
     ASSERT_NE(chat, nullptr) << "on " << topName().toStdString();

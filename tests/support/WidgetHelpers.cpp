@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -158,7 +159,24 @@ void typeText(QWidget *w, const QString &text)
 {
     if (!w)
         return;
-    QTest::keyClicks(w, text);
+    // Keys exist for ASCII only: other characters (Chinese) come as an input method's commits,
+    // one run of them at a time, as a user's input method hands them over.
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const bool ascii = text.at(i).unicode() < 0x80;
+        qsizetype end = i;
+        while (end < text.size() && (text.at(end).unicode() < 0x80) == ascii)
+            ++end;
+        const QString run = text.mid(i, end - i);
+        if (ascii) {
+            QTest::keyClicks(w, run);
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(run);
+            QCoreApplication::sendEvent(w, &commit);
+        }
+        i = end;
+    }
 }
 
 bool waitFor(const std::function<bool()> &condition, int timeoutMs)
