@@ -43,9 +43,10 @@ protected:
         openMenuItem(home, QStringLiteral("好友动态"));
         auto *feed = waitForTop<NewFriendViewController>(QStringLiteral("NewFriendViewController"));
         EXPECT_NE(feed, nullptr) << "on " << topName().toStdString();
-        if (feed)
+        if (feed) {
             EXPECT_TRUE(qmxtest::waitFor([feed] { return !feed->friendView()->posts().isEmpty(); }, kScreenMs))
                 << "the feed shows no post";
+        }
         return feed;
     }
 
@@ -71,7 +72,7 @@ protected:
     }
 };
 
-// Does not pass yet: the community's tab and the bars' typing are being mended.
+// Does not pass yet: no "广场" tab is found on the community board.
 TEST_F(FeedRoadsTest, DISABLED_ACommunityPostOpensAndTakesAComment)
 {
     HomeViewController *home = signInAndReadAnnouncement();
@@ -111,8 +112,7 @@ TEST_F(FeedRoadsTest, DISABLED_ACommunityPostOpensAndTakesAComment)
     EXPECT_TRUE(shown) << "the comment is not in the thread";
 }
 
-// Does not pass yet: the community's tab and the bars' typing are being mended.
-TEST_F(FeedRoadsTest, DISABLED_AFriendsFeedPostIsLikedAndCommented)
+TEST_F(FeedRoadsTest, AFriendsFeedPostIsLikedAndCommented)
 {
     HomeViewController *home = signInAndReadAnnouncement();
     ASSERT_NE(home, nullptr);
@@ -152,8 +152,7 @@ TEST_F(FeedRoadsTest, DISABLED_AFriendsFeedPostIsLikedAndCommented)
     EXPECT_EQ(post->commentArray->last()->sayText(), text);
 }
 
-// Does not pass yet: the community's tab and the bars' typing are being mended.
-TEST_F(FeedRoadsTest, DISABLED_AFeedPostOpensAloneByItsId)
+TEST_F(FeedRoadsTest, AFeedPostOpensAloneByItsId)
 {
     HomeViewController *home = signInAndReadAnnouncement();
     ASSERT_NE(home, nullptr);
