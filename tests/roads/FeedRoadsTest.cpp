@@ -8,8 +8,11 @@
 #include "community/ZizidoZiduraPlazaDetailViewController.h"
 #include "community/ZizidoZiduraPlazaListView.h"
 #include "community/ZizidoZiduraPlazaRecord.h"
+#include "community/ZizidoZiduraPopOutMenu.h"
 #include "community/ZizidoZiduraViewController.h"
 #include "toolkit/QMXRefreshTableView.h"
+#include "toolkit/QMXTabBarItem.h"
+#include "toolkit/QMXTabBarView.h"
 #include "friends/FriendMsgNewEntity.h"
 #include "friends/NewFriendBaseView.h"
 #include "friends/NewFriendCells.h"
@@ -72,17 +75,21 @@ protected:
     }
 };
 
-// Does not pass yet: no "广场" tab is found on the community board.
-TEST_F(FeedRoadsTest, DISABLED_ACommunityPostOpensAndTakesAComment)
+TEST_F(FeedRoadsTest, ACommunityPostOpensAndTakesAComment)
 {
     HomeViewController *home = signInAndReadAnnouncement();
     ASSERT_NE(home, nullptr);
     openMenuItem(home, QStringLiteral("社区"));
     auto *board = waitForTop<ZizidoZiduraViewController>(QStringLiteral("ZizidoZiduraViewController"));
     ASSERT_NE(board, nullptr) << "on " << topName().toStdString();
-    QWidget *plazaTab = nullptr;
-    ASSERT_TRUE(qmxtest::waitFor([&] { return (plazaTab = qmxtest::findByText(board, QStringLiteral("广场"))) != nullptr; }));
+    // The tabs draw their titles themselves: the plaza's tab is the item titled "广场".
+    QMXTabBarItem *plazaTab = nullptr;
+    for (QMXTabBarItem *item : board->tabBarView()->items())
+        if (item->title() == QStringLiteral("广场") && item->isVisible())
+            plazaTab = item;
+    ASSERT_NE(plazaTab, nullptr);
     qmxtest::tap(plazaTab);
+    EXPECT_EQ(board->tabBarView()->selectedItem(), plazaTab);
     ZizidoZiduraPlazaListView *plaza = board->pageNewTab() ? board->pageNewTab()->shownList() : nullptr;
     ASSERT_NE(plaza, nullptr);
     ASSERT_TRUE(qmxtest::waitFor([plaza] { return !plaza->recordArray().isEmpty(); }, kScreenMs)) << "the plaza is empty";
@@ -101,6 +108,16 @@ TEST_F(FeedRoadsTest, DISABLED_ACommunityPostOpensAndTakesAComment)
     const qsizetype rows = thread->plazaArray().size();
 
     const QString text = QStringLiteral("这只票我也拿着，一起坚持");
+    // The reply bar waits below the screen: the pop-out menu's reply key brings it up.
+    ZizidoZiduraPopOutMenu *menu = thread->menu();
+    ASSERT_NE(menu, nullptr);
+    qmxtest::tap(menu->startButton());
+    qmxtest::waitForAnimations(menu, kScreenMs);
+    ASSERT_TRUE(qmxtest::waitFor([menu] { return menu->itemButton(3) && menu->itemButton(3)->isVisible(); }));
+    qmxtest::tap(menu->itemButton(3));
+    SendMsgAndFaceView *bar = thread->msgView();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return window()->rect().contains(QRect(bar->mapTo(window(), QPoint(0, 0)), bar->size())); }, kScreenMs))
+        << "the reply bar stays at " << bar->y();
     sendThroughBar(thread->msgView(), text);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(qmxtest::waitFor([this] { return toastText() == QStringLiteral("您发表评论成功..."); }, kScreenMs))
