@@ -111,6 +111,8 @@ TEST_F(FeedRoadsTest, ACommunityPostOpensAndTakesAComment)
     // The reply bar waits below the screen: the pop-out menu's reply key brings it up.
     ZizidoZiduraPopOutMenu *menu = thread->menu();
     ASSERT_NE(menu, nullptr);
+    // The menu takes no tap until the thread is usable.
+    ASSERT_TRUE(qmxtest::waitFor([menu] { return menu->isEnabled() && menu->startButton()->isVisible(); }, kScreenMs));
     qmxtest::tap(menu->startButton());
     qmxtest::waitForAnimations(menu, kScreenMs);
     ASSERT_TRUE(qmxtest::waitFor([menu] { return menu->itemButton(3) && menu->itemButton(3)->isVisible(); }));
