@@ -426,7 +426,9 @@ void StockKeyboard::showKeyboardForPresentModal()
 
 void StockKeyboard::newBieHelpViewWillDisappear(NewbieHelpView *)
 {
-    hideInputKeyboard(false);
+    // The keypad takes its picture's place at once, without sliding up from below: the keys the
+    // user saw are where they were, and a key tapped right after the marks is no tap into nothing.
+    m_inputHost->raiseInputView(false);
     delete ui::viewWithTag(this, CoachPictureTag);
     m_searchField->clear();
 }

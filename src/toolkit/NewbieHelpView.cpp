@@ -275,7 +275,7 @@ void NewbieHelpView::mouseMoveEvent(QMouseEvent *event) { event->accept(); }
 
 void NewbieHelpView::userDidTap()
 {
-    // While it fades out the overlay takes no more taps, so the type is recorded once.
+    // Once it fades out the overlay takes no more taps, so the type is recorded once.
     if (m_dismissing)
         return;
     if (!m_coachMarks.isEmpty() && goToCoachMarkIndexed(m_markIndex + 1))
@@ -291,6 +291,8 @@ void NewbieHelpView::userDidTap()
 void NewbieHelpView::dismissNewbieHelp()
 {
     m_dismissing = true;
+    // Fading, it is gone for the fingers: taps reach what lies beneath.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     ui::animate(DismissSeconds, [this] { ui::setAlpha(this, 0); },
                 [this](bool) {
                     hide();

@@ -553,6 +553,40 @@ TEST_F(StockKeyboardTest, TheFirstPortraitKeyboardShowsTheCoachMarksOverTheKeypa
     EXPECT_FALSE(NewbieHelpView::checkIsNewbieWithNHType(NewbieHelpView::KeyboardShortcuts));
 }
 
+// The tap that sends the coach marks away is the only one they take: the keypad is in its place at
+// once, where its picture was, and keys typed right after it, while the marks still fade, all count.
+TEST_F(StockKeyboardTest, KeysTypedRightAfterTheCoachMarksAllCount)
+{
+    ASSERT_TRUE(SqlQuery::execute(QStringLiteral("delete from NewbieGuide")));
+    ui::setAnimationsEnabled(true);
+    StockKeyboard *keyboard = StockKeyboard::createStockKeyboardWithMatchMode(5);
+    keyboard->setParent(window->contentView());
+    keyboard->move(0, 0);
+    keyboard->show();
+    keyboard->showKeyboardForPresentModal();
+    auto *help = keyboard->findChild<NewbieHelpView *>();
+    ASSERT_NE(help, nullptr);
+    StockKeypad *keypad = keyboard->keypad();
+    ASSERT_NE(keypad, nullptr);
+    // Where the keys 0, 0, 3 and 6 stand once the keypad is up (its picture shows them there).
+    const QPoint keypadTop(keypad->x(), keyboard->height() - keypad->height());
+    QList<QPoint> keys;
+    for (const int digit : {0, 0, 3, 6}) {
+        KeypadKey *key = keypad->keyWithTag(digit);
+        ASSERT_NE(key, nullptr);
+        keys << keypadTop + key->mapTo(keypad, key->rect().center());
+    }
+    qmxtest::tap(help, QPoint(160, 200));
+    ASSERT_TRUE(help->isDismissing());
+    qmxtest::taps(keyboard, keys);
+    EXPECT_EQ(keyboard->inputText(), QStringLiteral("0036"));
+    EXPECT_TRUE(keyboard->isKeypadRaised());
+    qmxtest::waitForAnimations(keyboard, 3000);
+    qmxtest::taps(keyboard, {keys.at(2)});
+    EXPECT_EQ(keyboard->inputText(), QStringLiteral("00363"));
+    delete keyboard;
+}
+
 // Look at them: build/test/tests/screenshots/keyboard_*.png.
 TEST_F(StockKeyboardTest, Screenshots)
 {

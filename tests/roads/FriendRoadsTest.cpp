@@ -10,13 +10,16 @@
 #include "chat/ChatViewController.h"
 #include "friends/FriendHomeViewController.h"
 #include "friends/FriendListController.h"
+#include "friends/FriendRecord.h"
 #include "friends/FriendsTableView.h"
 #include "friends/MyFriendTableView.h"
 #include "friends/NewReqFriendListController.h"
+#include "platform/ProgressHud.h"
 #include "server/ChatAutoReplies.h"
 #include "server/SocialStore.h"
 #include "text/HPGrowingTextView.h"
 #include "text/HPTextViewInternal.h"
+#include "toolkit/QMXSegmentedControl.h"
 
 #include <algorithm>
 
@@ -55,21 +58,35 @@ protected:
                 ids << id;
         return ids;
     }
-    // Taps the row of a friend in a table, scrolled into view first.
-    void tapFriendRow(MyFriendTableView *table, const QString &userId)
+    // The row of a friend scrolled into view: its cell, or nullptr when the friend is not listed.
+    // Letter section n of the list is the table's section n + 1 (section 0 holds the header).
+    ui::TableViewCell *showFriendRow(MyFriendTableView *table, const QString &userId)
     {
         const auto &sections = table->sections();
         for (int s = 0; s < sections.size(); ++s)
             for (int r = 0; r < sections.at(s).size(); ++r)
                 if (sections.at(s).at(r).userId == userId) {
-                    const ui::IndexPath path{s, r};
-                    table->scrollToRowAtIndexPath(path, ui::TableView::ScrollPosition::Middle, false);
+                    const ui::IndexPath path{s + 1, r};
+                    auto *view = static_cast<ui::TableView *>(table);
+                    view->scrollToRowAtIndexPath(path, ui::TableView::ScrollPosition::Middle, false);
                     ui::TableViewCell *cell = nullptr;
-                    ASSERT_TRUE(qmxtest::waitFor([&] { return (cell = static_cast<ui::TableView *>(table)->cellForRowAtIndexPath(path)) != nullptr; }));
-                    qmxtest::tap(cell);
-                    return;
+                    qmxtest::waitFor([&] { return (cell = view->cellForRowAtIndexPath(path)) != nullptr && cell->isVisible(); });
+                    return cell;
                 }
-        FAIL() << "no row of " << userId.toStdString();
+        return nullptr;
+    }
+    // A friend's page loads the profile's details under the progress display, which takes the taps
+    // until it goes: the user waits for it.
+    static bool waitForProgressGone(FriendHomeViewController *page)
+    {
+        return qmxtest::waitFor([page] { return !page->getProgressHUD() || !page->getProgressHUD()->isVisible(); }, kScreenMs);
+    }
+    // Taps the row of a friend in a table, scrolled into view first.
+    void tapFriendRow(MyFriendTableView *table, const QString &userId)
+    {
+        ui::TableViewCell *cell = showFriendRow(table, userId);
+        ASSERT_NE(cell, nullptr) << "no row of " << userId.toStdString();
+        qmxtest::tap(cell);
     }
 };
 
@@ -94,10 +111,9 @@ TEST_F(FriendRoadsTest, SignInShowsTheFiveFriendsInTheIntroductionThenTheHomeScr
     EXPECT_EQ(Session::current().user()->userId, userIdOf(DemoAccount));
 }
 
-// Does not pass yet: the demo's friend road is being mended.
-TEST_F(FriendRoadsTest, DISABLED_TheFriendListHoldsTheSecretaryAndTheFiveFriendsInTheirLetterSections)
+TEST_F(FriendRoadsTest, TheFriendListHoldsTheSecretaryAndTheFiveFriendsInTheirLetterSections)
 {
-    HomeViewController *home = signInToHome();
+    HomeViewController *home = signInAndReadAnnouncement();
     ASSERT_NE(home, nullptr);
     FriendListController *list = openFriendList(home);
     ASSERT_NE(list, nullptr);
@@ -119,8 +135,15 @@ TEST_F(FriendRoadsTest, DISABLED_TheFriendListHoldsTheSecretaryAndTheFiveFriends
     for (int s = 0; s < 26; ++s)
         for (const FriendBaseItem &f : table->sections().at(s))
             EXPECT_TRUE(f.pinYin.startsWith(letters.at(s))) << f.name.toStdString() << " under " << letters.at(s).toLatin1();
-    // The rows are shown: the secretary's name is on screen.
-    EXPECT_NE(qmxtest::findByText(list, QStringLiteral("小秘书")), nullptr);
+    // The rows are shown: the first friend's name is on screen as the list opens, the
+    // secretary's at the foot of the list once it is scrolled there.
+    const FriendBaseItem &first = *std::find_if(table->friendList().begin(), table->friendList().end(),
+                                                [](const FriendBaseItem &f) { return f.userId != SocialStore::Secretary; });
+    EXPECT_NE(qmxtest::findByText(list, first.name), nullptr) << first.name.toStdString();
+    ui::TableViewCell *secretary = showFriendRow(table, SocialStore::Secretary);
+    ASSERT_NE(secretary, nullptr);
+    EXPECT_NE(qmxtest::findByText(secretary, QStringLiteral("小秘书")), nullptr);
+    EXPECT_TRUE(table->viewport()->rect().contains(secretary->geometry()));
 
     // A refresh keeps them.
     qmxtest::tap(list->rightBtn());
@@ -128,10 +151,9 @@ TEST_F(FriendRoadsTest, DISABLED_TheFriendListHoldsTheSecretaryAndTheFiveFriends
     EXPECT_EQ(table->friendList().size(), 6);
 }
 
-// Does not pass yet: the demo's friend road is being mended.
-TEST_F(FriendRoadsTest, DISABLED_AFriendsPageListsTheFriendsOfTheFriend)
+TEST_F(FriendRoadsTest, AFriendsPageListsTheFriendsOfTheFriend)
 {
-    HomeViewController *home = signInToHome();
+    HomeViewController *home = signInAndReadAnnouncement();
     ASSERT_NE(home, nullptr);
     FriendListController *list = openFriendList(home);
     ASSERT_NE(list, nullptr);
@@ -142,9 +164,11 @@ TEST_F(FriendRoadsTest, DISABLED_AFriendsPageListsTheFriendsOfTheFriend)
     ASSERT_NE(page, nullptr) << "on " << topName().toStdString();
     EXPECT_EQ(page->shownUserId(), friendId);
     ASSERT_TRUE(qmxtest::waitFor([page] { return page->segmentsShown(); }, kScreenMs));
-    QWidget *tab = qmxtest::findByText(page, QStringLiteral("好友"));
+    ASSERT_TRUE(waitForProgressGone(page));
+    QWidget *tab = qmxtest::findByText(page->segmentedControl(), QStringLiteral("好友"));
     ASSERT_NE(tab, nullptr);
     qmxtest::tap(tab);
+    EXPECT_EQ(page->segmentedControl()->selectedSegmentIndex(), 3);
     FriendsTableView *friends = page->friendsTableView();
     ASSERT_NE(friends, nullptr);
     const QStringList theirFriends = m_filled.accounts->social().friendsOf(friendId);
@@ -156,10 +180,9 @@ TEST_F(FriendRoadsTest, DISABLED_AFriendsPageListsTheFriendsOfTheFriend)
     EXPECT_GE(friends->friendList().size(), theirFriends.size() - 1);
 }
 
-// Does not pass yet: the demo's friend road is being mended.
-TEST_F(FriendRoadsTest, DISABLED_NewFriendsAcceptsTheWaitingRequestAndTheListGrows)
+TEST_F(FriendRoadsTest, NewFriendsAcceptsTheWaitingRequestAndTheListGrows)
 {
-    HomeViewController *home = signInToHome();
+    HomeViewController *home = signInAndReadAnnouncement();
     ASSERT_NE(home, nullptr);
     FriendListController *list = openFriendList(home);
     ASSERT_NE(list, nullptr);
@@ -171,8 +194,13 @@ TEST_F(FriendRoadsTest, DISABLED_NewFriendsAcceptsTheWaitingRequestAndTheListGro
     ASSERT_NE(requests, nullptr) << "on " << topName().toStdString();
     ASSERT_TRUE(qmxtest::waitFor([requests] { return requests->bReqFinished(); }, kScreenMs));
     EXPECT_EQ(qmxtest::findByText(requests, NewReqFriendListController::TipsText), nullptr);
-    ASSERT_EQ(requests->tableData().size(), 1);
-    const QString newFriend = requests->tableData().first().userId;
+    // Past requests are listed too; the one waiting for the answer is the badge's.
+    QStringList waiting;
+    for (const FriendRecord &r : requests->tableData())
+        if (r.status == 2)
+            waiting << r.userId;
+    ASSERT_EQ(waiting.size(), 1);
+    const QString newFriend = waiting.first();
     QWidget *accept = qmxtest::findByText(requests, QStringLiteral("接受"));
     ASSERT_NE(accept, nullptr);
     qmxtest::tap(accept);
@@ -191,16 +219,15 @@ TEST_F(FriendRoadsTest, DISABLED_NewFriendsAcceptsTheWaitingRequestAndTheListGro
         kScreenMs));
 }
 
-// Does not pass yet: the demo's friend road is being mended.
-TEST_F(FriendRoadsTest, DISABLED_AChatWithAFriendGetsTheAutomaticReplyInTheOpenConversation)
+TEST_F(FriendRoadsTest, AChatWithAFriendGetsTheAutomaticReplyInTheOpenConversation)
 {
-    HomeViewController *home = signInToHome();
+    HomeViewController *home = signInAndReadAnnouncement();
     ASSERT_NE(home, nullptr);
     // Signing in bound this computer's push token to the account.
     ASSERT_TRUE(qmxtest::waitFor([this] { return standin().requestCount(QStringLiteral("loginAndReg")) > 0; }, kScreenMs));
     EXPECT_TRUE(qmxtest::waitFor(
         [this] {
-            return m_push->userOfToken(QString::fromLatin1(platform::SocketRemoteNotifications::deviceToken()))
+            return m_push->userOfToken(pushToken())
                 == userIdOf(DemoAccount);
         },
         kScreenMs));
@@ -213,6 +240,7 @@ TEST_F(FriendRoadsTest, DISABLED_AChatWithAFriendGetsTheAutomaticReplyInTheOpenC
     auto *page = waitForTop<FriendHomeViewController>(QStringLiteral("FriendHomeViewController"));
     ASSERT_NE(page, nullptr) << "on " << topName().toStdString();
     ASSERT_TRUE(qmxtest::waitFor([page] { return page->chatButton() && page->chatButton()->isVisible(); }, kScreenMs));
+    ASSERT_TRUE(waitForProgressGone(page));
     qmxtest::tap(page->chatButton());
     auto *chat = waitForTop<ChatViewController>(QStringLiteral("ChatViewController"));
     ASSERT_NE(chat, nullptr) << "on " << topName().toStdString();

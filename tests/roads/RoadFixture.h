@@ -25,8 +25,10 @@
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "platform/SocketRemoteNotifications.h"
+#include "platform/AlertView.h"
 #include "platform/Toast.h"
 #include "platform/UserDefaults.h"
+#include "toolkit/NewbieHelpView.h"
 
 #include "server/AccountStore.h"
 #include "server/ProgramStandin.h"
@@ -167,6 +169,47 @@ protected:
         return skipIntroduction();
     }
 
+    // The announcement of the week comes up over the home screen at the first sign-in on this
+    // computer: the user reads it and taps "我知道了".
+    void readAnnouncement()
+    {
+        QWidget *gotIt = nullptr;
+        ASSERT_TRUE(qmxtest::waitFor([&] { return (gotIt = qmxtest::findByText(window(), QStringLiteral("我知道了"))) != nullptr; },
+                                     kScreenMs))
+            << "no announcement over " << topName().toStdString();
+        qmxtest::tap(gotIt);
+        // Gone once its fade is over: until then it still lies over the screen.
+        ASSERT_TRUE(qmxtest::waitFor([this] { return qmxtest::findAll<ui::AlertView>(window()).isEmpty(); }, kScreenMs));
+    }
+    // The home screen's first-use coach marks, when they show, tapped away until they are gone.
+    void tapAwayCoachMarks(QWidget *screen)
+    {
+        for (int i = 0; i < 5; ++i) {
+            NewbieHelpView *help = screen->findChild<NewbieHelpView *>();
+            if (!help || help->isDismissing())
+                break;
+            qmxtest::tap(help);
+        }
+        ASSERT_TRUE(qmxtest::waitFor([screen] { return screen->findChild<NewbieHelpView *>() == nullptr; }, kScreenMs));
+    }
+    // Signed in as signInToHome() does, the announcement read and the home screen's coach marks
+    // tapped away: the home screen free to use.
+    HomeViewController *signInAndReadAnnouncement(const QString &account = DemoAccount)
+    {
+        HomeViewController *home = signInToHome(account);
+        if (!home)
+            return nullptr;
+        readAnnouncement();
+        if (!::testing::Test::HasFatalFailure())
+            tapAwayCoachMarks(home);
+        return ::testing::Test::HasFatalFailure() ? nullptr : home;
+    }
+    // This computer's push token as the program uploads it (hexadecimal).
+    static QString pushToken()
+    {
+        return QString::fromLatin1(platform::SocketRemoteNotifications::deviceToken().toHex());
+    }
+
     // The left menu opened from the home screen and one of its entries tapped.
     void openMenuItem(HomeViewController *home, const QString &item)
     {
@@ -174,6 +217,8 @@ protected:
         qmxtest::tap(home->btnMainList());
         QWidget *menu = home->mainLeftMenuView();
         ASSERT_NE(menu, nullptr);
+        // The menu list scrolls back to its top as it opens: its rows are still once that is done.
+        qmxtest::waitForAnimations(home, kScreenMs);
         QWidget *entry = nullptr;
         ASSERT_TRUE(qmxtest::waitFor([&] { return (entry = qmxtest::findByText(menu, item)) != nullptr; }, kScreenMs))
             << "no menu entry " << item.toStdString();

@@ -4,6 +4,7 @@
 
 #include "home/QMXSetUpViewController.h"
 #include "platform/AlertView.h"
+#include "platform/ScrollView.h"
 
 namespace {
 
@@ -11,19 +12,33 @@ using namespace roads;
 
 class SettingsRoadsTest : public RoadFixture {};
 
-// Does not pass yet: the log-out road is being mended.
-TEST_F(SettingsRoadsTest, DISABLED_LogOutFromTheSettingsReturnsToTheStartScreenSignedOut)
+TEST_F(SettingsRoadsTest, LogOutFromTheSettingsReturnsToTheStartScreenSignedOut)
 {
-    HomeViewController *home = signInToHome();
+    HomeViewController *home = signInAndReadAnnouncement();
     ASSERT_NE(home, nullptr);
-    const QString token = QString::fromLatin1(platform::SocketRemoteNotifications::deviceToken());
+    const QString token = pushToken();
     ASSERT_TRUE(qmxtest::waitFor([&] { return m_push->userOfToken(token) == userIdOf(DemoAccount); }, kScreenMs));
 
     openMenuItem(home, QStringLiteral("设置"));
     auto *settings = waitForTop<QMXSetUpViewController>(QStringLiteral("QMXSetUpViewController"));
     ASSERT_NE(settings, nullptr) << "on " << topName().toStdString();
     ASSERT_NE(settings->logoutButton(), nullptr);
+    // The key lies below the last row, under the foot of the screen: the user scrolls down to it.
+    QWidget *logout = settings->logoutButton();
+    const auto onScreen = [&] {
+        const QRect inWindow(logout->mapTo(window(), QPoint(0, 0)), logout->size());
+        return window()->rect().contains(inWindow) && window()->childAt(inWindow.center()) == logout;
+    };
+    auto *scroll = settings->findChild<ui::ScrollView *>();
+    ASSERT_NE(scroll, nullptr);
+    for (int i = 0; i < 3 && !onScreen(); ++i) {
+        qmxtest::drag(scroll, QPoint(160, 400), QPoint(160, 150));
+        // A tap on a moving list only stops it: the user waits until it stands still.
+        ASSERT_TRUE(qmxtest::waitFor([scroll] { return !scroll->isDecelerating() && !scroll->isScrollAnimating(); }, kScreenMs));
+    }
+    ASSERT_TRUE(onScreen());
     qmxtest::tap(settings->logoutButton());
+
 
     EXPECT_NE(waitForTop<LoginIndexController>(QStringLiteral("LoginIndexController")), nullptr)
         << "on " << topName().toStdString();

@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -158,13 +159,27 @@ void typeText(QWidget *w, const QString &text)
 {
     if (!w)
         return;
-    // A character the keyboard has no key for (Chinese, full-width punctuation) comes as the text of
-    // a key press, the way an input method hands over what was picked.
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(w, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    // Keys exist for ASCII only: other characters (Chinese) come as an input method's commits,
+    // one run of them at a time, as a user's input method hands them over.
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const bool ascii = text.at(i).unicode() < 0x80;
+        qsizetype end = i;
+        while (end < text.size() && (text.at(end).unicode() < 0x80) == ascii)
+            ++end;
+        const QString run = text.mid(i, end - i);
+        if (ascii) {
+            QTest::keyClicks(w, run);
+        } else if (!w->testAttribute(Qt::WA_InputMethodEnabled)) {
+            // A widget that takes no input method reads the text of its key presses.
+            for (const QChar c : run)
+                QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(run);
+            QCoreApplication::sendEvent(w, &commit);
+        }
+        i = end;
     }
 }
 

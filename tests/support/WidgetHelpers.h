@@ -51,6 +51,7 @@ bool pressUntil(QWidget *w, QPoint pos, const std::function<bool()> &done, int t
 // 0 the moves follow the press without a turn of the event loop, so no timer fires in between.
 // Events go to the window at the widget's position so that event filters and scrollers see them.
 void drag(QWidget *w, QPoint from, QPoint to, int steps = 10, int ms = 200, bool release = true);
+// Types `text` into `w`: ASCII as key clicks, other characters as input-method commits.
 void typeText(QWidget *w, const QString &text);
 
 // Runs the event loop until `condition` holds or `timeoutMs` passes; answers whether it held.

@@ -187,6 +187,21 @@ TEST_F(CoachMarks, TheOverlayTakesTheTapsMeantForTheScreen)
     EXPECT_EQ(help->markIndex(), 1u);
 }
 
+// The tap that sends the marks away is theirs; while they fade, the screen takes the taps again.
+TEST_F(CoachMarks, FadingOutTheOverlayLetsTapsThrough)
+{
+    int clicks = 0;
+    QObject::connect(pressable, &QPushButton::clicked, [&] { ++clicks; });
+    QPointer<NewbieHelpView> help = show(NewbieHelpView::IndexHotLists);
+    qmxtest::taps(window.get(), {QPoint(160, 84)});
+    ASSERT_FALSE(help.isNull());
+    ASSERT_TRUE(help->isDismissing());
+    EXPECT_EQ(clicks, 0);
+    qmxtest::taps(window.get(), {QPoint(160, 84)});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(recordedRows(NewbieHelpView::IndexHotLists), 1);
+}
+
 TEST_F(CoachMarks, SingleMarkContentPerType)
 {
     const QString keyboard = QStringLiteral("支持传统股票快捷代码:\n例如: 03 上证指数\n      06 自选股\n"
