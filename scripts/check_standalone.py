@@ -51,24 +51,45 @@ for e in entries:
 includers = {}
 
 
+def include_folders(src, entry):
+    """Where the compiler looks for a quoted include of `src`: beside it, then its -I folders."""
+    folders = [os.path.dirname(os.path.join(top, src))]
+    args = flags_of(entry)
+    for i, a in enumerate(args):
+        if a.startswith("-I") and len(a) > 2:
+            folders.append(os.path.join(entry["directory"], a[2:]))
+        elif a in ("-I", "-isystem") and i + 1 < len(args):
+            folders.append(os.path.join(entry["directory"], args[i + 1]))
+    return folders
+
+
+def resolved(folders, name):
+    """The project file an `#include "name"` reads, looked up as the compiler does."""
+    for folder in folders:
+        path = os.path.normpath(os.path.join(folder, name))
+        if os.path.isfile(path):
+            return os.path.relpath(path, top)
+    return None
+
+
 def includer_entry(rel):
-    """A source of the build that includes the header, by the path it includes it under."""
+    """A source of the build that includes the header: the file its include resolves to is this one."""
     if not includers:
         for src, e in by_source.items():
             if src.startswith(build):
                 continue
+            folders = include_folders(src, e)
             try:
                 with open(os.path.join(top, src), errors="replace") as f:
                     for line in f:
                         line = line.strip()
                         if line.startswith('#include "'):
-                            includers.setdefault(line[10:].split('"')[0], e)
+                            target = resolved(folders, line[10:].split('"')[0])
+                            if target:
+                                includers.setdefault(target, e)
             except OSError:
                 pass
-    for name, e in includers.items():
-        if rel == name or rel.endswith("/" + name):
-            return e
-    return None
+    return includers.get(rel)
 
 
 def header_entry(rel):
