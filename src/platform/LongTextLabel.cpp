@@ -74,8 +74,14 @@ const QTextLayout &LongTextLabel::layoutFor(int width) const
         height += line.height();
     }
     m_layout->endLayout();
-    m_laidHeight = m_layout->lineCount() > 0 ? int(std::ceil(height)) : 0;
+    // No text takes no room, although the layout makes an empty line for it.
+    m_laidHeight = m_layout->lineCount() > 0 && !current.isEmpty() ? int(std::ceil(height)) : 0;
     return *m_layout;
+}
+
+bool LongTextLabel::paintsItself() const
+{
+    return drawsItself() && !text().contains(u'\t') && !text().contains(u'\r');
 }
 
 int LongTextLabel::textHeightForWidth(int width) const
@@ -97,7 +103,7 @@ int LongTextLabel::heightForWidth(int width) const
 
 void LongTextLabel::paintEvent(QPaintEvent *event)
 {
-    if (!drawsItself()) {
+    if (!paintsItself()) {
         QLabel::paintEvent(event);
         return;
     }
@@ -106,7 +112,7 @@ void LongTextLabel::paintEvent(QPaintEvent *event)
     const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
     const QTextLayout &layout = layoutFor(area.width());
     const int count = layout.lineCount();
-    if (count == 0)
+    if (count == 0 || m_laidHeight == 0)
         return;
     // Vertically as the alignment says when the label is taller than its text; clipped at its bottom.
     int top = area.top();

@@ -34,6 +34,9 @@ protected:
 
 private:
     bool drawsItself() const;
+    // A text with tabs or carriage returns is painted by QLabel itself (its text document sets them
+    // apart); it is still measured here.
+    bool paintsItself() const;
     // The layout of the current text, font and alignment at `width`, made when any of them changed.
     const QTextLayout &layoutFor(int width) const;
 
