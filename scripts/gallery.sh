@@ -14,13 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/deps.sh
-BUILD=${QMX_RUN_BUILD:-build/release}
-JOBS=${QMX_JOBS:-$(nproc)}
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQMX_TESTS=OFF \
-  -DQMX_UNITY="${QMX_UNITY:-ON}" >/dev/null
-cmake --build "$BUILD" -j "$JOBS"
+BUILD=$(bash scripts/build-program.sh | tail -n 1)
 
 export QT_QPA_PLATFORM=offscreen
 exec python3 scripts/gallery.py "$BUILD/app/QMXquillmarsh" build/gallery "${QMX_GALLERY_JOBS:-$(nproc)}" "$@"

@@ -15,13 +15,7 @@ MSG
   exit 1
 fi
 
-bash scripts/deps.sh
-BUILD=${QMX_RUN_BUILD:-build/release}
-JOBS=${QMX_JOBS:-$(nproc)}
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQMX_TESTS=OFF \
-  -DQMX_UNITY="${QMX_UNITY:-ON}" >/dev/null
-cmake --build "$BUILD" -j "$JOBS"
+BUILD=$(bash scripts/build-program.sh | tail -n 1)
 # Against the stand-in servers inside the program unless QMX_STANDIN=0 (then the configured servers).
 if [ "${QMX_STANDIN:-1}" != 0 ]; then set -- --standin "$@"; fi
 exec "$BUILD/app/QMXquillmarsh" "$@"
