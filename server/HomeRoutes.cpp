@@ -225,7 +225,9 @@ QVariantList HomeCards::cards(const QString &userId, const QDateTime &chinaNow, 
 QVariantList HomeCards::headlines(const QDateTime &chinaNow, const QString &logoBase) const
 {
     QVariantList out;
-    const QString day = chinaNow.date().toString(QStringLiteral("yyyyMMdd"));
+    // The headlines come out between 07:00 and 08:15; before the last of them, yesterday's stand.
+    const QDate date = chinaNow.time() >= QTime(8, 15) ? chinaNow.date() : chinaNow.date().addDays(-1);
+    const QString day = date.toString(QStringLiteral("yyyyMMdd"));
     for (int c = 0; c < 2; ++c) {
         QVariantList rows;
         for (int r = 0; r < 2; ++r) {

@@ -69,6 +69,34 @@ TEST_F(HomeCardsTest, CardsComeAtFixedTimesOfTheLastTenTradingDays)
     EXPECT_EQ(morning.at(1), "20260312153000");
 }
 
+// The headlines of the list's top are never dated after the moment they are asked for: early in the
+// morning they are the day before's.
+TEST_F(HomeCardsTest, HeadlinesAreNeverDatedAfterNow)
+{
+    struct Case {
+        int hour, minute;
+        QString day;
+    };
+    const Case cases[] = {{5, 30, "20260312"}, {7, 30, "20260312"}, {8, 14, "20260312"}, {8, 15, "20260313"}, {16, 0, "20260313"}};
+    for (const Case &c : cases) {
+        const QDateTime now = china(13, c.hour, c.minute);
+        const QString nowText = ChinaTime::toText(now, QStringLiteral("yyyyMMddHHmmss"));
+        const QVariantList headlines = cards->headlines(now, "http://h");
+        ASSERT_EQ(headlines.size(), 2);
+        for (const QVariant &v : headlines) {
+            const QVariantMap card = v.toMap();
+            QStringList times{card.value("msgTime").toString()};
+            for (const QVariant &row : QJsonDocument::fromJson(card.value("content").toString().toUtf8())
+                                           .toVariant().toMap().value("list").toList())
+                times << row.toMap().value("msgTime").toString();
+            for (const QString &t : times) {
+                EXPECT_LE(t, nowText) << "at " << c.hour << ":" << c.minute;
+                EXPECT_TRUE(t.startsWith(c.day)) << t.toStdString() << " at " << c.hour << ":" << c.minute;
+            }
+        }
+    }
+}
+
 TEST_F(HomeCardsTest, NewAndOlderPagesAreStrictAndBounded)
 {
     struct Case {
