@@ -324,10 +324,15 @@ void FriendHomeViewController::chatWithFriendPressed()
         [this, me](const QVariant &reply) {
             m_request = nullptr;
             dismissProgress();
-            const std::optional<QString> topic = ChatJonsParser().parseAndGetChatTopicId(
-                reply.toMap().value(QStringLiteral("ChatMytopic")), me, false);
+            const QVariant chatTopic = reply.toMap().value(QStringLiteral("ChatMytopic"));
+            const std::optional<QString> topic = ChatJonsParser().parseAndGetChatTopicId(chatTopic, me, false);
             if (!topic || topic->isEmpty())
                 return;
+            // The topic is not stored, so the conversation could not name it: hand over its title
+            // (the friend's name), as the other ways into a two-person chat do.
+            const QString title = chatTopic.toMap().value(QStringLiteral("title")).toString();
+            if (!title.isEmpty())
+                putValueToParamDictionary(ChatDict, title, QStringLiteral("chatTopicTitle"));
             putValueToParamDictionary(ChatDict, *topic, QStringLiteral("chatTopicId"));
             pageToOrBackWithName(QStringLiteral("ChatViewController"));
         },

@@ -245,6 +245,9 @@ TEST_F(FriendRoadsTest, AChatWithAFriendGetsTheAutomaticReplyInTheOpenConversati
     auto *chat = waitForTop<ChatViewController>(QStringLiteral("ChatViewController"));
     ASSERT_NE(chat, nullptr) << "on " << topName().toStdString();
     ASSERT_TRUE(qmxtest::waitFor([chat] { return !chat->chatTopicId().isEmpty(); }, kScreenMs));
+    // The conversation is titled with the friend's name.
+    EXPECT_TRUE(qmxtest::waitFor([chat] { return chat->titleLabel()->isVisible() && !chat->titleLabel()->text().isEmpty(); }, kScreenMs));
+    EXPECT_EQ(chat->titleLabel()->text(), page->nameLabel()->text());
 
     const QString text = QStringLiteral("今天大盘怎么看？");
     qmxtest::typeText(chat->textView()->internalTextView(), text);
