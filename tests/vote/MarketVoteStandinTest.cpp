@@ -2,6 +2,7 @@
 #include "MarketVoteStandin.h"
 #include "SimulatedMarket.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -57,6 +58,9 @@ TEST_F(MarketVoteStoreTest, SeededDaysAreTradingDaysFromTheSeed)
         EXPECT_FALSE(v.name.isEmpty());
         EXPECT_FALSE(v.headurl.isEmpty());
         EXPECT_LE(MarketVoteStandin::countedLength(v.message), 140);
+        // The result list shows a view as plain text: no markup, face codes or stock marks.
+        static const QRegularExpression markup(QStringLiteral("<[a-z/]|\\[[^\\]]+\\]|\\$[^$]+\\$"));
+        EXPECT_FALSE(v.message.contains(markup)) << v.message.toStdString();
     }
     EXPECT_GT(rise, 0);
     EXPECT_LT(rise, past.size());
