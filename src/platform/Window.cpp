@@ -165,7 +165,11 @@ void Window::showEvent(QShowEvent *event)
 
 bool Window::isStatusBarHidden() const { return m_statusBar->isHidden(); }
 
-void Window::setStatusBarHidden(bool hidden) { m_statusBar->setHidden(hidden); }
+void Window::setStatusBarHidden(bool hidden)
+{
+    m_statusBarHidden = hidden;
+    m_statusBar->setHidden(hidden || m_landscape);
+}
 
 void Window::raiseStatusBar() { m_statusBar->raise(); }
 
@@ -174,6 +178,8 @@ void Window::setLandscape(bool landscape)
     if (m_landscape == landscape)
         return;
     m_landscape = landscape;
+    // A turned phone has no status bar: the landscape screens lay their title bars at the top.
+    m_statusBar->setHidden(m_statusBarHidden || landscape);
     setFixedSize(landscape ? m_portrait.transposed() : m_portrait);
     emit orientationChanged(landscape);
 }

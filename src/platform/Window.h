@@ -60,6 +60,7 @@ public:
     // The area screens live in (the whole window; the status bar lies over it).
     QWidget *contentView() const { return m_content; }
     StatusBar *statusBar() const { return m_statusBar; }
+    // Whether the bar is hidden now: as a screen asked, and always while the window is turned.
     bool isStatusBarHidden() const;
     void setStatusBarHidden(bool hidden);
     void raiseStatusBar();
@@ -82,6 +83,7 @@ protected:
 private:
     QSize m_portrait;
     bool m_landscape = false;
+    bool m_statusBarHidden = false; // as the screens asked, whatever the orientation
     QWidget *m_content = nullptr;
     StatusBar *m_statusBar = nullptr;
     QPointer<ViewController> m_root;

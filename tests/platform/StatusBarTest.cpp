@@ -108,4 +108,21 @@ TEST_F(StatusBarTest, TheClockFollowsTheScreensOfANavigationStack)
     EXPECT_GE(back.contrast, Readable);
 }
 
+// A turned window shows no clock over the landscape screens' title bars, whoever turned it; turned
+// back, the bar is as the screens last asked.
+TEST_F(StatusBarTest, ATurnedWindowHasNoStatusBarAndTurningBackKeepsWhatTheScreensAsked)
+{
+    for (const bool asked : {false, true}) {
+        window->setStatusBarHidden(asked);
+        EXPECT_EQ(window->isStatusBarHidden(), asked);
+        window->setLandscape(true);
+        EXPECT_TRUE(window->isStatusBarHidden()) << "asked hidden: " << asked;
+        window->setStatusBarHidden(false);
+        EXPECT_TRUE(window->isStatusBarHidden()) << "shown while turned";
+        window->setStatusBarHidden(asked);
+        window->setLandscape(false);
+        EXPECT_EQ(window->isStatusBarHidden(), asked);
+    }
+}
+
 } // namespace
