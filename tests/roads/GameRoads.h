@@ -18,6 +18,8 @@
 
 #include <QPointer>
 
+#include <string>
+
 #include <algorithm>
 
 namespace roads {
@@ -178,6 +180,28 @@ protected:
             qmxtest::tap(ok);
         EXPECT_TRUE(qmxtest::pickerClosed(caller));
         return ids;
+    }
+
+    // What a finger on the middle of `target` touches is `target` itself (or a part of it), not
+    // something left lying over it.
+    void expectTapsReach(QWidget *target)
+    {
+        ASSERT_NE(target, nullptr);
+        ASSERT_TRUE(target->isVisible());
+        QWidget *hit = window()->childAt(target->mapTo(window(), target->rect().center()));
+        EXPECT_TRUE(hit == target || target->isAncestorOf(hit))
+            << "a tap on " << target->metaObject()->className() << " " << target->objectName().toStdString()
+            << " lands on" << pathOf(hit);
+    }
+    // A widget and its parents, for a message.
+    static std::string pathOf(QWidget *w)
+    {
+        if (!w)
+            return " nothing";
+        std::string out;
+        for (; w; w = w->parentWidget())
+            out += std::string(" < ") + w->metaObject()->className() + " " + w->objectName().toStdString();
+        return out;
     }
 
     // The program closed and started again on the same stand-in and the same home, signed out:
