@@ -133,11 +133,16 @@ protected:
         for (const MainLeftMenuItem::Ptr &item : menu->childArray())
             names << item->itemName;
         ASSERT_TRUE(listed) << "no menu entry " << name.toStdString() << " among " << names.join(QLatin1Char(',')).toStdString();
+        // The menu list scrolls back to its top as it opens: the row is scrolled to once that is
+        // over, and tapped once it shows.
+        qmxtest::waitForAnimations(home, kScreenMs);
         const ui::IndexPath path(0, row);
         menu->tvMenu()->scrollToRowAtIndexPath(path, ui::TableView::ScrollPosition::Middle, false);
         ui::TableViewCell *cell = nullptr;
-        ASSERT_TRUE(qmxtest::waitFor([&] { return (cell = menu->tvMenu()->cellForRowAtIndexPath(path)) != nullptr; }, kScreenMs));
+        ASSERT_TRUE(qmxtest::waitFor([&] { return (cell = menu->tvMenu()->cellForRowAtIndexPath(path)) != nullptr && cell->isVisible(); },
+                                     kScreenMs));
         qmxtest::waitForAnimations(home, kScreenMs);
+        expectTapsReach(cell);
         qmxtest::tap(cell);
         if (topName() == QLatin1String("HomeViewController") && !landscape())
             qmxtest::wait(500);

@@ -16,6 +16,8 @@
 #include "chat/MSGTableViewCell.h"
 #include "chat/MessageController.h"
 #include "chat/Msg.h"
+#include "home/QMXSetUpViewController.h"
+#include "platform/ScrollView.h"
 #include "pk/StockPKCreatePK.h"
 #include "pk/StockPKDatePicker.h"
 #include "pk/StockPKDetailCell.h"
@@ -280,8 +282,33 @@ protected:
         ASSERT_TRUE(qmxtest::waitFor([this] { return shownAlert() == nullptr; }, kScreenMs));
     }
 
+    // The settings opened from the menu and the log-out key at their foot tapped: the start
+    // screen, signed out.
+    void signOutInSettings(HomeViewController *home)
+    {
+        openMenuItem(home, QStringLiteral("设置"));
+        auto *settings = waitForTop<QMXSetUpViewController>(QStringLiteral("QMXSetUpViewController"));
+        ASSERT_NE(settings, nullptr) << "on " << topName().toStdString();
+        QWidget *logout = settings->logoutButton();
+        ASSERT_NE(logout, nullptr);
+        const auto onScreen = [&] {
+            const QRect inWindow(logout->mapTo(window(), QPoint(0, 0)), logout->size());
+            return window()->rect().contains(inWindow) && window()->childAt(inWindow.center()) == logout;
+        };
+        auto *scroll = settings->findChild<ui::ScrollView *>();
+        ASSERT_NE(scroll, nullptr);
+        for (int i = 0; i < 3 && !onScreen(); ++i) {
+            qmxtest::drag(scroll, QPoint(160, 400), QPoint(160, 150));
+            ASSERT_TRUE(qmxtest::waitFor([scroll] { return !scroll->isDecelerating() && !scroll->isScrollAnimating(); }, kScreenMs));
+        }
+        ASSERT_TRUE(onScreen());
+        qmxtest::tap(logout);
+        ASSERT_NE(waitForTop<LoginIndexController>(QStringLiteral("LoginIndexController")), nullptr) << "on " << topName().toStdString();
+        ASSERT_FALSE(Session::current().isSignedIn());
+    }
+
     // An account whose first-login steps are still to do signed in: the watch-list step gets a
-    // stock from its keyboard (when the account has none) and "next" leads to the home screen.
+    // stock from its keyboard (its footer row opens it) and "next" leads to the home screen.
     HomeViewController *signInFirstTime(const QString &account)
     {
         typeLogin(account);
@@ -292,43 +319,19 @@ protected:
         if (!step)
             return nullptr;
         EXPECT_TRUE(qmxtest::waitFor([step] { return step->bReqFinished(); }, kScreenMs));
-        if (step->stockList().isEmpty()) {
-            const ui::IndexPath footer(2, 0);
-            ui::TableViewCell *cell = nullptr;
-            step->tableView()->scrollToRowAtIndexPath(footer, ui::TableView::ScrollPosition::Middle, false);
-            EXPECT_TRUE(qmxtest::waitFor([&] { return (cell = step->tableView()->cellForRowAtIndexPath(footer)) != nullptr; }, kScreenMs));
-            if (!cell)
-                return nullptr;
-            qmxtest::tap(cell);
-            pickStock(step->keyboard(), QStringLiteral("sh600036"));
-            if (HasFatalFailure())
-                return nullptr;
-            EXPECT_TRUE(qmxtest::waitFor([step] { return step->bReqFinished() && !step->stockList().isEmpty(); }, kScreenMs));
-        }
+        const ui::IndexPath footer(2, 0);
+        ui::TableViewCell *cell = nullptr;
+        step->tableView()->scrollToRowAtIndexPath(footer, ui::TableView::ScrollPosition::Middle, false);
+        EXPECT_TRUE(qmxtest::waitFor([&] { return (cell = step->tableView()->cellForRowAtIndexPath(footer)) != nullptr; }, kScreenMs));
+        if (!cell)
+            return nullptr;
+        qmxtest::tap(cell);
+        pickStock(step->keyboard(), QStringLiteral("sh600036"));
+        if (HasFatalFailure())
+            return nullptr;
+        EXPECT_TRUE(qmxtest::waitFor([step] { return step->bReqFinished() && !step->stockList().isEmpty(); }, kScreenMs));
         qmxtest::tap(step->nextBtn());
         return waitForTop<HomeViewController>(QStringLiteral("HomeViewController"));
-    }
-
-    // What stands over the home screen of a later sign-in on this computer, put away as a user
-    // does: an announcement with "我知道了", the first-use overlay tapped past.
-    void passHomeOverlays()
-    {
-        qmxtest::wait(1000);
-        if (ui::AlertView *alert = shownAlert()) {
-            QPointer<ui::AlertView> alive(alert);
-            QWidget *gotIt = qmxtest::findByText(alert, QStringLiteral("我知道了"));
-            ASSERT_NE(gotIt, nullptr) << "an unknown alert stands over the home screen";
-            qmxtest::tap(gotIt);
-            ASSERT_TRUE(qmxtest::waitFor([&] { return !alive || !alive->isVisible(); }, kScreenMs));
-        }
-        for (int taps = 0; taps < 5; ++taps) {
-            QPointer<NewbieHelpView> help(shownHelp());
-            if (!help)
-                break;
-            qmxtest::tap(help);
-            qmxtest::waitFor([&] { return !help || !help->isVisible(); }, kScreenMs);
-        }
-        ASSERT_EQ(shownHelp(), nullptr) << "the first-use overlay stays over the home screen";
     }
 
     // Taps the toolbar's "完成" over the date wheels.
@@ -505,12 +508,21 @@ TEST_F(GameRoadsTest, AContestCreatedWithTwoFriendsIsAcceptedByTheSecondDemoAcco
     createContest(second, kartellId, list);
     ASSERT_FALSE(HasFatalFailure());
 
-    // The second demo account, on this computer and the same stand-in, finds the challenge.
-    restartSignedOut();
+    // The first account goes back home and signs out in the settings; the second demo account
+    // signs in on this computer, the same stand-in, and finds the challenge.
+    for (const QString screen : {QStringLiteral("StockPKIndexViewController"), QStringLiteral("StockPKIndex")}) {
+        ASSERT_EQ(topName(), screen);
+        qmxtest::tap(qmxtest::findByObjectName(nav()->topViewController(), QStringLiteral("backButton")));
+        nav()->finishTransition();
+    }
+    home = waitForTop<HomeViewController>(QStringLiteral("HomeViewController"));
+    ASSERT_NE(home, nullptr) << "on " << topName().toStdString();
+    signOutInSettings(home);
     ASSERT_FALSE(HasFatalFailure());
     home = signInFirstTime(NewDemoAccount);
     ASSERT_NE(home, nullptr) << "on " << topName().toStdString();
-    passHomeOverlays();
+    // Its new home shows the week's announcement and the first-use overlay as the first did.
+    passFirstStart();
     ASSERT_FALSE(HasFatalFailure());
     openGame(home, QStringLiteral("股票PK"));
     ASSERT_FALSE(HasFatalFailure());
