@@ -199,8 +199,9 @@ protected:
             }
         }
         ASSERT_EQ(ticked.size(), 2) << ticked.join(QLatin1Char(',')).toStdString();
-        if (!wanted.isEmpty())
+        if (!wanted.isEmpty()) {
             ASSERT_TRUE(ticked.contains(wanted)) << "the second demo account is a friend of the first";
+        }
         qmxtest::tap(qmxtest::pickerKey(picker, QStringLiteral("确定")));
         ASSERT_TRUE(qmxtest::pickerClosed(form));
         const QPointer<FriendObjsSelector> pickerAlive(picker);
@@ -510,7 +511,7 @@ TEST_F(GameRoadsTest, AContestCreatedWithTwoFriendsIsAcceptedByTheSecondDemoAcco
 
     // The first account goes back home and signs out in the settings; the second demo account
     // signs in on this computer, the same stand-in, and finds the challenge.
-    for (const QString screen : {QStringLiteral("StockPKIndexViewController"), QStringLiteral("StockPKIndex")}) {
+    for (const QString &screen : {QStringLiteral("StockPKIndexViewController"), QStringLiteral("StockPKIndex")}) {
         ASSERT_EQ(topName(), screen);
         qmxtest::tap(qmxtest::findByObjectName(nav()->topViewController(), QStringLiteral("backButton")));
         nav()->finishTransition();

@@ -167,6 +167,7 @@ TEST_F(MoreGameRoadsTest, AStockBoughtInTheInvestorGameShowsAsAHoldingOnTheAccou
     cell = account->stockTable()->cellForRowAtIndexPath({0, row});
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(rowText(cell, 1), held.stockName);
+    EXPECT_EQ(rowText(cell, 2), QStringLiteral("300股"));
     EXPECT_EQ(rowText(cell, 7), code.mid(2));
     EXPECT_NEAR(InvestorCache::getInvestorCache().stockAccount()->cash, cashBefore - 300 * price, 300 * price * 0.01 + 0.011);
 }
