@@ -540,7 +540,12 @@ TEST_F(GameRoadsTest, AContestCreatedWithTwoFriendsIsAcceptedByTheSecondDemoAcco
         },
         kScreenMs))
         << "the challenge is not in the second account's list";
-    list->tableView()->didSelectRowAtIndexPath(list->tableView()->tableView(), {0, row});
+    ui::TableView *rows = list->tableView()->tableView();
+    rows->scrollToRowAtIndexPath({0, row}, ui::TableView::ScrollPosition::Middle, false);
+    ui::TableViewCell *challenge = nullptr;
+    ASSERT_TRUE(qmxtest::waitFor([&] { return (challenge = rows->cellForRowAtIndexPath({0, row})) != nullptr && challenge->isVisible(); }, kScreenMs));
+    expectTapsReach(challenge);
+    qmxtest::tap(challenge);
     auto *detail = waitForTop<StockPKDetailViewController>(QStringLiteral("StockPKDetailViewController"));
     ASSERT_NE(detail, nullptr) << "on " << topName().toStdString();
     ASSERT_TRUE(qmxtest::waitFor([detail] { return !detail->isLoading() && !detail->itemArray().isEmpty(); }, kScreenMs));
