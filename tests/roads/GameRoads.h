@@ -18,6 +18,8 @@
 
 #include <QPointer>
 
+#include <string>
+
 #include <algorithm>
 
 namespace roads {
@@ -131,11 +133,16 @@ protected:
         for (const MainLeftMenuItem::Ptr &item : menu->childArray())
             names << item->itemName;
         ASSERT_TRUE(listed) << "no menu entry " << name.toStdString() << " among " << names.join(QLatin1Char(',')).toStdString();
+        // The menu list scrolls back to its top as it opens: the row is scrolled to once that is
+        // over, and tapped once it shows.
+        qmxtest::waitForAnimations(home, kScreenMs);
         const ui::IndexPath path(0, row);
         menu->tvMenu()->scrollToRowAtIndexPath(path, ui::TableView::ScrollPosition::Middle, false);
         ui::TableViewCell *cell = nullptr;
-        ASSERT_TRUE(qmxtest::waitFor([&] { return (cell = menu->tvMenu()->cellForRowAtIndexPath(path)) != nullptr; }, kScreenMs));
+        ASSERT_TRUE(qmxtest::waitFor([&] { return (cell = menu->tvMenu()->cellForRowAtIndexPath(path)) != nullptr && cell->isVisible(); },
+                                     kScreenMs));
         qmxtest::waitForAnimations(home, kScreenMs);
+        expectTapsReach(cell);
         qmxtest::tap(cell);
         if (topName() == QLatin1String("HomeViewController") && !landscape())
             qmxtest::wait(500);
@@ -178,6 +185,28 @@ protected:
             qmxtest::tap(ok);
         EXPECT_TRUE(qmxtest::pickerClosed(caller));
         return ids;
+    }
+
+    // What a finger on the middle of `target` touches is `target` itself (or a part of it), not
+    // something left lying over it.
+    void expectTapsReach(QWidget *target)
+    {
+        ASSERT_NE(target, nullptr);
+        ASSERT_TRUE(target->isVisible());
+        QWidget *hit = window()->childAt(target->mapTo(window(), target->rect().center()));
+        EXPECT_TRUE(hit == target || target->isAncestorOf(hit))
+            << "a tap on " << target->metaObject()->className() << " " << target->objectName().toStdString()
+            << " lands on" << pathOf(hit);
+    }
+    // A widget and its parents, for a message.
+    static std::string pathOf(QWidget *w)
+    {
+        if (!w)
+            return " nothing";
+        std::string out;
+        for (; w; w = w->parentWidget())
+            out += std::string(" < ") + w->metaObject()->className() + " " + w->objectName().toStdString();
+        return out;
     }
 
     // The program closed and started again on the same stand-in and the same home, signed out:

@@ -12,6 +12,12 @@
 #include "arena/KlinearenaGameRoom.h"
 #include "arena/KlinearenaMain.h"
 #include "arena/KlinearenaResult.h"
+#include "account/RAAddMyStock.h"
+#include "chat/MSGTableViewCell.h"
+#include "chat/MessageController.h"
+#include "chat/Msg.h"
+#include "home/QMXSetUpViewController.h"
+#include "platform/ScrollView.h"
 #include "pk/StockPKCreatePK.h"
 #include "pk/StockPKDatePicker.h"
 #include "pk/StockPKDetailCell.h"
@@ -123,6 +129,11 @@ protected:
     {
         if (!homeWithMenuItem(QStringLiteral("股票PK"), account))
             return nullptr;
+        return pkListFromEntry();
+    }
+    // The contest list reached from the component's entry page, which the menu has just opened.
+    StockPKIndexViewController *pkListFromEntry()
+    {
         auto *entry = waitForTop<StockPKIndex>(QStringLiteral("StockPKIndex"));
         EXPECT_NE(entry, nullptr) << "on " << topName().toStdString();
         if (!entry)
@@ -139,9 +150,10 @@ protected:
     }
     // A contest created on the form with two friends (`wanted` among them, when given), a stock
     // of its own and an end a week after its begin; its id as the refreshed list heads with it.
-    void createContest(const QString &wanted, QString &kartellId)
+    void createContest(const QString &wanted, QString &kartellId, StockPKIndexViewController *list = nullptr)
     {
-        StockPKIndexViewController *list = openPkList();
+        if (!list)
+            list = openPkList();
         ASSERT_NE(list, nullptr);
         QStringList before;
         for (const StockPKIndexItem &item : list->tableView()->itemList())
@@ -152,10 +164,24 @@ protected:
         ASSERT_TRUE(qmxtest::waitFor([form] { return !form->isLoading(); }, kScreenMs));
         ASSERT_FALSE(form->beginTime().isEmpty()) << "the form knows the next trading day";
 
+        // The picker opened and put away with "取消": nothing of it is left over the form, whose
+        // key opens it again.
+        qmxtest::tap(form->selectFriendBtn());
+        FriendObjsSelector *cancelled = qmxtest::presentedPicker(form);
+        ASSERT_NE(cancelled, nullptr);
+        const QPointer<FriendObjsSelector> cancelledAlive(cancelled);
+        qmxtest::tap(qmxtest::pickerKey(cancelled, QStringLiteral("取消")));
+        ASSERT_TRUE(qmxtest::pickerClosed(form));
+        // The finger waits until the picker has slid away.
+        ASSERT_TRUE(qmxtest::waitFor([&] { return !cancelledAlive || !cancelledAlive->isVisible(); }, kScreenMs))
+            << "the cancelled picker stays over the form";
+        expectTapsReach(form->selectFriendBtn());
+        EXPECT_TRUE(form->friendTextField()->text().isEmpty());
+
         // Two friends: the second demo account among them.
         qmxtest::tap(form->selectFriendBtn());
         FriendObjsSelector *picker = qmxtest::presentedPicker(form);
-        ASSERT_NE(picker, nullptr);
+        ASSERT_NE(picker, nullptr) << "the form's key no longer opens the picker";
         QStringList ticked;
         bool otherTicked = false;
         for (int position = 0; position < FriendObjsSelector::SectionLetters.size(); ++position) {
@@ -173,8 +199,9 @@ protected:
             }
         }
         ASSERT_EQ(ticked.size(), 2) << ticked.join(QLatin1Char(',')).toStdString();
-        if (!wanted.isEmpty())
+        if (!wanted.isEmpty()) {
             ASSERT_TRUE(ticked.contains(wanted)) << "the second demo account is a friend of the first";
+        }
         qmxtest::tap(qmxtest::pickerKey(picker, QStringLiteral("确定")));
         ASSERT_TRUE(qmxtest::pickerClosed(form));
         const QPointer<FriendObjsSelector> pickerAlive(picker);
@@ -182,7 +209,8 @@ protected:
             << "the friend picker stays over the form";
         EXPECT_FALSE(form->friendTextField()->text().isEmpty());
 
-        // A stock of its own.
+        // A stock of its own: the tap reaches the form the picker stood over.
+        expectTapsReach(form->stockTextField());
         qmxtest::tap(form->stockTextField());
         pickStock(form->stockKeyboard(), QStringLiteral("sz000002"));
         ASSERT_FALSE(HasFatalFailure());
@@ -213,6 +241,98 @@ protected:
         kartellId = list->tableView()->itemList().first().kartellId;
         ASSERT_FALSE(kartellId.isEmpty());
 
+    }
+
+    // The message centre opened from the menu, the friend request of `from` agreed to with its
+    // row's "同  意" and the question's "确定", and the home screen again.
+    void acceptFriendRequestInMessageCentre(HomeViewController *home, const QString &from)
+    {
+        openMenuItem(home, QStringLiteral("消息中心"));
+        auto *centre = waitForTop<MessageController>(QStringLiteral("MessageController"));
+        ASSERT_NE(centre, nullptr) << "on " << topName().toStdString();
+        int row = -1;
+        ASSERT_TRUE(qmxtest::waitFor(
+            [&] {
+                for (int i = 0; i < centre->tableData().size(); ++i) {
+                    const Msg &m = centre->tableData().at(i);
+                    if (m.msgType == QLatin1String("fr") && m.msgLevel == 1 && m.fromUid == from)
+                        row = i;
+                }
+                return row >= 0;
+            },
+            kScreenMs))
+            << "no friend request of " << from.toStdString() << " in the message centre";
+        ui::TableView *table = centre->refreshTableView()->tableView();
+        const ui::IndexPath path(0, row);
+        table->scrollToRowAtIndexPath(path, ui::TableView::ScrollPosition::Middle, false);
+        MSGTableViewCell *cell = nullptr;
+        ASSERT_TRUE(qmxtest::waitFor([&] { return (cell = dynamic_cast<MSGTableViewCell *>(table->cellForRowAtIndexPath(path))) != nullptr; },
+                                     kScreenMs));
+        ASSERT_EQ(cell->firstButton()->text(), QStringLiteral("同  意"));
+        qmxtest::tap(cell->firstButton());
+        ui::AlertView *question = nullptr;
+        ASSERT_TRUE(qmxtest::waitFor([&] { return (question = shownAlert()) != nullptr; }, kScreenMs));
+        QWidget *yes = qmxtest::findByText(question, QStringLiteral("确定"));
+        ASSERT_NE(yes, nullptr);
+        qmxtest::tap(yes);
+        ASSERT_TRUE(qmxtest::waitFor([this] { return toastText() == QStringLiteral("成为好友成功!"); }, kScreenMs))
+            << "toast " << toastText().toStdString();
+        EXPECT_TRUE(m_filled.accounts->social().areFriends(userIdOf(DemoAccount), from));
+        qmxtest::tap(qmxtest::findByObjectName(centre, QStringLiteral("backButton")));
+        ASSERT_NE(waitForTop<HomeViewController>(QStringLiteral("HomeViewController")), nullptr) << "on " << topName().toStdString();
+        ASSERT_TRUE(qmxtest::waitFor([this] { return shownAlert() == nullptr; }, kScreenMs));
+    }
+
+    // The settings opened from the menu and the log-out key at their foot tapped: the start
+    // screen, signed out.
+    void signOutInSettings(HomeViewController *home)
+    {
+        openMenuItem(home, QStringLiteral("设置"));
+        auto *settings = waitForTop<QMXSetUpViewController>(QStringLiteral("QMXSetUpViewController"));
+        ASSERT_NE(settings, nullptr) << "on " << topName().toStdString();
+        QWidget *logout = settings->logoutButton();
+        ASSERT_NE(logout, nullptr);
+        const auto onScreen = [&] {
+            const QRect inWindow(logout->mapTo(window(), QPoint(0, 0)), logout->size());
+            return window()->rect().contains(inWindow) && window()->childAt(inWindow.center()) == logout;
+        };
+        auto *scroll = settings->findChild<ui::ScrollView *>();
+        ASSERT_NE(scroll, nullptr);
+        for (int i = 0; i < 3 && !onScreen(); ++i) {
+            qmxtest::drag(scroll, QPoint(160, 400), QPoint(160, 150));
+            ASSERT_TRUE(qmxtest::waitFor([scroll] { return !scroll->isDecelerating() && !scroll->isScrollAnimating(); }, kScreenMs));
+        }
+        ASSERT_TRUE(onScreen());
+        qmxtest::tap(logout);
+        ASSERT_NE(waitForTop<LoginIndexController>(QStringLiteral("LoginIndexController")), nullptr) << "on " << topName().toStdString();
+        ASSERT_FALSE(Session::current().isSignedIn());
+    }
+
+    // An account whose first-login steps are still to do signed in: the watch-list step gets a
+    // stock from its keyboard (its footer row opens it) and "next" leads to the home screen.
+    HomeViewController *signInFirstTime(const QString &account)
+    {
+        typeLogin(account);
+        if (HasFatalFailure())
+            return nullptr;
+        auto *step = waitForTop<RAAddMyStock>(QStringLiteral("RAAddMyStock"));
+        EXPECT_NE(step, nullptr) << "on " << topName().toStdString();
+        if (!step)
+            return nullptr;
+        EXPECT_TRUE(qmxtest::waitFor([step] { return step->bReqFinished(); }, kScreenMs));
+        const ui::IndexPath footer(2, 0);
+        ui::TableViewCell *cell = nullptr;
+        step->tableView()->scrollToRowAtIndexPath(footer, ui::TableView::ScrollPosition::Middle, false);
+        EXPECT_TRUE(qmxtest::waitFor([&] { return (cell = step->tableView()->cellForRowAtIndexPath(footer)) != nullptr; }, kScreenMs));
+        if (!cell)
+            return nullptr;
+        qmxtest::tap(cell);
+        pickStock(step->keyboard(), QStringLiteral("sh600036"));
+        if (HasFatalFailure())
+            return nullptr;
+        EXPECT_TRUE(qmxtest::waitFor([step] { return step->bReqFinished() && !step->stockList().isEmpty(); }, kScreenMs));
+        qmxtest::tap(step->nextBtn());
+        return waitForTop<HomeViewController>(QStringLiteral("HomeViewController"));
     }
 
     // Taps the toolbar's "完成" over the date wheels.
@@ -368,20 +488,46 @@ TEST_F(GameRoadsTest, AContestCreatedWithTwoFriendsOnTheFormHeadsTheContestList)
     EXPECT_EQ(standin().requestCount(QStringLiteral("addKartell")), 1);
 }
 
-// Does not pass yet: the second demo account is no friend of the first in the stand-in's seed (it
-// has only asked to be one), so the form cannot invite it.
-TEST_F(GameRoadsTest, DISABLED_AContestCreatedWithTwoFriendsIsAcceptedByTheSecondDemoAccountOnItsDetailPage)
+// The second demo account has asked the first to be its friend: the first accepts in the message
+// centre, then invites it and another friend to a contest; the second signs in on this computer
+// for the first time (its first-login steps walked), finds the challenge and accepts it.
+TEST_F(GameRoadsTest, AContestCreatedWithTwoFriendsIsAcceptedByTheSecondDemoAccountOnItsDetailPage)
 {
     const QString second = userIdOf(NewDemoAccount);
+    ASSERT_FALSE(second.isEmpty());
+    HomeViewController *home = signInToHome();
+    ASSERT_NE(home, nullptr) << "on " << topName().toStdString();
+    passFirstStart();
+    ASSERT_FALSE(HasFatalFailure());
+    acceptFriendRequestInMessageCentre(home, second);
+    ASSERT_FALSE(HasFatalFailure());
+    openGame(home, QStringLiteral("股票PK"));
+    ASSERT_FALSE(HasFatalFailure());
+    StockPKIndexViewController *list = pkListFromEntry();
+    ASSERT_NE(list, nullptr);
     QString kartellId;
-    createContest(second, kartellId);
+    createContest(second, kartellId, list);
     ASSERT_FALSE(HasFatalFailure());
-    StockPKIndexViewController *list = nullptr;
 
-    // The second demo account, on this computer and the same stand-in, finds the challenge.
-    restartSignedOut();
+    // The first account goes back home and signs out in the settings; the second demo account
+    // signs in on this computer, the same stand-in, and finds the challenge.
+    for (const QString &screen : {QStringLiteral("StockPKIndexViewController"), QStringLiteral("StockPKIndex")}) {
+        ASSERT_EQ(topName(), screen);
+        qmxtest::tap(qmxtest::findByObjectName(nav()->topViewController(), QStringLiteral("backButton")));
+        nav()->finishTransition();
+    }
+    home = waitForTop<HomeViewController>(QStringLiteral("HomeViewController"));
+    ASSERT_NE(home, nullptr) << "on " << topName().toStdString();
+    signOutInSettings(home);
     ASSERT_FALSE(HasFatalFailure());
-    list = openPkList(NewDemoAccount);
+    home = signInFirstTime(NewDemoAccount);
+    ASSERT_NE(home, nullptr) << "on " << topName().toStdString();
+    // Its new home shows the week's announcement and the first-use overlay as the first did.
+    passFirstStart();
+    ASSERT_FALSE(HasFatalFailure());
+    openGame(home, QStringLiteral("股票PK"));
+    ASSERT_FALSE(HasFatalFailure());
+    list = pkListFromEntry();
     ASSERT_NE(list, nullptr);
     int row = -1;
     ASSERT_TRUE(qmxtest::waitFor(
@@ -394,7 +540,12 @@ TEST_F(GameRoadsTest, DISABLED_AContestCreatedWithTwoFriendsIsAcceptedByTheSecon
         },
         kScreenMs))
         << "the challenge is not in the second account's list";
-    list->tableView()->didSelectRowAtIndexPath(list->tableView()->tableView(), {0, row});
+    ui::TableView *rows = list->tableView()->tableView();
+    rows->scrollToRowAtIndexPath({0, row}, ui::TableView::ScrollPosition::Middle, false);
+    ui::TableViewCell *challenge = nullptr;
+    ASSERT_TRUE(qmxtest::waitFor([&] { return (challenge = rows->cellForRowAtIndexPath({0, row})) != nullptr && challenge->isVisible(); }, kScreenMs));
+    expectTapsReach(challenge);
+    qmxtest::tap(challenge);
     auto *detail = waitForTop<StockPKDetailViewController>(QStringLiteral("StockPKDetailViewController"));
     ASSERT_NE(detail, nullptr) << "on " << topName().toStdString();
     ASSERT_TRUE(qmxtest::waitFor([detail] { return !detail->isLoading() && !detail->itemArray().isEmpty(); }, kScreenMs));
