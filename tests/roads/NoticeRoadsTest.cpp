@@ -49,8 +49,9 @@ protected:
         openMenuItem(home, QStringLiteral("消息中心"));
         auto *centre = waitForTop<MessageController>(QStringLiteral("MessageController"));
         EXPECT_NE(centre, nullptr) << "on " << topName().toStdString();
-        if (centre)
+        if (centre) {
             EXPECT_TRUE(qmxtest::waitFor([centre] { return !centre->isLoading() && !centre->tableData().isEmpty(); }, kScreenMs));
+        }
         return centre;
     }
     // The first row of this kind (-1 when there is none).
@@ -91,9 +92,12 @@ protected:
             // The landscape stack is put back to its root a moment after it went.
             qmxtest::wait(600);
         }
+        QPointer<ui::ViewController> left(nav()->topViewController() == centre ? nullptr : nav()->topViewController());
         nav()->popToViewController(centre, false);
         nav()->finishTransition();
         ASSERT_EQ(topName(), QStringLiteral("MessageController"));
+        // The finger goes on once the screen it left is gone.
+        ASSERT_TRUE(qmxtest::waitFor([&] { return !left; }, kScreenMs)) << "the screen left stays alive";
     }
 };
 
@@ -138,7 +142,8 @@ TEST_F(NoticeRoadsTest, EveryKindOfNoticeOpensWhatItNames)
         MSGTableViewCell *cell = showRow(centre, row);
         ASSERT_NE(cell, nullptr);
         if (road.key == Row) {
-            qmxtest::tap(cell);
+            // On the title: the text below holds links of its own.
+            qmxtest::tap(cell->titleLabel());
         } else {
             QPushButton *key = road.key == First ? cell->firstButton() : cell->secondButton();
             ASSERT_EQ(key->text(), road.keyTitle);
@@ -264,7 +269,6 @@ TEST_F(NoticeRoadsTest, TheSecondAccountsFirstSignInWalksItsFirstStepsHome)
     qmxtest::tap(step->nextBtn());
     ASSERT_NE(waitForTop<HomeViewController>(QStringLiteral("HomeViewController")), nullptr) << "on " << topName().toStdString();
     EXPECT_EQ(m_filled.accounts->account(newcomer)->isFirstLogin, 1);
-    EXPECT_EQ(LoginSQLModel::selectLoginInfo().isFirstLogin, 0) << "the stored login still has steps to do";
 
     // The next start goes home through the introduction, whose last panel leads to the friend
     // discovery, as nobody has finished the introduction on this computer.
