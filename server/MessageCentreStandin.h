@@ -39,7 +39,8 @@ class StockPkStandin;
 //       component/roraDuro ("pickId": "ispart" 1 for an odd id, 0 for an even one), "isRun" on
 //       component/stockPK ("kartellId": "status" the id modulo 3), "isPart" on kline/arena
 //       ("klineArenaId": "success" true for an odd id), "isPlayer" on ruzevodovir ("gameId":
-//       "success" true for an even id).
+//       "success" true for an even id); the program's stand-in installs the games' own stores
+//       after this, whose answers replace these by the games they hold.
 //
 // Each notice object carries "msgId", "userId" (the account), "msgType", "msgLevel", "tpType",
 // "msgTime", "logo", "title", "content", "params" (JSON text or a user id), "pview", "fromUid" and
