@@ -415,6 +415,8 @@ QVariantMap ArenaStandin::answer(const QString &operation, const QMap<QString, Q
         return resultAnswer(operation, fields, userId, game);
     const bool member = game && game->players.contains(userId);
     if (operation == QLatin1String("isPart")) {
+        if (!game)
+            return refusal(QStringLiteral("该比赛不存在"));
         if (!member)
             return {{QStringLiteral("success"), true}, {QStringLiteral("isPart"), 0}, {QStringLiteral("isMember"), 0}};
         const bool played = std::any_of(game->results.cbegin(), game->results.cend(),

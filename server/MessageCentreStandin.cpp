@@ -1,11 +1,14 @@
 #include "MessageCentreStandin.h"
 
 #include "AccountStore.h"
+#include "ArenaStandin.h"
 #include "PushStandin.h"
 #include "SimulatedMarket.h"
 #include "SocialStore.h"
 #include "StandinPictures.h"
 #include "StandinServer.h"
+#include "StockPickStandin.h"
+#include "StockPkStandin.h"
 #include "market/StockListing.h"
 
 #include <QJsonDocument>
@@ -158,6 +161,7 @@ QVariantMap MessageCentreStandin::becomeFriend(const QString &userId, const QStr
     seedIfDemo(userId);
     SocialStore &social = m_accounts->social();
     const SocialStore::Record *row = social.recordOf(userId, relationId.toLongLong());
+    // A request the user has asked back stays open on both sides (see SocialStore::recordRequest).
     if (!isNumber(relationId) || !row || row->status != 2)
         return refused(QStringLiteral("该好友请求已失效"));
     const QString other = row->other;
@@ -348,15 +352,7 @@ void MessageCentreStandin::seedIfDemo(const QString &userId)
     notice(QStringLiteral("fr"), 2, 1, 60 * 26, QStringLiteral("10004"), QStringLiteral("好友请求已通过"),
            QStringLiteral("%1 同意了你的好友请求，你们已经是好友了，打个招呼吧！").arg(nameOf(QStringLiteral("10004"))),
            jsonText({{QStringLiteral("userId"), QStringLiteral("10004")}}), QString());
-    notice(QStringLiteral("kl"), 4, 0, 60 * 20, system, QStringLiteral("K线擂台开赛了"),
-           QStringLiteral("好友江南价投邀请你参加K线擂台，猜猜下一根K线是涨是跌[大笑]"),
-           jsonText({{QStringLiteral("klineArenaId"), QStringLiteral("7103")}}), QStringLiteral("KlinearenaMain"));
-    notice(QStringLiteral("spk"), 1, 0, 60 * 9, system, QStringLiteral("股票PK邀请"),
-           QStringLiteral("老周看盘 向你发起股票PK：$%1(%2)$ 对 $中国平安(sh601318)$，三天见分晓！").arg(name, code),
-           jsonText({{QStringLiteral("kartellId"), QStringLiteral("5102")}}), QStringLiteral("StockPKDetailViewController"));
-    notice(QStringLiteral("hp"), 1, 0, 60 * 6, system, QStringLiteral("选股投票"),
-           QStringLiteral("量化阿杰 发起了选股投票“下周最看好的白马股”，快来投一票吧"),
-           jsonText({{QStringLiteral("pickId"), QStringLiteral("3101")}}), QStringLiteral("PickDetailViewController"));
+    seedGameNotices(userId);
     notice(QStringLiteral("ff"), 1, 4, 60 * 5, second ? second->userId : system, QStringLiteral("你可能认识的人"),
            QStringLiteral("%1 和你有 2 位共同好友，加为好友一起交流吧").arg(second ? second->name : QStringLiteral("新朋友")),
            second ? second->userId : QString(), QString());
@@ -395,6 +391,86 @@ void MessageCentreStandin::seedIfDemo(const QString &userId)
                 n.params = QString::number(r.recordId);
                 add(n);
             }
+        }
+    }
+}
+
+void MessageCentreStandin::setGames(std::shared_ptr<StockPkStandin> stockPk, std::shared_ptr<StockPickStandin> stockPicks,
+                                    std::shared_ptr<ArenaStandin> arena)
+{
+    m_stockPk = std::move(stockPk);
+    m_stockPicks = std::move(stockPicks);
+    m_arena = std::move(arena);
+}
+
+void MessageCentreStandin::seedGameNotices(const QString &userId)
+{
+    const QString system = QStringLiteral("0");
+    const auto add = [&](const QString &type, int level, qint64 minutesAgo, const QString &title, const QString &content,
+                         const QVariantMap &params, const QString &view) {
+        Notice n;
+        n.userId = userId;
+        n.msgType = type;
+        n.msgLevel = level;
+        n.msgTime = SocialStore::chinaTime(minutesAgo * 60);
+        n.fromUid = system;
+        n.title = title;
+        n.content = content;
+        n.params = jsonText(params);
+        n.pview = view;
+        this->add(n);
+    };
+    // A friend's arena game the account has not played yet.
+    if (m_arena) {
+        for (const QVariant &v : m_arena->gamesOf(userId)) {
+            const QVariantMap game = v.toMap();
+            if (game.value(QStringLiteral("userId")).toString() == userId || game.value(QStringLiteral("isPart")).toInt() != 0)
+                continue;
+            add(QStringLiteral("kl"), 4, 60 * 20, QStringLiteral("K线擂台开赛了"),
+                QStringLiteral("好友%1邀请你参加K线擂台，猜猜下一根K线是涨是跌[大笑]").arg(game.value(QStringLiteral("name")).toString()),
+                {{QStringLiteral("klineArenaId"), game.value(QStringLiteral("klineArenaId")).toLongLong()}},
+                QStringLiteral("KlinearenaMain"));
+            break;
+        }
+    }
+    // A friend's stock PK challenge the account has not taken up.
+    if (m_stockPk) {
+        for (const QVariant &v : m_stockPk->contestsOf(userId, QStringLiteral("nobegin"))) {
+            const QVariantMap row = v.toMap();
+            const qint64 id = row.value(QStringLiteral("kartellId")).toLongLong();
+            const StockPkStandin::Contest *c = m_stockPk->contest(id);
+            if (!c || c->challenger == userId || c->players.isEmpty())
+                continue;
+            const auto me = std::find_if(c->players.cbegin(), c->players.cend(),
+                                         [&](const StockPkStandin::Player &p) { return p.userId == userId; });
+            if (me == c->players.cend() || me->accepted)
+                continue;
+            const QString stock = c->players.first().fullcode;
+            const StockListingEntry *entry = m_market ? m_market->entry(stock) : nullptr;
+            const QString stockName = entry && !entry->jc.isEmpty() ? entry->jc : stock;
+            add(QStringLiteral("spk"), 1, 60 * 9, QStringLiteral("股票PK邀请"),
+                QStringLiteral("%1 向你发起股票PK，选的是 $%2(%3)$，%4，快来应战吧！")
+                    .arg(nameOf(c->challenger), stockName, stock.toUpper(), row.value(QStringLiteral("times")).toString()),
+                {{QStringLiteral("kartellId"), id}, {QStringLiteral("times"), row.value(QStringLiteral("times"))}},
+                QStringLiteral("StockPKDetailViewController"));
+            break;
+        }
+    }
+    // A stock-pick vote of someone else the account is invited to and has not voted in.
+    if (m_stockPicks) {
+        for (const StockPickStandin::Vote &vote : m_stockPicks->votes()) {
+            if (vote.createUid == userId || m_stockPicks->ispart(vote, userId) != 0)
+                continue;
+            const QString raiser = m_stockPicks->nameOf(vote.createUid);
+            add(QStringLiteral("hp"), 1, 60 * 6, QStringLiteral("选股投票"),
+                QStringLiteral("%1 发起了选股投票“%2”，快来投一票吧").arg(raiser, vote.title),
+                {{QStringLiteral("pickId"), vote.pickId},
+                 {QStringLiteral("createUid"), vote.createUid},
+                 {QStringLiteral("name"), raiser},
+                 {QStringLiteral("title"), vote.title},
+                 {QStringLiteral("pickTime"), vote.pickTime}},
+                QStringLiteral("PickDetailViewController"));
+            break;
         }
     }
 }

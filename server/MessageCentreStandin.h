@@ -8,9 +8,12 @@
 #include <memory>
 
 class AccountStore;
+class ArenaStandin;
 class PushStandin;
 class SimulatedMarket;
 class StandinServer;
+class StockPickStandin;
+class StockPkStandin;
 
 // The message centre's notices of every account, kept in memory, newest first by "msgTime"
 // (China time "yyyyMMddHHmmss"). The acting user is always the session's; without one every
@@ -36,7 +39,8 @@ class StandinServer;
 //       component/roraDuro ("pickId": "ispart" 1 for an odd id, 0 for an even one), "isRun" on
 //       component/stockPK ("kartellId": "status" the id modulo 3), "isPart" on kline/arena
 //       ("klineArenaId": "success" true for an odd id), "isPlayer" on ruzevodovir ("gameId":
-//       "success" true for an even id).
+//       "success" true for an even id); the program's stand-in installs the games' own stores
+//       after this, whose answers replace these by the games they hold.
 //
 // Each notice object carries "msgId", "userId" (the account), "msgType", "msgLevel", "tpType",
 // "msgTime", "logo", "title", "content", "params" (JSON text or a user id), "pview", "fromUid" and
@@ -45,8 +49,10 @@ class StandinServer;
 // push {"msgType":"fr","msgLevel":1}. The first demo account's notices are laid down at its first
 // request: a request of the second demo account, an accepted request, stock notices from the
 // simulated market, a friend suggestion (sent again once after the account has read past it),
-// vote, stock PK and arena notices, one naming a screen of a newer version, and the secretary's
-// welcome with faces, stock mentions and a link.
+// one naming a screen of a newer version, and the secretary's welcome with faces, stock mentions
+// and a link; with the game stores set (setGames), a stock-pick vote it is invited to and has not
+// voted in, a stock PK challenge to it it has not accepted and an arena game of a friend it has
+// not played, each naming the game by the id its store answers to.
 class MessageCentreStandin {
 public:
     static constexpr int PageSize = 10;
@@ -89,12 +95,17 @@ public:
                               const QString &params);
     QVariantMap sendToFriend(const QString &from, const QMap<QString, QString> &fields);
 
+    // The games the first demo account's game notices name; set before its notices are laid down.
+    void setGames(std::shared_ptr<StockPkStandin> stockPk, std::shared_ptr<StockPickStandin> stockPicks,
+                  std::shared_ptr<ArenaStandin> arena);
+
     // A friend request recorded in the social store, as its target's notice.
     void requestRecorded(const QString &from, const QString &to, qint64 recordId, const QString &content,
                          const QString &time);
 
 private:
     void seedIfDemo(const QString &userId);
+    void seedGameNotices(const QString &userId);
     void resendSuggestion(const QString &userId, const QString &cursor);
     QString nameOf(const QString &userId) const;
     int vipOf(const QString &userId) const;
@@ -103,6 +114,9 @@ private:
     std::shared_ptr<AccountStore> m_accounts;
     std::shared_ptr<SimulatedMarket> m_market;
     std::shared_ptr<PushStandin> m_push;
+    std::shared_ptr<StockPkStandin> m_stockPk;
+    std::shared_ptr<StockPickStandin> m_stockPicks;
+    std::shared_ptr<ArenaStandin> m_arena;
     QHash<QString, QList<Notice>> m_notices; // account -> notices, in the order added
     QHash<QString, QString> m_cursors;       // account -> last "findMyMsgAllList" cursor
     QHash<QString, bool> m_seeded;

@@ -142,7 +142,7 @@ ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandin
     // the accounts.
     installTalkShowStandin(server, accounts, files, keptAt("talkshows.json"));
     // The friends' K-line arena: games among the demo friends on the simulated market's bars.
-    installArenaStandin(server, accounts, market);
+    const auto arena = installArenaStandin(server, accounts, market);
     // The live public arena on the game socket: players matched with each other or a robot.
     out.arenaMatches = installArenaMatchServer(server, accounts, market);
     // The public arena's home, its sessions' rankings and its discussion board.
@@ -162,10 +162,12 @@ ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandin
         ->setFiles(files);
     // The stock-pick vote (also the message centre's "isPart" for it); raised votes kept beside;
     // voice comments on its stocks in the file store.
-    installStockPickRoutes(server, accounts, market, keptAt("stockpicks.json"))
-        ->setFiles(files);
+    const auto stockPicks = installStockPickRoutes(server, accounts, market, keptAt("stockpicks.json"));
+    stockPicks->setFiles(files);
     // Stock PK contests between the demo account and its friends, on the simulated market.
-    installStockPkStandin(server, accounts, market, files);
+    const auto stockPk = installStockPkStandin(server, accounts, market, files);
+    // The message centre's game notices name games of these stores.
+    notices->setGames(stockPk, stockPicks, arena);
     // Team PK rooms of two-player teams of an account and its friends.
     installTeamPkStandin(server, accounts, market, files);
     out.openPlatforms = OpenPlatformStandin::install(server, accounts, options.openPlatformKeys);

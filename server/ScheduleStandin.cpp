@@ -21,9 +21,11 @@ struct Poster {
     const char *name;
 };
 const Poster kPosters[] = {{"10001", ""}, {"10003", ""}, {"10005", ""}, {"20102", "趋势猎手"}, {"20104", "K线日记"}};
+// Typed on the discussion's input bar, which has faces but no stock keyboard: a stock is named
+// as people write it.
 const char *const kCommentTexts[] = {
     "这个数据对大盘影响不小，明天看开盘[微笑]",
-    "$浦发银行(SH600000)$ 分红到账了，继续拿着。",
+    "浦发银行分红到账了，继续拿着。",
     "解禁压力要提前考虑，别追高。",
     "年报预期不错，等财报出来再说。",
 };

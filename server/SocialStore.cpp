@@ -135,7 +135,11 @@ void SocialStore::recordRequest(const QString &from, const QString &to, const QS
         row->content = content;
         row->updateTime = time;
     };
-    put(from, to, 1);
+    // Asking someone who has asked first leaves that request open, as it was: either of the two
+    // may accept.
+    const Record *own = rowOf(from, to);
+    if (!own || own->status != 2)
+        put(from, to, 1);
     put(to, from, 2);
     save();
     if (m_requestListener)

@@ -17,7 +17,8 @@
 //
 // A request leaves a row for each side: status 1 for the sender ("waiting"), 2 for the target
 // ("accept"); accepting makes the friendship and turns both rows to 3; ending a friendship turns
-// the pair's rows to 0 (a former friend, who may be asked again).
+// the pair's rows to 0 (a former friend, who may be asked again). Two who have asked each other
+// both hold a row 2, so either may accept.
 //
 // In memory for tests; backed by a JSON file (written on every change, atomically) inside the
 // program, so friendships survive a restart. Times are China time "yyyyMMddHHmmss".

@@ -322,12 +322,12 @@ QVariantMap StockPickStandin::isPart(const QMap<QString, QString> &fields, const
     const qint64 id = fields.value(QStringLiteral("pickId")).toLongLong(&ok);
     if (!ok)
         return refusal(QStringLiteral("参数错误"));
-    int part = 2;
     for (const Vote &v : m_votes) {
         if (v.pickId == id)
-            part = ispart(v, userId);
+            return {{QStringLiteral("success"), true}, {QStringLiteral("ispart"), ispart(v, userId)}};
     }
-    return {{QStringLiteral("success"), true}, {QStringLiteral("ispart"), part}};
+    // A vote nobody raised: the asker is told so.
+    return {{QStringLiteral("success"), false}, {QStringLiteral("message"), QStringLiteral("该投票不存在")}};
 }
 
 QVariantMap StockPickStandin::add(const QMap<QString, QString> &fields, const QString &userId)

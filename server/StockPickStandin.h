@@ -29,7 +29,8 @@ struct StandinRequest;
 //   voters first, "my" raised by the user, "friend" raised by the user's friends, "part" the user
 //   is invited to or voted in. Each {"createUid","ispart","name","pcount","pickId","pickTime",
 //   "pickTitle"}, "ispart" the user's: 1 voted or raised it, 0 invited and not voted.
-// - "isPart" ("pickId"): {"success":true,"ispart":1|0|2}, 2 for a user who is not invited.
+// - "isPart" ("pickId"): {"success":true,"ispart":1|0|2}, 2 for a user who is not invited; a vote
+//   that does not exist is refused: {"success":false,"message":"该投票不存在"}.
 // - "addRoraDuro" ("fullcodes", "partUids", "pickTitle"): 2 to 10 distinct stocks of the listing,
 //   a title of 1 to 16 characters after trimming, invitees among the user's friends; else
 //   {"success":false,"mseeage":<the reason>}. Success: {"success":true,"pickId":<id>}.

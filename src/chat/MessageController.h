@@ -46,6 +46,8 @@ public:
     static inline const QString NoNewText = QStringLiteral("没有新的消息");
     static inline const QString FailedText = QStringLiteral("获取数据失败，网络不给力!");
     static inline const QString SendFailedText = QStringLiteral("发送数据失败，网络不给力!");
+    // A game check the server refuses without saying why.
+    static inline const QString NoGameText = QStringLiteral("该比赛不存在");
     static inline const QString UpdateTitle = QStringLiteral("温馨提示");
     static inline const QString UpdateMessage = QStringLiteral("这些是新功能，去更新一下最新版溪石港就能玩了");
     static constexpr int PageSize = 20;

@@ -69,6 +69,18 @@ QString noticeParamText(const QVariantMap &params, const QString &key)
     }
 }
 
+// What a refusing reply says of itself, in the keys the game servers use; empty when it says
+// nothing.
+QString refusalText(const QVariantMap &reply)
+{
+    for (const char *key : {"message", "msg", "errmsg"}) {
+        const QString text = QMXBaseParserJson::stringParser(reply, QString::fromLatin1(key)).trimmed();
+        if (!text.isEmpty())
+            return text;
+    }
+    return QString();
+}
+
 bool isNoticeWebAddress(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
@@ -359,14 +371,23 @@ void MessageController::checkFinished(const QString &kind, const QVariant &reply
     const QVariantMap map = reply.toMap();
     const bool isMap = reply.typeId() == QMetaType::QVariantMap;
     const bool success = isMap && QMXBaseParserJson::boolParser(map, QStringLiteral("success"));
+    const QString refused = isMap && !success ? refusalText(map) : QString();
     if (kind == QLatin1String("kl")) {
-        if (isMap)
+        // A refusal that gives its reason (the game is gone) is said here; the lobby opens for one
+        // that does not.
+        if (!refused.isEmpty())
+            showToast(refused);
+        else if (isMap)
             pagePresentModalLandscapeViewControllerForName(success ? QStringLiteral("KlinearenaResult")
                                                                    : QStringLiteral("KlinearenaMain"));
         return;
     }
-    if (!success)
+    if (!success) {
+        // The vote or the contest the notice names is not there to open.
+        if (isMap)
+            showToast(refused.isEmpty() ? NoGameText : refused);
         return;
+    }
     if (kind == QLatin1String("hp")) {
         const QString text = noticeParamText(map, QStringLiteral("ispart"));
         if (text == QLatin1String("1"))

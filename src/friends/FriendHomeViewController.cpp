@@ -215,10 +215,18 @@ QString FriendHomeViewController::readUserId()
         if (decoded.typeId() == QMetaType::QVariantMap) {
             removeModelDictionaryFromParamDictionary(kMsgParams);
             const QVariant id = decoded.toMap().value(QStringLiteral("userId"));
-            // The id comes as a number; its decimal text names the user.
+            // The id comes as a number or as the text of one; its decimal text names the user.
             const bool isNumber = id.typeId() == QMetaType::Double || id.typeId() == QMetaType::LongLong
                                   || id.typeId() == QMetaType::Int || id.typeId() == QMetaType::ULongLong;
-            return isNumber ? QString::number(id.toLongLong()) : QString();
+            if (isNumber)
+                return QString::number(id.toLongLong());
+            if (id.typeId() == QMetaType::QString) {
+                const QString text = id.toString().trimmed();
+                bool ok = false;
+                const qint64 number = text.toLongLong(&ok);
+                return ok && number > 0 ? QString::number(number) : QString();
+            }
+            return QString();
         }
     }
     const QString id = getValueFromModelDictionary(FriendHomeDict, QStringLiteral("FriendHeadUserId")).toString();

@@ -7,8 +7,8 @@
 // first selection; a failed load is tried again on the next.
 //
 // Opened with the shown user's id under "msg_params"/"msg_params" (a JSON text whose "userId" is a
-// number; the whole model is then removed) or, when that is absent or no JSON, under FriendHomeDict
-// "FriendHeadUserId" (removed). Opened from the friend list ("FriendListController" in
+// number or the text of one; the whole model is then removed) or, when that is absent or no JSON,
+// under FriendHomeDict "FriendHeadUserId" (removed). Opened from the friend list ("FriendListController" in
 // FriendHomeDict) it brings the stored friend's name and avatar up to date. After a delete, and
 // when the stored friend was out of date, it leaves "friendHomeRefreshFriendList" for the list.
 //

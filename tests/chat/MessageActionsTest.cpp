@@ -320,6 +320,46 @@ TEST_F(MessageActions, TheThreeChecksChooseTheScreenByTheServersAnswer)
     EXPECT_EQ(nav()->topViewController(), screen);
 }
 
+TEST_F(MessageActions, AGameCheckRefusedSaysSoAndOpensNothing)
+{
+    MessageController *screen = openCentre(false);
+    struct Case {
+        const char *name;
+        QString type;
+        int level;
+        QString params;
+        QString operation;
+        QByteArray reply;
+        QString toast;
+    } cases[] = {
+        {"a vote that is gone", "hp", 1, "{\"pickId\":3101}", "isPart", R"({"success":false,"message":"该投票不存在"})",
+         QStringLiteral("该投票不存在")},
+        {"a vote refused without a word", "hp", 1, "{\"pickId\":3101}", "isPart", R"({"success":false})",
+         MessageController::NoGameText},
+        {"a contest that is gone", "spk", 1, "{\"kartellId\":5102}", "isRun", R"({"success":false,"msg":"擂台不存在"})",
+         QStringLiteral("擂台不存在")},
+        {"a contest refused without a word", "spk", 1, "{\"kartellId\":5102}", "isRun", R"({"success":false,"msg":" "})",
+         MessageController::NoGameText},
+        {"an arena game that is gone", "kl", 4, "{\"klineArenaId\":7103}", "isPart",
+         R"({"success":false,"msg":"该比赛不存在"})", QStringLiteral("该比赛不存在")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearToast();
+        standin().setReply(c.operation, c.reply);
+        SqlQuery::execute(QStringLiteral("delete from mymsg"));
+        MessageSQL::insertMsg(stored(c.type, c.level, 0, QStringLiteral("20150101080000"), c.params, "CommunityTopicVC"), First);
+        screen->loadSQLMessageData();
+        const int before = requests(c.operation);
+        screen->didSelectRow(0);
+        waitForReply(screen, c.operation, before);
+        EXPECT_EQ(toastText(), c.toast);
+        EXPECT_EQ(nav()->topViewController(), screen);
+        EXPECT_EQ(nav()->presentedViewController(), nullptr) << "a landscape screen opened";
+        standin().clearReply(c.operation);
+    }
+}
+
 TEST_F(MessageActions, TheGenericOpeningUsesOnlyRegisteredScreens)
 {
     MessageController *screen = openCentre(false);

@@ -4,7 +4,11 @@
 // the message-centre routes, a test link opener, and test screens under the names a notice opens.
 #include "ConversationFixture.h"
 
+#include "ArenaStandin.h"
 #include "MessageCentreStandin.h"
+#include "SimulatedMarket.h"
+#include "StockPickStandin.h"
+#include "StockPkStandin.h"
 #include "chat/MessageController.h"
 #include "chat/MessageSQL.h"
 #include "core/QMXAppInfo.h"
@@ -41,6 +45,13 @@ protected:
     {
         ConversationFixture::prepareStandin(server);
         centre = installMessageCentreStandin(server, accounts);
+        // The game notices name games of the games' stores, as in the program; their routes are
+        // not installed, so the checks answer by the centre's own rules.
+        SimulatedMarket::Options options;
+        options.seed = 7;
+        const auto market = std::make_shared<SimulatedMarket>(SimulatedMarket::defaultListing(), options);
+        centre->setGames(std::make_shared<StockPkStandin>(accounts, market), std::make_shared<StockPickStandin>(accounts, market),
+                         std::make_shared<ArenaStandin>(accounts, market));
     }
 
     void SetUp() override

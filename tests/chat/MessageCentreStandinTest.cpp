@@ -1,15 +1,22 @@
-// The stand-in's message centre: the demo account's notices, paging by time, a recorded friend
-// request turned into its target's notice and push, the answers to a request, the participation
-// checks by id and the new-count poll's notice count.
+// The stand-in's message centre: the demo account's notices, the games its game notices name,
+// paging by time, a recorded friend request turned into its target's notice and push, the answers
+// to a request (also between two who asked each other), the participation checks by id and the
+// new-count poll's notice count.
 #include "AccountStore.h"
+#include "ArenaStandin.h"
 #include "FriendIndexRoutes.h"
 #include "HomePollRoutes.h"
 #include "MessageCentreStandin.h"
 #include "PushStandin.h"
+#include "SimulatedMarket.h"
 #include "SocialStore.h"
+#include "StockPickStandin.h"
+#include "StockPkStandin.h"
+#include "bundle/BundleData.h"
 #include "support/WidgetHelpers.h"
 
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
@@ -28,7 +35,15 @@ protected:
         friend_index::addDemoFriends(*accounts);
         push = std::make_shared<PushStandin>(accounts);
         ASSERT_TRUE(push->listen(0));
-        centre = std::make_shared<MessageCentreStandin>(accounts, nullptr, push);
+        qmxInitBundleData();
+        SimulatedMarket::Options options;
+        options.seed = 7;
+        market = std::make_shared<SimulatedMarket>(SimulatedMarket::defaultListing(), options);
+        stockPk = std::make_shared<StockPkStandin>(accounts, market);
+        stockPicks = std::make_shared<StockPickStandin>(accounts, market);
+        arena = std::make_shared<ArenaStandin>(accounts, market);
+        centre = std::make_shared<MessageCentreStandin>(accounts, market, push);
+        centre->setGames(stockPk, stockPicks, arena);
         accounts->social().setRequestListener([c = centre.get()](const SocialStore::Record &row) {
             c->requestRecorded(row.other, row.owner, row.recordId, row.content, row.updateTime);
         });
@@ -37,7 +52,20 @@ protected:
     std::shared_ptr<AccountStore> accounts;
     std::shared_ptr<PushStandin> push;
     std::shared_ptr<MessageCentreStandin> centre;
+    std::shared_ptr<SimulatedMarket> market;
+    std::shared_ptr<StockPkStandin> stockPk;
+    std::shared_ptr<StockPickStandin> stockPicks;
+    std::shared_ptr<ArenaStandin> arena;
 };
+
+// The one notice of a kind among the account's notices (null when there is none).
+const MessageCentreStandin::Notice *noticeOf(const QList<MessageCentreStandin::Notice> &notices, const QString &type)
+{
+    for (const MessageCentreStandin::Notice &n : notices)
+        if (n.msgType == type)
+            return &n;
+    return nullptr;
+}
 
 TEST_F(NoticeStandin, TheDemoAccountHasEveryKindOfNoticeNewestFirst)
 {
@@ -61,6 +89,55 @@ TEST_F(NoticeStandin, TheDemoAccountHasEveryKindOfNoticeNewestFirst)
         }
     // Another account starts with none.
     EXPECT_TRUE(centre->noticesOf(QStringLiteral("10005")).isEmpty());
+}
+
+TEST_F(NoticeStandin, EachGameNoticeNamesAGameItsStoreKnowsAndAnUnknownGameIsRefused)
+{
+    const QList<MessageCentreStandin::Notice> notices = centre->noticesOf(First);
+    const auto idIn = [](const MessageCentreStandin::Notice *n, const char *key) {
+        return n ? QJsonDocument::fromJson(n->params.toUtf8()).object().value(QLatin1String(key)).toVariant().toString()
+                 : QString();
+    };
+    // A vote of someone else the account is invited to and has not voted in.
+    const QString pickId = idIn(noticeOf(notices, QStringLiteral("hp")), "pickId");
+    ASSERT_FALSE(pickId.isEmpty());
+    const QVariantMap vote = stockPicks->answer(QStringLiteral("isPart"), {{QStringLiteral("pickId"), pickId}}, First);
+    EXPECT_TRUE(vote.value("success").toBool());
+    EXPECT_EQ(vote.value("ispart").toInt(), 0);
+    // A challenge of a friend to the account that it has not taken up, not begun yet.
+    const QString kartellId = idIn(noticeOf(notices, QStringLiteral("spk")), "kartellId");
+    ASSERT_FALSE(kartellId.isEmpty());
+    const QVariantMap contest = stockPk->answer(QStringLiteral("isRun"), {{QStringLiteral("kartellId"), kartellId}}, First);
+    EXPECT_TRUE(contest.value("success").toBool());
+    EXPECT_EQ(contest.value("status").toInt(), 0);
+    const StockPkStandin::Contest *c = stockPk->contest(kartellId.toLongLong());
+    ASSERT_NE(c, nullptr);
+    EXPECT_NE(c->challenger, First);
+    EXPECT_TRUE(noticeOf(notices, QStringLiteral("spk"))->content.startsWith(
+        QStringLiteral("%1 向你发起股票PK").arg(accounts->account(c->challenger)->name)));
+    // A friend's arena game the account is in and has not played.
+    const QString arenaId = idIn(noticeOf(notices, QStringLiteral("kl")), "klineArenaId");
+    ASSERT_FALSE(arenaId.isEmpty());
+    const QVariantMap game = arena->answer(QStringLiteral("isPart"), {{QStringLiteral("klineArenaId"), arenaId}}, First);
+    EXPECT_TRUE(game.value("success").toBool());
+    EXPECT_EQ(game.value("isMember").toInt(), 1);
+    EXPECT_EQ(game.value("isPart").toInt(), 0);
+
+    // Ids no store knows are refused, with a message.
+    const struct {
+        const char *name;
+        QVariantMap answer;
+        const char *messageKey;
+    } unknown[] = {
+        {"a vote", stockPicks->answer(QStringLiteral("isPart"), {{QStringLiteral("pickId"), QStringLiteral("3101")}}, First), "message"},
+        {"a contest", stockPk->answer(QStringLiteral("isRun"), {{QStringLiteral("kartellId"), QStringLiteral("5102")}}, First), "msg"},
+        {"an arena game", arena->answer(QStringLiteral("isPart"), {{QStringLiteral("klineArenaId"), QStringLiteral("7103")}}, First), "msg"},
+    };
+    for (const auto &u : unknown) {
+        SCOPED_TRACE(u.name);
+        EXPECT_FALSE(u.answer.value("success").toBool());
+        EXPECT_FALSE(u.answer.value(QLatin1String(u.messageKey)).toString().isEmpty());
+    }
 }
 
 TEST_F(NoticeStandin, PagesAreStrictlyNewerOrTenStrictlyOlder)
@@ -121,6 +198,36 @@ TEST_F(NoticeStandin, ARecordedRequestBecomesTheTargetsNoticeAndPush)
     // Another user cannot accept a row that is not theirs; a relation id that is no number neither.
     EXPECT_FALSE(centre->becomeFriend(QStringLiteral("10006"), relation, QString()).value("success").toBool());
     EXPECT_FALSE(centre->becomeFriend(QStringLiteral("10005"), QStringLiteral("x"), QString()).value("success").toBool());
+}
+
+TEST_F(NoticeStandin, TwoWhoAskedEachOtherBecomeFriendsWhicheverAccepts)
+{
+    for (const bool firstAccepts : {true, false}) {
+        SCOPED_TRACE(firstAccepts ? "the account asked first accepts" : "the account that asked first accepts");
+        auto store = std::make_shared<AccountStore>();
+        store->addDemoAccounts();
+        friend_index::addDemoFriends(*store);
+        auto notices = std::make_shared<MessageCentreStandin>(store);
+        store->social().setRequestListener([c = notices.get()](const SocialStore::Record &row) {
+            c->requestRecorded(row.other, row.owner, row.recordId, row.content, row.updateTime);
+        });
+        // The second account's request waits in the first one's notices; the first asks back.
+        ASSERT_NE(noticeOf(notices->noticesOf(First), QStringLiteral("fr")), nullptr);
+        store->social().recordRequest(First, Second, QStringLiteral("加个好友吧"), SocialStore::chinaTime());
+        const QString accepter = firstAccepts ? First : Second;
+        const QString asker = firstAccepts ? Second : First;
+        const MessageCentreStandin::Notice *request = nullptr;
+        const QList<MessageCentreStandin::Notice> list = notices->noticesOf(accepter);
+        for (const MessageCentreStandin::Notice &n : list)
+            if (n.msgType == QLatin1String("fr") && n.msgLevel == 1 && n.fromUid == asker)
+                request = &n;
+        ASSERT_NE(request, nullptr);
+        const QVariantMap answer = notices->becomeFriend(accepter, request->params, request->msgId);
+        EXPECT_TRUE(answer.value("success").toBool()) << answer.value("message").toString().toStdString();
+        EXPECT_TRUE(store->social().areFriends(First, Second));
+        EXPECT_FALSE(store->social().isPending(First, Second));
+        EXPECT_FALSE(store->social().isPending(Second, First));
+    }
 }
 
 TEST_F(NoticeStandin, IgnoringAndStoppingRetireTheNotices)

@@ -162,7 +162,12 @@ TEST_F(FriendHomeTest, OpeningForms)
     } cases[] = {
         {QStringLiteral("{\"userId\":10002}"), "10004", "10002"},
         {QStringLiteral("not json"), "10004", "10004"},
-        {QStringLiteral("{\"userId\":\"10002\"}"), "10004", ""},
+        // A notice may send the id as the text of a number.
+        {QStringLiteral("{\"userId\":\"10002\"}"), "10004", "10002"},
+        {QStringLiteral("{\"userId\":\" 10003 \"}"), "10004", "10003"},
+        {QStringLiteral("{\"userId\":\"10002/..\"}"), "10004", ""},
+        {QStringLiteral("{\"userId\":\"\"}"), "10004", ""},
+        {QStringLiteral("{\"userId\":true}"), "10004", ""},
         {QVariant(), "10005", "10005"},
         {QVariant(), "", ""},
     };

@@ -66,6 +66,27 @@ TEST(SocialStore, RequestRows)
     EXPECT_EQ(rows.last().other, "100");
 }
 
+TEST(SocialStore, TwoWhoAskedEachOtherMayEitherAccept)
+{
+    for (const char *accepter : {"a", "b"}) {
+        SCOPED_TRACE(accepter);
+        SocialStore s;
+        s.recordRequest("b", "a", QStringLiteral("先加我"), "20261201000000");
+        s.recordRequest("a", "b", QStringLiteral("我也加你"), "20261201000100");
+        EXPECT_TRUE(s.isPending("a", "b"));
+        EXPECT_TRUE(s.isPending("b", "a"));
+        // The request asked first keeps its words on the row of the one it asked.
+        for (const SocialStore::Record &r : s.recordsOf("a"))
+            EXPECT_EQ(r.content, QStringLiteral("先加我"));
+        const QString other = QLatin1String(accepter) == QLatin1String("a") ? QStringLiteral("b") : QStringLiteral("a");
+        EXPECT_TRUE(s.accept(QString::fromLatin1(accepter), other, "20261201010000"));
+        EXPECT_TRUE(s.areFriends("a", "b"));
+        EXPECT_EQ(s.recordsOf("a").first().status, 3);
+        EXPECT_EQ(s.recordsOf("b").first().status, 3);
+        EXPECT_FALSE(s.accept(other, QString::fromLatin1(accepter), "20261201020000")) << "answered already";
+    }
+}
+
 TEST(SocialStore, TheDemoSeedAndTheFile)
 {
     QTemporaryDir dir;

@@ -1,0 +1,376 @@
+// The notice roads of the demo: every kind of notice in the message centre opens what it names (a
+// friend's page and chat, a stock, a friend's watch list, a vote, a stock PK contest, an arena game,
+// the friend request screen); a request asked back from "你可能认识的人" is still accepted; the
+// second demo account's first sign-in walks through its first watch list to the home screen, and
+// the program's next start shows it the introduction and the friend discovery; a user mentioned
+// in a community post's comments is a link to that user's profile.
+#include "GameRoads.h"
+
+#include "account/MYCustomPanel.h"
+#include "account/RAAddFriendText.h"
+#include "account/RAAddMyStock.h"
+#include "arena/KlinearenaResult.h"
+#include "chat/ChatViewController.h"
+#include "chat/MSGTableViewCell.h"
+#include "chat/MessageController.h"
+#include "chat/Msg.h"
+#include "community/ZizidoZiduraMainBaseView.h"
+#include "community/ZizidoZiduraNewTabViewController.h"
+#include "community/ZizidoZiduraPlazaDetailViewController.h"
+#include "community/ZizidoZiduraPlazaListView.h"
+#include "community/ZizidoZiduraPlazaRecord.h"
+#include "community/ZizidoZiduraUserProfileViewController.h"
+#include "community/ZizidoZiduraViewController.h"
+#include "friends/FriendHomeViewController.h"
+#include "pk/StockPKDetailViewController.h"
+#include "server/SocialStore.h"
+#include "stock/StockViewController.h"
+#include "text/HPGrowingTextView.h"
+#include "text/MLEmojiLabel.h"
+#include "toolkit/QMXRefreshTableView.h"
+#include "toolkit/QMXTabBarItem.h"
+#include "toolkit/QMXTabBarView.h"
+#include "vote/PickDetailToPartViewController.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+
+namespace {
+
+using namespace roads;
+
+class NoticeRoadsTest : public GameRoadFixture {
+protected:
+    // The message centre opened from the home screen's menu, its notices loaded.
+    MessageController *openCentre(HomeViewController *home)
+    {
+        openMenuItem(home, QStringLiteral("消息中心"));
+        auto *centre = waitForTop<MessageController>(QStringLiteral("MessageController"));
+        EXPECT_NE(centre, nullptr) << "on " << topName().toStdString();
+        if (centre) {
+            EXPECT_TRUE(qmxtest::waitFor([centre] { return !centre->isLoading() && !centre->tableData().isEmpty(); }, kScreenMs));
+        }
+        return centre;
+    }
+    // The first row of this kind (-1 when there is none).
+    static int rowOf(MessageController *centre, const QString &type, int level, int tpType)
+    {
+        const QList<Msg> &rows = centre->tableData();
+        for (int i = 0; i < rows.size(); ++i)
+            if (rows.at(i).msgType == type && rows.at(i).msgLevel == level && rows.at(i).tpType == tpType)
+                return i;
+        return -1;
+    }
+    // The row scrolled into view, as its cell.
+    static MSGTableViewCell *showRow(MessageController *centre, int row)
+    {
+        ui::TableView *table = centre->refreshTableView()->tableView();
+        table->scrollToRowAtIndexPath({0, row}, ui::TableView::ScrollPosition::Middle, false);
+        MSGTableViewCell *cell = nullptr;
+        qmxtest::waitFor([&] { return (cell = qobject_cast<MSGTableViewCell *>(table->cellForRowAtIndexPath({0, row}))) != nullptr; },
+                         kScreenMs);
+        return cell;
+    }
+    static QJsonObject paramsOf(const Msg &msg) { return QJsonDocument::fromJson(msg.params.toUtf8()).object(); }
+    static QString idOf(const QJsonObject &params, const char *key)
+    {
+        return params.value(QLatin1String(key)).toVariant().toString();
+    }
+    QString nameOf(const QString &userId) const
+    {
+        const auto account = m_filled.accounts->account(userId);
+        return account ? account->name : QString();
+    }
+    // Back to the message centre from whatever the notice opened.
+    void backTo(MessageController *centre)
+    {
+        if (nav()->presentedViewController()) {
+            centre->dismissModalLandscapeViewController();
+            ASSERT_TRUE(qmxtest::waitFor([this] { return !nav()->presentedViewController(); }, kScreenMs));
+            // The landscape stack is put back to its root a moment after it went.
+            qmxtest::wait(600);
+        }
+        QPointer<ui::ViewController> left(nav()->topViewController() == centre ? nullptr : nav()->topViewController());
+        nav()->popToViewController(centre, false);
+        nav()->finishTransition();
+        ASSERT_EQ(topName(), QStringLiteral("MessageController"));
+        // The finger goes on once the screen it left is gone.
+        ASSERT_TRUE(qmxtest::waitFor([&] { return !left; }, kScreenMs)) << "the screen left stays alive";
+    }
+};
+
+TEST_F(NoticeRoadsTest, EveryKindOfNoticeOpensWhatItNames)
+{
+    HomeViewController *home = signInAndReadAnnouncement();
+    ASSERT_NE(home, nullptr);
+    MessageController *centre = openCentre(home);
+    ASSERT_NE(centre, nullptr);
+
+    enum Key { Row, First, Second };
+    const struct Road {
+        const char *name;
+        QString type;
+        int level;
+        int tpType;
+        Key key;
+        QString keyTitle;
+        QString screen;
+    } roads[] = {
+        {"an accepted request: the friend's page", "fr", 2, 1, First, "TA的主页", "FriendHomeViewController"},
+        {"an accepted request: a chat with the friend", "fr", 2, 1, Second, "与TA私聊", "ChatViewController"},
+        {"a friend's new stock: the stock", "ms", 1, 3, Row, {}, "StockViewController"},
+        {"the watch-list reminder: the stock", "ms", 1, 0, Row, {}, "StockViewController"},
+        {"a stock-pick vote", "hp", 1, 0, Row, {}, "PickDetailToPartViewController"},
+        {"a stock PK challenge", "spk", 1, 0, Row, {}, "StockPKDetailViewController"},
+        {"an arena game", "kl", 4, 0, Row, {}, "KlinearenaResult"},
+        {"a friend suggestion", "ff", 1, 4, First, "加为好友", "RAAddFriendText"},
+    };
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.name);
+        // The secretary's welcome is a stock notice that names nothing to open: not this one.
+        int row = -1;
+        for (int i = 0; i < centre->tableData().size() && row < 0; ++i) {
+            const Msg &m = centre->tableData().at(i);
+            if (m.msgType == road.type && m.msgLevel == road.level && m.tpType == road.tpType && !m.params.isEmpty())
+                row = i;
+        }
+        ASSERT_GE(row, 0) << "no such notice";
+        const Msg msg = centre->tableData().at(row);
+        const QJsonObject params = paramsOf(msg);
+        MSGTableViewCell *cell = showRow(centre, row);
+        ASSERT_NE(cell, nullptr);
+        if (road.key == Row) {
+            // On the title: the text below holds links of its own.
+            qmxtest::tap(cell->titleLabel());
+        } else {
+            QPushButton *key = road.key == First ? cell->firstButton() : cell->secondButton();
+            ASSERT_EQ(key->text(), road.keyTitle);
+            qmxtest::tap(key);
+        }
+
+        if (road.screen == QLatin1String("KlinearenaResult")) {
+            auto *result = waitForLandscape<KlinearenaResult>(road.screen);
+            ASSERT_NE(result, nullptr) << "on " << landscapeTopName().toStdString() << " / " << topName().toStdString();
+            EXPECT_TRUE(qmxtest::waitFor([result] { return !result->resultArray().isEmpty(); }, kScreenMs)) << "no players";
+            ASSERT_TRUE(result->klineArena().has_value());
+            EXPECT_EQ(QString::number(result->klineArena()->klineArenaId), idOf(params, "klineArenaId"));
+        } else {
+            ui::ViewController *opened = nullptr;
+            ASSERT_TRUE(qmxtest::waitFor([&] { return topName() == road.screen; }, kScreenMs))
+                << "on " << topName().toStdString() << ", toast " << toastText().toStdString();
+            nav()->finishTransition();
+            opened = nav()->topViewController();
+            if (auto *page = dynamic_cast<FriendHomeViewController *>(opened)) {
+                const QString friendId = idOf(params, "userId");
+                ASSERT_FALSE(friendId.isEmpty());
+                ASSERT_TRUE(qmxtest::waitFor([&] { return page->nameLabel()->text() == nameOf(friendId); }, kScreenMs))
+                    << "the page shows " << page->nameLabel()->text().toStdString();
+                EXPECT_EQ(page->friendDetailItem().userId, friendId);
+            } else if (auto *chat = dynamic_cast<ChatViewController *>(opened)) {
+                EXPECT_TRUE(qmxtest::waitFor([chat] { return !chat->chatTopicId().isEmpty(); }, kScreenMs));
+            } else if (auto *stock = dynamic_cast<StockViewController *>(opened)) {
+                EXPECT_EQ(stock->fullcode(), idOf(params, "fullcode"));
+            } else if (auto *vote = dynamic_cast<PickDetailToPartViewController *>(opened)) {
+                ASSERT_TRUE(qmxtest::waitFor([vote] { return vote->voteLoaded(); }, kScreenMs));
+                ASSERT_NE(vote->roraduroComponent(), nullptr);
+                EXPECT_EQ(vote->roraduroComponent()->pickId, idOf(params, "pickId"));
+                EXPECT_FALSE(vote->raiseVoteName()->text().isEmpty());
+            } else if (auto *contest = dynamic_cast<StockPKDetailViewController *>(opened)) {
+                EXPECT_EQ(contest->kartellId(), idOf(params, "kartellId"));
+                ASSERT_TRUE(qmxtest::waitFor([contest] { return !contest->isLoading(); }, kScreenMs));
+                EXPECT_FALSE(contest->itemArray().isEmpty()) << "a contest without players";
+                EXPECT_EQ(contest->currentStatus(), 0);
+            } else if (auto *request = dynamic_cast<RAAddFriendText *>(opened)) {
+                EXPECT_EQ(request->userId(), msg.params);
+                EXPECT_EQ(request->userId(), userIdOf(NewDemoAccount));
+            }
+        }
+        backTo(centre);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST_F(NoticeRoadsTest, ARequestAskedBackIsStillAcceptedFromTheNotice)
+{
+    HomeViewController *home = signInAndReadAnnouncement();
+    ASSERT_NE(home, nullptr);
+    MessageController *centre = openCentre(home);
+    ASSERT_NE(centre, nullptr);
+    const QString me = userIdOf(DemoAccount);
+    const QString newcomer = userIdOf(NewDemoAccount);
+
+    // The newcomer is suggested as someone the user may know: the user asks him.
+    const int suggestion = rowOf(centre, QStringLiteral("ff"), 1, 4);
+    ASSERT_GE(suggestion, 0);
+    MSGTableViewCell *cell = showRow(centre, suggestion);
+    ASSERT_NE(cell, nullptr);
+    qmxtest::tap(cell->firstButton());
+    auto *ask = waitForTop<RAAddFriendText>(QStringLiteral("RAAddFriendText"));
+    ASSERT_NE(ask, nullptr) << "on " << topName().toStdString();
+    qmxtest::tap(ask->sendBtn());
+    ASSERT_TRUE(qmxtest::waitFor([&] { return m_filled.accounts->social().isPending(me, newcomer); }, kScreenMs))
+        << "the request did not reach the stand-in";
+    ASSERT_TRUE(qmxtest::waitFor([this] { return topName() == QLatin1String("MessageController"); }, kScreenMs));
+    nav()->finishTransition();
+
+    // His own request of this morning still waits in the centre: the user agrees to it.
+    int request = -1;
+    for (int i = 0; i < centre->tableData().size(); ++i)
+        if (centre->tableData().at(i).msgType == QLatin1String("fr") && centre->tableData().at(i).msgLevel == 1)
+            request = i;
+    ASSERT_GE(request, 0);
+    cell = showRow(centre, request);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->firstButton()->text(), QStringLiteral("同  意"));
+    qmxtest::tap(cell->firstButton());
+    ui::AlertView *alert = nullptr;
+    ASSERT_TRUE(qmxtest::waitFor([&] { return (alert = shownAlert()) != nullptr; }, kScreenMs));
+    QWidget *yes = qmxtest::findByText(alert, QStringLiteral("确定"));
+    ASSERT_NE(yes, nullptr);
+    qmxtest::tap(yes);
+    EXPECT_TRUE(qmxtest::waitFor([this] { return toastText() == QStringLiteral("成为好友成功!"); }, kScreenMs))
+        << "the toast says " << toastText().toStdString();
+    EXPECT_TRUE(m_filled.accounts->social().areFriends(me, newcomer));
+    EXPECT_EQ(centre->tableData().at(request).content, QStringLiteral("你已同意对方请求，并将其加为好友"));
+}
+
+TEST_F(NoticeRoadsTest, TheSecondAccountsFirstSignInWalksItsFirstStepsHome)
+{
+    const QString newcomer = userIdOf(NewDemoAccount);
+    ASSERT_FALSE(newcomer.isEmpty());
+    ASSERT_NE(m_filled.accounts->account(newcomer)->isFirstLogin, 1) << "the stand-in has it done already";
+    typeLogin(NewDemoAccount);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The first watch list: a stock chosen on the keyboard, confirmed by the server.
+    auto *step = waitForTop<RAAddMyStock>(QStringLiteral("RAAddMyStock"));
+    ASSERT_NE(step, nullptr) << "on " << topName().toStdString();
+    ASSERT_TRUE(qmxtest::waitFor([step] { return step->bReqFinished(); }, kScreenMs));
+    ui::TableViewCell *footer = nullptr;
+    ASSERT_TRUE(qmxtest::waitFor([&] { return (footer = step->tableView()->cellForRowAtIndexPath({2, 0})) != nullptr; }, kScreenMs));
+    qmxtest::tap(footer);
+    ASSERT_NE(step->keyboard(), nullptr);
+    pickStock(step->keyboard(), QStringLiteral("sh600000"));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(qmxtest::waitFor(
+        [step] {
+            for (const MyStock &s : step->stockList())
+                if (s.fullcode == QLatin1String("sh600000") && s.mystockid >= 1)
+                    return step->bReqFinished();
+            return false;
+        },
+        kScreenMs))
+        << "the stock was not confirmed";
+
+    // Going on ends the first-login steps on the server and opens the home screen.
+    qmxtest::tap(step->nextBtn());
+    ASSERT_NE(waitForTop<HomeViewController>(QStringLiteral("HomeViewController")), nullptr) << "on " << topName().toStdString();
+    EXPECT_EQ(m_filled.accounts->account(newcomer)->isFirstLogin, 1);
+
+    // The next start goes home through the introduction, whose last panel leads to the friend
+    // discovery, as nobody has finished the introduction on this computer.
+    restartSignedOut();
+    auto *intro = waitForTop<QMXIntroductionController>(QStringLiteral("QMXIntroductionController"));
+    ASSERT_NE(intro, nullptr) << "on " << topName().toStdString();
+    intro->introductionView()->changeToPanelAtIndex(3);
+    MYCustomPanel *last = intro->findChild<MYCustomPanel *>();
+    ASSERT_NE(last, nullptr);
+    ASSERT_TRUE(qmxtest::waitFor([last] { return last->enableButton()->isVisible(); }, kScreenMs));
+    qmxtest::tap(last->enableButton());
+    EXPECT_NE(waitForTop<ui::ViewController>(QStringLiteral("FriendPhoneController")), nullptr) << "on " << topName().toStdString();
+}
+
+TEST_F(NoticeRoadsTest, AUserMentionedInAPostsCommentsOpensTheUsersProfile)
+{
+    HomeViewController *home = signInAndReadAnnouncement();
+    ASSERT_NE(home, nullptr);
+    openMenuItem(home, QStringLiteral("社区"));
+    auto *board = waitForTop<ZizidoZiduraViewController>(QStringLiteral("ZizidoZiduraViewController"));
+    ASSERT_NE(board, nullptr) << "on " << topName().toStdString();
+    QMXTabBarItem *plazaTab = nullptr;
+    for (QMXTabBarItem *item : board->tabBarView()->items())
+        if (item->title() == QStringLiteral("广场") && item->isVisible())
+            plazaTab = item;
+    ASSERT_NE(plazaTab, nullptr);
+    qmxtest::tap(plazaTab);
+    ZizidoZiduraPlazaListView *plaza = board->pageNewTab() ? board->pageNewTab()->shownList() : nullptr;
+    ASSERT_NE(plaza, nullptr);
+    ASSERT_TRUE(qmxtest::waitFor([plaza] { return !plaza->recordArray().isEmpty(); }, kScreenMs)) << "the plaza is empty";
+
+    // The posts are opened in turn until one shows a follow with comments; the first comment's
+    // author is named as a link in front of its text.
+    MLEmojiLabel *text = nullptr;
+    qsizetype mention = -1;
+    QList<ZizidoZiduraPlazaRecord> comments;
+    ZizidoZiduraPlazaDetailViewController *thread = nullptr;
+    for (int post = 0; post < plaza->recordArray().size() && post < 8 && mention < 0; ++post) {
+        if (plaza->recordArray().at(post).followNum <= 0)
+            continue;
+        ui::TableView *table = plaza->tvPlaza()->tableView();
+        const ui::IndexPath path(1, post);
+        table->scrollToRowAtIndexPath(path, ui::TableView::ScrollPosition::Top, false);
+        ui::TableViewCell *cell = nullptr;
+        ASSERT_TRUE(qmxtest::waitFor([&] { return (cell = table->cellForRowAtIndexPath(path)) != nullptr; }));
+        qmxtest::tap(cell);
+        thread = waitForTop<ZizidoZiduraPlazaDetailViewController>(QStringLiteral("ZizidoZiduraPlazaDetailViewController"));
+        ASSERT_NE(thread, nullptr) << "on " << topName().toStdString();
+        ASSERT_TRUE(qmxtest::waitFor([thread] { return !thread->plazaArray().isEmpty() && !thread->isProgressLoging(); }, kScreenMs));
+        for (int row = 0; row < thread->plazaArray().size() && mention < 0; ++row) {
+            if (thread->plazaArray().at(row)->commentArray.isEmpty())
+                continue;
+            ui::TableView *rows = thread->tvPlaza()->tableView();
+            rows->scrollToRowAtIndexPath({0, row}, ui::TableView::ScrollPosition::Top, false);
+            ui::TableViewCell *followCell = nullptr;
+            ASSERT_TRUE(qmxtest::waitFor([&] { return (followCell = rows->cellForRowAtIndexPath({0, row})) != nullptr; }));
+            QCoreApplication::processEvents();
+            for (MLEmojiLabel *label : followCell->findChildren<MLEmojiLabel *>()) {
+                if (!label->isVisible())
+                    continue;
+                for (qsizetype i = 0; i < label->links().size(); ++i)
+                    if (label->links().at(i).components.value(QStringLiteral("ClickLinkType")).toInt() == 6) {
+                        text = label;
+                        mention = i;
+                        comments = thread->plazaArray().at(row)->commentArray;
+                        break;
+                    }
+                if (mention >= 0)
+                    break;
+            }
+        }
+        if (mention < 0) {
+            nav()->popToViewController(board, false);
+            nav()->finishTransition();
+        }
+    }
+    ASSERT_GE(mention, 0) << "no post of the plaza shows a comment with its author's mention";
+
+    // A finger on the mentioned name.
+    const QString mentioned = text->links().at(mention).components.value(QStringLiteral("ClickDetail")).toString();
+    ASSERT_FALSE(mentioned.isEmpty());
+    // The name the comment gives that user.
+    QString name;
+    for (const ZizidoZiduraPlazaRecord &c : comments) {
+        if (QString::number(c.userId) == mentioned)
+            name = c.userName;
+        else if (c.replyId == mentioned && name.isEmpty())
+            name = c.replyName;
+    }
+    ASSERT_FALSE(name.isEmpty()) << "the mention names nobody of the comments";
+    QPoint spot(-1, -1);
+    for (int y = 0; y < text->height() && spot.x() < 0; y += 2)
+        for (int x = 0; x < text->width() && spot.x() < 0; x += 2)
+            if (text->linkIndexAt(QPointF(x, y)) == mention)
+                spot = QPoint(x, y);
+    ASSERT_GE(spot.x(), 0) << "the mention is not drawn";
+    qmxtest::tap(text, spot);
+    auto *profile = waitForTop<ZizidoZiduraUserProfileViewController>(QStringLiteral("ZizidoZiduraUserProfileViewController"));
+    ASSERT_NE(profile, nullptr) << "on " << topName().toStdString();
+    EXPECT_EQ(profile->showUserId(), mentioned);
+    EXPECT_TRUE(qmxtest::waitFor([&] { return profile->lbName()->text() == name; }, kScreenMs))
+        << "the profile shows " << profile->lbName()->text().toStdString();
+}
+
+} // namespace
