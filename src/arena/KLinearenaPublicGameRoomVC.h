@@ -46,6 +46,8 @@ inline const QString ShieldCaptcha = QStringLiteral("KLinearenaPublic_ShieldCapt
 inline const QString AutomaticOperation = QStringLiteral("KA_public_CheatForAutomaticOperation");
 inline const QString IsCheat = QStringLiteral("KA_DEFINE_ISCHEAT");
 inline const QString ProhibitPlayVoice = QStringLiteral("KA_DEFINE_KLINEARENA_PROHIBITPLAYVOICE");
+// The season whose notice the public home popped up (each season's notice shows once).
+inline const QString ShownSesNotice = QStringLiteral("KA_public_ShownSesNotice");
 // The account ids allowed into the developer panel (comma separated), and its default.
 inline const QString DeveloperAccounts = QStringLiteral("KA_DEFINE_DEVELOPER_ACCOUNTS");
 inline const QString DefaultDeveloperAccounts = QStringLiteral("47");

@@ -316,9 +316,16 @@ void KLinearenaPublicMainVC::sesFinsih(const QVariant &object)
     m_publicSes = m_publicParser.parserKLineArenaPublicSes(object);
     putValueToParamDictionary(publichomekeys::Model, m_publicSes->captcha, publickeys::Captcha);
     putValueToParamDictionary(publichomekeys::Model, m_publicSes->partners, publickeys::CaptchaUrl);
+    // A season's notice pops up once on this phone, not at every entry of the arena.
+    auto &defaults = platform::UserDefaults::standard();
+    const QString &shownKey = publickeys::ShownSesNotice;
+    if (m_publicSes->ses != 0 && defaults.value(shownKey).toLongLong() == m_publicSes->ses)
+        m_publicSes->isShowSes = true;
     if (!m_publicSes->isShowSes && !m_publicSes->sesTitle.isEmpty() && !m_publicSes->sesContent.isEmpty()) {
         hidePlacardView(false, m_publicSes->sesTitle, m_publicSes->sesContent);
         m_publicSes->isShowSes = true;
+        if (m_publicSes->ses != 0)
+            defaults.setValue(shownKey, m_publicSes->ses);
     }
     m_tvRank->reloadData();
 }

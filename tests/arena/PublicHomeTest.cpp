@@ -92,6 +92,7 @@ protected:
     {
         ArenaAppFixture::SetUp();
         ASSERT_FALSE(HasFatalFailure());
+        platform::UserDefaults::standard().remove(publickeys::ShownSesNotice);
         ArenaMatchServer::Options options;
         options.matchWaitMs = 150;
         options.barIntervalMs = 20;
@@ -147,6 +148,13 @@ TEST_F(PublicHomeTest, TheHomeShowsTheSessionTheKingListAndTheNotices)
     EXPECT_FALSE(home->tvPInfo()->toPlainText().contains(QStringLiteral("<br/>")));
     qmxtest::tap(home->btnPlacardOk());
     EXPECT_FALSE(home->isPlacardShown());
+    // Entering the arena again, the same season's notice stays away.
+    auto *reentered = new KLinearenaPublicMainVC;
+    landscape()->pushViewController(reentered, false);
+    ASSERT_TRUE(qmxtest::waitFor([reentered] { return reentered->answers() >= 1 && reentered->publicSes().has_value(); }, 30000));
+    EXPECT_FALSE(reentered->isPlacardShown());
+    landscape()->popViewController(false);
+    landscape()->finishTransitions();
 
     // The king list: ranked players only, by rank; the demo account lost its one match.
     const QVariantList ranking = front->ranking(3, standin().httpPort());
