@@ -151,6 +151,13 @@ void ChatViewController::viewWillAppear(bool animated)
     } else {
         m_topic = ChatTopicItem();
         m_topic.chatTopicId = m_chatTopicId;
+        // A conversation opened before the chat list stored its topic (from a friend's page, a
+        // notice): store the topic now, so that what is read here counts as read and the chat
+        // list does not show the conversation unread afterwards. The list's next fetch fills in
+        // its name, members and newest message.
+        if (!myUserId.isEmpty())
+            ChatSQLModel::updateChatTopicListByMyUserId(myUserId, QString(), m_chatTopicId, QStringLiteral("0"),
+                                                        QString(), std::nullopt, title);
     }
     m_titleLabel->setText(!title.isEmpty() ? title : titleForTopic(m_topic));
     m_table->chatDetailList().clear();

@@ -630,6 +630,16 @@ TEST_F(Conversation, OpeningParametersAndTitles)
     EXPECT_EQ(chat->chatTopicId(), other);
     EXPECT_EQ(chat->chatTableView()->chatDetailList().size(), 1);
     EXPECT_TRUE(chat->titleLabel()->text().isEmpty());
+    // The topic the list had not stored yet is stored read, at its newest message: the chat
+    // list's next fetch of the same topic leaves it read.
+    const std::optional<ChatTopicItem> stored = ChatSQLModel::selectChatTopicItemByMyUserId(First, other);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_TRUE(stored->isRead);
+    const QString newest = chat->chatTableView()->chatDetailList().last().time;
+    EXPECT_EQ(stored->createTime, newest);
+    ChatSQLModel::updateChatTopicListByMyUserId(First, QStringLiteral("另一个"), other, QStringLiteral("2"), newest,
+                                                std::nullopt, QStringLiteral("第二位"));
+    EXPECT_TRUE(ChatSQLModel::selectChatTopicItemByMyUserId(First, other)->isRead);
 
     // From a server message.
     QMXCache::shareQMXCache().putValueToParamDictionary(QStringLiteral("msg_params"), topic, QStringLiteral("msg_params"));
