@@ -14,6 +14,7 @@
 #include "chat/NPChatSelector.h"
 #include "news/GrapevineComposer.h"
 #include "paper/NPFriendSelector.h"
+#include "platform/ProgressHud.h"
 #include "pk/StockPKCreatePK.h"
 #include "quiz/RuzevodovirFriendSelector.h"
 #include "quiz/RuzevodovirQAndAIndex.h"
@@ -24,7 +25,9 @@
 #include <QAbstractButton>
 #include <QPointer>
 
+#include <algorithm>
 #include <functional>
+#include <ostream>
 
 namespace {
 
@@ -36,6 +39,8 @@ struct ShownPicker {
     QStringList listed;
     // Friends the picker leaves out on purpose (the chat's members when adding to a chat).
     QStringList members;
+    // The picker itself, where its rows are shown.
+    QPointer<QWidget> view;
     // The picker's cancel or back key, and whether the picker has gone once it was tapped.
     QPointer<QAbstractButton> cancel;
     std::function<bool()> gone;
@@ -51,6 +56,11 @@ struct PickerRoad {
     bool secretary;
     ShownPicker (FriendPickerRoadsTest::*open)(HomeViewController *home);
 };
+
+void PrintTo(const PickerRoad &road, std::ostream *out)
+{
+    *out << road.name;
+}
 
 class FriendPickerRoadsTest : public GameRoadFixture, public ::testing::WithParamInterface<PickerRoad> {
 public:
@@ -71,6 +81,7 @@ public:
         for (const auto *list : {&picker->inTableData(), &picker->outTableData()})
             for (const FriendBaseItem &f : *list)
                 shown.listed << f.userId;
+        shown.view = picker;
         shown.cancel = picker->leftBtn();
         shown.gone = [this] { return topName() == QLatin1String("HomeViewController"); };
         shown.tapBelow = [this, home] {
@@ -142,10 +153,15 @@ public:
         qmxtest::waitFor([picker] { return picker->answers() >= 1 && !picker->icons().isEmpty(); }, kScreenMs);
         for (const KLineFriendIcon *icon : picker->icons())
             shown.listed << icon->userID();
+        shown.view = picker;
         shown.cancel = qobject_cast<QAbstractButton *>(qmxtest::findByObjectName(picker, QStringLiteral("btnBack")));
         shown.gone = [this] { return landscapeTopName() == QLatin1String("KlinearenaMain"); };
-        shown.tapBelow = [this, openPicker] {
+        shown.tapBelow = [this, openPicker, lobby] {
             landscape()->finishTransition();
+            // Back on the lobby its list is loaded again under the progress display, which takes
+            // the taps until the list has come: the user waits for it.
+            if (!qmxtest::waitFor([lobby] { return !lobby->getProgressHUD() || !lobby->getProgressHUD()->isVisible(); }, kScreenMs))
+                return false;
             return openPicker() != nullptr;
         };
         return shown;
@@ -225,6 +241,7 @@ public:
         qmxtest::waitFor([picker] { return picker->friendsLoaded() && !picker->friendsList().isEmpty(); }, kScreenMs);
         for (const auto &f : picker->friendsList())
             shown.listed << f->userId;
+        shown.view = picker;
         shown.cancel = picker->backButton();
         const QPointer<RuzevodovirFriendSelector> alive(picker);
         shown.gone = [alive] { return !alive || !alive->parentWidget() || !alive->isVisible(); };
@@ -313,6 +330,7 @@ public:
         qmxtest::waitFor([picker] { return picker->isRequestFinished() && !picker->tableData().isEmpty(); }, kScreenMs);
         for (const FriendBaseItem &f : picker->tableData())
             shown.listed << f.userId;
+        shown.view = picker;
         shown.cancel = qmxtest::pickerKey(picker, QStringLiteral("取消"));
         return shown;
     }
@@ -359,6 +377,16 @@ TEST_P(FriendPickerRoadsTest, ListsTheFriendsAndClosesLeavingItsScreenAnsweringT
     listed.sort();
     expected.sort();
     EXPECT_EQ(listed, expected) << "listed " << shown.listed.join(QLatin1Char(',')).toStdString();
+    // The rows are on the screen, not only in the picker's data: friends' names are shown.
+    QStringList names;
+    for (const QString &id : friends)
+        if (const auto account = m_filled.accounts->account(id); account && !shown.members.contains(id))
+            names << account->name;
+    ASSERT_NE(shown.view, nullptr);
+    EXPECT_TRUE(qmxtest::waitFor(
+        [&] { return std::any_of(names.begin(), names.end(), [&](const QString &n) { return qmxtest::findByText(shown.view, n) != nullptr; }); },
+        kScreenMs))
+        << "none of " << names.join(QLatin1Char(',')).toStdString() << " is shown";
 
     ASSERT_NE(shown.cancel, nullptr) << "the picker has no cancel key";
     qmxtest::tap(shown.cancel);
