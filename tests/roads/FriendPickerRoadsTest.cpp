@@ -13,8 +13,13 @@
 #include "chat/GroupChatTableView.h"
 #include "chat/NPChatSelector.h"
 #include "news/GrapevineComposer.h"
+#include "paper/ArticleController.h"
+#include "paper/ArticleListInNewspaper.h"
 #include "paper/NPFriendSelector.h"
+#include "paper/SubscribedNewPaperList.h"
 #include "platform/ProgressHud.h"
+#include "platform/TableViewCell.h"
+#include "platform/View.h"
 #include "pk/StockPKCreatePK.h"
 #include "quiz/RuzevodovirFriendSelector.h"
 #include "quiz/RuzevodovirQAndAIndex.h"
@@ -92,11 +97,53 @@ public:
         return shown;
     }
 
-    // The chat picker an article is sent with (opened by its class name as the article's send
-    // pushes it), its first row: a new chat with friends.
+    // An article of a subscribed newspaper sent to a chat: the newspapers opened from the menu,
+    // the shelf's first paper, its first
+    // article, the share key's "分享到私聊", then the chat picker's first row, a new chat with friends.
     ShownPicker articleSend(HomeViewController *home)
     {
-        home->pageToViewControllerForName(QStringLiteral("NPChatSelector"));
+        openGame(home, QStringLiteral("股票报纸"));
+        if (::testing::Test::HasFatalFailure())
+            return {};
+        auto *shelf = waitForTop<SubscribedNewPaperList>(QStringLiteral("SubscribedNewPaperList"));
+        EXPECT_NE(shelf, nullptr) << "on " << topName().toStdString();
+        if (!shelf || !waitPastWelcome(shelf))
+            return {};
+        QWidget *paper = nullptr;
+        EXPECT_TRUE(qmxtest::waitFor(
+            [&] { return !shelf->tableData().isEmpty() && (paper = ui::viewWithTag(shelf, SubscribedNewPaperList::CellTagBase)) != nullptr; },
+            kScreenMs))
+            << "no paper on the shelf";
+        if (!paper)
+            return {};
+        qmxtest::tap(paper);
+        auto *articles = waitForTop<ArticleListInNewspaper>(QStringLiteral("ArticleListInNewspaper"));
+        EXPECT_NE(articles, nullptr) << "on " << topName().toStdString();
+        if (!articles)
+            return {};
+        ui::TableViewCell *row = nullptr;
+        EXPECT_TRUE(qmxtest::waitFor(
+            [&] {
+                return articles->bReqFinished() && !articles->tableData().isEmpty()
+                    && (row = articles->refreshTableView()->tableView()->cellForRowAtIndexPath({0, 0})) != nullptr;
+            },
+            kScreenMs))
+            << "no article in the paper";
+        if (!row)
+            return {};
+        qmxtest::tap(row);
+        auto *article = waitForTop<ArticleController>(QStringLiteral("ArticleController"));
+        EXPECT_NE(article, nullptr) << "on " << topName().toStdString();
+        if (!article || !qmxtest::waitFor([article] { return article->articleInfo() && article->bReqFinished(); }, kScreenMs))
+            return {};
+        qmxtest::tap(article->shareButton());
+        QWidget *toChat = nullptr;
+        EXPECT_TRUE(qmxtest::waitFor([&] { return (toChat = qmxtest::findByText(window(), QStringLiteral("分享到私聊"))) != nullptr; }, kScreenMs))
+            << "no chat row in the share menu";
+        if (!toChat)
+            return {};
+        qmxtest::waitForAnimations(window(), kScreenMs);
+        qmxtest::tap(toChat);
         auto *chats = waitForTop<NPChatSelector>(QStringLiteral("NPChatSelector"));
         EXPECT_NE(chats, nullptr) << "on " << topName().toStdString();
         if (!chats)
@@ -369,6 +416,7 @@ TEST_P(FriendPickerRoadsTest, ListsTheFriendsAndClosesLeavingItsScreenAnsweringT
 
     ShownPicker shown = (this->*road.open)(home);
     ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(shown.view, nullptr) << "the road did not reach the picker";
     QStringList expected;
     for (const QString &id : friends + (road.secretary ? QStringList{SocialStore::Secretary} : QStringList{}))
         if (!shown.members.contains(id))
@@ -376,13 +424,12 @@ TEST_P(FriendPickerRoadsTest, ListsTheFriendsAndClosesLeavingItsScreenAnsweringT
     QStringList listed = shown.listed;
     listed.sort();
     expected.sort();
-    EXPECT_EQ(listed, expected) << "listed " << shown.listed.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(listed.join(QLatin1Char(',')).toStdString(), expected.join(QLatin1Char(',')).toStdString());
     // The rows are on the screen, not only in the picker's data: friends' names are shown.
     QStringList names;
     for (const QString &id : friends)
         if (const auto account = m_filled.accounts->account(id); account && !shown.members.contains(id))
             names << account->name;
-    ASSERT_NE(shown.view, nullptr);
     EXPECT_TRUE(qmxtest::waitFor(
         [&] { return std::any_of(names.begin(), names.end(), [&](const QString &n) { return qmxtest::findByText(shown.view, n) != nullptr; }); },
         kScreenMs))
