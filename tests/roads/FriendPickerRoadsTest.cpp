@@ -13,6 +13,9 @@
 #include "chat/GroupChatTableView.h"
 #include "chat/NPChatSelector.h"
 #include "news/GrapevineComposer.h"
+#include "news/GrapevineDetail.h"
+#include "news/GrapevineIndex.h"
+#include "news/GrapevineListTableView.h"
 #include "paper/ArticleController.h"
 #include "paper/ArticleListInNewspaper.h"
 #include "paper/NPFriendSelector.h"
@@ -20,10 +23,12 @@
 #include "platform/ProgressHud.h"
 #include "platform/TableViewCell.h"
 #include "platform/View.h"
+#include "toolkit/WBShareButton.h"
 #include "pk/StockPKCreatePK.h"
 #include "quiz/RuzevodovirFriendSelector.h"
 #include "quiz/RuzevodovirQAndAIndex.h"
 #include "server/SocialStore.h"
+#include "talk/STCreateIssueViewController.h"
 #include "vote/DivarazuSidePages.h"
 #include "vote/RaiseVoteViewController.h"
 
@@ -296,6 +301,52 @@ public:
         return shown;
     }
 
+    // A rumour's page, its share key's "转发给好友".
+    ShownPicker rumourForward(HomeViewController *home)
+    {
+        openGame(home, QStringLiteral("股市传闻"));
+        if (::testing::Test::HasFatalFailure())
+            return {};
+        auto *index = waitForTop<GrapevineIndex>(QStringLiteral("GrapevineIndex"));
+        EXPECT_NE(index, nullptr) << "on " << topName().toStdString();
+        if (!index || !waitPastWelcome(index))
+            return {};
+        GrapevineListTableView *list = index->currentTableView();
+        EXPECT_TRUE(list && qmxtest::waitFor([list] { return !list->isLoading() && !list->dataList().isEmpty(); }, kScreenMs))
+            << "no rumour listed";
+        if (!list || list->dataList().isEmpty())
+            return {};
+        const ui::IndexPath first(0, list->rowOfItem(0));
+        ui::TableViewCell *row = nullptr;
+        if (!qmxtest::waitFor([&] { return (row = list->tableView()->cellForRowAtIndexPath(first)) != nullptr; }, kScreenMs))
+            return {};
+        qmxtest::tap(row);
+        auto *detail = waitForTop<GrapevineDetail>(QStringLiteral("GrapevineDetail"));
+        EXPECT_NE(detail, nullptr) << "on " << topName().toStdString();
+        if (!detail || !qmxtest::waitFor([detail] { return !detail->isLoading() && !detail->itemList().isEmpty(); }, kScreenMs))
+            return {};
+        return sharedPicker(detail, [this, detail] {
+            qmxtest::tap(detail->shareBtn());
+            QWidget *forward = nullptr;
+            if (!qmxtest::waitFor([&] { return (forward = qmxtest::findByText(window(), QStringLiteral("转发给好友"))) != nullptr; }, kScreenMs))
+                return false;
+            qmxtest::waitForAnimations(window(), kScreenMs);
+            qmxtest::tap(forward);
+            return true;
+        });
+    }
+
+    // A new talk show's guests, the key of the first guest's place.
+    ShownPicker talkShowGuests(HomeViewController *home)
+    {
+        home->pageToViewControllerForName(QStringLiteral("STCreateIssueViewController"));
+        auto *form = waitForTop<STCreateIssueViewController>(QStringLiteral("STCreateIssueViewController"));
+        EXPECT_NE(form, nullptr) << "on " << topName().toStdString();
+        if (!form)
+            return {};
+        return sharedPicker(form, qmxtest::findByObjectName(form, QStringLiteral("inviteGuestButton0")));
+    }
+
     // The chat list's "发起".
     ShownPicker newChat(HomeViewController *home)
     {
@@ -349,8 +400,18 @@ public:
         EXPECT_NE(key, nullptr) << "no key for the friend picker";
         if (!key)
             return {};
-        const auto openPicker = [caller, key]() -> FriendObjsSelector * {
+        return sharedPicker(caller, [key] {
             qmxtest::tap(key);
+            return true;
+        });
+    }
+    // The same when the finger goes through more than one key (a menu's row): `tapKeys` answers
+    // whether it found them all.
+    ShownPicker sharedPicker(ui::ViewController *caller, const std::function<bool()> &tapKeys)
+    {
+        const auto openPicker = [caller, tapKeys]() -> FriendObjsSelector * {
+            if (!tapKeys())
+                return nullptr;
             auto *picker = qobject_cast<FriendObjsSelector *>(caller->presentedViewController());
             if (!picker)
                 return nullptr;
@@ -399,6 +460,8 @@ const PickerRoad kPickers[] = {
     {"ArenaFriendsGame", false, &FriendPickerRoadsTest::arenaFriendsGame},
     {"StockPk", true, &FriendPickerRoadsTest::stockPk},
     {"Rumour", true, &FriendPickerRoadsTest::rumour},
+    {"RumourForward", true, &FriendPickerRoadsTest::rumourForward},
+    {"TalkShowGuests", true, &FriendPickerRoadsTest::talkShowGuests},
     {"MarketVoteInvitation", true, &FriendPickerRoadsTest::marketVoteInvitation},
     {"StockPickVote", true, &FriendPickerRoadsTest::stockPickVote},
     {"Quiz", false, &FriendPickerRoadsTest::quiz},
