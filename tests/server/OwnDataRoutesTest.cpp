@@ -497,6 +497,22 @@ TEST_F(OwnDataRoutesTest, AnotherUserIsRefusedWhatTheOwnerMayDo)
          [&](const Fields &f) {
              return names(m_forum->stockBarInfo(QStringLiteral("sh600000"), QStringLiteral("1")), "cmmtId", f.value(0).second);
          }},
+        {"a comment of an investors' discussion", kInvestorBoard, "deleteDiscussComment",
+         [&] {
+             const QString topic = QStringLiteral("自己的讨论");
+             const QVariantMap thread = post(kInvestorBoard, kOwner, {{"method", "addDiscuss"}, {"content", topic}});
+             EXPECT_TRUE(thread.value("success").toBool()) << thread.value("msg").toString().toStdString();
+             const QString discussId = idWith(thread, "discussId", "content", topic);
+             const QString text = QStringLiteral("自己的回复");
+             const QVariantMap added = post(kInvestorBoard, kOwner,
+                                            {{"method", "addDiscussComment"}, {"discussId", discussId}, {"content", text}});
+             EXPECT_TRUE(added.value("success").toBool()) << added.value("msg").toString().toStdString();
+             return Fields{{"commentId", idWith(added, "commentId", "content", text)}, {"discussId", discussId}};
+         },
+         [&](const Fields &f) {
+             return names(post(kInvestorBoard, kOwner, {{"method", "getDiscussCommentLastList"}, {"discussId", f.value(1).second}}),
+                          "commentId", f.value(0).second);
+         }},
     };
     for (const Route &route : routes) {
         SCOPED_TRACE(route.what);
