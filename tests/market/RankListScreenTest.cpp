@@ -389,8 +389,10 @@ TEST_F(RankListScreenTest, AnHttpTimeOutShowsTheNetworkToastAndKeepsTheRows)
     ASSERT_NE(screen, nullptr);
     settle(screen);
     const QList<StockMaxChangeAmt> shown = screen->rows();
+    // The answer comes long after the time-out, however long a loaded machine stalls the program:
+    // when both are due at once, the answer could otherwise be read first.
     HttpQueue::shared().setTimeout(200);
-    standin().setReply(kHot, QVariantMap{{"maxList", fakeRows(30)}}, 200, 3000);
+    standin().setReply(kHot, QVariantMap{{"maxList", fakeRows(30)}}, 200, kHung);
     screen->VHTableViewScrollToBottom();
     settle(screen);
     EXPECT_EQ(toastText(screen), QStringLiteral("获取数据失败，网络不给力!"));
