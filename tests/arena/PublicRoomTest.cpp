@@ -849,7 +849,9 @@ TEST_F(PublicRoomEndTest, APositionOpenAtTheSixtiethBarIsClosedOnIt)
         EXPECT_EQ(record.value(QString::number(arenatest::tradingDay(59))).toObject().value("b1s2").toInt(), c.mark);
         // A bar past the 60th changes nothing.
         push("17", {{"index", 60}, {"stockDayData", arenatest::barObject(arenatest::tradingDay(60), 20.0, 12.0)}});
-        settle();
+        // The events are read in order: once the score after it is shown, the bar was read too.
+        push("16", {{"user_score10003", "1.5"}});
+        ASSERT_TRUE(waitLong([&] { return room->adversaryScore() == 1.5; }));
         EXPECT_EQ(room->count(), 60);
     }
 }
@@ -894,9 +896,11 @@ TEST_F(PublicRoomEndTest, SoundsGoByTheSpeakersSexAndTheOpponentSpeaksEveryTenTo
         const int r = rolls.isEmpty() ? 0 : rolls.takeFirst();
         return r % bound;
     });
-    // The random interval of the start was drawn before the seeded source: start again.
+    // The random interval of the start was drawn before the seeded source: start again. The first
+    // start may have drawn 13 too, so the wait is for the new start's draw from the seeded source.
     push("14", {});
-    ASSERT_TRUE(waitLong([&] { return room->randomIndex() == 13; }));
+    ASSERT_TRUE(waitLong([&] { return rolls.size() == 2; }));
+    EXPECT_EQ(room->randomIndex(), 13);
     EXPECT_EQ(sounds.names.last(), "KLineArenaPublicStartPlayVoiceFor321go");
     sounds.names.clear();
     device.clock->advance(3.0);
@@ -937,7 +941,9 @@ TEST_F(PublicRoomEndTest, BadBarsAndResultsChangeNothingHarmful)
                                    QByteArray("17$[1]"), QByteArray("19${\"user_score1\":\"x\"}"),
                                    QByteArray("16${\"unknown\":1}")})
         game->sendRaw(line + "\r\n");
-    settle();
+    // The events are read in order: once the score after them is shown, they were read too.
+    push("16", {{"user_score10003", "1.5"}});
+    ASSERT_TRUE(waitLong([&] { return room->adversaryScore() == 1.5; }));
     EXPECT_EQ(room->count(), 2);
     EXPECT_EQ(room->views().klineView->series().netKLineArray().size(), 2);
     // A result before the end is not one.

@@ -17,6 +17,10 @@
 
 namespace {
 
+// The bound of a wait for the stand-in's answers: it only stops a hung test. A sanitized build on
+// a loaded machine was seen to take longer than 30 s to work out a ranking of the whole market.
+constexpr int kHung = 120000;
+
 const QString kHot = QStringLiteral("getHotSpot");
 const QString kPlate = QStringLiteral("get5MinPlate");
 
@@ -54,7 +58,7 @@ protected:
         put(QuotationRankListModel, "0", "noGetParamerAgain");
         auto *screen = open<RankListViewController>("RankListViewController");
         if (screen && waitForRows) {
-            EXPECT_TRUE(qmxtest::waitFor([&] { return !screen->rows().isEmpty(); }, 30000));
+            EXPECT_TRUE(qmxtest::waitFor([&] { return !screen->rows().isEmpty(); }, kHung));
         }
         return screen;
     }
@@ -70,8 +74,16 @@ protected:
     // Waits until the screen has handled a reply to every request sent so far.
     void settle(QuoteGridListController *screen)
     {
-        ASSERT_TRUE(qmxtest::waitFor([&] { return screen->cycle()->outstanding() == 0; }, 30000));
+        ASSERT_TRUE(qmxtest::waitFor([&] { return screen->cycle()->outstanding() == 0; }, kHung));
         qmxtest::wait(20);
+    }
+    // The market is open, so a screen asks for its window again every 5 s: on a busy machine a
+    // step of a test can take that long. A test that counts the requests of its own pulls and picks
+    // keeps the repeating request off.
+    static void stopRepeating(QuoteGridListController *screen)
+    {
+        screen->cycle()->setSchedulingOff(true);
+        screen->cycle()->closeTimer();
     }
     static QString toastText(QMXBaseViewController *screen)
     {
@@ -88,6 +100,7 @@ TEST_F(RankListScreenTest, PagingThroughTheRankingAsksTheServerForEachWindow)
 {
     RankListViewController *screen = openRank(0);
     ASSERT_NE(screen, nullptr);
+    stopRepeating(screen);
     settle(screen);
     EXPECT_EQ(lastAsked(kHot), "hza,rate,desc,1,30");
     EXPECT_EQ(screen->rows().size(), 30);
@@ -119,7 +132,7 @@ TEST_F(RankListScreenTest, PagingThroughTheRankingAsksTheServerForEachWindow)
             ++sent;
             ASSERT_NE(screen->getProgressHUD(), nullptr);
             EXPECT_EQ(screen->getProgressHUD()->labelText(), QString::fromUtf8(s.label));
-            ASSERT_TRUE(waitForRequests(kHot, sent));
+            ASSERT_TRUE(waitForRequests(kHot, sent, kHung));
             EXPECT_EQ(lastAsked(kHot), QString::fromLatin1(s.asked));
         } else {
             EXPECT_EQ(toastText(screen), QString::fromUtf8(s.toast));
@@ -139,6 +152,7 @@ TEST_F(RankListScreenTest, APullUpKeepsTheReadingPositionAndAShortReplyEndsTheLi
 {
     RankListViewController *screen = openRank(0);
     ASSERT_NE(screen, nullptr);
+    stopRepeating(screen);
     settle(screen);
     // Scrolled to the bottom of 1-30, the user pulls up: rows 16-45 come, and the row that was
     // last on screen (row 30, now the 15th) stays at the bottom.
@@ -237,7 +251,7 @@ TEST_F(RankListScreenTest, EachRankingAsksForItsMarketFieldAndArrow)
         EXPECT_EQ(screen->rankMenu()->tableData().at(c.index), QString::fromUtf8(c.title));
         const int before = standin().requestCount(kHot);
         screen->menuClicked(screen->rankMenu(), c.index);
-        ASSERT_TRUE(waitForRequests(kHot, before + 1));
+        ASSERT_TRUE(waitForRequests(kHot, before + 1, kHung));
         settle(screen);
         EXPECT_EQ(lastAsked(kHot), QString::fromLatin1(c.asked));
         EXPECT_EQ(screen->titleButton()->text(), QString::fromUtf8(c.title) + QStringLiteral("▼"));
@@ -266,7 +280,7 @@ TEST_F(RankListScreenTest, TheTurnoverTitleSortsDescendingThenAscendingFromRowOn
         screen->grid()->svRight()->setContentOffset(QPointF(5 * 102 - 20, 0));
         qmxtest::wait(10);
         qmxtest::tap(screen->grid()->titleButton(5));
-        ASSERT_TRUE(waitForRequests(kHot, before + 1));
+        ASSERT_TRUE(waitForRequests(kHot, before + 1, kHung));
         settle(screen);
         EXPECT_EQ(lastAsked(kHot), QString::fromLatin1(expected));
         EXPECT_EQ(screen->window().shownStart(), 1);
@@ -291,7 +305,7 @@ TEST_F(RankListScreenTest, APlateRowOpensThePlateListAndAStockRowTheStockScreenW
     EXPECT_EQ(plates->plateName(), plate.jc);
     EXPECT_EQ(plates->plateType(), "1");
     EXPECT_EQ(plates->titleButton()->text(), plate.jc);
-    ASSERT_TRUE(waitForRequests(kPlate, 1));
+    ASSERT_TRUE(waitForRequests(kPlate, 1, kHung));
     EXPECT_EQ(lastAsked(kPlate), plate.fdm + ",rate,desc,1,30,1");
 
     // A stock ranking: the stock screen's model gets the row and the whole window.
@@ -320,6 +334,7 @@ TEST_F(RankListScreenTest, AKeyboardShortcutForTheRankingShownChangesNothingAnot
 {
     RankListViewController *screen = openRank(1); // 沪A
     ASSERT_NE(screen, nullptr);
+    stopRepeating(screen);
     settle(screen);
     const auto shortcut = [](const char *code) {
         StockInformation info;
@@ -334,7 +349,7 @@ TEST_F(RankListScreenTest, AKeyboardShortcutForTheRankingShownChangesNothingAnot
     EXPECT_EQ(screen->rankIndex(), 1);
     EXPECT_EQ(standin().requestCount(kHot), before) << "the ranking shown: nothing asked again";
     screen->keyboardSelectStock(shortcut("63"), 0);
-    ASSERT_TRUE(waitForRequests(kHot, before + 1));
+    ASSERT_TRUE(waitForRequests(kHot, before + 1, kHung));
     settle(screen);
     EXPECT_EQ(screen->rankIndex(), 2);
     EXPECT_EQ(lastAsked(kHot), "za,rate,desc,1,30");
@@ -362,7 +377,7 @@ TEST_F(RankListScreenTest, IsRunFalseStopsTheTickAReplyWithoutItDoesNot)
         standin().setReply(kPlate, c.reply);
         PlateListViewController *plate = openPlate({{"plateId", "bk0401"}});
         ASSERT_NE(plate, nullptr);
-        ASSERT_TRUE(qmxtest::waitFor([&] { return !plate->rows().isEmpty(); }, 30000));
+        ASSERT_TRUE(qmxtest::waitFor([&] { return !plate->rows().isEmpty(); }, kHung));
         settle(plate);
         EXPECT_EQ(plate->cycle()->isTimerRunning(), c.running);
     }
@@ -374,8 +389,10 @@ TEST_F(RankListScreenTest, AnHttpTimeOutShowsTheNetworkToastAndKeepsTheRows)
     ASSERT_NE(screen, nullptr);
     settle(screen);
     const QList<StockMaxChangeAmt> shown = screen->rows();
+    // The answer comes long after the time-out, however long a loaded machine stalls the program:
+    // when both are due at once, the answer could otherwise be read first.
     HttpQueue::shared().setTimeout(200);
-    standin().setReply(kHot, QVariantMap{{"maxList", fakeRows(30)}}, 200, 3000);
+    standin().setReply(kHot, QVariantMap{{"maxList", fakeRows(30)}}, 200, kHung);
     screen->VHTableViewScrollToBottom();
     settle(screen);
     EXPECT_EQ(toastText(screen), QStringLiteral("获取数据失败，网络不给力!"));
@@ -389,7 +406,7 @@ TEST_F(RankListScreenTest, APlateOpenedWithItsIdAloneAsksWithTheDefaultsAndShows
 {
     PlateListViewController *screen = openPlate({{"plateId", "bk0407"}});
     ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(waitForRequests(kPlate, 1));
+    ASSERT_TRUE(waitForRequests(kPlate, 1, kHung));
     EXPECT_EQ(lastAsked(kPlate), "bk0407,rate,desc,1,30,1");
     settle(screen);
     EXPECT_EQ(screen->titleButton()->text(), QStringLiteral("证券")) << "the server names the plate";
@@ -404,7 +421,7 @@ TEST_F(RankListScreenTest, APlateOpenedWithItsIdAloneAsksWithTheDefaultsAndShows
         screen->grid()->svRight()->setContentOffset(QPointF(4 * 102 - 20, 0));
         qmxtest::wait(10);
         qmxtest::tap(screen->grid()->titleButton(4));
-        ASSERT_TRUE(waitForRequests(kPlate, before + 1));
+        ASSERT_TRUE(waitForRequests(kPlate, before + 1, kHung));
         settle(screen);
         EXPECT_EQ(lastAsked(kPlate), QString::fromLatin1(expected));
     }
@@ -438,7 +455,7 @@ TEST_F(RankListScreenTest, ScreensOpenedWithoutParametersNameWhatTheyShow)
     PlateListViewController *plate = openPlate({});
     ASSERT_NE(plate, nullptr);
     // The plate leading the plate ranking is the one shown, under its own name.
-    ASSERT_TRUE(waitForRequests(kPlate, platesAsked + 1));
+    ASSERT_TRUE(waitForRequests(kPlate, platesAsked + 1, kHung));
     settle(plate);
     const QString leading = lastAsked(kHot);
     EXPECT_EQ(leading, "bk,rate,desc,1,1");
@@ -509,7 +526,7 @@ TEST_F(RankListScreenTest, ScreenshotsOfARankingAndAPlate)
     EXPECT_FALSE(qmxtest::screenshot(rank, "ranklist_hza").isEmpty());
     PlateListViewController *plate = openPlate({{"plateId", "bk0407"}, {"plateName", "证券"}});
     ASSERT_NE(plate, nullptr);
-    ASSERT_TRUE(qmxtest::waitFor([&] { return !plate->rows().isEmpty(); }, 30000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !plate->rows().isEmpty(); }, kHung));
     settle(plate);
     EXPECT_FALSE(qmxtest::screenshot(plate, "platelist_bk0407").isEmpty());
 }
@@ -520,12 +537,12 @@ TEST_F(RankListScreenTest, ParametersGivenOnTheCommandLineReachTheScreens)
     put("RankListViewController", "9", "rankType");
     auto *rank = open<RankListViewController>("RankListViewController");
     ASSERT_NE(rank, nullptr);
-    ASSERT_TRUE(waitForRequests(kHot, 1));
+    ASSERT_TRUE(waitForRequests(kHot, 1, kHung));
     EXPECT_EQ(lastAsked(kHot), "hb,rate,desc,1,30");
     EXPECT_EQ(cached("RankListViewController", "rankType"), QVariant()) << "moved, not left behind";
     put("PlateListViewController", "bk0401", "plateId");
     auto *plate = open<PlateListViewController>("PlateListViewController");
     ASSERT_NE(plate, nullptr);
-    ASSERT_TRUE(waitForRequests(kPlate, 1));
+    ASSERT_TRUE(waitForRequests(kPlate, 1, kHung));
     EXPECT_EQ(lastAsked(kPlate), "bk0401,rate,desc,1,30,1");
 }
