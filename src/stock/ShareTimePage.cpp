@@ -14,6 +14,7 @@
 #include "stock/NewKLineView.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 
 namespace {
@@ -31,6 +32,17 @@ QLabel *shareTimeLabel(QWidget *parent, const QString &name, const QRect &frame,
     label->setAlignment(alignment);
     label->setStyleSheet(QStringLiteral("color:%1; background: transparent;").arg(ui::colors::css(ui::colors::white)));
     return label;
+}
+
+// The price in its 28-point bold, made smaller (down to 16 points) when a price of four digits before
+// the point would run into the change figures beside it.
+void setPriceText(QLabel *label, const QString &text)
+{
+    int size = 28;
+    while (size > 16 && QFontMetrics(ui::systemFont(size, true)).horizontalAdvance(text) > label->width())
+        --size;
+    label->setFont(ui::systemFont(size, true));
+    label->setText(text);
 }
 
 void setColor(QLabel *label, const QColor &color)
@@ -344,7 +356,7 @@ void ShareTimePage::showNetData(const std::optional<StockDomain> &stock, const s
         const QColor color = CommonUtil::getRateColor(rate);
         for (QLabel *l : {m_lbPrice, m_lbRate, m_lbAmt})
             setColor(l, color);
-        m_lbPrice->setText(CommonUtil::keeepDecimalPlaces(int(m_decimalPlaces), s.zjcj));
+        setPriceText(m_lbPrice, CommonUtil::keeepDecimalPlaces(int(m_decimalPlaces), s.zjcj));
         m_lbRate->setText(QString::asprintf("%.2f%%", double(rate)));
         m_lbAmt->setText(CommonUtil::keeepDecimalPlaces(int(m_decimalPlaces), double(change)));
     } else {
@@ -352,6 +364,7 @@ void ShareTimePage::showNetData(const std::optional<StockDomain> &stock, const s
             setColor(l, ui::colors::white);
             l->setText(QStringLiteral("----"));
         }
+        setPriceText(m_lbPrice, QStringLiteral("----"));
     }
 
     const auto level = [&](double price, double volume, QLabel *priceLabel, QLabel *volumeLabel) {

@@ -22,6 +22,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <QFontMetrics>
+#include "platform/Fonts.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -163,6 +165,24 @@ TEST_F(IntradayStandinTest, ShowsTheHeaderAndTheChart)
     EXPECT_GT(chart->miPath().elementCount(), 100);
     EXPECT_GT(chart->maPath().elementCount(), 100);
     EXPECT_GT(chart->volPath().elementCount(), 200);
+}
+
+// A price of four digits before the point fits its label beside the change figures; a smaller one
+// keeps the full size.
+TEST_F(IntradayStandinTest, ThePriceFitsItsLabel)
+{
+    connectSocket();
+    for (const char *code : {"sh600519", "sh600000"}) {
+        ShareTimeHolder holder;
+        ShareTimePage page(QRect(0, 0, 320, 568), &holder);
+        ASSERT_TRUE(load(page, holder, code));
+        QLabel *price = page.label(QStringLiteral("lbPrice"));
+        ASSERT_NE(price, nullptr);
+        const QFontMetrics metrics(price->font());
+        EXPECT_LE(metrics.horizontalAdvance(price->text()), price->width()) << code << " " << price->text().toStdString();
+        const bool fourDigits = price->text().indexOf(QLatin1Char('.')) >= 4;
+        EXPECT_EQ(price->font() == ui::systemFont(28, true), !fourDigits) << code << " " << price->text().toStdString();
+    }
 }
 
 TEST_F(IntradayStandinTest, TicksAddTheLiveMinute)
