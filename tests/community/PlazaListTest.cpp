@@ -390,7 +390,7 @@ TEST_F(PlazaListTest, AFailedOrMalformedReplyKeepsTheListAndTheSavedCopy)
     HttpQueue &queue = HttpQueue::shared();
     const int timeout = queue.timeout();
     queue.setTimeout(300);
-    standin().setReply("getFavorSquare", QByteArray(R"({"success":true,"squareList":[]})"), 200, 3000);
+    standin().setReply("getFavorSquare", QByteArray(R"({"success":true,"squareList":[]})"), 200, 120000);
     pullDown(&list);
     ASSERT_TRUE(loaded(&list, "getFavorSquare", ++sent));
     queue.setTimeout(timeout);

@@ -414,7 +414,7 @@ TEST_F(TradingScreensTest, AFailedOrderReenablesTheKeyWithoutAnAlert)
     const Case cases[] = {
         {"a time-out", [&] {
              HttpQueue::shared().setTimeout(300);
-             standin().setReply(QStringLiteral("buyStock"), QVariantMap{{"success", true}}, 200, 3000);
+             standin().setReply(QStringLiteral("buyStock"), QVariantMap{{"success", true}}, 200, 120000);
          }},
         {"a refused connection", [&] { pointBaseUrlsAt(1); }},
     };

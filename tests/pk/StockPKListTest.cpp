@@ -276,7 +276,7 @@ TEST_F(PkListFixture, FailuresAndTimeOutsToastAndStepThePageBack)
         {"server error", [this] { standin().setReply(ListOp, QByteArray("down"), 503); }},
         {"time-out", [this] {
              HttpQueue::shared().setTimeout(300);
-             standin().setReply(ListOp, QByteArray("{\"list\":[]}"), 200, 2000);
+             standin().setReply(ListOp, QByteArray("{\"list\":[]}"), 200, 120000);
          }},
     };
     for (const Case &c : cases) {

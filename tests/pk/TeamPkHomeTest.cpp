@@ -588,7 +588,7 @@ TEST_F(TeamHomeFixture, BadRepliesFailuresAndTimeOutsLeaveTheTabsUsable)
     EXPECT_FALSE(cell->logo(0)->isHidden());
     // A time-out: the tabs come back, no spinner left.
     HttpQueue::shared().setTimeout(300);
-    standin().setReply(kMyGame, QVariantMap{{"success", true}}, 200, 3000);
+    standin().setReply(kMyGame, QVariantMap{{"success", true}}, 200, 120000);
     home->myMatchButtonClicked();
     EXPECT_FALSE(home->tabButton(1)->isEnabled());
     ASSERT_TRUE(qmxtest::waitFor([&] { return home->bReqFinished(); }, kHung));

@@ -599,7 +599,7 @@ TEST_F(TeamRoomFixture, RefusalsBadRepliesFailuresAndTimeOuts)
     Q_UNUSED(seeded)
     // A detail that never comes: the time-out ends the pull and the progress.
     HttpQueue::shared().setTimeout(300);
-    standin().setReply(kGame, QVariantMap{{"success", true}}, 200, 3000);
+    standin().setReply(kGame, QVariantMap{{"success", true}}, 200, 120000);
     screen->refreshTableHeaderDidTriggerRefresh(nullptr);
     EXPECT_TRUE(screen->isProgressShown());
     ASSERT_TRUE(qmxtest::waitFor([&] { return !screen->isProgressShown(); }, 20000));

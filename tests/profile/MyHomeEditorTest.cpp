@@ -767,7 +767,7 @@ TEST_F(MyHomeEditorTest, TransportFailuresKeepTheChangesForAnotherTry)
             tapSave(editor);
         } else if (failure == Failure::TimedOut) {
             HttpQueue::shared().setTimeout(300);
-            standin().setReply(QStringLiteral("updateUserInfo"), QVariantMap{{QStringLiteral("success"), true}}, 200, 3000);
+            standin().setReply(QStringLiteral("updateUserInfo"), QVariantMap{{QStringLiteral("success"), true}}, 200, 120000);
             tapSave(editor);
         } else {
             editor->compeleteBtn()->setEnabled(false);
