@@ -44,10 +44,8 @@ rc=0
 # Each test program runs as a few shards, each one process (see qmx_add_test in cmake/Qmx.cmake).
 # The leak checker's tracer crashing at a program's exit ("Tracer caught signal 11") says nothing
 # about the tests: cmake/run-test-shard.sh runs that shard once more and says so. A failing shard is
-# still run once more by CTest (its first failure stays in the output) until the last tests that
-# race a short time-out against a canned reply are mended (tests/investor/TradingTest.cpp,
-# tests/community/PlazaListTest.cpp, tests/pk/TeamPkRoomTest.cpp, tests/pk/TeamPkHomeTest.cpp,
-# tests/pk/StockPKListTest.cpp, tests/profile/MyHomeEditorTest.cpp).
+# still run once more by CTest (its first failure stays in the output) until the suite has passed
+# repeated runs on a loaded machine without it.
 # A shard spends about half its time waiting (animations, timers, the stand-in's answers), so half
 # as many again as there are cores run at once: on two cores that is three shards.
 TEST_JOBS=${QMX_TEST_JOBS:-$(( JOBS + (JOBS + 1) / 2 ))}
