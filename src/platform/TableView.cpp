@@ -1062,6 +1062,7 @@ void TableView::layoutContent()
             const qreal y0 = sec.top + sec.headerHeight + sec.rowTop(ip.row);
             const qreal y1 = y0 + sec.heights[size_t(ip.row)];
             const int py0 = px(y0) - shift;
+            cell->setShowsMoveHandle(m_editing && m_dataSource && m_dataSource->canMoveRowAtIndexPath(this, ip));
             cell->setGeometry(0, py0, width, px(y1) - shift - py0);
             if (fresh) {
                 cell->layoutIfNeeded();
@@ -1267,6 +1268,8 @@ void TableView::moveRow(const IndexPath &from, const IndexPath &to)
     // The data has moved already: the rows are laid out again from it.
     reloadData();
 }
+
+static_assert(TableView::moveHandleWidth == TableViewCell::moveHandleWidth, "the grip is the strip a move starts in");
 
 IndexPath TableView::moveHandleRowAt(const QPoint &pos) const
 {

@@ -819,6 +819,40 @@ TEST_F(TableViewTest, EditingRowsMoveByTheirHandle)
     }
 }
 
+TEST_F(TableViewTest, WhileEditingTheRowsThatMayMoveShowTheirHandle)
+{
+    model.sections = {Model::rows(6)};
+    model.movable = [](const IndexPath &ip) { return ip.row != 5; };
+    makeTable();
+    const auto shown = [this] {
+        QList<int> rows;
+        for (int r = 0; r < 6; ++r) {
+            TableViewCell *cell = table->cellForRowAtIndexPath(IndexPath(0, r));
+            if (cell && cell->showsMoveHandle() && cell->moveHandle()->isVisible())
+                rows << r;
+        }
+        return rows;
+    };
+    EXPECT_TRUE(shown().isEmpty());
+    table->setEditing(true);
+    EXPECT_EQ(shown(), QList<int>({0, 1, 2, 3, 4}));
+    // The grip fills the strip a move starts in and is drawn.
+    TableViewCell *cell = table->cellForRowAtIndexPath(IndexPath(0, 2));
+    QWidget *handle = cell->moveHandle();
+    EXPECT_EQ(handle->width(), int(TableView::moveHandleWidth));
+    EXPECT_EQ(handle->mapTo(table->viewport(), QPoint(handle->width(), 0)).x(), table->viewport()->width());
+    EXPECT_GE(handle->height(), cell->height() - 1);
+    EXPECT_LE(cell->contentView()->geometry().right(), handle->x());
+    const QImage grip = handle->grab().toImage();
+    const QRgb corner = grip.pixel(0, 0);
+    bool drawn = false;
+    for (int y = 0; y < grip.height() && !drawn; ++y)
+        drawn = grip.pixel(grip.width() / 2, y) != corner;
+    EXPECT_TRUE(drawn);
+    table->setEditing(false);
+    EXPECT_TRUE(shown().isEmpty());
+}
+
 TEST_F(TableViewTest, EditingRowsMoveIntoOtherSections)
 {
     // Two titled sections; where the finger lets go decides the section and the place in it.
