@@ -1,6 +1,7 @@
 #include "investor/FriendFundViewController.h"
 
 #include "core/CommonUtil.h"
+#include "core/QMXUser.h"
 #include "core/UIImageSize.h"
 #include "investor/DrawNetValue.h"
 #include "investor/InvestorGameParams.h"

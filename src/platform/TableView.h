@@ -155,7 +155,6 @@ public:
     // along the right edge; a drag that starts there carries the row (the list does not scroll)
     // and, on release, moves it to the place under the finger: a row of its own section, or a
     // place in another section (its header means the first place, below its rows the end).
-    // The strip is the cell's grip (TableViewCell::moveHandleWidth).
     static constexpr qreal moveHandleWidth = 44;
     bool isEditing() const { return m_editing; }
     void setEditing(bool editing, bool animated = false);

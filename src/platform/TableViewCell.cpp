@@ -20,28 +20,6 @@ constexpr int value2ColumnWidth = 67;
 constexpr int labelGap = 6;
 constexpr double deleteSlideSeconds = 0.2;
 
-// The grip of a row that may be moved: three short grey lines, centred in its strip.
-class MoveHandleView : public QWidget {
-public:
-    explicit MoveHandleView(QWidget *parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("moveHandle"));
-        // The table takes the touches of the strip itself.
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        const int lineWidth = 18;
-        const int x = (width() - lineWidth) / 2;
-        const int cy = height() / 2;
-        for (int i = -1; i <= 1; ++i)
-            p.fillRect(QRect(x, cy + 5 * i - 1, lineWidth, 2), colors::disclosureIndicator);
-    }
-};
-
 QLabel *makeLabel(QWidget *parent, const QFont &font, const QColor &color, Qt::Alignment align)
 {
     auto *label = new QLabel(parent);
@@ -289,23 +267,8 @@ void TableViewCell::setDeleteShift(qreal shift)
     update();
 }
 
-void TableViewCell::setShowsMoveHandle(bool shows)
-{
-    if (showsMoveHandle() == shows)
-        return;
-    if (!m_moveHandle)
-        m_moveHandle = new MoveHandleView(this);
-    m_moveHandle->setVisible(shows);
-    if (m_accessoryView)
-        m_accessoryView->setVisible(!shows);
-    layoutSubviews();
-    update();
-}
-
 int TableViewCell::accessoryWidth() const
 {
-    if (showsMoveHandle())
-        return moveHandleWidth;
     if (m_accessoryView)
         return m_accessoryView->width() + 2 * horizontalMargin;
     return m_accessoryType == AccessoryType::None ? 0 : accessoryAreaWidth;
@@ -329,10 +292,6 @@ void TableViewCell::layoutSubviews()
     const int contentWidth = qMax(0, w - accessory - m_trailingReserved);
     m_contentView->setGeometry(-shift, 0, contentWidth, qMax(0, h - separator));
 
-    if (showsMoveHandle()) {
-        m_moveHandle->setGeometry(w - m_trailingReserved - moveHandleWidth - shift, 0, moveHandleWidth, qMax(0, h - separator));
-        m_moveHandle->raise();
-    }
     if (m_accessoryView) {
         const QSize s = m_accessoryView->size();
         m_accessoryView->move(w - m_trailingReserved - horizontalMargin - s.width() - shift, (h - s.height()) / 2);
@@ -405,7 +364,7 @@ void TableViewCell::paintEvent(QPaintEvent *)
     const int w = width();
     const int h = height();
     const int shift = int(std::lround(m_deleteShift));
-    if (!m_accessoryView && m_accessoryType != AccessoryType::None && !showsMoveHandle()) {
+    if (!m_accessoryView && m_accessoryType != AccessoryType::None) {
         p.setRenderHint(QPainter::Antialiasing);
         const qreal cx = w - m_trailingReserved - horizontalMargin - shift;
         const qreal cy = h / 2.0;

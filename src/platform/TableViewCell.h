@@ -85,12 +85,6 @@ public:
     void hideDeleteConfirmation(bool animated);
     QPushButton *deleteConfirmationButton() const { return m_deleteButton; }
 
-    // The grip drawn along the right edge while the table is editing and the row may move: three
-    // grey lines in a strip of moveHandleWidth; the row's own widgets make room for it.
-    static constexpr int moveHandleWidth = 44;
-    bool showsMoveHandle() const { return m_moveHandle && !m_moveHandle->isHidden(); }
-    QWidget *moveHandle() const { return m_moveHandle; }
-
     // Resets the transient state (highlight, selection, delete button) before the table hands the
     // cell out again. Subclasses that keep row state clear it here and call the base.
     virtual void prepareForReuse();
@@ -119,7 +113,6 @@ private:
     void applyTableAppearance(bool separatorVisible, const QColor &separatorColor, const EdgeInsets &separatorInset,
                               int trailingReserved);
     void setDeleteShift(qreal shift);
-    void setShowsMoveHandle(bool shows);
     int accessoryWidth() const;
     QColor highlightColor() const;
     void ensureDeleteButton();
@@ -132,7 +125,6 @@ private:
     QLabel *m_imageView = nullptr;
     QPointer<QWidget> m_accessoryView;
     QPushButton *m_deleteButton = nullptr;
-    QWidget *m_moveHandle = nullptr;
     ProgressAnimation *m_deleteAnimation = nullptr;
 
     SelectionStyle m_selectionStyle = SelectionStyle::Blue;

@@ -40,6 +40,7 @@
 #include "talk/StockTalkMyInfoController.h"
 #include "talk/StockTalkRecordVC.h"
 #include "text/HPGrowingTextView.h"
+#include "text/SendMsgAndFaceView.h"
 #include "toolkit/QMXDropdownMenu.h"
 #include "toolkit/QMXRefreshTableHeaderView.h"
 #include "toolkit/QMXRefreshTableView.h"
@@ -419,9 +420,9 @@ TEST_F(PaperRoad, APaperFoundedKeepsTheArticlesForwardedIntoItWhenTheyAreReorder
     for (int r = 0; r < 2; ++r) {
         ui::TableViewCell *cell = table->cellForRowAtIndexPath(ui::IndexPath(0, r));
         ASSERT_NE(cell, nullptr);
-        ASSERT_TRUE(cell->showsMoveHandle()) << "row " << r;
-        QWidget *handle = cell->moveHandle();
-        EXPECT_TRUE(handle->isVisible());
+        QWidget *handle = cell->findChild<QWidget *>(QStringLiteral("moveHandle"));
+        ASSERT_NE(handle, nullptr) << "row " << r << " has no handle";
+        EXPECT_TRUE(handle->isVisible()) << "row " << r;
         EXPECT_EQ(handle->mapTo(table->viewport(), QPoint(handle->width(), 0)).x(), table->viewport()->width());
         EXPECT_EQ(handle->width(), int(ui::TableView::moveHandleWidth));
     }
@@ -497,6 +498,22 @@ TEST_F(AfterActionRoadsTest, ATalkShowIssueOnAComputerWithoutAMicrophoneSaysWhyN
     EXPECT_EQ(toastText(), StockTalkRecordVC::RecordFailedToast);
     EXPECT_EQ(panel->recordBtn()->text(), StockTalkRecordVC::RecordTitle);
     EXPECT_FALSE(panel->sendBtn()->isEnabled());
+
+    // Typing instead: the text bar sits on the keyboard, which stands in sight under it.
+    qmxtest::tap(panel->textReplyBtn());
+    SendMsgAndFaceView *bar = panel->textView();
+    ASSERT_TRUE(qmxtest::waitFor([] { return ui::SoftKeyboard::shared().currentPanel() != nullptr; }, kScreenMs));
+    qmxtest::waitForAnimations(window(), kScreenMs);
+    qmxtest::wait(300);
+    qmxtest::waitForAnimations(window(), kScreenMs);
+    const QRect keyboard = ui::SoftKeyboard::shared().endFrame();
+    ASSERT_TRUE(keyboard.isValid());
+    const QRect barInWindow(bar->mapTo(window(), QPoint(0, 0)), bar->size());
+    EXPECT_EQ(barInWindow.bottom() + 1, keyboard.top()) << "the bar floats above the keyboard";
+    QWidget *under = window()->childAt(keyboard.center());
+    QWidget *keys = ui::SoftKeyboard::shared().currentPanel();
+    EXPECT_TRUE(under && (under == keys || keys->isAncestorOf(under))) << "the keyboard is hidden under "
+                                                                       << (under ? under->metaObject()->className() : "nothing");
 }
 
 // ---- the quiz ----
