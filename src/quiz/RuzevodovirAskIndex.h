@@ -54,6 +54,12 @@ public:
     bool refreshTableHeaderDataSourceIsLoading(QMXRefreshTableHeaderView *) override;
     void refreshTableFooterDidTriggerRefresh(QMXRefreshTableFooterView *footer) override;
     bool refreshTableFooterDataSourceIsLoading(QMXRefreshTableFooterView *) override;
+    // The list's drags go to its pull-down and load-more edges.
+    void scrollViewDidScroll(ui::ScrollView *scrollView) override { m_qRefreshTableView->scrollViewDidScroll(scrollView); }
+    void scrollViewDidEndDragging(ui::ScrollView *scrollView, bool willDecelerate) override
+    {
+        m_qRefreshTableView->scrollViewDidEndDragging(scrollView, willDecelerate);
+    }
 
 private:
     void questionsFinished(bool reload, const QVariant &reply);
