@@ -488,6 +488,14 @@ const NewspaperStandin::Model &NewspaperStandin::model()
             m->subscribers[id].append(u);
     }
 
+    // The papers founded here, before anything done to them here is replayed.
+    for (const Founded &f : std::as_const(m_foundedPapers)) {
+        if (m->paperIndex.contains(f.id))
+            continue;
+        m->paperIndex.insert(f.id, int(m->papers.size()));
+        m->papers.append(Model::Paper{f.id, f.name, f.second, f.owner, f.intro, f.category, f.founded});
+    }
+
     // What the accounts subscribed to and unsubscribed from here.
     for (auto it = m_extraSubscriptions.cbegin(); it != m_extraSubscriptions.cend(); ++it)
         for (int id : it.value())
@@ -516,13 +524,7 @@ const NewspaperStandin::Model &NewspaperStandin::model()
             m->placements.append(pl);
         }
 
-    // The papers founded and the articles written here (no made-up comments or readers for them).
-    for (const Founded &f : std::as_const(m_foundedPapers)) {
-        if (m->paperIndex.contains(f.id))
-            continue;
-        m->paperIndex.insert(f.id, int(m->papers.size()));
-        m->papers.append(Model::Paper{f.id, f.name, f.second, f.owner, f.intro, f.category, f.founded});
-    }
+    // The articles written here (no made-up comments or readers for them).
     for (const Published &w : std::as_const(m_published)) {
         if (!m->paper(w.paper) || m->articleIndex.contains(w.article) || m->placementIndex.contains(w.placement))
             continue;

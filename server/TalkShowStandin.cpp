@@ -23,6 +23,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -945,7 +946,9 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
         for (auto it = is.comments.crbegin(); it != is.comments.crend() && out.size() < kPageSize; ++it) {
             if (!time.isEmpty() && (it->time > time || (it->time == time && before > 0 && it->id >= before)))
                 continue;
-            out << QVariantMap{{"commentId", QString::number(it->id)}, {"content", it->content},
+            // A comment's floor is its place among the issue's comments, the first being floor 1.
+            const qint64 floor = qint64(std::distance(it, is.comments.crend()));
+            out << QVariantMap{{"commentId", QString::number(it->id)}, {"floor", floor}, {"content", it->content},
                                {"second", it->second}, {"issueId", is.id}, {"updateTime", it->time},
                                {"userId", it->userId}, {"userName", userName(it->userId)},
                                {"headurl", logo(it->userId)}, {"isVip", level(it->userId)}};

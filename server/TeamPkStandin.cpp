@@ -69,24 +69,33 @@ QString TeamPkStandin::nameOf(const QString &userId) const
 
 TeamPkStandin::Standing TeamPkStandin::standingOf(const QString &userId) const
 {
-    const quint32 seed = quint32(userId.toULongLong());
+    QMutexLocker lock(&m_mutex);
     Standing s;
-    s.win = int(standinMix(seed, 1) % 28);
-    s.lost = int(standinMix(seed, 2) % 22);
-    s.points = 30 * s.win + 5 * s.lost + qint64(standinMix(seed, 3) % 90);
-    s.level = std::min(4, int(s.points / 200));
-    s.rate = (int(standinMix(seed, 4) % 3200) - 900) / 100.0;
-    // Newcomers to the market (a year or less) have hardly played yet.
-    if (m_accounts) {
-        if (const std::optional<StandinAccount> a = m_accounts->account(userId); a && a->stockAge > 0 && a->stockAge <= 1) {
-            s.win = std::min(s.win, 1);
-            s.lost = std::min(s.lost, 2);
-            s.points = 30 * s.win + 5 * s.lost;
-            s.level = 0;
+    double gains = 0;
+    for (const Room &r : m_rooms) {
+        if (r.flag != 2)
+            continue;
+        int place = -1;
+        for (int p = 0; p < 4; ++p) {
+            if (r.places[p].userId == userId)
+                place = p;
         }
+        if (place < 0)
+            continue;
+        const double t1 = gainOf(r, r.places[0].fdm) + gainOf(r, r.places[1].fdm);
+        const double t2 = gainOf(r, r.places[2].fdm) + gainOf(r, r.places[3].fdm);
+        const double mine = place < 2 ? t1 : t2;
+        const double other = place < 2 ? t2 : t1;
+        s.win += mine > other ? 1 : 0;
+        s.lost += mine < other ? 1 : 0;
+        s.points += r.places[place].points;
+        gains += gainOf(r, r.places[place].fdm);
     }
+    const int games = s.win + s.lost;
+    s.rate = games ? std::round(gains / games * 100) / 100 : 0.0;
+    s.level = std::min(4, int(s.points / 200));
     // Some players have not made the ranking yet.
-    s.rank = s.win + s.lost < 4 ? 0 : std::max(1, 240 - int(s.points / 4));
+    s.rank = games < 4 ? 0 : std::max(1, 240 - int(s.points / 4));
     return s;
 }
 
@@ -165,13 +174,25 @@ void TeamPkStandin::seedFor(const QString &userId)
         for (qsizetype f = 0; f + 1 < friends.size() && f < 4; f += 2)
             addTeam(friends.at(f), friends.at(f + 1), 50 - int(f));
     }
-    const auto pairName = [&](const QString &a, const QString &b) {
+    const auto pairTeam = [&](const QString &a, const QString &b) -> const Team * {
         for (const Team &t : m_teams) {
-            if ((t.one == a && t.two == b) || (t.one == b && t.two == a))
-                return t.name;
+            if (!a.isEmpty() && ((t.one == a && t.two == b) || (t.one == b && t.two == a)))
+                return &t;
         }
-        return QString();
+        return nullptr;
     };
+    const auto pairName = [&](const QString &a, const QString &b) {
+        const Team *t = pairTeam(a, b);
+        return t ? t->name : QString();
+    };
+    // He plays with the friends he has a team with.
+    QStringList mates;
+    for (const QString &f : friends) {
+        if (pairTeam(userId, f))
+            mates << f;
+    }
+    if (mates.isEmpty())
+        mates = friends;
     const int states[] = {1, 2, 0, 1, 2, -1, 0, 2, 1, 0};
     for (int i = 0; i < 30; ++i) {
         Room r;
@@ -184,7 +205,7 @@ void TeamPkStandin::seedFor(const QString &userId)
             // In a room still waiting the user leads his team.
             const bool first = r.flag == 0 || roll(2) == 0;
             players[first ? 0 : 1] = userId;
-            const QString mate = friends.at(roll(int(friends.size())));
+            const QString mate = mates.at(roll(int(mates.size())));
             pool.removeAll(mate);
             players[first ? 1 : 0] = mate;
             players[2] = take();
@@ -192,7 +213,7 @@ void TeamPkStandin::seedFor(const QString &userId)
         } else if (role == 1) {
             const bool first = roll(2) == 0;
             players[first ? 2 : 3] = userId;
-            const QString mate = friends.at(roll(int(friends.size())));
+            const QString mate = mates.at(roll(int(mates.size())));
             pool.removeAll(mate);
             players[first ? 3 : 2] = mate;
             players[0] = take();
@@ -201,6 +222,10 @@ void TeamPkStandin::seedFor(const QString &userId)
             for (QString &p : players)
                 p = take();
         }
+        const Team *team1 = pairTeam(players[0], players[1]);
+        const Team *team2 = pairTeam(players[2], players[3]);
+        r.t1Team = team1 ? team1->id : 0;
+        r.t2Team = team2 ? team2->id : 0;
         r.t1Name = pairName(players[0], players[1]);
         if (r.t1Name.isEmpty())
             r.t1Name = teamName();
@@ -427,13 +452,8 @@ QList<const TeamPkStandin::Room *> TeamPkStandin::roomsOfTeamLocked(const Team &
 {
     QList<const Room *> rooms;
     for (auto it = m_rooms.crbegin(); it != m_rooms.crend(); ++it) {
-        const Room &r = *it;
-        for (int side = 0; side < 2; ++side) {
-            const QString a = r.places[2 * side].userId;
-            const QString b = r.places[2 * side + 1].userId;
-            if ((a == team.one && b == team.two) || (a == team.two && b == team.one))
-                rooms << &r;
-        }
+        if (team.id != 0 && (it->t1Team == team.id || it->t2Team == team.id))
+            rooms << &*it;
     }
     return rooms;
 }
@@ -447,7 +467,7 @@ QVariantMap TeamPkStandin::teamObject(const Team &team, quint16 port) const
     for (const Room *r : roomsOfTeamLocked(team)) {
         if (r->flag != 2)
             continue;
-        const bool first = r->places[0].userId == team.one || r->places[0].userId == team.two;
+        const bool first = r->t1Team == team.id;
         const double t1 = gainOf(*r, r->places[0].fdm) + gainOf(*r, r->places[1].fdm);
         const double t2 = gainOf(*r, r->places[2].fdm) + gainOf(*r, r->places[3].fdm);
         const double mine = first ? t1 : t2;
@@ -604,10 +624,13 @@ QVariantMap TeamPkStandin::listOperation(const QString &operation, const Standin
     const int page = std::max(1, request.field(QStringLiteral("page")).toInt());
     if (operation == QLatin1String("getTeamGame")) {
         // Any team's record is a public read.
-        Team pair;
-        pair.one = request.field(QStringLiteral("uid1"));
-        pair.two = request.field(QStringLiteral("uid2"));
-        const QList<const Room *> rooms = pair.one.isEmpty() || pair.two.isEmpty() ? QList<const Room *>() : roomsOfTeamLocked(pair);
+        const QString one = request.field(QStringLiteral("uid1"));
+        const QString two = request.field(QStringLiteral("uid2"));
+        QList<const Room *> rooms;
+        for (const Team &t : m_teams) {
+            if (!one.isEmpty() && !two.isEmpty() && ((t.one == one && t.two == two) || (t.one == two && t.two == one)))
+                rooms = roomsOfTeamLocked(t);
+        }
         for (qsizetype i = qsizetype(page - 1) * 10; i < rooms.size() && i < qsizetype(page) * 10; ++i)
             list << roomObject(*rooms.at(i), port);
         return {{QStringLiteral("success"), true}, {QStringLiteral("list"), list}};
@@ -680,6 +703,7 @@ QVariantMap TeamPkStandin::enterOperation(const QString &operation, const Standi
         if (!team)
             return refusal(QStringLiteral("你们还没有组成战队"));
         Room r = newRoom(team->name);
+        r.t1Team = team->id;
         r.places[0] = Slot{viewer, fdm, 0};
         r.places[1] = Slot{mate, QString(), 0};
         m_rooms << r;

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QMutex>
+#include <QRecursiveMutex>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -28,8 +29,10 @@ struct StandinRequest;
 //   watching. Dates are trading days relative to the market's today; a preparing room's team 1
 //   may hold players who have not named a stock yet. Gains are the chosen stocks' gains over the
 //   contest's days (9999, "no value", before the first); ended rooms carry the points earned.
-// - Every player has a standing: points, average rate, wins, losses, a level 0 to 4, a rank (0
-//   unranked) and the VIP level of his account.
+// - Every player has a standing drawn from the ended rooms he played in: the points he earned
+//   there, his average gain, wins, losses, a level 0 to 4, a rank (0 unranked, fewer than 4 games)
+//   and the VIP level of his account. A room knows its two teams by id, so a team's record holds
+//   its own games only, never those its players had in other company.
 // - "vsGameHome"/"getGame": "VsGameRoom", "isAtt", and "VsGameUser" + id for each filled place
 //   ("success" false with "msg" for an unknown room); "vsGameAtt"/"addAtt", "delAtt": the
 //   session user's followed rooms; "vsGameReView"/"getCommentLast" (the newest 20, or those newer
@@ -88,6 +91,9 @@ public:
         QString t1Name;
         QString t2Name;
         Slot places[4]; // t1One, t1Two, t2One, t2Two
+        // The teams playing, by id; 0 for two players who met in a random room without a team.
+        qint64 t1Team = 0;
+        qint64 t2Team = 0;
         QList<Comment> comments; // oldest first
     };
     struct Team {
@@ -149,7 +155,8 @@ private:
     std::shared_ptr<AccountStore> m_accounts;
     std::shared_ptr<SimulatedMarket> m_market;
     std::shared_ptr<VoiceFileStore> m_files;
-    mutable QMutex m_mutex;
+    // Recursive: the public reads are also used while an answer holds it.
+    mutable QRecursiveMutex m_mutex;
     QList<Room> m_rooms; // oldest first
     QStringList m_seeded;
     QHash<QString, QSet<qint64>> m_follows;

@@ -1,6 +1,7 @@
 #include "investor/FriendFundViewController.h"
 
 #include "core/CommonUtil.h"
+#include "core/QMXUser.h"
 #include "core/UIImageSize.h"
 #include "investor/DrawNetValue.h"
 #include "investor/InvestorGameParams.h"
@@ -63,8 +64,10 @@ void FriendFundViewController::viewDidLoad()
 void FriendFundViewController::viewDidAppear(bool animated)
 {
     QMXBaseViewController::viewDidAppear(animated);
-    if (m_isShow)
+    if (m_isShow) {
+        reload();
         return;
+    }
     m_netValueDefaultFrame = m_netValueView->geometry();
     showProgressDefaultText();
     m_friendFund = investorgame::friendFund();
@@ -75,7 +78,7 @@ void FriendFundViewController::viewDidAppear(bool animated)
     m_friendName->setText(QStringLiteral("%1基金").arg(f.name));
     m_lbMyFundTitle->setText(QStringLiteral("%1基金净值走势图").arg(f.name));
     m_lbNameFund->setText(QStringLiteral("%1基金持股一览").arg(f.name));
-    m_youHaveFriendFund->setText(QStringLiteral("您持有%1元%2基金").arg(CommonUtil::formatDateForDouble(f.holdCash), f.name));
+    showHolding();
     m_viewMainFinish = false;
     m_fundListFinish = false;
     QPointer<FriendFundViewController> self(this);
@@ -86,6 +89,45 @@ void FriendFundViewController::viewDidAppear(bool animated)
         this, f.userId, [self](const QVariant &r) { if (self) self->fundListFinish(r); },
         [self](const QMXHttpError &) { if (self) self->fundListFalid(); });
     m_isShow = true;
+}
+
+void FriendFundViewController::showHolding()
+{
+    const UserFund &f = *m_friendFund;
+    m_youHaveFriendFund->setText(QStringLiteral("您持有%1元%2基金").arg(CommonUtil::formatDateForDouble(f.holdCash), f.name));
+}
+
+void FriendFundViewController::reload()
+{
+    if (!m_friendFund)
+        return;
+    QPointer<FriendFundViewController> self(this);
+    ComponentsNetWorkManage &net = *ComponentsNetWorkManage::shareSingleNetWork();
+    const QMXUser *u = user();
+    net.findFriendsFund(
+        this, u ? u->userId : QString(), [self](const QVariant &r) { if (self) self->holdingFinish(r); },
+        [](const QMXHttpError &) {});
+    net.getAllWithFriend(
+        this, m_friendFund->userId, [self](const QVariant &r) { if (self) self->viewMainFinish(r); },
+        [self](const QMXHttpError &) { if (self) self->viewMainFalid(); });
+}
+
+void FriendFundViewController::holdingFinish(const QVariant &reply)
+{
+    if (!m_friendFund)
+        return;
+    for (const QVariant &v : QMXBaseParserJson::arrayParser(reply, QStringLiteral("fList"))) {
+        const auto row = m_userFundParser.parser(v.toMap());
+        if (!row || row->userId != m_friendFund->userId)
+            continue;
+        // The record is the one in the page dictionary: the order screens read it too.
+        m_friendFund->holdCash = row->holdCash;
+        m_friendFund->fundNum = row->fundNum;
+        if (!row->fundValue.isEmpty())
+            m_friendFund->fundValue = row->fundValue;
+        showHolding();
+        return;
+    }
 }
 
 QString FriendFundViewController::fundOwnerId() const

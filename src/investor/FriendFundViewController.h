@@ -17,8 +17,11 @@ class QPushButton;
 //
 // The friend's record comes from the game's page dictionary ("friendFund"), read at the first
 // appearance and left there for the order screens; only the back key removes it. The page loads
-// once per screen: the account and the net-value history are asked for together, and the progress
-// display stays until both have ended. Positions are valued at the prices of the account reply.
+// at its first appearance: the account and the net-value history are asked for together, and the
+// progress display stays until both have ended. Positions are valued at the prices of the account
+// reply. Back from another screen (an order above all) it asks again for the account and for the
+// player's holding in this fund, which it writes into the shared record, so that the redemption
+// screen opened next knows the units now held.
 class FriendFundViewController : public InvestorFundPage {
     Q_OBJECT
 public:
@@ -38,6 +41,8 @@ public:
     // ---- replies (public for the tests' tables) ----
     void viewMainFinish(const QVariant &reply);
     void viewMainFalid();
+    // The player's funds list answered: this fund's row gives the holding now.
+    void holdingFinish(const QVariant &reply);
 
     // ---- actions ----
     void holdFundAction();
@@ -74,11 +79,14 @@ protected:
 private:
     void setStockViewFram();
     void putOwner();
+    void showHolding();
+    void reload();
 
     QList<std::shared_ptr<PCPieComponent>> m_componentsArray;
     std::shared_ptr<UserFund> m_friendFund;
     std::shared_ptr<MyAccount> m_friendAccount;
     MyAccountParser m_accountParser;
+    UserFundParser m_userFundParser;
     StockListParser m_stockListParser;
     QList<std::shared_ptr<StockList>> m_stockArray;
     QString m_stockString;

@@ -118,9 +118,9 @@ bool ListOfFundViewController::shouldAutorotateToInterfaceOrientation(platform::
 void ListOfFundViewController::viewDidAppear(bool animated)
 {
     QMXBaseViewController::viewDidAppear(animated);
-    if (m_isShow)
-        return;
-    showProgressDefaultText();
+    // Asked at every appearance: back from a fund page, its orders show in the units held.
+    if (!m_isShow)
+        showProgressDefaultText();
     const QMXUser *u = user();
     QPointer<ListOfFundViewController> self(this);
     ComponentsNetWorkManage::shareSingleNetWork()->findFriendsFund(

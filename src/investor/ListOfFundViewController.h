@@ -18,8 +18,8 @@ class QPushButton;
 // not play yet has an invite key that sends him an in-app message inviting him to the game. A
 // footer row leads to the find-friends screen.
 //
-// The list is asked for once per screen, at its first appearance; coming back from a fund page
-// shows the same list. Each tap on an invite key sends one message; its outcome is told by toast.
+// The list is asked for at every appearance (the progress display only at the first), so that
+// coming back from a fund page shows the units held after its orders. Each tap on an invite key sends one message; its outcome is told by toast.
 class ListOfFundViewController : public QMXBaseViewController,
                                  public ui::TableViewDataSource,
                                  public ui::TableViewDelegate {

@@ -293,8 +293,9 @@ void MyAccountViewController::viewMainFinish(const QVariant &reply)
     showTotals();
     m_fundPieChart->components = m_fundComponentsArray;
     m_fundPieChart->update();
-    m_tvFund->reloadData();
+    // The list takes its full height first, so that every row has its place when it is laid out.
     setFundViewFram();
+    m_tvFund->reloadData();
 
     m_viewMainFinish = true;
     startTimer();

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 QLabel *paperFormLabel(QWidget *parent, const QString &text, const QRect &frame)
@@ -124,7 +126,10 @@ void PaperFormScreen::keyboardWillShow()
                                : keyboard.isFirstResponder(m_nameField) ? static_cast<const QWidget *>(m_nameField)
                                : keyboard.isFirstResponder(m_chooserField) ? static_cast<const QWidget *>(m_chooserField)
                                                                            : nullptr;
-    const int offset = responder ? keyboardOffset(responder) : -1;
+    int offset = responder ? keyboardOffset(responder) : -1;
+    // The form lies under the title bar: the field keeps a little room above it in sight.
+    if (offset >= 0 && responder)
+        offset = std::min(offset, std::max(0, responder->y() - FieldTopMargin));
     if (offset >= 0)
         m_scrollView->setContentOffset(QPointF(0, offset), true);
 }

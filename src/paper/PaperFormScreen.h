@@ -23,6 +23,9 @@ class PaperFormScreen : public QMXBaseViewController {
 public:
     ~PaperFormScreen() override;
 
+    // The room kept above a field the form scrolls up to for the keyboard.
+    static constexpr int FieldTopMargin = 10;
+
     void viewWillDisappear(bool animated) override;
 
     void keyboardWillShow();

@@ -18,6 +18,51 @@ namespace ui {
 
 namespace {
 
+// The grip of a row that may be moved, drawn over the strip along the cell's right edge where a
+// move starts: three short grey lines, centred. The table takes the touches of the strip itself.
+class MoveHandleView : public QWidget {
+public:
+    explicit MoveHandleView(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("moveHandle"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const int lineWidth = 18;
+        const int x = (width() - lineWidth) / 2;
+        const int cy = height() / 2;
+        for (int i = -1; i <= 1; ++i)
+            p.fillRect(QRect(x, cy + 5 * i - 1, lineWidth, 2), colors::disclosureIndicator);
+    }
+};
+
+// Shows or hides the grip of `cell`; while it shows, the cell's accessory view gives it the place.
+void showMoveHandle(TableViewCell *cell, bool shows)
+{
+    auto *handle = cell->findChild<MoveHandleView *>(QStringLiteral("moveHandle"), Qt::FindDirectChildrenOnly);
+    if (!handle && !shows)
+        return;
+    if (!handle)
+        handle = new MoveHandleView(cell);
+    if (QWidget *accessory = cell->accessoryView())
+        accessory->setVisible(!shows);
+    handle->setVisible(shows);
+    if (!shows)
+        return;
+    const int width = int(TableView::moveHandleWidth);
+    handle->setGeometry(cell->width() - width, 0, width, cell->height());
+    handle->raise();
+}
+
+} // namespace
+
+
+namespace {
+
 int px(qreal v)
 {
     return int(std::lround(v));
@@ -1063,6 +1108,7 @@ void TableView::layoutContent()
             const qreal y1 = y0 + sec.heights[size_t(ip.row)];
             const int py0 = px(y0) - shift;
             cell->setGeometry(0, py0, width, px(y1) - shift - py0);
+            showMoveHandle(cell, m_editing && m_dataSource && m_dataSource->canMoveRowAtIndexPath(this, ip));
             if (fresh) {
                 cell->layoutIfNeeded();
                 cell->show();

@@ -11,6 +11,8 @@
 
 #include <QPushButton>
 
+#include <utility>
+
 RuzevodovirAskIndex::RuzevodovirAskIndex(QWidget *parent) : QMXBaseViewController(parent)
 {
     const StockArticleTitleBar bar = quizchrome::setUp(this, Title);
@@ -40,6 +42,16 @@ void RuzevodovirAskIndex::viewDidLoad()
     QMXBaseViewController::viewDidLoad();
     m_qRefreshTableView->bDragDir = true;
     m_qRefreshTableView->setPageCount(1);
+    reqMyQuestion(1, true);
+}
+
+void RuzevodovirAskIndex::viewWillAppear(bool animated)
+{
+    QMXBaseViewController::viewWillAppear(animated);
+    // The first appearance follows the load, which asked already.
+    if (!std::exchange(m_appeared, true))
+        return;
+    m_qRefreshTableView->bDragDir = true;
     reqMyQuestion(1, true);
 }
 

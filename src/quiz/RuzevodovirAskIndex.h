@@ -5,6 +5,7 @@
 // has taken it. The ask key opens the question editor. No screen opens this one; the router reaches
 // it by its class name.
 //
+// It reloads from page 1 whenever it comes back into view, so that a question just written shows.
 // One request at a time: a pull while a page is on its way only ends that pull. Each reply is
 // applied as the answer to the request it belongs to (a reload from page 1 or a further page).
 #include "quiz/RuzevodovirRecords.h"
@@ -32,6 +33,8 @@ public:
     ~RuzevodovirAskIndex() override;
 
     void viewDidLoad() override;
+    // Back from the question editor: the list starts again from page 1.
+    void viewWillAppear(bool animated) override;
 
     // Asks page `page` unless a request is outstanding; `reload` replaces the rows.
     void reqMyQuestion(qint64 page, bool reload);
@@ -51,11 +54,18 @@ public:
     bool refreshTableHeaderDataSourceIsLoading(QMXRefreshTableHeaderView *) override;
     void refreshTableFooterDidTriggerRefresh(QMXRefreshTableFooterView *footer) override;
     bool refreshTableFooterDataSourceIsLoading(QMXRefreshTableFooterView *) override;
+    // The list's drags go to its pull-down and load-more edges.
+    void scrollViewDidScroll(ui::ScrollView *scrollView) override { m_qRefreshTableView->scrollViewDidScroll(scrollView); }
+    void scrollViewDidEndDragging(ui::ScrollView *scrollView, bool willDecelerate) override
+    {
+        m_qRefreshTableView->scrollViewDidEndDragging(scrollView, willDecelerate);
+    }
 
 private:
     void questionsFinished(bool reload, const QVariant &reply);
     void questionsFailed();
 
+    bool m_appeared = false;
     RuzevodovirQuestionList m_tableData;
     RuzevodovirQuestionList m_listArray;
     QList<int> m_heights;

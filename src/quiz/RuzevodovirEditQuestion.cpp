@@ -288,16 +288,26 @@ void RuzevodovirEditQuestion::sendBtnPressed()
     m_sentAnswer = items.join(QLatin1Char(','));
     showProgressDefaultTextSetProgressRange(1);
     const QPointer<QMXHttpRequest> sent = ComponentsNetWorkManage::shareSingleNetWork()->reqRuzevodovirAddQuestion(
-        this, Session::current().userId(), m_questionStr, m_sentAnswer, [this](const QVariant &) { addQuestionFinished(); },
+        this, Session::current().userId(), m_questionStr, m_sentAnswer, [this](const QVariant &reply) { addQuestionFinished(reply); },
         [this](const QMXHttpError &) { addQuestionFailed(); });
     if (!sent)
         addQuestionFailed();
 }
 
-void RuzevodovirEditQuestion::addQuestionFinished()
+void RuzevodovirEditQuestion::addQuestionFinished(const QVariant &reply)
 {
-    m_bAddQuestionFinish = true;
     dismissProgress();
+    const QVariantMap answer = reply.toMap();
+    if (answer.value(QStringLiteral("success")).toBool()) {
+        // The question is in: the form has done its work and closes, so that a second press
+        // cannot send it again; the list of my questions shows it when it comes back.
+        m_submitted = true;
+        goBack();
+        return;
+    }
+    m_bAddQuestionFinish = true;
+    const QString msg = answer.value(QStringLiteral("msg")).toString();
+    showToastCenter(msg.isEmpty() ? FailedToast : msg);
 }
 
 void RuzevodovirEditQuestion::addQuestionFailed()

@@ -6,10 +6,11 @@
 // keyboard goes. Submit checks, in order: the question's length ("题目超过字数限制!"), that there is
 // one ("请输入题目文字"), each answer's length ("某个答案超过字数限制!") and that all are given
 // ("所有答案都要填写"); then "addQuestion" goes out with the trimmed texts that passed, one submit
-// at a time.
+// at a time. An accepted question closes the form; a refusal shows the server's word and keeps it.
 #include "core/QMXBaseViewController.h"
 
 #include <QStringList>
+#include <QVariant>
 
 class HPGrowingTextView;
 class QLabel;
@@ -58,6 +59,8 @@ public:
     bool bQuestionRdy() const { return m_bQuestionRdy; }
     bool bAnswerRdy() const { return m_bAnswerRdy; }
     bool bAddQuestionFinish() const { return m_bAddQuestionFinish; }
+    // The server took the question (the form is closing).
+    bool submitted() const { return m_submitted; }
     int keyboardPosY() const { return m_keyboardPosY; }
     // The "answer" field of the last submit.
     QString sentAnswer() const { return m_sentAnswer; }
@@ -79,7 +82,7 @@ private:
     void answerChanged(int index, const QString &text);
     void returnPressed(int index);
     void placeContainer(double seconds);
-    void addQuestionFinished();
+    void addQuestionFinished(const QVariant &reply);
     void addQuestionFailed();
     int containerTop() const;
 
@@ -89,6 +92,7 @@ private:
     bool m_bQuestionRdy = false;
     bool m_bAnswerRdy = false;
     bool m_bAddQuestionFinish = true;
+    bool m_submitted = false;
     int m_keyboardPosY = 0;
     QString m_sentAnswer;
     HPGrowingTextView *m_inputTextView = nullptr;

@@ -42,8 +42,8 @@ void STCreateColumnViewController::viewDidLoad()
     bar.title->setText(Title);
     ui::setTag(bar.back, ButtonTag);
     connect(bar.back, &QPushButton::clicked, this, [this] { backgroundButtonPressed(); });
-    bar.bar->setParent(m_content);
-    bar.bar->show();
+    // The title bar stays where it is while the form moves up for the keyboard.
+    m_titleBar = bar.bar;
 
     const int top = ui::metrics::titleBarHeight + 20;
     m_btnColumnImage = new QPushButton(m_content);
@@ -85,6 +85,7 @@ void STCreateColumnViewController::viewDidLoad()
     platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();
     center.addObserver(this, ui::SoftKeyboard::WillShowNotification, [this](const platform::Notification &) { keyboardWillShow(); });
     center.addObserver(this, ui::SoftKeyboard::WillHideNotification, [this](const platform::Notification &) { keyboardWillHide(); });
+    m_titleBar->raise();
     StockTalkBaseVC::viewDidLoad();
 }
 

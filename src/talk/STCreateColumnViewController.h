@@ -53,7 +53,9 @@ public:
     QLabel *wordCountLabel() const { return m_wordCountLabel; }
     QPushButton *btnColumnImage() const { return m_btnColumnImage; }
     QPushButton *btnCreate() const { return m_btnCreate; }
+    // The form under the title bar; the bar itself stays put when the form moves for the keyboard.
     QWidget *content() const { return m_content; }
+    QWidget *titleBar() const { return m_titleBar; }
     QImage coloumnImage() const { return m_coloumnImage; }
     QString talkId() const { return m_talkId; }
     bool bCanIssue() const { return m_bCanIssue; }
@@ -66,6 +68,7 @@ private:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     QWidget *m_content = nullptr;
+    QWidget *m_titleBar = nullptr;
     HPGrowingTextView *m_tvColumnName = nullptr;
     HPGrowingTextView *m_tvColumnIntro = nullptr;
     QLabel *m_wordCountLabel = nullptr;

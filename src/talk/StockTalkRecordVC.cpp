@@ -518,6 +518,8 @@ void StockTalkRecordVC::RecordToMp3Failed(const QString &name, const QString &re
     m_recordBtn->setText(RecordTitle);
     m_player.reset();
     showMic(true);
+    // Without a working microphone the hold would otherwise end in silence.
+    showToastWithGravity(RecordFailedToast, QMXToastGravityCenter, 1500);
 }
 
 bool StockTalkRecordVC::isPreviewPlaying() const

@@ -13,7 +13,8 @@
 // closes it with `hide`.
 //
 // Beyond the plain steps: a recording the recorder could not make dismisses the progress display
-// and leaves the panel ready to record again, handing nothing over; a release of the record button
+// and leaves the panel ready to record again, handing nothing over, with the toast
+// "录音失败，请检查麦克风"; a release of the record button
 // after the recorder ended by itself at 60 s shows no progress display (no end report would come
 // to dismiss it); closing in text mode while the input bar is already down closes at once.
 #include "talk/StockTalkBaseVC.h"
@@ -56,6 +57,7 @@ public:
     static inline const QString RecordTitle = QStringLiteral("按住录音");
     static inline const QString RerecordTitle = QStringLiteral("重新录音");
     static inline const QString TooShortToast = QStringLiteral("录音时间太短!");
+    static inline const QString RecordFailedToast = QStringLiteral("录音失败，请检查麦克风");
     static inline const QString TooLongToast = QStringLiteral("字数超出限制");
     static inline const QString EmptyTextToast = QStringLiteral("请输入文字");
     static inline const QString ReplyPrefix = QStringLiteral("回复@");

@@ -502,11 +502,14 @@ TEST_F(FriendFundsTest, KeysMenuAndSharingNameTheFriend)
     EXPECT_EQ(topName(), QStringLiteral("SellFundViewController"));
     nav()->popViewController(false);
     nav()->finishTransition();
+    const int asked = standin().requestCount(QStringLiteral("findFriendsFund"));
     page->goBack();
     nav()->finishTransition();
     EXPECT_FALSE(investorgame::friendFund());
     EXPECT_EQ(topName(), QStringLiteral("ListOfFundViewController"));
-    EXPECT_EQ(standin().requestCount(QStringLiteral("findFriendsFund")), 1) << "the list is not asked again";
+    // Back from the fund page the list asks again, so that orders made there show in its units.
+    EXPECT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(QStringLiteral("findFriendsFund")) > asked; }, 5000))
+        << "the list is not asked again";
 }
 
 } // namespace

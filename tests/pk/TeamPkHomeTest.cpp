@@ -355,6 +355,54 @@ TEST_F(TeamHomeFixture, TheStandinFormsTeamsOnlyWithFriendsAndCountedNames)
     }
 }
 
+TEST_F(TeamHomeFixture, ATeamsRecordHoldsItsOwnGamesAndAPlayersStandingIsThatOfHisTeams)
+{
+    const auto ask = [&](const QString &operation, const QVariantMap &fields) {
+        StandinRequest r;
+        r.sessionUserId = userId;
+        for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+            r.formFields << qMakePair(it.key(), it.value().toString());
+        return team->answer(operation, r);
+    };
+    // A team with every friend he has none with: their rooms together so far were none.
+    const QStringList names{"新队甲", "新队乙", "新队丙", "新队丁", "新队戊", "新队己", "新队庚", "新队辛"};
+    int formed = 0;
+    for (const QString &f : friend_index::friendsOf(*accounts, userId)) {
+        bool has = false;
+        for (const TeamPkStandin::Team &t : team->teamsOf(userId))
+            has = has || ((t.one == userId && t.two == f) || (t.one == f && t.two == userId));
+        if (has || formed >= names.size())
+            continue;
+        ASSERT_TRUE(ask(kCreate, {{"userOneId", userId}, {"userTwoId", f}, {"teamName", names.at(formed++)}}).value("success").toBool());
+        const QVariantMap record = ask(QStringLiteral("getTeamGame"), {{"uid1", userId}, {"uid2", f}, {"page", "1"}});
+        EXPECT_TRUE(record.value("list").toList().isEmpty()) << f.toStdString();
+    }
+    ASSERT_GT(formed, 0) << "no friend without a team";
+    // His wins and losses are those of his teams together; every team's record is its rooms.
+    const QVariantMap home = ask(QStringLiteral("getUserHome"), {{"page", "1"}});
+    const QVariantList teams = home.value("list").toList();
+    ASSERT_LT(teams.size(), 10);
+    int wins = 0;
+    int losses = 0;
+    for (const QVariant &t : teams) {
+        const QVariantMap o = t.toMap();
+        wins += o.value("win").toInt();
+        losses += o.value("lost").toInt();
+        const QVariantList rooms = ask(QStringLiteral("getTeamGame"), {{"uid1", o.value("userOneId")}, {"uid2", o.value("userTwoId")}, {"page", "1"}})
+                                       .value("list")
+                                       .toList();
+        int ended = 0;
+        for (const QVariant &r : rooms)
+            ended += r.toMap().value("flag").toInt() == 2 ? 1 : 0;
+        EXPECT_GE(ended, o.value("win").toInt() + o.value("lost").toInt()) << o.value("teamName").toString().toStdString();
+    }
+    const QVariantMap user = home.value("user").toMap();
+    EXPECT_EQ(user.value("win").toInt(), wins);
+    EXPECT_EQ(user.value("lost").toInt(), losses);
+    EXPECT_GT(wins + losses, 0);
+    EXPECT_EQ(team->standingOf(userId).win, wins);
+}
+
 // ---- the home ----
 
 TEST_F(TeamHomeFixture, TheHomeShowsTheStandingThenPagesItsThreeLists)

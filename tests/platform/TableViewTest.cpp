@@ -2,6 +2,7 @@
 #include "platform/TableViewCell.h"
 #include "support/WidgetHelpers.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
@@ -817,6 +818,42 @@ TEST_F(TableViewTest, EditingRowsMoveByTheirHandle)
         EXPECT_TRUE(model.selected.isEmpty());
         expectCellsMatchModel();
     }
+}
+
+TEST_F(TableViewTest, WhileEditingTheRowsThatMayMoveShowTheirHandle)
+{
+    model.sections = {Model::rows(6)};
+    model.movable = [](const IndexPath &ip) { return ip.row != 5; };
+    makeTable();
+    const auto handleOf = [this](int row) -> QWidget * {
+        TableViewCell *cell = table->cellForRowAtIndexPath(IndexPath(0, row));
+        QWidget *handle = cell ? cell->findChild<QWidget *>(QStringLiteral("moveHandle")) : nullptr;
+        return handle && handle->isVisible() ? handle : nullptr;
+    };
+    const auto shown = [&] {
+        QList<int> rows;
+        for (int r = 0; r < 6; ++r)
+            if (handleOf(r))
+                rows << r;
+        return rows;
+    };
+    EXPECT_TRUE(shown().isEmpty());
+    table->setEditing(true);
+    EXPECT_EQ(shown(), QList<int>({0, 1, 2, 3, 4}));
+    // The grip covers the strip a move starts in, over the whole row, and is drawn.
+    QWidget *handle = handleOf(2);
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(handle->width(), int(TableView::moveHandleWidth));
+    EXPECT_EQ(handle->mapTo(table->viewport(), QPoint(handle->width(), 0)).x(), table->viewport()->width());
+    EXPECT_EQ(handle->height(), table->cellForRowAtIndexPath(IndexPath(0, 2))->height());
+    const QImage grip = handle->grab().toImage();
+    const QRgb corner = grip.pixel(0, 0);
+    bool drawn = false;
+    for (int y = 0; y < grip.height() && !drawn; ++y)
+        drawn = grip.pixel(grip.width() / 2, y) != corner;
+    EXPECT_TRUE(drawn);
+    table->setEditing(false);
+    EXPECT_TRUE(shown().isEmpty());
 }
 
 TEST_F(TableViewTest, EditingRowsMoveIntoOtherSections)

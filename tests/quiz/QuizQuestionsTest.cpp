@@ -15,6 +15,8 @@
 #include "platform/SoftKeyboard.h"
 #include "text/HPGrowingTextView.h"
 
+#include <QPointer>
+
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -295,7 +297,9 @@ TEST_F(QuizQuestionsTest, SubmitChecksInOrderAndSendsTheTrimmedAnswers)
         editor->sendBtnPressed();
         if (c.toast.isEmpty()) {
             EXPECT_EQ(editor->limitCountLabel()->text(), QStringLiteral("超出字数限制"));
-            ASSERT_TRUE(until([&] { return editor->bAddQuestionFinish(); }));
+            // Taken: the form closes.
+            const QPointer<RuzevodovirEditQuestion> alive(editor);
+            ASSERT_TRUE(until([&] { return !alive || alive->submitted(); }));
             EXPECT_EQ(sent("addQuestion"), before + 1);
             EXPECT_EQ(lastField("addQuestion", "question"), c.question);
         } else {
@@ -310,12 +314,13 @@ TEST_F(QuizQuestionsTest, SubmitChecksInOrderAndSendsTheTrimmedAnswers)
     editor->selectRightAnswer(101);
     const int before = sent("addQuestion");
     editor->sendBtnPressed();
-    ASSERT_TRUE(until([&] { return editor->bAddQuestionFinish(); }));
+    EXPECT_EQ(editor->inputTextView()->text(), QStringLiteral("哪个对？"));
+    EXPECT_EQ(editor->answerField(0)->text(), QStringLiteral("a,b"));
+    const QPointer<RuzevodovirEditQuestion> alive(editor);
+    ASSERT_TRUE(until([&] { return !alive || alive->submitted(); }));
     ASSERT_EQ(sent("addQuestion"), before + 1);
     EXPECT_EQ(lastField("addQuestion", "answer"), QStringLiteral("a,b:0,c:d:1,丙:0,丁:0"));
     EXPECT_EQ(lastField("addQuestion", "question"), QStringLiteral("哪个对？"));
-    EXPECT_EQ(editor->inputTextView()->text(), QStringLiteral("哪个对？"));
-    EXPECT_EQ(editor->answerField(0)->text(), QStringLiteral("a,b"));
 }
 
 TEST_F(QuizQuestionsTest, TwoQuickSendsMakeOneRequestAndAFailureSaysSo)
@@ -327,10 +332,18 @@ TEST_F(QuizQuestionsTest, TwoQuickSendsMakeOneRequestAndAFailureSaysSo)
     editor->sendBtnPressed();
     editor->sendBtnPressed();
     EXPECT_FALSE(editor->bAddQuestionFinish());
-    ASSERT_TRUE(until([&] { return editor->bAddQuestionFinish(); }));
+    // Taken: the form closes, and a press meanwhile sends nothing more.
+    QPointer<RuzevodovirEditQuestion> alive(editor);
+    ASSERT_TRUE(until([&] { return !alive || alive->submitted(); }));
+    if (alive)
+        alive->sendBtnPressed();
     EXPECT_EQ(sent("addQuestion"), before + 1);
-    EXPECT_FALSE(editor->isProgressLoging());
     EXPECT_EQ(toastText(), QString());
+    standin().clearReply("addQuestion");
+
+    // Refusals and failures keep the form.
+    editor = openEditor();
+    fill(editor, QStringLiteral("题"), {"甲", "乙", "丙", "丁"});
 
     HttpQueue &queue = HttpQueue::shared();
     const int timeout = queue.timeout();
@@ -394,13 +407,10 @@ TEST_F(QuizQuestionsTest, ASubmittedQuestionAppearsInTheListUnderReview)
     fill(editor, QStringLiteral("沪深300指数包含多少只股票？"), {"100", "300", "500", "800"});
     editor->selectRightAnswer(101);
     editor->sendBtnPressed();
-    ASSERT_TRUE(until([&] { return editor->bAddQuestionFinish(); }));
-    EXPECT_EQ(toastText(), QString());
-    editor->goBack();
+    // Taken: the form closes by itself and the list, shown again, asks for its first page.
     ASSERT_TRUE(until([&] { return topName() == QStringLiteral("RuzevodovirAskIndex"); }));
-    list->refreshTableHeaderDidTriggerRefresh(list->qRefreshTableView()->headerView());
-    ASSERT_TRUE(until([&] { return list->bReqMyQstFinished(); }));
-    ASSERT_EQ(list->tableData().size(), 6);
+    EXPECT_EQ(toastText(), QString());
+    ASSERT_TRUE(until([&] { return list->bReqMyQstFinished() && list->tableData().size() == 6; }));
     const RuzevodovirQuestionPtr first = list->tableData().first();
     EXPECT_EQ(first->question, QStringLiteral("沪深300指数包含多少只股票？"));
     EXPECT_EQ(first->isUseable, 0);

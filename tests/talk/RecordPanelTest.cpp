@@ -526,6 +526,8 @@ TEST_F(RecordPanel, ARecorderThatFailsLeavesThePanelReadyAndHandsNothingOver)
     showPanel();
     panel->longPressedRecordVoice(ui::GestureRecognizer::State::Began);
     EXPECT_FALSE(panel->mp3Recorder()->isRecording());
+    // The user hears why nothing is recorded.
+    EXPECT_EQ(toast(), StockTalkRecordVC::RecordFailedToast);
     panel->longPressedRecordVoice(ui::GestureRecognizer::State::Ended);
     settle();
     EXPECT_FALSE(progressShowing());
