@@ -4,6 +4,7 @@
 
 #include "AccountStore.h"
 #include "StandinRequest.h"
+#include "StandinPictures.h"
 #include "StandinServer.h"
 #include "VoiceFileStore.h"
 #include "ZippedPictures.h"
@@ -510,10 +511,15 @@ QString CommunityStore::nameOf(const QString &userId) const
 
 QString CommunityStore::headurlOf(const QString &userId, const QString &base) const
 {
+    // The same face the user has in every other list: the account's own picture, else the drawn
+    // avatar with the first character of the name.
+    QString stored;
     if (m_accounts)
-        if (const std::optional<StandinAccount> a = m_accounts->account(userId); a && !a->headurl.isEmpty())
-            return a->headurl;
-    return fileUrl(base, avatarName(userId));
+        if (const std::optional<StandinAccount> a = m_accounts->account(userId))
+            stored = a->headurl;
+    const QString path = stored.isEmpty() ? standinpictures::facePath(userId, nameOf(userId))
+                                          : standinpictures::storedForm(stored);
+    return path.startsWith(QLatin1Char('/')) ? base + path : path;
 }
 
 QVariantMap CommunityStore::postObject(const Post &post, const QString &viewer, const QString &base) const

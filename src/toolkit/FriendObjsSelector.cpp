@@ -17,6 +17,7 @@
 #include "toolkit/NameSections.h"
 #include "toolkit/QMXHeadView.h"
 #include "toolkit/ReceiversDisplayView.h"
+#include "toolkit/ToolkitResources.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -109,6 +110,7 @@ void styleNameButton(QPushButton *button)
 
 FriendObjsSelector::FriendObjsSelector(QWidget *parent) : QMXBaseViewController(parent)
 {
+    initToolkitResources(); // the chosen names' picture
     m_maxCount = 0;
     buildLayout();
 }

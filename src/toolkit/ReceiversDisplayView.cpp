@@ -4,6 +4,7 @@
 #include "platform/Bundle.h"
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
+#include "toolkit/ToolkitResources.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -49,11 +50,13 @@ void styleReceiverButton(QPushButton *button)
 
 ReceiversDisplayView::ReceiversDisplayView(QWidget *parent) : ui::ScrollView(parent)
 {
+    initToolkitResources(); // the chips' picture
     initialise();
 }
 
 ReceiversDisplayView::ReceiversDisplayView(const QRect &frame, QWidget *parent) : ui::ScrollView(parent)
 {
+    initToolkitResources();
     setGeometry(frame);
     initialise();
 }

@@ -7,6 +7,7 @@
 #include "OperationCatalog.h"
 #include "SimulatedMarket.h"
 #include "StandinClient.h"
+#include "StandinPictures.h"
 #include "StandinServer.h"
 #include "VoiceFileStore.h"
 #include "bundle/BundleData.h"
@@ -162,6 +163,38 @@ TEST_F(CommunityStoreTest, TheSeedIsADozenPostersAndTenDaysOfBelievablePosts)
         EXPECT_FALSE(a->investmentStyle.isEmpty());
         EXPECT_TRUE(m_files->contains(CommunityStore::avatarName(id)));
     }
+}
+
+// A poster's avatar on the board is the face the same user has in every other list of the
+// stand-in: the account's own picture, else the drawn face with the name's first character.
+TEST_F(CommunityStoreTest, PostersHaveTheFacesTheyHaveInEveryOtherList)
+{
+    const QVariantList posts =
+        list("squareSearch", {{"method", "getSquare"}, {"userId", "10001"}, {"updateTime", ""}, {"num", "20"}});
+    ASSERT_FALSE(posts.isEmpty());
+    int drawn = 0;
+    for (const QVariant &v : posts) {
+        const QVariantMap post = v.toMap();
+        const QString id = post.value("userId").toString();
+        const std::optional<StandinAccount> a = m_accounts->account(id);
+        ASSERT_TRUE(a) << id.toStdString();
+        EXPECT_EQ(post.value("headurl").toString(),
+                  standinpictures::avatarAddress(a->headurl, id, m_server.httpPort(), a->name))
+            << id.toStdString();
+        if (a->headurl.isEmpty()) {
+            ++drawn;
+            EXPECT_TRUE(post.value("headurl").toString().contains("/qmx/user/face.do?id=" + id))
+                << post.value("headurl").toString().toStdString();
+        }
+    }
+    EXPECT_GT(drawn, 0);
+    // A user's page shows the same face.
+    const QVariantMap page = askSquare("squareUser", {{"method", "getSquareTaInfo"}, {"userId", "10001"}, {"taUid", "10006"}});
+    ASSERT_TRUE(page.value("success").toBool());
+    const std::optional<StandinAccount> other = m_accounts->account("10006");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(page.value("squareUser").toMap().value("headurl").toString(),
+              standinpictures::avatarAddress(other->headurl, "10006", m_server.httpPort(), other->name));
 }
 
 TEST_F(CommunityStoreTest, FavouritesPagePastTwentyWithoutGapOrRepeat)
