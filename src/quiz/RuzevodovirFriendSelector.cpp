@@ -25,7 +25,6 @@
 #include "toolkit/FriendBaseParser.h"
 #include "toolkit/FriendObjsSelector.h"
 #include "toolkit/NameSections.h"
-#include "toolkit/ToolkitResources.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -96,7 +95,6 @@ QString RuzevodovirFriendSelector::iconPicture(int tab, bool chosen)
 
 RuzevodovirFriendSelector::RuzevodovirFriendSelector(QWidget *parent) : QMXBaseViewController(parent)
 {
-    initToolkitResources(); // the chips' picture
     resize(ui::metrics::screenWidth, 568);
     const StockArticleTitleBar bar = quizchrome::setUp(this, QStringLiteral("选择好友"));
     m_backButton = bar.back;

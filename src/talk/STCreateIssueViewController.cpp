@@ -16,7 +16,6 @@
 #include "text/HPGrowingTextView.h"
 #include "toolkit/QMXHeadView.h"
 #include "toolkit/QMXImageAndDownFile.h"
-#include "toolkit/ToolkitResources.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -100,7 +99,6 @@ void STCreateIssueViewController::viewDidLoad()
     StockTalkBaseVC::viewDidLoad();
 
     m_bShareTalkie = false;
-    initToolkitResources(); // the toggle's unticked picture
     m_ivShareIndicate->setPixmap(QPixmap::fromImage(CommonUtil::bundleImage(ShareOff)));
     const QVariant column = getValueFromModelDictionary(StockTalkDict, QStringLiteral("StockTalkSubscribedItem"));
     if (column.canConvert<StockTalkSubscribedItem>())

@@ -17,7 +17,6 @@
 #include "toolkit/NameSections.h"
 #include "toolkit/QMXHeadView.h"
 #include "toolkit/ReceiversDisplayView.h"
-#include "toolkit/ToolkitResources.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -110,7 +109,6 @@ void styleNameButton(QPushButton *button)
 
 FriendObjsSelector::FriendObjsSelector(QWidget *parent) : QMXBaseViewController(parent)
 {
-    initToolkitResources(); // the chosen names' picture
     m_maxCount = 0;
     buildLayout();
 }

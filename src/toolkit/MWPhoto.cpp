@@ -4,16 +4,12 @@
 #include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
 #include "toolkit/QMXImageDownloader.h"
-#include "toolkit/ToolkitResources.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QThreadPool>
 
-MWPhoto::MWPhoto(QObject *parent) : QObject(parent)
-{
-    initToolkitResources(); // the waiting picture
-}
+MWPhoto::MWPhoto(QObject *parent) : QObject(parent) {}
 
 MWPhoto::~MWPhoto()
 {

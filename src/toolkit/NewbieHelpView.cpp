@@ -7,7 +7,6 @@
 #include "platform/ScrollSupport.h"
 #include "platform/View.h"
 #include "platform/Window.h"
-#include "toolkit/ToolkitResources.h"
 
 #include <QEasingCurve>
 #include <QLabel>
@@ -83,7 +82,6 @@ NewbieHelpView::~NewbieHelpView() = default;
 
 void NewbieHelpView::setup()
 {
-    initToolkitResources(); // the gesture pictures
     setObjectName(QStringLiteral("NewbieHelpView"));
     ui::setTag(this, Tag);
     m_animationDuration = DefaultAnimationDuration;

@@ -15,7 +15,6 @@
 #include "platform/Gestures.h"
 #include "toolkit/QMXImageDownloader.h"
 #include "toolkit/QMXRefreshTableHeaderView.h"
-#include "toolkit/ToolkitResources.h"
 
 #include <QMouseEvent>
 #include <QRegularExpression>
@@ -59,13 +58,11 @@ QMXImageAndDownFile::ContentMode modeForArea(const QWidget *view)
 
 QMXImageAndDownFile::QMXImageAndDownFile(QWidget *parent) : QMXBaseView(parent)
 {
-    initToolkitResources(); // the waiting and placeholder pictures
     initilization();
 }
 
 QMXImageAndDownFile::QMXImageAndDownFile(const QRect &frame, QWidget *parent) : QMXBaseView(frame, parent)
 {
-    initToolkitResources();
     initilization();
 }
 

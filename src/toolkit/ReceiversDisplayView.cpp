@@ -4,7 +4,6 @@
 #include "platform/Bundle.h"
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
-#include "toolkit/ToolkitResources.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -50,13 +49,11 @@ void styleReceiverButton(QPushButton *button)
 
 ReceiversDisplayView::ReceiversDisplayView(QWidget *parent) : ui::ScrollView(parent)
 {
-    initToolkitResources(); // the chips' picture
     initialise();
 }
 
 ReceiversDisplayView::ReceiversDisplayView(const QRect &frame, QWidget *parent) : ui::ScrollView(parent)
 {
-    initToolkitResources();
     setGeometry(frame);
     initialise();
 }
