@@ -511,14 +511,14 @@ QString CommunityStore::nameOf(const QString &userId) const
 
 QString CommunityStore::headurlOf(const QString &userId, const QString &base) const
 {
-    // The same face the user has in every other list: the account's own picture, else the drawn
-    // avatar with the first character of the name.
-    QString stored;
-    if (m_accounts)
-        if (const std::optional<StandinAccount> a = m_accounts->account(userId))
-            stored = a->headurl;
-    const QString path = stored.isEmpty() ? standinpictures::facePath(userId, nameOf(userId))
-                                          : standinpictures::storedForm(stored);
+    // The same address the user's own record gives (the account's picture, else its drawn face),
+    // so that a post and a floor just written show one face; a poster without an account gets the
+    // drawn face of the name's first character.
+    QString path;
+    if (const std::optional<StandinAccount> a = m_accounts ? m_accounts->account(userId) : std::nullopt)
+        path = standinpictures::storedForm(a->headurl.isEmpty() ? standinpictures::facePath(userId) : a->headurl);
+    else
+        path = standinpictures::facePath(userId, nameOf(userId));
     return path.startsWith(QLatin1Char('/')) ? base + path : path;
 }
 

@@ -7,7 +7,6 @@
 #include "OperationCatalog.h"
 #include "SimulatedMarket.h"
 #include "StandinClient.h"
-#include "StandinPictures.h"
 #include "StandinServer.h"
 #include "VoiceFileStore.h"
 #include "bundle/BundleData.h"
@@ -165,8 +164,8 @@ TEST_F(CommunityStoreTest, TheSeedIsADozenPostersAndTenDaysOfBelievablePosts)
     }
 }
 
-// A poster's avatar on the board is the face the same user has in every other list of the
-// stand-in: the account's own picture, else the drawn face with the name's first character.
+// A poster's avatar on the board is the address the user's own record gives (the sign-in's): the
+// account's own picture, else its drawn face.
 TEST_F(CommunityStoreTest, PostersHaveTheFacesTheyHaveInEveryOtherList)
 {
     const QVariantList posts =
@@ -179,7 +178,7 @@ TEST_F(CommunityStoreTest, PostersHaveTheFacesTheyHaveInEveryOtherList)
         const std::optional<StandinAccount> a = m_accounts->account(id);
         ASSERT_TRUE(a) << id.toStdString();
         EXPECT_EQ(post.value("headurl").toString(),
-                  standinpictures::avatarAddress(a->headurl, id, m_server.httpPort(), a->name))
+                  a->userRecord(m_server.httpPort()).value("headurl").toString())
             << id.toStdString();
         if (a->headurl.isEmpty()) {
             ++drawn;
@@ -194,7 +193,7 @@ TEST_F(CommunityStoreTest, PostersHaveTheFacesTheyHaveInEveryOtherList)
     const std::optional<StandinAccount> other = m_accounts->account("10006");
     ASSERT_TRUE(other);
     EXPECT_EQ(page.value("squareUser").toMap().value("headurl").toString(),
-              standinpictures::avatarAddress(other->headurl, "10006", m_server.httpPort(), other->name));
+              other->userRecord(m_server.httpPort()).value("headurl").toString());
 }
 
 TEST_F(CommunityStoreTest, FavouritesPagePastTwentyWithoutGapOrRepeat)
