@@ -41,13 +41,14 @@ std::vector<PictureUse> pictureNamesIn(const QString &source, const QString &fil
     static const QList<QRegularExpression> rules{
         // A literal handed straight to a picture call.
         QRegularExpression(QStringLiteral(
-            R"((?:Bundle::image|Bundle::hasImage|Bundle::imagePath|bundleImage|stretchableImageWithLeftCap|)"
-            R"(setImageNamed|imageNamed|setImage|setPlaceholder)\(\s*QStringLiteral\("([^"]*)"\))")),
+            R"re((?:Bundle::image|Bundle::hasImage|Bundle::imagePath|bundleImage|stretchableImageWithLeftCap|)re"
+            R"re(setImageNamed|imageNamed|setImage|setPlaceholder)\(\s*QStringLiteral\("([^"]*)"\))re")),
         // The picture a remote picture view shows until its own arrives.
-        QRegularExpression(QStringLiteral(R"(showImageViewWithURL\(\s*\w+\s*,\s*QStringLiteral\("([^"]*)"\))")),
+        QRegularExpression(QStringLiteral(R"re(showImageViewWithURL\(\s*\w+\s*,\s*QStringLiteral\("([^"]*)"\))re")),
         // A class's named picture constant.
         QRegularExpression(QStringLiteral(
-            R"(static\s+inline\s+const\s+QString\s+\w*(?:Image|Picture|Icon|Logo|ImageName)\s*=\s*QStringLiteral\("([^"]*)"\))")),
+            R"re(static\s+inline\s+const\s+QString\s+\w*(?:Image|Picture|Icon|Logo|ImageName)\s*=\s*)re"
+            R"re(QStringLiteral\("([^"]*)"\))re")),
     };
     std::vector<PictureUse> uses;
     for (const QRegularExpression &rule : rules) {
