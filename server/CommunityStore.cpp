@@ -4,6 +4,7 @@
 
 #include "AccountStore.h"
 #include "StandinRequest.h"
+#include "StandinPictures.h"
 #include "StandinServer.h"
 #include "VoiceFileStore.h"
 #include "ZippedPictures.h"
@@ -510,10 +511,15 @@ QString CommunityStore::nameOf(const QString &userId) const
 
 QString CommunityStore::headurlOf(const QString &userId, const QString &base) const
 {
-    if (m_accounts)
-        if (const std::optional<StandinAccount> a = m_accounts->account(userId); a && !a->headurl.isEmpty())
-            return a->headurl;
-    return fileUrl(base, avatarName(userId));
+    // The same address the user's own record gives (the account's picture, else its drawn face),
+    // so that a post and a floor just written show one face; a poster without an account gets the
+    // drawn face of the name's first character.
+    QString path;
+    if (const std::optional<StandinAccount> a = m_accounts ? m_accounts->account(userId) : std::nullopt)
+        path = standinpictures::storedForm(a->headurl.isEmpty() ? standinpictures::facePath(userId) : a->headurl);
+    else
+        path = standinpictures::facePath(userId, nameOf(userId));
+    return path.startsWith(QLatin1Char('/')) ? base + path : path;
 }
 
 QVariantMap CommunityStore::postObject(const Post &post, const QString &viewer, const QString &base) const

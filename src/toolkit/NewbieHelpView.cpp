@@ -170,8 +170,8 @@ void NewbieHelpView::setNewbieHelpComponent()
         setGuideImage(guidePicture(picture), picturePos);
         setCaptionText(caption, captionFrame);
     };
-    const QString tap = QStringLiteral("NH_Gesture_Tap");
-    const QString rotation = QStringLiteral("NH_Phone_Rotation");
+    const QString &tap = TapPicture;
+    const QString &rotation = RotationPicture;
     constexpr int rounded = CoachMarksArrayItem::RoundedRect;
     constexpr int oval = CoachMarksArrayItem::Oval;
 
@@ -179,7 +179,7 @@ void NewbieHelpView::setNewbieHelpComponent()
     // are the screens' own.
     switch (m_currentType) {
     case HomePullDown:
-        single(QStringLiteral("NH_Gesture_Down"), {141, 164}, {0, 0, 0, 0}, QStringLiteral("下拉刷新"),
+        single(PullDownPicture, {141, 164}, {0, 0, 0, 0}, QStringLiteral("下拉刷新"),
                {138, 300, 80, 25});
         break;
     case IndexHotLists:
@@ -195,7 +195,7 @@ void NewbieHelpView::setNewbieHelpComponent()
         single(tap, {280, 40}, {260, 22, 60, 40}, QStringLiteral("填写修改完记得保存哦"), {210, 50, 100, 200});
         break;
     case WatchListOrder:
-        single(QStringLiteral("NH_Gesture_UpOrDown"), {280, 20}, {0, 64, W, 50},
+        single(UpOrDownPicture, {280, 20}, {0, 64, W, 50},
                QStringLiteral("按住拖动\n调整股票排序"), {100, 100, 120, 100});
         break;
     case StockCompanyData:
@@ -212,7 +212,7 @@ void NewbieHelpView::setNewbieHelpComponent()
         break;
     case StockIntraday:
         m_coachMarks = {
-            mark(rounded, QStringLiteral("NH_Gesture_Left"), {125, 220}, {0, 0, 0, 0},
+            mark(rounded, SwipeLeftPicture, {125, 220}, {0, 0, 0, 0},
                  QStringLiteral("滑屏切换K线,资料等"), {0, 315, W, 30}),
             mark(rounded, rotation, {84, 165}, {80, H - 101, 0, 0}, QStringLiteral("横屏有更多个股信息"),
                  {0, 330, W, 20}),
@@ -225,9 +225,9 @@ void NewbieHelpView::setNewbieHelpComponent()
         m_coachMarks = {
             mark(rounded, tap, {W / 2 + 50, 120}, {0, 20, W, 150}, QStringLiteral("长按可查看某K线详情"),
                  {W / 2 - 30, 200, 200, 30}),
-            mark(rounded, QStringLiteral("NH_Gesture_LeftOrRight"), {W / 2 + 25, 120}, {0, 20, W, 150},
+            mark(rounded, PinchPicture, {W / 2 + 25, 120}, {0, 20, W, 150},
                  QStringLiteral("用两根手指缩放K线"), {W / 2 - 20, 200, 180, 30}),
-            mark(rounded, QStringLiteral("NH_Gesture_Right"), {W / 2 + 25, 120}, {0, 20, W, 150},
+            mark(rounded, DragRightPicture, {W / 2 + 25, 120}, {0, 20, W, 150},
                  QStringLiteral("拖动K线"), {W / 2, 200, 160, 30}),
         };
         goToCoachMarkIndexed(0);

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QRectF>
 #include <QSizeF>
+#include <QString>
 #include <QWidget>
 
 class QLabel;
@@ -58,6 +59,14 @@ public:
     static constexpr double DefaultCutoutRadius = 2.0;
     static constexpr double CaptionFadeSeconds = 0.3;
     static constexpr double DismissSeconds = 0.5;
+    // The gesture pictures of the marks, white on transparent, placed by their top left corner.
+    static inline const QString TapPicture = QStringLiteral("NH_Gesture_Tap");
+    static inline const QString RotationPicture = QStringLiteral("NH_Phone_Rotation");
+    static inline const QString PullDownPicture = QStringLiteral("NH_Gesture_Down");
+    static inline const QString UpOrDownPicture = QStringLiteral("NH_Gesture_UpOrDown");
+    static inline const QString SwipeLeftPicture = QStringLiteral("NH_Gesture_Left");
+    static inline const QString PinchPicture = QStringLiteral("NH_Gesture_LeftOrRight");
+    static inline const QString DragRightPicture = QStringLiteral("NH_Gesture_Right");
 
     explicit NewbieHelpView(QWidget *parent = nullptr);
     ~NewbieHelpView() override;

@@ -2,7 +2,8 @@
 // child process on the offscreen platform, started with the stand-in inside it as --standin seeds
 // it, signed in as the first demo account, the screen opened with --open, left until its first
 // requests are answered (--exit-when-shown), and ended. A crash, a sanitizer report, an unknown
-// screen or one of Qt's warnings about a broken call fails the screen's case.
+// screen, one of Qt's warnings about a broken call or a picture the screen asked the bundle for and
+// the bundle lacks fails the screen's case.
 #include "support/WidgetHelpers.h"
 
 #include <QCoreApplication>
@@ -40,7 +41,9 @@ QProcessEnvironment childEnvironment(const QString &home)
     env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     // Qt's own platform chatter is no fault of a screen; its warnings about our calls are.
-    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.qpa.*=false;qt.multimedia.*=false"));
+    // The bundle names every picture it was asked for and lacks.
+    env.insert(QStringLiteral("QT_LOGGING_RULES"),
+               QStringLiteral("qt.qpa.*=false;qt.multimedia.*=false;qmx.platform.bundle.info=true"));
     // The leak checker's report at the end would be the whole program's, not the screen's (the
     // test programs check leaks case by case); every other sanitizer report stops the program.
     env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
@@ -175,6 +178,30 @@ QStringList faultLines(const QString &err)
     return lines;
 }
 
+// The pictures the program asked the bundle for and did not find, as the bundle names them.
+QStringList missingPictures(const QString &err)
+{
+    static const QRegularExpression missing(QStringLiteral("no bundle picture named \"([^\"]*)\""));
+    QStringList names;
+    auto it = missing.globalMatch(err);
+    while (it.hasNext()) {
+        const QString name = it.next().captured(1);
+        if (!names.contains(name))
+            names.append(name);
+    }
+    return names;
+}
+
+TEST(ScreenSmokeOutput, NamesThePicturesTheBundleLacks)
+{
+    const QString err = QStringLiteral("QMXquillmarsh: qmx.platform.bundle: no bundle picture named \"a_png\"\n"
+                                       "something else\n"
+                                       "QMXquillmarsh: qmx.platform.bundle: no bundle picture named \"b.png\"\n"
+                                       "QMXquillmarsh: qmx.platform.bundle: no bundle picture named \"a_png\"\n");
+    EXPECT_EQ(missingPictures(err), (QStringList{QStringLiteral("a_png"), QStringLiteral("b.png")}));
+    EXPECT_TRUE(missingPictures(QStringLiteral("QMXquillmarsh: a picture was drawn\n")).isEmpty());
+}
+
 class ScreenSmoke : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ScreenSmoke, OpensSignedInAgainstTheStandinAndCloses)
@@ -197,6 +224,9 @@ TEST_P(ScreenSmoke, OpensSignedInAgainstTheStandinAndCloses)
     const QStringList faults = faultLines(run.err);
     EXPECT_TRUE(faults.isEmpty()) << screen.toStdString() << ": " << faults.size() << " fault line(s):\n"
                                   << faults.join(QLatin1Char('\n')).toStdString() << "\n" << said;
+    const QStringList pictures = missingPictures(run.err);
+    EXPECT_TRUE(pictures.isEmpty()) << screen.toStdString() << " asked the bundle for pictures it lacks: "
+                                    << pictures.join(QStringLiteral(", ")).toStdString();
 }
 
 std::string caseName(const ::testing::TestParamInfo<std::string> &info)

@@ -164,6 +164,38 @@ TEST_F(CommunityStoreTest, TheSeedIsADozenPostersAndTenDaysOfBelievablePosts)
     }
 }
 
+// A poster's avatar on the board is the address the user's own record gives (the sign-in's): the
+// account's own picture, else its drawn face.
+TEST_F(CommunityStoreTest, PostersHaveTheFacesTheyHaveInEveryOtherList)
+{
+    const QVariantList posts =
+        list("squareSearch", {{"method", "getSquare"}, {"userId", "10001"}, {"updateTime", ""}, {"num", "20"}});
+    ASSERT_FALSE(posts.isEmpty());
+    int drawn = 0;
+    for (const QVariant &v : posts) {
+        const QVariantMap post = v.toMap();
+        const QString id = post.value("userId").toString();
+        const std::optional<StandinAccount> a = m_accounts->account(id);
+        ASSERT_TRUE(a) << id.toStdString();
+        EXPECT_EQ(post.value("headurl").toString(),
+                  a->userRecord(m_server.httpPort()).value("headurl").toString())
+            << id.toStdString();
+        if (a->headurl.isEmpty()) {
+            ++drawn;
+            EXPECT_TRUE(post.value("headurl").toString().contains("/qmx/user/face.do?id=" + id))
+                << post.value("headurl").toString().toStdString();
+        }
+    }
+    EXPECT_GT(drawn, 0);
+    // A user's page shows the same face.
+    const QVariantMap page = askSquare("squareUser", {{"method", "getSquareTaInfo"}, {"userId", "10001"}, {"taUid", "10006"}});
+    ASSERT_TRUE(page.value("success").toBool());
+    const std::optional<StandinAccount> other = m_accounts->account("10006");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(page.value("squareUser").toMap().value("headurl").toString(),
+              other->userRecord(m_server.httpPort()).value("headurl").toString());
+}
+
 TEST_F(CommunityStoreTest, FavouritesPagePastTwentyWithoutGapOrRepeat)
 {
     const QVariantList all = walk([&](const QVariantMap *last) {
