@@ -62,9 +62,9 @@ QString ElidedLabel::wrappedText(int room, bool *elided) const
             const QString rest = whole.mid(line.textStart());
             QString last = rest;
             last.replace(QLatin1Char('\n'), QLatin1Char(' '));
-            const QString shown = fontMetrics().elidedText(last, Qt::ElideRight, room);
-            more = shown != last;
-            lines << shown;
+            const QString tail = fontMetrics().elidedText(last, Qt::ElideRight, room);
+            more = tail != last;
+            lines << tail;
             break;
         }
         QString part = whole.mid(line.textStart(), line.textLength());
