@@ -257,7 +257,7 @@ TEST_F(ProfileSubScreensTest, AnEmptyProfessionIsRefusedAndBackChangesNothing)
 TEST_F(ProfileSubScreensTest, OpenedWithoutTheEditorThePickerTicksTheSignedInUsersProfessions)
 {
     editorWith([](StandinAccount &a) { a.profession = QStringLiteral("银行;教师;"); });
-    QMXCache::shareQMXCache().removeParamFromModelDictionary(myhome::MyHomeDict, myhome::UserKey);
+    QMXCache::shareQMXCache().removeParamFromModelDictionary(MyHomeDict, myhome::UserKey);
     ASSERT_FALSE(myhome::workingCopy());
     auto *picker = open<SelectVocationViewController>(QStringLiteral("SelectVocationViewController"));
     ASSERT_NE(picker, nullptr);
