@@ -163,7 +163,9 @@ TEST_F(HomeScreenTest, LongTitlesEndInAnEllipsisBesideTheirTime)
 {
     const QString longRow = QStringLiteral("上海浦东发展银行股份有限公司（600000）+4.33%");
     const QString longText = QStringLiteral("浦发银行今日放量上涨，收盘12.34元，成交额较上一交易日明显放大，"
-                                            "银行板块整体走强，多只个股创出阶段新高，北向资金连续三日净买入。");
+                                            "银行板块整体走强，多只个股创出阶段新高，北向资金连续三日净买入。"
+                                            "分析人士认为，随着经济数据回暖，低估值的银行股仍有修复空间，但短期涨幅较大，"
+                                            "追高需谨慎。");
     const QVariantList cardRows{QVariantMap{{"title", longRow}, {"content", longText}, {"msgTime", "20260313153000"}},
                                 QVariantMap{{"title", "万科A（000002）-3.10%"}, {"content", "收盘8.02元"},
                                             {"msgTime", "20260313153000"}}};
@@ -208,7 +210,10 @@ TEST_F(HomeScreenTest, LongTitlesEndInAnEllipsisBesideTheirTime)
         for (const QString &line : lines)
             EXPECT_LE(content->fontMetrics().horizontalAdvance(line), content->width()) << line.toStdString();
         if (r.elided) {
-            EXPECT_EQ(lines.size(), 2) << content->shownText().toStdString();
+            // Every line the row holds is used before the text is shortened.
+            EXPECT_EQ(lines.size(), (content->height() + content->fontMetrics().leading()) / content->fontMetrics().lineSpacing())
+                << content->shownText().toStdString();
+            EXPECT_GE(lines.size(), 2);
             EXPECT_TRUE(lines.last().endsWith(QStringLiteral("…"))) << content->shownText().toStdString();
             EXPECT_TRUE(r.text.startsWith(lines.first())) << lines.first().toStdString();
         } else {
