@@ -14,7 +14,7 @@ inline constexpr QColor valueText(136, 136, 136);
 inline constexpr QColor titleText(51, 51, 51);
 inline constexpr QColor listBackground(239, 239, 244);
 // The profession groups: grey names, a grey line under each at 0.2.
-inline constexpr QColor groupText(136, 136, 136);
+inline constexpr QColor groupText(102, 102, 102);
 inline constexpr QColor groupLine(128, 128, 128, 51);
 // The mask under the place and date pickers (faded to 0.5 when they show).
 inline constexpr QColor sheetMask(0, 0, 0);

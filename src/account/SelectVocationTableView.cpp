@@ -168,7 +168,8 @@ QWidget *SelectVocationTableView::viewForHeaderInSection(ui::TableView *, int se
     auto *disclosure = new VocationDisclosure(header);
     disclosure->setObjectName(QStringLiteral("disclosure"));
     ui::setTag(disclosure, DisclosureTag);
-    disclosure->setGeometry(302, 14, 11, 11);
+    // Centred on the group name's line.
+    disclosure->setGeometry(302, 16, 11, 11);
     ui::setTransform(disclosure, vocationTurn(m_itemList.value(section).isSelected));
     auto *button = new QPushButton(header);
     button->setObjectName(QStringLiteral("groupButton"));

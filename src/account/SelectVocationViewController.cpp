@@ -68,7 +68,10 @@ void SelectVocationViewController::viewDidLoad()
     QMXBaseViewController::viewDidLoad();
     observeKeyboard(true);
     m_user = myhome::workingCopy();
-    m_textField->setText(m_user ? m_user->profession : QString());
+    // Opened without the profile editor's working copy, the picker starts from the signed-in
+    // user's own profession, so that what he chose before shows ticked.
+    const QMXUser *me = user();
+    m_textField->setText(m_user ? m_user->profession : (me ? me->profession : QString()));
     m_vocationTableView->setSvDelegate(this);
     m_vocationTableView->checkIfSelected(m_textField->text());
 }

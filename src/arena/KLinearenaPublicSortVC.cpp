@@ -28,6 +28,7 @@ namespace {
 constexpr int SesWidth = 206;
 constexpr int DetailX = 218;
 constexpr int DetailWidth = KLinearenaPublicSortVC::Width - DetailX - 6;
+constexpr int WinsGap = 8; // between a row's win count and its replay key
 
 QLabel *plainLabel(QWidget *parent, const QRect &frame, double size, const QColor &color,
                    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, bool bold = false)
@@ -88,7 +89,9 @@ public:
         ui::setTag(avatar, 101);
         name = plainLabel(content, QRect(92, 0, 140, KLinearenaPublicSortVC::RankRowHeight), 14, text, Qt::AlignLeft | Qt::AlignVCenter, own);
         ui::setTag(name, 102);
-        wins = plainLabel(content, QRect(236, 0, 56, KLinearenaPublicSortVC::RankRowHeight), 13, gold, Qt::AlignRight | Qt::AlignVCenter);
+        // The count ends clear of the replay key beside it.
+        wins = plainLabel(content, QRect(DetailWidth - 52 - WinsGap - 56, 0, 56, KLinearenaPublicSortVC::RankRowHeight), 13, gold,
+                          Qt::AlignRight | Qt::AlignVCenter);
         ui::setTag(wins, 103);
         replay = arenaviews::button(content, QRect(DetailWidth - 52, 10, 46, 26), QStringLiteral("kline_buy_btn_bg"), QStringLiteral("回放"));
         replay->setFont(ui::systemFont(12, true));

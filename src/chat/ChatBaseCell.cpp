@@ -338,10 +338,15 @@ void ChatBaseCell::pictureDownloaded()
     const ui::IndexPath path = table->indexPathForCell(this);
     if (!path.isValid())
         return;
+    // A conversation read at its end stays at its end as the row grows.
+    const qreal visible = table->viewportSize().height();
+    const bool atEnd = table->contentOffset().y() + visible >= table->contentSize().height() - 1;
     table->reloadRows({path}, ui::TableView::RowAnimation::Fade);
     // The row's height follows the picture: the table asks every height again.
     table->beginUpdates();
     table->endUpdates();
+    if (atEnd)
+        table->setContentOffset(QPointF(table->contentOffset().x(), std::max<qreal>(0, table->contentSize().height() - visible)));
 }
 
 void ChatBaseCell::fillVoice()

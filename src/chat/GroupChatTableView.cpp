@@ -81,7 +81,7 @@ ChatTopicCell::ChatTopicCell(bool group)
     line->setPalette(lp);
 }
 
-QString ChatTopicCell::nameText(const ChatTopicItem &topic, bool group)
+QString ChatTopicCell::nameText(const ChatTopicItem &topic, bool group, bool spaceBeforeCount)
 {
     if (!group)
         return topic.name;
@@ -89,7 +89,7 @@ QString ChatTopicCell::nameText(const ChatTopicItem &topic, bool group)
     QString shown = names.mid(0, 3).join(QLatin1Char(','));
     if (names.size() >= 5)
         shown += QStringLiteral("...");
-    return QStringLiteral("%1 (%2)").arg(shown).arg(topic.count);
+    return (spaceBeforeCount ? QStringLiteral("%1 (%2)") : QStringLiteral("%1(%2)")).arg(shown).arg(topic.count);
 }
 
 void ChatTopicCell::setTopic(const ChatTopicItem &topic)
@@ -114,7 +114,7 @@ void ChatTopicCell::setTopic(const ChatTopicItem &topic)
         m_avatars.first()->showImageViewWithURL(topic.headurl, false, QString(), true);
         m_shown << topic.headurl;
     }
-    m_name->setText(nameText(topic, m_group));
+    m_name->setText(nameText(topic, m_group, m_spaceBeforeCount));
     m_content->setText(topic.chatContent);
     m_time->setText(VeDateUtil::dateFormatter(topic.createTime));
     m_unread->setVisible(!topic.isRead);

@@ -39,8 +39,11 @@ public:
     void setTopic(const ChatTopicItem &topic);
     bool isGroup() const { return m_group; }
     // The name line of a topic: a pair chat's name as it is; a group's first three names (with
-    // "..." from five names on) and the member count.
-    static QString nameText(const ChatTopicItem &topic, bool group);
+    // "..." from five names on) and the member count in brackets, after a space unless the count
+    // is to follow the names directly (the chat picker's rows).
+    static QString nameText(const ChatTopicItem &topic, bool group, bool spaceBeforeCount = true);
+    // Off: a group's count follows its names without a space. On at creation.
+    void setSpaceBeforeCount(bool on) { m_spaceBeforeCount = on; }
 
     QMXImageAndDownFile *avatar(int index) const { return m_avatars.value(index); }
     QLabel *nameLabel() const { return m_name; }
@@ -52,6 +55,7 @@ public:
 
 private:
     bool m_group = false;
+    bool m_spaceBeforeCount = true;
     QList<QMXImageAndDownFile *> m_avatars;
     QWidget *m_pane = nullptr;
     QLabel *m_name = nullptr;

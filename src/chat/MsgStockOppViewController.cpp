@@ -52,6 +52,8 @@ MsgStockOppCell::MsgStockOppCell(QWidget *parent) : ui::TableViewCell(Identifier
                             contentView());
     ui::setTag(m_content, 2);
     m_content->setLabelFont(ui::systemFont(MsgStockOppViewController::FontSize));
+    // Lines break between words: a stock's code in brackets stays whole.
+    m_content->setLineBreakMode(MsgStockOppViewController::LineBreakMode);
 }
 
 void MsgStockOppCell::fill(const Msg &msg, QObject *context, std::function<void(const QString &link)> linkTapped)
@@ -161,6 +163,7 @@ qreal MsgStockOppViewController::rowHeightForContent(const QString &content)
 {
     RCLabel label(QRect(kLabelX, kLabelY, LabelWidth, kMinLabelHeight));
     label.setLabelFont(ui::systemFont(FontSize));
+    label.setLineBreakMode(LineBreakMode);
     label.setComponentsAndPlainText(RCLabel::extractTextStyle(content.toHtmlEscaped()));
     const qreal h = label.optimumSize().height();
     return h < kMinLabelHeight ? kShortRowHeight : h + kRowExtra;

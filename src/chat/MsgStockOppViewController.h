@@ -49,6 +49,8 @@ class MsgStockOppViewController : public QMXBaseViewController,
                                   public QMXRefreshTableFooterDelegate {
     Q_OBJECT
 public:
+    // The rows break their lines between words (the label's word-wrap mode).
+    static constexpr int LineBreakMode = 0;
     static inline const QString FirstCursor = QStringLiteral("99999999999999");
     static inline const QString OwnTitle = QStringLiteral("TA的动态");
     static inline const QString NoUserTitle = QStringLiteral("TA的详细列表");

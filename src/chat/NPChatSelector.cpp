@@ -295,6 +295,7 @@ ui::TableViewCell *NPChatSelector::cellForRowAtIndexPath(ui::TableView *tableVie
     auto *cell = qobject_cast<ChatTopicCell *>(tableView->dequeueReusableCell(identifier));
     if (!cell)
         cell = new ChatTopicCell(group);
+    cell->setSpaceBeforeCount(false);
     ChatTopicItem shown = topic;
     // Nothing here is about unread chats.
     shown.isRead = true;

@@ -14,6 +14,10 @@ public:
     static constexpr int Width = 92;
     static constexpr int Height = 32;
 
+    // The title on a key of that colour: white or dark grey, whichever stands out more.
+    static constexpr QColor DarkTitle{34, 34, 34};
+    static QColor titleColor(const QColor &ground);
+
     TagItemView(const QString &title, const QColor &color, QWidget *parent = nullptr);
     QPushButton *button() const { return m_button; }
 

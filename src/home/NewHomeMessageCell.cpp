@@ -15,7 +15,7 @@ constexpr QColor kDivider(236, 236, 236);
 
 QLabel *label(QWidget *parent, int tag, int pixelSize, const QColor &colour, bool bold = false, bool elided = false)
 {
-    // One-line texts end in "…" rather than being cut inside a character.
+    // Texts end in "…" rather than being cut inside a character or below a line.
     auto *l = elided ? new ElidedLabel(parent) : new QLabel(parent);
     ui::setTag(l, tag);
     // Server texts are shown as they are, never read as markup.
@@ -43,7 +43,8 @@ NewHomeMessageCell::NewHomeMessageCell(bool headline, QWidget *parent)
 
     m_title = label(content, TitleTag, 15, kTitleText, true, true);
     m_time = label(content, TimeTag, 11, ui::colors::textSecondary, false, true);
-    m_content = label(content, ContentTag, 13, ui::colors::textSubdued);
+    // As many lines as the row holds, the last one ending in "…" when the text goes on.
+    m_content = label(content, ContentTag, 13, ui::colors::textSubdued, false, true);
     m_content->setWordWrap(true);
     m_content->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (headline) {

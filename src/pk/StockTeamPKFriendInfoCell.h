@@ -15,6 +15,8 @@ class StockTeamPKFriendInfoCell : public ui::TableViewCell {
 public:
     static inline const QString Identifier = QStringLiteral("FriendInfoCellIdentifier");
     static constexpr int Height = 66;
+    // Where the rate ends: left of the table's letter index (16 points) with a small gap.
+    static constexpr int RateRight = 320 - 16 - 6;
 
     static QString rateText(float rate);
     static QColor rateColor(float rate);

@@ -139,7 +139,9 @@ QWidget *RuzevodovirOptionMarkView::setOptionMarkViewByArray(const RuzevodovirQu
         number->setGeometry(0, 0, 21, 21);
         number->setAlignment(Qt::AlignCenter);
         number->setFont(ui::systemFont(14));
-        quiz::setTextColour(number, quiz::colors::text);
+        // As a style rule too: the playing screen styles its views, and a palette colour alone
+        // would not reach the screen there.
+        quiz::setRowTextColour(number, quiz::colors::text);
         QuizImageView *icon = markIcon(this, QRect(square->x() + 14, square->y() + 14, 14, 14), q.isAnswer);
         ui::setTag(icon, IconTagBase + int(i));
         lastRowTop = 3 + 31 * r;

@@ -11,6 +11,8 @@
 
 #include <QPushButton>
 
+#include <algorithm>
+
 StockTalkInfoController::StockTalkInfoController() = default;
 
 void StockTalkInfoController::viewDidLoad()
@@ -46,7 +48,12 @@ void StockTalkInfoController::readParams()
 void StockTalkInfoController::setOrderKey(const QString &text, const QString &picture)
 {
     m_rightPicture = picture;
-    PaperTitleBar::setPictureKey(rightButton(), text, picture, ui::colors::white);
+    QPushButton *key = rightButton();
+    PaperTitleBar::setPictureKey(key, text, picture, ui::colors::white);
+    // The key grows to the left for a longer title, keeping a margin inside its picture's rim.
+    const QRect frame = key->geometry();
+    const int width = std::max(KeyWidth, key->fontMetrics().horizontalAdvance(text) + 2 * KeyTextMargin);
+    key->setGeometry(frame.right() + 1 - width, frame.y(), width, frame.height());
 }
 
 void StockTalkInfoController::reqDataFinished(const QVariant &reply)

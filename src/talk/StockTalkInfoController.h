@@ -19,6 +19,9 @@ public:
     static inline const QString UnsubscribeText = QStringLiteral("取消订阅");
     static inline const QString SubscribePicture = QStringLiteral("stock_talk_btn3");
     static inline const QString UnsubscribePicture = QStringLiteral("stock_talk_btn5");
+    // The order key is at least this wide, and its title this far from either side.
+    static constexpr int KeyWidth = 56;
+    static constexpr int KeyTextMargin = 8;
 
     StockTalkInfoController();
 

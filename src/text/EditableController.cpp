@@ -49,7 +49,7 @@ EditableController::EditableController(QWidget *parent) : ui::ViewController(par
     m_textView->setBackgroundColor(ui::colors::white);
     m_textView->setPlaceHolder(PlaceHolder);
     m_countLabel = new QLabel(this);
-    m_countLabel->setGeometry(10, ui::metrics::titleBarHeight + 130, 300, 20);
+    placeCountLabel();
     m_countLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_countLabel->setFont(ui::systemFont(12));
     m_textView->setTextCountLabel(m_countLabel);
@@ -59,10 +59,19 @@ EditableController::EditableController(QWidget *parent) : ui::ViewController(par
         if (m_editing)
             rightButtonClicked();
     };
+    // The count stays under the box as the box grows with the text.
+    hooks.didChangeHeight = [this](HPGrowingTextView *, float) { placeCountLabel(); };
     m_textView->setDelegate(hooks);
 }
 
 EditableController::~EditableController() = default;
+
+void EditableController::placeCountLabel()
+{
+    // Below the box, right-aligned with it: never on its border.
+    const QRect box = m_textView->geometry();
+    m_countLabel->setGeometry(box.x(), box.bottom() + 1 + CountGap, box.width(), 20);
+}
 
 void EditableController::viewWillAppear(bool animated)
 {

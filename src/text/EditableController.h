@@ -25,6 +25,8 @@ public:
     static inline const QString EmptyToast = QStringLiteral("请输入内容");
     static inline const QString TooLongToast = QStringLiteral("输入内容超出60个字符数");
     static constexpr int ToastMs = 1500;
+    // The space between the box and the count under it.
+    static constexpr int CountGap = 4;
 
     explicit EditableController(QWidget *parent = nullptr);
     ~EditableController() override;
@@ -45,6 +47,8 @@ public:
     void viewWillDisappear(bool animated) override;
 
 private:
+    void placeCountLabel();
+
     EditableDelegate *m_delegate = nullptr;
     HPGrowingTextView *m_textView = nullptr;
     QLabel *m_countLabel = nullptr;

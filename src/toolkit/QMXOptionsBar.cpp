@@ -399,6 +399,7 @@ void QMXOptionsBar::optionButtonPressed(QAbstractButton *button)
     if (!label || label == m_previousLabel)
         return;
     ui::setTextColor(m_previousLabel, m_unSelectOptTextColor);
+    scrollOptionIntoView(label);
     moveGuideTo(label, true);
 }
 
@@ -411,7 +412,35 @@ void QMXOptionsBar::optionFromIndexInOptionsBar(qint64 index)
         return;
     ui::setTextColor(m_previousLabel, m_unSelectOptTextColor);
     m_previousLabel = label;
+    scrollOptionIntoView(label);
     moveGuideTo(label, false);
+}
+
+void QMXOptionsBar::scrollOptionIntoView(QLabel *label)
+{
+    // The option with its button's margin; the bar scrolls no further than needed and never past
+    // its content.
+    QMXScrollView *scroll = m_backgroundScrollView;
+    const QRectF option = guideFrameFor(frameOf(label));
+    const double halfD = double(m_nextBtnDistance / 2);
+    const QPointF offset = scroll->contentOffset();
+    const auto along = [](double start, double length, double viewStart, double viewLength, double contentLength) {
+        double target = viewStart;
+        if (start < viewStart)
+            target = start;
+        else if (start + length > viewStart + viewLength)
+            target = start + length - viewLength;
+        return qBound(0.0, target, qMax(0.0, contentLength - viewLength));
+    };
+    QPointF target = offset;
+    if (m_bIsOptsBarHorizontal)
+        target.setX(along(option.x() - halfD, option.width() + 2 * halfD, offset.x(), scroll->width(),
+                          scroll->contentSize().width()));
+    else
+        target.setY(along(option.y() - halfD, option.height() + 2 * halfD, offset.y(), scroll->height(),
+                          scroll->contentSize().height()));
+    if (target != offset)
+        scroll->setContentOffset(target, true);
 }
 
 void QMXOptionsBar::resetOptionsBar()

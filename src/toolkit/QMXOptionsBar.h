@@ -65,7 +65,8 @@ public:
     // Without a picture the next build puts in the default of the orientation.
     void setOptionsBarGuideImage(const StretchableImage &image);
 
-    // Chooses an option from code; the delegate is not told. An index without an option is ignored.
+    // Chooses an option from code and scrolls it into view; the delegate is not told. An index
+    // without an option is ignored.
     void optionFromIndexInOptionsBar(qint64 index);
     // Chooses option 0 and scrolls the bar back to its start.
     void resetOptionsBar();
@@ -108,6 +109,7 @@ private:
     double textWidth(const QString &text) const;
     QRectF guideFrameFor(const QRectF &labelFrame) const;
     void moveGuideTo(QLabel *label, bool tellDelegate);
+    void scrollOptionIntoView(QLabel *label);
     QFont optionFont() const;
 
     bool m_bIsOptsBarHorizontal = true;

@@ -1,5 +1,7 @@
 #include "vote/CheckInviteeViewController.h"
 
+#include "toolkit/ElidedLabel.h"
+
 #include "vote/RoraduroDict.h"
 #include "vote/RoraduroJsonParser.h"
 #include "vote/StockPickPalette.h"
@@ -13,6 +15,7 @@
 #include "platform/Palette.h"
 #include "toolkit/QMXImageAndDownFile.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -86,11 +89,16 @@ void CheckInviteeViewController::createInviteeHeadImage()
         tile.view->setGeometry(tile.frame.adjusted(0, 0, 0, 10));
         tile.picture = new QMXImageAndDownFile(QRect(2, 2, 60, 60), tile.view);
         tile.picture->showHeadImageViewWithURL(invitee.headUrl, true);
-        tile.name = new QLabel(invitee.name, tile.view);
-        tile.name->setTextFormat(Qt::PlainText);
-        tile.name->setGeometry(0, 60, 60, 20);
-        tile.name->setAlignment(Qt::AlignCenter);
-        tile.name->setFont(ui::systemFont(14));
+        auto *name = new ElidedLabel(tile.view);
+        tile.name = name;
+        name->setText(invitee.name);
+        name->setGeometry(0, 60, 60, 20);
+        name->setAlignment(Qt::AlignCenter);
+        // A long name shrinks down to NameMinimumFontSize and then ends in "…", never cut at its sides.
+        int size = NameFontSize;
+        while (size > NameMinimumFontSize && QFontMetrics(ui::systemFont(size)).horizontalAdvance(invitee.name) > name->width())
+            --size;
+        name->setFont(ui::systemFont(size));
         ui::setTextColor(tile.name, stockpick::colors::names);
         tile.name->setAttribute(Qt::WA_TranslucentBackground);
         tile.view->show();

@@ -42,6 +42,9 @@ public:
         QLabel *name = nullptr;
     };
     const QList<Tile> &tiles() const { return m_tiles; }
+    // The names' font size, and the smallest one a long name shrinks to before it is shortened.
+    static constexpr int NameFontSize = 14;
+    static constexpr int NameMinimumFontSize = 10;
 
 private:
     void reqGetInviteeFinished(const QVariant &reply);

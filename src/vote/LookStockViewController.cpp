@@ -1,5 +1,6 @@
 #include "vote/LookStockViewController.h"
 
+#include "platform/Palette.h"
 #include "vote/RoraduroDict.h"
 
 #include <QRegularExpression>
@@ -22,5 +23,7 @@ QString LookStockViewController::lookCode()
 QRect LookStockViewController::pageFrame() const
 {
     const int screenHeight = phoneRectScreen().isValid() ? phoneRectScreen().height() : height();
-    return QRect(0, 44, ui::metrics::screenWidth, screenHeight - 64);
+    // Under the title bar, down to the bottom of the screen.
+    const int top = ui::metrics::titleBarHeight;
+    return QRect(0, top, ui::metrics::screenWidth, screenHeight - top);
 }

@@ -403,6 +403,15 @@ TEST_F(PublicHomeTest, TheHistoryListsSessionsAndTheirRankingsWithTheOwnEntryFir
     EXPECT_EQ(own->reuseIdentifier(), KLinearenaPublicSortVC::RankMyCellId);
     EXPECT_EQ(tagged(own, 100)->text(), QString());
     EXPECT_EQ(tagged(own, 103)->text(), QStringLiteral("0 场"));
+    // The count's text ends clear of the replay key beside it.
+    {
+        QLabel *wins = tagged(own, 103);
+        QWidget *replay = ui::viewWithTag(own, 104);
+        ASSERT_NE(replay, nullptr);
+        const int textRight = wins->geometry().right();
+        EXPECT_LE(wins->fontMetrics().horizontalAdvance(QStringLiteral("99 场")), wins->width());
+        EXPECT_LT(textRight + 4, replay->geometry().left());
+    }
     ui::TableView *titles = sort->titleTableView();
     ui::TableViewCell *chosen = sort->cellForRowAtIndexPath(titles, ui::IndexPath::forRow(0, 0));
     ASSERT_NE(chosen, nullptr);

@@ -183,6 +183,14 @@ TEST_F(ChatList, RowsNameAndPictureTheirTopics)
         cell.setTopic(t);
         EXPECT_EQ(cell.nameLabel()->text(), c.nameLine);
         EXPECT_EQ(cell.nameLabel()->textFormat(), Qt::PlainText);
+        // The chat picker's rows put the count right after the names.
+        ChatTopicCell pickerCell(c.group);
+        pickerCell.setSpaceBeforeCount(false);
+        pickerCell.setTopic(t);
+        QString pickerLine = c.nameLine;
+        if (c.group)
+            pickerLine.replace(pickerLine.lastIndexOf(QStringLiteral(" (")), 2, QStringLiteral("("));
+        EXPECT_EQ(pickerCell.nameLabel()->text(), pickerLine);
         if (c.group) {
             EXPECT_EQ(cell.shownAvatars().size(), 4);
             EXPECT_FALSE(cell.shownAvatars().at(1).isEmpty());

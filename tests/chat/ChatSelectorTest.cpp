@@ -117,13 +117,24 @@ TEST_F(ChatSelectorTest, ThePickerShowsANewChatRowAndTheRecentChats)
     EXPECT_EQ(selector->heightForHeaderInSection(table, 1), NPChatSelector::RecentHeaderHeight);
     EXPECT_EQ(standin().lastRequest(QStringLiteral("viewallByPage")).field(QStringLiteral("end")), QStringLiteral("20"));
     // Rows by member count: a pair is a single row, a group the group row with its count.
+    int groups = 0;
     for (int i = 0; i < selector->tableData().size(); ++i) {
         auto *cell = qobject_cast<ChatTopicCell *>(selector->cellForRowAtIndexPath(table, ui::IndexPath(1, i)));
         ASSERT_NE(cell, nullptr);
         EXPECT_EQ(cell->isGroup(), selector->tableData().at(i).count >= 3);
         EXPECT_TRUE(cell->unreadMark()->isHidden());
+        // A group's count follows its names directly here (the chat list puts a space between).
+        const ChatTopicItem &topic = selector->tableData().at(i);
+        if (cell->isGroup()) {
+            const QString count = QStringLiteral("(%1)").arg(topic.count);
+            EXPECT_TRUE(cell->nameLabel()->text().endsWith(count)) << cell->nameLabel()->text().toStdString();
+            EXPECT_FALSE(cell->nameLabel()->text().endsWith(QLatin1Char(' ') + count)) << i;
+            EXPECT_EQ(cell->nameLabel()->text(), ChatTopicCell::nameText(topic, true, false)) << i;
+            ++groups;
+        }
         delete cell;
     }
+    EXPECT_GT(groups, 0); // the seeded chats include groups
     qmxtest::wait(50);
     qmxtest::screenshot(window(), QStringLiteral("chat_selector"));
 }

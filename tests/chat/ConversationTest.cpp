@@ -320,6 +320,11 @@ TEST_F(Conversation, OpensTheSeededChatWithEveryKind)
     qmxtest::wait(50);
     const ui::IndexPath last(0, int(table->chatDetailList().size()) - 1);
     EXPECT_NE(table->cellForRowAtIndexPath(last), nullptr);
+    // Pictures arriving later make their rows taller: the end stays in view, above the input bar.
+    qmxtest::wait(1500);
+    EXPECT_GE(table->contentOffset().y() + table->viewportSize().height(), table->contentSize().height() - 1);
+    const QRect tableInScreen(table->mapTo(chat, QPoint(0, 0)), table->size());
+    EXPECT_LE(tableInScreen.bottom(), chat->bottomBar()->geometry().top() - 1);
 }
 
 TEST_F(Conversation, PullsShowTenMoreStoredMessagesUntilAllAreShown)

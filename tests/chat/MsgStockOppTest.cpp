@@ -8,6 +8,9 @@
 #include "chat/MsgStockOppViewController.h"
 #include "market/KeyboardDB.h"
 #include "text/RCLabel.h"
+#include "text/TextLayoutCore.h"
+
+#include <QRegularExpression>
 
 #include <QLabel>
 #include <QPushButton>
@@ -194,6 +197,35 @@ TEST_F(StockHistory, KnownNamesBecomeLinksOnce)
     const qreal one = MsgStockOppViewController::rowHeightForContent(QStringLiteral("万科A"));
     EXPECT_GE(one, 60);
     EXPECT_GT(MsgStockOppViewController::rowHeightForContent(names.join(QLatin1Char(','))), one);
+}
+
+TEST_F(StockHistory, ACodeInBracketsIsNeverBrokenAcrossLines)
+{
+    const QStringList contents = {
+        QStringLiteral("五粮液(SZ000858),中国平安(SH601318)"),
+        QStringLiteral("贵州茅台(SH600519),五粮液(SZ000858),浦发银行(SH600000),万科A(SZ000002)"),
+        QStringLiteral("浦发银行(SH600000),银行(BK0401),中国平安(SH601318),五粮液(SZ000858)"),
+    };
+    static const QRegularExpression code(QStringLiteral("\\([A-Z]{2}[0-9A-Z]{4,6}\\)"));
+    for (const QString &content : contents) {
+        SCOPED_TRACE(content.toStdString());
+        Msg msg;
+        msg.msgTime = QStringLiteral("20261212141000");
+        msg.content = content;
+        msg.htmlContent = MsgStockOppViewController::filterStockNameWithContent(content);
+        MsgStockOppCell cell;
+        QObject context;
+        cell.fill(msg, &context, [](const QString &) {});
+        const richtext::TextLayoutCore &core = cell.contentLabel()->layoutCore();
+        ASSERT_EQ(core.text(), content);
+        ASSERT_GT(core.lines().size(), 1) << "the row runs over more than one line";
+        for (auto it = code.globalMatch(core.text()); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            EXPECT_EQ(core.lineForIndex(m.capturedStart()), core.lineForIndex(m.capturedEnd() - 1)) << m.captured().toStdString();
+        }
+        // The row is as high as its lines.
+        EXPECT_GE(MsgStockOppViewController::rowHeightForContent(content), core.size().height());
+    }
 }
 
 TEST_F(StockHistory, LinkTapsOpenTheStockOrNothing)

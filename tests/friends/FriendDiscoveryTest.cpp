@@ -20,6 +20,8 @@
 #include "friends/LoadMyFriendToDB.h"
 #include "friends/MyImpressionController.h"
 #include "friends/TagItemView.h"
+#include "friends/FriendsPalette.h"
+#include "support/Contrast.h"
 #include "platform/AddressBook.h"
 #include "platform/AlertView.h"
 #include "platform/SearchBar.h"
@@ -453,6 +455,25 @@ TEST_F(FriendDiscoveryTest, TagsMoveBetweenTheAreasWithinTheLimits)
     ASSERT_TRUE(qmxtest::waitFor([tags] { return tags->bReqFinished(); }, 10000));
     EXPECT_EQ(tags->myData().size(), 4);
     EXPECT_EQ(tags->tagData().size(), FriendDiscoveryStore::tags().size() - 4);
+}
+
+TEST_F(FriendDiscoveryTest, TagTitlesStandOutFromTheirKeys)
+{
+    auto *tags = openTags();
+    ASSERT_NE(tags, nullptr);
+    press(tagButton(tags, false, 0));
+    // A key in each area, as painted: its title's strongest pixel against the key's ground.
+    for (bool chosen : {true, false}) {
+        QPushButton *button = tagButton(tags, chosen, 0);
+        ASSERT_NE(button, nullptr) << chosen;
+        const QImage picture = button->grab().toImage();
+        const QColor ground = chosen ? friends::colors::tagChosen : friends::colors::tagOffered;
+        EXPECT_EQ(picture.pixelColor(6, 3).rgb(), ground.rgb()) << chosen;
+        const qmxtest::StrongestPixel title = qmxtest::strongestPixel(picture, picture.rect().adjusted(4, 4, -4, -4), ground);
+        EXPECT_GE(title.contrast, 4.5) << chosen << " " << title.color.name().toStdString();
+    }
+    for (const QColor &ground : {QColor(198, 198, 198), QColor(176, 127, 234), QColor(40, 40, 40), QColor(Qt::white)})
+        EXPECT_GE(qmxtest::contrastRatio(TagItemView::titleColor(ground), ground), 4.5) << ground.name().toStdString();
 }
 
 TEST_F(FriendDiscoveryTest, TheTagRepliesLimitsAndShapes)

@@ -162,7 +162,11 @@ TEST_F(HomeScreenTest, HeadlineRowsAreCutAfterFortyCharacters)
 TEST_F(HomeScreenTest, LongTitlesEndInAnEllipsisBesideTheirTime)
 {
     const QString longRow = QStringLiteral("上海浦东发展银行股份有限公司（600000）+4.33%");
-    const QVariantList cardRows{QVariantMap{{"title", longRow}, {"content", "收盘12.34元"}, {"msgTime", "20260313153000"}},
+    const QString longText = QStringLiteral("浦发银行今日放量上涨，收盘12.34元，成交额较上一交易日明显放大，"
+                                            "银行板块整体走强，多只个股创出阶段新高，北向资金连续三日净买入。"
+                                            "分析人士认为，随着经济数据回暖，低估值的银行股仍有修复空间，但短期涨幅较大，"
+                                            "追高需谨慎。");
+    const QVariantList cardRows{QVariantMap{{"title", longRow}, {"content", longText}, {"msgTime", "20260313153000"}},
                                 QVariantMap{{"title", "万科A（000002）-3.10%"}, {"content", "收盘8.02元"},
                                             {"msgTime", "20260313153000"}}};
     QVariantMap longCard = card(m_userId, "home_hq", "20260313153000", cardRows, "HotspotArticleVC");
@@ -187,6 +191,35 @@ TEST_F(HomeScreenTest, LongTitlesEndInAnEllipsisBesideTheirTime)
     EXPECT_LE(title->fontMetrics().horizontalAdvance(title->shownText()), title->width());
     EXPECT_LT(title->geometry().right(), time->geometry().left()) << "the columns stay apart";
     EXPECT_LE(time->fontMetrics().horizontalAdvance(time->text()), time->width());
+    // A text longer than the row's lines ends its last line in "…"; a short one is shown whole.
+    struct Row {
+        int row;
+        QString text;
+        bool elided;
+    };
+    for (const Row &r : {Row{0, longText, true}, Row{1, QStringLiteral("收盘8.02元"), false}}) {
+        ui::TableViewCell *rowCell = table->cellForRowAtIndexPath(ui::IndexPath(1, r.row));
+        ASSERT_TRUE(rowCell) << r.row;
+        auto *content = qobject_cast<ElidedLabel *>(ui::viewWithTag(rowCell, NewHomeMessageCell::ContentTag));
+        ASSERT_TRUE(content) << r.row;
+        EXPECT_EQ(content->text(), r.text) << r.row;
+        EXPECT_EQ(content->isElided(), r.elided) << r.row;
+        const QStringList lines = content->shownText().split(QLatin1Char('\n'));
+        EXPECT_LE(lines.size() * content->fontMetrics().lineSpacing(), content->height() + content->fontMetrics().leading())
+            << r.row;
+        for (const QString &line : lines)
+            EXPECT_LE(content->fontMetrics().horizontalAdvance(line), content->width()) << line.toStdString();
+        if (r.elided) {
+            // Every line the row holds is used before the text is shortened.
+            EXPECT_EQ(lines.size(), (content->height() + content->fontMetrics().leading()) / content->fontMetrics().lineSpacing())
+                << content->shownText().toStdString();
+            EXPECT_GE(lines.size(), 2);
+            EXPECT_TRUE(lines.last().endsWith(QStringLiteral("…"))) << content->shownText().toStdString();
+            EXPECT_TRUE(r.text.startsWith(lines.first())) << lines.first().toStdString();
+        } else {
+            EXPECT_EQ(content->shownText(), r.text);
+        }
+    }
     auto *header = table->findChild<ElidedLabel *>();
     ASSERT_TRUE(header);
     qmxtest::wait(100);

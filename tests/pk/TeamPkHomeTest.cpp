@@ -11,6 +11,7 @@
 #include "pk/StockTeamPKBegin.h"
 #include "pk/StockTeamPKCommentVC.h"
 #include "pk/StockTeamPKFriendInfoCell.h"
+#include "platform/TableView.h"
 #include "pk/StockTeamPKFriendsVC.h"
 #include "pk/StockTeamPKIndex.h"
 #include "pk/StockTeamPKIndexCell.h"
@@ -203,10 +204,21 @@ TEST(TeamPkFriends, RatesAreRedOnlyAboveZero)
         QColor colour;
     } const cases[] = {{-1.5f, "-1.50%", pk::colors::teamNoValue},
                        {0.f, "0.00%", pk::colors::teamNoValue},
-                       {2.f, "+2.00%", pk::colors::teamRise}};
+                       {2.f, "+2.00%", pk::colors::teamRise},
+                       {-14.95f, "-14.95%", pk::colors::teamNoValue},
+                       {114.95f, "+114.95%", pk::colors::teamRise}};
     for (const Case &c : cases) {
         EXPECT_EQ(StockTeamPKFriendInfoCell::rateText(c.rate), c.text);
         EXPECT_EQ(StockTeamPKFriendInfoCell::rateColor(c.rate), c.colour);
+        // The whole rate, "%" included, shows left of the table's letter index.
+        StockTeamPKFriendInfoCell cell;
+        VsGameUser user;
+        user.rate = c.rate;
+        cell.setFriend(user);
+        const QLabel *label = cell.rateLabel();
+        EXPECT_EQ(label->text(), c.text);
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << c.text.toStdString();
+        EXPECT_LT(label->geometry().right(), 320 - ui::TableView::sectionIndexWidth) << c.text.toStdString();
     }
 }
 

@@ -2,6 +2,9 @@
 // editor's working copy and tell it so.
 #include "account/MyHomeSelfDescribtionViewController.h"
 #include "account/SelectVocationViewController.h"
+#include "account/MyHomeModel.h"
+#include "core/QMXCache.h"
+#include "support/Contrast.h"
 #include "platform/Animation.h"
 #include "platform/SoftKeyboard.h"
 #include "platform/TableViewCell.h"
@@ -160,6 +163,18 @@ TEST_F(ProfileSubScreensTest, TicksAndTypedTextMakeTheProfession)
     QWidget *header = table->headerViewForSection(bank.section);
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(header->findChild<QLabel *>(QStringLiteral("groupName"))->text(), list->itemList().at(bank.section).sectionName);
+    // The group's name reads well on the white header, its disclosure centred on the name's line.
+    {
+        auto *groupName = header->findChild<QLabel *>(QStringLiteral("groupName"));
+        const QColor ground = header->palette().color(QPalette::Window);
+        EXPECT_GE(qmxtest::contrastRatio(groupName->palette().color(QPalette::WindowText), ground), 4.5);
+        QWidget *closed = ui::viewWithTag(header, SelectVocationTableView::DisclosureTag);
+        ASSERT_NE(closed, nullptr);
+        const double nameMiddle = groupName->geometry().y() + groupName->height() / 2.0;
+        const double disclosureMiddle = closed->geometry().y() + closed->height() / 2.0;
+        EXPECT_NEAR(disclosureMiddle, nameMiddle, 0.5);
+        EXPECT_NEAR(disclosureMiddle, SelectVocationTableView::HeaderHeight / 2.0, 1.0);
+    }
     qmxtest::tap(header->findChild<QPushButton *>(QStringLiteral("groupButton")));
     settle();
     EXPECT_EQ(table->numberOfRowsInSection(bank.section), list->itemList().at(bank.section).vocationArray.size());
@@ -237,6 +252,19 @@ TEST_F(ProfileSubScreensTest, AnEmptyProfessionIsRefusedAndBackChangesNothing)
     backToEditor();
     EXPECT_EQ(editor->workingUser()->profession, QStringLiteral("教师;"));
     EXPECT_FALSE(editor->isChanged());
+}
+
+TEST_F(ProfileSubScreensTest, OpenedWithoutTheEditorThePickerTicksTheSignedInUsersProfessions)
+{
+    editorWith([](StandinAccount &a) { a.profession = QStringLiteral("银行;教师;"); });
+    QMXCache::shareQMXCache().removeParamFromModelDictionary(MyHomeDict, myhome::UserKey);
+    ASSERT_FALSE(myhome::workingCopy());
+    auto *picker = open<SelectVocationViewController>(QStringLiteral("SelectVocationViewController"));
+    ASSERT_NE(picker, nullptr);
+    ASSERT_NE(picker->user(), nullptr);
+    EXPECT_EQ(picker->textField()->text(), picker->user()->profession);
+    EXPECT_EQ(picker->textField()->text(), QStringLiteral("银行;教师;"));
+    EXPECT_EQ(ticked(picker->vocationTableView()), (QStringList{QStringLiteral("教师"), QStringLiteral("银行")}));
 }
 
 TEST_F(ProfileSubScreensTest, TheTextBarRidesOnTheKeyboard)

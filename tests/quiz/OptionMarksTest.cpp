@@ -6,8 +6,11 @@
 #include "quiz/RuzevodovirPlayerView.h"
 
 #include "platform/View.h"
+#include "support/Contrast.h"
 #include "support/WidgetHelpers.h"
+#include "quiz/QuizPalette.h"
 
+#include <QImage>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -67,6 +70,32 @@ INSTANTIATE_TEST_SUITE_P(Grids, MarksGridTable,
                          ::testing::Values(GridCase{0, 32, {}}, GridCase{10, 34, QRect(286, 3, 28, 28)},
                                            GridCase{20, 65, QRect(286, 34, 28, 28)},
                                            GridCase{23, 96, QRect(69, 65, 28, 28)}));
+
+TEST(OptionMarksTest, NumbersAreWhiteOnTheSquaresInsideAStyledScreen)
+{
+    QuizDevice dev;
+    // The playing screen styles itself and its scroll view; the marks sit inside.
+    QWidget screen;
+    screen.setStyleSheet(QStringLiteral("QWidget{background:transparent}"));
+    auto *marks = new RuzevodovirOptionMarkView;
+    marks->setParent(&screen);
+    marks->setOptionMarkViewByArray(questions({1, 0, 2}), false, false);
+    screen.resize(320, 100);
+    screen.show();
+    for (const QString &n : {QStringLiteral("1"), QStringLiteral("3")}) {
+        QLabel *number = nullptr;
+        for (QLabel *l : marks->findChildren<QLabel *>())
+            if (l->text() == n)
+                number = l;
+        ASSERT_TRUE(number) << n.toStdString();
+        QImage picture(number->size(), QImage::Format_ARGB32);
+        picture.fill(quiz::colors::playingGround);
+        number->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+        const qmxtest::StrongestPixel digit = qmxtest::strongestPixel(picture, picture.rect(), quiz::colors::playingGround);
+        EXPECT_GE(digit.contrast, 4.5) << n.toStdString() << " " << digit.color.name().toStdString();
+        EXPECT_GT(qmxtest::relativeLuminance(digit.color), 0.5) << "light digits, " << digit.color.name().toStdString();
+    }
+}
 
 TEST(OptionMarksTest, UpdateChangesOnlyForKnownStates)
 {

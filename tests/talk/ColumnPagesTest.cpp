@@ -5,6 +5,7 @@
 
 #include "core/CommonUtil.h"
 #include "core/SqlQuery.h"
+#include "platform/Palette.h"
 #include "platform/SearchBar.h"
 #include "toolkit/QMXRefreshTableFooterView.h"
 #include "toolkit/QMXRefreshTableHeaderView.h"
@@ -16,6 +17,18 @@ namespace talktest {
 namespace {
 
 using Requests = StockTalkRoomRequests;
+
+// The order key holds its title with a margin at each side, and ends where the title bar's key does.
+::testing::AssertionResult orderKeyFits(StockTalkInfoController *page)
+{
+    const QPushButton *key = page->rightButton();
+    const int needed = key->fontMetrics().horizontalAdvance(key->text()) + 2 * StockTalkInfoController::KeyTextMargin;
+    if (key->width() < needed || key->width() < StockTalkInfoController::KeyWidth)
+        return ::testing::AssertionFailure() << key->text().toStdString() << ": " << key->width() << " < " << needed;
+    if (key->geometry().right() != ui::metrics::screenWidth - 9)
+        return ::testing::AssertionFailure() << "right edge at " << key->geometry().right();
+    return ::testing::AssertionSuccess();
+}
 
 // What the table told its screen.
 class TableCalls : public StockTalkInfoTableViewDelegate {
@@ -184,6 +197,7 @@ TEST_F(ColumnsFixture, AnotherUsersColumnPagesSubscribesAndEndsTheSubscription)
     EXPECT_TRUE(page->rightButton()->isEnabled());
     EXPECT_EQ(page->rightButton()->text(), StockTalkInfoController::SubscribeText);
     EXPECT_EQ(page->rightButtonPicture(), StockTalkInfoController::SubscribePicture);
+    EXPECT_TRUE(orderKeyFits(page));
     EXPECT_EQ(StockTalkSQLManager::selectTalkIssueSQL(QStringLiteral("301"), 0, 20).size(), 3) << "pages are stored";
 
     // Load-more, pull-down, an empty page.
@@ -222,6 +236,7 @@ TEST_F(ColumnsFixture, AnotherUsersColumnPagesSubscribesAndEndsTheSubscription)
     EXPECT_TRUE(page->bOrder());
     EXPECT_EQ(page->rightButton()->text(), QStringLiteral("取消订阅"));
     EXPECT_EQ(page->rightButtonPicture(), QStringLiteral("stock_talk_btn5.png"));
+    EXPECT_TRUE(orderKeyFits(page));
 
     // Ending it: refused keeps everything, done drops the stored issues.
     page->rightButtonClicked();
@@ -247,6 +262,7 @@ TEST_F(ColumnsFixture, ASubscribedColumnShowsTheEndKeyAndRefusalsAndFailuresSayS
     EXPECT_EQ(page->rightButton()->text(), QStringLiteral("取消订阅"));
     EXPECT_EQ(page->rightButtonPicture(), QStringLiteral("stock_talk_btn5"));
     EXPECT_TRUE(page->bOrder());
+    EXPECT_TRUE(orderKeyFits(page));
 
     // A failed pull-down: the toast, the edges ended, the rows and the key as they were.
     page->tableView()->refreshTableHeaderDidTriggerRefresh(page->tableView()->refreshTableView()->headerView());

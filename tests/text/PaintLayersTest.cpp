@@ -136,6 +136,15 @@ TEST(EditableConfirm, RefusesEmptyPlaceholderAndOverLongTexts)
         EXPECT_EQ(editor->growingTextView()->placeHolder(), QStringLiteral("输入内容..."));
         EXPECT_EQ(editor->growingTextView()->maxTextLimitCount(), 60);
         editor->growingTextView()->setText(c.text);
+        // The count stands under the box, clear of its border, and inside the screen.
+        {
+            const QRect box = editor->growingTextView()->geometry();
+            const QRect count = editor->countHintLbl()->geometry();
+            EXPECT_GT(count.top(), box.bottom() + 1);
+            EXPECT_EQ(count.right(), box.right());
+            EXPECT_LE(count.bottom(), editor->height());
+            EXPECT_LE(editor->countHintLbl()->fontMetrics().horizontalAdvance(editor->countHintLbl()->text()), count.width());
+        }
         editor->rightButtonClicked();
         if (c.toast.isEmpty()) {
             EXPECT_EQ(recorder.texts, QStringList{c.text});

@@ -270,6 +270,53 @@ TEST_F(OptionsBar, ResetChoosesTheFirstAndScrollsBack)
     EXPECT_TRUE(recorder.chosen.isEmpty());
 }
 
+TEST_F(OptionsBar, AChosenOptionIsScrolledIntoView)
+{
+    // The stock-pick vote's strip: its fifth option starts beyond the bar's right edge.
+    bar->setNextBtnDistance(25);
+    bar->setFontSize(14);
+    bar->setOriginOptsPos(QPointF(15, 15));
+    bar->setOptionsData({QStringLiteral("最新"), QStringLiteral("热门"), QStringLiteral("我发起的"),
+                         QStringLiteral("好友发起的"), QStringLiteral("我参与的")});
+    QMXScrollView *scroll = bar->backgroundScrollView();
+    const double contentWidth = scroll->contentSize().width();
+    ASSERT_GT(contentWidth, 320);
+    ASSERT_GT(QMXOptionsBar::frameOf(label(4)).right(), 320);
+
+    struct Case {
+        double startOffset;
+        int option;
+        bool byTap;
+        bool staysPut; // already wholly in view
+    };
+    const double end = contentWidth - 320;
+    const Case cases[] = {
+        {0, 4, false, false}, {0, 4, true, false}, {end, 0, false, false},
+        {end, 1, true, false}, {0, 1, false, true}, {end, 4, true, true},
+    };
+    for (const Case &c : cases) {
+        bar->resetOptionsBar();
+        ASSERT_TRUE(settled());
+        scroll->setContentOffset(QPointF(c.startOffset, 0));
+        if (c.byTap)
+            bar->optionButtonPressed(button(c.option));
+        else
+            bar->optionFromIndexInOptionsBar(c.option);
+        ASSERT_TRUE(settled());
+        ASSERT_TRUE(qmxtest::waitFor([&] { return !scroll->isScrollAnimating(); }));
+        const double x = scroll->contentOffset().x();
+        const QRectF text = QMXOptionsBar::frameOf(label(c.option));
+        EXPECT_GE(text.left(), x) << c.option << " " << c.startOffset;
+        EXPECT_LE(text.right(), x + 320) << c.option << " " << c.startOffset;
+        EXPECT_GE(x, 0) << c.option;
+        EXPECT_LE(x, end) << c.option;
+        EXPECT_EQ(scroll->contentOffset().y(), 0) << c.option;
+        if (c.staysPut)
+            EXPECT_EQ(x, c.startOffset) << c.option;
+        EXPECT_EQ(bar->previousLabel(), label(c.option)) << c.option;
+    }
+}
+
 TEST(OptionsBarVertical, ATallBarStacksItsOptions)
 {
     ui::setAnimationsEnabled(false);

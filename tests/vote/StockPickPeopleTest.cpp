@@ -7,6 +7,8 @@
 #include "toolkit/QMXHeadView.h"
 #include "toolkit/QMXImageAndDownFile.h"
 #include "vote/CheckInviteeViewController.h"
+#include "toolkit/ElidedLabel.h"
+#include "platform/Fonts.h"
 #include "vote/RoraduroVotersViewController.h"
 #include "vote/Screens.h"
 #include "vote/StockPickTexts.h"
@@ -319,6 +321,18 @@ TEST_F(StockPickPeopleTest, TheInviteesOfAnOwnVote)
         EXPECT_TRUE(tile.view->rect().contains(tile.name->geometry()));
         EXPECT_EQ(tile.name->text(), picks->nameOf(own.invitees.at(i)));
         EXPECT_FALSE(tile.picture->urlPath().isEmpty());
+        // The whole name where it fits at 14 points; a longer one smaller, down to 10, then shortened
+        // with "…": never cut at its sides.
+        auto *name = qobject_cast<ElidedLabel *>(tile.name);
+        ASSERT_TRUE(name);
+        const int size = name->font().pixelSize();
+        const int at14 = QFontMetrics(ui::systemFont(14)).horizontalAdvance(name->text());
+        EXPECT_EQ(size, at14 <= 60 ? 14 : std::max(10, size)) << name->text().toStdString();
+        EXPECT_GE(size, 10);
+        if (size > 10)
+            EXPECT_LE(QFontMetrics(ui::systemFont(size)).horizontalAdvance(name->text()), 60) << size;
+        EXPECT_LE(name->fontMetrics().horizontalAdvance(name->shownText()), name->width()) << name->text().toStdString();
+        EXPECT_EQ(name->isElided(), QFontMetrics(ui::systemFont(10)).horizontalAdvance(name->text()) > 60);
     }
     EXPECT_EQ(toastText(), "");
     QList<QMXImageAndDownFile *> pictures;

@@ -273,7 +273,8 @@ TEST_F(LookStockTest, OnlyAMarketCodeReachesTheChart)
         ASSERT_TRUE(look);
         ASSERT_TRUE(look->kLinePage());
         EXPECT_EQ(look->kLinePage()->fullcode(), c.shown);
-        EXPECT_EQ(look->kLinePage()->geometry(), QRect(0, 44, 320, look->phoneRectScreen().height() - 64));
+        // The page lies under the 64-point title bar and ends at the bottom of the screen.
+        EXPECT_EQ(look->kLinePage()->geometry(), QRect(0, 64, 320, look->phoneRectScreen().height() - 64));
         EXPECT_TRUE(roraduro::text(roraduro::StockCode).isNull());
         nav()->popViewController(false);
         nav()->finishTransition();
