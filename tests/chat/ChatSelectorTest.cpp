@@ -3,9 +3,11 @@
 #include "ConversationFixture.h"
 
 #include "chat/ChatServices.h"
+#include "chat/GroupChatTableView.h"
 #include "chat/NPChatSelector.h"
 #include "chat/OneToOneChat.h"
 #include "core/JsonWriter.h"
+#include "platform/ProgressHud.h"
 #include "toolkit/ChatPickerService.h"
 #include "toolkit/FriendListStore.h"
 #include "toolkit/FriendObjsSelector.h"

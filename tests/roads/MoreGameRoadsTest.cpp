@@ -19,6 +19,7 @@
 #include "paper/NPArticleCommentList.h"
 #include "paper/NewspaperImageCtrl.h"
 #include "paper/SubscribedNewPaperList.h"
+#include "platform/ActionSheet.h"
 #include "platform/ScrollView.h"
 #include "platform/View.h"
 #include "quiz/QAndARoomViewController.h"
