@@ -41,7 +41,7 @@ StockTeamPKFriendInfoCell::StockTeamPKFriendInfoCell(QWidget *parent) : ui::Tabl
     m_lost = label(c, 103, QRect(120, 36, 50, 18), 12, pk::colors::teamFall);
     m_points = label(c, 104, QRect(170, 36, 68, 18), 12, pk::colors::teamLevel3);
     // The rate ends left of the table's letter index along the right edge.
-    m_rate = label(c, 105, QRect(RateRight - 68, 36, 68, 20), 13, pk::colors::teamNoValue, true);
+    m_rate = label(c, 105, QRect(RateRight - 80, 36, 80, 20), 13, pk::colors::teamNoValue, true);
     m_rate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 

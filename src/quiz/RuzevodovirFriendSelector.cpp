@@ -49,7 +49,7 @@ void styleChip(QPushButton *chip)
     const QString path = platform::Bundle::imagePath(RuzevodovirFriendSelector::ChipImage);
     const QString color = ui::colors::css(quiz::colors::chipText);
     if (!path.isEmpty()) {
-        chip->setStyleSheet(QStringLiteral("QPushButton{border-image:url(%1);color:%2;padding:0px;}").arg(path, color));
+        chip->setStyleSheet(QStringLiteral("QPushButton{border-image:url(\"%1\");color:%2;padding:0px;}").arg(path, color));
     } else {
         // Without the artwork: a dark chip under the name's light blue, which reads on it.
         chip->setStyleSheet(QStringLiteral("QPushButton{background:%1;border:none;border-radius:4px;color:%2;padding:0px;}")

@@ -30,7 +30,7 @@ void showRateButton(QPushButton *button, const FriendData &row)
     button->setText(FriendStockIndexController::rateText(row));
     button->setProperty("imageName", picture);
     if (platform::Bundle::hasImage(picture)) {
-        button->setStyleSheet(QStringLiteral("QPushButton{color:white;border:none;border-image:url(%1);}")
+        button->setStyleSheet(QStringLiteral("QPushButton{color:white;border:none;border-image:url(\"%1\");}")
                                   .arg(platform::Bundle::imagePath(picture)));
         return;
     }

@@ -95,7 +95,7 @@ void styleNameButton(QPushButton *button)
     const QString path = platform::Bundle::imagePath(FriendObjsSelector::NameButtonImage);
     const QString color = ui::colors::css(ui::colors::friendNameText);
     if (!path.isEmpty()) {
-        button->setStyleSheet(QStringLiteral("QPushButton{border-image:url(%1);color:%2;padding:0px;}").arg(path, color));
+        button->setStyleSheet(QStringLiteral("QPushButton{border-image:url(\"%1\");color:%2;padding:0px;}").arg(path, color));
     } else {
         // Without the artwork: a dark chip under the name's light blue, which reads on it.
         button->setStyleSheet(QStringLiteral("QPushButton{background:%1;border:none;border-radius:4px;"

@@ -35,7 +35,7 @@ void styleReceiverButton(QPushButton *button)
 {
     const QString path = platform::Bundle::imagePath(ReceiversDisplayView::ReceiverImage);
     if (!path.isEmpty()) {
-        button->setStyleSheet(QStringLiteral("QPushButton{border-image:url(%1);color:%2;}")
+        button->setStyleSheet(QStringLiteral("QPushButton{border-image:url(\"%1\");color:%2;}")
                                   .arg(path, ui::colors::css(ui::colors::textPrimary)));
     } else {
         button->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid %3;border-radius:4px;}")

@@ -136,21 +136,26 @@ TEST_F(FriendRequestTest, EveryServerAnswerIsShownAndClosesAfterOneSecond)
     const QString me = demoUserId();
     const QString friendId = friend_index::friendsOf(*m_accounts, me).value(0);
     ASSERT_FALSE(friendId.isEmpty());
+    // Someone who is no friend and has not asked first (the second demo account has).
+    StandinAccount strangerAccount;
+    strangerAccount.userAccount = QStringLiteral("13700137000");
+    strangerAccount.name = QStringLiteral("路人甲");
+    const QString stranger = m_accounts->addAccount(strangerAccount);
     const struct {
         QString target;
         QByteArray canned; // empty: the stand-in's own route answers
         QString toast;
         bool recorded;
     } cases[] = {
-        {QStringLiteral("10002"), {}, QStringLiteral("好友请求已发送"), true},
-        {QStringLiteral("10002"), {}, QStringLiteral("已发送过好友请求，请等待对方验证"), false},
+        {stranger, {}, QStringLiteral("好友请求已发送"), true},
+        {stranger, {}, QStringLiteral("已发送过好友请求，请等待对方验证"), false},
         {me, {}, QStringLiteral("不能添加自己为好友"), false},
         {friendId, {}, QStringLiteral("你们已经是好友了"), false},
         {QStringLiteral("../10002/x"), {}, QStringLiteral("该用户不存在"), false},
-        {QStringLiteral("10002"), R"({"success":false})", RAAddFriendText::FailedText, false},
-        {QStringLiteral("10002"), R"({"success":"false","message":null})", RAAddFriendText::FailedText, false},
-        {QStringLiteral("10002"), R"({"success":true,"message":"<b>已发送</b>"})", QStringLiteral("<b>已发送</b>"), false},
-        {QStringLiteral("10002"), R"([1,2])", RAAddFriendText::FailedText, false},
+        {stranger, R"({"success":false})", RAAddFriendText::FailedText, false},
+        {stranger, R"({"success":"false","message":null})", RAAddFriendText::FailedText, false},
+        {stranger, R"({"success":true,"message":"<b>已发送</b>"})", QStringLiteral("<b>已发送</b>"), false},
+        {stranger, R"([1,2])", RAAddFriendText::FailedText, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.toast.toStdString());
@@ -179,7 +184,7 @@ TEST_F(FriendRequestTest, EveryServerAnswerIsShownAndClosesAfterOneSecond)
         settle();
     }
     ASSERT_FALSE(sentBy(me).isEmpty());
-    EXPECT_EQ(sentBy(me).first().other, QStringLiteral("10002"));
+    EXPECT_EQ(sentBy(me).first().other, stranger);
     EXPECT_EQ(sentBy(me).first().content, RAAddFriendText::DefaultNote);
 }
 

@@ -386,7 +386,9 @@ TEST_F(BaseScreenTest, LandscapePresentationUsesTheLandscapeStack)
     EXPECT_EQ(game->mainView(), game);
     game->rotationNavigationControllerToNormal();
     EXPECT_FALSE(root()->isRotation());
-    EXPECT_FALSE(m_delegate->window()->isStatusBarHidden());
+    // The landscape screen is still up, so the window stays turned and without its clock.
+    EXPECT_TRUE(m_delegate->window()->isLandscape());
+    EXPECT_TRUE(m_delegate->window()->isStatusBarHidden());
 
     // Two controllers: the landscape stack is dismissed, the window turns back.
     game->dismissModalLandscapeViewController();
@@ -394,6 +396,7 @@ TEST_F(BaseScreenTest, LandscapePresentationUsesTheLandscapeStack)
     ASSERT_TRUE(qmxtest::waitFor([&] { return m_delegate->navLandscape() == nullptr; }));
     EXPECT_EQ(nav()->presentedViewController(), nullptr);
     EXPECT_FALSE(m_delegate->window()->isLandscape());
+    EXPECT_FALSE(m_delegate->window()->isStatusBarHidden());
     EXPECT_EQ(stackNames(), QStringList{"ScreenA"});
 }
 

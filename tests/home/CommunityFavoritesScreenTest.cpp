@@ -333,7 +333,9 @@ TEST_F(CommunityFavoritesBoardTest, AnotherUsersFavouritesHaveNoEditButton)
     ASSERT_EQ(list->recordArray().size(), 20);
     EXPECT_FALSE(list->tvPlaza()->tableView()->isEditing());
     EXPECT_FALSE(platform::UserDefaults::standard().contains(list->saveKey())) << "another user's list is not kept";
-    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(QStringLiteral("getTalkFile")) >= 2; }, 10000));
+    // Pictures and the posters' drawn avatars on their way.
+    ASSERT_TRUE(qmxtest::waitFor(
+        [&] { return standin().requestCount(QStringLiteral("getTalkFile")) + standin().requestCount(QStringLiteral("face")) >= 2; }, 10000));
     qmxtest::wait(600);
     qmxtest::screenshot(screen, QStringLiteral("home_community_favourites_other_user"));
 }

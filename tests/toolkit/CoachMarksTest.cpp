@@ -234,8 +234,8 @@ TEST_F(CoachMarks, SingleMarkContentPerType)
         EXPECT_EQ(help->lblCaption()->text(), c.caption);
         EXPECT_EQ(help->lblCaption()->geometry(), c.captionFrame);
         EXPECT_EQ(help->guideImageView()->pos(), c.picture);
-        // The bundle has no gesture pictures here: the picture view stays empty.
-        EXPECT_TRUE(help->guideImageView()->pixmap().isNull());
+        // Every mark shows its gesture picture.
+        EXPECT_FALSE(help->guideImageView()->pixmap().isNull());
         EXPECT_EQ(help->lblCaption()->palette().color(QPalette::WindowText), QColor(0, 189, 255));
         EXPECT_EQ(help->lblCaption()->font().pixelSize(), 20);
         EXPECT_TRUE(help->lblCaption()->wordWrap());
