@@ -199,7 +199,11 @@ TEST_F(FriendRequestTest, WithoutATargetOrAServerTheNoteStays)
     EXPECT_FALSE(screen->isClosing());
     closeNow();
 
-    screen = openFor(QStringLiteral("10002"));
+    // Someone who is no friend and has not asked first (the second demo account has).
+    StandinAccount strangerAccount;
+    strangerAccount.userAccount = QStringLiteral("13700137000");
+    strangerAccount.name = QStringLiteral("路人甲");
+    screen = openFor(m_accounts->addAccount(strangerAccount));
     screen->textView()->setText(QStringLiteral("我是老王"));
     pointBaseUrlsAt(1);
     clearToast();
@@ -215,6 +219,7 @@ TEST_F(FriendRequestTest, WithoutATargetOrAServerTheNoteStays)
     pointBaseUrlsAt(standin().httpPort());
     send(screen);
     EXPECT_EQ(toastText(), QStringLiteral("好友请求已发送"));
+    ASSERT_FALSE(sentBy(demoUserId()).isEmpty());
     EXPECT_EQ(sentBy(demoUserId()).last().content, QStringLiteral("我是老王"));
 }
 
