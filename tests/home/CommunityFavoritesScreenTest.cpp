@@ -18,6 +18,7 @@
 #include "server/VoiceFileStore.h"
 #include "stock/StockForumPageFactory.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QWidget>
 
