@@ -32,6 +32,7 @@ command -v python3 >/dev/null || bash scripts/deps.sh python3
 # The configuration is made once; a source or header added later is picked up by re-running
 # CMake (its globs are CONFIGURE_DEPENDS), which `cmake -S -B` does cheaply.
 if [ ! -f "$BUILD/build.ninja" ]; then bash scripts/deps.sh; fi
+mkdir -p "$BUILD"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQMX_UNITY=OFF -DQMX_TESTS=ON \
   -DQMX_BENCH=ON -DCMAKE_AUTOGEN_ORIGIN_DEPENDS=OFF >"$BUILD.configure.log" 2>&1 \
   || { cat "$BUILD.configure.log" >&2; exit 2; }
