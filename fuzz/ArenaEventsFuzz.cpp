@@ -12,12 +12,6 @@
 #include "core/QMXBaseParserJson.h"
 #include "platform/NotificationCenter.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QHostAddress>
-#include <QTcpServer>
-#include <QTcpSocket>
-
 #include <cstdlib>
 
 namespace {
@@ -28,28 +22,7 @@ public:
     using QMXBaseSocket::readBytes;
 };
 
-QTcpServer *g_server = nullptr;
-
-void dropServerSide()
-{
-    while (g_server->hasPendingConnections()) {
-        QTcpSocket *peer = g_server->nextPendingConnection();
-        peer->abort();
-        delete peer;
-    }
-}
-
-bool waitFor(const std::function<bool()> &done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 5000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+fuzz::LoopbackServer *g_server = nullptr;
 
 // What the room does with one event.
 void readEvent(const platform::Notification &n, DrawKLine &chart)
@@ -78,9 +51,7 @@ void readEvent(const platform::Notification &n, DrawKLine &chart)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     fuzz::initApplication(argc, argv);
-    g_server = new QTcpServer;
-    if (!g_server->listen(QHostAddress::LocalHost, 0))
-        abort();
+    g_server = new fuzz::LoopbackServer;
     return 0;
 }
 
@@ -88,7 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 1)
         return 0;
-    quint32 cutSeed = data[0] | 0x100u;
     const QByteArray stream = fuzz::bytes(data + 1, size - 1);
     {
         DrawKLine chart(QRect(0, 0, 320, 240));
@@ -99,23 +69,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (n.object == &socket)
                 readEvent(n, chart);
         });
-        socket.initSocketWithHost(QStringLiteral("127.0.0.1"), g_server->serverPort());
-        if (!waitFor([&] { return socket.isConnected(); }))
+        socket.initSocketWithHost(QStringLiteral("127.0.0.1"), g_server->port());
+        if (!fuzz::waitFor([&] { return socket.isConnected(); }))
             abort(); // loopback must connect
-        qsizetype pos = 0;
-        while (pos < stream.size()) {
-            cutSeed = cutSeed * 1103515245u + 12345u;
-            const qsizetype len = qMin<qsizetype>(1 + ((cutSeed >> 16) & 63), stream.size() - pos);
-            socket.readBytes(stream.mid(pos, len));
-            pos += len;
-            if (socket.isClosed())
-                break;
-        }
+        fuzz::feedInPieces(stream, data[0], [&](const QByteArray &piece) {
+            socket.readBytes(piece);
+            return !socket.isClosed();
+        });
         platform::NotificationCenter::defaultCenter().removeObserver(&socket);
     }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-    dropServerSide();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    g_server->settle();
     return 0;
 }

@@ -8,12 +8,6 @@
 #include "core/QMXBaseParserJson.h"
 #include "net/QMXBaseSocket.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QHostAddress>
-#include <QTcpServer>
-#include <QTcpSocket>
-
 #include <cstdlib>
 
 namespace {
@@ -24,37 +18,14 @@ public:
     using QMXBaseSocket::readBytes;
 };
 
-QTcpServer *g_server = nullptr;
-
-void dropServerSide()
-{
-    while (g_server->hasPendingConnections()) {
-        QTcpSocket *peer = g_server->nextPendingConnection();
-        peer->abort();
-        delete peer;
-    }
-}
-
-bool waitFor(const std::function<bool()> &done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 5000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+fuzz::LoopbackServer *g_server = nullptr;
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     fuzz::initApplication(argc, argv);
-    g_server = new QTcpServer;
-    if (!g_server->listen(QHostAddress::LocalHost, 0))
-        abort();
+    g_server = new fuzz::LoopbackServer;
     return 0;
 }
 
@@ -64,7 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const int requests = data[0] & 7;
     const bool tickAfter = data[0] & 8;
-    quint32 cutSeed = data[1] | 0x100u;
     const QByteArray stream = fuzz::bytes(data + 2, size - 2);
 
     qint64 fakeNow = 0;
@@ -74,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FeedSocket socket;
         socket.setAutomaticTimer(false);
         socket.setClock([&fakeNow] { return fakeNow; });
-        socket.initSocketWithHost(QStringLiteral("127.0.0.1"), g_server->serverPort());
-        if (!waitFor([&] { return socket.isConnected(); }))
+        socket.initSocketWithHost(QStringLiteral("127.0.0.1"), g_server->port());
+        if (!fuzz::waitFor([&] { return socket.isConnected(); }))
             abort(); // loopback must connect
 
         for (int i = 0; i < requests; ++i) {
@@ -94,16 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                            });
         }
 
-        // Pieces of 1 to 64 bytes, from a small generator so that the seed picks the cuts.
-        qsizetype pos = 0;
-        while (pos < stream.size()) {
-            cutSeed = cutSeed * 1103515245u + 12345u;
-            const qsizetype len = qMin<qsizetype>(1 + ((cutSeed >> 16) & 63), stream.size() - pos);
-            socket.readBytes(stream.mid(pos, len));
-            pos += len;
-            if (socket.isClosed())
-                break;
-        }
+        fuzz::feedInPieces(stream, data[1], [&](const QByteArray &piece) {
+            socket.readBytes(piece);
+            return !socket.isClosed();
+        });
         if (tickAfter) {
             fakeNow += QMXBaseSocket::kRequestTimeoutMs;
             socket.onHeartBeatTimer();
@@ -117,9 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     volatile qsizetype keep = sink;
     (void)keep;
     // The socket's connection objects are deleted later; let them go now.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-    dropServerSide();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    g_server->settle();
     return 0;
 }

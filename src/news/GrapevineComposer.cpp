@@ -330,7 +330,10 @@ void GrapevineIssueMessage::sendBtnPressed()
         return;
     }
     m_sendBtn->setText(QStringLiteral("正在发布..."));
-    const auto [isNamed, type] = namedAndType(m_toFriends, m_toMarket);
+    // Plain copies rather than a structured binding: the lambda below captures them.
+    const std::pair<QString, QString> namedType = namedAndType(m_toFriends, m_toMarket);
+    const QString isNamed = namedType.first;
+    const QString type = namedType.second;
     const QString ids = m_toFriends ? m_userIds : QString();
     const QString names = m_toFriends ? m_friendField->text() : QString();
     const QString text = m_textView->text();

@@ -83,7 +83,12 @@ void SocketRemoteNotifications::onConnected()
 
 void SocketRemoteNotifications::onReadyRead()
 {
-    m_buffer += m_socket->readAll();
+    readBytes(m_socket->readAll());
+}
+
+void SocketRemoteNotifications::readBytes(const QByteArray &bytes)
+{
+    m_buffer += bytes;
     qsizetype end;
     while ((end = m_buffer.indexOf('\n')) >= 0) {
         QByteArray line = m_buffer.left(end);

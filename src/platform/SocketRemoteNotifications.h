@@ -39,6 +39,11 @@ public:
     // Scales the pauses before reconnecting (tests).
     void setRetryScale(double scale) { m_retryScale = scale; }
 
+protected:
+    // Takes bytes as they arrived from the connection (any piece of the stream) and hands every
+    // line they complete to the line reader.
+    void readBytes(const QByteArray &bytes);
+
 private:
     void connectNow();
     void onConnected();
