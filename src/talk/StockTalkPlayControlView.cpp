@@ -2,6 +2,7 @@
 
 #include "platform/Bundle.h"
 #include "platform/Fonts.h"
+#include "platform/Palette.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -19,9 +20,13 @@ QLabel *caption(QWidget *parent, int column, const QString &text)
     l->setGeometry(column * Column, CaptionTop, Column, 20);
     l->setAlignment(Qt::AlignCenter);
     l->setFont(ui::systemFont(12));
+    // As a style rule: the room's screen styles its views, and a palette colour alone would give
+    // way to its black there, unreadable on the dark bar.
+    const QColor colour(200, 200, 200);
     QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, QColor(200, 200, 200));
+    pal.setColor(QPalette::WindowText, colour);
     l->setPalette(pal);
+    l->setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; }").arg(ui::colors::css(colour)));
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return l;
 }
