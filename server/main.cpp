@@ -6,7 +6,8 @@
 // (a port it may not open, such as 80 for an ordinary user, is reported and left out); with it, one
 // port serves every base path (point the program at it with QMX_HTTP_PORT=N). The sockets default
 // to 8220 (quotes) and 23180 (K-line arena); 0 picks a free port. It prints the ports it listens
-// on and runs until it is stopped. A command line it does not understand ends it with the usage
+// on and runs until it is stopped: SIGTERM or SIGINT (Ctrl+C) ends it as a finished run does, its
+// servers closed, with exit status 0. A command line it does not understand ends it with the usage
 // and exit status 2; one it cannot serve (no HTTP port, or a socket port, could be opened) with
 // the reason and exit status 1.
 #include "MarketRoutes.h"
@@ -18,9 +19,14 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QTextStream>
 
+#include <csignal>
 #include <cstdio>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -59,6 +65,36 @@ void reportFailedPorts(const StandinServer &server, bool onePort)
                                      "or 0 for any)").arg(port)
                     : QStringLiteral("cannot listen on HTTP port %1 (left out; use --http-port N with "
                                      "QMX_HTTP_PORT=N to serve everything on one port)").arg(port));
+}
+
+// The stop signals reach the event loop through a socket pair: the handler only writes a byte to
+// it, and its reading end quits the application.
+int stopSockets[2] = {-1, -1};
+
+void onStopSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(stopSockets[1], &byte, 1);
+}
+
+// From here on SIGTERM and SIGINT quit the event loop (one that comes before it runs quits it as
+// soon as it does), so that main() returns and everything is closed and freed in order.
+bool quitOnStopSignals(QCoreApplication *app)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, stopSockets) != 0)
+        return false;
+    auto *notifier = new QSocketNotifier(stopSockets[0], QSocketNotifier::Read, app);
+    QObject::connect(notifier, &QSocketNotifier::activated, app, [notifier] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t read = ::read(stopSockets[0], &byte, 1);
+        notifier->setEnabled(false);
+        QCoreApplication::quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    return ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGINT, &action, nullptr) == 0;
 }
 
 } // namespace
@@ -103,6 +139,8 @@ int main(int argc, char **argv)
     ports.http = onePort ? QList<quint16>{httpPort} : StandinServer::rolePorts();
     qmxInitBundleData(); // the stock list of the simulated market
 
+    if (!quitOnStopSignals(&app))
+        say(QStringLiteral("cannot catch SIGTERM and SIGINT: a stop signal ends the program at once"));
     StandinServer server;
     if (!server.start(ports, !onePort)) {
         reportFailedPorts(server, onePort);

@@ -48,14 +48,15 @@ const QTextLayout &LongTextLabel::layoutFor(int width) const
     const QString &current = text();
     const QFont &currentFont = font();
     const Qt::Alignment horizontal = alignment() & Qt::AlignHorizontal_Mask;
-    if (m_layout && width == m_laidWidth && horizontal == m_laidAlignment && currentFont == m_laidFont
-        && current == m_laidText)
+    if (m_layout && width == m_laidWidth && m_maximumTextHeight == m_laidLimit && horizontal == m_laidAlignment
+        && currentFont == m_laidFont && current == m_laidText)
         return *m_layout;
 
     m_laidText = current;
     m_laidFont = currentFont;
     m_laidAlignment = horizontal;
     m_laidWidth = width;
+    m_laidLimit = m_maximumTextHeight;
     m_layout = std::make_unique<QTextLayout>(displayed(current), currentFont, this);
     QTextOption option(horizontal);
     option.setWrapMode(QTextOption::WordWrap);
@@ -67,16 +68,33 @@ const QTextLayout &LongTextLabel::layoutFor(int width) const
     const qreal leading = QFontMetricsF(currentFont, this).leading();
     qreal height = -leading;
     m_layout->beginLayout();
+    // Past the maximum height nothing is shown: the layout ends with the line that reaches it (a
+    // layout shapes its text line by line, so the rest is never shaped).
+    const bool limited = m_maximumTextHeight >= 0;
     for (QTextLine line = m_layout->createLine(); line.isValid(); line = m_layout->createLine()) {
         line.setLineWidth(width);
         height = std::ceil(height + leading);
         line.setPosition(QPointF(0, height));
         height += line.height();
+        if (limited && height >= m_maximumTextHeight)
+            break;
     }
     m_layout->endLayout();
     // No text takes no room, although the layout makes an empty line for it.
     m_laidHeight = m_layout->lineCount() > 0 && !current.isEmpty() ? int(std::ceil(height)) : 0;
+    if (limited)
+        m_laidHeight = std::min(m_laidHeight, m_maximumTextHeight);
     return *m_layout;
+}
+
+void LongTextLabel::setMaximumTextHeight(int height)
+{
+    height = std::max(-1, height);
+    if (height == m_maximumTextHeight)
+        return;
+    m_maximumTextHeight = height;
+    updateGeometry();
+    update();
 }
 
 bool LongTextLabel::paintsItself() const

@@ -24,8 +24,14 @@ public:
     explicit LongTextLabel(QWidget *parent = nullptr);
     ~LongTextLabel() override;
 
-    // The height of the text laid out `width` points wide (contents margins not included).
+    // The height of the text laid out `width` points wide (contents margins not included), at most
+    // the maximum text height.
     int textHeightForWidth(int width) const;
+    // A label that is never shown taller than `height` (its text is cut there) lays its text out
+    // only as far as that: the lines below are neither shaped nor measured. A negative height (the
+    // default) lays the whole text out.
+    void setMaximumTextHeight(int height);
+    int maximumTextHeight() const { return m_maximumTextHeight; }
     int heightForWidth(int width) const override;
     bool hasHeightForWidth() const override;
 
@@ -44,7 +50,9 @@ private:
     mutable QString m_laidText;
     mutable QFont m_laidFont;
     mutable Qt::Alignment m_laidAlignment;
+    int m_maximumTextHeight = -1;
     mutable int m_laidWidth = -1;
+    mutable int m_laidLimit = -1;
     mutable int m_laidHeight = 0;
 };
 

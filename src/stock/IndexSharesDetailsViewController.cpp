@@ -95,6 +95,8 @@ IndexSharesDetailsViewController::IndexSharesDetailsViewController(QWidget *pare
     m_lbText->setWordWrap(true);
     m_lbText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_lbText->setFont(ui::chineseFont(17));
+    // The panel shows at most this much of a text: the label lays out no further.
+    m_lbText->setMaximumTextHeight(kSharesMaxTextHeight);
     ui::setTextColor(m_lbText, ui::colors::f10Title);
     m_lbText->setGeometry(10, 76, kSharesTextWidth, 0);
 

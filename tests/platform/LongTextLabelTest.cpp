@@ -1,6 +1,7 @@
 // The long-text label draws and measures a word-wrapped plain text exactly as a QLabel does (the
 // same pixels, also for a part of it repainted alone, and the height QFontMetrics gives), and lays
-// it out again when its text, font or width changes.
+// it out again when its text, font or width changes; one with a maximum height shows the top of the
+// text as a label of that height does.
 #include "platform/ChineseFont.h"
 #include "platform/Fonts.h"
 #include "platform/LongTextLabel.h"
@@ -117,6 +118,32 @@ TEST(LongTextLabel, LaysOutAgainWhenTextFontOrWidthChanges)
 
     label.setText(QString());
     EXPECT_EQ(label.textHeightForWidth(kWidth), 0);
+}
+
+TEST(LongTextLabel, AMaximumHeightCutsTheTextAsTheLabelsBottomDoes)
+{
+    for (const Case &c : cases()) {
+        SCOPED_TRACE(c.what);
+        const int full = boundingHeight(c.font, c.text, kWidth);
+        ui::LongTextLabel label;
+        label.setMaximumTextHeight(full / 2);
+        prepare(label, c.font, c.text, full / 2);
+        EXPECT_EQ(label.textHeightForWidth(kWidth), full / 2);
+        EXPECT_EQ(label.heightForWidth(kWidth), full / 2);
+
+        // What is shown is the top of the whole text, as a plain label of that height shows it.
+        QLabel plain;
+        prepare(plain, c.font, c.text, full / 2);
+        EXPECT_TRUE(label.grab().toImage() == plain.grab().toImage());
+
+        // A limit the text does not reach changes nothing; no limit lays the whole text out again.
+        label.setMaximumTextHeight(full + 100);
+        EXPECT_EQ(label.textHeightForWidth(kWidth), full);
+        label.setMaximumTextHeight(full / 3);
+        EXPECT_EQ(label.textHeightForWidth(kWidth), full / 3);
+        label.setMaximumTextHeight(-1);
+        EXPECT_EQ(label.textHeightForWidth(kWidth), full);
+    }
 }
 
 TEST(LongTextLabel, ChineseFontPutsAChineseFaceFirst)

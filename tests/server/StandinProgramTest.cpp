@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include <csignal>
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -115,6 +117,27 @@ TEST(StandinProgram, HelpIsNoError)
         ASSERT_TRUE(program.waitForFinished(30000)) << option << " must not start serving";
         EXPECT_EQ(program.exitCode(), 0) << option;
         EXPECT_TRUE(program.readAllStandardOutput().contains("Usage: ")) << option;
+    }
+}
+
+TEST(StandinProgram, StopSignalsEndItCleanly)
+{
+    for (const int signal : {SIGTERM, SIGINT}) {
+        QProcess program;
+        Ports ports;
+        ASSERT_TRUE(startProgram(program, &ports)) << program.readAllStandardError().constData();
+        {
+            RawHttp http(ports.http);
+            ASSERT_TRUE(http.connectToServer());
+            ASSERT_EQ(http.get("/qmx/user/friend.do?method=getFriendList").status, 200);
+        }
+        ASSERT_EQ(::kill(pid_t(program.processId()), signal), 0);
+        ASSERT_TRUE(program.waitForFinished(30000)) << "signal " << signal;
+        const QByteArray err = program.readAllStandardError();
+        // Ended by main() returning (a leak found at exit would change the status), not by the signal.
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "signal " << signal;
+        EXPECT_EQ(program.exitCode(), 0) << "signal " << signal << "\n" << err.constData();
+        EXPECT_FALSE(err.contains("Sanitizer")) << err.constData();
     }
 }
 
