@@ -4,14 +4,13 @@
 //
 // Target: "pf" in 1 ms or less.
 //
-// The stock database is made from the committed stock list (QMX_STOCK_LIST, else data/stocks.csv of
-// this source tree), the same rows the bundle's copy holds.
+// The stock database is made from the stock list (QMX_STOCK_LIST, else the bundle's copy of
+// data/stocks.csv, which this program links), the same rows the bundle's database holds.
+#include "bundle/BundleData.h"
 #include "core/DatabaseSchema.h"
 #include "market/KeyboardDB.h"
 #include "market/StockListing.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 
@@ -27,7 +26,10 @@ QString stockListPath()
     const QString fromEnv = qEnvironmentVariable("QMX_STOCK_LIST");
     if (!fromEnv.isEmpty())
         return fromEnv;
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../data/stocks.csv"));
+    // Not a path made from this source's own name: the compiler cache may hand the compiler a
+    // relative one, which the script that runs the benchmarks from the project folder misreads.
+    qmxInitBundleData();
+    return QStringLiteral(":/bundle/stocks.csv");
 }
 
 KeyboardDB *store()
