@@ -5,11 +5,14 @@
 
 #include "ArenaStandinFixture.h"
 #include "HomePollRoutes.h"
+#include "platform/Fonts.h"
 #include "platform/NotificationCenter.h"
 #include "platform/TableViewCell.h"
 #include "platform/View.h"
 
+#include <QFontMetrics>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -161,6 +164,40 @@ TEST_F(LobbyTest, AFailedPageStepsBack)
     auto *title = qobject_cast<QLabel *>(ui::viewWithTag(lobby->cellForRowAtIndexPath(table, {0, rows + 1}), 3));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->textFormat(), Qt::PlainText);
+}
+
+TEST_F(LobbyTest, EveryLineOfTheParticipantsShowsOnItsRow)
+{
+    KlinearenaMain *lobby = openLobby();
+    ASSERT_NE(lobby, nullptr);
+    const int rows = int(lobby->klineArray().size());
+    const QStringList names = {QStringLiteral("江南价投"), QStringLiteral("短线小鹿"), QStringLiteral("老周看盘"),
+                               QStringLiteral("量化阿杰"), QStringLiteral("新手小白"), QStringLiteral("价值投资者"),
+                               QStringLiteral("趋势交易员"), QStringLiteral("波段高手"), QStringLiteral("长线持有人")};
+    QVariantList games;
+    for (int count : {1, 3, 5, 7, 9}) {
+        games << QVariantMap{{"klineArenaId", 900 + count}, {"name", "江南价投"}, {"title", "谁的K线眼力更好"},
+                             {"partNames", QStringList(names.mid(0, count)).join(QLatin1Char(','))}, {"isPart", 0}};
+    }
+    lobby->reqKlineFinished(QVariantMap{{"list", games}});
+    ASSERT_EQ(lobby->klineArray().size(), rows + games.size());
+    ui::TableView *table = lobby->reloadTableViewDate()->tableView();
+    int tallest = 0;
+    for (int row = rows; row < rows + games.size(); ++row) {
+        const int height = int(lobby->heightForRowAtIndexPath(table, {0, row}));
+        ui::TableViewCell *cell = lobby->cellForRowAtIndexPath(table, {0, row});
+        auto *parts = qobject_cast<QLabel *>(ui::viewWithTag(cell, 4));
+        ASSERT_NE(parts, nullptr);
+        SCOPED_TRACE(parts->text().toStdString());
+        EXPECT_TRUE(parts->text().startsWith(QStringLiteral("参与者:")));
+        // As high as its wrapped text, and inside the row.
+        EXPECT_GE(parts->height(), parts->heightForWidth(parts->width()));
+        EXPECT_LE(parts->geometry().bottom() + 1, height);
+        for (int tag : {2, 3})
+            EXPECT_LE(ui::viewWithTag(cell, tag)->geometry().bottom(), parts->y()) << "above the participants";
+        tallest = std::max(tallest, parts->heightForWidth(parts->width()));
+    }
+    EXPECT_GE(tallest, 3 * QFontMetrics(ui::systemFont(14)).height()) << "some rows wrap to three lines or more";
 }
 
 TEST_F(LobbyTest, TheDeveloperPanelOpensForTheNamedAccountsOnly)
