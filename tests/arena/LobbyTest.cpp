@@ -345,7 +345,26 @@ TEST_F(LobbyTest, PickingFriendsForANewGame)
         << standin().requestCount(QStringLiteral("viewFriendsWithCache")) << " "
         << QString::fromUtf8(QJsonDocument::fromVariant(home_poll::friendListOf(*accounts, userId, 1)).toJson()).toStdString();
     qmxtest::wait(300);
-    qmxtest::screenshot(picker, QStringLiteral("arena_select_friend"));
+    const QString shotPath = qmxtest::screenshot(picker, QStringLiteral("arena_select_friend"));
+    // Each name shows whole and light on the dark grid, as the friend list gives it.
+    const QImage shot(shotPath);
+    ASSERT_FALSE(shot.isNull());
+    for (KLineFriendIcon *icon : picker->icons()) {
+        QLabel *name = nullptr;
+        for (QLabel *l : icon->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+            name = l->text() == icon->name() ? l : name;
+        ASSERT_NE(name, nullptr);
+        SCOPED_TRACE(icon->name().toStdString());
+        EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->width());
+        EXPECT_LE(name->fontMetrics().height(), name->height() + 1);
+        EXPECT_EQ(name->visibleRegion().boundingRect(), name->rect());
+        const QRect onShot(name->mapTo(picker, QPoint(0, 0)), name->size());
+        int light = 0;
+        for (int y = onShot.top(); y <= onShot.bottom(); ++y)
+            for (int x = onShot.left(); x <= onShot.right(); ++x)
+                light += shot.pixelColor(x, y).lightness() > 160 ? 1 : 0;
+        EXPECT_GT(light, 20) << "the name is drawn light";
+    }
 
     // ten friends: two pages, the tenth at the top left of the second; "0", "1" and a non-number stay out
     QVariantList list;

@@ -52,6 +52,10 @@ TEST_P(MarksGridTable, TenSquaresARow)
     RuzevodovirOptionMarkView marks;
     EXPECT_EQ(marks.setOptionMarkViewByArray(questions(states), false, false), nullptr);
     EXPECT_EQ(marks.height(), c.height);
+    // The frame and every square lie inside the view, which fits the screen's width.
+    EXPECT_LE(marks.width(), 320);
+    for (QWidget *part : marks.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        EXPECT_TRUE(marks.rect().contains(part->geometry())) << part->geometry().x() << "+" << part->width();
     for (int i = 0; i < c.count; ++i) {
         auto *icon = dynamic_cast<QuizImageView *>(ui::viewWithTag(&marks, RuzevodovirOptionMarkView::IconTagBase + i));
         ASSERT_TRUE(icon) << i;

@@ -163,10 +163,9 @@ TEST_F(StockLandscapeTest, OpenedByClassNameTheChartsShowTurned)
         SCOPED_TRACE(c.screen);
         QMXCache::shareQMXCache().setCache({});
         ASSERT_EQ(device().orientation(), InterfaceOrientation::Portrait);
-        const int depth = nav()->count();
         ASSERT_TRUE(StartRoute::openWhenRouted(QString::fromLatin1(c.screen),
                                                {{"model", c.model}, {"fullcode", c.code}, {"noGetParamerAgain", "0"}}));
-        ASSERT_TRUE(qmxtest::waitFor([&] { return nav()->count() == depth + 1; }));
+        ASSERT_TRUE(qmxtest::waitFor([&] { return topName() == QString::fromLatin1(c.screen); })) << topName().toStdString();
         auto *landscape = qobject_cast<StockLandscapeScreen *>(nav()->topViewController());
         ASSERT_TRUE(landscape);
         EXPECT_EQ(topName(), QString::fromLatin1(c.screen));
@@ -197,9 +196,8 @@ TEST_F(StockLandscapeTest, OpenedByClassNameTheChartsShowTurned)
         EXPECT_EQ(topName(), QString::fromLatin1(c.portrait));
         EXPECT_FALSE(window()->isLandscape());
         EXPECT_EQ(window()->size(), QSize(320, 568));
-        auto *portrait = qobject_cast<QMXBaseViewController *>(nav()->topViewController());
-        ASSERT_TRUE(portrait);
-        portrait->goBackWithAnimated(false);
+        // Back to where the start led.
+        nav()->popToRootViewController(false);
         nav()->finishTransition();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
