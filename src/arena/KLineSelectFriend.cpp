@@ -63,9 +63,8 @@ KLineFriendIcon::KLineFriendIcon(const QRect &frame, FriendIconDelegate *delegat
     m_nameLabel->setGeometry(4, 6 + side, frame.width() - 8, 18);
     m_nameLabel->setFont(ui::systemFont(13));
     m_nameLabel->setAlignment(Qt::AlignCenter);
-    QPalette pal = m_nameLabel->palette();
-    pal.setColor(QPalette::WindowText, arena::colors::name);
-    m_nameLabel->setPalette(pal);
+    // In both roles: inside the grid's scrolling viewport a label draws its text in Text.
+    ui::setTextColor(m_nameLabel, arena::colors::name);
     m_nameLabel->setTextFormat(Qt::PlainText);
     m_checkBoxImageView = new QLabel(this);
     m_checkBoxImageView->setGeometry((frame.width() + side) / 2 - 10, side - 14, 20, 20);

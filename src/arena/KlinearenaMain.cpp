@@ -37,6 +37,9 @@ const QString MsgParamsModel = QStringLiteral("msg_params");
 constexpr int PanelWidth = 400;
 constexpr int PanelHeight = 236;
 constexpr int PartsWidth = 194;
+// The participants start where a row's extra height over their text ends, so that every line of
+// them shows; the name and the game's title share the band above.
+constexpr int PartsTop = 40;
 constexpr QColor PanelGround(250, 250, 250);
 constexpr QColor PanelText(60, 60, 60);
 constexpr QColor RowGround(30, 33, 43);
@@ -54,17 +57,17 @@ public:
         QWidget *content = contentView();
         avatar = new QMXHeadView(QRect(10, 10, 44, 44), content);
         ui::setTag(avatar, 1);
-        name = arenaviews::label(content, QRect(62, 8, 160, 18), 13, flatGround);
+        name = arenaviews::label(content, QRect(62, 4, 160, 18), 13, flatGround);
         name->setTextFormat(Qt::PlainText);
         ui::setTag(name, 2);
-        title = arenaviews::label(content, QRect(62, 26, 210, 20), 15, arena::colors::name, Qt::AlignLeft | Qt::AlignVCenter, true);
+        title = arenaviews::label(content, QRect(62, 21, 210, 20), 15, arena::colors::name, Qt::AlignLeft | Qt::AlignVCenter, true);
         title->setTextFormat(Qt::PlainText);
         ui::setTag(title, 3);
-        parts = arenaviews::label(content, QRect(62, 46, PartsWidth, 20), 14, flatGround, Qt::AlignLeft | Qt::AlignTop);
+        parts = arenaviews::label(content, QRect(62, PartsTop, PartsWidth, 20), 14, flatGround, Qt::AlignLeft | Qt::AlignTop);
         parts->setTextFormat(Qt::PlainText);
         parts->setWordWrap(true);
         ui::setTag(parts, 4);
-        time = arenaviews::label(content, QRect(224, 8, 150, 18), 11, flatGround, Qt::AlignRight | Qt::AlignVCenter);
+        time = arenaviews::label(content, QRect(224, 4, 150, 18), 11, flatGround, Qt::AlignRight | Qt::AlignVCenter);
         ui::setTag(time, 5);
         start = arenaviews::button(content, QRect(290, 30, 72, 30), QStringLiteral("kline_buy_btn_bg"), QStringLiteral("开始"));
         start->setFont(ui::systemFont(14));
@@ -81,7 +84,7 @@ public:
         name->setText(g.name);
         title->setText(g.title);
         parts->setText(partsText(g));
-        parts->setGeometry(62, 46, PartsWidth, std::max(20, int(height) - 52));
+        parts->setGeometry(62, PartsTop, PartsWidth, std::max(20, int(height) - PartsTop));
         time->setText(VeDateUtil::dateFormatter(g.createTime));
         const bool played = g.isPart == 1;
         start->setVisible(!played);

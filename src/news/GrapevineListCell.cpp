@@ -20,7 +20,17 @@
 namespace {
 
 constexpr int kLeft = 62;
-constexpr int kContentTop = 58;
+// Top to bottom the row holds the name, the stock, the content, the counts and the vote keys, all
+// on the card, which leaves 4 points free above and below: the row's extra height over the
+// content is just enough for them.
+constexpr int kNameTop = 10;
+constexpr int kStockTop = 31;
+constexpr int kContentTop = 50;
+constexpr int kCountsGap = 4;
+constexpr int kCountsHeight = 18;
+constexpr int kButtonsGap = 4;
+constexpr int kButtonHeight = 30;
+constexpr int kCardInset = 4;
 constexpr int kMaxContentHeight = 20000;
 
 QLabel *rowLabel(QWidget *parent, const QFont &font, const QColor &color, int tag)
@@ -60,7 +70,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        const QRect card = rect().adjusted(6, 4, -6, -4);
+        const QRect card = rect().adjusted(6, kCardInset, -6, -kCardInset);
         if (platform::Bundle::hasImage(GrapevineListCell::BackgroundPicture)) {
             p.drawPixmap(card, platform::Bundle::image(GrapevineListCell::BackgroundPicture, card.size()));
             return;
@@ -83,12 +93,12 @@ GrapevineListCell::GrapevineListCell(QWidget *parent) : ui::TableViewCell(Style:
     m_avatar = new QMXImageAndDownFile(QRect(12, 12, 40, 40), content);
     ui::setTag(m_avatar, AvatarTag);
     m_name = rowLabel(content, ui::systemFont(15, true), ui::colors::textPrimary, NameTag);
-    m_name->setGeometry(kLeft, 12, 140, 20);
+    m_name->setGeometry(kLeft, kNameTop, 140, 20);
     m_time = rowLabel(content, ui::systemFont(12), news::colors::rumourCount, TimeTag);
-    m_time->setGeometry(196, 12, 109, 20);
+    m_time->setGeometry(196, kNameTop, 109, 20);
     m_time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_stock = rowLabel(content, ui::systemFont(14), news::colors::rumourStock, StockTag);
-    m_stock->setGeometry(kLeft, 34, kContentWidth, 18);
+    m_stock->setGeometry(kLeft, kStockTop, kContentWidth, 18);
     m_content = rowLabel(content, ui::systemFont(kContentFontSize), ui::colors::textPrimary, ContentTag);
     m_content->setWordWrap(true);
     m_content->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -129,21 +139,24 @@ void GrapevineListCell::fill(const GrapevineComponent &item, bool votable)
     m_content->setText(item.content);
     m_content->setGeometry(kLeft, kContentTop, kContentWidth, h);
     m_time->setText(VeDateUtil::dateFormatter(item.time));
-    const int countsTop = kContentTop + h + 8;
+    const int row = rowHeight(item);
+    // The keys sit low on the card of a short rumour, right under the counts of a long one.
+    const int buttonsTop = std::max(kContentTop + h + kCountsGap + kCountsHeight + kButtonsGap,
+                                    row - kCardInset - kButtonsGap - kButtonHeight);
+    const int countsTop = std::max(kContentTop + h + kCountsGap, buttonsTop - kButtonsGap - kCountsHeight);
     m_true->setText(QStringLiteral("可信%1").arg(item.trueNum));
-    m_true->setGeometry(kLeft, countsTop, 80, 18);
+    m_true->setGeometry(kLeft, countsTop, 80, kCountsHeight);
     m_false->setText(QStringLiteral("不可信%1").arg(item.falseNum));
-    m_false->setGeometry(kLeft + 82, countsTop, 90, 18);
+    m_false->setGeometry(kLeft + 82, countsTop, 90, kCountsHeight);
     m_forward->setText(QStringLiteral("转发%1").arg(item.tcount));
-    m_forward->setGeometry(kLeft + 174, countsTop, 69, 18);
+    m_forward->setGeometry(kLeft + 174, countsTop, 69, kCountsHeight);
     m_forward->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    const int buttonsTop = std::max(countsTop + 24, rowHeight(item) - 45);
-    m_believe->setGeometry(kLeft, buttonsTop, 112, 30);
-    m_doubt->setGeometry(kLeft + 131, buttonsTop, 112, 30);
+    m_believe->setGeometry(kLeft, buttonsTop, 112, kButtonHeight);
+    m_doubt->setGeometry(kLeft + 131, buttonsTop, 112, kButtonHeight);
     m_believe->setEnabled(votable);
     m_doubt->setEnabled(votable);
     m_unread->setHidden(item.isRead);
-    m_card->setGeometry(0, 0, ui::metrics::screenWidth, rowHeight(item));
+    m_card->setGeometry(0, 0, ui::metrics::screenWidth, row);
 }
 
 GrapevineSearchView::GrapevineSearchView(QWidget *parent) : ui::TableViewCell(Style::Default, Identifier, parent)

@@ -38,6 +38,17 @@ private:
     QPointer<QWidget> m_host;
 };
 
+const char *const AboveOverlaysProperty = "qmxAboveOverlays";
+
+// Raises the children of `host` that stay above overlays over the one just raised.
+void raiseKeptAbove(QWidget *host)
+{
+    const auto children = host->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget *child : children)
+        if (isKeptAboveOverlays(child))
+            child->raise();
+}
+
 CoverKeeper *keeperOf(QWidget *overlay)
 {
     // No Q_OBJECT here, so findChildren<CoverKeeper *> would match any child.
@@ -94,7 +105,19 @@ QWidget *coverWithOverlay(QWidget *overlay, QWidget *host)
     overlay->setGeometry(host->rect());
     overlay->raise();
     overlay->show();
+    raiseKeptAbove(host);
     return host;
+}
+
+void keepAboveOverlays(QWidget *widget)
+{
+    if (widget)
+        widget->setProperty(AboveOverlaysProperty, true);
+}
+
+bool isKeptAboveOverlays(const QWidget *widget)
+{
+    return widget && widget->property(AboveOverlaysProperty).toBool();
 }
 
 } // namespace ui

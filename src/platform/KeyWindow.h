@@ -16,4 +16,9 @@ QWidget *keyWindow();
 // overlay itself in that last case).
 QWidget *coverWithOverlay(QWidget *overlay, QWidget *host = nullptr);
 
+// Marks a child of a window as one that stays above every overlay covering that window, also
+// one that comes later (a toast stays readable over the dimmed layer of an alert that follows it).
+void keepAboveOverlays(QWidget *widget);
+bool isKeptAboveOverlays(const QWidget *widget);
+
 } // namespace ui

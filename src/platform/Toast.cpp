@@ -44,16 +44,22 @@ Toast *Toast::current(const QWidget *view)
 {
     if (!view)
         return nullptr;
-    const auto toasts = view->findChildren<Toast *>(QString(), Qt::FindDirectChildrenOnly);
+    const auto toasts = view->window()->findChildren<Toast *>(QString(), Qt::FindDirectChildrenOnly);
     for (Toast *t : toasts)
-        if (!t->m_leaving)
+        if (!t->m_leaving && t->m_view == view)
             return t;
     return nullptr;
 }
 
 Toast::Toast(QWidget *view, const QString &text, Position position, int durationMs)
-    : QWidget(view), m_text(text), m_position(position), m_durationMs(qMax(0, durationMs))
+    : QWidget(view->window()), m_view(view), m_text(text), m_position(position),
+      m_durationMs(qMax(0, durationMs))
 {
+    // On the window rather than in the view: an alert or sheet covers the window, and the toast
+    // must stay readable above its dimmed layer.
+    keepAboveOverlays(this);
+    if (view != parentWidget())
+        connect(view, &QObject::destroyed, this, [this] { dismiss(false); });
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
     setFont(toastFont());
@@ -65,7 +71,8 @@ Toast::Toast(QWidget *view, const QString &text, Position position, int duration
 
 void Toast::place()
 {
-    const QWidget *view = parentWidget();
+    const QWidget *view = m_view;
+    const QPoint origin = view->mapTo(parentWidget(), QPoint(0, 0));
     const int maxTextWidth = qMax(20, int(view->width() * 0.8) - 2 * PaddingX);
     const QFontMetrics fm(font());
     const QRect bounds = fm.boundingRect(QRect(0, 0, maxTextWidth, 100000),
@@ -79,7 +86,7 @@ void Toast::place()
     case Position::Bottom: y = view->height() - BottomMargin - h; break;
     }
     y = qBound(0, y, qMax(0, view->height() - h));
-    setGeometry((view->width() - w) / 2, y, w, h);
+    setGeometry(origin.x() + (view->width() - w) / 2, origin.y() + y, w, h);
     m_textRect = QRect(PaddingX, PaddingY, bounds.width(), bounds.height());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -9,7 +10,9 @@ namespace ui {
 // A short message in a rounded dark box over a view: white text wrapped to at most 80% of the
 // view's width, at the top, in the centre or at the bottom, for a given time, then fading away.
 // A view shows one toast at a time: a newer toast replaces the one it shows. Toasts do not take
-// touches; what lies below stays usable.
+// touches; what lies below stays usable. A toast is drawn on the view's window, over the view's
+// place, and stays above the overlays of that window (alerts, sheets), also those that come
+// after it; it goes with its view.
 class Toast : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString text READ text CONSTANT)
@@ -30,6 +33,8 @@ public:
     // The toast `view` shows now, or nullptr.
     static Toast *current(const QWidget *view);
 
+    // The view the toast was shown on.
+    QWidget *view() const { return m_view; }
     QString text() const { return m_text; }
     Position position() const { return m_position; }
     int duration() const { return m_durationMs; }
@@ -44,6 +49,7 @@ private:
     Toast(QWidget *view, const QString &text, Position position, int durationMs);
     void place();
 
+    QPointer<QWidget> m_view;
     QString m_text;
     Position m_position;
     int m_durationMs;

@@ -236,7 +236,9 @@ QWidget *RuzevodovirOptionMarkView::setOptionMarkViewByArray(const RuzevodovirQu
     background->setImage(QStringLiteral("ruzevodovir_optionmark_bg"), 20, 20);
     background->setGeometry(5, 0, 311, lastRowTop + 31);
     background->lower();
-    resize(311, lastRowTop + 31);
+    // As wide as the frame reaches (5 + 311), so that the frame and the last column of squares show
+    // whole instead of being cut at 311.
+    resize(background->geometry().right() + 1, lastRowTop + 31);
     if (listForm && !listView)
         listView = new QWidget;
     if (listView)

@@ -36,6 +36,77 @@ RuzevodovirPlayerView::RuzevodovirPlayerView(const QRect &frame, QWidget *parent
 {
 }
 
+RuzevodovirPlayerView::~RuzevodovirPlayerView()
+{
+    // Later, not now: whoever frees the strip may be freeing its siblings from a list that holds
+    // the band too.
+    if (m_band) {
+        m_band->hide();
+        m_band->deleteLater();
+    }
+}
+
+QWidget *RuzevodovirPlayerView::nameHost()
+{
+    QWidget *parent = parentWidget();
+    if (m_band && m_band->parentWidget() != parent) {
+        m_band->hide();
+        m_band->deleteLater();
+        m_band.clear();
+    }
+    if (!parent)
+        return this;
+    if (!m_band) {
+        m_band = new QWidget(parent);
+        m_band->setObjectName(QStringLiteral("playerNames"));
+        m_band->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_band->setAttribute(Qt::WA_NoSystemBackground);
+    }
+    return m_band;
+}
+
+void RuzevodovirPlayerView::placeBand()
+{
+    if (!m_band)
+        return;
+    m_band->setGeometry(x(), y(), width(), std::max(height(), m_namesBottom));
+    m_band->setVisible(isVisibleTo(parentWidget()) && !m_names.isEmpty());
+    m_band->raise();
+}
+
+void RuzevodovirPlayerView::moveEvent(QMoveEvent *event)
+{
+    QMXBaseView::moveEvent(event);
+    placeBand();
+}
+
+void RuzevodovirPlayerView::resizeEvent(QResizeEvent *event)
+{
+    QMXBaseView::resizeEvent(event);
+    placeBand();
+}
+
+void RuzevodovirPlayerView::showEvent(QShowEvent *event)
+{
+    QMXBaseView::showEvent(event);
+    placeBand();
+}
+
+void RuzevodovirPlayerView::hideEvent(QHideEvent *event)
+{
+    QMXBaseView::hideEvent(event);
+    if (m_band && !isVisibleTo(parentWidget()))
+        m_band->hide();
+}
+
+bool RuzevodovirPlayerView::event(QEvent *event)
+{
+    const bool handled = QMXBaseView::event(event);
+    if (event->type() == QEvent::ParentChange && !m_names.isEmpty())
+        setPlayersArray(m_playersArray); // the names move to the new parent's band
+    return handled;
+}
+
 QString RuzevodovirPlayerView::stateIcon(int state)
 {
     // A player's result shows as a question's does in the marks.
@@ -45,9 +116,11 @@ QString RuzevodovirPlayerView::stateIcon(int state)
 void RuzevodovirPlayerView::setPlayersArray(const RuzevodovirUserList &players)
 {
     m_playersArray = players;
+    qDeleteAll(m_names);
+    m_names.clear();
     qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
-    // The names hang below the avatars; the strip grows to show them rather than cut them off.
-    int bottom = height();
+    QWidget *names = nameHost();
+    m_namesBottom = 0;
     for (qsizetype i = 0; i < players.size(); ++i) {
         const RuzevodovirUser &player = players.at(i);
         const QRect avatarFrame(8 + int(i % 5) * 55, 20 + int(i / 5) * 65, 45, 45);
@@ -58,7 +131,7 @@ void RuzevodovirPlayerView::setPlayersArray(const RuzevodovirUserList &players)
         rim->setGeometry(avatarFrame);
         rim->setAttribute(Qt::WA_TransparentForMouseEvents);
         rim->show();
-        auto *name = new QLabel(player.name, this);
+        auto *name = new QLabel(player.name, names);
         name->setGeometry(avatarFrame.x() - 7, avatarFrame.bottom() + 1 + 2, 58, 21);
         name->setAlignment(Qt::AlignCenter);
         // 14 points where the name fits under its avatar, smaller down to 10 (then cut with "…"), so
@@ -70,7 +143,8 @@ void RuzevodovirPlayerView::setPlayersArray(const RuzevodovirUserList &players)
         name->setText(QFontMetrics(name->font()).elidedText(player.name, Qt::ElideRight, name->width()));
         quiz::setTextColour(name, quiz::colors::text);
         name->show();
-        bottom = std::max(bottom, name->geometry().bottom() + 1);
+        m_names << name;
+        m_namesBottom = std::max(m_namesBottom, name->geometry().bottom() + 1);
         const QString icon = stateIcon(player.state);
         if (!icon.isEmpty()) {
             auto *state = new QuizImageView(this);
@@ -80,5 +154,5 @@ void RuzevodovirPlayerView::setPlayersArray(const RuzevodovirUserList &players)
             state->show();
         }
     }
-    resize(width(), bottom);
+    placeBand();
 }

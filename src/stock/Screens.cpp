@@ -1,5 +1,6 @@
 #include "stock/Screens.h"
 
+#include "core/StartRoute.h"
 #include "platform/ScreenRegistry.h"
 #include "stock/F10DetailsViewController.h"
 #include "stock/F10PageViewController.h"
@@ -10,6 +11,7 @@
 #include "stock/IndexKLineLandscape.h"
 #include "stock/IndexShareTimeLandscape.h"
 #include "stock/IndexViewController.h"
+#include "stock/StockLandscapeScreen.h"
 #include "stock/StockViewController.h"
 #include "stock/KLineLandscape.h"
 #include "stock/ShareTimeLandscape.h"
@@ -38,6 +40,9 @@ void registerStockScreens(ui::ScreenRegistry &registry)
     registry.add<IndexViewController>(QStringLiteral("IndexViewController"));
     registry.add<IndexShareTimeLandscape>(QStringLiteral("IndexShareTimeLandscape"));
     registry.add<IndexKLineLandscape>(QStringLiteral("IndexKLineLandscape"));
+    // Opened from the command line, the landscape charts show turned, as after a turn of the phone.
+    for (const char *name : {"KLineLandscape", "ShareTimeLandscape", "IndexShareTimeLandscape", "IndexKLineLandscape"})
+        StartRoute::setOpenPresenter(QString::fromLatin1(name), &StockLandscapeScreen::openTurned);
     // The index details and the live commentary's article screen.
     registry.add<IndexDetailsViewController>(QStringLiteral("IndexDetailsViewController"));
     registry.add<IndexSharesDetailsViewController>(QStringLiteral("IndexSharesDetailsViewController"));

@@ -65,6 +65,13 @@ QSize StockLandscapeScreen::landscapeSize()
     return QSize(std::max(portrait.width(), portrait.height()), std::min(portrait.width(), portrait.height()));
 }
 
+bool StockLandscapeScreen::openTurned(ui::ViewController *screen)
+{
+    if (qobject_cast<StockLandscapeScreen *>(screen) && deviceIsPortrait())
+        platform::DeviceOrientation::shared().setOrientation(platform::InterfaceOrientation::LandscapeLeft);
+    return false;
+}
+
 StockLandscapeScreen::StockLandscapeScreen(QWidget *parent) : QMXBaseViewController(parent)
 {
     resize(landscapeSize());

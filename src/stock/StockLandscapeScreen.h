@@ -21,6 +21,10 @@ class StockLandscapeScreen : public QMXBaseViewController {
 public:
     // The turned window's size: the phone's longer side across.
     static QSize landscapeSize();
+    // How the command line opens a landscape chart by its class name: as if the phone had been
+    // turned to its side on the portrait screen, so the chart shows turned instead of going back
+    // upright at once. Turns the simulated phone and leaves the push to the caller (answers false).
+    static bool openTurned(ui::ViewController *screen);
 
     explicit StockLandscapeScreen(QWidget *parent = nullptr);
     ~StockLandscapeScreen() override;

@@ -5,11 +5,14 @@
 
 #include "ArenaStandinFixture.h"
 #include "HomePollRoutes.h"
+#include "platform/Fonts.h"
 #include "platform/NotificationCenter.h"
 #include "platform/TableViewCell.h"
 #include "platform/View.h"
 
+#include <QFontMetrics>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -163,6 +166,40 @@ TEST_F(LobbyTest, AFailedPageStepsBack)
     EXPECT_EQ(title->textFormat(), Qt::PlainText);
 }
 
+TEST_F(LobbyTest, EveryLineOfTheParticipantsShowsOnItsRow)
+{
+    KlinearenaMain *lobby = openLobby();
+    ASSERT_NE(lobby, nullptr);
+    const int rows = int(lobby->klineArray().size());
+    const QStringList names = {QStringLiteral("江南价投"), QStringLiteral("短线小鹿"), QStringLiteral("老周看盘"),
+                               QStringLiteral("量化阿杰"), QStringLiteral("新手小白"), QStringLiteral("价值投资者"),
+                               QStringLiteral("趋势交易员"), QStringLiteral("波段高手"), QStringLiteral("长线持有人")};
+    QVariantList games;
+    for (int count : {1, 3, 5, 7, 9}) {
+        games << QVariantMap{{"klineArenaId", 900 + count}, {"name", "江南价投"}, {"title", "谁的K线眼力更好"},
+                             {"partNames", QStringList(names.mid(0, count)).join(QLatin1Char(','))}, {"isPart", 0}};
+    }
+    lobby->reqKlineFinished(QVariantMap{{"list", games}});
+    ASSERT_EQ(lobby->klineArray().size(), rows + games.size());
+    ui::TableView *table = lobby->reloadTableViewDate()->tableView();
+    int tallest = 0;
+    for (int row = rows; row < rows + games.size(); ++row) {
+        const int height = int(lobby->heightForRowAtIndexPath(table, {0, row}));
+        ui::TableViewCell *cell = lobby->cellForRowAtIndexPath(table, {0, row});
+        auto *parts = qobject_cast<QLabel *>(ui::viewWithTag(cell, 4));
+        ASSERT_NE(parts, nullptr);
+        SCOPED_TRACE(parts->text().toStdString());
+        EXPECT_TRUE(parts->text().startsWith(QStringLiteral("参与者:")));
+        // As high as its wrapped text, and inside the row.
+        EXPECT_GE(parts->height(), parts->heightForWidth(parts->width()));
+        EXPECT_LE(parts->geometry().bottom() + 1, height);
+        for (int tag : {2, 3})
+            EXPECT_LE(ui::viewWithTag(cell, tag)->geometry().bottom(), parts->y()) << "above the participants";
+        tallest = std::max(tallest, parts->heightForWidth(parts->width()));
+    }
+    EXPECT_GE(tallest, 3 * QFontMetrics(ui::systemFont(14)).height()) << "some rows wrap to three lines or more";
+}
+
 TEST_F(LobbyTest, TheDeveloperPanelOpensForTheNamedAccountsOnly)
 {
     platform::UserDefaults &defaults = platform::UserDefaults::standard();
@@ -308,7 +345,26 @@ TEST_F(LobbyTest, PickingFriendsForANewGame)
         << standin().requestCount(QStringLiteral("viewFriendsWithCache")) << " "
         << QString::fromUtf8(QJsonDocument::fromVariant(home_poll::friendListOf(*accounts, userId, 1)).toJson()).toStdString();
     qmxtest::wait(300);
-    qmxtest::screenshot(picker, QStringLiteral("arena_select_friend"));
+    const QString shotPath = qmxtest::screenshot(picker, QStringLiteral("arena_select_friend"));
+    // Each name shows whole and light on the dark grid, as the friend list gives it.
+    const QImage shot(shotPath);
+    ASSERT_FALSE(shot.isNull());
+    for (KLineFriendIcon *icon : picker->icons()) {
+        QLabel *name = nullptr;
+        for (QLabel *l : icon->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+            name = l->text() == icon->name() ? l : name;
+        ASSERT_NE(name, nullptr);
+        SCOPED_TRACE(icon->name().toStdString());
+        EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->width());
+        EXPECT_LE(name->fontMetrics().height(), name->height() + 1);
+        EXPECT_EQ(name->visibleRegion().boundingRect(), name->rect());
+        const QRect onShot(name->mapTo(picker, QPoint(0, 0)), name->size());
+        int light = 0;
+        for (int y = onShot.top(); y <= onShot.bottom(); ++y)
+            for (int x = onShot.left(); x <= onShot.right(); ++x)
+                light += shot.pixelColor(x, y).lightness() > 160 ? 1 : 0;
+        EXPECT_GT(light, 20) << "the name is drawn light";
+    }
 
     // ten friends: two pages, the tenth at the top left of the second; "0", "1" and a non-number stay out
     QVariantList list;

@@ -491,6 +491,17 @@ TEST_F(FeedComposersTest, TheAfterPostAlertLeadsToTheFeedOrBack)
         ASSERT_TRUE(qmxtest::waitFor([&] { return (alert = alertNamed(QStringLiteral("afterPostAlert"))) != nullptr; },
                                      30000));
         EXPECT_EQ(nav()->topViewController(), composer);
+        // The toast of the post, still showing, lies above the alert's dimmed layer.
+        if (ui::Toast *toast = ui::Toast::current(nav())) {
+            EXPECT_EQ(toast->text(), Create::SendOk);
+            QWidget *window = toast->parentWidget();
+            ASSERT_EQ(alert->parentWidget(), window);
+            EXPECT_GT(window->children().indexOf(toast), window->children().indexOf(alert));
+            if (choice == 0)
+                qmxtest::screenshot(window, "friends_post_toast_over_alert");
+        } else {
+            ADD_FAILURE() << "the toast left before the alert came";
+        }
         EXPECT_EQ(alert->title(), QStringLiteral("分享到好友圈成功"));
         EXPECT_EQ(alert->buttonTitleAtIndex(0), QStringLiteral("去好友圈查看"));
         EXPECT_EQ(alert->buttonTitleAtIndex(1), QStringLiteral("回到之前页面"));

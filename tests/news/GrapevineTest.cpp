@@ -1,10 +1,16 @@
-// The rumour records: the parser's three sources and the marks in the main database.
+// The rumour records: the parser's three sources, the marks in the main database and the list rows.
 #include "news/GrapevineJsonParser.h"
+#include "news/GrapevineListCell.h"
 #include "news/GrapevineSQLModel.h"
 
 #include "core/SqlQuery.h"
 #include "support/DatabaseFixture.h"
 #include "support/SignIn.h"
+#include "support/WidgetHelpers.h"
+#include "platform/View.h"
+
+#include <QLabel>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -118,4 +124,52 @@ TEST_F(GrapevineStore, AFailingInsertKeepsEveryEarlierMark)
     EXPECT_EQ(n, 3);
     EXPECT_TRUE(GrapevineSQLModel::deleteAllGrapevine());
     EXPECT_EQ(rows(), 0);
+}
+
+TEST(GrapevineRows, TheCountsAndTheVoteKeysStayOnTheCard)
+{
+    const struct {
+        const char *name;
+        QString content;
+    } cases[] = {
+        {"empty", QString()},
+        {"one line", QStringLiteral("券商板块午后拉升")},
+        {"three lines", QStringLiteral("传某券商将与同业合并，停牌前两日成交放大，知情人士称方案已报监管部门审批，复牌时间待定。")},
+        {"long", QString(QStringLiteral("据悉公司将公布年度分红方案，")).repeated(12)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        GrapevineComponent item;
+        item.content = c.content;
+        item.userName = QStringLiteral("江南价投");
+        item.stock = QStringLiteral("浦发银行");
+        item.trueNum = 12345;
+        item.falseNum = 678;
+        item.tcount = 90;
+        GrapevineListCell cell;
+        cell.fill(item, true);
+        const int row = GrapevineListCell::rowHeight(item);
+        cell.resize(320, row);
+        // The card leaves 4 points above and below; everything of the rumour lies on it.
+        const QRect card(0, 4, 320, row - 8);
+        const QWidget *content = cell.contentLabel();
+        const QWidget *believe = cell.believeButton();
+        const QWidget *doubt = cell.doubtButton();
+        const auto *counts = static_cast<QLabel *>(ui::viewWithTag(&cell, GrapevineListCell::FalseTag));
+        ASSERT_TRUE(counts);
+        for (const QWidget *part : {content, static_cast<const QWidget *>(counts), believe, doubt})
+            EXPECT_TRUE(card.contains(part->geometry())) << part->geometry().y() << "+" << part->height() << " in " << row;
+        EXPECT_GE(counts->y(), content->geometry().bottom() + 1);
+        EXPECT_GE(believe->y(), counts->geometry().bottom() + 1);
+        EXPECT_EQ(believe->y(), doubt->y());
+        // The keys' and the counts' texts fit them.
+        for (const QPushButton *key : {cell.believeButton(), cell.doubtButton()})
+            EXPECT_LE(key->fontMetrics().horizontalAdvance(key->text()), key->width());
+        EXPECT_LE(counts->fontMetrics().horizontalAdvance(counts->text()), counts->width());
+        EXPECT_LE(counts->fontMetrics().height(), counts->height());
+        if (c.content.size() > 20 && c.content.size() < 60) {
+            cell.show();
+            qmxtest::screenshot(&cell, QStringLiteral("rumour_row_three_lines"));
+        }
+    }
 }

@@ -467,6 +467,50 @@ TEST_F(OverlaysTest, ToastWithoutAViewUsesTheKeyWindow)
     EXPECT_EQ(Toast::show(window.get(), QString()), nullptr);
 }
 
+TEST_F(OverlaysTest, AToastStaysAboveTheDimmingOfAnAlertThatFollowsIt)
+{
+    setAnimationsEnabled(false);
+    // A screen below the status bar, as the window's screens are.
+    auto *screen = new QWidget(window.get());
+    screen->setGeometry(0, 20, 320, 548);
+    screen->setAutoFillBackground(true);
+    QPalette pal = screen->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    screen->setPalette(pal);
+    screen->show();
+    QPointer<Toast> toast = Toast::show(screen, QStringLiteral("发表观点成功......"), Toast::Position::Top, 5000);
+    ASSERT_TRUE(toast);
+    EXPECT_EQ(Toast::current(screen), toast.data());
+    EXPECT_EQ(Toast::current(window.get()), nullptr) << "the window shows no toast of its own";
+    EXPECT_EQ(toast->view(), screen);
+    EXPECT_EQ(toast->geometry().top(), 20 + Toast::TopMargin) << "over the screen's place";
+    EXPECT_NEAR(toast->geometry().center().x(), screen->geometry().center().x(), 1);
+
+    auto *alert = new AlertView(QStringLiteral("分享到好友圈成功"), QString(), QString(),
+                                {QStringLiteral("去好友圈查看"), QStringLiteral("回到之前页面")});
+    alert->show();
+    ASSERT_TRUE(alert->isDimmed());
+    ASSERT_FALSE(alert->boxRect().intersects(toast->geometry()));
+    const QObjectList stack = window->children();
+    EXPECT_GT(stack.indexOf(toast.data()), stack.indexOf(alert)) << "the toast lies above the alert";
+    // Its white text shows undimmed.
+    const QImage shot = window->grab().toImage();
+    qmxtest::screenshot(window.get(), "overlay-toast-over-alert");
+    EXPECT_GT(countPixels(shot, toast->geometry(), [](QColor c) { return c.lightness() > 240; }), 20);
+    const QRect dimmed = toast->geometry().translated(0, toast->height() + 10);
+    EXPECT_EQ(countPixels(shot, dimmed, [](QColor c) { return c.lightness() > 200; }), 0) << "the screen beside it is dimmed";
+
+    // A sheet that comes later still lies below it; the toast goes with its screen.
+    auto *sheet = new ActionSheet(QStringLiteral("删除或回复"), QStringLiteral("取消"), QString(), {QStringLiteral("回复")});
+    sheet->show();
+    EXPECT_GT(window->children().indexOf(toast.data()), window->children().indexOf(sheet));
+    sheet->dismiss(false);
+    alert->dismiss(false);
+    delete screen;
+    EXPECT_TRUE(toast.isNull() || !toast->isVisible());
+    EXPECT_TRUE(qmxtest::waitFor([&] { return toast.isNull(); }));
+}
+
 TEST_F(OverlaysTest, DatePickerClampsToItsRangeAndConfirmsTheChosenDate)
 {
     setAnimationsEnabled(false);

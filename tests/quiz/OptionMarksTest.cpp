@@ -11,7 +11,9 @@
 #include "quiz/QuizPalette.h"
 
 #include <QImage>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +52,10 @@ TEST_P(MarksGridTable, TenSquaresARow)
     RuzevodovirOptionMarkView marks;
     EXPECT_EQ(marks.setOptionMarkViewByArray(questions(states), false, false), nullptr);
     EXPECT_EQ(marks.height(), c.height);
+    // The frame and every square lie inside the view, which fits the screen's width.
+    EXPECT_LE(marks.width(), 320);
+    for (QWidget *part : marks.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        EXPECT_TRUE(marks.rect().contains(part->geometry())) << part->geometry().x() << "+" << part->width();
     for (int i = 0; i < c.count; ++i) {
         auto *icon = dynamic_cast<QuizImageView *>(ui::viewWithTag(&marks, RuzevodovirOptionMarkView::IconTagBase + i));
         ASSERT_TRUE(icon) << i;
@@ -243,6 +249,54 @@ TEST(PlayerStripTest, FivePlayersARow)
             }
         }
     }
+}
+
+TEST(PlayerStripTest, TheStripKeepsItsHeightAndTheNamesHangBelowItUncut)
+{
+    QuizDevice dev;
+    QWidget page;
+    page.resize(320, 400);
+    RuzevodovirUserList players;
+    for (const char *name : {"江南价投", "短线小鹿", "老周看盘", "量化阿杰", "新手小白"}) {
+        RuzevodovirUser u;
+        u.userId = QString::number(10001 + players.size());
+        u.name = QString::fromUtf8(name);
+        u.state = 2;
+        players.append(u);
+    }
+    auto *strip = new RuzevodovirPlayerView(QRect(0, 40, 320, 75), &page);
+    strip->setPlayersArray(players);
+    page.show();
+    EXPECT_EQ(strip->geometry(), QRect(0, 40, 320, 75));
+    ASSERT_EQ(strip->nameLabels().size(), players.size());
+    QWidget *band = strip->nameBand();
+    ASSERT_TRUE(band);
+    EXPECT_EQ(band->parentWidget(), &page);
+    EXPECT_TRUE(band->testAttribute(Qt::WA_TransparentForMouseEvents));
+    const auto namesAt = [&](int top) {
+        for (int i = 0; i < players.size(); ++i) {
+            QLabel *name = strip->nameLabels().at(i);
+            const QRect avatar(8 + i * 55, top + 20, 45, 45);
+            EXPECT_EQ(QRect(name->mapTo(&page, QPoint(0, 0)), name->size()),
+                      QRect(avatar.x() - 7, avatar.bottom() + 3, 58, 21)) << i;
+            EXPECT_GT(name->geometry().bottom() + band->y(), strip->geometry().bottom()) << "below the strip";
+            EXPECT_EQ(name->visibleRegion().boundingRect(), name->rect()) << i;
+            EXPECT_TRUE(name->isVisible());
+        }
+    };
+    namesAt(40);
+    // The names follow the strip: a move, hiding, and the strip's end.
+    strip->move(0, 120);
+    namesAt(120);
+    strip->hide();
+    EXPECT_FALSE(strip->nameLabels().first()->isVisible());
+    strip->show();
+    EXPECT_TRUE(strip->nameLabels().first()->isVisible());
+    QPointer<QWidget> gone = band;
+    delete strip;
+    EXPECT_TRUE(gone.isNull() || !gone->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(gone.isNull());
 }
 
 } // namespace

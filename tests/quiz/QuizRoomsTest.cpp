@@ -304,6 +304,17 @@ TEST_F(QuizRoomsTest, StartKeysSitAroundTheMarksAndOnlyForAPendingUser)
         const QRect marks = room->optionMarkView()->geometry();
         const QRect list = room->questionListView()->geometry();
         EXPECT_EQ(list.y(), marks.bottom() + 1 + 8);
+        // The strip keeps its 75 points; the names under the avatars hang below it, whole.
+        EXPECT_EQ(strip, QRect(0, 0, 320, 75));
+        ASSERT_EQ(room->playerView()->nameLabels().size(), c.players.size());
+        for (QLabel *name : room->playerView()->nameLabels()) {
+            EXPECT_EQ(name->visibleRegion().boundingRect(), name->rect()) << c.name;
+            EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->width()) << name->text().toStdString();
+        }
+        // Every square of the marks shows on the screen, inside the marks' own frame.
+        EXPECT_LE(marks.right(), 319);
+        for (QWidget *part : room->optionMarkView()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            EXPECT_TRUE(QRect(QPoint(0, 0), marks.size()).contains(part->geometry())) << c.name;
         if (c.keys) {
             ASSERT_EQ(keys.size(), 2) << c.name;
             EXPECT_EQ(keys.at(0)->text(), QStringLiteral("开始挑战"));

@@ -4,6 +4,9 @@
 // the turns back to portrait, and pictures of both.
 #include "StockScreenSupport.h"
 
+#include "core/StartRoute.h"
+#include "stock/IndexShareTimeLandscape.h"
+
 #include "market/StockInformation.h"
 #include "net/QMXBaseSocket.h"
 #include "platform/Toast.h"
@@ -12,6 +15,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +142,65 @@ TEST_F(StockLandscapeTest, AppearingUprightReturnsAtOnce)
     EXPECT_EQ(cached(QuotationScrollPageKey), "") << "the stock screen read its page";
     EXPECT_EQ(stock->scrollPage(), 1);
     EXPECT_FALSE(window()->isLandscape());
+}
+
+TEST_F(StockLandscapeTest, OpenedByClassNameTheChartsShowTurned)
+{
+    // As the command line's --open does: the parameters, then the screen by its class name.
+    const struct {
+        const char *screen;
+        const char *model;
+        const char *code;
+        const char *portrait;
+    } cases[] = {
+        {"KLineLandscape", "QuotationStock", "sh600000", "StockViewController"},
+        {"ShareTimeLandscape", "QuotationStock", "sh600000", "StockViewController"},
+        {"IndexKLineLandscape", "IndexStockModel", "sz399001", "IndexViewController"},
+        {"IndexShareTimeLandscape", "IndexStockModel", "sz399001", "IndexViewController"},
+    };
+    StartRoute::markRouted();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.screen);
+        QMXCache::shareQMXCache().setCache({});
+        ASSERT_EQ(device().orientation(), InterfaceOrientation::Portrait);
+        ASSERT_TRUE(StartRoute::openWhenRouted(QString::fromLatin1(c.screen),
+                                               {{"model", c.model}, {"fullcode", c.code}, {"noGetParamerAgain", "0"}}));
+        ASSERT_TRUE(qmxtest::waitFor([&] { return topName() == QString::fromLatin1(c.screen); })) << topName().toStdString();
+        auto *landscape = qobject_cast<StockLandscapeScreen *>(nav()->topViewController());
+        ASSERT_TRUE(landscape);
+        EXPECT_EQ(topName(), QString::fromLatin1(c.screen));
+        EXPECT_TRUE(platform::isLandscape(device().orientation()));
+        // Settled: still the chart, turned like after a turn of the phone, and loading its code.
+        EXPECT_TRUE(loaded(landscape));
+        EXPECT_EQ(nav()->topViewController(), landscape);
+        EXPECT_TRUE(window()->isLandscape());
+        EXPECT_EQ(window()->size(), QSize(568, 320));
+        EXPECT_EQ(nav()->size(), QSize(568, 320));
+        EXPECT_EQ(landscape->size(), QSize(568, 320));
+        EXPECT_TRUE(window()->isStatusBarHidden());
+        const auto shownCode = [landscape] {
+            if (auto *k = qobject_cast<KLineLandscape *>(landscape))
+                return k->fullcode();
+            if (auto *t = qobject_cast<ShareTimeLandscape *>(landscape))
+                return t->fullcode();
+            if (auto *i = qobject_cast<IndexShareTimeLandscape *>(landscape))
+                return i->fullcode();
+            return QString();
+        };
+        EXPECT_EQ(shownCode(), QString::fromLatin1(c.code));
+        if (c.screen == std::string_view("KLineLandscape"))
+            qmxtest::screenshot(window(), "stock_kline_landscape_opened_by_name");
+
+        // Upright again: the portrait screen of the chart.
+        device().setOrientation(InterfaceOrientation::Portrait);
+        EXPECT_EQ(topName(), QString::fromLatin1(c.portrait));
+        EXPECT_FALSE(window()->isLandscape());
+        EXPECT_EQ(window()->size(), QSize(320, 568));
+        // Back to where the start led.
+        nav()->popToRootViewController(false);
+        nav()->finishTransition();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(StockLandscapeTest, KLineScreenLoadsDailyBarsAndFollowsTheCycleMenu)
