@@ -106,8 +106,11 @@ void InputViewHost::raiseInputView(bool animated)
         m_field->setFocus(Qt::OtherFocusReason);
     if (m_raised)
         return;
+    // The slide starts below the window at once, even when the field is made first responder inside
+    // a caller's animation block: recorded there, this start would be animated after the slide and
+    // leave the keyboard below the window while the caller's bar stands where it should end.
     if (!m_panel->isVisible())
-        ui::setFrame(m_panel, loweredFrame());
+        ui::animate(0, [this] { ui::setFrame(m_panel, loweredFrame()); });
     m_raised = true;
     place(animated);
     emit raisedChanged(true);

@@ -77,6 +77,26 @@ TEST(SoftKeyboard, RisesWithWillShowAndGoesWithWillHide)
     }
 }
 
+TEST(SoftKeyboard, RaisedInsideAnAnimationBlockTheKeyboardStillEndsInItsPlace)
+{
+    // A screen that slides its own views away and then, in a block of its own, makes its text bar
+    // the first responder: the bar follows will-show, and the keyboard must stand under it.
+    auto window = std::make_unique<QWidget>();
+    window->resize(320, 568);
+    auto *field = new QLineEdit(window.get());
+    window->show();
+    auto &keyboard = ui::SoftKeyboard::shared();
+    ui::animate(0.25, [&] { keyboard.becomeFirstResponder(field); });
+    QWidget *panel = keyboard.currentPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(qmxtest::waitForAnimations(window.get()));
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->parentWidget()->isVisible());
+    EXPECT_EQ(QRect(panel->mapTo(window.get(), QPoint(0, 0)), panel->size()), QRect(0, 568 - 216, 320, 216));
+    keyboard.resignFirstResponder(field);
+    ASSERT_TRUE(qmxtest::waitForAnimations(window.get()));
+}
+
 TEST(SoftKeyboard, AnInputViewTakesTheKeyboardsPlaceAndAReloadSwapsIt)
 {
     auto window = std::make_unique<QWidget>();

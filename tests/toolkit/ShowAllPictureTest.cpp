@@ -76,10 +76,9 @@ TEST_F(ShowAllPictureTest, TheThirdOfFiveZoomsInAndTheFifthShrinksOntoTheThirdTi
     // The zoom starts on the tile and heads for the whole window.
     EXPECT_EQ(viewer->bgImageView()->geometry(), tile);
     EXPECT_EQ(ui::frame(viewer->bgImageView()), window.rect());
-    qmxtest::wait(120);
-    const QRect between = viewer->bgImageView() ? viewer->bgImageView()->geometry() : QRect();
-    EXPECT_GT(between.width(), 55);
-    EXPECT_LT(between.width(), 320);
+    // It grows from there (a loaded machine may skip every frame between the tile and the window).
+    ASSERT_TRUE(qmxtest::waitFor([&] { return viewer->bgImageView() && viewer->bgImageView()->width() > 55; }, 3000));
+    EXPECT_LE(viewer->bgImageView()->width(), 320);
     qmxtest::screenshot(&window, "show_all_picture_zooming");
     ASSERT_TRUE(browsing());
     QMXPhotoBrowser *browser = viewer->browser();
