@@ -78,10 +78,12 @@ void InputViewHost::place(bool animated)
         m_panel->show();
         m_panel->raise();
     }
-    // Without animations the panel goes at once, not on the next turn of the event loop.
+    // Without animations the panel goes at once, not on the next turn of the event loop, and not
+    // recorded into a caller's animation block either: that change would be animated after a slide
+    // started within the same block and take the keyboard back below the window.
     if (!animated || !ui::animationsEnabled()) {
         ui::removeAllAnimations(m_panel);
-        ui::setFrame(m_panel, target);
+        ui::animate(0, [this, target] { ui::setFrame(m_panel, target); });
         m_panel->setVisible(m_raised);
         return;
     }
@@ -106,9 +108,7 @@ void InputViewHost::raiseInputView(bool animated)
         m_field->setFocus(Qt::OtherFocusReason);
     if (m_raised)
         return;
-    // The slide starts below the window at once, even when the field is made first responder inside
-    // a caller's animation block: recorded there, this start would be animated after the slide and
-    // leave the keyboard below the window while the caller's bar stands where it should end.
+    // The slide starts below the window at once, even inside a caller's animation block.
     if (!m_panel->isVisible())
         ui::animate(0, [this] { ui::setFrame(m_panel, loweredFrame()); });
     m_raised = true;
