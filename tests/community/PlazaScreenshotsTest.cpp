@@ -58,9 +58,9 @@ TEST_F(PlazaScreenshotsTest, TopTextPicturesAndSharedCards)
     ASSERT_EQ(list.recordArray().size(), 3);
     EXPECT_EQ(list.recordArray().at(1).imageMaxUrlArray.size(), pictures->pictures.size());
     // The avatars and pictures come from the stand-in's file store.
-    // Three pictures, and the posters' drawn avatars.
-    ASSERT_TRUE(qmxtest::waitFor([&] { return requests("getTalkFile") >= 3 && requests("face") >= 1; }, 15000))
-        << requests("getTalkFile") << " " << requests("face");
+    // The three pictures (a poster's avatar is the address the poster's own record gives, and this
+    // board's posters have none, so theirs is drawn without a request).
+    ASSERT_TRUE(qmxtest::waitFor([&] { return requests("getTalkFile") >= 3; }, 15000)) << requests("getTalkFile");
     qmxtest::wait(800);
     const QImage shot = frame->grab().toImage();
     EXPECT_EQ(shot.size() / shot.devicePixelRatio(), QSize(320, 568));
