@@ -9,6 +9,7 @@
 #include "core/ShareCard.h"
 #include "friends/NewFriendCreateViewController.h"
 #include "friends/NewFriendShareViewController.h"
+#include "market/StockInformation.h"
 #include "platform/AlertView.h"
 #include "platform/Animation.h"
 #include "platform/PhotoPicker.h"

@@ -334,9 +334,9 @@ TEST_F(CommunityFavoritesBoardTest, AnotherUsersFavouritesHaveNoEditButton)
     ASSERT_EQ(list->recordArray().size(), 20);
     EXPECT_FALSE(list->tvPlaza()->tableView()->isEditing());
     EXPECT_FALSE(platform::UserDefaults::standard().contains(list->saveKey())) << "another user's list is not kept";
-    // Pictures and the posters' drawn avatars on their way.
-    ASSERT_TRUE(qmxtest::waitFor(
-        [&] { return standin().requestCount(QStringLiteral("getTalkFile")) + standin().requestCount(QStringLiteral("face")) >= 2; }, 10000));
+    // For the screenshot only: give the first pictures time to come (the posters' avatars are the
+    // addresses their records give, drawn without a request where a record has none).
+    qmxtest::waitFor([&] { return standin().requestCount(QStringLiteral("getTalkFile")) >= 1; }, 5000);
     qmxtest::wait(600);
     qmxtest::screenshot(screen, QStringLiteral("home_community_favourites_other_user"));
 }

@@ -15,6 +15,7 @@
 #include "core/QMXBaseParserJson.h"
 #include "core/VeDateUtil.h"
 #include "platform/Fonts.h"
+#include "platform/View.h"
 #include "toolkit/QMXDropdownMenu.h"
 
 #include <QJsonDocument>
