@@ -134,12 +134,21 @@ void TeamPkStandin::seedFor(const QString &userId)
     quint32 turn = 0;
     const auto roll = [&](int below) { return int(standinMix(seed, ++turn) % quint32(std::max(1, below))); };
     const auto code = [&] { return codes.at(roll(int(codes.size()))); };
-    const auto teamName = [&] { return QString::fromUtf8(kTeamNames[roll(12)]); };
+    // The names of the teams that exist; a pair of players without a team plays under another.
+    QStringList taken;
+    const auto teamName = [&] {
+        const int first = roll(12);
+        for (int i = 0; i < 12; ++i) {
+            const QString name = QString::fromUtf8(kTeamNames[(first + i) % 12]);
+            if (!taken.contains(name))
+                return name;
+        }
+        return QString::fromUtf8(kTeamNames[first]);
+    };
     const QDate now = today();
     const QDateTime clock = m_market ? m_market->chinaNow() : ChinaTime::now();
     // His teams with each friend, and a couple of his friends' among themselves; names not taken.
     {
-        QStringList taken;
         for (const Team &t : m_teams)
             taken << t.name;
         int nameTurn = int(seed % 12);
@@ -262,8 +271,12 @@ void TeamPkStandin::seedFor(const QString &userId)
             r.places[1].fdm.clear();
             if (role == 0 && i % 2 == 0)
                 r.places[0].fdm.clear();
-            if ((i / 10) % 2 == 0)
+            if ((i / 10) % 2 == 0) {
+                // Nobody has taken up the challenge yet: there is no second team to name.
                 r.places[2] = r.places[3] = Slot();
+                r.t2Team = 0;
+                r.t2Name.clear();
+            }
         } else if (r.flag == -1) {
             r.places[3] = Slot();
             r.places[1].fdm.clear();

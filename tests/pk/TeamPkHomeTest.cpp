@@ -26,9 +26,11 @@
 #include "platform/View.h"
 #include "toolkit/QMXRefreshTableView.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -413,6 +415,40 @@ TEST_F(TeamHomeFixture, ATeamsRecordHoldsItsOwnGamesAndAPlayersStandingIsThatOfH
     EXPECT_EQ(user.value("lost").toInt(), losses);
     EXPECT_GT(wins + losses, 0);
     EXPECT_EQ(team->standingOf(userId).win, wins);
+}
+
+// A team's name stands for that pair alone: a room whose second team nobody has formed yet names
+// none, and two players without a team never play under the name of a team that exists.
+TEST_F(TeamHomeFixture, RoomsNameNoTeamTwiceAndAnUnfilledSideNone)
+{
+    QHash<QString, QSet<QString>> pairsByName; // team name -> the pairs shown under it
+    int unfilled = 0;
+    for (const TeamPkStandin::Room &r : team->roomsOf(userId)) {
+        const auto side = [&](const QString &name, int first) {
+            const QString one = r.places[first].userId;
+            const QString two = r.places[first + 1].userId;
+            if (one.isEmpty() && two.isEmpty()) {
+                ++unfilled;
+                EXPECT_TRUE(name.isEmpty()) << "room " << r.id << " names its empty side " << name.toStdString();
+                return;
+            }
+            if (one.isEmpty() || two.isEmpty())
+                return; // a team one of whose places was never taken
+            QStringList pair{one, two};
+            pair.sort();
+            pairsByName[name] << pair.join(QLatin1Char('+'));
+        };
+        side(r.t1Name, 0);
+        side(r.t2Name, 2);
+    }
+    EXPECT_GT(unfilled, 0) << "no room waits for a second team";
+    for (const TeamPkStandin::Team &t : team->teamsOf(userId)) {
+        QStringList pair{t.one, t.two};
+        pair.sort();
+        const QSet<QString> shown = pairsByName.value(t.name);
+        EXPECT_TRUE(shown.isEmpty() || shown == QSet<QString>{pair.join(QLatin1Char('+'))})
+            << t.name.toStdString() << " is shown for " << QStringList(shown.begin(), shown.end()).join(QLatin1Char(' ')).toStdString();
+    }
 }
 
 // ---- the home ----
