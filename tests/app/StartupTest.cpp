@@ -86,8 +86,9 @@ protected:
         });
         m_primary.start(programPath(), {QStringLiteral("--standin")});
         ASSERT_TRUE(m_primary.waitForStarted(10000));
-        // It says where its stand-in listens once it is the running instance.
-        ASSERT_TRUE(waitFor([this] { return m_primaryErr.contains(QLatin1String("stand-in servers")); }, 60000))
+        // It says where its stand-in listens once it is the running instance. A sanitized start on
+        // a loaded machine has taken 45 s: only a hung start meets the limit.
+        ASSERT_TRUE(waitFor([this] { return m_primaryErr.contains(QLatin1String("stand-in servers")); }, 180000))
             << m_primaryErr.toStdString();
     }
     void TearDown() override

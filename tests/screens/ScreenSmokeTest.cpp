@@ -215,10 +215,10 @@ TEST_P(ScreenSmoke, OpensSignedInAgainstTheStandinAndCloses)
     const QString screen = QString::fromStdString(GetParam());
     const ProgramRun run = runProgram({QStringLiteral("--standin"), QStringLiteral("--open"), screen,
                                 QStringLiteral("--exit-when-shown")},
-                               home, 90000);
+                               home, 180000);
     const std::string said = ("--- stderr of " + screen + "\n" + run.err).toStdString();
     ASSERT_TRUE(run.started) << "the program did not start";
-    ASSERT_TRUE(run.finished) << screen.toStdString() << " did not end within 90 s\n" << said;
+    ASSERT_TRUE(run.finished) << screen.toStdString() << " did not end within 180 s\n" << said;
     EXPECT_FALSE(run.crashed) << screen.toStdString() << " crashed\n" << said;
     EXPECT_EQ(run.exitCode, 0) << screen.toStdString() << " ended with status " << run.exitCode << "\n" << said;
     const QStringList faults = faultLines(run.err);
