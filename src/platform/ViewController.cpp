@@ -172,7 +172,15 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
             vc->endAppearanceTransition();
             vc->hide();
             vc->m_presenting = nullptr;
-            vc->deleteLater();
+            // Freed once the event loop comes round, unless its holder has presented it again by
+            // then (a picker kept by its screen and opened again at once): deleting it there
+            // would take it off the screen under the user's finger.
+            auto *release = new QObject;
+            connect(release, &QObject::destroyed, vc.data(), [vc = vc.data()] {
+                if (!vc->m_presenting)
+                    delete vc;
+            });
+            release->deleteLater();
         }
         if (self) {
             if (auto *win = qobject_cast<Window *>(self->window()); win && portraitAllowed(self))

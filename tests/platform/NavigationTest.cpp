@@ -6,6 +6,7 @@
 
 #include "support/WidgetHelpers.h"
 
+#include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QPointer>
 #include <QPropertyAnimation>
@@ -169,6 +170,29 @@ TEST_F(NavigationTest, ModalPresentationOverTheWindow)
     EXPECT_EQ(g_log, QStringList({"M.willDisappear", "B.willAppear", "M.didDisappear", "B.didAppear"}));
     EXPECT_EQ(nav->presentedViewController(), nullptr);
     EXPECT_TRUE(qmxtest::waitFor([&] { return pm.isNull(); }));
+}
+
+// A screen that keeps its picker and presents it again before the event loop has come round after
+// its dismissal keeps it: the release of the dismissed picker does not take the new presentation
+// away.
+TEST_F(NavigationTest, AScreenPresentedAgainRightAfterItsDismissalStays)
+{
+    auto *presenter = screen("P");
+    nav->pushViewController(presenter, false);
+    QPointer<ViewController> kept(screen("K"));
+    presenter->presentViewController(kept, false);
+    presenter->dismissViewController(false);
+    presenter->presentViewController(kept, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qmxtest::wait(50);
+    ASSERT_FALSE(kept.isNull());
+    EXPECT_EQ(presenter->presentedViewController(), kept.data());
+    EXPECT_TRUE(kept->isVisible());
+    // Dismissed and left alone, it is freed.
+    bool dismissed = false;
+    presenter->dismissViewController(true, [&] { dismissed = true; });
+    ASSERT_TRUE(qmxtest::waitFor([&] { return dismissed; }));
+    EXPECT_TRUE(qmxtest::waitFor([&] { return kept.isNull(); }));
 }
 
 TEST_F(NavigationTest, LandscapePresentationTurnsTheWindow)
