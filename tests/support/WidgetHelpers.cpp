@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -183,9 +184,30 @@ void typeText(QWidget *w, const QString &text)
     }
 }
 
+// How many times longer than on a machine of its own a wait may take here: the load average of the
+// last minute per core this process may run on, at least 1 and at most 10, read at most once a
+// second. A wait's limit only stops a hung test; on a loaded machine everything takes that much
+// longer, and the limit with it.
+double loadFactor()
+{
+    static QElapsedTimer readAt;
+    static double factor = 1.0;
+    if (readAt.isValid() && readAt.elapsed() < 1000)
+        return factor;
+    readAt.start();
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return factor = 1.0;
+    bool ok = false;
+    const double load = QString::fromLatin1(file.readLine()).section(QLatin1Char(' '), 0, 0).toDouble(&ok);
+    const int cores = std::max(1, QThread::idealThreadCount());
+    factor = ok ? std::clamp(load / cores, 1.0, 10.0) : 1.0;
+    return factor;
+}
+
 bool waitFor(const std::function<bool()> &condition, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(qint64(timeoutMs * loadFactor()));
     while (!condition()) {
         if (deadline.hasExpired())
             return condition();

@@ -54,7 +54,10 @@ void drag(QWidget *w, QPoint from, QPoint to, int steps = 10, int ms = 200, bool
 // Types `text` into `w`: ASCII as key clicks, other characters as input-method commits.
 void typeText(QWidget *w, const QString &text);
 
-// Runs the event loop until `condition` holds or `timeoutMs` passes; answers whether it held.
+// The load average per core (1 to 10): how much longer than alone a test's steps take here.
+double loadFactor();
+// Runs the event loop until `condition` holds or `timeoutMs` passes; answers whether it held. On a
+// loaded machine the limit grows with loadFactor().
 bool waitFor(const std::function<bool()> &condition, int timeoutMs = 3000);
 // Runs the event loop until no animation (QAbstractAnimation) under `root` runs, or `timeoutMs`
 // passes; answers whether they all ended. The bound only stops a hung test.
