@@ -51,10 +51,11 @@ inline const QString NewDemoAccount = QStringLiteral("13900139000");
 inline const QString DemoPassword = QStringLiteral("qmx123456");
 
 // How long a road waits at most for what a user would wait for: a screen's first answers, a
-// friend's automatic reply (a few seconds). The sanitized program on a loaded machine has needed
-// more than 15 s for a home screen's first answers; only a hung road meets these.
-constexpr int kScreenMs = 60000;
-constexpr int kReplyMs = 60000;
+// friend's automatic reply (a few seconds). Only a hung road meets it: qmxtest::waitFor lets it
+// grow with the machine's load, where the sanitized program has needed more than 15 s for a home
+// screen's first answers.
+constexpr int kScreenMs = 15000;
+constexpr int kReplyMs = 20000;
 
 class RoadFixture : public qmxtest::StandinFixture {
 protected:

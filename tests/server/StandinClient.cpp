@@ -1,5 +1,7 @@
 #include "StandinClient.h"
 
+#include "support/WidgetHelpers.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -26,7 +28,8 @@ namespace standintest {
 
 bool spinUntil(const std::function<bool()> &done, int timeoutMs)
 {
-    const QDeadlineTimer deadline(timeoutMs);
+    // The limit only stops a hung test: it grows with the machine's load, as qmxtest::waitFor's.
+    const QDeadlineTimer deadline(qint64(timeoutMs * qmxtest::loadFactor()));
     QTimer tick; // wakes the wait below when nothing else does
     tick.start(20);
     while (!done()) {
