@@ -134,7 +134,7 @@ void TeamPkStandin::seedFor(const QString &userId)
     quint32 turn = 0;
     const auto roll = [&](int below) { return int(standinMix(seed, ++turn) % quint32(std::max(1, below))); };
     const auto code = [&] { return codes.at(roll(int(codes.size()))); };
-    // The names of the teams that exist; a pair of players without a team plays under another.
+    // The names of the teams that exist: two players without a team play under a name none has.
     QStringList taken;
     const auto teamName = [&] {
         const int first = roll(12);

@@ -174,7 +174,8 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
             vc->m_presenting = nullptr;
             // Freed once the event loop comes round, unless its holder has presented it again by
             // then (a picker kept by its screen and opened again at once): deleting it there
-            // would take it off the screen under the user's finger.
+            // would take it off the screen under the user's finger. The release rides on a deferred
+            // deletion of its own, so that whatever flushes deferred deletions frees it too.
             auto *release = new QObject;
             connect(release, &QObject::destroyed, vc.data(), [vc = vc.data()] {
                 if (!vc->m_presenting)
