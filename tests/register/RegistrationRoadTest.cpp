@@ -71,8 +71,9 @@ protected:
                 row = i;
         ASSERT_GE(row, 0) << code.toStdString();
         keyboard->keyboardSkip(row);
-        // The pick closes the keyboard; the next tap waits until it is gone.
-        ASSERT_TRUE(qmxtest::waitFor([&] { return !nav()->presentedViewController(); }, 5000));
+        // The pick closes the keyboard; the next tap waits until it has slid away, as a finger
+        // would: while it slides down it still covers the step's button.
+        ASSERT_TRUE(qmxtest::waitFor([&] { return !nav()->presentedViewController() && (!keyboard || !keyboard->isVisible()); }, 5000));
         settle();
     }
     bool confirmed(RAAddMyStock *step, const QString &code) const
