@@ -329,6 +329,7 @@ void QASpeechSystemController::recognitionResult(const QString &piece, bool isLa
     m_pending.clear();
     if (!question.isEmpty()) {
         addRow(question, Speaker::User);
+        m_answerPending = true;
         const QPointer<QMXHttpRequest> sent = NetWorkManage::shareSingleNetWork()->reqQASystemString(
             this, question, &QASpeechSystemController::answerFinished, [this](const QMXHttpError &) { answerFailed(); });
         m_tableView->reloadData();
@@ -351,6 +352,7 @@ void QASpeechSystemController::recognitionError()
 
 void QASpeechSystemController::answerFinished(const QVariant &reply)
 {
+    m_answerPending = false;
     talkEnabled(true);
     if (reply.typeId() != QMetaType::QVariantMap)
         return;
@@ -372,6 +374,7 @@ void QASpeechSystemController::answerFinished(const QVariant &reply)
 
 void QASpeechSystemController::answerFailed()
 {
+    m_answerPending = false;
     speak(NetworkFailedText);
     addRow(NetworkFailedText, Speaker::Secretary);
     m_tableView->reloadData();

@@ -75,6 +75,8 @@ public:
 
     const QList<Row> &conversation() const { return m_rows; }
     bool isPaused() const { return m_paused; }
+    // A question is on its way and its answer (or failure) not yet handled.
+    bool isAnswerPending() const { return m_answerPending; }
     QPushButton *talkButton() const { return m_talkButton; }
     QPushButton *pauseButton() const { return m_pauseButton; }
     QString pauseIconName() const { return m_pauseIcon; }
@@ -99,6 +101,7 @@ private:
     QList<Row> m_rows;
     QString m_pending; // pieces of the recognition in progress
     bool m_paused = false;
+    bool m_answerPending = false;
     QString m_pauseIcon;
     double m_progress = 0;
     QPushButton *m_talkButton = nullptr;

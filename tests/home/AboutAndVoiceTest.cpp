@@ -315,8 +315,7 @@ TEST_F(VoiceAssistantTest, RowsKeepTheirSpeakerWhateverComes)
         const int before = standin().requestCount("QAJsonServlet");
         qa->talkAction();
         m_speech->recognise({"问题"});
-        ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount("QAJsonServlet") == before + 1 && qa->talkButton()->isEnabled(); }, 10000));
-        qmxtest::wait(100);
+        ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount("QAJsonServlet") == before + 1 && !qa->isAnswerPending() && qa->talkButton()->isEnabled(); }, 10000));
         EXPECT_EQ(speakers(qa), c.expectSpeakers);
         if (!c.lastText.isEmpty()) {
             EXPECT_EQ(qa->conversation().last().text, c.lastText);

@@ -112,11 +112,26 @@ protected:
                 },
                 5000))
             return nullptr;
-        // The watch list fetched at the first appear, and its full request answered.
-        qmxtest::waitFor([home] { return !home->watchListFetch()->isInFlight(); }, 5000);
-        qmxtest::waitFor([home] { return home->quoteCycle()->outstanding() == 0 && !home->isTimerRunning(); }, 5000);
-        qmxtest::wait(100);
-        return home;
+        // The watch list fetched at the first appear, and its full request answered; then quiet: no
+        // request of the first appear still on its way (a loaded machine may send one late).
+        const auto idle = [home] {
+            return !home->watchListFetch()->isInFlight() && home->quoteCycle()->outstanding() == 0 &&
+                   !home->isTimerRunning();
+        };
+        if (!qmxtest::waitFor(idle, 5000))
+            return nullptr;
+        qsizetype seen = -1;
+        const bool quiet = qmxtest::waitFor(
+            [&] {
+                const qsizetype now = quotes().requests().size();
+                const bool still = now == seen && idle();
+                seen = now;
+                if (!still)
+                    qmxtest::wait(150);
+                return still;
+            },
+            5000);
+        return quiet ? home : nullptr;
     }
 
     // Sends the full request for `stocks` with a canned answer and waits for it to be shown.

@@ -244,9 +244,13 @@ TEST_F(ScheduleFixture, OpensAroundTodayAndPullsBothWays)
     const QString lastTime = line.lastHappenedTime();
     // Opened around today: today's first event in view, its dot filled.
     ASSERT_TRUE(line.hasToday());
-    qmxtest::wait(400);
-    auto *todayCell = qobject_cast<ScheduleMainViewCell *>(
-        screen->tableView()->cellForRowAtIndexPath(ui::IndexPath(line.todaySection, line.todayRow)));
+    // The table scrolls there (animated): the row's cell exists once it is in view.
+    ScheduleMainViewCell *todayCell = nullptr;
+    EXPECT_TRUE(qmxtest::waitFor([&] {
+        todayCell = qobject_cast<ScheduleMainViewCell *>(
+            screen->tableView()->cellForRowAtIndexPath(ui::IndexPath(line.todaySection, line.todayRow)));
+        return todayCell != nullptr;
+    }, 5000));
     ASSERT_TRUE(todayCell);
     EXPECT_TRUE(todayCell->isTodayDot());
     qmxtest::screenshot(nav()->window(), QStringLiteral("news_schedule_timeline_today"));

@@ -565,9 +565,12 @@ TEST_F(TeamRoomFixture, RefusalsBadRepliesFailuresAndTimeOuts)
                             QVariantMap{{"success", true}, {"VsGameRoom", QVariantList{1, 2}}}};
     for (const QVariant &reply : bad) {
         standin().setReply(kGame, reply);
+        // The last case's toast goes first, so that the one waited for is this reply's.
+        if (ui::Toast *shown = ui::Toast::current(nav()))
+            shown->dismiss(false);
         const int asked = standin().requestCount(kLast);
         screen->refreshTableHeaderDidTriggerRefresh(nullptr);
-        ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kLast) > asked && !screen->isProgressShown(); }, 20000));
+        ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(kLast) > asked && !toastText().isEmpty() && !screen->isProgressShown(); }, 20000));
         EXPECT_EQ(toastText(), "数据错误");
         ASSERT_TRUE(screen->gameRoomInfo());
         EXPECT_EQ(screen->gameRoomInfo()->roomId, QString::number(r->id));
