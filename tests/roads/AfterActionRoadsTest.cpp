@@ -303,8 +303,9 @@ protected:
         tapMenuEntry(QStringLiteral("我创建的报纸"));
         auto *mine = waitForTop<MyNewspaperList>(QStringLiteral("MyNewspaperList"));
         EXPECT_NE(mine, nullptr) << "on " << topName().toStdString();
-        if (mine)
+        if (mine) {
             EXPECT_TRUE(qmxtest::waitFor([mine] { return mine->bReqFinished() && !mine->isProgressLoging(); }, kScreenMs));
+        }
         return mine;
     }
     // The article of `row` of the shelf's first paper forwarded into the paper named `paper`.

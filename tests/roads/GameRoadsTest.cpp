@@ -353,8 +353,9 @@ protected:
             return nullptr;
         auto *index = waitForTop<StockTalkIndexVC>(QStringLiteral("StockTalkIndexVC"));
         EXPECT_NE(index, nullptr) << "on " << topName().toStdString();
-        if (index)
+        if (index) {
             EXPECT_TRUE(waitPastWelcome(index)) << "the welcome picture stays over the talk shows";
+        }
         return index;
     }
 

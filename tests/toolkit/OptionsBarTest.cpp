@@ -311,8 +311,9 @@ TEST_F(OptionsBar, AChosenOptionIsScrolledIntoView)
         EXPECT_GE(x, 0) << c.option;
         EXPECT_LE(x, end) << c.option;
         EXPECT_EQ(scroll->contentOffset().y(), 0) << c.option;
-        if (c.staysPut)
+        if (c.staysPut) {
             EXPECT_EQ(x, c.startOffset) << c.option;
+        }
         EXPECT_EQ(bar->previousLabel(), label(c.option)) << c.option;
     }
 }

@@ -329,8 +329,9 @@ TEST_F(StockPickPeopleTest, TheInviteesOfAnOwnVote)
         const int at14 = QFontMetrics(ui::systemFont(14)).horizontalAdvance(name->text());
         EXPECT_EQ(size, at14 <= 60 ? 14 : std::max(10, size)) << name->text().toStdString();
         EXPECT_GE(size, 10);
-        if (size > 10)
+        if (size > 10) {
             EXPECT_LE(QFontMetrics(ui::systemFont(size)).horizontalAdvance(name->text()), 60) << size;
+        }
         EXPECT_LE(name->fontMetrics().horizontalAdvance(name->shownText()), name->width()) << name->text().toStdString();
         EXPECT_EQ(name->isElided(), QFontMetrics(ui::systemFont(10)).horizontalAdvance(name->text()) > 60);
     }
