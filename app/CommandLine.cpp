@@ -35,7 +35,8 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     const QCommandLineOption listScreens(QStringLiteral("list-screens"));
     const QCommandLineOption exitWhenShown(QStringLiteral("exit-when-shown"));
     const QCommandLineOption screenshot(QStringLiteral("screenshot"), QString(), QStringLiteral("file"));
-    parser.addOptions({help, version, standin, firstFrame, open, listScreens, exitWhenShown, screenshot});
+    const QCommandLineOption textPictures(QStringLiteral("text-pictures"), QString(), QStringLiteral("folder"));
+    parser.addOptions({help, version, standin, firstFrame, open, listScreens, exitWhenShown, screenshot, textPictures});
     for (const char *name : kQtOptionsWithValue)
         parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
     for (const char *name : kQtFlags)
@@ -51,9 +52,10 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     line.firstFrameExit = parser.isSet(firstFrame);
     line.listScreens = parser.isSet(listScreens);
     line.screenshot = parser.value(screenshot);
-    line.exitWhenShown = parser.isSet(exitWhenShown) || !line.screenshot.isEmpty();
+    line.textPictures = parser.value(textPictures);
+    line.exitWhenShown = parser.isSet(exitWhenShown) || !line.screenshot.isEmpty() || !line.textPictures.isEmpty();
     if (line.exitWhenShown && !parser.isSet(open)) {
-        line.error = QStringLiteral("--exit-when-shown and --screenshot go with --open ClassName");
+        line.error = QStringLiteral("--exit-when-shown, --screenshot and --text-pictures go with --open ClassName");
         return line;
     }
     if (parser.isSet(open)) {
@@ -109,6 +111,10 @@ QString CommandLine::usage()
         "  --exit-when-shown     with --open: quit once the opened screen has appeared and the\n"
         "                        requests it sent are answered (at most 3 s after it appeared)\n"
         "  --screenshot FILE     the same, saving the window as a PNG picture first\n"
+        "  --text-pictures FOLDER\n"
+        "                        the same, writing every text the window shows into FOLDER first:\n"
+        "                        texts.json (each label, button and field text with its place) and\n"
+        "                        two pictures of each text's place, as shown and without the text\n"
         "  --list-screens        print the class names --open accepts, one a line, and exit\n"
         "\n"
         "Arguments:\n"

@@ -10,7 +10,8 @@
 // options (-platform offscreen, -style ...) are recognised and left to Qt.
 //
 //   QMXquillmarsh [--standin] [--first-frame-exit] [--open ClassName[?key=value&...]
-//                 [--exit-when-shown] [--screenshot FILE.png]] [QMXquillmarsh://link]
+//                 [--exit-when-shown] [--screenshot FILE.png]
+//                 [--text-pictures FOLDER]] [QMXquillmarsh://link]
 //   QMXquillmarsh --help | --version | --list-screens
 //
 // The desktop starts the program with a link to open; a positional argument that is no link (no
@@ -25,6 +26,9 @@ struct CommandLine {
     // most a few seconds), save the window as a PNG picture (when screenshot is set) and quit.
     bool exitWhenShown = false;
     QString screenshot;
+    // With --open as exitWhenShown: the window's texts with their pictures (see ShownTexts.h) are
+    // written into this folder before the program quits.
+    QString textPictures;
     QString link;       // the first link among the arguments, empty without one
     // --open: the screen to push once the start screen has routed, and the key/value pairs (percent-
     // decoded, in order) put into the parameter cache under its class name first.

@@ -26,6 +26,7 @@
 #include "ProgramScreens.h"
 #include "ProgramStandin.h"
 #include "PushStandin.h"
+#include "ShownTexts.h"
 #include "StandinApps.h"
 #include "StandinServer.h"
 #include "platform/Paths.h"
@@ -138,8 +139,8 @@ private:
 
 // --exit-when-shown / --screenshot: once the start has routed and the screen of --open has been
 // pushed, waits until the HTTP queue has stayed empty and no progress display has shown for a
-// moment (the screen's first requests are answered), at most kLatestMs, then saves the window and
-// quits from the application's own
+// moment (the screen's first requests are answered), at most kLatestMs, then saves the window (and,
+// with --text-pictures, its texts) and quits from the application's own
 // loop (not from a nested one, see FirstFrameWatch).
 class ShownWatch : public QObject {
 public:
@@ -149,8 +150,8 @@ public:
     static constexpr int kTickMs = 50;
     static constexpr int kNeverRoutedMs = 60000;
 
-    ShownWatch(QString screenshot, std::function<QWidget *()> window)
-        : m_screenshot(std::move(screenshot)), m_window(std::move(window))
+    ShownWatch(QString screenshot, QString textPictures, std::function<QWidget *()> window)
+        : m_screenshot(std::move(screenshot)), m_textPictures(std::move(textPictures)), m_window(std::move(window))
     {
         m_tick.setInterval(kTickMs);
         connect(&m_tick, &QTimer::timeout, this, &ShownWatch::tick);
@@ -202,11 +203,19 @@ private:
                 status = status ? status : 1;
             }
         }
+        if (!m_textPictures.isEmpty()) {
+            QString error;
+            if (!saveShownTexts(shownTexts(m_window()), m_textPictures, &error)) {
+                std::fprintf(stderr, "QMXquillmarsh: %s\n", qUtf8Printable(error));
+                status = status ? status : 1;
+            }
+        }
         std::fflush(stderr);
         QCoreApplication::exit(status);
     }
 
     QString m_screenshot;
+    QString m_textPictures;
     std::function<QWidget *()> m_window;
     QTimer m_tick;
     QElapsedTimer m_started;
@@ -397,7 +406,7 @@ int main(int argc, char **argv)
     if (!command.openScreen.isEmpty()) {
         StartRoute::openWhenRouted(command.openScreen, command.openParameters);
         if (command.exitWhenShown) {
-            shownWatch = std::make_unique<ShownWatch>(command.screenshot, [&delegate]() -> QWidget * {
+            shownWatch = std::make_unique<ShownWatch>(command.screenshot, command.textPictures, [&delegate]() -> QWidget * {
                 return delegate.window();
             });
             StartRoute::whenRouted(shownWatch.get(), [watch = shownWatch.get()] { watch->routed(); });

@@ -6,9 +6,12 @@
 #include <QColor>
 #include <QImage>
 #include <QRect>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 namespace qmxtest {
 
@@ -43,6 +46,88 @@ inline StrongestPixel strongestPixel(const QImage &image, const QRect &area, con
                 best = {c, ratio};
         }
     return best;
+}
+
+// A text measured on two pictures of the same place, one as shown and one with the text left out:
+// the text's pixels are those that differ, what lies under them is read from the second picture.
+// The text's colour is the strongest of the colours its pixels take repeatedly: the inside of its
+// strokes, where the glyphs cover whole pixels. The half-covered edge pixels take a spread of
+// blends, none of them stronger, so smoothing makes no text look fainter than it is, and a pixel
+// of something else the widget drew besides its text, once, does not pass for it.
+struct TextOnBackground {
+    int ink = 0;                   // pixels the text changes
+    QColor text;                   // the text's own colour
+    QColor background;             // the colour most of its pixels lie on
+    double backgroundShare = 0.0;  // the share of its pixels that lie on (near) that colour
+    double contrast = 1.0;         // of text against background
+};
+
+inline TextOnBackground measureText(const QImage &shown, const QImage &without)
+{
+    constexpr int kInkStep = 2;         // red, green and blue differences added up: drawn by the text
+    constexpr int kSameBackground = 30; // the same, for the background under a pixel
+    TextOnBackground m;
+    if (shown.size() != without.size())
+        return m;
+    const QImage a = shown.convertToFormat(QImage::Format_RGB32);
+    const QImage b = without.convertToFormat(QImage::Format_RGB32);
+    const auto distance = [](QRgb x, QRgb y) {
+        return std::abs(qRed(x) - qRed(y)) + std::abs(qGreen(x) - qGreen(y)) + std::abs(qBlue(x) - qBlue(y));
+    };
+    QHash<QRgb, int> inkColours;
+    QHash<QRgb, int> under;
+    std::vector<QRgb> underEach;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *shownRow = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *withoutRow = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb s = shownRow[x] | 0xff000000u;
+            const QRgb w = withoutRow[x] | 0xff000000u;
+            if (distance(s, w) <= kInkStep)
+                continue;
+            ++m.ink;
+            ++inkColours[s];
+            ++under[w];
+            underEach.push_back(w);
+        }
+    }
+    if (m.ink == 0)
+        return m;
+    QRgb background = under.constBegin().key();
+    for (auto it = under.constBegin(); it != under.constEnd(); ++it) {
+        if (it.value() > under.value(background))
+            background = it.key();
+    }
+    m.background = QColor::fromRgb(background);
+    const auto near = std::count_if(underEach.cbegin(), underEach.cend(),
+                                    [&](QRgb w) { return distance(w, background) <= kSameBackground; });
+    m.backgroundShare = double(near) / m.ink;
+    // Colours taken by at least one in fifty of the text's pixels (and by two at the least).
+    const int repeated = std::max(2, m.ink / 50);
+    bool found = false;
+    for (auto it = inkColours.constBegin(); it != inkColours.constEnd(); ++it) {
+        if (it.value() < repeated)
+            continue;
+        const QColor c = QColor::fromRgb(it.key());
+        const double ratio = contrastRatio(c, m.background);
+        if (!found || ratio > m.contrast) {
+            m.text = c;
+            m.contrast = ratio;
+            found = true;
+        }
+    }
+    if (!found) { // a text of a few pixels: its strongest one
+        for (auto it = inkColours.constBegin(); it != inkColours.constEnd(); ++it) {
+            const QColor c = QColor::fromRgb(it.key());
+            const double ratio = contrastRatio(c, m.background);
+            if (!found || ratio > m.contrast) {
+                m.text = c;
+                m.contrast = ratio;
+                found = true;
+            }
+        }
+    }
+    return m;
 }
 
 } // namespace qmxtest

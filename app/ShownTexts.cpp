@@ -1,0 +1,158 @@
+#include "ShownTexts.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QRegion>
+#include <QSignalBlocker>
+#include <QWidget>
+
+#include <functional>
+
+namespace {
+
+// The part of `widget` the window shows, in window pixels: clipped by its parents and by the
+// opaque widgets in front of it. Empty when nothing of it is on screen.
+QRect rectInWindow(QWidget *widget, QWidget *window)
+{
+    const QRegion region = widget->visibleRegion();
+    if (region.isEmpty())
+        return {};
+    QRect rect = region.boundingRect();
+    rect.moveTopLeft(widget->mapTo(window, rect.topLeft()));
+    return rect.intersected(window->rect());
+}
+
+QImage grabOf(QWidget *window, const QRect &rect)
+{
+    return window->grab(rect).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A text of `widget` and how to leave it out of the picture and put it back. Nothing that runs
+// between the two lets the event loop in, so no layout, timer or signal sees the text missing.
+struct TextOf {
+    QString text;
+    QString kind;
+    std::function<void()> leaveOut;
+    std::function<void()> putBack;
+};
+
+std::vector<TextOf> textsOf(QWidget *widget)
+{
+    std::vector<TextOf> texts;
+    if (auto *label = qobject_cast<QLabel *>(widget)) {
+        const QString text = label->text();
+        if (!text.trimmed().isEmpty())
+            texts.push_back({text, QStringLiteral("label"), [label] { label->setText(QString()); },
+                             [label, text] { label->setText(text); }});
+    } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+        const QString text = button->text();
+        if (!text.trimmed().isEmpty())
+            texts.push_back({text, QStringLiteral("button"), [button] { button->setText(QString()); },
+                             [button, text] { button->setText(text); }});
+    } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+        const QString text = edit->text();
+        const QString placeholder = edit->placeholderText();
+        if (!text.isEmpty() && edit->echoMode() != QLineEdit::NoEcho) {
+            // Without its text an empty field would show its hint in the text's place.
+            const int cursor = edit->cursorPosition();
+            const bool modified = edit->isModified();
+            texts.push_back({text, QStringLiteral("field"),
+                             [edit] {
+                                 const QSignalBlocker quiet(edit);
+                                 edit->setPlaceholderText(QString());
+                                 edit->setText(QString());
+                             },
+                             [edit, text, placeholder, cursor, modified] {
+                                 const QSignalBlocker quiet(edit);
+                                 edit->setText(text);
+                                 edit->setPlaceholderText(placeholder);
+                                 edit->setCursorPosition(cursor);
+                                 edit->setModified(modified);
+                             }});
+        } else if (text.isEmpty() && !placeholder.trimmed().isEmpty()) {
+            texts.push_back({placeholder, QStringLiteral("placeholder"),
+                             [edit] { edit->setPlaceholderText(QString()); },
+                             [edit, placeholder] { edit->setPlaceholderText(placeholder); }});
+        }
+    }
+    return texts;
+}
+
+} // namespace
+
+std::vector<ShownText> shownTexts(QWidget *window)
+{
+    std::vector<ShownText> shown;
+    if (!window)
+        return shown;
+    const QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    for (QWidget *widget : widgets) {
+        if (!widget->isVisible() || !widget->isVisibleTo(window))
+            continue;
+        std::vector<TextOf> texts = textsOf(widget);
+        if (texts.empty())
+            continue;
+        const QRect rect = rectInWindow(widget, window);
+        if (rect.isEmpty())
+            continue;
+        for (TextOf &text : texts) {
+            ShownText entry;
+            entry.className = QString::fromLatin1(widget->metaObject()->className());
+            entry.objectName = widget->objectName();
+            entry.text = text.text;
+            entry.kind = text.kind;
+            entry.enabled = widget->isEnabled();
+            entry.rect = rect;
+            entry.shown = grabOf(window, rect);
+            text.leaveOut();
+            entry.withoutText = grabOf(window, rect);
+            text.putBack();
+            shown.push_back(std::move(entry));
+        }
+    }
+    return shown;
+}
+
+bool saveShownTexts(const std::vector<ShownText> &texts, const QString &folder, QString *error)
+{
+    const auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!QDir().mkpath(folder))
+        return fail(QStringLiteral("the folder %1 could not be made").arg(folder));
+    const QDir dir(folder);
+    QJsonArray list;
+    int n = 0;
+    for (const ShownText &text : texts) {
+        ++n;
+        const QString shownName = QStringLiteral("%1-shown.png").arg(n);
+        const QString withoutName = QStringLiteral("%1-without.png").arg(n);
+        if (!text.shown.save(dir.filePath(shownName), "PNG") || !text.withoutText.save(dir.filePath(withoutName), "PNG"))
+            return fail(QStringLiteral("the pictures of text %1 could not be saved in %2").arg(n).arg(folder));
+        list.append(QJsonObject{{QStringLiteral("class"), text.className},
+                                {QStringLiteral("name"), text.objectName},
+                                {QStringLiteral("text"), text.text},
+                                {QStringLiteral("kind"), text.kind},
+                                {QStringLiteral("enabled"), text.enabled},
+                                {QStringLiteral("x"), text.rect.x()},
+                                {QStringLiteral("y"), text.rect.y()},
+                                {QStringLiteral("width"), text.rect.width()},
+                                {QStringLiteral("height"), text.rect.height()},
+                                {QStringLiteral("shown"), shownName},
+                                {QStringLiteral("without"), withoutName}});
+    }
+    QFile file(dir.filePath(QStringLiteral("texts.json")));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(QJsonDocument(list).toJson(QJsonDocument::Indented)) < 0)
+        return fail(QStringLiteral("%1 could not be written").arg(file.fileName()));
+    return true;
+}

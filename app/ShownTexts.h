@@ -1,0 +1,37 @@
+#pragma once
+
+// Every text a window shows, for checking how well it reads (--text-pictures): each label, button
+// and field on screen with text, its place in the window, and the window's picture of that place
+// drawn twice, as shown and with that one text left out. Comparing the two tells the text's own
+// pixels from what lies under them, whatever the widget paints besides (a tag's rounded plate, a
+// button's picture) and whatever it is painted on.
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include <vector>
+
+class QWidget;
+
+struct ShownText {
+    QString className;
+    QString objectName;
+    QString text;
+    // "label", "button", "field" (the text typed into a line edit) or "placeholder" (a line
+    // edit's hint while it is empty).
+    QString kind;
+    bool enabled = true;
+    QRect rect;          // in window pixels: the part of the widget the window shows
+    QImage shown;        // the window's picture of rect as it is
+    QImage withoutText;  // the same with this text not drawn
+};
+
+// The texts of the widgets inside `window` that are visible and not clipped away entirely, in the
+// order of the widget tree. The widgets are left as they were.
+std::vector<ShownText> shownTexts(QWidget *window);
+
+// Writes `texts` into `folder` (made when missing): texts.json lists them (class, object name,
+// text, kind, enabled, x, y, width, height and the two pictures' file names) and each one's two
+// pictures are N-shown.png and N-without.png. False, with `error` set, when something could not be
+// written.
+bool saveShownTexts(const std::vector<ShownText> &texts, const QString &folder, QString *error);

@@ -1,0 +1,176 @@
+#pragma once
+
+// The program as the screen tests start it: a child process on the offscreen platform in a home
+// folder of its own, the class names it registers, and a home that has signed in once with the
+// first demo account, copied into each case's home.
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+namespace screentest {
+
+inline QString programPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/" QMX_PROGRAM_RELPATH);
+}
+
+inline QProcessEnvironment childEnvironment(const QString &home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // Qt's own platform chatter is no fault of a screen; its warnings about our calls are.
+    // The bundle names every picture it was asked for and lacks.
+    env.insert(QStringLiteral("QT_LOGGING_RULES"),
+               QStringLiteral("qt.qpa.*=false;qt.multimedia.*=false;qmx.platform.bundle.info=true"));
+    // The leak checker's report at the end would be the whole program's, not the screen's (the
+    // test programs check leaks case by case); every other sanitizer report stops the program.
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    return env;
+}
+
+struct ProgramRun {
+    bool started = false;
+    bool finished = false;
+    bool crashed = false;
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+inline ProgramRun runProgram(const QStringList &arguments, const QString &home, int timeoutMs)
+{
+    QProcess process;
+    process.setProcessEnvironment(childEnvironment(home));
+    process.start(programPath(), arguments);
+    ProgramRun run;
+    run.started = process.waitForStarted(20000);
+    if (!run.started)
+        return run;
+    run.finished = process.waitForFinished(timeoutMs);
+    if (!run.finished) {
+        process.kill();
+        process.waitForFinished(10000);
+    }
+    run.crashed = process.exitStatus() != QProcess::NormalExit;
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+// The class names --open accepts, asked of the program itself (once per test program).
+inline std::vector<std::string> listScreenNames()
+{
+    QTemporaryDir home;
+    const ProgramRun run = runProgram({QStringLiteral("--list-screens")}, home.path(), 120000);
+    std::vector<std::string> names;
+    for (const QString &line : run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        names.push_back(line.trimmed().toStdString());
+    if (names.empty()) // one failing case that says why, rather than none at all
+        names.push_back("(the program listed no screens: " + run.err.left(400).toStdString() + ")");
+    return names;
+}
+
+inline const std::vector<std::string> &screenNames()
+{
+    static const std::vector<std::string> names = listScreenNames();
+    return names;
+}
+
+// A screen's class name as a test case's name.
+inline std::string caseName(const ::testing::TestParamInfo<std::string> &info)
+{
+    std::string name;
+    for (char c : info.param)
+        name += (std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+    return name;
+}
+
+inline void copyTree(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + path.mid(from.size());
+        if (it.fileInfo().isDir())
+            QDir().mkpath(target);
+        else {
+            QDir().mkpath(QFileInfo(target).path());
+            QFile::remove(target);
+            QFile::copy(path, target);
+        }
+    }
+}
+
+// A home that has signed in once with the first demo account and seen the introduction: made once
+// per program run (a first start lays out the data folder), copied into every case's home.
+class SignedInHome {
+public:
+    static const SignedInHome &shared()
+    {
+        static SignedInHome home;
+        return home;
+    }
+    QString path() const { return m_dir.path(); }
+    QString error() const { return m_error; }
+
+private:
+    SignedInHome()
+    {
+        const ProgramRun first = runProgram({QStringLiteral("--first-frame-exit")}, m_dir.path(), 120000);
+        if (first.exitCode != 0 || first.crashed) {
+            m_error = QStringLiteral("the first start failed: %1").arg(first.err.left(800));
+            return;
+        }
+        const QString database = m_dir.path()
+            + QStringLiteral("/.local/share/QMXquillmarsh/QMXquillmarsh/Documents/qmxDb.sqlite3");
+        if (!QFileInfo::exists(database)) {
+            m_error = QStringLiteral("no database at %1").arg(database);
+            return;
+        }
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("smokeLogin"));
+            db.setDatabaseName(database);
+            db.open();
+            QSqlQuery q(db);
+            // The stored login as the program reads it at start; it moves the password into the
+            // keychain when it reads the row.
+            q.prepare(QStringLiteral("INSERT INTO USER(USERACCOUNT, USERNAME, USERPWD, USERID, LOGINTYPE, isFirstLogin) "
+                                     "VALUES(?, ?, ?, ?, ?, ?)"));
+            for (const QVariant &v : {QVariant(QStringLiteral("13800138000")), QVariant(QStringLiteral("demo")),
+                                      QVariant(QStringLiteral("qmx123456")), QVariant(QStringLiteral("10001")),
+                                      QVariant(QStringLiteral("0")), QVariant(0)})
+                q.addBindValue(v);
+            if (!q.exec())
+                m_error = QStringLiteral("the stored login was not written: %1").arg(q.lastError().text());
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("smokeLogin"));
+        QSettings defaults(m_dir.path() + QStringLiteral("/.config/QMXquillmarsh/QMXquillmarsh.conf"),
+                           QSettings::IniFormat);
+        defaults.setValue(QStringLiteral("FriendImpressionFlag"), QStringLiteral("done"));
+    }
+
+    QTemporaryDir m_dir;
+    QString m_error;
+};
+
+} // namespace screentest

@@ -1,0 +1,309 @@
+// Every text of every screen reads against what it is painted on: a contrast of at least 4.5:1
+// (the least that readers with weak sight are promised for ordinary text). Each registered screen
+// is opened as the screen smoke test opens it (the program as a child process, signed in as the
+// first demo account against its stand-in, until its first requests are answered); the program
+// then hands every label, button and field text on screen over with two pictures of its place, as
+// shown and without that text (--text-pictures), and the contrast is measured on their pixels:
+// the text's own colour against the colour under it.
+//
+// Disabled texts are listed but not held to it: a control that cannot be used is exempt, as the
+// readability guidelines exempt inactive controls. Placeholders are held to it like any text: they
+// tell what belongs into a field.
+#include "ProgramRuns.h"
+#include "ShownTexts.h"
+#include "support/Contrast.h"
+
+#include <QFrame>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr double kLeastContrast = 4.5;
+
+// ---- the measurement itself, on windows made here ------------------------------------------
+
+// A plain white window of the phone's width with whatever a case puts on it.
+std::unique_ptr<QWidget> whiteWindow()
+{
+    auto window = std::make_unique<QWidget>();
+    window->resize(320, 120);
+    window->setAutoFillBackground(true);
+    QPalette pal = window->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    window->setPalette(pal);
+    return window;
+}
+
+QLabel *labelOn(QWidget *parent, const QString &text, const QColor &colour, int pixelSize)
+{
+    auto *label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    label->setFont(font);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    label->setPalette(pal);
+    label->setGeometry(10, 10, 200, 40);
+    return label;
+}
+
+// A dark blue disc painted by the parent, as a mark's picture lies under its number.
+class Disc : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(20, 40, 110));
+        p.drawEllipse(rect());
+    }
+};
+
+struct MeasureCase {
+    const char *name;
+    std::function<void(QWidget *window)> build;
+    QColor text;       // what the measurement finds
+    QColor background;
+};
+
+class TextMeasure : public ::testing::TestWithParam<MeasureCase> {};
+
+TEST_P(TextMeasure, FindsTheTextsColourAndWhatItLiesOn)
+{
+    const MeasureCase &c = GetParam();
+    auto window = whiteWindow();
+    c.build(window.get());
+    window->show();
+    const std::vector<ShownText> texts = shownTexts(window.get());
+    ASSERT_EQ(texts.size(), 1u);
+    const qmxtest::TextOnBackground m = qmxtest::measureText(texts[0].shown, texts[0].withoutText);
+    ASSERT_GT(m.ink, 20);
+    EXPECT_EQ(m.text.name(), c.text.name());
+    EXPECT_EQ(m.background.name(), c.background.name());
+    EXPECT_GT(m.backgroundShare, 0.9);
+    EXPECT_NEAR(m.contrast, qmxtest::contrastRatio(c.text, c.background), 0.01);
+}
+
+const MeasureCase kMeasureCases[] = {
+    {"BlackOnWhite", [](QWidget *w) { labelOn(w, QStringLiteral("上证指数 3051.20"), Qt::black, 15); }, Qt::black,
+     Qt::white},
+    // Small grey text: its thin strokes still cover whole pixels somewhere.
+    {"SmallGreyOnWhite", [](QWidget *w) { labelOn(w, QStringLiteral("职业 投资顾问"), QColor(0x88, 0x88, 0x88), 10); },
+     QColor(0x88, 0x88, 0x88), Qt::white},
+    // A tag: white on its own grey plate with rounded corners, on a white window.
+    {"WhiteOnItsOwnGreyPlate",
+     [](QWidget *w) {
+         QLabel *tag = labelOn(w, QStringLiteral("价值投资"), Qt::white, 13);
+         tag->setAlignment(Qt::AlignCenter);
+         tag->setStyleSheet(QStringLiteral("QLabel { background: #c6c6c6; border-radius: 8px; color: white; }"));
+     },
+     Qt::white, QColor(0xc6, 0xc6, 0xc6)},
+    // A number on a disc its parent paints, the disc smaller than the label.
+    {"NumberOnAPaintedDisc",
+     [](QWidget *w) {
+         auto *disc = new Disc(w);
+         disc->setGeometry(10, 10, 40, 40);
+         QLabel *number = labelOn(disc, QStringLiteral("3"), Qt::black, 20);
+         number->setGeometry(0, 0, 40, 40);
+         number->setAlignment(Qt::AlignCenter);
+     },
+     Qt::black, QColor(20, 40, 110)},
+    {"ButtonOnItsColour",
+     [](QWidget *w) {
+         auto *button = new QPushButton(QStringLiteral("确定"), w);
+         button->setGeometry(10, 10, 120, 40);
+         button->setStyleSheet(QStringLiteral("QPushButton { background: #0096e6; color: white; border: none; }"));
+     },
+     Qt::white, QColor(0x00, 0x96, 0xe6)},
+    {"Placeholder",
+     [](QWidget *w) {
+         auto *field = new QLineEdit(w);
+         field->setGeometry(10, 10, 200, 36);
+         field->setPlaceholderText(QStringLiteral("请输入手机号"));
+         field->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: none; }"));
+         QPalette pal = field->palette();
+         pal.setColor(QPalette::PlaceholderText, QColor(0x76, 0x76, 0x76));
+         field->setPalette(pal);
+     },
+     QColor(0x76, 0x76, 0x76), Qt::white},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TextMeasure, ::testing::ValuesIn(kMeasureCases),
+                         [](const ::testing::TestParamInfo<MeasureCase> &info) { return std::string(info.param.name); });
+
+// What is not on screen is not handed over: a hidden label, one under an opaque panel, one
+// scrolled out of its parent; a label without text neither. The widgets keep their texts.
+TEST(ShownTexts, LeavesOutWhatIsNotOnScreenAndPutsTheTextsBack)
+{
+    auto window = whiteWindow();
+    QLabel *shown = labelOn(window.get(), QStringLiteral("看得见"), Qt::black, 14);
+    QLabel *hidden = labelOn(window.get(), QStringLiteral("藏起来"), Qt::black, 14);
+    hidden->hide();
+    QLabel *covered = labelOn(window.get(), QStringLiteral("盖住了"), Qt::black, 14);
+    covered->move(10, 60);
+    auto *panel = new QFrame(window.get());
+    panel->setGeometry(0, 55, 320, 60);
+    panel->setAutoFillBackground(true);
+    auto *clip = new QWidget(window.get());
+    clip->setGeometry(250, 10, 60, 40);
+    QLabel *outside = labelOn(clip, QStringLiteral("出界"), Qt::black, 14);
+    outside->move(100, 0);
+    labelOn(window.get(), QString(), Qt::black, 14)->move(220, 10);
+    window->show();
+
+    const std::vector<ShownText> texts = shownTexts(window.get());
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, QStringLiteral("看得见"));
+    EXPECT_EQ(texts[0].kind, QStringLiteral("label"));
+    EXPECT_EQ(texts[0].className, QStringLiteral("QLabel"));
+    EXPECT_EQ(texts[0].rect, QRect(10, 10, 200, 40));
+    EXPECT_GT(qmxtest::measureText(texts[0].shown, texts[0].withoutText).ink, 20);
+    EXPECT_EQ(shown->text(), QStringLiteral("看得见"));
+    EXPECT_EQ(covered->text(), QStringLiteral("盖住了"));
+}
+
+// A field's typed text and a disabled button: the field shows its text again, with its hint kept.
+TEST(ShownTexts, HandsOverFieldTextsAndDisabledButtons)
+{
+    auto window = whiteWindow();
+    auto *field = new QLineEdit(window.get());
+    field->setGeometry(10, 10, 200, 36);
+    field->setPlaceholderText(QStringLiteral("请输入手机号"));
+    field->setText(QStringLiteral("13800138000"));
+    auto *button = new QPushButton(QStringLiteral("发送"), window.get());
+    button->setGeometry(10, 60, 100, 36);
+    button->setEnabled(false);
+    window->show();
+
+    const std::vector<ShownText> texts = shownTexts(window.get());
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].kind, QStringLiteral("field"));
+    EXPECT_EQ(texts[0].text, QStringLiteral("13800138000"));
+    EXPECT_TRUE(texts[0].enabled);
+    EXPECT_EQ(texts[1].kind, QStringLiteral("button"));
+    EXPECT_FALSE(texts[1].enabled);
+    EXPECT_EQ(field->text(), QStringLiteral("13800138000"));
+    EXPECT_EQ(field->placeholderText(), QStringLiteral("请输入手机号"));
+    EXPECT_EQ(button->text(), QStringLiteral("发送"));
+}
+
+// ---- every screen ---------------------------------------------------------------------------
+
+// Texts a screen shows that are not measured against the colour under them, each with its reason.
+struct Excluded {
+    const char *screen; // class name of the screen, or "" for every screen
+    const char *widget; // class name of the widget showing the text
+    const char *reason;
+};
+const std::vector<Excluded> kExcluded = {};
+
+const Excluded *exclusionFor(const QString &screen, const QString &widgetClass)
+{
+    for (const Excluded &e : kExcluded) {
+        if ((*e.screen == '\0' || screen == QLatin1String(e.screen)) && widgetClass == QLatin1String(e.widget))
+            return &e;
+    }
+    return nullptr;
+}
+
+class ScreenContrast : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ScreenContrast, EveryTextReadsAgainstWhatItIsPaintedOn)
+{
+    const screentest::SignedInHome &prepared = screentest::SignedInHome::shared();
+    ASSERT_TRUE(prepared.error().isEmpty()) << prepared.error().toStdString();
+    const QString home = QString::fromLocal8Bit(qgetenv("HOME"));
+    ASSERT_FALSE(home.isEmpty());
+    screentest::copyTree(prepared.path(), home);
+    QTemporaryDir pictures;
+    ASSERT_TRUE(pictures.isValid());
+
+    const QString screen = QString::fromStdString(GetParam());
+    const screentest::ProgramRun run = screentest::runProgram(
+        {QStringLiteral("--standin"), QStringLiteral("--open"), screen, QStringLiteral("--text-pictures"), pictures.path()},
+        home, 90000);
+    const std::string said = ("--- stderr of " + screen + "\n" + run.err).toStdString();
+    ASSERT_TRUE(run.started) << "the program did not start";
+    ASSERT_TRUE(run.finished) << screen.toStdString() << " did not end within 90 s\n" << said;
+    ASSERT_FALSE(run.crashed) << screen.toStdString() << " crashed\n" << said;
+    ASSERT_EQ(run.exitCode, 0) << screen.toStdString() << " ended with status " << run.exitCode << "\n" << said;
+
+    QFile listFile(pictures.filePath(QStringLiteral("texts.json")));
+    ASSERT_TRUE(listFile.open(QIODevice::ReadOnly)) << "no texts.json from " << screen.toStdString();
+    const QJsonArray list = QJsonDocument::fromJson(listFile.readAll()).array();
+
+    int measured = 0, notDrawn = 0, disabled = 0, excluded = 0;
+    QStringList faults;
+    for (const QJsonValue &value : list) {
+        const QJsonObject entry = value.toObject();
+        const QString widgetClass = entry.value(QStringLiteral("class")).toString();
+        const QString text = entry.value(QStringLiteral("text")).toString();
+        const QImage shown(pictures.filePath(entry.value(QStringLiteral("shown")).toString()));
+        const QImage without(pictures.filePath(entry.value(QStringLiteral("without")).toString()));
+        ASSERT_FALSE(shown.isNull() || without.isNull()) << "the pictures of \"" << text.toStdString() << "\" are missing";
+        const qmxtest::TextOnBackground m = qmxtest::measureText(shown, without);
+        // Covered by something in front of it, or drawn outside its widget: not seen here.
+        if (m.ink == 0) {
+            ++notDrawn;
+            continue;
+        }
+        if (!entry.value(QStringLiteral("enabled")).toBool()) {
+            ++disabled;
+            continue;
+        }
+        if (exclusionFor(screen, widgetClass)) {
+            ++excluded;
+            continue;
+        }
+        ++measured;
+        if (m.contrast >= kLeastContrast)
+            continue;
+        faults << QStringLiteral("  %1 %2%3 \"%4\" at (%5,%6 %7x%8): text %9 on %10%11, %12:1")
+                      .arg(entry.value(QStringLiteral("kind")).toString(), widgetClass,
+                           entry.value(QStringLiteral("name")).toString().isEmpty()
+                               ? QString()
+                               : QStringLiteral(" ") + entry.value(QStringLiteral("name")).toString(),
+                           text.left(40))
+                      .arg(entry.value(QStringLiteral("x")).toInt())
+                      .arg(entry.value(QStringLiteral("y")).toInt())
+                      .arg(entry.value(QStringLiteral("width")).toInt())
+                      .arg(entry.value(QStringLiteral("height")).toInt())
+                      .arg(m.text.name(), m.background.name(),
+                           m.backgroundShare < 0.6
+                               ? QStringLiteral(" (a varied background: %1 % of the text on it)")
+                                     .arg(qRound(m.backgroundShare * 100))
+                               : QString())
+                      .arg(m.contrast, 0, 'f', 2);
+    }
+    std::cout << "[ contrast ] " << screen.toStdString() << ": " << measured << " texts measured, " << notDrawn
+              << " not drawn, " << disabled << " disabled, " << excluded << " excluded, " << faults.size()
+              << " below " << kLeastContrast << ":1" << std::endl;
+    EXPECT_TRUE(faults.isEmpty()) << screen.toStdString() << ": " << faults.size() << " text(s) below "
+                                  << kLeastContrast << ":1\n"
+                                  << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Registered, ScreenContrast, ::testing::ValuesIn(screentest::screenNames()),
+                         screentest::caseName);
+
+} // namespace
