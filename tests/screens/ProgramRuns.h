@@ -127,14 +127,21 @@ class SignedInHome {
 public:
     static const SignedInHome &shared()
     {
-        static SignedInHome home;
+        static SignedInHome home(false);
+        return home;
+    }
+    // The same with the announcement of the week marked "不再提示", so that it does not lie over
+    // every screen.
+    static const SignedInHome &announcementRead()
+    {
+        static SignedInHome home(true);
         return home;
     }
     QString path() const { return m_dir.path(); }
     QString error() const { return m_error; }
 
 private:
-    SignedInHome()
+    explicit SignedInHome(bool announcementRead)
     {
         const ProgramRun first = runProgram({QStringLiteral("--first-frame-exit")}, m_dir.path(), 120000);
         if (first.exitCode != 0 || first.crashed) {
@@ -162,6 +169,12 @@ private:
                 q.addBindValue(v);
             if (!q.exec())
                 m_error = QStringLiteral("the stored login was not written: %1").arg(q.lastError().text());
+            QSqlQuery placard(db);
+            placard.prepare(QStringLiteral("REPLACE INTO placard(placardTime, content, title) VALUES(?, ?, ?)"));
+            for (const QVariant &v : {QVariant(QStringLiteral("99991231235959")), QVariant(QString()), QVariant(QString())})
+                placard.addBindValue(v);
+            if (announcementRead && !placard.exec())
+                m_error = QStringLiteral("the announcement was not marked: %1").arg(placard.lastError().text());
         }
         QSqlDatabase::removeDatabase(QStringLiteral("smokeLogin"));
         QSettings defaults(m_dir.path() + QStringLiteral("/.config/QMXquillmarsh/QMXquillmarsh.conf"),

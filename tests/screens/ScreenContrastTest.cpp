@@ -230,7 +230,9 @@ class ScreenContrast : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ScreenContrast, EveryTextReadsAgainstWhatItIsPaintedOn)
 {
-    const screentest::SignedInHome &prepared = screentest::SignedInHome::shared();
+    // The announcement of the week is read: it would lie over every screen, dimming it (its own
+    // texts are the alert's, as on any alert).
+    const screentest::SignedInHome &prepared = screentest::SignedInHome::announcementRead();
     ASSERT_TRUE(prepared.error().isEmpty()) << prepared.error().toStdString();
     const QString home = QString::fromLocal8Bit(qgetenv("HOME"));
     ASSERT_FALSE(home.isEmpty());
