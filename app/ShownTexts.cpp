@@ -85,6 +85,13 @@ std::vector<TextOf> textsOf(QWidget *widget)
     return texts;
 }
 
+// The overlays that cover the window's screens while they show: the platform's alerts, sheets and
+// popovers, and the first-use coach marks.
+bool isOverlay(const QWidget *widget)
+{
+    return widget->inherits("ui::OverlayLayer") || widget->inherits("NewbieHelpView");
+}
+
 } // namespace
 
 std::vector<ShownText> shownTexts(QWidget *window)
@@ -93,6 +100,11 @@ std::vector<ShownText> shownTexts(QWidget *window)
     if (!window)
         return shown;
     const QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    QList<QWidget *> overlays;
+    for (QWidget *widget : widgets) {
+        if (isOverlay(widget) && widget->isVisibleTo(window))
+            overlays << widget;
+    }
     for (QWidget *widget : widgets) {
         if (!widget->isVisible() || !widget->isVisibleTo(window))
             continue;
@@ -102,8 +114,15 @@ std::vector<ShownText> shownTexts(QWidget *window)
         const QRect rect = rectInWindow(widget, window);
         if (rect.isEmpty())
             continue;
+        bool underOverlay = false;
+        for (QWidget *overlay : overlays) {
+            const QRect covered(overlay->mapTo(window, QPoint(0, 0)), overlay->size());
+            if (!overlay->isAncestorOf(widget) && covered.intersects(rect))
+                underOverlay = true;
+        }
         for (TextOf &text : texts) {
             ShownText entry;
+            entry.underOverlay = underOverlay;
             entry.className = QString::fromLatin1(widget->metaObject()->className());
             entry.objectName = widget->objectName();
             entry.text = text.text;
@@ -143,6 +162,7 @@ bool saveShownTexts(const std::vector<ShownText> &texts, const QString &folder, 
                                 {QStringLiteral("text"), text.text},
                                 {QStringLiteral("kind"), text.kind},
                                 {QStringLiteral("enabled"), text.enabled},
+                                {QStringLiteral("underOverlay"), text.underOverlay},
                                 {QStringLiteral("x"), text.rect.x()},
                                 {QStringLiteral("y"), text.rect.y()},
                                 {QStringLiteral("width"), text.rect.width()},

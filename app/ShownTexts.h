@@ -21,6 +21,9 @@ struct ShownText {
     // edit's hint while it is empty).
     QString kind;
     bool enabled = true;
+    // Under a window-covering overlay (an alert, an action sheet, a picker sheet, a popover, a
+    // coach mark) that the widget is not part of: dimmed or hidden while the overlay shows.
+    bool underOverlay = false;
     QRect rect;          // in window pixels: the part of the widget the window shows
     QImage shown;        // the window's picture of rect as it is
     QImage withoutText;  // the same with this text not drawn
@@ -31,7 +34,7 @@ struct ShownText {
 std::vector<ShownText> shownTexts(QWidget *window);
 
 // Writes `texts` into `folder` (made when missing): texts.json lists them (class, object name,
-// text, kind, enabled, x, y, width, height and the two pictures' file names) and each one's two
+// text, kind, enabled, underOverlay, x, y, width, height and the two pictures' file names) and each one's two
 // pictures are N-shown.png and N-without.png. False, with `error` set, when something could not be
 // written.
 bool saveShownTexts(const std::vector<ShownText> &texts, const QString &folder, QString *error);

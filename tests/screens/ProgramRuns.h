@@ -130,9 +130,9 @@ public:
         static SignedInHome home(false);
         return home;
     }
-    // The same with the announcement of the week marked "不再提示", so that it does not lie over
-    // every screen.
-    static const SignedInHome &announcementRead()
+    // The same with what shows once and dims the screen under it already seen: the announcement
+    // of the week marked "不再提示" and every first-use coach mark tapped through.
+    static const SignedInHome &coversSeen()
     {
         static SignedInHome home(true);
         return home;
@@ -141,7 +141,7 @@ public:
     QString error() const { return m_error; }
 
 private:
-    explicit SignedInHome(bool announcementRead)
+    explicit SignedInHome(bool coversSeen)
     {
         const ProgramRun first = runProgram({QStringLiteral("--first-frame-exit")}, m_dir.path(), 120000);
         if (first.exitCode != 0 || first.crashed) {
@@ -173,14 +173,25 @@ private:
             placard.prepare(QStringLiteral("REPLACE INTO placard(placardTime, content, title) VALUES(?, ?, ?)"));
             for (const QVariant &v : {QVariant(QStringLiteral("99991231235959")), QVariant(QString()), QVariant(QString())})
                 placard.addBindValue(v);
-            if (announcementRead && !placard.exec())
+            if (coversSeen && !placard.exec())
                 m_error = QStringLiteral("the announcement was not marked: %1").arg(placard.lastError().text());
+            // The coach marks' types as the overlay records them once its last mark is tapped.
+            for (int type = 0; coversSeen && type <= kLastCoachMarkType; ++type) {
+                QSqlQuery seen(db);
+                seen.prepare(QStringLiteral("INSERT INTO NewbieGuide(NHType) VALUES(?)"));
+                seen.addBindValue(QString::number(type));
+                if (!seen.exec())
+                    m_error = QStringLiteral("the coach marks were not marked: %1").arg(seen.lastError().text());
+            }
         }
         QSqlDatabase::removeDatabase(QStringLiteral("smokeLogin"));
         QSettings defaults(m_dir.path() + QStringLiteral("/.config/QMXquillmarsh/QMXquillmarsh.conf"),
                            QSettings::IniFormat);
         defaults.setValue(QStringLiteral("FriendImpressionFlag"), QStringLiteral("done"));
     }
+
+    // The coach marks' types run from 0 to this one (NewbieHelpView::NHType).
+    static constexpr int kLastCoachMarkType = 9;
 
     QTemporaryDir m_dir;
     QString m_error;

@@ -8,9 +8,12 @@
 //
 // Disabled texts are listed but not held to it: a control that cannot be used is exempt, as the
 // readability guidelines exempt inactive controls. Placeholders are held to it like any text: they
-// tell what belongs into a field.
+// tell what belongs into a field. While an alert, an action sheet, a popover or a coach mark covers
+// the screen, what lies under it (dimmed) is not to be read until it goes: those texts are counted
+// apart, and the overlay's own texts are measured.
 #include "ProgramRuns.h"
 #include "ShownTexts.h"
+#include "platform/OverlayLayer.h"
 #include "support/Contrast.h"
 
 #include <QFrame>
@@ -207,6 +210,25 @@ TEST(ShownTexts, HandsOverFieldTextsAndDisabledButtons)
     EXPECT_EQ(button->text(), QStringLiteral("发送"));
 }
 
+// A text under an overlay that covers the window is told apart from the overlay's own.
+TEST(ShownTexts, TellsTextsUnderAnOverlayFromItsOwn)
+{
+    auto window = whiteWindow();
+    labelOn(window.get(), QStringLiteral("底下的字"), Qt::black, 14);
+    window->show();
+    auto *overlay = new ui::OverlayLayer(window.get());
+    overlay->setGeometry(window->rect());
+    QLabel *own = labelOn(overlay, QStringLiteral("提示"), Qt::black, 14);
+    own->move(10, 60);
+    overlay->show();
+    overlay->raise();
+
+    const std::vector<ShownText> texts = shownTexts(window.get());
+    ASSERT_EQ(texts.size(), 2u);
+    for (const ShownText &text : texts)
+        EXPECT_EQ(text.underOverlay, text.text == QStringLiteral("底下的字")) << text.text.toStdString();
+}
+
 // ---- every screen ---------------------------------------------------------------------------
 
 // Texts a screen shows that are not measured against the colour under them, each with its reason.
@@ -230,9 +252,11 @@ class ScreenContrast : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ScreenContrast, EveryTextReadsAgainstWhatItIsPaintedOn)
 {
-    // The announcement of the week is read: it would lie over every screen, dimming it (its own
-    // texts are the alert's, as on any alert).
-    const screentest::SignedInHome &prepared = screentest::SignedInHome::announcementRead();
+    // What a first use shows once over a dimmed screen has been seen: the announcement of the week
+    // (it would lie over every screen; its texts are an alert's, as on any alert) and the coach
+    // marks, whose dark layer leaves only the control they explain to be read while they show. The
+    // screens are measured as they are used from then on.
+    const screentest::SignedInHome &prepared = screentest::SignedInHome::coversSeen();
     ASSERT_TRUE(prepared.error().isEmpty()) << prepared.error().toStdString();
     const QString home = QString::fromLocal8Bit(qgetenv("HOME"));
     ASSERT_FALSE(home.isEmpty());
@@ -254,7 +278,7 @@ TEST_P(ScreenContrast, EveryTextReadsAgainstWhatItIsPaintedOn)
     ASSERT_TRUE(listFile.open(QIODevice::ReadOnly)) << "no texts.json from " << screen.toStdString();
     const QJsonArray list = QJsonDocument::fromJson(listFile.readAll()).array();
 
-    int measured = 0, notDrawn = 0, disabled = 0, excluded = 0;
+    int measured = 0, notDrawn = 0, disabled = 0, covered = 0, excluded = 0;
     QStringList faults;
     for (const QJsonValue &value : list) {
         const QJsonObject entry = value.toObject();
@@ -271,6 +295,10 @@ TEST_P(ScreenContrast, EveryTextReadsAgainstWhatItIsPaintedOn)
         }
         if (!entry.value(QStringLiteral("enabled")).toBool()) {
             ++disabled;
+            continue;
+        }
+        if (entry.value(QStringLiteral("underOverlay")).toBool()) {
+            ++covered;
             continue;
         }
         if (exclusionFor(screen, widgetClass)) {
@@ -298,7 +326,7 @@ TEST_P(ScreenContrast, EveryTextReadsAgainstWhatItIsPaintedOn)
                       .arg(m.contrast, 0, 'f', 2);
     }
     std::cout << "[ contrast ] " << screen.toStdString() << ": " << measured << " texts measured, " << notDrawn
-              << " not drawn, " << disabled << " disabled, " << excluded << " excluded, " << faults.size()
+              << " not drawn, " << disabled << " disabled, " << covered << " under an overlay, " << excluded << " excluded, " << faults.size()
               << " below " << kLeastContrast << ":1" << std::endl;
     EXPECT_TRUE(faults.isEmpty()) << screen.toStdString() << ": " << faults.size() << " text(s) below "
                                   << kLeastContrast << ":1\n"
