@@ -7,6 +7,7 @@
 #include "platform/Bundle.h"
 #include "platform/BundlePreload.h"
 #include "platform/DeviceOrientation.h"
+#include "platform/ReadablePlaceholders.h"
 #include "platform/ProcessState.h"
 #include "core/StartRoute.h"
 #include "core/StderrFilter.h"
@@ -257,6 +258,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationName("QMXquillmarsh");
     QApplication::setApplicationVersion(QStringLiteral(QMX_VERSION));
     QApplication app(argc, argv);
+    // Every field's placeholder reads on the field; Qt's own grey is fainter.
+    ui::installReadablePlaceholders(app);
     // However main() ends, the shared stores and database connections go before the application.
     const platform::processstate::DropAtEnd dropAtEnd;
     for (const QString &line : command.ignored)

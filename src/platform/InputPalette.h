@@ -10,10 +10,12 @@
 namespace ui {
 namespace colors {
 
-// The growing text field: placeholder and count in the platform's light gray, the count in red
-// beyond its limit, the gray border of a fixed box of several lines.
+// The growing text field: placeholder and count in the placeholders' grey, the count in red
+// beyond its limit, the gray border of a fixed box of several lines. The face picker's page dots
+// keep the platform's light gray.
 inline constexpr QColor growingTextLightGray(170, 170, 170);
-inline constexpr QColor growingTextOverLimit(255, 0, 0);
+inline constexpr QColor growingTextHint = placeholderText;
+inline constexpr QColor growingTextOverLimit(204, 0, 0);
 inline constexpr QColor growingTextBoxBorder(128, 128, 128);
 // The input bar: its background, the border of its field and send button, the send button when it
 // can send, the quick-phrase buttons at rest and pressed.

@@ -36,12 +36,18 @@ inline constexpr QColor clear(0, 0, 0, 0);
 // ---- the program's own hues -------------------------------------------------------------------
 // The light blue of selections, sort arrows and the change tint.
 inline constexpr QColor accent(89, 184, 228);
-// The stronger blue of action buttons and ticks.
-inline constexpr QColor actionBlue(0, 150, 230);
-inline constexpr QColor actionBluePressed(0, 120, 200);
-// The platform's tint: section index, check marks, segmented controls.
-inline constexpr QColor systemTint(0, 122, 255);
+// The stronger blue of action buttons and ticks, dark enough for white text on it (4.9:1).
+inline constexpr QColor actionBlue(0, 115, 200);
+inline constexpr QColor actionBluePressed(0, 90, 160);
+// The platform's tint: section index, check marks, segmented controls; as text it reads on white
+// and on the light grey of grouped tables (5.2:1 and 4.6:1).
+inline constexpr QColor systemTint(0, 105, 220);
 inline constexpr QColor highlightYellow(255, 190, 40);
+// The light blue and the rising red are too light for a text on white, or for white on them:
+// these darker shades of the same hues carry texts (at least 4.8:1 on white and the light greys).
+inline constexpr QColor accentStrong(20, 110, 160);
+inline constexpr QColor quoteUpStrong(220, 70, 30);
+inline constexpr QColor quoteUpStrongPressed(180, 55, 20);
 
 // ---- quotes -------------------------------------------------------------------------------------
 // A market rises in red and falls in green; unchanged is a pale grey.
@@ -65,9 +71,16 @@ inline constexpr QColor quoteChangeTint = accent;
 // ---- text ---------------------------------------------------------------------------------------
 inline constexpr QColor textPrimary = black;
 inline constexpr QColor textOnDark = white;
-inline constexpr QColor textSecondary(128, 128, 128);
+// Every text is at least 4.5:1 against what it is painted on. The greys of secondary texts and
+// hints reach that on white (5.7:1) and on the light greys of grouped tables and panels (at least
+// 4.6:1); on the dark sign-in screens their lighter twin does.
+inline constexpr QColor textSecondary(102, 102, 102);
 inline constexpr QColor textSubdued(83, 83, 83);
-inline constexpr QColor textHint(120, 120, 120);
+inline constexpr QColor textHint(102, 102, 102);
+inline constexpr QColor textSecondaryOnDark(150, 150, 150);
+// What a field shows while it is empty: every field's placeholder (the application's palette
+// sets it) and the hints that stand for one in text views.
+inline constexpr QColor placeholderText = textSecondary;
 inline constexpr QColor textPressedOnDark(200, 200, 200);
 
 // ---- window, status bar, screens ----------------------------------------------------------------
@@ -96,16 +109,18 @@ inline constexpr QColor groupedTableBackground(239, 239, 244);
 inline constexpr QColor separator(200, 199, 204);
 inline constexpr QColor cellBackground = white;
 inline constexpr QColor cellHighlight(217, 217, 217);
-inline constexpr QColor cellDetailText(142, 142, 147);
+inline constexpr QColor cellDetailText(105, 105, 110);
 inline constexpr QColor cellValue2Text(82, 102, 145);
 inline constexpr QColor disclosureIndicator(199, 199, 204);
+// The same mark written as a text ("›"): as readable as the row's detail.
+inline constexpr QColor disclosureText = cellDetailText;
 inline constexpr QColor sectionHeaderBackground(247, 247, 247);
 inline constexpr QColor sectionHeaderText(77, 77, 77);
-inline constexpr QColor groupedSectionHeaderText(109, 109, 114);
+inline constexpr QColor groupedSectionHeaderText(102, 102, 107);
 inline constexpr QColor sectionIndexText = systemTint;
 inline constexpr QColor sectionIndexTracking(0, 0, 0, 26);
-inline constexpr QColor destructive(255, 59, 48);
-inline constexpr QColor destructivePressed(208, 48, 42);
+inline constexpr QColor destructive(210, 35, 30);
+inline constexpr QColor destructivePressed(175, 28, 24);
 
 // ---- panels, overlays and pressed states --------------------------------------------------------
 // The light grey of strips and list edges.
@@ -164,7 +179,7 @@ inline constexpr QColor coachDim(0, 0, 0, 179);
 // The light boxes of the platform's overlays: an alert's box and an action sheet's two groups.
 inline constexpr QColor alertBackground(248, 248, 248);
 inline constexpr QColor actionSheetBackground(250, 250, 250);
-inline constexpr QColor actionSheetTitle(143, 142, 148);
+inline constexpr QColor actionSheetTitle(105, 105, 110);
 // The hairlines between their buttons and the border of an alert's text field.
 inline constexpr QColor overlayHairline = separator;
 // Their buttons are written in the platform's tint, a destructive one in red.
@@ -242,7 +257,8 @@ inline constexpr QColor emptySlotBorder(170, 170, 170);
 // ---- sign-in screens ----------------------------------------------------------------------------
 // The near-black behind the tour, the login screen and the introduction panels.
 inline constexpr QColor signInBackground(28, 28, 29);
-// The placeholder of the sign-in fields: 0.8 grey.
+// The placeholder of the login screen's translucent fields on the dark: 0.8 grey. The register
+// screens' white field boxes take the placeholders' grey.
 inline constexpr QColor signInPlaceholder = rgbF(0.8f, 0.8f, 0.8f);
 inline constexpr QColor signInFieldBackground(255, 255, 255, 24);
 inline constexpr QColor signInFieldBorder(255, 255, 255, 60);
@@ -262,7 +278,7 @@ inline constexpr QColor keypadKeyText = white;
 // The search bar strip, the result rows' code and pinyin, the explanation panel.
 inline constexpr QColor keyboardSearchStrip(201, 201, 206);
 inline constexpr QColor keyboardCodeText(60, 60, 60);
-inline constexpr QColor keyboardPinyinText(142, 142, 147);
+inline constexpr QColor keyboardPinyinText = cellDetailText;
 inline constexpr QColor keyboardExplainBackground(30, 30, 30);
 inline constexpr QColor keyboardExplainSeparator(64, 64, 64);
 inline constexpr QColor keyboardExplainText = white;
@@ -285,7 +301,7 @@ inline constexpr QColor paintEditorBackground(240, 240, 240);
 inline constexpr QColor paintPanel(250, 250, 250);
 inline constexpr QColor paintPanelLine(210, 210, 210);
 inline constexpr QColor paintToolTitle(85, 85, 85);
-inline constexpr QColor paintToolSelected(89, 189, 228);
+inline constexpr QColor paintToolSelected = accentStrong;
 // A piece being moved, turned or pinched.
 inline constexpr QColor paintHandledBorder(0, 255, 0);
 

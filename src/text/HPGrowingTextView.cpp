@@ -122,7 +122,7 @@ void HPGrowingTextView::commonInitialiser()
     m_placeHolderLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_placeHolderLabel->setFont(ui::systemFont(16));
     m_placeHolderLabel->setStyleSheet(QStringLiteral("background:transparent;color:%1")
-                                          .arg(ui::colors::css(ui::colors::growingTextLightGray)));
+                                          .arg(ui::colors::css(m_hintColor)));
     m_placeHolderLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     m_minHeight = sampleHeight(1);
@@ -210,8 +210,7 @@ void HPGrowingTextView::setLimitLabel(const QRect &frame)
         auto *label = new QLabel(this);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setFont(ui::systemFont(13, true));
-        label->setStyleSheet(QStringLiteral("background:transparent;color:%1")
-                                 .arg(ui::colors::css(ui::colors::growingTextLightGray)));
+        label->setStyleSheet(QStringLiteral("background:transparent;color:%1").arg(ui::colors::css(m_countColor)));
         label->setText(QStringLiteral("0/%1").arg(kDefaultLimit));
         label->show();
         m_textCountLabel = label;
@@ -231,7 +230,7 @@ void HPGrowingTextView::refreshCountLabel()
 {
     if (!m_textCountLabel)
         return;
-    QColor color = ui::colors::growingTextLightGray;
+    QColor color = m_countColor;
     if (m_maxTextLimitCount == -1) {
         m_textCountLabel->setText(QStringLiteral("%1/字符").arg(m_textViewCount));
     } else if (m_textViewCount > m_maxTextLimitCount) {
@@ -247,6 +246,19 @@ void HPGrowingTextView::refreshCountLabel()
 }
 
 // ---- placeholder -----------------------------------------------------------------------------
+
+void HPGrowingTextView::setHintColor(const QColor &color)
+{
+    m_hintColor = color;
+    m_placeHolderLabel->setStyleSheet(
+        QStringLiteral("background:transparent;color:%1").arg(ui::colors::css(m_hintColor)));
+}
+
+void HPGrowingTextView::setCountColor(const QColor &color)
+{
+    m_countColor = color;
+    refreshCountLabel();
+}
 
 void HPGrowingTextView::setPlaceHolder(const QString &text)
 {

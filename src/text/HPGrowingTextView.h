@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/InputPalette.h"
 #include "platform/ScrollSupport.h"
 
 #include <QColor>
@@ -90,6 +91,12 @@ public:
     QString placeHolder() const { return m_placeHolder; }
     void setPlaceHolder(const QString &text);
     QLabel *placeHolderLabel() const { return m_placeHolderLabel; }
+    // The colour of the placeholder and of the count within its limit (the placeholders' grey by
+    // default); a view or a count label on a dark background gives a light one.
+    QColor hintColor() const { return m_hintColor; }
+    void setHintColor(const QColor &color);
+    QColor countColor() const { return m_countColor; }
+    void setCountColor(const QColor &color);
 
     // ---- lines and heights ----
     int minNumberOfLines() const { return m_minNumberOfLines; }
@@ -181,6 +188,8 @@ private:
     ui::EdgeInsets m_contentInset;
     qint64 m_textViewCount = 0;
     qint64 m_maxTextLimitCount = kDefaultLimit;
+    QColor m_hintColor = ui::colors::growingTextHint;
+    QColor m_countColor = ui::colors::growingTextHint;
     QColor m_inputTextColor = Qt::black;
     QColor m_backgroundColor = Qt::white;
     QColor m_borderColor;
