@@ -69,7 +69,7 @@ void IntroductionPanel::build(const QString &title, const QString &description)
     m_separator->setGeometry(40, y, w - 80, 1);
     y += 9;
     if (!description.isEmpty()) {
-        m_descriptionLabel = textLabel(description, 14, ui::colors::textSecondary, false);
+        m_descriptionLabel = textLabel(description, 14, ui::colors::textSecondaryOnDark, false);
         m_descriptionLabel->move(20, y);
     }
 }

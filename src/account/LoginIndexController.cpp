@@ -207,7 +207,7 @@ LoginIndexLabelStyle LoginIndexController::defaultTitleStyle()
 
 LoginIndexLabelStyle LoginIndexController::defaultDescriptionStyle()
 {
-    return {fontNamed(QStringLiteral("Helvetica"), 13, false), ui::colors::textSecondary, 0, 365.0};
+    return {fontNamed(QStringLiteral("Helvetica"), 13, false), ui::colors::textSecondaryOnDark, 0, 365.0};
 }
 
 LoginIndexController::LoginIndexController(QWidget *parent)

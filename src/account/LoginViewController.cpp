@@ -59,7 +59,7 @@ QString linkStyle()
 {
     return QStringLiteral("QPushButton { color: %1; background: transparent; border: none; font-size: 14px; }"
                           "QPushButton:pressed { color: %2; }")
-        .arg(ui::colors::css(ui::colors::textPressedOnDark), ui::colors::css(ui::colors::textSecondary));
+        .arg(ui::colors::css(ui::colors::textPressedOnDark), ui::colors::css(ui::colors::textSecondaryOnDark));
 }
 
 // The round mark of another sign-in way.
@@ -216,7 +216,7 @@ void LoginViewController::buildViews()
     auto *slogan = new QLabel(QStringLiteral("用手机号码登录"), m_panel);
     slogan->setAlignment(Qt::AlignCenter);
     slogan->setGeometry(0, 134, w, 20);
-    slogan->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(ui::colors::css(ui::colors::textSecondary)));
+    slogan->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(ui::colors::css(ui::colors::textSecondaryOnDark)));
 
     const auto field = [this, w](int tag, const QString &placeholder, int y) {
         auto *edit = new QLineEdit(m_panel);
@@ -269,7 +269,7 @@ void LoginViewController::buildViews()
     auto *other = new QLabel(QStringLiteral("其他方式登录"), m_panel);
     other->setAlignment(Qt::AlignCenter);
     other->setGeometry(0, waysTop - 36, w, 20);
-    other->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(ui::colors::css(ui::colors::textSecondary)));
+    other->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(ui::colors::css(ui::colors::textSecondaryOnDark)));
     for (const int x : {30, w - 114}) {
         auto *line = new QWidget(m_panel);
         line->setAutoFillBackground(true);
@@ -292,7 +292,7 @@ void LoginViewController::buildViews()
     // Between the links and the other ways, the spinner just before the text.
     m_indicatorLabel->setGeometry(0, 382, w, 18);
     m_indicatorLabel->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 12px;").arg(ui::colors::css(ui::colors::textSecondary)));
+        QStringLiteral("color: %1; font-size: 12px;").arg(ui::colors::css(ui::colors::textSecondaryOnDark)));
     m_indicator = new QMXActivityIndicator(m_panel);
     m_indicator->setObjectName(QStringLiteral("indicator"));
     m_indicator->setColor(ui::colors::white);

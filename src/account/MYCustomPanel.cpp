@@ -61,7 +61,7 @@ MYCustomPanel::MYCustomPanel(const QRect &frame, QWidget *parent) : Introduction
     auto *line = plainLabel(this, QStringLiteral("看看通讯录里谁也在溪石港"), 16, ui::colors::white, false);
     line->setGeometry(20, textTop, w - 40, 24);
     auto *detail = plainLabel(this, QStringLiteral("加为股友，看他们的自选股，一起交流买卖心得"), 13,
-                              ui::colors::textSecondary, false);
+                              ui::colors::textSecondaryOnDark, false);
     detail->setGeometry(20, textTop + 28, w - 40, 40);
 
     m_enableButton = new QPushButton(QStringLiteral("查找通讯录好友"), this);

@@ -50,7 +50,7 @@ QWidget *panel1Header(int width)
     header->setObjectName(QStringLiteral("Panel1Header"));
     header->resize(width, 72);
     headerLabel(header, QStringLiteral("和股友一起炒股"), 22, ui::colors::white, true)->setGeometry(0, 0, width, 32);
-    headerLabel(header, QStringLiteral("看股友的自选股和买卖动态，热点一个不落"), 13, ui::colors::textSecondary, false)
+    headerLabel(header, QStringLiteral("看股友的自选股和买卖动态，热点一个不落"), 13, ui::colors::textSecondaryOnDark, false)
         ->setGeometry(10, 38, width - 20, 30);
     return header;
 }
@@ -73,7 +73,7 @@ QWidget *panel2Header(int width, qint64 friends)
     before->setGeometry(x, 0, wb, 36);
     count->setGeometry(x += wb, 0, wc, 36);
     after->setGeometry(x + wc, 0, wa, 36);
-    headerLabel(header, QStringLiteral("聊行情、发图片、说语音，随时随地交流"), 13, ui::colors::textSecondary, false)
+    headerLabel(header, QStringLiteral("聊行情、发图片、说语音，随时随地交流"), 13, ui::colors::textSecondaryOnDark, false)
         ->setGeometry(10, 42, width - 20, 26);
     return header;
 }
@@ -87,7 +87,7 @@ QWidget *panel3Header(int width)
     const QSizeF size = picture.deviceIndependentSize();
     header->resize(width, 72 + 16 + int(size.height()));
     headerLabel(header, QStringLiteral("组件市场"), 22, ui::colors::white, true)->setGeometry(0, 0, width, 32);
-    headerLabel(header, QStringLiteral("K线竞技、股票PK、投资游戏，边玩边练盘感"), 13, ui::colors::textSecondary, false)
+    headerLabel(header, QStringLiteral("K线竞技、股票PK、投资游戏，边玩边练盘感"), 13, ui::colors::textSecondaryOnDark, false)
         ->setGeometry(10, 38, width - 20, 30);
     auto *image = new QLabel(header);
     image->setObjectName(QStringLiteral("panelImage"));

@@ -134,7 +134,7 @@ void RAMyInformation::buildViews()
     auto *hint = new QLabel(QStringLiteral("完善个人信息，让股友认识你"), m_veInfoBg);
     hint->setAlignment(Qt::AlignCenter);
     hint->setGeometry(0, 14, w, 20);
-    hint->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(ui::colors::css(ui::colors::textSecondary)));
+    hint->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(ui::colors::css(ui::colors::textSecondaryOnDark)));
 
     auto *frame = new MyInfoHeadFrame(m_veInfoBg);
     frame->setObjectName(QStringLiteral("headFrame"));
@@ -152,7 +152,7 @@ void RAMyInformation::buildViews()
     auto *headHint = new QLabel(QStringLiteral("点击设置头像"), m_veInfoBg);
     headHint->setAlignment(Qt::AlignCenter);
     headHint->setGeometry(0, 46 + kMyInfoHeadSide + 6, w, 18);
-    headHint->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(ui::colors::css(ui::colors::textSecondary)));
+    headHint->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(ui::colors::css(ui::colors::textSecondaryOnDark)));
 
     auto *nameBackground = new registerviews::StretchImageView(QStringLiteral("login_model_btn_background3"), 50, 15,
                                                                 m_veInfoBg);

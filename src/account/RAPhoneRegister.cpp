@@ -90,7 +90,7 @@ void RAPhoneRegister::buildViews()
     auto *hint = new QLabel(QStringLiteral("用手机号码注册溪石港，验证码将以短信发送到你的手机"), m_viewBackground);
     hint->setWordWrap(true);
     hint->setGeometry(kPhoneRegRowLeft, 14, w - 2 * kPhoneRegRowLeft, 36);
-    hint->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(ui::colors::css(ui::colors::textSecondary)));
+    hint->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(ui::colors::css(ui::colors::textSecondaryOnDark)));
 
     const QStringList placeholders = {QStringLiteral("手机号码"), QStringLiteral("短信验证码"),
                                       QStringLiteral("密码（6-15位数字字母）"), QStringLiteral("再次输入密码")};

@@ -55,7 +55,7 @@ QWidget *makeTitleBar(QWidget *parent, int width, const QString &title, const QS
     const QString linkStyle =
         QStringLiteral("QPushButton { color: %1; background: transparent; border: none; font-size: 16px; }"
                        "QPushButton:pressed { color: %2; } QPushButton:disabled { color: %2; }")
-            .arg(ui::colors::css(ui::colors::white), ui::colors::css(ui::colors::textSecondary));
+            .arg(ui::colors::css(ui::colors::white), ui::colors::css(ui::colors::textSecondaryOnDark));
     auto *back = new QPushButton(QStringLiteral("‹ 返回"), bar);
     back->setObjectName(QStringLiteral("backButton"));
     back->setGeometry(4, ui::metrics::statusBarHeight, 72, ui::metrics::navigationBarHeight);
@@ -91,9 +91,10 @@ QLineEdit *makeField(QWidget *parent, const QString &placeholder)
     edit->setFrame(false);
     edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; font-size: 16px; }"));
     QPalette pal = edit->palette();
-    pal.setColor(QPalette::Text, ui::colors::white);
+    // Typed into the white field boxes: dark, and the hint in the placeholders' grey.
+    pal.setColor(QPalette::Text, ui::colors::textPrimary);
     edit->setPalette(pal);
-    CommonUtil::setUITextFieldPlaceholderColor(edit, ui::colors::signInPlaceholder);
+    CommonUtil::setUITextFieldPlaceholderColor(edit, ui::colors::placeholderText);
     return edit;
 }
 

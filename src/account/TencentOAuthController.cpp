@@ -145,7 +145,8 @@ void TencentOAuthController::buildViews()
     bar->setObjectName(QStringLiteral("titleBar"));
     bar->setAutoFillBackground(true);
     QPalette barPalette = bar->palette();
-    barPalette.setColor(QPalette::Window, ui::colors::qqBlue);
+    // A deeper shade of the QQ blue, for the bar's white texts.
+    barPalette.setColor(QPalette::Window, QColor(10, 115, 175));
     bar->setPalette(barPalette);
     bar->setGeometry(0, 0, w, ui::metrics::statusBarHeight + ui::metrics::navigationBarHeight);
     auto *back = new QPushButton(QStringLiteral("‹ 返回"), bar);

@@ -9,8 +9,9 @@ inline constexpr QColor room(24, 26, 34);       // the game room's ground, aroun
 inline constexpr QColor bar(34, 38, 50);        // the top and bottom bars
 inline constexpr QColor slot(44, 49, 64);       // a friend's slot
 inline constexpr QColor longGround(164, 0, 0);  // "多"
-inline constexpr QColor shortGround(32, 174, 56); // "空"
-inline constexpr QColor flatGround(188, 188, 188); // "平" and "没有仓位"
+inline constexpr QColor shortGround(20, 130, 40); // "空", white on it
+inline constexpr QColor flatGround(188, 188, 188); // "没有仓位" on the dark bars
+inline constexpr QColor flatTag(112, 112, 112);   // behind a white "平"
 inline constexpr QColor longText(236, 56, 44);  // "全仓做多"
 inline constexpr QColor shortText(32, 174, 56); // "全仓做空"
 inline constexpr QColor name(220, 224, 232);

@@ -102,7 +102,7 @@ void showPosition(QLabel *label, int type)
         setLabelColor(label, ui::colors::white, longGround);
     } else if (type == 0) {
         label->setText(QStringLiteral("平"));
-        setLabelColor(label, ui::colors::white, flatGround);
+        setLabelColor(label, ui::colors::white, flatTag);
     }
 }
 

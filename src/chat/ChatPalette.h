@@ -8,10 +8,10 @@ namespace chat::colors {
 inline constexpr QColor background(250, 249, 247);     // behind the conversation's rows
 inline constexpr QColor timeBackground(247, 247, 247); // the time stamp's label over its line
 inline constexpr QColor timeLine(218, 218, 218);
-inline constexpr QColor timeText(150, 150, 150);
+inline constexpr QColor timeText(102, 102, 102);
 inline constexpr QColor text(34, 34, 34);      // others' message texts and card titles
 inline constexpr QColor ownText(255, 255, 255); // the user's own texts, on the blue bubble
-inline constexpr QColor cardDescription(120, 120, 120);
+inline constexpr QColor cardDescription(102, 102, 102);
 inline constexpr QColor ownLink(0, 255, 246);    // links in the user's own messages
 inline constexpr QColor otherLink(64, 181, 255); // links in others' messages
 
@@ -19,8 +19,8 @@ inline constexpr QColor otherLink(64, 181, 255); // links in others' messages
 inline constexpr QColor inputBar(244, 244, 244);
 inline constexpr QColor inputBorder = ui::colors::rgbF(0.8f, 0.8f, 0.8f);
 inline constexpr QColor sendSelected(88, 192, 235); // the send key while there is text
-inline constexpr QColor sendTitle(120, 120, 120);
-inline constexpr QColor recordTitle = ui::colors::rgbF(136 / 255.0f, 136 / 255.0f, 136 / 255.0f);
+inline constexpr QColor sendTitle(102, 102, 102);
+inline constexpr QColor recordTitle(102, 102, 102);
 inline constexpr QColor panelBackground(240, 240, 240);
 inline constexpr QColor tabTitle(39, 39, 39);
 inline constexpr QColor pageDot(200, 200, 200);
@@ -28,8 +28,8 @@ inline constexpr QColor pageDotCurrent(120, 120, 120);
 
 // The chat list.
 inline constexpr QColor listName(34, 34, 34);
-inline constexpr QColor listContent(140, 140, 140);
-inline constexpr QColor listTime(170, 170, 170);
+inline constexpr QColor listContent(102, 102, 102);
+inline constexpr QColor listTime(102, 102, 102);
 inline constexpr QColor listSeparator(228, 228, 228);
 inline constexpr QColor avatarPane(226, 226, 226); // behind a group's four avatars
 inline constexpr QColor unreadMark(240, 70, 56);
@@ -37,10 +37,10 @@ inline constexpr QColor unreadMark(240, 70, 56);
 // The message centre.
 inline constexpr QColor noticeTitle(34, 34, 34);
 inline constexpr QColor noticeText(90, 90, 90);
-inline constexpr QColor noticeTime(160, 160, 160);
+inline constexpr QColor noticeTime(102, 102, 102);
 inline constexpr QColor noticeRule(228, 228, 228);
-inline constexpr QColor noticeKey(88, 192, 235);       // a row's first key
-inline constexpr QColor noticeKeyPressed(60, 160, 210);
+inline constexpr QColor noticeKey = ui::colors::accentStrong; // a row's first key, white on it
+inline constexpr QColor noticeKeyPressed(15, 90, 135);
 inline constexpr QColor noticeSecondKey(245, 245, 245); // a row's second key, outlined
 inline constexpr QColor noticeSecondKeyText(90, 90, 90);
 

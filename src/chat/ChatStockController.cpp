@@ -76,8 +76,8 @@ void ChatStockController::viewDidLoad()
     m_chioceButton->setFont(ui::systemFont(15));
     m_chioceButton->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:%2;border:none;border-radius:5px;}"
                                                  "QPushButton:pressed{background:%3;}")
-                                      .arg(ui::colors::css(ui::colors::white), ui::colors::css(ui::colors::quoteUp),
-                                           ui::colors::css(ui::colors::quoteUp.darker(120))));
+                                      .arg(ui::colors::css(ui::colors::white), ui::colors::css(ui::colors::quoteUpStrong),
+                                           ui::colors::css(ui::colors::quoteUpStrongPressed)));
     m_chioceButton->setGeometry(230, top, 80, 31);
     connect(m_chioceButton, &QPushButton::clicked, this, [this] { selectStockButtonClicked(); });
 

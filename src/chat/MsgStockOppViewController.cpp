@@ -117,8 +117,8 @@ void MsgStockOppViewController::viewDidLoad()
         button->setFont(ui::systemFont(15));
         button->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:%2;border:none;border-radius:5px;}"
                                              "QPushButton:pressed{background:%3;}")
-                                  .arg(ui::colors::css(ui::colors::white), ui::colors::css(ui::colors::quoteUp),
-                                       ui::colors::css(ui::colors::quoteUp.darker(120))));
+                                  .arg(ui::colors::css(ui::colors::white), ui::colors::css(ui::colors::quoteUpStrong),
+                                       ui::colors::css(ui::colors::quoteUpStrongPressed)));
         button->setGeometry(x, 7, 140, 35);
         return button;
     };

@@ -9,14 +9,14 @@ inline constexpr QColor listSeparator(236, 236, 236);
 inline constexpr QColor liked(235, 80, 70);              // the filled heart of a liked post
 inline constexpr QColor shareCard(242, 242, 242);        // behind a shared item
 inline constexpr QColor topBorder(158, 150, 142);        // around a top post
-inline constexpr QColor topText(128, 128, 128);          // a top post's title and time
+inline constexpr QColor topText(102, 102, 102);          // a top post's title and time
 // The follow buttons of the profile and the follow lists, and the result pop-up's button.
 inline constexpr QColor followOn(76, 152, 255);           // "关注": not following yet
 inline constexpr QColor followOnBorder(70, 139, 235);     // its border on the profile
 inline constexpr QColor followListBorder(40, 117, 222);   // its border in the lists and the pop-up
 inline constexpr QColor followingProfile(229, 229, 229);  // "取消关注" on the profile
 inline constexpr QColor followingList(242, 242, 242);     // "取消关注" in the lists
-inline constexpr QColor followingText(153, 153, 153);
+inline constexpr QColor followingText(102, 102, 102);
 inline constexpr QColor followingBorder(217, 217, 217);
 inline constexpr QColor rowText(76, 76, 76);              // the profile's rows
 inline constexpr QColor messageSeparator(219, 219, 219);  // my messages

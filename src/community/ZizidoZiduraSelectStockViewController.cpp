@@ -88,7 +88,7 @@ void ZizidoZiduraSelectStockViewController::viewDidLoad()
     m_chioceButton->setObjectName(QStringLiteral("chioceButton"));
     m_chioceButton->setFont(ui::systemFont(15));
     m_chioceButton->setStyleSheet(QStringLiteral(
-        "QPushButton{background:#4c98ff;color:white;border:none;border-radius:4px;}QPushButton:pressed{background:#3a7bd5;}"));
+        "QPushButton{background:#286edc;color:white;border:none;border-radius:4px;}QPushButton:pressed{background:#1e5ab4;}"));
     m_chioceButton->setGeometry(240, ui::metrics::titleBarHeight + 5, 70, 36);
     connect(m_chioceButton, &QPushButton::clicked, this, &ZizidoZiduraSelectStockViewController::selectStockButtonClicked);
 

@@ -22,7 +22,7 @@ inline constexpr QColor homeHeaderText = ui::colors::white;
 inline constexpr QColor segmentTint(162, 157, 153);
 inline constexpr QColor segmentBackground(76, 68, 60);
 inline constexpr QColor chatKey(76, 175, 80);
-inline constexpr QColor addKey(0, 150, 230);
+inline constexpr QColor addKey = ui::colors::actionBlue;
 
 // The home page's lists.
 inline constexpr QColor listBackground = ui::colors::white;
@@ -48,7 +48,7 @@ inline constexpr QColor feedSeparator(236, 236, 236);
 inline constexpr QColor feedBlock(243, 243, 245);
 inline constexpr QColor feedCard(246, 246, 246);
 inline constexpr QColor feedCardHighlight(89, 189, 228, 128);
-inline constexpr QColor feedCommentText(128, 128, 128);
+inline constexpr QColor feedCommentText = ui::colors::textSecondary;
 inline constexpr QColor feedName(64, 96, 140);
 inline constexpr QColor feedCaption = ui::colors::textSecondary;
 inline constexpr QColor feedNewPostBorder(226, 222, 217);

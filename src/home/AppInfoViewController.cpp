@@ -73,7 +73,7 @@ public:
         feedback->setObjectName(QStringLiteral("feedbackButton"));
         feedback->setFont(ui::systemFont(15));
         feedback->setStyleSheet(QStringLiteral("QPushButton{color:white;background:%1;border-radius:4px;}")
-                                    .arg(ui::colors::css(QColor(88, 192, 235))));
+                                    .arg(ui::colors::css(ui::colors::accentStrong)));
         ui::setTag(feedback, 101);
     }
     QLabel *text;
@@ -204,11 +204,12 @@ ui::TableViewCell *AppInfoViewController::cellForRowAtIndexPath(ui::TableView *t
         cell->button->setText(item.isAddorUpdate ? QStringLiteral("打 开") : QStringLiteral("添 加"));
         const QString image = item.isAddorUpdate ? QStringLiteral("msg_btn_background2") : QStringLiteral("msg_btn_background1");
         cell->button->setProperty("backgroundImage", image);
-        // The two button pictures: a green "open" and a blue "add" with rounded corners.
+        // The two button pictures: a green "open" and a blue "add" with rounded corners, deep
+        // enough for their white titles.
         cell->button->setStyleSheet(QStringLiteral("QPushButton{color:white;border-radius:5px;background:%1;}"
                                                    "QPushButton:pressed{background:%2;}")
-                                        .arg(ui::colors::css(item.isAddorUpdate ? QColor(76, 175, 80) : QColor(88, 192, 235)),
-                                             ui::colors::css(item.isAddorUpdate ? QColor(56, 142, 60) : QColor(60, 150, 200))));
+                                        .arg(ui::colors::css(item.isAddorUpdate ? QColor(40, 125, 45) : ui::colors::accentStrong),
+                                             ui::colors::css(item.isAddorUpdate ? QColor(30, 100, 35) : QColor(15, 90, 135))));
         return cell;
     }
     if (indexPath.row == 0) {

@@ -18,8 +18,9 @@
 
 namespace {
 
-constexpr QColor kAddedColour(204, 204, 204);
-constexpr QColor kNotAddedColour(88, 192, 235);
+// White tags on a mid grey (added) and the deeper light blue (not added), both readable.
+constexpr QColor kAddedColour(112, 112, 112);
+constexpr QColor kNotAddedColour = ui::colors::accentStrong;
 
 // "AppMarketCell": logo 99, name 100, introduction 101, status 102, installs 103.
 class AppMarketCell : public ui::TableViewCell {

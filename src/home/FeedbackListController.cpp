@@ -23,7 +23,7 @@
 namespace {
 
 constexpr QColor kListGrey(230, 230, 230);
-constexpr QColor kReplyText(176, 112, 40);
+constexpr QColor kReplyText(140, 85, 20);
 constexpr QColor kRule(205, 205, 205);
 
 QLabel *cellLabel(QWidget *parent, int size, const QColor &color, int tag)

@@ -65,7 +65,7 @@ public:
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto *arrow = new QLabel(QStringLiteral("›"), this);
         arrow->setFont(ui::systemFont(22));
-        ui::setTextColor(arrow, ui::colors::disclosureIndicator);
+        ui::setTextColor(arrow, ui::colors::disclosureText);
         arrow->setGeometry(ui::metrics::screenWidth - 24, 0, 14, kRowHeight);
         arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_clear.setSingleShot(true);

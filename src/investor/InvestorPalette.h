@@ -7,10 +7,11 @@
 
 namespace investor::colors {
 
-// Rises, falls and no change, in the game's own shades.
+// Rises, falls and no change, in the game's own shades, each readable as a text on the game's white
+// and light grey (and white on the falling green of the sell keys).
 inline constexpr QColor rise(210, 31, 20);
-inline constexpr QColor fall(34, 172, 56);
-inline constexpr QColor flat(188, 188, 188);
+inline constexpr QColor fall(20, 130, 40);
+inline constexpr QColor flat(102, 102, 102);
 // The colour of a signed difference: red above 0, green below, grey at 0.
 inline QColor rateColor(double value)
 {
@@ -42,17 +43,18 @@ inline constexpr QColor pieLeader = ui::colors::rgbF(0.3254902f, 0.3254902f, 0.3
 inline constexpr QColor page(240, 240, 240);
 inline constexpr QColor titleBar(34, 34, 34);
 inline constexpr QColor rowTitle(40, 40, 40);
-inline constexpr QColor rowCaption(128, 128, 128);
+inline constexpr QColor rowCaption = ui::colors::textSecondary;
 inline constexpr QColor buttonText(60, 60, 60);
 inline constexpr QColor buttonPressed(45, 92, 114, 178); // the keys' highlight: (45, 92, 114) at 0.7
-inline constexpr QColor tabOn(89, 184, 228);
-inline constexpr QColor tabOff(111, 111, 111);
-inline constexpr QColor waiting(111, 111, 111); // "等待收盘"
+inline constexpr QColor tabOn = ui::colors::accentStrong;
+inline constexpr QColor tabOff(102, 102, 102);
+inline constexpr QColor waiting(102, 102, 102); // "等待收盘"
 
-// The operation records' state texts: waiting (the platform's red), done, cancelled, other.
-inline constexpr QColor recordWaiting(255, 0, 0);
-inline constexpr QColor recordDone(237, 90, 111);
-inline constexpr QColor recordCancelled(34, 172, 56);
-inline constexpr QColor recordOther(188, 188, 188);
+// The operation records' state texts: waiting (a red a shade darker than the platform's), done,
+// cancelled, other.
+inline constexpr QColor recordWaiting(204, 0, 0);
+inline constexpr QColor recordDone(205, 55, 80);
+inline constexpr QColor recordCancelled = fall;
+inline constexpr QColor recordOther(102, 102, 102);
 
 } // namespace investor::colors

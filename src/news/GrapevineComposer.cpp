@@ -53,7 +53,7 @@ QPushButton *smallButton(const QString &title, QWidget *parent, const QRect &fra
     b->setGeometry(frame);
     b->setStyleSheet(QStringLiteral("QPushButton{color:white;background:%1;border-radius:4px;}"
                                     "QPushButton:disabled{background:%2;}")
-                         .arg(ui::colors::css(news::colors::rumourTabSelected), ui::colors::css(news::colors::rumourVoteOff)));
+                         .arg(ui::colors::css(news::colors::rumourKey), ui::colors::css(news::colors::rumourVoteOff)));
     return b;
 }
 

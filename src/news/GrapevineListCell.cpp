@@ -178,7 +178,7 @@ GrapevineSearchView::GrapevineSearchView(QWidget *parent) : ui::TableViewCell(St
     m_search->setFocusPolicy(Qt::NoFocus);
     ui::setTag(m_search, SearchTag);
     const QString style = QStringLiteral("QPushButton{color:%1;background:%2;border-radius:4px;}")
-                              .arg(ui::colors::css(ui::colors::white), ui::colors::css(news::colors::rumourTabSelected));
+                              .arg(ui::colors::css(ui::colors::white), ui::colors::css(news::colors::rumourKey));
     m_keyboard->setStyleSheet(style);
     m_search->setStyleSheet(style);
 }

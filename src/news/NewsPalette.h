@@ -1,6 +1,8 @@
 #pragma once
 
 // The colours of the news screens, by name.
+#include "platform/Palette.h"
+
 #include <QColor>
 
 namespace news::colors {
@@ -9,10 +11,10 @@ namespace news::colors {
 inline constexpr QColor pageGrey(250, 250, 250);
 // The related-stock line, the source and the time under a title.
 inline constexpr QColor stockLine(83, 83, 83);
-inline constexpr QColor articleMeta(140, 140, 140);
+inline constexpr QColor articleMeta(102, 102, 102);
 // A comment's name and its reply prompt; the time at its right.
 inline constexpr QColor commenterName(40, 90, 160);
-inline constexpr QColor commentTime(150, 150, 150);
+inline constexpr QColor commentTime(102, 102, 102);
 // The hairline under a comment and under the section headings.
 inline constexpr QColor hairline(225, 225, 225);
 // The bottom bar of the article.
@@ -30,13 +32,15 @@ inline constexpr QColor rumourCardEdge(218, 218, 218);
 inline constexpr QColor rumourStock(40, 90, 160);
 inline constexpr QColor rumourTrue(0, 144, 182);
 inline constexpr QColor rumourFalse(157, 80, 60);
-inline constexpr QColor rumourCount(120, 120, 120);
+inline constexpr QColor rumourCount(102, 102, 102);
 inline constexpr QColor rumourVoteOff(170, 170, 170);
 inline constexpr QColor rumourUnread(230, 60, 40);
 inline constexpr QColor rumourTabBar(40, 44, 52);
 inline constexpr QColor rumourTabBarSelected(58, 64, 76);
 inline constexpr QColor rumourTabSelected(89, 184, 228);
 inline constexpr QColor rumourTabText(255, 255, 255);
+// The rumour screens' keys: white on the darker shade of the tab's blue.
+inline constexpr QColor rumourKey = ui::colors::accentStrong;
 // A rumour's detail: the page behind its head, the user's own comment bubbles.
 inline constexpr QColor rumourDetailPage(229, 216, 186);
 inline constexpr QColor rumourOwnBubble(214, 240, 250);

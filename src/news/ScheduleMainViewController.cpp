@@ -24,7 +24,9 @@ constexpr int kTimelineStripTop = ui::metrics::titleBarHeight;
 constexpr int kTimelineStripHeight = 74;
 constexpr int kTimelineSignHeight = 24;
 constexpr int kTimelinePickerHeight = 260;
-const QColor kTimelineOptionGrey(111, 111, 111);
+const QColor kTimelineOptionGrey(90, 90, 90);
+// A chosen option: a pale tint of the accent, under the option's grey title.
+const QColor kTimelineOptionChosen(205, 235, 248);
 
 } // namespace
 
@@ -88,9 +90,9 @@ void ScheduleMainViewController::buildOptions()
         button->setCheckable(true);
         button->setChecked(i == 0);
         button->setStyleSheet(QStringLiteral("QPushButton{background:%1;border:1px solid %2;border-radius:8px;}"
-                                             "QPushButton:checked{background:%3;border-color:%3;}")
+                                             "QPushButton:checked{background:%3;border-color:%4;}")
                                   .arg(ui::colors::css(ui::colors::white), ui::colors::css(news::colors::hairline),
-                                       ui::colors::css(ui::colors::accent)));
+                                       ui::colors::css(kTimelineOptionChosen), ui::colors::css(ui::colors::accent)));
         strip->addSubview(button, QRectF(x, 9, 63, 56));
         ui::setTag(button, 1000 + i);
         connect(button, &QPushButton::clicked, this, [this, i] { optionButtonClicked(i); });

@@ -32,7 +32,7 @@ QPushButton *makeTabButton(QWidget *parent, const QString &title)
     button->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:%2;border:none;border-bottom:2px solid %2;}"
                                          "QPushButton:checked{color:%3;border-bottom:2px solid %3;}")
                               .arg(ui::colors::css(ui::colors::textSubdued), ui::colors::css(ui::colors::sectionHeaderBackground),
-                                   ui::colors::css(ui::colors::quoteUp)));
+                                   ui::colors::css(ui::colors::quoteUpStrong)));
     return button;
 }
 

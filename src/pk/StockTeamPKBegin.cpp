@@ -75,9 +75,9 @@ void StockTeamPKBegin::buildFooter()
         b->setStyleSheet(style);
         return b;
     };
-    const QString red = QStringLiteral("QPushButton { color: white; background: rgb(214,70,56); border-radius: 5px; }");
+    const QString red = QStringLiteral("QPushButton { color: white; background: rgb(200,55,42); border-radius: 5px; }");
     const QString blue = QStringLiteral("QPushButton { color: white; background: rgb(40,64,84); border-radius: 5px; }");
-    const QString green = QStringLiteral("QPushButton { color: white; background: rgb(40,170,90); border-radius: 5px; }");
+    const QString green = QStringLiteral("QPushButton { color: white; background: rgb(25,130,65); border-radius: 5px; }");
     QPushButton *random = key("ramdonButton", QStringLiteral("随机匹配"), QRect(14, 12, width() - 28, 40), red);
     QPushButton *create = key("createTeamButton", QStringLiteral("创建战队"), QRect(14, 60, (width() - 36) / 2, 38), blue);
     QPushButton *weixin = key("weixinButton", QStringLiteral("邀请微信好友"), QRect(22 + (width() - 36) / 2, 60, (width() - 36) / 2, 38), green);

@@ -189,7 +189,7 @@ void StockTeamPKIndex::buildBottomBar()
         key->setGeometry(i * w + 6, 6, w - 12, BottomBarHeight - 12);
         key->setFont(ui::systemFont(15, true));
         key->setStyleSheet(keys[i].main
-                               ? QStringLiteral("QPushButton { color: white; background: rgb(214,70,56); border-radius: 4px; }")
+                               ? QStringLiteral("QPushButton { color: white; background: rgb(200,55,42); border-radius: 4px; }")
                                : QStringLiteral("QPushButton { color: white; background: rgb(40,64,84); border-radius: 4px; }"));
         const QString screen = keys[i].screen;
         connect(key, &QPushButton::clicked, this, [this, screen] { pageToOrBackWithName(screen); });

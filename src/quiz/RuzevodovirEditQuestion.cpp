@@ -58,6 +58,7 @@ RuzevodovirEditQuestion::RuzevodovirEditQuestion(QWidget *parent) : QMXBaseViewC
     // Under the box, where the count never covers the text.
     m_limitCountLabel->setGeometry(170, m_inputTextView->geometry().bottom() + 2, 140, 16);
     m_inputTextView->setTextCountLabel(m_limitCountLabel);
+    m_inputTextView->setCountColor(quiz::colors::countPlain); // on the dark ground
 
     for (int i = 0; i < 4; ++i) {
         const int y = kFirstAnswerY + i * kAnswerStep;

@@ -23,7 +23,7 @@ class StockTalkAlbumSelectView : public QWidget {
 public:
     static constexpr int BarHeight = 44;
     static constexpr QColor ChosenColor = QColor(89, 184, 228);
-    static constexpr QColor OtherColor = QColor(111, 111, 111);
+    static constexpr QColor OtherColor = QColor(170, 170, 170); // readable on the dark key
     static inline const QString ChosenPicture = QStringLiteral("stock_talk_tab_btn_bg_un_select");
     static inline const QString OtherPicture = QStringLiteral("stock_talk_tab_btn_bg_select");
 

@@ -214,6 +214,8 @@ void StockTalkMyInfoSetting::buildHead()
     m_growingTextView->setMaxTextLimitCount(DescLimit);
     m_growingTextView->setBackgroundColor(Qt::transparent);
     m_growingTextView->setTextColor(Qt::white);
+    m_growingTextView->setHintColor(talk::colors::caption);
+    m_growingTextView->setCountColor(talk::colors::caption);
     HPGrowingTextViewDelegate delegate;
     delegate.growingTextViewClickFinish = [this](HPGrowingTextView *) { growingTextViewClickFinish(); };
     m_growingTextView->setDelegate(std::move(delegate));

@@ -9,6 +9,7 @@
 #include "platform/PhotoPicker.h"
 #include "platform/Services.h"
 #include "platform/View.h"
+#include "talk/TalkPalette.h"
 #include "platform/Window.h"
 #include "talk/StockTalkJsonParser.h"
 #include "talk/StockTalkRoomRequests.h"
@@ -101,7 +102,7 @@ void StockTalkPictureIndex::viewDidLoad()
     m_tipLabel->setObjectName(QStringLiteral("tipLabel"));
     m_tipLabel->setAlignment(Qt::AlignCenter);
     m_tipLabel->setFont(ui::systemFont(15));
-    m_tipLabel->setStyleSheet(QStringLiteral("QLabel { color: rgb(170,170,170); }"));
+    m_tipLabel->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(ui::colors::css(talk::colors::caption)));
     m_tipLabel->setGeometry(0, top + 150, ui::metrics::screenWidth, 30);
 
     m_scrollView = new ui::ScrollView(this);

@@ -1,18 +1,21 @@
 #pragma once
 
 // The stock-pick vote's colours.
+#include "platform/Palette.h"
+
 #include <QColor>
 
 namespace stockpick::colors {
 
 inline constexpr QColor tabBar(238, 238, 238);
-inline constexpr QColor tabText(188, 188, 188);
-inline constexpr QColor tabSelected(89, 184, 228);
+// The tabs' and the counts' texts, readable on the strip's and the page's light greys.
+inline constexpr QColor tabText = ui::colors::textSecondary;
+inline constexpr QColor tabSelected = ui::colors::accentStrong;
 inline constexpr QColor separator(238, 238, 238);
 inline constexpr QColor rowText(53, 53, 53);
-inline constexpr QColor rowMeta(150, 150, 150);
+inline constexpr QColor rowMeta = ui::colors::textSecondary;
 inline constexpr QColor rowTitle(30, 30, 30);
-inline constexpr QColor count(89, 184, 228);
+inline constexpr QColor count = ui::colors::accentStrong;
 inline constexpr QColor notVoted(232, 76, 61);
 inline constexpr QColor names(83, 83, 83);
 inline constexpr QColor page(246, 246, 246);

@@ -7,18 +7,19 @@
 
 namespace vote::colors {
 
-// The ratio bar's two parts: rise on the left, drop on the right.
+// The ratio bar's two parts: rise on the left, drop on the right. They colour "看涨" and "看跌" too,
+// the green dark enough to read on the page and the cards (5:1).
 inline constexpr QColor riseBar = ui::colors::rgbF(0.76f, 0.0f, 0.0f);
-inline constexpr QColor dropBar = ui::colors::rgbF(0.16f, 0.6f, 0.0f);
+inline constexpr QColor dropBar = ui::colors::rgbF(0.12f, 0.47f, 0.0f);
 inline constexpr QColor page(246, 242, 238);
 inline constexpr QColor tipsText(90, 70, 60);
 inline constexpr QColor card(255, 255, 255);
 inline constexpr QColor cardEdge(226, 218, 210);
-inline constexpr QColor countText(150, 150, 150);
+inline constexpr QColor countText = ui::colors::textSecondary;
 // A view's counts: the up count of the day's three most supported views in red.
 inline constexpr QColor countRed = ui::colors::rgbF(1.0f, 0.0f, 0.0f);
 inline constexpr QColor countGrey = ui::colors::rgbF(0.73f, 0.73f, 0.73f);
-inline constexpr QColor caption(120, 120, 120);
+inline constexpr QColor caption = ui::colors::textSecondary;
 inline constexpr QColor actionKey(200, 60, 40);
 inline constexpr QColor actionKeyDisabled(210, 190, 185);
 inline constexpr QColor secondaryKey(255, 255, 255);

@@ -4,6 +4,7 @@
 #include "account/LoginViewController.h"
 #include "platform/Bundle.h"
 #include "platform/PageControl.h"
+#include "platform/Palette.h"
 
 #include "SignInScreenFixture.h"
 #include "support/Contrast.h"
@@ -75,7 +76,7 @@ TEST_F(LoginIndexTest, FivePagesWithTheirTextsAndLabelRules)
         EXPECT_EQ(title->font().pixelSize(), 21);
         EXPECT_TRUE(title->font().bold());
         EXPECT_EQ(description->font().pixelSize(), 13);
-        EXPECT_EQ(description->palette().color(QPalette::WindowText), QColor(128, 128, 128));
+        EXPECT_EQ(description->palette().color(QPalette::WindowText), ui::colors::textSecondaryOnDark);
         EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(Qt::white));
         EXPECT_TRUE(title->alignment() & Qt::AlignHCenter);
         auto *shadowed = qobject_cast<LoginIndexTitleLabel *>(title);

@@ -3,6 +3,7 @@
 #include "MessageCentreStandin.h"
 #include "core/CommonUtil.h"
 #include "investor/DrawNetValue.h"
+#include "investor/InvestorPalette.h"
 #include "investor/FriendFundViewController.h"
 #include "investor/InvestorFundOrderScreen.h"
 #include "investor/ListOfFundViewController.h"
@@ -362,7 +363,7 @@ TEST_F(FriendFundsTest, PositionsRowsAndTheChangeLabel)
     const Row rows[] = {
         {"浦发银行", "1000股", "600000", "27.78%", "3000.00", QColor(210, 31, 20)},
         {"平安银行", "500股", "000001", "20.00%", "1000.00", QColor(210, 31, 20)},
-        {"招商银行", "0股", "600036", "----%", "----", QColor(34, 172, 56)},
+        {"招商银行", "0股", "600036", "----%", "----", investor::colors::fall},
     };
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(rows[i].name.toStdString());

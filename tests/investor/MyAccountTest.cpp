@@ -3,6 +3,7 @@
 #include "../arena/ArenaSupport.h"
 
 #include "investor/DrawNetValue.h"
+#include "investor/InvestorPalette.h"
 #include "investor/InvestorCache.h"
 #include "investor/InvestorGameParams.h"
 #include "investor/InvestorPositions.h"
@@ -177,8 +178,8 @@ TEST_F(MyAccountTest, SoldOutRowsAndRateColours)
     EXPECT_EQ(cellText(screen->stockTable(), 0, 4), "----%");
     EXPECT_EQ(cellText(screen->stockTable(), 0, 8), "----");
     EXPECT_EQ(MyAccountViewController::getRateColor(0.01), QColor(210, 31, 20));
-    EXPECT_EQ(MyAccountViewController::getRateColor(-0.01), QColor(34, 172, 56));
-    EXPECT_EQ(MyAccountViewController::getRateColor(0), QColor(188, 188, 188));
+    EXPECT_EQ(MyAccountViewController::getRateColor(-0.01), investor::colors::fall);
+    EXPECT_EQ(MyAccountViewController::getRateColor(0), investor::colors::flat);
 }
 
 TEST_F(MyAccountTest, NetValueReplies)
@@ -192,9 +193,9 @@ TEST_F(MyAccountTest, NetValueReplies)
     };
     const QList<Case> cases = {
         {"closed, up", {{"rate", 1.234}, {"value", "1.0456"}, {"viewRate", true}}, "1.23%", QColor(210, 31, 20)},
-        {"closed, down", {{"viewRate", "1"}, {"rate", "-0.5"}}, "-0.50%", QColor(34, 172, 56)},
-        {"open", {{"rate", 1.2}, {"viewRate", false}}, "等待收盘", QColor(111, 111, 111)},
-        {"empty", {}, "等待收盘", QColor(111, 111, 111)},
+        {"closed, down", {{"viewRate", "1"}, {"rate", "-0.5"}}, "-0.50%", investor::colors::fall},
+        {"open", {{"rate", 1.2}, {"viewRate", false}}, "等待收盘", investor::colors::waiting},
+        {"empty", {}, "等待收盘", investor::colors::waiting},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 #include "InvestorAppSupport.h"
 
 #include "investor/BuyStcokViewController.h"
+#include "investor/InvestorPalette.h"
 #include "investor/InvestorShowQuotationPicture.h"
 #include "investor/InvestorTouchView.h"
 #include "investor/SellStockViewController.h"
@@ -24,8 +25,8 @@ namespace {
 using qmxtest::InvestorAppFixture;
 
 const QColor kRed(210, 31, 20);
-const QColor kGreen(34, 172, 56);
-const QColor kGrey(188, 188, 188);
+const QColor kGreen = investor::colors::fall;
+const QColor kGrey = investor::colors::flat;
 
 QColor colourOf(QLabel *l)
 {

@@ -195,11 +195,11 @@ TEST_F(HomeFixture, TheSelectBarIgnoresTheChosenTabAndSwapsItsColours)
     SelectRecorder recorder;
     bar.setDelegate(&recorder);
     const auto chosen = [&](QPushButton *key) {
-        return StockTalkAlbumSelectView::titleColor(key) == QColor(89, 184, 228) &&
+        return StockTalkAlbumSelectView::titleColor(key) == StockTalkAlbumSelectView::ChosenColor &&
                StockTalkAlbumSelectView::backgroundPicture(key) == QStringLiteral("stock_talk_tab_btn_bg_un_select");
     };
     const auto other = [&](QPushButton *key) {
-        return StockTalkAlbumSelectView::titleColor(key) == QColor(111, 111, 111) &&
+        return StockTalkAlbumSelectView::titleColor(key) == StockTalkAlbumSelectView::OtherColor &&
                StockTalkAlbumSelectView::backgroundPicture(key) == QStringLiteral("stock_talk_tab_btn_bg_select");
     };
     EXPECT_TRUE(chosen(bar.myOrderBtn()));

@@ -3,6 +3,7 @@
 
 #include "core/QMXScrollView.h"
 #include "platform/Animation.h"
+#include "platform/Palette.h"
 #include "platform/View.h"
 #include "support/PhoneWindow.h"
 #include "support/Pixels.h"
@@ -412,11 +413,11 @@ TEST_F(OptionsBar, Screenshot)
 TEST(SegmentedControl, TintNeedsAColourAndBackgroundNeedsBoth)
 {
     QMXSegmentedControl control({QStringLiteral("动态"), QStringLiteral("股票")});
-    EXPECT_EQ(control.tintColor(), QColor(0, 122, 255));
+    EXPECT_EQ(control.tintColor(), ui::colors::systemTint);
     EXPECT_EQ(control.backgroundColor(), QColor(Qt::transparent));
 
     control.setTintColor(QColor());
-    EXPECT_EQ(control.tintColor(), QColor(0, 122, 255));
+    EXPECT_EQ(control.tintColor(), ui::colors::systemTint);
     control.setTintColor(QColor(255, 86, 40));
     EXPECT_EQ(control.tintColor(), QColor(255, 86, 40));
 

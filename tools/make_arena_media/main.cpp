@@ -213,8 +213,8 @@ bool tradeKeys(const QString &folder)
             p.drawRoundedRect(QRectF(0.5, 0.5, 115, 37), 8, 8);
         });
     };
-    return key("kline_buy_btn_bg", QColor(246, 92, 70), RiseDark) && key("kline_sell_btn_bg", QColor(70, 206, 96), FallDark)
-        && key("kline_layer_later_bg", QColor(150, 150, 158), QColor(96, 96, 104));
+    return key("kline_buy_btn_bg", QColor(246, 92, 70), RiseDark) && key("kline_sell_btn_bg", QColor(30, 135, 55), FallDark)
+        && key("kline_layer_later_bg", QColor(112, 112, 120), QColor(76, 76, 84));
 }
 
 // A round face: the eyes and mouth of each mood.

@@ -357,7 +357,7 @@ int main(int argc, char **argv)
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
     const bool ok = board(folder) && stallBoard(folder) && addButton(folder)
-                    && subscribeKey(folder, QStringLiteral("paper_btn_bg2"), QColor(236, 84, 60), QColor(206, 56, 40))
+                    && subscribeKey(folder, QStringLiteral("paper_btn_bg2"), QColor(210, 60, 40), QColor(180, 40, 25))
                     && subscribeKey(folder, QStringLiteral("paper_btn_bg3"), QColor(170, 170, 170), QColor(138, 138, 138)) && newsstandIcon(folder) && myPaperIcon(folder)
                     && menuButton(folder) && replyIcon(folder, QStringLiteral("NPM_reply_icon"), true)
                     && replyIcon(folder, QStringLiteral("NPM_reply_icon2"), false)

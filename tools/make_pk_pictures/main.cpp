@@ -440,7 +440,7 @@ int main(int argc, char **argv)
         ok = save(folder, QStringLiteral("stock_pk_sword"), QSizeF(28, 28),
                   [](QPainter &p) { sword(p, QPointF(5, 23), -45, 26, Steel); }) && ok;
         ok = entryCard(folder, QStringLiteral("stockpk_entry_team"), QColor(60, 110, 190), true) && ok;
-        ok = entryCard(folder, QStringLiteral("stockpk_entry_stock"), QColor(214, 70, 56), false) && ok;
+        ok = entryCard(folder, QStringLiteral("stockpk_entry_stock"), QColor(185, 45, 35), false) && ok;
         for (const bool up : {true, false}) {
             ok = save(folder, up ? QStringLiteral("stock_pk_fight_up") : QStringLiteral("stock_pk_fight_down"), QSizeF(12, 14),
                       [up](QPainter &p) {
