@@ -129,6 +129,7 @@ std::vector<ShownText> shownTexts(QWidget *window)
             entry.kind = text.kind;
             entry.enabled = widget->isEnabled();
             entry.rect = rect;
+            entry.widgetSize = widget->size();
             entry.shown = grabOf(window, rect);
             text.leaveOut();
             entry.withoutText = grabOf(window, rect);
@@ -167,6 +168,8 @@ bool saveShownTexts(const std::vector<ShownText> &texts, const QString &folder, 
                                 {QStringLiteral("y"), text.rect.y()},
                                 {QStringLiteral("width"), text.rect.width()},
                                 {QStringLiteral("height"), text.rect.height()},
+                                {QStringLiteral("widgetWidth"), text.widgetSize.width()},
+                                {QStringLiteral("widgetHeight"), text.widgetSize.height()},
                                 {QStringLiteral("shown"), shownName},
                                 {QStringLiteral("without"), withoutName}});
     }

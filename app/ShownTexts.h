@@ -7,6 +7,7 @@
 // button's picture) and whatever it is painted on.
 #include <QImage>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <vector>
@@ -25,6 +26,7 @@ struct ShownText {
     // coach mark) that the widget is not part of: dimmed or hidden while the overlay shows.
     bool underOverlay = false;
     QRect rect;          // in window pixels: the part of the widget the window shows
+    QSize widgetSize;    // the whole widget's, of which rect may show only a part
     QImage shown;        // the window's picture of rect as it is
     QImage withoutText;  // the same with this text not drawn
 };
@@ -34,7 +36,8 @@ struct ShownText {
 std::vector<ShownText> shownTexts(QWidget *window);
 
 // Writes `texts` into `folder` (made when missing): texts.json lists them (class, object name,
-// text, kind, enabled, underOverlay, x, y, width, height and the two pictures' file names) and each one's two
+// text, kind, enabled, underOverlay, x, y, width, height, widgetWidth, widgetHeight and the two
+// pictures' file names) and each one's two
 // pictures are N-shown.png and N-without.png. False, with `error` set, when something could not be
 // written.
 bool saveShownTexts(const std::vector<ShownText> &texts, const QString &folder, QString *error);

@@ -10,7 +10,8 @@
 // readability guidelines exempt inactive controls. Placeholders are held to it like any text: they
 // tell what belongs into a field. While an alert, an action sheet, a popover or a coach mark covers
 // the screen, what lies under it (dimmed) is not to be read until it goes: those texts are counted
-// apart, and the overlay's own texts are measured.
+// apart, and the overlay's own texts are measured. A text of which less than half shows (a column
+// title scrolled mostly out of its strip) is counted apart too: it is read once scrolled in.
 #include "ProgramRuns.h"
 #include "ShownTexts.h"
 #include "platform/OverlayLayer.h"
@@ -180,6 +181,7 @@ TEST(ShownTexts, LeavesOutWhatIsNotOnScreenAndPutsTheTextsBack)
     EXPECT_EQ(texts[0].kind, QStringLiteral("label"));
     EXPECT_EQ(texts[0].className, QStringLiteral("QLabel"));
     EXPECT_EQ(texts[0].rect, QRect(10, 10, 200, 40));
+    EXPECT_EQ(texts[0].widgetSize, QSize(200, 40));
     EXPECT_GT(qmxtest::measureText(texts[0].shown, texts[0].withoutText).ink, 20);
     EXPECT_EQ(shown->text(), QStringLiteral("看得见"));
     EXPECT_EQ(covered->text(), QStringLiteral("盖住了"));
@@ -278,7 +280,7 @@ TEST_P(ScreenContrast, EveryTextReadsAgainstWhatItIsPaintedOn)
     ASSERT_TRUE(listFile.open(QIODevice::ReadOnly)) << "no texts.json from " << screen.toStdString();
     const QJsonArray list = QJsonDocument::fromJson(listFile.readAll()).array();
 
-    int measured = 0, notDrawn = 0, disabled = 0, covered = 0, excluded = 0;
+    int measured = 0, notDrawn = 0, disabled = 0, covered = 0, cutOff = 0, excluded = 0;
     QStringList faults;
     for (const QJsonValue &value : list) {
         const QJsonObject entry = value.toObject();
@@ -299,6 +301,13 @@ TEST_P(ScreenContrast, EveryTextReadsAgainstWhatItIsPaintedOn)
         }
         if (entry.value(QStringLiteral("underOverlay")).toBool()) {
             ++covered;
+            continue;
+        }
+        const double shownArea = entry.value(QStringLiteral("width")).toDouble() * entry.value(QStringLiteral("height")).toDouble();
+        const double wholeArea =
+            entry.value(QStringLiteral("widgetWidth")).toDouble() * entry.value(QStringLiteral("widgetHeight")).toDouble();
+        if (shownArea < 0.5 * wholeArea) {
+            ++cutOff;
             continue;
         }
         if (exclusionFor(screen, widgetClass)) {
@@ -326,7 +335,7 @@ TEST_P(ScreenContrast, EveryTextReadsAgainstWhatItIsPaintedOn)
                       .arg(m.contrast, 0, 'f', 2);
     }
     std::cout << "[ contrast ] " << screen.toStdString() << ": " << measured << " texts measured, " << notDrawn
-              << " not drawn, " << disabled << " disabled, " << covered << " under an overlay, " << excluded << " excluded, " << faults.size()
+              << " not drawn, " << disabled << " disabled, " << covered << " under an overlay, " << cutOff << " mostly cut off, " << excluded << " excluded, " << faults.size()
               << " below " << kLeastContrast << ":1" << std::endl;
     EXPECT_TRUE(faults.isEmpty()) << screen.toStdString() << ": " << faults.size() << " text(s) below "
                                   << kLeastContrast << ":1\n"
