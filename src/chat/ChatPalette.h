@@ -18,8 +18,8 @@ inline constexpr QColor otherLink(64, 181, 255); // links in others' messages
 // The input bar and its panel.
 inline constexpr QColor inputBar(244, 244, 244);
 inline constexpr QColor inputBorder = ui::colors::rgbF(0.8f, 0.8f, 0.8f);
-inline constexpr QColor sendSelected(88, 192, 235); // the send key while there is text
-inline constexpr QColor sendTitle(102, 102, 102);
+inline constexpr QColor sendSelected = ui::colors::accentStrong; // the send key while there is text
+inline constexpr QColor sendTitle(80, 80, 80); // its thin small title, dark enough on white
 inline constexpr QColor recordTitle(102, 102, 102);
 inline constexpr QColor panelBackground(240, 240, 240);
 inline constexpr QColor tabTitle(39, 39, 39);

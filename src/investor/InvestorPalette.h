@@ -10,7 +10,7 @@ namespace investor::colors {
 // Rises, falls and no change, in the game's own shades, each readable as a text on the game's white
 // and light grey (and white on the falling green of the sell keys).
 inline constexpr QColor rise(210, 31, 20);
-inline constexpr QColor fall(20, 130, 40);
+inline constexpr QColor fall(20, 120, 40);
 inline constexpr QColor flat(102, 102, 102);
 // The colour of a signed difference: red above 0, green below, grey at 0.
 inline QColor rateColor(double value)

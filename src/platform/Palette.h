@@ -46,8 +46,8 @@ inline constexpr QColor highlightYellow(255, 190, 40);
 // The light blue and the rising red are too light for a text on white, or for white on them:
 // these darker shades of the same hues carry texts (at least 4.8:1 on white and the light greys).
 inline constexpr QColor accentStrong(20, 110, 160);
-inline constexpr QColor quoteUpStrong(220, 70, 30);
-inline constexpr QColor quoteUpStrongPressed(180, 55, 20);
+inline constexpr QColor quoteUpStrong(200, 55, 25);
+inline constexpr QColor quoteUpStrongPressed(165, 45, 20);
 
 // ---- quotes -------------------------------------------------------------------------------------
 // A market rises in red and falls in green; unchanged is a pale grey.
