@@ -12,6 +12,8 @@ inline constexpr QColor pageGrey(250, 250, 250);
 // The related-stock line, the source and the time under a title.
 inline constexpr QColor stockLine(83, 83, 83);
 inline constexpr QColor articleMeta(102, 102, 102);
+// The thin chevron at the end of a schedule row: a shade deeper, as its one stroke is drawn soft.
+inline constexpr QColor rowMark(85, 85, 85);
 // A comment's name and its reply prompt; the time at its right.
 inline constexpr QColor commenterName(40, 90, 160);
 inline constexpr QColor commentTime(102, 102, 102);

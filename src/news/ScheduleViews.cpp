@@ -153,7 +153,7 @@ ScheduleMainViewCell::ScheduleMainViewCell(QWidget *parent) : ui::TableViewCell(
     ui::setTag(m_title, TitleTag);
     m_mark = new QLabel(QStringLiteral("›"), content);
     m_mark->setFont(ui::systemFont(18));
-    ui::setTextColor(m_mark, news::colors::articleMeta);
+    ui::setTextColor(m_mark, news::colors::rowMark);
     ui::setTag(m_mark, MarkTag);
 }
 

@@ -172,7 +172,8 @@ inline constexpr QColor buttonPressed(235, 235, 235);
 inline constexpr QColor sheetBackground = rgbF(1.0f, 1.0f, 1.0f, 0.95f);
 inline constexpr QColor sheetButton(229, 229, 229);
 inline constexpr QColor sheetDim = rgbF(0.0f, 0.0f, 0.0f, 0.2f);
-inline constexpr QColor coachCaption(0, 189, 255);
+// The coach marks' caption: the sky blue a shade lighter, to read on the dark layer over a white screen.
+inline constexpr QColor coachCaption(90, 210, 255);
 inline constexpr QColor coachDim(0, 0, 0, 179);
 
 // ---- alerts, action sheets and picker sheets -----------------------------------------------------
@@ -222,8 +223,8 @@ inline constexpr QColor chartLine3(233, 69, 219);
 inline constexpr QColor chartGridStrong(80, 80, 80);
 inline constexpr QColor chartGridFine(50, 50, 50);
 inline constexpr QColor chartLabel(40, 205, 215);
-// The name of the lower area's indicator, on a translucent chip.
-inline constexpr QColor chartParameterText(151, 158, 166, 204);
+// The name of the lower area's indicator, on a translucent chip: light enough to read through it.
+inline constexpr QColor chartParameterText(205, 210, 216);
 inline constexpr QColor chartParameterChip(86, 89, 93, 204);
 
 // ---- rich text ----------------------------------------------------------------------------------

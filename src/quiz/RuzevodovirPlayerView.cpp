@@ -134,13 +134,15 @@ void RuzevodovirPlayerView::setPlayersArray(const RuzevodovirUserList &players)
         auto *name = new QLabel(player.name, names);
         name->setGeometry(avatarFrame.x() - 7, avatarFrame.bottom() + 1 + 2, 58, 21);
         name->setAlignment(Qt::AlignCenter);
-        // 14 points where the name fits under its avatar, smaller down to 10 (then cut with "…"), so
-        // that neighbours' names do not run into each other.
+        // 14 points where the name fits under its avatar, smaller down to 10 (then cut with "…"). The
+        // labels are wider than the avatars' pitch and overlap their neighbours: a name keeps within
+        // the pitch less a gap, so that two neighbours' names never read as one.
+        const int fit = std::min(name->width(), NameFitWidth);
         double size = 14;
-        while (size > 10 && QFontMetrics(ui::systemFont(size)).horizontalAdvance(player.name) > name->width())
+        while (size > 10 && QFontMetrics(ui::systemFont(size)).horizontalAdvance(player.name) > fit)
             size -= 1;
         name->setFont(ui::systemFont(size));
-        name->setText(QFontMetrics(name->font()).elidedText(player.name, Qt::ElideRight, name->width()));
+        name->setText(QFontMetrics(name->font()).elidedText(player.name, Qt::ElideRight, fit));
         quiz::setTextColour(name, quiz::colors::text);
         name->show();
         m_names << name;

@@ -18,6 +18,8 @@ class QLabel;
 class RuzevodovirPlayerView : public QMXBaseView {
 public:
     explicit RuzevodovirPlayerView(const QRect &frame = QRect(0, 0, 320, 75), QWidget *parent = nullptr);
+    // The widest a name is written: the avatars' pitch (55) less a gap of 6 to the next name.
+    static constexpr int NameFitWidth = 49;
     ~RuzevodovirPlayerView() override;
 
     // Rebuilds the strip.

@@ -4,6 +4,7 @@
 #include "platform/PhotoPicker.h"
 #include "platform/Services.h"
 #include "talk/StretchBackground.h"
+#include "talk/TalkPalette.h"
 #include "text/HPGrowingTextView.h"
 
 #include <QPointer>
@@ -19,6 +20,7 @@ void styleField(HPGrowingTextView *field, double leftCap, double topCap, const Q
     background->stackUnder(field);
     field->setBackgroundColor(Qt::transparent);
     field->setTextColor(textColor);
+    field->setHintColor(talk::colors::hint);
 }
 
 HPGrowingTextView *oneLineField(QWidget *parent, const QRect &frame, const QString &objectName,

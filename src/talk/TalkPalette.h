@@ -9,6 +9,7 @@ inline constexpr QColor columnList(49, 49, 49);   // behind a column's page and 
 inline constexpr QColor optionsBar(76, 76, 76);   // the column browser's tab bar
 inline constexpr QColor searchList(74, 74, 74);   // behind the search results
 inline constexpr QColor caption(188, 188, 188);   // captions and names on the dark walls
+inline constexpr QColor hint(160, 160, 160);    // what belongs into an empty field on the dark form
 inline constexpr QColor count(89, 184, 228);      // counts beside their captions
 inline constexpr QColor rowText(230, 230, 230);   // the main text of a column or issue row
 inline constexpr QColor rowDetail(150, 150, 150); // its lesser lines

@@ -72,7 +72,7 @@ PickStockViewController::Side PickStockViewController::makeSide(int x, bool left
     side.name = pickLabel(side.card, 18, Qt::white, true);
     side.name->setAlignment(Qt::AlignCenter);
     side.name->setGeometry(5, 14, kCardWidth - 10, 26);
-    side.code = pickLabel(side.card, 13, stockpick::colors::rowMeta);
+    side.code = pickLabel(side.card, 13, stockpick::colors::pickCaption);
     side.code->setAlignment(Qt::AlignCenter);
     side.code->setGeometry(5, 42, kCardWidth - 10, 18);
     side.value = pickLabel(side.card, 24, Qt::white, true);
@@ -92,7 +92,7 @@ void PickStockViewController::viewDidLoad()
     m_bReqFinished = true;
     const int w = ui::metrics::screenWidth;
     const int top = ui::metrics::titleBarHeight;
-    m_userName = pickLabel(this, 14, stockpick::colors::rowMeta);
+    m_userName = pickLabel(this, 14, stockpick::colors::pickCaption);
     m_userName->setObjectName(QStringLiteral("userName"));
     m_userName->setGeometry(15, top + 10, w - 30, 20);
     m_pickTitle = pickLabel(this, 17, Qt::white, true);
@@ -113,7 +113,7 @@ void PickStockViewController::viewDidLoad()
     connect(reject, &QPushButton::clicked, this, [this] { rejectBothPressed(); });
 
     const int barTop = keysTop + 128;
-    auto *caption = pickLabel(this, 13, stockpick::colors::rowMeta);
+    auto *caption = pickLabel(this, 13, stockpick::colors::pickCaption);
     caption->setText(QStringLiteral("选股进度"));
     caption->setGeometry(15, barTop - 24, 120, 18);
     m_pickProgress = new ProgressView(QRect(15, barTop, w - 80, 12), this);

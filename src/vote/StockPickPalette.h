@@ -28,6 +28,7 @@ inline constexpr QColor pairFlat(255, 255, 255);
 inline constexpr QColor pickPage(40, 44, 52);
 inline constexpr QColor pickCard(58, 63, 74);
 inline constexpr QColor pickProgress(70, 184, 255);
+inline constexpr QColor pickCaption(175, 181, 191); // lesser texts on the dark picking page and cards
 // The voters' names: the invitee grid's and the confirm strip's.
 inline constexpr QColor voterName(53, 53, 53);
 inline constexpr QColor stripName(52, 52, 52);

@@ -308,9 +308,17 @@ TEST_F(QuizRoomsTest, StartKeysSitAroundTheMarksAndOnlyForAPendingUser)
         // The strip keeps its 75 points; the names under the avatars hang below it, whole.
         EXPECT_EQ(strip, QRect(0, 0, 320, 75));
         ASSERT_EQ(room->playerView()->nameLabels().size(), c.players.size());
+        // Neighbouring names keep a gap: the written text of each ends before the next one starts.
+        int lastRight = -1000;
         for (QLabel *name : room->playerView()->nameLabels()) {
             EXPECT_EQ(name->visibleRegion().boundingRect(), name->rect()) << c.name;
-            EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->width()) << name->text().toStdString();
+            const int advance = name->fontMetrics().horizontalAdvance(name->text());
+            EXPECT_LE(advance, name->width()) << name->text().toStdString();
+            const int left = name->x() + (name->width() - advance) / 2;
+            if (name->y() == room->playerView()->nameLabels().first()->y()) {
+                EXPECT_GE(left - lastRight, 4) << name->text().toStdString();
+                lastRight = left + advance;
+            }
         }
         // Every square of the marks shows on the screen, inside the marks' own frame.
         EXPECT_LE(marks.right(), 319);

@@ -5,8 +5,10 @@
 #include "core/QMXDatabase.h"
 #include "core/SqlQuery.h"
 #include "platform/Animation.h"
+#include "platform/Palette.h"
 #include "platform/View.h"
 #include "platform/Window.h"
+#include "support/Contrast.h"
 #include "support/WidgetHelpers.h"
 
 #include <QDir>
@@ -236,7 +238,8 @@ TEST_F(CoachMarks, SingleMarkContentPerType)
         EXPECT_EQ(help->guideImageView()->pos(), c.picture);
         // Every mark shows its gesture picture.
         EXPECT_FALSE(help->guideImageView()->pixmap().isNull());
-        EXPECT_EQ(help->lblCaption()->palette().color(QPalette::WindowText), QColor(0, 189, 255));
+        EXPECT_EQ(help->lblCaption()->palette().color(QPalette::WindowText), ui::colors::coachCaption);
+        EXPECT_GE(qmxtest::contrastRatio(ui::colors::coachCaption, QColor(77, 77, 77)), 4.5) << "the caption reads on the dark layer over white";
         EXPECT_EQ(help->lblCaption()->font().pixelSize(), 20);
         EXPECT_TRUE(help->lblCaption()->wordWrap());
         EXPECT_EQ(help->lblCaption()->alignment(), Qt::AlignCenter);
