@@ -27,8 +27,9 @@ constexpr int kProfileCardHeight = 128;
 constexpr int kProfileNameLeft = 84;
 constexpr int kProfileNameMaxWidth = 120;
 const QColor kProfileBackground(239, 239, 244);
-const QColor kProfileSummary(120, 120, 120);
-const QColor kProfileCaption(150, 150, 150);
+// The summary and the captions of the white card, in the readable grey of secondary texts.
+const QColor kProfileSummary = ui::colors::textSecondary;
+const QColor kProfileCaption = ui::colors::textSecondary;
 
 QVariantMap profileRow(const QString &icon, const QString &title, const QString &screen)
 {

@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 const QString kTimelineMsgParams = QStringLiteral("msg_params");
@@ -387,6 +389,7 @@ QWidget *ScheduleMainViewController::viewForHeaderInSection(ui::TableView *, int
         ui::setTextColor(label, kTimelineOptionGrey);
         label->setGeometry(10, 3, 92, 19);
         auto *arrow = new QLabel(QStringLiteral("▾"), view);
+        arrow->setObjectName(QStringLiteral("monthArrow"));
         arrow->setFont(ui::systemFont(10));
         ui::setTextColor(arrow, ui::colors::black);
         arrow->setGeometry(95, 8, 8, 8);
@@ -401,7 +404,11 @@ QWidget *ScheduleMainViewController::viewForHeaderInSection(ui::TableView *, int
                 showPicker(m_timeLine.dateArr().at(s).left(4), m_timeLine.dateArr().at(s).mid(4));
         });
     }
-    view->findChild<QLabel *>(QStringLiteral("monthLabel"))->setText(QStringLiteral("%1年%2月").arg(month.left(4), month.mid(4)));
+    auto *label = view->findChild<QLabel *>(QStringLiteral("monthLabel"));
+    label->setText(QStringLiteral("%1年%2月").arg(month.left(4), month.mid(4)));
+    // The arrow stands at 95 unless this font writes the month wider: then just after it.
+    const int textRight = label->x() + label->fontMetrics().horizontalAdvance(label->text());
+    view->findChild<QLabel *>(QStringLiteral("monthArrow"))->move(std::max(95, textRight + 2), 8);
     ui::setTag(view->findChild<QPushButton *>(QStringLiteral("monthButton")), 1000 + section);
     return view;
 }

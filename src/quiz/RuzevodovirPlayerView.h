@@ -18,8 +18,9 @@ class QLabel;
 class RuzevodovirPlayerView : public QMXBaseView {
 public:
     explicit RuzevodovirPlayerView(const QRect &frame = QRect(0, 0, 320, 75), QWidget *parent = nullptr);
-    // The widest a name is written: the avatars' pitch (55) less a gap of 6 to the next name.
-    static constexpr int NameFitWidth = 49;
+    // The widest a name is written: the avatars' pitch (55) less a gap of 5 to the next name, so
+    // that five characters still fit at the smallest size.
+    static constexpr int NameFitWidth = 50;
     ~RuzevodovirPlayerView() override;
 
     // Rebuilds the strip.

@@ -254,6 +254,14 @@ TEST_F(ScheduleFixture, OpensAroundTodayAndPullsBothWays)
     ASSERT_TRUE(todayCell);
     EXPECT_TRUE(todayCell->isTodayDot());
     qmxtest::screenshot(nav()->window(), QStringLiteral("news_schedule_timeline_today"));
+    // A month heading's arrow stands at 95, or clear of the month where the font writes it wider.
+    QWidget *heading = screen->viewForHeaderInSection(screen->tableView(), 0);
+    ASSERT_TRUE(heading);
+    auto *month = heading->findChild<QLabel *>(QStringLiteral("monthLabel"));
+    auto *arrow = heading->findChild<QLabel *>(QStringLiteral("monthArrow"));
+    ASSERT_TRUE(month && arrow);
+    EXPECT_GE(arrow->x(), 95);
+    EXPECT_GT(arrow->x(), month->x() + month->fontMetrics().horizontalAdvance(month->text()));
 
     screen->refreshTableHeaderDidTriggerRefresh(screen->scheduleTableView()->headerView());
     ASSERT_TRUE(idle(screen));

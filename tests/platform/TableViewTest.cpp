@@ -1,4 +1,5 @@
 #include "platform/TableView.h"
+#include "platform/Palette.h"
 #include "platform/TableViewCell.h"
 #include "support/WidgetHelpers.h"
 
@@ -1074,7 +1075,7 @@ TEST_F(TableViewTest, SectionedTableScreenshot)
     // The pinned header's grey, the selected row's grey and the red delete button are all there.
     const auto colourAt = [&image](int x, int y) { return image.pixelColor(x * image.width() / 320, y * image.height() / 568); };
     EXPECT_EQ(colourAt(200, 5), QColor(247, 247, 247));
-    EXPECT_EQ(colourAt(300, table->cellForRowAtIndexPath(IndexPath(1, 1))->y() + 20), QColor(0xff, 0x3b, 0x30));
+    EXPECT_EQ(colourAt(300, table->cellForRowAtIndexPath(IndexPath(1, 1))->y() + 20), ui::colors::destructive);
 }
 
 } // namespace

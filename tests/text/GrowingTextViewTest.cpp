@@ -84,14 +84,14 @@ TEST(GrowingTextCount, TheLabelShowsCountAndLimitAndTurnsRedBeyondIt)
         QString label;
         QColor color;
     } cases[] = {
-        {140, QString(140, QChar(0x4E2D)), "140/140", ui::colors::growingTextLightGray},
+        {140, QString(140, QChar(0x4E2D)), "140/140", ui::colors::growingTextHint},
         {140, QString(141, QChar(0x4E2D)), HPGrowingTextView::OverLimitText, ui::colors::growingTextOverLimit},
-        {140, QString(280, 'a'), "140/140", ui::colors::growingTextLightGray},
+        {140, QString(280, 'a'), "140/140", ui::colors::growingTextHint},
         {140, QString(281, 'a'), HPGrowingTextView::OverLimitText, ui::colors::growingTextOverLimit},
-        {140, "", "0/140", ui::colors::growingTextLightGray},
-        {10, "abc", "2/10", ui::colors::growingTextLightGray},
-        {-1, QString(10000, 'x'), QString::fromUtf8("5000/字符"), ui::colors::growingTextLightGray},
-        {-1, QString(3, QChar(0x4E2D)), QString::fromUtf8("3/字符"), ui::colors::growingTextLightGray},
+        {140, "", "0/140", ui::colors::growingTextHint},
+        {10, "abc", "2/10", ui::colors::growingTextHint},
+        {-1, QString(10000, 'x'), QString::fromUtf8("5000/字符"), ui::colors::growingTextHint},
+        {-1, QString(3, QChar(0x4E2D)), QString::fromUtf8("3/字符"), ui::colors::growingTextHint},
     };
     for (const Case &c : cases) {
         host.view->setMaxTextLimitCount(c.limit);
