@@ -13,6 +13,7 @@
 #include "toolkit/QMXDropdownMenu.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -205,10 +206,14 @@ TEST_F(StockThemeTest, LoadMoreAfterADelayAndAnEmptyPageStepsBack)
     ThemeHost host;
     auto page = makePage(host, QString(), "sh600000");
     ASSERT_EQ(page->commentArray().size(), 10);
+    QElapsedTimer sincePull;
+    sincePull.start();
     page->refreshTableFooterDidTriggerRefresh(nullptr);
     EXPECT_TRUE(page->isLoadBottom());
-    qmxtest::wait(100);
-    EXPECT_EQ(requests("stockBarInfo"), 1); // not before 0.3 s
+    EXPECT_EQ(requests("stockBarInfo"), 1);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return requests("stockBarInfo") == 2; }, 10000));
+    // Not before 0.3 s (a coarse timer may fire up to 5 % early); a loaded machine may take longer.
+    EXPECT_GE(sincePull.elapsed(), 285);
     ASSERT_TRUE(qmxtest::waitFor([&] { return !page->isLoadBottom(); }, 10000));
     EXPECT_EQ(host.startReporters.last(), 1);
     EXPECT_EQ(standin().lastRequest("stockBarInfo").field("page"), "2");
