@@ -140,13 +140,16 @@ private:
 
 // --exit-when-shown / --screenshot: once the start has routed and the screen of --open has been
 // pushed, waits until the HTTP queue has stayed empty and no progress display has shown for a
-// moment (the screen's first requests are answered), at most kLatestMs, then saves the window (and,
+// moment (the screen's first requests are answered), at most kLatestMs; a screen still loading then
+// (a request on its way or a progress display up, as on a loaded machine) is given until it is
+// not, at most kLatestBusyMs. Then it saves the window (and,
 // with --text-pictures, its texts) and quits from the application's own
 // loop (not from a nested one, see FirstFrameWatch).
 class ShownWatch : public QObject {
 public:
     static constexpr int kEarliestMs = 800; // the push's slide and the first requests' send delay
     static constexpr int kLatestMs = 3000;
+    static constexpr int kLatestBusyMs = 30000;
     static constexpr int kQuietTicks = 8;   // of kTickMs each, with nothing sent, waiting or in progress
     static constexpr int kTickMs = 50;
     static constexpr int kNeverRoutedMs = 60000;
@@ -176,7 +179,8 @@ private:
         const HttpQueue &queue = HttpQueue::shared();
         m_quiet = queue.loadCount() + queue.waitingCount() == 0 && !progressShown() ? m_quiet + 1 : 0;
         const qint64 since = m_routed.elapsed();
-        if ((since >= kEarliestMs && m_quiet >= kQuietTicks) || since >= kLatestMs)
+        if ((since >= kEarliestMs && m_quiet >= kQuietTicks) || (since >= kLatestMs && m_quiet > 0) ||
+            since >= kLatestBusyMs)
             finish(0, QString());
     }
     // A progress display still on the window: the screen waits for something.

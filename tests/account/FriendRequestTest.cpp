@@ -6,6 +6,7 @@
 
 #include "AccountSettingsFixture.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 
 using namespace signin_test;
@@ -166,6 +167,8 @@ TEST_F(FriendRequestTest, EveryServerAnswerIsShownAndClosesAfterOneSecond)
         clearToast();
         const qsizetype before = sentBy(me).size();
         RAAddFriendText *screen = openFor(c.target);
+        QElapsedTimer sinceSend;
+        sinceSend.start();
         send(screen);
         EXPECT_EQ(toastText(), c.toast);
         EXPECT_EQ(standin().lastRequest(addFriendOperation()).field(QStringLiteral("ufId")), c.target);
@@ -176,11 +179,10 @@ TEST_F(FriendRequestTest, EveryServerAnswerIsShownAndClosesAfterOneSecond)
         EXPECT_FALSE(screen->sendBtn()->isEnabled());
         EXPECT_FALSE(screen->canDragBack());
         screen->goBackPressed();
-        settle();
         EXPECT_EQ(stackTop(), QStringLiteral("RAAddFriendText"));
-        qmxtest::wait(RAAddFriendText::CloseDelayMs / 2);
-        EXPECT_EQ(stackTop(), QStringLiteral("RAAddFriendText")) << "not before 1.0 s";
         ASSERT_TRUE(qmxtest::waitFor([&] { return stackTop() != QStringLiteral("RAAddFriendText"); }, 3000));
+        // Not before 1.0 s (a coarse timer may fire up to 5 % early); a loaded machine may take longer.
+        EXPECT_GE(sinceSend.elapsed(), RAAddFriendText::CloseDelayMs * 95 / 100) << "not before 1.0 s";
         settle();
     }
     ASSERT_FALSE(sentBy(me).isEmpty());

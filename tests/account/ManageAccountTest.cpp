@@ -12,6 +12,7 @@
 
 #include "AccountSettingsFixture.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QTest>
 
@@ -461,6 +462,8 @@ TEST_F(BindingPhoneTest, APhoneBindsToAWeiboAccountEndToEnd)
     fillBinding(screen, phone, password, password, code);
     const int lists = standin().requestCount(QStringLiteral("getAllaccounts"));
     clearToast();
+    QElapsedTimer sinceBind;
+    sinceBind.start();
     // The return key in the code field binds.
     QTest::keyClick(screen->securityCodeTextField(), Qt::Key_Return);
     ASSERT_TRUE(waitForToast(ManageAccountModel::BindSucceededText));
@@ -474,9 +477,9 @@ TEST_F(BindingPhoneTest, APhoneBindsToAWeiboAccountEndToEnd)
     EXPECT_EQ(sent.field(QStringLiteral("param")), code);
     EXPECT_EQ(sent.field(QStringLiteral("userId")), weiboUser);
     EXPECT_FALSE(sent.body.contains(password.toUtf8()));
-    qmxtest::wait(BindingPhone::CloseDelayMs / 2);
-    EXPECT_EQ(stackTop(), QStringLiteral("BindingPhone"));
     ASSERT_TRUE(qmxtest::waitFor([&] { return stackTop() == QStringLiteral("ManageAccount"); }, 3000));
+    // Not before its delay (a coarse timer may fire up to 5 % early); a loaded machine may take longer.
+    EXPECT_GE(sinceBind.elapsed(), BindingPhone::CloseDelayMs * 95 / 100);
     settle();
     waitForList(accounts);
     EXPECT_GT(standin().requestCount(QStringLiteral("getAllaccounts")), lists);

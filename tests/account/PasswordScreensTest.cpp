@@ -10,6 +10,8 @@
 
 #include "AccountSettingsFixture.h"
 
+#include <QElapsedTimer>
+
 using namespace signin_test;
 
 namespace {
@@ -142,6 +144,8 @@ TEST_F(PasswordScreensTest, ChangeReadsTheTagOnly)
         ModifyPassword *screen = openChange();
         fillChange(screen, DemoPassword, kNewPassword, kNewPassword);
         clearToast();
+        QElapsedTimer sinceSubmit;
+        sinceSubmit.start();
         submitChange(screen);
         if (c.toast.isEmpty()) {
             qmxtest::wait(100);
@@ -151,9 +155,9 @@ TEST_F(PasswordScreensTest, ChangeReadsTheTagOnly)
         }
         EXPECT_EQ(screen->isClosing(), c.leaves);
         if (c.leaves) {
-            qmxtest::wait(ModifyPassword::CloseDelayMs / 2);
-            EXPECT_EQ(stackTop(), QStringLiteral("ModifyPassword")) << "not before 1.0 s";
             ASSERT_TRUE(qmxtest::waitFor([&] { return stackTop() != QStringLiteral("ModifyPassword"); }, 3000));
+            // Not before 1.0 s (a coarse timer may fire up to 5 % early); a loaded machine may take longer.
+            EXPECT_GE(sinceSubmit.elapsed(), ModifyPassword::CloseDelayMs * 95 / 100) << "not before 1.0 s";
             settle();
         } else {
             // The input stays for another try.
