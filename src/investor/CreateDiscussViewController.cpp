@@ -43,7 +43,10 @@ void CreateDiscussViewController::viewDidLoad()
     m_msgView = new HPGrowingTextView(QRect(10, ui::metrics::titleBarHeight + 12, ui::metrics::screenWidth - 20, 40), this);
     m_msgView->setObjectName(QStringLiteral("msgView"));
     m_msgView->setFont(ui::systemFont(15));
-    m_msgView->setStyleSheet(QStringLiteral("background:white;border:1px solid #c8c8c8;"));
+    // Its own white and edge: a style sheet would give every part inside it (the text, the count) a
+    // frame of its own.
+    m_msgView->setBackgroundColor(Qt::white);
+    m_msgView->setBorderColor(QColor(200, 200, 200), 1);
     m_msgView->setMinNumberOfLines(6);
     m_msgView->setMaxNumberOfLines(6);
     auto *hint = new QLabel(QStringLiteral("最多140个中文字"), this);

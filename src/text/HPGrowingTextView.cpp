@@ -417,7 +417,7 @@ void HPGrowingTextView::setBackgroundColor(const QColor &color)
     QPalette palette = m_internalTextView->palette();
     palette.setColor(QPalette::Base, color);
     m_internalTextView->setPalette(palette);
-    m_internalTextView->viewport()->setAutoFillBackground(color.alpha() != 0);
+    updateViewportFill();
     update();
 }
 
@@ -425,15 +425,23 @@ void HPGrowingTextView::setBorderColor(const QColor &color, float borderWidth)
 {
     m_borderColor = color;
     m_borderWidth = borderWidth;
+    updateViewportFill();
     update();
 }
 
 void HPGrowingTextView::setCornerRadius(float radius)
 {
     m_cornerRadius = radius;
-    // The inner view paints no background of its own then: the rounded one shows through.
-    m_internalTextView->viewport()->setAutoFillBackground(radius <= 0 && m_backgroundColor.alpha() != 0);
+    updateViewportFill();
     update();
+}
+
+void HPGrowingTextView::updateViewportFill()
+{
+    // With rounded corners or an edge the inner view paints no background of its own: the one
+    // painted here shows through, and the inner view does not cover the edge where it reaches it.
+    const bool drawnHere = m_cornerRadius > 0 || (m_borderWidth > 0 && m_borderColor.isValid());
+    m_internalTextView->viewport()->setAutoFillBackground(!drawnHere && m_backgroundColor.alpha() != 0);
 }
 
 void HPGrowingTextView::setBackgroundImage(const QPixmap &image)

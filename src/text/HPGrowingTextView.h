@@ -162,6 +162,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void updateViewportFill();
     void commonInitialiser();
     void defaultChatSetting();
     int sampleHeight(int lines) const;

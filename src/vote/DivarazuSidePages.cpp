@@ -314,7 +314,10 @@ void DivarazuInviteFriendPage::viewDidLoad()
     m_textView = new HPGrowingTextView(QRect(12, top + 62, w - 24, 120), this);
     m_textView->setObjectName(QStringLiteral("textView"));
     m_textView->setFont(ui::systemFont(15));
-    m_textView->setStyleSheet(QStringLiteral("background:white;border:1px solid %1;border-radius:4px;").arg(ui::colors::css(vote::colors::cardEdge)));
+    // Its own white, edge and corners: a style sheet would frame every part inside it as well.
+    m_textView->setBackgroundColor(Qt::white);
+    m_textView->setBorderColor(vote::colors::cardEdge, 1);
+    m_textView->setCornerRadius(4);
     m_wordCountLabel = new QLabel(this);
     m_wordCountLabel->setObjectName(QStringLiteral("wordCountLabel"));
     m_wordCountLabel->setFont(ui::systemFont(12));

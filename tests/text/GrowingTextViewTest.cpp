@@ -72,6 +72,30 @@ TEST(GrowingTextCount, TheRuleCountsChineseOneAndEverythingElseHalfRoundedUp)
         EXPECT_EQ(HPGrowingTextView::getTextLenthByString(c.text), c.count) << qPrintable(c.text.left(20));
 }
 
+TEST(GrowingTextLook, AnEdgeShowsAllRoundWhateverTheCorners)
+{
+    // The edge is painted by the view; the text inside must not cover it, square corners or round.
+    for (const float radius : {0.0f, 4.0f}) {
+        Host host;
+        host.view->setMinNumberOfLines(6);
+        host.view->setMaxNumberOfLines(6);
+        host.view->setBackgroundColor(Qt::white);
+        host.view->setBorderColor(QColor(200, 0, 0), 1);
+        host.view->setCornerRadius(radius);
+        const QImage image = host.view->grab().toImage();
+        ASSERT_FALSE(image.isNull());
+        const int w = image.width(), h = image.height();
+        const QPoint edges[] = {{w / 2, 0}, {w / 2, h - 1}, {0, h / 2}, {w - 1, h / 2}};
+        for (const QPoint &at : edges) {
+            const QColor c = image.pixelColor(at);
+            EXPECT_TRUE(c.red() > 150 && c.green() < 120) << "radius " << radius << " at " << at.x() << "," << at.y()
+                                                          << ": " << c.name().toStdString();
+        }
+        // Inside, the white.
+        EXPECT_EQ(image.pixelColor(w / 2, h / 2), QColor(Qt::white)) << radius;
+    }
+}
+
 TEST(GrowingTextCount, TheLabelShowsCountAndLimitAndTurnsRedBeyondIt)
 {
     Host host;
