@@ -14,6 +14,7 @@
 #include "platform/View.h"
 #include "support/mock/RecordingShare.h"
 #include "text/HPGrowingTextView.h"
+#include "text/RCLabel.h"
 #include "text/SendMsgAndFaceView.h"
 #include "toolkit/QMXRefreshTableView.h"
 
