@@ -1,5 +1,6 @@
 #include "platform/ReadablePlaceholders.h"
 
+#include "platform/ColourContrast.h"
 #include "platform/Palette.h"
 
 #include <QApplication>
@@ -8,7 +9,6 @@
 #include <QLineEdit>
 #include <QPalette>
 
-#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -16,19 +16,6 @@ namespace ui {
 namespace {
 
 constexpr double kLeastContrast = 4.5;
-
-double luminance(const QColor &c)
-{
-    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-
-double contrast(const QColor &a, const QColor &b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 // `top` at `alpha` over the opaque `bottom`.
 QColor over(const QColor &top, double alpha, const QColor &bottom)
@@ -65,7 +52,7 @@ QColor readablePlaceholder(const QColor &text, const QColor &background)
     const QColor opaqueText = over(text, text.alphaF(), background);
     for (int step = 10; step < 20; ++step) {
         const QColor candidate = over(opaqueText, step / 20.0, background);
-        if (contrast(candidate, background) >= kLeastContrast)
+        if (ui::colors::contrastRatio(candidate, background) >= kLeastContrast)
             return candidate;
     }
     return opaqueText;
@@ -80,7 +67,7 @@ bool mendPlaceholder(QLineEdit *edit)
     if (background.alpha() < 255) // the field shows what lies under it
         return false;
     const QColor placeholder = palette.color(QPalette::PlaceholderText);
-    if (contrast(over(placeholder, placeholder.alphaF(), background), background) >= kLeastContrast)
+    if (ui::colors::contrastRatio(over(placeholder, placeholder.alphaF(), background), background) >= kLeastContrast)
         return false;
     palette.setColor(QPalette::PlaceholderText, readablePlaceholder(palette.color(QPalette::Text), background));
     edit->setPalette(palette);
