@@ -17,8 +17,10 @@
 #include "net/HttpQueue.h"
 #include "net/NetworkSetup.h"
 #include "net/OpenApiSettings.h"
+#include "platform/NavigationController.h"
 #include "platform/ScreenRegistry.h"
 #include "stock/KLineThumbnail.h"
+#include "toolkit/QMXRefreshTableHeaderView.h"
 
 #include "CommandLine.h"
 #include "IgnoredSettings.h"
@@ -177,21 +179,30 @@ private:
             return;
         }
         const HttpQueue &queue = HttpQueue::shared();
-        m_quiet = queue.loadCount() + queue.waitingCount() == 0 && !progressShown() ? m_quiet + 1 : 0;
+        m_quiet = queue.loadCount() + queue.waitingCount() == 0 && !screenBusy() ? m_quiet + 1 : 0;
         const qint64 since = m_routed.elapsed();
         if ((since >= kEarliestMs && m_quiet >= kQuietTicks) || (since >= kLatestMs && m_quiet > 0) ||
             since >= kLatestBusyMs)
             finish(0, QString());
     }
-    // A progress display still on the window: the screen waits for something.
-    bool progressShown() const
+    // The screen still waits for something: a progress display on the window, a screen sliding in
+    // (its first requests go when it is in place), or a list whose pull header is refreshing (the
+    // request goes once the header has slid down, and the rows come after it).
+    bool screenBusy() const
     {
         QWidget *window = m_window();
         if (!window)
             return false;
         const QList<QWidget *> children = window->findChildren<QWidget *>();
         return std::any_of(children.cbegin(), children.cend(), [](const QWidget *w) {
-            return w->inherits("ui::ProgressHud") && w->isVisible();
+            if (!w->isVisible())
+                return false;
+            if (w->inherits("ui::ProgressHud"))
+                return true;
+            if (const auto *nav = qobject_cast<const ui::NavigationController *>(w); nav && nav->isTransitioning())
+                return true;
+            const auto *header = qobject_cast<const QMXRefreshTableHeaderView *>(w);
+            return header && header->state() == QMXRefreshState::Loading;
         });
     }
     void finish(int status, const QString &why)
