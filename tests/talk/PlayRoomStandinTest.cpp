@@ -37,6 +37,7 @@
 #include "TalkStandinFixture.h"
 #include "TalkStandinWorld.h"
 #include "support/StandinFixture.h"
+#include "support/ToastWatch.h"
 #include "support/WidgetHelpers.h"
 #include "toolkit/QMXCarousel.h"
 #include "toolkit/QMXDropdownMenu.h"
@@ -267,12 +268,19 @@ protected:
         qmxtest::waitFor([&] { return !room->commentList().isEmpty(); }, 3000);
         return room;
     }
-    bool posted()
+    // The program said "posted" since the last call (the toast is heard as it shows: a loaded
+    // machine can spend its second and a half in the reply's database writes).
+    testing::AssertionResult posted()
     {
-        const bool ok = qmxtest::waitFor([this] { return toast() == StockTalkPlayVC::PostedText; }, 10000);
+        const bool ok = qmxtest::waitFor([this] { return toasts.seen(StockTalkPlayVC::PostedText); }, 10000);
+        const QStringList shown = toasts.shown();
+        toasts.clear();
         delete ui::Toast::current(nav());
-        return ok;
+        if (ok)
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "toasts shown: " << qPrintable(shown.join(QStringLiteral(" | ")));
     }
+    qmxtest::ToastWatch toasts;
 };
 
 TEST_F(RoomSpeakingStandin, CommentsRepliesAndTheHostsDelete)
@@ -339,7 +347,7 @@ TEST_F(RoomSpeakingStandin, CommentsRepliesAndTheHostsDelete)
     qmxtest::screenshot(nav()->window(), QStringLiteral("talk_room_comment_sheet"));
     room->commentSheet()->dismissWithClickedButtonIndex(1, false);
     room->commentSheetClicked(1);
-    ASSERT_TRUE(qmxtest::waitFor([&] { return toast() == StockTalkPlayVC::DeletedText; }, 10000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return toasts.seen(StockTalkPlayVC::DeletedText); }, 10000));
     EXPECT_EQ(room->commentList().size(), before - 1);
     for (const StockTalkPlayItemPtr &c : room->commentList())
         EXPECT_NE(c->commentId, gone);
