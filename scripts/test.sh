@@ -43,13 +43,12 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 rc=0
 # Each test program runs as a few shards, each one process (see qmx_add_test in cmake/Qmx.cmake).
 # The leak checker's tracer crashing at a program's exit ("Tracer caught signal 11") says nothing
-# about the tests: cmake/run-test-shard.sh runs that shard once more and says so. A failing shard is
-# still run once more by CTest (its first failure stays in the output) until the suite has passed
-# repeated runs on a loaded machine without it.
+# about the tests: cmake/run-test-shard.sh runs that shard once more and says so. Any other failure
+# stands: no shard is run again.
 # A shard spends about half its time waiting (animations, timers, the stand-in's answers), so half
 # as many again as there are cores run at once: on two cores that is three shards.
 TEST_JOBS=${QMX_TEST_JOBS:-$(( JOBS + (JOBS + 1) / 2 ))}
-(cd "$BUILD" && ctest -j "$TEST_JOBS" --output-on-failure --timeout 300 --repeat until-pass:2) || rc=$?
+(cd "$BUILD" && ctest -j "$TEST_JOBS" --output-on-failure --timeout 300) || rc=$?
 done_at=$(date +%s)
 if (( rc != 0 )) && [ -f "$BUILD/Testing/Temporary/LastTest.log" ]; then
   # One list of what failed, gathered from the shards' own reports.
