@@ -15,7 +15,7 @@ namespace {
 
 const char *const kTitles[QMXVHTableView::kColumnCount] = {"最新", "涨幅%", "涨速%", "涨跌", "市盈率",
                                                            "换手率%", "成交量", "总市值", "振幅%"};
-constexpr int kColumnWidth = QMXVHTableView::kValuesWidth / QMXVHTableView::kColumnCount;
+static_assert(QMXVHTableView::columnX(QMXVHTableView::kColumnCount) == QMXVHTableView::kValuesWidth);
 
 void paintBackground(QWidget *w, const QColor &color)
 {
@@ -141,13 +141,13 @@ void QMXVHTableView::buildTitleStrip()
     for (int c = 0; c < kColumnCount; ++c) {
         auto *button = new QPushButton(QString::fromUtf8(kTitles[c]), m_firstLineView);
         button->setFlat(true);
-        button->setGeometry(c * kColumnWidth, 0, kColumnWidth, kTitleLineHeight);
+        button->setGeometry(columnX(c), 0, columnWidth(c), kTitleLineHeight);
         button->setProperty("tag", c * 2);
         button->setFocusPolicy(Qt::NoFocus);
         connect(button, &QPushButton::clicked, this, [this, button] { titleChangeSort(button->property("tag").toInt()); });
         m_titleButtons[size_t(c)] = button;
         auto *arrow = new QLabel(m_firstLineView);
-        arrow->setGeometry(c * kColumnWidth + kColumnWidth - 12, 9, 8, 12);
+        arrow->setGeometry(columnX(c) + columnWidth(c) - 12, 9, 8, 12);
         arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
         arrow->setScaledContents(true);
         m_arrows[size_t(c)] = arrow;
@@ -165,7 +165,7 @@ void QMXVHTableView::buildTitleStrip()
     m_secondLineView->setGeometry(0, kTitleLineHeight, kValuesWidth, kTitleLineHeight);
     for (int c = 0; c < kColumnCount; ++c) {
         auto *label = new QLabel(m_secondLineView);
-        label->setGeometry(c * kColumnWidth, 0, kColumnWidth - 10, kTitleLineHeight);
+        label->setGeometry(columnX(c), 0, columnWidth(c) - 10, kTitleLineHeight);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setProperty("tag", 100 + c);
     }

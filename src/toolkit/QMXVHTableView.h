@@ -49,6 +49,17 @@ public:
     static constexpr int kRowHeight = 50;
     static constexpr int kTitleLineHeight = 30;
     static constexpr int kColumnCount = 9;
+    // The first three value columns fill a phone's width beside the names (80 + 3 × 80 = 320), so
+    // that no title is cut at the edge before the user scrolls; the other six share the rest.
+    static constexpr int kNarrowColumns = 3;
+    static constexpr int kNarrowWidth = 80;
+    static constexpr int kWideWidth = (kValuesWidth - kNarrowColumns * kNarrowWidth) / (kColumnCount - kNarrowColumns);
+    static constexpr int columnWidth(int column) { return column < kNarrowColumns ? kNarrowWidth : kWideWidth; }
+    static constexpr int columnX(int column)
+    {
+        return column <= kNarrowColumns ? column * kNarrowWidth
+                                        : kNarrowColumns * kNarrowWidth + (column - kNarrowColumns) * kWideWidth;
+    }
     static constexpr double kTintSeconds = 2.0;
     static QColor tintColor() { return ui::colors::quoteChangeTint; }
 

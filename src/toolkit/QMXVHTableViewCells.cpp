@@ -71,8 +71,7 @@ QFont QMXVHTableViewColumn::valueFont() const
 QRect QMXVHTableViewColumn::labelRect(int row, int column)
 {
     const int h = QMXVHTableView::kRowHeight;
-    const int colWidth = QMXVHTableView::kValuesWidth / QMXVHTableViewRightCell::kColumns;
-    return QRect(column * colWidth, row * h, colWidth - 10, h);
+    return QRect(QMXVHTableView::columnX(column), row * h, QMXVHTableView::columnWidth(column) - 10, h);
 }
 
 QRect QMXVHTableViewColumn::figureBox(int row, int column, const QString &text, const QFont &font)

@@ -112,7 +112,7 @@ TEST_F(VHTableViewTest, TitleTapsMoveTheSortCode)
         EXPECT_EQ(grid->sortNum(), 2);
         for (const Step &s : c.steps) {
             // Bring the title into sight by scrolling the values; the titles follow them.
-            const qreal x = qBound(0.0, s.column * 102.0 - 20, 918.0 - 240);
+            const qreal x = qBound(0.0, QMXVHTableView::columnX(s.column) - 20.0, 918.0 - 240);
             grid->svRight()->setContentOffset(QPointF(x, 0));
             EXPECT_EQ(grid->svTitle()->contentOffset(), QPointF(x, 0));
             qmxtest::wait(10);
@@ -389,6 +389,22 @@ TEST_F(VHTableViewTest, PagingThroughTheEdges)
     grid->scrollViewDidEndDragging(grid->svLeft(), false);
     qmxtest::wait(500);
     EXPECT_EQ(recorder.toTop, 1);
+}
+
+TEST_F(VHTableViewTest, AtRestEveryTitleInSightIsWhole)
+{
+    // A phone's width: the titles the user sees before scrolling end at the grid's edge or lie beyond it.
+    make();
+    const QRect sight(grid->svTitle()->mapTo(grid.get(), QPoint(0, 0)), grid->svTitle()->size());
+    int whole = 0;
+    for (int c = 0; c < QMXVHTableView::kColumnCount; ++c) {
+        SCOPED_TRACE(c);
+        QPushButton *title = grid->titleButton(c);
+        const QRect r(title->mapTo(grid.get(), QPoint(0, 0)), title->size());
+        EXPECT_TRUE(sight.contains(r) || !sight.intersects(r)) << "cut at the edge";
+        whole += sight.contains(r) ? 1 : 0;
+    }
+    EXPECT_EQ(whole, 3) << "price, change and speed in sight";
 }
 
 TEST_F(VHTableViewTest, ScreenshotOfARankingList)
