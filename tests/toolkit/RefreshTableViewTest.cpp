@@ -274,6 +274,23 @@ TEST_F(RefreshTableViewTest, ProgrammaticRefreshTriggersAfterPullAndRelease)
     EXPECT_EQ(table()->contentInset().top, 60);
 }
 
+TEST_F(RefreshTableViewTest, AProgrammaticRefreshThatEndsSlidesTheRowsBackUp)
+{
+    // The rows come back at once, a moment later, or after the header has sat a while.
+    for (const int answerMs : {0, 50, 700}) {
+        SCOPED_TRACE(answerMs);
+        make(20);
+        list->didNoDragForLoading();
+        ASSERT_TRUE(qmxtest::waitFor([&] { return screen.headerTriggers == 1; }, 3000));
+        qmxtest::wait(answerMs);
+        list->headerViewFinish();
+        ASSERT_TRUE(qmxtest::waitFor([&] { return list->headerView()->state() == QMXRefreshState::Normal; }, 3000));
+        qmxtest::waitForAnimations(list.get(), 3000);
+        EXPECT_EQ(table()->contentInset().top, 0);
+        EXPECT_EQ(table()->contentOffset(), QPointF(0, 0)) << "the first row under the top edge again";
+    }
+}
+
 TEST_F(RefreshTableViewTest, BackgroundTouchInstalledOnceHoweverOftenEnabled)
 {
     make(3);
