@@ -19,6 +19,7 @@
 #include "net/OpenApiSettings.h"
 #include "platform/NavigationController.h"
 #include "platform/ScreenRegistry.h"
+#include "platform/ScrollView.h"
 #include "stock/KLineThumbnail.h"
 #include "toolkit/QMXRefreshTableHeaderView.h"
 
@@ -186,8 +187,9 @@ private:
             finish(0, QString());
     }
     // The screen still waits for something: a progress display on the window, a screen sliding in
-    // (its first requests go when it is in place), or a list whose pull header is refreshing (the
-    // request goes once the header has slid down, and the rows come after it).
+    // (its first requests go when it is in place), a list whose pull header is refreshing (the
+    // request goes once the header has slid down, and the rows come after it; the header may be
+    // hidden while its list shows), or a list still sliding its rows into place.
     bool screenBusy() const
     {
         QWidget *window = m_window();
@@ -195,14 +197,20 @@ private:
             return false;
         const QList<QWidget *> children = window->findChildren<QWidget *>();
         return std::any_of(children.cbegin(), children.cend(), [](const QWidget *w) {
+            if (const auto *header = qobject_cast<const QMXRefreshTableHeaderView *>(w))
+                return header->state() == QMXRefreshState::Loading && header->parentWidget() &&
+                       header->parentWidget()->isVisible();
             if (!w->isVisible())
                 return false;
             if (w->inherits("ui::ProgressHud"))
                 return true;
             if (const auto *nav = qobject_cast<const ui::NavigationController *>(w); nav && nav->isTransitioning())
                 return true;
-            const auto *header = qobject_cast<const QMXRefreshTableHeaderView *>(w);
-            return header && header->state() == QMXRefreshState::Loading;
+            if (qobject_cast<const ui::ScrollView *>(w)) {
+                const auto slides = w->findChildren<ui::ProgressAnimation *>(Qt::FindDirectChildrenOnly);
+                return std::any_of(slides.cbegin(), slides.cend(), [](const ui::ProgressAnimation *a) { return a->isRunning(); });
+            }
+            return false;
         });
     }
     void finish(int status, const QString &why)
