@@ -21,6 +21,7 @@
 #include "platform/ScreenRegistry.h"
 #include "platform/ScrollView.h"
 #include "stock/KLineThumbnail.h"
+#include "toolkit/QMXImageDownloader.h"
 #include "toolkit/QMXRefreshTableHeaderView.h"
 
 #include "CommandLine.h"
@@ -180,7 +181,8 @@ private:
             return;
         }
         const HttpQueue &queue = HttpQueue::shared();
-        m_quiet = queue.loadCount() + queue.waitingCount() == 0 && !screenBusy() ? m_quiet + 1 : 0;
+        const bool sending = queue.loadCount() + queue.waitingCount() + QMXImageDownloader::runningCount() > 0;
+        m_quiet = !sending && !screenBusy() ? m_quiet + 1 : 0;
         const qint64 since = m_routed.elapsed();
         if ((since >= kEarliestMs && m_quiet >= kQuietTicks) || (since >= kLatestMs && m_quiet > 0) ||
             since >= kLatestBusyMs)

@@ -47,7 +47,8 @@ public:
     // the callbacks and the request owner that records it (either may be null).
     static QPointer<QMXImageRequest> get(const QString &url, QObject *ownerObject, QMXRequestOwner *owner,
                                          QMXImageRequest::Finish finish, QMXImageRequest::Fail fail);
-    // Downloads that have neither finished nor been cancelled (tests).
+    // Downloads that have neither finished nor been cancelled (tests, and the start's wait for a
+    // screen to be shown whole).
     static int runningCount();
     // A download that has received nothing for this long fails (default 30 s; 0: never).
     static void setTransferTimeout(int ms);
