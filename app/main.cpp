@@ -38,6 +38,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/UserDefaults.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QScopeGuard>
 #include <QElapsedTimer>
@@ -157,6 +158,7 @@ public:
     static constexpr int kQuietTicks = 8;   // of kTickMs each, with nothing sent, waiting or in progress
     static constexpr int kTickMs = 50;
     static constexpr int kNeverRoutedMs = 60000;
+    static constexpr int kShortAnimationMs = 5000;
 
     ShownWatch(QString screenshot, QString textPictures, std::function<QWidget *()> window)
         : m_screenshot(std::move(screenshot)), m_textPictures(std::move(textPictures)), m_window(std::move(window))
@@ -191,12 +193,20 @@ private:
     // The screen still waits for something: a progress display on the window, a screen sliding in
     // (its first requests go when it is in place), a list whose pull header is refreshing (the
     // request goes once the header has slid down, and the rows come after it; the header may be
-    // hidden while its list shows), or a list still sliding its rows into place.
+    // hidden while its list shows), a list still sliding its rows into place, or a short animation
+    // still running on a shown widget (a picture fading in; endless ones, as spinners, do not count).
     bool screenBusy() const
     {
         QWidget *window = m_window();
         if (!window)
             return false;
+        const QList<QAbstractAnimation *> animations = window->findChildren<QAbstractAnimation *>();
+        if (std::any_of(animations.cbegin(), animations.cend(), [](const QAbstractAnimation *a) {
+                const auto *widget = qobject_cast<const QWidget *>(a->parent());
+                return a->state() == QAbstractAnimation::Running && a->totalDuration() >= 0 &&
+                       a->totalDuration() <= kShortAnimationMs && widget && widget->isVisible();
+            }))
+            return true;
         const QList<QWidget *> children = window->findChildren<QWidget *>();
         return std::any_of(children.cbegin(), children.cend(), [](const QWidget *w) {
             if (const auto *header = qobject_cast<const QMXRefreshTableHeaderView *>(w))
