@@ -522,6 +522,18 @@ QString CommunityStore::headurlOf(const QString &userId, const QString &base) co
     return path.startsWith(QLatin1Char('/')) ? base + path : path;
 }
 
+// The board gives a shared item the picture of the screen it opens, as the real server gives the
+// item's component logo: a small chart drawn once per screen and kept with the board's files.
+QString CommunityStore::shareLogo(const QString &pview, const QString &base) const
+{
+    if (!m_files)
+        return {};
+    const QString name = QStringLiteral("share_logo_%1.png").arg(pview.isEmpty() ? QStringLiteral("item") : pview);
+    if (!m_files->contains(name))
+        m_files->put(name, pngOf(drawPicture(int(qHash(pview) % 1000), QSize(120, 120))));
+    return fileUrl(base, name);
+}
+
 QVariantMap CommunityStore::postObject(const Post &post, const QString &viewer, const QString &base) const
 {
     QString content;
@@ -534,7 +546,10 @@ QVariantMap CommunityStore::postObject(const Post &post, const QString &viewer, 
         content = QString::fromUtf8(QJsonDocument::fromVariant(
             QVariantMap{{QStringLiteral("min"), small}, {QStringLiteral("max"), large}}).toJson(QJsonDocument::Compact));
     } else if (post.type == QLatin1String("share")) {
-        content = QString::fromUtf8(QJsonDocument::fromVariant(post.share).toJson(QJsonDocument::Compact));
+        QVariantMap share = post.share;
+        if (share.value(QStringLiteral("headOrLogo")).toString().isEmpty())
+            share.insert(QStringLiteral("headOrLogo"), shareLogo(share.value(QStringLiteral("pview")).toString(), base));
+        content = QString::fromUtf8(QJsonDocument::fromVariant(share).toJson(QJsonDocument::Compact));
     }
     QStringList names;
     for (const QString &liker : post.likers)

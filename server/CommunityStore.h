@@ -261,6 +261,7 @@ public:
     static QString voiceFUrl(const QString &base, int seconds, const QString &name = QString());
     // The address of a stored picture or avatar.
     static QString fileUrl(const QString &base, const QString &name);
+    QString shareLogo(const QString &pview, const QString &base) const;
     static QString avatarName(const QString &userId);
 
 private:
