@@ -11,6 +11,7 @@
 #include "server/StandinRequest.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace quiztest;
@@ -171,6 +172,12 @@ TEST_F(QuizInvitationTest, WeiboPostsOneAtATimeAndReadTheAnswer)
         EXPECT_EQ(toastText(), c.toast);
         EXPECT_EQ(invite->canPostWeibo(), !c.leaves);
         EXPECT_EQ(invite->gobackBtn()->isEnabled(), !c.leaves);
+        if (c.leaves) {
+            // It goes back by itself a moment later: gone before the next screen opens over it
+            // (a late going back would take that one with it).
+            const QPointer<Invite> leaving(invite);
+            ASSERT_TRUE(until([&leaving] { return leaving.isNull(); }));
+        }
     }
     clearToast();
     Invite *invite = openInvitation(QStringLiteral("2"), {item("9000000000000001", "老王")});
