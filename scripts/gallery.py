@@ -24,12 +24,19 @@ def run(args, home, timeout):
     return subprocess.run([program] + args, env=env, capture_output=True, text=True, timeout=timeout)
 
 
+# `--open "Class?params"` or `--open 'Class?params'`: the parameters run to the closing quote of the
+# same kind (without blanks), so a single-quoted command may carry double quotes (JSON) and a
+# double-quoted one single quotes.
+OPEN_COMMAND = re.compile(r"""--open\s+(?:"([A-Za-z_][A-Za-z0-9_]*)\?([^"\s]+)"|'([A-Za-z_][A-Za-z0-9_]*)\?([^'\s]+)')""")
+
+
 def open_commands():
     """Class name -> the parameters its first documented `--open "Class?params"` (or '…') gives it."""
     params = {}
     for doc in ["README.md"] + sorted(glob.glob("docs/*.md")):
         with open(doc, encoding="utf-8") as f:
-            for _, name, query in re.findall(r'--open\s+(["\'])([A-Za-z_][A-Za-z0-9_]*)\?([^"\'\s]+)\1', f.read()):
+            for m in OPEN_COMMAND.finditer(f.read()):
+                name, query = (m.group(1), m.group(2)) if m.group(1) else (m.group(3), m.group(4))
                 params.setdefault(name, query)
     return params
 

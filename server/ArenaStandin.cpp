@@ -191,7 +191,7 @@ QString ArenaStandin::nameOf(const QString &userId) const
 }
 
 ArenaStandin::Game ArenaStandin::makeGame(const QString &creator, const QString &code, int daysBack,
-                                          const QStringList &players)
+                                          const QStringList &players, int leastComments)
 {
     Game g;
     g.id = m_nextId++;
@@ -212,11 +212,11 @@ ArenaStandin::Game ArenaStandin::makeGame(const QString &creator, const QString 
     g.createTime = created.toString(QStringLiteral("yyyyMMddHHmmss"));
     g.title = QStringLiteral("%1的K线擂台").arg(nameOf(creator));
     g.players = players;
-    seedComments(g);
+    seedComments(g, leastComments);
     return g;
 }
 
-void ArenaStandin::seedComments(Game &g)
+void ArenaStandin::seedComments(Game &g, int least)
 {
     static const char *const lines[] = {
         "这只票的走势太像去年的行情了[大笑]",
@@ -233,7 +233,7 @@ void ArenaStandin::seedComments(Game &g)
         "下一局我来出题[哈哈]",
     };
     const quint32 roll = standinMix(quint32(g.id), 77);
-    const int count = int(roll % 13);
+    const int count = std::max(least, int(roll % 13));
     QDateTime time = ChinaTime::fromText(g.createTime);
     for (int i = 0; i < count; ++i) {
         Comment c;
@@ -293,8 +293,9 @@ void ArenaStandin::seedFor(const QString &userId)
                           {userId, QStringLiteral("10004"), QStringLiteral("10005")});
         finish(b, QStringLiteral("10004"), Strategy::Swing, 14);
         m_games.append(b);
+        // The game the account has played is talked over by its players.
         Game c = makeGame(QStringLiteral("10005"), pick(QStringLiteral("sh601318"), 2), 170,
-                          {QStringLiteral("10005"), userId, QStringLiteral("10006")});
+                          {QStringLiteral("10005"), userId, QStringLiteral("10006")}, 6);
         finish(c, QStringLiteral("10005"), Strategy::Trend, 25);
         finish(c, userId, Strategy::Swing, 21);
         m_games.append(c);

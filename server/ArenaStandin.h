@@ -98,11 +98,13 @@ private:
     QVariantMap lobbyAnswer(const QString &userId, int page);
     QVariantMap rankingAnswer(const QString &userId);
     QVariantMap createAnswer(const QString &userId, const QString &partUserIds);
-    void seedComments(Game &game);
+    // Between 0 and 12 comments by the game's players, at least `least`.
+    void seedComments(Game &game, int least = 0);
     QVariantMap resultAnswer(const QString &operation, const QMap<QString, QString> &fields, const QString &userId,
                              Game *game);
     void seedFor(const QString &userId);
-    Game makeGame(const QString &creator, const QString &code, int daysBack, const QStringList &players);
+    Game makeGame(const QString &creator, const QString &code, int daysBack, const QStringList &players,
+                  int leastComments = 0);
     void finish(Game &game, const QString &userId, Strategy strategy, quint32 seed);
     QVariantMap gameObject(const Game &game, const QString &userId) const;
     QString nameOf(const QString &userId) const;

@@ -70,9 +70,9 @@ void STInviteGuestViewController::viewDidLoad()
 
     m_headOrLogo = new QMXHeadView(QRect(10, 12, 44, 44), content);
     m_headOrLogo->setObjectName(QStringLiteral("headOrLogo"));
-    m_lbTitle = makeTalkLabel(content, QRect(60, 12, TextWidth, MinLabelHeight), 14, talk::colors::caption);
+    m_lbTitle = makeTalkRuledLabel(content, QRect(60, 12, TextWidth, MinLabelHeight), 14, talk::colors::caption);
     m_lbTitle->setObjectName(QStringLiteral("lbTitle"));
-    m_lbContent = makeTalkLabel(content, QRect(60, 40, TextWidth, MinLabelHeight), 16, talk::colors::rowText);
+    m_lbContent = makeTalkRuledLabel(content, QRect(60, 40, TextWidth, MinLabelHeight), 16, talk::colors::rowText);
     m_lbContent->setObjectName(QStringLiteral("lbContent"));
     for (QLabel *l : {m_lbTitle, m_lbContent}) {
         l->setTextFormat(Qt::PlainText);
@@ -85,9 +85,9 @@ void STInviteGuestViewController::viewDidLoad()
     m_columnIntroView->setGeometry(0, 80, width, 119);
     m_columnLogo = new QMXImageAndDownFile(QRect(10, 12, 56, 56), m_columnIntroView);
     m_columnLogo->setObjectName(QStringLiteral("columnLogo"));
-    m_lbColumnTitle = makeTalkLabel(m_columnIntroView, QRect(78, 10, 232, 22), 14, talk::colors::caption);
+    m_lbColumnTitle = makeTalkRuledLabel(m_columnIntroView, QRect(78, 10, 232, 22), 14, talk::colors::caption);
     m_lbColumnTitle->setObjectName(QStringLiteral("lbColumnTitle"));
-    m_lbColumnIntro = makeTalkLabel(m_columnIntroView, QRect(78, 38, IntroWidth, MinLabelHeight), 16, talk::colors::rowText);
+    m_lbColumnIntro = makeTalkRuledLabel(m_columnIntroView, QRect(78, 38, IntroWidth, MinLabelHeight), 16, talk::colors::rowText);
     m_lbColumnIntro->setObjectName(QStringLiteral("lbColumnIntro"));
     for (QLabel *l : {m_lbColumnTitle, m_lbColumnIntro}) {
         l->setTextFormat(Qt::PlainText);
@@ -98,13 +98,13 @@ void STInviteGuestViewController::viewDidLoad()
     m_guestsView = new QWidget(content);
     m_guestsView->setObjectName(QStringLiteral("guestsView"));
     m_guestsView->setGeometry(0, 199, width, 79);
-    QLabel *guestsCaption = makeTalkLabel(m_guestsView, QRect(10, 0, 200, 0), 12, talk::colors::caption);
+    QLabel *guestsCaption = makeTalkRuledLabel(m_guestsView, QRect(10, 0, 200, 0), 12, talk::colors::caption);
     guestsCaption->hide();
     for (int i = 0; i < 3; ++i) {
         auto *head = new QMXHeadView(QRect(10, 12 + i * kGuestRowStep, 54, 54), m_guestsView);
         ui::setTag(head, FirstHeadTag + i);
         head->hide();
-        QLabel *name = makeTalkLabel(m_guestsView, QRect(76, 28 + i * kGuestRowStep, 110, 22), 15, talk::colors::rowText);
+        QLabel *name = makeTalkRuledLabel(m_guestsView, QRect(76, 28 + i * kGuestRowStep, 110, 22), 15, talk::colors::rowText);
         name->setTextFormat(Qt::PlainText);
         ui::setTag(name, FirstNameTag + i);
         name->hide();
@@ -112,7 +112,10 @@ void STInviteGuestViewController::viewDidLoad()
     for (int i = 0; i < 2; ++i) {
         auto *line = new QWidget(m_guestsView);
         line->setGeometry(10, (i + 1) * kGuestRowStep, width - 20, 1);
+        // Filled with its own colour: inside the scroll view a widget paints its ground with the
+        // base colour, as the labels there write with the text colour (both set on them).
         line->setAutoFillBackground(true);
+        line->setBackgroundRole(QPalette::Window);
         QPalette pal = line->palette();
         pal.setColor(QPalette::Window, talk::colors::evenRow);
         line->setPalette(pal);

@@ -18,8 +18,10 @@ inline QLabel *makeTalkLabel(QWidget *parent, const QRect &frame, double size, c
     return l;
 }
 
-// The same label with its colour written as a style rule, for labels inside views whose style
-// sheet would otherwise paint their text (the rows and heads of the column pages, the grids).
+// The same label with its colour also as the text colour, for labels that would otherwise write in
+// another: inside views whose style sheet paints their text (the rows and heads of the column pages,
+// the grids) or inside a scroll view, whose ground is the base and whose labels write with the text
+// colour.
 inline QLabel *makeTalkRuledLabel(QWidget *parent, const QRect &frame, double size, const QColor &colour,
                                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
 {

@@ -443,6 +443,32 @@ TEST_F(ResultTest, OpenedFromAMessageItTurnsToLandscapeAndBack)
     EXPECT_FALSE(windowLandscape());
 }
 
+TEST_F(ResultTest, TheGameTheDemoAccountPlayedComesWithItsPlayersComments)
+{
+    // Handed over as a card hands it: the game as a JSON text under "msg_params".
+    const QVariantMap g = game(2);
+    ASSERT_EQ(g.value("isPart").toInt(), 1);
+    QMXCache::shareQMXCache().putValueToParamDictionary(
+        KlinearenaResult::MsgParams, QString::fromUtf8(QJsonDocument::fromVariant(g).toJson()), KlinearenaResult::MsgParams);
+    KlinearenaResult *r = present();
+    ASSERT_NE(r, nullptr);
+    ASSERT_TRUE(r->klineArena());
+    EXPECT_EQ(r->klineArena()->klineArenaId, g.value("klineArenaId").toLongLong());
+    // The players as the table names them, the account's own yield among them.
+    const QString own = accounts->account(userId)->name;
+    QStringList players;
+    for (const KlineArenaResultPart &p : r->resultArray()) {
+        players << p.name;
+        if (p.name == own)
+            EXPECT_NE(KlinearenaResult::yieldText(p), QStringLiteral("--.--%"));
+    }
+    EXPECT_TRUE(players.contains(own)) << players.join(",").toStdString();
+    EXPECT_GE(r->commentArray().size(), 6);
+    EXPECT_EQ(r->tvComment()->numberOfRowsInSection(1), r->commentArray().size());
+    for (const KlineArenaComment &c : r->commentArray())
+        EXPECT_TRUE(players.contains(c.name)) << c.name.toStdString();
+}
+
 TEST_F(ResultTest, AMessageThatIsNoGameOpensNone)
 {
     QMXCache &cache = QMXCache::shareQMXCache();

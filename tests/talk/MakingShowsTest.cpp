@@ -588,6 +588,10 @@ TEST_F(MakingShows, TheInvitationReadsItsMessageInEitherForm)
     ASSERT_TRUE(s);
     EXPECT_EQ(s->lbContent()->text(), QStringLiteral("第一行\n第二行"));
     EXPECT_EQ(s->lbContent()->y(), s->lbTitle()->height() + 12);
+    // Inside the scroll view, whose ground is the base, each text still writes in its own colour.
+    for (const auto &[label, colour] :
+         {std::pair{s->lbTitle(), talk::colors::caption}, std::pair{s->lbContent(), talk::colors::rowText}})
+        EXPECT_EQ(label->palette().color(label->foregroundRole()), colour) << label->objectName().toStdString();
     EXPECT_FALSE(QMXCache::shareQMXCache().cache().contains(StockTalkDict));
     EXPECT_EQ(talktest::RecordingRoomRequests::texts(req->of(Requests::GetIssueAndGuest)[0]), QStringList{"5012"});
 }
