@@ -264,7 +264,7 @@ TEST_F(StockPickPagesTest, TheInviteeGridLaysOutTwelveVotersAndPagesOn)
     const RoraduroItem vote = invitedVote();
     ASSERT_TRUE(vote);
     QVariantList voters;
-    const QStringList people = {"张伟", "王芳", "李娜", "刘洋", "陈静", "杨帆", "赵磊", "黄敏", "周杰", "吴霞", "徐涛", "孙丽"};
+    const QStringList people = {"张伟", "量化阿杰", "价值挖掘者", "刘洋", "陈静", "杨帆", "赵磊", "黄敏", "周杰", "吴霞", "徐涛", "孙丽"};
     for (int i = 0; i < people.size(); ++i)
         voters << QVariantMap{{"userId", 20000 + i}, {"name", people.at(i)}, {"headurl", ""}, {"isVip", i % 4 == 0 ? 1 : 0}};
     standin().setReply(QStringLiteral("didVote"),
@@ -278,7 +278,10 @@ TEST_F(StockPickPagesTest, TheInviteeGridLaysOutTwelveVotersAndPagesOn)
         EveryPeopleHeadView *cell = invitee->friendHeadImgList().at(i);
         EXPECT_EQ(QRectF(cell->geometry()), stockpick::voterCellFrame(i)) << i;
         EXPECT_EQ(cell->friendName()->text(), people.at(i));
-        EXPECT_EQ(cell->friendName()->geometry(), QRect(0, 35, 60, 25));
+        EXPECT_EQ(cell->friendName()->geometry(), QRect(3, 35, 54, 25));
+        // Neighbours keep a gap of 6 points at least between their names.
+        const QLabel *name = cell->friendName();
+        EXPECT_LE(QFontMetrics(name->font()).horizontalAdvance(name->text()), 60 - 6) << people.at(i).toStdString();
     }
     QMXScrollView *grid = invitee->votersView();
     EXPECT_EQ(grid->contentSize().height(), stockpick::voterGridContentHeight(12, grid->height()));
