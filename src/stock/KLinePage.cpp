@@ -11,6 +11,7 @@
 #include "platform/View.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 
@@ -357,6 +358,25 @@ void KLinePage::kLineShowData(const KLine *bar, int)
     for (const auto &a : averages) {
         if (QLabel *l = label(QString::fromLatin1(a.name)))
             l->setText(QString::fromLatin1(a.prefix) + CommonUtil::keeepDecimalPlaces(places, a.value));
+    }
+    if (m_variant == Variant::Message)
+        layOutMessageHeader();
+}
+
+// The message page's one header line: the name, the price and the change each as wide as its text
+// and a few points apart (a four-figure price with two decimals ran into the change in fixed
+// places), the date at the right.
+void KLinePage::layOutMessageHeader()
+{
+    constexpr int kGap = 6;
+    int x = 6;
+    for (const char *name : {"lbStockName", "lbRealprice", "lbRate"}) {
+        QLabel *l = label(QString::fromLatin1(name));
+        if (!l)
+            continue;
+        const int w = QFontMetrics(l->font()).horizontalAdvance(l->text()) + 2;
+        l->setGeometry(x, l->y(), w, l->height());
+        x += w + kGap;
     }
 }
 

@@ -92,6 +92,7 @@ private:
     void initKLinePage();
     void buildPageHeader();
     void buildMessageHeader();
+    void layOutMessageHeader();
     void buildPictureHeader();
     void styleButtons();
     void chooseCycle(qint64 cycle);

@@ -375,6 +375,27 @@ TEST(KLinePageHeader, TheBarInFocus)
     message->kLineShowData(&bar, 0);
     EXPECT_EQ(text(*message, "lbStockName"), "SH600000 浦发银行");
     EXPECT_EQ(text(*message, "lbM5"), "<none>");
+    // Its one header line: a four-figure price with two decimals and a long name keep apart from
+    // each other and from the change, and the whole of each shows.
+    KLine dear = bar;
+    dear.fullcode = "sh600519";
+    dear.stockname = "贵州茅台";
+    dear.realprice = 2081.10f;
+    dear.rate = -10.02f;
+    message->kLineShowData(&dear, 0);
+    QRect before;
+    for (const char *name : {"lbStockName", "lbRealprice", "lbRate"}) {
+        SCOPED_TRACE(name);
+        const QLabel *l = message->label(QString::fromLatin1(name));
+        ASSERT_TRUE(l);
+        EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->width()) << "cut";
+        if (before.isValid())
+            EXPECT_GE(l->x(), before.right() + 4) << "no gap";
+        before = l->geometry();
+    }
+    const QLabel *date = message->label(QStringLiteral("lbDate"));
+    EXPECT_LE(before.right(), date->x() + date->width() - QFontMetrics(date->font()).horizontalAdvance(date->text()))
+        << "into the date";
     stockquote::setSocketSource({});
 }
 
