@@ -365,16 +365,29 @@ void KLinePage::kLineShowData(const KLine *bar, int)
 
 // The message page's one header line: the name, the price and the change each as wide as its text
 // and a few points apart (a four-figure price with two decimals ran into the change in fixed
-// places), the date at the right.
+// places), the date at the right; a name too long for what is left ends in "…".
 void KLinePage::layOutMessageHeader()
 {
-    constexpr int kGap = 6;
+    constexpr int kGap = 5;
+    QLabel *name = label(QStringLiteral("lbStockName"));
+    QLabel *price = label(QStringLiteral("lbRealprice"));
+    QLabel *rate = label(QStringLiteral("lbRate"));
+    QLabel *date = label(QStringLiteral("lbDate"));
+    if (!name || !price || !rate || !date)
+        return;
+    const auto textWidth = [](const QLabel *l, const QString &text) {
+        return QFontMetrics(l->font()).horizontalAdvance(text) + 2;
+    };
+    const int dateLeft = date->x() + date->width() - textWidth(date, date->text());
+    const int priceWidth = textWidth(price, price->text());
+    const int rateWidth = textWidth(rate, rate->text());
+    const int room = dateLeft - kGap - rateWidth - kGap - priceWidth - kGap - 6;
+    // The name was just set whole (kLineShowData).
+    const QString shown = QFontMetrics(name->font()).elidedText(name->text(), Qt::ElideRight, std::max(0, room - 2));
+    name->setText(shown);
     int x = 6;
-    for (const char *name : {"lbStockName", "lbRealprice", "lbRate"}) {
-        QLabel *l = label(QString::fromLatin1(name));
-        if (!l)
-            continue;
-        const int w = QFontMetrics(l->font()).horizontalAdvance(l->text()) + 2;
+    for (auto [l, w] : {std::pair{name, std::min(room, textWidth(name, shown))}, std::pair{price, priceWidth},
+                        std::pair{rate, rateWidth}}) {
         l->setGeometry(x, l->y(), w, l->height());
         x += w + kGap;
     }

@@ -375,8 +375,8 @@ TEST(KLinePageHeader, TheBarInFocus)
     message->kLineShowData(&bar, 0);
     EXPECT_EQ(text(*message, "lbStockName"), "SH600000 浦发银行");
     EXPECT_EQ(text(*message, "lbM5"), "<none>");
-    // Its one header line: a four-figure price with two decimals and a long name keep apart from
-    // each other and from the change, and the whole of each shows.
+    // Its one header line: a four-figure price with two decimals, a long name and a large fall keep
+    // apart from each other and from the date, and the whole of each shows (the name may end in "…").
     KLine dear = bar;
     dear.fullcode = "sh600519";
     dear.stockname = "贵州茅台";
