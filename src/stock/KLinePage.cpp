@@ -24,6 +24,7 @@ const QColor kRestorationOff(86, 89, 93);
 constexpr double kButtonRestingAlpha = 0.5;
 constexpr double kFadeSeconds = 0.25;
 constexpr int kPageHeaderHeight = 58;
+constexpr int kMessageNameFontSize = 13;
 
 void setKLineColor(QLabel *label, const QColor &color)
 {
@@ -198,7 +199,7 @@ void KLinePage::buildPageHeader()
 void KLinePage::buildMessageHeader()
 {
     QWidget *v = m_allView;
-    klineLabel(v, QStringLiteral("lbStockName"), QRect(6, 2, 132, 20), 13);
+    klineLabel(v, QStringLiteral("lbStockName"), QRect(6, 2, 132, 20), kMessageNameFontSize);
     klineLabel(v, QStringLiteral("lbRealprice"), QRect(140, 2, 52, 20), 13, true);
     klineLabel(v, QStringLiteral("lbRate"), QRect(192, 2, 52, 20), 13);
     klineLabel(v, QStringLiteral("lbDate"), QRect(236, 2, width() - 240, 20), 12, false,
@@ -368,7 +369,7 @@ void KLinePage::kLineShowData(const KLine *bar, int)
 // places), the date at the right; a name too long for what is left ends in "…".
 void KLinePage::layOutMessageHeader()
 {
-    constexpr int kGap = 5;
+    constexpr int kGap = 4;
     QLabel *name = label(QStringLiteral("lbStockName"));
     QLabel *price = label(QStringLiteral("lbRealprice"));
     QLabel *rate = label(QStringLiteral("lbRate"));
@@ -382,8 +383,13 @@ void KLinePage::layOutMessageHeader()
     const int priceWidth = textWidth(price, price->text());
     const int rateWidth = textWidth(rate, rate->text());
     const int room = dateLeft - kGap - rateWidth - kGap - priceWidth - kGap - 6;
-    // The name was just set whole (kLineShowData).
-    const QString shown = QFontMetrics(name->font()).elidedText(name->text(), Qt::ElideRight, std::max(0, room - 2));
+    // The name was just set whole (kLineShowData): set a point or two smaller where that makes it
+    // fit, and only then shortened.
+    QFont nameFont = ui::systemFont(kMessageNameFontSize);
+    while (nameFont.pixelSize() > kMessageNameFontSize - 2 && QFontMetrics(nameFont).horizontalAdvance(name->text()) > room)
+        nameFont = ui::systemFont(nameFont.pixelSize() - 1);
+    name->setFont(nameFont);
+    const QString shown = QFontMetrics(nameFont).elidedText(name->text(), Qt::ElideRight, std::max(0, room));
     name->setText(shown);
     int x = 6;
     for (auto [l, w] : {std::pair{name, std::min(room, textWidth(name, shown))}, std::pair{price, priceWidth},
