@@ -17,8 +17,9 @@ RuzevodovirIndexBtnView::RuzevodovirIndexBtnView(QWidget *parent)
     m_btn->setFocusPolicy(Qt::NoFocus);
     m_btn->setStyleSheet(QStringLiteral(
         "QPushButton{color:white;border:2px solid rgba(255,255,255,200);border-radius:12px;"
-        "background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 #f6a545,stop:1 #e07a1c)}"
-        "QPushButton:pressed{background:#c0601a}"));
+        // A deep orange, so that the white title reads at 4.5:1 and more over the whole gradient.
+        "background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 #b85c0a,stop:1 #a04e05)}"
+        "QPushButton:pressed{background:#8a4204}"));
 }
 
 void RuzevodovirIndexBtnView::setBtnTitle(const QString &title)
