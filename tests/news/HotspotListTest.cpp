@@ -114,13 +114,17 @@ TEST_F(NewsFixture, FailuresKeepTheRowsAndLeaveNoSpinner)
         {"time-out", [] { StandinReply r = StandinReply::json(QVariantMap{{"success", true}}); r.delayMs = 3000; return r; }()},
         {"not JSON", StandinReply::raw("<html>", "text/html")},
     };
+    // Each toast is heard as it shows: a loaded machine can outlast its second and a half before the
+    // list's own answer has settled.
+    qmxtest::ToastWatch toasts;
     for (const auto &c : cases) {
         standin().setReply(Last, c.reply);
         if (ui::Toast *t = ui::Toast::current(nav()))
             t->dismiss(false);
+        toasts.clear();
         list->refreshTableHeaderDidTriggerRefresh(list->refreshTableView()->headerView());
         ASSERT_TRUE(answered(list)) << c.name;
-        EXPECT_EQ(toastText(), HotspotListVC::FailedToast) << c.name;
+        EXPECT_TRUE(toasts.seen(HotspotListVC::FailedToast)) << c.name << ": " << toasts.shown().join(QStringLiteral(" | ")).toStdString();
         EXPECT_EQ(list->tableData().size(), 20) << c.name;
         EXPECT_FALSE(list->refreshTableView()->bRDLoading) << c.name;
         EXPECT_FALSE(list->isProgressLoging()) << c.name;
