@@ -12,6 +12,7 @@
 #include "platform/Palette.h"
 #include "platform/TableViewCell.h"
 #include "platform/UrlOpener.h"
+#include "support/ToastWatch.h"
 #include "platform/WebView.h"
 #include "toolkit/QMXImageAndDownFile.h"
 #include "toolkit/QMXRefreshTableView.h"
