@@ -3,6 +3,8 @@
 // Readability checks on grabbed pictures: the contrast of two colours as screen readers measure
 // it (relative luminance, 1:1 to 21:1), and the strongest contrast any pixel of an area has with a
 // background colour, which is how far text drawn there stands out.
+#include "platform/ColourContrast.h"
+
 #include <QColor>
 #include <QImage>
 #include <QRect>
@@ -15,18 +17,9 @@
 
 namespace qmxtest {
 
-inline double relativeLuminance(const QColor &c)
-{
-    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-
-inline double contrastRatio(const QColor &a, const QColor &b)
-{
-    const double la = relativeLuminance(a);
-    const double lb = relativeLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+// The program's own measure, so that the tests and the program agree on what reads.
+using ui::colors::contrastRatio;
+using ui::colors::relativeLuminance;
 
 // The pixel of `area` that differs most from `background`, and that contrast.
 struct StrongestPixel {
