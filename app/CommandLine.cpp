@@ -36,7 +36,8 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     const QCommandLineOption exitWhenShown(QStringLiteral("exit-when-shown"));
     const QCommandLineOption screenshot(QStringLiteral("screenshot"), QString(), QStringLiteral("file"));
     const QCommandLineOption textPictures(QStringLiteral("text-pictures"), QString(), QStringLiteral("folder"));
-    parser.addOptions({help, version, standin, firstFrame, open, listScreens, exitWhenShown, screenshot, textPictures});
+    const QCommandLineOption press(QStringLiteral("press"), QString(), QStringLiteral("text"));
+    parser.addOptions({help, version, standin, firstFrame, open, listScreens, exitWhenShown, screenshot, textPictures, press});
     for (const char *name : kQtOptionsWithValue)
         parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
     for (const char *name : kQtFlags)
@@ -54,8 +55,9 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     line.screenshot = parser.value(screenshot);
     line.textPictures = parser.value(textPictures);
     line.exitWhenShown = parser.isSet(exitWhenShown) || !line.screenshot.isEmpty() || !line.textPictures.isEmpty();
-    if (line.exitWhenShown && !parser.isSet(open)) {
-        line.error = QStringLiteral("--exit-when-shown, --screenshot and --text-pictures go with --open ClassName");
+    line.press = parser.values(press);
+    if ((line.exitWhenShown || !line.press.isEmpty()) && !parser.isSet(open)) {
+        line.error = QStringLiteral("--exit-when-shown, --screenshot, --text-pictures and --press go with --open ClassName");
         return line;
     }
     if (parser.isSet(open)) {
@@ -116,6 +118,11 @@ QString CommandLine::usage()
         "                        the same, writing every text the window shows into FOLDER first:\n"
         "                        texts.json (each label, button and field text with its place) and\n"
         "                        two pictures of each text's place, as shown and without the text\n"
+        "  --press TEXT          with --open: once the opened screen is shown, press what shows TEXT\n"
+        "                        (a key, a row) as a finger would and wait until the screen it leads\n"
+        "                        to is shown; again for each --press, in order. Then print\n"
+        "                        \"shown: ClassName\" of the screen in front; nothing in sight showing\n"
+        "                        the text ends the program with status 3\n"
         "  --list-screens        print the class names --open accepts, one a line, and exit\n"
         "\n"
         "Arguments:\n"

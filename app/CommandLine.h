@@ -11,7 +11,7 @@
 //
 //   QMXquillmarsh [--standin] [--first-frame-exit] [--open ClassName[?key=value&...]
 //                 [--exit-when-shown] [--screenshot FILE.png]
-//                 [--text-pictures FOLDER]] [QMXquillmarsh://link]
+//                 [--text-pictures FOLDER] [--press TEXT ...]] [QMXquillmarsh://link]
 //   QMXquillmarsh --help | --version | --list-screens
 //
 // The desktop starts the program with a link to open; a positional argument that is no link (no
@@ -34,6 +34,9 @@ struct CommandLine {
     // decoded, in order) put into the parameter cache under its class name first.
     QString openScreen;
     QList<QPair<QString, QString>> openParameters;
+    // --press (with --open, in order): once the opened screen is shown, press what shows each text
+    // in turn, waiting after each press until the screen it leads to is shown.
+    QStringList press;
     QStringList ignored; // one line per argument left unused: the argument and why
     QString error;       // not empty: the command line is wrong (the program ends with status 2)
 

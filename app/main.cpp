@@ -31,6 +31,7 @@
 #include "ProgramScreens.h"
 #include "ProgramStandin.h"
 #include "PushStandin.h"
+#include "ScreenPress.h"
 #include "ShownTexts.h"
 #include "StandinApps.h"
 #include "StandinServer.h"
@@ -147,8 +148,9 @@ private:
 // pushed, waits until the HTTP queue has stayed empty and no progress display has shown for a
 // moment (the screen's first requests are answered), at most kLatestMs; a screen still loading then
 // (a request on its way or a progress display up, as on a loaded machine) is given until it is
-// not, at most kLatestBusyMs. Then it saves the window (and,
-// with --text-pictures, its texts) and quits from the application's own
+// not, at most kLatestBusyMs. With --press it then presses what shows the next text and waits
+// the same way for the screen that leads to, for each text in turn. Then it saves the window (and,
+// with --text-pictures, its texts) and, with --exit-when-shown, quits from the application's own
 // loop (not from a nested one, see FirstFrameWatch).
 class ShownWatch : public QObject {
 public:
@@ -160,8 +162,10 @@ public:
     static constexpr int kNeverRoutedMs = 60000;
     static constexpr int kShortAnimationMs = 5000;
 
-    ShownWatch(QString screenshot, QString textPictures, std::function<QWidget *()> window)
-        : m_screenshot(std::move(screenshot)), m_textPictures(std::move(textPictures)), m_window(std::move(window))
+    ShownWatch(QString screenshot, QString textPictures, QStringList presses, bool quitWhenShown,
+               std::function<QWidget *()> window)
+        : m_screenshot(std::move(screenshot)), m_textPictures(std::move(textPictures)), m_presses(std::move(presses)),
+          m_pressed(!m_presses.isEmpty()), m_quitWhenShown(quitWhenShown), m_window(std::move(window))
     {
         m_tick.setInterval(kTickMs);
         connect(&m_tick, &QTimer::timeout, this, &ShownWatch::tick);
@@ -187,8 +191,30 @@ private:
         m_quiet = !sending && !screenBusy() ? m_quiet + 1 : 0;
         const qint64 since = m_routed.elapsed();
         if ((since >= kEarliestMs && m_quiet >= kQuietTicks) || (since >= kLatestMs && m_quiet > 0) ||
-            since >= kLatestBusyMs)
-            finish(0, QString());
+            since >= kLatestBusyMs) {
+            if (m_presses.isEmpty())
+                finish(0, QString());
+            else
+                pressNext();
+        }
+    }
+    // The next --press: what shows its text is pressed, and the wait starts again for the screen it
+    // leads to.
+    void pressNext()
+    {
+        if (QThread::currentThread()->loopLevel() > 1)
+            return; // again at the next tick, from the application's own loop
+        const QString text = m_presses.takeFirst();
+        QWidget *target = widgetShowingText(m_window(), text);
+        if (!target) {
+            m_presses.clear();
+            finish(3, QStringLiteral("nothing in sight on %1 shows \"%2\" to press")
+                          .arg(shownScreenName(m_window()).isEmpty() ? QStringLiteral("the screen") : shownScreenName(m_window()), text));
+            return;
+        }
+        pressCentreOf(target);
+        m_routed.start();
+        m_quiet = 0;
     }
     // The screen still waits for something: a progress display on the window, a screen sliding in
     // (its first requests go when it is in place), a list whose pull header is refreshing (the
@@ -232,6 +258,12 @@ private:
         m_tick.stop();
         if (!why.isEmpty())
             std::fprintf(stderr, "QMXquillmarsh: %s\n", qUtf8Printable(why));
+        if (m_pressed && status == 0) {
+            std::printf("shown: %s\n", qUtf8Printable(shownScreenName(m_window())));
+            std::fflush(stdout);
+        }
+        if (!m_quitWhenShown && status == 0)
+            return; // the road is walked: the program goes on as the user's
         if (!m_screenshot.isEmpty()) {
             QWidget *window = m_window();
             if (!window || !window->grab().save(m_screenshot, "PNG")) {
@@ -252,6 +284,9 @@ private:
 
     QString m_screenshot;
     QString m_textPictures;
+    QStringList m_presses;
+    bool m_pressed = false;
+    bool m_quitWhenShown = true;
     std::function<QWidget *()> m_window;
     QTimer m_tick;
     QElapsedTimer m_started;
@@ -443,10 +478,11 @@ int main(int argc, char **argv)
     std::unique_ptr<ShownWatch> shownWatch;
     if (!command.openScreen.isEmpty()) {
         StartRoute::openWhenRouted(command.openScreen, command.openParameters);
-        if (command.exitWhenShown) {
-            shownWatch = std::make_unique<ShownWatch>(command.screenshot, command.textPictures, [&delegate]() -> QWidget * {
-                return delegate.window();
-            });
+        if (command.exitWhenShown || !command.press.isEmpty()) {
+            shownWatch = std::make_unique<ShownWatch>(command.screenshot, command.textPictures, command.press,
+                                                      command.exitWhenShown, [&delegate]() -> QWidget * {
+                                                          return delegate.window();
+                                                      });
             StartRoute::whenRouted(shownWatch.get(), [watch = shownWatch.get()] { watch->routed(); });
         }
     }

@@ -41,6 +41,26 @@ def open_commands():
     return params
 
 
+# A road: `--open "Class?params"` (or '…', or a bare class name) followed by `--press TEXT`s (quoted
+# or one word). The program walks it and prints "shown: ClassName" of the screen it ends on: that is
+# the screen whose picture it gives, for screens that need a record their caller hands over.
+ROAD_COMMAND = re.compile(r"""--open\s+("[A-Za-z_][^"\s]*"|'[A-Za-z_][^'\s]*'|[A-Za-z_][A-Za-z0-9_]*)((?:\s+--press\s+(?:"[^"]+"|'[^']+'|[^\s`'"]+))+)""")
+PRESS = re.compile(r"""--press\s+(?:"([^"]+)"|'([^']+)'|([^\s`'"]+))""")
+
+
+def road_commands():
+    """(the screen opened, [the texts pressed]) of every documented road, in order, once each."""
+    roads = []
+    for doc in ["README.md"] + sorted(glob.glob("docs/*.md")):
+        with open(doc, encoding="utf-8") as f:
+            for m in ROAD_COMMAND.finditer(f.read()):
+                screen = m.group(1).strip("'\"")
+                presses = [next(g for g in p.groups() if g) for p in PRESS.finditer(m.group(2))]
+                if (screen, presses) not in roads:
+                    roads.append((screen, presses))
+    return roads
+
+
 def signed_in_home(folder):
     """A home that has started once and holds the demo account's stored login, as after a sign-in,
     with the introduction and the announcement seen."""
@@ -85,6 +105,25 @@ def shoot(name, query, prepared):
     return name, None
 
 
+def walk(road, prepared):
+    """Walks a documented road; answers (the screen it ends on, its picture's path, why it failed)."""
+    screen, presses = road
+    with tempfile.TemporaryDirectory(prefix="qmx-gallery-") as home:
+        shutil.copytree(prepared, home, dirs_exist_ok=True)
+        picture = os.path.join(home, "road.png")
+        args = ["--standin", "--open", screen] + [a for p in presses for a in ("--press", p)]
+        try:
+            r = run(args + ["--screenshot", picture], home, 90)
+        except subprocess.TimeoutExpired:
+            return None, None, "did not end within 90 s"
+        shown = re.search(r"^shown: (\S+)$", r.stdout, re.M)
+        if r.returncode != 0 or not shown or not os.path.exists(picture):
+            return None, None, "ended with status %d: %s" % (r.returncode, r.stderr.strip()[-300:])
+        kept = os.path.join(out, ".road-%s.png" % shown.group(1))
+        shutil.move(picture, kept)
+        return shown.group(1), kept, None
+
+
 def main():
     os.makedirs(out, exist_ok=True)
     listed = run(["--list-screens"], tempfile.mkdtemp(prefix="qmx-gallery-"), 120)
@@ -94,11 +133,25 @@ def main():
         sys.exit("gallery: no such screen: " + ", ".join(unknown))
     names = wanted or screens
     params = open_commands()
+    # Roads are walked when a screen asked for has no command of its own: a road may end on it.
+    roads = road_commands() if not wanted or any(n not in params for n in wanted) else []
     with tempfile.TemporaryDirectory(prefix="qmx-gallery-home-") as prepared:
         signed_in_home(prepared)
         with ThreadPoolExecutor(max_workers=jobs) as pool:
             results = list(pool.map(lambda n: shoot(n, params.get(n, ""), prepared), names))
+            walked = list(pool.map(lambda road: walk(road, prepared), roads))
     failed = [(n, why) for n, why in results if why]
+    # A screen a road ends on, without a command of its own, takes the road's picture.
+    for (screen, presses), (shown, picture, why) in zip(roads, walked):
+        road = " ".join([screen] + ["--press " + p for p in presses])
+        if why:
+            failed.append(("road " + road, why))
+        elif shown in names and shown not in params:
+            shutil.move(picture, os.path.join(out, shown + ".png"))
+            params[shown] = "(" + road + ")"
+            failed = [(n, w) for n, w in failed if n != shown]
+        else:
+            os.remove(picture)
     shots = sorted(os.path.basename(p)[:-4] for p in glob.glob(os.path.join(out, "*.png")))
     with open(os.path.join(out, "index.html"), "w", encoding="utf-8") as f:
         f.write("<!doctype html><meta charset=utf-8><title>QMXquillmarsh screens</title>\n"

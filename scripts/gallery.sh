@@ -7,7 +7,9 @@
 # named ones) offscreen against the embedded stand-in, signed in as the first demo account, with the
 # parameters the documentation's `--open "ClassName?…"` commands give it (README.md and docs/*.md are
 # the one table of them), waits until its first requests are answered and saves the window as
-# build/gallery/<ClassName>.png. build/gallery/index.html is a contact sheet of all of them. Each
+# build/gallery/<ClassName>.png. A screen that takes a record from its caller is reached by a
+# documented road (`--open ... --press TEXT ...`): the program walks it and names the screen it ends
+# on, whose picture that is. build/gallery/index.html is a contact sheet of all of them. Each
 # screen runs in a home of its own, copied from one that signed in once; QMX_GALLERY_JOBS screens
 # run at once (default: every core). A screen that does not end within 60 s, or ends with an error,
 # is named at the end and the script exits non-zero.

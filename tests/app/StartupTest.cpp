@@ -229,6 +229,31 @@ TEST(ProgramOpen, OpenNeedsAClassName)
     EXPECT_TRUE(help.out.contains(QStringLiteral("--open ClassName[?key=value&...]"))) << describe(help);
 }
 
+// --press walks a road from the opened screen: the newsstand's "分类" key opens its menu, whose
+// "题材板块" opens the category list that takes its record from the menu, and the program names the
+// screen it ends on. A text that nothing in sight shows ends the run, naming the screen it was on.
+TEST(ProgramOpen, PressWalksARoadAndNamesTheScreenItEndsOn)
+{
+    const QStringList toTheMenu{QStringLiteral("--standin"), QStringLiteral("--open"), QStringLiteral("NewsstandController"),
+                                QStringLiteral("--press"), QStringLiteral("分类")};
+    const Outcome walked = run(toTheMenu + QStringList{QStringLiteral("--press"), QStringLiteral("题材板块"),
+                                                       QStringLiteral("--exit-when-shown")},
+                               environment(), 180000);
+    EXPECT_EQ(walked.exitCode, 0) << describe(walked);
+    EXPECT_TRUE(walked.out.contains(QStringLiteral("shown: NPCategory\n"))) << describe(walked);
+
+    const Outcome lost = run(toTheMenu + QStringList{QStringLiteral("--press"), QStringLiteral("无此分类"),
+                                                     QStringLiteral("--exit-when-shown")},
+                             environment(), 180000);
+    EXPECT_EQ(lost.exitCode, 3) << describe(lost);
+    EXPECT_TRUE(lost.err.contains(QStringLiteral("nothing in sight on NewsstandController shows \"无此分类\" to press")))
+        << describe(lost);
+    EXPECT_FALSE(lost.out.contains(QStringLiteral("shown:"))) << describe(lost);
+
+    const Outcome alone = run({QStringLiteral("--press"), QStringLiteral("分类")});
+    EXPECT_EQ(alone.exitCode, 2) << describe(alone);
+}
+
 } // namespace
 
 namespace {

@@ -1,0 +1,90 @@
+#include "ScreenPress.h"
+
+#include "platform/NavigationController.h"
+#include "platform/ViewController.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+
+QString shownText(const QWidget *w)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(w))
+        return label->text();
+    if (const auto *button = qobject_cast<const QAbstractButton *>(w))
+        return button->text();
+    const QVariant property = w->property("text");
+    return property.typeId() == QMetaType::QString ? property.toString() : QString();
+}
+
+} // namespace
+
+QWidget *widgetShowingText(QWidget *window, const QString &text)
+{
+    if (!window || text.trimmed().isEmpty())
+        return nullptr;
+    const QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    for (QWidget *w : widgets) {
+        if (!w->isVisible() || shownText(w).trimmed() != text.trimmed())
+            continue;
+        const QPoint centre = w->mapTo(window, w->rect().center());
+        if (!window->rect().contains(centre))
+            continue;
+        // What a finger there would touch: the widget itself, a child of it, or (for a text that lets
+        // touches through to its cell or key) one of its parents; anything else covers it.
+        QWidget *touched = window->childAt(centre);
+        if (touched && (touched == w || w->isAncestorOf(touched) || touched->isAncestorOf(w)))
+            return w;
+    }
+    return nullptr;
+}
+
+void pressCentreOf(QWidget *target)
+{
+    QWidget *window = target->window();
+    const QPoint inWindow = target->mapTo(window, target->rect().center());
+    const auto send = [&](QEvent::Type type, Qt::MouseButtons buttons, quint64 timestamp) {
+        QMouseEvent event(type, QPointF(inWindow), QPointF(window->mapToGlobal(inWindow)), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        event.setTimestamp(timestamp);
+        if (QWindow *handle = window->windowHandle())
+            QCoreApplication::sendEvent(handle, &event);
+        else
+            QCoreApplication::sendEvent(window, &event);
+    };
+    const auto now = static_cast<quint64>(QDateTime::currentMSecsSinceEpoch());
+    send(QEvent::MouseButtonPress, Qt::LeftButton, now);
+    send(QEvent::MouseButtonRelease, Qt::NoButton, now + 80);
+}
+
+QString shownScreenName(QWidget *window)
+{
+    if (!window)
+        return QString();
+    QString name;
+    for (QWidget *w = window->childAt(window->rect().center()); w && w != window; w = w->parentWidget()) {
+        if (qobject_cast<ui::NavigationController *>(w)) {
+            if (!name.isEmpty())
+                break;
+            continue;
+        }
+        if (qobject_cast<ui::ViewController *>(w))
+            name = QString::fromLatin1(w->metaObject()->className());
+    }
+    if (!name.isEmpty())
+        return name;
+    // Something that is no screen's covers the middle (a menu's shade, an alert): the screen in front
+    // of the outermost navigation stack.
+    const QList<ui::NavigationController *> stacks = window->findChildren<ui::NavigationController *>();
+    for (ui::NavigationController *stack : stacks) {
+        if (stack->isVisible() && stack->topViewController())
+            return QString::fromLatin1(stack->topViewController()->metaObject()->className());
+    }
+    return QString();
+}
