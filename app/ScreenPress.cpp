@@ -1,6 +1,7 @@
 #include "ScreenPress.h"
 
 #include "platform/NavigationController.h"
+#include "platform/ScreenRegistry.h"
 #include "platform/ViewController.h"
 
 #include <QAbstractButton>
@@ -74,8 +75,10 @@ QString shownScreenName(QWidget *window)
                 break;
             continue;
         }
-        if (qobject_cast<ui::ViewController *>(w))
-            name = QString::fromLatin1(w->metaObject()->className());
+        // A menu or a sheet may be a controller of its own: only a registered screen counts.
+        const QString className = QString::fromLatin1(w->metaObject()->className());
+        if (qobject_cast<ui::ViewController *>(w) && ui::ScreenRegistry::instance().contains(className))
+            name = className;
     }
     if (!name.isEmpty())
         return name;

@@ -15,6 +15,7 @@ QWidget *widgetShowingText(QWidget *window, const QString &text);
 // so that the window's event filters, gestures and lists see them.
 void pressCentreOf(QWidget *target);
 
-// The class name of the screen shown in the middle of the window: the outermost screen under the
-// navigation stack that holds the widget there. Empty when no screen is there.
+// The class name of the screen shown in the middle of the window: the outermost registered screen
+// under the navigation stack that holds the widget there, else the one in front of the outermost
+// stack. Empty when no screen is there.
 QString shownScreenName(QWidget *window);

@@ -16,6 +16,7 @@ namespace {
 
 const QString kBase = QStringLiteral("/qmx/");
 const QString kLogoServlet = QStringLiteral("components/logo");
+constexpr int kNewspaperComponent = 3101; // "股票报纸"
 
 // FNV-1a of the text: a stable number from a user id (qHash is seeded per process).
 quint32 stableHash(const QString &text)
@@ -529,6 +530,10 @@ void installComponentCatalogue(StandinServer &server)
         static const QString captions[] = {QStringLiteral("组件市场"), QStringLiteral("我的组件"), QStringLiteral("组件详情"),
                                            QStringLiteral("随心排序")};
         return StandinReply::raw(drawScreenshot(page * 2, page, 320, 480, captions[page]), "image/png");
+    });
+    // The newspaper component's logo at the fixed address the index news shares carry.
+    server.addRoute(kBase, QStringLiteral("image/components/paper1_logo.png"), [](const StandinRequest &) {
+        return StandinReply::raw(ComponentCatalogue::logo(kNewspaperComponent).value_or(QByteArray()), "image/png");
     });
     server.addRoute(kBase, kLogoServlet, [](const StandinRequest &r) {
         bool ok = false;

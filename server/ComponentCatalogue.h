@@ -26,7 +26,8 @@ class StandinServer;
 //
 // Logos are small pictures the stand-in draws itself and serves at "components/logo.do?id=N"
 // (PNG; 404 for an unknown id), like the detail pictures ("components/picture.do?id=N&page=K")
-// and the design pictures ("components/design.do?page=K").
+// and the design pictures ("components/design.do?page=K"); the newspaper component's logo is also at
+// the server's fixed picture address "image/components/paper1_logo.png".
 class ComponentCatalogue {
 public:
     struct Component {

@@ -89,6 +89,12 @@ void writeReply(QTcpSocket *socket, const StandinReply &reply, bool closeAfter)
         socket->disconnectFromHost();
 }
 
+// A picture at one of the server's fixed addresses: served by a route or not at all.
+bool isPicture(const StandinRequest &r)
+{
+    return r.servlet.startsWith(QLatin1String("image/"));
+}
+
 // The operation, base path, servlet and body fields of a request whose path, query and body are set.
 void classify(StandinRequest &r)
 {
@@ -116,6 +122,8 @@ void classify(StandinRequest &r)
                 r.servlet = rest.chopped(3);
             else if (rest.endsWith(QLatin1String(".jsp")))
                 r.servlet = rest; // a page of the server's ("weibo/weibo-detail.jsp")
+            else if (rest.startsWith(QLatin1String("image/")) && rest.endsWith(QLatin1String(".png")))
+                r.servlet = rest; // a picture of the server's ("image/components/paper1_logo.png")
             else
                 r.basePath.clear(); // a file, not an operation: nothing of ours
         }
@@ -474,7 +482,7 @@ StandinServer::Answerer StandinServer::answererOf(const StandinRequest &request)
         return Answerer::Canned;
     if (routeFor(request))
         return Answerer::Route;
-    if (openPlatformBases().contains(request.basePath))
+    if (openPlatformBases().contains(request.basePath) || isPicture(request))
         return Answerer::Refused;
     if (request.basePath == QLatin1String("/") && !request.operation.isEmpty()) {
         const QuoteSocketServer::Request quote = QuoteSocketServer::parseRequest("/?" + request.rawQuery);
@@ -504,6 +512,10 @@ StandinReply StandinServer::dispatch(const StandinRequest &request) const
         return *it;
     if (const Handler *route = routeFor(request))
         return (*route)(routed);
+    if (isPicture(request))
+        return StandinReply::json(QVariantMap{{QStringLiteral("success"), false},
+                                              {QStringLiteral("msg"), QStringLiteral("no such picture")}},
+                                  404);
     if (openPlatformBases().contains(request.basePath)) {
         // A route named "<segment>/" takes every path below that segment ("s/<code>").
         const qsizetype slash = request.servlet.indexOf(QLatin1Char('/'));

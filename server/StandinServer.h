@@ -39,7 +39,8 @@ struct StandinPorts {
 //   3. on the bare base "/", the quote server's simulated answer when it knows the operation;
 //   4. the operation catalogue's placeholder for an operation no feature serves (addPlaceholder);
 //   5. otherwise {"success":true}.
-// A path under no base answers 404 {"success":false}. The base "/test/" holds routes for the tests
+// A path under no base answers 404 {"success":false}, as does a picture of the server's
+// ("<base>image/....png") that no route draws. The base "/test/" holds routes for the tests
 // of the HTTP layer (large and endless bodies, slow replies, HTML and JSON 500s, array and scalar
 // roots, upload and form echoes); it answers 404 like an unknown path unless a test turns it on
 // with setTestRoutes(true). The program's own stand-in never does.

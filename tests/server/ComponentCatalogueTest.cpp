@@ -151,6 +151,12 @@ TEST_F(ComponentCatalogueTest, LogosArePicturesOfTheCatalogue)
         pictures.insert(answer.body);
     }
     EXPECT_EQ(pictures.size(), list.size());
+    // The newspaper's logo at the fixed address the index news shares name.
+    const standintest::HttpAnswer paper = m_http->get("/qmx/image/components/paper1_logo.png");
+    EXPECT_EQ(paper.status, 200);
+    EXPECT_EQ(QImage::fromData(paper.body, "PNG").size(), QSize(58, 58));
+    EXPECT_EQ(paper.body, m_http->get("/qmx/components/logo.do?id=3101").body);
+    EXPECT_EQ(m_http->get("/qmx/image/components/nothing.png").status, 404);
     for (const QByteArray &target : {QByteArray("/qmx/components/logo.do?id=1"), QByteArray("/qmx/components/logo.do?id=x"),
                                     QByteArray("/qmx/components/logo.do")})
         EXPECT_EQ(m_http->get(target).status, 404) << target.constData();
