@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace standintest;
 
 namespace {
@@ -127,8 +129,13 @@ TEST(StandinConnections, LinesCutAnywhereAreReadWhole)
 
 TEST(StandinConnections, SilentConnectionsAreClosedAfterTheIdleTimeOut)
 {
+    // The server runs on this thread: it reads only while the test turns the event loop. A loaded
+    // machine can stall the test longer than the time-out, and then the talking connection has been
+    // silent too, and closing it is right; so it is judged by the longest gap the test left between
+    // its writes.
+    constexpr int kIdleMs = 1000;
     StandinServer server;
-    server.setIdleTimeout(400);
+    server.setIdleTimeout(kIdleMs);
     ASSERT_TRUE(server.start()) << server.errorString().toStdString();
     for (const Port p : {Port::Http, Port::Quote, Port::Game}) {
         QTcpSocket silent, talking;
@@ -137,19 +144,26 @@ TEST(StandinConnections, SilentConnectionsAreClosedAfterTheIdleTimeOut)
         ASSERT_TRUE(spinUntil([&] {
             return silent.state() == QAbstractSocket::ConnectedState && talking.state() == QAbstractSocket::ConnectedState;
         }));
-        // The talking one sends something every 100 ms for a second; the silent one nothing.
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 1000) {
+        // The talking one sends something every 100 ms until the silent one has been closed.
+        QElapsedTimer connected, sinceWrite;
+        connected.start();
+        sinceWrite.start();
+        qint64 longestGap = 0;
+        while (silent.state() != QAbstractSocket::UnconnectedState && connected.elapsed() < 60000) {
+            longestGap = std::max(longestGap, sinceWrite.restart());
             talking.write(p == Port::Http ? "GET /qmx/a.do?method=x HTTP/1.1\r\nHost: h\r\n\r\n"
                           : p == Port::Quote ? "/?msgId=0\r\n"
                                              : "/?event=0&a=abc\r\n");
-            spinUntil([] { return false; }, 100);
+            spinUntil([&] { return silent.state() == QAbstractSocket::UnconnectedState; }, 100);
             talking.readAll();
         }
+        const qint64 silentLived = connected.elapsed();
         EXPECT_EQ(silent.state(), QAbstractSocket::UnconnectedState) << name(p);
-        EXPECT_EQ(talking.state(), QAbstractSocket::ConnectedState) << name(p);
-        EXPECT_TRUE(waitForClosed(talking, 3000)) << name(p) << " once it falls silent too";
+        // Not before the time-out (timers may fire a little early).
+        EXPECT_GE(silentLived, kIdleMs * 9 / 10) << name(p);
+        if (longestGap < kIdleMs)
+            EXPECT_EQ(talking.state(), QAbstractSocket::ConnectedState) << name(p) << ", longest gap " << longestGap << " ms";
+        EXPECT_TRUE(waitForClosed(talking, 30000)) << name(p) << " once it falls silent too";
     }
 }
 
