@@ -12,6 +12,7 @@
 //
 // Input: "talkId" of StockTalkDict (removed).
 #include "core/QMXBaseViewController.h"
+#include "platform/AlertView.h"
 #include "platform/TableView.h"
 #include "talk/StockTalkBaseVC.h"
 #include "talk/StockTalkRecords.h"

@@ -4,6 +4,7 @@
 
 #include "chat/ChatParticipantViewController.h"
 #include "platform/ScrollView.h"
+#include "platform/View.h"
 #include "toolkit/FriendObjsSelector.h"
 #include "toolkit/QMXHeadView.h"
 

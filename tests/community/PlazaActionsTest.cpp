@@ -7,6 +7,7 @@
 #include "community/ZizidoZiduraPopOutMenu.h"
 #include "core/QMXUser.h"
 #include "platform/AlertView.h"
+#include "platform/TableViewCell.h"
 #include "platform/View.h"
 
 #include <QPushButton>

@@ -3,6 +3,7 @@
 #include "PlazaThreadTestSupport.h"
 
 #include "community/ZizidoZiduraPlazaGoodListViewController.h"
+#include "platform/TableViewCell.h"
 #include "platform/View.h"
 #include "toolkit/QMXHeadView.h"
 

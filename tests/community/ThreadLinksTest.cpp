@@ -9,6 +9,7 @@
 #include "market/StockKeyboard.h"
 #include "platform/AlertView.h"
 #include "platform/EditMenu.h"
+#include "platform/TableViewCell.h"
 #include "platform/UrlOpener.h"
 #include "platform/UserDefaults.h"
 #include "platform/View.h"

@@ -16,6 +16,7 @@
 #include "platform/PickerSheet.h"
 #include "platform/ScrollView.h"
 #include "platform/SoftKeyboard.h"
+#include "platform/View.h"
 #include "text/HPGrowingTextView.h"
 #include "toolkit/QMXFolderOpenView.h"
 #include "core/QMXScrollView.h"

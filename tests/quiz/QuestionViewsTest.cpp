@@ -2,6 +2,7 @@
 // its screenshots.
 #include "QuizSupport.h"
 
+#include "quiz/RuzevodovirQuestionTimeView.h"
 #include "quiz/RuzevodovirQuestionTitleView.h"
 #include "quiz/RuzevodovirToolView.h"
 

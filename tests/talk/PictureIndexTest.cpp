@@ -4,6 +4,7 @@
 // three answers.
 #include "PlayRoomSupport.h"
 
+#include "platform/View.h"
 #include "talk/StockTalkPictureIndex.h"
 #include "core/QMXCache.h"
 #include "platform/PhotoPicker.h"

@@ -3,6 +3,7 @@
 // The issue room on a phone window with its requests recorded instead of sent: the test store in a
 // temporary folder, the test player, media session and proximity sensor, and helpers that make
 // floors, put their voices in the file cache and answer the room's requests as the server would.
+#include "platform/Animation.h"
 #include "talk/StockTalkJsonParser.h"
 #include "talk/StockTalkPlayVC.h"
 #include "talk/StockTalkRoomRequests.h"
