@@ -122,7 +122,7 @@ QString CommandLine::usage()
         "                        (a key, a row) as a finger would and wait until the screen it leads\n"
         "                        to is shown; again for each --press, in order. Then print\n"
         "                        \"shown: ClassName\" of the screen in front; nothing in sight showing\n"
-        "                        the text ends the program with status 3\n"
+        "                        the text within 20 s ends the program with status 3\n"
         "  --list-screens        print the class names --open accepts, one a line, and exit\n"
         "\n"
         "Arguments:\n"

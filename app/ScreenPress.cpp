@@ -46,6 +46,23 @@ QWidget *widgetShowingText(QWidget *window, const QString &text)
     return nullptr;
 }
 
+QString whyNotInSight(QWidget *window, const QString &text)
+{
+    if (!window)
+        return QStringLiteral("no window");
+    const QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    for (QWidget *w : widgets) {
+        if (!w->isVisible() || shownText(w).trimmed() != text.trimmed())
+            continue;
+        const QPoint centre = w->mapTo(window, w->rect().center());
+        if (!window->rect().contains(centre))
+            return QStringLiteral("a %1 shows it outside the window").arg(QString::fromLatin1(w->metaObject()->className()));
+        if (QWidget *touched = window->childAt(centre))
+            return QStringLiteral("a %1 covers it").arg(QString::fromLatin1(touched->metaObject()->className()));
+    }
+    return QStringLiteral("no widget shows it");
+}
+
 void pressCentreOf(QWidget *target)
 {
     QWidget *window = target->window();

@@ -11,6 +11,10 @@ class QWidget;
 // another widget. The first such in the window's tree; nullptr when nothing in sight shows it.
 QWidget *widgetShowingText(QWidget *window, const QString &text);
 
+// Why nothing in sight shows `text`: what covers the centre of a widget that shows it, or that none
+// does.
+QString whyNotInSight(QWidget *window, const QString &text);
+
 // A press and release at the centre of `target`, delivered through its window as a finger's are,
 // so that the window's event filters, gestures and lists see them.
 void pressCentreOf(QWidget *target);

@@ -160,6 +160,9 @@ public:
     static constexpr int kQuietTicks = 8;   // of kTickMs each, with nothing sent, waiting or in progress
     static constexpr int kTickMs = 50;
     static constexpr int kNeverRoutedMs = 60000;
+    // How long a --press waits for its text to come into sight once the screen counts as shown
+    // (a progress display or an alert over it on a loaded machine, a list still filling).
+    static constexpr int kPressWaitMs = 20000;
     static constexpr int kShortAnimationMs = 5000;
 
     ShownWatch(QString screenshot, QString textPictures, QStringList presses, bool quitWhenShown,
@@ -198,20 +201,28 @@ private:
                 pressNext();
         }
     }
-    // The next --press: what shows its text is pressed, and the wait starts again for the screen it
-    // leads to.
+    // The next --press: what shows its text is pressed once it is in sight, and the wait starts
+    // again for the screen it leads to.
     void pressNext()
     {
         if (QThread::currentThread()->loopLevel() > 1)
             return; // again at the next tick, from the application's own loop
-        const QString text = m_presses.takeFirst();
+        const QString text = m_presses.first();
         QWidget *target = widgetShowingText(m_window(), text);
         if (!target) {
+            if (!m_pressWait.isValid())
+                m_pressWait.start();
+            if (m_pressWait.elapsed() < kPressWaitMs)
+                return; // again at the next tick
             m_presses.clear();
-            finish(3, QStringLiteral("nothing in sight on %1 shows \"%2\" to press")
-                          .arg(shownScreenName(m_window()).isEmpty() ? QStringLiteral("the screen") : shownScreenName(m_window()), text));
+            const QString screen = shownScreenName(m_window());
+            finish(3, QStringLiteral("nothing in sight on %1 shows \"%2\" to press (%3)")
+                          .arg(screen.isEmpty() ? QStringLiteral("the screen") : screen, text,
+                               whyNotInSight(m_window(), text)));
             return;
         }
+        m_presses.removeFirst();
+        m_pressWait.invalidate();
         pressCentreOf(target);
         m_routed.start();
         m_quiet = 0;
@@ -286,6 +297,7 @@ private:
     QString m_textPictures;
     QStringList m_presses;
     bool m_pressed = false;
+    QElapsedTimer m_pressWait;
     bool m_quitWhenShown = true;
     std::function<QWidget *()> m_window;
     QTimer m_tick;

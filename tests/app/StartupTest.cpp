@@ -231,7 +231,8 @@ TEST(ProgramOpen, OpenNeedsAClassName)
 
 // --press walks a road from the opened screen: the newsstand's "分类" key opens its menu, whose
 // "题材板块" opens the category list that takes its record from the menu, and the program names the
-// screen it ends on. A text that nothing in sight shows ends the run, naming the screen it was on.
+// screen it ends on. A text that nothing in sight shows (after a while) ends the run, naming the
+// screen it was on and why.
 TEST(ProgramOpen, PressWalksARoadAndNamesTheScreenItEndsOn)
 {
     const QStringList toTheMenu{QStringLiteral("--standin"), QStringLiteral("--open"), QStringLiteral("NewsstandController"),
@@ -246,7 +247,7 @@ TEST(ProgramOpen, PressWalksARoadAndNamesTheScreenItEndsOn)
                                                      QStringLiteral("--exit-when-shown")},
                              environment(), 180000);
     EXPECT_EQ(lost.exitCode, 3) << describe(lost);
-    EXPECT_TRUE(lost.err.contains(QStringLiteral("nothing in sight on NewsstandController shows \"无此分类\" to press")))
+    EXPECT_TRUE(lost.err.contains(QStringLiteral("nothing in sight on NewsstandController shows \"无此分类\" to press (no widget shows it)")))
         << describe(lost);
     EXPECT_FALSE(lost.out.contains(QStringLiteral("shown:"))) << describe(lost);
 
