@@ -15,6 +15,7 @@
 // the server refuses or cannot be reached. Sending keeps the bar's text or recording on failure.
 #include "core/QMXBaseViewController.h"
 #include "paper/NewspaperRecords.h"
+#include "platform/ActionSheet.h"
 #include "platform/TableView.h"
 #include "toolkit/QMXRefreshTableView.h"
 

@@ -4,6 +4,7 @@
 #include "core/QMXUser.h"
 #include "market/StockNews.h"
 #include "market/StockNewsParser.h"
+#include "platform/AlertView.h"
 #include "platform/TableView.h"
 #include "stock/StockArticleTitleBar.h"
 #include "toolkit/ChatPickerService.h"

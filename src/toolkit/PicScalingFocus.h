@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/QMXBaseView.h"
+#include "toolkit/QMXZoomingImageView.h"
 
 #include <QImage>
 #include <QPointer>

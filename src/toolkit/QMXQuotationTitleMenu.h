@@ -5,6 +5,7 @@
 // the menu without telling the owner.
 #include "platform/Palette.h"
 #include "platform/TableView.h"
+#include "toolkit/AirBubbleView.h"
 
 #include <QPointer>
 #include <QRect>

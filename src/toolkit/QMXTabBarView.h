@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/QMXTabBarItem.h"
+
 #include <QColor>
 #include <QList>
 #include <QMargins>

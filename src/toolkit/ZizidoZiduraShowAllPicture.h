@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/QMXPhotoBrowser.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QRect>

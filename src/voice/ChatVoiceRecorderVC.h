@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/QMXWindow.h"
+#include "voice/ChatRecorderView.h"
 #include "voice/VoiceRecorderBaseVC.h"
 
 #include <QPointer>

@@ -10,6 +10,7 @@
 // Back (the key animated, the swipe unanimated): a page opened plainly pops; one opened from a past
 // day's result (billboard, outline) or not from the vote screen (invitation) goes to today's result
 // page with the marker that closes its date panel. Each page reads and removes its marker on load.
+#include "toolkit/QMXRefreshTableHeaderView.h"
 #include "vote/DivarazuRecords.h"
 
 #include "core/QMXBaseViewController.h"

@@ -20,6 +20,7 @@
 #include "vote/RoraduroComponent.h"
 
 #include "core/QMXBaseViewController.h"
+#include "platform/ActionSheet.h"
 #include "platform/TableView.h"
 #include "toolkit/QMXRefreshTableView.h"
 
