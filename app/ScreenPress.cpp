@@ -26,41 +26,50 @@ QString shownText(const QWidget *w)
 
 } // namespace
 
-QWidget *widgetShowingText(QWidget *window, const QString &text)
+namespace {
+
+// The first visible widget showing `text` in sight: its centre inside the window and touched there
+// by a finger, which touches the widget itself, a child of it, or (for a text that lets touches
+// through to its cell or key) one of its parents; anything else covers it. Without one, nullptr and
+// in `why` what kept the first widget showing the text out of sight, or that none shows it.
+QWidget *findInSight(QWidget *window, const QString &text, QString *why)
 {
-    if (!window || text.trimmed().isEmpty())
-        return nullptr;
+    QString reason = QStringLiteral("no widget shows it");
+    bool explained = false;
     const QList<QWidget *> widgets = window->findChildren<QWidget *>();
     for (QWidget *w : widgets) {
         if (!w->isVisible() || shownText(w).trimmed() != text.trimmed())
             continue;
         const QPoint centre = w->mapTo(window, w->rect().center());
-        if (!window->rect().contains(centre))
-            continue;
-        // What a finger there would touch: the widget itself, a child of it, or (for a text that lets
-        // touches through to its cell or key) one of its parents; anything else covers it.
-        QWidget *touched = window->childAt(centre);
+        QWidget *touched = window->rect().contains(centre) ? window->childAt(centre) : nullptr;
         if (touched && (touched == w || w->isAncestorOf(touched) || touched->isAncestorOf(w)))
             return w;
+        if (!explained) {
+            reason = touched ? QStringLiteral("a %1 covers it").arg(QString::fromLatin1(touched->metaObject()->className()))
+                             : QStringLiteral("a %1 shows it outside the window").arg(QString::fromLatin1(w->metaObject()->className()));
+            explained = true;
+        }
     }
+    if (why)
+        *why = reason;
     return nullptr;
+}
+
+} // namespace
+
+QWidget *widgetShowingText(QWidget *window, const QString &text)
+{
+    if (!window || text.trimmed().isEmpty())
+        return nullptr;
+    return findInSight(window, text, nullptr);
 }
 
 QString whyNotInSight(QWidget *window, const QString &text)
 {
     if (!window)
         return QStringLiteral("no window");
-    const QList<QWidget *> widgets = window->findChildren<QWidget *>();
-    for (QWidget *w : widgets) {
-        if (!w->isVisible() || shownText(w).trimmed() != text.trimmed())
-            continue;
-        const QPoint centre = w->mapTo(window, w->rect().center());
-        if (!window->rect().contains(centre))
-            return QStringLiteral("a %1 shows it outside the window").arg(QString::fromLatin1(w->metaObject()->className()));
-        if (QWidget *touched = window->childAt(centre))
-            return QStringLiteral("a %1 covers it").arg(QString::fromLatin1(touched->metaObject()->className()));
-    }
-    return QStringLiteral("no widget shows it");
+    QString why;
+    return findInSight(window, text, &why) ? QStringLiteral("it is in sight now") : why;
 }
 
 void pressCentreOf(QWidget *target)
