@@ -25,9 +25,19 @@ def run(args, home, timeout):
 
 
 # `--open "Class?params"` or `--open 'Class?params'`: the parameters run to the closing quote of the
-# same kind (without blanks), so a single-quoted command may carry double quotes (JSON) and a
-# double-quoted one single quotes.
-OPEN_COMMAND = re.compile(r"""--open\s+(?:"([A-Za-z_][A-Za-z0-9_]*)\?([^"\s]+)"|'([A-Za-z_][A-Za-z0-9_]*)\?([^'\s]+)')""")
+# same kind (without blanks, but for a `$(…)` of a double-quoted one), so a single-quoted command
+# may carry double quotes (JSON) and a double-quoted one single quotes.
+SUBSTITUTION = r"""\$\([^)]*\)"""
+OPEN_COMMAND = re.compile(r"""--open\s+(?:"([A-Za-z_][A-Za-z0-9_]*)\?((?:%s|[^"\s])+)"|'([A-Za-z_][A-Za-z0-9_]*)\?([^'\s]+)')"""
+                          % SUBSTITUTION)
+
+
+def expanded(text):
+    """A double-quoted command's text as the shell hands it to the program: its `$(…)` run."""
+    if "$(" not in text:
+        return text
+    return subprocess.run(["bash", "-c", 'printf %s "' + text + '"'], capture_output=True, text=True,
+                          check=True).stdout
 
 
 def open_commands():
@@ -36,7 +46,7 @@ def open_commands():
     for doc in ["README.md"] + sorted(glob.glob("docs/*.md")):
         with open(doc, encoding="utf-8") as f:
             for m in OPEN_COMMAND.finditer(f.read()):
-                name, query = (m.group(1), m.group(2)) if m.group(1) else (m.group(3), m.group(4))
+                name, query = (m.group(1), expanded(m.group(2))) if m.group(1) else (m.group(3), m.group(4))
                 params.setdefault(name, query)
     return params
 
@@ -44,7 +54,8 @@ def open_commands():
 # A road: `--open "Class?params"` (or '…', or a bare class name) followed by `--press TEXT`s (quoted
 # or one word). The program walks it and prints "shown: ClassName" of the screen it ends on: that is
 # the screen whose picture it gives, for screens that need a record their caller hands over.
-ROAD_COMMAND = re.compile(r"""--open\s+("[A-Za-z_][^"\s]*"|'[A-Za-z_][^'\s]*'|[A-Za-z_][A-Za-z0-9_]*)((?:\s+--press\s+(?:"[^"]+"|'[^']+'|[^\s`'"]+))+)""")
+ROAD_COMMAND = re.compile(r"""--open\s+("[A-Za-z_](?:%s|[^"\s])*"|'[A-Za-z_][^'\s]*'|[A-Za-z_][A-Za-z0-9_]*)((?:\s+--press\s+(?:"[^"]+"|'[^']+'|[^\s`'"]+))+)"""
+                          % SUBSTITUTION)
 PRESS = re.compile(r"""--press\s+(?:"([^"]+)"|'([^']+)'|([^\s`'"]+))""")
 
 
@@ -54,7 +65,7 @@ def road_commands():
     for doc in ["README.md"] + sorted(glob.glob("docs/*.md")):
         with open(doc, encoding="utf-8") as f:
             for m in ROAD_COMMAND.finditer(f.read()):
-                screen = m.group(1).strip("'\"")
+                screen = expanded(m.group(1)[1:-1]) if m.group(1).startswith('"') else m.group(1).strip("'")
                 presses = [next(g for g in p.groups() if g) for p in PRESS.finditer(m.group(2))]
                 if (screen, presses) not in roads:
                     roads.append((screen, presses))

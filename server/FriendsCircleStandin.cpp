@@ -255,6 +255,34 @@ QList<FriendsCircleStandin::Post> FriendsCircleStandin::postsOf(const QString &a
     return out;
 }
 
+FriendsCircleStandin::Comment FriendsCircleStandin::commentOnNewestPost(const QString &author, const QString &from,
+                                                                      const QString &content, const QDateTime &when,
+                                                                      const QDateTime &chinaNow)
+{
+    QMutexLocker lock(&m_mutex);
+    seed(author, chinaNow);
+    QString msgId, posted;
+    for (const Post &p : std::as_const(m_posts))
+        if (p.userId == author && p.isSend && (msgId.isEmpty() || p.createTime > posted)) {
+            msgId = p.msgId;
+            posted = p.createTime;
+        }
+    // (Seeding the commenter's friends moves the posts: keep no pointer into them across it.)
+    if (msgId.isEmpty() || !visiblePost(from, msgId, chinaNow))
+        return {};
+    QDateTime at = std::max(when, ChinaTime::fromText(posted, kTime).addSecs(300));
+    if (at > chinaNow)
+        at = chinaNow;
+    Comment c;
+    c.reviewId = QStringLiteral("r%1%2").arg(at.toString(QStringLiteral("yyMMddHHmmss"))).arg(m_nextId++);
+    c.msgId = msgId;
+    c.userId = from;
+    c.content = content;
+    c.createTime = at.toString(kTime);
+    m_comments.append(c);
+    return c;
+}
+
 bool FriendsCircleStandin::maySee(const QString &asker, const Post &post, int reqCode, const QString &named) const
 {
     const bool own = post.userId == asker;

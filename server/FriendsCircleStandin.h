@@ -95,6 +95,11 @@ public:
 
     // Every post of an author, newest first (seeded on first use).
     QList<Post> postsOf(const QString &author, const QDateTime &chinaNow);
+    // A text comment of `from` under `author`'s newest published post, made at `when` but not
+    // before five minutes after the post nor after now; the comment, or an empty one (no reviewId)
+    // when the author has no published post or `from` may not see it.
+    Comment commentOnNewestPost(const QString &author, const QString &from, const QString &content,
+                                const QDateTime &when, const QDateTime &chinaNow);
 
 private:
     void seed(const QString &author, const QDateTime &chinaNow);

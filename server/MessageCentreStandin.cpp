@@ -2,6 +2,7 @@
 
 #include "AccountStore.h"
 #include "ArenaStandin.h"
+#include "FriendsCircleStandin.h"
 #include "PushStandin.h"
 #include "SimulatedMarket.h"
 #include "SocialStore.h"
@@ -10,6 +11,7 @@
 #include "StockPickStandin.h"
 #include "StockPkStandin.h"
 #include "market/StockListing.h"
+#include "core/ChinaTime.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -374,6 +376,32 @@ void MessageCentreStandin::seedIfDemo(const QString &userId)
                          {QStringLiteral("stockName"), watched->name},
                          {QStringLiteral("f10TypeNumber"), 0}}),
                QStringLiteral("StockViewController"));
+    }
+    // A friend's comment under the account's newest post: the notice opens that post (a kind of
+    // its own: the program reads an "ms" notice's parameters as a stock).
+    if (m_circle) {
+        QStringList friends = m_accounts->social().friendsOf(userId);
+        friends.removeAll(SocialStore::Secretary);
+        const QString from = friends.contains(QStringLiteral("10003")) ? QStringLiteral("10003")
+                             : friends.isEmpty()                       ? QString()
+                                                                       : friends.first();
+        const QDateTime now = ChinaTime::now();
+        const QString said = QStringLiteral("说得在理，我也一直拿着[大笑]");
+        const FriendsCircleStandin::Comment c =
+            from.isEmpty() ? FriendsCircleStandin::Comment{} : m_circle->commentOnNewestPost(userId, from, said, now.addSecs(-50 * 60), now);
+        if (!c.reviewId.isEmpty()) {
+            Notice n;
+            n.userId = userId;
+            n.msgType = QStringLiteral("fc");
+            n.msgLevel = 1;
+            n.msgTime = c.createTime;
+            n.fromUid = from;
+            n.title = QStringLiteral("动态评论");
+            n.content = QStringLiteral("%1 评论了你的动态：%2").arg(nameOf(from), said);
+            n.params = jsonText({{QStringLiteral("msgId"), c.msgId}});
+            n.pview = QStringLiteral("NewFriendForOneViewController");
+            add(n);
+        }
     }
     // The second demo account's request of this morning, as the social store has it.
     if (second) {

@@ -9,6 +9,7 @@
 
 class AccountStore;
 class ArenaStandin;
+class FriendsCircleStandin;
 class PushStandin;
 class SimulatedMarket;
 class StandinServer;
@@ -99,6 +100,10 @@ public:
     void setGames(std::shared_ptr<StockPkStandin> stockPk, std::shared_ptr<StockPickStandin> stockPicks,
                   std::shared_ptr<ArenaStandin> arena);
 
+    // The friends' feed, where a friend comments on the first demo account's newest post (its
+    // notice opens that post); set before its notices are laid down.
+    void setFriendsCircle(std::shared_ptr<FriendsCircleStandin> circle) { m_circle = std::move(circle); }
+
     // A friend request recorded in the social store, as its target's notice.
     void requestRecorded(const QString &from, const QString &to, qint64 recordId, const QString &content,
                          const QString &time);
@@ -117,6 +122,7 @@ private:
     std::shared_ptr<StockPkStandin> m_stockPk;
     std::shared_ptr<StockPickStandin> m_stockPicks;
     std::shared_ptr<ArenaStandin> m_arena;
+    std::shared_ptr<FriendsCircleStandin> m_circle;
     QHash<QString, QList<Notice>> m_notices; // account -> notices, in the order added
     QHash<QString, QString> m_cursors;       // account -> last "findMyMsgAllList" cursor
     QHash<QString, bool> m_seeded;

@@ -120,6 +120,7 @@ ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandin
     // The friends' feed; a friend of the demo account posts a short text every few minutes, so
     // a pull-down brings something new.
     const auto circle = installFriendsCircleStandin(server, accounts, files);
+    notices->setFriendsCircle(circle);
     auto *livingFeed = new QTimer(&server);
     QObject::connect(livingFeed, &QTimer::timeout, &server, [circle, accounts] {
         if (const auto demo = accounts->accountByLogin(QStringLiteral("mb"), AccountStore::DemoAccount))

@@ -5,6 +5,7 @@
 #include "AccountStore.h"
 #include "ArenaStandin.h"
 #include "FriendIndexRoutes.h"
+#include "FriendsCircleStandin.h"
 #include "HomePollRoutes.h"
 #include "MessageCentreStandin.h"
 #include "PushStandin.h"
@@ -13,6 +14,7 @@
 #include "StockPickStandin.h"
 #include "StockPkStandin.h"
 #include "bundle/BundleData.h"
+#include "core/ChinaTime.h"
 #include "support/WidgetHelpers.h"
 
 #include <QJsonDocument>
@@ -44,6 +46,8 @@ protected:
         arena = std::make_shared<ArenaStandin>(accounts, market);
         centre = std::make_shared<MessageCentreStandin>(accounts, market, push);
         centre->setGames(stockPk, stockPicks, arena);
+        circle = std::make_shared<FriendsCircleStandin>(accounts, nullptr);
+        centre->setFriendsCircle(circle);
         accounts->social().setRequestListener([c = centre.get()](const SocialStore::Record &row) {
             c->requestRecorded(row.other, row.owner, row.recordId, row.content, row.updateTime);
         });
@@ -56,6 +60,7 @@ protected:
     std::shared_ptr<StockPkStandin> stockPk;
     std::shared_ptr<StockPickStandin> stockPicks;
     std::shared_ptr<ArenaStandin> arena;
+    std::shared_ptr<FriendsCircleStandin> circle;
 };
 
 // The one notice of a kind among the account's notices (null when there is none).
@@ -138,6 +143,40 @@ TEST_F(NoticeStandin, EachGameNoticeNamesAGameItsStoreKnowsAndAnUnknownGameIsRef
         EXPECT_FALSE(u.answer.value("success").toBool());
         EXPECT_FALSE(u.answer.value(QLatin1String(u.messageKey)).toString().isEmpty());
     }
+}
+
+TEST_F(NoticeStandin, AFriendsCommentNoticeOpensTheNewestPostItWasLeftUnder)
+{
+    const QDateTime now = ChinaTime::now();
+    const QList<MessageCentreStandin::Notice> notices = centre->noticesOf(First);
+    const MessageCentreStandin::Notice *notice = nullptr;
+    for (const MessageCentreStandin::Notice &n : notices)
+        if (n.pview == QLatin1String("NewFriendForOneViewController"))
+            notice = &n;
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(accounts->social().areFriends(First, notice->fromUid));
+    const QString msgId = QJsonDocument::fromJson(notice->params.toUtf8()).object().value(QLatin1String("msgId")).toString();
+
+    // The post is the account's newest published one, as the one-post screen asks for it.
+    QString newest;
+    for (const FriendsCircleStandin::Post &p : circle->postsOf(First, now))
+        if (p.isSend && newest.isEmpty())
+            newest = p.msgId;
+    EXPECT_EQ(msgId, newest);
+    const QVariantMap reply = circle->byMsgId(First, msgId, 0, now);
+    ASSERT_EQ(reply.value("circleList").toList().size(), 1);
+    const QVariantMap post = reply.value("circleList").toList().first().toMap();
+    // The comment is there under the commenter's name, between the post and the notice's time.
+    QVariantMap comment;
+    for (const QVariant &v : reply.value("reviewList").toList())
+        if (v.toMap().value("userId").toString() == notice->fromUid && v.toMap().value("msgId").toString() == msgId)
+            comment = v.toMap();
+    ASSERT_FALSE(comment.isEmpty());
+    EXPECT_TRUE(notice->content.endsWith(comment.value("content").toString())) << notice->content.toStdString();
+    EXPECT_TRUE(notice->content.startsWith(comment.value("name").toString()));
+    EXPECT_GT(comment.value("createTime").toString(), post.value("createTime").toString());
+    EXPECT_LE(comment.value("createTime").toString(), ChinaTime::toText(now));
+    EXPECT_EQ(notice->msgTime, comment.value("createTime").toString());
 }
 
 TEST_F(NoticeStandin, PagesAreStrictlyNewerOrTenStrictlyOlder)

@@ -22,6 +22,8 @@
 #include "community/ZizidoZiduraUserProfileViewController.h"
 #include "community/ZizidoZiduraViewController.h"
 #include "friends/FriendHomeViewController.h"
+#include "friends/NewFriendBaseView.h"
+#include "friends/NewFriendViewController.h"
 #include "pk/StockPKDetailViewController.h"
 #include "server/SocialStore.h"
 #include "stock/StockViewController.h"
@@ -126,6 +128,7 @@ TEST_F(NoticeRoadsTest, EveryKindOfNoticeOpensWhatItNames)
         {"a stock PK challenge", "spk", 1, 0, Row, {}, "StockPKDetailViewController"},
         {"an arena game", "kl", 4, 0, Row, {}, "KlinearenaResult"},
         {"a friend suggestion", "ff", 1, 4, First, "加为好友", "RAAddFriendText"},
+        {"a friend's comment: the post", "fc", 1, 0, Row, {}, "NewFriendForOneViewController"},
     };
     for (const Road &road : roads) {
         SCOPED_TRACE(road.name);
@@ -182,6 +185,18 @@ TEST_F(NoticeRoadsTest, EveryKindOfNoticeOpensWhatItNames)
                 ASSERT_TRUE(qmxtest::waitFor([contest] { return !contest->isLoading(); }, kScreenMs));
                 EXPECT_FALSE(contest->itemArray().isEmpty()) << "a contest without players";
                 EXPECT_EQ(contest->currentStatus(), 0);
+            } else if (auto *one = dynamic_cast<NewFriendForOneViewController *>(opened)) {
+                // The user's own post, with the friend's comment the notice quotes.
+                ASSERT_TRUE(qmxtest::waitFor([one] { return !one->friendView()->posts().isEmpty(); }, kScreenMs))
+                    << "the post did not come";
+                const FriendMsgNewEntityPtr post = one->friendView()->posts().first();
+                EXPECT_EQ(post->msgId, idOf(params, "msgId"));
+                EXPECT_EQ(post->userId, userIdOf(DemoAccount));
+                bool quoted = false;
+                for (const FriendMsgNewEntityPtr &c : post->commentArray.value_or(FriendMsgNewEntityList()))
+                    quoted = quoted || (c->userId == msg.fromUid && msg.content.endsWith(c->say.value_or(QString()))
+                                        && !c->say.value_or(QString()).isEmpty());
+                EXPECT_TRUE(quoted) << msg.content.toStdString();
             } else if (auto *request = dynamic_cast<RAAddFriendText *>(opened)) {
                 EXPECT_EQ(request->userId(), msg.params);
                 EXPECT_EQ(request->userId(), userIdOf(NewDemoAccount));
