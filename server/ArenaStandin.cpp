@@ -487,7 +487,9 @@ QVariantMap ArenaStandin::lobbyAnswer(const QString &userId, int page)
     for (qsizetype i = qsizetype(page - 1) * kLobbyPage; i < mine.size() && list.size() < kLobbyPage; ++i)
         list << gameObject(*mine.at(i), userId);
     const Totals t = totalsOf(userId);
-    const QVariantMap score{{QStringLiteral("name"), nameOf(userId)},
+    // (The user's id lets the avatar address be filled in, as for every user the replies name.)
+    const QVariantMap score{{QStringLiteral("userId"), userId},
+                            {QStringLiteral("name"), nameOf(userId)},
                             {QStringLiteral("headurl"), QString()},
                             {QStringLiteral("talScore"), QString::number(t.score)},
                             {QStringLiteral("bestScore"), QString::asprintf("%.2f", double(t.played ? t.best : 0.0f))}};

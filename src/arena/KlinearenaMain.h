@@ -86,6 +86,7 @@ public:
     int closeCount() const { return m_closeCount; }
     QMXRefreshTableView *reloadTableViewDate() const { return m_list; }
     QLabel *lbUserName() const { return m_lbUserName; }
+    QMXHeadView *avatar() const { return m_avatar; }
     QLabel *lbTalScore() const { return m_lbTalScore; }
     QLabel *lbBestScore() const { return m_lbBestScore; }
     QLabel *lbFriendInfo() const { return m_lbFriendInfo; }

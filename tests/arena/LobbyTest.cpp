@@ -9,6 +9,8 @@
 #include "platform/NotificationCenter.h"
 #include "platform/TableViewCell.h"
 #include "platform/View.h"
+#include "toolkit/QMXHeadView.h"
+#include "toolkit/QMXImageAndDownFile.h"
 
 #include <QFontMetrics>
 #include <QJsonDocument>
@@ -75,6 +77,8 @@ TEST_F(LobbyTest, ListsTheGamesAndTheScoreAndOpensThem)
     EXPECT_TRUE(lobby->lbTalScore()->text().startsWith(QStringLiteral("积分:")));
     EXPECT_TRUE(lobby->lbBestScore()->text().endsWith(QStringLiteral("%")));
     EXPECT_FALSE(lobby->lbUserName()->text().isEmpty());
+    // The user's own face, as every list of the stand-in draws it.
+    EXPECT_TRUE(lobby->avatar()->imageView()->urlPath().contains(QStringLiteral("user/face.do?id=") + userId)) << "[" << lobby->avatar()->imageView()->urlPath().toStdString() << "]";
     // the newest first
     for (int i = 1; i < lobby->klineArray().size(); ++i)
         EXPECT_GE(lobby->klineArray().at(i - 1)->createTime, lobby->klineArray().at(i)->createTime);
