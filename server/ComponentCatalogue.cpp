@@ -3,6 +3,7 @@
 #include "StandinPictures.h"
 #include "StandinServer.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -280,15 +281,35 @@ QByteArray drawScreenshot(int index, int page, int width, int height, const QStr
     p.drawText(QRect(0, 0, width, height / 9), Qt::AlignCenter, caption);
     const int top = height / 9 + 12;
     if (page % 2 == 0) {
-        // Rows of a list.
+        // Rows of a list: the catalogue's components with their logos, names and introductions.
+        const QList<ComponentCatalogue::Component> &all = ComponentCatalogue::catalogue();
         const int rowH = height / 10;
+        QFont name = font;
+        name.setPixelSize(std::max(9, rowH * 3 / 10));
+        QFont small = font;
+        small.setBold(false);
+        small.setPixelSize(std::max(8, rowH / 4));
         for (int r = 0; top + r * rowH + rowH <= height; ++r) {
+            const int i = (index + r + page) % int(all.size());
+            const QRectF icon(10, top + r * rowH + 4, rowH - 8, rowH - 8);
             p.setPen(Qt::NoPen);
-            p.setBrush(colour.lighter(150 + 10 * ((r + page) % 3)));
-            p.drawRoundedRect(QRectF(10, top + r * rowH + 4, rowH - 8, rowH - 8), 4, 4);
-            p.setBrush(QColor(200, 200, 200));
-            p.drawRect(QRectF(rowH + 8, top + r * rowH + rowH / 4.0, width * (0.4 + 0.1 * ((r + page) % 4)), 6));
-            p.drawRect(QRectF(rowH + 8, top + r * rowH + rowH / 2.0 + 2, width * 0.3, 5));
+            p.setBrush(kLogoColours[i % kLogoColourCount]);
+            p.drawRoundedRect(icon, 4, 4);
+            p.save();
+            p.translate(icon.topLeft());
+            p.scale(icon.width() / 58.0, icon.height() / 58.0);
+            drawGlyph(p, i);
+            p.restore();
+            const QRectF text(rowH + 8, top + r * rowH + 2, width - rowH - 18, rowH - 4);
+            p.setPen(QColor(40, 40, 40));
+            p.setFont(name);
+            p.drawText(text.adjusted(0, 0, 0, -text.height() / 2), Qt::AlignLeft | Qt::AlignBottom, all.at(i).componentName);
+            p.setPen(QColor(128, 128, 128));
+            p.setFont(small);
+            const QString intro = QFontMetrics(small).elidedText(all.at(i).introduction, Qt::ElideRight, int(text.width()));
+            p.drawText(text.adjusted(0, text.height() / 2 + 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, intro);
+            p.setPen(QColor(230, 230, 230));
+            p.drawLine(QPointF(rowH + 8, top + (r + 1) * rowH), QPointF(width, top + (r + 1) * rowH));
         }
     } else {
         // A line chart.
