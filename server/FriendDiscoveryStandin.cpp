@@ -243,7 +243,8 @@ std::shared_ptr<FriendDiscoveryStore> installFriendDiscoveryRoutes(StandinServer
         QList<StandinAccount> everyone = accounts->accounts();
         std::sort(everyone.begin(), everyone.end(), byId);
         for (const StandinAccount &a : everyone) {
-            if (a.userId == me || a.userId == SocialStore::Secretary)
+            // People to add: not the asker's friends already.
+            if (a.userId == me || a.userId == SocialStore::Secretary || accounts->social().areFriends(me, a.userId))
                 continue;
             const QStringList theirs = store->tagIdsOf(a.userId);
             bool shares = false;

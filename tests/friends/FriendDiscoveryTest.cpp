@@ -3,6 +3,7 @@
 // the first-run chain, and the text-message invitations with their address-book picker.
 #include "FriendDiscoveryStandin.h"
 #include "FriendsFixture.h"
+#include "SocialStore.h"
 
 #include "account/WelcomeRouting.h"
 #include "chat/ChatFriendListStore.h"
@@ -445,8 +446,12 @@ TEST_F(FriendDiscoveryTest, TagsMoveBetweenTheAreasWithinTheLimits)
     EXPECT_EQ(standin().lastRequest("submitFriendByTag").field("tagIds"), "1,3,4,5");
     EXPECT_FALSE(QMXCache::shareQMXCache().cache().value(FriendHomeDict).toMap().contains("tagIds"));
     ASSERT_FALSE(matches->itemList().isEmpty());
-    for (const FriendImpression &u : matches->itemList())
+    ASSERT_FALSE(accounts->social().friendsOf(demo).isEmpty());
+    for (const FriendImpression &u : matches->itemList()) {
         EXPECT_FALSE(u.tagsName.isEmpty());
+        // Only people to add: no friend of the account.
+        EXPECT_FALSE(accounts->social().areFriends(demo, u.userId)) << u.name.toStdString();
+    }
     EXPECT_TRUE(matches->tableView()->isVisibleTo(matches));
     qmxtest::wait(300);
     qmxtest::screenshot(matches, "friends_discovery_matches");
