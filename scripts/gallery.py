@@ -13,7 +13,8 @@ import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
 program, out, jobs, wanted = os.path.abspath(sys.argv[1]), sys.argv[2], int(sys.argv[3]), sys.argv[4:]
-DEMO_LOGIN = ("13800138000", "demo", "qmx123456", "10001")
+# The first demo account as its sign-in stores it: login, name, password, user id.
+DEMO_LOGIN = ("13800138000", "溪石老股民", "qmx123456", "10001")
 SESSION = "qmx-gallery-session"
 
 
