@@ -52,8 +52,10 @@ MsgStockOppCell::MsgStockOppCell(QWidget *parent) : ui::TableViewCell(Identifier
                             contentView());
     ui::setTag(m_content, 2);
     m_content->setLabelFont(ui::systemFont(MsgStockOppViewController::FontSize));
-    // Lines break between words: a stock's code in brackets stays whole.
+    // Lines break between words: a stock's code in brackets stays whole. They start at the left:
+    // justified, a line that ends before a code would spread its characters over the gap.
     m_content->setLineBreakMode(MsgStockOppViewController::LineBreakMode);
+    m_content->setTextAlignment(MsgStockOppViewController::TextAlignment);
 }
 
 void MsgStockOppCell::fill(const Msg &msg, QObject *context, std::function<void(const QString &link)> linkTapped)
@@ -164,6 +166,7 @@ qreal MsgStockOppViewController::rowHeightForContent(const QString &content)
     RCLabel label(QRect(kLabelX, kLabelY, LabelWidth, kMinLabelHeight));
     label.setLabelFont(ui::systemFont(FontSize));
     label.setLineBreakMode(LineBreakMode);
+    label.setTextAlignment(TextAlignment);
     label.setComponentsAndPlainText(RCLabel::extractTextStyle(content.toHtmlEscaped()));
     const qreal h = label.optimumSize().height();
     return h < kMinLabelHeight ? kShortRowHeight : h + kRowExtra;

@@ -51,6 +51,8 @@ class MsgStockOppViewController : public QMXBaseViewController,
 public:
     // The rows break their lines between words (the label's word-wrap mode).
     static constexpr int LineBreakMode = 0;
+    // ... and start at the left (the label's alignment 0).
+    static constexpr int TextAlignment = 0;
     static inline const QString FirstCursor = QStringLiteral("99999999999999");
     static inline const QString OwnTitle = QStringLiteral("TA的动态");
     static inline const QString NoUserTitle = QStringLiteral("TA的详细列表");

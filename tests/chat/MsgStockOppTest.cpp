@@ -223,6 +223,12 @@ TEST_F(StockHistory, ACodeInBracketsIsNeverBrokenAcrossLines)
             const QRegularExpressionMatch m = it.next();
             EXPECT_EQ(core.lineForIndex(m.capturedStart()), core.lineForIndex(m.capturedEnd() - 1)) << m.captured().toStdString();
         }
+        // A line that ends early keeps its characters together: its last one starts within the
+        // line's natural width, not spread to the label's edge.
+        for (int i = 0; i + 1 < core.lines().size(); ++i) {
+            const richtext::TextLayoutCore::Line &line = core.lines().at(i);
+            EXPECT_LT(core.xForIndex(line.start + line.length - 1), line.x + line.width + 0.5) << "line " << i;
+        }
         // The row is as high as its lines.
         EXPECT_GE(MsgStockOppViewController::rowHeightForContent(content), core.size().height());
     }
