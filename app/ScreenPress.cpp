@@ -29,8 +29,9 @@ QString shownText(const QWidget *w)
 namespace {
 
 // The first visible widget showing `text` in sight: its centre inside the window and touched there
-// by a finger, which touches the widget itself, a child of it, or (for a text that lets touches
-// through to its cell or key) one of its parents; anything else covers it. Without one, nullptr and
+// by a finger, which touches the widget itself, a child of it, (for a text that lets touches
+// through to its cell or key) one of its parents, or a key laid over the caption it shows; anything
+// else covers it. Without one, nullptr and
 // in `why` what kept the first widget showing the text out of sight, or that none shows it.
 QWidget *findInSight(QWidget *window, const QString &text, QString *why)
 {
@@ -42,7 +43,8 @@ QWidget *findInSight(QWidget *window, const QString &text, QString *why)
             continue;
         const QPoint centre = w->mapTo(window, w->rect().center());
         QWidget *touched = window->rect().contains(centre) ? window->childAt(centre) : nullptr;
-        if (touched && (touched == w || w->isAncestorOf(touched) || touched->isAncestorOf(w)))
+        if (touched && (touched == w || w->isAncestorOf(touched) || touched->isAncestorOf(w)
+                        || qobject_cast<QAbstractButton *>(touched)))
             return w;
         if (!explained) {
             reason = touched ? QStringLiteral("a %1 covers it").arg(QString::fromLatin1(touched->metaObject()->className()))
