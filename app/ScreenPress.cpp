@@ -18,8 +18,9 @@ QString shownText(const QWidget *w)
 {
     if (const auto *label = qobject_cast<const QLabel *>(w))
         return label->text();
+    // A key that shows a picture only goes by the name it gives a screen reader.
     if (const auto *button = qobject_cast<const QAbstractButton *>(w))
-        return button->text();
+        return button->text().isEmpty() ? button->accessibleName() : button->text();
     const QVariant property = w->property("text");
     return property.typeId() == QMetaType::QString ? property.toString() : QString();
 }

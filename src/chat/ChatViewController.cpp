@@ -67,6 +67,7 @@ ChatViewController::ChatViewController()
     m_titleSpinner = spinner.indicator;
     m_participants = new QPushButton(bar.bar);
     m_participants->setObjectName(QStringLiteral("participantsButton"));
+    m_participants->setAccessibleName(QStringLiteral("聊天成员"));
     m_participants->setIcon(QIcon(platform::Bundle::image(QStringLiteral("chat_participants"), QSize(30, 30))));
     m_participants->setIconSize(QSize(30, 30));
     m_participants->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;}"));
