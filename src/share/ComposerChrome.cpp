@@ -21,24 +21,30 @@ QPushButton *titleButton(const QString &text, QWidget *parent)
     return button;
 }
 
-TitleBar makeTitleBar(QWidget *parent, int width, const QString &title, const QString &left, const QString &right)
+int barTop(int width, int height)
+{
+    return width > height ? 0 : ui::metrics::statusBarHeight;
+}
+
+TitleBar makeTitleBar(QWidget *parent, int width, const QString &title, const QString &left, const QString &right,
+                      int top)
 {
     TitleBar t;
     t.bar = new QWidget(parent);
-    t.bar->setGeometry(0, 0, width, BarHeight);
+    t.bar->setGeometry(0, 0, width, top + BarHeight);
     t.bar->setAutoFillBackground(true);
     QPalette barPal = t.bar->palette();
     barPal.setColor(QPalette::Window, ui::colors::titleBarDefault);
     t.bar->setPalette(barPal);
     t.title = new QLabel(title, t.bar);
-    t.title->setGeometry(KeyWidth + 16, 0, width - 2 * (KeyWidth + 16), BarHeight);
+    t.title->setGeometry(KeyWidth + 16, top, width - 2 * (KeyWidth + 16), BarHeight);
     t.title->setAlignment(Qt::AlignCenter);
     t.title->setFont(ui::systemFont(18, true));
     ui::setTextColor(t.title, ui::colors::textOnDark);
     t.left = titleButton(left, t.bar);
-    t.left->setGeometry(0, 0, KeyWidth, BarHeight);
+    t.left->setGeometry(0, top, KeyWidth, BarHeight);
     t.right = titleButton(right, t.bar);
-    t.right->setGeometry(width - KeyWidth, 0, KeyWidth, BarHeight);
+    t.right->setGeometry(width - KeyWidth, top, KeyWidth, BarHeight);
     return t;
 }
 

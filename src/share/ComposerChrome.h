@@ -24,8 +24,13 @@ struct TitleBar {
 
 // A white text key on the bar (grey while disabled).
 QPushButton *titleButton(const QString &text, QWidget *parent);
-// The bar across `width` at the top of `parent`, with the keys' texts.
-TitleBar makeTitleBar(QWidget *parent, int width, const QString &title, const QString &left, const QString &right);
+// Where a composer of `width` x `height` starts its title bar: under the status bar when upright,
+// at the top when turned (a turned window shows no status bar).
+int barTop(int width, int height);
+// The bar across `width` at the top of `parent`, with the keys' texts; its keys and title start
+// `top` points down, the bar's colour fills that strip too.
+TitleBar makeTitleBar(QWidget *parent, int width, const QString &title, const QString &left, const QString &right,
+                      int top = 0);
 
 // The alert "发送结果" for a WeChat answer: 0 "微信分享成功..." (then `afterSuccess` once "OK" is
 // tapped), -1 and -3 "微信分享失败...", -4 "微信拒绝验证..."; no alert for -2 or another code.

@@ -167,12 +167,15 @@ void WBShareIndexViewController::viewDidLoad()
     pal.setColor(QPalette::Window, ui::colors::white);
     setPalette(pal);
 
+    // Upright, the page starts under the status bar.
+    m_barBottom = composerchrome::barTop(m_width, m_layoutHeight) + TitleBarHeight;
     m_background = new CappedPictureView(QStringLiteral("sina_weibo_keyboard_bg.png"), 0, 0, this);
-    m_background->setGeometry(0, TitleBarHeight, m_width, m_layoutHeight - TitleBarHeight);
+    m_background->setGeometry(0, m_barBottom, m_width, m_layoutHeight - m_barBottom);
     m_background->lower();
 
     const composerchrome::TitleBar bar = composerchrome::makeTitleBar(this, m_width, QStringLiteral("分享到新浪微博"),
-                                                                      QStringLiteral("返回"), QStringLiteral("发送"));
+                                                                      QStringLiteral("返回"), QStringLiteral("发送"),
+                                                                      m_barBottom - TitleBarHeight);
     m_titleLabel = bar.title;
     m_backBtn = bar.left;
     m_sendBtn = bar.right;
@@ -180,7 +183,7 @@ void WBShareIndexViewController::viewDidLoad()
     connect(m_backBtn, &QPushButton::clicked, this, &WBShareIndexViewController::backAction);
     connect(m_sendBtn, &QPushButton::clicked, this, &WBShareIndexViewController::sendAction);
 
-    const int textTop = TitleBarHeight + Margin;
+    const int textTop = m_barBottom + Margin;
     m_textView = HPGrowingTextView::fromLayout(QRect(Margin, textTop, m_width - 2 * Margin, 120), this);
     m_textView->setFont(ui::systemFont(15));
     m_textView->setBorderColor(ui::colors::separator, 0);
@@ -356,7 +359,7 @@ void WBShareIndexViewController::showThumbnail()
 void WBShareIndexViewController::placeAround(int toolTop)
 {
     ui::setFrame(m_toolView, QRect(0, toolTop, m_width, WBToolView::Height));
-    const int textTop = TitleBarHeight + Margin;
+    const int textTop = m_barBottom + Margin;
     const bool picture = !m_thumbnail->isHidden();
     const int thumbTop = toolTop - ThumbnailSide - 6;
     ui::setFrame(m_thumbnail, QRect(Margin, thumbTop, ThumbnailSide, ThumbnailSide));

@@ -128,6 +128,7 @@ private:
     int m_caret = -1;
     int m_width = 320;
     int m_layoutHeight = 568;
+    int m_barBottom = TitleBarHeight; // the title bar's foot (under the status bar when upright)
     QImage m_picture;
     QString m_sentText;
     WBToolView *m_toolView = nullptr;

@@ -47,10 +47,13 @@ void WBVoteViewController::viewDidLoad()
 
     m_background = new QWidget(this);
     m_background->setObjectName(QStringLiteral("voteBackground"));
-    m_background->setGeometry(0, TitleBarHeight, width, m_height - TitleBarHeight);
+    // Upright, the page starts under the status bar.
+    m_barBottom = composerchrome::barTop(width, m_height) + TitleBarHeight;
+    m_background->setGeometry(0, m_barBottom, width, m_height - m_barBottom);
 
     const composerchrome::TitleBar bar = composerchrome::makeTitleBar(this, width, QStringLiteral("发起投票"),
-                                                                      QStringLiteral("返回"), QStringLiteral("完成"));
+                                                                      QStringLiteral("返回"), QStringLiteral("完成"),
+                                                                      m_barBottom - TitleBarHeight);
     m_backBtn = bar.left;
     m_completeBtn = bar.right;
     connect(m_backBtn, &QPushButton::clicked, this, &WBVoteViewController::backAction);
@@ -134,9 +137,9 @@ void WBVoteViewController::WBTBShowToast(const QString &text) { showToastCenter(
 void WBVoteViewController::WBTBMoveUpTableView(const QRect &keyboard)
 {
     const int width = m_background->width();
-    const int tableHeight = qMax(WBVoteTextTableView::RowHeight, keyboard.top() - TitleBarHeight);
+    const int tableHeight = qMax(WBVoteTextTableView::RowHeight, keyboard.top() - m_barBottom);
     ui::animate(0.25, [this, width, tableHeight] {
-        ui::setFrame(m_background, QRect(0, RaisedBackgroundY, width, m_height - TitleBarHeight));
+        ui::setFrame(m_background, QRect(0, raisedBackgroundY(), width, m_height - m_barBottom));
         ui::setFrame(m_table, QRect(0, TableTop, width, tableHeight));
     });
 }
@@ -145,7 +148,7 @@ void WBVoteViewController::WBTMMoveDownTableView()
 {
     const int width = m_background->width();
     ui::animate(0.25, [this, width] {
-        ui::setFrame(m_background, QRect(0, TitleBarHeight, width, m_height - TitleBarHeight));
+        ui::setFrame(m_background, QRect(0, m_barBottom, width, m_height - m_barBottom));
         ui::setFrame(m_table, QRect(0, TableTop, width, m_height - 150 - 44 - 20));
     });
 }

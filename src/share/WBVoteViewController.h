@@ -39,6 +39,9 @@ public:
     HPGrowingTextView *questionView() const { return m_question; }
     WBVoteTextTableView *tableView() const { return m_table; }
     QWidget *backgroundView() const { return m_background; }
+    // The title bar's foot, and where the page goes while the keyboard is up (as far above it).
+    int barBottom() const { return m_barBottom; }
+    int raisedBackgroundY() const { return RaisedBackgroundY + m_barBottom - TitleBarHeight; }
     QPushButton *completeButton() const { return m_completeBtn; }
     QPushButton *backButton() const { return m_backBtn; }
     QPushButton *singleButton() const { return m_singleBtn; }
@@ -53,6 +56,7 @@ private:
 
     bool m_multiple = true;
     int m_height = 568;
+    int m_barBottom = TitleBarHeight; // the title bar's foot (under the status bar when upright)
     QWidget *m_background = nullptr;
     HPGrowingTextView *m_question = nullptr;
     WBVoteTextTableView *m_table = nullptr;

@@ -4,6 +4,7 @@
 
 #include "platform/SoftKeyboard.h"
 #include "platform/TableViewCell.h"
+#include "platform/Palette.h"
 #include "platform/View.h"
 #include "server/WeiboPostStandin.h"
 #include "share/LooseNotation.h"
@@ -126,7 +127,9 @@ TEST_F(VoteComposerTest, TypingStoresIntoTheEditedOptionAndTheKeyboardMovesTheTa
     table->beginEditingRow(1);
     EXPECT_EQ(table->currentRow(), 1);
     qmxtest::waitForAnimations(m_delegate->window(), 3000);
-    EXPECT_EQ(vote->backgroundView()->y(), -106);
+    // Upright, the page and its bar start under the status bar.
+    EXPECT_EQ(vote->barBottom(), ui::metrics::statusBarHeight + 44);
+    EXPECT_EQ(vote->backgroundView()->y(), -106 + ui::metrics::statusBarHeight);
     EXPECT_LT(table->height(), vote->height() - 150 - 44 - 20);
     QLineEdit *field = table->fieldForRow(1);
     ASSERT_NE(field, nullptr);
@@ -135,7 +138,7 @@ TEST_F(VoteComposerTest, TypingStoresIntoTheEditedOptionAndTheKeyboardMovesTheTa
     table->endEditingRow(1);
     EXPECT_EQ(table->currentRow(), -1);
     qmxtest::waitForAnimations(m_delegate->window(), 3000);
-    EXPECT_EQ(vote->backgroundView()->y(), 44);
+    EXPECT_EQ(vote->backgroundView()->y(), 44 + ui::metrics::statusBarHeight);
     EXPECT_EQ(table->height(), vote->height() - 150 - 44 - 20);
 }
 
