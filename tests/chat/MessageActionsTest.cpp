@@ -2,6 +2,7 @@
 // of the row keys, their replies rewriting the right record, the tap table with its three
 // participation checks, the generic opening and the update alert.
 #include "MessageCentreFixture.h"
+#include "support/ToastWatch.h"
 
 #include "SocialStore.h"
 
@@ -15,6 +16,11 @@ namespace {
 
 class MessageActions : public MessageCentreFixture {
 protected:
+    // The last toast shown since the watch was cleared: a toast lives 1.5 s, and a loaded machine
+    // may look after it has gone.
+    QString shownToast() const { return m_toasts.shown().isEmpty() ? QString() : m_toasts.shown().last(); }
+    qmxtest::ToastWatch m_toasts;
+
     // Answers the alert the screen shows with the button at `index`.
     void answer(MessageController *screen, int expectedTag, int index)
     {
@@ -65,13 +71,14 @@ TEST_F(MessageActions, AcceptingTheSeededRequestMakesFriendsAndRewritesRowAndSto
 
     MSGTableViewCell *cell = cellAt(screen, row);
     ASSERT_NE(cell, nullptr);
+    m_toasts.clear();
     cell->firstButton()->click();
     answer(screen, MessageController::AcceptTag, 1);
     waitForReply(screen, QStringLiteral("becomeFriend"), 0);
     const StandinRequest sent = standin().lastRequest(QStringLiteral("becomeFriend"));
     EXPECT_EQ(sent.field(QStringLiteral("friendRelationId")), request.params);
     EXPECT_EQ(sent.field(QStringLiteral("msgId")), request.msgId);
-    EXPECT_EQ(toastText(), QStringLiteral("成为好友成功!"));
+    EXPECT_EQ(shownToast(), QStringLiteral("成为好友成功!"));
     EXPECT_TRUE(screen->getRootController()->isUpDateFriendList());
 
     const Msg &row2 = screen->tableData().at(row);
@@ -135,6 +142,7 @@ TEST_F(MessageActions, EachReplyTellsItsOutcomeAndRewritesOnlyOnSuccess)
         else
             standin().setReply(c.operation, QByteArray("oops"), 502);
         const int before = requests(c.operation);
+        m_toasts.clear();
         if (c.tag == MessageController::AcceptTag)
             screen->becomeFriend(0);
         else if (c.tag == MessageController::IgnoreTag)
@@ -143,7 +151,7 @@ TEST_F(MessageActions, EachReplyTellsItsOutcomeAndRewritesOnlyOnSuccess)
             screen->forgetFFMsg(0);
         answer(screen, c.tag, 1);
         waitForReply(screen, c.operation, before);
-        EXPECT_EQ(toastText(), c.toast);
+        EXPECT_EQ(shownToast(), c.toast);
         const Msg shown = screen->tableData().at(0);
         const Msg kept = *MessageSQL::getLastMsgByUserId(First);
         for (const Msg &m : {shown, kept}) {
@@ -314,9 +322,10 @@ TEST_F(MessageActions, TheThreeChecksChooseTheScreenByTheServersAnswer)
     MessageSQL::insertMsg(stored("hp", 1, 0, QStringLiteral("20150101080000"), "{\"pickId\":1}"), First);
     screen->loadSQLMessageData();
     const int before = requests(QStringLiteral("isPart"));
+    m_toasts.clear();
     screen->didSelectRow(0);
     waitForReply(screen, QStringLiteral("isPart"), before);
-    EXPECT_EQ(toastText(), MessageController::FailedText);
+    EXPECT_EQ(shownToast(), MessageController::FailedText);
     EXPECT_EQ(nav()->topViewController(), screen);
 }
 
@@ -351,9 +360,10 @@ TEST_F(MessageActions, AGameCheckRefusedSaysSoAndOpensNothing)
         MessageSQL::insertMsg(stored(c.type, c.level, 0, QStringLiteral("20150101080000"), c.params, "CommunityTopicVC"), First);
         screen->loadSQLMessageData();
         const int before = requests(c.operation);
+        m_toasts.clear();
         screen->didSelectRow(0);
         waitForReply(screen, c.operation, before);
-        EXPECT_EQ(toastText(), c.toast);
+        EXPECT_EQ(shownToast(), c.toast);
         EXPECT_EQ(nav()->topViewController(), screen);
         EXPECT_EQ(nav()->presentedViewController(), nullptr) << "a landscape screen opened";
         standin().clearReply(c.operation);

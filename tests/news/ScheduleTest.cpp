@@ -390,6 +390,16 @@ TEST_F(ScheduleFixture, RowsWithoutArticlesSaySoAndOthersOpen)
     auto *next = qobject_cast<ScheduleMainViewCell *>(screen->tableView()->cellForRowAtIndexPath(ui::IndexPath(0, 2)));
     ASSERT_TRUE(next);
     EXPECT_TRUE(ui::viewWithTag(next, ScheduleMainViewCell::DayTag)->isHidden());
+    // Each row's mark stands after its title, inside the title's plate, never over its last character.
+    for (int row = 0; row < 4; ++row) {
+        ui::TableViewCell *c = screen->tableView()->cellForRowAtIndexPath(ui::IndexPath(0, row));
+        ASSERT_TRUE(c) << row;
+        const QRect title = ui::viewWithTag(c, ScheduleMainViewCell::TitleTag)->geometry();
+        const QRect mark = ui::viewWithTag(c, ScheduleMainViewCell::MarkTag)->geometry();
+        const QRect plate = ui::viewWithTag(c, ScheduleMainViewCell::PlateTag)->geometry();
+        EXPECT_GT(mark.left(), title.right()) << row;
+        EXPECT_LE(mark.right(), plate.right()) << row;
+    }
     EXPECT_EQ(static_cast<QLabel *>(ui::viewWithTag(screen->tableView()->cellForRowAtIndexPath(ui::IndexPath(0, 3)),
                                                     ScheduleMainViewCell::TitleTag))->textFormat(),
               Qt::PlainText);
