@@ -10,8 +10,9 @@
 # Each source is compiled (syntax only) with its flags from the compile_commands.json of a file-by-
 # file configuration (QMX_UNITY=0, tests and benchmarks on) kept in build/standalone. Each header is
 # compiled as a translation unit holding only `#include "that/header.h"`, with the flags of its own
-# source, else of a source that includes it, else of a source of its folder. Exits non-zero naming every file that does not compile; the compiler's
-# messages for it are in build/standalone/check/<file>.log. QMX_JOBS sets the parallel compiles.
+# source, else of a source that includes it (directly or through other headers), else of a source
+# of its folder. Exits non-zero naming every file that does not compile; the compiler's messages for
+# it are in build/standalone/check/<file>.log. QMX_JOBS sets the parallel compiles.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD

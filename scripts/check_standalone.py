@@ -92,11 +92,54 @@ def includer_entry(rel):
     return includers.get(rel)
 
 
+header_includers = {}
+
+
+def header_includer_entry(rel):
+    """A source that includes the header through other headers (a test's helper header that only
+    another helper includes): the nearest source up the chain of includers."""
+    includer_entry(rel)
+    if not header_includers:
+        roots = set()
+        for src, e in by_source.items():
+            roots.update(include_folders(src, e)[1:])
+        roots = sorted(roots)
+        for folder, dirs, files in os.walk(top):
+            dirs[:] = [d for d in dirs if not d.startswith(".") and d != "build"]
+            for name in files:
+                if not name.endswith(".h"):
+                    continue
+                header = os.path.relpath(os.path.join(folder, name), top)
+                try:
+                    with open(os.path.join(top, header), errors="replace") as f:
+                        for line in f:
+                            line = line.strip()
+                            if line.startswith('#include "'):
+                                target = resolved([folder] + roots, line[10:].split('"')[0])
+                                if target:
+                                    header_includers.setdefault(target, []).append(header)
+                except OSError:
+                    pass
+    seen = {rel}
+    queue = [rel]
+    while queue:
+        current = queue.pop(0)
+        for parent in header_includers.get(current, []):
+            if parent in seen:
+                continue
+            seen.add(parent)
+            entry = by_source.get(parent[:-2] + ".cpp") or includers.get(parent)
+            if entry:
+                return entry
+            queue.append(parent)
+    return None
+
+
 def header_entry(rel):
-    """The flags a header is checked with: those of its own source, of a source that includes it,
-    or of a source of its folder."""
+    """The flags a header is checked with: those of its own source, of a source that includes it
+    (directly, else through other headers), or of a source of its folder."""
     own = by_source.get(rel[:-2] + ".cpp")
-    return own or includer_entry(rel) or folder_entry(rel)
+    return own or includer_entry(rel) or header_includer_entry(rel) or folder_entry(rel)
 
 
 def folder_entry(rel):
