@@ -23,7 +23,7 @@ mode=changed
 rev=""
 case "${1:-}" in
   --all) mode=all ;;
-  -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  -h|--help) sed -n '2,/^set /p' "$0" | grep -v '^set ' | sed 's/^# \{0,1\}//'; exit 0 ;;
   "") rev=$(git rev-parse -q --verify origin/main 2>/dev/null || git rev-parse HEAD) ;;
   *) rev=$1 ;;
 esac
