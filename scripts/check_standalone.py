@@ -72,23 +72,30 @@ def resolved(folders, name):
     return None
 
 
+def quoted_includes(rel, folders):
+    """The project files the `#include "…"` lines of `rel` read, looked up in `folders`."""
+    found = []
+    try:
+        with open(os.path.join(top, rel), errors="replace") as f:
+            for line in f:
+                line = line.strip()
+                if line.startswith('#include "'):
+                    target = resolved(folders, line[10:].split('"')[0])
+                    if target:
+                        found.append(target)
+    except OSError:
+        pass
+    return found
+
+
 def includer_entry(rel):
     """A source of the build that includes the header: the file its include resolves to is this one."""
     if not includers:
         for src, e in by_source.items():
             if src.startswith(build):
                 continue
-            folders = include_folders(src, e)
-            try:
-                with open(os.path.join(top, src), errors="replace") as f:
-                    for line in f:
-                        line = line.strip()
-                        if line.startswith('#include "'):
-                            target = resolved(folders, line[10:].split('"')[0])
-                            if target:
-                                includers.setdefault(target, e)
-            except OSError:
-                pass
+            for target in quoted_includes(src, include_folders(src, e)):
+                includers.setdefault(target, e)
     return includers.get(rel)
 
 
@@ -110,16 +117,8 @@ def header_includer_entry(rel):
                 if not name.endswith(".h"):
                     continue
                 header = os.path.relpath(os.path.join(folder, name), top)
-                try:
-                    with open(os.path.join(top, header), errors="replace") as f:
-                        for line in f:
-                            line = line.strip()
-                            if line.startswith('#include "'):
-                                target = resolved([folder] + roots, line[10:].split('"')[0])
-                                if target:
-                                    header_includers.setdefault(target, []).append(header)
-                except OSError:
-                    pass
+                for target in quoted_includes(header, [folder] + roots):
+                    header_includers.setdefault(target, []).append(header)
     seen = {rel}
     queue = [rel]
     while queue:

@@ -273,13 +273,20 @@ FriendsCircleStandin::Comment FriendsCircleStandin::commentOnNewestPost(const QS
     QDateTime at = std::max(when, ChinaTime::fromText(posted, kTime).addSecs(300));
     if (at > chinaNow)
         at = chinaNow;
+    Comment c = newComment(msgId, from, at);
+    c.content = content;
+    m_comments.append(c);
+    return c;
+}
+
+FriendsCircleStandin::Comment FriendsCircleStandin::newComment(const QString &msgId, const QString &userId,
+                                                              const QDateTime &at)
+{
     Comment c;
     c.reviewId = QStringLiteral("r%1%2").arg(at.toString(QStringLiteral("yyMMddHHmmss"))).arg(m_nextId++);
     c.msgId = msgId;
-    c.userId = from;
-    c.content = content;
+    c.userId = userId;
     c.createTime = at.toString(kTime);
-    m_comments.append(c);
     return c;
 }
 
@@ -520,13 +527,9 @@ QVariantMap FriendsCircleStandin::addReview(const QString &asker, const QString 
     QMutexLocker lock(&m_mutex);
     if (!visiblePost(asker, msgId, chinaNow))
         return refusedReply();
-    Comment c;
-    c.reviewId = QStringLiteral("r%1%2").arg(chinaNow.toString(QStringLiteral("yyMMddHHmmss"))).arg(m_nextId++);
-    c.msgId = msgId;
-    c.userId = asker;
+    Comment c = newComment(msgId, asker, chinaNow);
     c.replyUserId = replyUserId;
     c.content = voice.isEmpty() ? content : QString();
-    c.createTime = chinaNow.toString(kTime);
     c.voice = voice;
     c.seconds = seconds;
     m_comments.append(c);

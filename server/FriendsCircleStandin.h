@@ -110,6 +110,8 @@ private:
     QVariantMap commentObject(const Comment &comment, quint16 port) const;
     QVariantMap withTheirs(const QList<Post> &posts, quint16 port, const QString &after = QString()) const;
     QString nameOf(const QString &userId) const;
+    // A comment of `userId` on `msgId` made `at`, with a new id (not kept yet).
+    Comment newComment(const QString &msgId, const QString &userId, const QDateTime &at);
     // The post `msgId` when `asker` may see it (its author's posts seeded first).
     Post *visiblePost(const QString &asker, const QString &msgId, const QDateTime &chinaNow);
 
