@@ -19,6 +19,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -415,10 +416,25 @@ void AccountStore::load()
             it->bindId = ++last;
 }
 
+AccountStore::Batch::Batch(AccountStore &store) : m_store(store)
+{
+    ++m_store.m_batches;
+}
+
+AccountStore::Batch::~Batch()
+{
+    if (--m_store.m_batches == 0 && std::exchange(m_store.m_unsaved, false))
+        m_store.save();
+}
+
 void AccountStore::save() const
 {
     if (m_path.isEmpty())
         return;
+    if (m_batches > 0) {
+        m_unsaved = true;
+        return;
+    }
     QVariantList users;
     for (const StandinAccount &a : m_accounts)
         users.append(toMap(a));

@@ -147,11 +147,26 @@ public:
     // The display name of a bound identity; false when it is not bound.
     bool setIdentityName(const QString &type, const QString &accessId, const QString &accountName);
 
+    // While a batch is open (a seed adding many accounts), the file is written once, when the
+    // last batch closes, rather than after each change.
+    class Batch {
+    public:
+        explicit Batch(AccountStore &store);
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        AccountStore &m_store;
+    };
+
 private:
     void load();
     void save() const;
 
     QString m_path;
+    int m_batches = 0;
+    mutable bool m_unsaved = false; // changed while a batch was open
     QList<StandinAccount> m_accounts;
     QHash<QString, QString> m_sessions;   // session id -> user id
     QHash<QString, QString> m_identities; // type + "\n" + access id -> user id

@@ -484,9 +484,9 @@ void ChatStandin::seedDemoChats()
         m_accounts->addAccount(secretary);
     }
     if (m_files) {
-        m_files->put(PictureWide, drawPicture(640, 400, 0));
-        m_files->put(PictureTall, drawPicture(360, 640, 1));
-        m_files->put(PictureSquare, drawPicture(480, 480, 2));
+        m_files->putMade(PictureWide, [] { return drawPicture(640, 400, 0); });
+        m_files->putMade(PictureTall, [] { return drawPicture(360, 640, 1); });
+        m_files->putMade(PictureSquare, [] { return drawPicture(480, 480, 2); });
     }
     if (!m_topics.isEmpty())
         return;

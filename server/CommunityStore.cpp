@@ -241,6 +241,9 @@ QString CommunityStore::voiceFUrl(const QString &base, int seconds, const QStrin
 void CommunityStore::seed(VoiceFileStore *files)
 {
     m_files = files;
+    std::optional<AccountStore::Batch> batch;
+    if (m_accounts)
+        batch.emplace(*m_accounts);
     if (m_accounts) {
         for (const Poster &p : posters()) {
             std::optional<StandinAccount> a = m_accounts->account(QString::fromLatin1(p.userId));
@@ -269,8 +272,8 @@ void CommunityStore::seed(VoiceFileStore *files)
     }
     if (files)
         for (const Poster &p : posters())
-            files->put(avatarName(QString::fromLatin1(p.userId)),
-                       pngOf(drawAvatar(QString::fromLatin1(p.userId))));
+            files->putMade(avatarName(QString::fromLatin1(p.userId)),
+                           [id = QString::fromLatin1(p.userId)] { return pngOf(drawAvatar(id)); });
 
     const bool fresh = m_posts.isEmpty();
     if (fresh) {
@@ -301,8 +304,10 @@ void CommunityStore::seed(VoiceFileStore *files)
                     const QString name = QStringLiteral("square_%1_%2").arg(post.squareId).arg(k);
                     post.pictures << name;
                     if (files) {
-                        files->put(name + QStringLiteral(".png"), pngOf(drawPicture(pictureSeed, QSize(360, 270))));
-                        files->put(name + QStringLiteral("_min.png"), pngOf(drawPicture(pictureSeed, QSize(120, 90))));
+                        files->putMade(name + QStringLiteral(".png"),
+                                       [pictureSeed] { return pngOf(drawPicture(pictureSeed, QSize(360, 270))); });
+                        files->putMade(name + QStringLiteral("_min.png"),
+                                       [pictureSeed] { return pngOf(drawPicture(pictureSeed, QSize(120, 90))); });
                     }
                     ++pictureSeed;
                 }
@@ -530,7 +535,7 @@ QString CommunityStore::shareLogo(const QString &pview, const QString &base) con
         return {};
     const QString name = QStringLiteral("share_logo_%1.png").arg(pview.isEmpty() ? QStringLiteral("item") : pview);
     if (!m_files->contains(name))
-        m_files->put(name, pngOf(drawPicture(int(qHash(pview) % 1000), QSize(120, 120))));
+        m_files->putMade(name, [seed = int(qHash(pview) % 1000)] { return pngOf(drawPicture(seed, QSize(120, 120))); });
     return fileUrl(base, name);
 }
 
@@ -1731,7 +1736,7 @@ void CommunityStore::addReaders(VoiceFileStore *files, bool fresh)
             m_accounts->addAccount(a);
         }
         if (files)
-            files->put(avatarName(id), pngOf(drawAvatar(id)));
+            files->putMade(avatarName(id), [id] { return pngOf(drawAvatar(id)); });
     }
     if (!fresh)
         return;

@@ -229,15 +229,18 @@ void FriendsCircleStandin::seed(const QString &author, const QDateTime &chinaNow
                 m_comments.append(c);
             }
             m_posts.append(post);
-            // The pictures, drawn once.
+            // The pictures, drawn once when first asked for.
             if (m_files) {
                 for (int k = 0; k < post.pictures.size(); ++k) {
                     const quint32 ps = circleSeed(post.pictures.at(k));
-                    m_files->put(post.pictures.at(k) + QStringLiteral(".png"), drawCirclePicture(ps, QSize(360, 270)));
-                    m_files->put(post.pictures.at(k) + QStringLiteral("_min.png"), drawCirclePicture(ps, QSize(120, 90)));
+                    m_files->putMade(post.pictures.at(k) + QStringLiteral(".png"),
+                                     [ps] { return drawCirclePicture(ps, QSize(360, 270)); });
+                    m_files->putMade(post.pictures.at(k) + QStringLiteral("_min.png"),
+                                     [ps] { return drawCirclePicture(ps, QSize(120, 90)); });
                 }
                 if (!post.logo.isEmpty() && !m_files->contains(post.logo + QStringLiteral(".png")))
-                    m_files->put(post.logo + QStringLiteral(".png"), drawCirclePicture(circleSeed(post.logo), QSize(126, 126)));
+                    m_files->putMade(post.logo + QStringLiteral(".png"),
+                                     [ls = circleSeed(post.logo)] { return drawCirclePicture(ls, QSize(126, 126)); });
             }
         }
     }

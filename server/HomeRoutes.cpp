@@ -47,6 +47,7 @@ struct DayMove {
     QString name;
     double close = 0;
     double rate = 0;
+    qint64 day = 0; // yyyyMMdd
 };
 
 struct Paper {
@@ -85,40 +86,32 @@ HomeCards::HomeCards(std::shared_ptr<SimulatedMarket> market) : m_market(std::mo
 
 QVariantList HomeCards::cards(const QString &userId, const QDateTime &chinaNow, const QString &logoBase) const
 {
-    // The day bars of the index and of a fixed sample of the list's stocks, by day.
-    QList<DayMove> sample;
+    // The day closes of the index and of a fixed sample of the list's stocks, by day.
     QHash<qint64, QList<DayMove>> moves;
     QHash<qint64, DayMove> index;
-    const auto bars = [&](const QString &code) {
-        return m_market
-            ->answer(QStringLiteral("findDateKlineBybAnda"),
-                     {{QStringLiteral("fullcode"), code}, {QStringLiteral("num"), QString::number(kDays + 2)},
-                      {QStringLiteral("bAnda"), QStringLiteral("b")}})
-            .value_or(QVariantMap())
-            .value(QStringLiteral("kList"))
-            .toList();
+    // Each day's close and change is all a card tells of a stock, so only the closes are asked for.
+    const auto movesOf = [&](const QString &code) {
+        const StockListingEntry *e = m_market->entry(code);
+        QList<DayMove> out;
+        for (const SimulatedMarket::Bar &bar : m_market->recentCloses(code, kDays + 2)) {
+            DayMove m;
+            m.fdm = code;
+            m.name = e ? e->jc : QString();
+            m.close = bar.close;
+            m.rate = bar.previousClose > 0 ? (m.close - bar.previousClose) / bar.previousClose * 100.0 : 0.0;
+            m.day = bar.key;
+            out.append(m);
+        }
+        return out;
     };
-    const auto moveOf = [](const QVariantMap &bar, const QString &code) {
-        DayMove m;
-        m.fdm = code;
-        m.name = bar.value(QStringLiteral("stockname")).toString();
-        m.close = bar.value(QStringLiteral("realprice")).toDouble();
-        const double previous = bar.value(QStringLiteral("yesterday")).toDouble();
-        m.rate = previous > 0 ? (m.close - previous) / previous * 100.0 : 0.0;
-        return m;
-    };
-    for (const QVariant &bar : bars(QStringLiteral("sh000001"))) {
-        const QVariantMap b = bar.toMap();
-        index.insert(b.value(QStringLiteral("stockdate")).toLongLong(), moveOf(b, QStringLiteral("sh000001")));
-    }
+    for (const DayMove &m : movesOf(QStringLiteral("sh000001")))
+        index.insert(m.day, m);
     int n = 0;
     for (const StockListingEntry &e : m_market->listing()) {
         if (e.type != QLatin1String("gp") || n++ % 16 != 0)
             continue;
-        for (const QVariant &bar : bars(e.fdm)) {
-            const QVariantMap b = bar.toMap();
-            moves[b.value(QStringLiteral("stockdate")).toLongLong()].append(moveOf(b, e.fdm));
-        }
+        for (const DayMove &m : movesOf(e.fdm))
+            moves[m.day].append(m);
     }
 
     // Each account sees its own turn of the community topics.

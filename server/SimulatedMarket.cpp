@@ -482,6 +482,25 @@ QList<SimulatedMarket::Bar> SimulatedMarket::dayRange(const Quote &q, int firstD
     return bars;
 }
 
+QList<SimulatedMarket::Bar> SimulatedMarket::recentCloses(const QString &code, int count) const
+{
+    const auto q = quote(code);
+    if (!q || isPlate(*q->entry) || count < 1)
+        return {};
+    Series &s = series(*q->entry);
+    const int today = session().dayIndex;
+    QList<Bar> bars;
+    for (int d = std::max(0, today - count + 1); d <= today; ++d) {
+        Bar bar;
+        bar.key = d < today ? dayKey(dateOf(d)) : dayKey(q->date);
+        // A past day's bar closes at the day's close, on the reference price it opened from.
+        bar.close = d < today ? dayClose(s, d) : q->last;
+        bar.previousClose = d < today ? referenceClose(s, d) : q->previousClose;
+        bars.append(bar);
+    }
+    return bars;
+}
+
 QList<SimulatedMarket::Bar> SimulatedMarket::minuteRange(const Quote &q, int minutes, int firstDay, int lastDay) const
 {
     Series &s = series(*q.entry);

@@ -103,6 +103,10 @@ public:
     std::optional<Quote> quote(const QString &code) const;
     // The minutes of the current session up to the current minute, oldest first.
     QList<Bar> minuteBars(const QString &code) const;
+    // The last `count` day bars of a code up to the session shown, oldest first, with only their
+    // day, close and previous close: what the day K-line says of them, without making each day's
+    // minutes. Nothing for codes without a quote and for plates.
+    QList<Bar> recentCloses(const QString &code, int count) const;
 
     // The answer of the quote server to one operation with its fields (in request order, values
     // decoded); nothing for an operation the market does not serve.

@@ -197,7 +197,7 @@ TalkShowStandin::TalkShowStandin(std::shared_ptr<AccountStore> accounts, std::sh
     const QDateTime day = anchor();
     for (int s : kVoiceSeconds)
         if (m_files && !m_files->contains(voiceName(s)))
-            m_files->put(voiceName(s), VoiceFileStore::makeMp3(s));
+            m_files->putMade(voiceName(s), [s] { return VoiceFileStore::makeMp3(s); });
 
     for (int i = 0; i < 13; ++i)
         m.users.insert(QString::number(30001 + i), {QString::number(30001 + i), kHostNames[i], int(mix(i, 1) % 4)});
@@ -258,7 +258,7 @@ TalkShowStandin::TalkShowStandin(std::shared_ptr<AccountStore> accounts, std::sh
                     const qint64 id = attachId++;
                     is.attachments << Model::Attach{id, f, fl.time, QString()};
                     if (m_files)
-                        m_files->put(pictureName(id), pictureJpeg(id));
+                        m_files->putMade(pictureName(id), [id] { return pictureJpeg(id); });
                 }
             }
             const int comments = int(mix(issueNo, 6) % 13);

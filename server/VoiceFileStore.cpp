@@ -32,10 +32,10 @@ const QStringList &VoiceFileStore::routes()
 
 VoiceFileStore::VoiceFileStore()
 {
-    put(Mp3Short, makeMp3(3.0));
-    put(Mp3Long, makeMp3(25.0));
-    put(AmrShort, makeAmr(5.0));
-    put(Showreel, drawShowreel());
+    putMade(Mp3Short, [] { return makeMp3(3.0); });
+    putMade(Mp3Long, [] { return makeMp3(25.0); });
+    putMade(AmrShort, [] { return makeAmr(5.0); });
+    putMade(Showreel, &VoiceFileStore::drawShowreel);
 }
 
 QByteArray VoiceFileStore::drawShowreel()
@@ -87,19 +87,33 @@ QString VoiceFileStore::keepPart(const StandinPart &part)
 void VoiceFileStore::put(const QString &name, const QByteArray &data)
 {
     QMutexLocker lock(&m_mutex);
+    m_makers.remove(name);
     m_files.insert(name, data);
+}
+
+void VoiceFileStore::putMade(const QString &name, std::function<QByteArray()> make)
+{
+    QMutexLocker lock(&m_mutex);
+    m_files.remove(name);
+    m_makers.insert(name, std::move(make));
 }
 
 QByteArray VoiceFileStore::file(const QString &name) const
 {
     QMutexLocker lock(&m_mutex);
+    // Made under the lock: a second download of the same name waits for the first to be made.
+    if (const auto maker = m_makers.find(name); maker != m_makers.end()) {
+        const std::function<QByteArray()> make = std::move(maker.value());
+        m_makers.erase(maker);
+        m_files.insert(name, make());
+    }
     return m_files.value(name);
 }
 
 bool VoiceFileStore::contains(const QString &name) const
 {
     QMutexLocker lock(&m_mutex);
-    return m_files.contains(name);
+    return m_files.contains(name) || m_makers.contains(name);
 }
 
 void VoiceFileStore::setDelay(const QString &route, int ms)

@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class StandinServer;
@@ -20,7 +21,7 @@ struct StandinRequest;
 // A comment on the friends' feed ("friendsReview", "addReview") answers the new comment under
 // "msgInfoFrReview", a voice comment's file URL and length in its "fUrl".
 //
-// At start it holds the invitation picture (Showreel) and voices it makes itself: MP3 of 3 and 25 seconds (LAME, 11025 Hz stereo, VBR up
+// At start it holds the invitation picture (Showreel) and voices it makes itself (each on first ask): MP3 of 3 and 25 seconds (LAME, 11025 Hz stereo, VBR up
 // to 16 kbit/s) and an AMR-NB voice of 5 seconds (opencore-amrnb, MR122). Each download route
 // answers after its delay (default kDefaultDelayMs), so that a client shows its downloading state.
 class VoiceFileStore {
@@ -37,6 +38,9 @@ public:
     VoiceFileStore();
 
     void put(const QString &name, const QByteArray &data);
+    // A file made when it is first asked for (a seeded picture or voice): the store holds its
+    // name from now on, and `make` runs once, on the first file() of that name.
+    void putMade(const QString &name, std::function<QByteArray()> make);
     QByteArray file(const QString &name) const;
     bool contains(const QString &name) const;
     // The delay of a download route ("getChatFile"...), or of all of them with an empty route.
@@ -60,7 +64,8 @@ public:
 
 private:
     mutable QMutex m_mutex;
-    QHash<QString, QByteArray> m_files;
+    mutable QHash<QString, QByteArray> m_files; // made ones join on first ask
+    mutable QHash<QString, std::function<QByteArray()>> m_makers; // files not made yet
     QHash<QString, int> m_delays;
 };
 

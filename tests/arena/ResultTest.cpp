@@ -459,8 +459,9 @@ TEST_F(ResultTest, TheGameTheDemoAccountPlayedComesWithItsPlayersComments)
     QStringList players;
     for (const KlineArenaResultPart &p : r->resultArray()) {
         players << p.name;
-        if (p.name == own)
+        if (p.name == own) {
             EXPECT_NE(KlinearenaResult::yieldText(p), QStringLiteral("--.--%"));
+        }
     }
     EXPECT_TRUE(players.contains(own)) << players.join(",").toStdString();
     EXPECT_GE(r->commentArray().size(), 6);

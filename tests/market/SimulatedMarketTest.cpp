@@ -439,6 +439,31 @@ TEST_F(MarketFixture, KLinesAgreeWithTheQuote)
     EXPECT_EQ(minuteBars->first().stockdate, 202406261430LL) << "eight bars a day, across the day boundary";
 }
 
+// The closes alone are the day K-line's: same days, same close, same previous close, for an
+// index, a stock and a day of the newest session; a plate and an unknown code have none.
+TEST_F(MarketFixture, RecentClosesAreTheDayKLines)
+{
+    for (const char *code : {"sh000001", "sz399001", "sh600000", "sz000002"}) {
+        SCOPED_TRACE(code);
+        const QVariantList kline = ask("findDateKlineBybAnda", {{"fullcode", code}, {"num", "30"}, {"bAnda", "b"}})
+                                       .value("kList")
+                                       .toList();
+        const QList<SimulatedMarket::Bar> closes = market->recentCloses(code, 30);
+        ASSERT_EQ(kline.size(), 30);
+        ASSERT_EQ(closes.size(), 30);
+        for (int i = 0; i < 30; ++i) {
+            const QVariantMap bar = kline.at(i).toMap();
+            EXPECT_EQ(closes.at(i).key, bar.value("stockdate").toLongLong());
+            EXPECT_EQ(closes.at(i).close, bar.value("realprice").toDouble()) << closes.at(i).key;
+            EXPECT_EQ(closes.at(i).previousClose, bar.value("yesterday").toDouble()) << closes.at(i).key;
+        }
+        EXPECT_EQ(closes.last().key, 20240701);
+    }
+    EXPECT_TRUE(market->recentCloses("bk0401", 5).isEmpty());
+    EXPECT_TRUE(market->recentCloses("sh999999", 5).isEmpty());
+    EXPECT_TRUE(market->recentCloses("sh600000", 0).isEmpty());
+}
+
 TEST_F(MarketFixture, StockListOperations)
 {
     const QVariantMap all = ask("getAllStockAndPlate", {{"getAllStockAndPlate", "0"}});

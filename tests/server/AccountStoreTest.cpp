@@ -176,6 +176,33 @@ TEST(AccountStoreFile, AccountsAndSessionsSurviveARestart)
     EXPECT_FALSE(again.account("10001")->watchList.isEmpty());
 }
 
+// Within a batch nothing is written until the last batch closes; then everything is, and a
+// change outside a batch is written at once again.
+TEST(AccountStoreFile, ABatchWritesOnceWhenItCloses)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("standin/accounts.json");
+    const auto accountsOnDisk = [&] { return AccountStore(path).accounts().size(); };
+    AccountStore store(path);
+    {
+        AccountStore::Batch outer(store);
+        store.addDemoAccounts();
+        {
+            AccountStore::Batch inner(store);
+            StandinAccount added;
+            added.userAccount = "13600000000";
+            store.addAccount(added);
+        }
+        EXPECT_EQ(accountsOnDisk(), 0) << "written while a batch was still open";
+    }
+    EXPECT_EQ(accountsOnDisk(), 3);
+    StandinAccount another;
+    another.userAccount = "13600000001";
+    store.addAccount(another);
+    EXPECT_EQ(accountsOnDisk(), 4);
+}
+
 // The user record of a session's user, from a stand-in on `port`.
 QVariantMap myUser(quint16 port, const QString &account)
 {

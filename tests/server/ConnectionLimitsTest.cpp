@@ -161,8 +161,9 @@ TEST(StandinConnections, SilentConnectionsAreClosedAfterTheIdleTimeOut)
         EXPECT_EQ(silent.state(), QAbstractSocket::UnconnectedState) << name(p);
         // Not before the time-out (timers may fire a little early).
         EXPECT_GE(silentLived, kIdleMs * 9 / 10) << name(p);
-        if (longestGap < kIdleMs)
+        if (longestGap < kIdleMs) {
             EXPECT_EQ(talking.state(), QAbstractSocket::ConnectedState) << name(p) << ", longest gap " << longestGap << " ms";
+        }
         EXPECT_TRUE(waitForClosed(talking, 30000)) << name(p) << " once it falls silent too";
     }
 }

@@ -389,8 +389,9 @@ TEST(KLinePageHeader, TheBarInFocus)
         const QLabel *l = message->label(QString::fromLatin1(name));
         ASSERT_TRUE(l);
         EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->width()) << "cut";
-        if (before.isValid())
+        if (before.isValid()) {
             EXPECT_GE(l->x(), before.right() + 4) << "no gap";
+        }
         before = l->geometry();
     }
     const QLabel *date = message->label(QStringLiteral("lbDate"));

@@ -69,6 +69,32 @@ TEST_F(VoiceFileStoreTest, EveryRouteServesTheStoredFileWithItsType)
     EXPECT_EQ(m_server.dispatch(download("getTalkFile", VoiceFileStore::Mp3Long)).delayMs, VoiceFileStore::kDefaultDelayMs);
 }
 
+// A file made on first ask is known by name from the start, made once, served like any other,
+// and a put of the same name replaces it unmade.
+TEST_F(VoiceFileStoreTest, AMadeFileIsMadeOnceOnFirstAsk)
+{
+    int made = 0;
+    m_store->putMade("drawn.png", [&made] {
+        ++made;
+        return QByteArray("PNGDATA");
+    });
+    EXPECT_TRUE(m_store->contains("drawn.png"));
+    EXPECT_EQ(made, 0);
+    const StandinReply reply = m_server.dispatch(download("getChatFile", "drawn.png"));
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.body, QByteArray("PNGDATA"));
+    EXPECT_EQ(m_store->file("drawn.png"), QByteArray("PNGDATA"));
+    EXPECT_EQ(made, 1);
+
+    m_store->putMade("replaced.png", [&made] {
+        ++made;
+        return QByteArray("OLD");
+    });
+    m_store->put("replaced.png", "NEW");
+    EXPECT_EQ(m_store->file("replaced.png"), QByteArray("NEW"));
+    EXPECT_EQ(made, 1);
+}
+
 TEST_F(VoiceFileStoreTest, UnknownNamesAre404AndPathsAre400)
 {
     struct Case {
