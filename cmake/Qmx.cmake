@@ -222,9 +222,6 @@ function(qmx_add_test folder)
     # be a guarded global registered at start-up.
     target_compile_options(${target} PRIVATE -fno-sanitize=undefined --param=asan-globals=0)
   endif()
-  # Each test case starts its program anew: without position independence the loader has no
-  # relocations to apply to the program's data (1.6 million in a sanitized build).
-  target_link_options(${target} PRIVATE -no-pie)
   qmx_pch(${target} TEST)
   qmx_autogen_deps(${target} "${sources}")
   qmx_unity(${target} "${sources}")
