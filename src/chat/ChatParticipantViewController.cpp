@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kColumns[] = {20, 95, 170, 245};
+constexpr int kColumnLefts[] = {20, 95, 170, 245};
 constexpr int kAvatar = 55;
 constexpr int kRowHeight = 95;
 const QColor kNameGrey(83, 83, 83);
@@ -66,7 +66,7 @@ ChatParticipantViewController::~ChatParticipantViewController()
 
 QRect ChatParticipantViewController::avatarFrame(int index)
 {
-    return QRect(kColumns[index % 4], 20 + kRowHeight * (index / 4), kAvatar, kAvatar);
+    return QRect(kColumnLefts[index % 4], 20 + kRowHeight * (index / 4), kAvatar, kAvatar);
 }
 
 int ChatParticipantViewController::leaveTop(int count)

@@ -28,7 +28,7 @@
 
 namespace {
 
-const QString kMsgParams = QStringLiteral("msg_params");
+const QString kDetailMsgParams = QStringLiteral("msg_params");
 const QString kFirstAscending = QStringLiteral("0");
 const QString kFirstDescending = QStringLiteral("99999999999999");
 const QString kReloadFollow = QStringLiteral("ZizidoZiduraPlazaReloadFollow");
@@ -115,10 +115,10 @@ void ZizidoZiduraPlazaDetailViewController::viewDidLoad()
     table->setAlwaysBounceVertical(true);
     m_tvPlaza->setIsTemporaryHideHeaderView(true);
 
-    const QString params = getValueFromModelDictionary(kMsgParams, kMsgParams).toString();
+    const QString params = getValueFromModelDictionary(kDetailMsgParams, kDetailMsgParams).toString();
     if (!params.isEmpty()) {
         m_squareId = squareIdOfParams(params);
-        removeParamFromModelDictionary(kMsgParams, kMsgParams);
+        removeParamFromModelDictionary(kDetailMsgParams, kDetailMsgParams);
     }
     qint64 row = -1;
     if (zizidozidura::readInteger(zizidozidura::PlazaSelectRow, &row))
@@ -549,7 +549,7 @@ void ZizidoZiduraPlazaDetailViewController::openShare()
     // A shared item opens only a screen of this program; its parameters go on as they came.
     if (!m_landlordRecord || m_landlordRecord->typeIndex != 3 || !ui::ScreenRegistry::instance().contains(m_landlordRecord->pview))
         return;
-    putValueToParamDictionary(kMsgParams, m_landlordRecord->shareParam, kMsgParams);
+    putValueToParamDictionary(kDetailMsgParams, m_landlordRecord->shareParam, kDetailMsgParams);
     static const QStringList arena = {QStringLiteral("KlinearenaMain"), QStringLiteral("KlinearenaResult"),
                                       QStringLiteral("KLinearenaPublicMainVC"), QStringLiteral("KLinearenaPublicChatRoomVC"),
                                       QStringLiteral("KLinearenaPublicSortVC")};

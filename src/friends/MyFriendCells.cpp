@@ -13,14 +13,14 @@
 
 namespace {
 
-struct Entry {
+struct CellEntry {
     int tag;
     const char *picture;
     const char *title;
 };
 
 // Our own titles and pictures of the four entries.
-const Entry kEntries[] = {
+const CellEntry kCellEntries[] = {
     {FriendListOppCell::SearchTag, "friendList_search", "搜索"},
     {FriendListOppCell::NewFriendTag, "friendList_newFriend", "新的朋友"},
     {FriendListOppCell::KnowTag, "friendList_know", "可能认识的人"},
@@ -39,7 +39,7 @@ FriendListOppCell::FriendListOppCell(QWidget *parent) : QWidget(parent)
     setPalette(pal);
     const int width = ui::metrics::screenWidth / 4;
     int x = 0;
-    for (const Entry &e : kEntries) {
+    for (const CellEntry &e : kCellEntries) {
         auto *button = new QPushButton(this);
         button->setObjectName(QString::fromLatin1(e.picture));
         ui::setTag(button, e.tag);

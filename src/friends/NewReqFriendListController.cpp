@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString kMsgParams = QStringLiteral("msg_params");
+const QString kRequestMsgParams = QStringLiteral("msg_params");
 
 } // namespace
 
@@ -81,7 +81,7 @@ void NewReqFriendListController::viewDidLoad()
 void NewReqFriendListController::viewWillAppear(bool animated)
 {
     QMXBaseViewController::viewWillAppear(animated);
-    const QVariant params = getValueFromModelDictionary(kMsgParams, kMsgParams);
+    const QVariant params = getValueFromModelDictionary(kRequestMsgParams, kRequestMsgParams);
     if (!params.isValid())
         return;
     // A server message opened (or reopened) the screen: its newest requests replace the rows.
@@ -89,7 +89,7 @@ void NewReqFriendListController::viewWillAppear(bool animated)
         m_refreshTableView->bDragDir = true;
         requestArticleLastData(QStringLiteral("0"));
     }
-    removeModelDictionaryFromParamDictionary(kMsgParams);
+    removeModelDictionaryFromParamDictionary(kRequestMsgParams);
 }
 
 void NewReqFriendListController::requestArticleLastData(const QString &updateTime)

@@ -38,7 +38,7 @@
 namespace {
 
 const QString kFundCell = QStringLiteral("FriendFundCell");
-const QString kMsgParams = QStringLiteral("msg_params");
+const QString kAccountMsgParams = QStringLiteral("msg_params");
 const QString kFundCashTitle = QStringLiteral("基金余额");
 constexpr int ScreenWidth = InvestorFundPage::ScreenWidth;
 constexpr int PieHeight = InvestorFundPage::PieHeight;
@@ -208,7 +208,7 @@ void MyAccountViewController::viewDidLoad()
         showWelcomeImageWithType(0);
         cache.removeParamFromModelDictionary(ShowWelcomeImage, ShowWelcomeImage);
     }
-    removeModelDictionaryFromParamDictionary(kMsgParams);
+    removeModelDictionaryFromParamDictionary(kAccountMsgParams);
 }
 
 void MyAccountViewController::viewDidAppear(bool animated)

@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString kMsgParams = QStringLiteral("msg_params");
+const QString kHotspotMsgParams = QStringLiteral("msg_params");
 const QString kRefreshHeader = QStringLiteral("RefreshHeader");
 
 } // namespace
@@ -57,12 +57,12 @@ void HotspotListVC::viewDidLoad()
 void HotspotListVC::viewDidAppear(bool animated)
 {
     QMXBaseViewController::viewDidAppear(animated);
-    const QVariant params = getValueFromModelDictionary(kMsgParams, kMsgParams);
+    const QVariant params = getValueFromModelDictionary(kHotspotMsgParams, kHotspotMsgParams);
     if (params.isValid() && !CommonUtil::jsonValue(params.toString()).isNull()) {
         m_refreshTableView->bDragDir = true;
         requestArticleLastData(NewestCursor);
     }
-    removeModelDictionaryFromParamDictionary(kMsgParams);
+    removeModelDictionaryFromParamDictionary(kHotspotMsgParams);
 }
 
 void HotspotListVC::requestArticleLastData(const QString &cursor)

@@ -26,7 +26,7 @@
 
 namespace {
 
-const QString kDetailMsgParams = QStringLiteral("msg_params");
+const QString kScheduleMsgParams = QStringLiteral("msg_params");
 const QString kDetailPageParam = QStringLiteral("SchedulePageParam");
 constexpr int kDetailBottomHeight = 44;
 
@@ -83,9 +83,9 @@ ScheduleDetailViewController::ScheduleDetailViewController(QWidget *parent) : QM
 void ScheduleDetailViewController::viewDidLoad()
 {
     QMXBaseViewController::viewDidLoad();
-    const QVariant params = getValueFromModelDictionary(kDetailMsgParams, kDetailMsgParams);
+    const QVariant params = getValueFromModelDictionary(kScheduleMsgParams, kScheduleMsgParams);
     if (params.isValid()) {
-        removeModelDictionaryFromParamDictionary(kDetailMsgParams);
+        removeModelDictionaryFromParamDictionary(kScheduleMsgParams);
         const QVariant id = CommonUtil::jsonValue(params.toString()).toMap().value(QStringLiteral("articleId"));
         if (id.typeId() == QMetaType::QString)
             m_articleId = id.toString().trimmed();

@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString kMsgParams = QStringLiteral("msg_params");
+const QString kSubscribedMsgParams = QStringLiteral("msg_params");
 const QString kNeedUpdate = QStringLiteral("needUpdate");
 const QString kPaperItem = QStringLiteral("SubscribedNPListItem");
 
@@ -117,9 +117,9 @@ void SubscribedNewPaperList::buildLayout()
 void SubscribedNewPaperList::viewWillAppear(bool animated)
 {
     QMXBaseViewController::viewWillAppear(animated);
-    if (getValueFromModelDictionary(kMsgParams, kMsgParams).isValid()) {
+    if (getValueFromModelDictionary(kSubscribedMsgParams, kSubscribedMsgParams).isValid()) {
         // A server item opened the shelf: its parameters name nothing the shelf uses.
-        removeModelDictionaryFromParamDictionary(kMsgParams);
+        removeModelDictionaryFromParamDictionary(kSubscribedMsgParams);
     } else if (getValueFromModelDictionary(NewspaperDict, kNeedUpdate).isValid()) {
         removeParamFromModelDictionary(NewspaperDict, kNeedUpdate);
     } else {

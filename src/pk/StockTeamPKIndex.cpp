@@ -26,7 +26,7 @@
 namespace {
 
 const QString kWelcome = QStringLiteral("ShowWelcomeImage");
-const QString kMsgParams = QStringLiteral("msg_params");
+const QString kTeamMsgParams = QStringLiteral("msg_params");
 
 using teampkviews::label;
 
@@ -103,8 +103,8 @@ void StockTeamPKIndex::viewDidAppear(bool animated)
 {
     StockTeamPKListVC::viewDidAppear(animated);
     // Opened from a notice: nothing in it is for this screen.
-    if (getValueFromModelDictionary(kMsgParams, kMsgParams).isValid())
-        removeModelDictionaryFromParamDictionary(kMsgParams);
+    if (getValueFromModelDictionary(kTeamMsgParams, kTeamMsgParams).isValid())
+        removeModelDictionaryFromParamDictionary(kTeamMsgParams);
     if (getValueFromModelDictionary(teampk::Dict, teampk::NeedRefreshKey).isValid()) {
         removeParamFromModelDictionary(teampk::Dict, teampk::NeedRefreshKey);
         switch (m_tagFlag) {

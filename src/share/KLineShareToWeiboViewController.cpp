@@ -25,7 +25,7 @@
 namespace {
 
 constexpr int TitleBarHeight = 44;
-constexpr int Margin = 10;
+constexpr int kKLineMargin = 10;
 constexpr int PictureWidth = 160;
 
 const QString FailedNetworkText = QStringLiteral("网速不给力，请检查网络！");
@@ -112,9 +112,9 @@ void KLineShareToWeiboViewController::viewDidLoad()
     m_toolView->hideVoteBtn(true);
     m_toolView->setWbtvDelegate(this);
 
-    const int textTop = TitleBarHeight + Margin;
+    const int textTop = TitleBarHeight + kKLineMargin;
     m_textView = HPGrowingTextView::fromLayout(
-        QRect(Margin, textTop, m_width - PictureWidth - 3 * Margin, m_toolView->y() - Margin - textTop), this);
+        QRect(kKLineMargin, textTop, m_width - PictureWidth - 3 * kKLineMargin, m_toolView->y() - kKLineMargin - textTop), this);
     m_textView->setFont(ui::systemFont(15));
     m_textView->setBorderColor(ui::colors::separator, 0);
     HPGrowingTextViewDelegate textDelegate;
@@ -137,7 +137,7 @@ void KLineShareToWeiboViewController::viewDidLoad()
 
     m_pictureView = new QLabel(this);
     const int pictureHeight = PictureWidth * m_height / qMax(1, m_width);
-    m_pictureView->setGeometry(m_width - PictureWidth - Margin, textTop, PictureWidth, pictureHeight);
+    m_pictureView->setGeometry(m_width - PictureWidth - kKLineMargin, textTop, PictureWidth, pictureHeight);
     m_pictureView->setScaledContents(true);
     m_pictureView->setStyleSheet(QStringLiteral("QLabel{border:1px solid %1;background:%2;}")
                                      .arg(ui::colors::css(ui::colors::separator),
@@ -263,7 +263,7 @@ void KLineShareToWeiboViewController::keyboardWillHide(double duration)
         ui::setFrame(m_toolView, QRect(0, m_height - WBToolView::Height, m_width, WBToolView::Height));
         const QRect text = ui::frame(m_textView);
         m_textView->setFrame(
-            QRect(text.x(), text.y(), text.width(), qMax(0, m_height - WBToolView::Height - Margin - text.y())));
+            QRect(text.x(), text.y(), text.width(), qMax(0, m_height - WBToolView::Height - kKLineMargin - text.y())));
     });
 }
 

@@ -30,7 +30,7 @@
 
 namespace {
 
-const QColor kOddRow(67, 67, 67);
+const QColor kPlayOddRow(67, 67, 67);
 const QColor kEvenRow(54, 54, 54);
 
 // "issueId" of a server message: a whole number, or text of decimal digits; anything else names
@@ -752,7 +752,7 @@ qreal StockTalkPlayVC::heightForRowAtIndexPath(ui::TableView *, const ui::IndexP
 void StockTalkPlayVC::willDisplayCell(ui::TableView *, ui::TableViewCell *cell, const ui::IndexPath &indexPath)
 {
     if (indexPath.row >= 1)
-        cell->setBackgroundColor(indexPath.row % 2 ? kOddRow : kEvenRow);
+        cell->setBackgroundColor(indexPath.row % 2 ? kPlayOddRow : kEvenRow);
 }
 
 void StockTalkPlayVC::refreshTableHeaderDidTriggerRefresh(QMXRefreshTableHeaderView *)

@@ -47,7 +47,7 @@ const QRect TextReplyFrame(256, 6, 54, 28);
 const QRect HeadFrame(14, 44, 44, 44);
 const QRect BubbleFrame(68, 48, 120, 36);
 const QRect PlayMeterFrame(16, 9, 12, 18);
-const QRect TimeFrame(194, 56, 44, 20);
+const QRect kRecordTimeFrame(194, 56, 44, 20);
 const QRect SendFrame(250, 50, 60, 32);
 const QRect MusicCaptionFrame(68, 92, 180, 18);
 const QRect RecordFrame(20, 122, 280, 40);
@@ -215,7 +215,7 @@ void StockTalkRecordVC::buildViews()
     m_playMeterIV->setObjectName(QStringLiteral("playMeterIV"));
     m_playMeterIV->setGeometry(PlayMeterFrame);
     m_playMeterIV->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_timeLabel = makeTalkLabel(m_recordBottomView, TimeFrame, 14, Qt::white);
+    m_timeLabel = makeTalkLabel(m_recordBottomView, kRecordTimeFrame, 14, Qt::white);
     m_timeLabel->setObjectName(QStringLiteral("timeLabel"));
     m_sendBtn = makeButton(m_recordBottomView, SendFrame, QStringLiteral("发送"), QStringLiteral("sendBtn"),
                            ui::colors::talkFloorLabel);

@@ -25,8 +25,8 @@
 
 namespace {
 
-const QString First = QStringLiteral("10001");
-const QString Second = QStringLiteral("10002");
+const QString kFirstAccount = QStringLiteral("10001");
+const QString kSecondAccount = QStringLiteral("10002");
 
 class NoticeStandin : public ::testing::Test {
 protected:
@@ -74,23 +74,23 @@ const MessageCentreStandin::Notice *noticeOf(const QList<MessageCentreStandin::N
 
 TEST_F(NoticeStandin, TheDemoAccountHasEveryKindOfNoticeNewestFirst)
 {
-    const QList<MessageCentreStandin::Notice> notices = centre->noticesOf(First);
+    const QList<MessageCentreStandin::Notice> notices = centre->noticesOf(kFirstAccount);
     QStringList kinds;
     for (int i = 0; i < notices.size(); ++i) {
         kinds << notices.at(i).msgType + QString::number(notices.at(i).msgLevel) + QLatin1Char('/') + QString::number(notices.at(i).tpType);
         if (i > 0) {
             EXPECT_GE(notices.at(i - 1).msgTime, notices.at(i).msgTime);
         }
-        EXPECT_EQ(notices.at(i).userId, First);
+        EXPECT_EQ(notices.at(i).userId, kFirstAccount);
     }
     for (const char *kind : {"fr1/1", "fr2/1", "ms1/0", "ms1/3", "ff1/4", "hp1/0", "spk1/0", "kl4/0"})
         EXPECT_TRUE(kinds.contains(QString::fromLatin1(kind))) << kind;
     // The request notice names the social store's row of the second account's request.
     for (const auto &n : notices)
         if (n.msgType == QLatin1String("fr") && n.msgLevel == 1) {
-            const SocialStore::Record *row = accounts->social().recordOf(First, n.params.toLongLong());
+            const SocialStore::Record *row = accounts->social().recordOf(kFirstAccount, n.params.toLongLong());
             ASSERT_NE(row, nullptr);
-            EXPECT_EQ(row->other, Second);
+            EXPECT_EQ(row->other, kSecondAccount);
         }
     // Another account starts with none.
     EXPECT_TRUE(centre->noticesOf(QStringLiteral("10005")).isEmpty());
@@ -98,7 +98,7 @@ TEST_F(NoticeStandin, TheDemoAccountHasEveryKindOfNoticeNewestFirst)
 
 TEST_F(NoticeStandin, EachGameNoticeNamesAGameItsStoreKnowsAndAnUnknownGameIsRefused)
 {
-    const QList<MessageCentreStandin::Notice> notices = centre->noticesOf(First);
+    const QList<MessageCentreStandin::Notice> notices = centre->noticesOf(kFirstAccount);
     const auto idIn = [](const MessageCentreStandin::Notice *n, const char *key) {
         return n ? QJsonDocument::fromJson(n->params.toUtf8()).object().value(QLatin1String(key)).toVariant().toString()
                  : QString();
@@ -106,24 +106,24 @@ TEST_F(NoticeStandin, EachGameNoticeNamesAGameItsStoreKnowsAndAnUnknownGameIsRef
     // A vote of someone else the account is invited to and has not voted in.
     const QString pickId = idIn(noticeOf(notices, QStringLiteral("hp")), "pickId");
     ASSERT_FALSE(pickId.isEmpty());
-    const QVariantMap vote = stockPicks->answer(QStringLiteral("isPart"), {{QStringLiteral("pickId"), pickId}}, First);
+    const QVariantMap vote = stockPicks->answer(QStringLiteral("isPart"), {{QStringLiteral("pickId"), pickId}}, kFirstAccount);
     EXPECT_TRUE(vote.value("success").toBool());
     EXPECT_EQ(vote.value("ispart").toInt(), 0);
     // A challenge of a friend to the account that it has not taken up, not begun yet.
     const QString kartellId = idIn(noticeOf(notices, QStringLiteral("spk")), "kartellId");
     ASSERT_FALSE(kartellId.isEmpty());
-    const QVariantMap contest = stockPk->answer(QStringLiteral("isRun"), {{QStringLiteral("kartellId"), kartellId}}, First);
+    const QVariantMap contest = stockPk->answer(QStringLiteral("isRun"), {{QStringLiteral("kartellId"), kartellId}}, kFirstAccount);
     EXPECT_TRUE(contest.value("success").toBool());
     EXPECT_EQ(contest.value("status").toInt(), 0);
     const StockPkStandin::Contest *c = stockPk->contest(kartellId.toLongLong());
     ASSERT_NE(c, nullptr);
-    EXPECT_NE(c->challenger, First);
+    EXPECT_NE(c->challenger, kFirstAccount);
     EXPECT_TRUE(noticeOf(notices, QStringLiteral("spk"))->content.startsWith(
         QStringLiteral("%1 向你发起股票PK").arg(accounts->account(c->challenger)->name)));
     // A friend's arena game the account is in and has not played.
     const QString arenaId = idIn(noticeOf(notices, QStringLiteral("kl")), "klineArenaId");
     ASSERT_FALSE(arenaId.isEmpty());
-    const QVariantMap game = arena->answer(QStringLiteral("isPart"), {{QStringLiteral("klineArenaId"), arenaId}}, First);
+    const QVariantMap game = arena->answer(QStringLiteral("isPart"), {{QStringLiteral("klineArenaId"), arenaId}}, kFirstAccount);
     EXPECT_TRUE(game.value("success").toBool());
     EXPECT_EQ(game.value("isMember").toInt(), 1);
     EXPECT_EQ(game.value("isPart").toInt(), 0);
@@ -134,9 +134,9 @@ TEST_F(NoticeStandin, EachGameNoticeNamesAGameItsStoreKnowsAndAnUnknownGameIsRef
         QVariantMap answer;
         const char *messageKey;
     } unknown[] = {
-        {"a vote", stockPicks->answer(QStringLiteral("isPart"), {{QStringLiteral("pickId"), QStringLiteral("3101")}}, First), "message"},
-        {"a contest", stockPk->answer(QStringLiteral("isRun"), {{QStringLiteral("kartellId"), QStringLiteral("5102")}}, First), "msg"},
-        {"an arena game", arena->answer(QStringLiteral("isPart"), {{QStringLiteral("klineArenaId"), QStringLiteral("7103")}}, First), "msg"},
+        {"a vote", stockPicks->answer(QStringLiteral("isPart"), {{QStringLiteral("pickId"), QStringLiteral("3101")}}, kFirstAccount), "message"},
+        {"a contest", stockPk->answer(QStringLiteral("isRun"), {{QStringLiteral("kartellId"), QStringLiteral("5102")}}, kFirstAccount), "msg"},
+        {"an arena game", arena->answer(QStringLiteral("isPart"), {{QStringLiteral("klineArenaId"), QStringLiteral("7103")}}, kFirstAccount), "msg"},
     };
     for (const auto &u : unknown) {
         SCOPED_TRACE(u.name);
@@ -148,22 +148,22 @@ TEST_F(NoticeStandin, EachGameNoticeNamesAGameItsStoreKnowsAndAnUnknownGameIsRef
 TEST_F(NoticeStandin, AFriendsCommentNoticeOpensTheNewestPostItWasLeftUnder)
 {
     const QDateTime now = ChinaTime::now();
-    const QList<MessageCentreStandin::Notice> notices = centre->noticesOf(First);
+    const QList<MessageCentreStandin::Notice> notices = centre->noticesOf(kFirstAccount);
     const MessageCentreStandin::Notice *notice = nullptr;
     for (const MessageCentreStandin::Notice &n : notices)
         if (n.pview == QLatin1String("NewFriendForOneViewController"))
             notice = &n;
     ASSERT_NE(notice, nullptr);
-    EXPECT_TRUE(accounts->social().areFriends(First, notice->fromUid));
+    EXPECT_TRUE(accounts->social().areFriends(kFirstAccount, notice->fromUid));
     const QString msgId = QJsonDocument::fromJson(notice->params.toUtf8()).object().value(QLatin1String("msgId")).toString();
 
     // The post is the account's newest published one, as the one-post screen asks for it.
     QString newest;
-    for (const FriendsCircleStandin::Post &p : circle->postsOf(First, now))
+    for (const FriendsCircleStandin::Post &p : circle->postsOf(kFirstAccount, now))
         if (p.isSend && newest.isEmpty())
             newest = p.msgId;
     EXPECT_EQ(msgId, newest);
-    const QVariantMap reply = circle->byMsgId(First, msgId, 0, now);
+    const QVariantMap reply = circle->byMsgId(kFirstAccount, msgId, 0, now);
     ASSERT_EQ(reply.value("circleList").toList().size(), 1);
     const QVariantMap post = reply.value("circleList").toList().first().toMap();
     // The comment is there under the commenter's name, between the post and the notice's time.
@@ -251,10 +251,10 @@ TEST_F(NoticeStandin, TwoWhoAskedEachOtherBecomeFriendsWhicheverAccepts)
             c->requestRecorded(row.other, row.owner, row.recordId, row.content, row.updateTime);
         });
         // The second account's request waits in the first one's notices; the first asks back.
-        ASSERT_NE(noticeOf(notices->noticesOf(First), QStringLiteral("fr")), nullptr);
-        store->social().recordRequest(First, Second, QStringLiteral("加个好友吧"), SocialStore::chinaTime());
-        const QString accepter = firstAccepts ? First : Second;
-        const QString asker = firstAccepts ? Second : First;
+        ASSERT_NE(noticeOf(notices->noticesOf(kFirstAccount), QStringLiteral("fr")), nullptr);
+        store->social().recordRequest(kFirstAccount, kSecondAccount, QStringLiteral("加个好友吧"), SocialStore::chinaTime());
+        const QString accepter = firstAccepts ? kFirstAccount : kSecondAccount;
+        const QString asker = firstAccepts ? kSecondAccount : kFirstAccount;
         const MessageCentreStandin::Notice *request = nullptr;
         const QList<MessageCentreStandin::Notice> list = notices->noticesOf(accepter);
         for (const MessageCentreStandin::Notice &n : list)
@@ -263,15 +263,15 @@ TEST_F(NoticeStandin, TwoWhoAskedEachOtherBecomeFriendsWhicheverAccepts)
         ASSERT_NE(request, nullptr);
         const QVariantMap answer = notices->becomeFriend(accepter, request->params, request->msgId);
         EXPECT_TRUE(answer.value("success").toBool()) << answer.value("message").toString().toStdString();
-        EXPECT_TRUE(store->social().areFriends(First, Second));
-        EXPECT_FALSE(store->social().isPending(First, Second));
-        EXPECT_FALSE(store->social().isPending(Second, First));
+        EXPECT_TRUE(store->social().areFriends(kFirstAccount, kSecondAccount));
+        EXPECT_FALSE(store->social().isPending(kFirstAccount, kSecondAccount));
+        EXPECT_FALSE(store->social().isPending(kSecondAccount, kFirstAccount));
     }
 }
 
 TEST_F(NoticeStandin, IgnoringAndStoppingRetireTheNotices)
 {
-    QList<MessageCentreStandin::Notice> notices = centre->noticesOf(First);
+    QList<MessageCentreStandin::Notice> notices = centre->noticesOf(kFirstAccount);
     const qsizetype all = notices.size();
     QString requestId, suggestion;
     for (const auto &n : notices) {
@@ -280,37 +280,37 @@ TEST_F(NoticeStandin, IgnoringAndStoppingRetireTheNotices)
         if (n.msgType == QLatin1String("ff"))
             suggestion = n.params;
     }
-    EXPECT_TRUE(centre->forget(First, requestId).value("success").toBool());
-    EXPECT_FALSE(accounts->social().isPending(Second, First));
-    EXPECT_FALSE(centre->forget(First, requestId).value("success").toBool());
-    EXPECT_TRUE(centre->deleteNotices(First, QStringLiteral("ff"), QStringLiteral("1"), suggestion).value("success").toBool());
-    EXPECT_EQ(centre->noticesOf(First).size(), all - 2);
+    EXPECT_TRUE(centre->forget(kFirstAccount, requestId).value("success").toBool());
+    EXPECT_FALSE(accounts->social().isPending(kSecondAccount, kFirstAccount));
+    EXPECT_FALSE(centre->forget(kFirstAccount, requestId).value("success").toBool());
+    EXPECT_TRUE(centre->deleteNotices(kFirstAccount, QStringLiteral("ff"), QStringLiteral("1"), suggestion).value("success").toBool());
+    EXPECT_EQ(centre->noticesOf(kFirstAccount).size(), all - 2);
     // A stopped suggestion is not sent again.
-    EXPECT_TRUE(centre->newerThan(First, QStringLiteral("29990101000000"), 1).isEmpty());
+    EXPECT_TRUE(centre->newerThan(kFirstAccount, QStringLiteral("29990101000000"), 1).isEmpty());
 }
 
 TEST_F(NoticeStandin, ASuggestionComesAgainOnceAfterTheUserReadPastIt)
 {
-    const QVariantList first = centre->newerThan(First, QStringLiteral("20110808080808"), 1);
+    const QVariantList first = centre->newerThan(kFirstAccount, QStringLiteral("20110808080808"), 1);
     ASSERT_FALSE(first.isEmpty());
     const QString cursor = first.first().toMap().value("msgTime").toString();
-    const QVariantList second = centre->newerThan(First, cursor, 1);
+    const QVariantList second = centre->newerThan(kFirstAccount, cursor, 1);
     ASSERT_EQ(second.size(), 1);
     EXPECT_EQ(second.first().toMap().value("msgType"), QStringLiteral("ff"));
-    EXPECT_TRUE(centre->newerThan(First, second.first().toMap().value("msgTime").toString(), 1).isEmpty());
+    EXPECT_TRUE(centre->newerThan(kFirstAccount, second.first().toMap().value("msgTime").toString(), 1).isEmpty());
 }
 
 TEST_F(NoticeStandin, ThePollCountsTheNoticesAfterTheLastCursor)
 {
-    const int all = int(centre->noticesOf(First).size());
-    EXPECT_EQ(home_poll::countsOf(*accounts, First, nullptr, nullptr, QString(), centre.get()).value("msgCount").toInt(), all);
+    const int all = int(centre->noticesOf(kFirstAccount).size());
+    EXPECT_EQ(home_poll::countsOf(*accounts, kFirstAccount, nullptr, nullptr, QString(), centre.get()).value("msgCount").toInt(), all);
     const auto count = [&] {
-        return home_poll::countsOf(*accounts, First, nullptr, nullptr, QString(), centre.get()).value("msgCount").toInt();
+        return home_poll::countsOf(*accounts, kFirstAccount, nullptr, nullptr, QString(), centre.get()).value("msgCount").toInt();
     };
     // Fetched from the start: nothing is new any more, until a friend request arrives.
-    centre->newerThan(First, QStringLiteral("20110808080808"), 1);
+    centre->newerThan(kFirstAccount, QStringLiteral("20110808080808"), 1);
     EXPECT_EQ(count(), 0);
-    accounts->social().recordRequest(QStringLiteral("10007"), First, QString(), QStringLiteral("29990101000000"));
+    accounts->social().recordRequest(QStringLiteral("10007"), kFirstAccount, QString(), QStringLiteral("29990101000000"));
     EXPECT_EQ(count(), 1);
 }
 

@@ -125,12 +125,7 @@ inline void copyTree(const QString &from, const QString &to)
 // per program run (a first start lays out the data folder), copied into every case's home.
 class SignedInHome {
 public:
-    static const SignedInHome &shared()
-    {
-        static SignedInHome home(false);
-        return home;
-    }
-    // The same with what shows once and dims the screen under it already seen: the announcement
+    // Signed in, with what shows once and dims the screen under it already seen: the announcement
     // of the week marked "不再提示" and every first-use coach mark tapped through.
     static const SignedInHome &coversSeen()
     {

@@ -1,10 +1,9 @@
 // Every text of every screen reads against what it is painted on: a contrast of at least 4.5:1
-// (the least that readers with weak sight are promised for ordinary text). Each registered screen
-// is opened as the screen smoke test opens it (the program as a child process, signed in as the
-// first demo account against its stand-in, until its first requests are answered); the program
-// then hands every label, button and field text on screen over with two pictures of its place, as
-// shown and without that text (--text-pictures), and the contrast is measured on their pixels:
-// the text's own colour against the colour under it.
+// (the least that readers with weak sight are promised for ordinary text). The screen smoke test
+// (ScreenSmokeTest.cpp) opens each registered screen with --text-pictures: the program hands every
+// label, button and field text on screen over with two pictures of its place, as shown and without
+// that text, and measureScreenTexts() measures the contrast on their pixels: the text's own colour
+// against the colour under it. This file holds that measurement and the cases that check it.
 //
 // Disabled texts are listed but not held to it: a control that cannot be used is exempt, as the
 // readability guidelines exempt inactive controls. Placeholders are held to it like any text: they
@@ -13,10 +12,13 @@
 // apart, and the overlay's own texts are measured. A text of which less than half shows (a column
 // title scrolled mostly out of its strip) is counted apart too: it is read once scrolled in.
 #include "ProgramRuns.h"
+#include "ScreenContrast.h"
 #include "ShownTexts.h"
 #include "platform/OverlayLayer.h"
 #include "support/Contrast.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QImage>
 #include <QJsonArray>
@@ -250,74 +252,59 @@ const Excluded *exclusionFor(const QString &screen, const QString &widgetClass)
     return nullptr;
 }
 
-class ScreenContrast : public ::testing::TestWithParam<std::string> {};
+} // namespace
 
-TEST_P(ScreenContrast, EveryTextReadsAgainstWhatItIsPaintedOn)
+namespace screentest {
+
+ContrastReport measureScreenTexts(const QString &screen, const QString &folder)
 {
-    // What a first use shows once over a dimmed screen has been seen: the announcement of the week
-    // (it would lie over every screen; its texts are an alert's, as on any alert) and the coach
-    // marks, whose dark layer leaves only the control they explain to be read while they show. The
-    // screens are measured as they are used from then on.
-    const screentest::SignedInHome &prepared = screentest::SignedInHome::coversSeen();
-    ASSERT_TRUE(prepared.error().isEmpty()) << prepared.error().toStdString();
-    const QString home = QString::fromLocal8Bit(qgetenv("HOME"));
-    ASSERT_FALSE(home.isEmpty());
-    screentest::copyTree(prepared.path(), home);
-    QTemporaryDir pictures;
-    ASSERT_TRUE(pictures.isValid());
-
-    const QString screen = QString::fromStdString(GetParam());
-    const screentest::ProgramRun run = screentest::runProgram(
-        {QStringLiteral("--standin"), QStringLiteral("--open"), screen, QStringLiteral("--text-pictures"), pictures.path()},
-        home, 90000);
-    const std::string said = ("--- stderr of " + screen + "\n" + run.err).toStdString();
-    ASSERT_TRUE(run.started) << "the program did not start";
-    ASSERT_TRUE(run.finished) << screen.toStdString() << " did not end within 90 s\n" << said;
-    ASSERT_FALSE(run.crashed) << screen.toStdString() << " crashed\n" << said;
-    ASSERT_EQ(run.exitCode, 0) << screen.toStdString() << " ended with status " << run.exitCode << "\n" << said;
-
-    QFile listFile(pictures.filePath(QStringLiteral("texts.json")));
-    ASSERT_TRUE(listFile.open(QIODevice::ReadOnly)) << "no texts.json from " << screen.toStdString();
+    ContrastReport report;
+    QFile listFile(QDir(folder).filePath(QStringLiteral("texts.json")));
+    if (!listFile.open(QIODevice::ReadOnly)) {
+        report.error = QStringLiteral("no texts.json from %1").arg(screen);
+        return report;
+    }
     const QJsonArray list = QJsonDocument::fromJson(listFile.readAll()).array();
-
-    int measured = 0, notDrawn = 0, disabled = 0, covered = 0, cutOff = 0, excluded = 0;
-    QStringList faults;
+    const QDir pictures(folder);
     for (const QJsonValue &value : list) {
         const QJsonObject entry = value.toObject();
         const QString widgetClass = entry.value(QStringLiteral("class")).toString();
         const QString text = entry.value(QStringLiteral("text")).toString();
         const QImage shown(pictures.filePath(entry.value(QStringLiteral("shown")).toString()));
         const QImage without(pictures.filePath(entry.value(QStringLiteral("without")).toString()));
-        ASSERT_FALSE(shown.isNull() || without.isNull()) << "the pictures of \"" << text.toStdString() << "\" are missing";
+        if (shown.isNull() || without.isNull()) {
+            report.error = QStringLiteral("the pictures of \"%1\" are missing").arg(text);
+            return report;
+        }
         const qmxtest::TextOnBackground m = qmxtest::measureText(shown, without);
         // Covered by something in front of it, or drawn outside its widget: not seen here.
         if (m.ink == 0) {
-            ++notDrawn;
+            ++report.notDrawn;
             continue;
         }
         if (!entry.value(QStringLiteral("enabled")).toBool()) {
-            ++disabled;
+            ++report.disabled;
             continue;
         }
         if (entry.value(QStringLiteral("underOverlay")).toBool()) {
-            ++covered;
+            ++report.covered;
             continue;
         }
         const double shownArea = entry.value(QStringLiteral("width")).toDouble() * entry.value(QStringLiteral("height")).toDouble();
         const double wholeArea =
             entry.value(QStringLiteral("widgetWidth")).toDouble() * entry.value(QStringLiteral("widgetHeight")).toDouble();
         if (shownArea < 0.5 * wholeArea) {
-            ++cutOff;
+            ++report.cutOff;
             continue;
         }
         if (exclusionFor(screen, widgetClass)) {
-            ++excluded;
+            ++report.excluded;
             continue;
         }
-        ++measured;
+        ++report.measured;
         if (m.contrast >= kLeastContrast)
             continue;
-        faults << QStringLiteral("  %1 %2%3 \"%4\" at (%5,%6 %7x%8): text %9 on %10%11, %12:1")
+        report.faults << QStringLiteral("  %1 %2%3 \"%4\" at (%5,%6 %7x%8): text %9 on %10%11, %12:1")
                       .arg(entry.value(QStringLiteral("kind")).toString(), widgetClass,
                            entry.value(QStringLiteral("name")).toString().isEmpty()
                                ? QString()
@@ -334,15 +321,18 @@ TEST_P(ScreenContrast, EveryTextReadsAgainstWhatItIsPaintedOn)
                                : QString())
                       .arg(m.contrast, 0, 'f', 2);
     }
-    std::cout << "[ contrast ] " << screen.toStdString() << ": " << measured << " texts measured, " << notDrawn
-              << " not drawn, " << disabled << " disabled, " << covered << " under an overlay, " << cutOff << " mostly cut off, " << excluded << " excluded, " << faults.size()
-              << " below " << kLeastContrast << ":1" << std::endl;
-    EXPECT_TRUE(faults.isEmpty()) << screen.toStdString() << ": " << faults.size() << " text(s) below "
-                                  << kLeastContrast << ":1\n"
-                                  << faults.join(QLatin1Char('\n')).toStdString();
+    report.summary = QStringLiteral("%1: %2 texts measured, %3 not drawn, %4 disabled, %5 under an overlay, "
+                                    "%6 mostly cut off, %7 excluded, %8 below %9:1")
+                         .arg(screen)
+                         .arg(report.measured)
+                         .arg(report.notDrawn)
+                         .arg(report.disabled)
+                         .arg(report.covered)
+                         .arg(report.cutOff)
+                         .arg(report.excluded)
+                         .arg(report.faults.size())
+                         .arg(kLeastContrast);
+    return report;
 }
 
-INSTANTIATE_TEST_SUITE_P(Registered, ScreenContrast, ::testing::ValuesIn(screentest::screenNames()),
-                         screentest::caseName);
-
-} // namespace
+} // namespace screentest

@@ -3,8 +3,11 @@
 // it, signed in as the first demo account, the screen opened with --open, left until its first
 // requests are answered (--exit-when-shown), and ended. A crash, a sanitizer report, an unknown
 // screen, one of Qt's warnings about a broken call or a picture the screen asked the bundle for and
-// the bundle lacks fails the screen's case.
+// the bundle lacks fails the screen's case. The same run hands the screen's texts over
+// (--text-pictures), and each must read against what it is painted on (ScreenContrastTest.cpp):
+// one start of the program per screen serves both.
 #include "ProgramRuns.h"
+#include "ScreenContrast.h"
 #include "support/WidgetHelpers.h"
 
 #include <QCoreApplication>
@@ -24,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <memory>
 
 namespace {
@@ -77,18 +81,25 @@ TEST(ScreenSmokeOutput, NamesThePicturesTheBundleLacks)
 
 class ScreenSmoke : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(ScreenSmoke, OpensSignedInAgainstTheStandinAndCloses)
+TEST_P(ScreenSmoke, OpensSignedInAgainstTheStandinClosesAndEveryTextReads)
 {
-    const SignedInHome &prepared = SignedInHome::shared();
+    // What a first use shows once over a dimmed screen has been seen: the announcement of the week
+    // (it would lie over every screen; its texts are an alert's, as on any alert) and the coach
+    // marks, whose dark layer leaves only the control they explain to be read while they show. The
+    // screens are opened as they are used from then on.
+    const SignedInHome &prepared = SignedInHome::coversSeen();
     ASSERT_TRUE(prepared.error().isEmpty()) << prepared.error().toStdString();
     const QString home = QString::fromLocal8Bit(qgetenv("HOME"));
     ASSERT_FALSE(home.isEmpty());
     copyTree(prepared.path(), home);
+    QTemporaryDir pictures;
+    ASSERT_TRUE(pictures.isValid());
 
     const QString screen = QString::fromStdString(GetParam());
     const ProgramRun run = runProgram({QStringLiteral("--standin"), QStringLiteral("--open"), screen,
-                                QStringLiteral("--exit-when-shown")},
-                               home, 180000);
+                                       QStringLiteral("--exit-when-shown"), QStringLiteral("--text-pictures"),
+                                       pictures.path()},
+                                      home, 180000);
     const std::string said = ("--- stderr of " + screen + "\n" + run.err).toStdString();
     ASSERT_TRUE(run.started) << "the program did not start";
     ASSERT_TRUE(run.finished) << screen.toStdString() << " did not end within 180 s\n" << said;
@@ -97,9 +108,18 @@ TEST_P(ScreenSmoke, OpensSignedInAgainstTheStandinAndCloses)
     const QStringList faults = faultLines(run.err);
     EXPECT_TRUE(faults.isEmpty()) << screen.toStdString() << ": " << faults.size() << " fault line(s):\n"
                                   << faults.join(QLatin1Char('\n')).toStdString() << "\n" << said;
-    const QStringList pictures = missingPictures(run.err);
-    EXPECT_TRUE(pictures.isEmpty()) << screen.toStdString() << " asked the bundle for pictures it lacks: "
-                                    << pictures.join(QStringLiteral(", ")).toStdString();
+    const QStringList pictureNames = missingPictures(run.err);
+    EXPECT_TRUE(pictureNames.isEmpty()) << screen.toStdString() << " asked the bundle for pictures it lacks: "
+                                        << pictureNames.join(QStringLiteral(", ")).toStdString();
+    if (run.crashed || run.exitCode != 0)
+        return;
+
+    const screentest::ContrastReport contrast = screentest::measureScreenTexts(screen, pictures.path());
+    ASSERT_TRUE(contrast.error.isEmpty()) << contrast.error.toStdString();
+    std::cout << "[ contrast ] " << contrast.summary.toStdString() << std::endl;
+    EXPECT_TRUE(contrast.faults.isEmpty()) << screen.toStdString() << ": " << contrast.faults.size()
+                                           << " text(s) below 4.5:1\n"
+                                           << contrast.faults.join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Registered, ScreenSmoke, ::testing::ValuesIn(screenNames()), screentest::caseName);

@@ -1,0 +1,24 @@
+#pragma once
+
+// The contrast of the texts a screen showed, measured on the pictures that --text-pictures wrote.
+#include <QString>
+#include <QStringList>
+
+namespace screentest {
+
+struct ContrastReport {
+    int measured = 0;
+    int notDrawn = 0;
+    int disabled = 0;
+    int covered = 0;  // under an alert, a sheet, a popover or a coach mark
+    int cutOff = 0;   // less than half of it in sight
+    int excluded = 0;
+    QStringList faults; // one line per text below the least contrast
+    QString summary;    // the counts, for the test's output
+    QString error;      // the program's list or a picture could not be read
+};
+
+// Reads texts.json and the pictures in `folder` (written by a --text-pictures run of `screen`).
+ContrastReport measureScreenTexts(const QString &screen, const QString &folder);
+
+} // namespace screentest
