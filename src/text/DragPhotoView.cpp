@@ -140,10 +140,11 @@ void DragPhotoView::pieceRotationBegan(LayerItem *piece, QPointF at)
 {
     if (!piece)
         return;
-    const QPointF local = piece->mapFromLayer(at);
     const QSizeF size = piece->boundsSize();
-    if (!size.isEmpty())
+    if (!size.isEmpty()) {
+        const QPointF local = piece->mapFromLayer(at);
         piece->setAnchorPointKeepingPosition(QPointF(local.x() / size.width(), local.y() / size.height()));
+    }
     piece->setBorder(BorderWidth, ui::colors::paintHandledBorder);
 }
 
