@@ -11,7 +11,6 @@
 // the screen, what lies under it (dimmed) is not to be read until it goes: those texts are counted
 // apart, and the overlay's own texts are measured. A text of which less than half shows (a column
 // title scrolled mostly out of its strip) is counted apart too: it is read once scrolled in.
-#include "ProgramRuns.h"
 #include "ScreenContrast.h"
 #include "ShownTexts.h"
 #include "platform/OverlayLayer.h"
@@ -28,13 +27,11 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <vector>
 
