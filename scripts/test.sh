@@ -46,8 +46,11 @@ rc=0
 # about the tests: cmake/run-test-shard.sh runs that shard once more and says so. Any other failure
 # stands: no shard is run again.
 # A shard spends about half its time waiting (animations, timers, the stand-in's answers), so half
-# as many again as there are cores run at once: on two cores that is three shards.
-TEST_JOBS=${QMX_TEST_JOBS:-$(( JOBS + (JOBS + 1) / 2 ))}
+# as many again as there are cores run at once. On one or two cores the waits leave more of them
+# idle: there twice as many and one more run (on two cores five shards took 15.5 minutes where three
+# took 20.7).
+if (( JOBS <= 2 )); then default_test_jobs=$(( 2 * JOBS + 1 )); else default_test_jobs=$(( JOBS + (JOBS + 1) / 2 )); fi
+TEST_JOBS=${QMX_TEST_JOBS:-$default_test_jobs}
 (cd "$BUILD" && ctest -j "$TEST_JOBS" --output-on-failure --timeout 300) || rc=$?
 done_at=$(date +%s)
 if (( rc != 0 )) && [ -f "$BUILD/Testing/Temporary/LastTest.log" ]; then
