@@ -129,14 +129,14 @@ public:
     // of the week marked "不再提示" and every first-use coach mark tapped through.
     static const SignedInHome &coversSeen()
     {
-        static SignedInHome home(true);
+        static SignedInHome home;
         return home;
     }
     QString path() const { return m_dir.path(); }
     QString error() const { return m_error; }
 
 private:
-    explicit SignedInHome(bool coversSeen)
+    SignedInHome()
     {
         const ProgramRun first = runProgram({QStringLiteral("--first-frame-exit")}, m_dir.path(), 120000);
         if (first.exitCode != 0 || first.crashed) {
@@ -168,10 +168,10 @@ private:
             placard.prepare(QStringLiteral("REPLACE INTO placard(placardTime, content, title) VALUES(?, ?, ?)"));
             for (const QVariant &v : {QVariant(QStringLiteral("99991231235959")), QVariant(QString()), QVariant(QString())})
                 placard.addBindValue(v);
-            if (coversSeen && !placard.exec())
+            if (!placard.exec())
                 m_error = QStringLiteral("the announcement was not marked: %1").arg(placard.lastError().text());
             // The coach marks' types as the overlay records them once its last mark is tapped.
-            for (int type = 0; coversSeen && type <= kLastCoachMarkType; ++type) {
+            for (int type = 0; type <= kLastCoachMarkType; ++type) {
                 QSqlQuery seen(db);
                 seen.prepare(QStringLiteral("INSERT INTO NewbieGuide(NHType) VALUES(?)"));
                 seen.addBindValue(QString::number(type));

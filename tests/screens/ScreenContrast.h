@@ -6,6 +6,9 @@
 
 namespace screentest {
 
+// The least contrast a text must have against what it is painted on.
+inline constexpr double kLeastContrast = 4.5;
+
 struct ContrastReport {
     int measured = 0;
     int notDrawn = 0;

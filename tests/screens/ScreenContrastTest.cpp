@@ -37,7 +37,7 @@
 
 namespace {
 
-constexpr double kLeastContrast = 4.5;
+using screentest::kLeastContrast;
 
 // ---- the measurement itself, on windows made here ------------------------------------------
 

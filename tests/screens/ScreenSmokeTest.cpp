@@ -118,7 +118,7 @@ TEST_P(ScreenSmoke, OpensSignedInAgainstTheStandinClosesAndEveryTextReads)
     ASSERT_TRUE(contrast.error.isEmpty()) << contrast.error.toStdString();
     std::cout << "[ contrast ] " << contrast.summary.toStdString() << std::endl;
     EXPECT_TRUE(contrast.faults.isEmpty()) << screen.toStdString() << ": " << contrast.faults.size()
-                                           << " text(s) below 4.5:1\n"
+                                           << " text(s) below " << screentest::kLeastContrast << ":1\n"
                                            << contrast.faults.join(QLatin1Char('\n')).toStdString();
 }
 
