@@ -11,6 +11,9 @@ export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 # so a clone in another folder (CI builds a fresh one) hits what an earlier build stored.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_NOHASHDIR=1
+# rcc stamps each resource with its file's time of change, which a fresh clone sets anew: without a
+# fixed stamp the compiled resources never hit the cache.
+export QT_RCC_SOURCE_DATE_OVERRIDE=${QT_RCC_SOURCE_DATE_OVERRIDE:-1}
 
 # The compiler cache's hit and miss counts, to tell how much of this build it saved.
 cache_counts() {

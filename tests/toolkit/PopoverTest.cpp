@@ -72,7 +72,11 @@ TEST_F(PopoverTest, PresentedAgainWhileFadingOutItStays)
     popover->dismissPopoverAnimated(true);
     EXPECT_FALSE(popover->isPopoverVisible());
     EXPECT_EQ(QMXPopover::visiblePopover(), nullptr);
-    qmxtest::wait(int(QMXPopover::FadeSeconds * 1000 / 4));
+    // Shown again part way through the fade (waited for, not timed: on a loaded machine a fixed
+    // wait may outlast the whole fade).
+    ASSERT_TRUE(qmxtest::waitFor([&] {
+        return ui::isAnimating(popover.get()) && ui::alpha(popover.get()) < 1.0;
+    }));
     popover->presentPopoverFromView(anchor);
     qmxtest::wait(int(QMXPopover::FadeSeconds * 1000 * 2));
     EXPECT_TRUE(popover->isPopoverVisible());
