@@ -207,7 +207,7 @@ set(QMX_TEST_SHARDS 3 CACHE STRING "CTest tests (processes) per test program")
 set(QMX_TEST_TIMEOUT 900 CACHE STRING "Seconds one shard of a test program may take")
 
 function(qmx_add_test folder)
-  cmake_parse_arguments(ARG "" "PROGRAM;SHARDS;TIMEOUT" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PROGRAM;SHARDS;TIMEOUT;COST" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp
     ${PROJECT_SOURCE_DIR}/tests/${folder}/*.h
@@ -244,13 +244,15 @@ function(qmx_add_test folder)
   qmx_pch(${target} TEST)
   qmx_autogen_deps(${target} "${sources}")
   qmx_unity(${target} "${sources}")
-  qmx_register_test_shards(${target} "${ARG_SHARDS}" "${ARG_TIMEOUT}")
+  qmx_register_test_shards(${target} "${ARG_SHARDS}" "${ARG_TIMEOUT}" "${ARG_COST}")
 endfunction()
 
 # CTest tests <target>.<i> of <n>: GoogleTest's sharding picks each one's cases (every case starts
 # from a clean state, see tests/support/TestEnvironment.h). cmake/run-test-shard.sh applies the
 # time limit itself, a little before CTest would, and names the failing and unfinished cases.
-function(qmx_register_test_shards target shards timeout)
+# COST (optional) puts the shards of a long-running program ahead of the others when CTest has no
+# times of an earlier run (a fresh clone): started last, one long shard would run on alone.
+function(qmx_register_test_shards target shards timeout cost)
   if(NOT shards)
     set(shards ${QMX_TEST_SHARDS})
   endif()
@@ -264,6 +266,9 @@ function(qmx_register_test_shards target shards timeout)
       COMMAND bash ${PROJECT_SOURCE_DIR}/cmake/run-test-shard.sh ${timeout} $<TARGET_FILE:${target}>)
     set_tests_properties(${target}.${i} PROPERTIES TIMEOUT ${ctest_timeout}
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i};GTEST_COLOR=no")
+    if(cost)
+      set_tests_properties(${target}.${i} PROPERTIES COST ${cost})
+    endif()
   endforeach()
 endfunction()
 

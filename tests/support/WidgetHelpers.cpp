@@ -221,10 +221,13 @@ bool waitFor(const std::function<bool()> &condition, int timeoutMs)
 
 bool waitForAnimations(QObject *root, int timeoutMs)
 {
+    // An animation that loops without end (a turning record, a spinner) never finishes: waiting
+    // for it only ran out the time.
     return waitFor([root] {
         const auto animations = root->findChildren<QAbstractAnimation *>();
-        return std::none_of(animations.begin(), animations.end(),
-                            [](QAbstractAnimation *a) { return a->state() == QAbstractAnimation::Running; });
+        return std::none_of(animations.begin(), animations.end(), [](QAbstractAnimation *a) {
+            return a->state() == QAbstractAnimation::Running && a->loopCount() >= 0;
+        });
     }, timeoutMs);
 }
 

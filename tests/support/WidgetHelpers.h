@@ -60,7 +60,8 @@ double loadFactor();
 // loaded machine the limit grows with loadFactor().
 bool waitFor(const std::function<bool()> &condition, int timeoutMs = 3000);
 // Runs the event loop until no animation (QAbstractAnimation) under `root` runs, or `timeoutMs`
-// passes; answers whether they all ended. The bound only stops a hung test.
+// passes; answers whether they all ended. One that loops without end is not waited for. The bound
+// only stops a hung test.
 bool waitForAnimations(QObject *root, int timeoutMs = 30000);
 // Runs the event loop for `ms` milliseconds.
 void wait(int ms);
