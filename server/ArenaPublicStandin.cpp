@@ -5,6 +5,7 @@
 #include "AccountStore.h"
 #include "ArenaStandin.h"
 #include "SimulatedMarket.h"
+#include "StandinCommon.h"
 #include "StandinMix.h"
 #include "StandinRequest.h"
 #include "StandinServer.h"
@@ -20,16 +21,6 @@ constexpr int WindowsPerSession = 3;
 const QString kBase = QStringLiteral("/qmxklinegame/");
 const QString kStamp = QStringLiteral("yyyyMMddHHmmss");
 const QString kDay = QStringLiteral("yyyyMMdd");
-
-QVariantMap failure(const QString &message)
-{
-    return {{QStringLiteral("success"), false}, {QStringLiteral("msg"), message}};
-}
-
-QString dateOf(const QVariant &bar)
-{
-    return QString::number(bar.toMap().value(QStringLiteral("stockdate")).toLongLong());
-}
 
 // The notices: a title, a text (lines joined by "<br/>" as the server writes them) and the kind.
 struct Notice {
@@ -245,8 +236,8 @@ void ArenaPublicStandin::seedSession(const ArenaSession &session, const QStringL
         record.fdm = fdm;
         const StockListingEntry *entry = m_market->entry(fdm);
         record.jc = entry ? entry->jc : fdm;
-        record.startTime = dateOf(bars.first());
-        record.endTime = dateOf(bars.last());
+        record.startTime = arenaBarDate(bars.first());
+        record.endTime = arenaBarDate(bars.last());
         const QDate day = first.addDays(span * (i + 1) / (matches + 1));
         record.createTime = ChinaTime::at(day, QTime(10 + int(r % 11), int(standinMix(r, 2) % 60), int(r % 60))).toString(kStamp);
         const QString ids[2] = {players.at(a), players.at(b)};
@@ -405,7 +396,7 @@ QVariantMap ArenaPublicStandin::answer(const QString &operation, const StandinRe
 {
     const QString user = r.sessionUserId;
     if (user.isEmpty())
-        return failure(QStringLiteral("请先登录"));
+        return refusalMsg(QStringLiteral("请先登录"));
     seed();
     const ArenaSession current = m_matches->sessions()->current();
     QVariantMap reply{{QStringLiteral("success"), true}};
@@ -454,9 +445,9 @@ QVariantMap ArenaPublicStandin::answer(const QString &operation, const StandinRe
     } else if (operation == QLatin1String("send")) {
         const QString say = r.field(QStringLiteral("say"));
         if (say.trimmed().isEmpty())
-            return failure(QStringLiteral("评论内容不能为空"));
+            return refusalMsg(QStringLiteral("评论内容不能为空"));
         if (say.size() > 280)
-            return failure(QStringLiteral("评论内容过长"));
+            return refusalMsg(QStringLiteral("评论内容过长"));
         Post post;
         post.id = m_nextPost++;
         post.userId = user;
@@ -464,7 +455,7 @@ QVariantMap ArenaPublicStandin::answer(const QString &operation, const StandinRe
         post.createTime = std::max(now().toString(kStamp), m_posts.isEmpty() ? QString() : m_posts.last().createTime);
         m_posts << post;
     } else {
-        return failure(QStringLiteral("未知操作"));
+        return refusalMsg(QStringLiteral("未知操作"));
     }
     return reply;
 }

@@ -3,6 +3,7 @@
 #include "core/ChinaTime.h"
 
 #include "AccountStore.h"
+#include "StandinCommon.h"
 #include "StandinRequest.h"
 #include "StandinPictures.h"
 #include "StandinServer.h"
@@ -23,33 +24,19 @@
 
 namespace {
 
-const QString kTimeFormat = QStringLiteral("yyyyMMddHHmmss");
 const QString kMainBase = QStringLiteral("/qmx/");
 const QString kMyChat = QStringLiteral("chat/mychat");
 const QString kChatOpp = QStringLiteral("chat/chatopp");
 const QString kChatSend = QStringLiteral("chat/chatsend");
 
-QDateTime chinaNow()
-{
-    return ChinaTime::now();
-}
-
 QDateTime parseTime(const QString &time)
 {
-    return ChinaTime::fromText(time, kTimeFormat);
-}
-
-StandinReply refusal(const QString &message = QString())
-{
-    QVariantMap reply{{QStringLiteral("success"), false}};
-    if (!message.isEmpty())
-        reply.insert(QStringLiteral("msg"), message);
-    return StandinReply::json(reply);
+    return ChinaTime::fromText(time);
 }
 
 StandinReply notSignedIn()
 {
-    return refusal(QStringLiteral("请先登录"));
+    return refusalReply(QStringLiteral("请先登录"));
 }
 
 QStringList idList(const QString &joined)
@@ -133,7 +120,7 @@ QString ChatStandin::Topic::activityTime() const
 ChatStandin::ChatStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<VoiceFileStore> files,
                          const QString &filePath, Clock clock)
     : m_accounts(std::move(accounts)), m_files(std::move(files)), m_path(filePath),
-      m_clock(clock ? std::move(clock) : Clock(chinaNow))
+      m_clock(clock ? std::move(clock) : Clock(ChinaTime::now))
 {
     load();
 }
@@ -153,7 +140,7 @@ QString ChatStandin::now(const QString &after) const
         if (last.isValid() && t <= last)
             t = last.addSecs(1);
     }
-    return t.toString(kTimeFormat);
+    return t.toString(ChinaTime::stampFormat());
 }
 
 ChatStandin::Topic *ChatStandin::find(const QString &topicId)
@@ -503,13 +490,13 @@ void ChatStandin::seedDemoChats()
         t.topicId = QString::number(++m_lastTopicId);
         t.members = members;
         t.group = group;
-        t.createTime = start.addSecs(-60 * qint64(madeMinutesAgo)).toString(kTimeFormat);
+        t.createTime = start.addSecs(-60 * qint64(madeMinutesAgo)).toString(ChinaTime::stampFormat());
         int extraAt = 0;
         for (qsizetype i = 0; i < lines.size(); ++i) {
             Message m;
             m.recordId = ++m_lastRecordId;
             m.topicId = t.topicId;
-            m.time = start.addSecs(-60 * qint64(lines.at(i).minutesAgo)).toString(kTimeFormat);
+            m.time = start.addSecs(-60 * qint64(lines.at(i).minutesAgo)).toString(ChinaTime::stampFormat());
             m.userId = members.value(lines.at(i).writer);
             // An empty seed line takes the next of the prepared tagged texts.
             m.content = *lines.at(i).content ? QString::fromUtf8(lines.at(i).content) : extra.value(extraAt++);
@@ -558,7 +545,7 @@ void ChatStandin::seedDemoChats()
                                      {QStringLiteral("newsId"), 56001}}),
         shared("[qmx_msgstock]=", {{QStringLiteral("title"), QStringLiteral("浦发银行放量上涨3.2%")},
                                    {QStringLiteral("fullcode"), QStringLiteral("sh600000")},
-                                   {QStringLiteral("msgTime"), start.addSecs(-60 * 130).toString(kTimeFormat)}}),
+                                   {QStringLiteral("msgTime"), start.addSecs(-60 * 130).toString(ChinaTime::stampFormat())}}),
         shared("[qmx_news]=", {{QStringLiteral("title"), QStringLiteral("央行：保持流动性合理充裕")},
                                {QStringLiteral("articleId"), QStringLiteral("70318")}}),
         picture + PictureTall,
@@ -651,7 +638,7 @@ StandinReply createdReply(const ChatStandin &chats, const QString &topicId, cons
 {
     const std::optional<ChatStandin::Topic> topic = chats.topic(topicId);
     if (!topic)
-        return refusal();
+        return refusalReply();
     QVariantMap reply{{QStringLiteral("success"), true},
                       {QStringLiteral("ChatMytopic"), chats.createdTopicObject(*topic, viewer)}};
     reply.insert(extra);
@@ -745,7 +732,7 @@ void installChatStandin(StandinServer &server, std::shared_ptr<ChatStandin> chat
         const QString topicId = field(r, "chatTopicId");
         const std::optional<ChatStandin::Topic> topic = c.topic(topicId);
         if (!topic || !topic->members.contains(me))
-            return refusal();
+            return refusalReply();
         const QVariantList list = messageList(c, c.messagesAfter(topicId, field(r, "dateTime")), r.port);
         c.markRead(me, topicId);
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("chatList"), list}});
@@ -754,14 +741,14 @@ void installChatStandin(StandinServer &server, std::shared_ptr<ChatStandin> chat
     server.addRoute(kMainBase, kMyChat, QStringLiteral("add"), guarded([field](ChatStandin &c, const StandinRequest &r, const QString &me) {
         const QStringList ids = idList(field(r, "userIds"));
         if (ids.isEmpty() || (ids.size() == 1 && ids.first() == me))
-            return refusal();
+            return refusalReply();
         return createdReply(c, topicFor(c, me, ids), me);
     }));
 
     server.addRoute(kMainBase, kMyChat, QStringLiteral("getmorename"), guarded([field](ChatStandin &c, const StandinRequest &r, const QString &) {
         const std::optional<ChatStandin::Topic> topic = c.topic(field(r, "chatTopicId"));
         if (!topic)
-            return refusal();
+            return refusalReply();
         QVariantList users;
         for (const QString &id : topic->members)
             users << c.userObject(id);
@@ -772,7 +759,7 @@ void installChatStandin(StandinServer &server, std::shared_ptr<ChatStandin> chat
     server.addRoute(kMainBase, kMyChat, QStringLiteral("addWithChat"), guarded([field](ChatStandin &c, const StandinRequest &r, const QString &me) {
         const QStringList ids = idList(field(r, "userIds"));
         if (ids.isEmpty() || (ids.size() == 1 && ids.first() == me))
-            return refusal();
+            return refusalReply();
         const QString topicId = topicFor(c, me, ids);
         addContentList(c, c.files().get(), r, topicId, me);
         return createdReply(c, topicId, me);
@@ -782,7 +769,7 @@ void installChatStandin(StandinServer &server, std::shared_ptr<ChatStandin> chat
         const QString topicId = field(r, "chatTopicId");
         const std::optional<ChatStandin::Topic> topic = c.topic(topicId);
         if (!topic || !topic->members.contains(me))
-            return refusal();
+            return refusalReply();
         addContentList(c, c.files().get(), r, topicId, me);
         return createdReply(c, topicId, me);
     }));
@@ -793,7 +780,7 @@ void installChatStandin(StandinServer &server, std::shared_ptr<ChatStandin> chat
         QStringList ids = idList(field(r, "userIds"));
         ids.removeAll(me);
         if (!topic || !topic->members.contains(me) || ids.isEmpty())
-            return refusal();
+            return refusalReply();
         if (topic->group) {
             c.addMembers(topicId, ids);
             return createdReply(c, topicId, me, {{QStringLiteral("type"), QStringLiteral("add")}});
@@ -805,7 +792,7 @@ void installChatStandin(StandinServer &server, std::shared_ptr<ChatStandin> chat
 
     server.addRoute(kMainBase, kChatOpp, QStringLiteral("delete"), guarded([field](ChatStandin &c, const StandinRequest &r, const QString &me) {
         if (!c.leave(field(r, "chatTopicId"), me))
-            return refusal();
+            return refusalReply();
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}});
     }));
 
@@ -813,12 +800,12 @@ void installChatStandin(StandinServer &server, std::shared_ptr<ChatStandin> chat
         const QString topicId = field(r, "chatTopicId");
         const std::optional<ChatStandin::Topic> topic = c.topic(topicId);
         if (!topic || !topic->members.contains(me))
-            return refusal();
+            return refusalReply();
         QString content;
         if (field(r, "isFile") == QLatin1String("1")) {
             const QString type = field(r, "type");
             if (type != QLatin1String("img") && type != QLatin1String("voice"))
-                return refusal(QStringLiteral("unknown type"));
+                return refusalReply(QStringLiteral("unknown type"));
             // A chat file is kept under the very name it was sent as ("<name>.bm"): the sender's
             // row names it so, and fetches it back by that name.
             QString kept;
@@ -830,16 +817,16 @@ void installChatStandin(StandinServer &server, std::shared_ptr<ChatStandin> chat
                 }
             }
             if (kept.isEmpty())
-                return refusal(QStringLiteral("no file"));
+                return refusalReply(QStringLiteral("no file"));
             content = (type == QLatin1String("voice") ? QStringLiteral("[qmx_voice]=") : QStringLiteral("[qmx_img]=")) + kept;
         } else {
             // Blanks are a text; nothing at all is not.
             content = field(r, "content");
             if (content.isEmpty())
-                return refusal();
+                return refusalReply();
         }
         if (!c.addMessage(topicId, me, content))
-            return refusal();
+            return refusalReply();
         const QVariantList list = messageList(c, c.messagesAfter(topicId, field(r, "dateTime")), r.port);
         c.markRead(me, topicId);
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("chatList"), list}});

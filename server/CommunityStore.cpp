@@ -29,12 +29,11 @@ static void initCommunityFixtures() { Q_INIT_RESOURCE(fixtures); }
 
 namespace {
 
-const QString kTimeFormat = QStringLiteral("yyyyMMddHHmmss");
 const QString kSquareBase = QStringLiteral("/qmx/");
 // The square server's own paths (the follow feed, the user counts).
 const QString kSquareServerBase = QStringLiteral("/qmxsquare/");
 
-QString timeText(const QDateTime &t) { return t.toString(kTimeFormat); }
+QString timeText(const QDateTime &t) { return t.toString(ChinaTime::stampFormat()); }
 
 struct Poster {
     const char *userId;
@@ -191,7 +190,7 @@ QImage drawPicture(int seed, QSize size)
 
 // To the whole second, as the stored times are: a like within the second of the last one then
 // compares equal to it and goes a second later.
-QDateTime chinaNow()
+QDateTime wholeSecondNow()
 {
     const QDateTime now = ChinaTime::now();
     return now.addMSecs(-now.time().msec());
@@ -206,7 +205,7 @@ int pageSize(const QString &num)
 
 QString shifted(const QString &time, qint64 days)
 {
-    const QDateTime t = ChinaTime::fromText(time, kTimeFormat);
+    const QDateTime t = ChinaTime::fromText(time);
     return t.isValid() ? timeText(t.addDays(days)) : time;
 }
 
@@ -215,7 +214,7 @@ QString shifted(const QString &time, qint64 days)
 CommunityStore::CommunityStore(std::shared_ptr<AccountStore> accounts, QList<StockListingEntry> listing, QString path,
                                QDateTime now)
     : m_accounts(std::move(accounts)), m_listing(std::move(listing)), m_path(std::move(path)),
-      m_now(now.isValid() ? now : chinaNow())
+      m_now(now.isValid() ? now : wholeSecondNow())
 {
     // Whole seconds: the times are texts to the second.
     m_now = QDateTime(m_now.date(), QTime(m_now.time().hour(), m_now.time().minute(), m_now.time().second()),
@@ -401,7 +400,7 @@ void CommunityStore::seed(VoiceFileStore *files)
         // The first demo account's favourites: 26 posts, each a while after it was written.
         for (int k = 0; k < 26; ++k) {
             const Post &post = m_posts.at(k * 3 + 1);
-            const QDateTime created = ChinaTime::fromText(post.createTime, kTimeFormat);
+            const QDateTime created = ChinaTime::fromText(post.createTime);
             m_favorites << Favorite{700 + k, QStringLiteral("10001"), post.squareId, timeText(created.addSecs(1200))};
         }
         const QList<QPair<const char *, const char *>> follows = {
@@ -681,9 +680,9 @@ std::optional<bool> CommunityStore::toggleGood(const QString &viewer, qint64 squ
         const QString key = QStringLiteral("%1:%2").arg(squareId).arg(viewer);
         if (liked) {
             // Likes are paged by their time: each one later than the post's last, even within a second.
-            QDateTime at = chinaNow();
+            QDateTime at = wholeSecondNow();
             for (const QString &liker : std::as_const(p.likers)) {
-                const QDateTime earlier = ChinaTime::fromText(likeTime(p, liker), kTimeFormat);
+                const QDateTime earlier = ChinaTime::fromText(likeTime(p, liker));
                 if (earlier.isValid() && at <= earlier)
                     at = earlier.addSecs(1);
             }
@@ -709,11 +708,11 @@ bool CommunityStore::addFavorite(const QString &userId, qint64 squareId)
     qint64 last = 0;
     for (const Favorite &f : m_favorites)
         last = std::max(last, f.favorId);
-    QString when = timeText(chinaNow());
+    QString when = timeText(wholeSecondNow());
     // Distinct times within the user's list, so its cursor never skips one.
     const QList<Favorite> mine = favorites(userId);
     if (!mine.isEmpty() && mine.first().favorTime >= when)
-        when = timeText(ChinaTime::fromText(mine.first().favorTime, kTimeFormat).addSecs(1));
+        when = timeText(ChinaTime::fromText(mine.first().favorTime).addSecs(1));
     m_favorites << Favorite{last + 1, userId, squareId, when};
     save();
     return true;
@@ -821,7 +820,7 @@ QString CommunityStore::likeTime(const Post &post, const QString &userId) const
     if (!live.isEmpty())
         return live;
     // Seeded likes came a few minutes apart, in the order of the likers.
-    const QDateTime created = ChinaTime::fromText(post.createTime, kTimeFormat);
+    const QDateTime created = ChinaTime::fromText(post.createTime);
     return timeText(created.addSecs(600 + 240 * qint64(post.likers.indexOf(userId))));
 }
 
@@ -927,7 +926,7 @@ QList<CommunityStore::Activity> CommunityStore::activitiesOf(const QStringList &
     // second back.
     for (qsizetype i = 1; i < out.size(); ++i)
         if (out.at(i).time >= out.at(i - 1).time)
-            out[i].time = timeText(ChinaTime::fromText(out.at(i - 1).time, kTimeFormat).addSecs(-1));
+            out[i].time = timeText(ChinaTime::fromText(out.at(i - 1).time).addSecs(-1));
     return out;
 }
 
@@ -991,7 +990,7 @@ QVariantList CommunityStore::homeList(const QString &viewer, const QString &crea
 int CommunityStore::followedActivityCount(const QString &viewer, const QString &since) const
 {
     static const QRegularExpression timeText14(QStringLiteral("^[0-9]{14}$"));
-    const QString from = timeText14.match(since).hasMatch() ? since : timeText(chinaNow().addDays(-1));
+    const QString from = timeText14.match(since).hasMatch() ? since : timeText(wholeSecondNow().addDays(-1));
     int n = 0;
     for (const Activity &a : activitiesOf(followedBy(viewer))) {
         if (a.time <= from || n >= 99)
@@ -1038,7 +1037,7 @@ int CommunityStore::unreadNotices(const QString &userId) const
 
 void CommunityStore::markNoticesRead(const QString &userId)
 {
-    m_noticesRead.insert(userId, timeText(chinaNow()));
+    m_noticesRead.insert(userId, timeText(wholeSecondNow()));
     save();
 }
 
@@ -1181,10 +1180,10 @@ std::optional<QVariantMap> CommunityStore::addFollow(const QString &viewer, qint
             last = std::max(last, f.createTime);
         }
         follow.floor = floor + 1;
-        QString when = timeText(chinaNow());
+        QString when = timeText(wholeSecondNow());
         // Distinct and rising within the thread, so that its pages never skip a floor.
         if (!last.isEmpty() && last >= when)
-            when = timeText(ChinaTime::fromText(last, kTimeFormat).addSecs(1));
+            when = timeText(ChinaTime::fromText(last).addSecs(1));
         follow.createTime = when;
         p.follows << follow;
         p.updateTime = std::max(p.updateTime, when);
@@ -1240,13 +1239,13 @@ std::optional<QVariantMap> CommunityStore::addComment(const QString &viewer, qin
             comment.say = voiceName.isEmpty() ? say : QString();
             comment.voiceSeconds = voiceName.isEmpty() ? 0 : std::max(1, seconds);
             comment.voiceName = voiceName;
-            QString when = timeText(chinaNow());
+            QString when = timeText(wholeSecondNow());
             QString last;
             for (const Comment &c : std::as_const(f.comments))
                 last = std::max(last, c.createTime);
             // Distinct and rising under the follow, so that its pages never skip a comment.
             if (!last.isEmpty() && last >= when)
-                when = timeText(ChinaTime::fromText(last, kTimeFormat).addSecs(1));
+                when = timeText(ChinaTime::fromText(last).addSecs(1));
             comment.createTime = when;
             f.comments << comment;
             p.updateTime = std::max(p.updateTime, when);
@@ -1696,7 +1695,7 @@ void sortDistinct(QList<QPair<QString, QVariantMap>> &items)
     std::stable_sort(items.begin(), items.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
     for (qsizetype i = 1; i < items.size(); ++i)
         if (items.at(i).first >= items.at(i - 1).first)
-            items[i].first = timeText(ChinaTime::fromText(items.at(i - 1).first, kTimeFormat).addSecs(-1));
+            items[i].first = timeText(ChinaTime::fromText(items.at(i - 1).first).addSecs(-1));
 }
 
 QVariantList timePage(QList<QPair<QString, QVariantMap>> items, const QString &startTime, bool newer)
@@ -1775,7 +1774,7 @@ void CommunityStore::addReaders(VoiceFileStore *files, bool fresh)
             last = std::max(last, f.createTime);
             floor = std::max(floor, f.floor);
         }
-        const QDateTime after = ChinaTime::fromText(last, kTimeFormat).addSecs(240);
+        const QDateTime after = ChinaTime::fromText(last).addSecs(240);
         if (n % 2 == 0) {
             Follow mine;
             mine.id = ++m_nextId;
@@ -1833,9 +1832,9 @@ CommunityStore::FollowChange CommunityStore::follow(const QString &viewer, const
         atId = std::max(atId, r.atId);
         last = std::max(last, r.createTime);
     }
-    QString when = timeText(chinaNow());
+    QString when = timeText(wholeSecondNow());
     if (!last.isEmpty() && last >= when)
-        when = timeText(ChinaTime::fromText(last, kTimeFormat).addSecs(1));
+        when = timeText(ChinaTime::fromText(last).addSecs(1));
     m_relations << Relation{atId + 1, viewer, target, when};
     save();
     return {true, fanCount(target), QString()};
@@ -2048,10 +2047,10 @@ QVariantMap CommunityStore::addPost(const QString &viewer, const QString &type, 
     post.pictures = pictures;
     post.share = share;
     // Newer than everything on the board, so that it tops every list it belongs to.
-    QString when = timeText(chinaNow());
+    QString when = timeText(wholeSecondNow());
     for (const Post &p : m_posts)
         if (p.updateTime >= when || p.createTime >= when)
-            when = timeText(ChinaTime::fromText(std::max(p.updateTime, p.createTime), kTimeFormat).addSecs(1));
+            when = timeText(ChinaTime::fromText(std::max(p.updateTime, p.createTime)).addSecs(1));
     post.createTime = when;
     post.updateTime = when;
     m_posts << post;

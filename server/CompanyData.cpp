@@ -2,6 +2,7 @@
 
 #include "core/ChinaTime.h"
 
+#include "StandinCommon.h"
 #include "StandinRequest.h"
 #include "StandinServer.h"
 
@@ -53,11 +54,6 @@ QDate weekdayOnOrBefore(QDate d)
 bool plainCode(const QString &code)
 {
     return !code.contains(QLatin1Char('/')) && !code.contains(QLatin1String("..")) && !code.contains(QLatin1Char('\\'));
-}
-
-QVariantMap refusal(const QString &msg)
-{
-    return {{QStringLiteral("success"), false}, {QStringLiteral("msg"), msg}};
 }
 
 const QStringList kMedia{QStringLiteral("证券时报"), QStringLiteral("上海证券报"), QStringLiteral("中国证券报"),
@@ -440,7 +436,7 @@ QVariantMap CompanyData::answer(const QString &method, const QMap<QString, QStri
 {
     const QString code = fields.value(QStringLiteral("fullcode"));
     if (!plainCode(code))
-        return refusal(QStringLiteral("bad code"));
+        return refusalMsg(QStringLiteral("bad code"));
     QVariantMap a{{QStringLiteral("success"), true}};
     const int type = method == QLatin1String("getStockNews")      ? 0
                    : method == QLatin1String("getStockPlacard") ? 1
@@ -450,7 +446,7 @@ QVariantMap CompanyData::answer(const QString &method, const QMap<QString, QStri
         bool ok = false;
         const int page = fields.value(QStringLiteral("page")).trimmed().toInt(&ok);
         if (!ok)
-            return refusal(QStringLiteral("bad page"));
+            return refusalMsg(QStringLiteral("bad page"));
         const QVariantList all = articles(code, type, articleBase);
         const qsizetype first = qsizetype(page - 1) * kPageSize;
         a[QStringLiteral("list")] = page < 1 || first >= all.size() ? QVariantList() : all.mid(first, kPageSize);
@@ -467,10 +463,10 @@ QVariantMap CompanyData::answer(const QString &method, const QMap<QString, QStri
     } else if (method == QLatin1String("getStockMember")) {
         const QString kind = fields.value(QStringLiteral("type"));
         if (kind != QLatin1String("director") && kind != QLatin1String("executive"))
-            return refusal(QStringLiteral("bad type"));
+            return refusalMsg(QStringLiteral("bad type"));
         a[QStringLiteral("list")] = members(code, kind == QLatin1String("executive"));
     } else {
-        return refusal(QStringLiteral("unknown operation"));
+        return refusalMsg(QStringLiteral("unknown operation"));
     }
     return a;
 }
@@ -481,7 +477,7 @@ std::shared_ptr<CompanyData> installCompanyData(StandinServer &server, std::shar
     for (const QString &method : CompanyData::methods()) {
         server.addRoute(kBase, method, [data, method](const StandinRequest &request) {
             if (request.servlet != kServlet)
-                return StandinReply::json(refusal(QStringLiteral("unknown operation")));
+                return StandinReply::json(refusalMsg(QStringLiteral("unknown operation")));
             const QString base = QStringLiteral("http://127.0.0.1:%1%2%3.do").arg(request.port).arg(kBase, kArticleServlet);
             StandinReply reply = StandinReply::json(data->answer(method, request.fields(), base));
             reply.delayMs = data->delayMs();

@@ -1,5 +1,6 @@
 #include "ComponentCatalogue.h"
 
+#include "StandinCommon.h"
 #include "StandinPictures.h"
 #include "StandinServer.h"
 
@@ -28,11 +29,6 @@ quint32 stableHash(const QString &text)
         h *= 16777619u;
     }
     return h;
-}
-
-QVariantMap failure(const QString &message)
-{
-    return QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("msg"), message}};
 }
 
 // The logo's colour and glyph by the component's place in the catalogue.
@@ -425,12 +421,12 @@ void installComponentCatalogue(StandinServer &server)
     };
     server.addRoute(kBase, QStringLiteral("viewMy"), [signedIn, listReply](const StandinRequest &r) {
         if (!signedIn(r))
-            return StandinReply::json(failure(QStringLiteral("请先登录")));
+            return StandinReply::json(refusalMsg(QStringLiteral("请先登录")));
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("cList"), listReply(r)}});
     });
     server.addRoute(kBase, QStringLiteral("viewMarket"), [signedIn, accounts, baseOf](const StandinRequest &r) {
         if (!signedIn(r))
-            return StandinReply::json(failure(QStringLiteral("请先登录")));
+            return StandinReply::json(refusalMsg(QStringLiteral("请先登录")));
         const QList<ComponentAccounts::Entry> &mine = accounts->listOf(r.sessionUserId);
         QVariantList cList;
         for (const ComponentCatalogue::Component &c : ComponentCatalogue::catalogue()) {
@@ -441,10 +437,10 @@ void installComponentCatalogue(StandinServer &server)
     });
     server.addRoute(kBase, QStringLiteral("viewDetail"), [signedIn, accounts, baseOf](const StandinRequest &r) {
         if (!signedIn(r))
-            return StandinReply::json(failure(QStringLiteral("请先登录")));
+            return StandinReply::json(refusalMsg(QStringLiteral("请先登录")));
         const int index = catalogueIndex(r.field(QStringLiteral("componentId")).toInt());
         if (index < 0)
-            return StandinReply::json(failure(QStringLiteral("该组件不存在")));
+            return StandinReply::json(refusalMsg(QStringLiteral("该组件不存在")));
         const ComponentCatalogue::Component &c = ComponentCatalogue::catalogue().at(index);
         const QList<ComponentAccounts::Entry> &mine = accounts->listOf(r.sessionUserId);
         const auto it = std::find_if(mine.begin(), mine.end(), [&](const auto &e) { return e.componentId == c.componentId; });
@@ -470,7 +466,7 @@ void installComponentCatalogue(StandinServer &server)
     });
     server.addRoute(kBase, QStringLiteral("addMyComponents"), [signedIn, accounts](const StandinRequest &r) {
         if (!signedIn(r))
-            return StandinReply::json(failure(QStringLiteral("请先登录")));
+            return StandinReply::json(refusalMsg(QStringLiteral("请先登录")));
         const int componentId = r.field(QStringLiteral("componentId")).toInt();
         if (catalogueIndex(componentId) < 0)
             return StandinReply::json(answer(false, QStringLiteral("该组件不存在")));
@@ -492,7 +488,7 @@ void installComponentCatalogue(StandinServer &server)
     });
     server.addRoute(kBase, QStringLiteral("deleteMyComponents"), [signedIn, accounts](const StandinRequest &r) {
         if (!signedIn(r))
-            return StandinReply::json(failure(QStringLiteral("请先登录")));
+            return StandinReply::json(refusalMsg(QStringLiteral("请先登录")));
         const qint64 id = r.field(QStringLiteral("mycomponentsId")).toLongLong();
         QList<ComponentAccounts::Entry> &mine = accounts->listOf(r.sessionUserId);
         const auto it = std::find_if(mine.begin(), mine.end(), [&](const auto &e) { return e.mycomponentsId == id; });
@@ -505,7 +501,7 @@ void installComponentCatalogue(StandinServer &server)
     });
     server.addRoute(kBase, QStringLiteral("sortMyComponents"), [signedIn, accounts](const StandinRequest &r) {
         if (!signedIn(r))
-            return StandinReply::json(failure(QStringLiteral("请先登录")));
+            return StandinReply::json(refusalMsg(QStringLiteral("请先登录")));
         // "id;sortNum,id;sortNum,...": all of it is checked before anything changes.
         QHash<qint64, int> sorts;
         for (const QString &entry : r.field(QStringLiteral("sorts")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -528,7 +524,7 @@ void installComponentCatalogue(StandinServer &server)
     });
     server.addRoute(kBase, QStringLiteral("getDesignImage"), [baseOf](const StandinRequest &r) {
         if (r.servlet != QLatin1String("components"))
-            return StandinReply::json(failure(QStringLiteral("unknown operation")));
+            return StandinReply::json(refusalMsg(QStringLiteral("unknown operation")));
         QVariantList list;
         for (int k = 0; k < kDesignPictureCount; ++k)
             list.append(baseOf(r) + kDesignServlet + QStringLiteral(".do?page=%1").arg(k));
@@ -539,7 +535,7 @@ void installComponentCatalogue(StandinServer &server)
         bool ok = false;
         const int page = r.field(QStringLiteral("page")).toInt(&ok);
         if (index < 0 || !ok || page < 0 || page > 4)
-            return StandinReply::json(failure(QStringLiteral("no such picture")), 404);
+            return StandinReply::json(refusalMsg(QStringLiteral("no such picture")), 404);
         return StandinReply::raw(drawScreenshot(index, page, 240, 360, ComponentCatalogue::catalogue().at(index).componentName),
                                  "image/png");
     });
@@ -547,7 +543,7 @@ void installComponentCatalogue(StandinServer &server)
         bool ok = false;
         const int page = r.field(QStringLiteral("page")).toInt(&ok);
         if (!ok || page < 0 || page >= kDesignPictureCount)
-            return StandinReply::json(failure(QStringLiteral("no such picture")), 404);
+            return StandinReply::json(refusalMsg(QStringLiteral("no such picture")), 404);
         static const QString captions[] = {QStringLiteral("组件市场"), QStringLiteral("我的组件"), QStringLiteral("组件详情"),
                                            QStringLiteral("随心排序")};
         return StandinReply::raw(drawScreenshot(page * 2, page, 320, 480, captions[page]), "image/png");
@@ -561,7 +557,7 @@ void installComponentCatalogue(StandinServer &server)
         const int id = r.field(QStringLiteral("id")).toInt(&ok);
         const std::optional<QByteArray> png = ok ? ComponentCatalogue::logo(id) : std::nullopt;
         if (!png)
-            return StandinReply::json(failure(QStringLiteral("no such logo")), 404);
+            return StandinReply::json(refusalMsg(QStringLiteral("no such logo")), 404);
         return StandinReply::raw(*png, "image/png");
     });
 }

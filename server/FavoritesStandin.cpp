@@ -4,6 +4,7 @@
 
 #include "AccountStore.h"
 #include "CommunityStore.h"
+#include "StandinCommon.h"
 #include "StandinServer.h"
 
 #include <QBuffer>
@@ -23,11 +24,6 @@ const QString kCommunityFtype = QStringLiteral("2");
 const QString kServlet = QStringLiteral("favorites");
 const QString kLogoServlet = QStringLiteral("favorites/logo");
 constexpr int kPageSize = 10;
-
-QVariantMap failure(const QString &message)
-{
-    return QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("message"), message}};
-}
 
 QString typeName(const QString &ftype)
 {
@@ -203,7 +199,7 @@ std::shared_ptr<FavoritesStandin> installFavoritesStandin(StandinServer &server,
     auto ok = [](const StandinRequest &r) { return r.servlet == kServlet && !r.sessionUserId.isEmpty(); };
     server.addRoute(kBase, QStringLiteral("getMyFavorites"), [store, ok, base](const StandinRequest &r) {
         if (!ok(r))
-            return StandinReply::json(failure(QStringLiteral("请先登录")));
+            return StandinReply::json(refusalMessage(QStringLiteral("请先登录")));
         QVariantList list;
         for (const QString &ftype : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}) {
             QString newestTime;
@@ -231,7 +227,7 @@ std::shared_ptr<FavoritesStandin> installFavoritesStandin(StandinServer &server,
     });
     server.addRoute(kBase, QStringLiteral("getMyFavoritesRecordList"), [store, ok](const StandinRequest &r) {
         if (!ok(r))
-            return StandinReply::json(failure(QStringLiteral("请先登录")));
+            return StandinReply::json(refusalMessage(QStringLiteral("请先登录")));
         const QString ftype = r.field(QStringLiteral("ftype"));
         const qint64 cursorId = r.field(QStringLiteral("recordId")).toLongLong();
         QString cursorTime = r.field(QStringLiteral("time"));
@@ -253,7 +249,7 @@ std::shared_ptr<FavoritesStandin> installFavoritesStandin(StandinServer &server,
     });
     server.addRoute(kBase, QStringLiteral("isFavor"), [store, ok](const StandinRequest &r) {
         if (!ok(r))
-            return StandinReply::json(failure(QStringLiteral("请先登录")));
+            return StandinReply::json(refusalMessage(QStringLiteral("请先登录")));
         const QString fkey = r.field(QStringLiteral("fkey"));
         const QList<FavoritesStandin::Record> &records = store->recordsOf(r.sessionUserId);
         const auto it = std::find_if(records.begin(), records.end(), [&](const auto &x) { return x.fkey == fkey; });
@@ -263,21 +259,21 @@ std::shared_ptr<FavoritesStandin> installFavoritesStandin(StandinServer &server,
     });
     server.addRoute(kBase, QStringLiteral("addMyFavoritesRecord"), [store, ok](const StandinRequest &r) {
         if (!ok(r))
-            return StandinReply::json(failure(QStringLiteral("请先登录")));
+            return StandinReply::json(refusalMessage(QStringLiteral("请先登录")));
         const QString ftype = r.field(QStringLiteral("ftype"));
         const QString fkey = r.field(QStringLiteral("fkey"));
         if ((ftype != QLatin1String("1") && ftype != QLatin1String("2") && ftype != QLatin1String("3")) || fkey.isEmpty())
-            return StandinReply::json(failure(QStringLiteral("收藏数据有误")));
+            return StandinReply::json(refusalMessage(QStringLiteral("收藏数据有误")));
         if (ftype == kCommunityFtype) {
             CommunityStore *board = store->community();
             const std::optional<qint64> squareId = squareIdOf(r);
             if (!board || !squareId || !board->post(*squareId))
-                return StandinReply::json(failure(QStringLiteral("贴子不存在")));
+                return StandinReply::json(refusalMessage(QStringLiteral("贴子不存在")));
             // Twice is one favourite: the second add answers the first one's id.
             board->addFavorite(r.sessionUserId, *squareId);
             const std::optional<qint64> favorId = board->favoriteIdOf(r.sessionUserId, *squareId);
             if (!favorId)
-                return StandinReply::json(failure(QStringLiteral("收藏失败")));
+                return StandinReply::json(refusalMessage(QStringLiteral("收藏失败")));
             return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("recordId"), QString::number(*favorId)}});
         }
         QList<FavoritesStandin::Record> &records = store->recordsOf(r.sessionUserId);
@@ -296,7 +292,7 @@ std::shared_ptr<FavoritesStandin> installFavoritesStandin(StandinServer &server,
     });
     server.addRoute(kBase, QStringLiteral("deleteRecords"), [store, ok](const StandinRequest &r) {
         if (!ok(r))
-            return StandinReply::json(failure(QStringLiteral("请先登录")));
+            return StandinReply::json(refusalMessage(QStringLiteral("请先登录")));
         const QString ftype = r.field(QStringLiteral("ftype"));
         const QStringList ids = r.field(QStringLiteral("recordIds")).split(QLatin1Char(','), Qt::SkipEmptyParts);
         if (ftype == kCommunityFtype) {
@@ -308,21 +304,21 @@ std::shared_ptr<FavoritesStandin> installFavoritesStandin(StandinServer &server,
                 if (board && favorId && board->removeFavoriteById(r.sessionUserId, *favorId))
                     removed = true;
             }
-            return StandinReply::json(removed ? QVariantMap{{QStringLiteral("success"), true}} : failure(QStringLiteral("该记录已不存在")));
+            return StandinReply::json(removed ? QVariantMap{{QStringLiteral("success"), true}} : refusalMessage(QStringLiteral("该记录已不存在")));
         }
         // Only the user's own records: the store is per account, so another user's ids match nothing.
         QList<FavoritesStandin::Record> &records = store->recordsOf(r.sessionUserId);
         const qsizetype before = records.size();
         records.removeIf([&](const auto &x) { return x.ftype == ftype && ids.contains(QString::number(x.recordId)); });
         if (records.size() == before)
-            return StandinReply::json(failure(QStringLiteral("该记录已不存在")));
+            return StandinReply::json(refusalMessage(QStringLiteral("该记录已不存在")));
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}});
     });
     server.addRoute(kBase, kLogoServlet, [](const StandinRequest &r) {
         bool okNum = false;
         const int ftype = r.field(QStringLiteral("ftype")).toInt(&okNum);
         if (!okNum || ftype < 1 || ftype > 3)
-            return StandinReply::json(failure(QStringLiteral("no such logo")), 404);
+            return StandinReply::json(refusalMessage(QStringLiteral("no such logo")), 404);
         return StandinReply::raw(drawTypeLogo(ftype), "image/png");
     });
     return store;

@@ -1,8 +1,11 @@
 #include "GrapevineStandin.h"
 
+#include "core/ChinaTime.h"
+
 #include "AccountStore.h"
 #include "FriendIndexRoutes.h"
 #include "SimulatedMarket.h"
+#include "StandinCommon.h"
 #include "StandinMix.h"
 #include "StandinPictures.h"
 #include "StandinRequest.h"
@@ -13,8 +16,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString kTimeFormat = QStringLiteral("yyyyMMddHHmmss");
 
 // Market posters who are no account of the store.
 struct Poster {
@@ -44,11 +45,6 @@ const char *const kFriendTexts[] = {
     "刚听说%1有大单在买，别外传哈[嘘]",
     "%1好像有新的合作方，周末再细聊。",
 };
-
-QVariantMap failure(const QString &msg)
-{
-    return {{QStringLiteral("success"), false}, {QStringLiteral("msg"), msg}};
-}
 
 // The believable share of a rumour's votes, in thousandths (0 without votes).
 quint64 believableShare(const GrapevineStandin::Rumour &r)
@@ -172,7 +168,7 @@ QVariantMap GrapevineStandin::element(const Rumour &r, const QString &asker, qui
             {QStringLiteral("headurl"), headurl},
             {QStringLiteral("content"), r.content},
             {QStringLiteral("stock"), r.stock},
-            {QStringLiteral("time"), r.time.toString(kTimeFormat)},
+            {QStringLiteral("time"), r.time.toString(ChinaTime::stampFormat())},
             {QStringLiteral("isNamed"), r.isNamed ? 1 : 0},
             {QStringLiteral("isTrue"), r.votes.value(asker, 2)},
             {QStringLiteral("trueNum"), r.trueNum},
@@ -257,7 +253,7 @@ QVariantMap GrapevineStandin::answer(const QString &operation, const StandinRequ
                 });
         } else if (type >= 1 && type <= 4) {
             if (user.isEmpty())
-                return failure(QStringLiteral("请先登录"));
+                return refusalMsg(QStringLiteral("请先登录"));
             for (auto it = m_rumours.crbegin(); it != m_rumours.crend(); ++it) {
                 const Rumour &r = *it;
                 const bool sent = r.userId == user;
@@ -268,7 +264,7 @@ QVariantMap GrapevineStandin::answer(const QString &operation, const StandinRequ
                     chosen.append(&r);
             }
         } else {
-            return failure(QStringLiteral("类型错误"));
+            return refusalMsg(QStringLiteral("类型错误"));
         }
         return page(chosen, pageNo, user, request.port, type >= 5);
     }
@@ -282,7 +278,7 @@ QVariantMap GrapevineStandin::answer(const QString &operation, const StandinRequ
         return page(chosen, pageNo, user, request.port, true);
     }
     if (user.isEmpty())
-        return failure(QStringLiteral("请先登录"));
+        return refusalMsg(QStringLiteral("请先登录"));
     if (operation == QLatin1String("addGrapeVine") || operation == QLatin1String("addGrapeVineByfrd"))
         return compose(operation, request, user);
     if (operation == QLatin1String("deleteCommentByCId")) {
@@ -292,16 +288,16 @@ QVariantMap GrapevineStandin::answer(const QString &operation, const StandinRequ
                 if (x.comments.at(k).cId != cId)
                     continue;
                 if (x.comments.at(k).userId != user)
-                    return failure(QStringLiteral("不能删除别人的评论"));
+                    return refusalMsg(QStringLiteral("不能删除别人的评论"));
                 x.comments.removeAt(k);
                 return {{QStringLiteral("success"), true}};
             }
         }
-        return failure(QStringLiteral("评论不存在"));
+        return refusalMsg(QStringLiteral("评论不存在"));
     }
     Rumour *r = find(request.field(QStringLiteral("gvId")));
     if (!r)
-        return failure(QStringLiteral("小道消息不存在"));
+        return refusalMsg(QStringLiteral("小道消息不存在"));
     if (operation == QLatin1String("addSupport")) {
         if (r->userId == user)
             return {{QStringLiteral("success"), true}, {QStringLiteral("tip"), QStringLiteral("不能给自己投票")}};
@@ -315,7 +311,7 @@ QVariantMap GrapevineStandin::answer(const QString &operation, const StandinRequ
     if (operation == QLatin1String("addComment")) {
         const QString text = request.field(QStringLiteral("comment")).trimmed();
         if (text.isEmpty())
-            return failure(QStringLiteral("内容为空"));
+            return refusalMsg(QStringLiteral("内容为空"));
         Comment c;
         c.cId = QString::number(m_nextCommentId++);
         c.userId = user;
@@ -330,7 +326,7 @@ QVariantMap GrapevineStandin::answer(const QString &operation, const StandinRequ
         return detail(*r, pageNo, user, request.port);
     if (operation == QLatin1String("deleteGrapeVineByGvId")) {
         if (r->userId != user)
-            return failure(QStringLiteral("不能删除别人的小道消息"));
+            return refusalMsg(QStringLiteral("不能删除别人的小道消息"));
         const QString gvId = r->gvId;
         m_rumours.removeIf([&gvId](const Rumour &x) { return x.gvId == gvId; });
         return {{QStringLiteral("success"), true}};
@@ -340,7 +336,7 @@ QVariantMap GrapevineStandin::answer(const QString &operation, const StandinRequ
         if (type == QLatin1String("1")) {
             const QStringList ids = request.field(QStringLiteral("userIds")).split(QLatin1Char(','), Qt::SkipEmptyParts);
             if (ids.isEmpty())
-                return failure(QStringLiteral("请选择好友"));
+                return refusalMsg(QStringLiteral("请选择好友"));
             for (const QString &id : ids) {
                 if (!r->receivers.contains(id.trimmed()))
                     r->receivers.append(id.trimmed());
@@ -348,12 +344,12 @@ QVariantMap GrapevineStandin::answer(const QString &operation, const StandinRequ
         } else if (type == QLatin1String("2")) {
             r->inMarket = true;
         } else {
-            return failure(QStringLiteral("类型错误"));
+            return refusalMsg(QStringLiteral("类型错误"));
         }
         ++r->tcount;
         return {{QStringLiteral("success"), true}};
     }
-    return failure(QStringLiteral("未知操作"));
+    return refusalMsg(QStringLiteral("未知操作"));
 }
 
 QList<GrapevineStandin::Question> GrapevineStandin::questions()
@@ -366,17 +362,17 @@ QVariantMap GrapevineStandin::compose(const QString &operation, const StandinReq
 {
     const QString content = request.field(QStringLiteral("content")).trimmed();
     if (content.isEmpty())
-        return failure(QStringLiteral("内容为空"));
+        return refusalMsg(QStringLiteral("内容为空"));
     const QStringList ids = request.field(QStringLiteral("userIds")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (operation == QLatin1String("addGrapeVineByfrd")) {
         if (ids.isEmpty())
-            return failure(QStringLiteral("请选择好友"));
+            return refusalMsg(QStringLiteral("请选择好友"));
         m_questions.append(Question{user, content, ids, m_market->chinaNow()});
         return {{QStringLiteral("success"), true}};
     }
     const int type = request.field(QStringLiteral("type")).toInt();
     if (type < 1 || type > 3 || (type != 3 && ids.isEmpty()))
-        return failure(QStringLiteral("参数错误"));
+        return refusalMsg(QStringLiteral("参数错误"));
     Rumour r;
     r.userId = user;
     r.content = content;
@@ -456,7 +452,7 @@ QVariantMap GrapevineStandin::detail(Rumour &r, int pageNo, const QString &asker
                                 {QStringLiteral("headurl"), standinpictures::avatarAddress(a ? a->headurl : QString(), c.userId, port, name)},
                                 {QStringLiteral("comment"), c.content},
                                 {QStringLiteral("cuserId"), c.cuserId},
-                                {QStringLiteral("time"), c.time.toString(kTimeFormat)},
+                                {QStringLiteral("time"), c.time.toString(ChinaTime::stampFormat())},
                                 {QStringLiteral("isNamed"), 0},
                                 {QStringLiteral("isTrue"), c.isTrue}});
     }

@@ -5,6 +5,7 @@
 #include "AccountStore.h"
 #include "SimulatedMarket.h"
 #include "SocialStore.h"
+#include "StandinCommon.h"
 #include "StandinMix.h"
 #include "StandinPictures.h"
 #include "StandinRequest.h"
@@ -27,11 +28,6 @@ const QString kFirstDemoUser = QStringLiteral("10001");
 constexpr int kSeededDays = 250;
 constexpr int kShortDays = 20;
 
-QVariantMap refusal(const QString &msg)
-{
-    return QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("msg"), msg}};
-}
-
 // The order routes' refusals: the order screens show "message".
 QVariantMap orderRefusal(const QString &message)
 {
@@ -47,11 +43,6 @@ double unit(quint32 a, quint32 b)
 double cents(double v)
 {
     return std::round(v * 100.0) / 100.0;
-}
-
-bool isWeekday(const QDate &d)
-{
-    return d.dayOfWeek() <= 5;
 }
 
 QDate previousWeekday(QDate d)
@@ -444,7 +435,7 @@ QVariantList InvestorStandin::netValues(const Player &p) const
 QVariantMap InvestorStandin::answer(const QString &operation, const StandinRequest &request)
 {
     if (request.sessionUserId.isEmpty())
-        return refusal(QStringLiteral("请先登录"));
+        return refusalMsg(QStringLiteral("请先登录"));
     const QVariantMap reply = answer(operation, request.fields(), request.sessionUserId);
     return standinpictures::withAvatarAddresses(reply, request.port).toMap();
 }
@@ -493,7 +484,7 @@ QVariantMap InvestorStandin::answer(const QString &operation, const QMap<QString
     const bool own = named == sessionUser;
     if (operation == QLatin1String("viewMain") || operation == QLatin1String("getAllWithMe")) {
         if (!own)
-            return refusal(QStringLiteral("无权访问"));
+            return refusalMsg(QStringLiteral("无权访问"));
         const Player &p = playerFor(sessionUser);
         return {{QStringLiteral("success"), true},
                 {QStringLiteral("myAccount"), accountObject(p)},
@@ -503,7 +494,7 @@ QVariantMap InvestorStandin::answer(const QString &operation, const QMap<QString
     }
     // The other reads may name another player, whose fund is public in the game.
     if (!own && !m_players.contains(named))
-        return refusal(QStringLiteral("该好友还没有参与投资达人"));
+        return refusalMsg(QStringLiteral("该好友还没有参与投资达人"));
     const Player &p = playerFor(named);
     if (operation == QLatin1String("viewOppRecord")) {
         return {{QStringLiteral("success"), true},
@@ -533,7 +524,7 @@ QVariantMap InvestorStandin::answer(const QString &operation, const QMap<QString
                 {QStringLiteral("rate"), before > 0 ? std::round((value - before) / before * 10000.0) / 100.0 : 0.0},
                 {QStringLiteral("viewRate"), !m_market->isRun()}};
     }
-    return refusal(QStringLiteral("未知操作"));
+    return refusalMsg(QStringLiteral("未知操作"));
 }
 
 // ---- orders ------------------------------------------------------------------------------------

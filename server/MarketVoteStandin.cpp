@@ -4,6 +4,7 @@
 
 #include "AccountStore.h"
 #include "SimulatedMarket.h"
+#include "StandinCommon.h"
 #include "StandinMix.h"
 #include "StandinPictures.h"
 #include "StandinRequest.h"
@@ -74,17 +75,6 @@ const char *const kDropReasons[] = {
     "月底资金面偏紧，观望",
     "技术上顶背离，先减仓",
 };
-
-template <class T, std::size_t N>
-constexpr int countOf(const T (&)[N])
-{
-    return int(N);
-}
-
-QVariantMap refusal(const QString &message)
-{
-    return QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("message"), message}};
-}
 
 } // namespace
 
@@ -229,7 +219,7 @@ QVariantMap MarketVoteStandin::answer(const QString &operation, const StandinReq
 QVariantMap MarketVoteStandin::answer(const QString &operation, const QMap<QString, QString> &fields, const QString &userId)
 {
     if (userId.isEmpty())
-        return refusal(QStringLiteral("请先登录"));
+        return refusalMessage(QStringLiteral("请先登录"));
     QMutexLocker lock(&m_mutex);
     if (operation == QLatin1String("isSendView"))
         return isSendView(userId);
@@ -255,15 +245,15 @@ QVariantMap MarketVoteStandin::addView(const QMap<QString, QString> &fields, con
 {
     const QString viewType = fields.value(QStringLiteral("viewType"));
     if (viewType != QLatin1String("1") && viewType != QLatin1String("0"))
-        return refusal(QStringLiteral("投票类型不正确"));
+        return refusalMessage(QStringLiteral("投票类型不正确"));
     const QString message = fields.value(QStringLiteral("viewMessage"));
     if (countedLength(message) > kMaxReason)
-        return refusal(QStringLiteral("观点超过140字"));
+        return refusalMessage(QStringLiteral("观点超过140字"));
     const QDate today = voteDay();
     Day &d = day(today);
     for (const Vote &v : d.votes) {
         if (v.userId == userId)
-            return refusal(QStringLiteral("今天你已经投过票了"));
+            return refusalMessage(QStringLiteral("今天你已经投过票了"));
     }
     Vote v;
     v.viewId = m_nextViewId++;
@@ -293,7 +283,7 @@ QVariantMap MarketVoteStandin::findByVoteType(const QMap<QString, QString> &fiel
     const QDate today = voteDay();
     const QDate date = dateText.isEmpty() ? today : QDate::fromString(dateText, kDayFormat);
     if (!date.isValid() || (!dateText.isEmpty() && date.toString(kDayFormat) != dateText))
-        return refusal(QStringLiteral("日期格式不正确"));
+        return refusalMessage(QStringLiteral("日期格式不正确"));
     const QString openDate = date.toString(kDayFormat);
     if (!isTradingDay(date) || date > today)
         return QVariantMap{{QStringLiteral("success"), true},

@@ -6,12 +6,13 @@
 #include "FriendIndexRoutes.h"
 #include "IndexCommentaryStandin.h"
 #include "SimulatedMarket.h"
+#include "StandinCommon.h"
+#include "StandinPictures.h"
 #include "StandinRequest.h"
 #include "StandinServer.h"
 #include "StockForumStandin.h"
 #include "VoiceFileStore.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,13 +34,7 @@ constexpr qint64 kForwardedIdBase = 800000000;
 // Articles written here and their placements take ids from these on (below the commentary's).
 constexpr qint64 kPublishedArticleBase = 700000;
 constexpr qint64 kPublishedPlacementBase = 750000;
-const QString kTimeFormat = QStringLiteral("yyyyMMddHHmmss");
 const QString kShownFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-
-QVariantMap failure(const QString &msg)
-{
-    return {{QStringLiteral("success"), false}, {QStringLiteral("msg"), msg}};
-}
 
 QVariantMap ok(const QString &key, const QVariant &value)
 {
@@ -892,7 +887,7 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
                                      const QString &userId, const QString &base)
 {
     if (userId.isEmpty())
-        return failure(QStringLiteral("请先登录"));
+        return refusalMsg(QStringLiteral("请先登录"));
     const Model &m = model();
     if (QVariantMap edited = editOwnPaper(operation, fields, userId); !edited.isEmpty())
         return edited;
@@ -919,7 +914,7 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
                       {QStringLiteral("userId"), p.owner},
                       {QStringLiteral("userName"), m.users.value(p.owner).name}};
         if (withTime)
-            o.insert(QStringLiteral("time"), m.paperTime(p.id).toString(kTimeFormat));
+            o.insert(QStringLiteral("time"), m.paperTime(p.id).toString(ChinaTime::stampFormat()));
         return o;
     };
     const auto paperList = [&](QList<const Model::Paper *> papers, int page, int size) {
@@ -968,7 +963,7 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
                        && operation != QLatin1String("searchPaper") && operation != QLatin1String("deleteReview")
                        && operation != QLatin1String("favolitenMyPaper");
     if (paged && page == 0)
-        return failure(QStringLiteral("参数错误"));
+        return refusalMsg(QStringLiteral("参数错误"));
 
     if (operation == QLatin1String("mySubscriptions")) {
         QList<const Model::Paper *> papers;
@@ -1051,9 +1046,9 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
     if (operation == QLatin1String("scanPaperOfOne") || operation == QLatin1String("MyPaperIntroduction")) {
         const Model::Paper *p = m.paper(fields.value(QStringLiteral("paperId")).toInt());
         if (!p)
-            return failure(QStringLiteral("报纸不存在"));
+            return refusalMsg(QStringLiteral("报纸不存在"));
         if (operation == QLatin1String("MyPaperIntroduction") && p->owner != userId)
-            return failure(QStringLiteral("这不是您创建的报纸"));
+            return refusalMsg(QStringLiteral("这不是您创建的报纸"));
         return ok(QStringLiteral("paper"), paperObject(*p, false));
     }
     if (operation == QLatin1String("getOtherPaperCategory")) {
@@ -1132,7 +1127,7 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
         const Model::Placement *pl = m.placement(id);
         const Model::Article *a = pl ? m.article(pl->article) : nullptr;
         if (!a)
-            return failure(QStringLiteral("文章不存在"));
+            return refusalMsg(QStringLiteral("文章不存在"));
         const Model::Paper *paper = m.paper(pl->paper);
         const Model::Paper *source = m.paper(a->paper);
         const QString placer = paper ? paper->owner : QString();
@@ -1209,9 +1204,9 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
         const int id = fields.value(QStringLiteral("paperId")).trimmed().toInt(&isNumber);
         const Model::Paper *p = isNumber ? m.paper(id) : nullptr;
         if (!p)
-            return failure(QStringLiteral("报纸不存在"));
+            return refusalMsg(QStringLiteral("报纸不存在"));
         if (subscribe && p->owner == userId)
-            return failure(QStringLiteral("不能订阅自己的报纸"));
+            return refusalMsg(QStringLiteral("不能订阅自己的报纸"));
         // Subscribing twice, or unsubscribing a paper one does not take, changes nothing and is no
         // error.
         const bool takes = m.subscriptions.value(userId).contains(id);
@@ -1234,11 +1229,11 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
     if (operation == QLatin1String("favolitenMyPaper")) {
         const Model::Paper *mine = m.paper(fields.value(QStringLiteral("myPaperId")).trimmed().toInt());
         if (!mine || mine->owner != userId)
-            return failure(QStringLiteral("请选择你的报纸"));
+            return refusalMsg(QStringLiteral("请选择你的报纸"));
         const qint64 sourceId = fields.value(QStringLiteral("paperRelArticleId")).trimmed().toLongLong();
         const Model::Placement *source = m.placement(sourceId);
         if (!source)
-            return failure(QStringLiteral("文章不存在"));
+            return refusalMsg(QStringLiteral("文章不存在"));
         Model::Placement pl;
         pl.id = kForwardedIdBase;
         for (const Model::Placement &x : m.placements)
@@ -1280,13 +1275,13 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
                 const Model::Placement *pl = m.placement(it.key());
                 const Model::Paper *paper = pl ? m.paper(pl->paper) : nullptr;
                 if (c.user != userId && (!paper || paper->owner != userId))
-                    return failure(QStringLiteral("只能删除自己的评论"));
+                    return refusalMsg(QStringLiteral("只能删除自己的评论"));
                 m_deletedComments.insert(id);
                 m_model->comments[it.key()].removeIf([id](const Model::Comment &x) { return x.id == id; });
                 save();
                 return QVariantMap{{QStringLiteral("success"), true}};
             }
-        return failure(QStringLiteral("评论不存在"));
+        return refusalMsg(QStringLiteral("评论不存在"));
     }
     if (operation == QLatin1String("getDoFriend")) {
         const qint64 id = IndexCommentaryStandin::articleIdOfParams(fields.value(QStringLiteral("params")));
@@ -1334,7 +1329,7 @@ QVariantMap NewspaperStandin::editOwnPaper(const QString &operation, const QMap<
     if (operation == QLatin1String("deletePaper")) {
         const Model::Paper *p = ownPaper(fields.value(QStringLiteral("paperId")));
         if (!p)
-            return failure(QStringLiteral("只能删除自己的报纸"));
+            return refusalMsg(QStringLiteral("只能删除自己的报纸"));
         m_deletedPapers.insert(p->id);
         m_paperEdits.remove(p->id);
         return done();
@@ -1347,7 +1342,7 @@ QVariantMap NewspaperStandin::editOwnPaper(const QString &operation, const QMap<
             const int number = parts.size() == 2 ? parts.at(1).trimmed().toInt(&isNumber) : 0;
             const Model::Placement *pl = isNumber ? ownPlacement(parts.at(0)) : nullptr;
             if (!pl)
-                return failure(QStringLiteral("排序参数错误"));
+                return refusalMsg(QStringLiteral("排序参数错误"));
             numbers.insert(pl->id, number);
         }
         for (auto it = numbers.cbegin(); it != numbers.cend(); ++it)
@@ -1357,7 +1352,7 @@ QVariantMap NewspaperStandin::editOwnPaper(const QString &operation, const QMap<
     const Model::Placement *pl = ownPlacement(fields.value(QStringLiteral("paperRelArticleId")));
     if (operation == QLatin1String("deleteArticle")) {
         if (!pl)
-            return failure(QStringLiteral("只能删除自己报纸的文章"));
+            return refusalMsg(QStringLiteral("只能删除自己报纸的文章"));
         m_deletedPlacements.insert(pl->id);
         m_sortNums.remove(pl->id);
         return done();
@@ -1365,7 +1360,7 @@ QVariantMap NewspaperStandin::editOwnPaper(const QString &operation, const QMap<
     if (operation == QLatin1String("updateIsTop")) {
         const QString isTop = fields.value(QStringLiteral("isTop")).trimmed();
         if (!pl || (isTop != QLatin1String("1") && isTop != QLatin1String("0")))
-            return failure(QStringLiteral("只能设置自己报纸的头条"));
+            return refusalMsg(QStringLiteral("只能设置自己报纸的头条"));
         if (isTop == QLatin1String("1"))
             m_headlines.insert(pl->paper, pl->id);
         else if (pl->top)
@@ -1375,12 +1370,12 @@ QVariantMap NewspaperStandin::editOwnPaper(const QString &operation, const QMap<
     // updatePaper
     const Model::Paper *p = ownPaper(fields.value(QStringLiteral("paperId")));
     if (!p)
-        return failure(QStringLiteral("只能修改自己的报纸"));
+        return refusalMsg(QStringLiteral("只能修改自己的报纸"));
     bool isNumber = false;
     const int category = fields.value(QStringLiteral("categoryId")).trimmed().toInt(&isNumber);
     const QString name = fields.value(QStringLiteral("paperName"));
     if (name.trimmed().isEmpty() || !isNumber || category < 1 || category > 11)
-        return failure(QStringLiteral("报纸名称或类别不对"));
+        return refusalMsg(QStringLiteral("报纸名称或类别不对"));
     m_paperEdits.insert(p->id, PaperEdit{name, fields.value(QStringLiteral("paperIntroduction")), category});
     return done();
 }
@@ -1415,11 +1410,11 @@ QVariantMap NewspaperStandin::foundOrWrite(const QString &operation, const QMap<
         const QString name = fields.value(QStringLiteral("paperName"));
         const QString second = fields.value(QStringLiteral("secondCategoryId")).trimmed();
         if (name.trimmed().isEmpty())
-            return failure(QStringLiteral("请填写报纸名称"));
+            return refusalMsg(QStringLiteral("请填写报纸名称"));
         if (!isNumber || category < 1 || category > 11)
-            return failure(QStringLiteral("请选择分类"));
+            return refusalMsg(QStringLiteral("请选择分类"));
         if (!second.isEmpty() && !secondIdsOf(category).contains(second))
-            return failure(QStringLiteral("分类不存在"));
+            return refusalMsg(QStringLiteral("分类不存在"));
         Founded f;
         f.id = 143;
         for (const Model::Paper &p : m.papers)
@@ -1429,7 +1424,7 @@ QVariantMap NewspaperStandin::foundOrWrite(const QString &operation, const QMap<
         for (const int id : std::as_const(m_deletedPapers))
             f.id = qMax(f.id, id + 1);
         if (f.id > 999)
-            return failure(QStringLiteral("报纸太多了"));
+            return refusalMsg(QStringLiteral("报纸太多了"));
         f.name = name;
         f.second = second;
         f.owner = userId;
@@ -1442,15 +1437,15 @@ QVariantMap NewspaperStandin::foundOrWrite(const QString &operation, const QMap<
     if (label) {
         const QString name = fields.value(QStringLiteral("secondCategoryName")).trimmed();
         if (!isNumber || (category != 1 && category != 5 && category != 11))
-            return failure(QStringLiteral("该分类不能自定义"));
+            return refusalMsg(QStringLiteral("该分类不能自定义"));
         if (name.isEmpty() || name.size() > 10)
-            return failure(QStringLiteral("分类名称应为1到10个字"));
+            return refusalMsg(QStringLiteral("分类名称应为1到10个字"));
         for (const Second &s : kSeconds)
             if (s.category == category && name == QString::fromUtf8(s.name))
-                return failure(QStringLiteral("分类已存在"));
+                return refusalMsg(QStringLiteral("分类已存在"));
         for (const Label &l : std::as_const(m_labels))
             if (l.category == category && l.name == name)
-                return failure(QStringLiteral("分类已存在"));
+                return refusalMsg(QStringLiteral("分类已存在"));
         Label l{category, QStringLiteral("%1%2").arg(category * 100 + 90).arg(m_labels.size() + 1, 2, 10, QLatin1Char('0')), name};
         m_labels.append(l);
         return done({{QStringLiteral("secondCategoryRelation"),
@@ -1463,10 +1458,10 @@ QVariantMap NewspaperStandin::foundOrWrite(const QString &operation, const QMap<
     bool paperIsNumber = false;
     const Model::Paper *p = m.paper(fields.value(QStringLiteral("paperId")).trimmed().toInt(&paperIsNumber));
     if (!paperIsNumber || !p || p->owner != userId)
-        return failure(QStringLiteral("请选择你的报纸"));
+        return refusalMsg(QStringLiteral("请选择你的报纸"));
     const QString title = fields.value(QStringLiteral("articleTitle"));
     if (title.trimmed().isEmpty())
-        return failure(QStringLiteral("请填写报纸标题"));
+        return refusalMsg(QStringLiteral("请填写报纸标题"));
     Published w;
     w.article = kPublishedArticleBase + m_published.size() + 1;
     w.placement = kPublishedPlacementBase + m_published.size() + 1;
@@ -1490,12 +1485,12 @@ QVariantMap NewspaperStandin::addComment(const QString &operation, const Standin
 {
     const QString userId = request.sessionUserId;
     if (userId.isEmpty())
-        return failure(QStringLiteral("请先登录"));
+        return refusalMsg(QStringLiteral("请先登录"));
     const Model &m = model();
     const qint64 placementId = request.field(QStringLiteral("paperRelArticleId")).trimmed().toLongLong();
     const Model::Placement *pl = m.placement(placementId);
     if (!pl)
-        return failure(QStringLiteral("文章不存在"));
+        return refusalMsg(QStringLiteral("文章不存在"));
     AddedComment c;
     c.placement = placementId;
     c.user = userId;
@@ -1507,21 +1502,21 @@ QVariantMap NewspaperStandin::addComment(const QString &operation, const Standin
             if (x.id == replied)
                 author = x.user;
         if (author.isEmpty())
-            return failure(QStringLiteral("评论不存在"));
+            return refusalMsg(QStringLiteral("评论不存在"));
         c.replyFlag = QStringLiteral("回复@%1").arg(m.users.value(author, {author, QStringLiteral("股友%1").arg(author), QString(), 0}).name);
     }
     if (request.field(QStringLiteral("type")) == QLatin1String("voice")) {
         if (!m_files)
-            return failure(QStringLiteral("暂不支持语音"));
+            return refusalMsg(QStringLiteral("暂不支持语音"));
         c.fUrl = m_files->keepUpload(request);
         if (c.fUrl.isEmpty())
-            return failure(QStringLiteral("语音上传失败"));
+            return refusalMsg(QStringLiteral("语音上传失败"));
         c.seconds = qBound(1, request.field(QStringLiteral("second")).toInt(), 60);
     } else {
         c.content = request.field(operation == QLatin1String("reply") ? QStringLiteral("reviewContent")
                                                                           : QStringLiteral("reviewContent"));
         if (c.content.trimmed().isEmpty())
-            return failure(QStringLiteral("评论内容不能为空"));
+            return refusalMsg(QStringLiteral("评论内容不能为空"));
     }
     qint64 next = 900000000;
     for (const AddedComment &a : std::as_const(m_addedComments))
@@ -1556,7 +1551,7 @@ QStringList NewspaperStandin::subscriptionsOf(const QString &userId)
 QString NewspaperStandin::paperTime(const QString &paperId)
 {
     const Model &m = model();
-    return m.paper(paperId.toInt()) ? m.paperTime(paperId.toInt()).toString(kTimeFormat) : QString();
+    return m.paper(paperId.toInt()) ? m.paperTime(paperId.toInt()).toString(ChinaTime::stampFormat()) : QString();
 }
 
 QStringList NewspaperStandin::placementsOf(const QString &paperId)
@@ -1603,15 +1598,6 @@ QByteArray NewspaperStandin::feedPage(const QString &articleId)
 
 namespace {
 
-QByteArray png(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 QColor hueOf(quint32 h, int saturation, int value)
 {
     return QColor::fromHsv(int(h % 360), saturation, value);
@@ -1647,7 +1633,7 @@ QByteArray NewspaperStandin::coverPng(int paperId)
     }
     p.fillRect(QRect(0, h - 4, w, 4), accent);
     p.end();
-    return png(img);
+    return standinpictures::pngBytes(img);
 }
 
 QByteArray NewspaperStandin::avatarPng(const QString &userId)
@@ -1666,7 +1652,7 @@ QByteArray NewspaperStandin::avatarPng(const QString &userId)
     p.drawEllipse(QPoint(40, 32), 14, 14);
     p.drawChord(QRect(14, 50, 52, 44), 0, 180 * 16);
     p.end();
-    return png(img);
+    return standinpictures::pngBytes(img);
 }
 
 // ---- routes -----------------------------------------------------------------------------------------
@@ -1734,19 +1720,19 @@ std::shared_ptr<NewspaperStandin> installNewspaperStandin(StandinServer &server,
         bool isNumber = false;
         const int id = r.field(QStringLiteral("id")).toInt(&isNumber);
         if (!isNumber || id < 101 || id > 999)
-            return StandinReply::json(failure(QStringLiteral("no such cover")), 404);
+            return StandinReply::json(refusalMsg(QStringLiteral("no such cover")), 404);
         return StandinReply::raw(NewspaperStandin::coverPng(id), "image/png");
     });
     server.addRoute(kBase, QStringLiteral("newspaper/avatar"), [](const StandinRequest &r) {
         const QString id = r.field(QStringLiteral("id"));
         if (id.isEmpty() || id.size() > 20)
-            return StandinReply::json(failure(QStringLiteral("no such user")), 404);
+            return StandinReply::json(refusalMsg(QStringLiteral("no such user")), 404);
         return StandinReply::raw(NewspaperStandin::avatarPng(id), "image/png");
     });
     server.addRoute(kBase, QStringLiteral("newspaper/feed"), [papers](const StandinRequest &r) {
         const QByteArray page = papers->feedPage(r.field(QStringLiteral("id")));
         if (page.isEmpty())
-            return StandinReply::json(failure(QStringLiteral("no such page")), 404);
+            return StandinReply::json(refusalMsg(QStringLiteral("no such page")), 404);
         return StandinReply::raw(page, "text/html; charset=utf-8");
     });
     return papers;

@@ -43,11 +43,6 @@ StandinReply qqCallback(const QVariantMap &object)
     return StandinReply::raw("callback( " + json + " );\n", "text/html; charset=utf-8");
 }
 
-QString htmlEscaped(const QString &text)
-{
-    return text.toHtmlEscaped();
-}
-
 // The avatar of an identity: a round picture with the first character of the nickname.
 QByteArray avatarPng(const OpenPlatformIdentity &identity, int size)
 {
@@ -538,7 +533,7 @@ std::shared_ptr<OpenPlatformStandin> OpenPlatformStandin::install(StandinServer 
         const QString target = self ? self->m_shortLinks.value(r.servlet.mid(2)) : QString();
         if (target.isEmpty())
             return weiboError(QStringLiteral("/s"), QStringLiteral("short url not found"), 10404, 404);
-        StandinReply reply = StandinReply::raw(QStringLiteral("<a href=\"%1\">%1</a>").arg(htmlEscaped(target)).toUtf8(),
+        StandinReply reply = StandinReply::raw(QStringLiteral("<a href=\"%1\">%1</a>").arg(target.toHtmlEscaped()).toUtf8(),
                                                "text/html; charset=utf-8", 302);
         reply.location = QUrl(target).toEncoded();
         return reply;
@@ -565,7 +560,7 @@ std::shared_ptr<OpenPlatformStandin> OpenPlatformStandin::install(StandinServer 
             query.addQueryItem(QStringLiteral("state"), QString::fromLatin1(QUrl::toPercentEncoding(state)));
             target.setQuery(query);
             html += QStringLiteral("<li><a class=\"identity\" href=\"%1\">%2</a></li>")
-                        .arg(htmlEscaped(target.toString(QUrl::FullyEncoded)), htmlEscaped(identity.nickname));
+                        .arg(target.toString(QUrl::FullyEncoded).toHtmlEscaped(), identity.nickname.toHtmlEscaped());
         }
         html += QStringLiteral("</ul></body></html>");
         return StandinReply::raw(html.toUtf8(), "text/html; charset=utf-8");

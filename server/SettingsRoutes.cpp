@@ -2,6 +2,7 @@
 
 #include "AccountStore.h"
 #include "SimulatedMarket.h"
+#include "StandinCommon.h"
 #include "StandinRequest.h"
 #include "StandinServer.h"
 #include "market/StockListing.h"
@@ -79,11 +80,6 @@ const FeedbackSeed kSeeds[] = {
     {"反馈的回复能不能推送给我？不然不知道有人回了。", "好的，我们会在回复反馈时给您发一条消息提醒。"},
     {"整体很好用，就是希望启动再快一点。", ""},
 };
-
-QVariantMap failure(const QString &message)
-{
-    return {{QStringLiteral("success"), false}, {QStringLiteral("msg"), message}};
-}
 
 // The simulated market's clock answers China's wall time without a zone: this is that moment.
 QDateTime chinaMoment(const QDateTime &chinaWallTime)
@@ -294,10 +290,10 @@ void installSettingsRoutes(StandinServer &server, std::shared_ptr<AccountStore> 
                     [board, accounts, market, avatarPath](const StandinRequest &r) {
                         const QString userId = r.sessionUserId;
                         if (userId.isEmpty())
-                            return StandinReply::json(failure(QStringLiteral("请先登录")));
+                            return StandinReply::json(refusalMsg(QStringLiteral("请先登录")));
                         const QString content = r.field(QStringLiteral("content")).trimmed();
                         if (content.isEmpty())
-                            return StandinReply::json(failure(QStringLiteral("反馈内容不能为空")));
+                            return StandinReply::json(refusalMsg(QStringLiteral("反馈内容不能为空")));
                         const std::optional<StandinAccount> a = accounts ? accounts->account(userId) : std::nullopt;
                         QVariantMap item{
                             {QStringLiteral("userId"), userId},
@@ -315,7 +311,7 @@ void installSettingsRoutes(StandinServer &server, std::shared_ptr<AccountStore> 
     server.addRoute(kMainApiBase, QStringLiteral("feedback/avatar"), [](const StandinRequest &r) {
         const QString id = r.field(QStringLiteral("id"));
         if (id.isEmpty() || id.size() > 20)
-            return StandinReply::json(failure(QStringLiteral("no such picture")), 404);
+            return StandinReply::json(refusalMsg(QStringLiteral("no such picture")), 404);
         return StandinReply::raw(settings_routes::avatarPng(id, 96), "image/png");
     });
 
@@ -326,7 +322,7 @@ void installSettingsRoutes(StandinServer &server, std::shared_ptr<AccountStore> 
                     [market, topicTimes, topicMutex](const StandinRequest &r) {
                         const QString userId = r.sessionUserId;
                         if (userId.isEmpty())
-                            return StandinReply::json(failure(QStringLiteral("请先登录")));
+                            return StandinReply::json(refusalMsg(QStringLiteral("请先登录")));
                         QString created;
                         {
                             QMutexLocker lock(topicMutex.get());

@@ -7,6 +7,7 @@
 #include "MarketVoteStandin.h"
 #include "SimulatedMarket.h"
 #include "SimulatedMarketDetail.h"
+#include "StandinCommon.h"
 #include "StandinMix.h"
 #include "StandinPictures.h"
 #include "StandinRequest.h"
@@ -66,19 +67,7 @@ const char *const kStockTalk[] = {
     "长期看好，短期还得震荡[思考]",
 };
 
-const QString kVoiceMarker = QStringLiteral("[qmx_voice]=");
 const QString kVoiceWords = QStringLiteral("[语音]");
-
-QVariantMap commentRefusal(const QString &message)
-{
-    return QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("message"), message}};
-}
-
-template <class T, std::size_t N>
-constexpr int countOf(const T (&)[N])
-{
-    return int(N);
-}
 
 QVariantMap refusal(const QString &reason)
 {
@@ -250,10 +239,10 @@ QVariantMap StockPickStandin::answer(const QString &operation, const StandinRequ
         if (request.sessionUserId.isEmpty())
             return refusal(QStringLiteral("请先登录"));
         if (!files)
-            return commentRefusal(QStringLiteral("暂不支持语音"));
+            return refusalMessage(QStringLiteral("暂不支持语音"));
         kept = files->keepUpload(request);
         if (kept.isEmpty())
-            return commentRefusal(QStringLiteral("语音上传失败"));
+            return refusalMessage(QStringLiteral("语音上传失败"));
     }
     return answer(operation, request.fields(), request.sessionUserId,
                   QStringLiteral("http://127.0.0.1:%1").arg(request.port), kept);
@@ -609,10 +598,10 @@ QVariantMap StockPickStandin::stockView(const QMap<QString, QString> &fields, co
 {
     const Vote *v = find(fields.value(QStringLiteral("pickId")));
     if (!v)
-        return commentRefusal(QStringLiteral("该投票不存在"));
+        return refusalMessage(QStringLiteral("该投票不存在"));
     const QString code = fields.value(QStringLiteral("fullcode"));
     if (!v->codes.contains(code))
-        return commentRefusal(QStringLiteral("该股票不在投票中"));
+        return refusalMessage(QStringLiteral("该股票不在投票中"));
     const QList<StockComment> &all = stockComments(*v, code);
     const int votes = votesFor(*v, code);
     const int page = std::max(1, fields.value(QStringLiteral("page")).toInt());
@@ -637,19 +626,19 @@ QVariantMap StockPickStandin::sendComment(const QMap<QString, QString> &fields, 
 {
     Vote *v = find(fields.value(QStringLiteral("pickId")));
     if (!v)
-        return commentRefusal(QStringLiteral("该投票不存在"));
+        return refusalMessage(QStringLiteral("该投票不存在"));
     const QString code = fields.value(QStringLiteral("fullcode"));
     if (!v->codes.contains(code))
-        return commentRefusal(QStringLiteral("该股票不在投票中"));
+        return refusalMessage(QStringLiteral("该股票不在投票中"));
     if (ispart(*v, userId) == 2)
-        return commentRefusal(QStringLiteral("你没有参与这个投票"));
+        return refusalMessage(QStringLiteral("你没有参与这个投票"));
     StockComment c;
     c.userId = userId;
     c.replyUid = fields.value(QStringLiteral("replyUid"));
     const QString msg = fields.value(QStringLiteral("msg"));
     if (fields.value(QStringLiteral("type")) == QLatin1String("voice")) {
         if (keptVoice.isEmpty())
-            return commentRefusal(QStringLiteral("语音上传失败"));
+            return refusalMessage(QStringLiteral("语音上传失败"));
         c.voice = keptVoice;
         c.seconds = std::clamp(fields.value(QStringLiteral("second")).toInt(), 1, 60);
         c.msg = kVoiceWords + msg;
@@ -658,9 +647,9 @@ QVariantMap StockPickStandin::sendComment(const QMap<QString, QString> &fields, 
         static const QRegularExpression replyPrefix(QStringLiteral("^回复@[^:]*:"));
         const QString own = QString(msg).remove(replyPrefix);
         if (own.trimmed().isEmpty())
-            return commentRefusal(QStringLiteral("评论内容不能为空"));
+            return refusalMessage(QStringLiteral("评论内容不能为空"));
         if (MarketVoteStandin::countedLength(own) > kMaxComment)
-            return commentRefusal(QStringLiteral("评论超过140字"));
+            return refusalMessage(QStringLiteral("评论超过140字"));
         c.msg = msg;
     }
     QList<StockComment> &list = stockComments(*v, code);
@@ -678,19 +667,19 @@ QVariantMap StockPickStandin::deleteComment(const QMap<QString, QString> &fields
     bool ok = false;
     const qint64 vid = fields.value(QStringLiteral("vid")).toLongLong(&ok);
     if (!ok)
-        return commentRefusal(QStringLiteral("评论不存在"));
+        return refusalMessage(QStringLiteral("评论不存在"));
     for (auto it = m_comments.begin(); it != m_comments.end(); ++it) {
         QList<StockComment> &list = it.value();
         for (qsizetype i = 0; i < list.size(); ++i) {
             if (list.at(i).vid != vid)
                 continue;
             if (list.at(i).userId != userId)
-                return commentRefusal(QStringLiteral("不能删除非自己的评论"));
+                return refusalMessage(QStringLiteral("不能删除非自己的评论"));
             list.removeAt(i);
             return {{QStringLiteral("success"), true}, {QStringLiteral("vid"), vid}};
         }
     }
-    return commentRefusal(QStringLiteral("评论不存在"));
+    return refusalMessage(QStringLiteral("评论不存在"));
 }
 
 void StockPickStandin::load()

@@ -4,6 +4,7 @@
 
 #include "AccountStore.h"
 #include "SimulatedMarket.h"
+#include "StandinCommon.h"
 #include "StandinRequest.h"
 #include "StandinServer.h"
 #include "market/StockListing.h"
@@ -30,16 +31,6 @@ quint32 seedOf(const QString &userId, int slot)
                                                        QCryptographicHash::Md5);
     return quint32(quint8(digest[0])) << 24 | quint32(quint8(digest[1])) << 16 | quint32(quint8(digest[2])) << 8
            | quint32(quint8(digest[3]));
-}
-
-QDateTime chinaNow() { return ChinaTime::now(); }
-
-StandinReply refusal(const QString &message = QString())
-{
-    QVariantMap reply{{QStringLiteral("success"), false}};
-    if (!message.isEmpty())
-        reply.insert(QStringLiteral("msg"), message);
-    return StandinReply::json(reply);
 }
 
 } // namespace
@@ -176,21 +167,21 @@ std::shared_ptr<StockQueryLog> installStockQueryRoutes(StandinServer &server, st
     auto log = std::make_shared<StockQueryLog>(std::move(accounts), std::move(market));
     server.addRoute(QStringLiteral("getQueryStockByUserId"), [log](const StandinRequest &r) {
         if (r.sessionUserId.isEmpty())
-            return refusal(QStringLiteral("请先登录"));
+            return refusalReply(QStringLiteral("请先登录"));
         const QString field = r.field(QStringLiteral("getQueryStockByUserId"));
         const QString userId = field.section(QLatin1Char('~'), 0, 0);
         const QString cursor = field.section(QLatin1Char('~'), 1);
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true},
                                               {QStringLiteral("msgDyList"),
-                                               StockQueryLog::pageOf(log->recordsOf(userId, chinaNow()), cursor)}});
+                                               StockQueryLog::pageOf(log->recordsOf(userId, ChinaTime::now()), cursor)}});
     });
     server.addRoute(QStringLiteral("addSearchStock"), [log](const StandinRequest &r) {
         const QString field = r.field(QStringLiteral("addSearchStock"));
         const QString userId = field.section(QLatin1Char(':'), -1);
         if (r.sessionUserId.isEmpty() || userId != r.sessionUserId)
-            return refusal();
+            return refusalReply();
         log->addSearch(userId, field.section(QLatin1Char(':'), 0, -2).split(QLatin1Char(','), Qt::SkipEmptyParts),
-                       chinaNow());
+                       ChinaTime::now());
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}});
     });
     return log;

@@ -2,6 +2,7 @@
 
 #include "core/ChinaTime.h"
 
+#include "StandinCommon.h"
 #include "StandinMix.h"
 
 #include "AccountStore.h"
@@ -30,11 +31,6 @@ namespace {
 
 const QString kTalkBase = QStringLiteral("/qmxcptv1/");
 const QString kQmxBase = QStringLiteral("/qmx/");
-
-QVariantMap failure(const QString &msg)
-{
-    return QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("msg"), msg}};
-}
 
 QVariantMap ok(QVariantMap map)
 {
@@ -509,9 +505,9 @@ QList<T> pageOf(const QList<T> &all, const QString &pageText, int size)
 QVariantMap TalkShowStandin::answer(const QString &operation, const StandinRequest &request)
 {
     if (request.sessionUserId.isEmpty())
-        return failure(QStringLiteral("请先登录"));
+        return refusalMsg(QStringLiteral("请先登录"));
     if (m_accounts && m_accounts->refuses(request))
-        return failure(QStringLiteral("无权访问"));
+        return refusalMsg(QStringLiteral("无权访问"));
     // An upload's file part is kept under its name, so the floor, comment or picture it makes is
     // served from the file store like the seeded ones.
     QMap<QString, QString> fields = request.fields();
@@ -522,7 +518,7 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const StandinReque
                 if (const QString name = m_files->keepPart(part); !name.isEmpty())
                     kept = name;
         if (kept.isEmpty())
-            return failure(QStringLiteral("上传文件无效"));
+            return refusalMsg(QStringLiteral("上传文件无效"));
         fields.insert(QStringLiteral("fileName"), kept);
     }
     return answer(operation, fields, request.sessionUserId, QStringLiteral("http://127.0.0.1:%1").arg(request.port));
@@ -646,9 +642,9 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
     if (operation == QLatin1String("orderTalk")) {
         const auto *c = m.column(field("talkId"));
         if (!c)
-            return failure(QStringLiteral("栏目不存在"));
+            return refusalMsg(QStringLiteral("栏目不存在"));
         if (c->hostId == userId)
-            return failure(QStringLiteral("不能订阅自己的栏目"));
+            return refusalMsg(QStringLiteral("不能订阅自己的栏目"));
         if (!m_model->subscriptions[userId].contains(c->id)) {
             m_model->subscriptions[userId] << c->id;
             ++m_model->column(c->id)->orderNum;
@@ -660,7 +656,7 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
     if (operation == QLatin1String("quitTalk")) {
         const auto *c = m.column(field("talkId"));
         if (!c)
-            return failure(QStringLiteral("栏目不存在"));
+            return refusalMsg(QStringLiteral("栏目不存在"));
         if (quitColumn(userId, c->id)) {
             if (!m_quits[userId].contains(c->id))
                 m_quits[userId] << c->id;
@@ -672,9 +668,9 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
         // Only a column's host deletes it, and its issues go with it.
         const auto *c = m.column(field("talkId"));
         if (!c)
-            return failure(QStringLiteral("栏目不存在"));
+            return refusalMsg(QStringLiteral("栏目不存在"));
         if (c->hostId != userId)
-            return failure(QStringLiteral("只能删除自己创建的栏目"));
+            return refusalMsg(QStringLiteral("只能删除自己创建的栏目"));
         const QString id = c->id;
         dropColumn(id);
         m_deleted << id;
@@ -684,7 +680,7 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
     if (operation == QLatin1String("getTalkIssue") || operation == QLatin1String("getOrderUser")) {
         const auto *c = m.column(field("talkId"));
         if (!c)
-            return failure(QStringLiteral("栏目不存在"));
+            return refusalMsg(QStringLiteral("栏目不存在"));
         if (operation == QLatin1String("getOrderUser")) {
             QVariantList users;
             const QStringList all = m.listenerPool.mid(0, int(std::min<qint64>(c->orderNum, m.listenerPool.size())));
@@ -745,11 +741,11 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
         for (const auto &c : m.columns)
             hosted += c.hostId == userId ? 1 : 0;
         if (hosted >= kMaxColumnsPerHost)
-            return failure(QStringLiteral("每位用户最多创建%1个栏目").arg(kMaxColumnsPerHost));
+            return refusalMsg(QStringLiteral("每位用户最多创建%1个栏目").arg(kMaxColumnsPerHost));
         if (const QString refusal = nameRefusal(field("talkName"), field("talkDesc")); !refusal.isEmpty())
-            return failure(refusal);
+            return refusalMsg(refusal);
         if (!storedFile(field("fileName")))
-            return failure(QStringLiteral("请上传栏目图标"));
+            return refusalMsg(QStringLiteral("请上传栏目图标"));
         qint64 next = 301;
         for (const auto &c : m.columns)
             next = std::max(next, c.id.toLongLong() + 1);
@@ -770,14 +766,14 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
     if (operation == QLatin1String("updateTalk")) {
         Model::Column *c = m_model->column(field("talkId"));
         if (!c)
-            return failure(QStringLiteral("栏目不存在"));
+            return refusalMsg(QStringLiteral("栏目不存在"));
         if (c->hostId != userId)
-            return failure(QStringLiteral("只能修改自己的栏目"));
+            return refusalMsg(QStringLiteral("只能修改自己的栏目"));
         if (const QString refusal = nameRefusal(field("talkName"), field("talkDesc")); !refusal.isEmpty())
-            return failure(refusal);
+            return refusalMsg(refusal);
         if (fields.contains(QStringLiteral("fileName"))) {
             if (!storedFile(field("fileName")))
-                return failure(QStringLiteral("上传文件无效"));
+                return refusalMsg(QStringLiteral("上传文件无效"));
             c->logoFile = field("fileName");
         }
         c->name = field("talkName");
@@ -787,26 +783,26 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
     if (operation == QLatin1String("createIssue")) {
         Model::Column *c = m_model->column(field("talkId"));
         if (!c)
-            return failure(QStringLiteral("栏目不存在"));
+            return refusalMsg(QStringLiteral("栏目不存在"));
         if (c->hostId != userId)
-            return failure(QStringLiteral("只能在自己的栏目中创建节目"));
+            return refusalMsg(QStringLiteral("只能在自己的栏目中创建节目"));
         const QString title = field("issueTitle").trimmed();
         if (title.isEmpty() || title.size() > 40)
-            return failure(QStringLiteral("请输入本期话题的名称"));
+            return refusalMsg(QStringLiteral("请输入本期话题的名称"));
         QStringList guests;
         for (const QString &g : field("guestIds").split(QLatin1Char(','), Qt::SkipEmptyParts))
             if (!guests.contains(g.trimmed()))
                 guests << g.trimmed();
         if (guests.size() > 3)
-            return failure(QStringLiteral("每期最多邀请3位嘉宾"));
+            return refusalMsg(QStringLiteral("每期最多邀请3位嘉宾"));
         for (const QString &g : guests) {
             if (g == userId || (!m.users.contains(g) && !(m_accounts && m_accounts->account(g))))
-                return failure(QStringLiteral("嘉宾不存在"));
+                return refusalMsg(QStringLiteral("嘉宾不存在"));
             if (!m.users.contains(g))
                 m_model->users.insert(g, {g, accountName(g), 0});
         }
         if (!storedFile(field("fileName")))
-            return failure(QStringLiteral("上传文件无效"));
+            return refusalMsg(QStringLiteral("上传文件无效"));
         qint64 next = 5001;
         for (auto it = m.issues.cbegin(); it != m.issues.cend(); ++it)
             next = std::max(next, it.key().toLongLong() + 1);
@@ -850,10 +846,10 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
     if (operation == QLatin1String("delIssue")) {
         const auto it = m.issues.find(field("issueId"));
         if (it == m.issues.end())
-            return failure(QStringLiteral("节目不存在"));
+            return refusalMsg(QStringLiteral("节目不存在"));
         Model::Column *c = m_model->column(it->talkId);
         if (!c || c->hostId != userId)
-            return failure(QStringLiteral("只能删除自己栏目的节目"));
+            return refusalMsg(QStringLiteral("只能删除自己栏目的节目"));
         c->issues.removeAll(it.key());
         m_extraListeners.remove(it.key());
         m_model->issues.remove(field("issueId"));
@@ -893,15 +889,15 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
                     continue;
                 const Model::Column *c = m.column(it->talkId);
                 if (!c || c->hostId != userId)
-                    return failure(QStringLiteral("只有主持人可以删除评论"));
+                    return refusalMsg(QStringLiteral("只有主持人可以删除评论"));
                 comments.removeAt(i);
                 return ok({{"msg", QStringLiteral("删除成功")}});
             }
         }
-        return failure(QStringLiteral("评论不存在"));
+        return refusalMsg(QStringLiteral("评论不存在"));
     }
     if (found == m.issues.end())
-        return failure(QStringLiteral("节目不存在"));
+        return refusalMsg(QStringLiteral("节目不存在"));
     const Model::Issue &is = *found;
     const Model::Column *col = m.column(is.talkId);
     if (operation == QLatin1String("getIssueGuest")) {
@@ -983,23 +979,23 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
         const bool haveFile = VoiceFileStore::isSafeName(fileName) && m_files && m_files->contains(fileName);
         if (type == QLatin1String("img")) {
             if (!speaker)
-                return failure(QStringLiteral("只有主持人和嘉宾可以上传图片"));
+                return refusalMsg(QStringLiteral("只有主持人和嘉宾可以上传图片"));
             if (!haveFile)
-                return failure(QStringLiteral("上传文件无效"));
+                return refusalMsg(QStringLiteral("上传文件无效"));
             const int floor = target.floors.isEmpty() ? 1 : target.floors.last().floor;
             target.attachments << Model::Attach{m_nextId++, floor, now, fileName};
             return ok({{"msg", QStringLiteral("上传成功")}, {"attachList", attachPage(QString(), 0)}});
         }
         const bool text = type == QLatin1String("text");
         if (!text && (type != QLatin1String("voice") || !haveFile))
-            return failure(QStringLiteral("上传文件无效"));
+            return refusalMsg(QStringLiteral("上传文件无效"));
         const QString body = field("content").trimmed();
         if (text && (body.isEmpty() || body.size() > 280))
-            return failure(QStringLiteral("评论内容无效"));
+            return refusalMsg(QStringLiteral("评论内容无效"));
         if (operation == QLatin1String("sendContent") && field("isGuest") == QLatin1String("1")) {
             // A floor: only the issue's host and guests speak, whatever the client believes.
             if (!speaker)
-                return failure(QStringLiteral("您不是本期节目的主持人或嘉宾"));
+                return refusalMsg(QStringLiteral("您不是本期节目的主持人或嘉宾"));
             Model::Floor fl;
             fl.id = m_nextId++;
             fl.floor = target.floors.isEmpty() ? 1 : target.floors.last().floor + 1;
@@ -1074,7 +1070,7 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
                    {"at", QStringLiteral("@股市脱口秀")},
                    {"hostName", userName(col->hostId)}});
     }
-    return failure(QStringLiteral("未知操作"));
+    return refusalMsg(QStringLiteral("未知操作"));
 }
 
 QByteArray TalkShowStandin::sharePage(const QString &issueId) const
@@ -1167,19 +1163,19 @@ std::shared_ptr<TalkShowStandin> installTalkShowStandin(StandinServer &server, s
     server.addRoute(kTalkBase, QStringLiteral("talk/logo"), [](const StandinRequest &r) {
         const QString id = r.field(QStringLiteral("id"));
         if (id.isEmpty() || id.size() > 21)
-            return StandinReply::json(failure(QStringLiteral("no such picture")), 404);
+            return StandinReply::json(refusalMsg(QStringLiteral("no such picture")), 404);
         return StandinReply::raw(TalkShowStandin::logoPng(id), "image/png");
     });
     server.addRoute(kTalkBase, QStringLiteral("talk/banner"), [](const StandinRequest &r) {
         const int id = r.field(QStringLiteral("id")).toInt();
         if (id < 1 || id > 3)
-            return StandinReply::json(failure(QStringLiteral("no such banner")), 404);
+            return StandinReply::json(refusalMsg(QStringLiteral("no such banner")), 404);
         return StandinReply::raw(TalkShowStandin::bannerJpeg(id), "image/jpeg");
     });
     server.addRoute(kTalkBase, QStringLiteral("talk/share"), [talk](const StandinRequest &r) {
         const QByteArray page = talk->sharePage(r.field(QStringLiteral("issueId")));
         if (page.isEmpty())
-            return StandinReply::json(failure(QStringLiteral("节目不存在")), 404);
+            return StandinReply::json(refusalMsg(QStringLiteral("节目不存在")), 404);
         return StandinReply::raw(page, "text/html; charset=utf-8");
     });
     return talk;

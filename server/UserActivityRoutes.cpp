@@ -4,13 +4,13 @@
 
 #include "AccountStore.h"
 #include "SimulatedMarket.h"
+#include "StandinCommon.h"
 #include "StandinPictures.h"
 #include "StandinRequest.h"
 #include "StandinServer.h"
 #include "market/StockListing.h"
 
 #include <QCryptographicHash>
-#include <QJsonDocument>
 #include <QTimeZone>
 
 namespace {
@@ -47,11 +47,6 @@ quint32 seedOf(const QString &userId, int slot)
                                                        QCryptographicHash::Md5);
     return quint32(quint8(digest[0])) << 24 | quint32(quint8(digest[1])) << 16 | quint32(quint8(digest[2])) << 8
            | quint32(quint8(digest[3]));
-}
-
-QString jsonText(const QVariantMap &map)
-{
-    return QString::fromUtf8(QJsonDocument::fromVariant(map).toJson(QJsonDocument::Compact));
 }
 
 } // namespace
@@ -102,7 +97,7 @@ QVariantList messagesOf(const AccountStore &accounts, const SimulatedMarket *mar
                 m.insert(QStringLiteral("msgType"), QStringLiteral("ss"));
                 m.insert(QStringLiteral("title"), QStringLiteral("%1 查询了股票").arg(a->name));
                 m.insert(QStringLiteral("content"), QStringLiteral("%1(%2)").arg(name, code.toUpper()));
-                m.insert(QStringLiteral("params"), jsonText({{QStringLiteral("fullcode"), code}}));
+                m.insert(QStringLiteral("params"), compactJson({{QStringLiteral("fullcode"), code}}));
                 break;
             }
             default: {
@@ -111,7 +106,7 @@ QVariantList messagesOf(const AccountStore &accounts, const SimulatedMarket *mar
                 m.insert(QStringLiteral("msgType"), QStringLiteral("newsd"));
                 m.insert(QStringLiteral("title"), QStringLiteral("%1 分享了资讯").arg(a->name));
                 m.insert(QStringLiteral("content"), title);
-                m.insert(QStringLiteral("params"), jsonText({{QStringLiteral("title"), title}}));
+                m.insert(QStringLiteral("params"), compactJson({{QStringLiteral("title"), title}}));
                 break;
             }
             }

@@ -3,6 +3,7 @@
 #include "AccountStore.h"
 #include "SimulatedMarket.h"
 #include "SocialStore.h"
+#include "StandinCommon.h"
 #include "StandinRequest.h"
 #include "StandinServer.h"
 
@@ -16,14 +17,9 @@ namespace {
 const QString kMainApiBase = QStringLiteral("/qmx/");
 const QString kServlet = QStringLiteral("stock/mystock");
 
-QVariantMap failure(const QString &message)
-{
-    return {{QStringLiteral("success"), false}, {QStringLiteral("errmsg"), message}};
-}
-
 StandinReply notSignedIn()
 {
-    return StandinReply::json(failure(QStringLiteral("请先登录")));
+    return StandinReply::json(refusalErrmsg(QStringLiteral("请先登录")));
 }
 
 // A stock that may be kept on a watch list: an entry of the market's list that is neither a plate
@@ -106,7 +102,7 @@ void installWatchListRoutes(StandinServer &server, std::shared_ptr<AccountStore>
         if (!named.isEmpty() && named != me->userId) {
             owner = store->social().areFriends(me->userId, named) ? store->account(named) : std::nullopt;
             if (!owner)
-                return StandinReply::json(failure(QStringLiteral("只能查看好友的自选股")));
+                return StandinReply::json(refusalErrmsg(QStringLiteral("只能查看好友的自选股")));
         }
         QVariantList entries;
         for (const QString &code : owner->watchList)
@@ -120,7 +116,7 @@ void installWatchListRoutes(StandinServer &server, std::shared_ptr<AccountStore>
             return notSignedIn();
         const QString code = normalCode(r.field(QStringLiteral("fullcode")));
         if (!stockEntry(*market, code))
-            return StandinReply::json(failure(code.isEmpty() ? QStringLiteral("请选择要添加的股票")
+            return StandinReply::json(refusalErrmsg(code.isEmpty() ? QStringLiteral("请选择要添加的股票")
                                                              : QStringLiteral("股票代码%1不存在").arg(code)));
         const bool repeat = me->watchList.contains(code);
         if (!repeat) {
@@ -139,7 +135,7 @@ void installWatchListRoutes(StandinServer &server, std::shared_ptr<AccountStore>
             if (!normalCode(code).isEmpty())
                 codes.insert(normalCode(code));
         if (codes.isEmpty())
-            return StandinReply::json(failure(QStringLiteral("请选择要删除的股票")));
+            return StandinReply::json(refusalErrmsg(QStringLiteral("请选择要删除的股票")));
         const qsizetype before = me->watchList.size();
         me->watchList.removeIf([&](const QString &code) { return codes.contains(code); });
         if (me->watchList.size() != before)
@@ -154,7 +150,7 @@ void installWatchListRoutes(StandinServer &server, std::shared_ptr<AccountStore>
         const std::optional<QStringList> order =
             watchlist_routes::applySortNums(me->watchList, r.field(QStringLiteral("sortNums")));
         if (!order)
-            return StandinReply::json(failure(QStringLiteral("排序格式错误")));
+            return StandinReply::json(refusalErrmsg(QStringLiteral("排序格式错误")));
         if (*order != me->watchList) {
             me->watchList = *order;
             store->updateAccount(*me);
