@@ -26,7 +26,7 @@ namespace {
 
 const QString kMobile = QStringLiteral("mb");
 // The main API's base path: the routes take the place of the operation catalogue's there.
-const QString kMainApiBase = QStringLiteral("/qmx/");
+const QString kAccountApiBase = QStringLiteral("/qmx/");
 
 QString identityKey(const QString &type, const QString &accessId)
 {
@@ -465,7 +465,7 @@ void installAccountRoutes(StandinServer &server, std::shared_ptr<AccountStore> s
     // Every user's face, for the ones without a picture of their own.
     standinpictures::installFaceRoute(server, store);
 
-    server.addRoute(kMainApiBase, QStringLiteral("login"), [store](const StandinRequest &r) {
+    server.addRoute(kAccountApiBase, QStringLiteral("login"), [store](const StandinRequest &r) {
         const QString type = r.field(QStringLiteral("type")).isEmpty() ? kMobile : r.field(QStringLiteral("type"));
         const QString account = r.field(QStringLiteral("userAccount"));
         const QString password = r.field(QStringLiteral("password"));
@@ -488,7 +488,7 @@ void installAccountRoutes(StandinServer &server, std::shared_ptr<AccountStore> s
                                               {QStringLiteral("sessionid"), session}});
     });
 
-    server.addRoute(kMainApiBase, QStringLiteral("getMyUserInfo"), [store](const StandinRequest &r) {
+    server.addRoute(kAccountApiBase, QStringLiteral("getMyUserInfo"), [store](const StandinRequest &r) {
         const std::optional<StandinAccount> me = store->account(r.sessionUserId);
         if (!me)
             return StandinReply::json(refusalErrmsg(QStringLiteral("请先登录")));

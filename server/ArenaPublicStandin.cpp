@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int WindowsPerSession = 3;
-const QString kBase = QStringLiteral("/qmxklinegame/");
+const QString kArenaPublicBase = QStringLiteral("/qmxklinegame/");
 const QString kStamp = QStringLiteral("yyyyMMddHHmmss");
 const QString kDay = QStringLiteral("yyyyMMdd");
 
@@ -59,7 +59,7 @@ const Notice kNotices[] = {
 
 // The seeded board, oldest first: texts of players about their matches and the market (a few
 // with emoji, some with markup-like signs that the client shows as they are).
-const char *const kPostTexts[] = {
+const char *const kArenaPostTexts[] = {
     "第一次玩擂台，60根K线真刺激",
     "这只股票的走势太难猜了，最后一根被套",
     "今天连胜三场 😄",
@@ -159,12 +159,12 @@ void ArenaPublicStandin::seed()
     }
 
     // The board's posts, spread over the last days up to an hour ago.
-    const int count = int(std::size(kPostTexts));
+    const int count = int(std::size(kArenaPostTexts));
     for (int i = 0; i < count && !players.isEmpty(); ++i) {
         Post post;
         post.id = m_nextPost++;
         post.userId = players.at(int(standinMix(7, quint32(i)) % quint32(players.size())));
-        post.content = QString::fromUtf8(kPostTexts[i]);
+        post.content = QString::fromUtf8(kArenaPostTexts[i]);
         post.createTime = now().addSecs(-3600 - qint64(count - i) * 47 * 60).toString(kStamp);
         m_posts << post;
     }
@@ -470,8 +470,8 @@ std::shared_ptr<ArenaPublicStandin> installArenaPublicStandin(StandinServer &ser
         return [front, name](const StandinRequest &r) { return StandinReply::json(front->answer(name, r)); };
     };
     for (const char *op : {"home", "rankList", "placardList", "sesList", "rankHisList"})
-        server.addRoute(kBase, QStringLiteral("klineGameVS"), QString::fromLatin1(op), route(QString::fromLatin1(op)));
+        server.addRoute(kArenaPublicBase, QStringLiteral("klineGameVS"), QString::fromLatin1(op), route(QString::fromLatin1(op)));
     for (const char *op : {"last", "next", "send"})
-        server.addRoute(kBase, QStringLiteral("gameDiscuss"), QString::fromLatin1(op), route(QString::fromLatin1(op)));
+        server.addRoute(kArenaPublicBase, QStringLiteral("gameDiscuss"), QString::fromLatin1(op), route(QString::fromLatin1(op)));
     return front;
 }

@@ -20,7 +20,7 @@
 namespace {
 
 const QString kArenaBase = QStringLiteral("/qmxcptv1/");
-const QString kFirstDemoUser = QStringLiteral("10001");
+const QString kArenaFirstDemoUser = QStringLiteral("10001");
 
 // The demo friends, by id, for games whose players are not accounts of this store.
 QString demoFriendName(const QString &id)
@@ -275,7 +275,7 @@ void ArenaStandin::seedFor(const QString &userId)
         }
         return wanted;
     };
-    if (userId == kFirstDemoUser) {
+    if (userId == kArenaFirstDemoUser) {
         Game a = makeGame(QStringLiteral("10003"), pick(QStringLiteral("sz000002"), 0), 40,
                           {QStringLiteral("10003"), QStringLiteral("10004"), QStringLiteral("10005"),
                            QStringLiteral("10006"), QStringLiteral("10007"), userId});

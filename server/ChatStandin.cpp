@@ -24,7 +24,7 @@
 
 namespace {
 
-const QString kMainBase = QStringLiteral("/qmx/");
+const QString kChatMainBase = QStringLiteral("/qmx/");
 const QString kMyChat = QStringLiteral("chat/mychat");
 const QString kChatOpp = QStringLiteral("chat/chatopp");
 const QString kChatSend = QStringLiteral("chat/chatsend");
@@ -34,7 +34,7 @@ QDateTime parseTime(const QString &time)
     return ChinaTime::fromText(time);
 }
 
-StandinReply notSignedIn()
+StandinReply chatNotSignedIn()
 {
     return refusalReply(QStringLiteral("请先登录"));
 }
@@ -53,7 +53,7 @@ QStringList idList(const QString &joined)
 // ---- the drawn chat pictures ----
 
 // A landscape of hills under a sky, the size given: something a friend might send from a trip.
-QByteArray drawPicture(int width, int height, int variant)
+QByteArray drawTripPicture(int width, int height, int variant)
 {
     QImage image(width, height, QImage::Format_RGB32);
     QPainter p(&image);
@@ -471,9 +471,9 @@ void ChatStandin::seedDemoChats()
         m_accounts->addAccount(secretary);
     }
     if (m_files) {
-        m_files->putMade(PictureWide, [] { return drawPicture(640, 400, 0); });
-        m_files->putMade(PictureTall, [] { return drawPicture(360, 640, 1); });
-        m_files->putMade(PictureSquare, [] { return drawPicture(480, 480, 2); });
+        m_files->putMade(PictureWide, [] { return drawTripPicture(640, 400, 0); });
+        m_files->putMade(PictureTall, [] { return drawTripPicture(360, 640, 1); });
+        m_files->putMade(PictureSquare, [] { return drawTripPicture(480, 480, 2); });
     }
     if (!m_topics.isEmpty())
         return;
@@ -701,7 +701,7 @@ void installChatStandin(StandinServer &server, std::shared_ptr<ChatStandin> chat
     const auto guarded = [chats](Handler handler) {
         return [chats, handler](const StandinRequest &request) {
             if (request.sessionUserId.isEmpty())
-                return notSignedIn();
+                return chatNotSignedIn();
             return handler(*chats, request, request.sessionUserId);
         };
     };
@@ -709,7 +709,7 @@ void installChatStandin(StandinServer &server, std::shared_ptr<ChatStandin> chat
         return request.field(QString::fromLatin1(name));
     };
 
-    server.addRoute(kMainBase, kMyChat, QStringLiteral("viewallByPage"), guarded([field](ChatStandin &c, const StandinRequest &r, const QString &me) {
+    server.addRoute(kChatMainBase, kMyChat, QStringLiteral("viewallByPage"), guarded([field](ChatStandin &c, const StandinRequest &r, const QString &me) {
         const QList<ChatStandin::Topic> topics = c.topicsOf(me);
         const qsizetype start = std::max<qsizetype>(0, field(r, "start").toLongLong());
         const qsizetype count = std::max<qsizetype>(0, field(r, "end").toLongLong());
@@ -728,7 +728,7 @@ void installChatStandin(StandinServer &server, std::shared_ptr<ChatStandin> chat
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("allChatList"), list}});
     }));
 
-    server.addRoute(kMainBase, kMyChat, QStringLiteral("viewchat"), guarded([field](ChatStandin &c, const StandinRequest &r, const QString &me) {
+    server.addRoute(kChatMainBase, kMyChat, QStringLiteral("viewchat"), guarded([field](ChatStandin &c, const StandinRequest &r, const QString &me) {
         const QString topicId = field(r, "chatTopicId");
         const std::optional<ChatStandin::Topic> topic = c.topic(topicId);
         if (!topic || !topic->members.contains(me))
@@ -738,14 +738,14 @@ void installChatStandin(StandinServer &server, std::shared_ptr<ChatStandin> chat
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("chatList"), list}});
     }));
 
-    server.addRoute(kMainBase, kMyChat, QStringLiteral("add"), guarded([field](ChatStandin &c, const StandinRequest &r, const QString &me) {
+    server.addRoute(kChatMainBase, kMyChat, QStringLiteral("add"), guarded([field](ChatStandin &c, const StandinRequest &r, const QString &me) {
         const QStringList ids = idList(field(r, "userIds"));
         if (ids.isEmpty() || (ids.size() == 1 && ids.first() == me))
             return refusalReply();
         return createdReply(c, topicFor(c, me, ids), me);
     }));
 
-    server.addRoute(kMainBase, kMyChat, QStringLiteral("getmorename"), guarded([field](ChatStandin &c, const StandinRequest &r, const QString &) {
+    server.addRoute(kChatMainBase, kMyChat, QStringLiteral("getmorename"), guarded([field](ChatStandin &c, const StandinRequest &r, const QString &) {
         const std::optional<ChatStandin::Topic> topic = c.topic(field(r, "chatTopicId"));
         if (!topic)
             return refusalReply();
@@ -756,7 +756,7 @@ void installChatStandin(StandinServer &server, std::shared_ptr<ChatStandin> chat
             QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("uList"), users}}, r.port));
     }));
 
-    server.addRoute(kMainBase, kMyChat, QStringLiteral("addWithChat"), guarded([field](ChatStandin &c, const StandinRequest &r, const QString &me) {
+    server.addRoute(kChatMainBase, kMyChat, QStringLiteral("addWithChat"), guarded([field](ChatStandin &c, const StandinRequest &r, const QString &me) {
         const QStringList ids = idList(field(r, "userIds"));
         if (ids.isEmpty() || (ids.size() == 1 && ids.first() == me))
             return refusalReply();
@@ -765,7 +765,7 @@ void installChatStandin(StandinServer &server, std::shared_ptr<ChatStandin> chat
         return createdReply(c, topicId, me);
     }));
 
-    server.addRoute(kMainBase, kMyChat, QStringLiteral("addwithchatTopicId"), guarded([field](ChatStandin &c, const StandinRequest &r, const QString &me) {
+    server.addRoute(kChatMainBase, kMyChat, QStringLiteral("addwithchatTopicId"), guarded([field](ChatStandin &c, const StandinRequest &r, const QString &me) {
         const QString topicId = field(r, "chatTopicId");
         const std::optional<ChatStandin::Topic> topic = c.topic(topicId);
         if (!topic || !topic->members.contains(me))
@@ -774,7 +774,7 @@ void installChatStandin(StandinServer &server, std::shared_ptr<ChatStandin> chat
         return createdReply(c, topicId, me);
     }));
 
-    server.addRoute(kMainBase, kChatOpp, QStringLiteral("add"), guarded([field](ChatStandin &c, const StandinRequest &r, const QString &me) {
+    server.addRoute(kChatMainBase, kChatOpp, QStringLiteral("add"), guarded([field](ChatStandin &c, const StandinRequest &r, const QString &me) {
         const QString topicId = field(r, "chatTopicId");
         const std::optional<ChatStandin::Topic> topic = c.topic(topicId);
         QStringList ids = idList(field(r, "userIds"));
@@ -790,13 +790,13 @@ void installChatStandin(StandinServer &server, std::shared_ptr<ChatStandin> chat
         return createdReply(c, group, me, {{QStringLiteral("type"), QStringLiteral("new")}});
     }));
 
-    server.addRoute(kMainBase, kChatOpp, QStringLiteral("delete"), guarded([field](ChatStandin &c, const StandinRequest &r, const QString &me) {
+    server.addRoute(kChatMainBase, kChatOpp, QStringLiteral("delete"), guarded([field](ChatStandin &c, const StandinRequest &r, const QString &me) {
         if (!c.leave(field(r, "chatTopicId"), me))
             return refusalReply();
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}});
     }));
 
-    server.addRoute(kMainBase, kChatSend, guarded([field](ChatStandin &c, const StandinRequest &r, const QString &me) {
+    server.addRoute(kChatMainBase, kChatSend, guarded([field](ChatStandin &c, const StandinRequest &r, const QString &me) {
         const QString topicId = field(r, "chatTopicId");
         const std::optional<ChatStandin::Topic> topic = c.topic(topicId);
         if (!topic || !topic->members.contains(me))

@@ -19,11 +19,11 @@
 
 namespace {
 
-const QString kBase = QStringLiteral("/qmx/");
+const QString kFavoritesBase = QStringLiteral("/qmx/");
 const QString kCommunityFtype = QStringLiteral("2");
-const QString kServlet = QStringLiteral("favorites");
-const QString kLogoServlet = QStringLiteral("favorites/logo");
-constexpr int kPageSize = 10;
+const QString kFavoritesServlet = QStringLiteral("favorites");
+const QString kFavoritesLogoServlet = QStringLiteral("favorites/logo");
+constexpr int kFavoritesPageSize = 10;
 
 QString typeName(const QString &ftype)
 {
@@ -195,9 +195,9 @@ void FavoritesStandin::seedDemo(const QString &userId, QList<Record> &records)
 std::shared_ptr<FavoritesStandin> installFavoritesStandin(StandinServer &server, std::shared_ptr<AccountStore> accounts)
 {
     auto store = std::make_shared<FavoritesStandin>(accounts);
-    auto base = [](const StandinRequest &r) { return QStringLiteral("http://127.0.0.1:%1%2").arg(r.port).arg(kBase); };
-    auto ok = [](const StandinRequest &r) { return r.servlet == kServlet && !r.sessionUserId.isEmpty(); };
-    server.addRoute(kBase, QStringLiteral("getMyFavorites"), [store, ok, base](const StandinRequest &r) {
+    auto base = [](const StandinRequest &r) { return QStringLiteral("http://127.0.0.1:%1%2").arg(r.port).arg(kFavoritesBase); };
+    auto ok = [](const StandinRequest &r) { return r.servlet == kFavoritesServlet && !r.sessionUserId.isEmpty(); };
+    server.addRoute(kFavoritesBase, QStringLiteral("getMyFavorites"), [store, ok, base](const StandinRequest &r) {
         if (!ok(r))
             return StandinReply::json(refusalMessage(QStringLiteral("请先登录")));
         QVariantList list;
@@ -219,13 +219,13 @@ std::shared_ptr<FavoritesStandin> installFavoritesStandin(StandinServer &server,
             list.append(QVariantMap{{QStringLiteral("id"), ftype},
                                     {QStringLiteral("ftype"), ftype},
                                     {QStringLiteral("favName"), typeName(ftype)},
-                                    {QStringLiteral("flogo"), base(r) + kLogoServlet + QStringLiteral(".do?ftype=") + ftype},
+                                    {QStringLiteral("flogo"), base(r) + kFavoritesLogoServlet + QStringLiteral(".do?ftype=") + ftype},
                                     {QStringLiteral("userId"), r.sessionUserId},
                                     {QStringLiteral("createTime"), newestTime}});
         }
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("list"), list}});
     });
-    server.addRoute(kBase, QStringLiteral("getMyFavoritesRecordList"), [store, ok](const StandinRequest &r) {
+    server.addRoute(kFavoritesBase, QStringLiteral("getMyFavoritesRecordList"), [store, ok](const StandinRequest &r) {
         if (!ok(r))
             return StandinReply::json(refusalMessage(QStringLiteral("请先登录")));
         const QString ftype = r.field(QStringLiteral("ftype"));
@@ -242,12 +242,12 @@ std::shared_ptr<FavoritesStandin> installFavoritesStandin(StandinServer &server,
             if (!older || (cursorId != 0 && x.recordId == cursorId))
                 continue;
             list.append(recordMap(x));
-            if (list.size() == kPageSize)
+            if (list.size() == kFavoritesPageSize)
                 break;
         }
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("list"), list}});
     });
-    server.addRoute(kBase, QStringLiteral("isFavor"), [store, ok](const StandinRequest &r) {
+    server.addRoute(kFavoritesBase, QStringLiteral("isFavor"), [store, ok](const StandinRequest &r) {
         if (!ok(r))
             return StandinReply::json(refusalMessage(QStringLiteral("请先登录")));
         const QString fkey = r.field(QStringLiteral("fkey"));
@@ -257,7 +257,7 @@ std::shared_ptr<FavoritesStandin> installFavoritesStandin(StandinServer &server,
                                               {QStringLiteral("isFavor"), it != records.end()},
                                               {QStringLiteral("recordId"), it != records.end() ? QString::number(it->recordId) : QString()}});
     });
-    server.addRoute(kBase, QStringLiteral("addMyFavoritesRecord"), [store, ok](const StandinRequest &r) {
+    server.addRoute(kFavoritesBase, QStringLiteral("addMyFavoritesRecord"), [store, ok](const StandinRequest &r) {
         if (!ok(r))
             return StandinReply::json(refusalMessage(QStringLiteral("请先登录")));
         const QString ftype = r.field(QStringLiteral("ftype"));
@@ -290,7 +290,7 @@ std::shared_ptr<FavoritesStandin> installFavoritesStandin(StandinServer &server,
         records.prepend(x);
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("recordId"), QString::number(x.recordId)}});
     });
-    server.addRoute(kBase, QStringLiteral("deleteRecords"), [store, ok](const StandinRequest &r) {
+    server.addRoute(kFavoritesBase, QStringLiteral("deleteRecords"), [store, ok](const StandinRequest &r) {
         if (!ok(r))
             return StandinReply::json(refusalMessage(QStringLiteral("请先登录")));
         const QString ftype = r.field(QStringLiteral("ftype"));
@@ -314,7 +314,7 @@ std::shared_ptr<FavoritesStandin> installFavoritesStandin(StandinServer &server,
             return StandinReply::json(refusalMessage(QStringLiteral("该记录已不存在")));
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}});
     });
-    server.addRoute(kBase, kLogoServlet, [](const StandinRequest &r) {
+    server.addRoute(kFavoritesBase, kFavoritesLogoServlet, [](const StandinRequest &r) {
         bool okNum = false;
         const int ftype = r.field(QStringLiteral("ftype")).toInt(&okNum);
         if (!okNum || ftype < 1 || ftype > 3)

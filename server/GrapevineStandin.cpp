@@ -18,11 +18,11 @@
 namespace {
 
 // Market posters who are no account of the store.
-struct Poster {
+struct GrapevinePoster {
     const char *id;
     const char *name;
 };
-const Poster kPosters[] = {{"20201", "江南价投"}, {"20202", "短线小鹿"}, {"20203", "老巷口的茶"}, {"20204", "复利慢慢来"},
+const GrapevinePoster kGrapevinePosters[] = {{"20201", "江南价投"}, {"20202", "短线小鹿"}, {"20203", "老巷口的茶"}, {"20204", "复利慢慢来"},
                            {"20205", "北向观察员"}, {"20206", "龙头战法"}, {"20207", "低吸高抛"}, {"20208", "价值洼地"}};
 
 // "%1" is the stock's short name.
@@ -73,14 +73,14 @@ void GrapevineStandin::seed()
     if (stocks.isEmpty())
         return;
     const QDateTime now = m_market->chinaNow();
-    const int posters = int(std::size(kPosters));
+    const int posters = int(std::size(kGrapevinePosters));
     for (int k = 0; k < kMarketCount; ++k) {
         const quint32 h = standinMix(quint32(k), 41u);
         Rumour r;
         const StockListingEntry &s = stocks.at(int(standinMix(quint32(k), 7u) % quint32(stocks.size())));
         r.stock = s.jc;
         r.fullcode = s.fdm;
-        r.userId = QString::fromLatin1(kPosters[h % posters].id);
+        r.userId = QString::fromLatin1(kGrapevinePosters[h % posters].id);
         r.content = QString::fromUtf8(kMarketTexts[(h >> 4) % std::size(kMarketTexts)]).arg(s.jc);
         // Spread over 30 days, the oldest first; a few within the last day.
         const qint64 back = k >= kMarketCount - 8 ? qint64(kMarketCount - k) * 1700 : qint64(kMarketCount - k) * 30 * 86400 / kMarketCount;
@@ -144,7 +144,7 @@ QString GrapevineStandin::nameOf(const QString &userId) const
         if (const std::optional<StandinAccount> a = m_accounts->account(userId); a && !a->name.isEmpty())
             return a->name;
     }
-    for (const Poster &p : kPosters) {
+    for (const GrapevinePoster &p : kGrapevinePosters) {
         if (userId == QLatin1String(p.id))
             return QString::fromUtf8(p.name);
     }
@@ -404,7 +404,7 @@ void GrapevineStandin::seedComments(Rumour &r)
     for (int k = 0; k < n; ++k) {
         Comment c;
         c.cId = QString::number(m_nextCommentId++);
-        c.userId = QString::fromLatin1(kPosters[(h + quint32(k)) % std::size(kPosters)].id);
+        c.userId = QString::fromLatin1(kGrapevinePosters[(h + quint32(k)) % std::size(kGrapevinePosters)].id);
         if (c.userId == r.userId)
             continue;
         c.content = QString::fromUtf8(texts[(h + quint32(k) * 3) % std::size(texts)]);
@@ -430,8 +430,8 @@ QVariantMap GrapevineStandin::detail(Rumour &r, int pageNo, const QString &asker
     QStringList names;
     for (auto it = r.votes.cbegin(); it != r.votes.cend() && names.size() < 2; ++it)
         names.append(nameOf(it.key()));
-    for (int k = 0; names.size() < 2 && quint64(names.size()) < votes && k < int(std::size(kPosters)); ++k) {
-        const QString name = QString::fromUtf8(kPosters[(quint32(r.gvId.toLongLong()) + quint32(k)) % std::size(kPosters)].name);
+    for (int k = 0; names.size() < 2 && quint64(names.size()) < votes && k < int(std::size(kGrapevinePosters)); ++k) {
+        const QString name = QString::fromUtf8(kGrapevinePosters[(quint32(r.gvId.toLongLong()) + quint32(k)) % std::size(kGrapevinePosters)].name);
         if (!names.contains(name))
             names.append(name);
     }

@@ -50,7 +50,7 @@ struct Paper {
     const char *lines[3];
 };
 
-const Paper kPapers[] = {
+const Paper kHomePapers[] = {
     {"101", "早盘必读", {"隔夜外盘全线收涨，A股有望高开", "两市融资余额连续三日回升", "今日新股申购一览"}},
     {"102", "价值投资周刊", {"低估值蓝筹的机会在哪里", "从财报看消费龙头的成色", "长期持有的三条纪律"}},
 };
@@ -179,7 +179,7 @@ QVariantList HomeCards::cards(const QString &userId, const QDateTime &chinaNow, 
 
         const QDateTime paperTime = ChinaTime::at(day, QTime(8, 30));
         if (paperTime <= chinaNow) {
-            const Paper &paper = kPapers[i % 2];
+            const Paper &paper = kHomePapers[i % 2];
             QVariantList rows;
             for (int r = 0; r < 3; ++r) {
                 rows.append(QVariantMap{

@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString kInvestorBase = QStringLiteral("/qmxfund/");
+const QString kBoardInvestorBase = QStringLiteral("/qmxfund/");
 const QString kVoiceText = QStringLiteral("[语音]");
 
 // (time, id) of a cursor or a row; a text that is no number reads as 0.
@@ -53,7 +53,7 @@ const char *const kFundTexts[] = {
 };
 
 // The discussion board's posts.
-const char *const kPostTexts[] = {
+const char *const kBoardPostTexts[] = {
     "大家觉得下周大盘会怎么走？说说各自的看法[思考]",
     "新手请教：模拟账户里挂单一直不成交是什么原因？",
     "分享一个小经验：买入前先看成交量，放量突破再跟",
@@ -81,7 +81,7 @@ const char *const kReplyTexts[] = {
 };
 
 template <std::size_t N>
-QString pick(const char *const (&texts)[N], quint32 n)
+QString pickText(const char *const (&texts)[N], quint32 n)
 {
     return QString::fromUtf8(texts[n % N]);
 }
@@ -139,7 +139,7 @@ QList<InvestorBoardStandin::Entry> InvestorBoardStandin::seededComments(const QS
             e.voice = (r >> 8) % 2 ? VoiceFileStore::Mp3Short : VoiceFileStore::Mp3Long;
             e.seconds = e.voice == VoiceFileStore::Mp3Short ? 3 : 25;
         } else {
-            e.content = salt % 7 == 0 ? pick(kReplyTexts, r >> 3) : pick(kFundTexts, (r >> 3) + quint32(i));
+            e.content = salt % 7 == 0 ? pickText(kReplyTexts, r >> 3) : pickText(kFundTexts, (r >> 3) + quint32(i));
         }
         rows << e;
     }
@@ -153,12 +153,12 @@ void InvestorBoardStandin::seed()
     m_seeded = true;
     const QDateTime now = m_market ? m_market->chinaNow() : ChinaTime::now();
     const QStringList writers = seededWriters();
-    const int posts = int(std::size(kPostTexts));
+    const int posts = int(std::size(kBoardPostTexts));
     for (int i = 0; i < posts; ++i) {
         Post p;
         p.post.id = m_nextId++;
         p.post.userId = writers.at(i % writers.size());
-        p.post.content = QString::fromUtf8(kPostTexts[i]);
+        p.post.content = QString::fromUtf8(kBoardPostTexts[i]);
         // One post every day or two over the last four weeks, the newest this morning.
         p.post.createTime = now.addSecs(-qint64(posts - i) * 2 * 86400 + 3 * 3600 + qint64(i) * 677).toString(ChinaTime::stampFormat());
         p.post.owner = QString::number(p.post.id);
@@ -178,7 +178,7 @@ void InvestorBoardStandin::seed()
                 c.voice = VoiceFileStore::Mp3Short;
                 c.seconds = 3;
             } else {
-                c.content = pick(kReplyTexts, r >> 4);
+                c.content = pickText(kReplyTexts, r >> 4);
             }
             p.comments << c;
         }
@@ -425,7 +425,7 @@ std::shared_ptr<InvestorBoardStandin> installInvestorBoardRoutes(StandinServer &
                            "getDiscussLastList", "addDiscuss", "getDiscussCommentList", "getDiscussCommentLastList",
                            "addDiscussComment", "deleteDiscussComment"}) {
         const QString name = QString::fromLatin1(op);
-        server.addRoute(kInvestorBase, QStringLiteral("comment"), name, [boards, name](const StandinRequest &r) {
+        server.addRoute(kBoardInvestorBase, QStringLiteral("comment"), name, [boards, name](const StandinRequest &r) {
             return StandinReply::json(boards->answer(name, r));
         });
     }

@@ -21,7 +21,7 @@ const QString kCommentTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm");
 const QString kVoiceDesc = QStringLiteral("[语音]");
 
 // Seeded comments; "%1" is the view's author.
-const char *const kCommentTexts[] = {
+const char *const kVoteCommentTexts[] = {
     "说得有道理[微笑]",
     "@%1 我也这么看，明天见分晓",
     "$中国平安(SH601318)$ 今天走得不错，跟着看多",
@@ -113,7 +113,7 @@ QList<MarketVoteStandin::Comment> &MarketVoteStandin::comments(const Vote &view)
     QDateTime at = ChinaTime::fromText(view.sendTime, kCommentTimeFormat);
     const QDateTime now = m_market ? m_market->chinaNow() : ChinaTime::now();
     const QDateTime nowLocal = ChinaTime::toChina(now);
-    constexpr int kTexts = int(sizeof(kCommentTexts) / sizeof(kCommentTexts[0]));
+    constexpr int kTexts = int(sizeof(kVoteCommentTexts) / sizeof(kVoteCommentTexts[0]));
     for (int i = 0; i < view.count; ++i) {
         const quint32 h = standinMix(quint32(view.viewId), quint32(i + 1));
         const Vote &by = others.at(int(h % quint32(others.size())));
@@ -131,7 +131,7 @@ QList<MarketVoteStandin::Comment> &MarketVoteStandin::comments(const Vote &view)
             c.seconds = longVoice ? 25 : 3;
             c.desc = kVoiceDesc;
         } else {
-            c.desc = QString::fromUtf8(kCommentTexts[standinMix(h, 7) % kTexts]);
+            c.desc = QString::fromUtf8(kVoteCommentTexts[standinMix(h, 7) % kTexts]);
             if (c.desc.contains(QLatin1String("%1")))
                 c.desc = c.desc.arg(view.name);
         }

@@ -24,9 +24,9 @@
 
 namespace {
 
-const QString kBase = QStringLiteral("/qmxcptv1/");
-const QString kServlet = QStringLiteral("divarazu");
-const QString kDayFormat = QStringLiteral("yyyy-MM-dd");
+const QString kVoteBase = QStringLiteral("/qmxcptv1/");
+const QString kVoteServlet = QStringLiteral("divarazu");
+const QString kVoteDayFormat = QStringLiteral("yyyy-MM-dd");
 
 struct NamedVoter {
     const char *id;
@@ -281,10 +281,10 @@ QVariantMap MarketVoteStandin::findByVoteType(const QMap<QString, QString> &fiel
 {
     const QString dateText = fields.value(QStringLiteral("date"));
     const QDate today = voteDay();
-    const QDate date = dateText.isEmpty() ? today : QDate::fromString(dateText, kDayFormat);
-    if (!date.isValid() || (!dateText.isEmpty() && date.toString(kDayFormat) != dateText))
+    const QDate date = dateText.isEmpty() ? today : QDate::fromString(dateText, kVoteDayFormat);
+    if (!date.isValid() || (!dateText.isEmpty() && date.toString(kVoteDayFormat) != dateText))
         return refusalMessage(QStringLiteral("日期格式不正确"));
-    const QString openDate = date.toString(kDayFormat);
+    const QString openDate = date.toString(kVoteDayFormat);
     if (!isTradingDay(date) || date > today)
         return QVariantMap{{QStringLiteral("success"), true},
                            {QStringLiteral("isClosed"), true},
@@ -390,7 +390,7 @@ void MarketVoteStandin::load()
         v.viewType = o.value(QStringLiteral("viewType")).toString();
         v.message = o.value(QStringLiteral("message")).toString();
         v.sendTime = o.value(QStringLiteral("sendTime")).toString();
-        const QDate date = QDate::fromString(o.value(QStringLiteral("day")).toString(), kDayFormat);
+        const QDate date = QDate::fromString(o.value(QStringLiteral("day")).toString(), kVoteDayFormat);
         if (v.userId.isEmpty() || !date.isValid() || v.viewId <= 0)
             continue;
         m_days[date].votes.append(v);
@@ -401,7 +401,7 @@ void MarketVoteStandin::load()
     for (auto user = invited.begin(); user != invited.end(); ++user) {
         const QJsonObject days = user.value().toObject();
         for (auto d = days.begin(); d != days.end(); ++d) {
-            const QDate date = QDate::fromString(d.key(), kDayFormat);
+            const QDate date = QDate::fromString(d.key(), kVoteDayFormat);
             if (!date.isValid())
                 continue;
             QStringList ids;
@@ -432,7 +432,7 @@ void MarketVoteStandin::save() const
     for (auto user = m_invited.begin(); user != m_invited.end(); ++user) {
         QJsonObject days;
         for (auto d = user.value().begin(); d != user.value().end(); ++d)
-            days.insert(d.key().toString(kDayFormat), QJsonArray::fromStringList(d.value()));
+            days.insert(d.key().toString(kVoteDayFormat), QJsonArray::fromStringList(d.value()));
         invited.insert(user.key(), days);
     }
     QDir().mkpath(QFileInfo(m_statePath).absolutePath());
@@ -450,21 +450,21 @@ std::shared_ptr<MarketVoteStandin> installMarketVoteRoutes(StandinServer &server
     auto votes = std::make_shared<MarketVoteStandin>(std::move(accounts), std::move(market), statePath);
     for (const char *op : {"isSendView", "addDapanView", "findByVoteType"}) {
         const QString name = QString::fromLatin1(op);
-        server.addRoute(kBase, kServlet, name, [votes, name](const StandinRequest &r) {
+        server.addRoute(kVoteBase, kVoteServlet, name, [votes, name](const StandinRequest &r) {
             return StandinReply::json(standinpictures::withAvatarAddresses(votes->answer(name, r), r.port));
         });
     }
     // One view's marks and comments.
     for (const char *op : {"findByViewId", "queryByViewId", "addSupport", "reply", "deleteDapanReview"}) {
         const QString name = QString::fromLatin1(op);
-        server.addRoute(kBase, kServlet, name, [votes, name](const StandinRequest &r) {
+        server.addRoute(kVoteBase, kVoteServlet, name, [votes, name](const StandinRequest &r) {
             return StandinReply::json(standinpictures::withAvatarAddresses(votes->commentAnswer(name, r), r.port));
         });
     }
     // The billboard, the history of rise shares and invitations.
     for (const char *op : {"findDapanRanking", "findVoteResultHistory", "inviteFriendsToVote"}) {
         const QString name = QString::fromLatin1(op);
-        server.addRoute(kBase, kServlet, name, [votes, name](const StandinRequest &r) {
+        server.addRoute(kVoteBase, kVoteServlet, name, [votes, name](const StandinRequest &r) {
             return StandinReply::json(
                 standinpictures::withAvatarAddresses(votes->boardAnswer(name, r.fields(), r.sessionUserId), r.port));
         });

@@ -19,7 +19,7 @@
 namespace {
 
 const QString kBare = QStringLiteral("/");
-const QString kMainBase = QStringLiteral("/qmx/");
+const QString kMessageMainBase = QStringLiteral("/qmx/");
 const QString kComponentsBase = QStringLiteral("/qmxcptv1/");
 
 StandinReply reply(const QVariantMap &map)
@@ -520,25 +520,25 @@ std::shared_ptr<MessageCentreStandin> installMessageCentreStandin(StandinServer 
             list = centre->olderThan(uid, time, r.port);
         return reply({{QStringLiteral("success"), true}, {QStringLiteral("msgList"), list}});
     });
-    server.addRoute(kMainBase, QStringLiteral("user"), QStringLiteral("becomeFriend"), [centre, signIn](const StandinRequest &r) {
+    server.addRoute(kMessageMainBase, QStringLiteral("user"), QStringLiteral("becomeFriend"), [centre, signIn](const StandinRequest &r) {
         if (r.sessionUserId.isEmpty())
             return reply(refusalMessage(signIn));
         return reply(centre->becomeFriend(r.sessionUserId, r.field(QStringLiteral("friendRelationId")),
                                           r.field(QStringLiteral("msgId"))));
     });
-    server.addRoute(kMainBase, QStringLiteral("user"), QStringLiteral("forget"), [centre, signIn](const StandinRequest &r) {
+    server.addRoute(kMessageMainBase, QStringLiteral("user"), QStringLiteral("forget"), [centre, signIn](const StandinRequest &r) {
         if (r.sessionUserId.isEmpty())
             return reply(refusalMessage(signIn));
         return reply(centre->forget(r.sessionUserId, r.field(QStringLiteral("msgId"))));
     });
-    server.addRoute(kMainBase, QStringLiteral("user/msgOpp"), QStringLiteral("deleteMsgInfoMy"),
+    server.addRoute(kMessageMainBase, QStringLiteral("user/msgOpp"), QStringLiteral("deleteMsgInfoMy"),
                     [centre, signIn](const StandinRequest &r) {
         if (r.sessionUserId.isEmpty())
             return reply(refusalMessage(signIn));
         return reply(centre->deleteNotices(r.sessionUserId, r.field(QStringLiteral("msgType")),
                                            r.field(QStringLiteral("msgLevel")), r.field(QStringLiteral("params"))));
     });
-    server.addRoute(kMainBase, QStringLiteral("user/msgOpp"), QStringLiteral("sendMsgInfoMy"),
+    server.addRoute(kMessageMainBase, QStringLiteral("user/msgOpp"), QStringLiteral("sendMsgInfoMy"),
                     [centre, signIn](const StandinRequest &r) {
         if (r.sessionUserId.isEmpty())
             return reply(refusalMessage(signIn));
@@ -553,7 +553,7 @@ std::shared_ptr<MessageCentreStandin> installMessageCentreStandin(StandinServer 
             return reply(refusalMessage(QStringLiteral("参数错误")));
         return reply(answer(id.toLongLong()));
     };
-    server.addRoute(kMainBase, QStringLiteral("component/roraDuro"), QStringLiteral("isPart"), [byId](const StandinRequest &r) {
+    server.addRoute(kMessageMainBase, QStringLiteral("component/roraDuro"), QStringLiteral("isPart"), [byId](const StandinRequest &r) {
         return byId(r, QStringLiteral("pickId"), [](qint64 id) {
             return QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("ispart"), id % 2 ? 1 : 0}};
         });

@@ -44,7 +44,7 @@ StandinReply qqCallback(const QVariantMap &object)
 }
 
 // The avatar of an identity: a round picture with the first character of the nickname.
-QByteArray avatarPng(const OpenPlatformIdentity &identity, int size)
+QByteArray identityAvatarPng(const OpenPlatformIdentity &identity, int size)
 {
     return standinpictures::drawAvatarPng(identity.id, identity.nickname, size);
 }
@@ -289,10 +289,10 @@ std::shared_ptr<OpenPlatformStandin> OpenPlatformStandin::install(StandinServer 
         identity.smallAvatar = bases.value(identity.type) + small;
         const OpenPlatformIdentity copy = identity;
         server.addRoute(bases.value(identity.type), large, [copy](const StandinRequest &) {
-            return StandinReply::raw(avatarPng(copy, 180), "image/png");
+            return StandinReply::raw(identityAvatarPng(copy, 180), "image/png");
         });
         server.addRoute(bases.value(identity.type), small, [copy](const StandinRequest &) {
-            return StandinReply::raw(avatarPng(copy, 50), "image/png");
+            return StandinReply::raw(identityAvatarPng(copy, 50), "image/png");
         });
     }
 

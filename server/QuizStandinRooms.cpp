@@ -15,15 +15,15 @@
 
 namespace {
 
-constexpr qint64 kPageSize = 10;
+constexpr qint64 kRoomPageSize = 10;
 
 // Page `page` (from 1) of `all`; empty for pages before the first or past the end.
-QVariantList pageOf(const QVariantList &all, qint64 page)
+QVariantList roomPageOf(const QVariantList &all, qint64 page)
 {
     QVariantList out;
     if (page < 1)
         return out;
-    for (qint64 i = (page - 1) * kPageSize; i < all.size() && i < page * kPageSize; ++i)
+    for (qint64 i = (page - 1) * kRoomPageSize; i < all.size() && i < page * kRoomPageSize; ++i)
         out.append(all.at(i));
     return out;
 }
@@ -151,7 +151,7 @@ QVariantMap QuizStandin::friendRanking(const QString &userId, qint64 page) const
                                {QStringLiteral("headurl"), QString()},
                                {QStringLiteral("score"), QString::number(m_scores.value(id))},
                                {QStringLiteral("isVip"), isVipOf(id)}});
-    return {{QStringLiteral("success"), true}, {QStringLiteral("rlist"), pageOf(all, page)}};
+    return {{QStringLiteral("success"), true}, {QStringLiteral("rlist"), roomPageOf(all, page)}};
 }
 
 QVariantMap QuizStandin::gameList(const QString &userId, qint64 page, qint64 type) const
@@ -174,7 +174,7 @@ QVariantMap QuizStandin::gameList(const QString &userId, qint64 page, qint64 typ
     QVariantList all;
     for (const Game *g : std::as_const(games))
         all.append(roomItem(*g));
-    return {{QStringLiteral("success"), true}, {QStringLiteral("glist"), pageOf(all, page)}};
+    return {{QStringLiteral("success"), true}, {QStringLiteral("glist"), roomPageOf(all, page)}};
 }
 
 QStringList QuizStandin::gameIdsOf(const QString &userId) const

@@ -16,14 +16,14 @@ namespace {
 const QString kNewest = QStringLiteral("99999999999999");
 const char *const kTypes[] = {"macro", "plate", "stock", "report"};
 
-struct Poster {
+struct SchedulePoster {
     const char *id;
     const char *name;
 };
-const Poster kPosters[] = {{"10001", ""}, {"10003", ""}, {"10005", ""}, {"20102", "趋势猎手"}, {"20104", "K线日记"}};
+const SchedulePoster kSchedulePosters[] = {{"10001", ""}, {"10003", ""}, {"10005", ""}, {"20102", "趋势猎手"}, {"20104", "K线日记"}};
 // Typed on the discussion's input bar, which has faces but no stock keyboard: a stock is named
 // as people write it.
-const char *const kCommentTexts[] = {
+const char *const kScheduleCommentTexts[] = {
     "这个数据对大盘影响不小，明天看开盘[微笑]",
     "浦发银行分红到账了，继续拿着。",
     "解禁压力要提前考虑，别追高。",
@@ -146,8 +146,8 @@ QList<ScheduleStandin::Comment> &ScheduleStandin::commentsOf(const QString &arti
         Comment c;
         c.id = QString::number(articleId.toLongLong() * 100 + k);
         c.articleId = articleId;
-        c.userId = QString::fromLatin1(kPosters[(k + n) % 5].id);
-        c.content = QString::fromUtf8(kCommentTexts[k % 4]);
+        c.userId = QString::fromLatin1(kSchedulePosters[(k + n) % 5].id);
+        c.content = QString::fromUtf8(kScheduleCommentTexts[k % 4]);
         c.time = start.addSecs(3600LL * 5 * k);
         list.append(c);
     }
@@ -164,7 +164,7 @@ QVariantMap ScheduleStandin::commentObject(const Comment &c, quint16 port) const
             vip = int(a->isVip);
         }
     }
-    for (const Poster &p : kPosters) {
+    for (const SchedulePoster &p : kSchedulePosters) {
         if (name.isEmpty() && c.userId == QLatin1String(p.id))
             name = QString::fromUtf8(p.name);
     }

@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString kMainApiBase = QStringLiteral("/qmx/");
+const QString kSettingsApiBase = QStringLiteral("/qmx/");
 const QString kQaBase = QStringLiteral("/qmxqa/");
 const QString kSecretaryId = QStringLiteral("1");
 const QString kSecretaryName = QStringLiteral("小秘书");
@@ -279,14 +279,14 @@ void installSettingsRoutes(StandinServer &server, std::shared_ptr<AccountStore> 
         return items;
     };
 
-    server.addRoute(kMainApiBase, QStringLiteral("news/newsRecord"), QStringLiteral("findFeedBackList"),
+    server.addRoute(kSettingsApiBase, QStringLiteral("news/newsRecord"), QStringLiteral("findFeedBackList"),
                     [board, withHost](const StandinRequest &r) {
                         return StandinReply::json(QVariantMap{
                             {QStringLiteral("success"), true},
                             {QStringLiteral("list"), withHost(board->page(r.field(QStringLiteral("time"))), r.port)}});
                     });
 
-    server.addRoute(kMainApiBase, QStringLiteral("news/newsRecord"), QStringLiteral("addFeedBack"),
+    server.addRoute(kSettingsApiBase, QStringLiteral("news/newsRecord"), QStringLiteral("addFeedBack"),
                     [board, accounts, market, avatarPath](const StandinRequest &r) {
                         const QString userId = r.sessionUserId;
                         if (userId.isEmpty())
@@ -308,7 +308,7 @@ void installSettingsRoutes(StandinServer &server, std::shared_ptr<AccountStore> 
                         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}});
                     });
 
-    server.addRoute(kMainApiBase, QStringLiteral("feedback/avatar"), [](const StandinRequest &r) {
+    server.addRoute(kSettingsApiBase, QStringLiteral("feedback/avatar"), [](const StandinRequest &r) {
         const QString id = r.field(QStringLiteral("id"));
         if (id.isEmpty() || id.size() > 20)
             return StandinReply::json(refusalMsg(QStringLiteral("no such picture")), 404);
@@ -318,7 +318,7 @@ void installSettingsRoutes(StandinServer &server, std::shared_ptr<AccountStore> 
     // The verification chat: one topic per account, made at its first request.
     auto topicTimes = std::make_shared<QHash<QString, QString>>();
     auto topicMutex = std::make_shared<QMutex>();
-    server.addRoute(kMainApiBase, QStringLiteral("chat/mychat"), QStringLiteral("addVipChat"),
+    server.addRoute(kSettingsApiBase, QStringLiteral("chat/mychat"), QStringLiteral("addVipChat"),
                     [market, topicTimes, topicMutex](const StandinRequest &r) {
                         const QString userId = r.sessionUserId;
                         if (userId.isEmpty())

@@ -237,7 +237,7 @@ constexpr int SeedBars = 100;
 
 // MACD (12, 26, 9) and KDJ (9, 3, 3) of the last bar, computed over the bars before it the way the
 // charts compute them, as a bar object: the chart continues its chains from these values.
-QVariantMap seedOf(const QList<SimulatedMarket::Bar> &bars)
+QVariantMap indicatorSeedOf(const QList<SimulatedMarket::Bar> &bars)
 {
     if (bars.isEmpty())
         return {};
@@ -344,7 +344,7 @@ QVariantMap SimulatedMarket::klineAnswer(const QString &code, int cycle, int cou
             }
             if (window.size() > count) {
                 const qsizetype first = window.size() - count;
-                seed = seedOf(window.mid(std::max<qsizetype>(0, first - SeedBars), std::min<qsizetype>(first, SeedBars) + 1));
+                seed = indicatorSeedOf(window.mid(std::max<qsizetype>(0, first - SeedBars), std::min<qsizetype>(first, SeedBars) + 1));
                 window = window.mid(first);
             }
         }

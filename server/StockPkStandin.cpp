@@ -19,10 +19,10 @@
 
 namespace {
 
-const QString kBase = QStringLiteral("/qmxcptv1/");
-const QString kServlet = QStringLiteral("component/stockPK");
+const QString kPkBase = QStringLiteral("/qmxcptv1/");
+const QString kPkServlet = QStringLiteral("component/stockPK");
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
-constexpr int kPageSize = 10;
+constexpr int kPkPageSize = 10;
 constexpr int kMaxFriends = 25;
 constexpr int kMaxAwardLength = 14;
 constexpr qint64 kFirstOwnAward = 5;
@@ -381,7 +381,7 @@ QVariantMap StockPkStandin::answer(const QString &operation, const QMap<QString,
             // No group plays here yet.
             rows.clear();
         }
-        return {{QStringLiteral("success"), true}, {QStringLiteral("list"), rows.mid((page - 1) * kPageSize, kPageSize)}};
+        return {{QStringLiteral("success"), true}, {QStringLiteral("list"), rows.mid((page - 1) * kPkPageSize, kPkPageSize)}};
     }
     if (operation == QLatin1String("isRun")) {
         const int status = statusOf(fields.value(QStringLiteral("kartellId")).toLongLong());
@@ -418,7 +418,7 @@ std::shared_ptr<StockPkStandin> installStockPkStandin(StandinServer &server, std
     for (const char *op : {"getKartellByPage", "addKartell", "addAward", "isRun", "intoNoBegin", "intoFight", "intoResult",
                            "acceptFight", "getReview", "addReview"}) {
         const QString name = QString::fromLatin1(op);
-        server.addRoute(kBase, kServlet, name, [pk, name](const StandinRequest &r) {
+        server.addRoute(kPkBase, kPkServlet, name, [pk, name](const StandinRequest &r) {
             return StandinReply::json(pk->answer(name, r));
         });
     }
@@ -500,8 +500,8 @@ QVariantMap StockPkStandin::reviewObject(const Review &r, const QString &base) c
 QVariantList StockPkStandin::reviewPage(const Contest &c, int page, const QString &base) const
 {
     QVariantList rows;
-    const int first = (std::max(1, page) - 1) * kPageSize;
-    for (int i = int(c.reviews.size()) - 1 - first; i >= 0 && rows.size() < kPageSize; --i)
+    const int first = (std::max(1, page) - 1) * kPkPageSize;
+    for (int i = int(c.reviews.size()) - 1 - first; i >= 0 && rows.size() < kPkPageSize; --i)
         rows << reviewObject(c.reviews.at(i), base);
     return rows;
 }

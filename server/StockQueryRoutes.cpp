@@ -17,7 +17,7 @@
 
 namespace {
 
-const QStringList &fallbackCodes()
+const QStringList &queryFallbackCodes()
 {
     static const QStringList codes = {QStringLiteral("sh600000"), QStringLiteral("sz000001"),
                                       QStringLiteral("sh601318"), QStringLiteral("sz000002")};
@@ -25,7 +25,7 @@ const QStringList &fallbackCodes()
 }
 
 // A number that depends only on the user and the slot.
-quint32 seedOf(const QString &userId, int slot)
+quint32 querySeedOf(const QString &userId, int slot)
 {
     const QByteArray digest = QCryptographicHash::hash((userId + QStringLiteral("#q") + QString::number(slot)).toUtf8(),
                                                        QCryptographicHash::Md5);
@@ -97,7 +97,7 @@ QVariantList StockQueryLog::recordsOf(const QString &userId, const QDateTime &no
     if (!a)
         return list;
     QStringList codes;
-    for (const QString &code : (a->watchList.isEmpty() ? fallbackCodes() : a->watchList))
+    for (const QString &code : (a->watchList.isEmpty() ? queryFallbackCodes() : a->watchList))
         if (!named(code).isEmpty())
             codes << code;
     if (codes.isEmpty())
@@ -105,10 +105,10 @@ QVariantList StockQueryLog::recordsOf(const QString &userId, const QDateTime &no
     const QDate today = now.date();
     bool nestedDone = m_nested.size() != 2;
     for (int day = 0; day < Days; ++day) {
-        const quint32 daySeed = seedOf(userId, day);
+        const quint32 daySeed = querySeedOf(userId, day);
         const int count = int(daySeed % 3);
         for (int i = 0; i < count; ++i) {
-            const quint32 s = seedOf(userId, day * 10 + i + 1);
+            const quint32 s = querySeedOf(userId, day * 10 + i + 1);
             const QDateTime at(today.addDays(-day), QTime(9 + int(s % 12), int((s >> 8) % 60), int((s >> 16) % 60)),
                                now.timeZone());
             if (at >= now)

@@ -18,12 +18,12 @@
 
 namespace {
 
-const QString kBase = QStringLiteral("/qmxvsgame/");
-const QString kDayFormat = QStringLiteral("yyyyMMdd");
+const QString kTeamPkBase = QStringLiteral("/qmxvsgame/");
+const QString kTeamPkDayFormat = QStringLiteral("yyyyMMdd");
 const char *const kPrefixes[] = {"t1One", "t1Two", "t2One", "t2Two"};
 const char *const kTeamNames[] = {"牛气冲天", "涨停敢死队", "价值投资", "短线快枪手", "红盘战队", "稳健派",
                                   "追风少年", "金牛组合", "抄底先锋", "趋势为王", "满仓干", "龙头猎手"};
-const char *const kComments[] = {"这把我们稳了，加油！", "对面的票今天跌停了哈哈", "还有几天，别慌",
+const char *const kTeamPkComments[] = {"这把我们稳了，加油！", "对面的票今天跌停了哈哈", "还有几天，别慌",
                                  "我选的这只有主力在吸筹", "[微笑] 谁赢谁请客", "#股票PK# 2v2 太刺激了",
                                  "明天开盘再看", "队友给力，冲啊"};
 
@@ -288,7 +288,7 @@ void TeamPkStandin::seedFor(const QString &userId)
             c.id = m_nextCommentId++;
             const QString author = players[roll(4)];
             c.userId = author.isEmpty() ? userId : author;
-            c.content = QString::fromUtf8(kComments[roll(8)]);
+            c.content = QString::fromUtf8(kTeamPkComments[roll(8)]);
             at = at.addSecs(1800 + roll(7200));
             c.time = wholeSeconds(std::min(at, clock.addSecs(-60 * (words - w))));
             r.comments << c;
@@ -324,9 +324,9 @@ QVariantMap TeamPkStandin::roomObject(const Room &room, quint16 port) const
     int filled = 0;
     QVariantMap o{{QStringLiteral("roomId"), QString::number(room.id)},
                   {QStringLiteral("createTime"), room.created.toString(ChinaTime::stampFormat())},
-                  {QStringLiteral("createDay"), room.begin.toString(kDayFormat)},
-                  {QStringLiteral("closeDay"), room.end.toString(kDayFormat)},
-                  {QStringLiteral("openDay"), room.begin.toString(kDayFormat)},
+                  {QStringLiteral("createDay"), room.begin.toString(kTeamPkDayFormat)},
+                  {QStringLiteral("closeDay"), room.end.toString(kTeamPkDayFormat)},
+                  {QStringLiteral("openDay"), room.begin.toString(kTeamPkDayFormat)},
                   {QStringLiteral("flag"), room.flag},
                   {QStringLiteral("t1Name"), room.t1Name},
                   {QStringLiteral("t2Name"), room.t2Name}};
@@ -935,7 +935,7 @@ std::shared_ptr<TeamPkStandin> installTeamPkStandin(StandinServer &server, std::
         {"vsGameTeam", "updateTeam"},        {"vsGameTeam", "findTeamRankList"}, {"vsGameUser", "getFriendRank"}};
     for (const auto &[servlet, op] : routes) {
         const QString name = QString::fromLatin1(op);
-        server.addRoute(kBase, QString::fromLatin1(servlet), name,
+        server.addRoute(kTeamPkBase, QString::fromLatin1(servlet), name,
                         [pk, name](const StandinRequest &r) { return StandinReply::json(pk->answer(name, r)); });
     }
     return pk;

@@ -34,14 +34,14 @@ const char *const kNews[] = {
     "上市公司年报披露进入高峰期",
 };
 
-const QStringList &fallbackCodes()
+const QStringList &activityFallbackCodes()
 {
     static const QStringList codes = {QStringLiteral("sh600000"), QStringLiteral("sz000001"), QStringLiteral("sh601318")};
     return codes;
 }
 
 // A number that depends only on the user and the slot.
-quint32 seedOf(const QString &userId, int slot)
+quint32 activitySeedOf(const QString &userId, int slot)
 {
     const QByteArray digest = QCryptographicHash::hash((userId + QLatin1Char('#') + QString::number(slot)).toUtf8(),
                                                        QCryptographicHash::Md5);
@@ -60,15 +60,15 @@ QVariantList messagesOf(const AccountStore &accounts, const SimulatedMarket *mar
     const std::optional<StandinAccount> a = accounts.account(userId);
     if (!a)
         return list;
-    const QStringList codes = a->watchList.isEmpty() ? fallbackCodes() : a->watchList;
+    const QStringList codes = a->watchList.isEmpty() ? activityFallbackCodes() : a->watchList;
     const QString avatar = standinpictures::avatarAddress(a->headurl, a->userId, port);
     const QDate today = chinaNow.date();
     for (int day = 0; day < Days; ++day) {
         // One or two messages a day, some days none.
-        const quint32 daySeed = seedOf(userId, day);
+        const quint32 daySeed = activitySeedOf(userId, day);
         const int count = int(daySeed % 4) == 0 ? 0 : 1 + int((daySeed >> 4) % 2);
         for (int i = 0; i < count; ++i) {
-            const quint32 s = seedOf(userId, day * 10 + i + 1);
+            const quint32 s = activitySeedOf(userId, day * 10 + i + 1);
             const QTime time(8 + int(s % 14), int((s >> 8) % 60), int((s >> 16) % 60));
             const QDateTime at(today.addDays(-day), time, chinaNow.timeZone());
             if (at >= chinaNow)

@@ -14,10 +14,10 @@
 
 namespace {
 
-const QString kMainApiBase = QStringLiteral("/qmx/");
-const QString kServlet = QStringLiteral("stock/mystock");
+const QString kWatchListApiBase = QStringLiteral("/qmx/");
+const QString kWatchListServlet = QStringLiteral("stock/mystock");
 
-StandinReply notSignedIn()
+StandinReply watchListNotSignedIn()
 {
     return StandinReply::json(refusalErrmsg(QStringLiteral("请先登录")));
 }
@@ -92,10 +92,10 @@ void installWatchListRoutes(StandinServer &server, std::shared_ptr<AccountStore>
 {
     using watchlist_routes::normalCode;
 
-    server.addRoute(kMainApiBase, kServlet, QStringLiteral("view"), [store, market](const StandinRequest &r) {
+    server.addRoute(kWatchListApiBase, kWatchListServlet, QStringLiteral("view"), [store, market](const StandinRequest &r) {
         const std::optional<StandinAccount> me = store->account(r.sessionUserId);
         if (!me)
-            return notSignedIn();
+            return watchListNotSignedIn();
         // "userId" names whose list: the session's own, or a friend's on the friend's home page.
         const QString named = r.field(QStringLiteral("userId"));
         std::optional<StandinAccount> owner = me;
@@ -110,10 +110,10 @@ void installWatchListRoutes(StandinServer &server, std::shared_ptr<AccountStore>
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("mystocks"), entries}});
     });
 
-    server.addRoute(kMainApiBase, kServlet, QStringLiteral("add"), [store, market](const StandinRequest &r) {
+    server.addRoute(kWatchListApiBase, kWatchListServlet, QStringLiteral("add"), [store, market](const StandinRequest &r) {
         std::optional<StandinAccount> me = store->account(r.sessionUserId);
         if (!me)
-            return notSignedIn();
+            return watchListNotSignedIn();
         const QString code = normalCode(r.field(QStringLiteral("fullcode")));
         if (!stockEntry(*market, code))
             return StandinReply::json(refusalErrmsg(code.isEmpty() ? QStringLiteral("请选择要添加的股票")
@@ -126,10 +126,10 @@ void installWatchListRoutes(StandinServer &server, std::shared_ptr<AccountStore>
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("repeat"), repeat}});
     });
 
-    server.addRoute(kMainApiBase, kServlet, QStringLiteral("deleteByFdms"), [store](const StandinRequest &r) {
+    server.addRoute(kWatchListApiBase, kWatchListServlet, QStringLiteral("deleteByFdms"), [store](const StandinRequest &r) {
         std::optional<StandinAccount> me = store->account(r.sessionUserId);
         if (!me)
-            return notSignedIn();
+            return watchListNotSignedIn();
         QSet<QString> codes;
         for (const QString &code : r.field(QStringLiteral("fdms")).split(QLatin1Char(','), Qt::SkipEmptyParts))
             if (!normalCode(code).isEmpty())
@@ -143,10 +143,10 @@ void installWatchListRoutes(StandinServer &server, std::shared_ptr<AccountStore>
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}});
     });
 
-    server.addRoute(kMainApiBase, kServlet, QStringLiteral("updateSort"), [store](const StandinRequest &r) {
+    server.addRoute(kWatchListApiBase, kWatchListServlet, QStringLiteral("updateSort"), [store](const StandinRequest &r) {
         std::optional<StandinAccount> me = store->account(r.sessionUserId);
         if (!me)
-            return notSignedIn();
+            return watchListNotSignedIn();
         const std::optional<QStringList> order =
             watchlist_routes::applySortNums(me->watchList, r.field(QStringLiteral("sortNums")));
         if (!order)
