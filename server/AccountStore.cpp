@@ -3,6 +3,7 @@
 #include "core/ChinaTime.h"
 
 #include "SocialStore.h"
+#include "StandinCommon.h"
 #include "StandinPictures.h"
 #include "StandinRequest.h"
 #include "StandinServer.h"
@@ -25,7 +26,7 @@ namespace {
 
 const QString kMobile = QStringLiteral("mb");
 // The main API's base path: the routes take the place of the operation catalogue's there.
-const QString kMainApiBase = QStringLiteral("/qmx/");
+const QString kAccountApiBase = QStringLiteral("/qmx/");
 
 QString identityKey(const QString &type, const QString &accessId)
 {
@@ -73,11 +74,6 @@ QString newSessionId()
     for (int i = 0; i < 4; ++i)
         id += QString::number(QRandomGenerator::system()->generate(), 16).rightJustified(8, QLatin1Char('0'));
     return id;
-}
-
-QVariantMap failure(const QString &message)
-{
-    return {{QStringLiteral("success"), false}, {QStringLiteral("errmsg"), message}};
 }
 
 } // namespace
@@ -469,20 +465,20 @@ void installAccountRoutes(StandinServer &server, std::shared_ptr<AccountStore> s
     // Every user's face, for the ones without a picture of their own.
     standinpictures::installFaceRoute(server, store);
 
-    server.addRoute(kMainApiBase, QStringLiteral("login"), [store](const StandinRequest &r) {
+    server.addRoute(kAccountApiBase, QStringLiteral("login"), [store](const StandinRequest &r) {
         const QString type = r.field(QStringLiteral("type")).isEmpty() ? kMobile : r.field(QStringLiteral("type"));
         const QString account = r.field(QStringLiteral("userAccount"));
         const QString password = r.field(QStringLiteral("password"));
         // A secret that its open platform refuses signs nobody in, registered or not.
         if (store->refusesSecret(type, account, password))
-            return StandinReply::json(failure(QStringLiteral("授权已失效，请重新授权")));
+            return StandinReply::json(refusalErrmsg(QStringLiteral("授权已失效，请重新授权")));
         const std::optional<StandinAccount> found = store->accountByLogin(type, account);
         if (!found)
             return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("isRegist"), false}});
         // A phone account signs in with its password digest; a third-party one with the token the
         // open platform gave it, checked above where the stand-in's open platform knows it.
         if (password.isEmpty() || (type == kMobile && password != found->passwordDigest))
-            return StandinReply::json(failure(QStringLiteral("账号或密码错误")));
+            return StandinReply::json(refusalErrmsg(QStringLiteral("账号或密码错误")));
         QString session = r.field(QStringLiteral("sessionid"));
         if (r.field(QStringLiteral("sessionGet")) != QLatin1String("0") || !store->keepSession(session, found->userId))
             session = store->openSession(found->userId);
@@ -492,17 +488,17 @@ void installAccountRoutes(StandinServer &server, std::shared_ptr<AccountStore> s
                                               {QStringLiteral("sessionid"), session}});
     });
 
-    server.addRoute(kMainApiBase, QStringLiteral("getMyUserInfo"), [store](const StandinRequest &r) {
+    server.addRoute(kAccountApiBase, QStringLiteral("getMyUserInfo"), [store](const StandinRequest &r) {
         const std::optional<StandinAccount> me = store->account(r.sessionUserId);
         if (!me)
-            return StandinReply::json(failure(QStringLiteral("请先登录")));
+            return StandinReply::json(refusalErrmsg(QStringLiteral("请先登录")));
         // The signed-in user's own profile, or the one of the user a home page shows.
         const QString shown = r.field(QStringLiteral("userId"));
         if (shown.isEmpty() || shown == me->userId)
             return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("user"), me->userRecord(r.port)}});
         const std::optional<StandinAccount> other = store->account(shown);
         if (!other)
-            return StandinReply::json(failure(QStringLiteral("该用户不存在")));
+            return StandinReply::json(refusalErrmsg(QStringLiteral("该用户不存在")));
         // Another user's phone number and sign-in kind are nobody else's business.
         QVariantMap record = other->userRecord(r.port);
         record.remove(QStringLiteral("userAccount"));

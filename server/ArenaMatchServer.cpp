@@ -33,11 +33,6 @@ QString winsKey(int ses, const QString &userId)
     return QString::number(ses) + QLatin1Char('/') + userId;
 }
 
-QString dateOf(const QVariant &bar)
-{
-    return QString::number(bar.toMap().value(QStringLiteral("stockdate")).toLongLong());
-}
-
 } // namespace
 
 bool ArenaSession::isOpenAt(const QDateTime &chinaTime) const
@@ -69,6 +64,11 @@ void ArenaSessionTable::addPast(const ArenaSession &session)
             break;
     }
     m_sessions.insert(at, session);
+}
+
+QString arenaBarDate(const QVariant &bar)
+{
+    return QString::number(bar.toMap().value(QStringLiteral("stockdate")).toLongLong());
 }
 
 QString arenaCaptchaPageUrl(quint16 httpPort, int ses)
@@ -345,11 +345,11 @@ void ArenaMatchServer::robotPlan(const QVariantList &bars, quint32 roll, Player 
     const ArenaStandin::Play play = ArenaStandin::play(bars, strategy, roll);
     QJsonObject record = QJsonDocument::fromJson(play.record.toUtf8()).object();
     for (const QVariant &bar : bars) {
-        QJsonObject mark = record.value(dateOf(bar)).toObject();
+        QJsonObject mark = record.value(arenaBarDate(bar)).toObject();
         robot.plan << mark.value(QStringLiteral("score")).toString().toDouble();
         robot.marks << mark.value(QStringLiteral("b1s2")).toInt();
         mark.remove(QStringLiteral("face")); // the live record has none
-        record.insert(dateOf(bar), mark);
+        record.insert(arenaBarDate(bar), mark);
     }
     robot.oppDesc = QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact));
 }
@@ -385,8 +385,8 @@ QList<ArenaMatchServer::MatchRecord> ArenaMatchServer::seededRecords() const
         record.ses = m_sessions->current().ses;
         record.gameRoomId = QStringLiteral("s%1").arg(record.recordId);
         record.gameRoomName = QStringLiteral("%1号擂台").arg(record.recordId % 1000);
-        record.startTime = dateOf(bars.first());
-        record.endTime = dateOf(bars.last());
+        record.startTime = arenaBarDate(bars.first());
+        record.endTime = arenaBarDate(bars.last());
         record.createTime = now().addSecs(-3600 * (i + 1) * 5).toString(QStringLiteral("yyyyMMddHHmmss"));
         for (int k = 0; k < 2; ++k) {
             robotPlan(bars, standinMix(roll, quint32(k + 11)), pair[k]);
@@ -514,8 +514,8 @@ void ArenaMatchServer::nextBar(const QString &roomId)
     if (room->pushed >= room->bars.size()) {
         room->timer->stop();
         room->over = true;
-        const QVariantMap end{{QStringLiteral("startTime"), room->bars.isEmpty() ? QString() : dateOf(room->bars.first())},
-                              {QStringLiteral("endTime"), room->bars.isEmpty() ? QString() : dateOf(room->bars.last())},
+        const QVariantMap end{{QStringLiteral("startTime"), room->bars.isEmpty() ? QString() : arenaBarDate(room->bars.first())},
+                              {QStringLiteral("endTime"), room->bars.isEmpty() ? QString() : arenaBarDate(room->bars.last())},
                               {QStringLiteral("jc"), room->jc},
                               {QStringLiteral("fdm"), room->fdm}};
         for (const Player &p : room->players) {
@@ -618,8 +618,8 @@ void ArenaMatchServer::decide(Room &room)
     record.gameRoomName = QStringLiteral("%1号擂台").arg(record.recordId % 1000);
     record.fdm = room.fdm;
     record.jc = room.jc;
-    record.startTime = room.bars.isEmpty() ? QString() : dateOf(room.bars.first());
-    record.endTime = room.bars.isEmpty() ? QString() : dateOf(room.bars.last());
+    record.startTime = room.bars.isEmpty() ? QString() : arenaBarDate(room.bars.first());
+    record.endTime = room.bars.isEmpty() ? QString() : arenaBarDate(room.bars.last());
     record.createTime = now().toString(QStringLiteral("yyyyMMddHHmmss"));
     for (int i = 0; i < 2; ++i) {
         record.players[i] = playerRecord(room.players[i]);

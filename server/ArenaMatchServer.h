@@ -39,6 +39,9 @@ struct ArenaSession {
 // ("klineGameVS" "captcha"), an HTML page naming the session and its code.
 QString arenaCaptchaPageUrl(quint16 httpPort, int ses);
 
+// The day of one of a match's K-line bars (its "stockdate") as text, as the records write it.
+QString arenaBarDate(const QVariant &bar);
+
 class ArenaSessionTable {
 public:
     // Session 3, playable all day, running from four weeks before `today` to four weeks after it.

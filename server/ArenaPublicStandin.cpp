@@ -5,6 +5,7 @@
 #include "AccountStore.h"
 #include "ArenaStandin.h"
 #include "SimulatedMarket.h"
+#include "StandinCommon.h"
 #include "StandinMix.h"
 #include "StandinRequest.h"
 #include "StandinServer.h"
@@ -17,19 +18,9 @@
 namespace {
 
 constexpr int WindowsPerSession = 3;
-const QString kBase = QStringLiteral("/qmxklinegame/");
+const QString kArenaPublicBase = QStringLiteral("/qmxklinegame/");
 const QString kStamp = QStringLiteral("yyyyMMddHHmmss");
 const QString kDay = QStringLiteral("yyyyMMdd");
-
-QVariantMap failure(const QString &message)
-{
-    return {{QStringLiteral("success"), false}, {QStringLiteral("msg"), message}};
-}
-
-QString dateOf(const QVariant &bar)
-{
-    return QString::number(bar.toMap().value(QStringLiteral("stockdate")).toLongLong());
-}
 
 // The notices: a title, a text (lines joined by "<br/>" as the server writes them) and the kind.
 struct Notice {
@@ -68,7 +59,7 @@ const Notice kNotices[] = {
 
 // The seeded board, oldest first: texts of players about their matches and the market (a few
 // with emoji, some with markup-like signs that the client shows as they are).
-const char *const kPostTexts[] = {
+const char *const kArenaPostTexts[] = {
     "第一次玩擂台，60根K线真刺激",
     "这只股票的走势太难猜了，最后一根被套",
     "今天连胜三场 😄",
@@ -168,12 +159,12 @@ void ArenaPublicStandin::seed()
     }
 
     // The board's posts, spread over the last days up to an hour ago.
-    const int count = int(std::size(kPostTexts));
+    const int count = int(std::size(kArenaPostTexts));
     for (int i = 0; i < count && !players.isEmpty(); ++i) {
         Post post;
         post.id = m_nextPost++;
         post.userId = players.at(int(standinMix(7, quint32(i)) % quint32(players.size())));
-        post.content = QString::fromUtf8(kPostTexts[i]);
+        post.content = QString::fromUtf8(kArenaPostTexts[i]);
         post.createTime = now().addSecs(-3600 - qint64(count - i) * 47 * 60).toString(kStamp);
         m_posts << post;
     }
@@ -245,8 +236,8 @@ void ArenaPublicStandin::seedSession(const ArenaSession &session, const QStringL
         record.fdm = fdm;
         const StockListingEntry *entry = m_market->entry(fdm);
         record.jc = entry ? entry->jc : fdm;
-        record.startTime = dateOf(bars.first());
-        record.endTime = dateOf(bars.last());
+        record.startTime = arenaBarDate(bars.first());
+        record.endTime = arenaBarDate(bars.last());
         const QDate day = first.addDays(span * (i + 1) / (matches + 1));
         record.createTime = ChinaTime::at(day, QTime(10 + int(r % 11), int(standinMix(r, 2) % 60), int(r % 60))).toString(kStamp);
         const QString ids[2] = {players.at(a), players.at(b)};
@@ -405,7 +396,7 @@ QVariantMap ArenaPublicStandin::answer(const QString &operation, const StandinRe
 {
     const QString user = r.sessionUserId;
     if (user.isEmpty())
-        return failure(QStringLiteral("请先登录"));
+        return refusalMsg(QStringLiteral("请先登录"));
     seed();
     const ArenaSession current = m_matches->sessions()->current();
     QVariantMap reply{{QStringLiteral("success"), true}};
@@ -454,9 +445,9 @@ QVariantMap ArenaPublicStandin::answer(const QString &operation, const StandinRe
     } else if (operation == QLatin1String("send")) {
         const QString say = r.field(QStringLiteral("say"));
         if (say.trimmed().isEmpty())
-            return failure(QStringLiteral("评论内容不能为空"));
+            return refusalMsg(QStringLiteral("评论内容不能为空"));
         if (say.size() > 280)
-            return failure(QStringLiteral("评论内容过长"));
+            return refusalMsg(QStringLiteral("评论内容过长"));
         Post post;
         post.id = m_nextPost++;
         post.userId = user;
@@ -464,7 +455,7 @@ QVariantMap ArenaPublicStandin::answer(const QString &operation, const StandinRe
         post.createTime = std::max(now().toString(kStamp), m_posts.isEmpty() ? QString() : m_posts.last().createTime);
         m_posts << post;
     } else {
-        return failure(QStringLiteral("未知操作"));
+        return refusalMsg(QStringLiteral("未知操作"));
     }
     return reply;
 }
@@ -479,8 +470,8 @@ std::shared_ptr<ArenaPublicStandin> installArenaPublicStandin(StandinServer &ser
         return [front, name](const StandinRequest &r) { return StandinReply::json(front->answer(name, r)); };
     };
     for (const char *op : {"home", "rankList", "placardList", "sesList", "rankHisList"})
-        server.addRoute(kBase, QStringLiteral("klineGameVS"), QString::fromLatin1(op), route(QString::fromLatin1(op)));
+        server.addRoute(kArenaPublicBase, QStringLiteral("klineGameVS"), QString::fromLatin1(op), route(QString::fromLatin1(op)));
     for (const char *op : {"last", "next", "send"})
-        server.addRoute(kBase, QStringLiteral("gameDiscuss"), QString::fromLatin1(op), route(QString::fromLatin1(op)));
+        server.addRoute(kArenaPublicBase, QStringLiteral("gameDiscuss"), QString::fromLatin1(op), route(QString::fromLatin1(op)));
     return front;
 }

@@ -6,6 +6,7 @@
 
 #include "AccountStore.h"
 #include "SimulatedMarket.h"
+#include "StandinCommon.h"
 #include "StandinPictures.h"
 #include "StandinMix.h"
 #include "StandinRequest.h"
@@ -19,12 +20,7 @@
 namespace {
 
 const QString kArenaBase = QStringLiteral("/qmxcptv1/");
-const QString kFirstDemoUser = QStringLiteral("10001");
-
-QVariantMap refusal(const QString &msg)
-{
-    return QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("msg"), msg}};
-}
+const QString kArenaFirstDemoUser = QStringLiteral("10001");
 
 // The demo friends, by id, for games whose players are not accounts of this store.
 QString demoFriendName(const QString &id)
@@ -279,7 +275,7 @@ void ArenaStandin::seedFor(const QString &userId)
         }
         return wanted;
     };
-    if (userId == kFirstDemoUser) {
+    if (userId == kArenaFirstDemoUser) {
         Game a = makeGame(QStringLiteral("10003"), pick(QStringLiteral("sz000002"), 0), 40,
                           {QStringLiteral("10003"), QStringLiteral("10004"), QStringLiteral("10005"),
                            QStringLiteral("10006"), QStringLiteral("10007"), userId});
@@ -367,9 +363,9 @@ QVariantList ArenaStandin::gamesOf(const QString &userId)
 QVariantMap ArenaStandin::answer(const QString &operation, const StandinRequest &request)
 {
     if (request.sessionUserId.isEmpty())
-        return refusal(QStringLiteral("请先登录"));
+        return refusalMsg(QStringLiteral("请先登录"));
     if (m_accounts && m_accounts->refuses(request))
-        return refusal(QStringLiteral("无权访问"));
+        return refusalMsg(QStringLiteral("无权访问"));
     const QVariantMap reply = answer(operation, request.fields(), request.sessionUserId);
     return standinpictures::withAvatarAddresses(reply, request.port).toMap();
 }
@@ -417,7 +413,7 @@ QVariantMap ArenaStandin::answer(const QString &operation, const QMap<QString, Q
     const bool member = game && game->players.contains(userId);
     if (operation == QLatin1String("isPart")) {
         if (!game)
-            return refusal(QStringLiteral("该比赛不存在"));
+            return refusalMsg(QStringLiteral("该比赛不存在"));
         if (!member)
             return {{QStringLiteral("success"), true}, {QStringLiteral("isPart"), 0}, {QStringLiteral("isMember"), 0}};
         const bool played = std::any_of(game->results.cbegin(), game->results.cend(),
@@ -427,12 +423,12 @@ QVariantMap ArenaStandin::answer(const QString &operation, const QMap<QString, Q
     }
     if (operation == QLatin1String("startKlineArena")) {
         if (!member)
-            return refusal(QStringLiteral("你不在这局游戏中"));
+            return refusalMsg(QStringLiteral("你不在这局游戏中"));
         return {{QStringLiteral("success"), true}};
     }
     if (operation == QLatin1String("findFinishKlineArena")) {
         if (!member)
-            return refusal(QStringLiteral("你不在这局游戏中"));
+            return refusalMsg(QStringLiteral("你不在这局游戏中"));
         QVariantList others, own;
         for (const Result &r : game->results) {
             const QVariantMap row{{QStringLiteral("userId"), r.userId},
@@ -446,13 +442,13 @@ QVariantMap ArenaStandin::answer(const QString &operation, const QMap<QString, Q
     }
     if (operation == QLatin1String("finishKlineArena")) {
         if (!member)
-            return refusal(QStringLiteral("你不在这局游戏中"));
+            return refusalMsg(QStringLiteral("你不在这局游戏中"));
         Result r{userId, field("score").toFloat(), field("resultDesc")};
         game->results.removeIf([&](const Result &old) { return old.userId == userId; });
         game->results.append(r);
         return {{QStringLiteral("success"), true}, {QStringLiteral("isPart"), 1}, {QStringLiteral("klineArenaId"), game->id}};
     }
-    return refusal(QStringLiteral("未知操作"));
+    return refusalMsg(QStringLiteral("未知操作"));
 }
 
 ArenaStandin::Totals ArenaStandin::totalsOf(const QString &userId) const
@@ -525,10 +521,10 @@ QVariantMap ArenaStandin::createAnswer(const QString &userId, const QString &par
     const QStringList ids = partUserIds.split(QLatin1Char(','));
     const QStringList friends = m_accounts ? friend_index::friendsOf(*m_accounts, userId) : QStringList();
     if (ids.size() < 2 || ids.size() > 5 || ids.first() != userId)
-        return refusal(QStringLiteral("参赛者不正确"));
+        return refusalMsg(QStringLiteral("参赛者不正确"));
     for (qsizetype i = 1; i < ids.size(); ++i) {
         if (!friends.contains(ids.at(i)) || ids.indexOf(ids.at(i)) != i)
-            return refusal(QStringLiteral("只能邀请自己的好友"));
+            return refusalMsg(QStringLiteral("只能邀请自己的好友"));
     }
     const QStringList codes{QStringLiteral("sh600000"), QStringLiteral("sz000001"), QStringLiteral("sh600519"),
                             QStringLiteral("sz000858"), QStringLiteral("sh601398")};
@@ -559,19 +555,19 @@ QVariantMap ArenaStandin::resultAnswer(const QString &operation, const QMap<QStr
                 if (g.comments.at(i).id != id)
                     continue;
                 if (g.comments.at(i).userId != userId)
-                    return refusal(QStringLiteral("只能删除自己的评论"));
+                    return refusalMsg(QStringLiteral("只能删除自己的评论"));
                 g.comments.removeAt(i);
                 return {{QStringLiteral("success"), true}};
             }
         }
-        return refusal(QStringLiteral("评论不存在"));
+        return refusalMsg(QStringLiteral("评论不存在"));
     }
     if (!game || !game->players.contains(userId))
-        return refusal(QStringLiteral("你不在这局游戏中"));
+        return refusalMsg(QStringLiteral("你不在这局游戏中"));
     if (operation == QLatin1String("sendComment")) {
         const QString content = fields.value(QStringLiteral("content")).trimmed();
         if (content.isEmpty() || content.contains(QStringLiteral("违禁")))
-            return refusal(QStringLiteral("发表内容含有不规范字符"));
+            return refusalMsg(QStringLiteral("发表内容含有不规范字符"));
         Comment c;
         c.id = m_nextCommentId++;
         c.userId = userId;

@@ -3,6 +3,7 @@
 #include "core/ChinaTime.h"
 
 #include "AccountStore.h"
+#include "StandinCommon.h"
 #include "StandinRequest.h"
 #include "StandinPictures.h"
 #include "StandinServer.h"
@@ -23,33 +24,19 @@
 
 namespace {
 
-const QString kTimeFormat = QStringLiteral("yyyyMMddHHmmss");
-const QString kMainBase = QStringLiteral("/qmx/");
+const QString kChatMainBase = QStringLiteral("/qmx/");
 const QString kMyChat = QStringLiteral("chat/mychat");
 const QString kChatOpp = QStringLiteral("chat/chatopp");
 const QString kChatSend = QStringLiteral("chat/chatsend");
 
-QDateTime chinaNow()
-{
-    return ChinaTime::now();
-}
-
 QDateTime parseTime(const QString &time)
 {
-    return ChinaTime::fromText(time, kTimeFormat);
+    return ChinaTime::fromText(time);
 }
 
-StandinReply refusal(const QString &message = QString())
+StandinReply chatNotSignedIn()
 {
-    QVariantMap reply{{QStringLiteral("success"), false}};
-    if (!message.isEmpty())
-        reply.insert(QStringLiteral("msg"), message);
-    return StandinReply::json(reply);
-}
-
-StandinReply notSignedIn()
-{
-    return refusal(QStringLiteral("请先登录"));
+    return refusalReply(QStringLiteral("请先登录"));
 }
 
 QStringList idList(const QString &joined)
@@ -66,7 +53,7 @@ QStringList idList(const QString &joined)
 // ---- the drawn chat pictures ----
 
 // A landscape of hills under a sky, the size given: something a friend might send from a trip.
-QByteArray drawPicture(int width, int height, int variant)
+QByteArray drawTripPicture(int width, int height, int variant)
 {
     QImage image(width, height, QImage::Format_RGB32);
     QPainter p(&image);
@@ -133,7 +120,7 @@ QString ChatStandin::Topic::activityTime() const
 ChatStandin::ChatStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<VoiceFileStore> files,
                          const QString &filePath, Clock clock)
     : m_accounts(std::move(accounts)), m_files(std::move(files)), m_path(filePath),
-      m_clock(clock ? std::move(clock) : Clock(chinaNow))
+      m_clock(clock ? std::move(clock) : Clock(ChinaTime::now))
 {
     load();
 }
@@ -153,7 +140,7 @@ QString ChatStandin::now(const QString &after) const
         if (last.isValid() && t <= last)
             t = last.addSecs(1);
     }
-    return t.toString(kTimeFormat);
+    return t.toString(ChinaTime::stampFormat());
 }
 
 ChatStandin::Topic *ChatStandin::find(const QString &topicId)
@@ -484,9 +471,9 @@ void ChatStandin::seedDemoChats()
         m_accounts->addAccount(secretary);
     }
     if (m_files) {
-        m_files->putMade(PictureWide, [] { return drawPicture(640, 400, 0); });
-        m_files->putMade(PictureTall, [] { return drawPicture(360, 640, 1); });
-        m_files->putMade(PictureSquare, [] { return drawPicture(480, 480, 2); });
+        m_files->putMade(PictureWide, [] { return drawTripPicture(640, 400, 0); });
+        m_files->putMade(PictureTall, [] { return drawTripPicture(360, 640, 1); });
+        m_files->putMade(PictureSquare, [] { return drawTripPicture(480, 480, 2); });
     }
     if (!m_topics.isEmpty())
         return;
@@ -503,13 +490,13 @@ void ChatStandin::seedDemoChats()
         t.topicId = QString::number(++m_lastTopicId);
         t.members = members;
         t.group = group;
-        t.createTime = start.addSecs(-60 * qint64(madeMinutesAgo)).toString(kTimeFormat);
+        t.createTime = start.addSecs(-60 * qint64(madeMinutesAgo)).toString(ChinaTime::stampFormat());
         int extraAt = 0;
         for (qsizetype i = 0; i < lines.size(); ++i) {
             Message m;
             m.recordId = ++m_lastRecordId;
             m.topicId = t.topicId;
-            m.time = start.addSecs(-60 * qint64(lines.at(i).minutesAgo)).toString(kTimeFormat);
+            m.time = start.addSecs(-60 * qint64(lines.at(i).minutesAgo)).toString(ChinaTime::stampFormat());
             m.userId = members.value(lines.at(i).writer);
             // An empty seed line takes the next of the prepared tagged texts.
             m.content = *lines.at(i).content ? QString::fromUtf8(lines.at(i).content) : extra.value(extraAt++);
@@ -558,7 +545,7 @@ void ChatStandin::seedDemoChats()
                                      {QStringLiteral("newsId"), 56001}}),
         shared("[qmx_msgstock]=", {{QStringLiteral("title"), QStringLiteral("浦发银行放量上涨3.2%")},
                                    {QStringLiteral("fullcode"), QStringLiteral("sh600000")},
-                                   {QStringLiteral("msgTime"), start.addSecs(-60 * 130).toString(kTimeFormat)}}),
+                                   {QStringLiteral("msgTime"), start.addSecs(-60 * 130).toString(ChinaTime::stampFormat())}}),
         shared("[qmx_news]=", {{QStringLiteral("title"), QStringLiteral("央行：保持流动性合理充裕")},
                                {QStringLiteral("articleId"), QStringLiteral("70318")}}),
         picture + PictureTall,
@@ -651,7 +638,7 @@ StandinReply createdReply(const ChatStandin &chats, const QString &topicId, cons
 {
     const std::optional<ChatStandin::Topic> topic = chats.topic(topicId);
     if (!topic)
-        return refusal();
+        return refusalReply();
     QVariantMap reply{{QStringLiteral("success"), true},
                       {QStringLiteral("ChatMytopic"), chats.createdTopicObject(*topic, viewer)}};
     reply.insert(extra);
@@ -714,7 +701,7 @@ void installChatStandin(StandinServer &server, std::shared_ptr<ChatStandin> chat
     const auto guarded = [chats](Handler handler) {
         return [chats, handler](const StandinRequest &request) {
             if (request.sessionUserId.isEmpty())
-                return notSignedIn();
+                return chatNotSignedIn();
             return handler(*chats, request, request.sessionUserId);
         };
     };
@@ -722,7 +709,7 @@ void installChatStandin(StandinServer &server, std::shared_ptr<ChatStandin> chat
         return request.field(QString::fromLatin1(name));
     };
 
-    server.addRoute(kMainBase, kMyChat, QStringLiteral("viewallByPage"), guarded([field](ChatStandin &c, const StandinRequest &r, const QString &me) {
+    server.addRoute(kChatMainBase, kMyChat, QStringLiteral("viewallByPage"), guarded([field](ChatStandin &c, const StandinRequest &r, const QString &me) {
         const QList<ChatStandin::Topic> topics = c.topicsOf(me);
         const qsizetype start = std::max<qsizetype>(0, field(r, "start").toLongLong());
         const qsizetype count = std::max<qsizetype>(0, field(r, "end").toLongLong());
@@ -741,27 +728,27 @@ void installChatStandin(StandinServer &server, std::shared_ptr<ChatStandin> chat
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("allChatList"), list}});
     }));
 
-    server.addRoute(kMainBase, kMyChat, QStringLiteral("viewchat"), guarded([field](ChatStandin &c, const StandinRequest &r, const QString &me) {
+    server.addRoute(kChatMainBase, kMyChat, QStringLiteral("viewchat"), guarded([field](ChatStandin &c, const StandinRequest &r, const QString &me) {
         const QString topicId = field(r, "chatTopicId");
         const std::optional<ChatStandin::Topic> topic = c.topic(topicId);
         if (!topic || !topic->members.contains(me))
-            return refusal();
+            return refusalReply();
         const QVariantList list = messageList(c, c.messagesAfter(topicId, field(r, "dateTime")), r.port);
         c.markRead(me, topicId);
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("chatList"), list}});
     }));
 
-    server.addRoute(kMainBase, kMyChat, QStringLiteral("add"), guarded([field](ChatStandin &c, const StandinRequest &r, const QString &me) {
+    server.addRoute(kChatMainBase, kMyChat, QStringLiteral("add"), guarded([field](ChatStandin &c, const StandinRequest &r, const QString &me) {
         const QStringList ids = idList(field(r, "userIds"));
         if (ids.isEmpty() || (ids.size() == 1 && ids.first() == me))
-            return refusal();
+            return refusalReply();
         return createdReply(c, topicFor(c, me, ids), me);
     }));
 
-    server.addRoute(kMainBase, kMyChat, QStringLiteral("getmorename"), guarded([field](ChatStandin &c, const StandinRequest &r, const QString &) {
+    server.addRoute(kChatMainBase, kMyChat, QStringLiteral("getmorename"), guarded([field](ChatStandin &c, const StandinRequest &r, const QString &) {
         const std::optional<ChatStandin::Topic> topic = c.topic(field(r, "chatTopicId"));
         if (!topic)
-            return refusal();
+            return refusalReply();
         QVariantList users;
         for (const QString &id : topic->members)
             users << c.userObject(id);
@@ -769,31 +756,31 @@ void installChatStandin(StandinServer &server, std::shared_ptr<ChatStandin> chat
             QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("uList"), users}}, r.port));
     }));
 
-    server.addRoute(kMainBase, kMyChat, QStringLiteral("addWithChat"), guarded([field](ChatStandin &c, const StandinRequest &r, const QString &me) {
+    server.addRoute(kChatMainBase, kMyChat, QStringLiteral("addWithChat"), guarded([field](ChatStandin &c, const StandinRequest &r, const QString &me) {
         const QStringList ids = idList(field(r, "userIds"));
         if (ids.isEmpty() || (ids.size() == 1 && ids.first() == me))
-            return refusal();
+            return refusalReply();
         const QString topicId = topicFor(c, me, ids);
         addContentList(c, c.files().get(), r, topicId, me);
         return createdReply(c, topicId, me);
     }));
 
-    server.addRoute(kMainBase, kMyChat, QStringLiteral("addwithchatTopicId"), guarded([field](ChatStandin &c, const StandinRequest &r, const QString &me) {
+    server.addRoute(kChatMainBase, kMyChat, QStringLiteral("addwithchatTopicId"), guarded([field](ChatStandin &c, const StandinRequest &r, const QString &me) {
         const QString topicId = field(r, "chatTopicId");
         const std::optional<ChatStandin::Topic> topic = c.topic(topicId);
         if (!topic || !topic->members.contains(me))
-            return refusal();
+            return refusalReply();
         addContentList(c, c.files().get(), r, topicId, me);
         return createdReply(c, topicId, me);
     }));
 
-    server.addRoute(kMainBase, kChatOpp, QStringLiteral("add"), guarded([field](ChatStandin &c, const StandinRequest &r, const QString &me) {
+    server.addRoute(kChatMainBase, kChatOpp, QStringLiteral("add"), guarded([field](ChatStandin &c, const StandinRequest &r, const QString &me) {
         const QString topicId = field(r, "chatTopicId");
         const std::optional<ChatStandin::Topic> topic = c.topic(topicId);
         QStringList ids = idList(field(r, "userIds"));
         ids.removeAll(me);
         if (!topic || !topic->members.contains(me) || ids.isEmpty())
-            return refusal();
+            return refusalReply();
         if (topic->group) {
             c.addMembers(topicId, ids);
             return createdReply(c, topicId, me, {{QStringLiteral("type"), QStringLiteral("add")}});
@@ -803,22 +790,22 @@ void installChatStandin(StandinServer &server, std::shared_ptr<ChatStandin> chat
         return createdReply(c, group, me, {{QStringLiteral("type"), QStringLiteral("new")}});
     }));
 
-    server.addRoute(kMainBase, kChatOpp, QStringLiteral("delete"), guarded([field](ChatStandin &c, const StandinRequest &r, const QString &me) {
+    server.addRoute(kChatMainBase, kChatOpp, QStringLiteral("delete"), guarded([field](ChatStandin &c, const StandinRequest &r, const QString &me) {
         if (!c.leave(field(r, "chatTopicId"), me))
-            return refusal();
+            return refusalReply();
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}});
     }));
 
-    server.addRoute(kMainBase, kChatSend, guarded([field](ChatStandin &c, const StandinRequest &r, const QString &me) {
+    server.addRoute(kChatMainBase, kChatSend, guarded([field](ChatStandin &c, const StandinRequest &r, const QString &me) {
         const QString topicId = field(r, "chatTopicId");
         const std::optional<ChatStandin::Topic> topic = c.topic(topicId);
         if (!topic || !topic->members.contains(me))
-            return refusal();
+            return refusalReply();
         QString content;
         if (field(r, "isFile") == QLatin1String("1")) {
             const QString type = field(r, "type");
             if (type != QLatin1String("img") && type != QLatin1String("voice"))
-                return refusal(QStringLiteral("unknown type"));
+                return refusalReply(QStringLiteral("unknown type"));
             // A chat file is kept under the very name it was sent as ("<name>.bm"): the sender's
             // row names it so, and fetches it back by that name.
             QString kept;
@@ -830,16 +817,16 @@ void installChatStandin(StandinServer &server, std::shared_ptr<ChatStandin> chat
                 }
             }
             if (kept.isEmpty())
-                return refusal(QStringLiteral("no file"));
+                return refusalReply(QStringLiteral("no file"));
             content = (type == QLatin1String("voice") ? QStringLiteral("[qmx_voice]=") : QStringLiteral("[qmx_img]=")) + kept;
         } else {
             // Blanks are a text; nothing at all is not.
             content = field(r, "content");
             if (content.isEmpty())
-                return refusal();
+                return refusalReply();
         }
         if (!c.addMessage(topicId, me, content))
-            return refusal();
+            return refusalReply();
         const QVariantList list = messageList(c, c.messagesAfter(topicId, field(r, "dateTime")), r.port);
         c.markRead(me, topicId);
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("chatList"), list}});

@@ -29,14 +29,13 @@ static void initCommunityFixtures() { Q_INIT_RESOURCE(fixtures); }
 
 namespace {
 
-const QString kTimeFormat = QStringLiteral("yyyyMMddHHmmss");
 const QString kSquareBase = QStringLiteral("/qmx/");
 // The square server's own paths (the follow feed, the user counts).
 const QString kSquareServerBase = QStringLiteral("/qmxsquare/");
 
-QString timeText(const QDateTime &t) { return t.toString(kTimeFormat); }
+QString stampText(const QDateTime &t) { return t.toString(ChinaTime::stampFormat()); }
 
-struct Poster {
+struct CommunityPoster {
     const char *userId;
     const char *name;
     const char *sex;
@@ -46,9 +45,9 @@ struct Poster {
 };
 
 // The posters: the demo accounts, the demo friends and five accounts that never sign in.
-const QList<Poster> &posters()
+const QList<CommunityPoster> &posters()
 {
-    static const QList<Poster> list = {
+    static const QList<CommunityPoster> list = {
         {"10001", "溪石老股民", "1", 3, "3", "价值投资，长期持有。"},
         {"10002", "新股民", "0", 1, "1", ""},
         {"10003", "江南价投", "1", 4, "3", "只买看得懂的公司。"},
@@ -159,7 +158,7 @@ QImage drawAvatar(const QString &userId)
 
 // A picture of a post: a small market chart (sky, candles and a moving average) in the poster's
 // colours; the same for the same seed.
-QImage drawPicture(int seed, QSize size)
+QImage drawPostPicture(int seed, QSize size)
 {
     QImage image(size, QImage::Format_RGB32);
     QPainter p(&image);
@@ -191,7 +190,7 @@ QImage drawPicture(int seed, QSize size)
 
 // To the whole second, as the stored times are: a like within the second of the last one then
 // compares equal to it and goes a second later.
-QDateTime chinaNow()
+QDateTime wholeSecondNow()
 {
     const QDateTime now = ChinaTime::now();
     return now.addMSecs(-now.time().msec());
@@ -206,8 +205,8 @@ int pageSize(const QString &num)
 
 QString shifted(const QString &time, qint64 days)
 {
-    const QDateTime t = ChinaTime::fromText(time, kTimeFormat);
-    return t.isValid() ? timeText(t.addDays(days)) : time;
+    const QDateTime t = ChinaTime::fromText(time);
+    return t.isValid() ? stampText(t.addDays(days)) : time;
 }
 
 } // namespace
@@ -215,7 +214,7 @@ QString shifted(const QString &time, qint64 days)
 CommunityStore::CommunityStore(std::shared_ptr<AccountStore> accounts, QList<StockListingEntry> listing, QString path,
                                QDateTime now)
     : m_accounts(std::move(accounts)), m_listing(std::move(listing)), m_path(std::move(path)),
-      m_now(now.isValid() ? now : chinaNow())
+      m_now(now.isValid() ? now : wholeSecondNow())
 {
     // Whole seconds: the times are texts to the second.
     m_now = QDateTime(m_now.date(), QTime(m_now.time().hour(), m_now.time().minute(), m_now.time().second()),
@@ -245,7 +244,7 @@ void CommunityStore::seed(VoiceFileStore *files)
     if (m_accounts)
         batch.emplace(*m_accounts);
     if (m_accounts) {
-        for (const Poster &p : posters()) {
+        for (const CommunityPoster &p : posters()) {
             std::optional<StandinAccount> a = m_accounts->account(QString::fromLatin1(p.userId));
             const bool known = a.has_value();
             if (!a) {
@@ -271,7 +270,7 @@ void CommunityStore::seed(VoiceFileStore *files)
         }
     }
     if (files)
-        for (const Poster &p : posters())
+        for (const CommunityPoster &p : posters())
             files->putMade(avatarName(QString::fromLatin1(p.userId)),
                            [id = QString::fromLatin1(p.userId)] { return pngOf(drawAvatar(id)); });
 
@@ -291,7 +290,7 @@ void CommunityStore::seed(VoiceFileStore *files)
             post.userId = poster(i * 7 + 3);
             // Even seconds: the topic posts below have odd ones, so no two times in a list agree.
             const QDateTime created = newest.addSecs(-qint64(i) * 96 * 60 - 2 * ((i * 7) % 30));
-            post.createTime = timeText(created);
+            post.createTime = stampText(created);
             post.updateTime = post.createTime;
             post.say = says.at((i * 11) % says.size());
             post.type = QStringLiteral("text");
@@ -305,9 +304,9 @@ void CommunityStore::seed(VoiceFileStore *files)
                     post.pictures << name;
                     if (files) {
                         files->putMade(name + QStringLiteral(".png"),
-                                       [pictureSeed] { return pngOf(drawPicture(pictureSeed, QSize(360, 270))); });
+                                       [pictureSeed] { return pngOf(drawPostPicture(pictureSeed, QSize(360, 270))); });
                         files->putMade(name + QStringLiteral("_min.png"),
-                                       [pictureSeed] { return pngOf(drawPicture(pictureSeed, QSize(120, 90))); });
+                                       [pictureSeed] { return pngOf(drawPostPicture(pictureSeed, QSize(120, 90))); });
                     }
                     ++pictureSeed;
                 }
@@ -336,7 +335,7 @@ void CommunityStore::seed(VoiceFileStore *files)
                     follow.id = ++m_nextId;
                     follow.userId = poster(i + j + 1);
                     follow.floor = j + 2;
-                    follow.createTime = timeText(created.addSecs(300 * (j + 1)));
+                    follow.createTime = stampText(created.addSecs(300 * (j + 1)));
                     if (j == 1 && i % 8 == 0)
                         follow.voiceSeconds = 3;
                     else
@@ -347,12 +346,12 @@ void CommunityStore::seed(VoiceFileStore *files)
                         comment.userId = poster(i + 5);
                         comment.replyId = follow.userId;
                         comment.say = QStringLiteral("同意你的看法[good]");
-                        comment.createTime = timeText(created.addSecs(300 * (j + 1) + 120));
+                        comment.createTime = stampText(created.addSecs(300 * (j + 1) + 120));
                         follow.comments << comment;
                     }
                     post.follows << follow;
                 }
-                post.updateTime = timeText(created.addSecs(1800));
+                post.updateTime = stampText(created.addSecs(1800));
             }
             // Two long threads, of more than 40 floors, seven minutes apart.
             if (i == 3 || i == 10) {
@@ -362,7 +361,7 @@ void CommunityStore::seed(VoiceFileStore *files)
                     follow.id = ++m_nextId;
                     follow.userId = poster(i + j * 3 + 1);
                     follow.floor = j + 2;
-                    follow.createTime = timeText(created.addSecs(600 + 420 * qint64(j)));
+                    follow.createTime = stampText(created.addSecs(600 + 420 * qint64(j)));
                     follow.say = says.at((i + j * 5) % says.size());
                     if (j % 6 == 2) {
                         Comment comment;
@@ -370,7 +369,7 @@ void CommunityStore::seed(VoiceFileStore *files)
                         comment.userId = poster(i + j + 2);
                         comment.replyId = follow.userId;
                         comment.say = QStringLiteral("说得有道理");
-                        comment.createTime = timeText(created.addSecs(600 + 420 * qint64(j) + 60));
+                        comment.createTime = stampText(created.addSecs(600 + 420 * qint64(j) + 60));
                         follow.comments << comment;
                     }
                     post.follows << follow;
@@ -389,7 +388,7 @@ void CommunityStore::seed(VoiceFileStore *files)
                             comment.voiceSeconds = 4 + c;
                         else
                             comment.say = c % 2 == 0 ? QStringLiteral("这个位置我也在加仓") : QStringLiteral("仓位控制好就行");
-                        comment.createTime = timeText(created.addSecs(600 + 420 * qint64(j) + 30 * (c + 1)));
+                        comment.createTime = stampText(created.addSecs(600 + 420 * qint64(j) + 30 * (c + 1)));
                         follow.comments << comment;
                     }
                 }
@@ -401,8 +400,8 @@ void CommunityStore::seed(VoiceFileStore *files)
         // The first demo account's favourites: 26 posts, each a while after it was written.
         for (int k = 0; k < 26; ++k) {
             const Post &post = m_posts.at(k * 3 + 1);
-            const QDateTime created = ChinaTime::fromText(post.createTime, kTimeFormat);
-            m_favorites << Favorite{700 + k, QStringLiteral("10001"), post.squareId, timeText(created.addSecs(1200))};
+            const QDateTime created = ChinaTime::fromText(post.createTime);
+            m_favorites << Favorite{700 + k, QStringLiteral("10001"), post.squareId, stampText(created.addSecs(1200))};
         }
         const QList<QPair<const char *, const char *>> follows = {
             {"10001", "10003"}, {"10001", "10004"}, {"10001", "10005"}, {"10001", "10011"}, {"10001", "10012"},
@@ -411,7 +410,7 @@ void CommunityStore::seed(VoiceFileStore *files)
         for (int k = 0; k < follows.size(); ++k)
             m_relations << Relation{300 + k, QString::fromLatin1(follows.at(k).first),
                                     QString::fromLatin1(follows.at(k).second),
-                                    timeText(m_now.addDays(-kSeedDays).addSecs(3600 * k))};
+                                    stampText(m_now.addDays(-kSeedDays).addSecs(3600 * k))};
         save();
     }
     addReaders(files, fresh);
@@ -446,7 +445,7 @@ void CommunityStore::ensureTopic(const QString &digits)
         post.squareId = kFirstTopicId + qint64(ordinal) * 100 + (kTopicPosts - k);
         post.userId = QString::fromLatin1(posters().at((k + ordinal) % count).userId);
         // Odd seconds (see the seeded posts).
-        post.createTime = timeText(newest.addSecs(-qint64(k) * 53 * 60 - (2 * ((k * 17) % 30) + 1)));
+        post.createTime = stampText(newest.addSecs(-qint64(k) * 53 * 60 - (2 * ((k * 17) % 30) + 1)));
         post.updateTime = post.createTime;
         QString say = topicSayings().at((k + ordinal) % topicSayings().size());
         say.replace(QStringLiteral("%1"), stock->jc).replace(QStringLiteral("%2"), stock->fdm.toUpper());
@@ -508,7 +507,7 @@ QString CommunityStore::nameOf(const QString &userId) const
     if (m_accounts)
         if (const std::optional<StandinAccount> a = m_accounts->account(userId))
             return a->name;
-    for (const Poster &p : posters())
+    for (const CommunityPoster &p : posters())
         if (userId == QLatin1String(p.userId))
             return QString::fromUtf8(p.name);
     return QString();
@@ -535,7 +534,7 @@ QString CommunityStore::shareLogo(const QString &pview, const QString &base) con
         return {};
     const QString name = QStringLiteral("share_logo_%1.png").arg(pview.isEmpty() ? QStringLiteral("item") : pview);
     if (!m_files->contains(name))
-        m_files->putMade(name, [seed = int(qHash(pview) % 1000)] { return pngOf(drawPicture(seed, QSize(120, 120))); });
+        m_files->putMade(name, [seed = int(qHash(pview) % 1000)] { return pngOf(drawPostPicture(seed, QSize(120, 120))); });
     return fileUrl(base, name);
 }
 
@@ -681,14 +680,14 @@ std::optional<bool> CommunityStore::toggleGood(const QString &viewer, qint64 squ
         const QString key = QStringLiteral("%1:%2").arg(squareId).arg(viewer);
         if (liked) {
             // Likes are paged by their time: each one later than the post's last, even within a second.
-            QDateTime at = chinaNow();
+            QDateTime at = wholeSecondNow();
             for (const QString &liker : std::as_const(p.likers)) {
-                const QDateTime earlier = ChinaTime::fromText(likeTime(p, liker), kTimeFormat);
+                const QDateTime earlier = ChinaTime::fromText(likeTime(p, liker));
                 if (earlier.isValid() && at <= earlier)
                     at = earlier.addSecs(1);
             }
             p.likers << viewer;
-            m_likeTimes.insert(key, timeText(at));
+            m_likeTimes.insert(key, stampText(at));
         } else {
             p.likers.removeAll(viewer);
             m_likeTimes.remove(key);
@@ -709,11 +708,11 @@ bool CommunityStore::addFavorite(const QString &userId, qint64 squareId)
     qint64 last = 0;
     for (const Favorite &f : m_favorites)
         last = std::max(last, f.favorId);
-    QString when = timeText(chinaNow());
+    QString when = stampText(wholeSecondNow());
     // Distinct times within the user's list, so its cursor never skips one.
     const QList<Favorite> mine = favorites(userId);
     if (!mine.isEmpty() && mine.first().favorTime >= when)
-        when = timeText(ChinaTime::fromText(mine.first().favorTime, kTimeFormat).addSecs(1));
+        when = stampText(ChinaTime::fromText(mine.first().favorTime).addSecs(1));
     m_favorites << Favorite{last + 1, userId, squareId, when};
     save();
     return true;
@@ -821,8 +820,8 @@ QString CommunityStore::likeTime(const Post &post, const QString &userId) const
     if (!live.isEmpty())
         return live;
     // Seeded likes came a few minutes apart, in the order of the likers.
-    const QDateTime created = ChinaTime::fromText(post.createTime, kTimeFormat);
-    return timeText(created.addSecs(600 + 240 * qint64(post.likers.indexOf(userId))));
+    const QDateTime created = ChinaTime::fromText(post.createTime);
+    return stampText(created.addSecs(600 + 240 * qint64(post.likers.indexOf(userId))));
 }
 
 std::optional<QVariantList> CommunityStore::goodPage(qint64 squareId, const QString &updateTime, const QString &num,
@@ -927,7 +926,7 @@ QList<CommunityStore::Activity> CommunityStore::activitiesOf(const QStringList &
     // second back.
     for (qsizetype i = 1; i < out.size(); ++i)
         if (out.at(i).time >= out.at(i - 1).time)
-            out[i].time = timeText(ChinaTime::fromText(out.at(i - 1).time, kTimeFormat).addSecs(-1));
+            out[i].time = stampText(ChinaTime::fromText(out.at(i - 1).time).addSecs(-1));
     return out;
 }
 
@@ -991,7 +990,7 @@ QVariantList CommunityStore::homeList(const QString &viewer, const QString &crea
 int CommunityStore::followedActivityCount(const QString &viewer, const QString &since) const
 {
     static const QRegularExpression timeText14(QStringLiteral("^[0-9]{14}$"));
-    const QString from = timeText14.match(since).hasMatch() ? since : timeText(chinaNow().addDays(-1));
+    const QString from = timeText14.match(since).hasMatch() ? since : stampText(wholeSecondNow().addDays(-1));
     int n = 0;
     for (const Activity &a : activitiesOf(followedBy(viewer))) {
         if (a.time <= from || n >= 99)
@@ -1005,7 +1004,7 @@ QString CommunityStore::noticesReadTime(const QString &userId) const
 {
     // Until the user reads them, the notices of the last two days of the seed are new.
     const QString read = m_noticesRead.value(userId);
-    return read.isEmpty() ? timeText(m_now.addDays(-2)) : read;
+    return read.isEmpty() ? stampText(m_now.addDays(-2)) : read;
 }
 
 int CommunityStore::unreadNotices(const QString &userId) const
@@ -1038,7 +1037,7 @@ int CommunityStore::unreadNotices(const QString &userId) const
 
 void CommunityStore::markNoticesRead(const QString &userId)
 {
-    m_noticesRead.insert(userId, timeText(chinaNow()));
+    m_noticesRead.insert(userId, stampText(wholeSecondNow()));
     save();
 }
 
@@ -1181,10 +1180,10 @@ std::optional<QVariantMap> CommunityStore::addFollow(const QString &viewer, qint
             last = std::max(last, f.createTime);
         }
         follow.floor = floor + 1;
-        QString when = timeText(chinaNow());
+        QString when = stampText(wholeSecondNow());
         // Distinct and rising within the thread, so that its pages never skip a floor.
         if (!last.isEmpty() && last >= when)
-            when = timeText(ChinaTime::fromText(last, kTimeFormat).addSecs(1));
+            when = stampText(ChinaTime::fromText(last).addSecs(1));
         follow.createTime = when;
         p.follows << follow;
         p.updateTime = std::max(p.updateTime, when);
@@ -1240,13 +1239,13 @@ std::optional<QVariantMap> CommunityStore::addComment(const QString &viewer, qin
             comment.say = voiceName.isEmpty() ? say : QString();
             comment.voiceSeconds = voiceName.isEmpty() ? 0 : std::max(1, seconds);
             comment.voiceName = voiceName;
-            QString when = timeText(chinaNow());
+            QString when = stampText(wholeSecondNow());
             QString last;
             for (const Comment &c : std::as_const(f.comments))
                 last = std::max(last, c.createTime);
             // Distinct and rising under the follow, so that its pages never skip a comment.
             if (!last.isEmpty() && last >= when)
-                when = timeText(ChinaTime::fromText(last, kTimeFormat).addSecs(1));
+                when = stampText(ChinaTime::fromText(last).addSecs(1));
             comment.createTime = when;
             f.comments << comment;
             p.updateTime = std::max(p.updateTime, when);
@@ -1696,7 +1695,7 @@ void sortDistinct(QList<QPair<QString, QVariantMap>> &items)
     std::stable_sort(items.begin(), items.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
     for (qsizetype i = 1; i < items.size(); ++i)
         if (items.at(i).first >= items.at(i - 1).first)
-            items[i].first = timeText(ChinaTime::fromText(items.at(i - 1).first, kTimeFormat).addSecs(-1));
+            items[i].first = stampText(ChinaTime::fromText(items.at(i - 1).first).addSecs(-1));
 }
 
 QVariantList timePage(QList<QPair<QString, QVariantMap>> items, const QString &startTime, bool newer)
@@ -1746,10 +1745,10 @@ void CommunityStore::addReaders(VoiceFileStore *files, bool fresh)
     for (qsizetype k = 0; k < readers().size(); ++k) {
         const QString id = QString::fromLatin1(readers().at(k).userId);
         const QDateTime when = first.addSecs(3600 * 12 + qint64(k) * 11 * 3600 + 60 * k);
-        m_relations << Relation{400 + 2 * k, id, QStringLiteral("10001"), timeText(when)};
+        m_relations << Relation{400 + 2 * k, id, QStringLiteral("10001"), stampText(when)};
         if (k % 3 == 0)
             m_relations << Relation{401 + 2 * k, id, k % 2 ? QStringLiteral("10005") : QStringLiteral("10003"),
-                                    timeText(when.addSecs(1800))};
+                                    stampText(when.addSecs(1800))};
     }
     // The two long threads are liked by the readers too: more likers than a page.
     for (Post &p : m_posts) {
@@ -1775,23 +1774,23 @@ void CommunityStore::addReaders(VoiceFileStore *files, bool fresh)
             last = std::max(last, f.createTime);
             floor = std::max(floor, f.floor);
         }
-        const QDateTime after = ChinaTime::fromText(last, kTimeFormat).addSecs(240);
+        const QDateTime after = ChinaTime::fromText(last).addSecs(240);
         if (n % 2 == 0) {
             Follow mine;
             mine.id = ++m_nextId;
             mine.userId = me;
             mine.floor = floor + 1;
-            mine.createTime = timeText(after);
+            mine.createTime = stampText(after);
             mine.say = QStringLiteral("长期来看还是看好，耐心持有");
             const QString answerer = first.userId != me ? first.userId : p.userId;
             mine.comments << Comment{++m_nextId, answerer, me, answers.at(n % answers.size()), 0,
-                                     timeText(after.addSecs(120)), QString()};
+                                     stampText(after.addSecs(120)), QString()};
             p.follows << mine;
         } else if (first.userId != me) {
             p.follows.first().comments << Comment{++m_nextId, me, first.userId, QStringLiteral("谢谢分享，学习了"), 0,
-                                                  timeText(after), QString()};
+                                                  stampText(after), QString()};
         }
-        p.updateTime = std::max(p.updateTime, timeText(after.addSecs(120)));
+        p.updateTime = std::max(p.updateTime, stampText(after.addSecs(120)));
         ++n;
     }
     save();
@@ -1801,7 +1800,7 @@ bool CommunityStore::knownUser(const QString &userId) const
 {
     if (m_accounts && m_accounts->account(userId))
         return true;
-    for (const Poster &p : posters())
+    for (const CommunityPoster &p : posters())
         if (userId == QLatin1String(p.userId))
             return true;
     return false;
@@ -1833,9 +1832,9 @@ CommunityStore::FollowChange CommunityStore::follow(const QString &viewer, const
         atId = std::max(atId, r.atId);
         last = std::max(last, r.createTime);
     }
-    QString when = timeText(chinaNow());
+    QString when = stampText(wholeSecondNow());
     if (!last.isEmpty() && last >= when)
-        when = timeText(ChinaTime::fromText(last, kTimeFormat).addSecs(1));
+        when = stampText(ChinaTime::fromText(last).addSecs(1));
     m_relations << Relation{atId + 1, viewer, target, when};
     save();
     return {true, fanCount(target), QString()};
@@ -2048,10 +2047,10 @@ QVariantMap CommunityStore::addPost(const QString &viewer, const QString &type, 
     post.pictures = pictures;
     post.share = share;
     // Newer than everything on the board, so that it tops every list it belongs to.
-    QString when = timeText(chinaNow());
+    QString when = stampText(wholeSecondNow());
     for (const Post &p : m_posts)
         if (p.updateTime >= when || p.createTime >= when)
-            when = timeText(ChinaTime::fromText(std::max(p.updateTime, p.createTime), kTimeFormat).addSecs(1));
+            when = stampText(ChinaTime::fromText(std::max(p.updateTime, p.createTime)).addSecs(1));
     post.createTime = when;
     post.updateTime = when;
     m_posts << post;

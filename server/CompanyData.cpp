@@ -2,6 +2,7 @@
 
 #include "core/ChinaTime.h"
 
+#include "StandinCommon.h"
 #include "StandinRequest.h"
 #include "StandinServer.h"
 
@@ -13,8 +14,8 @@
 
 namespace {
 
-const QString kBase = QStringLiteral("/qmxrt/");
-const QString kServlet = QStringLiteral("company");
+const QString kCompanyBase = QStringLiteral("/qmxrt/");
+const QString kCompanyServlet = QStringLiteral("company");
 const QString kArticleServlet = QStringLiteral("company/article");
 
 // A stable hash of a text and a salt (the same in every process, unlike qHash).
@@ -32,15 +33,15 @@ quint64 hashOf(const QString &text, quint64 salt)
 }
 
 // A number in [0, 1) from a hash.
-double unit(quint64 h) { return double(h >> 11) / double(1ULL << 53); }
+double unitOfHash(quint64 h) { return double(h >> 11) / double(1ULL << 53); }
 
 template <typename T>
-const T &pick(const QList<T> &list, quint64 h)
+const T &pickByHash(const QList<T> &list, quint64 h)
 {
     return list.at(qsizetype(h % quint64(list.size())));
 }
 
-QString fixed(double v, int decimals) { return QString::number(v, 'f', decimals); }
+QString fixedText(double v, int decimals) { return QString::number(v, 'f', decimals); }
 QString day(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 QDate weekdayOnOrBefore(QDate d)
@@ -50,14 +51,9 @@ QDate weekdayOnOrBefore(QDate d)
     return d;
 }
 
-bool plainCode(const QString &code)
+bool isPlainCode(const QString &code)
 {
     return !code.contains(QLatin1Char('/')) && !code.contains(QLatin1String("..")) && !code.contains(QLatin1Char('\\'));
-}
-
-QVariantMap refusal(const QString &msg)
-{
-    return {{QStringLiteral("success"), false}, {QStringLiteral("msg"), msg}};
 }
 
 const QStringList kMedia{QStringLiteral("证券时报"), QStringLiteral("上海证券报"), QStringLiteral("中国证券报"),
@@ -72,7 +68,7 @@ const QStringList kGiven{QStringLiteral("伟"), QStringLiteral("建国"), QStrin
                          QStringLiteral("海峰"), QStringLiteral("立新"), QStringLiteral("敏"), QStringLiteral("志强"),
                          QStringLiteral("慧"), QStringLiteral("国华"), QStringLiteral("红"), QStringLiteral("云飞")};
 
-QString personName(quint64 h) { return pick(kSurnames, h) + pick(kGiven, h >> 17); }
+QString personName(quint64 h) { return pickByHash(kSurnames, h) + pickByHash(kGiven, h >> 17); }
 
 // Headlines; %1 is the stock's name, %2 a figure. Items 3, 5, 7 and 9 of every list carry a quote,
 // markup, an emoji and a long text.
@@ -169,7 +165,7 @@ QVariantList CompanyData::articles(const QString &fullcode, int type, const QStr
             const QStringList &titles = type == 0 ? kNewsTitles : type == 1 ? kPlacardTitles : kReportTitles;
             // Neighbouring items never share a headline: the patterns rotate from a point of the code's.
             const QString &pattern = titles.at(qsizetype((quint64(i) * 3 + key % 97) % quint64(titles.size())));
-            title = pattern.contains(QLatin1String("%2")) ? pattern.arg(e->jc, fixed(1.0 + 40.0 * unit(h >> 7), 1))
+            title = pattern.contains(QLatin1String("%2")) ? pattern.arg(e->jc, fixedText(1.0 + 40.0 * unitOfHash(h >> 7), 1))
                                                           : pattern.arg(e->jc);
         }
         // Newest first, a few items a day.
@@ -179,7 +175,7 @@ QVariantList CompanyData::articles(const QString &fullcode, int type, const QStr
         if (type == 0) {
             item[QStringLiteral("newsId")] = id;
             item[QStringLiteral("newsTitle")] = title;
-            item[QStringLiteral("mediaName")] = pick(kMedia, h >> 3);
+            item[QStringLiteral("mediaName")] = pickByHash(kMedia, h >> 3);
             item[QStringLiteral("newsTime")] = when.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
             item[QStringLiteral("newsContent")] = url;
         } else if (type == 1) {
@@ -192,9 +188,9 @@ QVariantList CompanyData::articles(const QString &fullcode, int type, const QStr
             item[QStringLiteral("reportTitle")] = title;
             item[QStringLiteral("reportDate")] = day(when.date());
             item[QStringLiteral("reportUrl")] = url;
-            item[QStringLiteral("agency")] = pick(kAgencies, h >> 5);
+            item[QStringLiteral("agency")] = pickByHash(kAgencies, h >> 5);
             item[QStringLiteral("researcher")] = personName(h >> 9);
-            item[QStringLiteral("reportType")] = pick(kReportTypes, h >> 13);
+            item[QStringLiteral("reportType")] = pickByHash(kReportTypes, h >> 13);
         }
         list.append(item);
     }
@@ -203,7 +199,7 @@ QVariantList CompanyData::articles(const QString &fullcode, int type, const QStr
 
 std::optional<QByteArray> CompanyData::articlePage(const QString &fullcode, int type, qint64 id) const
 {
-    if (type < 0 || type > 2 || !plainCode(fullcode))
+    if (type < 0 || type > 2 || !isPlainCode(fullcode))
         return std::nullopt;
     for (const QVariant &v : articles(fullcode, type, QString())) {
         const QVariantMap item = v.toMap();
@@ -224,7 +220,7 @@ std::optional<QByteArray> CompanyData::articlePage(const QString &fullcode, int 
                 .arg(name, fullcode),
             QStringLiteral("报告期内，公司持续优化业务结构，加强风险管理，营业收入同比增长%1%，归属于上市公司股东的净利润"
                            "同比增长%2%。")
-                .arg(fixed(2 + 18 * unit(h), 2), fixed(1 + 25 * unit(h >> 8), 2)),
+                .arg(fixedText(2 + 18 * unitOfHash(h), 2), fixedText(1 + 25 * unitOfHash(h >> 8), 2)),
             QStringLiteral("公司表示，将继续围绕主业加大投入，提升核心竞争力，以良好的业绩回报广大投资者。"),
             QStringLiteral("本文内容仅供参考，不构成投资建议。投资者据此操作，风险自担。"),
         };
@@ -269,11 +265,11 @@ std::optional<QVariantMap> CompanyData::profile(const QString &fullcode) const
         {QStringLiteral("companyName"), e->jc + QStringLiteral("股份有限公司")},
         {QStringLiteral("businessScope"), e->jc.contains(QStringLiteral("银行")) ? scopes.first()
                                                                                 : scopes.at(1 + qsizetype((h >> 3) % 4))},
-        {QStringLiteral("totalCapital"), fixed(q->totalShares / 10000.0, 2)},
-        {QStringLiteral("currCapital"), fixed(q->floatShares / 10000.0, 2)},
+        {QStringLiteral("totalCapital"), fixedText(q->totalShares / 10000.0, 2)},
+        {QStringLiteral("currCapital"), fixedText(q->floatShares / 10000.0, 2)},
         {QStringLiteral("companyBefname"), former},
         {QStringLiteral("legalRepresentative"), personName(h >> 11)},
-        {QStringLiteral("issuePrice"), fixed(2 + 18 * unit(h >> 13), 2)},
+        {QStringLiteral("issuePrice"), fixedText(2 + 18 * unitOfHash(h >> 13), 2)},
         {QStringLiteral("marketTime"), day(listed)},
         {QStringLiteral("secretaryTel"), shanghai ? QStringLiteral("021-6161%1").arg(h % 10000, 4, 10, QLatin1Char('0'))
                                                   : QStringLiteral("0755-8%1").arg(h % 10000000, 7, 10, QLatin1Char('0'))},
@@ -297,28 +293,28 @@ std::optional<QVariantMap> CompanyData::finance(const QString &fullcode) const
     const double share = end.month() / 12.0; // the part of the year reported
     const double yearProfit = q->profitFour; // yuan
     const double eps = yearProfit / q->totalShares;
-    const double pb = 0.6 + 5.0 * unit(h);
+    const double pb = 0.6 + 5.0 * unitOfHash(h);
     const double bookPerShare = q->last / pb;
     const double netProfit = yearProfit * share / 10000.0; // ten thousand yuan
-    const double margin = 0.05 + 0.3 * unit(h >> 5);
+    const double margin = 0.05 + 0.3 * unitOfHash(h >> 5);
     const double revenue = netProfit / margin;
-    const double totalAssets = bookPerShare * q->totalShares / 10000.0 * (1.5 + 8 * unit(h >> 9));
+    const double totalAssets = bookPerShare * q->totalShares / 10000.0 * (1.5 + 8 * unitOfHash(h >> 9));
     return QVariantMap{
         {QStringLiteral("fullcode"), fullcode},
         {QStringLiteral("endTime"), end.year() * 10000 + end.month() * 100 + end.day()},
-        {QStringLiteral("incomePerStock"), fixed(eps * share, 4)},
-        {QStringLiteral("assetsPerStock"), fixed(bookPerShare, 4)},
-        {QStringLiteral("flowPerStock"), fixed(eps * share * (0.4 + 1.6 * unit(h >> 13)) - 0.1, 4)},
-        {QStringLiteral("reservePerStock"), fixed(bookPerShare * (0.1 + 0.3 * unit(h >> 17)), 4)},
-        {QStringLiteral("unprofitPerStock"), fixed(bookPerShare * (0.2 + 0.4 * unit(h >> 21)), 4)},
-        {QStringLiteral("mainBusinessRevenue"), fixed(revenue, 2)},
-        {QStringLiteral("netProfit"), fixed(netProfit, 2)},
-        {QStringLiteral("totalAssets"), fixed(totalAssets, 2)},
-        {QStringLiteral("netProfitRate"), fixed(margin * 100, 2)},
-        {QStringLiteral("salesMarginRate"), fixed(margin * 100 + 10 + 30 * unit(h >> 25), 2)},
-        {QStringLiteral("netAssetsRate"), fixed(eps * share / bookPerShare * 100, 2)},
-        {QStringLiteral("peratio"), fixed(eps > 0 ? q->last / eps : 0.0, 2)},
-        {QStringLiteral("pbratio"), fixed(pb, 2)},
+        {QStringLiteral("incomePerStock"), fixedText(eps * share, 4)},
+        {QStringLiteral("assetsPerStock"), fixedText(bookPerShare, 4)},
+        {QStringLiteral("flowPerStock"), fixedText(eps * share * (0.4 + 1.6 * unitOfHash(h >> 13)) - 0.1, 4)},
+        {QStringLiteral("reservePerStock"), fixedText(bookPerShare * (0.1 + 0.3 * unitOfHash(h >> 17)), 4)},
+        {QStringLiteral("unprofitPerStock"), fixedText(bookPerShare * (0.2 + 0.4 * unitOfHash(h >> 21)), 4)},
+        {QStringLiteral("mainBusinessRevenue"), fixedText(revenue, 2)},
+        {QStringLiteral("netProfit"), fixedText(netProfit, 2)},
+        {QStringLiteral("totalAssets"), fixedText(totalAssets, 2)},
+        {QStringLiteral("netProfitRate"), fixedText(margin * 100, 2)},
+        {QStringLiteral("salesMarginRate"), fixedText(margin * 100 + 10 + 30 * unitOfHash(h >> 25), 2)},
+        {QStringLiteral("netAssetsRate"), fixedText(eps * share / bookPerShare * 100, 2)},
+        {QStringLiteral("peratio"), fixedText(eps > 0 ? q->last / eps : 0.0, 2)},
+        {QStringLiteral("pbratio"), fixedText(pb, 2)},
     };
 }
 
@@ -351,14 +347,14 @@ QVariantList CompanyData::dividends(const QString &fullcode) const
     while (events.size() < 10) {
         const quint64 h = hashOf(fullcode, quint64(year) * 7);
         const QDate d = weekdayOnOrBefore(QDate(year, 6 + int(h % 2), 10 + int((h >> 3) % 18)));
-        events.append({d, std::round((0.5 + 4.5 * unit(h >> 5)) * 100) / 100, (h >> 11) % 7 == 0 ? 3.0 : 0.0});
+        events.append({d, std::round((0.5 + 4.5 * unitOfHash(h >> 5)) * 100) / 100, (h >> 11) % 7 == 0 ? 3.0 : 0.0});
         --year;
     }
     QVariantList list;
     for (const Event &ev : events.mid(0, 10)) {
         const QString plan = ev.songGu > 0
-            ? QStringLiteral("10送%1股派%2元").arg(QString::number(ev.songGu, 'f', 0), fixed(ev.fenHong, 2))
-            : QStringLiteral("10派%1元(含税)").arg(fixed(ev.fenHong, 2));
+            ? QStringLiteral("10送%1股派%2元").arg(QString::number(ev.songGu, 'f', 0), fixedText(ev.fenHong, 2))
+            : QStringLiteral("10派%1元(含税)").arg(fixedText(ev.fenHong, 2));
         list.append(QVariantMap{{QStringLiteral("placardDate"), day(weekdayOnOrBefore(ev.exDate.addDays(-14)))},
                                 {QStringLiteral("plan"), plan},
                                 {QStringLiteral("recordDate"), day(weekdayOnOrBefore(ev.exDate.addDays(-1)))}});
@@ -391,7 +387,7 @@ QVariantList CompanyData::holders(const QString &fullcode, bool circulating) con
     };
     const double capital = circulating ? q->floatShares : q->totalShares;
     const quint64 key = hashOf(fullcode, circulating ? 303 : 304);
-    double stake = 12 + 30 * unit(key);
+    double stake = 12 + 30 * unitOfHash(key);
     QVariantList list;
     for (int i = 0; i < 10; ++i) {
         const quint64 h = hashOf(fullcode, quint64(i) + (circulating ? 350 : 330));
@@ -399,10 +395,10 @@ QVariantList CompanyData::holders(const QString &fullcode, bool circulating) con
         const QString name = names.at((i + (circulating ? 1 : 0)) % names.size());
         list.append(QVariantMap{{QStringLiteral("endDate"), endDate},
                                 {QStringLiteral("stockholderName"), name},
-                                {QStringLiteral("holdAmount"), fixed(std::round(capital * stake / 100.0), 0)},
-                                {QStringLiteral("stake"), fixed(stake, 2) + QLatin1Char('%')},
+                                {QStringLiteral("holdAmount"), fixedText(std::round(capital * stake / 100.0), 0)},
+                                {QStringLiteral("stake"), fixedText(stake, 2) + QLatin1Char('%')},
                                 {QStringLiteral("sort"), i + 1}});
-        stake *= 0.5 + 0.35 * unit(h);
+        stake *= 0.5 + 0.35 * unitOfHash(h);
     }
     return list;
 }
@@ -439,8 +435,8 @@ QVariantMap CompanyData::answer(const QString &method, const QMap<QString, QStri
                                 const QString &articleBase) const
 {
     const QString code = fields.value(QStringLiteral("fullcode"));
-    if (!plainCode(code))
-        return refusal(QStringLiteral("bad code"));
+    if (!isPlainCode(code))
+        return refusalMsg(QStringLiteral("bad code"));
     QVariantMap a{{QStringLiteral("success"), true}};
     const int type = method == QLatin1String("getStockNews")      ? 0
                    : method == QLatin1String("getStockPlacard") ? 1
@@ -450,7 +446,7 @@ QVariantMap CompanyData::answer(const QString &method, const QMap<QString, QStri
         bool ok = false;
         const int page = fields.value(QStringLiteral("page")).trimmed().toInt(&ok);
         if (!ok)
-            return refusal(QStringLiteral("bad page"));
+            return refusalMsg(QStringLiteral("bad page"));
         const QVariantList all = articles(code, type, articleBase);
         const qsizetype first = qsizetype(page - 1) * kPageSize;
         a[QStringLiteral("list")] = page < 1 || first >= all.size() ? QVariantList() : all.mid(first, kPageSize);
@@ -467,10 +463,10 @@ QVariantMap CompanyData::answer(const QString &method, const QMap<QString, QStri
     } else if (method == QLatin1String("getStockMember")) {
         const QString kind = fields.value(QStringLiteral("type"));
         if (kind != QLatin1String("director") && kind != QLatin1String("executive"))
-            return refusal(QStringLiteral("bad type"));
+            return refusalMsg(QStringLiteral("bad type"));
         a[QStringLiteral("list")] = members(code, kind == QLatin1String("executive"));
     } else {
-        return refusal(QStringLiteral("unknown operation"));
+        return refusalMsg(QStringLiteral("unknown operation"));
     }
     return a;
 }
@@ -479,16 +475,16 @@ std::shared_ptr<CompanyData> installCompanyData(StandinServer &server, std::shar
 {
     auto data = std::make_shared<CompanyData>(std::move(market));
     for (const QString &method : CompanyData::methods()) {
-        server.addRoute(kBase, method, [data, method](const StandinRequest &request) {
-            if (request.servlet != kServlet)
-                return StandinReply::json(refusal(QStringLiteral("unknown operation")));
-            const QString base = QStringLiteral("http://127.0.0.1:%1%2%3.do").arg(request.port).arg(kBase, kArticleServlet);
+        server.addRoute(kCompanyBase, method, [data, method](const StandinRequest &request) {
+            if (request.servlet != kCompanyServlet)
+                return StandinReply::json(refusalMsg(QStringLiteral("unknown operation")));
+            const QString base = QStringLiteral("http://127.0.0.1:%1%2%3.do").arg(request.port).arg(kCompanyBase, kArticleServlet);
             StandinReply reply = StandinReply::json(data->answer(method, request.fields(), base));
             reply.delayMs = data->delayMs();
             return reply;
         });
     }
-    server.addRoute(kBase, kArticleServlet, [data](const StandinRequest &request) {
+    server.addRoute(kCompanyBase, kArticleServlet, [data](const StandinRequest &request) {
         bool typeOk = false, idOk = false;
         const int type = request.field(QStringLiteral("type")).toInt(&typeOk);
         const qint64 id = request.field(QStringLiteral("id")).toLongLong(&idOk);

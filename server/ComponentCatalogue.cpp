@@ -1,5 +1,6 @@
 #include "ComponentCatalogue.h"
 
+#include "StandinCommon.h"
 #include "StandinPictures.h"
 #include "StandinServer.h"
 
@@ -15,8 +16,8 @@
 
 namespace {
 
-const QString kBase = QStringLiteral("/qmx/");
-const QString kLogoServlet = QStringLiteral("components/logo");
+const QString kCatalogueBase = QStringLiteral("/qmx/");
+const QString kCatalogueLogoServlet = QStringLiteral("components/logo");
 constexpr int kNewspaperComponent = 3101; // "股票报纸"
 
 // FNV-1a of the text: a stable number from a user id (qHash is seeded per process).
@@ -28,11 +29,6 @@ quint32 stableHash(const QString &text)
         h *= 16777619u;
     }
     return h;
-}
-
-QVariantMap failure(const QString &message)
-{
-    return QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("msg"), message}};
 }
 
 // The logo's colour and glyph by the component's place in the catalogue.
@@ -213,7 +209,7 @@ QVariantList ComponentCatalogue::componentsOf(const QString &userId, const QStri
             {QStringLiteral("componentId"), c.componentId},
             {QStringLiteral("mycomponentsId"), QString::number(qint64(h % 90000) * 10 + i + 1)},
             {QStringLiteral("componentName"), c.componentName},
-            {QStringLiteral("componentLogo"), logoBase + kLogoServlet + QStringLiteral(".do?id=%1").arg(c.componentId)},
+            {QStringLiteral("componentLogo"), logoBase + kCatalogueLogoServlet + QStringLiteral(".do?id=%1").arg(c.componentId)},
             {QStringLiteral("introduction"), c.introduction},
             {QStringLiteral("pview"), c.pview},
             {QStringLiteral("sortNum"), sortNum},
@@ -378,7 +374,7 @@ QVariantMap componentMap(const ComponentCatalogue::Component &c, const QString &
     return QVariantMap{
         {QStringLiteral("componentId"), c.componentId},
         {QStringLiteral("componentName"), c.componentName},
-        {QStringLiteral("componentLogo"), base + kLogoServlet + QStringLiteral(".do?id=%1").arg(c.componentId)},
+        {QStringLiteral("componentLogo"), base + kCatalogueLogoServlet + QStringLiteral(".do?id=%1").arg(c.componentId)},
         {QStringLiteral("introduction"), c.introduction},
         {QStringLiteral("pview"), c.pview},
         {QStringLiteral("isAddorUpdate"), added},
@@ -402,7 +398,7 @@ void installComponentCatalogue(StandinServer &server)
 {
     StandinServer *s = &server;
     auto accounts = std::make_shared<ComponentAccounts>();
-    auto baseOf = [](const StandinRequest &r) { return QStringLiteral("http://127.0.0.1:%1%2").arg(r.port).arg(kBase); };
+    auto baseOf = [](const StandinRequest &r) { return QStringLiteral("http://127.0.0.1:%1%2").arg(r.port).arg(kCatalogueBase); };
     // Every component operation wants a signed-in session; the account store has already refused
     // a "userId" of another user.
     auto signedIn = [s](const StandinRequest &r) {
@@ -423,14 +419,14 @@ void installComponentCatalogue(StandinServer &server)
         }
         return cList;
     };
-    server.addRoute(kBase, QStringLiteral("viewMy"), [signedIn, listReply](const StandinRequest &r) {
+    server.addRoute(kCatalogueBase, QStringLiteral("viewMy"), [signedIn, listReply](const StandinRequest &r) {
         if (!signedIn(r))
-            return StandinReply::json(failure(QStringLiteral("请先登录")));
+            return StandinReply::json(refusalMsg(QStringLiteral("请先登录")));
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("cList"), listReply(r)}});
     });
-    server.addRoute(kBase, QStringLiteral("viewMarket"), [signedIn, accounts, baseOf](const StandinRequest &r) {
+    server.addRoute(kCatalogueBase, QStringLiteral("viewMarket"), [signedIn, accounts, baseOf](const StandinRequest &r) {
         if (!signedIn(r))
-            return StandinReply::json(failure(QStringLiteral("请先登录")));
+            return StandinReply::json(refusalMsg(QStringLiteral("请先登录")));
         const QList<ComponentAccounts::Entry> &mine = accounts->listOf(r.sessionUserId);
         QVariantList cList;
         for (const ComponentCatalogue::Component &c : ComponentCatalogue::catalogue()) {
@@ -439,12 +435,12 @@ void installComponentCatalogue(StandinServer &server)
         }
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("cList"), cList}});
     });
-    server.addRoute(kBase, QStringLiteral("viewDetail"), [signedIn, accounts, baseOf](const StandinRequest &r) {
+    server.addRoute(kCatalogueBase, QStringLiteral("viewDetail"), [signedIn, accounts, baseOf](const StandinRequest &r) {
         if (!signedIn(r))
-            return StandinReply::json(failure(QStringLiteral("请先登录")));
+            return StandinReply::json(refusalMsg(QStringLiteral("请先登录")));
         const int index = catalogueIndex(r.field(QStringLiteral("componentId")).toInt());
         if (index < 0)
-            return StandinReply::json(failure(QStringLiteral("该组件不存在")));
+            return StandinReply::json(refusalMsg(QStringLiteral("该组件不存在")));
         const ComponentCatalogue::Component &c = ComponentCatalogue::catalogue().at(index);
         const QList<ComponentAccounts::Entry> &mine = accounts->listOf(r.sessionUserId);
         const auto it = std::find_if(mine.begin(), mine.end(), [&](const auto &e) { return e.componentId == c.componentId; });
@@ -468,9 +464,9 @@ void installComponentCatalogue(StandinServer &server)
                                               {QStringLiteral("components"), details},
                                               {QStringLiteral("cList"), pictures}});
     });
-    server.addRoute(kBase, QStringLiteral("addMyComponents"), [signedIn, accounts](const StandinRequest &r) {
+    server.addRoute(kCatalogueBase, QStringLiteral("addMyComponents"), [signedIn, accounts](const StandinRequest &r) {
         if (!signedIn(r))
-            return StandinReply::json(failure(QStringLiteral("请先登录")));
+            return StandinReply::json(refusalMsg(QStringLiteral("请先登录")));
         const int componentId = r.field(QStringLiteral("componentId")).toInt();
         if (catalogueIndex(componentId) < 0)
             return StandinReply::json(answer(false, QStringLiteral("该组件不存在")));
@@ -490,9 +486,9 @@ void installComponentCatalogue(StandinServer &server)
         mine.append({componentId, accounts->nextId(), top + 1});
         return StandinReply::json(answer(true, QStringLiteral("添加成功")));
     });
-    server.addRoute(kBase, QStringLiteral("deleteMyComponents"), [signedIn, accounts](const StandinRequest &r) {
+    server.addRoute(kCatalogueBase, QStringLiteral("deleteMyComponents"), [signedIn, accounts](const StandinRequest &r) {
         if (!signedIn(r))
-            return StandinReply::json(failure(QStringLiteral("请先登录")));
+            return StandinReply::json(refusalMsg(QStringLiteral("请先登录")));
         const qint64 id = r.field(QStringLiteral("mycomponentsId")).toLongLong();
         QList<ComponentAccounts::Entry> &mine = accounts->listOf(r.sessionUserId);
         const auto it = std::find_if(mine.begin(), mine.end(), [&](const auto &e) { return e.mycomponentsId == id; });
@@ -503,9 +499,9 @@ void installComponentCatalogue(StandinServer &server)
         mine.erase(it);
         return StandinReply::json(answer(true, QStringLiteral("删除成功")));
     });
-    server.addRoute(kBase, QStringLiteral("sortMyComponents"), [signedIn, accounts](const StandinRequest &r) {
+    server.addRoute(kCatalogueBase, QStringLiteral("sortMyComponents"), [signedIn, accounts](const StandinRequest &r) {
         if (!signedIn(r))
-            return StandinReply::json(failure(QStringLiteral("请先登录")));
+            return StandinReply::json(refusalMsg(QStringLiteral("请先登录")));
         // "id;sortNum,id;sortNum,...": all of it is checked before anything changes.
         QHash<qint64, int> sorts;
         for (const QString &entry : r.field(QStringLiteral("sorts")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -526,42 +522,42 @@ void installComponentCatalogue(StandinServer &server)
         }
         return StandinReply::json(answer(true, QStringLiteral("排序成功")));
     });
-    server.addRoute(kBase, QStringLiteral("getDesignImage"), [baseOf](const StandinRequest &r) {
+    server.addRoute(kCatalogueBase, QStringLiteral("getDesignImage"), [baseOf](const StandinRequest &r) {
         if (r.servlet != QLatin1String("components"))
-            return StandinReply::json(failure(QStringLiteral("unknown operation")));
+            return StandinReply::json(refusalMsg(QStringLiteral("unknown operation")));
         QVariantList list;
         for (int k = 0; k < kDesignPictureCount; ++k)
             list.append(baseOf(r) + kDesignServlet + QStringLiteral(".do?page=%1").arg(k));
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("list"), list}});
     });
-    server.addRoute(kBase, kPictureServlet, [](const StandinRequest &r) {
+    server.addRoute(kCatalogueBase, kPictureServlet, [](const StandinRequest &r) {
         const int index = catalogueIndex(r.field(QStringLiteral("id")).toInt());
         bool ok = false;
         const int page = r.field(QStringLiteral("page")).toInt(&ok);
         if (index < 0 || !ok || page < 0 || page > 4)
-            return StandinReply::json(failure(QStringLiteral("no such picture")), 404);
+            return StandinReply::json(refusalMsg(QStringLiteral("no such picture")), 404);
         return StandinReply::raw(drawScreenshot(index, page, 240, 360, ComponentCatalogue::catalogue().at(index).componentName),
                                  "image/png");
     });
-    server.addRoute(kBase, kDesignServlet, [](const StandinRequest &r) {
+    server.addRoute(kCatalogueBase, kDesignServlet, [](const StandinRequest &r) {
         bool ok = false;
         const int page = r.field(QStringLiteral("page")).toInt(&ok);
         if (!ok || page < 0 || page >= kDesignPictureCount)
-            return StandinReply::json(failure(QStringLiteral("no such picture")), 404);
+            return StandinReply::json(refusalMsg(QStringLiteral("no such picture")), 404);
         static const QString captions[] = {QStringLiteral("组件市场"), QStringLiteral("我的组件"), QStringLiteral("组件详情"),
                                            QStringLiteral("随心排序")};
         return StandinReply::raw(drawScreenshot(page * 2, page, 320, 480, captions[page]), "image/png");
     });
     // The newspaper component's logo at the fixed address the index news shares carry.
-    server.addRoute(kBase, QStringLiteral("image/components/paper1_logo.png"), [](const StandinRequest &) {
+    server.addRoute(kCatalogueBase, QStringLiteral("image/components/paper1_logo.png"), [](const StandinRequest &) {
         return StandinReply::raw(ComponentCatalogue::logo(kNewspaperComponent).value_or(QByteArray()), "image/png");
     });
-    server.addRoute(kBase, kLogoServlet, [](const StandinRequest &r) {
+    server.addRoute(kCatalogueBase, kCatalogueLogoServlet, [](const StandinRequest &r) {
         bool ok = false;
         const int id = r.field(QStringLiteral("id")).toInt(&ok);
         const std::optional<QByteArray> png = ok ? ComponentCatalogue::logo(id) : std::nullopt;
         if (!png)
-            return StandinReply::json(failure(QStringLiteral("no such logo")), 404);
+            return StandinReply::json(refusalMsg(QStringLiteral("no such logo")), 404);
         return StandinReply::raw(*png, "image/png");
     });
 }

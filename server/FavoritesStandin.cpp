@@ -4,6 +4,7 @@
 
 #include "AccountStore.h"
 #include "CommunityStore.h"
+#include "StandinCommon.h"
 #include "StandinServer.h"
 
 #include <QBuffer>
@@ -18,16 +19,11 @@
 
 namespace {
 
-const QString kBase = QStringLiteral("/qmx/");
+const QString kFavoritesBase = QStringLiteral("/qmx/");
 const QString kCommunityFtype = QStringLiteral("2");
-const QString kServlet = QStringLiteral("favorites");
-const QString kLogoServlet = QStringLiteral("favorites/logo");
-constexpr int kPageSize = 10;
-
-QVariantMap failure(const QString &message)
-{
-    return QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("message"), message}};
-}
+const QString kFavoritesServlet = QStringLiteral("favorites");
+const QString kFavoritesLogoServlet = QStringLiteral("favorites/logo");
+constexpr int kFavoritesPageSize = 10;
 
 QString typeName(const QString &ftype)
 {
@@ -199,11 +195,11 @@ void FavoritesStandin::seedDemo(const QString &userId, QList<Record> &records)
 std::shared_ptr<FavoritesStandin> installFavoritesStandin(StandinServer &server, std::shared_ptr<AccountStore> accounts)
 {
     auto store = std::make_shared<FavoritesStandin>(accounts);
-    auto base = [](const StandinRequest &r) { return QStringLiteral("http://127.0.0.1:%1%2").arg(r.port).arg(kBase); };
-    auto ok = [](const StandinRequest &r) { return r.servlet == kServlet && !r.sessionUserId.isEmpty(); };
-    server.addRoute(kBase, QStringLiteral("getMyFavorites"), [store, ok, base](const StandinRequest &r) {
+    auto base = [](const StandinRequest &r) { return QStringLiteral("http://127.0.0.1:%1%2").arg(r.port).arg(kFavoritesBase); };
+    auto ok = [](const StandinRequest &r) { return r.servlet == kFavoritesServlet && !r.sessionUserId.isEmpty(); };
+    server.addRoute(kFavoritesBase, QStringLiteral("getMyFavorites"), [store, ok, base](const StandinRequest &r) {
         if (!ok(r))
-            return StandinReply::json(failure(QStringLiteral("请先登录")));
+            return StandinReply::json(refusalMessage(QStringLiteral("请先登录")));
         QVariantList list;
         for (const QString &ftype : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}) {
             QString newestTime;
@@ -223,15 +219,15 @@ std::shared_ptr<FavoritesStandin> installFavoritesStandin(StandinServer &server,
             list.append(QVariantMap{{QStringLiteral("id"), ftype},
                                     {QStringLiteral("ftype"), ftype},
                                     {QStringLiteral("favName"), typeName(ftype)},
-                                    {QStringLiteral("flogo"), base(r) + kLogoServlet + QStringLiteral(".do?ftype=") + ftype},
+                                    {QStringLiteral("flogo"), base(r) + kFavoritesLogoServlet + QStringLiteral(".do?ftype=") + ftype},
                                     {QStringLiteral("userId"), r.sessionUserId},
                                     {QStringLiteral("createTime"), newestTime}});
         }
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("list"), list}});
     });
-    server.addRoute(kBase, QStringLiteral("getMyFavoritesRecordList"), [store, ok](const StandinRequest &r) {
+    server.addRoute(kFavoritesBase, QStringLiteral("getMyFavoritesRecordList"), [store, ok](const StandinRequest &r) {
         if (!ok(r))
-            return StandinReply::json(failure(QStringLiteral("请先登录")));
+            return StandinReply::json(refusalMessage(QStringLiteral("请先登录")));
         const QString ftype = r.field(QStringLiteral("ftype"));
         const qint64 cursorId = r.field(QStringLiteral("recordId")).toLongLong();
         QString cursorTime = r.field(QStringLiteral("time"));
@@ -246,14 +242,14 @@ std::shared_ptr<FavoritesStandin> installFavoritesStandin(StandinServer &server,
             if (!older || (cursorId != 0 && x.recordId == cursorId))
                 continue;
             list.append(recordMap(x));
-            if (list.size() == kPageSize)
+            if (list.size() == kFavoritesPageSize)
                 break;
         }
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("list"), list}});
     });
-    server.addRoute(kBase, QStringLiteral("isFavor"), [store, ok](const StandinRequest &r) {
+    server.addRoute(kFavoritesBase, QStringLiteral("isFavor"), [store, ok](const StandinRequest &r) {
         if (!ok(r))
-            return StandinReply::json(failure(QStringLiteral("请先登录")));
+            return StandinReply::json(refusalMessage(QStringLiteral("请先登录")));
         const QString fkey = r.field(QStringLiteral("fkey"));
         const QList<FavoritesStandin::Record> &records = store->recordsOf(r.sessionUserId);
         const auto it = std::find_if(records.begin(), records.end(), [&](const auto &x) { return x.fkey == fkey; });
@@ -261,23 +257,23 @@ std::shared_ptr<FavoritesStandin> installFavoritesStandin(StandinServer &server,
                                               {QStringLiteral("isFavor"), it != records.end()},
                                               {QStringLiteral("recordId"), it != records.end() ? QString::number(it->recordId) : QString()}});
     });
-    server.addRoute(kBase, QStringLiteral("addMyFavoritesRecord"), [store, ok](const StandinRequest &r) {
+    server.addRoute(kFavoritesBase, QStringLiteral("addMyFavoritesRecord"), [store, ok](const StandinRequest &r) {
         if (!ok(r))
-            return StandinReply::json(failure(QStringLiteral("请先登录")));
+            return StandinReply::json(refusalMessage(QStringLiteral("请先登录")));
         const QString ftype = r.field(QStringLiteral("ftype"));
         const QString fkey = r.field(QStringLiteral("fkey"));
         if ((ftype != QLatin1String("1") && ftype != QLatin1String("2") && ftype != QLatin1String("3")) || fkey.isEmpty())
-            return StandinReply::json(failure(QStringLiteral("收藏数据有误")));
+            return StandinReply::json(refusalMessage(QStringLiteral("收藏数据有误")));
         if (ftype == kCommunityFtype) {
             CommunityStore *board = store->community();
             const std::optional<qint64> squareId = squareIdOf(r);
             if (!board || !squareId || !board->post(*squareId))
-                return StandinReply::json(failure(QStringLiteral("贴子不存在")));
+                return StandinReply::json(refusalMessage(QStringLiteral("贴子不存在")));
             // Twice is one favourite: the second add answers the first one's id.
             board->addFavorite(r.sessionUserId, *squareId);
             const std::optional<qint64> favorId = board->favoriteIdOf(r.sessionUserId, *squareId);
             if (!favorId)
-                return StandinReply::json(failure(QStringLiteral("收藏失败")));
+                return StandinReply::json(refusalMessage(QStringLiteral("收藏失败")));
             return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("recordId"), QString::number(*favorId)}});
         }
         QList<FavoritesStandin::Record> &records = store->recordsOf(r.sessionUserId);
@@ -294,9 +290,9 @@ std::shared_ptr<FavoritesStandin> installFavoritesStandin(StandinServer &server,
         records.prepend(x);
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("recordId"), QString::number(x.recordId)}});
     });
-    server.addRoute(kBase, QStringLiteral("deleteRecords"), [store, ok](const StandinRequest &r) {
+    server.addRoute(kFavoritesBase, QStringLiteral("deleteRecords"), [store, ok](const StandinRequest &r) {
         if (!ok(r))
-            return StandinReply::json(failure(QStringLiteral("请先登录")));
+            return StandinReply::json(refusalMessage(QStringLiteral("请先登录")));
         const QString ftype = r.field(QStringLiteral("ftype"));
         const QStringList ids = r.field(QStringLiteral("recordIds")).split(QLatin1Char(','), Qt::SkipEmptyParts);
         if (ftype == kCommunityFtype) {
@@ -308,21 +304,21 @@ std::shared_ptr<FavoritesStandin> installFavoritesStandin(StandinServer &server,
                 if (board && favorId && board->removeFavoriteById(r.sessionUserId, *favorId))
                     removed = true;
             }
-            return StandinReply::json(removed ? QVariantMap{{QStringLiteral("success"), true}} : failure(QStringLiteral("该记录已不存在")));
+            return StandinReply::json(removed ? QVariantMap{{QStringLiteral("success"), true}} : refusalMessage(QStringLiteral("该记录已不存在")));
         }
         // Only the user's own records: the store is per account, so another user's ids match nothing.
         QList<FavoritesStandin::Record> &records = store->recordsOf(r.sessionUserId);
         const qsizetype before = records.size();
         records.removeIf([&](const auto &x) { return x.ftype == ftype && ids.contains(QString::number(x.recordId)); });
         if (records.size() == before)
-            return StandinReply::json(failure(QStringLiteral("该记录已不存在")));
+            return StandinReply::json(refusalMessage(QStringLiteral("该记录已不存在")));
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}});
     });
-    server.addRoute(kBase, kLogoServlet, [](const StandinRequest &r) {
+    server.addRoute(kFavoritesBase, kFavoritesLogoServlet, [](const StandinRequest &r) {
         bool okNum = false;
         const int ftype = r.field(QStringLiteral("ftype")).toInt(&okNum);
         if (!okNum || ftype < 1 || ftype > 3)
-            return StandinReply::json(failure(QStringLiteral("no such logo")), 404);
+            return StandinReply::json(refusalMessage(QStringLiteral("no such logo")), 404);
         return StandinReply::raw(drawTypeLogo(ftype), "image/png");
     });
     return store;

@@ -2,6 +2,7 @@
 
 #include "AccountStore.h"
 #include "SocialStore.h"
+#include "StandinCommon.h"
 #include "StandinPictures.h"
 #include "StandinRequest.h"
 #include "StandinServer.h"
@@ -20,11 +21,6 @@ namespace {
 constexpr int kMaxSuggestions = 15;
 constexpr int kMaxMatches = 20;
 
-StandinReply refused(const QString &message)
-{
-    return StandinReply::json(QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("msg"), message}});
-}
-
 bool byId(const StandinAccount &a, const StandinAccount &b)
 {
     return a.userId.toLongLong() < b.userId.toLongLong();
@@ -40,11 +36,6 @@ QList<StandinAccount> strangers(const AccountStore &accounts, const QString &me)
             list.append(a);
     std::sort(list.begin(), list.end(), byId);
     return list;
-}
-
-QString htmlEscaped(const QString &text)
-{
-    return text.toHtmlEscaped();
 }
 
 } // namespace
@@ -148,7 +139,7 @@ std::shared_ptr<FriendDiscoveryStore> installFriendDiscoveryRoutes(StandinServer
                     [=](const StandinRequest &r) {
         const QString me = r.sessionUserId;
         if (me.isEmpty())
-            return refused(signIn);
+            return refusalReply(signIn);
         const QHash<QString, QString> book = store->numbersOf(me);
         QVariantList known;
         QVariantList others;
@@ -184,7 +175,7 @@ std::shared_ptr<FriendDiscoveryStore> installFriendDiscoveryRoutes(StandinServer
                     [=](const StandinRequest &r) {
         const QString me = r.sessionUserId;
         if (me.isEmpty())
-            return refused(signIn);
+            return refusalReply(signIn);
         const QJsonArray list =
             QJsonDocument::fromJson(r.field(QStringLiteral("clist")).toUtf8()).object().value(QStringLiteral("cList")).toArray();
         QHash<QString, QString> numbers;
@@ -213,7 +204,7 @@ std::shared_ptr<FriendDiscoveryStore> installFriendDiscoveryRoutes(StandinServer
                     [=](const StandinRequest &r) {
         const QString me = r.sessionUserId;
         if (me.isEmpty())
-            return refused(signIn);
+            return refusalReply(signIn);
         QVariantList all;
         QVariantList mine;
         for (const FriendDiscoveryStore::Tag &t : FriendDiscoveryStore::tags()) {
@@ -233,7 +224,7 @@ std::shared_ptr<FriendDiscoveryStore> installFriendDiscoveryRoutes(StandinServer
                     [=](const StandinRequest &r) {
         const QString me = r.sessionUserId;
         if (me.isEmpty())
-            return refused(signIn);
+            return refusalReply(signIn);
         QStringList chosen;
         for (const QString &id : r.field(QStringLiteral("tagIds")).split(QLatin1Char(','), Qt::SkipEmptyParts))
             if (!tagName(id.trimmed()).isEmpty() && !chosen.contains(id.trimmed()))
@@ -272,7 +263,7 @@ std::shared_ptr<FriendDiscoveryStore> installFriendDiscoveryRoutes(StandinServer
                     [=](const StandinRequest &r) {
         const QString me = r.sessionUserId;
         if (me.isEmpty())
-            return refused(signIn);
+            return refusalReply(signIn);
         const QString code = store->addInvitation(me);
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true},
                                               {QStringLiteral("url"), QStringLiteral("invite/page.do?code=") + code}});
@@ -280,7 +271,7 @@ std::shared_ptr<FriendDiscoveryStore> installFriendDiscoveryRoutes(StandinServer
     server.addRoute(QStringLiteral("/qmx/"), QStringLiteral("invite/page"), [=](const StandinRequest &r) {
         const QString inviterId = store->inviter(r.field(QStringLiteral("code")));
         const std::optional<StandinAccount> inviter = inviterId.isEmpty() ? std::nullopt : accounts->account(inviterId);
-        const QString who = inviter ? htmlEscaped(inviter->name) + QStringLiteral("邀请你") : QStringLiteral("欢迎");
+        const QString who = inviter ? inviter->name.toHtmlEscaped() + QStringLiteral("邀请你") : QStringLiteral("欢迎");
         const QString page = QStringLiteral(
             "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta name=\"viewport\" content=\"width=device-width\">"
             "<title>溪石港</title></head><body style=\"font-family:sans-serif;margin:24px;color:#333\">"

@@ -28,7 +28,7 @@ struct CircleStock {
     const char *fullcode;
     const char *name;
 };
-const CircleStock kStocks[] = {{"sh600000", "浦发银行"}, {"sz000001", "平安银行"}, {"sh601318", "中国平安"},
+const CircleStock kCircleStocks[] = {{"sh600000", "浦发银行"}, {"sz000001", "平安银行"}, {"sh601318", "中国平安"},
                                {"sh600519", "贵州茅台"}, {"sh600036", "招商银行"}};
 
 const char *const kSays[] = {
@@ -42,7 +42,7 @@ const char *const kSays[] = {
     "周末复盘：仓位五成，进可攻退可守[大笑]",
 };
 const char *const kPictureSays[] = {"今天的复盘笔记", "收盘后去江边走了走", "", "分享几张K线图"};
-const char *const kComments[] = {"说得好！", "同意，耐心最重要[微笑]", "我也在看这个票", "涨了请吃饭[大笑]",
+const char *const kCircleComments[] = {"说得好！", "同意，耐心最重要[微笑]", "我也在看这个票", "涨了请吃饭[大笑]",
                                  "明天继续观察", "学习了[鼓掌]"};
 const char *const kLiveSays[] = {"刚看了盘，尾盘资金回流了", "今天收获不错[微笑]", "这波行情还能走多远？",
                                  "有人一起研究一下$平安银行(SZ000001)$吗"};
@@ -157,7 +157,7 @@ void FriendsCircleStandin::seed(const QString &author, const QDateTime &chinaNow
             post.userId = author;
             post.createTime = at.toString(kTime);
             const int kind = int((s >> 20) % 10);
-            const CircleStock &stock = kStocks[(s >> 5) % std::size(kStocks)];
+            const CircleStock &stock = kCircleStocks[(s >> 5) % std::size(kCircleStocks)];
             if (kind <= 3) {
                 post.say = QString::fromUtf8(kSays[(s >> 12) % std::size(kSays)]);
                 if (kind == 3 && !friends.isEmpty()) {
@@ -224,7 +224,7 @@ void FriendsCircleStandin::seed(const QString &author, const QDateTime &chinaNow
                     c.voice = longOne ? VoiceFileStore::Mp3Long : VoiceFileStore::Mp3Short;
                     c.seconds = longOne ? 25 : 3;
                 } else {
-                    c.content = QString::fromUtf8(kComments[(s >> (k + 4)) % std::size(kComments)]);
+                    c.content = QString::fromUtf8(kCircleComments[(s >> (k + 4)) % std::size(kCircleComments)]);
                 }
                 m_comments.append(c);
             }

@@ -1,8 +1,11 @@
 #include "GrapevineStandin.h"
 
+#include "core/ChinaTime.h"
+
 #include "AccountStore.h"
 #include "FriendIndexRoutes.h"
 #include "SimulatedMarket.h"
+#include "StandinCommon.h"
 #include "StandinMix.h"
 #include "StandinPictures.h"
 #include "StandinRequest.h"
@@ -14,14 +17,12 @@
 
 namespace {
 
-const QString kTimeFormat = QStringLiteral("yyyyMMddHHmmss");
-
 // Market posters who are no account of the store.
-struct Poster {
+struct GrapevinePoster {
     const char *id;
     const char *name;
 };
-const Poster kPosters[] = {{"20201", "江南价投"}, {"20202", "短线小鹿"}, {"20203", "老巷口的茶"}, {"20204", "复利慢慢来"},
+const GrapevinePoster kGrapevinePosters[] = {{"20201", "江南价投"}, {"20202", "短线小鹿"}, {"20203", "老巷口的茶"}, {"20204", "复利慢慢来"},
                            {"20205", "北向观察员"}, {"20206", "龙头战法"}, {"20207", "低吸高抛"}, {"20208", "价值洼地"}};
 
 // "%1" is the stock's short name.
@@ -44,11 +45,6 @@ const char *const kFriendTexts[] = {
     "刚听说%1有大单在买，别外传哈[嘘]",
     "%1好像有新的合作方，周末再细聊。",
 };
-
-QVariantMap failure(const QString &msg)
-{
-    return {{QStringLiteral("success"), false}, {QStringLiteral("msg"), msg}};
-}
 
 // The believable share of a rumour's votes, in thousandths (0 without votes).
 quint64 believableShare(const GrapevineStandin::Rumour &r)
@@ -77,14 +73,14 @@ void GrapevineStandin::seed()
     if (stocks.isEmpty())
         return;
     const QDateTime now = m_market->chinaNow();
-    const int posters = int(std::size(kPosters));
+    const int posters = int(std::size(kGrapevinePosters));
     for (int k = 0; k < kMarketCount; ++k) {
         const quint32 h = standinMix(quint32(k), 41u);
         Rumour r;
         const StockListingEntry &s = stocks.at(int(standinMix(quint32(k), 7u) % quint32(stocks.size())));
         r.stock = s.jc;
         r.fullcode = s.fdm;
-        r.userId = QString::fromLatin1(kPosters[h % posters].id);
+        r.userId = QString::fromLatin1(kGrapevinePosters[h % posters].id);
         r.content = QString::fromUtf8(kMarketTexts[(h >> 4) % std::size(kMarketTexts)]).arg(s.jc);
         // Spread over 30 days, the oldest first; a few within the last day.
         const qint64 back = k >= kMarketCount - 8 ? qint64(kMarketCount - k) * 1700 : qint64(kMarketCount - k) * 30 * 86400 / kMarketCount;
@@ -148,7 +144,7 @@ QString GrapevineStandin::nameOf(const QString &userId) const
         if (const std::optional<StandinAccount> a = m_accounts->account(userId); a && !a->name.isEmpty())
             return a->name;
     }
-    for (const Poster &p : kPosters) {
+    for (const GrapevinePoster &p : kGrapevinePosters) {
         if (userId == QLatin1String(p.id))
             return QString::fromUtf8(p.name);
     }
@@ -172,7 +168,7 @@ QVariantMap GrapevineStandin::element(const Rumour &r, const QString &asker, qui
             {QStringLiteral("headurl"), headurl},
             {QStringLiteral("content"), r.content},
             {QStringLiteral("stock"), r.stock},
-            {QStringLiteral("time"), r.time.toString(kTimeFormat)},
+            {QStringLiteral("time"), r.time.toString(ChinaTime::stampFormat())},
             {QStringLiteral("isNamed"), r.isNamed ? 1 : 0},
             {QStringLiteral("isTrue"), r.votes.value(asker, 2)},
             {QStringLiteral("trueNum"), r.trueNum},
@@ -257,7 +253,7 @@ QVariantMap GrapevineStandin::answer(const QString &operation, const StandinRequ
                 });
         } else if (type >= 1 && type <= 4) {
             if (user.isEmpty())
-                return failure(QStringLiteral("请先登录"));
+                return refusalMsg(QStringLiteral("请先登录"));
             for (auto it = m_rumours.crbegin(); it != m_rumours.crend(); ++it) {
                 const Rumour &r = *it;
                 const bool sent = r.userId == user;
@@ -268,7 +264,7 @@ QVariantMap GrapevineStandin::answer(const QString &operation, const StandinRequ
                     chosen.append(&r);
             }
         } else {
-            return failure(QStringLiteral("类型错误"));
+            return refusalMsg(QStringLiteral("类型错误"));
         }
         return page(chosen, pageNo, user, request.port, type >= 5);
     }
@@ -282,7 +278,7 @@ QVariantMap GrapevineStandin::answer(const QString &operation, const StandinRequ
         return page(chosen, pageNo, user, request.port, true);
     }
     if (user.isEmpty())
-        return failure(QStringLiteral("请先登录"));
+        return refusalMsg(QStringLiteral("请先登录"));
     if (operation == QLatin1String("addGrapeVine") || operation == QLatin1String("addGrapeVineByfrd"))
         return compose(operation, request, user);
     if (operation == QLatin1String("deleteCommentByCId")) {
@@ -292,16 +288,16 @@ QVariantMap GrapevineStandin::answer(const QString &operation, const StandinRequ
                 if (x.comments.at(k).cId != cId)
                     continue;
                 if (x.comments.at(k).userId != user)
-                    return failure(QStringLiteral("不能删除别人的评论"));
+                    return refusalMsg(QStringLiteral("不能删除别人的评论"));
                 x.comments.removeAt(k);
                 return {{QStringLiteral("success"), true}};
             }
         }
-        return failure(QStringLiteral("评论不存在"));
+        return refusalMsg(QStringLiteral("评论不存在"));
     }
     Rumour *r = find(request.field(QStringLiteral("gvId")));
     if (!r)
-        return failure(QStringLiteral("小道消息不存在"));
+        return refusalMsg(QStringLiteral("小道消息不存在"));
     if (operation == QLatin1String("addSupport")) {
         if (r->userId == user)
             return {{QStringLiteral("success"), true}, {QStringLiteral("tip"), QStringLiteral("不能给自己投票")}};
@@ -315,7 +311,7 @@ QVariantMap GrapevineStandin::answer(const QString &operation, const StandinRequ
     if (operation == QLatin1String("addComment")) {
         const QString text = request.field(QStringLiteral("comment")).trimmed();
         if (text.isEmpty())
-            return failure(QStringLiteral("内容为空"));
+            return refusalMsg(QStringLiteral("内容为空"));
         Comment c;
         c.cId = QString::number(m_nextCommentId++);
         c.userId = user;
@@ -330,7 +326,7 @@ QVariantMap GrapevineStandin::answer(const QString &operation, const StandinRequ
         return detail(*r, pageNo, user, request.port);
     if (operation == QLatin1String("deleteGrapeVineByGvId")) {
         if (r->userId != user)
-            return failure(QStringLiteral("不能删除别人的小道消息"));
+            return refusalMsg(QStringLiteral("不能删除别人的小道消息"));
         const QString gvId = r->gvId;
         m_rumours.removeIf([&gvId](const Rumour &x) { return x.gvId == gvId; });
         return {{QStringLiteral("success"), true}};
@@ -340,7 +336,7 @@ QVariantMap GrapevineStandin::answer(const QString &operation, const StandinRequ
         if (type == QLatin1String("1")) {
             const QStringList ids = request.field(QStringLiteral("userIds")).split(QLatin1Char(','), Qt::SkipEmptyParts);
             if (ids.isEmpty())
-                return failure(QStringLiteral("请选择好友"));
+                return refusalMsg(QStringLiteral("请选择好友"));
             for (const QString &id : ids) {
                 if (!r->receivers.contains(id.trimmed()))
                     r->receivers.append(id.trimmed());
@@ -348,12 +344,12 @@ QVariantMap GrapevineStandin::answer(const QString &operation, const StandinRequ
         } else if (type == QLatin1String("2")) {
             r->inMarket = true;
         } else {
-            return failure(QStringLiteral("类型错误"));
+            return refusalMsg(QStringLiteral("类型错误"));
         }
         ++r->tcount;
         return {{QStringLiteral("success"), true}};
     }
-    return failure(QStringLiteral("未知操作"));
+    return refusalMsg(QStringLiteral("未知操作"));
 }
 
 QList<GrapevineStandin::Question> GrapevineStandin::questions()
@@ -366,17 +362,17 @@ QVariantMap GrapevineStandin::compose(const QString &operation, const StandinReq
 {
     const QString content = request.field(QStringLiteral("content")).trimmed();
     if (content.isEmpty())
-        return failure(QStringLiteral("内容为空"));
+        return refusalMsg(QStringLiteral("内容为空"));
     const QStringList ids = request.field(QStringLiteral("userIds")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (operation == QLatin1String("addGrapeVineByfrd")) {
         if (ids.isEmpty())
-            return failure(QStringLiteral("请选择好友"));
+            return refusalMsg(QStringLiteral("请选择好友"));
         m_questions.append(Question{user, content, ids, m_market->chinaNow()});
         return {{QStringLiteral("success"), true}};
     }
     const int type = request.field(QStringLiteral("type")).toInt();
     if (type < 1 || type > 3 || (type != 3 && ids.isEmpty()))
-        return failure(QStringLiteral("参数错误"));
+        return refusalMsg(QStringLiteral("参数错误"));
     Rumour r;
     r.userId = user;
     r.content = content;
@@ -408,7 +404,7 @@ void GrapevineStandin::seedComments(Rumour &r)
     for (int k = 0; k < n; ++k) {
         Comment c;
         c.cId = QString::number(m_nextCommentId++);
-        c.userId = QString::fromLatin1(kPosters[(h + quint32(k)) % std::size(kPosters)].id);
+        c.userId = QString::fromLatin1(kGrapevinePosters[(h + quint32(k)) % std::size(kGrapevinePosters)].id);
         if (c.userId == r.userId)
             continue;
         c.content = QString::fromUtf8(texts[(h + quint32(k) * 3) % std::size(texts)]);
@@ -434,8 +430,8 @@ QVariantMap GrapevineStandin::detail(Rumour &r, int pageNo, const QString &asker
     QStringList names;
     for (auto it = r.votes.cbegin(); it != r.votes.cend() && names.size() < 2; ++it)
         names.append(nameOf(it.key()));
-    for (int k = 0; names.size() < 2 && quint64(names.size()) < votes && k < int(std::size(kPosters)); ++k) {
-        const QString name = QString::fromUtf8(kPosters[(quint32(r.gvId.toLongLong()) + quint32(k)) % std::size(kPosters)].name);
+    for (int k = 0; names.size() < 2 && quint64(names.size()) < votes && k < int(std::size(kGrapevinePosters)); ++k) {
+        const QString name = QString::fromUtf8(kGrapevinePosters[(quint32(r.gvId.toLongLong()) + quint32(k)) % std::size(kGrapevinePosters)].name);
         if (!names.contains(name))
             names.append(name);
     }
@@ -456,7 +452,7 @@ QVariantMap GrapevineStandin::detail(Rumour &r, int pageNo, const QString &asker
                                 {QStringLiteral("headurl"), standinpictures::avatarAddress(a ? a->headurl : QString(), c.userId, port, name)},
                                 {QStringLiteral("comment"), c.content},
                                 {QStringLiteral("cuserId"), c.cuserId},
-                                {QStringLiteral("time"), c.time.toString(kTimeFormat)},
+                                {QStringLiteral("time"), c.time.toString(ChinaTime::stampFormat())},
                                 {QStringLiteral("isNamed"), 0},
                                 {QStringLiteral("isTrue"), c.isTrue}});
     }

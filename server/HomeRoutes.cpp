@@ -2,12 +2,12 @@
 
 #include "core/ChinaTime.h"
 
+#include "StandinCommon.h"
 #include "StandinPictures.h"
 #include "StandinServer.h"
 
 #include <QCryptographicHash>
 #include <QImage>
-#include <QJsonDocument>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,15 +16,9 @@
 
 namespace {
 
-const QString kTimeFormat = QStringLiteral("yyyyMMddHHmmss");
 constexpr int kDays = 10;
 constexpr int kNewLimit = 20;
 constexpr int kMoreLimit = 10;
-
-QString jsonText(const QVariant &value)
-{
-    return QString::fromUtf8(QJsonDocument::fromVariant(value).toJson(QJsonDocument::Compact));
-}
 
 QString percent(double rate)
 {
@@ -56,7 +50,7 @@ struct Paper {
     const char *lines[3];
 };
 
-const Paper kPapers[] = {
+const Paper kHomePapers[] = {
     {"101", "早盘必读", {"隔夜外盘全线收涨，A股有望高开", "两市融资余额连续三日回升", "今日新股申购一览"}},
     {"102", "价值投资周刊", {"低估值蓝筹的机会在哪里", "从财报看消费龙头的成色", "长期持有的三条纪律"}},
 };
@@ -138,23 +132,23 @@ QVariantList HomeCards::cards(const QString &userId, const QDateTime &chinaNow, 
                     {QStringLiteral("title"), QStringLiteral("%1 %2").arg(m.name, percent(m.rate))},
                     {QStringLiteral("content"), QStringLiteral("%1 · 收盘%2元<br/>%3").arg(m.fdm.mid(2), QString::number(m.close, 'f', 2),
                         m.rate >= 0 ? QStringLiteral("领涨样本股") : QStringLiteral("领跌样本股"))},
-                    {QStringLiteral("msgTime"), closeTime.toString(kTimeFormat)},
+                    {QStringLiteral("msgTime"), closeTime.toString(ChinaTime::stampFormat())},
                     {QStringLiteral("pview"), QStringLiteral("HotspotArticleVC")},
-                    {QStringLiteral("params"), jsonText(QVariantMap{{QStringLiteral("fullcode"), m.fdm},
+                    {QStringLiteral("params"), compactJson(QVariantMap{{QStringLiteral("fullcode"), m.fdm},
                                                                     {QStringLiteral("day"), key}})}});
             }
             out.append(QVariantMap{
                 {QStringLiteral("userId"), userId},
                 {QStringLiteral("msgId"), QStringLiteral("hq%1").arg(key)},
                 {QStringLiteral("msgType"), QStringLiteral("home_hq")},
-                {QStringLiteral("msgTime"), closeTime.toString(kTimeFormat)},
+                {QStringLiteral("msgTime"), closeTime.toString(ChinaTime::stampFormat())},
                 {QStringLiteral("tpType"), 1},
                 {QStringLiteral("logo"), logoUrl(logoBase, QStringLiteral("market"))},
                 {QStringLiteral("title"), QStringLiteral("%1收评：上证指数%2，收于%3点").arg(md, percent(sh.rate),
                                                                                   QString::number(sh.close, 'f', 2))},
-                {QStringLiteral("content"), jsonText(QVariantMap{{QStringLiteral("list"), rows}})},
+                {QStringLiteral("content"), compactJson(QVariantMap{{QStringLiteral("list"), rows}})},
                 {QStringLiteral("pview"), QStringLiteral("HotspotArticleVC")},
-                {QStringLiteral("params"), jsonText(QVariantMap{{QStringLiteral("day"), key}})}});
+                {QStringLiteral("params"), compactJson(QVariantMap{{QStringLiteral("day"), key}})}});
         }
 
         const QDateTime talkTime = ChinaTime::at(day, QTime(12, 0));
@@ -166,47 +160,47 @@ QVariantList HomeCards::cards(const QString &userId, const QDateTime &chinaNow, 
                 rows.append(QVariantMap{
                     {QStringLiteral("title"), QString::fromUtf8(kTalks[t])},
                     {QStringLiteral("content"), QStringLiteral("%1位股友参与讨论").arg(30 + (t * 17 + i * 7) % 90)},
-                    {QStringLiteral("msgTime"), talkTime.addSecs(-600 * (r + 1)).toString(kTimeFormat)},
+                    {QStringLiteral("msgTime"), talkTime.addSecs(-600 * (r + 1)).toString(ChinaTime::stampFormat())},
                     {QStringLiteral("pview"), QStringLiteral("ZizidoZiduraViewController")},
-                    {QStringLiteral("params"), jsonText(QVariantMap{{QStringLiteral("topicName"), QString::fromUtf8(kTalks[t])}})}});
+                    {QStringLiteral("params"), compactJson(QVariantMap{{QStringLiteral("topicName"), QString::fromUtf8(kTalks[t])}})}});
             }
             out.append(QVariantMap{
                 {QStringLiteral("userId"), userId},
                 {QStringLiteral("msgId"), QStringLiteral("talk%1").arg(key)},
                 {QStringLiteral("msgType"), QStringLiteral("home_talk")},
-                {QStringLiteral("msgTime"), talkTime.toString(kTimeFormat)},
+                {QStringLiteral("msgTime"), talkTime.toString(ChinaTime::stampFormat())},
                 {QStringLiteral("tpType"), 2},
                 {QStringLiteral("logo"), logoUrl(logoBase, QStringLiteral("talk"))},
                 {QStringLiteral("title"), QStringLiteral("股友热议 · %1").arg(md)},
-                {QStringLiteral("content"), jsonText(QVariantMap{{QStringLiteral("list"), rows}})},
+                {QStringLiteral("content"), compactJson(QVariantMap{{QStringLiteral("list"), rows}})},
                 {QStringLiteral("pview"), QStringLiteral("ZizidoZiduraViewController")},
-                {QStringLiteral("params"), jsonText(QVariantMap{{QStringLiteral("day"), key}})}});
+                {QStringLiteral("params"), compactJson(QVariantMap{{QStringLiteral("day"), key}})}});
         }
 
         const QDateTime paperTime = ChinaTime::at(day, QTime(8, 30));
         if (paperTime <= chinaNow) {
-            const Paper &paper = kPapers[i % 2];
+            const Paper &paper = kHomePapers[i % 2];
             QVariantList rows;
             for (int r = 0; r < 3; ++r) {
                 rows.append(QVariantMap{
                     {QStringLiteral("title"), QString::fromUtf8(paper.lines[r])},
                     {QStringLiteral("content"), QStringLiteral("《%1》%2").arg(QString::fromUtf8(paper.name), md)},
-                    {QStringLiteral("msgTime"), paperTime.toString(kTimeFormat)},
+                    {QStringLiteral("msgTime"), paperTime.toString(ChinaTime::stampFormat())},
                     {QStringLiteral("pview"), QStringLiteral("SubscribedNewPaperList")},
-                    {QStringLiteral("params"), jsonText(QVariantMap{{QStringLiteral("paperId"), QString::fromUtf8(paper.id)},
+                    {QStringLiteral("params"), compactJson(QVariantMap{{QStringLiteral("paperId"), QString::fromUtf8(paper.id)},
                                                                     {QStringLiteral("article"), r + 1}})}});
             }
             out.append(QVariantMap{
                 {QStringLiteral("userId"), userId},
                 {QStringLiteral("msgId"), QStringLiteral("np%1").arg(key)},
                 {QStringLiteral("msgType"), QStringLiteral("home_np")},
-                {QStringLiteral("msgTime"), paperTime.toString(kTimeFormat)},
+                {QStringLiteral("msgTime"), paperTime.toString(ChinaTime::stampFormat())},
                 {QStringLiteral("tpType"), 3},
                 {QStringLiteral("logo"), logoUrl(logoBase, QStringLiteral("paper"))},
                 {QStringLiteral("title"), QStringLiteral("《%1》%2").arg(QString::fromUtf8(paper.name), md)},
-                {QStringLiteral("content"), jsonText(QVariantMap{{QStringLiteral("list"), rows}})},
+                {QStringLiteral("content"), compactJson(QVariantMap{{QStringLiteral("list"), rows}})},
                 {QStringLiteral("pview"), QStringLiteral("SubscribedNewPaperList")},
-                {QStringLiteral("params"), jsonText(QVariantMap{{QStringLiteral("paperId"), QString::fromUtf8(paper.id)}})}});
+                {QStringLiteral("params"), compactJson(QVariantMap{{QStringLiteral("paperId"), QString::fromUtf8(paper.id)}})}});
         }
     }
     std::stable_sort(out.begin(), out.end(), [](const QVariant &a, const QVariant &b) {
@@ -242,13 +236,13 @@ QVariantList HomeCards::headlines(const QDateTime &chinaNow, const QString &logo
                 {QStringLiteral("msgTime"), day + QTime(7 + r, 15 * c).toString(QStringLiteral("HHmmss"))},
                 {QStringLiteral("logo"), logoUrl(logoBase, QStringLiteral("news"))},
                 {QStringLiteral("pview"), QStringLiteral("HotspotArticleVC")},
-                {QStringLiteral("params"), jsonText(QVariantMap{{QStringLiteral("articleId"), QString::number(9000 + c * 2 + r)}})}});
+                {QStringLiteral("params"), compactJson(QVariantMap{{QStringLiteral("articleId"), QString::number(9000 + c * 2 + r)}})}});
         }
         out.append(QVariantMap{
             {QStringLiteral("title"), c == 0 ? QStringLiteral("今日头条") : QStringLiteral("市场要闻")},
             {QStringLiteral("logo"), logoUrl(logoBase, QStringLiteral("news"))},
             {QStringLiteral("msgTime"), day + QStringLiteral("070000")},
-            {QStringLiteral("content"), jsonText(QVariantMap{{QStringLiteral("list"), rows}})},
+            {QStringLiteral("content"), compactJson(QVariantMap{{QStringLiteral("list"), rows}})},
             {QStringLiteral("pview"), c == 0 ? QStringLiteral("HotspotArticleVC") : QString()},
             {QStringLiteral("params"), QStringLiteral("{}")}});
     }

@@ -10,7 +10,6 @@
 #include "StandinServer.h"
 #include "VoiceFileStore.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QMutexLocker>
 #include <QPainter>
@@ -18,12 +17,11 @@
 
 namespace {
 
-const QString kTimeFormat = QStringLiteral("yyyyMMddHHmmss");
 constexpr int kMinutesApart = 53;
 // Where in the list the home screen's four headlines stand.
 constexpr int kHeadlineRows[] = {1, 4, 7, 10};
 
-const char *const kTitles[] = {
+const char *const kHotspotTitles[] = {
     "%1发布年度业绩预增公告，净利润同比增长超三成",
     "机构密集调研%1，关注新产品放量进度",
     "\"新基建\"概念午后走强，%1涨幅居前",
@@ -76,7 +74,7 @@ QString leadFor(int i, const QString &name)
     }
 }
 
-QImage drawPicture(int w, int h, QColor top, QColor bottom, const QString &caption)
+QImage drawHotspotPicture(int w, int h, QColor top, QColor bottom, const QString &caption)
 {
     QImage img(w, h, QImage::Format_RGB32);
     QPainter p(&img);
@@ -99,15 +97,6 @@ QImage drawPicture(int w, int h, QColor top, QColor bottom, const QString &capti
     p.drawText(img.rect().adjusted(8, 8, -8, -8), Qt::AlignLeft | Qt::AlignTop, caption);
     p.end();
     return img;
-}
-
-QByteArray png(const QImage &img)
-{
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "PNG");
-    return out;
 }
 
 QString img(const QString &base, const QString &name, const QString &extra = QString())
@@ -143,7 +132,7 @@ const NewsUser kOtherUsers[] = {
 const char *const kFriendIds[] = {"10003", "10004", "10005", "10006", "10007"};
 
 // Comment texts of the seed; "%1" is another stock the article names.
-const char *const kCommentTexts[] = {
+const char *const kHotspotCommentTexts[] = {
     "这波行情还能走多远？我觉得%1还有空间[微笑]",
     "利好兑现之后要小心回调，仓位别太重。",
     "$浦发银行(SH600000)$ 今天也跟着放量了，板块联动明显。",
@@ -165,6 +154,7 @@ QString HotspotStandin::pictureUrl(const QString &base, const QString &name)
 
 std::optional<QByteArray> HotspotStandin::picture(const QString &name)
 {
+    using standinpictures::pngBytes;
     if (name.startsWith(QLatin1String("list"))) {
         bool ok = false;
         const int n = name.mid(4).toInt(&ok);
@@ -172,18 +162,18 @@ std::optional<QByteArray> HotspotStandin::picture(const QString &name)
             return std::nullopt;
         static const QColor tops[] = {QColor(229, 57, 53), QColor(30, 136, 229), QColor(67, 160, 71),
                                       QColor(251, 140, 0), QColor(94, 53, 177)};
-        return png(drawPicture(150, 120, tops[n % 5], tops[n % 5].darker(160), QStringLiteral("热点")));
+        return pngBytes(drawHotspotPicture(150, 120, tops[n % 5], tops[n % 5].darker(160), QStringLiteral("热点")));
     }
     if (name == QLatin1String("wide"))
-        return png(drawPicture(620, 300, QColor(30, 136, 229), QColor(13, 71, 161), QStringLiteral("沪深两市资金流向")));
+        return pngBytes(drawHotspotPicture(620, 300, QColor(30, 136, 229), QColor(13, 71, 161), QStringLiteral("沪深两市资金流向")));
     if (name == QLatin1String("narrow"))
-        return png(drawPicture(311, 100, QColor(251, 140, 0), QColor(230, 81, 0), QStringLiteral("板块涨幅")));
+        return pngBytes(drawHotspotPicture(311, 100, QColor(251, 140, 0), QColor(230, 81, 0), QStringLiteral("板块涨幅")));
     if (name == QLatin1String("photo"))
-        return png(drawPicture(640, 480, QColor(67, 160, 71), QColor(27, 94, 32), QStringLiteral("公司现场")));
+        return pngBytes(drawHotspotPicture(640, 480, QColor(67, 160, 71), QColor(27, 94, 32), QStringLiteral("公司现场")));
     if (name == QLatin1String("chart"))
-        return png(drawPicture(600, 360, QColor(229, 57, 53), QColor(183, 28, 28), QStringLiteral("日K线")));
+        return pngBytes(drawHotspotPicture(600, 360, QColor(229, 57, 53), QColor(183, 28, 28), QStringLiteral("日K线")));
     if (name == QLatin1String("slow"))
-        return png(drawPicture(400, 240, QColor(94, 53, 177), QColor(49, 27, 146), QStringLiteral("成交明细")));
+        return pngBytes(drawHotspotPicture(400, 240, QColor(94, 53, 177), QColor(49, 27, 146), QStringLiteral("成交明细")));
     return std::nullopt;
 }
 
@@ -202,13 +192,13 @@ QList<QVariantMap> HotspotStandin::build(const QString &base, bool withContent) 
         const QList<int> named = stockIndexes(i);
         const StockListingEntry stock = stocks.isEmpty() ? StockListingEntry{} : stocks.value(named.value(0));
         const QString name = stock.jc.isEmpty() ? QStringLiteral("浦发银行") : stock.jc;
-        const QString time = newest.addSecs(-60LL * kMinutesApart * i).toString(kTimeFormat);
+        const QString time = newest.addSecs(-60LL * kMinutesApart * i).toString(ChinaTime::stampFormat());
         int headline = -1;
         for (int h = 0; h < 4; ++h) {
             if (kHeadlineRows[h] == i)
                 headline = h;
         }
-        QString title = QString::fromUtf8(kTitles[i % 8]).arg(name);
+        QString title = QString::fromUtf8(kHotspotTitles[i % 8]).arg(name);
         QString lead = leadFor(i, name);
         if (i == 13)
             title = QStringLiteral("快讯：%1盘中成交明显放大，\"资金抢筹\"还是对倒？").arg(name);
@@ -404,7 +394,7 @@ QVariantMap HotspotStandin::commentObject(const Comment &c, const QString &base)
             {QStringLiteral("replyName"), c.replyName},
             {QStringLiteral("userId"), c.userId},
             {QStringLiteral("userName"), u.name},
-            {QStringLiteral("updateTime"), c.time.toString(kTimeFormat)},
+            {QStringLiteral("updateTime"), c.time.toString(ChinaTime::stampFormat())},
             {QStringLiteral("headurl"), standinpictures::avatarAddress(QString(), u.id, port, u.name)},
             {QStringLiteral("fUrl"), c.voice.isEmpty() ? QString()
                                                    : QStringLiteral("[qmx_voice]=%1/qmx/?getVoice=").arg(base) + c.voice
@@ -418,7 +408,7 @@ QList<HotspotStandin::Comment> &HotspotStandin::seeded(const QString &articleId,
     if (found != m_comments.end())
         return *found;
     QList<Comment> list;
-    const QDateTime published = ChinaTime::fromText(article.value(QStringLiteral("publishTime")).toString(), kTimeFormat);
+    const QDateTime published = ChinaTime::fromText(article.value(QStringLiteral("publishTime")).toString());
     const qint64 idNumber = articleId.toLongLong();
     // Article 9000 has three pages of comments; the others up to a page.
     const int count = articleId == QLatin1String("9000") ? 2 * kPageSize + 7 : int((idNumber * 7) % 23);
@@ -441,7 +431,7 @@ QList<HotspotStandin::Comment> &HotspotStandin::seeded(const QString &articleId,
         c.userId = commenters.at(int((k * 5 + idNumber) % commenters.size()));
         // Newest first: each one some minutes older than the one above it.
         c.time = published.addSecs(60LL * (count - k) * 7 + 120);
-        c.content = QString::fromUtf8(kCommentTexts[k % 8])
+        c.content = QString::fromUtf8(kHotspotCommentTexts[k % 8])
                         .replace(QLatin1String("%1"), stockNames.value(k % stockNames.size(), QStringLiteral("这只票")));
         if (k % 6 == 1) {
             const User answered = user(commenters.at(int((k * 3 + 1) % commenters.size())));

@@ -4,6 +4,7 @@
 
 #include "AccountStore.h"
 #include "SimulatedMarket.h"
+#include "StandinCommon.h"
 #include "StandinMix.h"
 #include "StandinPictures.h"
 #include "StandinRequest.h"
@@ -18,14 +19,8 @@
 
 namespace {
 
-const QString kInvestorBase = QStringLiteral("/qmxfund/");
-const QString kTimeFormat = QStringLiteral("yyyyMMddHHmmss");
+const QString kBoardInvestorBase = QStringLiteral("/qmxfund/");
 const QString kVoiceText = QStringLiteral("[语音]");
-
-QVariantMap refusal(const QString &msg)
-{
-    return {{QStringLiteral("success"), false}, {QStringLiteral("msg"), msg}};
-}
 
 // (time, id) of a cursor or a row; a text that is no number reads as 0.
 struct Key {
@@ -58,7 +53,7 @@ const char *const kFundTexts[] = {
 };
 
 // The discussion board's posts.
-const char *const kPostTexts[] = {
+const char *const kBoardPostTexts[] = {
     "大家觉得下周大盘会怎么走？说说各自的看法[思考]",
     "新手请教：模拟账户里挂单一直不成交是什么原因？",
     "分享一个小经验：买入前先看成交量，放量突破再跟",
@@ -86,7 +81,7 @@ const char *const kReplyTexts[] = {
 };
 
 template <std::size_t N>
-QString pick(const char *const (&texts)[N], quint32 n)
+QString pickText(const char *const (&texts)[N], quint32 n)
 {
     return QString::fromUtf8(texts[n % N]);
 }
@@ -117,7 +112,7 @@ qint64 InvestorBoardStandin::countedLength(const QString &text)
 QString InvestorBoardStandin::nowText(const QList<Entry> &after) const
 {
     const QDateTime now = m_market ? m_market->chinaNow() : ChinaTime::now();
-    QString text = now.toString(kTimeFormat);
+    QString text = now.toString(ChinaTime::stampFormat());
     // A clock set back never puts a new row below the ones already there.
     if (!after.isEmpty() && after.last().createTime > text)
         text = after.last().createTime;
@@ -139,12 +134,12 @@ QList<InvestorBoardStandin::Entry> InvestorBoardStandin::seededComments(const QS
         // Spread from `days` ago to an hour ago, oldest first.
         const qint64 span = qint64(days) * 86400 - 3600;
         const qint64 back = span - span * i / std::max(1, count) - qint64(r % 1800);
-        e.createTime = now.addSecs(-std::max<qint64>(3600, back)).toString(kTimeFormat);
+        e.createTime = now.addSecs(-std::max<qint64>(3600, back)).toString(ChinaTime::stampFormat());
         if (m_files && r % 5 == 1) {
             e.voice = (r >> 8) % 2 ? VoiceFileStore::Mp3Short : VoiceFileStore::Mp3Long;
             e.seconds = e.voice == VoiceFileStore::Mp3Short ? 3 : 25;
         } else {
-            e.content = salt % 7 == 0 ? pick(kReplyTexts, r >> 3) : pick(kFundTexts, (r >> 3) + quint32(i));
+            e.content = salt % 7 == 0 ? pickText(kReplyTexts, r >> 3) : pickText(kFundTexts, (r >> 3) + quint32(i));
         }
         rows << e;
     }
@@ -158,17 +153,17 @@ void InvestorBoardStandin::seed()
     m_seeded = true;
     const QDateTime now = m_market ? m_market->chinaNow() : ChinaTime::now();
     const QStringList writers = seededWriters();
-    const int posts = int(std::size(kPostTexts));
+    const int posts = int(std::size(kBoardPostTexts));
     for (int i = 0; i < posts; ++i) {
         Post p;
         p.post.id = m_nextId++;
         p.post.userId = writers.at(i % writers.size());
-        p.post.content = QString::fromUtf8(kPostTexts[i]);
+        p.post.content = QString::fromUtf8(kBoardPostTexts[i]);
         // One post every day or two over the last four weeks, the newest this morning.
-        p.post.createTime = now.addSecs(-qint64(posts - i) * 2 * 86400 + 3 * 3600 + qint64(i) * 677).toString(kTimeFormat);
+        p.post.createTime = now.addSecs(-qint64(posts - i) * 2 * 86400 + 3 * 3600 + qint64(i) * 677).toString(ChinaTime::stampFormat());
         p.post.owner = QString::number(p.post.id);
         const int replies = int(standinMix(77, quint32(i)) % 6) + (i % 3 == 0 ? 3 : 0);
-        QDateTime at = ChinaTime::fromText(p.post.createTime, kTimeFormat);
+        QDateTime at = ChinaTime::fromText(p.post.createTime);
         for (int k = 0; k < replies; ++k) {
             Entry c;
             c.id = m_nextId++;
@@ -178,12 +173,12 @@ void InvestorBoardStandin::seed()
             at = at.addSecs(600 + qint64(r % 7200));
             if (at > now)
                 break;
-            c.createTime = at.toString(kTimeFormat);
+            c.createTime = at.toString(ChinaTime::stampFormat());
             if (m_files && r % 4 == 1) {
                 c.voice = VoiceFileStore::Mp3Short;
                 c.seconds = 3;
             } else {
-                c.content = pick(kReplyTexts, r >> 4);
+                c.content = pickText(kReplyTexts, r >> 4);
             }
             p.comments << c;
         }
@@ -286,14 +281,14 @@ QVariantMap InvestorBoardStandin::addEntry(QList<Entry> &rows, const QString &ow
             }
         }
         if (e.voice.isEmpty())
-            return refusal(QStringLiteral("没有语音文件"));
+            return refusalMsg(QStringLiteral("没有语音文件"));
         e.seconds = std::clamp<qint64>(request.field(QStringLiteral("second")).toLongLong(), 1, 60);
     } else if (e.content.trimmed().isEmpty()) {
-        return refusal(QStringLiteral("内容为空"));
+        return refusalMsg(QStringLiteral("内容为空"));
     }
     // A reply's "回复@name:" prefix is part of the text; the limit is the typed text's.
     if (countedLength(e.content) > kMaxCounted + 40)
-        return refusal(QStringLiteral("字数超出限制"));
+        return refusalMsg(QStringLiteral("字数超出限制"));
     e.id = m_nextId++;
     e.createTime = nowText(rows);
     rows << e;
@@ -306,9 +301,9 @@ QVariantMap InvestorBoardStandin::addPost(const StandinRequest &request)
 {
     const QString content = request.field(QStringLiteral("content"));
     if (content.trimmed().isEmpty())
-        return refusal(QStringLiteral("内容为空"));
+        return refusalMsg(QStringLiteral("内容为空"));
     if (countedLength(content) > kMaxCounted)
-        return refusal(QStringLiteral("字数超出限制"));
+        return refusalMsg(QStringLiteral("字数超出限制"));
     Post p;
     p.post.id = m_nextId++;
     p.post.userId = request.sessionUserId;
@@ -333,10 +328,10 @@ QVariantMap InvestorBoardStandin::addPost(const StandinRequest &request)
 QVariantMap InvestorBoardStandin::answer(const QString &operation, const StandinRequest &request)
 {
     if (request.sessionUserId.isEmpty())
-        return refusal(QStringLiteral("请先登录"));
+        return refusalMsg(QStringLiteral("请先登录"));
     const bool writes = operation.startsWith(QLatin1String("add")) || operation.startsWith(QLatin1String("delete"));
     if (writes && m_isPlayer && !m_isPlayer(request.sessionUserId))
-        return refusal(QStringLiteral("请先进入投资达人"));
+        return refusalMsg(QStringLiteral("请先进入投资达人"));
     QMutexLocker lock(&m_mutex);
     seed();
     const quint16 port = request.port;
@@ -351,7 +346,7 @@ QVariantMap InvestorBoardStandin::answer(const QString &operation, const Standin
     if (operation == QLatin1String("getCommentList") || operation == QLatin1String("getCommentLastList")
         || operation == QLatin1String("addComment")) {
         if (fid.isEmpty())
-            return refusal(QStringLiteral("基金不存在"));
+            return refusalMsg(QStringLiteral("基金不存在"));
         QList<Entry> &rows = fundBoard(fid);
         if (operation == QLatin1String("addComment"))
             return addEntry(rows, fid, request, false);
@@ -366,12 +361,12 @@ QVariantMap InvestorBoardStandin::answer(const QString &operation, const Standin
                 if (QString::number(rows.at(i).id) != commentId.trimmed())
                     continue;
                 if (rows.at(i).userId != request.sessionUserId && it.key() != request.sessionUserId)
-                    return refusal(QStringLiteral("只能删除自己的评论"));
+                    return refusalMsg(QStringLiteral("只能删除自己的评论"));
                 rows.removeAt(i);
                 return {{QStringLiteral("success"), true}};
             }
         }
-        return refusal(QStringLiteral("评论不存在"));
+        return refusalMsg(QStringLiteral("评论不存在"));
     }
     if (operation == QLatin1String("getDiscussList"))
         return ok(QStringLiteral("dList"), [&] {
@@ -399,7 +394,7 @@ QVariantMap InvestorBoardStandin::answer(const QString &operation, const Standin
 
     Post *thread = post(discussId);
     if (!thread)
-        return refusal(QStringLiteral("讨论不存在"));
+        return refusalMsg(QStringLiteral("讨论不存在"));
     if (operation == QLatin1String("getDiscussCommentList"))
         return ok(QStringLiteral("cList"), olderPage(thread->comments, commentId, time, true, port));
     if (operation == QLatin1String("getDiscussCommentLastList"))
@@ -411,13 +406,13 @@ QVariantMap InvestorBoardStandin::answer(const QString &operation, const Standin
             if (QString::number(thread->comments.at(i).id) != commentId.trimmed())
                 continue;
             if (thread->comments.at(i).userId != request.sessionUserId)
-                return refusal(QStringLiteral("只能删除自己的评论"));
+                return refusalMsg(QStringLiteral("只能删除自己的评论"));
             thread->comments.removeAt(i);
             return {{QStringLiteral("success"), true}};
         }
-        return refusal(QStringLiteral("评论不存在"));
+        return refusalMsg(QStringLiteral("评论不存在"));
     }
-    return refusal(QStringLiteral("未知操作"));
+    return refusalMsg(QStringLiteral("未知操作"));
 }
 
 std::shared_ptr<InvestorBoardStandin> installInvestorBoardRoutes(StandinServer &server,
@@ -430,7 +425,7 @@ std::shared_ptr<InvestorBoardStandin> installInvestorBoardRoutes(StandinServer &
                            "getDiscussLastList", "addDiscuss", "getDiscussCommentList", "getDiscussCommentLastList",
                            "addDiscussComment", "deleteDiscussComment"}) {
         const QString name = QString::fromLatin1(op);
-        server.addRoute(kInvestorBase, QStringLiteral("comment"), name, [boards, name](const StandinRequest &r) {
+        server.addRoute(kBoardInvestorBase, QStringLiteral("comment"), name, [boards, name](const StandinRequest &r) {
             return StandinReply::json(boards->answer(name, r));
         });
     }

@@ -5,6 +5,7 @@
 #include "AccountStore.h"
 #include "SimulatedMarket.h"
 #include "SocialStore.h"
+#include "StandinCommon.h"
 #include "StandinMix.h"
 #include "StandinPictures.h"
 #include "StandinRequest.h"
@@ -23,14 +24,9 @@
 namespace {
 
 const QString kInvestorBase = QStringLiteral("/qmxfund/");
-const QString kFirstDemoUser = QStringLiteral("10001");
+const QString kInvestorFirstDemoUser = QStringLiteral("10001");
 constexpr int kSeededDays = 250;
 constexpr int kShortDays = 20;
-
-QVariantMap refusal(const QString &msg)
-{
-    return QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("msg"), msg}};
-}
 
 // The order routes' refusals: the order screens show "message".
 QVariantMap orderRefusal(const QString &message)
@@ -39,7 +35,7 @@ QVariantMap orderRefusal(const QString &message)
 }
 
 // A number in [0, 1) from two seeds.
-double unit(quint32 a, quint32 b)
+double unitOfMix(quint32 a, quint32 b)
 {
     return double(standinMix(a, b)) / 4294967296.0;
 }
@@ -47,11 +43,6 @@ double unit(quint32 a, quint32 b)
 double cents(double v)
 {
     return std::round(v * 100.0) / 100.0;
-}
-
-bool isWeekday(const QDate &d)
-{
-    return d.dayOfWeek() <= 5;
 }
 
 QDate previousWeekday(QDate d)
@@ -69,7 +60,7 @@ QDate weekdaysBefore(QDate d, int count)
     return d;
 }
 
-QString timeText(const QDate &day, int secondsAfterOpen)
+QString tradeTimeText(const QDate &day, int secondsAfterOpen)
 {
     return ChinaTime::at(day, QTime(9, 30).addSecs(secondsAfterOpen)).toString(QStringLiteral("yyyyMMddHHmmss"));
 }
@@ -94,7 +85,7 @@ InvestorStandin::~InvestorStandin() = default;
 
 QStringList InvestorStandin::seededPlayers()
 {
-    return {kFirstDemoUser, QStringLiteral("10003"), QStringLiteral("10004"), QStringLiteral("10005"),
+    return {kInvestorFirstDemoUser, QStringLiteral("10003"), QStringLiteral("10004"), QStringLiteral("10005"),
             QStringLiteral("10006")};
 }
 
@@ -146,7 +137,7 @@ InvestorStandin::Player InvestorStandin::makePlayer(const QString &userId, const
     p.fundId = 7000000 + qint64(n % 1000000);
     p.cash = kStartingCash;
     p.fundCash = kStartingCash;
-    p.createTime = timeText(created, 0);
+    p.createTime = tradeTimeText(created, 0);
     p.firstDay = created;
     return p;
 }
@@ -186,8 +177,8 @@ void InvestorStandin::seed()
             Position pos;
             pos.fullcode = e->fdm;
             pos.stockName = e->jc;
-            const double buy = cents(reference * (0.82 + 0.33 * unit(ps, 101 + k)));
-            const double target = 80000.0 + 100000.0 * unit(ps, 201 + k);
+            const double buy = cents(reference * (0.82 + 0.33 * unitOfMix(ps, 101 + k)));
+            const double target = 80000.0 + 100000.0 * unitOfMix(ps, 201 + k);
             const qint64 lots = qMax<qint64>(1, qint64(target / (buy * 100.0)));
             qint64 held = lots * 100;
             qint64 sold = 0;
@@ -195,7 +186,7 @@ void InvestorStandin::seed()
             if (k == 1 && held >= 200) {
                 // Part of this one was sold higher up.
                 sold = (held / 200) * 100;
-                sell = cents(buy * (1.04 + 0.08 * unit(ps, 301)));
+                sell = cents(buy * (1.04 + 0.08 * unitOfMix(ps, 301)));
             }
             // Never more than the cash left, less a reserve.
             if (double(held + sold) * buy > p.cash - 50000.0)
@@ -205,25 +196,25 @@ void InvestorStandin::seed()
             pos.sprice = cents(double(sold) * sell);
             pos.stockNum = held;
             const int daysBack = 5 + int(standinMix(ps, 401 + k) % 120);
-            pos.createTime = timeText(weekdaysBefore(today, daysBack), int(standinMix(ps, 501 + k) % 7000));
+            pos.createTime = tradeTimeText(weekdaysBefore(today, daysBack), int(standinMix(ps, 501 + k) % 7000));
             pos.orderId = qint64(idNumber(id)) * 100 + k + 1;
             // The trades behind the position, for its records.
             p.orders << seededOrder(pos.orderId, pos, true, buy, held + sold, pos.createTime, true);
             if (sold > 0)
                 p.orders << seededOrder(pos.orderId + 10, pos, false, sell, sold,
-                                        timeText(weekdaysBefore(today, daysBack / 2), 5400), true);
+                                        tradeTimeText(weekdaysBefore(today, daysBack / 2), 5400), true);
             if (k == 2 && held >= 200) {
                 // A sell order waits, priced beyond the day's limit: its shares are frozen.
                 pos.freezeNum = 100;
                 pos.stockNum = held - 100;
                 p.orders << seededOrder(pos.orderId + 20, pos, false, cents(reference * 1.15), 100,
-                                        timeText(previousWeekday(today), 3000), false);
+                                        tradeTimeText(previousWeekday(today), 3000), false);
             }
             p.cash -= pos.bprice;
             p.cash += pos.sprice;
             p.positions << pos;
         }
-        if (id == kFirstDemoUser && !stocks.isEmpty()) {
+        if (id == kInvestorFirstDemoUser && !stocks.isEmpty()) {
             // Sold out at a profit: it stays in the list with no shares.
             const StockListingEntry *e = stocks.at(int(standinMix(ps, 601) % quint32(stocks.size())));
             const auto q = m_market->quote(e->fdm);
@@ -235,13 +226,13 @@ void InvestorStandin::seed()
                 pos.nprice = cents(reference * 0.9);
                 pos.bprice = cents(1000 * pos.nprice);
                 pos.sprice = cents(1000 * reference * 0.97);
-                pos.createTime = timeText(weekdaysBefore(today, 60), 3600);
+                pos.createTime = tradeTimeText(weekdaysBefore(today, 60), 3600);
                 pos.orderId = qint64(idNumber(id)) * 100 + 50;
                 p.cash += pos.sprice - pos.bprice;
                 p.positions << pos;
                 p.orders << seededOrder(pos.orderId, pos, true, pos.nprice, 1000, pos.createTime, true);
                 p.orders << seededOrder(pos.orderId + 1, pos, false, cents(reference * 0.97), 1000,
-                                        timeText(weekdaysBefore(today, 20), 4200), true);
+                                        tradeTimeText(weekdaysBefore(today, 20), 4200), true);
             }
             // A buy order waits, priced below the day's limit: its money is frozen.
             const StockListingEntry *e2 = stocks.at(int(standinMix(ps, 701) % quint32(stocks.size())));
@@ -252,7 +243,7 @@ void InvestorStandin::seed()
                 named.fullcode = e2->fdm;
                 named.stockName = e2->jc;
                 const Order waiting = seededOrder(qint64(idNumber(id)) * 100 + 60, named, true, cents(reference2 * 0.85), 200,
-                                                  timeText(today, 600), false);
+                                                  tradeTimeText(today, 600), false);
                 p.freezeCash = cents(waiting.price * double(waiting.stockNum));
                 p.cash -= p.freezeCash;
                 p.orders << waiting;
@@ -267,7 +258,7 @@ void InvestorStandin::seed()
         if (!p.holdings.isEmpty())
             continue;
         const quint32 ps = standinMix(seed, idNumber(p.userId) + 77);
-        const int count = p.userId == kFirstDemoUser ? 3 : 2;
+        const int count = p.userId == kInvestorFirstDemoUser ? 3 : 2;
         for (int k = 1; k <= count; ++k) {
             const QString owner = players.at((pi + k) % players.size());
             const QVariantList history = netValues(m_players.value(owner));
@@ -278,10 +269,10 @@ void InvestorStandin::seed()
                                            QStringLiteral("fundValue")).toDouble();
             Holding h;
             h.owner = owner;
-            h.cost = cents(100000.0 + 150000.0 * unit(ps, 10 + k));
+            h.cost = cents(100000.0 + 150000.0 * unitOfMix(ps, 10 + k));
             h.fundNum = std::round(h.cost / price * 100.0) / 100.0;
-            p.fundEvents << FundEvent{owner, true, h.cost, h.fundNum, timeText(weekdaysBefore(today, back), 1800 + 600 * k)};
-            if (k == 2 && p.userId == kFirstDemoUser)
+            p.fundEvents << FundEvent{owner, true, h.cost, h.fundNum, tradeTimeText(weekdaysBefore(today, back), 1800 + 600 * k)};
+            if (k == 2 && p.userId == kInvestorFirstDemoUser)
                 h.freezeCash = 5000; // a subscription waits for the close
             p.fundCash -= h.cost + h.freezeCash;
             p.holdings << h;
@@ -428,7 +419,7 @@ QVariantList InvestorStandin::netValues(const Player &p) const
     const quint32 ps = standinMix(quint32(m_market->seed()), idNumber(p.userId) + 991);
     QList<double> walk{1.0};
     for (qsizetype i = 1; i <= n; ++i)
-        walk << walk.last() * (1.0 + (unit(ps, quint32(days.at(i).toJulianDay())) - 0.5) * 0.03);
+        walk << walk.last() * (1.0 + (unitOfMix(ps, quint32(days.at(i).toJulianDay())) - 0.5) * 0.03);
     QVariantList list;
     for (qsizetype i = 0; i <= n; ++i) {
         const double bend = n == 0 ? target - walk.at(0) : (target - walk.at(n)) * double(i) / double(n);
@@ -444,7 +435,7 @@ QVariantList InvestorStandin::netValues(const Player &p) const
 QVariantMap InvestorStandin::answer(const QString &operation, const StandinRequest &request)
 {
     if (request.sessionUserId.isEmpty())
-        return refusal(QStringLiteral("请先登录"));
+        return refusalMsg(QStringLiteral("请先登录"));
     const QVariantMap reply = answer(operation, request.fields(), request.sessionUserId);
     return standinpictures::withAvatarAddresses(reply, request.port).toMap();
 }
@@ -493,7 +484,7 @@ QVariantMap InvestorStandin::answer(const QString &operation, const QMap<QString
     const bool own = named == sessionUser;
     if (operation == QLatin1String("viewMain") || operation == QLatin1String("getAllWithMe")) {
         if (!own)
-            return refusal(QStringLiteral("无权访问"));
+            return refusalMsg(QStringLiteral("无权访问"));
         const Player &p = playerFor(sessionUser);
         return {{QStringLiteral("success"), true},
                 {QStringLiteral("myAccount"), accountObject(p)},
@@ -503,7 +494,7 @@ QVariantMap InvestorStandin::answer(const QString &operation, const QMap<QString
     }
     // The other reads may name another player, whose fund is public in the game.
     if (!own && !m_players.contains(named))
-        return refusal(QStringLiteral("该好友还没有参与投资达人"));
+        return refusalMsg(QStringLiteral("该好友还没有参与投资达人"));
     const Player &p = playerFor(named);
     if (operation == QLatin1String("viewOppRecord")) {
         return {{QStringLiteral("success"), true},
@@ -533,7 +524,7 @@ QVariantMap InvestorStandin::answer(const QString &operation, const QMap<QString
                 {QStringLiteral("rate"), before > 0 ? std::round((value - before) / before * 10000.0) / 100.0 : 0.0},
                 {QStringLiteral("viewRate"), !m_market->isRun()}};
     }
-    return refusal(QStringLiteral("未知操作"));
+    return refusalMsg(QStringLiteral("未知操作"));
 }
 
 // ---- orders ------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "MarketRoutes.h"
 
 #include "QuoteSocketServer.h"
+#include "StandinCommon.h"
 #include "StandinServer.h"
 
 #include <QCommandLineParser>
@@ -11,9 +12,10 @@ namespace {
 const QString kOpenOption = QStringLiteral("market-open");
 const QString kSeedOption = QStringLiteral("market-seed");
 
-QVariantMap refusal()
+// The answer to an operation the market does not know.
+QVariantMap unknownOperation()
 {
-    return {{QStringLiteral("success"), false}, {QStringLiteral("msg"), QStringLiteral("unknown operation")}};
+    return refusalMsg(QStringLiteral("unknown operation"));
 }
 
 } // namespace
@@ -24,11 +26,11 @@ void installSimulatedMarket(StandinServer &server, std::shared_ptr<SimulatedMark
         server.addRoute(operation, [market, operation](const StandinRequest &request) {
             QList<QPair<QString, QString>> fields = request.queryFields;
             fields += request.formFields;
-            return StandinReply::json(market->answer(operation, fields).value_or(refusal()));
+            return StandinReply::json(market->answer(operation, fields).value_or(unknownOperation()));
         });
         if (QuoteSocketServer *quotes = server.quoteServer()) {
             quotes->setResponder(operation, [market, operation](const QuoteSocketServer::Request &request) {
-                const QVariantMap answer = market->answer(operation, request.fields).value_or(refusal());
+                const QVariantMap answer = market->answer(operation, request.fields).value_or(unknownOperation());
                 return QuoteSocketServer::answerLine(request.msgId,
                                                      QJsonDocument::fromVariant(answer).toJson(QJsonDocument::Compact));
             });

@@ -5,6 +5,7 @@
 
 #include "AccountStore.h"
 #include "SimulatedMarket.h"
+#include "StandinCommon.h"
 #include "StandinMix.h"
 #include "StandinPictures.h"
 #include "StandinRequest.h"
@@ -17,11 +18,10 @@
 namespace {
 
 const QString kCommentTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm");
-const QString kVoiceMarker = QStringLiteral("[qmx_voice]=");
 const QString kVoiceDesc = QStringLiteral("[语音]");
 
 // Seeded comments; "%1" is the view's author.
-const char *const kCommentTexts[] = {
+const char *const kVoteCommentTexts[] = {
     "说得有道理[微笑]",
     "@%1 我也这么看，明天见分晓",
     "$中国平安(SH601318)$ 今天走得不错，跟着看多",
@@ -35,11 +35,6 @@ const char *const kCommentTexts[] = {
     "@%1 你的仓位是几成？",
     "跟一票，顶你",
 };
-
-QVariantMap commentRefusal(const QString &message)
-{
-    return QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("message"), message}};
-}
 
 } // namespace
 
@@ -118,7 +113,7 @@ QList<MarketVoteStandin::Comment> &MarketVoteStandin::comments(const Vote &view)
     QDateTime at = ChinaTime::fromText(view.sendTime, kCommentTimeFormat);
     const QDateTime now = m_market ? m_market->chinaNow() : ChinaTime::now();
     const QDateTime nowLocal = ChinaTime::toChina(now);
-    constexpr int kTexts = int(sizeof(kCommentTexts) / sizeof(kCommentTexts[0]));
+    constexpr int kTexts = int(sizeof(kVoteCommentTexts) / sizeof(kVoteCommentTexts[0]));
     for (int i = 0; i < view.count; ++i) {
         const quint32 h = standinMix(quint32(view.viewId), quint32(i + 1));
         const Vote &by = others.at(int(h % quint32(others.size())));
@@ -136,7 +131,7 @@ QList<MarketVoteStandin::Comment> &MarketVoteStandin::comments(const Vote &view)
             c.seconds = longVoice ? 25 : 3;
             c.desc = kVoiceDesc;
         } else {
-            c.desc = QString::fromUtf8(kCommentTexts[standinMix(h, 7) % kTexts]);
+            c.desc = QString::fromUtf8(kVoteCommentTexts[standinMix(h, 7) % kTexts]);
             if (c.desc.contains(QLatin1String("%1")))
                 c.desc = c.desc.arg(view.name);
         }
@@ -161,10 +156,10 @@ QVariantMap MarketVoteStandin::commentAnswer(const QString &operation, const Sta
             files = m_files;
         }
         if (!files)
-            return commentRefusal(QStringLiteral("暂不支持语音"));
+            return refusalMessage(QStringLiteral("暂不支持语音"));
         kept = files->keepUpload(request);
         if (kept.isEmpty())
-            return commentRefusal(QStringLiteral("语音上传失败"));
+            return refusalMessage(QStringLiteral("语音上传失败"));
     }
     return commentAnswer(operation, request.fields(), request.sessionUserId,
                          QStringLiteral("http://127.0.0.1:%1").arg(request.port), kept);
@@ -174,7 +169,7 @@ QVariantMap MarketVoteStandin::commentAnswer(const QString &operation, const QMa
                                              const QString &userId, const QString &fileBase, const QString &keptVoice)
 {
     if (userId.isEmpty())
-        return commentRefusal(QStringLiteral("请先登录"));
+        return refusalMessage(QStringLiteral("请先登录"));
     QMutexLocker lock(&m_mutex);
     if (operation == QLatin1String("findByViewId"))
         return findByViewId(fields);
@@ -193,7 +188,7 @@ QVariantMap MarketVoteStandin::findByViewId(const QMap<QString, QString> &fields
 {
     const Vote *view = findView(fields.value(QStringLiteral("viewId")).toLongLong());
     if (!view)
-        return commentRefusal(QStringLiteral("观点不存在"));
+        return refusalMessage(QStringLiteral("观点不存在"));
     return QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("view"), viewObject(*view)}};
 }
 
@@ -203,7 +198,7 @@ QVariantMap MarketVoteStandin::queryByViewId(const QMap<QString, QString> &field
     const qint64 viewId = fields.value(QStringLiteral("viewId")).toLongLong();
     const Vote *view = findView(viewId);
     if (!view)
-        return commentRefusal(QStringLiteral("观点不存在"));
+        return refusalMessage(QStringLiteral("观点不存在"));
     const QList<Comment> &all = comments(*view);
     const QHash<QString, QString> marks = m_marks.value(viewId);
     const int page = std::max(1, fields.value(QStringLiteral("page")).toInt());
@@ -233,15 +228,15 @@ QVariantMap MarketVoteStandin::addSupport(const QMap<QString, QString> &fields, 
 {
     const QString type = fields.value(QStringLiteral("viewType"));
     if (type != QLatin1String("1") && type != QLatin1String("0"))
-        return commentRefusal(QStringLiteral("类型不正确"));
+        return refusalMessage(QStringLiteral("类型不正确"));
     const qint64 viewId = fields.value(QStringLiteral("viewId")).toLongLong();
     Vote *view = findView(viewId);
     if (!view)
-        return commentRefusal(QStringLiteral("观点不存在"));
+        return refusalMessage(QStringLiteral("观点不存在"));
     comments(*view); // the seeded marks first, so that a seeded commenter's mark stays one
     QHash<QString, QString> &marks = m_marks[viewId];
     if (marks.contains(userId))
-        return commentRefusal(QStringLiteral("你已经表过态了"));
+        return refusalMessage(QStringLiteral("你已经表过态了"));
     marks.insert(userId, type);
     if (type == QLatin1String("1"))
         ++view->upNumber;
@@ -257,7 +252,7 @@ QVariantMap MarketVoteStandin::addComment(const QMap<QString, QString> &fields, 
     const qint64 viewId = fields.value(QStringLiteral("viewId")).toLongLong();
     Vote *view = findView(viewId);
     if (!view)
-        return commentRefusal(QStringLiteral("观点不存在"));
+        return refusalMessage(QStringLiteral("观点不存在"));
     Comment c;
     c.desc = fields.value(QStringLiteral("desc"));
     if (!keptVoice.isEmpty()) {
@@ -267,9 +262,9 @@ QVariantMap MarketVoteStandin::addComment(const QMap<QString, QString> &fields, 
         c.desc += kVoiceDesc;
     } else {
         if (c.desc.trimmed().isEmpty())
-            return commentRefusal(QStringLiteral("评论内容不能为空"));
+            return refusalMessage(QStringLiteral("评论内容不能为空"));
         if (countedLength(c.desc) > kMaxReason)
-            return commentRefusal(QStringLiteral("评论超过140字"));
+            return refusalMessage(QStringLiteral("评论超过140字"));
     }
     QList<Comment> &list = comments(*view);
     c.reviewId = m_nextReviewId++;
@@ -302,12 +297,12 @@ QVariantMap MarketVoteStandin::deleteComment(const QMap<QString, QString> &field
             Vote *view = findView(it.key());
             const bool mayDelete = list.at(i).userId == userId || (view && view->userId == userId);
             if (!mayDelete)
-                return commentRefusal(QStringLiteral("不能删除不是自己的评论"));
+                return refusalMessage(QStringLiteral("不能删除不是自己的评论"));
             list.removeAt(i);
             if (view && view->count > 0)
                 --view->count;
             return QVariantMap{{QStringLiteral("success"), true}};
         }
     }
-    return commentRefusal(QStringLiteral("评论已不存在"));
+    return refusalMessage(QStringLiteral("评论已不存在"));
 }

@@ -4,6 +4,7 @@
 
 #include "AccountStore.h"
 #include "SimulatedMarket.h"
+#include "StandinCommon.h"
 #include "StandinMix.h"
 #include "StandinPictures.h"
 #include "StandinRequest.h"
@@ -23,9 +24,9 @@
 
 namespace {
 
-const QString kBase = QStringLiteral("/qmxcptv1/");
-const QString kServlet = QStringLiteral("divarazu");
-const QString kDayFormat = QStringLiteral("yyyy-MM-dd");
+const QString kVoteBase = QStringLiteral("/qmxcptv1/");
+const QString kVoteServlet = QStringLiteral("divarazu");
+const QString kVoteDayFormat = QStringLiteral("yyyy-MM-dd");
 
 struct NamedVoter {
     const char *id;
@@ -74,17 +75,6 @@ const char *const kDropReasons[] = {
     "月底资金面偏紧，观望",
     "技术上顶背离，先减仓",
 };
-
-template <class T, std::size_t N>
-constexpr int countOf(const T (&)[N])
-{
-    return int(N);
-}
-
-QVariantMap refusal(const QString &message)
-{
-    return QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("message"), message}};
-}
 
 } // namespace
 
@@ -229,7 +219,7 @@ QVariantMap MarketVoteStandin::answer(const QString &operation, const StandinReq
 QVariantMap MarketVoteStandin::answer(const QString &operation, const QMap<QString, QString> &fields, const QString &userId)
 {
     if (userId.isEmpty())
-        return refusal(QStringLiteral("请先登录"));
+        return refusalMessage(QStringLiteral("请先登录"));
     QMutexLocker lock(&m_mutex);
     if (operation == QLatin1String("isSendView"))
         return isSendView(userId);
@@ -255,15 +245,15 @@ QVariantMap MarketVoteStandin::addView(const QMap<QString, QString> &fields, con
 {
     const QString viewType = fields.value(QStringLiteral("viewType"));
     if (viewType != QLatin1String("1") && viewType != QLatin1String("0"))
-        return refusal(QStringLiteral("投票类型不正确"));
+        return refusalMessage(QStringLiteral("投票类型不正确"));
     const QString message = fields.value(QStringLiteral("viewMessage"));
     if (countedLength(message) > kMaxReason)
-        return refusal(QStringLiteral("观点超过140字"));
+        return refusalMessage(QStringLiteral("观点超过140字"));
     const QDate today = voteDay();
     Day &d = day(today);
     for (const Vote &v : d.votes) {
         if (v.userId == userId)
-            return refusal(QStringLiteral("今天你已经投过票了"));
+            return refusalMessage(QStringLiteral("今天你已经投过票了"));
     }
     Vote v;
     v.viewId = m_nextViewId++;
@@ -291,10 +281,10 @@ QVariantMap MarketVoteStandin::findByVoteType(const QMap<QString, QString> &fiel
 {
     const QString dateText = fields.value(QStringLiteral("date"));
     const QDate today = voteDay();
-    const QDate date = dateText.isEmpty() ? today : QDate::fromString(dateText, kDayFormat);
-    if (!date.isValid() || (!dateText.isEmpty() && date.toString(kDayFormat) != dateText))
-        return refusal(QStringLiteral("日期格式不正确"));
-    const QString openDate = date.toString(kDayFormat);
+    const QDate date = dateText.isEmpty() ? today : QDate::fromString(dateText, kVoteDayFormat);
+    if (!date.isValid() || (!dateText.isEmpty() && date.toString(kVoteDayFormat) != dateText))
+        return refusalMessage(QStringLiteral("日期格式不正确"));
+    const QString openDate = date.toString(kVoteDayFormat);
     if (!isTradingDay(date) || date > today)
         return QVariantMap{{QStringLiteral("success"), true},
                            {QStringLiteral("isClosed"), true},
@@ -400,7 +390,7 @@ void MarketVoteStandin::load()
         v.viewType = o.value(QStringLiteral("viewType")).toString();
         v.message = o.value(QStringLiteral("message")).toString();
         v.sendTime = o.value(QStringLiteral("sendTime")).toString();
-        const QDate date = QDate::fromString(o.value(QStringLiteral("day")).toString(), kDayFormat);
+        const QDate date = QDate::fromString(o.value(QStringLiteral("day")).toString(), kVoteDayFormat);
         if (v.userId.isEmpty() || !date.isValid() || v.viewId <= 0)
             continue;
         m_days[date].votes.append(v);
@@ -411,7 +401,7 @@ void MarketVoteStandin::load()
     for (auto user = invited.begin(); user != invited.end(); ++user) {
         const QJsonObject days = user.value().toObject();
         for (auto d = days.begin(); d != days.end(); ++d) {
-            const QDate date = QDate::fromString(d.key(), kDayFormat);
+            const QDate date = QDate::fromString(d.key(), kVoteDayFormat);
             if (!date.isValid())
                 continue;
             QStringList ids;
@@ -442,7 +432,7 @@ void MarketVoteStandin::save() const
     for (auto user = m_invited.begin(); user != m_invited.end(); ++user) {
         QJsonObject days;
         for (auto d = user.value().begin(); d != user.value().end(); ++d)
-            days.insert(d.key().toString(kDayFormat), QJsonArray::fromStringList(d.value()));
+            days.insert(d.key().toString(kVoteDayFormat), QJsonArray::fromStringList(d.value()));
         invited.insert(user.key(), days);
     }
     QDir().mkpath(QFileInfo(m_statePath).absolutePath());
@@ -460,21 +450,21 @@ std::shared_ptr<MarketVoteStandin> installMarketVoteRoutes(StandinServer &server
     auto votes = std::make_shared<MarketVoteStandin>(std::move(accounts), std::move(market), statePath);
     for (const char *op : {"isSendView", "addDapanView", "findByVoteType"}) {
         const QString name = QString::fromLatin1(op);
-        server.addRoute(kBase, kServlet, name, [votes, name](const StandinRequest &r) {
+        server.addRoute(kVoteBase, kVoteServlet, name, [votes, name](const StandinRequest &r) {
             return StandinReply::json(standinpictures::withAvatarAddresses(votes->answer(name, r), r.port));
         });
     }
     // One view's marks and comments.
     for (const char *op : {"findByViewId", "queryByViewId", "addSupport", "reply", "deleteDapanReview"}) {
         const QString name = QString::fromLatin1(op);
-        server.addRoute(kBase, kServlet, name, [votes, name](const StandinRequest &r) {
+        server.addRoute(kVoteBase, kVoteServlet, name, [votes, name](const StandinRequest &r) {
             return StandinReply::json(standinpictures::withAvatarAddresses(votes->commentAnswer(name, r), r.port));
         });
     }
     // The billboard, the history of rise shares and invitations.
     for (const char *op : {"findDapanRanking", "findVoteResultHistory", "inviteFriendsToVote"}) {
         const QString name = QString::fromLatin1(op);
-        server.addRoute(kBase, kServlet, name, [votes, name](const StandinRequest &r) {
+        server.addRoute(kVoteBase, kVoteServlet, name, [votes, name](const StandinRequest &r) {
             return StandinReply::json(
                 standinpictures::withAvatarAddresses(votes->boardAnswer(name, r.fields(), r.sessionUserId), r.port));
         });

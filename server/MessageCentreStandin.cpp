@@ -6,6 +6,7 @@
 #include "PushStandin.h"
 #include "SimulatedMarket.h"
 #include "SocialStore.h"
+#include "StandinCommon.h"
 #include "StandinPictures.h"
 #include "StandinServer.h"
 #include "StockPickStandin.h"
@@ -13,26 +14,13 @@
 #include "market/StockListing.h"
 #include "core/ChinaTime.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include <algorithm>
 
 namespace {
 
 const QString kBare = QStringLiteral("/");
-const QString kMainBase = QStringLiteral("/qmx/");
+const QString kMessageMainBase = QStringLiteral("/qmx/");
 const QString kComponentsBase = QStringLiteral("/qmxcptv1/");
-
-QString jsonText(const QVariantMap &map)
-{
-    return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact));
-}
-
-QVariantMap refused(const QString &message)
-{
-    return {{QStringLiteral("success"), false}, {QStringLiteral("message"), message}};
-}
 
 StandinReply reply(const QVariantMap &map)
 {
@@ -165,7 +153,7 @@ QVariantMap MessageCentreStandin::becomeFriend(const QString &userId, const QStr
     const SocialStore::Record *row = social.recordOf(userId, relationId.toLongLong());
     // A request the user has asked back stays open on both sides (see SocialStore::recordRequest).
     if (!isNumber(relationId) || !row || row->status != 2)
-        return refused(QStringLiteral("该好友请求已失效"));
+        return refusalMessage(QStringLiteral("该好友请求已失效"));
     const QString other = row->other;
     const QString now = SocialStore::chinaTime();
     social.accept(userId, other, now);
@@ -181,7 +169,7 @@ QVariantMap MessageCentreStandin::becomeFriend(const QString &userId, const QStr
     accepted.fromUid = userId;
     accepted.title = QStringLiteral("好友请求已通过");
     accepted.content = QStringLiteral("%1 同意了你的好友请求，你们已经是好友了，打个招呼吧！").arg(nameOf(userId));
-    accepted.params = jsonText({{QStringLiteral("userId"), userId}});
+    accepted.params = compactJson({{QStringLiteral("userId"), userId}});
     add(accepted);
     push(other, accepted.msgType, accepted.msgLevel, accepted.content);
     return {{QStringLiteral("success"), true}, {QStringLiteral("message"), QStringLiteral("成为好友成功!")}};
@@ -203,7 +191,7 @@ QVariantMap MessageCentreStandin::forget(const QString &userId, const QString &m
         }
     }
     if (!found)
-        return refused(QStringLiteral("没有这条消息"));
+        return refusalMessage(QStringLiteral("没有这条消息"));
     return {{QStringLiteral("success"), true}, {QStringLiteral("message"), QStringLiteral("已忽略")}};
 }
 
@@ -223,7 +211,7 @@ QVariantMap MessageCentreStandin::sendToFriend(const QString &from, const QMap<Q
 {
     const QString to = fields.value(QStringLiteral("userId"));
     if (!m_accounts->social().areFriends(from, to))
-        return refused(QStringLiteral("只能给好友发送消息"));
+        return refusalMessage(QStringLiteral("只能给好友发送消息"));
     seedIfDemo(to);
     Notice n;
     n.userId = to;
@@ -353,18 +341,18 @@ void MessageCentreStandin::seedIfDemo(const QString &userId)
            QString(), QString());
     notice(QStringLiteral("fr"), 2, 1, 60 * 26, QStringLiteral("10004"), QStringLiteral("好友请求已通过"),
            QStringLiteral("%1 同意了你的好友请求，你们已经是好友了，打个招呼吧！").arg(nameOf(QStringLiteral("10004"))),
-           jsonText({{QStringLiteral("userId"), QStringLiteral("10004")}}), QString());
+           compactJson({{QStringLiteral("userId"), QStringLiteral("10004")}}), QString());
     seedGameNotices(userId);
     notice(QStringLiteral("ff"), 1, 4, 60 * 5, second ? second->userId : system, QStringLiteral("你可能认识的人"),
            QStringLiteral("%1 和你有 2 位共同好友，加为好友一起交流吧").arg(second ? second->name : QStringLiteral("新朋友")),
            second ? second->userId : QString(), QString());
     notice(QStringLiteral("lt"), 1, 0, 60 * 4, system, QStringLiteral("新玩法上线"),
            QStringLiteral("全新的“猜大盘”游戏上线啦，每天收盘前猜涨跌，赢取积分"),
-           jsonText({{QStringLiteral("gameId"), QStringLiteral("12")}}), QStringLiteral("GuessMarketViewController"));
+           compactJson({{QStringLiteral("gameId"), QStringLiteral("12")}}), QStringLiteral("GuessMarketViewController"));
     notice(QStringLiteral("ms"), 1, 3, 60 * 3, QStringLiteral("10003"), QStringLiteral("好友动态"),
            QStringLiteral("江南价投 把 $%1(%2)$ 加入了自选，现价 %3，今日 %4%5%").arg(name, code)
                .arg(last, 0, 'f', 2).arg(rate >= 0 ? QStringLiteral("+") : QString()).arg(rate, 0, 'f', 2),
-           jsonText({{QStringLiteral("fullcode"), code}, {QStringLiteral("stockName"), name}, {QStringLiteral("stockname"), name},
+           compactJson({{QStringLiteral("fullcode"), code}, {QStringLiteral("stockName"), name}, {QStringLiteral("stockname"), name},
                      {QStringLiteral("f10TypeNumber"), 0}, {QStringLiteral("taUserId"), QStringLiteral("10003")}}),
            QStringLiteral("StockViewController"));
     if (watched && !watched->name.isEmpty() && watched->last > 0) {
@@ -372,7 +360,7 @@ void MessageCentreStandin::seedIfDemo(const QString &userId)
                QStringLiteral("你的自选股 %1 今日%2 %3%，现价 %4 元")
                    .arg(watched->name, watched->rate >= 0 ? QStringLiteral("上涨") : QStringLiteral("下跌"))
                    .arg(std::abs(watched->rate), 0, 'f', 2).arg(watched->last, 0, 'f', 2),
-               jsonText({{QStringLiteral("fullcode"), watched->code},
+               compactJson({{QStringLiteral("fullcode"), watched->code},
                          {QStringLiteral("stockName"), watched->name},
                          {QStringLiteral("f10TypeNumber"), 0}}),
                QStringLiteral("StockViewController"));
@@ -398,7 +386,7 @@ void MessageCentreStandin::seedIfDemo(const QString &userId)
             n.fromUid = from;
             n.title = QStringLiteral("动态评论");
             n.content = QStringLiteral("%1 评论了你的动态：%2").arg(nameOf(from), said);
-            n.params = jsonText({{QStringLiteral("msgId"), c.msgId}});
+            n.params = compactJson({{QStringLiteral("msgId"), c.msgId}});
             n.pview = QStringLiteral("NewFriendForOneViewController");
             add(n);
         }
@@ -444,7 +432,7 @@ void MessageCentreStandin::seedGameNotices(const QString &userId)
         n.fromUid = system;
         n.title = title;
         n.content = content;
-        n.params = jsonText(params);
+        n.params = compactJson(params);
         n.pview = view;
         this->add(n);
     };
@@ -517,13 +505,13 @@ std::shared_ptr<MessageCentreStandin> installMessageCentreStandin(StandinServer 
     const QString signIn = QStringLiteral("请先登录");
     server.addRoute(kBare, QStringLiteral("findMyMsgAllList"), [centre, signIn](const StandinRequest &r) {
         if (r.sessionUserId.isEmpty())
-            return reply(refused(signIn));
+            return reply(refusalMessage(signIn));
         return reply({{QStringLiteral("success"), true},
                       {QStringLiteral("msgList"), centre->newerThan(r.sessionUserId, r.field(QStringLiteral("msgTime")), r.port)}});
     });
     server.addRoute(kBare, QStringLiteral("getMoreMyMsg"), [centre, signIn](const StandinRequest &r) {
         if (r.sessionUserId.isEmpty())
-            return reply(refused(signIn));
+            return reply(refusalMessage(signIn));
         const QString value = r.field(QStringLiteral("getMoreMyMsg"));
         const QString uid = value.section(QLatin1Char('~'), 0, 0);
         const QString time = value.section(QLatin1Char('~'), 1);
@@ -532,40 +520,40 @@ std::shared_ptr<MessageCentreStandin> installMessageCentreStandin(StandinServer 
             list = centre->olderThan(uid, time, r.port);
         return reply({{QStringLiteral("success"), true}, {QStringLiteral("msgList"), list}});
     });
-    server.addRoute(kMainBase, QStringLiteral("user"), QStringLiteral("becomeFriend"), [centre, signIn](const StandinRequest &r) {
+    server.addRoute(kMessageMainBase, QStringLiteral("user"), QStringLiteral("becomeFriend"), [centre, signIn](const StandinRequest &r) {
         if (r.sessionUserId.isEmpty())
-            return reply(refused(signIn));
+            return reply(refusalMessage(signIn));
         return reply(centre->becomeFriend(r.sessionUserId, r.field(QStringLiteral("friendRelationId")),
                                           r.field(QStringLiteral("msgId"))));
     });
-    server.addRoute(kMainBase, QStringLiteral("user"), QStringLiteral("forget"), [centre, signIn](const StandinRequest &r) {
+    server.addRoute(kMessageMainBase, QStringLiteral("user"), QStringLiteral("forget"), [centre, signIn](const StandinRequest &r) {
         if (r.sessionUserId.isEmpty())
-            return reply(refused(signIn));
+            return reply(refusalMessage(signIn));
         return reply(centre->forget(r.sessionUserId, r.field(QStringLiteral("msgId"))));
     });
-    server.addRoute(kMainBase, QStringLiteral("user/msgOpp"), QStringLiteral("deleteMsgInfoMy"),
+    server.addRoute(kMessageMainBase, QStringLiteral("user/msgOpp"), QStringLiteral("deleteMsgInfoMy"),
                     [centre, signIn](const StandinRequest &r) {
         if (r.sessionUserId.isEmpty())
-            return reply(refused(signIn));
+            return reply(refusalMessage(signIn));
         return reply(centre->deleteNotices(r.sessionUserId, r.field(QStringLiteral("msgType")),
                                            r.field(QStringLiteral("msgLevel")), r.field(QStringLiteral("params"))));
     });
-    server.addRoute(kMainBase, QStringLiteral("user/msgOpp"), QStringLiteral("sendMsgInfoMy"),
+    server.addRoute(kMessageMainBase, QStringLiteral("user/msgOpp"), QStringLiteral("sendMsgInfoMy"),
                     [centre, signIn](const StandinRequest &r) {
         if (r.sessionUserId.isEmpty())
-            return reply(refused(signIn));
+            return reply(refusalMessage(signIn));
         return reply(centre->sendToFriend(r.sessionUserId, r.fields()));
     });
     // The participation checks answer by the id they are asked about.
     const auto byId = [signIn](const StandinRequest &r, const QString &field, const auto &answer) {
         if (r.sessionUserId.isEmpty())
-            return reply(refused(signIn));
+            return reply(refusalMessage(signIn));
         const QString id = r.field(field);
         if (!isNumber(id))
-            return reply(refused(QStringLiteral("参数错误")));
+            return reply(refusalMessage(QStringLiteral("参数错误")));
         return reply(answer(id.toLongLong()));
     };
-    server.addRoute(kMainBase, QStringLiteral("component/roraDuro"), QStringLiteral("isPart"), [byId](const StandinRequest &r) {
+    server.addRoute(kMessageMainBase, QStringLiteral("component/roraDuro"), QStringLiteral("isPart"), [byId](const StandinRequest &r) {
         return byId(r, QStringLiteral("pickId"), [](qint64 id) {
             return QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("ispart"), id % 2 ? 1 : 0}};
         });

@@ -6,12 +6,13 @@
 #include "FriendIndexRoutes.h"
 #include "IndexCommentaryStandin.h"
 #include "SimulatedMarket.h"
+#include "StandinCommon.h"
+#include "StandinPictures.h"
 #include "StandinRequest.h"
 #include "StandinServer.h"
 #include "StockForumStandin.h"
 #include "VoiceFileStore.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,27 +28,21 @@
 
 namespace {
 
-const QString kBase = QStringLiteral("/qmx/");
+const QString kNewspaperBase = QStringLiteral("/qmx/");
 // Placements forwarded here take ids from this one on.
 constexpr qint64 kForwardedIdBase = 800000000;
 // Articles written here and their placements take ids from these on (below the commentary's).
 constexpr qint64 kPublishedArticleBase = 700000;
 constexpr qint64 kPublishedPlacementBase = 750000;
-const QString kTimeFormat = QStringLiteral("yyyyMMddHHmmss");
 const QString kShownFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
-QVariantMap failure(const QString &msg)
-{
-    return {{QStringLiteral("success"), false}, {QStringLiteral("msg"), msg}};
-}
-
-QVariantMap ok(const QString &key, const QVariant &value)
+QVariantMap paperOk(const QString &key, const QVariant &value)
 {
     return {{QStringLiteral("success"), true}, {key, value}};
 }
 
 // The same number for the same text, on every start.
-quint32 mix(const QString &text)
+quint32 paperMix(const QString &text)
 {
     quint32 h = 2166136261u;
     for (const QChar c : text) {
@@ -57,9 +52,9 @@ quint32 mix(const QString &text)
     return h;
 }
 
-quint32 mix(const QString &a, qint64 b)
+quint32 paperMix(const QString &a, qint64 b)
 {
-    return mix(a + QLatin1Char('/') + QString::number(b));
+    return paperMix(a + QLatin1Char('/') + QString::number(b));
 }
 
 struct Writer {
@@ -114,7 +109,7 @@ struct PaperSeed {
     const char *intro;
 };
 
-const PaperSeed kPapers[] = {
+const PaperSeed kPaperSeeds[] = {
     {101, "早盘必读", 4, "", "20001", "开盘前五分钟，读懂今天的A股。"},
     {102, "价值投资周刊", 11, "1103", "10003", "每周一篇，聊聊好公司和好价格。"},
     {103, "券商研报精选", 3, "", "20008", "从上百份研报里挑出值得读的几份。"},
@@ -172,13 +167,13 @@ struct StockName {
     const char *name;
 };
 
-const StockName kStocks[] = {
+const StockName kNewspaperStocks[] = {
     {"sh600519", "贵州茅台"}, {"sz000001", "平安银行"}, {"sh600036", "招商银行"}, {"sh601318", "中国平安"},
     {"sz300059", "东方财富"}, {"sh600000", "浦发银行"}, {"sz000858", "五粮液"},   {"sh601398", "工商银行"},
     {"sz002594", "比亚迪"},   {"sh600276", "恒瑞医药"}, {"sz300750", "宁德时代"}, {"sh600028", "中国石化"},
 };
 
-const char *const kTitles[] = {
+const char *const kNewspaperTitles[] = {
     "%1的估值还有空间吗", "从成交量看%1的走势", "%1季报里的三个细节", "%1与%2，谁更值得长期持有",
     "资金连续流入%1意味着什么", "%1的分红与回购", "调整之后再看%1", "%1的行业地位与护城河",
 };
@@ -191,7 +186,7 @@ const char *const kBodies[] = {
     "市场情绪回暖，%1领涨板块。需要提醒的是，短期涨幅较大后，追涨的性价比在下降，耐心等待回调更稳妥。",
 };
 
-const char *const kComments[] = {
+const char *const kNewspaperComments[] = {
     "写得很清楚，学习了[微笑]", "同意作者的观点，已加入自选。", "这个位置还能买吗？[偷笑]",
     "分析到位[大笑]，期待下一篇。", "我持有%1两年了，心态很重要。", "数据再补充一点就更好了。",
     "收藏了，周末慢慢看[哈哈]",
@@ -331,7 +326,7 @@ const NewspaperStandin::Model &NewspaperStandin::model()
     }
 
     // Papers, founded months to years ago, always on the same days before today.
-    for (const PaperSeed &s : kPapers) {
+    for (const PaperSeed &s : kPaperSeeds) {
         Model::Paper p;
         p.id = s.id;
         p.name = QString::fromUtf8(s.name);
@@ -339,8 +334,8 @@ const NewspaperStandin::Model &NewspaperStandin::model()
         p.second = QString::fromLatin1(s.second);
         p.owner = QString::fromLatin1(s.owner);
         p.intro = QString::fromUtf8(s.intro);
-        const int age = s.id >= 141 ? 20 + (s.id - 141) * 12 : 60 + int(mix(p.name) % 900);
-        p.founded = ChinaTime::at(m->day.addDays(-age), QTime(10, 0).addSecs(int(mix(p.name) % 36000)));
+        const int age = s.id >= 141 ? 20 + (s.id - 141) * 12 : 60 + int(paperMix(p.name) % 900);
+        p.founded = ChinaTime::at(m->day.addDays(-age), QTime(10, 0).addSecs(int(paperMix(p.name) % 36000)));
         m->paperIndex.insert(p.id, int(m->papers.size()));
         m->papers.append(p);
     }
@@ -351,25 +346,25 @@ const NewspaperStandin::Model &NewspaperStandin::model()
         monday = monday.addDays(-7);
     const QDate lastDaily = afterMorning ? m->day : m->day.addDays(-1);
     const qint64 dayNumber = QDate(2020, 1, 1).daysTo(lastDaily);
-    const int stockCount = int(std::size(kStocks));
+    const int stockCount = int(std::size(kNewspaperStocks));
 
     qint64 nextArticle = 10001;
     QList<Model::Article> weekly;
     for (const Model::Paper &p : std::as_const(m->papers)) {
         if (p.id == 142)
             continue; // just founded: nothing in it yet
-        const quint32 h = mix(p.name);
+        const quint32 h = paperMix(p.name);
         const int count = isDaily(p.id) ? 10 : p.id == 141 ? 15 : 3 + int(h % 3);
         for (int k = 0; k < count; ++k) {
             Model::Article a;
             a.paper = p.id;
             const int s1 = int((h + quint32(k) * 7) % quint32(stockCount));
             const int s2 = (s1 + 1 + k) % stockCount;
-            a.stocks = {QString::fromLatin1(kStocks[s1].code)};
+            a.stocks = {QString::fromLatin1(kNewspaperStocks[s1].code)};
             if (k % 2 == 0)
-                a.stocks.append(QString::fromLatin1(kStocks[s2].code));
-            const QString n1 = QString::fromUtf8(kStocks[s1].name);
-            const QString n2 = QString::fromUtf8(kStocks[s2].name);
+                a.stocks.append(QString::fromLatin1(kNewspaperStocks[s2].code));
+            const QString n1 = QString::fromUtf8(kNewspaperStocks[s1].name);
+            const QString n2 = QString::fromUtf8(kNewspaperStocks[s2].name);
             a.content = QString::fromUtf8(kBodies[(h + quint32(k)) % std::size(kBodies)]).replace(QLatin1String("%2"), n2).replace(QLatin1String("%1"), n1);
             if (a.stocks.size() > 1 && !a.content.contains(n2))
                 a.content += QStringLiteral("\n同时关注%1的表现。").arg(n2);
@@ -382,7 +377,7 @@ const NewspaperStandin::Model &NewspaperStandin::model()
             } else {
                 a.id = nextArticle++;
                 a.created = ChinaTime::at(monday.addDays(-7 * k - (p.id == 141 ? k % 3 : 0)), QTime(9, 0).addSecs(int((h + quint32(k) * 2621) % 3000)));
-                a.title = QString::fromUtf8(kTitles[(h + quint32(k) * 3) % std::size(kTitles)]).replace(QLatin1String("%2"), n2).replace(QLatin1String("%1"), n1);
+                a.title = QString::fromUtf8(kNewspaperTitles[(h + quint32(k) * 3) % std::size(kNewspaperTitles)]).replace(QLatin1String("%2"), n2).replace(QLatin1String("%1"), n1);
             }
             if (a.created > now)
                 a.created = now.addSecs(-60LL * (k + 1)); // never dated after now
@@ -480,7 +475,7 @@ const NewspaperStandin::Model &NewspaperStandin::model()
             chosen = kDemoSubscriptions;
         } else if (u != QLatin1String("10002")) {
             for (const Model::Paper &p : std::as_const(m->papers))
-                if (p.owner != u && p.id < 141 && mix(u, p.id) % 100 < 30)
+                if (p.owner != u && p.id < 141 && paperMix(u, p.id) % 100 < 30)
                     chosen.append(p.id);
         }
         m->subscriptions.insert(u, chosen);
@@ -583,7 +578,7 @@ const NewspaperStandin::Model &NewspaperStandin::model()
     const QString voiceName = VoiceFileStore::Mp3Short;
     for (const Model::Placement &pl : std::as_const(m->placements)) {
         const bool forwardedHere = pl.id >= kForwardedIdBase || (pl.id >= kPublishedPlacementBase && pl.id < kForwardedIdBase);
-        const quint32 h = mix(QStringLiteral("placement"), pl.id);
+        const quint32 h = paperMix(QStringLiteral("placement"), pl.id);
         const Model::Article *a = m->article(pl.article);
         QList<Model::Comment> list;
         const int count = forwardedHere ? 0 : int(h % 5);
@@ -593,10 +588,10 @@ const NewspaperStandin::Model &NewspaperStandin::model()
             c.user = m->pool.at(int((h >> 4) + quint32(j) * 5) % m->pool.size());
             const QString stock = a && !a->stocks.isEmpty() ? a->stocks.first() : QString();
             QString stockName;
-            for (const StockName &s : kStocks)
+            for (const StockName &s : kNewspaperStocks)
                 if (stock == QLatin1String(s.code))
                     stockName = QString::fromUtf8(s.name);
-            c.content = QString::fromUtf8(kComments[(h + quint32(j)) % std::size(kComments)]);
+            c.content = QString::fromUtf8(kNewspaperComments[(h + quint32(j)) % std::size(kNewspaperComments)]);
             if (c.content.contains(QLatin1String("%1")))
                 c.content = c.content.arg(stockName.isEmpty() ? QStringLiteral("这只股") : stockName);
             c.time = pl.placed.addSecs(37 * 60 * (j + 1));
@@ -626,7 +621,7 @@ const NewspaperStandin::Model &NewspaperStandin::model()
         m->comments.insert(pl.id, list);
         QStringList readers;
         for (const QString &u : std::as_const(m->pool))
-            if (u != DemoUser && u != QLatin1String("10002") && mix(u, pl.id) % 100 < 40)
+            if (u != DemoUser && u != QLatin1String("10002") && paperMix(u, pl.id) % 100 < 40)
                 readers.append(u);
         m->readers.insert(pl.id, readers);
     }
@@ -867,7 +862,7 @@ QString avatarUrl(const QString &base, const QString &userId)
 }
 
 // A page number from 1; 0 for a text that is none.
-int pageOf(const QMap<QString, QString> &fields, const QString &key = QStringLiteral("page"))
+int pageNumberOf(const QMap<QString, QString> &fields, const QString &key = QStringLiteral("page"))
 {
     bool isNumber = false;
     const int page = fields.value(key).trimmed().toInt(&isNumber);
@@ -892,7 +887,7 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
                                      const QString &userId, const QString &base)
 {
     if (userId.isEmpty())
-        return failure(QStringLiteral("请先登录"));
+        return refusalMsg(QStringLiteral("请先登录"));
     const Model &m = model();
     if (QVariantMap edited = editOwnPaper(operation, fields, userId); !edited.isEmpty())
         return edited;
@@ -919,7 +914,7 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
                       {QStringLiteral("userId"), p.owner},
                       {QStringLiteral("userName"), m.users.value(p.owner).name}};
         if (withTime)
-            o.insert(QStringLiteral("time"), m.paperTime(p.id).toString(kTimeFormat));
+            o.insert(QStringLiteral("time"), m.paperTime(p.id).toString(ChinaTime::stampFormat()));
         return o;
     };
     const auto paperList = [&](QList<const Model::Paper *> papers, int page, int size) {
@@ -959,7 +954,7 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
         std::stable_sort(papers.begin(), papers.end(),
                          [&](const auto *a, const auto *b) { return m.paperTime(a->id) > m.paperTime(b->id); });
     };
-    const int page = pageOf(fields);
+    const int page = pageNumberOf(fields);
     const bool paged = operation != QLatin1String("scanPaperOfOne") && operation != QLatin1String("MyPaperIntroduction")
                        && operation != QLatin1String("getArticleByPaperId") && operation != QLatin1String("myPaper")
                        && operation != QLatin1String("getOtherPaperCategory") && operation != QLatin1String("getContent")
@@ -968,7 +963,7 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
                        && operation != QLatin1String("searchPaper") && operation != QLatin1String("deleteReview")
                        && operation != QLatin1String("favolitenMyPaper");
     if (paged && page == 0)
-        return failure(QStringLiteral("参数错误"));
+        return refusalMsg(QStringLiteral("参数错误"));
 
     if (operation == QLatin1String("mySubscriptions")) {
         QList<const Model::Paper *> papers;
@@ -976,7 +971,7 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
             if (const Model::Paper *p = m.paper(id))
                 papers.append(p);
         byTime(papers);
-        return ok(QStringLiteral("pList"), paperList(papers, page, kShelfPageSize));
+        return paperOk(QStringLiteral("pList"), paperList(papers, page, kShelfPageSize));
     }
     if (operation == QLatin1String("scanPaper")) {
         QList<const Model::Paper *> papers;
@@ -994,7 +989,7 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
             papers.erase(std::remove_if(papers.begin(), papers.end(), [](const auto *p) { return p->id % 3 != 0; }),
                          papers.end());
         }
-        return ok(QStringLiteral("sList"), paperList(papers, page, kPageSize));
+        return paperOk(QStringLiteral("sList"), paperList(papers, page, kPageSize));
     }
     if (operation == QLatin1String("getMyFriendsPaper")) {
         const QStringList friends = m_accounts ? friend_index::friendsOf(*m_accounts, userId) : QStringList();
@@ -1002,7 +997,7 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
         for (const Model::Paper &p : m.papers)
             if (friends.contains(p.owner))
                 papers.append(&p);
-        return ok(QStringLiteral("frdList"), paperList(papers, page, kPageSize));
+        return paperOk(QStringLiteral("frdList"), paperList(papers, page, kPageSize));
     }
     if (operation == QLatin1String("searchPaper")) {
         const QString condition = fields.value(QStringLiteral("condition")).trimmed();
@@ -1015,9 +1010,9 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
             QVariantList all;
             for (const Model::Paper *p : papers)
                 all.append(paperObject(*p, true));
-            return ok(QStringLiteral("sList"), all);
+            return paperOk(QStringLiteral("sList"), all);
         }
-        return ok(QStringLiteral("sList"), paperList(papers, page, kPageSize));
+        return paperOk(QStringLiteral("sList"), paperList(papers, page, kPageSize));
     }
     if (operation == QLatin1String("findByCategory")) {
         const int category = fields.value(QStringLiteral("categoryId")).toInt();
@@ -1038,23 +1033,23 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
             papers.append(&p);
         }
         byTime(papers);
-        return ok(QStringLiteral("cList"), paperList(papers, page, kPageSize));
+        return paperOk(QStringLiteral("cList"), paperList(papers, page, kPageSize));
     }
     if (operation == QLatin1String("findPlate"))
-        return ok(QStringLiteral("list"), page == 1 ? secondList(5) : QVariantList());
+        return paperOk(QStringLiteral("list"), page == 1 ? secondList(5) : QVariantList());
     if (operation == QLatin1String("findOtherCategory"))
-        return ok(QStringLiteral("sList"), page == 1 ? secondList(11) : QVariantList());
+        return paperOk(QStringLiteral("sList"), page == 1 ? secondList(11) : QVariantList());
     if (operation == QLatin1String("findSecondCategory")) {
         const int category = fields.value(QStringLiteral("categoryId")).toInt();
-        return ok(QStringLiteral("sList"), page == 1 ? secondList(category) : QVariantList());
+        return paperOk(QStringLiteral("sList"), page == 1 ? secondList(category) : QVariantList());
     }
     if (operation == QLatin1String("scanPaperOfOne") || operation == QLatin1String("MyPaperIntroduction")) {
         const Model::Paper *p = m.paper(fields.value(QStringLiteral("paperId")).toInt());
         if (!p)
-            return failure(QStringLiteral("报纸不存在"));
+            return refusalMsg(QStringLiteral("报纸不存在"));
         if (operation == QLatin1String("MyPaperIntroduction") && p->owner != userId)
-            return failure(QStringLiteral("这不是您创建的报纸"));
-        return ok(QStringLiteral("paper"), paperObject(*p, false));
+            return refusalMsg(QStringLiteral("这不是您创建的报纸"));
+        return paperOk(QStringLiteral("paper"), paperObject(*p, false));
     }
     if (operation == QLatin1String("getOtherPaperCategory")) {
         const QString owner = fields.value(QStringLiteral("hisUserid"));
@@ -1063,14 +1058,14 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
         for (const Model::Paper &p : m.papers)
             if (p.owner == owner && p.id != except)
                 papers.append(&p);
-        return ok(QStringLiteral("cList"), paperList(papers, 1, int(papers.size()) + 1));
+        return paperOk(QStringLiteral("cList"), paperList(papers, 1, int(papers.size()) + 1));
     }
     if (operation == QLatin1String("findSubscriberInfo")) {
         const QStringList all = m.subscribers.value(fields.value(QStringLiteral("paperId")).toInt());
         QVariantList users;
         for (const QString &id : pageSlice(all, page, kShelfPageSize))
             users.append(userObject(id));
-        QVariantMap reply = ok(QStringLiteral("userList"), users);
+        QVariantMap reply = paperOk(QStringLiteral("userList"), users);
         reply.insert(QStringLiteral("count"), all.size());
         return reply;
     }
@@ -1083,7 +1078,7 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
                                         {QStringLiteral("paperId"), p.id},
                                         {QStringLiteral("paperName"), p.name},
                                         {QStringLiteral("paperIntroduction"), p.intro}});
-        return ok(QStringLiteral("sList"), list);
+        return paperOk(QStringLiteral("sList"), list);
     }
 
     // Articles.
@@ -1105,7 +1100,7 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
             if (pl->original)
                 if (const Model::Article *a = m.article(pl->article))
                     list.append(QVariantMap{{QStringLiteral("articleId"), a->id}, {QStringLiteral("articleTitle"), a->title}});
-        return ok(QStringLiteral("aList"), list);
+        return paperOk(QStringLiteral("aList"), list);
     }
     if (operation == QLatin1String("getArticleListByPaperId")) {
         QVariantList list;
@@ -1125,14 +1120,14 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
                                     {QStringLiteral("sortNum"), pl->sortNum},
                                     {QStringLiteral("reviewNum"), m.comments.value(pl->id).size()}});
         }
-        return ok(QStringLiteral("pList"), list);
+        return paperOk(QStringLiteral("pList"), list);
     }
     if (operation == QLatin1String("getContent")) {
         const qint64 id = fields.value(QStringLiteral("paperRelArticleId")).trimmed().toLongLong();
         const Model::Placement *pl = m.placement(id);
         const Model::Article *a = pl ? m.article(pl->article) : nullptr;
         if (!a)
-            return failure(QStringLiteral("文章不存在"));
+            return refusalMsg(QStringLiteral("文章不存在"));
         const Model::Paper *paper = m.paper(pl->paper);
         const Model::Paper *source = m.paper(a->paper);
         const QString placer = paper ? paper->owner : QString();
@@ -1156,7 +1151,7 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
         QVariantList stocks;
         for (const QString &code : a->stocks) {
             QVariantMap s{{QStringLiteral("fdm"), code}};
-            for (const StockName &n : kStocks)
+            for (const StockName &n : kNewspaperStocks)
                 if (code == QLatin1String(n.code))
                     s.insert(QStringLiteral("jc"), QString::fromUtf8(n.name));
             if (const auto q = m_market->quote(code)) {
@@ -1172,7 +1167,7 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
             extra.append(userId);
             save();
         }
-        QVariantMap reply = ok(QStringLiteral("article"), article);
+        QVariantMap reply = paperOk(QStringLiteral("article"), article);
         reply.insert(QStringLiteral("stockList"), stocks);
         reply.insert(QStringLiteral("isSubscribe"), m.subscriptions.value(userId).contains(pl->paper));
         return reply;
@@ -1201,7 +1196,7 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
                                                               : QStringLiteral("[qmx_voice]=%1/?getChatFile=%2,%3").arg(base, c.fUrl).arg(c.seconds)}});
             }
         }
-        return ok(QStringLiteral("replyList"), list);
+        return paperOk(QStringLiteral("replyList"), list);
     }
     if (operation == QLatin1String("subscribePaper") || operation == QLatin1String("unSubscribePaper")) {
         const bool subscribe = operation == QLatin1String("subscribePaper");
@@ -1209,9 +1204,9 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
         const int id = fields.value(QStringLiteral("paperId")).trimmed().toInt(&isNumber);
         const Model::Paper *p = isNumber ? m.paper(id) : nullptr;
         if (!p)
-            return failure(QStringLiteral("报纸不存在"));
+            return refusalMsg(QStringLiteral("报纸不存在"));
         if (subscribe && p->owner == userId)
-            return failure(QStringLiteral("不能订阅自己的报纸"));
+            return refusalMsg(QStringLiteral("不能订阅自己的报纸"));
         // Subscribing twice, or unsubscribing a paper one does not take, changes nothing and is no
         // error.
         const bool takes = m.subscriptions.value(userId).contains(id);
@@ -1234,11 +1229,11 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
     if (operation == QLatin1String("favolitenMyPaper")) {
         const Model::Paper *mine = m.paper(fields.value(QStringLiteral("myPaperId")).trimmed().toInt());
         if (!mine || mine->owner != userId)
-            return failure(QStringLiteral("请选择你的报纸"));
+            return refusalMsg(QStringLiteral("请选择你的报纸"));
         const qint64 sourceId = fields.value(QStringLiteral("paperRelArticleId")).trimmed().toLongLong();
         const Model::Placement *source = m.placement(sourceId);
         if (!source)
-            return failure(QStringLiteral("文章不存在"));
+            return refusalMsg(QStringLiteral("文章不存在"));
         Model::Placement pl;
         pl.id = kForwardedIdBase;
         for (const Model::Placement &x : m.placements)
@@ -1280,13 +1275,13 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
                 const Model::Placement *pl = m.placement(it.key());
                 const Model::Paper *paper = pl ? m.paper(pl->paper) : nullptr;
                 if (c.user != userId && (!paper || paper->owner != userId))
-                    return failure(QStringLiteral("只能删除自己的评论"));
+                    return refusalMsg(QStringLiteral("只能删除自己的评论"));
                 m_deletedComments.insert(id);
                 m_model->comments[it.key()].removeIf([id](const Model::Comment &x) { return x.id == id; });
                 save();
                 return QVariantMap{{QStringLiteral("success"), true}};
             }
-        return failure(QStringLiteral("评论不存在"));
+        return refusalMsg(QStringLiteral("评论不存在"));
     }
     if (operation == QLatin1String("getDoFriend")) {
         const qint64 id = IndexCommentaryStandin::articleIdOfParams(fields.value(QStringLiteral("params")));
@@ -1298,7 +1293,7 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
                 if (readers.contains(f))
                     list.append(userObject(f));
         }
-        return ok(QStringLiteral("do"), list);
+        return paperOk(QStringLiteral("do"), list);
     }
     return {};
 }
@@ -1334,7 +1329,7 @@ QVariantMap NewspaperStandin::editOwnPaper(const QString &operation, const QMap<
     if (operation == QLatin1String("deletePaper")) {
         const Model::Paper *p = ownPaper(fields.value(QStringLiteral("paperId")));
         if (!p)
-            return failure(QStringLiteral("只能删除自己的报纸"));
+            return refusalMsg(QStringLiteral("只能删除自己的报纸"));
         m_deletedPapers.insert(p->id);
         m_paperEdits.remove(p->id);
         return done();
@@ -1347,7 +1342,7 @@ QVariantMap NewspaperStandin::editOwnPaper(const QString &operation, const QMap<
             const int number = parts.size() == 2 ? parts.at(1).trimmed().toInt(&isNumber) : 0;
             const Model::Placement *pl = isNumber ? ownPlacement(parts.at(0)) : nullptr;
             if (!pl)
-                return failure(QStringLiteral("排序参数错误"));
+                return refusalMsg(QStringLiteral("排序参数错误"));
             numbers.insert(pl->id, number);
         }
         for (auto it = numbers.cbegin(); it != numbers.cend(); ++it)
@@ -1357,7 +1352,7 @@ QVariantMap NewspaperStandin::editOwnPaper(const QString &operation, const QMap<
     const Model::Placement *pl = ownPlacement(fields.value(QStringLiteral("paperRelArticleId")));
     if (operation == QLatin1String("deleteArticle")) {
         if (!pl)
-            return failure(QStringLiteral("只能删除自己报纸的文章"));
+            return refusalMsg(QStringLiteral("只能删除自己报纸的文章"));
         m_deletedPlacements.insert(pl->id);
         m_sortNums.remove(pl->id);
         return done();
@@ -1365,7 +1360,7 @@ QVariantMap NewspaperStandin::editOwnPaper(const QString &operation, const QMap<
     if (operation == QLatin1String("updateIsTop")) {
         const QString isTop = fields.value(QStringLiteral("isTop")).trimmed();
         if (!pl || (isTop != QLatin1String("1") && isTop != QLatin1String("0")))
-            return failure(QStringLiteral("只能设置自己报纸的头条"));
+            return refusalMsg(QStringLiteral("只能设置自己报纸的头条"));
         if (isTop == QLatin1String("1"))
             m_headlines.insert(pl->paper, pl->id);
         else if (pl->top)
@@ -1375,12 +1370,12 @@ QVariantMap NewspaperStandin::editOwnPaper(const QString &operation, const QMap<
     // updatePaper
     const Model::Paper *p = ownPaper(fields.value(QStringLiteral("paperId")));
     if (!p)
-        return failure(QStringLiteral("只能修改自己的报纸"));
+        return refusalMsg(QStringLiteral("只能修改自己的报纸"));
     bool isNumber = false;
     const int category = fields.value(QStringLiteral("categoryId")).trimmed().toInt(&isNumber);
     const QString name = fields.value(QStringLiteral("paperName"));
     if (name.trimmed().isEmpty() || !isNumber || category < 1 || category > 11)
-        return failure(QStringLiteral("报纸名称或类别不对"));
+        return refusalMsg(QStringLiteral("报纸名称或类别不对"));
     m_paperEdits.insert(p->id, PaperEdit{name, fields.value(QStringLiteral("paperIntroduction")), category});
     return done();
 }
@@ -1415,11 +1410,11 @@ QVariantMap NewspaperStandin::foundOrWrite(const QString &operation, const QMap<
         const QString name = fields.value(QStringLiteral("paperName"));
         const QString second = fields.value(QStringLiteral("secondCategoryId")).trimmed();
         if (name.trimmed().isEmpty())
-            return failure(QStringLiteral("请填写报纸名称"));
+            return refusalMsg(QStringLiteral("请填写报纸名称"));
         if (!isNumber || category < 1 || category > 11)
-            return failure(QStringLiteral("请选择分类"));
+            return refusalMsg(QStringLiteral("请选择分类"));
         if (!second.isEmpty() && !secondIdsOf(category).contains(second))
-            return failure(QStringLiteral("分类不存在"));
+            return refusalMsg(QStringLiteral("分类不存在"));
         Founded f;
         f.id = 143;
         for (const Model::Paper &p : m.papers)
@@ -1429,7 +1424,7 @@ QVariantMap NewspaperStandin::foundOrWrite(const QString &operation, const QMap<
         for (const int id : std::as_const(m_deletedPapers))
             f.id = qMax(f.id, id + 1);
         if (f.id > 999)
-            return failure(QStringLiteral("报纸太多了"));
+            return refusalMsg(QStringLiteral("报纸太多了"));
         f.name = name;
         f.second = second;
         f.owner = userId;
@@ -1442,15 +1437,15 @@ QVariantMap NewspaperStandin::foundOrWrite(const QString &operation, const QMap<
     if (label) {
         const QString name = fields.value(QStringLiteral("secondCategoryName")).trimmed();
         if (!isNumber || (category != 1 && category != 5 && category != 11))
-            return failure(QStringLiteral("该分类不能自定义"));
+            return refusalMsg(QStringLiteral("该分类不能自定义"));
         if (name.isEmpty() || name.size() > 10)
-            return failure(QStringLiteral("分类名称应为1到10个字"));
+            return refusalMsg(QStringLiteral("分类名称应为1到10个字"));
         for (const Second &s : kSeconds)
             if (s.category == category && name == QString::fromUtf8(s.name))
-                return failure(QStringLiteral("分类已存在"));
+                return refusalMsg(QStringLiteral("分类已存在"));
         for (const Label &l : std::as_const(m_labels))
             if (l.category == category && l.name == name)
-                return failure(QStringLiteral("分类已存在"));
+                return refusalMsg(QStringLiteral("分类已存在"));
         Label l{category, QStringLiteral("%1%2").arg(category * 100 + 90).arg(m_labels.size() + 1, 2, 10, QLatin1Char('0')), name};
         m_labels.append(l);
         return done({{QStringLiteral("secondCategoryRelation"),
@@ -1463,10 +1458,10 @@ QVariantMap NewspaperStandin::foundOrWrite(const QString &operation, const QMap<
     bool paperIsNumber = false;
     const Model::Paper *p = m.paper(fields.value(QStringLiteral("paperId")).trimmed().toInt(&paperIsNumber));
     if (!paperIsNumber || !p || p->owner != userId)
-        return failure(QStringLiteral("请选择你的报纸"));
+        return refusalMsg(QStringLiteral("请选择你的报纸"));
     const QString title = fields.value(QStringLiteral("articleTitle"));
     if (title.trimmed().isEmpty())
-        return failure(QStringLiteral("请填写报纸标题"));
+        return refusalMsg(QStringLiteral("请填写报纸标题"));
     Published w;
     w.article = kPublishedArticleBase + m_published.size() + 1;
     w.placement = kPublishedPlacementBase + m_published.size() + 1;
@@ -1490,12 +1485,12 @@ QVariantMap NewspaperStandin::addComment(const QString &operation, const Standin
 {
     const QString userId = request.sessionUserId;
     if (userId.isEmpty())
-        return failure(QStringLiteral("请先登录"));
+        return refusalMsg(QStringLiteral("请先登录"));
     const Model &m = model();
     const qint64 placementId = request.field(QStringLiteral("paperRelArticleId")).trimmed().toLongLong();
     const Model::Placement *pl = m.placement(placementId);
     if (!pl)
-        return failure(QStringLiteral("文章不存在"));
+        return refusalMsg(QStringLiteral("文章不存在"));
     AddedComment c;
     c.placement = placementId;
     c.user = userId;
@@ -1507,21 +1502,21 @@ QVariantMap NewspaperStandin::addComment(const QString &operation, const Standin
             if (x.id == replied)
                 author = x.user;
         if (author.isEmpty())
-            return failure(QStringLiteral("评论不存在"));
+            return refusalMsg(QStringLiteral("评论不存在"));
         c.replyFlag = QStringLiteral("回复@%1").arg(m.users.value(author, {author, QStringLiteral("股友%1").arg(author), QString(), 0}).name);
     }
     if (request.field(QStringLiteral("type")) == QLatin1String("voice")) {
         if (!m_files)
-            return failure(QStringLiteral("暂不支持语音"));
+            return refusalMsg(QStringLiteral("暂不支持语音"));
         c.fUrl = m_files->keepUpload(request);
         if (c.fUrl.isEmpty())
-            return failure(QStringLiteral("语音上传失败"));
+            return refusalMsg(QStringLiteral("语音上传失败"));
         c.seconds = qBound(1, request.field(QStringLiteral("second")).toInt(), 60);
     } else {
         c.content = request.field(operation == QLatin1String("reply") ? QStringLiteral("reviewContent")
                                                                           : QStringLiteral("reviewContent"));
         if (c.content.trimmed().isEmpty())
-            return failure(QStringLiteral("评论内容不能为空"));
+            return refusalMsg(QStringLiteral("评论内容不能为空"));
     }
     qint64 next = 900000000;
     for (const AddedComment &a : std::as_const(m_addedComments))
@@ -1556,7 +1551,7 @@ QStringList NewspaperStandin::subscriptionsOf(const QString &userId)
 QString NewspaperStandin::paperTime(const QString &paperId)
 {
     const Model &m = model();
-    return m.paper(paperId.toInt()) ? m.paperTime(paperId.toInt()).toString(kTimeFormat) : QString();
+    return m.paper(paperId.toInt()) ? m.paperTime(paperId.toInt()).toString(ChinaTime::stampFormat()) : QString();
 }
 
 QStringList NewspaperStandin::placementsOf(const QString &paperId)
@@ -1603,15 +1598,6 @@ QByteArray NewspaperStandin::feedPage(const QString &articleId)
 
 namespace {
 
-QByteArray png(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 QColor hueOf(quint32 h, int saturation, int value)
 {
     return QColor::fromHsv(int(h % 360), saturation, value);
@@ -1627,7 +1613,7 @@ QByteArray NewspaperStandin::coverPng(int paperId)
     img.fill(QColor(250, 248, 240));
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    const quint32 seed = mix(QStringLiteral("cover"), paperId);
+    const quint32 seed = paperMix(QStringLiteral("cover"), paperId);
     const QColor accent = hueOf(seed, 170, 190);
     p.fillRect(QRect(0, 0, w, 44), accent);
     p.fillRect(QRect(12, 12, 90 + int(seed % 60), 10), QColor(255, 255, 255, 220));
@@ -1647,7 +1633,7 @@ QByteArray NewspaperStandin::coverPng(int paperId)
     }
     p.fillRect(QRect(0, h - 4, w, 4), accent);
     p.end();
-    return png(img);
+    return standinpictures::pngBytes(img);
 }
 
 QByteArray NewspaperStandin::avatarPng(const QString &userId)
@@ -1658,7 +1644,7 @@ QByteArray NewspaperStandin::avatarPng(const QString &userId)
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    const quint32 seed = mix(QStringLiteral("avatar"), userId.toLongLong());
+    const quint32 seed = paperMix(QStringLiteral("avatar"), userId.toLongLong());
     p.setPen(Qt::NoPen);
     p.setBrush(hueOf(seed, 110, 220));
     p.drawEllipse(QRect(0, 0, size, size));
@@ -1666,7 +1652,7 @@ QByteArray NewspaperStandin::avatarPng(const QString &userId)
     p.drawEllipse(QPoint(40, 32), 14, 14);
     p.drawChord(QRect(14, 50, 52, 44), 0, 180 * 16);
     p.end();
-    return png(img);
+    return standinpictures::pngBytes(img);
 }
 
 // ---- routes -----------------------------------------------------------------------------------------
@@ -1679,7 +1665,7 @@ std::shared_ptr<NewspaperStandin> installNewspaperStandin(StandinServer &server,
     const auto commentary = std::make_shared<IndexCommentaryStandin>(market, accounts);
     auto papers = std::make_shared<NewspaperStandin>(market, accounts, statePath);
     const auto route = [&server, papers](const QString &servlet, const QString &operation) {
-        server.addRoute(kBase, servlet, operation, [papers, operation](const StandinRequest &r) {
+        server.addRoute(kNewspaperBase, servlet, operation, [papers, operation](const StandinRequest &r) {
             return StandinReply::json(papers->answer(operation, r));
         });
     };
@@ -1697,25 +1683,25 @@ std::shared_ptr<NewspaperStandin> installNewspaperStandin(StandinServer &server,
     papers->setFiles(files);
     for (const char *op : {"addReview", "reply"}) {
         const QString operation = QString::fromLatin1(op);
-        server.addRoute(kBase, opp, operation, [papers, operation](const StandinRequest &r) {
+        server.addRoute(kNewspaperBase, opp, operation, [papers, operation](const StandinRequest &r) {
             return StandinReply::json(papers->addComment(operation, r));
         });
     }
 
     // The commentary's paper and ids go on to the commentary, which keeps its own rules.
-    server.addRoute(kBase, opp, QStringLiteral("getArticleListByPaperId"), [papers, commentary](const StandinRequest &r) {
+    server.addRoute(kNewspaperBase, opp, QStringLiteral("getArticleListByPaperId"), [papers, commentary](const StandinRequest &r) {
         const QString paperId = r.field(QStringLiteral("paperId"));
         if (commentary && paperId == IndexCommentaryStandin::PaperId)
             return StandinReply::json(commentary->articleList(paperId, r.field(QStringLiteral("page"))));
         return StandinReply::json(papers->answer(QStringLiteral("getArticleListByPaperId"), r));
     });
-    server.addRoute(kBase, opp, QStringLiteral("getContent"), [papers, commentary](const StandinRequest &r) {
+    server.addRoute(kNewspaperBase, opp, QStringLiteral("getContent"), [papers, commentary](const StandinRequest &r) {
         const QString id = r.field(QStringLiteral("paperRelArticleId"));
         if (commentary && !papers->ownsPlacement(id.trimmed().toLongLong()))
             return StandinReply::json(commentary->content(id));
         return StandinReply::json(papers->answer(QStringLiteral("getContent"), r));
     });
-    server.addRoute(kBase, QStringLiteral("user/friend"), QStringLiteral("getDoFriend"),
+    server.addRoute(kNewspaperBase, QStringLiteral("user/friend"), QStringLiteral("getDoFriend"),
                     [papers, commentary, forum](const StandinRequest &r) {
                         const QString params = r.field(QStringLiteral("params"));
                         const qint64 id = IndexCommentaryStandin::articleIdOfParams(params);
@@ -1730,23 +1716,23 @@ std::shared_ptr<NewspaperStandin> installNewspaperStandin(StandinServer &server,
                     });
 
     // Pictures and feed pages.
-    server.addRoute(kBase, QStringLiteral("newspaper/cover"), [](const StandinRequest &r) {
+    server.addRoute(kNewspaperBase, QStringLiteral("newspaper/cover"), [](const StandinRequest &r) {
         bool isNumber = false;
         const int id = r.field(QStringLiteral("id")).toInt(&isNumber);
         if (!isNumber || id < 101 || id > 999)
-            return StandinReply::json(failure(QStringLiteral("no such cover")), 404);
+            return StandinReply::json(refusalMsg(QStringLiteral("no such cover")), 404);
         return StandinReply::raw(NewspaperStandin::coverPng(id), "image/png");
     });
-    server.addRoute(kBase, QStringLiteral("newspaper/avatar"), [](const StandinRequest &r) {
+    server.addRoute(kNewspaperBase, QStringLiteral("newspaper/avatar"), [](const StandinRequest &r) {
         const QString id = r.field(QStringLiteral("id"));
         if (id.isEmpty() || id.size() > 20)
-            return StandinReply::json(failure(QStringLiteral("no such user")), 404);
+            return StandinReply::json(refusalMsg(QStringLiteral("no such user")), 404);
         return StandinReply::raw(NewspaperStandin::avatarPng(id), "image/png");
     });
-    server.addRoute(kBase, QStringLiteral("newspaper/feed"), [papers](const StandinRequest &r) {
+    server.addRoute(kNewspaperBase, QStringLiteral("newspaper/feed"), [papers](const StandinRequest &r) {
         const QByteArray page = papers->feedPage(r.field(QStringLiteral("id")));
         if (page.isEmpty())
-            return StandinReply::json(failure(QStringLiteral("no such page")), 404);
+            return StandinReply::json(refusalMsg(QStringLiteral("no such page")), 404);
         return StandinReply::raw(page, "text/html; charset=utf-8");
     });
     return papers;

@@ -43,13 +43,8 @@ StandinReply qqCallback(const QVariantMap &object)
     return StandinReply::raw("callback( " + json + " );\n", "text/html; charset=utf-8");
 }
 
-QString htmlEscaped(const QString &text)
-{
-    return text.toHtmlEscaped();
-}
-
 // The avatar of an identity: a round picture with the first character of the nickname.
-QByteArray avatarPng(const OpenPlatformIdentity &identity, int size)
+QByteArray identityAvatarPng(const OpenPlatformIdentity &identity, int size)
 {
     return standinpictures::drawAvatarPng(identity.id, identity.nickname, size);
 }
@@ -294,10 +289,10 @@ std::shared_ptr<OpenPlatformStandin> OpenPlatformStandin::install(StandinServer 
         identity.smallAvatar = bases.value(identity.type) + small;
         const OpenPlatformIdentity copy = identity;
         server.addRoute(bases.value(identity.type), large, [copy](const StandinRequest &) {
-            return StandinReply::raw(avatarPng(copy, 180), "image/png");
+            return StandinReply::raw(identityAvatarPng(copy, 180), "image/png");
         });
         server.addRoute(bases.value(identity.type), small, [copy](const StandinRequest &) {
-            return StandinReply::raw(avatarPng(copy, 50), "image/png");
+            return StandinReply::raw(identityAvatarPng(copy, 50), "image/png");
         });
     }
 
@@ -538,7 +533,7 @@ std::shared_ptr<OpenPlatformStandin> OpenPlatformStandin::install(StandinServer 
         const QString target = self ? self->m_shortLinks.value(r.servlet.mid(2)) : QString();
         if (target.isEmpty())
             return weiboError(QStringLiteral("/s"), QStringLiteral("short url not found"), 10404, 404);
-        StandinReply reply = StandinReply::raw(QStringLiteral("<a href=\"%1\">%1</a>").arg(htmlEscaped(target)).toUtf8(),
+        StandinReply reply = StandinReply::raw(QStringLiteral("<a href=\"%1\">%1</a>").arg(target.toHtmlEscaped()).toUtf8(),
                                                "text/html; charset=utf-8", 302);
         reply.location = QUrl(target).toEncoded();
         return reply;
@@ -565,7 +560,7 @@ std::shared_ptr<OpenPlatformStandin> OpenPlatformStandin::install(StandinServer 
             query.addQueryItem(QStringLiteral("state"), QString::fromLatin1(QUrl::toPercentEncoding(state)));
             target.setQuery(query);
             html += QStringLiteral("<li><a class=\"identity\" href=\"%1\">%2</a></li>")
-                        .arg(htmlEscaped(target.toString(QUrl::FullyEncoded)), htmlEscaped(identity.nickname));
+                        .arg(target.toString(QUrl::FullyEncoded).toHtmlEscaped(), identity.nickname.toHtmlEscaped());
         }
         html += QStringLiteral("</ul></body></html>");
         return StandinReply::raw(html.toUtf8(), "text/html; charset=utf-8");

@@ -6,6 +6,7 @@
 
 #include "AccountStore.h"
 #include "FriendIndexRoutes.h"
+#include "StandinCommon.h"
 #include "StandinMix.h"
 
 #include <QDateTime>
@@ -14,20 +15,15 @@
 
 namespace {
 
-constexpr qint64 kPageSize = 10;
-
-QVariantMap refusal(const QString &msg)
-{
-    return QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("msg"), msg}};
-}
+constexpr qint64 kRoomPageSize = 10;
 
 // Page `page` (from 1) of `all`; empty for pages before the first or past the end.
-QVariantList pageOf(const QVariantList &all, qint64 page)
+QVariantList roomPageOf(const QVariantList &all, qint64 page)
 {
     QVariantList out;
     if (page < 1)
         return out;
-    for (qint64 i = (page - 1) * kPageSize; i < all.size() && i < page * kPageSize; ++i)
+    for (qint64 i = (page - 1) * kRoomPageSize; i < all.size() && i < page * kRoomPageSize; ++i)
         out.append(all.at(i));
     return out;
 }
@@ -123,7 +119,7 @@ QVariantMap QuizStandin::roomItem(const Game &game) const
 QVariantMap QuizStandin::indexInfo(const QString &userId) const
 {
     if (userId.isEmpty())
-        return refusal(QStringLiteral("请先登录"));
+        return refusalMsg(QStringLiteral("请先登录"));
     QMutexLocker lock(&m_mutex);
     return {{QStringLiteral("success"), true},
             {QStringLiteral("scoreDomain"),
@@ -137,7 +133,7 @@ QVariantMap QuizStandin::indexInfo(const QString &userId) const
 QVariantMap QuizStandin::friendRanking(const QString &userId, qint64 page) const
 {
     if (userId.isEmpty())
-        return refusal(QStringLiteral("请先登录"));
+        return refusalMsg(QStringLiteral("请先登录"));
     QStringList people{userId};
     if (m_accounts)
         people << friend_index::friendsOf(*m_accounts, userId);
@@ -155,13 +151,13 @@ QVariantMap QuizStandin::friendRanking(const QString &userId, qint64 page) const
                                {QStringLiteral("headurl"), QString()},
                                {QStringLiteral("score"), QString::number(m_scores.value(id))},
                                {QStringLiteral("isVip"), isVipOf(id)}});
-    return {{QStringLiteral("success"), true}, {QStringLiteral("rlist"), pageOf(all, page)}};
+    return {{QStringLiteral("success"), true}, {QStringLiteral("rlist"), roomPageOf(all, page)}};
 }
 
 QVariantMap QuizStandin::gameList(const QString &userId, qint64 page, qint64 type) const
 {
     if (userId.isEmpty())
-        return refusal(QStringLiteral("请先登录"));
+        return refusalMsg(QStringLiteral("请先登录"));
     QMutexLocker lock(&m_mutex);
     QList<const Game *> games;
     for (const Game &g : m_games) {
@@ -178,7 +174,7 @@ QVariantMap QuizStandin::gameList(const QString &userId, qint64 page, qint64 typ
     QVariantList all;
     for (const Game *g : std::as_const(games))
         all.append(roomItem(*g));
-    return {{QStringLiteral("success"), true}, {QStringLiteral("glist"), pageOf(all, page)}};
+    return {{QStringLiteral("success"), true}, {QStringLiteral("glist"), roomPageOf(all, page)}};
 }
 
 QStringList QuizStandin::gameIdsOf(const QString &userId) const
@@ -196,24 +192,24 @@ QStringList QuizStandin::gameIdsOf(const QString &userId) const
 QVariantMap QuizStandin::roomDetail(const QString &userId, const QString &gameId)
 {
     if (userId.isEmpty())
-        return refusal(QStringLiteral("请先登录"));
+        return refusalMsg(QStringLiteral("请先登录"));
     QMutexLocker lock(&m_mutex);
     const Game *game = findGame(gameId);
     if (!game)
-        return refusal(QStringLiteral("该局答题不存在"));
+        return refusalMsg(QStringLiteral("该局答题不存在"));
     if (!playerOf(game, userId))
-        return refusal(QStringLiteral("您不是该局的参赛者"));
+        return refusalMsg(QStringLiteral("您不是该局的参赛者"));
     return gameReply(*game);
 }
 
 QVariantMap QuizStandin::gameState(const QString &userId, const QString &gameId, qint64 nowMs)
 {
     if (userId.isEmpty())
-        return refusal(QStringLiteral("请先登录"));
+        return refusalMsg(QStringLiteral("请先登录"));
     QMutexLocker lock(&m_mutex);
     const Game *game = findGame(gameId);
     if (!game)
-        return refusal(QStringLiteral("该局答题不存在"));
+        return refusalMsg(QStringLiteral("该局答题不存在"));
     const Player *me = playerOf(game, userId);
     if (!me)
         return {{QStringLiteral("success"), true}, {QStringLiteral("tips"), QStringLiteral("您不是该局的参赛者")}};
@@ -230,11 +226,11 @@ QVariantMap QuizStandin::gameState(const QString &userId, const QString &gameId,
 QVariantMap QuizStandin::resetStartTime(const QString &userId, const QString &gameId)
 {
     if (userId.isEmpty())
-        return refusal(QStringLiteral("请先登录"));
+        return refusalMsg(QStringLiteral("请先登录"));
     QMutexLocker lock(&m_mutex);
     Game *game = findGame(gameId);
     if (!game)
-        return refusal(QStringLiteral("该局答题不存在"));
+        return refusalMsg(QStringLiteral("该局答题不存在"));
     for (Player &p : game->players) {
         if (p.userId == userId && p.state == 3) {
             p.state = 2;
@@ -243,16 +239,16 @@ QVariantMap QuizStandin::resetStartTime(const QString &userId, const QString &ga
             return {{QStringLiteral("success"), true}};
         }
     }
-    return refusal(QStringLiteral("没有进行中的答题"));
+    return refusalMsg(QStringLiteral("没有进行中的答题"));
 }
 
 QVariantMap QuizStandin::isPlayer(const QString &userId, const QString &gameId)
 {
     if (userId.isEmpty())
-        return refusal(QStringLiteral("请先登录"));
+        return refusalMsg(QStringLiteral("请先登录"));
     QMutexLocker lock(&m_mutex);
     if (!playerOf(findGame(gameId), userId))
-        return refusal(QStringLiteral("您不是该局的参赛者"));
+        return refusalMsg(QStringLiteral("您不是该局的参赛者"));
     return {{QStringLiteral("success"), true}};
 }
 

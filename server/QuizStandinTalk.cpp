@@ -4,6 +4,7 @@
 #include "core/ChinaTime.h"
 
 #include "AccountStore.h"
+#include "StandinCommon.h"
 
 #include <QDateTime>
 
@@ -13,11 +14,6 @@ namespace {
 
 constexpr qint64 kTalkPageSize = 10;
 constexpr qint64 kTextLimit = 140;
-
-QVariantMap refused(const QString &msg)
-{
-    return QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("msg"), msg}};
-}
 
 QVariantMap done()
 {
@@ -42,11 +38,11 @@ qint64 QuizStandin::countedLength(const QString &text)
 QVariantMap QuizStandin::commentList(const QString &userId, const QString &gameId, qint64 page) const
 {
     if (userId.isEmpty())
-        return refused(QStringLiteral("请先登录"));
+        return refusalMsg(QStringLiteral("请先登录"));
     QMutexLocker lock(&m_mutex);
     const Game *game = const_cast<QuizStandin *>(this)->findGame(gameId);
     if (!game || !playerOf(game, userId))
-        return refused(QStringLiteral("只有参赛者可以查看评论"));
+        return refusalMsg(QStringLiteral("只有参赛者可以查看评论"));
     const QString id = QString::number(game->id);
     QVariantList all;
     for (const QVariant &c : m_comments) {
@@ -71,14 +67,14 @@ QVariantMap QuizStandin::addComment(const QString &userId, const QString &gameId
                                     const QString &cuserId)
 {
     if (userId.isEmpty())
-        return refused(QStringLiteral("请先登录"));
+        return refusalMsg(QStringLiteral("请先登录"));
     const qint64 length = countedLength(comment);
     if (length < 1 || length > kTextLimit)
-        return refused(QStringLiteral("评论字数不对"));
+        return refusalMsg(QStringLiteral("评论字数不对"));
     QMutexLocker lock(&m_mutex);
     const Game *game = findGame(gameId);
     if (!game || !playerOf(game, userId))
-        return refused(QStringLiteral("只有参赛者可以评论"));
+        return refusalMsg(QStringLiteral("只有参赛者可以评论"));
     const QString id = QString::number(game->id);
     const QString target = cuserId.trimmed().isEmpty() ? QStringLiteral("0") : cuserId.trimmed();
     if (target != QLatin1String("0")) {
@@ -87,7 +83,7 @@ QVariantMap QuizStandin::addComment(const QString &userId, const QString &gameId
             return m.value(QStringLiteral("gameId")).toString() == id && m.value(QStringLiteral("userId")).toString() == target;
         });
         if (!commented)
-            return refused(QStringLiteral("回复的评论不存在"));
+            return refusalMsg(QStringLiteral("回复的评论不存在"));
     }
     m_comments.append(QVariantMap{{QStringLiteral("commentId"), QString::number(m_nextTalkId++)},
                                   {QStringLiteral("gameId"), id},
@@ -102,25 +98,25 @@ QVariantMap QuizStandin::addComment(const QString &userId, const QString &gameId
 QVariantMap QuizStandin::deleteComment(const QString &userId, const QString &commentId)
 {
     if (userId.isEmpty())
-        return refused(QStringLiteral("请先登录"));
+        return refusalMsg(QStringLiteral("请先登录"));
     QMutexLocker lock(&m_mutex);
     for (qsizetype i = 0; i < m_comments.size(); ++i) {
         const QVariantMap m = m_comments.at(i).toMap();
         if (m.value(QStringLiteral("commentId")).toString() != commentId.trimmed())
             continue;
         if (m.value(QStringLiteral("userId")).toString() != userId)
-            return refused(QStringLiteral("只能删除自己的评论"));
+            return refusalMsg(QStringLiteral("只能删除自己的评论"));
         m_comments.removeAt(i);
         save();
         return done();
     }
-    return refused(QStringLiteral("评论不存在"));
+    return refusalMsg(QStringLiteral("评论不存在"));
 }
 
 QVariantMap QuizStandin::playerQuestionList(const QString &userId, qint64 page) const
 {
     if (userId.isEmpty())
-        return refused(QStringLiteral("请先登录"));
+        return refusalMsg(QStringLiteral("请先登录"));
     QMutexLocker lock(&m_mutex);
     QVariantList mine;
     // Newest first: the store keeps them in the order written.
@@ -153,10 +149,10 @@ QVariantMap QuizStandin::playerQuestionList(const QString &userId, qint64 page) 
 QVariantMap QuizStandin::addQuestion(const QString &userId, const QString &question, const QString &answer)
 {
     if (userId.isEmpty())
-        return refused(QStringLiteral("请先登录"));
+        return refusalMsg(QStringLiteral("请先登录"));
     const qint64 length = countedLength(question);
     if (length < 1 || length > kTextLimit)
-        return refused(QStringLiteral("题目字数不对"));
+        return refusalMsg(QStringLiteral("题目字数不对"));
     // Four "text:flag" items; a text may hold "," or ":" itself, so the items are found from the
     // end: each ends at ":0" or ":1", and the separator before the next is the "," after a flag.
     QStringList texts;
@@ -175,25 +171,25 @@ QVariantMap QuizStandin::addQuestion(const QString &userId, const QString &quest
                 }
             }
             if (cut < 0)
-                return refused(QStringLiteral("答案格式不对"));
+                return refusalMsg(QStringLiteral("答案格式不对"));
         }
         const QString item = last ? rest : rest.left(cut);
         rest = last ? QString() : rest.mid(cut + 1);
         const qsizetype colon = item.lastIndexOf(QLatin1Char(':'));
         if (colon < 0)
-            return refused(QStringLiteral("答案格式不对"));
+            return refusalMsg(QStringLiteral("答案格式不对"));
         const QString text = item.left(colon);
         const QString flag = item.mid(colon + 1);
         if (flag != QLatin1String("0") && flag != QLatin1String("1"))
-            return refused(QStringLiteral("答案格式不对"));
+            return refusalMsg(QStringLiteral("答案格式不对"));
         const qint64 n = countedLength(text.trimmed());
         if (n < 1 || n > 10)
-            return refused(QStringLiteral("答案字数不对"));
+            return refusalMsg(QStringLiteral("答案字数不对"));
         texts << text;
         flags << flag.toInt();
     }
     if (flags.count(1) != 1)
-        return refused(QStringLiteral("只能有一个正确答案"));
+        return refusalMsg(QStringLiteral("只能有一个正确答案"));
     QMutexLocker lock(&m_mutex);
     m_questions.append(QVariantMap{{QStringLiteral("questionId"), QStringLiteral("pq%1").arg(m_nextTalkId++)},
                                    {QStringLiteral("userId"), userId},

@@ -4,6 +4,7 @@
 
 #include "AccountStore.h"
 #include "SimulatedMarket.h"
+#include "StandinCommon.h"
 #include "StandinPictures.h"
 #include "StandinRequest.h"
 #include "StandinServer.h"
@@ -12,28 +13,22 @@
 
 namespace {
 
-const QString kTimeFormat = QStringLiteral("yyyyMMddHHmmss");
 const QString kNewest = QStringLiteral("99999999999999");
 const char *const kTypes[] = {"macro", "plate", "stock", "report"};
 
-struct Poster {
+struct SchedulePoster {
     const char *id;
     const char *name;
 };
-const Poster kPosters[] = {{"10001", ""}, {"10003", ""}, {"10005", ""}, {"20102", "趋势猎手"}, {"20104", "K线日记"}};
+const SchedulePoster kSchedulePosters[] = {{"10001", ""}, {"10003", ""}, {"10005", ""}, {"20102", "趋势猎手"}, {"20104", "K线日记"}};
 // Typed on the discussion's input bar, which has faces but no stock keyboard: a stock is named
 // as people write it.
-const char *const kCommentTexts[] = {
+const char *const kScheduleCommentTexts[] = {
     "这个数据对大盘影响不小，明天看开盘[微笑]",
     "浦发银行分红到账了，继续拿着。",
     "解禁压力要提前考虑，别追高。",
     "年报预期不错，等财报出来再说。",
 };
-
-QVariantMap failure(const QString &msg)
-{
-    return {{QStringLiteral("success"), false}, {QStringLiteral("msg"), msg}};
-}
 
 } // namespace
 
@@ -124,7 +119,7 @@ QVariantMap ScheduleStandin::eventObject(const Event &e) const
             {QStringLiteral("content"), e.content},
             {QStringLiteral("type"), e.type},
             {QStringLiteral("happenedDate"), e.time.toString(QStringLiteral("yyyyMMdd"))},
-            {QStringLiteral("happenedTime"), e.time.toString(kTimeFormat)}};
+            {QStringLiteral("happenedTime"), e.time.toString(ChinaTime::stampFormat())}};
 }
 
 const ScheduleStandin::Event *ScheduleStandin::event(const QString &articleId)
@@ -151,8 +146,8 @@ QList<ScheduleStandin::Comment> &ScheduleStandin::commentsOf(const QString &arti
         Comment c;
         c.id = QString::number(articleId.toLongLong() * 100 + k);
         c.articleId = articleId;
-        c.userId = QString::fromLatin1(kPosters[(k + n) % 5].id);
-        c.content = QString::fromUtf8(kCommentTexts[k % 4]);
+        c.userId = QString::fromLatin1(kSchedulePosters[(k + n) % 5].id);
+        c.content = QString::fromUtf8(kScheduleCommentTexts[k % 4]);
         c.time = start.addSecs(3600LL * 5 * k);
         list.append(c);
     }
@@ -169,7 +164,7 @@ QVariantMap ScheduleStandin::commentObject(const Comment &c, quint16 port) const
             vip = int(a->isVip);
         }
     }
-    for (const Poster &p : kPosters) {
+    for (const SchedulePoster &p : kSchedulePosters) {
         if (name.isEmpty() && c.userId == QLatin1String(p.id))
             name = QString::fromUtf8(p.name);
     }
@@ -179,7 +174,7 @@ QVariantMap ScheduleStandin::commentObject(const Comment &c, quint16 port) const
             {QStringLiteral("commentId"), c.id},
             {QStringLiteral("content"), c.content},
             {QStringLiteral("headurl"), standinpictures::avatarAddress(QString(), c.userId, port, name)},
-            {QStringLiteral("updateTime"), c.time.toString(kTimeFormat)},
+            {QStringLiteral("updateTime"), c.time.toString(ChinaTime::stampFormat())},
             {QStringLiteral("userId"), c.userId},
             {QStringLiteral("userName"), name},
             {QStringLiteral("isVip"), vip}};
@@ -189,7 +184,7 @@ QVariantMap ScheduleStandin::answer(const QString &operation, const StandinReque
 {
     QMutexLocker lock(&m_mutex);
     const QString type = request.field(QStringLiteral("type"));
-    const QString now = m_market->chinaNow().toString(kTimeFormat);
+    const QString now = m_market->chinaNow().toString(ChinaTime::stampFormat());
     const auto ofType = [&](const Event &e) { return type.isEmpty() || e.type == type; };
     if (operation == QLatin1String("getTimeline")) {
         const QString cursor = request.field(QStringLiteral("happenedTime"));
@@ -213,13 +208,13 @@ QVariantMap ScheduleStandin::answer(const QString &operation, const StandinReque
             }
         } else if (dir == QLatin1String("previous")) {
             for (const Event &e : all) {
-                if (ofType(e) && e.time.toString(kTimeFormat) < cursor)
+                if (ofType(e) && e.time.toString(ChinaTime::stampFormat()) < cursor)
                     chosen.append(&e);
             }
             chosen = chosen.mid(std::max<qsizetype>(0, chosen.size() - kPageSize));
         } else {
             for (const Event &e : all) {
-                if (chosen.size() < kPageSize && ofType(e) && e.time.toString(kTimeFormat) > cursor)
+                if (chosen.size() < kPageSize && ofType(e) && e.time.toString(ChinaTime::stampFormat()) > cursor)
                     chosen.append(&e);
             }
         }
@@ -241,7 +236,7 @@ QVariantMap ScheduleStandin::answer(const QString &operation, const StandinReque
     if (operation == QLatin1String("getArticle")) {
         const Event *e = event(articleId);
         if (!e)
-            return failure(QStringLiteral("日程不存在"));
+            return refusalMsg(QStringLiteral("日程不存在"));
         QVariantList stockList;
         for (const QString &fdm : e->stocks) {
             for (const StockListingEntry &s : m_market->listing()) {
@@ -263,7 +258,7 @@ QVariantMap ScheduleStandin::answer(const QString &operation, const StandinReque
         const QList<Comment> &all = commentsOf(articleId);
         QVariantList list;
         for (auto it = all.crbegin(); it != all.crend() && list.size() < kCommentPage; ++it) {
-            const QString t = it->time.toString(kTimeFormat);
+            const QString t = it->time.toString(ChinaTime::stampFormat());
             const bool older = t < cursorTime || (t == cursorTime && cursorId != 0 && it->id.toLongLong() < cursorId);
             if (older)
                 list.append(commentObject(*it, port));
@@ -273,12 +268,12 @@ QVariantMap ScheduleStandin::answer(const QString &operation, const StandinReque
     const QString userId = request.sessionUserId;
     if (operation == QLatin1String("addComment")) {
         if (userId.isEmpty())
-            return failure(QStringLiteral("请先登录"));
+            return refusalMsg(QStringLiteral("请先登录"));
         if (!event(articleId))
-            return failure(QStringLiteral("日程不存在"));
+            return refusalMsg(QStringLiteral("日程不存在"));
         const QString content = request.field(QStringLiteral("content")).trimmed();
         if (content.isEmpty())
-            return failure(QStringLiteral("内容为空"));
+            return refusalMsg(QStringLiteral("内容为空"));
         QList<Comment> &list = commentsOf(articleId);
         Comment c;
         c.id = QString::number(m_nextCommentId++);
@@ -291,7 +286,7 @@ QVariantMap ScheduleStandin::answer(const QString &operation, const StandinReque
         const qint64 cursorId = request.field(QStringLiteral("commentId")).toLongLong();
         QVariantList newer;
         for (const Comment &x : list) {
-            const QString t = x.time.toString(kTimeFormat);
+            const QString t = x.time.toString(ChinaTime::stampFormat());
             if (t > cursorTime || (t == cursorTime && x.id.toLongLong() > cursorId))
                 newer.append(commentObject(x, port));
         }
@@ -304,14 +299,14 @@ QVariantMap ScheduleStandin::answer(const QString &operation, const StandinReque
                 if (it->at(k).id != commentId)
                     continue;
                 if (userId.isEmpty() || it->at(k).userId != userId)
-                    return failure(QStringLiteral("不能删除别人的评论"));
+                    return refusalMsg(QStringLiteral("不能删除别人的评论"));
                 it->removeAt(k);
                 return {{QStringLiteral("success"), true}};
             }
         }
-        return failure(QStringLiteral("评论不存在"));
+        return refusalMsg(QStringLiteral("评论不存在"));
     }
-    return failure(QStringLiteral("未知操作"));
+    return refusalMsg(QStringLiteral("未知操作"));
 }
 
 std::shared_ptr<ScheduleStandin> installScheduleStandin(StandinServer &server, std::shared_ptr<SimulatedMarket> market,

@@ -2,6 +2,7 @@
 
 #include "AccountStore.h"
 #include "SimulatedMarket.h"
+#include "StandinCommon.h"
 #include "StandinRequest.h"
 #include "StandinServer.h"
 #include "market/StockListing.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-const QString kMainApiBase = QStringLiteral("/qmx/");
+const QString kSettingsApiBase = QStringLiteral("/qmx/");
 const QString kQaBase = QStringLiteral("/qmxqa/");
 const QString kSecretaryId = QStringLiteral("1");
 const QString kSecretaryName = QStringLiteral("小秘书");
@@ -79,11 +80,6 @@ const FeedbackSeed kSeeds[] = {
     {"反馈的回复能不能推送给我？不然不知道有人回了。", "好的，我们会在回复反馈时给您发一条消息提醒。"},
     {"整体很好用，就是希望启动再快一点。", ""},
 };
-
-QVariantMap failure(const QString &message)
-{
-    return {{QStringLiteral("success"), false}, {QStringLiteral("msg"), message}};
-}
 
 // The simulated market's clock answers China's wall time without a zone: this is that moment.
 QDateTime chinaMoment(const QDateTime &chinaWallTime)
@@ -283,21 +279,21 @@ void installSettingsRoutes(StandinServer &server, std::shared_ptr<AccountStore> 
         return items;
     };
 
-    server.addRoute(kMainApiBase, QStringLiteral("news/newsRecord"), QStringLiteral("findFeedBackList"),
+    server.addRoute(kSettingsApiBase, QStringLiteral("news/newsRecord"), QStringLiteral("findFeedBackList"),
                     [board, withHost](const StandinRequest &r) {
                         return StandinReply::json(QVariantMap{
                             {QStringLiteral("success"), true},
                             {QStringLiteral("list"), withHost(board->page(r.field(QStringLiteral("time"))), r.port)}});
                     });
 
-    server.addRoute(kMainApiBase, QStringLiteral("news/newsRecord"), QStringLiteral("addFeedBack"),
+    server.addRoute(kSettingsApiBase, QStringLiteral("news/newsRecord"), QStringLiteral("addFeedBack"),
                     [board, accounts, market, avatarPath](const StandinRequest &r) {
                         const QString userId = r.sessionUserId;
                         if (userId.isEmpty())
-                            return StandinReply::json(failure(QStringLiteral("请先登录")));
+                            return StandinReply::json(refusalMsg(QStringLiteral("请先登录")));
                         const QString content = r.field(QStringLiteral("content")).trimmed();
                         if (content.isEmpty())
-                            return StandinReply::json(failure(QStringLiteral("反馈内容不能为空")));
+                            return StandinReply::json(refusalMsg(QStringLiteral("反馈内容不能为空")));
                         const std::optional<StandinAccount> a = accounts ? accounts->account(userId) : std::nullopt;
                         QVariantMap item{
                             {QStringLiteral("userId"), userId},
@@ -312,21 +308,21 @@ void installSettingsRoutes(StandinServer &server, std::shared_ptr<AccountStore> 
                         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}});
                     });
 
-    server.addRoute(kMainApiBase, QStringLiteral("feedback/avatar"), [](const StandinRequest &r) {
+    server.addRoute(kSettingsApiBase, QStringLiteral("feedback/avatar"), [](const StandinRequest &r) {
         const QString id = r.field(QStringLiteral("id"));
         if (id.isEmpty() || id.size() > 20)
-            return StandinReply::json(failure(QStringLiteral("no such picture")), 404);
+            return StandinReply::json(refusalMsg(QStringLiteral("no such picture")), 404);
         return StandinReply::raw(settings_routes::avatarPng(id, 96), "image/png");
     });
 
     // The verification chat: one topic per account, made at its first request.
     auto topicTimes = std::make_shared<QHash<QString, QString>>();
     auto topicMutex = std::make_shared<QMutex>();
-    server.addRoute(kMainApiBase, QStringLiteral("chat/mychat"), QStringLiteral("addVipChat"),
+    server.addRoute(kSettingsApiBase, QStringLiteral("chat/mychat"), QStringLiteral("addVipChat"),
                     [market, topicTimes, topicMutex](const StandinRequest &r) {
                         const QString userId = r.sessionUserId;
                         if (userId.isEmpty())
-                            return StandinReply::json(failure(QStringLiteral("请先登录")));
+                            return StandinReply::json(refusalMsg(QStringLiteral("请先登录")));
                         QString created;
                         {
                             QMutexLocker lock(topicMutex.get());

@@ -12,8 +12,6 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace simulated_market;
-
 QList<StockListingEntry> SimulatedMarket::defaultListing()
 {
     const QString fromEnv = qEnvironmentVariable("QMX_STOCK_LIST");
@@ -59,6 +57,7 @@ SimulatedMarket::~SimulatedMarket() = default;
 
 const StockListingEntry *SimulatedMarket::entry(const QString &code) const
 {
+    using namespace simulated_market;
     const auto it = m_byCode.constFind(plainCode(code));
     return it == m_byCode.constEnd() ? nullptr : &m_listing.at(*it);
 }
@@ -86,6 +85,7 @@ bool SimulatedMarket::isRun() const
 
 SimulatedMarket::Session SimulatedMarket::session() const
 {
+    using namespace simulated_market;
     const QDateTime now = chinaNow();
     if (m_options.alwaysOpen)
         return openSession(now);
@@ -130,6 +130,7 @@ SimulatedMarket::Session SimulatedMarket::session() const
 
 SimulatedMarket::Session SimulatedMarket::openSession(const QDateTime &chinaTime)
 {
+    using namespace simulated_market;
     // The weekday whose session runs now (the latest one on or before today) and the next one: the
     // session is spread evenly from the weekday's midnight to the next weekday's.
     const int dayIndex = std::max(0, dayIndexOf(chinaTime.date()));
@@ -153,6 +154,7 @@ SimulatedMarket::Session SimulatedMarket::openSession(const QDateTime &chinaTime
 
 SimulatedMarket::Series &SimulatedMarket::series(const StockListingEntry &e) const
 {
+    using namespace simulated_market;
     auto it = m_series.find(e.fdm);
     if (it != m_series.end())
         return **it;
@@ -201,6 +203,7 @@ SimulatedMarket::Series &SimulatedMarket::series(const StockListingEntry &e) con
 
 double SimulatedMarket::dayClose(Series &s, int dayIndex) const
 {
+    using namespace simulated_market;
     dayIndex = std::max(0, dayIndex);
     while (s.closes.size() <= dayIndex) {
         const int d = int(s.closes.size());
@@ -234,6 +237,7 @@ double SimulatedMarket::referenceClose(Series &s, int dayIndex) const
 
 QVector<SimulatedMarket::Bar> SimulatedMarket::dayMinutes(Series &s, int dayIndex) const
 {
+    using namespace simulated_market;
     const auto cached = s.minutes.constFind(dayIndex);
     if (cached != s.minutes.cend())
         return *cached;
@@ -306,6 +310,7 @@ QVector<SimulatedMarket::Bar> SimulatedMarket::dayMinutes(Series &s, int dayInde
 
 double SimulatedMarket::dayVolumeOf(const Series &s, int dayIndex)
 {
+    using namespace simulated_market;
     const double floatShares = s.floatShares > 0 ? s.floatShares : 1.0e9;
     return floatShares * (0.004 + 0.03 * uniform(mix(s.key, quint64(dayIndex) + 0x5EED) ^ 11));
 }
@@ -333,6 +338,7 @@ std::pair<double, double> SimulatedMarket::memberTotals(Series &index, int dayIn
 
 SimulatedMarket::Bar SimulatedMarket::dayBar(Series &s, int dayIndex) const
 {
+    using namespace simulated_market;
     const auto cached = s.dayBars.constFind(dayIndex);
     if (cached != s.dayBars.constEnd())
         return *cached;
@@ -358,6 +364,7 @@ SimulatedMarket::Bar SimulatedMarket::dayBar(Series &s, int dayIndex) const
 
 SimulatedMarket::Quote SimulatedMarket::quoteAt(const StockListingEntry &e, const Session &session) const
 {
+    using namespace simulated_market;
     const qint64 stamp = ((qint64(session.dayIndex) * kMinutes + session.minute) * 60 + session.second) * 2 + session.live;
     if (stamp != m_quotesStamp) {
         m_quotes.clear();
@@ -410,6 +417,7 @@ SimulatedMarket::Quote SimulatedMarket::quoteAt(const StockListingEntry &e, cons
 
 std::optional<SimulatedMarket::Quote> SimulatedMarket::quote(const QString &code) const
 {
+    using namespace simulated_market;
     const StockListingEntry *e = entry(code);
     if (!e || isShortcut(*e))
         return std::nullopt;
@@ -437,6 +445,7 @@ std::optional<SimulatedMarket::Quote> SimulatedMarket::quote(const QString &code
 
 QList<SimulatedMarket::Bar> SimulatedMarket::minuteBars(const QString &code) const
 {
+    using namespace simulated_market;
     const auto q = quote(code);
     if (!q || isPlate(*q->entry))
         return {};
@@ -459,6 +468,7 @@ QList<SimulatedMarket::Bar> SimulatedMarket::minuteBars(const QString &code) con
 
 QList<SimulatedMarket::Bar> SimulatedMarket::dayRange(const Quote &q, int firstDay, int lastDay) const
 {
+    using namespace simulated_market;
     Series &s = series(*q.entry);
     const int today = session().dayIndex;
     QList<Bar> bars;
@@ -484,6 +494,7 @@ QList<SimulatedMarket::Bar> SimulatedMarket::dayRange(const Quote &q, int firstD
 
 QList<SimulatedMarket::Bar> SimulatedMarket::recentCloses(const QString &code, int count) const
 {
+    using namespace simulated_market;
     const auto q = quote(code);
     if (!q || isPlate(*q->entry) || count < 1)
         return {};
@@ -503,6 +514,7 @@ QList<SimulatedMarket::Bar> SimulatedMarket::recentCloses(const QString &code, i
 
 QList<SimulatedMarket::Bar> SimulatedMarket::minuteRange(const Quote &q, int minutes, int firstDay, int lastDay) const
 {
+    using namespace simulated_market;
     Series &s = series(*q.entry);
     const Session now = session();
     const int perDay = 240 / minutes;

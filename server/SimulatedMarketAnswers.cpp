@@ -8,12 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace simulated_market;
-
 // ---- record shapes -----------------------------------------------------------------------------
 
 QVariantMap SimulatedMarket::quoteObject(const Quote &q) const
 {
+    using namespace simulated_market;
     const StockListingEntry &e = *q.entry;
     const int decimals = priceDecimals(e.dm);
     QVariantMap o;
@@ -59,6 +58,7 @@ QVariantMap SimulatedMarket::quoteObject(const Quote &q) const
 
 QVariantMap SimulatedMarket::plateRow(const StockListingEntry &plate, const Session &now) const
 {
+    using namespace simulated_market;
     Series &s = series(plate);
     const double previous = referenceClose(s, now.dayIndex);
     double rate = 0, rate5m = 0, openRate = 0, highRate = 0, lowRate = 0;
@@ -121,6 +121,7 @@ QVariantMap SimulatedMarket::plateRow(const StockListingEntry &plate, const Sess
 
 QVariantMap SimulatedMarket::rowObject(const QString &code) const
 {
+    using namespace simulated_market;
     const StockListingEntry *e = entry(code);
     if (!e || isShortcut(*e))
         return {};
@@ -131,6 +132,7 @@ QVariantMap SimulatedMarket::rowObject(const QString &code) const
 
 QList<const StockListingEntry *> SimulatedMarket::members(const QString &marketKey) const
 {
+    using namespace simulated_market;
     const StockListingEntry *plate = entry(marketKey);
     const bool ofPlate = plate && isPlate(*plate);
     const auto prefixed = [](const StockListingEntry &e, std::initializer_list<const char *> prefixes) {
@@ -193,6 +195,7 @@ QVariantList SimulatedMarket::rankRows(const QString &marketKey, const QString &
 
 QString SimulatedMarket::minuteText(const QString &code, bool fourFields) const
 {
+    using namespace simulated_market;
     const QList<Bar> bars = minuteBars(code);
     const StockListingEntry *e = entry(code);
     const int decimals = e ? priceDecimals(e->dm) : 2;
@@ -213,6 +216,7 @@ QString SimulatedMarket::minuteText(const QString &code, bool fourFields) const
 
 QVariantList SimulatedMarket::exRightsObjects(const StockListingEntry &e) const
 {
+    using namespace simulated_market;
     QVariantList list;
     if (!isStock(e))
         return list;
@@ -237,7 +241,7 @@ constexpr int SeedBars = 100;
 
 // MACD (12, 26, 9) and KDJ (9, 3, 3) of the last bar, computed over the bars before it the way the
 // charts compute them, as a bar object: the chart continues its chains from these values.
-QVariantMap seedOf(const QList<SimulatedMarket::Bar> &bars)
+QVariantMap indicatorSeedOf(const QList<SimulatedMarket::Bar> &bars)
 {
     if (bars.isEmpty())
         return {};
@@ -274,6 +278,7 @@ QVariantMap seedOf(const QList<SimulatedMarket::Bar> &bars)
 QVariantMap SimulatedMarket::klineAnswer(const QString &code, int cycle, int count, const QString &date,
                                          const QString &direction) const
 {
+    using namespace simulated_market;
     const StockListingEntry *e = entry(code);
     QVariantMap a;
     a[QStringLiteral("fdm")] = plainCode(code);
@@ -344,7 +349,7 @@ QVariantMap SimulatedMarket::klineAnswer(const QString &code, int cycle, int cou
             }
             if (window.size() > count) {
                 const qsizetype first = window.size() - count;
-                seed = seedOf(window.mid(std::max<qsizetype>(0, first - SeedBars), std::min<qsizetype>(first, SeedBars) + 1));
+                seed = indicatorSeedOf(window.mid(std::max<qsizetype>(0, first - SeedBars), std::min<qsizetype>(first, SeedBars) + 1));
                 window = window.mid(first);
             }
         }
@@ -379,6 +384,7 @@ QVariantMap SimulatedMarket::klineAnswer(const QString &code, int cycle, int cou
 
 const QStringList &SimulatedMarket::operations()
 {
+    using namespace simulated_market;
     static const QStringList ops = QStringList{
         QStringLiteral("findHomeAll"),      QStringLiteral("findHomeStock"),      QStringLiteral("findMyStockList"),
         QStringLiteral("findIndexShare"),   QStringLiteral("findIndexLandscape"), QStringLiteral("findIndexDetail"),
@@ -397,6 +403,7 @@ const QStringList &SimulatedMarket::operations()
 std::optional<QVariantMap> SimulatedMarket::answer(const QString &operation,
                                                    const QList<QPair<QString, QString>> &fields) const
 {
+    using namespace simulated_market;
     if (!operations().contains(operation))
         return std::nullopt;
     const auto field = [&](const char *name) { return fieldOf(fields, QString::fromLatin1(name)); };

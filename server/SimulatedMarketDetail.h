@@ -2,6 +2,8 @@
 
 // Helpers shared by the two halves of the simulated market (the walk, and the answers built on
 // it): deterministic randomness, the trading calendar and the small text forms of the answers.
+// The two halves name the namespace inside each function that uses it: a using-directive at file
+// scope would reach the sources compiled after them in the same batch.
 #include "SimulatedMarket.h"
 #include "market/StockListing.h"
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kPageSize = 10;
+constexpr int kSocialPageSize = 10;
 
 StandinReply refused(const QString &message)
 {
@@ -91,11 +91,11 @@ void installSocialRoutes(StandinServer &server, std::shared_ptr<AccountStore> ac
             if (!accounts->account(row.other))
                 continue;
             list.append(recordObject(*accounts, row, r.port));
-            if (list.size() == kPageSize)
+            if (list.size() == kSocialPageSize)
                 break;
         }
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true},
-                                              {QStringLiteral("pageSize"), kPageSize},
+                                              {QStringLiteral("pageSize"), kSocialPageSize},
                                               {QStringLiteral("recordList"), list}});
     };
     server.addRoute(QStringLiteral("getFrRecordLast"), [=](const StandinRequest &r) { return page(r, false); });
@@ -173,7 +173,7 @@ void installSocialRoutes(StandinServer &server, std::shared_ptr<AccountStore> ac
         });
         const qint64 page = qMax<qint64>(1, r.field(QStringLiteral("page")).toLongLong());
         QVariantList list;
-        for (qint64 i = (page - 1) * kPageSize; i < matches.size() && i < page * kPageSize; ++i) {
+        for (qint64 i = (page - 1) * kSocialPageSize; i < matches.size() && i < page * kSocialPageSize; ++i) {
             const StandinAccount &a = matches.at(i);
             const bool isFriend = accounts->social().areFriends(me, a.userId);
             list.append(QVariantMap{{QStringLiteral("userId"), a.userId},

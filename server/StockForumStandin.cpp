@@ -77,12 +77,6 @@ std::optional<int> forumPage(const QString &text)
     return std::max(1, page);
 }
 
-// China time, as the servers write it.
-QDateTime chinaNow()
-{
-    return ChinaTime::now();
-}
-
 // A seeded post `minutesBefore` minutes before the forum was first opened: the demo's posts are of
 // the last days, whatever day the demo runs.
 QString forumTime(const QDateTime &opened, qint64 minutesBefore)
@@ -114,7 +108,7 @@ StockForumStandin::Forum *StockForumStandin::forum(const QString &fullcode)
     if (listed == m_listing.cend())
         return nullptr;
     Forum seeded;
-    const QDateTime opened = chinaNow();
+    const QDateTime opened = ChinaTime::now();
     if (startsWithTheme(fullcode)) {
         const int ordinal = int(listed - m_listing.cbegin());
         for (int i = 0; i < kSeedVersions; ++i) {
@@ -139,7 +133,7 @@ StockForumStandin::Entry StockForumStandin::authored(const QString &userId, cons
     entry.id = m_nextId++;
     entry.content = content;
     // Now, and never before the previous post (two posts in one second keep their order).
-    QDateTime now = chinaNow();
+    QDateTime now = ChinaTime::now();
     if (m_lastPost.isValid() && now <= m_lastPost)
         now = m_lastPost.addSecs(1);
     m_lastPost = now;

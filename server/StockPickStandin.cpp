@@ -7,6 +7,7 @@
 #include "MarketVoteStandin.h"
 #include "SimulatedMarket.h"
 #include "SimulatedMarketDetail.h"
+#include "StandinCommon.h"
 #include "StandinMix.h"
 #include "StandinPictures.h"
 #include "StandinRequest.h"
@@ -28,10 +29,10 @@
 
 namespace {
 
-const QString kBase = QStringLiteral("/qmx/");
-const QString kServlet = QStringLiteral("component/roraDuro");
+const QString kPickBase = QStringLiteral("/qmx/");
+const QString kPickServlet = QStringLiteral("component/roraDuro");
 const QString kOppServlet = QStringLiteral("component/roraDuroOpp");
-const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm");
+const QString kPickTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm");
 
 struct NamedCreator {
     const char *id;
@@ -43,12 +44,12 @@ const NamedCreator kCreators[] = {
     {"31005", "趋势猎人"}, {"31006", "港湾听涛"}, {"31007", "稳稳的幸福"}, {"31008", "龙头信徒"},
 };
 
-const char *const kTitles[] = {
+const char *const kPickTitles[] = {
     "下周最看好哪只", "银行股选一只", "帮我挑只白马股", "科技股谁更强", "消费龙头之争", "今年能翻倍的",
     "长线拿哪只好", "短线抢反弹", "高股息怎么选", "新能源二选一", "券商谁先启动", "医药股挑一挑",
 };
 
-const char *const kComments[] = {
+const char *const kPickComments[] = {
     "基本面扎实，拿着放心", "技术面刚刚突破", "估值还低，安全边际高", "",
     "行业龙头，跟着主力走", "分红稳定，适合长线", "资金在悄悄流入[微笑]", "就是看好，没理由",
 };
@@ -66,19 +67,7 @@ const char *const kStockTalk[] = {
     "长期看好，短期还得震荡[思考]",
 };
 
-const QString kVoiceMarker = QStringLiteral("[qmx_voice]=");
 const QString kVoiceWords = QStringLiteral("[语音]");
-
-QVariantMap commentRefusal(const QString &message)
-{
-    return QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("message"), message}};
-}
-
-template <class T, std::size_t N>
-constexpr int countOf(const T (&)[N])
-{
-    return int(N);
-}
 
 QVariantMap refusal(const QString &reason)
 {
@@ -163,10 +152,10 @@ void StockPickStandin::seed()
             v.createUid = demoFriends.at(int(h % quint32(demoFriends.size())));
         else
             v.createUid = named.at(int(h % quint32(named.size())));
-        v.title = QString::fromUtf8(kTitles[standinMix(h, 3) % countOf(kTitles)]);
+        v.title = QString::fromUtf8(kPickTitles[standinMix(h, 3) % countOf(kPickTitles)]);
         // Newest first by index: between five and fourteen hours apart.
         const qint64 minutesAgo = qint64(i) * 9 * 60 + 20 + qint64(standinMix(h, 5) % 300);
-        v.pickTime = now.addSecs(-minutesAgo * 60).toString(kTimeFormat);
+        v.pickTime = now.addSecs(-minutesAgo * 60).toString(kPickTimeFormat);
         const int count = 2 + int(standinMix(h, 7) % 9);
         QStringList pool = codes;
         for (int k = 0; k < count && !pool.isEmpty(); ++k)
@@ -189,7 +178,7 @@ void StockPickStandin::seed()
             const bool voted = who == FirstDemoUser ? (i % 2 == 0) : w % 100 < 65;
             if (voted)
                 v.picks.insert(who, Pick{v.codes.at(int(w % quint32(v.codes.size()))),
-                                         QString::fromUtf8(kComments[standinMix(w, 3) % countOf(kComments)])});
+                                         QString::fromUtf8(kPickComments[standinMix(w, 3) % countOf(kPickComments)])});
         }
         v.pickId = 70000000 + qint64(kSeededVotes - i);
         seeded.append(v);
@@ -250,10 +239,10 @@ QVariantMap StockPickStandin::answer(const QString &operation, const StandinRequ
         if (request.sessionUserId.isEmpty())
             return refusal(QStringLiteral("请先登录"));
         if (!files)
-            return commentRefusal(QStringLiteral("暂不支持语音"));
+            return refusalMessage(QStringLiteral("暂不支持语音"));
         kept = files->keepUpload(request);
         if (kept.isEmpty())
-            return commentRefusal(QStringLiteral("语音上传失败"));
+            return refusalMessage(QStringLiteral("语音上传失败"));
     }
     return answer(operation, request.fields(), request.sessionUserId,
                   QStringLiteral("http://127.0.0.1:%1").arg(request.port), kept);
@@ -360,7 +349,7 @@ QVariantMap StockPickStandin::add(const QMap<QString, QString> &fields, const QS
     v.pickId = m_nextPickId++;
     v.createUid = userId;
     v.title = title;
-    v.pickTime = (m_market ? m_market->chinaNow() : ChinaTime::now()).toString(kTimeFormat);
+    v.pickTime = (m_market ? m_market->chinaNow() : ChinaTime::now()).toString(kPickTimeFormat);
     v.codes = codes;
     v.invitees = invitees;
     m_votes.append(v);
@@ -533,7 +522,7 @@ QVariantMap StockPickStandin::send(const QMap<QString, QString> &fields, const Q
 QString StockPickStandin::nowText() const
 {
     const QDateTime now = m_market ? m_market->chinaNow() : ChinaTime::now();
-    return ChinaTime::at(now.date(), now.time()).toString(kTimeFormat);
+    return ChinaTime::at(now.date(), now.time()).toString(kPickTimeFormat);
 }
 
 int StockPickStandin::votesFor(const Vote &vote, const QString &code) const
@@ -554,8 +543,8 @@ QList<StockPickStandin::StockComment> &StockPickStandin::stockComments(const Vot
     const int codeIndex = int(vote.codes.indexOf(code));
     if (codeIndex < 0)
         return list;
-    const QDateTime now = ChinaTime::fromText(nowText(), kTimeFormat);
-    QDateTime at = ChinaTime::fromText(vote.pickTime, kTimeFormat);
+    const QDateTime now = ChinaTime::fromText(nowText(), kPickTimeFormat);
+    QDateTime at = ChinaTime::fromText(vote.pickTime, kPickTimeFormat);
     const quint32 h = standinMix(quint32(vote.pickId), quint32(codeIndex + 1));
     const auto add = [&](const QString &userId, const QString &msg, const QString &voice, int seconds, int minutes) {
         at = at.addSecs(60 * minutes);
@@ -565,7 +554,7 @@ QList<StockPickStandin::StockComment> &StockPickStandin::stockComments(const Vot
         c.msg = msg;
         c.voice = voice;
         c.seconds = seconds;
-        c.sendTime = std::min(at, std::max(now, ChinaTime::fromText(vote.pickTime, kTimeFormat))).toString(kTimeFormat);
+        c.sendTime = std::min(at, std::max(now, ChinaTime::fromText(vote.pickTime, kPickTimeFormat))).toString(kPickTimeFormat);
         list.append(c);
     };
     // Each voter's reason for keeping the stock.
@@ -609,10 +598,10 @@ QVariantMap StockPickStandin::stockView(const QMap<QString, QString> &fields, co
 {
     const Vote *v = find(fields.value(QStringLiteral("pickId")));
     if (!v)
-        return commentRefusal(QStringLiteral("该投票不存在"));
+        return refusalMessage(QStringLiteral("该投票不存在"));
     const QString code = fields.value(QStringLiteral("fullcode"));
     if (!v->codes.contains(code))
-        return commentRefusal(QStringLiteral("该股票不在投票中"));
+        return refusalMessage(QStringLiteral("该股票不在投票中"));
     const QList<StockComment> &all = stockComments(*v, code);
     const int votes = votesFor(*v, code);
     const int page = std::max(1, fields.value(QStringLiteral("page")).toInt());
@@ -637,19 +626,19 @@ QVariantMap StockPickStandin::sendComment(const QMap<QString, QString> &fields, 
 {
     Vote *v = find(fields.value(QStringLiteral("pickId")));
     if (!v)
-        return commentRefusal(QStringLiteral("该投票不存在"));
+        return refusalMessage(QStringLiteral("该投票不存在"));
     const QString code = fields.value(QStringLiteral("fullcode"));
     if (!v->codes.contains(code))
-        return commentRefusal(QStringLiteral("该股票不在投票中"));
+        return refusalMessage(QStringLiteral("该股票不在投票中"));
     if (ispart(*v, userId) == 2)
-        return commentRefusal(QStringLiteral("你没有参与这个投票"));
+        return refusalMessage(QStringLiteral("你没有参与这个投票"));
     StockComment c;
     c.userId = userId;
     c.replyUid = fields.value(QStringLiteral("replyUid"));
     const QString msg = fields.value(QStringLiteral("msg"));
     if (fields.value(QStringLiteral("type")) == QLatin1String("voice")) {
         if (keptVoice.isEmpty())
-            return commentRefusal(QStringLiteral("语音上传失败"));
+            return refusalMessage(QStringLiteral("语音上传失败"));
         c.voice = keptVoice;
         c.seconds = std::clamp(fields.value(QStringLiteral("second")).toInt(), 1, 60);
         c.msg = kVoiceWords + msg;
@@ -658,9 +647,9 @@ QVariantMap StockPickStandin::sendComment(const QMap<QString, QString> &fields, 
         static const QRegularExpression replyPrefix(QStringLiteral("^回复@[^:]*:"));
         const QString own = QString(msg).remove(replyPrefix);
         if (own.trimmed().isEmpty())
-            return commentRefusal(QStringLiteral("评论内容不能为空"));
+            return refusalMessage(QStringLiteral("评论内容不能为空"));
         if (MarketVoteStandin::countedLength(own) > kMaxComment)
-            return commentRefusal(QStringLiteral("评论超过140字"));
+            return refusalMessage(QStringLiteral("评论超过140字"));
         c.msg = msg;
     }
     QList<StockComment> &list = stockComments(*v, code);
@@ -678,19 +667,19 @@ QVariantMap StockPickStandin::deleteComment(const QMap<QString, QString> &fields
     bool ok = false;
     const qint64 vid = fields.value(QStringLiteral("vid")).toLongLong(&ok);
     if (!ok)
-        return commentRefusal(QStringLiteral("评论不存在"));
+        return refusalMessage(QStringLiteral("评论不存在"));
     for (auto it = m_comments.begin(); it != m_comments.end(); ++it) {
         QList<StockComment> &list = it.value();
         for (qsizetype i = 0; i < list.size(); ++i) {
             if (list.at(i).vid != vid)
                 continue;
             if (list.at(i).userId != userId)
-                return commentRefusal(QStringLiteral("不能删除非自己的评论"));
+                return refusalMessage(QStringLiteral("不能删除非自己的评论"));
             list.removeAt(i);
             return {{QStringLiteral("success"), true}, {QStringLiteral("vid"), vid}};
         }
     }
-    return commentRefusal(QStringLiteral("评论不存在"));
+    return refusalMessage(QStringLiteral("评论不存在"));
 }
 
 void StockPickStandin::load()
@@ -758,13 +747,13 @@ std::shared_ptr<StockPickStandin> installStockPickRoutes(StandinServer &server, 
     auto store = std::make_shared<StockPickStandin>(std::move(accounts), std::move(market), statePath);
     // This store answers "isPart" for the message centre as well (it replaces an earlier route).
     const QList<QPair<QString, const char *>> routes = {
-        {kServlet, "viewAll"},         {kServlet, "isPart"},         {kOppServlet, "addRoraDuro"},
-        {kServlet, "didVote"},         {kServlet, "getAllVoteStockPic"}, {kOppServlet, "viewDetailStock"},
-        {kServlet, "getVoteStockPic"}, {kServlet, "send"},            {kOppServlet, "getPartFriend"},
+        {kPickServlet, "viewAll"},         {kPickServlet, "isPart"},         {kOppServlet, "addRoraDuro"},
+        {kPickServlet, "didVote"},         {kPickServlet, "getAllVoteStockPic"}, {kOppServlet, "viewDetailStock"},
+        {kPickServlet, "getVoteStockPic"}, {kPickServlet, "send"},            {kOppServlet, "getPartFriend"},
         {kOppServlet, "getVoteStockView"}, {kOppServlet, "sendMsg"}, {kOppServlet, "deleteVoteStockView"}};
     for (const auto &[servlet, op] : routes) {
         const QString name = QString::fromLatin1(op);
-        server.addRoute(kBase, servlet, name, [store, name](const StandinRequest &r) {
+        server.addRoute(kPickBase, servlet, name, [store, name](const StandinRequest &r) {
             return StandinReply::json(standinpictures::withAvatarAddresses(store->answer(name, r), r.port));
         });
     }

@@ -5,6 +5,7 @@
 #include "AccountStore.h"
 #include "FriendIndexRoutes.h"
 #include "SimulatedMarket.h"
+#include "StandinCommon.h"
 #include "StandinMix.h"
 #include "StandinPictures.h"
 #include "StandinRequest.h"
@@ -18,20 +19,15 @@
 
 namespace {
 
-const QString kBase = QStringLiteral("/qmxcptv1/");
-const QString kServlet = QStringLiteral("component/stockPK");
+const QString kPkBase = QStringLiteral("/qmxcptv1/");
+const QString kPkServlet = QStringLiteral("component/stockPK");
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
-constexpr int kPageSize = 10;
+constexpr int kPkPageSize = 10;
 constexpr int kMaxFriends = 25;
 constexpr int kMaxAwardLength = 14;
 constexpr qint64 kFirstOwnAward = 5;
 
 const char *const kFixedAwards[] = {"一顿饭", "一场电影", "一杯饮料", "一次按摩"};
-
-QVariantMap refusal(const QString &msg)
-{
-    return QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("msg"), msg}};
-}
 
 // A listed share of Shanghai or Shenzhen (A or B), not an index.
 bool isShare(const QString &fdm)
@@ -45,8 +41,6 @@ bool isShare(const QString &fdm)
     }
     return false;
 }
-
-bool isWeekday(const QDate &d) { return d.dayOfWeek() <= 5; }
 
 // `count` trading days after (positive) or before (negative) `day`.
 QDate tradingDaysFrom(QDate day, int count)
@@ -328,29 +322,29 @@ QVariantMap StockPkStandin::createContest(const QMap<QString, QString> &fields, 
 {
     const QStringList ids = fields.value(QStringLiteral("userIds")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (ids.isEmpty() || ids.first() != userId)
-        return refusal(QStringLiteral("参与者有误"));
+        return refusalMsg(QStringLiteral("参与者有误"));
     const QString qunId = fields.value(QStringLiteral("qunId"));
     const QStringList friends = m_accounts ? friend_index::friendsOf(*m_accounts, userId) : QStringList();
     QStringList others = ids.mid(1);
     others.removeDuplicates();
     if (others.size() > kMaxFriends || (others.isEmpty() && qunId.isEmpty()))
-        return refusal(QStringLiteral("参与者有误"));
+        return refusalMsg(QStringLiteral("参与者有误"));
     for (const QString &id : std::as_const(others)) {
         if (!friends.contains(id))
-            return refusal(QStringLiteral("只能邀请好友"));
+            return refusalMsg(QStringLiteral("只能邀请好友"));
     }
     const QString fullcode = fields.value(QStringLiteral("fullcode"));
     const StockListingEntry *entry = m_market ? m_market->entry(fullcode) : nullptr;
     if (!entry || !isShare(entry->fdm))
-        return refusal(QStringLiteral("出战股有误"));
+        return refusalMsg(QStringLiteral("出战股有误"));
     const QDate begin = QDate::fromString(fields.value(QStringLiteral("beginTime")), kDateFormat);
     const QDate end = QDate::fromString(fields.value(QStringLiteral("endTime")), kDateFormat);
     if (!begin.isValid() || !end.isValid() || begin < nextOpenDate() || end < begin || end > begin.addDays(365))
-        return refusal(QStringLiteral("时间有误"));
+        return refusalMsg(QStringLiteral("时间有误"));
     bool ok = false;
     const qint64 awardId = fields.value(QStringLiteral("awardId")).toLongLong(&ok);
     if (!ok || awardName(userId, awardId).isEmpty())
-        return refusal(QStringLiteral("奖品有误"));
+        return refusalMsg(QStringLiteral("奖品有误"));
     Contest c;
     c.id = m_nextId++;
     c.challenger = userId;
@@ -370,7 +364,7 @@ QVariantMap StockPkStandin::addAward(const QMap<QString, QString> &fields, const
 {
     const QString desc = fields.value(QStringLiteral("desc")).trimmed();
     if (desc.isEmpty() || desc.size() > kMaxAwardLength)
-        return refusal(QStringLiteral("押注不能为空，字数不能超过14个"));
+        return refusalMsg(QStringLiteral("押注不能为空，字数不能超过14个"));
     QMap<qint64, QString> &own = m_awards[userId];
     const qint64 id = own.isEmpty() ? kFirstOwnAward : own.lastKey() + 1;
     own.insert(id, desc);
@@ -387,12 +381,12 @@ QVariantMap StockPkStandin::answer(const QString &operation, const QMap<QString,
             // No group plays here yet.
             rows.clear();
         }
-        return {{QStringLiteral("success"), true}, {QStringLiteral("list"), rows.mid((page - 1) * kPageSize, kPageSize)}};
+        return {{QStringLiteral("success"), true}, {QStringLiteral("list"), rows.mid((page - 1) * kPkPageSize, kPkPageSize)}};
     }
     if (operation == QLatin1String("isRun")) {
         const int status = statusOf(fields.value(QStringLiteral("kartellId")).toLongLong());
         if (status < 0)
-            return refusal(QStringLiteral("擂台不存在"));
+            return refusalMsg(QStringLiteral("擂台不存在"));
         return {{QStringLiteral("success"), true}, {QStringLiteral("status"), status}};
     }
     QMutexLocker lock(&m_mutex);
@@ -400,15 +394,15 @@ QVariantMap StockPkStandin::answer(const QString &operation, const QMap<QString,
         return createContest(fields, userId);
     if (operation == QLatin1String("addAward"))
         return addAward(fields, userId);
-    return refusal(QStringLiteral("unknown operation"));
+    return refusalMsg(QStringLiteral("unknown operation"));
 }
 
 QVariantMap StockPkStandin::answer(const QString &operation, const StandinRequest &request)
 {
     if (request.sessionUserId.isEmpty())
-        return refusal(QStringLiteral("请先登录"));
+        return refusalMsg(QStringLiteral("请先登录"));
     if (m_accounts && m_accounts->refuses(request))
-        return refusal(QStringLiteral("无权访问"));
+        return refusalMsg(QStringLiteral("无权访问"));
     static const QStringList contestOps{QStringLiteral("intoNoBegin"), QStringLiteral("intoFight"), QStringLiteral("intoResult"),
                                         QStringLiteral("acceptFight"), QStringLiteral("getReview"), QStringLiteral("addReview")};
     const QVariantMap reply = contestOps.contains(operation) ? answerContest(operation, request)
@@ -424,7 +418,7 @@ std::shared_ptr<StockPkStandin> installStockPkStandin(StandinServer &server, std
     for (const char *op : {"getKartellByPage", "addKartell", "addAward", "isRun", "intoNoBegin", "intoFight", "intoResult",
                            "acceptFight", "getReview", "addReview"}) {
         const QString name = QString::fromLatin1(op);
-        server.addRoute(kBase, kServlet, name, [pk, name](const StandinRequest &r) {
+        server.addRoute(kPkBase, kPkServlet, name, [pk, name](const StandinRequest &r) {
             return StandinReply::json(pk->answer(name, r));
         });
     }
@@ -506,8 +500,8 @@ QVariantMap StockPkStandin::reviewObject(const Review &r, const QString &base) c
 QVariantList StockPkStandin::reviewPage(const Contest &c, int page, const QString &base) const
 {
     QVariantList rows;
-    const int first = (std::max(1, page) - 1) * kPageSize;
-    for (int i = int(c.reviews.size()) - 1 - first; i >= 0 && rows.size() < kPageSize; --i)
+    const int first = (std::max(1, page) - 1) * kPkPageSize;
+    for (int i = int(c.reviews.size()) - 1 - first; i >= 0 && rows.size() < kPkPageSize; --i)
         rows << reviewObject(c.reviews.at(i), base);
     return rows;
 }
@@ -608,13 +602,13 @@ QVariantMap StockPkStandin::addReview(const StandinRequest &request, Contest &c)
             }
         }
         if (kept.isEmpty())
-            return refusal(QStringLiteral("没有语音文件"));
+            return refusalMsg(QStringLiteral("没有语音文件"));
         r.voice = kept;
         r.seconds = QString::number(std::max<qint64>(1, request.field(QStringLiteral("second")).toLongLong()));
     } else {
         r.desc = request.field(QStringLiteral("desc")).trimmed();
         if (r.desc.isEmpty())
-            return refusal(QStringLiteral("内容为空"));
+            return refusalMsg(QStringLiteral("内容为空"));
     }
     r.id = m_nextReviewId++;
     c.reviews.append(r);
@@ -630,7 +624,7 @@ QVariantMap StockPkStandin::answerContest(const QString &operation, const Standi
     Contest *c = findLocked(request.field(QStringLiteral("kartellId")).toLongLong());
     const bool plays = c && std::any_of(c->players.cbegin(), c->players.cend(), [&](const Player &p) { return p.userId == viewer; });
     if (!plays)
-        return refusal(QStringLiteral("擂台不存在"));
+        return refusalMsg(QStringLiteral("擂台不存在"));
     if (operation == QLatin1String("getReview")) {
         const int page = std::max(1, request.field(QStringLiteral("page")).toInt());
         return {{QStringLiteral("success"), true}, {QStringLiteral("vlist"), reviewPage(*c, page, base)}};
@@ -640,18 +634,18 @@ QVariantMap StockPkStandin::answerContest(const QString &operation, const Standi
     if (operation == QLatin1String("acceptFight")) {
         const QString fullcode = request.field(QStringLiteral("fullcode"));
         if (statusOfLocked(*c) != 0 || !isShare(fullcode) || !m_market || !m_market->entry(fullcode))
-            return refusal(QStringLiteral("应战失败"));
+            return refusalMsg(QStringLiteral("应战失败"));
         for (int i = 1; i < c->players.size(); ++i) {
             Player &p = c->players[i];
             if (p.userId != viewer)
                 continue;
             if (p.accepted)
-                return refusal(QStringLiteral("已经应战"));
+                return refusalMsg(QStringLiteral("已经应战"));
             p.accepted = true;
             p.fullcode = fullcode;
             return {{QStringLiteral("success"), true}};
         }
-        return refusal(QStringLiteral("没有受到邀请"));
+        return refusalMsg(QStringLiteral("没有受到邀请"));
     }
     return detail(operation, *c, viewer, base);
 }

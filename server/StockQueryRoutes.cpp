@@ -4,6 +4,7 @@
 
 #include "AccountStore.h"
 #include "SimulatedMarket.h"
+#include "StandinCommon.h"
 #include "StandinRequest.h"
 #include "StandinServer.h"
 #include "market/StockListing.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-const QStringList &fallbackCodes()
+const QStringList &queryFallbackCodes()
 {
     static const QStringList codes = {QStringLiteral("sh600000"), QStringLiteral("sz000001"),
                                       QStringLiteral("sh601318"), QStringLiteral("sz000002")};
@@ -24,22 +25,12 @@ const QStringList &fallbackCodes()
 }
 
 // A number that depends only on the user and the slot.
-quint32 seedOf(const QString &userId, int slot)
+quint32 querySeedOf(const QString &userId, int slot)
 {
     const QByteArray digest = QCryptographicHash::hash((userId + QStringLiteral("#q") + QString::number(slot)).toUtf8(),
                                                        QCryptographicHash::Md5);
     return quint32(quint8(digest[0])) << 24 | quint32(quint8(digest[1])) << 16 | quint32(quint8(digest[2])) << 8
            | quint32(quint8(digest[3]));
-}
-
-QDateTime chinaNow() { return ChinaTime::now(); }
-
-StandinReply refusal(const QString &message = QString())
-{
-    QVariantMap reply{{QStringLiteral("success"), false}};
-    if (!message.isEmpty())
-        reply.insert(QStringLiteral("msg"), message);
-    return StandinReply::json(reply);
 }
 
 } // namespace
@@ -106,7 +97,7 @@ QVariantList StockQueryLog::recordsOf(const QString &userId, const QDateTime &no
     if (!a)
         return list;
     QStringList codes;
-    for (const QString &code : (a->watchList.isEmpty() ? fallbackCodes() : a->watchList))
+    for (const QString &code : (a->watchList.isEmpty() ? queryFallbackCodes() : a->watchList))
         if (!named(code).isEmpty())
             codes << code;
     if (codes.isEmpty())
@@ -114,10 +105,10 @@ QVariantList StockQueryLog::recordsOf(const QString &userId, const QDateTime &no
     const QDate today = now.date();
     bool nestedDone = m_nested.size() != 2;
     for (int day = 0; day < Days; ++day) {
-        const quint32 daySeed = seedOf(userId, day);
+        const quint32 daySeed = querySeedOf(userId, day);
         const int count = int(daySeed % 3);
         for (int i = 0; i < count; ++i) {
-            const quint32 s = seedOf(userId, day * 10 + i + 1);
+            const quint32 s = querySeedOf(userId, day * 10 + i + 1);
             const QDateTime at(today.addDays(-day), QTime(9 + int(s % 12), int((s >> 8) % 60), int((s >> 16) % 60)),
                                now.timeZone());
             if (at >= now)
@@ -176,21 +167,21 @@ std::shared_ptr<StockQueryLog> installStockQueryRoutes(StandinServer &server, st
     auto log = std::make_shared<StockQueryLog>(std::move(accounts), std::move(market));
     server.addRoute(QStringLiteral("getQueryStockByUserId"), [log](const StandinRequest &r) {
         if (r.sessionUserId.isEmpty())
-            return refusal(QStringLiteral("请先登录"));
+            return refusalReply(QStringLiteral("请先登录"));
         const QString field = r.field(QStringLiteral("getQueryStockByUserId"));
         const QString userId = field.section(QLatin1Char('~'), 0, 0);
         const QString cursor = field.section(QLatin1Char('~'), 1);
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true},
                                               {QStringLiteral("msgDyList"),
-                                               StockQueryLog::pageOf(log->recordsOf(userId, chinaNow()), cursor)}});
+                                               StockQueryLog::pageOf(log->recordsOf(userId, ChinaTime::now()), cursor)}});
     });
     server.addRoute(QStringLiteral("addSearchStock"), [log](const StandinRequest &r) {
         const QString field = r.field(QStringLiteral("addSearchStock"));
         const QString userId = field.section(QLatin1Char(':'), -1);
         if (r.sessionUserId.isEmpty() || userId != r.sessionUserId)
-            return refusal();
+            return refusalReply();
         log->addSearch(userId, field.section(QLatin1Char(':'), 0, -2).split(QLatin1Char(','), Qt::SkipEmptyParts),
-                       chinaNow());
+                       ChinaTime::now());
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}});
     });
     return log;

@@ -2,6 +2,7 @@
 
 #include "core/ChinaTime.h"
 
+#include "StandinCommon.h"
 #include "StandinMix.h"
 
 #include "AccountStore.h"
@@ -31,21 +32,13 @@ namespace {
 const QString kTalkBase = QStringLiteral("/qmxcptv1/");
 const QString kQmxBase = QStringLiteral("/qmx/");
 
-QVariantMap failure(const QString &msg)
-{
-    return QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("msg"), msg}};
-}
-
-QVariantMap ok(QVariantMap map)
+QVariantMap talkOk(QVariantMap map)
 {
     map.insert(QStringLiteral("success"), true);
     return map;
 }
 
-// A fixed mix of two numbers: the model is the same on every start.
-quint32 mix(quint32 a, quint32 b) { return standinMix(a, b); }
-
-QString timeText(const QDateTime &t)
+QString talkTimeText(const QDateTime &t)
 {
     return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
@@ -82,7 +75,7 @@ const QStringList kTalkNames = {
     QStringLiteral("量在价先"), QStringLiteral("一杯茶看市"), QStringLiteral("海风里的盘面"), QStringLiteral("读懂财报"),
     QStringLiteral("龙头的故事"), QStringLiteral("溪石聊股"),
 };
-const QStringList kTitles = {
+const QStringList kTalkShowTitles = {
     QStringLiteral("周一开盘怎么看？"), QStringLiteral("成交量说明了什么"), QStringLiteral("“半年报”行情来了 📈"),
     QStringLiteral("新手最容易犯的三个错"), QStringLiteral("银行股还能拿吗"), QStringLiteral("题材炒作的节奏"),
     QStringLiteral("止损这件小事 😅"), QStringLiteral("聊聊“北向资金”"), QStringLiteral("缩量横盘之后"),
@@ -200,11 +193,11 @@ TalkShowStandin::TalkShowStandin(std::shared_ptr<AccountStore> accounts, std::sh
             m_files->putMade(voiceName(s), [s] { return VoiceFileStore::makeMp3(s); });
 
     for (int i = 0; i < 13; ++i)
-        m.users.insert(QString::number(30001 + i), {QString::number(30001 + i), kHostNames[i], int(mix(i, 1) % 4)});
+        m.users.insert(QString::number(30001 + i), {QString::number(30001 + i), kHostNames[i], int(standinMix(i, 1) % 4)});
     m.users.insert(DemoUser, {DemoUser, QStringLiteral("溪石老股民"), 2});
     for (int i = 0; i < 60; ++i) {
         const QString id = QString::number(40001 + i);
-        m.users.insert(id, {id, QStringLiteral("听众%1").arg(i + 1), int(mix(i, 2) % 3)});
+        m.users.insert(id, {id, QStringLiteral("听众%1").arg(i + 1), int(standinMix(i, 2) % 3)});
         m.listenerPool << id;
     }
 
@@ -216,20 +209,20 @@ TalkShowStandin::TalkShowStandin(std::shared_ptr<AccountStore> accounts, std::sh
         col.hostId = c == 13 ? DemoUser : QString::number(30001 + c);
         col.name = kTalkNames[c];
         col.desc = QStringLiteral("每周聊聊%1，欢迎订阅收听").arg(kTalkNames[c]);
-        col.orderNum = 20 + mix(c, 3) % 400;
-        const int count = c == 13 ? 4 : 2 + int(mix(c, 4) % 7);
+        col.orderNum = 20 + standinMix(c, 3) % 400;
+        const int count = c == 13 ? 4 : 2 + int(standinMix(c, 4) % 7);
         QDateTime newest;
         for (int k = 0; k < count; ++k) {
             Model::Issue is;
             is.id = QString::number(issueNo++);
             is.talkId = col.id;
-            is.title = kTitles[mix(c, k) % kTitles.size()];
-            is.bgMusic = kMusic[mix(k, c) % kMusic.size()];
+            is.title = kTalkShowTitles[standinMix(c, k) % kTalkShowTitles.size()];
+            is.bgMusic = kMusic[standinMix(k, c) % kMusic.size()];
             const QDateTime t = day.addSecs(-3600 * qint64(5 + c * 3 + (count - k) * 30));
-            is.time = timeText(t);
+            is.time = talkTimeText(t);
             if (!newest.isValid() || t > newest)
                 newest = t;
-            const int guests = int(mix(c + 7, k) % 4);
+            const int guests = int(standinMix(c + 7, k) % 4);
             for (int g = 0; g < guests; ++g) {
                 const QString guest = QString::number(30001 + (c + 1 + g) % 13);
                 if (guest != col.hostId)
@@ -237,36 +230,36 @@ TalkShowStandin::TalkShowStandin(std::shared_ptr<AccountStore> accounts, std::sh
             }
             if (c == 0 && k == count - 1)
                 is.guests = QStringList{DemoUser}; // the demo account's guest issue
-            is.playNum = 30 + mix(k, c + 9) % 3000;
-            const int floors = 3 + int(mix(issueNo, 5) % 28);
+            is.playNum = 30 + standinMix(k, c + 9) % 3000;
+            const int floors = 3 + int(standinMix(issueNo, 5) % 28);
             const QStringList speakers = QStringList{col.hostId} + is.guests;
             for (int f = 1; f <= floors; ++f) {
                 Model::Floor fl;
                 fl.id = floorId++;
                 fl.floor = f;
                 fl.userId = speakers[(f - 1) % speakers.size()];
-                fl.time = timeText(t.addSecs(60 * f));
-                if (mix(f, issueNo) % 5 == 0) {
-                    fl.content = QStringLiteral("[qmx_text]=") + kTexts[mix(f, c) % kTexts.size()];
+                fl.time = talkTimeText(t.addSecs(60 * f));
+                if (standinMix(f, issueNo) % 5 == 0) {
+                    fl.content = QStringLiteral("[qmx_text]=") + kTexts[standinMix(f, c) % kTexts.size()];
                 } else {
-                    const int s = kVoiceSeconds[mix(f, k) % kVoiceSeconds.size()];
+                    const int s = kVoiceSeconds[standinMix(f, k) % kVoiceSeconds.size()];
                     fl.content = QStringLiteral("[qmx_voice]=") + voiceName(s);
                     fl.second = s;
                 }
                 is.floors << fl;
-                if (mix(f, issueNo + 1) % 9 == 0 && is.attachments.size() < 4) {
+                if (standinMix(f, issueNo + 1) % 9 == 0 && is.attachments.size() < 4) {
                     const qint64 id = attachId++;
                     is.attachments << Model::Attach{id, f, fl.time, QString()};
                     if (m_files)
                         m_files->putMade(pictureName(id), [id] { return pictureJpeg(id); });
                 }
             }
-            const int comments = int(mix(issueNo, 6) % 13);
+            const int comments = int(standinMix(issueNo, 6) % 13);
             for (int n = 0; n < comments; ++n) {
                 Model::Comment cm;
                 cm.id = commentId++;
-                cm.userId = m.listenerPool[mix(n, issueNo) % m.listenerPool.size()];
-                cm.time = timeText(t.addSecs(3600 + 600 * n));
+                cm.userId = m.listenerPool[standinMix(n, issueNo) % m.listenerPool.size()];
+                cm.time = talkTimeText(t.addSecs(3600 + 600 * n));
                 if (n % 3 == 1) {
                     const int s = kVoiceSeconds[n % kVoiceSeconds.size()];
                     cm.content = QStringLiteral("[qmx_voice]=") + voiceName(s);
@@ -279,18 +272,18 @@ TalkShowStandin::TalkShowStandin(std::shared_ptr<AccountStore> accounts, std::sh
                         QStringLiteral("有道理，不过成交量还不够[汗]")};
                     cm.content = QStringLiteral("[qmx_text]=回复@%1：%2")
                                      .arg(m.users.value(is.comments.last().userId).name,
-                                          replies.at(int((n / 3 + mix(issueNo, 9)) % replies.size())));
+                                          replies.at(int((n / 3 + standinMix(issueNo, 9)) % replies.size())));
                 } else {
-                    cm.content = QStringLiteral("[qmx_text]=") + kTexts[mix(n, issueNo) % kTexts.size()];
+                    cm.content = QStringLiteral("[qmx_text]=") + kTexts[standinMix(n, issueNo) % kTexts.size()];
                 }
                 is.comments << cm;
             }
-            const int listeners = int(mix(issueNo, 8) % 61);
+            const int listeners = int(standinMix(issueNo, 8) % 61);
             is.listeners = m.listenerPool.mid(0, listeners);
             col.issues.prepend(is.id);
             m.issues.insert(is.id, is);
         }
-        col.time = timeText(newest);
+        col.time = talkTimeText(newest);
         m.columns << col;
     }
     m.subscriptions.insert(DemoUser, {QStringLiteral("302"), QStringLiteral("303"), QStringLiteral("305"),
@@ -495,7 +488,7 @@ namespace {
 
 // One page of a list: page 1 is the first `size` items.
 template <typename T>
-QList<T> pageOf(const QList<T> &all, const QString &pageText, int size)
+QList<T> talkPageOf(const QList<T> &all, const QString &pageText, int size)
 {
     const qint64 page = std::max<qint64>(1, pageText.trimmed().toLongLong());
     const qint64 from = (page - 1) * size;
@@ -509,9 +502,9 @@ QList<T> pageOf(const QList<T> &all, const QString &pageText, int size)
 QVariantMap TalkShowStandin::answer(const QString &operation, const StandinRequest &request)
 {
     if (request.sessionUserId.isEmpty())
-        return failure(QStringLiteral("请先登录"));
+        return refusalMsg(QStringLiteral("请先登录"));
     if (m_accounts && m_accounts->refuses(request))
-        return failure(QStringLiteral("无权访问"));
+        return refusalMsg(QStringLiteral("无权访问"));
     // An upload's file part is kept under its name, so the floor, comment or picture it makes is
     // served from the file store like the seeded ones.
     QMap<QString, QString> fields = request.fields();
@@ -522,7 +515,7 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const StandinReque
                 if (const QString name = m_files->keepPart(part); !name.isEmpty())
                     kept = name;
         if (kept.isEmpty())
-            return failure(QStringLiteral("上传文件无效"));
+            return refusalMsg(QStringLiteral("上传文件无效"));
         fields.insert(QStringLiteral("fileName"), kept);
     }
     return answer(operation, fields, request.sessionUserId, QStringLiteral("http://127.0.0.1:%1").arg(request.port));
@@ -546,7 +539,7 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
     const auto columnTime = [&](const Model::Column &c) {
         // Two of the demo account's columns change after its first look.
         if ((c.id == QLatin1String("303") || c.id == QLatin1String("306")) && m_looked.contains(userId))
-            return timeText(anchor().addSecs(-1800));
+            return talkTimeText(anchor().addSecs(-1800));
         return c.time;
     };
     const auto columnObject = [&](const Model::Column &c) {
@@ -601,7 +594,7 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
                                    {"bannerDesc", QStringLiteral("本周推荐：") + m.columns[i * 4].name},
                                    {"bannerUrl", base + kTalkBase + QStringLiteral("talk/banner.do?id=%1").arg(i + 1)},
                                    {"talkId", m.columns[i * 4].id}};
-        return ok({{"bannerList", banners}});
+        return talkOk({{"bannerList", banners}});
     }
     if (operation == QLatin1String("getOrderTalk") || operation == QLatin1String("getCreateTalk")) {
         const bool order = operation == QLatin1String("getOrderTalk");
@@ -609,10 +602,10 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
         for (const auto &c : m.columns)
             if (order ? m.subscriptions.value(userId).contains(c.id) : c.hostId == userId)
                 cols << &c;
-        const QVariantList list = columnList(pageOf(cols, field("page"), kPageSize));
+        const QVariantList list = columnList(talkPageOf(cols, field("page"), kPageSize));
         if (order)
             m_looked.insert(userId);
-        return ok({{order ? "myOrderList" : "myTalkList", list}});
+        return talkOk({{order ? "myOrderList" : "myTalkList", list}});
     }
     if (operation == QLatin1String("getIsNew")) {
         QString created, guest;
@@ -628,7 +621,7 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
         const auto newer = [](const QString &mine, const QString &asked) {
             return !mine.isEmpty() && mine > asked ? QStringLiteral("1") : QStringLiteral("0");
         };
-        return ok({{"newCreate", newer(created, field("createTime"))},
+        return talkOk({{"newCreate", newer(created, field("createTime"))},
                    {"newGuest", newer(guest, field("guestTime"))},
                    {"newMsg", newer(msg, field("msgTime"))}});
     }
@@ -639,63 +632,63 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
                 list << &is;
         std::sort(list.begin(), list.end(), [](auto a, auto b) { return a->time > b->time; });
         QVariantList out;
-        for (const auto *is : pageOf(list, field("page"), kPageSize))
+        for (const auto *is : talkPageOf(list, field("page"), kPageSize))
             out << issueObject(*is);
-        return ok({{"issueList", out}});
+        return talkOk({{"issueList", out}});
     }
     if (operation == QLatin1String("orderTalk")) {
         const auto *c = m.column(field("talkId"));
         if (!c)
-            return failure(QStringLiteral("栏目不存在"));
+            return refusalMsg(QStringLiteral("栏目不存在"));
         if (c->hostId == userId)
-            return failure(QStringLiteral("不能订阅自己的栏目"));
+            return refusalMsg(QStringLiteral("不能订阅自己的栏目"));
         if (!m_model->subscriptions[userId].contains(c->id)) {
             m_model->subscriptions[userId] << c->id;
             ++m_model->column(c->id)->orderNum;
             m_extraOrders[userId] << c->id;
             save();
         }
-        return ok({{"talkId", c->id}, {"orderNum", c->orderNum}});
+        return talkOk({{"talkId", c->id}, {"orderNum", c->orderNum}});
     }
     if (operation == QLatin1String("quitTalk")) {
         const auto *c = m.column(field("talkId"));
         if (!c)
-            return failure(QStringLiteral("栏目不存在"));
+            return refusalMsg(QStringLiteral("栏目不存在"));
         if (quitColumn(userId, c->id)) {
             if (!m_quits[userId].contains(c->id))
                 m_quits[userId] << c->id;
             save();
         }
-        return ok({{"talkId", c->id}});
+        return talkOk({{"talkId", c->id}});
     }
     if (operation == QLatin1String("delTalk")) {
         // Only a column's host deletes it, and its issues go with it.
         const auto *c = m.column(field("talkId"));
         if (!c)
-            return failure(QStringLiteral("栏目不存在"));
+            return refusalMsg(QStringLiteral("栏目不存在"));
         if (c->hostId != userId)
-            return failure(QStringLiteral("只能删除自己创建的栏目"));
+            return refusalMsg(QStringLiteral("只能删除自己创建的栏目"));
         const QString id = c->id;
         dropColumn(id);
         m_deleted << id;
         save();
-        return ok({{"talkId", id}});
+        return talkOk({{"talkId", id}});
     }
     if (operation == QLatin1String("getTalkIssue") || operation == QLatin1String("getOrderUser")) {
         const auto *c = m.column(field("talkId"));
         if (!c)
-            return failure(QStringLiteral("栏目不存在"));
+            return refusalMsg(QStringLiteral("栏目不存在"));
         if (operation == QLatin1String("getOrderUser")) {
             QVariantList users;
             const QStringList all = m.listenerPool.mid(0, int(std::min<qint64>(c->orderNum, m.listenerPool.size())));
-            for (const QString &id : pageOf(all, field("page"), kUserPageSize))
+            for (const QString &id : talkPageOf(all, field("page"), kUserPageSize))
                 users << userObject(id);
-            return ok({{"orderNum", c->orderNum}, {"userList", users}});
+            return talkOk({{"orderNum", c->orderNum}, {"userList", users}});
         }
         QVariantList issues;
-        for (const QString &id : pageOf(c->issues, field("page"), kPageSize))
+        for (const QString &id : talkPageOf(c->issues, field("page"), kPageSize))
             issues << issueObject(m.issues[id]);
-        return ok({{"talk", columnObject(*c)},
+        return talkOk({{"talk", columnObject(*c)},
                    {"isOrder", m.subscriptions.value(userId).contains(c->id) ? "1" : "0"},
                    {"issueList", issues}});
     }
@@ -725,11 +718,11 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
                     found << c;
             cols = found;
         }
-        return ok({{browse.value(operation), columnList(pageOf(cols, field("page"), kPageSize))}});
+        return talkOk({{browse.value(operation), columnList(talkPageOf(cols, field("page"), kPageSize))}});
     }
 
     // Making shows: columns and issues written here last while the stand-in runs.
-    const QString now = timeText(ChinaTime::now());
+    const QString now = talkTimeText(ChinaTime::now());
     const auto storedFile = [&](const QString &name) {
         return VoiceFileStore::isSafeName(name) && m_files && m_files->contains(name);
     };
@@ -745,11 +738,11 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
         for (const auto &c : m.columns)
             hosted += c.hostId == userId ? 1 : 0;
         if (hosted >= kMaxColumnsPerHost)
-            return failure(QStringLiteral("每位用户最多创建%1个栏目").arg(kMaxColumnsPerHost));
+            return refusalMsg(QStringLiteral("每位用户最多创建%1个栏目").arg(kMaxColumnsPerHost));
         if (const QString refusal = nameRefusal(field("talkName"), field("talkDesc")); !refusal.isEmpty())
-            return failure(refusal);
+            return refusalMsg(refusal);
         if (!storedFile(field("fileName")))
-            return failure(QStringLiteral("请上传栏目图标"));
+            return refusalMsg(QStringLiteral("请上传栏目图标"));
         qint64 next = 301;
         for (const auto &c : m.columns)
             next = std::max(next, c.id.toLongLong() + 1);
@@ -765,48 +758,48 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
         if (!m.users.contains(userId))
             m_model->users.insert(userId, {userId, accountName(userId), 0});
         m_model->columns << col;
-        return ok({{"talkId", col.id}});
+        return talkOk({{"talkId", col.id}});
     }
     if (operation == QLatin1String("updateTalk")) {
         Model::Column *c = m_model->column(field("talkId"));
         if (!c)
-            return failure(QStringLiteral("栏目不存在"));
+            return refusalMsg(QStringLiteral("栏目不存在"));
         if (c->hostId != userId)
-            return failure(QStringLiteral("只能修改自己的栏目"));
+            return refusalMsg(QStringLiteral("只能修改自己的栏目"));
         if (const QString refusal = nameRefusal(field("talkName"), field("talkDesc")); !refusal.isEmpty())
-            return failure(refusal);
+            return refusalMsg(refusal);
         if (fields.contains(QStringLiteral("fileName"))) {
             if (!storedFile(field("fileName")))
-                return failure(QStringLiteral("上传文件无效"));
+                return refusalMsg(QStringLiteral("上传文件无效"));
             c->logoFile = field("fileName");
         }
         c->name = field("talkName");
         c->desc = field("talkDesc");
-        return ok({{"talk", columnObject(*c)}});
+        return talkOk({{"talk", columnObject(*c)}});
     }
     if (operation == QLatin1String("createIssue")) {
         Model::Column *c = m_model->column(field("talkId"));
         if (!c)
-            return failure(QStringLiteral("栏目不存在"));
+            return refusalMsg(QStringLiteral("栏目不存在"));
         if (c->hostId != userId)
-            return failure(QStringLiteral("只能在自己的栏目中创建节目"));
+            return refusalMsg(QStringLiteral("只能在自己的栏目中创建节目"));
         const QString title = field("issueTitle").trimmed();
         if (title.isEmpty() || title.size() > 40)
-            return failure(QStringLiteral("请输入本期话题的名称"));
+            return refusalMsg(QStringLiteral("请输入本期话题的名称"));
         QStringList guests;
         for (const QString &g : field("guestIds").split(QLatin1Char(','), Qt::SkipEmptyParts))
             if (!guests.contains(g.trimmed()))
                 guests << g.trimmed();
         if (guests.size() > 3)
-            return failure(QStringLiteral("每期最多邀请3位嘉宾"));
+            return refusalMsg(QStringLiteral("每期最多邀请3位嘉宾"));
         for (const QString &g : guests) {
             if (g == userId || (!m.users.contains(g) && !(m_accounts && m_accounts->account(g))))
-                return failure(QStringLiteral("嘉宾不存在"));
+                return refusalMsg(QStringLiteral("嘉宾不存在"));
             if (!m.users.contains(g))
                 m_model->users.insert(g, {g, accountName(g), 0});
         }
         if (!storedFile(field("fileName")))
-            return failure(QStringLiteral("上传文件无效"));
+            return refusalMsg(QStringLiteral("上传文件无效"));
         qint64 next = 5001;
         for (auto it = m.issues.cbegin(); it != m.issues.cend(); ++it)
             next = std::max(next, it.key().toLongLong() + 1);
@@ -845,19 +838,19 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
                         {"headurl", QString()}, {"isVip", level(userId)}};
             m_model->messages[g].prepend(x);
         }
-        return ok({{"issueId", is.id}, {"msg", QStringLiteral("创建成功")}});
+        return talkOk({{"issueId", is.id}, {"msg", QStringLiteral("创建成功")}});
     }
     if (operation == QLatin1String("delIssue")) {
         const auto it = m.issues.find(field("issueId"));
         if (it == m.issues.end())
-            return failure(QStringLiteral("节目不存在"));
+            return refusalMsg(QStringLiteral("节目不存在"));
         Model::Column *c = m_model->column(it->talkId);
         if (!c || c->hostId != userId)
-            return failure(QStringLiteral("只能删除自己栏目的节目"));
+            return refusalMsg(QStringLiteral("只能删除自己栏目的节目"));
         c->issues.removeAll(it.key());
         m_extraListeners.remove(it.key());
         m_model->issues.remove(field("issueId"));
-        return ok({{"msg", QStringLiteral("删除成功")}});
+        return talkOk({{"msg", QStringLiteral("删除成功")}});
     }
 
     // Issue operations.
@@ -881,7 +874,7 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
                                {"params", QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(params))
                                                                 .toJson(QJsonDocument::Compact))}};
         }
-        return ok({{"myMsgList", out}});
+        return talkOk({{"myMsgList", out}});
     }
     if (operation == QLatin1String("delComment")) {
         // Only the host of the comment's issue deletes it; the client's "hostId" is not trusted.
@@ -893,15 +886,15 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
                     continue;
                 const Model::Column *c = m.column(it->talkId);
                 if (!c || c->hostId != userId)
-                    return failure(QStringLiteral("只有主持人可以删除评论"));
+                    return refusalMsg(QStringLiteral("只有主持人可以删除评论"));
                 comments.removeAt(i);
-                return ok({{"msg", QStringLiteral("删除成功")}});
+                return talkOk({{"msg", QStringLiteral("删除成功")}});
             }
         }
-        return failure(QStringLiteral("评论不存在"));
+        return refusalMsg(QStringLiteral("评论不存在"));
     }
     if (found == m.issues.end())
-        return failure(QStringLiteral("节目不存在"));
+        return refusalMsg(QStringLiteral("节目不存在"));
     const Model::Issue &is = *found;
     const Model::Column *col = m.column(is.talkId);
     if (operation == QLatin1String("getIssueGuest")) {
@@ -913,7 +906,7 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
             u.insert("updateTime", is.time);
             guests << u;
         }
-        return ok({{"talk", columnObject(*col)}, {"issue", issueObject(is)}, {"guestList", guests}});
+        return talkOk({{"talk", columnObject(*col)}, {"issue", issueObject(is)}, {"guestList", guests}});
     }
     if (operation == QLatin1String("getSpeak")) {
         // Floors come in blocks of five or more from the one asked (a floor of 0 or less asks from
@@ -939,7 +932,7 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
             reply.insert("gUserIdList", is.guests.join(QLatin1Char(',')));
             reply.insert("playNum", playsOf(is.id));
         }
-        return ok(reply);
+        return talkOk(reply);
     }
     const auto commentPage = [&](const QString &time, qint64 before) {
         QVariantList out;
@@ -969,37 +962,37 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
         return out;
     };
     if (operation == QLatin1String("getComment"))
-        return ok({{"commentList", commentPage(field("updateTime"), field("commentId").toLongLong())}});
+        return talkOk({{"commentList", commentPage(field("updateTime"), field("commentId").toLongLong())}});
     if (operation == QLatin1String("getAttach"))
-        return ok({{"attachList", attachPage(field("updateTime"), field("attachId").toLongLong())}});
+        return talkOk({{"attachList", attachPage(field("updateTime"), field("attachId").toLongLong())}});
     const bool speaker = col && (col->hostId == userId || is.guests.contains(userId));
     if (operation == QLatin1String("sendContent") || operation == QLatin1String("addComment")) {
         Model::Issue &target = m_model->issues[is.id];
         const QString type = field("type");
         const QString fileName = field("fileName");
         const double second = std::clamp(field("second").toDouble(), 0.0, 600.0);
-        const QString now = timeText(ChinaTime::now());
+        const QString now = talkTimeText(ChinaTime::now());
         // A voice or a picture names a file the store holds (uploaded with it, or before).
         const bool haveFile = VoiceFileStore::isSafeName(fileName) && m_files && m_files->contains(fileName);
         if (type == QLatin1String("img")) {
             if (!speaker)
-                return failure(QStringLiteral("只有主持人和嘉宾可以上传图片"));
+                return refusalMsg(QStringLiteral("只有主持人和嘉宾可以上传图片"));
             if (!haveFile)
-                return failure(QStringLiteral("上传文件无效"));
+                return refusalMsg(QStringLiteral("上传文件无效"));
             const int floor = target.floors.isEmpty() ? 1 : target.floors.last().floor;
             target.attachments << Model::Attach{m_nextId++, floor, now, fileName};
-            return ok({{"msg", QStringLiteral("上传成功")}, {"attachList", attachPage(QString(), 0)}});
+            return talkOk({{"msg", QStringLiteral("上传成功")}, {"attachList", attachPage(QString(), 0)}});
         }
         const bool text = type == QLatin1String("text");
         if (!text && (type != QLatin1String("voice") || !haveFile))
-            return failure(QStringLiteral("上传文件无效"));
+            return refusalMsg(QStringLiteral("上传文件无效"));
         const QString body = field("content").trimmed();
         if (text && (body.isEmpty() || body.size() > 280))
-            return failure(QStringLiteral("评论内容无效"));
+            return refusalMsg(QStringLiteral("评论内容无效"));
         if (operation == QLatin1String("sendContent") && field("isGuest") == QLatin1String("1")) {
             // A floor: only the issue's host and guests speak, whatever the client believes.
             if (!speaker)
-                return failure(QStringLiteral("您不是本期节目的主持人或嘉宾"));
+                return refusalMsg(QStringLiteral("您不是本期节目的主持人或嘉宾"));
             Model::Floor fl;
             fl.id = m_nextId++;
             fl.floor = target.floors.isEmpty() ? 1 : target.floors.last().floor + 1;
@@ -1011,7 +1004,7 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
             target.time = now;
             if (Model::Column *c = m_model->column(is.talkId))
                 c->time = now;
-            return ok({{"msg", QStringLiteral("发表成功")}, {"lastTime", now}, {"talkId", is.talkId}});
+            return talkOk({{"msg", QStringLiteral("发表成功")}, {"lastTime", now}, {"talkId", is.talkId}});
         }
         Model::Comment cm;
         cm.id = m_nextId++;
@@ -1046,7 +1039,7 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
             m_model->messages[replied->userId].prepend(x);
         }
         target.comments << cm;
-        return ok({{"msg", QStringLiteral("评论成功")}, {"commentList", commentPage(QString(), 0)}});
+        return talkOk({{"msg", QStringLiteral("评论成功")}, {"commentList", commentPage(QString(), 0)}});
     }
     if (operation == QLatin1String("addListen") || operation == QLatin1String("getListen")) {
         if (operation == QLatin1String("addListen") && !listenersOf(is.id).contains(userId)) {
@@ -1066,15 +1059,15 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
         if (operation == QLatin1String("addListen"))
             reply.insert("order", QVariantMap{{"isOrder", m.subscriptions.value(userId).contains(is.talkId) ? "1" : "0"},
                                               {"talkId", is.talkId}});
-        return ok(reply);
+        return talkOk(reply);
     }
     if (operation == QLatin1String("getShare")) {
-        return ok({{"content", QStringLiteral("我在听“%1”：%2").arg(col->name, is.title)},
+        return talkOk({{"content", QStringLiteral("我在听“%1”：%2").arg(col->name, is.title)},
                    {"url", base + kTalkBase + QStringLiteral("talk/share.do?issueId=") + is.id},
                    {"at", QStringLiteral("@股市脱口秀")},
                    {"hostName", userName(col->hostId)}});
     }
-    return failure(QStringLiteral("未知操作"));
+    return refusalMsg(QStringLiteral("未知操作"));
 }
 
 QByteArray TalkShowStandin::sharePage(const QString &issueId) const
@@ -1117,7 +1110,7 @@ QByteArray TalkShowStandin::bannerJpeg(int index)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(255, 255, 255, 160), 3));
     for (int i = 0; i < 8; ++i)
-        p.drawLine(QPointF(i * 45, 100 - mix(i, index) % 60), QPointF((i + 1) * 45, 100 - mix(i + 1, index) % 60));
+        p.drawLine(QPointF(i * 45, 100 - standinMix(i, index) % 60), QPointF((i + 1) * 45, 100 - standinMix(i + 1, index) % 60));
     p.end();
     return encode(image, "JPEG");
 }
@@ -1131,7 +1124,7 @@ QByteArray TalkShowStandin::pictureJpeg(qint64 attachId)
     p.setPen(QPen(tint(quint32(attachId)), 3));
     QPointF last(10, 90);
     for (int i = 1; i <= 23; ++i) {
-        const QPointF next(10 + i * 10, 40 + mix(i, quint32(attachId)) % 100);
+        const QPointF next(10 + i * 10, 40 + standinMix(i, quint32(attachId)) % 100);
         p.drawLine(last, next);
         last = next;
     }
@@ -1167,19 +1160,19 @@ std::shared_ptr<TalkShowStandin> installTalkShowStandin(StandinServer &server, s
     server.addRoute(kTalkBase, QStringLiteral("talk/logo"), [](const StandinRequest &r) {
         const QString id = r.field(QStringLiteral("id"));
         if (id.isEmpty() || id.size() > 21)
-            return StandinReply::json(failure(QStringLiteral("no such picture")), 404);
+            return StandinReply::json(refusalMsg(QStringLiteral("no such picture")), 404);
         return StandinReply::raw(TalkShowStandin::logoPng(id), "image/png");
     });
     server.addRoute(kTalkBase, QStringLiteral("talk/banner"), [](const StandinRequest &r) {
         const int id = r.field(QStringLiteral("id")).toInt();
         if (id < 1 || id > 3)
-            return StandinReply::json(failure(QStringLiteral("no such banner")), 404);
+            return StandinReply::json(refusalMsg(QStringLiteral("no such banner")), 404);
         return StandinReply::raw(TalkShowStandin::bannerJpeg(id), "image/jpeg");
     });
     server.addRoute(kTalkBase, QStringLiteral("talk/share"), [talk](const StandinRequest &r) {
         const QByteArray page = talk->sharePage(r.field(QStringLiteral("issueId")));
         if (page.isEmpty())
-            return StandinReply::json(failure(QStringLiteral("节目不存在")), 404);
+            return StandinReply::json(refusalMsg(QStringLiteral("节目不存在")), 404);
         return StandinReply::raw(page, "text/html; charset=utf-8");
     });
     return talk;

@@ -5,6 +5,7 @@
 #include "AccountStore.h"
 #include "FriendIndexRoutes.h"
 #include "SimulatedMarket.h"
+#include "StandinCommon.h"
 #include "StandinMix.h"
 #include "StandinPictures.h"
 #include "StandinRequest.h"
@@ -17,30 +18,19 @@
 
 namespace {
 
-const QString kBase = QStringLiteral("/qmxvsgame/");
-const QString kTimeFormat = QStringLiteral("yyyyMMddHHmmss");
-const QString kDayFormat = QStringLiteral("yyyyMMdd");
+const QString kTeamPkBase = QStringLiteral("/qmxvsgame/");
+const QString kTeamPkDayFormat = QStringLiteral("yyyyMMdd");
 const char *const kPrefixes[] = {"t1One", "t1Two", "t2One", "t2Two"};
 const char *const kTeamNames[] = {"牛气冲天", "涨停敢死队", "价值投资", "短线快枪手", "红盘战队", "稳健派",
                                   "追风少年", "金牛组合", "抄底先锋", "趋势为王", "满仓干", "龙头猎手"};
-const char *const kComments[] = {"这把我们稳了，加油！", "对面的票今天跌停了哈哈", "还有几天，别慌",
+const char *const kTeamPkComments[] = {"这把我们稳了，加油！", "对面的票今天跌停了哈哈", "还有几天，别慌",
                                  "我选的这只有主力在吸筹", "[微笑] 谁赢谁请客", "#股票PK# 2v2 太刺激了",
                                  "明天开盘再看", "队友给力，冲啊"};
-
-QVariantMap refusal(const QString &msg)
-{
-    return {{QStringLiteral("success"), false}, {QStringLiteral("msg"), msg}};
-}
 
 // Comment times are cursors of whole seconds.
 QDateTime wholeSeconds(const QDateTime &t)
 {
     return t.addMSecs(-t.time().msec());
-}
-
-QDate tradingDaysFrom(const QDate &day, int count)
-{
-    return StockPkStandin::tradingDaysAfter(day, count);
 }
 
 } // namespace
@@ -243,20 +233,20 @@ void TeamPkStandin::seedFor(const QString &userId)
             r.t2Name = teamName();
         switch (r.flag) {
         case 2:
-            r.end = tradingDaysFrom(now, -(1 + roll(40)));
-            r.begin = tradingDaysFrom(r.end, -(4 + roll(6)));
+            r.end = StockPkStandin::tradingDaysAfter(now, -(1 + roll(40)));
+            r.begin = StockPkStandin::tradingDaysAfter(r.end, -(4 + roll(6)));
             break;
         case 1:
-            r.begin = tradingDaysFrom(now, -(1 + roll(6)));
-            r.end = tradingDaysFrom(r.begin, 5 + roll(6));
+            r.begin = StockPkStandin::tradingDaysAfter(now, -(1 + roll(6)));
+            r.end = StockPkStandin::tradingDaysAfter(r.begin, 5 + roll(6));
             break;
         case 0:
-            r.begin = tradingDaysFrom(now, 1 + roll(2));
-            r.end = tradingDaysFrom(r.begin, 5 + roll(6));
+            r.begin = StockPkStandin::tradingDaysAfter(now, 1 + roll(2));
+            r.end = StockPkStandin::tradingDaysAfter(r.begin, 5 + roll(6));
             break;
         default:
-            r.end = tradingDaysFrom(now, -(1 + roll(20)));
-            r.begin = tradingDaysFrom(r.end, -5);
+            r.end = StockPkStandin::tradingDaysAfter(now, -(1 + roll(20)));
+            r.begin = StockPkStandin::tradingDaysAfter(r.end, -5);
             break;
         }
         r.created = QDateTime(r.begin.addDays(-(1 + roll(3))), QTime(9 + roll(12), roll(60), roll(60)), clock.timeZone());
@@ -298,7 +288,7 @@ void TeamPkStandin::seedFor(const QString &userId)
             c.id = m_nextCommentId++;
             const QString author = players[roll(4)];
             c.userId = author.isEmpty() ? userId : author;
-            c.content = QString::fromUtf8(kComments[roll(8)]);
+            c.content = QString::fromUtf8(kTeamPkComments[roll(8)]);
             at = at.addSecs(1800 + roll(7200));
             c.time = wholeSeconds(std::min(at, clock.addSecs(-60 * (words - w))));
             r.comments << c;
@@ -333,10 +323,10 @@ QVariantMap TeamPkStandin::roomObject(const Room &room, quint16 port) const
 {
     int filled = 0;
     QVariantMap o{{QStringLiteral("roomId"), QString::number(room.id)},
-                  {QStringLiteral("createTime"), room.created.toString(kTimeFormat)},
-                  {QStringLiteral("createDay"), room.begin.toString(kDayFormat)},
-                  {QStringLiteral("closeDay"), room.end.toString(kDayFormat)},
-                  {QStringLiteral("openDay"), room.begin.toString(kDayFormat)},
+                  {QStringLiteral("createTime"), room.created.toString(ChinaTime::stampFormat())},
+                  {QStringLiteral("createDay"), room.begin.toString(kTeamPkDayFormat)},
+                  {QStringLiteral("closeDay"), room.end.toString(kTeamPkDayFormat)},
+                  {QStringLiteral("openDay"), room.begin.toString(kTeamPkDayFormat)},
                   {QStringLiteral("flag"), room.flag},
                   {QStringLiteral("t1Name"), room.t1Name},
                   {QStringLiteral("t2Name"), room.t2Name}};
@@ -396,7 +386,7 @@ QVariantMap TeamPkStandin::commentObject(const Room &room, const Comment &c, qui
             {QStringLiteral("isVip"), a ? a->isVip : 0},
             {QStringLiteral("cl"), standingOf(c.userId).level},
             {QStringLiteral("content"), c.content},
-            {QStringLiteral("createTime"), c.time.toString(kTimeFormat)},
+            {QStringLiteral("createTime"), c.time.toString(ChinaTime::stampFormat())},
             {QStringLiteral("fUrl"), c.voice.isEmpty() ? QString()
                                                       : QStringLiteral("[qmx_voice]=http://127.0.0.1:%1/qmx/?getVoice=%2,%3")
                                                             .arg(port)
@@ -431,12 +421,12 @@ QVariantMap TeamPkStandin::addComment(const StandinRequest &request, Room &room)
             }
         }
         if (c.voice.isEmpty())
-            return refusal(QStringLiteral("没有语音文件"));
+            return refusalMsg(QStringLiteral("没有语音文件"));
         c.seconds = QString::number(std::max<qint64>(1, request.field(QStringLiteral("second")).toLongLong()));
     } else if (c.content.isEmpty()) {
-        return refusal(QStringLiteral("内容为空"));
+        return refusalMsg(QStringLiteral("内容为空"));
     } else if (c.content.size() > 600) {
-        return refusal(QStringLiteral("字数超出限制"));
+        return refusalMsg(QStringLiteral("字数超出限制"));
     }
     c.id = m_nextCommentId++;
     room.comments << c;
@@ -492,7 +482,7 @@ QVariantMap TeamPkStandin::teamObject(const Team &team, quint16 port) const
     }
     QVariantMap o{{QStringLiteral("teamId"), QString::number(team.id)},
                   {QStringLiteral("teamName"), team.name},
-                  {QStringLiteral("createTime"), team.created.toString(kTimeFormat)},
+                  {QStringLiteral("createTime"), team.created.toString(ChinaTime::stampFormat())},
                   {QStringLiteral("win"), win},
                   {QStringLiteral("lost"), lost},
                   {QStringLiteral("rate"), ended ? std::round(sum / ended * 100) / 100 : 0.0},
@@ -532,7 +522,7 @@ TeamPkStandin::Room TeamPkStandin::newRoom(const QString &teamName)
     if (!m_rooms.isEmpty() && r.created <= m_rooms.last().created)
         r.created = m_rooms.last().created.addSecs(1);
     r.begin = StockPkStandin::nextTradingDay(today());
-    r.end = tradingDaysFrom(r.begin, 4);
+    r.end = StockPkStandin::tradingDaysAfter(r.begin, 4);
     r.t1Name = teamName;
     return r;
 }
@@ -555,16 +545,16 @@ QVariantMap TeamPkStandin::teamOperation(const QString &operation, const Standin
                 team = &t;
         }
         if (!team)
-            return refusal(QStringLiteral("战队不存在"));
+            return refusalMsg(QStringLiteral("战队不存在"));
         if (team->one != viewer && team->two != viewer)
-            return refusal(QStringLiteral("只能修改自己的战队"));
+            return refusalMsg(QStringLiteral("只能修改自己的战队"));
         const QString name = request.field(QStringLiteral("teamName")).trimmed();
         const qint64 length = nameLength(name);
         if (length < 2 || length > 5)
-            return refusal(QStringLiteral("战队名称为2~5个中文字符"));
+            return refusalMsg(QStringLiteral("战队名称为2~5个中文字符"));
         for (const Team &t : m_teams) {
             if (t.name == name && t.id != team->id)
-                return refusal(QStringLiteral("战队名称已被使用"));
+                return refusalMsg(QStringLiteral("战队名称已被使用"));
         }
         team->name = name;
         return {{QStringLiteral("success"), true}, {QStringLiteral("msg"), QStringLiteral("战队已改名为“%1”").arg(name)}};
@@ -587,21 +577,21 @@ QVariantMap TeamPkStandin::teamOperation(const QString &operation, const Standin
     }
     // createTeam
     if (request.field(QStringLiteral("userOneId")) != viewer)
-        return refusal(QStringLiteral("只能为自己组队"));
+        return refusalMsg(QStringLiteral("只能为自己组队"));
     const QString mate = request.field(QStringLiteral("userTwoId"));
     if (!friends.contains(mate))
-        return refusal(QStringLiteral("只能和好友组队"));
+        return refusalMsg(QStringLiteral("只能和好友组队"));
     const QString name = request.field(QStringLiteral("teamName")).trimmed();
     const qint64 length = nameLength(name);
     if (length < 2)
-        return refusal(QStringLiteral("不能少于2个中文字符"));
+        return refusalMsg(QStringLiteral("不能少于2个中文字符"));
     if (length > 5)
-        return refusal(QStringLiteral("最多不超过5个中文字符"));
+        return refusalMsg(QStringLiteral("最多不超过5个中文字符"));
     for (const Team &t : m_teams) {
         if (t.name == name)
-            return refusal(QStringLiteral("战队名称已被使用"));
+            return refusalMsg(QStringLiteral("战队名称已被使用"));
         if ((t.one == viewer && t.two == mate) || (t.one == mate && t.two == viewer))
-            return refusal(QStringLiteral("你们已经组成战队“%1”").arg(t.name));
+            return refusalMsg(QStringLiteral("你们已经组成战队“%1”").arg(t.name));
     }
     Team t;
     t.id = m_nextTeamId++;
@@ -629,7 +619,7 @@ QVariantMap TeamPkStandin::listOperation(const QString &operation, const Standin
         // The cursor is the creation time of the last room the client has.
         const QString cursor = request.field(QStringLiteral("time"));
         for (auto it = m_rooms.crbegin(); it != m_rooms.crend() && list.size() < 10; ++it) {
-            if (has(*it) && it->created.toString(kTimeFormat) < cursor)
+            if (has(*it) && it->created.toString(ChinaTime::stampFormat()) < cursor)
                 list << roomObject(*it, port);
         }
         return {{QStringLiteral("success"), true}, {QStringLiteral("list"), list}};
@@ -666,7 +656,7 @@ QVariantMap TeamPkStandin::enterOperation(const QString &operation, const Standi
         return {{QStringLiteral("success"), true},
                 {QStringLiteral("msg"), QStringLiteral("本期比赛时间：%1 至 %2，开赛前选好股票")
                                             .arg(begin.toString(QStringLiteral("M月d日")),
-                                                 tradingDaysFrom(begin, 4).toString(QStringLiteral("M月d日")))}};
+                                                 StockPkStandin::tradingDaysAfter(begin, 4).toString(QStringLiteral("M月d日")))}};
     }
     if (operation == QLatin1String("getDes")) {
         const QVariantMap des{{QStringLiteral("title"), QStringLiteral("荐股2v2 比赛规则")},
@@ -674,20 +664,20 @@ QVariantMap TeamPkStandin::enterOperation(const QString &operation, const Standi
                                QStringLiteral("1. 两位好友组成战队，每人推荐一只股票。<br/>2. 比赛为期五个交易日，战队成绩为两人所选股票涨幅之和。"
                                               "<br/>3. 成绩高的战队获胜，获胜方每人可得10至30积分，平局各得5积分。"
                                               "<br/>4. 积分决定等级，等级越高排名越靠前。")},
-                              {QStringLiteral("createTime"), ChinaTime::at(today(), QTime(9, 0)).toString(kTimeFormat)}};
+                              {QStringLiteral("createTime"), ChinaTime::at(today(), QTime(9, 0)).toString(ChinaTime::stampFormat())}};
         return {{QStringLiteral("success"), true}, {QStringLiteral("VsGameDes"), des}};
     }
     const QString fdm = pickedStock(request.field(QStringLiteral("fdm")));
     if (operation == QLatin1String("remindTa") || operation == QLatin1String("friendJoinRandRoom")) {
         Room *room = findLocked(request.field(QStringLiteral("roomId")).toLongLong());
         if (!room)
-            return refusal(QStringLiteral("比赛不存在"));
+            return refusalMsg(QStringLiteral("比赛不存在"));
         if (operation == QLatin1String("remindTa")) {
             const QString mate = request.field(QStringLiteral("frId"));
             const bool mine = (room->places[0].userId == viewer && room->places[1].userId == mate)
                 || (room->places[1].userId == viewer && room->places[0].userId == mate);
             if (!mine || mate.isEmpty())
-                return refusal(QStringLiteral("只能提醒本场比赛的队友"));
+                return refusalMsg(QStringLiteral("只能提醒本场比赛的队友"));
             return {{QStringLiteral("success"), true}, {QStringLiteral("msg"), QStringLiteral("已提醒%1应战").arg(nameOf(mate))}};
         }
         int place = -1;
@@ -696,16 +686,16 @@ QVariantMap TeamPkStandin::enterOperation(const QString &operation, const Standi
                 place = s;
         }
         if (place < 0)
-            return refusal(QStringLiteral("你不是这场比赛待应战的队员"));
+            return refusalMsg(QStringLiteral("你不是这场比赛待应战的队员"));
         if (room->flag != 0)
-            return refusal(QStringLiteral("比赛已经开始，不能应战"));
+            return refusalMsg(QStringLiteral("比赛已经开始，不能应战"));
         if (fdm.isEmpty())
-            return refusal(QStringLiteral("请选择有效的股票"));
+            return refusalMsg(QStringLiteral("请选择有效的股票"));
         room->places[place].fdm = fdm;
         return {{QStringLiteral("success"), true}, {QStringLiteral("msg"), QStringLiteral("比赛将于%1开始").arg(room->begin.toString(QStringLiteral("M月d日")))}};
     }
     if (fdm.isEmpty())
-        return refusal(QStringLiteral("请选择有效的股票"));
+        return refusalMsg(QStringLiteral("请选择有效的股票"));
     if (operation == QLatin1String("goToFrRoom")) {
         const QString mate = request.field(QStringLiteral("frId"));
         const Team *team = nullptr;
@@ -714,7 +704,7 @@ QVariantMap TeamPkStandin::enterOperation(const QString &operation, const Standi
                 team = &t;
         }
         if (!team)
-            return refusal(QStringLiteral("你们还没有组成战队"));
+            return refusalMsg(QStringLiteral("你们还没有组成战队"));
         Room r = newRoom(team->name);
         r.t1Team = team->id;
         r.places[0] = Slot{viewer, fdm, 0};
@@ -840,9 +830,9 @@ QVariantMap TeamPkStandin::answer(const QString &operation, const StandinRequest
 {
     const QString viewer = request.sessionUserId;
     if (viewer.isEmpty())
-        return refusal(QStringLiteral("请先登录"));
+        return refusalMsg(QStringLiteral("请先登录"));
     if (m_accounts && m_accounts->refuses(request))
-        return refusal(QStringLiteral("无权访问"));
+        return refusalMsg(QStringLiteral("无权访问"));
     const quint16 port = request.port;
     QMutexLocker lock(&m_mutex);
     seedFor(viewer);
@@ -851,7 +841,7 @@ QVariantMap TeamPkStandin::answer(const QString &operation, const StandinRequest
         if (userId.isEmpty())
             userId = viewer;
         if (m_accounts && !m_accounts->account(userId))
-            return refusal(QStringLiteral("用户不存在"));
+            return refusalMsg(QStringLiteral("用户不存在"));
         return {{QStringLiteral("success"), true}, {QStringLiteral("user"), userObject(userId, port)}};
     }
     if (operation == QLatin1String("findTeamRankList") || operation == QLatin1String("getFriendRank")) {
@@ -860,12 +850,12 @@ QVariantMap TeamPkStandin::answer(const QString &operation, const StandinRequest
         if (userId.isEmpty())
             userId = viewer;
         if (m_accounts && !m_accounts->account(userId))
-            return refusal(QStringLiteral("用户不存在"));
+            return refusalMsg(QStringLiteral("用户不存在"));
         if (operation == QLatin1String("getFriendRank"))
             return {{QStringLiteral("success"), true}, {QStringLiteral("list"), friendRankingLocked(userId, port)}};
         const int type = request.field(QStringLiteral("type")).toInt();
         if (type < 1 || type > 3)
-            return refusal(QStringLiteral("排行类型不正确"));
+            return refusalMsg(QStringLiteral("排行类型不正确"));
         seedFor(userId);
         return {{QStringLiteral("success"), true}, {QStringLiteral("list"), teamRankingLocked(userId, type, port)}};
     }
@@ -890,16 +880,16 @@ QVariantMap TeamPkStandin::answer(const QString &operation, const StandinRequest
                 if (r.comments.at(i).id != id)
                     continue;
                 if (r.comments.at(i).userId != viewer)
-                    return refusal(QStringLiteral("不能删除别人的评论"));
+                    return refusalMsg(QStringLiteral("不能删除别人的评论"));
                 r.comments.removeAt(i);
                 return {{QStringLiteral("success"), true}};
             }
         }
-        return refusal(QStringLiteral("该评论不存在"));
+        return refusalMsg(QStringLiteral("该评论不存在"));
     }
     Room *room = findLocked(request.field(QStringLiteral("roomId")).toLongLong());
     if (!room)
-        return refusal(QStringLiteral("比赛不存在"));
+        return refusalMsg(QStringLiteral("比赛不存在"));
     if (operation == QLatin1String("getGame"))
         return game(*room, viewer, port);
     if (operation == QLatin1String("addAtt") || operation == QLatin1String("delAtt")) {
@@ -914,18 +904,18 @@ QVariantMap TeamPkStandin::answer(const QString &operation, const StandinRequest
     if (operation == QLatin1String("getCommentLast") || operation == QLatin1String("getCommentHis")) {
         const QString cursorText = request.field(QStringLiteral("createTime"));
         // Times compare as their texts: the cursor is a time the client was given.
-        const bool newest = !ChinaTime::fromText(cursorText, kTimeFormat).isValid();
+        const bool newest = !ChinaTime::fromText(cursorText).isValid();
         const bool last = operation == QLatin1String("getCommentLast");
         QVariantList list;
         for (auto it = room->comments.crbegin(); it != room->comments.crend() && list.size() < CommentPage; ++it) {
-            const QString time = it->time.toString(kTimeFormat);
+            const QString time = it->time.toString(ChinaTime::stampFormat());
             if (!newest && (last ? time <= cursorText : time >= cursorText))
                 continue;
             list << commentObject(*room, *it, port);
         }
         return {{QStringLiteral("success"), true}, {QStringLiteral("list"), list}};
     }
-    return refusal(QStringLiteral("unknown operation"));
+    return refusalMsg(QStringLiteral("unknown operation"));
 }
 
 std::shared_ptr<TeamPkStandin> installTeamPkStandin(StandinServer &server, std::shared_ptr<AccountStore> accounts,
@@ -945,7 +935,7 @@ std::shared_ptr<TeamPkStandin> installTeamPkStandin(StandinServer &server, std::
         {"vsGameTeam", "updateTeam"},        {"vsGameTeam", "findTeamRankList"}, {"vsGameUser", "getFriendRank"}};
     for (const auto &[servlet, op] : routes) {
         const QString name = QString::fromLatin1(op);
-        server.addRoute(kBase, QString::fromLatin1(servlet), name,
+        server.addRoute(kTeamPkBase, QString::fromLatin1(servlet), name,
                         [pk, name](const StandinRequest &r) { return StandinReply::json(pk->answer(name, r)); });
     }
     return pk;

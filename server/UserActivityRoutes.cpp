@@ -4,13 +4,13 @@
 
 #include "AccountStore.h"
 #include "SimulatedMarket.h"
+#include "StandinCommon.h"
 #include "StandinPictures.h"
 #include "StandinRequest.h"
 #include "StandinServer.h"
 #include "market/StockListing.h"
 
 #include <QCryptographicHash>
-#include <QJsonDocument>
 #include <QTimeZone>
 
 namespace {
@@ -34,24 +34,19 @@ const char *const kNews[] = {
     "上市公司年报披露进入高峰期",
 };
 
-const QStringList &fallbackCodes()
+const QStringList &activityFallbackCodes()
 {
     static const QStringList codes = {QStringLiteral("sh600000"), QStringLiteral("sz000001"), QStringLiteral("sh601318")};
     return codes;
 }
 
 // A number that depends only on the user and the slot.
-quint32 seedOf(const QString &userId, int slot)
+quint32 activitySeedOf(const QString &userId, int slot)
 {
     const QByteArray digest = QCryptographicHash::hash((userId + QLatin1Char('#') + QString::number(slot)).toUtf8(),
                                                        QCryptographicHash::Md5);
     return quint32(quint8(digest[0])) << 24 | quint32(quint8(digest[1])) << 16 | quint32(quint8(digest[2])) << 8
            | quint32(quint8(digest[3]));
-}
-
-QString jsonText(const QVariantMap &map)
-{
-    return QString::fromUtf8(QJsonDocument::fromVariant(map).toJson(QJsonDocument::Compact));
 }
 
 } // namespace
@@ -65,15 +60,15 @@ QVariantList messagesOf(const AccountStore &accounts, const SimulatedMarket *mar
     const std::optional<StandinAccount> a = accounts.account(userId);
     if (!a)
         return list;
-    const QStringList codes = a->watchList.isEmpty() ? fallbackCodes() : a->watchList;
+    const QStringList codes = a->watchList.isEmpty() ? activityFallbackCodes() : a->watchList;
     const QString avatar = standinpictures::avatarAddress(a->headurl, a->userId, port);
     const QDate today = chinaNow.date();
     for (int day = 0; day < Days; ++day) {
         // One or two messages a day, some days none.
-        const quint32 daySeed = seedOf(userId, day);
+        const quint32 daySeed = activitySeedOf(userId, day);
         const int count = int(daySeed % 4) == 0 ? 0 : 1 + int((daySeed >> 4) % 2);
         for (int i = 0; i < count; ++i) {
-            const quint32 s = seedOf(userId, day * 10 + i + 1);
+            const quint32 s = activitySeedOf(userId, day * 10 + i + 1);
             const QTime time(8 + int(s % 14), int((s >> 8) % 60), int((s >> 16) % 60));
             const QDateTime at(today.addDays(-day), time, chinaNow.timeZone());
             if (at >= chinaNow)
@@ -102,7 +97,7 @@ QVariantList messagesOf(const AccountStore &accounts, const SimulatedMarket *mar
                 m.insert(QStringLiteral("msgType"), QStringLiteral("ss"));
                 m.insert(QStringLiteral("title"), QStringLiteral("%1 查询了股票").arg(a->name));
                 m.insert(QStringLiteral("content"), QStringLiteral("%1(%2)").arg(name, code.toUpper()));
-                m.insert(QStringLiteral("params"), jsonText({{QStringLiteral("fullcode"), code}}));
+                m.insert(QStringLiteral("params"), compactJson({{QStringLiteral("fullcode"), code}}));
                 break;
             }
             default: {
@@ -111,7 +106,7 @@ QVariantList messagesOf(const AccountStore &accounts, const SimulatedMarket *mar
                 m.insert(QStringLiteral("msgType"), QStringLiteral("newsd"));
                 m.insert(QStringLiteral("title"), QStringLiteral("%1 分享了资讯").arg(a->name));
                 m.insert(QStringLiteral("content"), title);
-                m.insert(QStringLiteral("params"), jsonText({{QStringLiteral("title"), title}}));
+                m.insert(QStringLiteral("params"), compactJson({{QStringLiteral("title"), title}}));
                 break;
             }
             }

@@ -3,6 +3,7 @@
 #include "AccountStore.h"
 #include "SimulatedMarket.h"
 #include "SocialStore.h"
+#include "StandinCommon.h"
 #include "StandinRequest.h"
 #include "StandinServer.h"
 
@@ -13,17 +14,12 @@
 
 namespace {
 
-const QString kMainApiBase = QStringLiteral("/qmx/");
-const QString kServlet = QStringLiteral("stock/mystock");
+const QString kWatchListApiBase = QStringLiteral("/qmx/");
+const QString kWatchListServlet = QStringLiteral("stock/mystock");
 
-QVariantMap failure(const QString &message)
+StandinReply watchListNotSignedIn()
 {
-    return {{QStringLiteral("success"), false}, {QStringLiteral("errmsg"), message}};
-}
-
-StandinReply notSignedIn()
-{
-    return StandinReply::json(failure(QStringLiteral("请先登录")));
+    return StandinReply::json(refusalErrmsg(QStringLiteral("请先登录")));
 }
 
 // A stock that may be kept on a watch list: an entry of the market's list that is neither a plate
@@ -96,17 +92,17 @@ void installWatchListRoutes(StandinServer &server, std::shared_ptr<AccountStore>
 {
     using watchlist_routes::normalCode;
 
-    server.addRoute(kMainApiBase, kServlet, QStringLiteral("view"), [store, market](const StandinRequest &r) {
+    server.addRoute(kWatchListApiBase, kWatchListServlet, QStringLiteral("view"), [store, market](const StandinRequest &r) {
         const std::optional<StandinAccount> me = store->account(r.sessionUserId);
         if (!me)
-            return notSignedIn();
+            return watchListNotSignedIn();
         // "userId" names whose list: the session's own, or a friend's on the friend's home page.
         const QString named = r.field(QStringLiteral("userId"));
         std::optional<StandinAccount> owner = me;
         if (!named.isEmpty() && named != me->userId) {
             owner = store->social().areFriends(me->userId, named) ? store->account(named) : std::nullopt;
             if (!owner)
-                return StandinReply::json(failure(QStringLiteral("只能查看好友的自选股")));
+                return StandinReply::json(refusalErrmsg(QStringLiteral("只能查看好友的自选股")));
         }
         QVariantList entries;
         for (const QString &code : owner->watchList)
@@ -114,13 +110,13 @@ void installWatchListRoutes(StandinServer &server, std::shared_ptr<AccountStore>
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("mystocks"), entries}});
     });
 
-    server.addRoute(kMainApiBase, kServlet, QStringLiteral("add"), [store, market](const StandinRequest &r) {
+    server.addRoute(kWatchListApiBase, kWatchListServlet, QStringLiteral("add"), [store, market](const StandinRequest &r) {
         std::optional<StandinAccount> me = store->account(r.sessionUserId);
         if (!me)
-            return notSignedIn();
+            return watchListNotSignedIn();
         const QString code = normalCode(r.field(QStringLiteral("fullcode")));
         if (!stockEntry(*market, code))
-            return StandinReply::json(failure(code.isEmpty() ? QStringLiteral("请选择要添加的股票")
+            return StandinReply::json(refusalErrmsg(code.isEmpty() ? QStringLiteral("请选择要添加的股票")
                                                              : QStringLiteral("股票代码%1不存在").arg(code)));
         const bool repeat = me->watchList.contains(code);
         if (!repeat) {
@@ -130,16 +126,16 @@ void installWatchListRoutes(StandinServer &server, std::shared_ptr<AccountStore>
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("repeat"), repeat}});
     });
 
-    server.addRoute(kMainApiBase, kServlet, QStringLiteral("deleteByFdms"), [store](const StandinRequest &r) {
+    server.addRoute(kWatchListApiBase, kWatchListServlet, QStringLiteral("deleteByFdms"), [store](const StandinRequest &r) {
         std::optional<StandinAccount> me = store->account(r.sessionUserId);
         if (!me)
-            return notSignedIn();
+            return watchListNotSignedIn();
         QSet<QString> codes;
         for (const QString &code : r.field(QStringLiteral("fdms")).split(QLatin1Char(','), Qt::SkipEmptyParts))
             if (!normalCode(code).isEmpty())
                 codes.insert(normalCode(code));
         if (codes.isEmpty())
-            return StandinReply::json(failure(QStringLiteral("请选择要删除的股票")));
+            return StandinReply::json(refusalErrmsg(QStringLiteral("请选择要删除的股票")));
         const qsizetype before = me->watchList.size();
         me->watchList.removeIf([&](const QString &code) { return codes.contains(code); });
         if (me->watchList.size() != before)
@@ -147,14 +143,14 @@ void installWatchListRoutes(StandinServer &server, std::shared_ptr<AccountStore>
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}});
     });
 
-    server.addRoute(kMainApiBase, kServlet, QStringLiteral("updateSort"), [store](const StandinRequest &r) {
+    server.addRoute(kWatchListApiBase, kWatchListServlet, QStringLiteral("updateSort"), [store](const StandinRequest &r) {
         std::optional<StandinAccount> me = store->account(r.sessionUserId);
         if (!me)
-            return notSignedIn();
+            return watchListNotSignedIn();
         const std::optional<QStringList> order =
             watchlist_routes::applySortNums(me->watchList, r.field(QStringLiteral("sortNums")));
         if (!order)
-            return StandinReply::json(failure(QStringLiteral("排序格式错误")));
+            return StandinReply::json(refusalErrmsg(QStringLiteral("排序格式错误")));
         if (*order != me->watchList) {
             me->watchList = *order;
             store->updateAccount(*me);
