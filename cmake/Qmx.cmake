@@ -86,8 +86,6 @@ set(QMX_UNITY_BATCH_SIZE 64 CACHE STRING "Sources per batch when QMX_UNITY is on
 # same target: each builds on its own until the names differ.
 set(QMX_UNITY_SKIP
   src/core/QMXContactDatabase.cpp src/core/QMXRootNavigationController.cpp src/core/RootController.cpp
-  src/net/ApiRequestBuilder.cpp src/net/NetWorkManage.cpp src/net/OpenApiSettings.cpp
-  src/net/QMXStockManager.cpp
   src/platform/AlertView.cpp src/platform/PickerSheet.cpp src/platform/ProgressHud.cpp
   src/platform/TableViewCell.cpp src/platform/Toast.cpp src/platform/UserDefaults.cpp
   src/toolkit/NewFeaturesView.cpp src/toolkit/QMXComboxList.cpp src/toolkit/QMXOptionsBar.cpp
