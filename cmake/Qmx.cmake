@@ -85,8 +85,6 @@ set(QMX_UNITY_BATCH_SIZE 64 CACHE STRING "Sources per batch when QMX_UNITY is on
 # Sources whose file-local names (anonymous namespaces, statics) repeat another source's of the
 # same target: each builds on its own until the names differ.
 set(QMX_UNITY_SKIP
-  src/platform/AlertView.cpp src/platform/PickerSheet.cpp src/platform/ProgressHud.cpp
-  src/platform/TableViewCell.cpp src/platform/Toast.cpp src/platform/UserDefaults.cpp
   src/toolkit/NewFeaturesView.cpp src/toolkit/QMXComboxList.cpp src/toolkit/QMXOptionsBar.cpp
   src/toolkit/QMXQuotationTitleMenu.cpp src/toolkit/QMXRefreshTableView.cpp
   src/toolkit/QMXTabBarItem.cpp src/toolkit/ReceiversDisplayView.cpp
