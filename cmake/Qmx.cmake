@@ -85,8 +85,6 @@ set(QMX_UNITY_BATCH_SIZE 64 CACHE STRING "Sources per batch when QMX_UNITY is on
 # Sources whose file-local names (anonymous namespaces, statics) repeat another source's of the
 # same target: each builds on its own until the names differ.
 set(QMX_UNITY_SKIP
-  src/talk/StockTalkIndexVC.cpp src/vote/RoraduroJsonParser.cpp
-  src/arena/KLinearenaPublicMainVC.cpp src/arena/KLinearenaPublicSortVC.cpp src/arena/KLinearenaPublicChatRoomVC.cpp
   tests/core/BaseScreenTest.cpp tests/core/ContactDatabaseTest.cpp tests/core/DateUtilTest.cpp
   tests/core/RootControllerTest.cpp tests/core/UploadContactTest.cpp
   tests/market/QuoteRecordsTest.cpp
