@@ -90,7 +90,6 @@ set(QMX_UNITY_SKIP
   tests/market/QuoteRecordsTest.cpp
   # Stand-in screens named as the real ones (the router finds screens by class name).
   tests/market/QuotationSkipTest.cpp tests/quiz/PlayingScreenTest.cpp
-  tests/net/BuildersLoopbackTest.cpp tests/net/SocketTest.cpp tests/net/StockManagerTest.cpp
   tests/stock/KLineSeriesTest.cpp tests/stock/NewKLineViewTest.cpp
   tests/toolkit/MenusTest.cpp tests/toolkit/NewFeaturesTest.cpp tests/toolkit/ShareSheetTest.cpp
   tests/toolkit/VHTableViewTest.cpp)
