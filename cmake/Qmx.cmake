@@ -91,8 +91,7 @@ set(QMX_UNITY_SKIP
   # Stand-in screens named as the real ones (the router finds screens by class name).
   tests/market/QuotationSkipTest.cpp tests/quiz/PlayingScreenTest.cpp
   tests/stock/KLineSeriesTest.cpp tests/stock/NewKLineViewTest.cpp
-  tests/toolkit/MenusTest.cpp tests/toolkit/NewFeaturesTest.cpp tests/toolkit/ShareSheetTest.cpp
-  tests/toolkit/VHTableViewTest.cpp)
+)
 function(qmx_unity target sources)
   if(NOT QMX_UNITY)
     return()
