@@ -85,13 +85,11 @@ set(QMX_UNITY_BATCH_SIZE 64 CACHE STRING "Sources per batch when QMX_UNITY is on
 # Sources whose file-local names (anonymous namespaces, statics) repeat another source's of the
 # same target: each builds on its own until the names differ.
 set(QMX_UNITY_SKIP
-  tests/core/BaseScreenTest.cpp tests/core/ContactDatabaseTest.cpp tests/core/DateUtilTest.cpp
-  tests/core/RootControllerTest.cpp tests/core/UploadContactTest.cpp
   tests/market/QuoteRecordsTest.cpp
   # Stand-in screens named as the real ones (the router finds screens by class name).
   tests/market/QuotationSkipTest.cpp tests/quiz/PlayingScreenTest.cpp
-  tests/stock/KLineSeriesTest.cpp tests/stock/NewKLineViewTest.cpp
-)
+  tests/core/AppDelegateTest.cpp
+  tests/stock/KLineSeriesTest.cpp tests/stock/NewKLineViewTest.cpp)
 function(qmx_unity target sources)
   if(NOT QMX_UNITY)
     return()
