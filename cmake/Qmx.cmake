@@ -83,13 +83,18 @@ endfunction()
 # takes a fifth off the batches' compile time against 16.
 set(QMX_UNITY_BATCH_SIZE 64 CACHE STRING "Sources per batch when QMX_UNITY is on")
 # Sources whose file-local names (anonymous namespaces, statics) repeat another source's of the
-# same target: each builds on its own until the names differ.
+# same target and cannot differ: each builds on its own. Any other such name is made distinct (or
+# shared through a header of the library) rather than listed here.
 set(QMX_UNITY_SKIP
-  tests/market/QuoteRecordsTest.cpp
   # Stand-in screens named as the real ones (the router finds screens by class name).
-  tests/market/QuotationSkipTest.cpp tests/quiz/PlayingScreenTest.cpp
-  tests/core/AppDelegateTest.cpp
-  tests/stock/KLineSeriesTest.cpp tests/stock/NewKLineViewTest.cpp)
+  # Its MyStockListController and the other quote screens meet the real ones that the other market
+  # tests include (MyStockListTest).
+  tests/market/QuotationSkipTest.cpp
+  # Its QAndARoomViewController would hide the real one from QuizRoomsTest.
+  tests/quiz/PlayingScreenTest.cpp
+  # Its StockViewController and WelcomeViewController are the base screen and root controller
+  # tests' stand-ins too (a test reads the class name): this one file stays apart.
+  tests/core/AppDelegateTest.cpp)
 function(qmx_unity target sources)
   if(NOT QMX_UNITY)
     return()
