@@ -83,27 +83,18 @@ endfunction()
 # takes a fifth off the batches' compile time against 16.
 set(QMX_UNITY_BATCH_SIZE 64 CACHE STRING "Sources per batch when QMX_UNITY is on")
 # Sources whose file-local names (anonymous namespaces, statics) repeat another source's of the
-# same target: each builds on its own until the names differ.
+# same target and cannot differ: each builds on its own. Any other such name is made distinct (or
+# shared through a header of the library) rather than listed here.
 set(QMX_UNITY_SKIP
-  src/core/QMXContactDatabase.cpp src/core/QMXRootNavigationController.cpp src/core/RootController.cpp
-  src/net/ApiRequestBuilder.cpp src/net/NetWorkManage.cpp src/net/OpenApiSettings.cpp
-  src/net/QMXStockManager.cpp
-  src/platform/AlertView.cpp src/platform/PickerSheet.cpp src/platform/ProgressHud.cpp
-  src/platform/TableViewCell.cpp src/platform/Toast.cpp src/platform/UserDefaults.cpp
-  src/toolkit/NewFeaturesView.cpp src/toolkit/QMXComboxList.cpp src/toolkit/QMXOptionsBar.cpp
-  src/toolkit/QMXQuotationTitleMenu.cpp src/toolkit/QMXRefreshTableView.cpp
-  src/toolkit/QMXTabBarItem.cpp src/toolkit/ReceiversDisplayView.cpp
-  src/talk/StockTalkIndexVC.cpp src/vote/RoraduroJsonParser.cpp
-  src/arena/KLinearenaPublicMainVC.cpp src/arena/KLinearenaPublicSortVC.cpp src/arena/KLinearenaPublicChatRoomVC.cpp
-  tests/core/BaseScreenTest.cpp tests/core/ContactDatabaseTest.cpp tests/core/DateUtilTest.cpp
-  tests/core/RootControllerTest.cpp tests/core/UploadContactTest.cpp
-  tests/market/QuoteRecordsTest.cpp
   # Stand-in screens named as the real ones (the router finds screens by class name).
-  tests/market/QuotationSkipTest.cpp tests/quiz/PlayingScreenTest.cpp
-  tests/net/BuildersLoopbackTest.cpp tests/net/SocketTest.cpp tests/net/StockManagerTest.cpp
-  tests/stock/KLineSeriesTest.cpp tests/stock/NewKLineViewTest.cpp
-  tests/toolkit/MenusTest.cpp tests/toolkit/NewFeaturesTest.cpp tests/toolkit/ShareSheetTest.cpp
-  tests/toolkit/VHTableViewTest.cpp)
+  # Its MyStockListController and the other quote screens meet the real ones that the other market
+  # tests include (MyStockListTest).
+  tests/market/QuotationSkipTest.cpp
+  # Its QAndARoomViewController would hide the real one from QuizRoomsTest.
+  tests/quiz/PlayingScreenTest.cpp
+  # Its StockViewController and WelcomeViewController are the base screen and root controller
+  # tests' stand-ins too (a test reads the class name): this one file stays apart.
+  tests/core/AppDelegateTest.cpp)
 function(qmx_unity target sources)
   if(NOT QMX_UNITY)
     return()

@@ -19,6 +19,14 @@ QLabel *label(QWidget *parent, const QRect &frame, double size, const QColor &co
     return l;
 }
 
+QLabel *plainLabel(QWidget *parent, const QRect &frame, double size, const QColor &color, Qt::Alignment align,
+                   bool bold)
+{
+    QLabel *l = label(parent, frame, size, color, align, bold);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
 void setLabelColor(QLabel *label, const QColor &color, const QColor &ground)
 {
     label->setStyleSheet(QStringLiteral("color:%1; background:%2; border-radius:3px;")

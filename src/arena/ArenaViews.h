@@ -16,6 +16,9 @@ namespace arenaviews {
 // A transparent label in one colour.
 QLabel *label(QWidget *parent, const QRect &frame, double size, const QColor &color,
               Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, bool bold = false);
+// Such a label that shows its text as it is (names and phrases that come from other users).
+QLabel *plainLabel(QWidget *parent, const QRect &frame, double size, const QColor &color,
+                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, bool bold = false);
 // The text colour, and a ground with rounded corners when the ground colour is not clear.
 void setLabelColor(QLabel *label, const QColor &color, const QColor &ground = QColor(0, 0, 0, 0));
 // A key on a bundle picture (ArenaPictureButton) with a white title.

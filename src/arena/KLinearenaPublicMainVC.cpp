@@ -30,17 +30,17 @@ namespace {
 const QString FriendsLoop = QStringLiteral("kline_pking");
 const QString SetupModel = QStringLiteral("KA_DEFINE_SETUP");
 const QString WelcomeKey = QStringLiteral("ShowWelcomeImage");
-const QString MsgParamsModel = QStringLiteral("msg_params");
+const QString PublicMsgParamsModel = QStringLiteral("msg_params");
 constexpr int RankX = 6;
 constexpr int PlacardX = 330;
 constexpr int PlacardWidth = 140;
 constexpr int ButtonsX = 478;
 constexpr int ButtonsWidth = 84;
-constexpr int PanelWidth = 320;
-constexpr int PanelHeight = 236;
+constexpr int NoticeWidth = 320;
+constexpr int NoticeHeight = 236;
 constexpr int LoadDelayMs = 100;
 
-QPushButton *sideButton(QWidget *parent, const QRect &frame, const QString &picture, const QString &title, const char *name)
+QPushButton *sideKey(QWidget *parent, const QRect &frame, const QString &picture, const QString &title, const char *name)
 {
     QPushButton *b = arenaviews::button(parent, frame, picture, title);
     b->setObjectName(QString::fromLatin1(name));
@@ -121,18 +121,18 @@ void KLinearenaPublicMainVC::buildViews()
     }
 
     // The keys.
-    m_btnStart = sideButton(this, QRect(ButtonsX, TopBarHeight + 10, ButtonsWidth, 64), QStringLiteral("kline_buy_btn_bg"),
-                            QStringLiteral("开始比赛"), "btnStart");
+    m_btnStart = sideKey(this, QRect(ButtonsX, TopBarHeight + 10, ButtonsWidth, 64), QStringLiteral("kline_buy_btn_bg"),
+                         QStringLiteral("开始比赛"), "btnStart");
     m_btnStart->setFont(ui::systemFont(16, true));
     connect(m_btnStart, &QPushButton::clicked, this, [this] { startGameAction(); });
-    m_btnComment = sideButton(this, QRect(ButtonsX, TopBarHeight + 90, ButtonsWidth, 38), QStringLiteral("kline_layer_later_bg"),
-                              QStringLiteral("讨论区"), "btnComment");
+    m_btnComment = sideKey(this, QRect(ButtonsX, TopBarHeight + 90, ButtonsWidth, 38), QStringLiteral("kline_layer_later_bg"),
+                           QStringLiteral("讨论区"), "btnComment");
     connect(m_btnComment, &QPushButton::clicked, this, [this] { goToCommentAction(); });
-    m_btnHistory = sideButton(this, QRect(ButtonsX, TopBarHeight + 138, ButtonsWidth, 38), QStringLiteral("kline_layer_later_bg"),
-                              QStringLiteral("历史排行"), "btnHistory");
+    m_btnHistory = sideKey(this, QRect(ButtonsX, TopBarHeight + 138, ButtonsWidth, 38), QStringLiteral("kline_layer_later_bg"),
+                           QStringLiteral("历史排行"), "btnHistory");
     connect(m_btnHistory, &QPushButton::clicked, this, [this] { kKingHistoryAction(); });
-    m_btnFriend = sideButton(this, QRect(ButtonsX, TopBarHeight + 186, ButtonsWidth, 38), QStringLiteral("kline_layer_later_bg"),
-                             QStringLiteral("好友擂台"), "btnFriendGame");
+    m_btnFriend = sideKey(this, QRect(ButtonsX, TopBarHeight + 186, ButtonsWidth, 38), QStringLiteral("kline_layer_later_bg"),
+                          QStringLiteral("好友擂台"), "btnFriendGame");
     connect(m_btnFriend, &QPushButton::clicked, this, [this] { friendGameAction(); });
     for (QPushButton *b : {m_btnComment, m_btnHistory, m_btnFriend})
         b->setFont(ui::systemFont(14, true));
@@ -143,22 +143,22 @@ void KLinearenaPublicMainVC::buildViews()
     m_placardView->setAttribute(Qt::WA_StyledBackground);
     m_placardView->setStyleSheet(QStringLiteral("QWidget#placardView { background:%1; border:1px solid %2; border-radius:8px; }")
                                      .arg(ui::colors::css(panel), ui::colors::css(gold)));
-    m_placardView->setGeometry((Width - PanelWidth) / 2, (Height - PanelHeight) / 2 + 10, PanelWidth, PanelHeight);
-    m_lbPTitle = arenaviews::label(m_placardView, QRect(14, 10, PanelWidth - 28, 26), 16, gold, Qt::AlignCenter, true);
+    m_placardView->setGeometry((Width - NoticeWidth) / 2, (Height - NoticeHeight) / 2 + 10, NoticeWidth, NoticeHeight);
+    m_lbPTitle = arenaviews::label(m_placardView, QRect(14, 10, NoticeWidth - 28, 26), 16, gold, Qt::AlignCenter, true);
     m_lbPTitle->setTextFormat(Qt::PlainText);
     m_tvPInfo = new QPlainTextEdit(m_placardView);
     m_tvPInfo->setObjectName(QStringLiteral("tvPInfo"));
     m_tvPInfo->setReadOnly(true);
     m_tvPInfo->setFrameShape(QFrame::NoFrame);
     m_tvPInfo->setFont(ui::systemFont(14));
-    m_tvPInfo->setGeometry(14, 42, PanelWidth - 28, PanelHeight - 96);
+    m_tvPInfo->setGeometry(14, 42, NoticeWidth - 28, NoticeHeight - 96);
     // Light text and white scroll indicators on the dark panel.
     m_tvPInfo->setStyleSheet(QStringLiteral("QPlainTextEdit { background:transparent; color:%1; }"
                                             "QScrollBar:vertical { width:4px; background:transparent; }"
                                             "QScrollBar::handle:vertical { background:white; border-radius:2px; }"
                                             "QScrollBar::add-line, QScrollBar::sub-line { height:0; }")
                                  .arg(ui::colors::css(text)));
-    m_btnPlacardOk = arenaviews::button(m_placardView, QRect((PanelWidth - 110) / 2, PanelHeight - 46, 110, 34),
+    m_btnPlacardOk = arenaviews::button(m_placardView, QRect((NoticeWidth - 110) / 2, NoticeHeight - 46, 110, 34),
                                         QStringLiteral("kline_buy_btn_bg"), QStringLiteral("确定"));
     m_btnPlacardOk->setObjectName(QStringLiteral("btnPlacardOk"));
     connect(m_btnPlacardOk, &QPushButton::clicked, this, [this] { placardOKAction(); });
@@ -181,7 +181,7 @@ void KLinearenaPublicMainVC::viewDidLoad()
         removeParamFromModelDictionary(WelcomeKey, WelcomeKey);
     }
     // The home shows the arena itself; whatever a message handed over is not for it.
-    removeModelDictionaryFromParamDictionary(MsgParamsModel);
+    removeModelDictionaryFromParamDictionary(PublicMsgParamsModel);
 }
 
 void KLinearenaPublicMainVC::viewDidAppear(bool animated)
@@ -598,7 +598,7 @@ void KLinearenaPublicMainVC::hidePlacardView(bool hide, const QString &title, co
 {
     if (hide == !m_placardShown)
         return;
-    const QRect full((Width - PanelWidth) / 2, (Height - PanelHeight) / 2 + 10, PanelWidth, PanelHeight);
+    const QRect full((Width - NoticeWidth) / 2, (Height - NoticeHeight) / 2 + 10, NoticeWidth, NoticeHeight);
     const auto scaled = [full](double scale) {
         const QSize size(std::max(1, int(full.width() * scale)), std::max(1, int(full.height() * scale)));
         return QRect(full.center() - QPoint(size.width() / 2, size.height() / 2), size);

@@ -30,13 +30,7 @@ constexpr int DetailX = 218;
 constexpr int DetailWidth = KLinearenaPublicSortVC::Width - DetailX - 6;
 constexpr int WinsGap = 8; // between a row's win count and its replay key
 
-QLabel *plainLabel(QWidget *parent, const QRect &frame, double size, const QColor &color,
-                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, bool bold = false)
-{
-    QLabel *l = arenaviews::label(parent, frame, size, color, align, bold);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
+using arenaviews::plainLabel;
 
 // A session: 99 the ground, 100 its number, 101 its dates, 102 the key that chooses it.
 class SesCell : public ui::TableViewCell {

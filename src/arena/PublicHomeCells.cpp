@@ -63,13 +63,7 @@ QString placardTitle(const KLineArenaPublicPlacard &placard)
 namespace {
 
 // Every text of these rows comes from the server or other players: shown as it is, never as markup.
-QLabel *plainLabel(QWidget *parent, const QRect &frame, double size, const QColor &color,
-                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, bool bold = false)
-{
-    QLabel *l = arenaviews::label(parent, frame, size, color, align, bold);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
+using arenaviews::plainLabel;
 
 } // namespace
 

@@ -19,6 +19,7 @@
 namespace {
 
 using arenaviews::label;
+using arenaviews::plainLabel;
 
 constexpr int W = 568;
 constexpr int H = 320;
@@ -34,14 +35,6 @@ QWidget *groundPanel(QWidget *parent, const QRect &frame, const QString &name, c
                          .arg(name, ui::colors::css(ground))
                          .arg(radius));
     return w;
-}
-
-QLabel *plain(QWidget *parent, const QRect &frame, double size, const QColor &color,
-              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, bool bold = false)
-{
-    QLabel *l = label(parent, frame, size, color, align, bold);
-    l->setTextFormat(Qt::PlainText); // names and phrases come from other users
-    return l;
 }
 
 QCheckBox *developerSwitch(QWidget *parent, int y, const QString &title)
@@ -113,12 +106,12 @@ void PublicRoomViews::build(QWidget *room)
     // ---- top bar: the two players, their scores and the price between them
     QWidget *top = groundPanel(room, QRect(0, 0, W, 34), QStringLiteral("publicTopBar"), bar, 0);
     ivSelf = new QMXHeadView(QRect(4, 3, 28, 28), top);
-    lbSelfName = plain(top, QRect(36, 7, 81, 21), 15, name);
-    lbSelfScore = plain(top, QRect(119, 7, 80, 21), 15, ui::colors::white, Qt::AlignLeft | Qt::AlignVCenter, true);
-    lbSelfTransactionType = plain(top, QRect(200, 8, 20, 18), 12, ui::colors::white, Qt::AlignCenter, true);
-    lbShowRealprice = plain(top, QRect(234, 5, 100, 24), 15, ui::colors::white, Qt::AlignCenter, true);
-    lbAdversaryScore = plain(top, QRect(369, 7, 80, 21), 15, ui::colors::white, Qt::AlignRight | Qt::AlignVCenter, true);
-    lbAdversaryName = plain(top, QRect(451, 7, 81, 21), 15, name, Qt::AlignRight | Qt::AlignVCenter);
+    lbSelfName = plainLabel(top, QRect(36, 7, 81, 21), 15, name);
+    lbSelfScore = plainLabel(top, QRect(119, 7, 80, 21), 15, ui::colors::white, Qt::AlignLeft | Qt::AlignVCenter, true);
+    lbSelfTransactionType = plainLabel(top, QRect(200, 8, 20, 18), 12, ui::colors::white, Qt::AlignCenter, true);
+    lbShowRealprice = plainLabel(top, QRect(234, 5, 100, 24), 15, ui::colors::white, Qt::AlignCenter, true);
+    lbAdversaryScore = plainLabel(top, QRect(369, 7, 80, 21), 15, ui::colors::white, Qt::AlignRight | Qt::AlignVCenter, true);
+    lbAdversaryName = plainLabel(top, QRect(451, 7, 81, 21), 15, name, Qt::AlignRight | Qt::AlignVCenter);
     ivAdversary = new QMXHeadView(QRect(536, 3, 28, 28), top);
 
     // ---- the chart and its progress bar
@@ -135,7 +128,7 @@ void PublicRoomViews::build(QWidget *room)
     ivDot->setGeometry(0, 257, 17, 17);
 
     // ---- quick chat and the play buttons
-    lbQuick = plain(room, QRect(6, 274, 168, 42), 11, name);
+    lbQuick = plainLabel(room, QRect(6, 274, 168, 42), 11, name);
     lbQuick->setWordWrap(true);
     btnBuy = arenaviews::button(room, QRect(180, 276, 116, 38), QStringLiteral("kline_buy_btn_bg"), QStringLiteral("做多"));
     btnSell = arenaviews::button(room, QRect(320, 276, 116, 38), QStringLiteral("kline_sell_btn_bg"), QStringLiteral("做空"));
@@ -169,18 +162,18 @@ void PublicRoomViews::build(QWidget *room)
     ivEndIcon = new QLabel(endGameView);
     ivEndIcon->setGeometry(150, 10, 60, 60);
     ivEndIcon->setScaledContents(true);
-    lbShowUpdate = plain(endGameView, QRect(20, 72, 320, 20), 13, panelText, Qt::AlignCenter);
+    lbShowUpdate = plainLabel(endGameView, QRect(20, 72, 320, 20), 13, panelText, Qt::AlignCenter);
     lbShowUpdate->setText(QStringLiteral("正在等待比赛结果..."));
-    lbEndShow = plain(endGameView, QRect(20, 94, 250, 22), 14, panelText, Qt::AlignRight | Qt::AlignVCenter);
-    lbEndShowNum = plain(endGameView, QRect(272, 94, 60, 22), 16, Red, Qt::AlignLeft | Qt::AlignVCenter, true);
-    lbEndShowKLine = plain(endGameView, QRect(20, 118, 320, 40), 12, panelText, Qt::AlignCenter);
+    lbEndShow = plainLabel(endGameView, QRect(20, 94, 250, 22), 14, panelText, Qt::AlignRight | Qt::AlignVCenter);
+    lbEndShowNum = plainLabel(endGameView, QRect(272, 94, 60, 22), 16, Red, Qt::AlignLeft | Qt::AlignVCenter, true);
+    lbEndShowKLine = plainLabel(endGameView, QRect(20, 118, 320, 40), 12, panelText, Qt::AlignCenter);
     lbEndShowKLine->setWordWrap(true);
     ivEndSelfHeader = new QMXHeadView(QRect(50, 166, 44, 44), endGameView);
-    lbEndSelfName = plain(endGameView, QRect(20, 212, 110, 20), 13, panelText, Qt::AlignCenter);
-    lbEndSelfScore = plain(endGameView, QRect(35, 232, 80, 20), 14, panelText, Qt::AlignCenter, true);
+    lbEndSelfName = plainLabel(endGameView, QRect(20, 212, 110, 20), 13, panelText, Qt::AlignCenter);
+    lbEndSelfScore = plainLabel(endGameView, QRect(35, 232, 80, 20), 14, panelText, Qt::AlignCenter, true);
     ivEndAdversaryHeader = new QMXHeadView(QRect(266, 166, 44, 44), endGameView);
-    lbEndAdversaryName = plain(endGameView, QRect(230, 212, 110, 20), 13, panelText, Qt::AlignCenter);
-    lbEndAdversaryScore = plain(endGameView, QRect(245, 232, 80, 20), 14, panelText, Qt::AlignCenter, true);
+    lbEndAdversaryName = plainLabel(endGameView, QRect(230, 212, 110, 20), 13, panelText, Qt::AlignCenter);
+    lbEndAdversaryScore = plainLabel(endGameView, QRect(245, 232, 80, 20), 14, panelText, Qt::AlignCenter, true);
     btnShareWeixin = arenaviews::button(endGameView, QRect(20, 258, 100, 30), QStringLiteral("kline_buy_btn_bg"), QStringLiteral("微信好友"));
     btnSharePengyou = arenaviews::button(endGameView, QRect(130, 258, 100, 30), QStringLiteral("kline_buy_btn_bg"), QStringLiteral("朋友圈"));
     btnShareWeibo = arenaviews::button(endGameView, QRect(240, 258, 100, 30), QStringLiteral("kline_buy_btn_bg"), QStringLiteral("微博"));
@@ -195,26 +188,26 @@ void PublicRoomViews::build(QWidget *room)
     // ---- present in the layout, not used by the room
     shareView = groundPanel(room, QRect(0, 0, W, H), QStringLiteral("shareView"), bar, 0);
     shareView->hide();
-    lbGameRule = plain(room, QRect(20, 40, 528, 200), 12, name);
+    lbGameRule = plainLabel(room, QRect(20, 40, 528, 200), 12, name);
     lbGameRule->hide();
     winView = groundPanel(room, QRect(184, 60, 200, 200), QStringLiteral("winView"), bar, 10);
     winView->hide();
 
     // ---- match panel: the user, the opponent (or the search for one), the state and the keys
     matchView = groundPanel(room, QRect(0, 0, W, H), QStringLiteral("matchView"), QColor(18, 20, 28), 0);
-    auto *vs = plain(matchView, QRect(234, 80, 100, 50), 34, QColor(255, 214, 90), Qt::AlignCenter, true);
+    auto *vs = plainLabel(matchView, QRect(234, 80, 100, 50), 34, QColor(255, 214, 90), Qt::AlignCenter, true);
     vs->setText(QStringLiteral("VS"));
     ivSelfBig = new QMXHeadView(QRect(112, 46, 96, 96), matchView);
-    lbSelfNameBig = plain(matchView, QRect(70, 148, 180, 24), 16, ui::colors::white, Qt::AlignCenter, true);
-    lbSelfHonor = plain(matchView, QRect(70, 172, 180, 20), 13, QColor(255, 214, 90), Qt::AlignCenter);
+    lbSelfNameBig = plainLabel(matchView, QRect(70, 148, 180, 24), 16, ui::colors::white, Qt::AlignCenter, true);
+    lbSelfHonor = plainLabel(matchView, QRect(70, 172, 180, 20), 13, QColor(255, 214, 90), Qt::AlignCenter);
     ivAdversaryBig = new QMXHeadView(QRect(360, 46, 96, 96), matchView);
     adversarySearch = new QLabel(matchView);
     adversarySearch->setGeometry(ivAdversaryBig->geometry());
     adversarySearch->setScaledContents(true);
     adversarySearch->hide();
-    lbAdversaryNameBig = plain(matchView, QRect(318, 148, 180, 24), 16, ui::colors::white, Qt::AlignCenter, true);
-    lbAdversaryHonor = plain(matchView, QRect(318, 172, 180, 20), 13, QColor(255, 214, 90), Qt::AlignCenter);
-    lbWait = plain(matchView, QRect(84, 204, 400, 24), 14, Red, Qt::AlignCenter);
+    lbAdversaryNameBig = plainLabel(matchView, QRect(318, 148, 180, 24), 16, ui::colors::white, Qt::AlignCenter, true);
+    lbAdversaryHonor = plainLabel(matchView, QRect(318, 172, 180, 20), 13, QColor(255, 214, 90), Qt::AlignCenter);
+    lbWait = plainLabel(matchView, QRect(84, 204, 400, 24), 14, Red, Qt::AlignCenter);
     btnMatch = arenaviews::button(matchView, QRect(214, 240, 140, 42), QStringLiteral("kline_buy_btn_bg"), QStringLiteral("开始匹配"));
     btnMatch->setObjectName(QStringLiteral("btnMatch"));
     btnMatch->setCheckable(true);
@@ -237,7 +230,7 @@ void PublicRoomViews::build(QWidget *room)
     // moves up with the keyboard)
     captchaView = groundPanel(room, QRect(0, 0, W, H), QStringLiteral("captchaView"), QColor(0, 0, 0, 120), 0);
     QWidget *box = groundPanel(captchaView, QRect(144, 30, 280, 140), QStringLiteral("captchaBox"), bar, 10);
-    lbCaptchaName = plain(box, QRect(10, 8, 260, 22), 16, ui::colors::white, Qt::AlignCenter, true);
+    lbCaptchaName = plainLabel(box, QRect(10, 8, 260, 22), 16, ui::colors::white, Qt::AlignCenter, true);
     tfCaptcha = new QLineEdit(box);
     tfCaptcha->setObjectName(QStringLiteral("tfCaptcha"));
     tfCaptcha->setGeometry(30, 36, 220, 32);

@@ -17,7 +17,7 @@ Q_LOGGING_CATEGORY(lcContactDatabase, "qmx.contactdb")
 
 namespace {
 
-const QString &connectionName()
+const QString &contactConnectionName()
 {
     static const QString name = QStringLiteral("qmxAddrBook");
     return name;
@@ -31,14 +31,14 @@ const QString &connectOptions()
     return options;
 }
 
-QMutex g_lock;
-bool g_open = false;
-QThread *g_owner = nullptr; // the thread that opened the shared connection
-QString g_directory;
+QMutex g_contactLock;
+bool g_contactOpen = false;
+QThread *g_contactOwner = nullptr; // the thread that opened the shared connection
+QString g_contactDirectory;
 
 QString directoryLocked()
 {
-    return g_directory.isEmpty() ? platform::documentsPath() : g_directory;
+    return g_contactDirectory.isEmpty() ? platform::documentsPath() : g_contactDirectory;
 }
 
 bool runStep(const QSqlDatabase &db, const QString &sql)
@@ -74,36 +74,36 @@ QString QMXContactDatabase::versionKey() { return QStringLiteral("contactDatabas
 
 QString QMXContactDatabase::directory()
 {
-    QMutexLocker lock(&g_lock);
+    QMutexLocker lock(&g_contactLock);
     return directoryLocked();
 }
 
 void QMXContactDatabase::setDirectory(const QString &path)
 {
-    QMutexLocker lock(&g_lock);
-    g_directory = path;
+    QMutexLocker lock(&g_contactLock);
+    g_contactDirectory = path;
 }
 
 QString QMXContactDatabase::databasePath() { return directory() + QLatin1Char('/') + databaseFileName(); }
 
 QSqlDatabase QMXContactDatabase::shareDatabase()
 {
-    QMutexLocker lock(&g_lock);
-    if (g_open) {
+    QMutexLocker lock(&g_contactLock);
+    if (g_contactOpen) {
         // Qt lets no other thread use a connection; such a caller opens one of its own.
-        if (g_owner != QThread::currentThread())
+        if (g_contactOwner != QThread::currentThread())
             return QSqlDatabase();
-        return QSqlDatabase::database(connectionName(), false);
+        return QSqlDatabase::database(contactConnectionName(), false);
     }
 
     const QString path = directoryLocked() + QLatin1Char('/') + databaseFileName();
     {
-        QSqlDatabase db = QSqlDatabase::contains(connectionName())
-            ? QSqlDatabase::database(connectionName(), false)
-            : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName());
+        QSqlDatabase db = QSqlDatabase::contains(contactConnectionName())
+            ? QSqlDatabase::database(contactConnectionName(), false)
+            : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), contactConnectionName());
         if (openOn(db, path)) {
-            g_open = true;
-            g_owner = QThread::currentThread();
+            g_contactOpen = true;
+            g_contactOwner = QThread::currentThread();
             platform::processstate::add([] {
                 resetShared();
                 setDirectory(QString());
@@ -113,14 +113,14 @@ QSqlDatabase QMXContactDatabase::shareDatabase()
         }
         db.close();
     }
-    QSqlDatabase::removeDatabase(connectionName());
+    QSqlDatabase::removeDatabase(contactConnectionName());
     return QSqlDatabase();
 }
 
 bool QMXContactDatabase::isOpen()
 {
-    QMutexLocker lock(&g_lock);
-    return g_open;
+    QMutexLocker lock(&g_contactLock);
+    return g_contactOpen;
 }
 
 int QMXContactDatabase::storedVersion()
@@ -153,10 +153,10 @@ void QMXContactDatabase::closeConnection(const QString &name)
 
 void QMXContactDatabase::resetShared()
 {
-    QMutexLocker lock(&g_lock);
-    closeConnection(connectionName());
-    g_open = false;
-    g_owner = nullptr;
+    QMutexLocker lock(&g_contactLock);
+    closeConnection(contactConnectionName());
+    g_contactOpen = false;
+    g_contactOwner = nullptr;
 }
 
 bool QMXContactDatabase::createAddrBookTables(const QSqlDatabase &db)

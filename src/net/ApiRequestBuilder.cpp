@@ -10,8 +10,6 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-using namespace apiop;
-
 namespace {
 
 bool isEmptyArg(const QVariant &v)
@@ -63,7 +61,7 @@ QVariant argAt(const QVariantList &args, int i)
 }
 
 // Fills the placeholders of `pattern` in order; "%B" is the file server base and takes no argument.
-QString fill(const QString &pattern, const Field &f, int firstArg, const QVariantList &args,
+QString fill(const QString &pattern, const apiop::Field &f, int firstArg, const QVariantList &args,
              const QString &fileBase, const std::function<QString(const QString &)> &each = {})
 {
     static const QRegularExpression placeholder(QStringLiteral("%(@|ld|d|f|B|A|S)"));
@@ -91,12 +89,12 @@ QString fill(const QString &pattern, const Field &f, int firstArg, const QVarian
 
 } // namespace
 
-ApiRequestBuilder::ApiRequestBuilder(const std::vector<Operation> &table, QObject *parent)
+ApiRequestBuilder::ApiRequestBuilder(const std::vector<apiop::Operation> &table, QObject *parent)
     : QMXBaseManager(parent), m_table(table)
 {
     for (int i = 0; i < int(m_table.size()); ++i) {
         m_index.insert(QString::fromLatin1(m_table[i].selector), i);
-        const Signature s = signatureOf(m_table[i].selector);
+        const apiop::Signature s = apiop::signatureOf(m_table[i].selector);
         const QString key = s.name + QLatin1Char(':') + s.argNames.join(QLatin1Char(':'));
         // Two entries a typed method could not tell apart are a mistake in the table.
         if (m_byArguments.contains(key))
@@ -108,7 +106,7 @@ ApiRequestBuilder::ApiRequestBuilder(const std::vector<Operation> &table, QObjec
 
 ApiRequestBuilder::~ApiRequestBuilder() = default;
 
-const Operation *ApiRequestBuilder::operation(const QString &selector) const
+const apiop::Operation *ApiRequestBuilder::operation(const QString &selector) const
 {
     const auto it = m_index.constFind(selector);
     return it == m_index.constEnd() ? nullptr : &m_table[*it];
@@ -117,7 +115,7 @@ const Operation *ApiRequestBuilder::operation(const QString &selector) const
 QStringList ApiRequestBuilder::selectors() const
 {
     QStringList out;
-    for (const Operation &op : m_table)
+    for (const apiop::Operation &op : m_table)
         out << QString::fromLatin1(op.selector);
     return out;
 }
@@ -135,19 +133,19 @@ QString ApiRequestBuilder::selectorFor(const QString &name, const QString &argNa
     return it == m_byArguments.constEnd() ? QString() : QString::fromLatin1(m_table[*it].selector);
 }
 
-Signature ApiRequestBuilder::signature(const Operation &op) const
+apiop::Signature ApiRequestBuilder::signature(const apiop::Operation &op) const
 {
-    return signatureOf(op.selector);
+    return apiop::signatureOf(op.selector);
 }
 
-QString ApiRequestBuilder::baseUrl(Base base) const
+QString ApiRequestBuilder::baseUrl(apiop::Base base) const
 {
     // Read at each request: the builders are made once, the servers' settings may change after
     // (the stand-in started inside the program, a test's servers).
     switch (base) {
-    case Base::SinaWeibo: return OpenApiSettings::current().weiboBase;
-    case Base::TencentQQ: return OpenApiSettings::current().qqBase;
-    case Base::WeChat: return OpenApiSettings::current().wechatBase;
+    case apiop::Base::SinaWeibo: return OpenApiSettings::current().weiboBase;
+    case apiop::Base::TencentQQ: return OpenApiSettings::current().qqBase;
+    case apiop::Base::WeChat: return OpenApiSettings::current().wechatBase;
     default: break;
     }
     const int role = int(base);
@@ -156,37 +154,37 @@ QString ApiRequestBuilder::baseUrl(Base base) const
     return BaseUrls::current().url(BaseUrls::Role(role));
 }
 
-QString ApiRequestBuilder::fullUrl(Base base, const QString &path) const
+QString ApiRequestBuilder::fullUrl(apiop::Base base, const QString &path) const
 {
     const QString b = baseUrl(base);
     if (path.isEmpty())
         return b;
     switch (base) {
-    case Base::SinaWeibo: return b + path + QStringLiteral(".json");
-    case Base::TencentQQ:
-    case Base::WeChat: return b + path;
+    case apiop::Base::SinaWeibo: return b + path + QStringLiteral(".json");
+    case apiop::Base::TencentQQ:
+    case apiop::Base::WeChat: return b + path;
     default: return b + path + QStringLiteral(".do");
     }
 }
 
 ApiRequestBuilder::Request ApiRequestBuilder::buildRequest(const QString &selector, const QVariantList &args) const
 {
-    const Operation *op = operation(selector);
+    const apiop::Operation *op = operation(selector);
     if (!op)
         return {};
     switch (op->choose) {
-    case Switch::None: return buildForm(*op, op->form, args);
-    case Switch::EmptyArg:
+    case apiop::Switch::None: return buildForm(*op, op->form, args);
+    case apiop::Switch::EmptyArg:
         return buildForm(*op, isEmptyArg(argAt(args, op->switchArg)) ? op->alt : op->form, args);
-    case Switch::NullArg: {
+    case apiop::Switch::NullArg: {
         const QVariant v = argAt(args, op->switchArg);
         return buildForm(*op, !v.isValid() || v.isNull() ? op->alt : op->form, args);
     }
-    case Switch::ZeroArg: {
+    case apiop::Switch::ZeroArg: {
         const QVariant v = argAt(args, op->switchArg);
         return buildForm(*op, formatted(v, QStringLiteral("%d")) == QLatin1String("0") ? op->alt : op->form, args);
     }
-    case Switch::KLine: {
+    case apiop::Switch::KLine: {
         const QVariant v = argAt(args, op->switchArg);
         bool ok = false;
         const qint64 cycle = v.isNull() ? -1 : v.toLongLong(&ok);
@@ -194,14 +192,14 @@ ApiRequestBuilder::Request ApiRequestBuilder::buildRequest(const QString &select
             return {};
         if (cycle <= 3)
             return buildRequest(QStringLiteral("getKLineMinLineData:method:num:delegate:httpFinish:httpFaild:"),
-                                {argAt(args, 0), kLineMethod(cycle), argAt(args, 2)});
+                                {argAt(args, 0), apiop::kLineMethod(cycle), argAt(args, 2)});
         return buildForm(*op, op->form, args);
     }
     }
     return {};
 }
 
-ApiRequestBuilder::Request ApiRequestBuilder::buildForm(const Operation &op, const Form &form,
+ApiRequestBuilder::Request ApiRequestBuilder::buildForm(const apiop::Operation &op, const apiop::Form &form,
                                                         const QVariantList &args) const
 {
     Request r;
@@ -225,10 +223,10 @@ ApiRequestBuilder::Request ApiRequestBuilder::buildForm(const Operation &op, con
         if (r.fileName.isEmpty())
             return {};
     }
-    const QString fileBase = baseUrl(Base::ApiBaseChatFileUrl);
+    const QString fileBase = baseUrl(apiop::Base::ApiBaseChatFileUrl);
     if (op.rawQuery) {
         // The open platform reads its own query: the arguments percent-encoded, no common fields.
-        const Field &f = form.fields.at(0);
+        const apiop::Field &f = form.fields.at(0);
         const OpenApiSettings openApi = OpenApiSettings::current();
         r.params = fill(QString::fromUtf8(f.text), f, 0, args, fileBase, [&openApi](const QString &t) {
             if (t == QLatin1String("A"))
@@ -241,22 +239,22 @@ ApiRequestBuilder::Request ApiRequestBuilder::buildForm(const Operation &op, con
         return r;
     }
     QList<BasicNameValuePair> pairs;
-    for (const Field &f : form.fields) {
+    for (const apiop::Field &f : form.fields) {
         const QString name = QString::fromLatin1(f.name);
         const QString text = QString::fromUtf8(f.text);
         switch (f.kind) {
-        case FieldKind::Const: pairs << BasicNameValuePair::setName(name, text); break;
-        case FieldKind::Arg:
+        case apiop::FieldKind::Const: pairs << BasicNameValuePair::setName(name, text); break;
+        case apiop::FieldKind::Arg:
             pairs << BasicNameValuePair::setName(name, formatted(argAt(args, f.args[0]), text));
             break;
-        case FieldKind::Optional: {
+        case apiop::FieldKind::Optional: {
             const QVariant v = argAt(args, f.args[0]);
             if (!isEmptyArg(v))
                 pairs << BasicNameValuePair::setName(name, formatted(v, text));
             break;
         }
-        case FieldKind::Join: pairs << BasicNameValuePair::setName(name, fill(text, f, 0, args, fileBase)); break;
-        case FieldKind::List: {
+        case apiop::FieldKind::Join: pairs << BasicNameValuePair::setName(name, fill(text, f, 0, args, fileBase)); break;
+        case apiop::FieldKind::List: {
             QStringList pieces;
             for (int i = 0; i < f.argCount; ++i) {
                 const QVariant v = argAt(args, f.args[i]);
@@ -266,20 +264,20 @@ ApiRequestBuilder::Request ApiRequestBuilder::buildForm(const Operation &op, con
             pairs << BasicNameValuePair::setName(name, pieces.join(text));
             break;
         }
-        case FieldKind::Choice: {
+        case apiop::FieldKind::Choice: {
             const QVariant v = argAt(args, f.args[0]);
             const bool yes = v.typeId() == QMetaType::Bool ? v.toBool() : formatted(v, QStringLiteral("%d")) == QLatin1String("1");
             pairs << BasicNameValuePair::setName(name, QString::fromUtf8(yes ? f.text : f.alt));
             break;
         }
-        case FieldKind::NamedByArg:
+        case apiop::FieldKind::NamedByArg:
             pairs << BasicNameValuePair::setName(BasicNameValuePair::valueText(argAt(args, f.args[0])),
                                                  fill(text, f, 1, args, fileBase));
             break;
-        case FieldKind::CycleName:
-            pairs << BasicNameValuePair::setName(name, kLineMethod(argAt(args, f.args[0]).toLongLong()));
+        case apiop::FieldKind::CycleName:
+            pairs << BasicNameValuePair::setName(name, apiop::kLineMethod(argAt(args, f.args[0]).toLongLong()));
             break;
-        case FieldKind::CompanyType: {
+        case apiop::FieldKind::CompanyType: {
             const QVariant v = argAt(args, f.args[0]);
             const qint64 type = v.isNull() ? -1 : v.toLongLong();
             if (type == 0)
@@ -288,7 +286,7 @@ ApiRequestBuilder::Request ApiRequestBuilder::buildForm(const Operation &op, con
                 pairs << BasicNameValuePair::setName(name, QStringLiteral("executive"));
             break;
         }
-        case FieldKind::CurrentUser: pairs << BasicNameValuePair::setName(name, Session::current().userId()); break;
+        case apiop::FieldKind::CurrentUser: pairs << BasicNameValuePair::setName(name, Session::current().userId()); break;
         }
     }
     r.params = fetchUrlParam(pairs);
@@ -313,7 +311,7 @@ QPointer<QMXHttpRequest> ApiRequestBuilder::send(const QString &selector, const 
         });
         return nullptr;
     }
-    const Operation *op = operation(selector);
+    const apiop::Operation *op = operation(selector);
     if (op && op->checksSuccess) {
         // A refusal is a failure for these operations, decided here once for all their callers.
         finish = [finish = std::move(finish), fail, selector](const QVariant &reply) {
@@ -333,12 +331,12 @@ QPointer<QMXHttpRequest> ApiRequestBuilder::send(const QString &selector, const 
     }
     HttpBase *http = pellumHttpBase();
     switch (r.verb) {
-    case Verb::Get: return http->doHttpGETForJson(r.url, r.params, owner, std::move(finish), std::move(fail));
-    case Verb::Post: return http->doHttpPOSTForJson(r.url, r.params, owner, std::move(finish), std::move(fail));
-    case Verb::UploadBm:
+    case apiop::Verb::Get: return http->doHttpGETForJson(r.url, r.params, owner, std::move(finish), std::move(fail));
+    case apiop::Verb::Post: return http->doHttpPOSTForJson(r.url, r.params, owner, std::move(finish), std::move(fail));
+    case apiop::Verb::UploadBm:
         return http->uploadFileToServer(r.url, r.params, QString(), r.fileName, owner, std::move(finish),
                                         std::move(fail));
-    case Verb::Upload:
+    case apiop::Verb::Upload:
         return http->uploadFileToServerAndFileNameNotBm(r.url, r.params, QString(), r.fileName, owner,
                                                         std::move(finish), std::move(fail));
     }

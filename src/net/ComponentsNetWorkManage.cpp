@@ -1,39 +1,13 @@
 #include "net/ComponentsNetWorkManage.h"
 
-#include <QMutex>
-#include <QMutexLocker>
-
-#include <memory>
-
-namespace {
-QMutex &instanceMutex()
-{
-    static QMutex mutex;
-    return mutex;
-}
-std::unique_ptr<ComponentsNetWorkManage> &instanceSlot()
-{
-    static std::unique_ptr<ComponentsNetWorkManage> instance;
-    return instance;
-}
-} // namespace
-
 ComponentsNetWorkManage *ComponentsNetWorkManage::shareSingleNetWork()
 {
-    QMutexLocker lock(&instanceMutex());
-    auto &slot = instanceSlot();
-    if (!slot)
-        slot = std::make_unique<ComponentsNetWorkManage>();
-    return slot.get();
+    return SharedManagerInstance<ComponentsNetWorkManage>::get();
 }
 
 void ComponentsNetWorkManage::netWorkRelease()
 {
-    std::unique_ptr<ComponentsNetWorkManage> old;
-    {
-        QMutexLocker lock(&instanceMutex());
-        old = std::move(instanceSlot());
-    }
+    SharedManagerInstance<ComponentsNetWorkManage>::release();
 }
 
 QString ComponentsNetWorkManage::getApiBaseUrl()

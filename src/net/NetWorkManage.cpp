@@ -1,39 +1,13 @@
 #include "net/NetWorkManage.h"
 
-#include <QMutex>
-#include <QMutexLocker>
-
-#include <memory>
-
-namespace {
-QMutex &instanceMutex()
-{
-    static QMutex mutex;
-    return mutex;
-}
-std::unique_ptr<NetWorkManage> &instanceSlot()
-{
-    static std::unique_ptr<NetWorkManage> instance;
-    return instance;
-}
-} // namespace
-
 NetWorkManage *NetWorkManage::shareSingleNetWork()
 {
-    QMutexLocker lock(&instanceMutex());
-    auto &slot = instanceSlot();
-    if (!slot)
-        slot = std::make_unique<NetWorkManage>();
-    return slot.get();
+    return SharedManagerInstance<NetWorkManage>::get();
 }
 
 void NetWorkManage::netWorkRelease()
 {
-    std::unique_ptr<NetWorkManage> old;
-    {
-        QMutexLocker lock(&instanceMutex());
-        old = std::move(instanceSlot());
-    }
+    SharedManagerInstance<NetWorkManage>::release();
 }
 
 QString NetWorkManage::getApiBaseUrl()

@@ -10,8 +10,8 @@
 #include <optional>
 
 namespace {
-QMutex g_mutex;
-std::optional<OpenApiSettings> g_current;
+QMutex g_settingsMutex;
+std::optional<OpenApiSettings> g_currentSettings;
 
 // A base URL always ends in "/" so that paths can be appended.
 QString asBase(const QString &url)
@@ -53,14 +53,14 @@ OpenApiSettings OpenApiSettings::load(const QString &iniPath)
 
 OpenApiSettings OpenApiSettings::current()
 {
-    QMutexLocker lock(&g_mutex);
-    if (!g_current)
-        g_current = load(BaseUrls::settingsFilePath());
-    return *g_current;
+    QMutexLocker lock(&g_settingsMutex);
+    if (!g_currentSettings)
+        g_currentSettings = load(BaseUrls::settingsFilePath());
+    return *g_currentSettings;
 }
 
 void OpenApiSettings::setCurrent(const OpenApiSettings &settings)
 {
-    QMutexLocker lock(&g_mutex);
-    g_current = settings;
+    QMutexLocker lock(&g_settingsMutex);
+    g_currentSettings = settings;
 }

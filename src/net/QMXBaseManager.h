@@ -3,6 +3,8 @@
 #include "net/BasicNameValuePair.h"
 
 #include <QList>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QObject>
 #include <QString>
 
@@ -49,4 +51,42 @@ public:
 private:
     std::unique_ptr<HttpBase> m_httpBase;
     QString m_driverUUID;
+};
+
+// The one instance of a manager that shareSingleNetWork() answers: made at the first call and
+// freed by release() (the next call makes a new one); both may be called from any thread. Each
+// manager class has its own instance and its own lock.
+template <class Manager>
+class SharedManagerInstance {
+public:
+    static Manager *get()
+    {
+        QMutexLocker lock(&mutex());
+        std::unique_ptr<Manager> &slot = instance();
+        if (!slot)
+            slot = std::make_unique<Manager>();
+        return slot.get();
+    }
+
+    // The instance is destroyed after the lock is let go.
+    static void release()
+    {
+        std::unique_ptr<Manager> old;
+        {
+            QMutexLocker lock(&mutex());
+            old = std::move(instance());
+        }
+    }
+
+private:
+    static QMutex &mutex()
+    {
+        static QMutex lock;
+        return lock;
+    }
+    static std::unique_ptr<Manager> &instance()
+    {
+        static std::unique_ptr<Manager> slot;
+        return slot;
+    }
 };

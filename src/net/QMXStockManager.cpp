@@ -4,25 +4,11 @@
 
 #include "net/BaseUrls.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <QStringList>
 
-#include <memory>
+#include <utility>
 
 namespace {
-
-QMutex &instanceMutex()
-{
-    static QMutex mutex;
-    return mutex;
-}
-
-std::unique_ptr<QMXStockManager> &instanceSlot()
-{
-    static std::unique_ptr<QMXStockManager> instance;
-    return instance;
-}
 
 const QString kMethod = QStringLiteral("method");
 const QString kFdms = QStringLiteral("fdms");
@@ -42,20 +28,12 @@ BasicNameValuePair isRun()
 
 QMXStockManager *QMXStockManager::shareSingleNetWork()
 {
-    QMutexLocker lock(&instanceMutex());
-    auto &slot = instanceSlot();
-    if (!slot)
-        slot = std::make_unique<QMXStockManager>();
-    return slot.get();
+    return SharedManagerInstance<QMXStockManager>::get();
 }
 
 void QMXStockManager::netWorkRelease()
 {
-    std::unique_ptr<QMXStockManager> old;
-    {
-        QMutexLocker lock(&instanceMutex());
-        old = std::move(instanceSlot());
-    }
+    SharedManagerInstance<QMXStockManager>::release();
 }
 
 QMXStockManager::QMXStockManager(QObject *parent)

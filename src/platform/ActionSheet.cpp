@@ -1,10 +1,10 @@
 #include "platform/ActionSheet.h"
 
 #include "platform/Animation.h"
+#include "platform/Fonts.h"
 #include "platform/Palette.h"
 #include "platform/View.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -17,23 +17,13 @@ namespace {
 constexpr int Radius = 5;
 constexpr int TitlePaddingY = 14;
 constexpr int TitlePaddingX = 16;
-const char *const FontFamily = "Noto Sans CJK SC";
-
-QFont sheetFont(int pixelSize, bool bold)
-{
-    QFont f = QApplication::font();
-    f.setFamilies({QString::fromLatin1(FontFamily), f.family()});
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
-}
 
 QString buttonStyle(const QColor &color, bool bold)
 {
     return QStringLiteral("QPushButton { border: none; background: transparent; color: %1;"
                           " font-family: \"%2\"; font-size: 18px; %3 }"
                           "QPushButton:pressed { background: %4; }")
-        .arg(colors::css(color), QString::fromLatin1(FontFamily),
+        .arg(colors::css(color), QString::fromLatin1(overlayFontFamily),
              bold ? QStringLiteral("font-weight: bold;") : QString(), colors::css(colors::overlayButtonPressed));
 }
 
@@ -82,7 +72,7 @@ ActionSheet::ActionSheet(const QString &title, const QString &cancelButtonTitle,
     m_cancelGroup = new RoundedGroup(m_panel);
     if (!m_title.isEmpty()) {
         m_titleLabel = new QLabel(m_title, m_mainGroup);
-        m_titleLabel->setFont(sheetFont(13, false));
+        m_titleLabel->setFont(overlayFont(13, false));
         m_titleLabel->setAlignment(Qt::AlignCenter);
         m_titleLabel->setWordWrap(true);
         QPalette tp = m_titleLabel->palette();

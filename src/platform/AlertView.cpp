@@ -1,10 +1,10 @@
 #include "platform/AlertView.h"
 
 #include "platform/Animation.h"
+#include "platform/Fonts.h"
 #include "platform/Palette.h"
 #include "platform/View.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -15,26 +15,16 @@ namespace ui {
 
 namespace {
 
-constexpr int PaddingX = 16;
+constexpr int AlertPaddingX = 16;
 constexpr int PaddingTop = 20;
 constexpr int PaddingBottom = 20;
 constexpr int TitleGap = 4;
 constexpr int FieldGap = 12;
 constexpr int FieldHeight = 28;
 constexpr int ButtonHeight = 44;
-constexpr int Radius = 7;
-const char *const FontFamily = "Noto Sans CJK SC";
+constexpr int AlertRadius = 7;
 
-QFont alertFont(int pixelSize, bool bold)
-{
-    QFont f = QApplication::font();
-    f.setFamilies({QString::fromLatin1(FontFamily), f.family()});
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
-}
-
-QLabel *makeLabel(QWidget *parent, const QFont &font)
+QLabel *makeAlertLabel(QWidget *parent, const QFont &font)
 {
     auto *label = new QLabel(parent);
     label->setFont(font);
@@ -56,12 +46,12 @@ int wrappedHeight(const QFont &font, const QString &text, int width)
         .height();
 }
 
-QString buttonStyle(bool bold)
+QString alertButtonStyle(bool bold)
 {
     return QStringLiteral("QPushButton { border: none; background: transparent; color: %1;"
                           " font-family: \"%2\"; font-size: 17px; %3 }"
                           "QPushButton:pressed { background: %4; }")
-        .arg(colors::css(colors::overlayButtonText), QString::fromLatin1(FontFamily),
+        .arg(colors::css(colors::overlayButtonText), QString::fromLatin1(overlayFontFamily),
              bold ? QStringLiteral("font-weight: bold;") : QString(), colors::css(colors::overlayButtonPressed));
 }
 
@@ -79,7 +69,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.translate(-m_alert->m_box.topLeft());
         QPainterPath box;
-        box.addRoundedRect(QRectF(m_alert->m_box), Radius, Radius);
+        box.addRoundedRect(QRectF(m_alert->m_box), AlertRadius, AlertRadius);
         p.fillPath(box, colors::alertBackground);
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(QPen(colors::overlayHairline, 1));
@@ -96,8 +86,8 @@ AlertView::AlertView(const QString &title, const QString &message, const QString
 {
     setTransitionSeconds(0.2);
     m_boxView = new Box(this);
-    m_titleLabel = makeLabel(this, alertFont(17, true));
-    m_messageLabel = makeLabel(this, alertFont(13, false));
+    m_titleLabel = makeAlertLabel(this, overlayFont(17, true));
+    m_messageLabel = makeAlertLabel(this, overlayFont(13, false));
     if (!cancelButtonTitle.isEmpty()) {
         m_hasCancel = true;
         m_buttonTitles << cancelButtonTitle;
@@ -153,7 +143,7 @@ void AlertView::setAlertViewStyle(Style style)
     } else {
         if (!m_textField) {
             m_textField = new QLineEdit(this);
-            m_textField->setFont(alertFont(14, false));
+            m_textField->setFont(overlayFont(14, false));
             m_textField->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 4px;"
                                                       " background: %2; padding: 0 4px; }")
                                            .arg(colors::css(colors::overlayHairline), colors::css(colors::white)));
@@ -173,7 +163,7 @@ void AlertView::rebuildButtons()
     for (int i = 0; i < m_buttonTitles.size(); ++i) {
         auto *button = new QPushButton(m_buttonTitles.at(i), this);
         button->setFocusPolicy(Qt::NoFocus);
-        button->setStyleSheet(buttonStyle(m_hasCancel && i == 0));
+        button->setStyleSheet(alertButtonStyle(m_hasCancel && i == 0));
         connect(button, &QPushButton::clicked, this, [this, i] { buttonTapped(i); });
         m_buttons << button;
     }
@@ -182,7 +172,7 @@ void AlertView::rebuildButtons()
 
 void AlertView::relayout()
 {
-    const int inner = BoxWidth - 2 * PaddingX;
+    const int inner = BoxWidth - 2 * AlertPaddingX;
     m_titleLabel->setText(m_title);
     m_messageLabel->setText(m_message);
     const int titleH = wrappedHeight(m_titleLabel->font(), m_title, inner);
@@ -205,14 +195,14 @@ void AlertView::relayout()
 
     int y = m_box.top() + PaddingTop;
     m_titleLabel->setVisible(titleH > 0);
-    m_titleLabel->setGeometry(m_box.left() + PaddingX, y, inner, titleH);
+    m_titleLabel->setGeometry(m_box.left() + AlertPaddingX, y, inner, titleH);
     y += titleH + (titleH && messageH ? TitleGap : 0);
     m_messageLabel->setVisible(messageH > 0);
-    m_messageLabel->setGeometry(m_box.left() + PaddingX, y, inner, messageH);
+    m_messageLabel->setGeometry(m_box.left() + AlertPaddingX, y, inner, messageH);
     y += messageH;
     if (m_textField) {
         y += FieldGap;
-        m_textField->setGeometry(m_box.left() + PaddingX, y, inner, FieldHeight);
+        m_textField->setGeometry(m_box.left() + AlertPaddingX, y, inner, FieldHeight);
         y += FieldHeight;
     }
 

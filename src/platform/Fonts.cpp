@@ -18,6 +18,15 @@ QFont systemFont(double size, bool bold)
     return font;
 }
 
+QFont overlayFont(int pixelSize, bool bold)
+{
+    QFont font = QApplication::font();
+    font.setFamilies({QString::fromLatin1(overlayFontFamily), font.family()});
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
 void setTextColor(QWidget *label, const QColor &color)
 {
     if (!label)

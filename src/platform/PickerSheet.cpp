@@ -1,9 +1,9 @@
 #include "platform/PickerSheet.h"
 
 #include "platform/Animation.h"
+#include "platform/Fonts.h"
 #include "platform/Palette.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,17 +14,6 @@
 namespace ui {
 
 namespace {
-
-const char *const FontFamily = "Noto Sans CJK SC";
-
-QFont pickerFont(int pixelSize, bool bold = false)
-{
-    QFont f = QApplication::font();
-    f.setFamilies({QString::fromLatin1(FontFamily), f.family()});
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
-}
 
 void fill(QWidget *w, const QColor &color)
 {
@@ -39,7 +28,7 @@ QString toolbarButtonStyle(bool bold)
     return QStringLiteral("QPushButton { border: none; background: transparent; color: %1; padding: 0 14px;"
                           " font-family: \"%2\"; font-size: 16px; %3 }"
                           "QPushButton:pressed { color: %4; }")
-        .arg(colors::css(colors::overlayButtonText), QString::fromLatin1(FontFamily),
+        .arg(colors::css(colors::overlayButtonText), QString::fromLatin1(overlayFontFamily),
              bold ? QStringLiteral("font-weight: bold;") : QString(), colors::css(colors::systemTintPressed));
 }
 
@@ -97,7 +86,7 @@ void PickerWheel::paintEvent(QPaintEvent *)
     p.drawLine(QPointF(0, cy + RowHeight / 2.0), QPointF(width(), cy + RowHeight / 2.0));
     if (m_items.isEmpty())
         return;
-    p.setFont(pickerFont(width() >= 90 ? 20 : 16));
+    p.setFont(overlayFont(width() >= 90 ? 20 : 16));
     const int nearest = qBound(0, qRound(m_offset / RowHeight), int(m_items.size()) - 1);
     const int first = qMax(0, int(std::floor((m_offset - cy) / RowHeight)));
     const int last = qMin(int(m_items.size()) - 1, int(std::ceil((m_offset + cy) / RowHeight)));
@@ -181,7 +170,7 @@ PickerSheet::PickerSheet(QWidget *host) : OverlayLayer(host)
     fill(m_toolbar, colors::pickerSheetToolbar);
     m_wheelArea = new QWidget(m_panel);
     m_titleLabel = new QLabel(m_toolbar);
-    m_titleLabel->setFont(pickerFont(15, true));
+    m_titleLabel->setFont(overlayFont(15, true));
     m_titleLabel->setAlignment(Qt::AlignCenter);
     m_cancel = new QPushButton(QStringLiteral("取消"), m_toolbar);
     m_confirm = new QPushButton(QStringLiteral("确定"), m_toolbar);

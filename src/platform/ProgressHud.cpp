@@ -3,9 +3,9 @@
 #include <QPointer>
 
 #include "platform/Animation.h"
+#include "platform/Fonts.h"
 #include "platform/Palette.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,16 +21,7 @@ constexpr int SpinnerBars = 12;
 constexpr int LabelGap = 4;
 constexpr int BoxRadius = 10;
 
-QFont hudFont(int pixelSize, bool bold)
-{
-    QFont f = QApplication::font();
-    f.setFamilies({QStringLiteral("Noto Sans CJK SC"), f.family()});
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
-}
-
-QLabel *makeLabel(QWidget *parent, const QFont &font)
+QLabel *makeHudLabel(QWidget *parent, const QFont &font)
 {
     auto *label = new QLabel(parent);
     label->setFont(font);
@@ -57,8 +48,8 @@ QSize textSize(const QFont &font, const QString &text, int maxWidth)
 ProgressHud::ProgressHud(QWidget *view) : QWidget(view)
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    m_label = makeLabel(this, hudFont(16, true));
-    m_details = makeLabel(this, hudFont(12, true));
+    m_label = makeHudLabel(this, overlayFont(16, true));
+    m_details = makeHudLabel(this, overlayFont(12, true));
     if (view)
         setGeometry(view->rect());
     QWidget::hide();

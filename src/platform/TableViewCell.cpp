@@ -20,7 +20,7 @@ constexpr int value2ColumnWidth = 67;
 constexpr int labelGap = 6;
 constexpr double deleteSlideSeconds = 0.2;
 
-QLabel *makeLabel(QWidget *parent, const QFont &font, const QColor &color, Qt::Alignment align)
+QLabel *makeCellLabel(QWidget *parent, const QFont &font, const QColor &color, Qt::Alignment align)
 {
     auto *label = new QLabel(parent);
     label->setFont(font);
@@ -52,9 +52,9 @@ QLabel *TableViewCell::textLabel()
 {
     if (!m_textLabel) {
         const bool value2 = m_style == Style::Value2;
-        m_textLabel = makeLabel(m_contentView, value2 ? ui::systemFont(12, true) : ui::systemFont(17),
-                                value2 ? colors::cellValue2Text : colors::textPrimary,
-                                (value2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        m_textLabel = makeCellLabel(m_contentView, value2 ? ui::systemFont(12, true) : ui::systemFont(17),
+                                    value2 ? colors::cellValue2Text : colors::textPrimary,
+                                    (value2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         m_textLabel->setObjectName(QStringLiteral("textLabel"));
         setNeedsLayout();
     }
@@ -78,7 +78,7 @@ QLabel *TableViewCell::detailTextLabel()
             font = ui::systemFont(15);
             color = colors::textPrimary;
         }
-        m_detailTextLabel = makeLabel(m_contentView, font, color, align);
+        m_detailTextLabel = makeCellLabel(m_contentView, font, color, align);
         m_detailTextLabel->setObjectName(QStringLiteral("detailTextLabel"));
         setNeedsLayout();
     }
@@ -88,7 +88,7 @@ QLabel *TableViewCell::detailTextLabel()
 QLabel *TableViewCell::imageView()
 {
     if (!m_imageView) {
-        m_imageView = makeLabel(m_contentView, font(), colors::textPrimary, Qt::AlignCenter);
+        m_imageView = makeCellLabel(m_contentView, font(), colors::textPrimary, Qt::AlignCenter);
         m_imageView->setObjectName(QStringLiteral("imageView"));
         setNeedsLayout();
     }

@@ -12,9 +12,9 @@ namespace ui {
 
 namespace {
 
-constexpr int PaddingX = 12;
-constexpr int PaddingY = 8;
-constexpr int Radius = 6;
+constexpr int ToastPaddingX = 12;
+constexpr int ToastPaddingY = 8;
+constexpr int ToastRadius = 6;
 
 QFont toastFont()
 {
@@ -73,12 +73,12 @@ void Toast::place()
 {
     const QWidget *view = m_view;
     const QPoint origin = view->mapTo(parentWidget(), QPoint(0, 0));
-    const int maxTextWidth = qMax(20, int(view->width() * 0.8) - 2 * PaddingX);
+    const int maxTextWidth = qMax(20, int(view->width() * 0.8) - 2 * ToastPaddingX);
     const QFontMetrics fm(font());
     const QRect bounds = fm.boundingRect(QRect(0, 0, maxTextWidth, 100000),
                                          Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_text);
-    const int w = bounds.width() + 2 * PaddingX;
-    const int h = bounds.height() + 2 * PaddingY;
+    const int w = bounds.width() + 2 * ToastPaddingX;
+    const int h = bounds.height() + 2 * ToastPaddingY;
     int y = 0;
     switch (m_position) {
     case Position::Top: y = TopMargin; break;
@@ -87,7 +87,7 @@ void Toast::place()
     }
     y = qBound(0, y, qMax(0, view->height() - h));
     setGeometry(origin.x() + (view->width() - w) / 2, origin.y() + y, w, h);
-    m_textRect = QRect(PaddingX, PaddingY, bounds.width(), bounds.height());
+    m_textRect = QRect(ToastPaddingX, ToastPaddingY, bounds.width(), bounds.height());
 }
 
 void Toast::dismiss(bool animated)
@@ -109,7 +109,7 @@ void Toast::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath box;
-    box.addRoundedRect(QRectF(rect()), Radius, Radius);
+    box.addRoundedRect(QRectF(rect()), ToastRadius, ToastRadius);
     p.fillPath(box, colors::toastBackground);
     p.setPen(colors::toastText);
     p.setFont(font());

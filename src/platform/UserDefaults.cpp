@@ -304,23 +304,23 @@ double UserDefaults::toDouble(const QVariant &v, double defaultValue)
 // ---------------------------------------------------------------------------------------------
 
 namespace {
-SharedDefaults *g_shared = nullptr;
-void destroyShared()
+SharedDefaults *g_sharedDefaults = nullptr;
+void destroySharedDefaults()
 {
-    delete g_shared;
-    g_shared = nullptr;
+    delete g_sharedDefaults;
+    g_sharedDefaults = nullptr;
 }
 } // namespace
 
 SharedDefaults &SharedDefaults::shared()
 {
-    if (!g_shared) {
-        g_shared = new SharedDefaults;
-        static const bool atExit = (qAddPostRoutine(destroyShared), true);
+    if (!g_sharedDefaults) {
+        g_sharedDefaults = new SharedDefaults;
+        static const bool atExit = (qAddPostRoutine(destroySharedDefaults), true);
         Q_UNUSED(atExit)
-        processstate::add(destroyShared);
+        processstate::add(destroySharedDefaults);
     }
-    return *g_shared;
+    return *g_sharedDefaults;
 }
 
 QString SharedDefaults::defaultFilePath()

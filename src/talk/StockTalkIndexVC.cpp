@@ -22,7 +22,7 @@ namespace {
 
 const QString kRecommendIdentifier = QStringLiteral("recommendIdentifier");
 const QString kScrollIdentifier = QStringLiteral("myscrollIdentifier");
-const QString kMsgParams = QStringLiteral("msg_params");
+const QString kIndexMsgParams = QStringLiteral("msg_params");
 
 // A row that holds one of the screen's views.
 ui::TableViewCell *holdingCell(ui::TableView *table, const QString &identifier, QWidget *view)
@@ -125,8 +125,8 @@ void StockTalkIndexVC::viewDidLoad()
     m_isCreateRequestFinished = false;
     reqBannerData();
     // A message's parameters meant for a screen this one opened are stale by now.
-    if (getValueFromModelDictionary(kMsgParams, kMsgParams).isValid())
-        removeModelDictionaryFromParamDictionary(kMsgParams);
+    if (getValueFromModelDictionary(kIndexMsgParams, kIndexMsgParams).isValid())
+        removeModelDictionaryFromParamDictionary(kIndexMsgParams);
     if (QMXBaseParserJson::boolValue(getValueFromModelDictionary(ShowWelcomeImage, ShowWelcomeImage))) {
         showWelcomeImageWithType(7);
         removeParamFromModelDictionary(ShowWelcomeImage, ShowWelcomeImage);

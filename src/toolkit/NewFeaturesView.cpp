@@ -20,9 +20,9 @@ namespace {
 std::optional<double> g_screenScale;
 
 // A button drawn as its picture, stretched over the button, with the title over it.
-class PictureButton : public QAbstractButton {
+class FeaturePictureButton : public QAbstractButton {
 public:
-    PictureButton(const QString &title, const QPixmap &picture, QWidget *parent)
+    FeaturePictureButton(const QString &title, const QPixmap &picture, QWidget *parent)
         : QAbstractButton(parent), m_picture(picture)
     {
         setText(title);
@@ -142,7 +142,7 @@ void NewFeaturesView::createImageView()
         picture->setPixmap(platform::Bundle::image(m_imageArray.at(i) + QStringLiteral(".jpg"), QSize(W, PictureHeight)));
 
         if (i == count - 1) {
-            auto *button = new PictureButton(
+            auto *button = new FeaturePictureButton(
                 startButtonTitle(), platform::Bundle::image(QStringLiteral("NewFeaturesImage_IKnow"), QSize(144, 47)),
                 content);
             button->setObjectName(QStringLiteral("btnIKnow"));

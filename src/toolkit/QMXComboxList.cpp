@@ -25,9 +25,9 @@ void drawPicture(QPainter &painter, const QRect &rect, const StretchableImage &i
         painter.drawPixmap(rect, platform::Bundle::placeholder(rect.size()));
 }
 
-class PictureView : public QWidget {
+class ComboxPictureView : public QWidget {
 public:
-    PictureView(const QString &name, qreal leftCap, qreal topCap, QWidget *parent)
+    ComboxPictureView(const QString &name, qreal leftCap, qreal topCap, QWidget *parent)
         : QWidget(parent), m_image(CommonUtil::stretchableImageWithLeftCap(name, leftCap, topCap))
     {
         setProperty("imageName", name);
@@ -44,9 +44,9 @@ private:
     StretchableImage m_image;
 };
 
-class PictureButton : public QAbstractButton {
+class ComboxPictureButton : public QAbstractButton {
 public:
-    PictureButton(const QString &name, qreal leftCap, qreal topCap, QWidget *parent)
+    ComboxPictureButton(const QString &name, qreal leftCap, qreal topCap, QWidget *parent)
         : QAbstractButton(parent), m_image(CommonUtil::stretchableImageWithLeftCap(name, leftCap, topCap))
     {
         setProperty("imageName", name);
@@ -77,7 +77,7 @@ QMXComboxList::QMXComboxList(const QRect &frame, QWidget *parent) : QWidget(pare
     m_fieldHeight = frame.height();
     const int buttonWidth = qRound(1.2 * frame.height());
 
-    m_comboxImageView = new PictureView(QStringLiteral("date_input_view_left"), 6, 8, this);
+    m_comboxImageView = new ComboxPictureView(QStringLiteral("date_input_view_left"), 6, 8, this);
     m_comboxImageView->setGeometry(0, 0, frame.width() - buttonWidth, frame.height());
 
     m_textLabel = new QLabel(m_comboxImageView);
@@ -87,7 +87,7 @@ QMXComboxList::QMXComboxList(const QRect &frame, QWidget *parent) : QWidget(pare
     m_textLabel->setFont(font);
     m_textLabel->setText(QStringLiteral("请选择"));
 
-    m_handleButton = new PictureButton(QStringLiteral("date_input_view_right"), 16, 29, this);
+    m_handleButton = new ComboxPictureButton(QStringLiteral("date_input_view_right"), 16, 29, this);
     m_handleButton->setGeometry(frame.width() - buttonWidth, 0, buttonWidth, frame.height());
     m_handleButton->setText(QStringLiteral("▼"));
     connect(m_handleButton, &QAbstractButton::pressed, this, &QMXComboxList::handleButtonClicked);
@@ -149,7 +149,7 @@ void QMXComboxList::createListView(const QRect &)
 {
     if (m_listImageView)
         return;
-    m_listImageView = new PictureView(QStringLiteral("drop_down_border"), 20, 20, this);
+    m_listImageView = new ComboxPictureView(QStringLiteral("drop_down_border"), 20, 20, this);
     m_listImageView->setGeometry(0, 0, 0, 0);
 
     m_tableView = new ui::TableView(ui::TableView::Style::Plain, this);

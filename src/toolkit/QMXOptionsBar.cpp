@@ -20,9 +20,9 @@ const char *const FrameProperty = "qmxFrameF";
 
 // A picture stretched over the view. A named bundle picture that is missing shows the bundle's
 // placeholder; a view given no picture shows nothing.
-class PictureView : public QWidget {
+class OptionsPictureView : public QWidget {
 public:
-    explicit PictureView(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+    explicit OptionsPictureView(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
 
     void setImage(const StretchableImage &image)
     {
@@ -105,13 +105,13 @@ QMXOptionsBar::~QMXOptionsBar() = default;
 
 void QMXOptionsBar::initScrollViewAndImageView()
 {
-    m_backgroundView = new PictureView(this);
+    m_backgroundView = new OptionsPictureView(this);
     m_backgroundView->setGeometry(rect());
 
     m_backgroundScrollView = new QMXScrollView(rect(), this);
     m_backgroundScrollView->setBackgroundColor(ui::colors::clear);
 
-    m_btnGuideImageView = new PictureView(m_backgroundScrollView->contentView());
+    m_btnGuideImageView = new OptionsPictureView(m_backgroundScrollView->contentView());
     m_btnGuideImageView->setGeometry(0, 0, 0, 0);
     m_btnGuideImageView->show();
 }
@@ -262,12 +262,12 @@ void QMXOptionsBar::setOptionsBarBackgroundColor(const QColor &color)
 
 void QMXOptionsBar::setOptionsBarBackgroundImage(const StretchableImage &image)
 {
-    static_cast<PictureView *>(m_backgroundView)->setImage(image);
+    static_cast<OptionsPictureView *>(m_backgroundView)->setImage(image);
 }
 
 void QMXOptionsBar::setOptionsBarGuideImage(const StretchableImage &image)
 {
-    static_cast<PictureView *>(m_btnGuideImageView)->setImage(image);
+    static_cast<OptionsPictureView *>(m_btnGuideImageView)->setImage(image);
 }
 
 // ---- building -----------------------------------------------------------------------------------
@@ -295,7 +295,7 @@ void QMXOptionsBar::addOptionsToScrollView()
         return;
     m_bRefreshScrollView = false;
 
-    auto *guide = static_cast<PictureView *>(m_btnGuideImageView);
+    auto *guide = static_cast<OptionsPictureView *>(m_btnGuideImageView);
     QWidget *content = m_backgroundScrollView->contentView();
     const QString first = m_optionsData.first();
     // A guide still moving to an option of the previous build stops where the new build puts it.
@@ -335,7 +335,7 @@ void QMXOptionsBar::addOptionsToScrollView()
         }
 
         if (!m_buttonImage.isNull()) {
-            auto *picture = new PictureView(content);
+            auto *picture = new OptionsPictureView(content);
             picture->setImage(m_buttonImage);
             placeView(picture, guideFrameFor(labelFrame));
             ui::setTag(picture, int(OptionPictureTagBase + i));

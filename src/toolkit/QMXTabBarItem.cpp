@@ -16,7 +16,7 @@ double nearest(double v)
     return std::round(v);
 }
 
-QSizeF pointSize(const QPixmap &p)
+QSizeF itemPictureSize(const QPixmap &p)
 {
     return p.isNull() ? QSizeF(0, 0) : p.deviceIndependentSize();
 }
@@ -100,7 +100,7 @@ QRectF QMXTabBarItem::badgeRect() const
         if (textSize.width() < textSize.height())
             textSize.setWidth(textSize.height());
     }
-    const double imageWidth = pointSize(currentImage()).width();
+    const double imageWidth = itemPictureSize(currentImage()).width();
     return QRectF(nearest(width() / 2.0 + (imageWidth / 2.0) * 0.9) + m_badgePositionAdjustment.x(),
                   2 + m_badgePositionAdjustment.y(), textSize.width() + 4, textSize.height() + 4);
 }
@@ -126,7 +126,7 @@ void QMXTabBarItem::paintEvent(QPaintEvent *)
     if (!background.isNull())
         p.drawPixmap(rect(), background);
 
-    const QSizeF imageSize = pointSize(image);
+    const QSizeF imageSize = itemPictureSize(image);
     if (!m_title.isEmpty()) {
         const QSizeF titleSize = measure(attributes.font, m_title, W);
         const double imageTop = nearest((H - imageSize.height() - titleSize.height()) / 2);

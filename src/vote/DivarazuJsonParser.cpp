@@ -7,13 +7,6 @@
 
 namespace {
 
-// A field as text, never null: the records keep null for "not in the reply at all".
-QString text(const QVariantMap &json, const QString &key)
-{
-    const QString value = QMXBaseParserJson::stringParser(json, key);
-    return value.isNull() ? QStringLiteral("") : value;
-}
-
 // The objects of the list under `key`, in order; null elements and anything that is no object
 // are left out, and a value that is no list gives none.
 QList<QVariantMap> objects(const QVariant &reply, const QString &key)
@@ -31,6 +24,12 @@ QList<QVariantMap> objects(const QVariant &reply, const QString &key)
 
 } // namespace
 
+QString fieldText(const QVariantMap &json, const QString &key)
+{
+    const QString value = QMXBaseParserJson::stringParser(json, key);
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
 const VoteResultTopComponent &DivarazuJsonParser::parseTopInfo(const QVariant &reply)
 {
     const QVariantMap json = reply.toMap();
@@ -40,12 +39,12 @@ const VoteResultTopComponent &DivarazuJsonParser::parseTopInfo(const QVariant &r
         top.viewType = QStringLiteral("-10");
     } else {
         const QVariantMap head = info.toMap();
-        top.upCount = text(head, QStringLiteral("upCount"));
-        top.upRate = text(head, QStringLiteral("upRate"));
-        top.downCount = text(head, QStringLiteral("downCount"));
-        top.downRate = text(head, QStringLiteral("downRate"));
-        top.viewType = text(json, QStringLiteral("viewType"));
-        top.date = text(json, QStringLiteral("openDate"));
+        top.upCount = fieldText(head, QStringLiteral("upCount"));
+        top.upRate = fieldText(head, QStringLiteral("upRate"));
+        top.downCount = fieldText(head, QStringLiteral("downCount"));
+        top.downRate = fieldText(head, QStringLiteral("downRate"));
+        top.viewType = fieldText(json, QStringLiteral("viewType"));
+        top.date = fieldText(json, QStringLiteral("openDate"));
     }
     m_voteResultTopInfo = top;
     return m_voteResultTopInfo;
@@ -56,16 +55,16 @@ const QList<ViewMessageComponent> &DivarazuJsonParser::parseViewMessage(const QV
     m_viewMessageList.clear();
     for (const QVariantMap &v : objects(reply, QStringLiteral("kList"))) {
         ViewMessageComponent view;
-        view.userId = text(v, QStringLiteral("userId"));
-        view.viewType = text(v, QStringLiteral("viewType"));
-        view.viewID = text(v, QStringLiteral("viewId"));
-        view.upNumber = text(v, QStringLiteral("upNumber"));
-        view.downNumber = text(v, QStringLiteral("downNumber"));
-        view.commentNumber = text(v, QStringLiteral("count"));
-        view.headUrl = text(v, QStringLiteral("headurl"));
-        view.name = text(v, QStringLiteral("name"));
-        view.viewMessage = text(v, QStringLiteral("viewMessage"));
-        view.viewMessageSendTime = text(v, QStringLiteral("viewSendTime"));
+        view.userId = fieldText(v, QStringLiteral("userId"));
+        view.viewType = fieldText(v, QStringLiteral("viewType"));
+        view.viewID = fieldText(v, QStringLiteral("viewId"));
+        view.upNumber = fieldText(v, QStringLiteral("upNumber"));
+        view.downNumber = fieldText(v, QStringLiteral("downNumber"));
+        view.commentNumber = fieldText(v, QStringLiteral("count"));
+        view.headUrl = fieldText(v, QStringLiteral("headurl"));
+        view.name = fieldText(v, QStringLiteral("name"));
+        view.viewMessage = fieldText(v, QStringLiteral("viewMessage"));
+        view.viewMessageSendTime = fieldText(v, QStringLiteral("viewSendTime"));
         view.userLevel = intParser(v, QStringLiteral("isVip"));
         m_viewMessageList.append(view);
     }
@@ -80,14 +79,14 @@ const std::optional<ViewIdInfoComponent> &DivarazuJsonParser::parseViewIdInfo(co
         return m_idInfo;
     const QVariantMap v = view.toMap();
     ViewIdInfoComponent info;
-    info.upNumber = text(v, QStringLiteral("upNumber"));
-    info.downNumber = text(v, QStringLiteral("downNumber"));
-    info.userId = text(v, QStringLiteral("userId"));
-    info.viewType = text(v, QStringLiteral("viewType"));
-    info.headUrl = text(v, QStringLiteral("headurl"));
-    info.name = text(v, QStringLiteral("name"));
-    info.viewMessage = text(v, QStringLiteral("viewMessage"));
-    info.date = text(v, QStringLiteral("viewSendTime"));
+    info.upNumber = fieldText(v, QStringLiteral("upNumber"));
+    info.downNumber = fieldText(v, QStringLiteral("downNumber"));
+    info.userId = fieldText(v, QStringLiteral("userId"));
+    info.viewType = fieldText(v, QStringLiteral("viewType"));
+    info.headUrl = fieldText(v, QStringLiteral("headurl"));
+    info.name = fieldText(v, QStringLiteral("name"));
+    info.viewMessage = fieldText(v, QStringLiteral("viewMessage"));
+    info.date = fieldText(v, QStringLiteral("viewSendTime"));
     m_idInfo = info;
     return m_idInfo;
 }
@@ -112,17 +111,17 @@ const QList<CommentComponent> &DivarazuJsonParser::parseCommentData(const QVaria
     m_commentList.clear();
     for (const QVariantMap &v : objects(reply, QStringLiteral("reviewList"))) {
         CommentComponent c;
-        c.desc = text(v, QStringLiteral("desc"));
+        c.desc = fieldText(v, QStringLiteral("desc"));
         c.faceString = QMXNewFaceString::spliceAllStringForHtmlWithString(c.desc, 16, QStringLiteral("#6f6f6f"), 16,
                                                                           QStringLiteral("#6f6f6f"));
-        c.headUrl = text(v, QStringLiteral("headurl"));
-        c.name = text(v, QStringLiteral("name"));
-        c.time = text(v, QStringLiteral("time"));
-        c.reviewId = text(v, QStringLiteral("reviewId"));
-        c.userId = text(v, QStringLiteral("userId"));
-        c.vType = text(v, QStringLiteral("vtype"));
+        c.headUrl = fieldText(v, QStringLiteral("headurl"));
+        c.name = fieldText(v, QStringLiteral("name"));
+        c.time = fieldText(v, QStringLiteral("time"));
+        c.reviewId = fieldText(v, QStringLiteral("reviewId"));
+        c.userId = fieldText(v, QStringLiteral("userId"));
+        c.vType = fieldText(v, QStringLiteral("vtype"));
         c.userLevel = intParser(v, QStringLiteral("isVip"));
-        c.fUrl = text(v, QStringLiteral("fUrl"));
+        c.fUrl = fieldText(v, QStringLiteral("fUrl"));
         splitVoice(c);
         m_commentList.append(c);
     }
@@ -133,7 +132,7 @@ const QList<OutlineComponent> &DivarazuJsonParser::parseVoteInfo(const QVariant 
 {
     m_voteInfoList.clear();
     for (const QVariantMap &v : objects(reply, QStringLiteral("kList")))
-        m_voteInfoList.append(OutlineComponent{text(v, QStringLiteral("upRate")), text(v, QStringLiteral("viewDate"))});
+        m_voteInfoList.append(OutlineComponent{fieldText(v, QStringLiteral("upRate")), fieldText(v, QStringLiteral("viewDate"))});
     return m_voteInfoList;
 }
 
@@ -142,12 +141,12 @@ const QList<BillboardComponent> &DivarazuJsonParser::parseBillboardData(const QV
     m_billboardList.clear();
     for (const QVariantMap &v : objects(reply, QStringLiteral("rankingList"))) {
         BillboardComponent b;
-        b.userId = text(v, QStringLiteral("userId"));
-        b.headUrl = text(v, QStringLiteral("headurl"));
-        b.name = text(v, QStringLiteral("name"));
-        b.count = text(v, QStringLiteral("count"));
-        b.rcount = text(v, QStringLiteral("rcount"));
-        b.rate = text(v, QStringLiteral("rate"));
+        b.userId = fieldText(v, QStringLiteral("userId"));
+        b.headUrl = fieldText(v, QStringLiteral("headurl"));
+        b.name = fieldText(v, QStringLiteral("name"));
+        b.count = fieldText(v, QStringLiteral("count"));
+        b.rcount = fieldText(v, QStringLiteral("rcount"));
+        b.rate = fieldText(v, QStringLiteral("rate"));
         b.userLevel = intParser(v, QStringLiteral("isVip"));
         m_billboardList.append(b);
     }

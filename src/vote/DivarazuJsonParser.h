@@ -49,3 +49,7 @@ private:
     QList<OutlineComponent> m_voteInfoList;
     QList<BillboardComponent> m_billboardList;
 };
+
+// A field of a reply's object as text, never null: "" when the object lacks it (the records keep
+// null for "not in the reply at all"). The pick replies (RoraduroJsonParser) read theirs alike.
+QString fieldText(const QVariantMap &json, const QString &key);

@@ -6,13 +6,6 @@
 
 namespace {
 
-// A field of a list element: never null, "" when the reply lacked it.
-QString text(const QVariantMap &json, const QString &key)
-{
-    const QString value = QMXBaseParserJson::stringParser(json, key);
-    return value.isNull() ? QStringLiteral("") : value;
-}
-
 // One record per object of the array under `key`, each made by `fill`.
 template <typename Fill>
 RoraduroList records(const QVariant &reply, const QString &key, Fill fill)
@@ -39,7 +32,7 @@ RoraduroItem RoraduroJsonParser::parseBaseItem(const QVariantMap &params)
     const auto take = [&params](const char *key, QString &field) {
         const QString name = QString::fromLatin1(key);
         if (params.contains(name))
-            field = text(params, name);
+            field = fieldText(params, name);
     };
     take("pickId", item->pickId);
     take("createUid", item->createUid);
@@ -55,13 +48,13 @@ RoraduroList RoraduroJsonParser::parseRoraDuroList(const QVariant &reply) const
 {
     return records(reply, QStringLiteral("list"), [](const QVariantMap &v, RoraduroComponent &r) {
         r.setAllValueNil();
-        r.createUid = text(v, QStringLiteral("createUid"));
-        r.ispart = text(v, QStringLiteral("ispart"));
-        r.name = text(v, QStringLiteral("name"));
-        r.pcount = text(v, QStringLiteral("pcount"));
-        r.pickId = text(v, QStringLiteral("pickId"));
-        r.pickTime = text(v, QStringLiteral("pickTime"));
-        r.pickTitle = text(v, QStringLiteral("pickTitle"));
+        r.createUid = fieldText(v, QStringLiteral("createUid"));
+        r.ispart = fieldText(v, QStringLiteral("ispart"));
+        r.name = fieldText(v, QStringLiteral("name"));
+        r.pcount = fieldText(v, QStringLiteral("pcount"));
+        r.pickId = fieldText(v, QStringLiteral("pickId"));
+        r.pickTime = fieldText(v, QStringLiteral("pickTime"));
+        r.pickTitle = fieldText(v, QStringLiteral("pickTitle"));
     });
 }
 
@@ -69,9 +62,9 @@ RoraduroList RoraduroJsonParser::parseFriendsInfo(const QVariant &reply) const
 {
     return records(reply, QStringLiteral("fList"), [](const QVariantMap &v, RoraduroComponent &r) {
         r.setAllValueNil();
-        r.userId = text(v, QStringLiteral("userId"));
-        r.headUrl = text(v, QStringLiteral("headurl"));
-        r.name = text(v, QStringLiteral("name"));
+        r.userId = fieldText(v, QStringLiteral("userId"));
+        r.headUrl = fieldText(v, QStringLiteral("headurl"));
+        r.name = fieldText(v, QStringLiteral("name"));
         r.userLevel = QMXBaseParserJson::intParser(v, QStringLiteral("isVip"));
     });
 }
@@ -79,12 +72,12 @@ RoraduroList RoraduroJsonParser::parseFriendsInfo(const QVariant &reply) const
 RoraduroList RoraduroJsonParser::parseStockDetail(const QVariant &reply) const
 {
     return records(reply, QStringLiteral("vList"), [](const QVariantMap &v, RoraduroComponent &r) {
-        r.fullCode = text(v, QStringLiteral("fullcode"));
-        r.friendNames = text(v, QStringLiteral("names"));
-        r.friendsCount = text(v, QStringLiteral("namesCount"));
-        r.pickId = text(v, QStringLiteral("pickId"));
-        r.pcount = text(v, QStringLiteral("stockCount"));
-        r.stockName = text(v, QStringLiteral("stockname"));
+        r.fullCode = fieldText(v, QStringLiteral("fullcode"));
+        r.friendNames = fieldText(v, QStringLiteral("names"));
+        r.friendsCount = fieldText(v, QStringLiteral("namesCount"));
+        r.pickId = fieldText(v, QStringLiteral("pickId"));
+        r.pcount = fieldText(v, QStringLiteral("stockCount"));
+        r.stockName = fieldText(v, QStringLiteral("stockname"));
         r.status = 0;
     });
 }
@@ -92,10 +85,10 @@ RoraduroList RoraduroJsonParser::parseStockDetail(const QVariant &reply) const
 RoraduroList RoraduroJsonParser::parseVoteStockFriend(const QVariant &reply) const
 {
     return records(reply, QStringLiteral("fList"), [](const QVariantMap &v, RoraduroComponent &r) {
-        r.headUrl = text(v, QStringLiteral("headurl"));
-        r.ispart = text(v, QStringLiteral("ispart"));
-        r.name = text(v, QStringLiteral("name"));
-        r.userId = text(v, QStringLiteral("userId"));
+        r.headUrl = fieldText(v, QStringLiteral("headurl"));
+        r.ispart = fieldText(v, QStringLiteral("ispart"));
+        r.name = fieldText(v, QStringLiteral("name"));
+        r.userId = fieldText(v, QStringLiteral("userId"));
         r.userLevel = QMXBaseParserJson::intParser(v, QStringLiteral("isVip"));
     });
 }
@@ -117,17 +110,17 @@ RoraduroList RoraduroJsonParser::parseStockComment(const QVariant &reply) const
 {
     return records(reply, QStringLiteral("vList"), [](const QVariantMap &v, RoraduroComponent &r) {
         r.setAllValueNil();
-        r.headUrl = text(v, QStringLiteral("headurl"));
-        r.msg = text(v, QStringLiteral("msg"));
-        r.name = text(v, QStringLiteral("name"));
-        r.sendTime = text(v, QStringLiteral("sendTime"));
-        r.stockCount = text(v, QStringLiteral("stockCount"));
-        r.userId = text(v, QStringLiteral("userId"));
-        r.vid = text(v, QStringLiteral("vid"));
+        r.headUrl = fieldText(v, QStringLiteral("headurl"));
+        r.msg = fieldText(v, QStringLiteral("msg"));
+        r.name = fieldText(v, QStringLiteral("name"));
+        r.sendTime = fieldText(v, QStringLiteral("sendTime"));
+        r.stockCount = fieldText(v, QStringLiteral("stockCount"));
+        r.userId = fieldText(v, QStringLiteral("userId"));
+        r.vid = fieldText(v, QStringLiteral("vid"));
         r.userLevel = QMXBaseParserJson::intParser(v, QStringLiteral("isVip"));
         r.faceString = QMXNewFaceString::spliceAllStringForHtmlWithString(r.msg, 16, QStringLiteral("#6f6f6f"), 16,
                                                                           QStringLiteral("#6f6f6f"));
-        r.fUrl = text(v, QStringLiteral("fUrl"));
+        r.fUrl = fieldText(v, QStringLiteral("fUrl"));
         splitVoice(r);
     });
 }
@@ -135,10 +128,10 @@ RoraduroList RoraduroJsonParser::parseStockComment(const QVariant &reply) const
 RoraduroList RoraduroJsonParser::parseInviteeList(const QVariant &reply) const
 {
     return records(reply, QStringLiteral("uList"), [](const QVariantMap &v, RoraduroComponent &r) {
-        r.headUrl = text(v, QStringLiteral("headurl"));
-        r.ispart = text(v, QStringLiteral("ispart"));
-        r.name = text(v, QStringLiteral("name"));
-        r.userId = text(v, QStringLiteral("userId"));
+        r.headUrl = fieldText(v, QStringLiteral("headurl"));
+        r.ispart = fieldText(v, QStringLiteral("ispart"));
+        r.name = fieldText(v, QStringLiteral("name"));
+        r.userId = fieldText(v, QStringLiteral("userId"));
     });
 }
 
@@ -159,10 +152,10 @@ void RoraduroJsonParser::parseFullcodes_s_fullcode(const QVariant &reply, QList<
         quote.zrsp = floatParser(q, QStringLiteral("zrsp"));
         quote.cjje = doubleParser(q, QStringLiteral("cjje"));
         quote.cjsl = longlongParser(q, QStringLiteral("cjsl"));
-        quote.dm = text(q, QStringLiteral("dm"));
-        quote.fdm = text(q, QStringLiteral("fdm"));
-        quote.jc = text(q, QStringLiteral("jc"));
-        quote.time = text(q, QStringLiteral("time"));
-        quote.date = text(q, QStringLiteral("date"));
+        quote.dm = fieldText(q, QStringLiteral("dm"));
+        quote.fdm = fieldText(q, QStringLiteral("fdm"));
+        quote.jc = fieldText(q, QStringLiteral("jc"));
+        quote.time = fieldText(q, QStringLiteral("time"));
+        quote.date = fieldText(q, QStringLiteral("date"));
     }
 }

@@ -72,15 +72,15 @@ void prepareFile(const QStringList &statements)
     QSqlDatabase::removeDatabase(name);
 }
 
-QMutex g_warningsLock;
-QStringList g_warnings;
+QMutex g_databaseWarningsLock;
+QStringList g_databaseWarnings;
 
-void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
+void collectDatabaseWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     if (type == QtDebugMsg || type == QtInfoMsg)
         return;
-    QMutexLocker lock(&g_warningsLock);
-    g_warnings << message;
+    QMutexLocker lock(&g_databaseWarningsLock);
+    g_databaseWarnings << message;
 }
 
 class ContactDatabaseTest : public ::testing::Test {
@@ -226,8 +226,8 @@ TEST_F(ContactDatabaseTest, FirstCallersTogetherOpenAndCheckOnce)
     std::latch start(kCallers);
     std::atomic<int> valid{0};
     std::vector<std::unique_ptr<QThread>> threads;
-    g_warnings.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+    g_databaseWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectDatabaseWarnings);
     for (int i = 0; i < kCallers; ++i) {
         threads.emplace_back(QThread::create([&] {
             start.arrive_and_wait();
@@ -242,6 +242,6 @@ TEST_F(ContactDatabaseTest, FirstCallersTogetherOpenAndCheckOnce)
 
     EXPECT_EQ(valid, 1);
     // No second connection of the same name, no second check failing on the first one's column.
-    EXPECT_EQ(g_warnings, QStringList());
+    EXPECT_EQ(g_databaseWarnings, QStringList());
     EXPECT_EQ(storedVersionValue(), QVariant(QStringLiteral("3")));
 }

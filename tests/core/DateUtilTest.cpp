@@ -9,8 +9,6 @@
 
 namespace {
 
-QString u8(const char *s) { return QString::fromUtf8(s); }
-
 // A reading of China's clock.
 QDateTime wall(int y, int mo, int d, int h, int mi, int s = 0)
 {
@@ -75,7 +73,7 @@ TEST_F(DateUtil, RelativeLabelCountsCalendarDays)
         {"201401090905001", wall(2014, 1, 9, 10, 0), ""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(VeDateUtil::dateFormatter(c.time, c.now), u8(c.label))
+        EXPECT_EQ(VeDateUtil::dateFormatter(c.time, c.now), QString::fromUtf8(c.label))
             << c.time << " at " << qPrintable(c.now.toString("yyyy-MM-dd HH:mm"));
 }
 
@@ -92,10 +90,10 @@ TEST_F(DateUtil, RelativeLabelReadsTheLocalClock)
     if (earlier.date() != now.date())
         GTEST_SKIP() << "too close to midnight";
     const QString fmt = "yyyyMMddHHmmss";
-    EXPECT_EQ(VeDateUtil::dateFormatter(earlier.toString(fmt)), u8("今天 ") + earlier.toString("HH:mm"));
-    EXPECT_TRUE(VeDateUtil::dateFormatter(earlier.addDays(-1).toString(fmt)).startsWith(u8("昨天 ")));
-    EXPECT_TRUE(VeDateUtil::dateFormatter(earlier.addDays(-2).toString(fmt)).startsWith(u8("前天 ")));
-    EXPECT_FALSE(VeDateUtil::dateFormatter(earlier.addDays(1).toString(fmt)).startsWith(u8("昨天")));
+    EXPECT_EQ(VeDateUtil::dateFormatter(earlier.toString(fmt)), QString::fromUtf8("今天 ") + earlier.toString("HH:mm"));
+    EXPECT_TRUE(VeDateUtil::dateFormatter(earlier.addDays(-1).toString(fmt)).startsWith(QString::fromUtf8("昨天 ")));
+    EXPECT_TRUE(VeDateUtil::dateFormatter(earlier.addDays(-2).toString(fmt)).startsWith(QString::fromUtf8("前天 ")));
+    EXPECT_FALSE(VeDateUtil::dateFormatter(earlier.addDays(1).toString(fmt)).startsWith(QString::fromUtf8("昨天")));
 
     EXPECT_TRUE(QRegularExpression("^\\d{14}$").match(VeDateUtil::getNowTime()).hasMatch());
     const int secs = VeDateUtil::componentsSecondNowWithDate(now.addSecs(-90).toString(fmt));
@@ -175,7 +173,7 @@ TEST_F(DateUtil, TextConversions)
     for (const auto &c : cases) {
         const QString out = c.convert(QString::fromUtf8(c.input));
         if (c.output) {
-            EXPECT_EQ(out, u8(c.output)) << c.name;
+            EXPECT_EQ(out, QString::fromUtf8(c.output)) << c.name;
             EXPECT_FALSE(out.isNull()) << c.name;
         } else {
             EXPECT_TRUE(out.isNull()) << c.name << ": " << qPrintable(out);
@@ -207,6 +205,6 @@ TEST_F(DateUtil, DayIntegersAndTimeCuts)
     };
     for (const auto &c : cuts)
         EXPECT_EQ(VeDateUtil::cutStringTime("09:05:30", c.h, c.m, c.s), c.out) << c.h << c.m << c.s;
-    EXPECT_EQ(VeDateUtil::cutStringTime("09:05:30", u8("时"), true, true, false), u8("09时05"));
+    EXPECT_EQ(VeDateUtil::cutStringTime("09:05:30", QString::fromUtf8("时"), true, true, false), QString::fromUtf8("09时05"));
     EXPECT_TRUE(VeDateUtil::cutStringTime("9 o'clock", true, true, true).isEmpty());
 }

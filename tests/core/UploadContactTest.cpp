@@ -63,7 +63,7 @@ struct Upload {
     QString clist;
 };
 
-Contact person(const QString &name, const QStringList &numbers)
+Contact mobilePerson(const QString &name, const QStringList &numbers)
 {
     Contact c;
     c.formattedName = name;
@@ -302,9 +302,9 @@ TEST_F(UploadContactTest, ScanOfAVCardFileKeepsElevenCharacterNumbersPerUser)
 // The text sent, exactly: the newest rows first, names with quotes and backslashes escaped.
 TEST_F(UploadContactTest, UploadTextOfASmallBook)
 {
-    installBook({person(QStringLiteral("张三"), {QStringLiteral("13800138000")}),
-                 person(QStringLiteral("Wang \"Q\" Back\\slash"), {QStringLiteral("+86-139-0013-9000")}),
-                 person(QString(), {QStringLiteral("13700137000")})});
+    installBook({mobilePerson(QStringLiteral("张三"), {QStringLiteral("13800138000")}),
+                 mobilePerson(QStringLiteral("Wang \"Q\" Back\\slash"), {QStringLiteral("+86-139-0013-9000")}),
+                 mobilePerson(QString(), {QStringLiteral("13700137000")})});
     run(false);
     ASSERT_EQ(m_uploads.size(), 1);
     EXPECT_EQ(m_uploads.at(0).userId, "1001");
@@ -320,7 +320,7 @@ TEST_F(UploadContactTest, TwentyNewestGoFirstAndTheRestWithTheNextRun)
 {
     QList<Contact> people;
     for (const QString &n : numbersFrom(1, 25))
-        people << person(QStringLiteral("P") + n.right(2), {n});
+        people << mobilePerson(QStringLiteral("P") + n.right(2), {n});
     installBook(people);
 
     run(false);
@@ -343,7 +343,7 @@ TEST_F(UploadContactTest, TwentyNewestGoFirstAndTheRestWithTheNextRun)
 // throttle does not count it.
 TEST_F(UploadContactTest, FailedUploadLeavesTheNumbersForTheNextRun)
 {
-    installBook({person("A", {"13800138000"}), person("B", {"13900139000"})});
+    installBook({mobilePerson("A", {"13800138000"}), mobilePerson("B", {"13900139000"})});
     m_serverAnswer = false;
     run(true);
     ASSERT_EQ(m_uploads.size(), 1);
@@ -362,7 +362,7 @@ TEST_F(UploadContactTest, FailedUploadLeavesTheNumbersForTheNextRun)
 TEST_F(UploadContactTest, WithoutAnUploaderTheRunEndsAsAFailedUpload)
 {
     UploadContact::setUploader({});
-    installBook({person("A", {"13800138000"})});
+    installBook({mobilePerson("A", {"13800138000"})});
     run(true);
     EXPECT_EQ(m_log, QStringList({"begin", "finished"}));
     EXPECT_EQ(numbersWhere("1001", 0), QStringList({"13800138000"}));
@@ -371,7 +371,7 @@ TEST_F(UploadContactTest, WithoutAnUploaderTheRunEndsAsAFailedUpload)
 
 TEST_F(UploadContactTest, ThrottleHoldsBackRunsWithin360Minutes)
 {
-    installBook({person("A", {"13800138000"})});
+    installBook({mobilePerson("A", {"13800138000"})});
     QMXContactDatabase::shareDatabase();
     awayFromMinuteEnd();
     const QDateTime now = QDateTime::currentDateTime();
@@ -390,7 +390,7 @@ TEST_F(UploadContactTest, ThrottleHoldsBackRunsWithin360Minutes)
     EXPECT_EQ(UploadContactSQL().selectContactTime("1001"), at359);
 
     // At 360 minutes the run scans and, once the server took the upload, stores the new time.
-    installBook({person("A", {"13800138000"}), person("B", {"13900139000"})});
+    installBook({mobilePerson("A", {"13800138000"}), mobilePerson("B", {"13900139000"})});
     awayFromMinuteEnd();
     storeTime("1001", QDateTime::currentDateTime().addSecs(-360 * 60));
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
@@ -406,7 +406,7 @@ TEST_F(UploadContactTest, ThrottleHoldsBackRunsWithin360Minutes)
 // A complete scan with nothing new to send has done its work: the throttle counts it.
 TEST_F(UploadContactTest, ThrottledRunWithNothingNewStoresItsTime)
 {
-    installBook({person("A", {"13800138000"})});
+    installBook({mobilePerson("A", {"13800138000"})});
     run(false);
     ASSERT_EQ(m_uploads.size(), 1);
     EXPECT_EQ(UploadContactSQL().selectContactTime("1001"), QString());
@@ -428,7 +428,7 @@ TEST_F(UploadContactTest, WithoutConsentNothingIsReadOrSent)
             platform::UserDefaults::standard().remove(platform::DesktopAddressBook::kPathKey);
             platform::Services::setAddressBook(std::make_unique<platform::DesktopAddressBook>());
         } else {
-            counting = installBook({person("A", {"13800138000"})}, AuthorizationStatus::NotDetermined);
+            counting = installBook({mobilePerson("A", {"13800138000"})}, AuthorizationStatus::NotDetermined);
             counting->setAccessAnswer(false);
         }
         run(true);
@@ -446,7 +446,7 @@ TEST_F(UploadContactTest, WithoutConsentNothingIsReadOrSent)
 
 TEST_F(UploadContactTest, UndecidedAccessIsAskedAndAGrantScans)
 {
-    CountingBook *book = installBook({person("A", {"13800138000"})}, AuthorizationStatus::NotDetermined);
+    CountingBook *book = installBook({mobilePerson("A", {"13800138000"})}, AuthorizationStatus::NotDetermined);
     book->setAccessAnswer(true);
     EXPECT_FALSE(m_uploader->isLockContact());
     run(false);
@@ -461,7 +461,7 @@ TEST_F(UploadContactTest, ConsentWaitTimesOut)
     auto owned = std::make_unique<SilentBook>();
     SilentBook *book = owned.get();
     book->setStatus(AuthorizationStatus::NotDetermined);
-    book->setContacts({person("A", {"13800138000"})});
+    book->setContacts({mobilePerson("A", {"13800138000"})});
     platform::Services::setAddressBook(std::move(owned));
     m_uploader->setAccessTimeout(150);
 
@@ -483,7 +483,7 @@ TEST_F(UploadContactTest, ConsentWaitTimesOut)
 
 TEST_F(UploadContactTest, NobodySignedInReadsNothing)
 {
-    CountingBook *book = installBook({person("A", {"13800138000"})});
+    CountingBook *book = installBook({mobilePerson("A", {"13800138000"})});
     switchUser(QString());
     run(false);
     EXPECT_EQ(book->reads, 0);
@@ -500,7 +500,7 @@ TEST_F(UploadContactTest, EmptyBookSendsNothing)
 
 TEST_F(UploadContactTest, CleanDeletesTheSignedInUsersNumbersOnly)
 {
-    installBook({person("A", {"13800138000"})});
+    installBook({mobilePerson("A", {"13800138000"})});
     run(false);
     switchUser(QStringLiteral("2002"));
     run(false);
@@ -512,7 +512,7 @@ TEST_F(UploadContactTest, CleanDeletesTheSignedInUsersNumbersOnly)
 // A start while a run is under way does not begin a second one.
 TEST_F(UploadContactTest, OneRunAtATime)
 {
-    installBook({person("A", {"13800138000"})});
+    installBook({mobilePerson("A", {"13800138000"})});
     m_uploader->uploadUserContact();
     m_uploader->uploadUserContact();
     ASSERT_TRUE(qmxtest::waitFor([&] { return m_delegate->finished > 0; }, 10000));
@@ -525,7 +525,7 @@ TEST_F(UploadContactTest, OneRunAtATime)
 TEST_F(UploadContactTest, NamesAndIdsAreStoredAsValues)
 {
     switchUser(QStringLiteral("1' or '1'='1"));
-    installBook({person(QStringLiteral("O'Brien'); drop table ContactDataBase; --"), {"13800138000"})});
+    installBook({mobilePerson(QStringLiteral("O'Brien'); drop table ContactDataBase; --"), {"13800138000"})});
     run(true);
     ASSERT_EQ(rows().size(), 1);
     EXPECT_EQ(rows().at(0).contactName, QStringLiteral("O'Brien'); drop table ContactDataBase; --"));

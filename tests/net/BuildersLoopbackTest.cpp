@@ -24,11 +24,10 @@
 #include <vector>
 
 using qmxtest::GoldenRow;
+using qmxtest::PlainOwner;
 using qmxtest::waitFor;
 
 namespace {
-
-using Owner = qmxtest::PlainOwner;
 
 class BuildersLoopback : public ::testing::Test {
 protected:
@@ -59,7 +58,7 @@ protected:
     // Sends one request with `send` and checks that the stand-in received what the builder builds
     // for `selector` and `args`.
     void expectArrivesAsBuilt(const ApiRequestBuilder &builder, const QString &selector, const QVariantList &args,
-                              const std::function<QPointer<QMXHttpRequest>(Owner *)> &send)
+                              const std::function<QPointer<QMXHttpRequest>(PlainOwner *)> &send)
     {
         const auto expected = builder.buildRequest(selector, args);
         ASSERT_TRUE(expected.valid);
@@ -69,7 +68,7 @@ protected:
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write("recording");
         }
-        Owner owner;
+        PlainOwner owner;
         const qsizetype before = standin.requestLog().size();
         EXPECT_FALSE(send(&owner).isNull());
         ASSERT_TRUE(waitFor([&] { return owner.calls() > 0; }, 10000));
@@ -112,9 +111,9 @@ protected:
         for (const GoldenRow &row : rows) {
             SCOPED_TRACE(row.selector);
             const QString selector = QString::fromLatin1(row.selector);
-            expectArrivesAsBuilt(builder, selector, row.args, [&](Owner *owner) {
-                return builder.send(selector, row.args, owner, HttpBase::finishCallback(owner, &Owner::onDone),
-                                    HttpBase::failCallback(owner, &Owner::onFail));
+            expectArrivesAsBuilt(builder, selector, row.args, [&](PlainOwner *owner) {
+                return builder.send(selector, row.args, owner, HttpBase::finishCallback(owner, &PlainOwner::onDone),
+                                    HttpBase::failCallback(owner, &PlainOwner::onFail));
             });
             sent.insert(selector);
         }
@@ -152,23 +151,23 @@ TEST_F(BuildersLoopback, TypedMethodsSendTheirOperation)
         const ApiRequestBuilder &builder;
         const char *selector;
         QVariantList args;
-        std::function<QPointer<QMXHttpRequest>(Owner *)> send;
+        std::function<QPointer<QMXHttpRequest>(PlainOwner *)> send;
     } cases[] = {
         {main, "reqLogin:userAccount:password:type:sessionGet:httpFinish:httpFaild:", {a, b, c, d},
-         [&](Owner *o) { return main.reqLogin(o, a, b, c, d, &Owner::onDone, &Owner::onFail); }},
+         [&](PlainOwner *o) { return main.reqLogin(o, a, b, c, d, &PlainOwner::onDone, &PlainOwner::onFail); }},
         {main, "login:password:type:delegate:httpFinish:httpFaild:", {a, b, c},
-         [&](Owner *o) { return main.login(o, a, b, c, &Owner::onDone, &Owner::onFail); }},
+         [&](PlainOwner *o) { return main.login(o, a, b, c, &PlainOwner::onDone, &PlainOwner::onFail); }},
         {main, "getPlateDetails:field:sort:startNum:endNum:plateType:delegate:httpFinish:httpFaild:",
          {a, b, c, 3, 4, d},
-         [&](Owner *o) { return main.getPlateDetails(o, a, b, c, 3, 4, d, &Owner::onDone, &Owner::onFail); }},
+         [&](PlainOwner *o) { return main.getPlateDetails(o, a, b, c, 3, 4, d, &PlainOwner::onDone, &PlainOwner::onFail); }},
         {main, "addMyStock:userId:stockFullCode:httpFinish:httpFaild:QueueReset:", {a, b},
-         [&](Owner *o) { return main.addMyStock(o, a, b, &Owner::onDone, &Owner::onFail); }},
+         [&](PlainOwner *o) { return main.addMyStock(o, a, b, &PlainOwner::onDone, &PlainOwner::onFail); }},
         {main, "reqForgotPasswordGetPhoneNumber:finishedCallback:failedCallback:", {},
-         [&](Owner *o) { return main.reqForgotPasswordGetPhoneNumber(o, &Owner::onDone, &Owner::onFail); }},
+         [&](PlainOwner *o) { return main.reqForgotPasswordGetPhoneNumber(o, &PlainOwner::onDone, &PlainOwner::onFail); }},
         {components, "deleteComment:reviewId:finishedCallback:failedCallback:", {a},
-         [&](Owner *o) { return components.deleteCommentReviewId(o, a, &Owner::onDone, &Owner::onFail); }},
+         [&](PlainOwner *o) { return components.deleteCommentReviewId(o, a, &PlainOwner::onDone, &PlainOwner::onFail); }},
         {components, "deleteComment:userId:commentId:httpFinish:httpFaild:", {a, b},
-         [&](Owner *o) { return components.deleteComment(o, a, b, &Owner::onDone, &Owner::onFail); }},
+         [&](PlainOwner *o) { return components.deleteComment(o, a, b, &PlainOwner::onDone, &PlainOwner::onFail); }},
     };
     for (const Case &call : cases) {
         SCOPED_TRACE(call.selector);
@@ -198,12 +197,12 @@ TEST_F(BuildersLoopback, RefusalsOfOperationsThatCheckSuccessReachTheFailPath)
         SCOPED_TRACE(QString::fromUtf8(QJsonDocument::fromVariant(c.reply).toJson(QJsonDocument::Compact)).toStdString()
                      + (c.checked ? " checked" : " unchecked"));
         standin.setReply(c.checked ? QStringLiteral("addcontact") : QStringLiteral("updatePassword"), c.reply);
-        Owner owner;
+        PlainOwner owner;
         const QString u = QStringLiteral("u1");
         const auto sent = c.checked
-                              ? builder.reqUploadContact(&owner, u, QStringLiteral("c"), &Owner::onDone, &Owner::onFail)
+                              ? builder.reqUploadContact(&owner, u, QStringLiteral("c"), &PlainOwner::onDone, &PlainOwner::onFail)
                               : builder.reqModifyPassword(&owner, u, QStringLiteral("a"), QStringLiteral("b"),
-                                                          &Owner::onDone, &Owner::onFail);
+                                                          &PlainOwner::onDone, &PlainOwner::onFail);
         EXPECT_FALSE(sent.isNull());
         ASSERT_TRUE(waitFor([&] { return owner.calls() > 0; }, 10000));
         qmxtest::wait(20);

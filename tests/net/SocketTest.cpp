@@ -16,7 +16,7 @@ using qmxtest::waitFor;
 namespace {
 
 // An owner of requests that also listens to the connection events.
-class Owner : public QObject, public QMXSocketDelegate {
+class SocketOwner : public QObject, public QMXSocketDelegate {
 public:
     QVariantList finished;
     QVariantList failed;
@@ -80,8 +80,8 @@ protected:
     // wrote before has then been read, and every line the socket wrote before has been received.
     void roundTrip()
     {
-        Owner probe;
-        socket.sendMSG("/?method=sentinel", &probe, &Owner::onQuote, &Owner::onSocketFail);
+        SocketOwner probe;
+        socket.sendMSG("/?method=sentinel", &probe, &SocketOwner::onQuote, &SocketOwner::onSocketFail);
         ASSERT_TRUE(waitFor([&] { return !probe.finished.isEmpty() || !probe.failed.isEmpty(); }));
         ASSERT_EQ(probe.finished.size(), 1);
     }
@@ -104,9 +104,9 @@ TEST_F(SocketTest, HeartbeatFirstThenNumbersFromOneThatSurviveReconnection)
     // Each names the socket that posted it: observers can tell one socket's from another's.
     EXPECT_EQ(senders.value(posted.indexOf(DidConnectToHost)), &socket);
 
-    Owner owner;
-    socket.sendMSG("/?method=findHomeStock&fdms=sh600000%2Csz000001", &owner, &Owner::onQuote, &Owner::onSocketFail);
-    socket.sendMSG("/?method=findHomeStock&fdms=sz000002", &owner, &Owner::onQuote, &Owner::onSocketFail);
+    SocketOwner owner;
+    socket.sendMSG("/?method=findHomeStock&fdms=sh600000%2Csz000001", &owner, &SocketOwner::onQuote, &SocketOwner::onSocketFail);
+    socket.sendMSG("/?method=findHomeStock&fdms=sz000002", &owner, &SocketOwner::onQuote, &SocketOwner::onSocketFail);
     ASSERT_TRUE(waitFor([&] { return owner.finished.size() == 2; }));
     EXPECT_EQ(server.receivedLines().value(1), "/?method=findHomeStock&fdms=sh600000%2Csz000001&msgId=1");
     EXPECT_EQ(server.receivedLines().value(2), "/?method=findHomeStock&fdms=sz000002&msgId=2");
@@ -118,7 +118,7 @@ TEST_F(SocketTest, HeartbeatFirstThenNumbersFromOneThatSurviveReconnection)
 
     socket.reconnect();
     ASSERT_TRUE(waitFor([&] { return socket.isConnected() && server.heartbeatCount() == 2; }));
-    socket.sendMSG("/?method=findHomeStock&fdms=sh600000", &owner, &Owner::onQuote, &Owner::onSocketFail);
+    socket.sendMSG("/?method=findHomeStock&fdms=sh600000", &owner, &SocketOwner::onQuote, &SocketOwner::onSocketFail);
     ASSERT_TRUE(waitFor([&] { return owner.finished.size() == 3; }));
     EXPECT_EQ(server.requests().last().line, "/?method=findHomeStock&fdms=sh600000&msgId=3");
     EXPECT_TRUE(owner.failed.isEmpty());
@@ -126,10 +126,10 @@ TEST_F(SocketTest, HeartbeatFirstThenNumbersFromOneThatSurviveReconnection)
 
 TEST_F(SocketTest, RequestWhileNotConnectedFailsAtOnceWithoutRestartingAnAttempt)
 {
-    Owner owner;
+    SocketOwner owner;
     socket.initSocketWithHost("127.0.0.1", server.port());
     ASSERT_TRUE(socket.isConnecting());
-    socket.sendMSG("/?method=findHomeStock", &owner, &Owner::onQuote, &Owner::onSocketFail);
+    socket.sendMSG("/?method=findHomeStock", &owner, &SocketOwner::onQuote, &SocketOwner::onSocketFail);
     // Called before sendMSG returned.
     ASSERT_EQ(owner.failed.size(), 1);
     EXPECT_TRUE(isFailure(owner.failed[0]));
@@ -143,7 +143,7 @@ TEST_F(SocketTest, RequestWhileNotConnectedFailsAtOnceWithoutRestartingAnAttempt
     // Down after a disconnection: the request fails and a new connection starts.
     server.dropConnections();
     ASSERT_TRUE(waitFor([&] { return posted.contains(DidASDidDisconnect); }));
-    socket.sendMSG("/?method=findHomeStock", &owner, &Owner::onQuote, &Owner::onSocketFail);
+    socket.sendMSG("/?method=findHomeStock", &owner, &SocketOwner::onQuote, &SocketOwner::onSocketFail);
     ASSERT_EQ(owner.failed.size(), 2);
     EXPECT_TRUE(socket.isConnecting());
     ASSERT_TRUE(waitFor([&] { return socket.isConnected() && server.heartbeatCount() == 2; }));
@@ -175,8 +175,8 @@ TEST_P(SocketAnswerTest, DeliversTheAnswerOnce)
         QByteArray line = c.line;
         return line.replace("#", QByteArray::number(r.msgId)) + "\r\n";
     });
-    Owner owner;
-    socket.sendMSG("/?method=probe", &owner, &Owner::onQuote, &Owner::onSocketFail);
+    SocketOwner owner;
+    socket.sendMSG("/?method=probe", &owner, &SocketOwner::onQuote, &SocketOwner::onSocketFail);
     roundTrip();
     switch (c.outcome) {
     case AnswerCase::Finish:
@@ -242,8 +242,8 @@ TEST_F(SocketTest, LineSplitAcrossReadsIsDeliveredOnceComplete)
     server.setResponder("split", [](const QuoteSocketServer::Request &r) {
         return QByteArray::number(r.msgId) + "${\"a\":1}\r";
     });
-    Owner owner;
-    socket.sendMSG("/?method=split", &owner, &Owner::onQuote, &Owner::onSocketFail);
+    SocketOwner owner;
+    socket.sendMSG("/?method=split", &owner, &SocketOwner::onQuote, &SocketOwner::onSocketFail);
     ASSERT_TRUE(waitFor([&] { return server.requests().size() == 1; }));
     qmxtest::wait(50);
     EXPECT_TRUE(owner.finished.isEmpty());
@@ -284,8 +284,8 @@ TEST_F(SocketTest, AwaitedAnswerTimesOutAfterThirtySecondsWhileTheIdleCountRuns)
 {
     connectSocket();
     server.setSilent("slow");
-    Owner owner;
-    socket.sendMSG("/?method=slow", &owner, &Owner::onQuote, &Owner::onSocketFail);
+    SocketOwner owner;
+    socket.sendMSG("/?method=slow", &owner, &SocketOwner::onQuote, &SocketOwner::onSocketFail);
     const qint64 sentAt = clockMs;
 
     clockMs = sentAt + 29999;
@@ -312,9 +312,9 @@ TEST_F(SocketTest, ServerHangUpFailsAwaitedRequestsAndReconnectsOnFifthTick)
 {
     connectSocket();
     server.setSilent("slow");
-    Owner owner;
-    socket.sendMSG("/?method=slow&n=1", &owner, &Owner::onQuote, &Owner::onSocketFail);
-    socket.sendMSG("/?method=slow&n=2", &owner, &Owner::onQuote, &Owner::onSocketFail);
+    SocketOwner owner;
+    socket.sendMSG("/?method=slow&n=1", &owner, &SocketOwner::onQuote, &SocketOwner::onSocketFail);
+    socket.sendMSG("/?method=slow&n=2", &owner, &SocketOwner::onQuote, &SocketOwner::onSocketFail);
     ASSERT_TRUE(waitFor([&] { return server.requests().size() == 2; }));
 
     server.dropConnections();
@@ -342,7 +342,7 @@ TEST_F(SocketTest, RefusedStartRetriesOnTenthTick)
 {
     const quint16 port = server.port();
     server.close();
-    Owner owner;
+    SocketOwner owner;
     socket.setDelegate(&owner);
     socket.initSocketWithHost("127.0.0.1", port);
     ASSERT_TRUE(waitFor([&] { return posted.contains(DidConnectionRefused); }));
@@ -362,7 +362,7 @@ TEST_F(SocketTest, RefusedStartRetriesOnTenthTick)
 
 TEST_F(SocketTest, NoConnectionStartedByAnEmptyEndpointIsRefusedAtOnce)
 {
-    Owner owner;
+    SocketOwner owner;
     socket.setDelegate(&owner);
     socket.initSocketWithHost(QString(), 8220);
     EXPECT_TRUE(posted.contains(DidConnectionRefused));
@@ -394,10 +394,10 @@ TEST_P(SocketDropTest, AwaitedRequestsFailAtOnce)
     const QByteArray how = GetParam();
     connectSocket();
     server.setSilent("slow");
-    Owner owner;
-    socket.sendMSG("/?method=slow&n=1", &owner, &Owner::onQuote, &Owner::onSocketFail);
-    socket.sendMSG("/?method=slow&n=2", &owner, &Owner::onQuote, nullptr); // no fail callback
-    socket.sendMSG("/?method=slow&n=3", &owner, &Owner::onQuote, &Owner::onSocketFail);
+    SocketOwner owner;
+    socket.sendMSG("/?method=slow&n=1", &owner, &SocketOwner::onQuote, &SocketOwner::onSocketFail);
+    socket.sendMSG("/?method=slow&n=2", &owner, &SocketOwner::onQuote, nullptr); // no fail callback
+    socket.sendMSG("/?method=slow&n=3", &owner, &SocketOwner::onQuote, &SocketOwner::onSocketFail);
     ASSERT_TRUE(waitFor([&] { return server.requests().size() == 3; }));
 
     if (how == "close")
@@ -451,9 +451,9 @@ TEST_F(SocketTest, LineLengthLimit)
             return head + QByteArray(filler, 'x') + tail + "\r\n";
         });
         server.setSilent("slow");
-        Owner owner;
-        socket.sendMSG("/?method=slow", &owner, &Owner::onQuote, &Owner::onSocketFail);
-        socket.sendMSG("/?method=big", &owner, &Owner::onQuote, &Owner::onSocketFail);
+        SocketOwner owner;
+        socket.sendMSG("/?method=slow", &owner, &SocketOwner::onQuote, &SocketOwner::onSocketFail);
+        socket.sendMSG("/?method=big", &owner, &SocketOwner::onQuote, &SocketOwner::onSocketFail);
         if (c.delivered) {
             ASSERT_TRUE(waitFor([&] { return owner.finished.size() == 1; }, 10000));
             EXPECT_EQ(owner.finished[0].toMap().value("s").toString().size(), filler);
@@ -472,12 +472,12 @@ TEST_F(SocketTest, OwnersAreWeakAndMayCancel)
 {
     connectSocket();
     server.setSilent("slow");
-    auto gone = std::make_unique<Owner>();
-    Owner cancelled;
-    Owner kept;
-    socket.sendMSG("/?method=slow", gone.get(), &Owner::onQuote, &Owner::onSocketFail);
-    socket.sendMSG("/?method=slow", &cancelled, &Owner::onQuote, &Owner::onSocketFail);
-    socket.sendMSG("/?method=slow", &kept, &Owner::onQuote, &Owner::onSocketFail);
+    auto gone = std::make_unique<SocketOwner>();
+    SocketOwner cancelled;
+    SocketOwner kept;
+    socket.sendMSG("/?method=slow", gone.get(), &SocketOwner::onQuote, &SocketOwner::onSocketFail);
+    socket.sendMSG("/?method=slow", &cancelled, &SocketOwner::onQuote, &SocketOwner::onSocketFail);
+    socket.sendMSG("/?method=slow", &kept, &SocketOwner::onQuote, &SocketOwner::onSocketFail);
     EXPECT_EQ(socket.delegate(), &kept); // the latest sender hears the connection events
     ASSERT_TRUE(waitFor([&] { return server.requests().size() == 3; }));
     gone.reset();

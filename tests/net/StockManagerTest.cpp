@@ -20,9 +20,9 @@ using qmxtest::waitFor;
 
 namespace {
 
-const QString kDeviceId = QStringLiteral("0A1B2C3D-4E5F-6A7B-8C9D-0E1F2A3B4C5D");
+const QString kQuoteDeviceId = QStringLiteral("0A1B2C3D-4E5F-6A7B-8C9D-0E1F2A3B4C5D");
 
-using Owner = qmxtest::RecordingOwner<>;
+using QuoteOwner = qmxtest::RecordingOwner<>;
 
 // A stand-in on free ports, a device identifier of our own, the builder made on that table.
 class StockManagerTest : public qmxtest::StandinFixture {
@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         StandinFixture::SetUp();
-        keychain().set(QMXBaseManager::kDriverUUIDService, QMXBaseManager::kDriverUUIDAccount, kDeviceId);
+        keychain().set(QMXBaseManager::kDriverUUIDService, QMXBaseManager::kDriverUUIDAccount, kQuoteDeviceId);
         manager = std::make_unique<QMXStockManager>();
     }
     void TearDown() override
@@ -41,9 +41,9 @@ protected:
     }
 
     // Sends one HTTP form and answers the query the stand-in received (empty when nothing came).
-    QByteArray sentQuery(const std::function<QPointer<QMXHttpRequest>(QMXStockManager &, Owner *)> &send)
+    QByteArray sentQuery(const std::function<QPointer<QMXHttpRequest>(QMXStockManager &, QuoteOwner *)> &send)
     {
-        Owner owner;
+        QuoteOwner owner;
         const int before = int(standin().requestLog().size());
         const QPointer<QMXHttpRequest> request = send(*manager, &owner);
         if (!request)
@@ -63,7 +63,7 @@ protected:
 };
 
 using SkForm = std::function<QString(QMXStockManager &)>;
-using HttpForm = std::function<QPointer<QMXHttpRequest>(QMXStockManager &, Owner *)>;
+using HttpForm = std::function<QPointer<QMXHttpRequest>(QMXStockManager &, QuoteOwner *)>;
 
 struct OperationCase {
     const char *name;
@@ -81,7 +81,7 @@ void PrintTo(const OperationCase &c, std::ostream *os)
 
 // The HTTP form `method` with `...` and the test owner's callbacks.
 #define QMX_HTTP(method, ...) \
-    [](QMXStockManager &m, Owner *o) { return m.method(__VA_ARGS__, o, &Owner::onDone, &Owner::onFail); }
+    [](QMXStockManager &m, QuoteOwner *o) { return m.method(__VA_ARGS__, o, &QuoteOwner::onDone, &QuoteOwner::onFail); }
 
 const std::vector<OperationCase> &operationCases()
 {
@@ -154,9 +154,9 @@ std::vector<OperationCase> kLineCases()
     for (qint64 cycle = 0; cycle < 8; ++cycle) {
         cases.push_back({names[cycle],
                          [cycle](QMXStockManager &m) { return m.sendKLineDataSK("sh600000", cycle, "60", "", "xd"); },
-                         [cycle](QMXStockManager &m, Owner *o) {
-                             return m.sendKLineDataHTTP("sh600000", cycle, "60", "", "xd", o, &Owner::onDone,
-                                                        &Owner::onFail);
+                         [cycle](QMXStockManager &m, QuoteOwner *o) {
+                             return m.sendKLineDataHTTP("sh600000", cycle, "60", "", "xd", o, &QuoteOwner::onDone,
+                                                        &QuoteOwner::onFail);
                          },
                          QStringLiteral("method=%1&fdms=sh600000&num=60&date=&dAndx=xd").arg(kLineOperations[cycle]),
                          {},
@@ -176,8 +176,8 @@ TEST_P(QuoteOperationTest, SocketBodyAndHttpQueryAreExact)
     for (const QString &session : QStringList{QString(), QStringLiteral("S3ss10n")}) {
         SCOPED_TRACE(session.toStdString());
         qmxtest::signIn(QStringLiteral("1001"), session);
-        EXPECT_EQ(c.sk(*manager), "/?" + c.fields + "&uniqkeyid=" + kDeviceId);
-        QString query = httpFields + "&uniqkeyid=" + kDeviceId + "&platform=iphone&version=21";
+        EXPECT_EQ(c.sk(*manager), "/?" + c.fields + "&uniqkeyid=" + kQuoteDeviceId);
+        QString query = httpFields + "&uniqkeyid=" + kQuoteDeviceId + "&platform=iphone&version=21";
         if (!session.isEmpty())
             query += "&sessionid=" + session;
         EXPECT_EQ(QString::fromLatin1(sentQuery(c.http)), query);
@@ -203,7 +203,7 @@ TEST_P(QuoteOperationTest, SocketFormIsAnsweredByTheQuoteServer)
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].operation, c.operation);
     EXPECT_EQ(requests[0].msgId, 1);
-    EXPECT_EQ(requests[0].field("uniqkeyid"), kDeviceId);
+    EXPECT_EQ(requests[0].field("uniqkeyid"), kQuoteDeviceId);
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, QuoteOperationTest, ::testing::ValuesIn(operationCases()),
@@ -220,9 +220,9 @@ TEST_F(StockManagerTest, UnknownKLineCycleBuildsAndSendsNothing)
         SCOPED_TRACE(cycle);
         EXPECT_TRUE(QMXStockManager::kLineOperation(cycle).isEmpty());
         EXPECT_TRUE(manager->sendKLineDataSK("sh600000", cycle, "60", "", "xd").isEmpty());
-        Owner owner;
-        EXPECT_TRUE(manager->sendKLineDataHTTP("sh600000", cycle, "60", "", "xd", &owner, &Owner::onDone,
-                                               &Owner::onFail)
+        QuoteOwner owner;
+        EXPECT_TRUE(manager->sendKLineDataHTTP("sh600000", cycle, "60", "", "xd", &owner, &QuoteOwner::onDone,
+                                               &QuoteOwner::onFail)
                         .isNull());
         EXPECT_EQ(owner.calls(), 0) << "never inside the call";
         ASSERT_TRUE(waitFor([&] { return owner.calls() > 0; }, 5000));
@@ -232,14 +232,14 @@ TEST_F(StockManagerTest, UnknownKLineCycleBuildsAndSendsNothing)
     }
     {
         // An owner gone before the turn comes hears nothing.
-        auto gone = std::make_unique<Owner>();
-        manager->sendKLineDataHTTP("sh600000", -1, "60", "", "xd", gone.get(), &Owner::onDone, &Owner::onFail);
+        auto gone = std::make_unique<QuoteOwner>();
+        manager->sendKLineDataHTTP("sh600000", -1, "60", "", "xd", gone.get(), &QuoteOwner::onDone, &QuoteOwner::onFail);
         gone.reset();
         wait(20);
     }
 // Nothing reached the server: the one request that follows is the first it sees.
-    Owner owner;
-    manager->sendKLineDataHTTP("sh600000", 5, "60", "", "xd", &owner, &Owner::onDone, &Owner::onFail);
+    QuoteOwner owner;
+    manager->sendKLineDataHTTP("sh600000", 5, "60", "", "xd", &owner, &QuoteOwner::onDone, &QuoteOwner::onFail);
     ASSERT_TRUE(waitFor([&] { return owner.calls() > 0; }, 10000));
     ASSERT_EQ(standin().requestLog().size(), 1);
     EXPECT_EQ(standin().requestLog()[0].operation, "findDayDateKlineList");
@@ -249,12 +249,12 @@ TEST_F(StockManagerTest, UnknownKLineCycleBuildsAndSendsNothing)
 TEST_F(StockManagerTest, QueriesForTheCallersOwnUrl)
 {
     qmxtest::signIn(QStringLiteral("1001"), QStringLiteral("S1"));
-    const QString common = "&uniqkeyid=" + kDeviceId + "&platform=iphone&version=21&sessionid=S1";
+    const QString common = "&uniqkeyid=" + kQuoteDeviceId + "&platform=iphone&version=21&sessionid=S1";
     EXPECT_EQ(manager->sendKLineDataHTTP("sh600000", "60", "20140307", "1"),
               "method=findDateKlineBybAnda&fdms=sh600000&num=60&date=20140307&bAnda=1" + common);
     EXPECT_EQ(manager->getKLineMinLineDataHTTP("sh600000", "getKLineMin", "5"), "getKLineMin=sh600000%2C5" + common);
     EXPECT_EQ(manager->getKLineMinLineData("sh600000", "getKLineMin", "5"),
-              "/?getKLineMin=sh600000%2C5&uniqkeyid=" + kDeviceId);
+              "/?getKLineMin=sh600000%2C5&uniqkeyid=" + kQuoteDeviceId);
     EXPECT_EQ(manager->mApiStockRealUrl(), QStringLiteral("http://127.0.0.1:%1/").arg(standin().httpPort()));
 }
 
@@ -263,7 +263,7 @@ TEST_F(StockManagerTest, OneSharedInstanceUntilReleased)
     QPointer<QMXStockManager> first = QMXStockManager::shareSingleNetWork();
     ASSERT_TRUE(first);
     EXPECT_EQ(QMXStockManager::shareSingleNetWork(), first.data());
-    EXPECT_EQ(first->driverUUID(), kDeviceId);
+    EXPECT_EQ(first->driverUUID(), kQuoteDeviceId);
     QMXStockManager::netWorkRelease();
     EXPECT_TRUE(first.isNull());
     QPointer<QMXStockManager> second = QMXStockManager::shareSingleNetWork();

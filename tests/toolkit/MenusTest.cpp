@@ -28,14 +28,14 @@ struct Click {
     qint64 row;
 };
 
-class RecordingDelegate : public MenuDelegate {
+class RecordingMenuDelegate : public MenuDelegate {
 public:
     QList<Click> clicks;
     void menuClicked(QObject *menu, qint64 menuId) override { clicks << Click{menu, menuId}; }
 };
 
 // An owner that does not answer the menu's operation.
-class SilentDelegate : public MenuDelegate {};
+class SilentMenuDelegate : public MenuDelegate {};
 
 // A screen with the title button the menus open from.
 class TestScreen : public QWidget {
@@ -98,7 +98,7 @@ protected:
         return c;
     }
 
-    RecordingDelegate delegate;
+    RecordingMenuDelegate delegate;
     std::unique_ptr<TestScreen> screen;
     std::unique_ptr<QMXDropdownMenu> menu;
 };
@@ -331,7 +331,7 @@ TEST_F(DropdownMenuTest, ChoosingARowClosesTheMenuAndTellsTheDelegateOnce)
 
 TEST_F(DropdownMenuTest, ADelegateWithoutTheOperationOrNoneAtAllStillCloses)
 {
-    SilentDelegate silent;
+    SilentMenuDelegate silent;
     for (MenuDelegate *d : {static_cast<MenuDelegate *>(&silent), static_cast<MenuDelegate *>(nullptr)}) {
         menu->setDelegate(d);
         menu->setTableData(FiveTitles);
@@ -518,7 +518,7 @@ TEST(BubbleDropdownMenu, TableFitsFewTitlesAndHidesOnAChoice)
     QWidget screen;
     screen.resize(320, 568);
     screen.show();
-    RecordingDelegate delegate;
+    RecordingMenuDelegate delegate;
     auto *menu = new DropdownMenu(QRect(180, 60, 130, 220), 4, &screen);
     menu->setDelegate(&delegate);
     menu->show();

@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr int kW = 320;
-constexpr int kH = 568;
+constexpr int kPageW = 320;
+constexpr int kPageH = 568;
 
 class NewFeatures : public ::testing::Test {
 protected:
@@ -28,7 +28,7 @@ protected:
     {
         defaults().remove(NewFeaturesView::versionKey());
         host = std::make_unique<QWidget>();
-        host->resize(kW, kH);
+        host->resize(kPageW, kPageH);
         host->show();
     }
     void TearDown() override
@@ -93,7 +93,7 @@ TEST_F(NewFeatures, TheEmptyPageListShowsNothingAndRecordsNothing)
     auto view = std::make_unique<NewFeaturesView>(host->rect());
     EXPECT_TRUE(view->imageArray().isEmpty());
     EXPECT_EQ(view->startButton(), nullptr);
-    EXPECT_EQ(view->svScroll()->contentSize(), QSizeF(0, kH));
+    EXPECT_EQ(view->svScroll()->contentSize(), QSizeF(0, kPageH));
     view->showNewFeatures(host.get());
     EXPECT_EQ(view->parentWidget(), nullptr);
     EXPECT_EQ(host->findChildren<QWidget *>().size(), before);
@@ -109,24 +109,24 @@ TEST_F(NewFeatures, TwoPagesAndTheStartButtonRecordsTheVersionAndCloses)
         {QColor(30, 120, 200), QColor(240, 120, 40)});
 
     ui::ScrollView *scroll = view->svScroll();
-    EXPECT_EQ(scroll->geometry(), QRect(0, 0, kW, kH));
+    EXPECT_EQ(scroll->geometry(), QRect(0, 0, kPageW, kPageH));
     EXPECT_TRUE(scroll->isPagingEnabled());
     EXPECT_FALSE(scroll->bounces());
     EXPECT_FALSE(scroll->showsHorizontalScrollIndicator());
-    EXPECT_EQ(scroll->contentSize(), QSizeF(2 * kW, kH));
+    EXPECT_EQ(scroll->contentSize(), QSizeF(2 * kPageW, kPageH));
     EXPECT_EQ(scroll->contentOffset(), QPointF(0, 0));
 
     // Per page: the coloured background and the picture 480 high, a fifth of the spare height down.
-    const int pictureY = qRound((kH - 500) / 5.0);
+    const int pictureY = qRound((kPageH - 500) / 5.0);
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
-        const QList<QLabel *> background = labelsAt(view, QRect(i * kW, 0, kW, kH));
+        const QList<QLabel *> background = labelsAt(view, QRect(i * kPageW, 0, kPageW, kPageH));
         ASSERT_EQ(background.size(), 1);
         EXPECT_TRUE(background[0]->autoFillBackground());
         EXPECT_EQ(background[0]->palette().color(QPalette::Window), view->bottomColorArray().at(i));
-        const QList<QLabel *> picture = labelsAt(view, QRect(i * kW, pictureY, kW, 480));
+        const QList<QLabel *> picture = labelsAt(view, QRect(i * kPageW, pictureY, kPageW, 480));
         ASSERT_EQ(picture.size(), 1);
-        EXPECT_EQ(picture[0]->pixmap().deviceIndependentSize(), QSizeF(kW, 480)) << "a stand-in of the page's size";
+        EXPECT_EQ(picture[0]->pixmap().deviceIndependentSize(), QSizeF(kPageW, 480)) << "a stand-in of the page's size";
     }
 
     // Only the last page has the start button.
@@ -135,7 +135,7 @@ TEST_F(NewFeatures, TwoPagesAndTheStartButtonRecordsTheVersionAndCloses)
     QAbstractButton *start = view->startButton();
     ASSERT_EQ(start, buttons[0]);
     EXPECT_EQ(start->text(), QStringLiteral("马上体验"));
-    EXPECT_EQ(start->geometry(), QRect(kW + 88, qRound((kH - 500) / 5.0 + 400), 144, 47));
+    EXPECT_EQ(start->geometry(), QRect(kPageW + 88, qRound((kPageH - 500) / 5.0 + 400), 144, 47));
 
     view->showNewFeatures(host.get());
     EXPECT_EQ(view->parentWidget(), host.get());
@@ -144,7 +144,7 @@ TEST_F(NewFeatures, TwoPagesAndTheStartButtonRecordsTheVersionAndCloses)
     ASSERT_TRUE(qmxtest::waitFor([&] { return !ui::isAnimating(view); }, 3000));
     EXPECT_DOUBLE_EQ(ui::alpha(view), 1.0);
 
-    scroll->setContentOffset(QPointF(kW, 0));
+    scroll->setContentOffset(QPointF(kPageW, 0));
     qmxtest::tap(start);
     EXPECT_EQ(defaults().string(NewFeaturesView::versionKey()), QStringLiteral("21"));
     EXPECT_FALSE(NewFeaturesView::isShowNewFeaturesView());
@@ -159,12 +159,12 @@ TEST_F(NewFeatures, TwoPagesAndTheStartButtonRecordsTheVersionAndCloses)
 
 TEST_F(NewFeatures, TheThirdPageStandsOnThePictureBackground)
 {
-    NewFeaturesView view(QRect(0, 0, kW, kH), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
+    NewFeaturesView view(QRect(0, 0, kPageW, kPageH), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
                          {Qt::red, Qt::green, Qt::blue});
-    EXPECT_EQ(view.svScroll()->contentSize(), QSizeF(3 * kW, kH));
-    const QList<QLabel *> third = labelsAt(&view, QRect(2 * kW, 0, kW, kH));
+    EXPECT_EQ(view.svScroll()->contentSize(), QSizeF(3 * kPageW, kPageH));
+    const QList<QLabel *> third = labelsAt(&view, QRect(2 * kPageW, 0, kPageW, kPageH));
     ASSERT_EQ(third.size(), 1);
     EXPECT_FALSE(third[0]->autoFillBackground());
     EXPECT_FALSE(third[0]->pixmap().isNull());
-    EXPECT_EQ(view.startButton()->geometry().topLeft(), QPoint(2 * kW + 88, qRound((kH - 500) / 5.0 + 400)));
+    EXPECT_EQ(view.startButton()->geometry().topLeft(), QPoint(2 * kPageW + 88, qRound((kPageH - 500) / 5.0 + 400)));
 }

@@ -17,7 +17,7 @@
 
 namespace {
 
-class RecordingDelegate : public LXActivityDelegate {
+class RecordingShareDelegate : public LXActivityDelegate {
 public:
     QList<qint64> indexes;
     int cancels = 0;
@@ -25,7 +25,7 @@ public:
     void didClickOnCancelButton() override { ++cancels; }
 };
 
-class SilentDelegate : public LXActivityDelegate {};
+class SilentShareDelegate : public LXActivityDelegate {};
 
 QStringList pictures(int n)
 {
@@ -64,7 +64,7 @@ protected:
     }
     bool closed() const { return !sheet->isShowing() && sheet->parentWidget() == nullptr && sheet->isHidden(); }
 
-    RecordingDelegate delegate;
+    RecordingShareDelegate delegate;
     std::unique_ptr<LXActivity> sheet;
 };
 
@@ -180,7 +180,7 @@ TEST_F(ShareSheet, ShowingSlidesThePanelUpAndAButtonAnswersOnce)
 
 TEST_F(ShareSheet, DelegatesWithoutTheOperationsOrNoneStillClose)
 {
-    SilentDelegate silent;
+    SilentShareDelegate silent;
     for (LXActivityDelegate *d : {static_cast<LXActivityDelegate *>(&silent), static_cast<LXActivityDelegate *>(nullptr)}) {
         make(QString(), QStringLiteral("取消"), SixCaptions, pictures(6));
         sheet->setDelegate(d);

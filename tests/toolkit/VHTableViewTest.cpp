@@ -43,7 +43,7 @@ QList<StockMaxChangeAmt> rankingFixture()
     };
 }
 
-class Recorder : public QMXVHTableViewDelegate {
+class GridRecorder : public QMXVHTableViewDelegate {
 public:
     struct Click {
         int code;
@@ -61,7 +61,7 @@ public:
 
 class VHTableViewTest : public ::testing::Test {
 protected:
-    Recorder recorder;
+    GridRecorder recorder;
     // The rows, as the quote screens feed them to the grid (declared first: the grid goes first).
     QuoteGridRows gridRows;
     std::unique_ptr<QMXVHTableView> grid;
@@ -108,7 +108,7 @@ TEST_F(VHTableViewTest, TitleTapsMoveTheSortCode)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         make();
-        recorder = Recorder();
+        recorder = GridRecorder();
         EXPECT_EQ(grid->sortNum(), 2);
         for (const Step &s : c.steps) {
             // Bring the title into sight by scrolling the values; the titles follow them.
@@ -347,7 +347,7 @@ TEST_F(VHTableViewTest, RowTapsReachTheDelegateWhenClickable)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.y);
         make();
-        recorder = Recorder();
+        recorder = GridRecorder();
         grid->setItemCanClick(c.canClick);
         gridRows.setAllShowData(rankingFixture());
         qmxtest::wait(20);
