@@ -10,8 +10,8 @@ namespace ui {
 // whole pixels and at least one; bold or regular.
 QFont systemFont(double size, bool bold = false);
 
-// The face the overlays (alerts, action and picker sheets, the progress box) set their texts in;
-// their style sheets name it too.
+// The face the overlays (alerts, action and picker sheets, the progress box, toasts) set their
+// texts in; their style sheets name it too.
 inline constexpr char overlayFontFamily[] = "Noto Sans CJK SC";
 // The application's font with the overlays' face before its own family, at `pixelSize` pixels,
 // bold or regular.

@@ -1,10 +1,10 @@
 #include "platform/Toast.h"
 
 #include "platform/Animation.h"
+#include "platform/Fonts.h"
 #include "platform/KeyWindow.h"
 #include "platform/Palette.h"
 
-#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -15,14 +15,6 @@ namespace {
 constexpr int ToastPaddingX = 12;
 constexpr int ToastPaddingY = 8;
 constexpr int ToastRadius = 6;
-
-QFont toastFont()
-{
-    QFont f = QApplication::font();
-    f.setFamilies({QStringLiteral("Noto Sans CJK SC"), f.family()});
-    f.setPixelSize(14);
-    return f;
-}
 
 } // namespace
 
@@ -62,7 +54,7 @@ Toast::Toast(QWidget *view, const QString &text, Position position, int duration
         connect(view, &QObject::destroyed, this, [this] { dismiss(false); });
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
-    setFont(toastFont());
+    setFont(overlayFont(14));
     place();
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] { dismiss(true); });
