@@ -37,6 +37,7 @@
 #include "StandinServer.h"
 #include "platform/Paths.h"
 #include "platform/SingleInstance.h"
+#include "platform/ThreadsAtEnd.h"
 #include "platform/UserDefaults.h"
 
 #include <QAbstractAnimation>
@@ -306,9 +307,8 @@ private:
     int m_quiet = 0;
 };
 
-} // namespace
-
-int main(int argc, char **argv)
+// The whole program: the application object and everything made here are gone when it returns.
+int runProgram(int argc, char **argv)
 {
     QElapsedTimer clock;
     clock.start();
@@ -522,4 +522,15 @@ int main(int argc, char **argv)
         QTimer::singleShot(0, watch.get(), [watch = watch.get()] { watch->mainLoopRunning(); });
     }
     return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int rc = runProgram(argc, argv);
+    // Qt's threads are detached and still unwinding a moment after their owners went: none may be
+    // left when the program exits (platform/ThreadsAtEnd.h).
+    platform::endThreads(2000);
+    return rc;
 }

@@ -45,9 +45,9 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_supp
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 rc=0
 # Each test program runs as a few shards, each one process (see qmx_add_test in cmake/Qmx.cmake).
-# The leak checker's tracer crashing at a program's exit ("Tracer caught signal 11") says nothing
-# about the tests: cmake/run-test-shard.sh runs that shard once more and says so. Any other failure
-# stands: no shard is run again.
+# A shard that fails ends with the reason (cmake/run-test-shard.sh). The leak checker's tracer
+# crashing at a program's exit ("Tracer caught signal 11") when every case passed is the one failure
+# after which a shard runs again, at most three times, saying so; any other failure stands.
 # A shard spends about half its time waiting (animations, timers, the stand-in's answers), so half
 # as many again as there are cores run at once. On one or two cores the waits leave more of them
 # idle: there twice as many and one more run (on two cores five shards took 15.5 minutes where three
@@ -56,10 +56,22 @@ if (( JOBS <= 2 )); then default_test_jobs=$(( 2 * JOBS + 1 )); else default_tes
 TEST_JOBS=${QMX_TEST_JOBS:-$default_test_jobs}
 (cd "$BUILD" && ctest -j "$TEST_JOBS" --output-on-failure --timeout 300) || rc=$?
 done_at=$(date +%s)
-if (( rc != 0 )) && [ -f "$BUILD/Testing/Temporary/LastTest.log" ]; then
-  # One list of what failed, gathered from the shards' own reports.
-  echo "failing cases:"
-  grep -hE '^(failed case|unfinished case)' "$BUILD/Testing/Temporary/LastTest.log" | sort -u | sed 's/^/  /'
+if (( rc != 0 )); then
+  # Every failing shard and why, gathered from the shards' own reports; a shard that left no report
+  # (CTest ended it, or it never started) is named from CTest's list of failures.
+  echo "failing shards:"
+  reported=""
+  if [ -f "$BUILD/Testing/Temporary/LastTest.log" ]; then
+    reported=$(grep -hE '^failed shard: ' "$BUILD/Testing/Temporary/LastTest.log" | sort -u)
+    [ -n "$reported" ] && echo "$reported" | sed 's/^failed shard: /  /'
+  fi
+  if [ -f "$BUILD/Testing/Temporary/LastTestsFailed.log" ]; then
+    while IFS=: read -r _ name; do
+      program=${name%.*} index=${name##*.}
+      echo "$reported" | grep -q "^failed shard: $program shard $index/" ||
+        echo "  $name: failed without a report of its own (ended by CTest's time limit, or did not start)"
+    done < "$BUILD/Testing/Temporary/LastTestsFailed.log"
+  fi
 fi
 echo "build: $((built - start)) s, tests: $((done_at - built)) s, $cache_line"
 exit $rc

@@ -16,6 +16,7 @@
 #include "StandinServer.h"
 #include "bundle/BundleData.h"
 #include "platform/ProcessState.h"
+#include "platform/ThreadsAtEnd.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -97,9 +98,8 @@ bool quitOnStopSignals(QCoreApplication *app)
     return ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGINT, &action, nullptr) == 0;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// The whole server: the application object and everything made here are gone when it returns.
+int serve(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     // However main() ends, the shared stores and database connections go before the application.
@@ -163,4 +163,15 @@ int main(int argc, char **argv)
     out.flush();
     say(QStringLiteral("demo account %1").arg(server.demoAccount()));
     return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int rc = serve(argc, argv);
+    // Qt's threads are detached and still unwinding a moment after their owners went: none may be
+    // left when the program exits (platform/ThreadsAtEnd.h).
+    platform::endThreads(2000);
+    return rc;
 }

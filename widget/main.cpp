@@ -4,6 +4,10 @@
 #include "TodayViewController.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QThread>
+#include <QThreadPool>
 
 #include <cstdio>
 
@@ -13,9 +17,21 @@ const char kUsage[] = "usage: QMXquillmarshWidget [--suite PATH] [--app PATH]\n"
                       "  --suite PATH  the shared suite file (default: %s)\n"
                       "  --app PATH    the application started with a link on a tap (default: %s)\n";
 
-} // namespace
+// Qt's threads are detached: a moment after their owners went (the network manager's HTTP thread,
+// the thread pool's) they are still unwinding. None may be left when the program exits, where a
+// leak checker stops every thread and reads its stack.
+void endThreads()
+{
+    if (QThreadPool *pool = QThreadPool::globalInstance()) // gone with the application object
+        pool->waitForDone(2000);
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    QDeadlineTimer deadline(2000);
+    while (tasks.exists() && tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() > 1 && !deadline.hasExpired())
+        QThread::msleep(2);
+}
 
-int main(int argc, char **argv)
+// The whole widget: the application object and its window are gone when it returns.
+int runWidget(int argc, char **argv)
 {
     QApplication::setOrganizationName(QStringLiteral("QMXquillmarsh"));
     QApplication::setApplicationName(QStringLiteral("QMXquillmarshWidget"));
@@ -38,4 +54,13 @@ int main(int argc, char **argv)
     TodayViewController widget(options);
     widget.show();
     return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int rc = runWidget(argc, argv);
+    endThreads();
+    return rc;
 }

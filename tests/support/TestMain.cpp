@@ -4,10 +4,14 @@
 // defaults, keychain, session, parameter cache: see platform/ProcessState.h) dropped, so that a
 // program passes whole, shuffled and repeated.
 #include "platform/ProcessState.h"
+#include "platform/ThreadsAtEnd.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QStringList>
+
+#include <cstdio>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -25,6 +29,19 @@ class CleanCases : public ::testing::EmptyTestEventListener {
     }
 };
 
+// The application object lives and dies in here, so that every thread it started is ending when
+// main() waits for them.
+int runCases(int argc, char **argv)
+{
+    QApplication::setOrganizationName("QMXquillmarsh");
+    QApplication::setApplicationName("QMXquillmarsh");
+    QApplication app(argc, argv);
+
+    ::testing::InitGoogleMock(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new CleanCases);
+    return RUN_ALL_TESTS();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -32,13 +49,11 @@ int main(int argc, char **argv)
     qmxtest::prepareEnvironment(QStringLiteral("qmxtest"));
     qputenv("QT_LOGGING_RULES", "qt.qpa.*=false;qt.multimedia.*=false");
 
-    QApplication::setOrganizationName("QMXquillmarsh");
-    QApplication::setApplicationName("QMXquillmarsh");
-    QApplication app(argc, argv);
-
-    ::testing::InitGoogleMock(&argc, argv);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new CleanCases);
-    const int rc = RUN_ALL_TESTS();
+    const int rc = runCases(argc, argv);
+    // The leak checker stops every thread at exit: none may still be ending then.
+    const QStringList left = platform::endThreads();
+    if (!left.isEmpty())
+        std::fprintf(stderr, "threads still running at exit: %s\n", qUtf8Printable(left.join(QStringLiteral(", "))));
     qmxtest::releaseEnvironment();
     return rc;
 }
