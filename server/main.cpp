@@ -171,7 +171,8 @@ int main(int argc, char **argv)
 {
     const int rc = serve(argc, argv);
     // Qt's threads are detached and still unwinding a moment after their owners went: none may be
-    // left when the program exits (platform/ThreadsAtEnd.h).
+    // left when the leak checker (in a sanitizer build) stops every thread (platform/ThreadsAtEnd.h).
     platform::endThreads(2000);
+    platform::checkLeaksNow();
     return rc;
 }

@@ -29,9 +29,17 @@ std::unique_ptr<Keychain> g_instance;
 
 Keychain &Keychain::instance()
 {
+    {
+        QMutexLocker lock(&g_instanceMutex);
+        if (g_instance)
+            return *g_instance;
+    }
+    // Made outside the lock: the secret service's probe waits in an event loop of its own, where
+    // the window's events (the application becoming active, a timer) may ask for the keychain again.
+    std::unique_ptr<Keychain> made = createDesktop();
     QMutexLocker lock(&g_instanceMutex);
     if (!g_instance) {
-        g_instance = createDesktop();
+        g_instance = std::move(made);
         processstate::add([] { setInstance(nullptr); });
     }
     return *g_instance;

@@ -7,22 +7,43 @@
 #include <QThread>
 #include <QThreadPool>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QMX_LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define QMX_LEAK_CHECKER 1
+#endif
+#endif
+#ifdef QMX_LEAK_CHECKER
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 const QString kTasks = QStringLiteral("/proc/self/task");
 
-QStringList taskIds()
+// Qt's D-Bus connection manager is a global of Qt's that runs its thread until exit; it waits idle.
+bool staysUntilExit(const QString &name)
 {
-    return QDir(kTasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return name == QLatin1String("QDBusConnection");
 }
 
 } // namespace
 
 namespace platform {
 
-int runningThreadCount()
+QStringList otherThreadNames()
 {
-    return int(taskIds().size());
+    QStringList names;
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    for (const QString &id : QDir(kTasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (id == self)
+            continue;
+        QFile comm(kTasks + QLatin1Char('/') + id + QStringLiteral("/comm"));
+        const QString name = comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll()).trimmed() : QString();
+        names << (name.isEmpty() ? id : name);
+    }
+    return names;
 }
 
 QStringList endThreads(int limitMs)
@@ -35,18 +56,21 @@ QStringList endThreads(int limitMs)
     if (!QDir(kTasks).exists())
         return {};
     // Then the system threads themselves: those just ended still unwind for a moment.
-    while (runningThreadCount() > 1 && !deadline.hasExpired())
-        QThread::msleep(2);
     QStringList left;
-    const QString self = QString::number(QCoreApplication::applicationPid());
-    for (const QString &id : taskIds()) {
-        if (id == self)
-            continue;
-        QFile comm(kTasks + QLatin1Char('/') + id + QStringLiteral("/comm"));
-        QString name = comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll()).trimmed() : QString();
-        left << (name.isEmpty() ? id : name);
+    for (;;) {
+        left = otherThreadNames();
+        left.removeIf(staysUntilExit);
+        if (left.isEmpty() || deadline.hasExpired())
+            return left;
+        QThread::msleep(2);
     }
-    return left;
+}
+
+void checkLeaksNow()
+{
+#ifdef QMX_LEAK_CHECKER
+    __lsan_do_leak_check();
+#endif
 }
 
 } // namespace platform

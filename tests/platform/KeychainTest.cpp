@@ -2,6 +2,7 @@
 
 #include "platform/Paths.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -9,6 +10,7 @@
 #include <QJsonObject>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -163,4 +165,23 @@ TEST(MemoryKeychain, ScriptedFailureAnswersEveryCall)
     kc.setFailure(KeychainError::NoError);
     EXPECT_EQ(kc.get("s", "a").value, "v");
     EXPECT_EQ(kc.itemCount(), 1);
+}
+
+// The secret service's probe waits in an event loop of its own; what runs there (the window becoming
+// active, a timer) may ask for the keychain too, and gets it instead of waiting on itself.
+TEST(Keychain, AskedAgainWhileTheDesktopChoiceIsProbed)
+{
+    auto previous = Keychain::setInstance(nullptr);
+    QString askedWhileProbing;
+    bool outerReturned = false;
+    QTimer::singleShot(0, [&] {
+        if (!outerReturned)
+            askedWhileProbing = Keychain::instance().backendName();
+    });
+    const QString outer = Keychain::instance().backendName();
+    outerReturned = true;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(outer, "file");
+    EXPECT_EQ(askedWhileProbing, "file") << "the probe's own event loop did not run the timer";
+    Keychain::setInstance(std::move(previous));
 }

@@ -50,10 +50,11 @@ int main(int argc, char **argv)
     qputenv("QT_LOGGING_RULES", "qt.qpa.*=false;qt.multimedia.*=false");
 
     const int rc = runCases(argc, argv);
-    // The leak checker stops every thread at exit: none may still be ending then.
+    qmxtest::releaseEnvironment();
+    // The leak checker stops every thread: none may be starting or ending then (platform/ThreadsAtEnd.h).
     const QStringList left = platform::endThreads();
     if (!left.isEmpty())
         std::fprintf(stderr, "threads still running at exit: %s\n", qUtf8Printable(left.join(QStringLiteral(", "))));
-    qmxtest::releaseEnvironment();
+    platform::checkLeaksNow();
     return rc;
 }
