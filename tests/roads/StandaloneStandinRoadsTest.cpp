@@ -60,6 +60,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -184,14 +187,28 @@ protected:
 
     // ---- the program started as a process of its own ----
 
-    // The real program on the offscreen platform in a home of its own, signed in with the stored
-    // login of the first demo account, pointed at the stand-in process by its settings.
+    // The real program on the offscreen platform in a home of its own where the first demo
+    // account signed in on an earlier run (its phone login and its session stored), pointed at the
+    // stand-in process by its settings: it signs in again at start, as after a restart.
     screentest::ProgramRun runProgramAsFirstAccount(const QStringList &arguments)
     {
         const screentest::SignedInHome &prepared = screentest::SignedInHome::coversSeen();
         EXPECT_TRUE(prepared.error().isEmpty()) << prepared.error().toStdString();
         QTemporaryDir home;
         screentest::copyTree(prepared.path(), home.path());
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("standaloneRoadLogin"));
+            db.setDatabaseName(home.path() + QStringLiteral("/.local/share/QMXquillmarsh/QMXquillmarsh/Documents/qmxDb.sqlite3"));
+            EXPECT_TRUE(db.open());
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("UPDATE USER SET LOGINTYPE = ?, sessionId = ? WHERE USERACCOUNT = ?"));
+            q.addBindValue(QStringLiteral("mb"));
+            q.addBindValue(QStringLiteral("standalone-road-first-account"));
+            q.addBindValue(kStandaloneFirstAccount);
+            EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+            EXPECT_EQ(q.numRowsAffected(), 1);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("standaloneRoadLogin"));
         QProcessEnvironment env = screentest::childEnvironment(home.path());
         env.insert(QStringLiteral("QMX_HTTP_PORT"), QString::number(m_ports.http));
         env.insert(QStringLiteral("QMX_QUOTE_SOCKET_PORT"), QString::number(m_ports.quote));
@@ -354,8 +371,9 @@ protected:
         return waitForTop<HomeViewController>(QStringLiteral("HomeViewController"));
     }
 
-    // The left menu opened and one of the user's components tapped.
-    void openComponent(HomeViewController *home, const QString &name)
+    // The left menu opened and one of its entries (one of the user's components, or one of the
+    // menu's own) brought into view and tapped.
+    void openMenuEntry(HomeViewController *home, const QString &name, bool component)
     {
         qmxtest::tap(home->btnMainList());
         MainLeftMenuView *menu = home->mainLeftMenuView();
@@ -365,7 +383,7 @@ protected:
             [&] {
                 const auto &rows = menu->childArray();
                 for (int i = 0; i < rows.size(); ++i)
-                    if (rows.at(i)->itemName == name && rows.at(i)->isComponents)
+                    if (rows.at(i)->itemName == name && rows.at(i)->isComponents == component)
                         row = i;
                 return row >= 0;
             },
@@ -384,7 +402,7 @@ protected:
     // The contest list, through the stock PK's entry page that the menu opened.
     StockPKIndexViewController *openContestList(HomeViewController *home)
     {
-        openComponent(home, QStringLiteral("股票PK"));
+        openMenuEntry(home, QStringLiteral("股票PK"), true);
         if (HasFatalFailure())
             return nullptr;
         auto *entry = waitForTop<StockPKIndex>(QStringLiteral("StockPKIndex"));
@@ -425,12 +443,8 @@ protected:
     // The settings' log-out key, scrolled to and tapped: the start screen.
     void signOut(HomeViewController *home)
     {
-        qmxtest::tap(home->btnMainList());
-        QWidget *entry = nullptr;
-        qmxtest::waitForAnimations(home, kStandaloneScreenMs);
-        ASSERT_TRUE(qmxtest::waitFor([&] { return (entry = qmxtest::findByText(home->mainLeftMenuView(), QStringLiteral("设置"))) != nullptr; },
-                                     kStandaloneScreenMs));
-        qmxtest::tap(entry);
+        openMenuEntry(home, QStringLiteral("设置"), false);
+        ASSERT_FALSE(HasFatalFailure());
         auto *settings = waitForTop<QMXSetUpViewController>(QStringLiteral("QMXSetUpViewController"));
         ASSERT_NE(settings, nullptr) << "on " << topName().toStdString();
         QWidget *logout = settings->logoutButton();
