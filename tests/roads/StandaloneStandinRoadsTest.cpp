@@ -19,7 +19,6 @@
 #include "core/QMXRootNavigationController.h"
 #include "core/RootController.h"
 #include "core/Session.h"
-#include "friends/FriendRecord.h"
 #include "home/HomeViewController.h"
 #include "home/MainLeftMenuItem.h"
 #include "home/MainLeftMenuView.h"
@@ -42,6 +41,7 @@
 #include "platform/TableView.h"
 #include "platform/TableViewCell.h"
 #include "platform/Toast.h"
+#include "toolkit/FriendBaseItem.h"
 #include "toolkit/FriendObjsSelector.h"
 #include "toolkit/NewbieHelpView.h"
 #include "toolkit/TextFieldToolBar.h"
@@ -476,29 +476,28 @@ protected:
 
 TEST_F(StandaloneStandinRoadsTest, ServesItsDrawnPicturesAndTwoProgramsMeetThroughIt)
 {
-    // The pictures it draws, each a picture file of its kind.
-    const struct {
-        const char *path;
-    } pictures[] = {
-        {"/qmx/user/face.do?id=10001"},
-        {"/qmx/components/logo.do?id=2"},
-        {"/qmx/components/picture.do?id=2&page=0"},
-        {"/qmx/hotspot/pic.do?name=list0"},
-        {"/qmx/hotspot/pic.do?name=photo"},
+    // The pictures it draws, most with text in them (a face's character, a caption), each a
+    // picture file of its kind.
+    const char *const pictures[] = {
+        "/qmx/user/face.do?id=10001",
+        "/qmx/components/logo.do?id=2",
+        "/qmx/components/picture.do?id=2&page=0",
+        "/qmx/hotspot/pic.do?name=list0",
+        "/qmx/hotspot/pic.do?name=photo",
     };
-    for (const auto &picture : pictures) {
+    for (const char *path : pictures) {
         QByteArray contentType;
-        const QByteArray body = fetch(QString::fromLatin1(picture.path), &contentType);
-        ASSERT_FALSE(body.isEmpty()) << picture.path << " not answered; the stand-in is " << standinState();
+        const QByteArray body = fetch(QString::fromLatin1(path), &contentType);
+        ASSERT_FALSE(body.isEmpty()) << path << " not answered; the stand-in is " << standinState();
         QBuffer buffer;
         buffer.setData(body);
         QImageReader reader(&buffer);
         const QByteArray format = reader.format();
-        EXPECT_TRUE(format == "png" || format == "jpeg") << picture.path << " is no picture file: " << format.constData();
-        EXPECT_TRUE(contentType.startsWith("image/")) << picture.path << ": " << contentType.constData();
+        EXPECT_TRUE(format == "png" || format == "jpeg") << path << " is no picture file: " << format.constData();
+        EXPECT_TRUE(contentType.startsWith("image/")) << path << ": " << contentType.constData();
         const QImage image = reader.read();
-        EXPECT_FALSE(image.isNull()) << picture.path;
-        EXPECT_GT(image.width(), 8) << picture.path;
+        EXPECT_FALSE(image.isNull()) << path;
+        EXPECT_GT(image.width(), 8) << path;
     }
 
     // The first demo account, in the program started on its own, accepts the waiting request of
