@@ -10,6 +10,10 @@
 // servers closed, with exit status 0. A command line it does not understand ends it with the usage
 // and exit status 2; one it cannot serve (no HTTP port, or a socket port, could be opened) with
 // the reason and exit status 1.
+//
+// It needs no display: the pictures it serves are drawn with text, which takes a GUI application's
+// font database, so it runs as one on Qt's offscreen platform unless QT_QPA_PLATFORM (or -platform)
+// names another.
 #include "MarketRoutes.h"
 #include "ProgramStandin.h"
 #include "SimulatedMarket.h"
@@ -20,6 +24,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QTextStream>
 
@@ -101,7 +106,10 @@ bool quitOnStopSignals(QCoreApplication *app)
 // The whole server: the application object and everything made here are gone when it returns.
 int serve(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // A server shows no window: without a platform named it takes the one that needs no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     // However main() ends, the shared stores and database connections go before the application.
     const platform::processstate::DropAtEnd dropAtEnd;
     QCoreApplication::setApplicationName(QStringLiteral("qmx-standin"));

@@ -1,0 +1,646 @@
+// The stand-in run on its own, as `qmx-standin`: a process of its own on free ports, which serves
+// the pictures it draws (faces, component logos and pictures, hot-spot pictures) and which two
+// programs share. The second demo account's friend request is accepted by the first demo account
+// in the real program started as another process; the second account then signs in through the
+// screens of this test program, finds the first among its friends and challenges it to a stock PK;
+// the first signs in here in turn and answers the challenge. Every request of the road goes to
+// that one stand-in process: this test program starts no stand-in of its own.
+#include "../screens/ProgramRuns.h"
+
+#include "ProgramScreens.h"
+#include "account/IntroductionView.h"
+#include "account/LoginIndexController.h"
+#include "account/LoginViewController.h"
+#include "account/QMXIntroductionController.h"
+#include "account/RAAddMyStock.h"
+#include "core/QMXAppDelegate.h"
+#include "core/QMXCache.h"
+#include "core/QMXDatabase.h"
+#include "core/QMXRootNavigationController.h"
+#include "core/RootController.h"
+#include "core/Session.h"
+#include "home/HomeViewController.h"
+#include "home/MainLeftMenuItem.h"
+#include "home/MainLeftMenuView.h"
+#include "home/QMXSetUpViewController.h"
+#include "market/StockInformation.h"
+#include "market/StockKeyboard.h"
+#include "net/BaseUrls.h"
+#include "net/NetWorkManage.h"
+#include "net/NetworkSetup.h"
+#include "pk/StockPKCreatePK.h"
+#include "pk/StockPKDatePicker.h"
+#include "pk/StockPKDetailViewController.h"
+#include "pk/StockPKIndex.h"
+#include "pk/StockPKIndexTableView.h"
+#include "pk/StockPKIndexViewController.h"
+#include "platform/AlertView.h"
+#include "platform/Keychain.h"
+#include "platform/ScrollView.h"
+#include "platform/Services.h"
+#include "platform/TableView.h"
+#include "platform/TableViewCell.h"
+#include "platform/Toast.h"
+#include "toolkit/FriendBaseItem.h"
+#include "toolkit/FriendObjsSelector.h"
+#include "toolkit/NewbieHelpView.h"
+#include "toolkit/TextFieldToolBar.h"
+#include "support/FriendPicking.h"
+#include "support/PhoneWindow.h"
+#include "support/WidgetHelpers.h"
+
+#include <QBuffer>
+#include <QDate>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace {
+
+const QString kStandaloneFirstAccount = QStringLiteral("13800138000");
+const QString kStandaloneSecondAccount = QStringLiteral("13900139000");
+const QString kStandalonePassword = QStringLiteral("qmx123456");
+// What a user waits for at most: a screen's first answers; the program started as a process, which
+// under the sanitizers takes a while to start and sign in.
+constexpr int kStandaloneScreenMs = 15000;
+constexpr int kStandaloneProgramMs = 180000;
+
+struct StandalonePorts {
+    quint16 http = 0, quote = 0, game = 0;
+};
+
+class StandaloneStandinRoadsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previousUrls = BaseUrls::current();
+        m_previousKeychain = platform::Keychain::setInstance(std::make_unique<platform::MemoryKeychain>());
+        m_keychainSet = true;
+        startStandinProcess();
+        ASSERT_FALSE(HasFatalFailure());
+        // This program, as main() starts it, pointed at the stand-in process alone.
+        BaseUrls::setCurrent(BaseUrls::singleServer(QStringLiteral("127.0.0.1"), m_ports.http, m_ports.quote, m_ports.game));
+        NetWorkManage::netWorkRelease();
+        QMXDatabase::resetShared();
+        networksetup::install();
+        registerProgramScreens();
+        m_delegate = std::make_unique<QMXAppDelegate>();
+        ASSERT_TRUE(m_delegate->didFinishLaunching());
+        ASSERT_TRUE(qmxtest::waitFor([this] { return nav()->count() >= 1 && m_delegate->rootController()->isViewLoaded(); },
+                                     kStandaloneScreenMs));
+    }
+
+    void TearDown() override
+    {
+        m_delegate.reset();
+        Session::current().signOut();
+        QMXCache::shareQMXCache().setCache({});
+        NetWorkManage::netWorkRelease();
+        QMXDatabase::resetShared();
+        platform::Services::reset();
+        BaseUrls::setCurrent(m_previousUrls);
+        if (m_keychainSet)
+            platform::Keychain::setInstance(std::move(m_previousKeychain));
+        // Whatever happened, the stand-in process ends before the test does.
+        if (m_standin.state() != QProcess::NotRunning) {
+            m_standin.terminate();
+            if (!m_standin.waitForFinished(20000)) {
+                m_standin.kill();
+                m_standin.waitForFinished(10000);
+            }
+        }
+    }
+
+    // `qmx-standin` on free ports; the ports it prints on its first lines.
+    void startStandinProcess()
+    {
+        m_standin.setProcessEnvironment(standinEnvironment());
+        m_standin.start(QCoreApplication::applicationDirPath() + QStringLiteral("/" QMX_STANDIN_RELPATH),
+                        {QStringLiteral("--http-port"), QStringLiteral("0"), QStringLiteral("--quote-port"),
+                         QStringLiteral("0"), QStringLiteral("--game-port"), QStringLiteral("0")});
+        ASSERT_TRUE(m_standin.waitForStarted(20000)) << m_standin.errorString().toStdString();
+        QByteArray out;
+        qmxtest::waitFor(
+            [&] {
+                out += m_standin.readAllStandardOutput();
+                return out.count('\n') >= 3 || m_standin.state() == QProcess::NotRunning;
+            },
+            60000);
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^http (\\d+)\nquote (\\d+)\ngame (\\d+)\n"))
+                                              .match(QString::fromLatin1(out));
+        ASSERT_TRUE(m.hasMatch()) << "the stand-in printed: " << out.constData() << "\n"
+                                  << m_standin.readAllStandardError().constData();
+        m_ports.http = quint16(m.captured(1).toUInt());
+        m_ports.quote = quint16(m.captured(2).toUInt());
+        m_ports.game = quint16(m.captured(3).toUInt());
+    }
+
+    // The stand-in as a user starts it from a terminal without a display: no platform named.
+    static QProcessEnvironment standinEnvironment()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QString::fromLatin1(name));
+        // Its own leak report at the end is checked by its own tests.
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        return env;
+    }
+
+    // The stand-in still running, or what it said as it ended.
+    std::string standinState()
+    {
+        if (m_standin.state() != QProcess::NotRunning)
+            return "running";
+        return "ended with status " + std::to_string(m_standin.exitCode()) + ": "
+            + m_standin.readAllStandardError().right(1500).toStdString();
+    }
+
+    // A GET of a stand-in address; the answer's body (empty when it failed).
+    QByteArray fetch(const QString &path, QByteArray *contentType)
+    {
+        QNetworkAccessManager manager;
+        std::unique_ptr<QNetworkReply> reply(
+            manager.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_ports.http).arg(path)))));
+        QNetworkReply *r = reply.get();
+        if (!qmxtest::waitFor([r] { return r->isFinished(); }, 30000) || r->error() != QNetworkReply::NoError)
+            return {};
+        *contentType = r->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+        return r->readAll();
+    }
+
+    // ---- the program started as a process of its own ----
+
+    // The real program on the offscreen platform in a home of its own where the first demo
+    // account signed in on an earlier run (its phone login and its session stored), pointed at the
+    // stand-in process by its settings: it signs in again at start, as after a restart.
+    screentest::ProgramRun runProgramAsFirstAccount(const QStringList &arguments)
+    {
+        const screentest::SignedInHome &prepared = screentest::SignedInHome::coversSeen();
+        EXPECT_TRUE(prepared.error().isEmpty()) << prepared.error().toStdString();
+        QTemporaryDir home;
+        screentest::copyTree(prepared.path(), home.path());
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("standaloneRoadLogin"));
+            db.setDatabaseName(home.path() + QStringLiteral("/.local/share/QMXquillmarsh/QMXquillmarsh/Documents/qmxDb.sqlite3"));
+            EXPECT_TRUE(db.open());
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("UPDATE USER SET LOGINTYPE = ?, sessionId = ? WHERE USERACCOUNT = ?"));
+            q.addBindValue(QStringLiteral("mb"));
+            q.addBindValue(QStringLiteral("standalone-road-first-account"));
+            q.addBindValue(kStandaloneFirstAccount);
+            EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+            EXPECT_EQ(q.numRowsAffected(), 1);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("standaloneRoadLogin"));
+        QProcessEnvironment env = screentest::childEnvironment(home.path());
+        env.insert(QStringLiteral("QMX_HTTP_PORT"), QString::number(m_ports.http));
+        env.insert(QStringLiteral("QMX_QUOTE_SOCKET_PORT"), QString::number(m_ports.quote));
+        env.insert(QStringLiteral("QMX_GAME_SOCKET_PORT"), QString::number(m_ports.game));
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(screentest::programPath(), arguments);
+        screentest::ProgramRun run;
+        run.started = program.waitForStarted(20000);
+        if (!run.started)
+            return run;
+        // The test's own event loop keeps turning meanwhile.
+        run.finished = qmxtest::waitFor([&] { return program.state() == QProcess::NotRunning; }, kStandaloneProgramMs);
+        if (!run.finished) {
+            program.kill();
+            program.waitForFinished(10000);
+        }
+        run.crashed = program.exitStatus() != QProcess::NormalExit;
+        run.exitCode = program.exitCode();
+        run.out = QString::fromUtf8(program.readAllStandardOutput());
+        run.err = QString::fromUtf8(program.readAllStandardError());
+        return run;
+    }
+
+    // ---- this program's screens, as a finger uses them ----
+
+    QMXRootNavigationController *nav() const { return m_delegate->navigation(); }
+    QWidget *window() const { return nav()->window(); }
+    QString topName() const
+    {
+        ui::ViewController *top = nav()->topViewController();
+        return top ? QString::fromLatin1(top->metaObject()->className()) : QString();
+    }
+    template <class Screen>
+    Screen *waitForTop(const QString &className)
+    {
+        if (!qmxtest::waitFor([&] { return topName() == className; }, kStandaloneScreenMs))
+            return nullptr;
+        nav()->finishTransition();
+        nav()->finishFade();
+        return dynamic_cast<Screen *>(nav()->topViewController());
+    }
+    QString toastText() const
+    {
+        ui::Toast *toast = ui::Toast::current(nav());
+        return toast ? toast->text() : QString();
+    }
+    ui::AlertView *shownAlert() const
+    {
+        for (ui::AlertView *alert : window()->findChildren<ui::AlertView *>())
+            if (alert->isVisible())
+                return alert;
+        return nullptr;
+    }
+    NewbieHelpView *shownHelp() const
+    {
+        for (NewbieHelpView *help : window()->findChildren<NewbieHelpView *>())
+            if (help->isVisible())
+                return help;
+        return nullptr;
+    }
+
+    // From the start screen through the login screen.
+    void typeLogin(const QString &account)
+    {
+        auto *index = waitForTop<LoginIndexController>(QStringLiteral("LoginIndexController"));
+        ASSERT_NE(index, nullptr) << "on " << topName().toStdString();
+        qmxtest::tap(index->loginButton());
+        auto *login = waitForTop<LoginViewController>(QStringLiteral("LoginViewController"));
+        ASSERT_NE(login, nullptr) << "on " << topName().toStdString();
+        qmxtest::typeText(login->accountTextField(), account);
+        qmxtest::typeText(login->passwordTextField(), kStandalonePassword);
+        qmxtest::tap(login->loginBtn());
+    }
+
+    // The week's announcement put away with "我知道了" and the first-use overlay tapped past.
+    void passFirstUse()
+    {
+        ui::AlertView *alert = nullptr;
+        ASSERT_TRUE(qmxtest::waitFor([&] { return (alert = shownAlert()) != nullptr; }, kStandaloneScreenMs))
+            << "no announcement over the home screen";
+        QPointer<ui::AlertView> alertAlive(alert);
+        QWidget *gotIt = qmxtest::findByText(alert, QStringLiteral("我知道了"));
+        ASSERT_NE(gotIt, nullptr);
+        qmxtest::tap(gotIt);
+        ASSERT_TRUE(qmxtest::waitFor([&] { return !alertAlive || !alertAlive->isVisible(); }, kStandaloneScreenMs));
+        for (int taps = 0; taps < 5; ++taps) {
+            QPointer<NewbieHelpView> help(shownHelp());
+            if (!help)
+                break;
+            qmxtest::tap(help);
+            qmxtest::waitFor([&] { return !help || !help->isVisible(); }, kStandaloneScreenMs);
+        }
+        ASSERT_EQ(shownHelp(), nullptr);
+    }
+
+    // The stock keyboard `code` typed into and its row tapped.
+    void pickStock(StockKeyboard *keyboard, const QString &code)
+    {
+        ASSERT_NE(keyboard, nullptr);
+        ASSERT_TRUE(qmxtest::waitFor([keyboard] { return keyboard->isVisible(); }, kStandaloneScreenMs));
+        QPointer<StockKeyboard> alive(keyboard);
+        keyboard->searchString(code.right(6));
+        int row = -1;
+        ASSERT_TRUE(qmxtest::waitFor(
+            [&] {
+                for (int i = 0; i < keyboard->queryResult().size(); ++i)
+                    if (keyboard->queryResult().at(i).fdm == code)
+                        row = i;
+                return row >= 0;
+            },
+            kStandaloneScreenMs))
+            << "the keyboard finds no " << code.toStdString();
+        keyboard->keyboardSkip(row);
+        ASSERT_TRUE(qmxtest::waitFor([&] { return !alive || !alive->isVisible(); }, kStandaloneScreenMs));
+    }
+
+    // The second account's first sign-in: its watch-list step gets a stock, then home.
+    HomeViewController *signInSecondAccount()
+    {
+        typeLogin(kStandaloneSecondAccount);
+        if (HasFatalFailure())
+            return nullptr;
+        auto *step = waitForTop<RAAddMyStock>(QStringLiteral("RAAddMyStock"));
+        EXPECT_NE(step, nullptr) << "on " << topName().toStdString();
+        if (!step)
+            return nullptr;
+        EXPECT_TRUE(qmxtest::waitFor([step] { return step->bReqFinished(); }, kStandaloneScreenMs));
+        const ui::IndexPath footer(2, 0);
+        step->tableView()->scrollToRowAtIndexPath(footer, ui::TableView::ScrollPosition::Middle, false);
+        ui::TableViewCell *cell = nullptr;
+        EXPECT_TRUE(qmxtest::waitFor([&] { return (cell = step->tableView()->cellForRowAtIndexPath(footer)) != nullptr; },
+                                     kStandaloneScreenMs));
+        if (!cell)
+            return nullptr;
+        qmxtest::tap(cell);
+        pickStock(step->keyboard(), QStringLiteral("sh600036"));
+        if (HasFatalFailure())
+            return nullptr;
+        EXPECT_TRUE(qmxtest::waitFor([step] { return step->bReqFinished() && !step->stockList().isEmpty(); }, kStandaloneScreenMs));
+        qmxtest::tap(step->nextBtn());
+        return waitForTop<HomeViewController>(QStringLiteral("HomeViewController"));
+    }
+
+    // The first account signed in on this computer after the second: the introduction, when it
+    // shows, skipped to the home screen.
+    HomeViewController *signInFirstAccount()
+    {
+        typeLogin(kStandaloneFirstAccount);
+        if (HasFatalFailure())
+            return nullptr;
+        EXPECT_TRUE(qmxtest::waitFor(
+            [this] { return topName() == QLatin1String("QMXIntroductionController") || topName() == QLatin1String("HomeViewController"); },
+            kStandaloneScreenMs))
+            << "on " << topName().toStdString();
+        if (auto *intro = waitForTop<QMXIntroductionController>(QStringLiteral("QMXIntroductionController"))) {
+            intro->introductionView()->changeToPanelAtIndex(3);
+            qmxtest::tap(intro->introductionView()->rightSkipButton());
+        }
+        return waitForTop<HomeViewController>(QStringLiteral("HomeViewController"));
+    }
+
+    // The left menu opened and one of its entries (one of the user's components, or one of the
+    // menu's own) brought into view and tapped.
+    void openMenuEntry(HomeViewController *home, const QString &name, bool component)
+    {
+        qmxtest::tap(home->btnMainList());
+        MainLeftMenuView *menu = home->mainLeftMenuView();
+        ASSERT_NE(menu, nullptr);
+        int row = -1;
+        ASSERT_TRUE(qmxtest::waitFor(
+            [&] {
+                const auto &rows = menu->childArray();
+                for (int i = 0; i < rows.size(); ++i)
+                    if (rows.at(i)->itemName == name && rows.at(i)->isComponents == component)
+                        row = i;
+                return row >= 0;
+            },
+            kStandaloneScreenMs))
+            << "no menu entry " << name.toStdString();
+        qmxtest::waitForAnimations(home, kStandaloneScreenMs);
+        const ui::IndexPath path(0, row);
+        menu->tvMenu()->scrollToRowAtIndexPath(path, ui::TableView::ScrollPosition::Middle, false);
+        ui::TableViewCell *cell = nullptr;
+        ASSERT_TRUE(qmxtest::waitFor([&] { return (cell = menu->tvMenu()->cellForRowAtIndexPath(path)) != nullptr && cell->isVisible(); },
+                                     kStandaloneScreenMs));
+        qmxtest::waitForAnimations(home, kStandaloneScreenMs);
+        qmxtest::tap(cell);
+    }
+
+    // The contest list, through the stock PK's entry page that the menu opened.
+    StockPKIndexViewController *openContestList(HomeViewController *home)
+    {
+        openMenuEntry(home, QStringLiteral("股票PK"), true);
+        if (HasFatalFailure())
+            return nullptr;
+        auto *entry = waitForTop<StockPKIndex>(QStringLiteral("StockPKIndex"));
+        EXPECT_NE(entry, nullptr) << "on " << topName().toStdString();
+        if (!entry)
+            return nullptr;
+        EXPECT_TRUE(waitPastWelcome(entry));
+        qmxtest::tap(entry->stockPkButton());
+        auto *list = waitForTop<StockPKIndexViewController>(QStringLiteral("StockPKIndexViewController"));
+        EXPECT_NE(list, nullptr) << "on " << topName().toStdString();
+        if (list) {
+            EXPECT_TRUE(qmxtest::waitFor([list] { return !list->tableView()->isLoading(); }, kStandaloneScreenMs));
+            EXPECT_TRUE(waitPastWelcome(list));
+        }
+        return list;
+    }
+    static bool waitPastWelcome(QWidget *screen)
+    {
+        return qmxtest::waitFor(
+            [screen] {
+                const auto overlays = screen->findChildren<QWidget *>(QStringLiteral("welcomeView"));
+                return std::none_of(overlays.begin(), overlays.end(), [](QWidget *w) { return w->isVisible(); });
+            },
+            kStandaloneScreenMs);
+    }
+
+    // Back from the contest list through the entry page to the home screen.
+    HomeViewController *backHomeFromContestList()
+    {
+        for (const QString &screen : {QStringLiteral("StockPKIndexViewController"), QStringLiteral("StockPKIndex")}) {
+            EXPECT_EQ(topName(), screen);
+            qmxtest::tap(qmxtest::findByObjectName(nav()->topViewController(), QStringLiteral("backButton")));
+            nav()->finishTransition();
+        }
+        return waitForTop<HomeViewController>(QStringLiteral("HomeViewController"));
+    }
+
+    // The settings' log-out key, scrolled to and tapped: the start screen.
+    void signOut(HomeViewController *home)
+    {
+        openMenuEntry(home, QStringLiteral("设置"), false);
+        ASSERT_FALSE(HasFatalFailure());
+        auto *settings = waitForTop<QMXSetUpViewController>(QStringLiteral("QMXSetUpViewController"));
+        ASSERT_NE(settings, nullptr) << "on " << topName().toStdString();
+        QWidget *logout = settings->logoutButton();
+        ASSERT_NE(logout, nullptr);
+        const auto onScreen = [&] {
+            const QRect inWindow(logout->mapTo(window(), QPoint(0, 0)), logout->size());
+            return window()->rect().contains(inWindow) && window()->childAt(inWindow.center()) == logout;
+        };
+        auto *scroll = settings->findChild<ui::ScrollView *>();
+        ASSERT_NE(scroll, nullptr);
+        for (int i = 0; i < 3 && !onScreen(); ++i) {
+            qmxtest::drag(scroll, QPoint(160, 400), QPoint(160, 150));
+            ASSERT_TRUE(qmxtest::waitFor([scroll] { return !scroll->isDecelerating() && !scroll->isScrollAnimating(); },
+                                         kStandaloneScreenMs));
+        }
+        ASSERT_TRUE(onScreen());
+        qmxtest::tap(logout);
+        ASSERT_NE(waitForTop<LoginIndexController>(QStringLiteral("LoginIndexController")), nullptr) << "on " << topName().toStdString();
+    }
+
+    qmxtest::AnimationsOff m_animationsOff;
+    QProcess m_standin;
+    StandalonePorts m_ports;
+    BaseUrls m_previousUrls;
+    std::unique_ptr<platform::Keychain> m_previousKeychain;
+    bool m_keychainSet = false;
+    std::unique_ptr<QMXAppDelegate> m_delegate;
+};
+
+TEST_F(StandaloneStandinRoadsTest, ServesItsDrawnPicturesAndTwoProgramsMeetThroughIt)
+{
+    // The pictures it draws, most with text in them (a face's character, a caption), each a
+    // picture file of its kind.
+    const char *const pictures[] = {
+        "/qmx/user/face.do?id=10001",
+        "/qmx/components/logo.do?id=2",
+        "/qmx/components/picture.do?id=2&page=0",
+        "/qmx/hotspot/pic.do?name=list0",
+        "/qmx/hotspot/pic.do?name=photo",
+    };
+    for (const char *path : pictures) {
+        QByteArray contentType;
+        const QByteArray body = fetch(QString::fromLatin1(path), &contentType);
+        ASSERT_FALSE(body.isEmpty()) << path << " not answered; the stand-in is " << standinState();
+        QBuffer buffer;
+        buffer.setData(body);
+        QImageReader reader(&buffer);
+        const QByteArray format = reader.format();
+        EXPECT_TRUE(format == "png" || format == "jpeg") << path << " is no picture file: " << format.constData();
+        EXPECT_TRUE(contentType.startsWith("image/")) << path << ": " << contentType.constData();
+        const QImage image = reader.read();
+        EXPECT_FALSE(image.isNull()) << path;
+        EXPECT_GT(image.width(), 8) << path;
+    }
+
+    // The first demo account, in the program started on its own, accepts the waiting request of
+    // the second in its new friends' list.
+    const screentest::ProgramRun accepted = runProgramAsFirstAccount(
+        {QStringLiteral("--open"), QStringLiteral("NewReqFriendListController"), QStringLiteral("--press"),
+         QStringLiteral("接受"), QStringLiteral("--exit-when-shown")});
+    const std::string said = ("--- standard error of the program\n" + accepted.err).toStdString();
+    ASSERT_TRUE(accepted.started);
+    ASSERT_TRUE(accepted.finished) << said;
+    EXPECT_FALSE(accepted.crashed) << said;
+    ASSERT_EQ(accepted.exitCode, 0) << said << "\nthe stand-in is " << standinState();
+    EXPECT_TRUE(accepted.out.contains(QStringLiteral("shown: NewReqFriendListController"))) << accepted.out.toStdString();
+
+    // The second signs in here, finds the first among its friends and challenges it.
+    HomeViewController *home = signInSecondAccount();
+    ASSERT_NE(home, nullptr) << "on " << topName().toStdString() << "; the stand-in is " << standinState();
+    const QString secondId = Session::current().user()->userId;
+    passFirstUse();
+    ASSERT_FALSE(HasFatalFailure());
+    StockPKIndexViewController *list = openContestList(home);
+    ASSERT_NE(list, nullptr);
+    QStringList before;
+    for (const StockPKIndexItem &item : list->tableView()->itemList())
+        before << item.kartellId;
+    qmxtest::tap(list->createPKBtn());
+    auto *form = waitForTop<StockPKCreatePK>(QStringLiteral("StockPKCreatePK"));
+    ASSERT_NE(form, nullptr) << "on " << topName().toStdString();
+    ASSERT_TRUE(qmxtest::waitFor([form] { return !form->isLoading(); }, kStandaloneScreenMs));
+    ASSERT_FALSE(form->beginTime().isEmpty());
+    qmxtest::tap(form->selectFriendBtn());
+    FriendObjsSelector *picker = qmxtest::presentedPicker(form);
+    ASSERT_NE(picker, nullptr) << "no friend picker: the second account has no friend";
+    // Its one friend is the first account (the secretary aside), there since the other program
+    // accepted.
+    ui::IndexPath friendPath;
+    QStringList friendIds;
+    for (int position = 0; position < FriendObjsSelector::SectionLetters.size(); ++position) {
+        const QList<FriendBaseItem> friends = picker->sectionFriends(position);
+        for (int row = 0; row < friends.size(); ++row) {
+            if (friends.at(row).name == QStringLiteral("小秘书"))
+                continue;
+            friendIds << friends.at(row).userId;
+            friendPath = ui::IndexPath(position + 1, row);
+        }
+    }
+    ASSERT_EQ(friendIds.size(), 1) << friendIds.join(QLatin1Char(',')).toStdString();
+    const QString firstId = friendIds.first();
+    picker->fTableView()->scrollToRowAtIndexPath(friendPath, ui::TableView::ScrollPosition::Middle, false);
+    ui::TableViewCell *friendCell = nullptr;
+    ASSERT_TRUE(qmxtest::waitFor(
+        [&] { return (friendCell = picker->fTableView()->cellForRowAtIndexPath(friendPath)) != nullptr && friendCell->isVisible(); },
+        kStandaloneScreenMs));
+    qmxtest::tap(friendCell);
+    ASSERT_TRUE(qmxtest::waitFor([picker] { return !picker->sendFriends().isEmpty(); }, kStandaloneScreenMs))
+        << "the tap ticks no friend";
+    qmxtest::tap(qmxtest::pickerKey(picker, QStringLiteral("确定")));
+    ASSERT_TRUE(qmxtest::pickerClosed(form));
+    const QPointer<FriendObjsSelector> pickerAlive(picker);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !pickerAlive || !pickerAlive->isVisible(); }, kStandaloneScreenMs));
+    qmxtest::tap(form->stockTextField());
+    pickStock(form->stockKeyboard(), QStringLiteral("sz000002"));
+    ASSERT_FALSE(HasFatalFailure());
+    qmxtest::tap(form->endTimeTextField());
+    ASSERT_TRUE(qmxtest::waitFor([form] { return form->isEditingDate(); }, kStandaloneScreenMs));
+    form->datePicker()->pick(QDate::fromString(form->beginTime(), StockPKDatePicker::DateFormat).addDays(7));
+    QWidget *done = qmxtest::findByText(form->toolbar(), QStringLiteral("完成"));
+    ASSERT_NE(done, nullptr);
+    qmxtest::tap(done);
+    ASSERT_TRUE(qmxtest::waitFor([form] { return !form->isEditingDate(); }, kStandaloneScreenMs));
+    qmxtest::tap(form->completeBtn());
+    list = waitForTop<StockPKIndexViewController>(QStringLiteral("StockPKIndexViewController"));
+    ASSERT_NE(list, nullptr) << "on " << topName().toStdString() << "; toast " << toastText().toStdString();
+    ASSERT_TRUE(qmxtest::waitFor(
+        [&] {
+            const auto &items = list->tableView()->itemList();
+            return !list->tableView()->isLoading() && !items.isEmpty() && !before.contains(items.first().kartellId);
+        },
+        kStandaloneScreenMs))
+        << "no new contest heads the list";
+    const QString kartellId = list->tableView()->itemList().first().kartellId;
+
+    // The second signs out; the first signs in here and answers the challenge.
+    home = backHomeFromContestList();
+    ASSERT_NE(home, nullptr) << "on " << topName().toStdString();
+    signOut(home);
+    ASSERT_FALSE(HasFatalFailure());
+    home = signInFirstAccount();
+    ASSERT_NE(home, nullptr) << "on " << topName().toStdString();
+    ASSERT_EQ(Session::current().user()->userId, firstId) << "the friend the second account challenged";
+    passFirstUse();
+    ASSERT_FALSE(HasFatalFailure());
+    list = openContestList(home);
+    ASSERT_NE(list, nullptr);
+    int row = -1;
+    ASSERT_TRUE(qmxtest::waitFor(
+        [&] {
+            const auto &items = list->tableView()->itemList();
+            for (int i = 0; i < items.size(); ++i)
+                if (items.at(i).kartellId == kartellId)
+                    row = i;
+            return row >= 0;
+        },
+        kStandaloneScreenMs))
+        << "the challenge is not in the first account's list";
+    ui::TableView *rows = list->tableView()->tableView();
+    rows->scrollToRowAtIndexPath({0, row}, ui::TableView::ScrollPosition::Middle, false);
+    ui::TableViewCell *challenge = nullptr;
+    ASSERT_TRUE(qmxtest::waitFor([&] { return (challenge = rows->cellForRowAtIndexPath({0, row})) != nullptr && challenge->isVisible(); },
+                                 kStandaloneScreenMs));
+    qmxtest::tap(challenge);
+    auto *detail = waitForTop<StockPKDetailViewController>(QStringLiteral("StockPKDetailViewController"));
+    ASSERT_NE(detail, nullptr) << "on " << topName().toStdString();
+    ASSERT_TRUE(qmxtest::waitFor([detail] { return !detail->isLoading() && !detail->itemArray().isEmpty(); }, kStandaloneScreenMs));
+    EXPECT_EQ(detail->kartellId(), kartellId);
+    // The challenger's row is there with its stock, as the second account chose it.
+    const auto &rowsBefore = detail->itemArray();
+    EXPECT_TRUE(std::any_of(rowsBefore.begin(), rowsBefore.end(),
+                            [&](const StockPKDetailItem &item) { return item.userId == secondId && item.fullcode == QLatin1String("sz000002"); }));
+    QWidget *accept = qmxtest::findByText(detail, QStringLiteral("应战"));
+    ASSERT_NE(accept, nullptr) << "no accept key on the challenge";
+    qmxtest::tap(accept);
+    pickStock(detail->stockKeyboard(), QStringLiteral("sh600000"));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(qmxtest::waitFor(
+        [&] {
+            if (detail->isLoading())
+                return false;
+            for (const StockPKDetailItem &item : detail->itemArray())
+                if (item.userId == firstId && item.fight)
+                    return true;
+            return false;
+        },
+        kStandaloneScreenMs))
+        << "the acceptance is not shown; toast " << toastText().toStdString() << "; the stand-in is " << standinState();
+    EXPECT_NE(qmxtest::findByText(detail, QStringLiteral("已确定应战")), nullptr);
+
+    // The stand-in served the whole road and ends cleanly when stopped.
+    ASSERT_EQ(m_standin.state(), QProcess::Running) << standinState();
+    m_standin.terminate();
+    ASSERT_TRUE(m_standin.waitForFinished(30000));
+    EXPECT_EQ(m_standin.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_standin.exitCode(), 0) << m_standin.readAllStandardError().right(1500).constData();
+}
+
+} // namespace
