@@ -12,19 +12,26 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
 
 class TodayWidgetTest : public qmxtest::MarketStandinFixture {
 protected:
+    // The application's quote screens ask every 5 seconds while the market trades.
+    static constexpr qint64 kPaceMs = 5000;
+
     void SetUp() override
     {
         MarketStandinFixture::SetUp();
@@ -447,6 +454,97 @@ TEST_F(TodayWidgetTest, AListStoredByAnotherWriterCountsAsItsItemsJoined)
     ASSERT_TRUE(qmxtest::waitFor([&] { return showsRows(2); }, 5000));
     EXPECT_EQ(widget->fullcodes(), QStringLiteral("sz000001,sh600000"));
     EXPECT_EQ(widget->stockArray().at(0).fdm, "sz000001");
+}
+
+// The price of `code` as the widget writes it, on the market's current clock.
+QString shownPriceOf(const SimulatedMarket &market, const QString &code)
+{
+    const auto q = market.quote(code);
+    return q ? QString::asprintf("%.2f", double(float(q->last))) : QString();
+}
+
+// Moves the market's clock on in steps of `step` until the price of `code` shows otherwise.
+QString advanceUntilThePriceMoves(SimulatedMarket &market, QDateTime &clock, const QString &code, qint64 step)
+{
+    const QString before = shownPriceOf(market, code);
+    for (int i = 0; i < 200 && shownPriceOf(market, code) == before; ++i)
+        clock = clock.addSecs(step);
+    return shownPriceOf(market, code);
+}
+
+TEST_F(TodayWidgetTest, WhileTheMarketTradesTheShownPriceFollowsItAtTheApplicationsPace)
+{
+    // The market trades (the stand-in's always-open clock) and its clock moves on meanwhile.
+    QDateTime marketNow(QDate(2024, 7, 1), QTime(7, 30), QTimeZone::UTC);
+    market->setClock([&marketNow] { return marketNow; });
+    const QString code = QStringLiteral("sh600000");
+    setCodes(code + QLatin1Char(','));
+    QElapsedTimer shown;
+    open();
+    shown.start();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return showsRows(1); }, 5000));
+    const QString first = rowTexts().value(0).section('|', 1, 1);
+    EXPECT_EQ(first, shownPriceOf(*market, code));
+    EXPECT_EQ(quoteRequests(), 1);
+
+    const QString moved = advanceUntilThePriceMoves(*market, marketNow, code, 10 * 60);
+    ASSERT_NE(moved, first) << "the simulated market did not move";
+    ASSERT_TRUE(qmxtest::waitFor([&] { return quoteRequests() >= 2; }, 20000)) << "the open widget never asked again";
+    EXPECT_GE(shown.elapsed(), TodayWidgetTest::kPaceMs - 200) << "asked again sooner than the application's pace";
+    ASSERT_TRUE(qmxtest::waitFor([&] { return showsRows(1) && rowTexts().value(0).section('|', 1, 1) == moved; }, 5000))
+        << "shows " << rowTexts().join(' ').toStdString() << ", the market " << moved.toStdString();
+    qmxtest::screenshot(widget.get(), QStringLiteral("today-widget-refreshed"));
+}
+
+TEST_F(TodayWidgetTest, ShownOrRaisedAgainTheWidgetAsksForFreshPrices)
+{
+    // A closed market, whose next close differs: no timer asks meanwhile, only showing or raising.
+    market->setAlwaysOpen(false);
+    QDateTime marketNow(QDate(2024, 7, 1), QTime(7, 30), QTimeZone::UTC);
+    market->setClock([&marketNow] { return marketNow; });
+    const QString code = QStringLiteral("sz000001");
+    setCodes(code + QLatin1Char(','));
+    open();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return showsRows(1); }, 5000));
+    ASSERT_EQ(quoteRequests(), 1);
+
+    struct Case {
+        const char *name;
+        std::function<void(QWidget *other)> leave;
+        std::function<void()> comeBack;
+    };
+    const Case cases[] = {
+        {"hidden, then shown again", [&](QWidget *) { widget->hide(); }, [&] { widget->show(); }},
+        {"behind another window, then raised",
+         [&](QWidget *other) {
+             other->show();
+             other->activateWindow();
+             ASSERT_TRUE(qmxtest::waitFor([&] { return other->isActiveWindow() && !widget->isActiveWindow(); }, 3000));
+         },
+         [&] {
+             widget->raise();
+             widget->activateWindow();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget other;
+        other.resize(200, 200);
+        c.leave(&other);
+        ASSERT_FALSE(HasFatalFailure());
+        const int before = quoteRequests();
+        qmxtest::wait(300);
+        EXPECT_EQ(quoteRequests(), before) << "nothing is asked while the widget is away";
+        // A day later the market closed elsewhere.
+        marketNow = marketNow.addDays(1);
+        const QString fresh = shownPriceOf(*market, code);
+        c.comeBack();
+        ASSERT_TRUE(qmxtest::waitFor([&] { return quoteRequests() == before + 1; }, 3000));
+        ASSERT_TRUE(qmxtest::waitFor([&] { return showsRows(1); }, 5000));
+        EXPECT_EQ(rowTexts().value(0).section('|', 1, 1), fresh);
+        qmxtest::wait(300);
+        EXPECT_EQ(quoteRequests(), before + 1) << "one request for coming back";
+    }
 }
 
 TEST(StockWidgetEntity, ReadsEveryFieldLeniently)
