@@ -183,7 +183,7 @@ void TodayViewController::refreshTick()
 QDateTime TodayViewController::chinaNow() const
 {
     const QDateTime now = m_options.clock ? m_options.clock() : QDateTime::currentDateTimeUtc();
-    const QDateTime china = now.toTimeZone(QTimeZone::fromSecondsAheadOfUtc(8 * 3600));
+    const QDateTime china = now.toTimeZone(QTimeZone(8 * 3600));
     return QDateTime(china.date(), china.time());
 }
 
@@ -311,7 +311,8 @@ void TodayViewController::sendHttpForStockWithFullcodes(const QString &codes)
     request.setTransferTimeout(m_options.timeoutMs);
     m_data.clear();
     m_replyTooLarge = false;
-    m_awaySinceRequest = false;
+    // Asked while the user looks at another window: raising the widget asks again.
+    m_awaySinceRequest = isVisible() && !isActiveWindow();
     QNetworkReply *reply = m_network.get(request);
     m_reply = reply;
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] {

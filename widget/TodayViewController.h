@@ -161,6 +161,7 @@ private:
     QTimer m_refreshTimer;
     std::optional<bool> m_serverSaysOpen;
     QDateTime m_lastReplyChina; // when the last reply came, China time
-    // Hidden or sent to the back since the last request: showing or raising it asks again.
+    // Hidden, or not the active window, at some time since the last request was sent (the
+    // construction's counts as the user opening it): showing or raising it asks again.
     bool m_awaySinceRequest = false;
 };

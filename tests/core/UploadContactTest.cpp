@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <string>
 
 using platform::AuthorizationStatus;
 using platform::Contact;
@@ -256,7 +257,7 @@ TEST(UploadContactNumbers, CleaningKeepsTheDigitsWithoutTheCountryCode)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.written);
-        EXPECT_EQ(UploadContact::cleanPhoneNumber(QString::fromUtf8(c.written)), QString::fromUtf8(c.cleaned));
+        EXPECT_EQ(UploadContact::cleanPhoneNumber(QString::fromUtf8(c.written)).toStdString(), std::string(c.cleaned));
     }
 }
 

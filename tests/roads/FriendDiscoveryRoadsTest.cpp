@@ -54,13 +54,20 @@ protected:
         return QStringLiteral("+86 %1 %2 %3").arg(digits.left(3), digits.mid(3, 4), digits.mid(7));
     }
 
-    // The taps that the tag screen needs: the first offered tag, `n` times (each tap moves it up).
+    // The taps that the tag screen needs: `n` offered tags, each the first one the finger sees in
+    // the offered area (a tap moves the tag up, and the area may scroll meanwhile).
     static void chooseTags(MyImpressionController *tags, int n)
     {
         for (int k = 0; k < n; ++k) {
-            QWidget *item = ui::viewWithTag(tags->downView()->widget(), MyImpressionController::OfferedTag);
-            auto *key = item ? qobject_cast<QPushButton *>(ui::viewWithTag(item, TagItemView::ButtonTag)) : nullptr;
-            ASSERT_NE(key, nullptr) << "no offered tag";
+            QWidget *window = tags->window();
+            QPushButton *key = nullptr;
+            for (int i = 0; !key && i < tags->tagData().size(); ++i) {
+                QWidget *item = ui::viewWithTag(tags->downView()->widget(), MyImpressionController::OfferedTag + i);
+                auto *button = item ? qobject_cast<QPushButton *>(ui::viewWithTag(item, TagItemView::ButtonTag)) : nullptr;
+                if (button && button->isVisible() && window->childAt(button->mapTo(window, button->rect().center())) == button)
+                    key = button;
+            }
+            ASSERT_NE(key, nullptr) << "no offered tag in sight";
             qmxtest::tap(key);
             ASSERT_TRUE(qmxtest::waitFor([tags, k] { return tags->myData().size() == k + 1; }, kScreenMs));
         }

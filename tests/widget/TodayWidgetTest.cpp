@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QTimeZone>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -475,7 +474,7 @@ QString advanceUntilThePriceMoves(SimulatedMarket &market, QDateTime &clock, con
 TEST_F(TodayWidgetTest, WhileTheMarketTradesTheShownPriceFollowsItAtTheApplicationsPace)
 {
     // The market trades (the stand-in's always-open clock) and its clock moves on meanwhile.
-    QDateTime marketNow(QDate(2024, 7, 1), QTime(7, 30), QTimeZone::UTC);
+    QDateTime marketNow(QDate(2024, 7, 1), QTime(7, 30), Qt::UTC);
     market->setClock([&marketNow] { return marketNow; });
     const QString code = QStringLiteral("sh600000");
     setCodes(code + QLatin1Char(','));
@@ -500,7 +499,7 @@ TEST_F(TodayWidgetTest, ShownOrRaisedAgainTheWidgetAsksForFreshPrices)
 {
     // A closed market, whose next close differs: no timer asks meanwhile, only showing or raising.
     market->setAlwaysOpen(false);
-    QDateTime marketNow(QDate(2024, 7, 1), QTime(7, 30), QTimeZone::UTC);
+    QDateTime marketNow(QDate(2024, 7, 1), QTime(7, 30), Qt::UTC);
     market->setClock([&marketNow] { return marketNow; });
     const QString code = QStringLiteral("sz000001");
     setCodes(code + QLatin1Char(','));
