@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -66,12 +67,15 @@ protected:
         suite->synchronize();
     }
 
-    void open(int timeoutMs = TodayViewController::kDefaultTimeoutMs)
+    void open(int timeoutMs = TodayViewController::kDefaultTimeoutMs,
+              const std::function<void(TodayViewController::Options &)> &adjust = {})
     {
         TodayViewController::Options options;
         options.suitePath = suitePath;
         options.appPath = QStringLiteral("/nonexistent/QMXquillmarsh");
         options.timeoutMs = timeoutMs;
+        if (adjust)
+            adjust(options);
         widget = std::make_unique<TodayViewController>(options);
         widget->setLinkOpener([this](const QString &link) {
             opened << link;
@@ -543,6 +547,85 @@ TEST_F(TodayWidgetTest, ShownOrRaisedAgainTheWidgetAsksForFreshPrices)
         EXPECT_EQ(rowTexts().value(0).section('|', 1, 1), fresh);
         qmxtest::wait(300);
         EXPECT_EQ(quoteRequests(), before + 1) << "one request for coming back";
+    }
+}
+
+TEST_F(TodayWidgetTest, AMarketTheServerCallsClosedIsAskedAgainOnlyAsASessionBegins)
+{
+    // The server says closed all along (a holiday) until it says open; the widget's own clock
+    // walks through the day. A quick pace keeps the test short.
+    market->setAlwaysOpen(false);
+    QDateTime widgetNow(QDate(2024, 7, 1), QTime(7, 30), Qt::UTC); // 15:30 in China, a Monday
+    setCodes(QStringLiteral("sh600000,"));
+    open(TodayViewController::kDefaultTimeoutMs, [&widgetNow](TodayViewController::Options &o) {
+        o.refreshIntervalMs = 100;
+        o.clock = [&widgetNow] { return widgetNow; };
+    });
+    ASSERT_TRUE(qmxtest::waitFor([&] { return showsRows(1); }, 5000));
+    ASSERT_EQ(widget->serverSaysOpen(), std::optional<bool>(false));
+    EXPECT_TRUE(widget->isRefreshTimerRunning());
+
+    struct Step {
+        const char *name;
+        QDateTime now; // UTC
+        int requests;  // in all, once the step has run a while
+    };
+    const Step steps[] = {
+        {"after the close", QDateTime(QDate(2024, 7, 1), QTime(7, 45), Qt::UTC), 1},
+        {"the next morning's session begins", QDateTime(QDate(2024, 7, 2), QTime(1, 31), Qt::UTC), 2},
+        {"later that morning", QDateTime(QDate(2024, 7, 2), QTime(2, 40), Qt::UTC), 2},
+        {"lunch", QDateTime(QDate(2024, 7, 2), QTime(4, 0), Qt::UTC), 2},
+        {"the afternoon's session begins", QDateTime(QDate(2024, 7, 2), QTime(5, 1), Qt::UTC), 3},
+        {"Saturday morning", QDateTime(QDate(2024, 7, 6), QTime(1, 45), Qt::UTC), 3},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        widgetNow = step.now;
+        ASSERT_TRUE(qmxtest::waitFor([&] { return quoteRequests() == step.requests && !widget->isRequestRunning(); }, 3000))
+            << quoteRequests() << " requests";
+        qmxtest::wait(500);
+        EXPECT_EQ(quoteRequests(), step.requests) << "asked again while the server says closed";
+    }
+
+    // The server's word "open" sets the pace, whatever the widget's clock says.
+    market->setAlwaysOpen(true);
+    widgetNow = QDateTime(QDate(2024, 7, 8), QTime(1, 35), Qt::UTC); // Monday's session: one more
+    ASSERT_TRUE(qmxtest::waitFor([&] { return widget->serverSaysOpen() == std::optional<bool>(true); }, 3000));
+    const int asked = quoteRequests();
+    widgetNow = QDateTime(QDate(2024, 7, 8), QTime(12, 0), Qt::UTC); // 20:00 in China
+    EXPECT_TRUE(qmxtest::waitFor([&] { return quoteRequests() >= asked + 3; }, 5000));
+    // Hidden, it asks nothing.
+    widget->hide();
+    EXPECT_FALSE(widget->isRefreshTimerRunning());
+    qmxtest::waitFor([&] { return !widget->isRequestRunning(); }, 3000);
+    const int hidden = quoteRequests();
+    qmxtest::wait(500);
+    EXPECT_EQ(quoteRequests(), hidden);
+}
+
+TEST(TodayWidgetTradingHours, SessionsOfAWeekdayInChina)
+{
+    struct Case {
+        QDateTime china;
+        QDateTime start; // invalid: no session
+    };
+    const QDate monday(2024, 7, 1), saturday(2024, 7, 6);
+    const Case cases[] = {
+        {QDateTime(monday, QTime(9, 29, 59)), {}},
+        {QDateTime(monday, QTime(9, 30)), QDateTime(monday, QTime(9, 30))},
+        {QDateTime(monday, QTime(11, 30)), QDateTime(monday, QTime(9, 30))},
+        {QDateTime(monday, QTime(11, 30, 1)), {}},
+        {QDateTime(monday, QTime(12, 59)), {}},
+        {QDateTime(monday, QTime(13, 0)), QDateTime(monday, QTime(13, 0))},
+        {QDateTime(monday, QTime(15, 0)), QDateTime(monday, QTime(13, 0))},
+        {QDateTime(monday, QTime(15, 0, 1)), {}},
+        {QDateTime(saturday, QTime(10, 0)), {}},
+        {QDateTime(saturday.addDays(1), QTime(14, 0)), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.china.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(TodayViewController::sessionStart(c.china), c.start);
+        EXPECT_EQ(TodayViewController::isTradingTime(c.china), c.start.isValid());
     }
 }
 
