@@ -137,6 +137,9 @@ TEST_F(ChatDraftRoadsTest, AnUnsentTextStaysOutOfTheGroupChatMadeFromTheMembersS
         << "titled " << group->titleLabel()->text().toStdString();
     EXPECT_EQ(group->textView()->text(), QString()) << "the text typed for 江南价投 waits to be sent to the group";
     EXPECT_FALSE(group->sendBtn()->isChecked());
+    // The picker has slid away and the conversation has loaded: the screen as the user sees it.
+    qmxtest::waitForAnimations(window(), kScreenMs);
+    EXPECT_TRUE(qmxtest::waitFor([group] { return group->titleLabel()->isVisible(); }, kScreenMs));
     qmxtest::screenshot(window(), QStringLiteral("roads-chat-new-group-empty-input"));
 }
 
