@@ -493,7 +493,8 @@ TEST_F(TodayWidgetTest, WhileTheMarketTradesTheShownPriceFollowsItAtTheApplicati
     const QString moved = advanceUntilThePriceMoves(*market, marketNow, code, 10 * 60);
     ASSERT_NE(moved, first) << "the simulated market did not move";
     ASSERT_TRUE(qmxtest::waitFor([&] { return quoteRequests() >= 2; }, 20000)) << "the open widget never asked again";
-    EXPECT_GE(shown.elapsed(), TodayWidgetTest::kPaceMs - 200) << "asked again sooner than the application's pace";
+    // A coarse timer, like the application's, may fire up to 5 % early.
+    EXPECT_GE(shown.elapsed(), TodayWidgetTest::kPaceMs * 95 / 100 - 100) << "asked again sooner than the application's pace";
     ASSERT_TRUE(qmxtest::waitFor([&] { return showsRows(1) && rowTexts().value(0).section('|', 1, 1) == moved; }, 5000))
         << "shows " << rowTexts().join(' ').toStdString() << ", the market " << moved.toStdString();
     qmxtest::screenshot(widget.get(), QStringLiteral("today-widget-refreshed"));
