@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,10 +15,12 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimeZone>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -106,6 +109,8 @@ TodayViewController::TodayViewController(const Options &options, QWidget *parent
     // folder's change brings it back.
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &TodayViewController::suiteChanged);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &TodayViewController::suiteChanged);
+    m_refreshTimer.setInterval(std::max(1, m_options.refreshIntervalMs));
+    connect(&m_refreshTimer, &QTimer::timeout, this, &TodayViewController::refreshTick);
     watchSuite();
     reloadData();
     getUserFullcodesAndSendHttp();
@@ -114,6 +119,106 @@ TodayViewController::TodayViewController(const Options &options, QWidget *parent
 TodayViewController::~TodayViewController()
 {
     abortRequest();
+}
+
+// ---- fresh prices while the widget is open --------------------------------------------------------
+
+bool TodayViewController::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowDeactivate) {
+        m_awaySinceRequest = true;
+    } else if (event->type() == QEvent::WindowActivate && m_awaySinceRequest) {
+        m_awaySinceRequest = false;
+        refreshQuotes();
+    }
+    return QWidget::event(event);
+}
+
+void TodayViewController::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_refreshTimer.start();
+    if (m_awaySinceRequest) {
+        m_awaySinceRequest = false;
+        refreshQuotes();
+    }
+}
+
+void TodayViewController::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Nobody sees the rows: nothing to keep fresh until the widget shows again.
+    m_refreshTimer.stop();
+    m_awaySinceRequest = true;
+}
+
+void TodayViewController::refreshQuotes()
+{
+    if (!m_fullcodes || m_fullcodes->isEmpty() || isRequestRunning())
+        return;
+    // A failure row stays until the reply: the click that raised the widget may be meant for it.
+    sendHttpForStockWithFullcodes(*m_fullcodes);
+}
+
+void TodayViewController::refreshTick()
+{
+    // A failure row waits for its tap (or for the widget to be raised); a running request is fresh.
+    if (!m_fullcodes || m_fullcodes->isEmpty() || m_isHttpError || isRequestRunning())
+        return;
+    const QDateTime china = chinaNow();
+    bool ask = false;
+    if (!m_serverSaysOpen.has_value()) {
+        ask = isTradingTime(china);
+    } else if (*m_serverSaysOpen) {
+        ask = true;
+    } else {
+        // Closed by the server's word: asked again once a session has begun since that word.
+        const QDateTime start = sessionStart(china);
+        ask = start.isValid() && (!m_lastReplyChina.isValid() || m_lastReplyChina < start);
+    }
+    if (ask)
+        sendHttpForStockWithFullcodes(*m_fullcodes);
+}
+
+QDateTime TodayViewController::chinaNow() const
+{
+    const QDateTime now = m_options.clock ? m_options.clock() : QDateTime::currentDateTimeUtc();
+    const QDateTime china = now.toTimeZone(QTimeZone(8 * 3600));
+    return QDateTime(china.date(), china.time());
+}
+
+bool TodayViewController::isTradingTime(const QDateTime &chinaTime)
+{
+    return sessionStart(chinaTime).isValid();
+}
+
+QDateTime TodayViewController::sessionStart(const QDateTime &chinaTime)
+{
+    const QDate day = chinaTime.date();
+    if (!day.isValid() || day.dayOfWeek() > 5)
+        return {};
+    const QTime t = chinaTime.time();
+    if (t >= QTime(9, 30) && t <= QTime(11, 30))
+        return QDateTime(day, QTime(9, 30));
+    if (t >= QTime(13, 0) && t <= QTime(15, 0))
+        return QDateTime(day, QTime(13, 0));
+    return {};
+}
+
+std::optional<bool> TodayViewController::runFlag(const QJsonValue &value)
+{
+    if (value.isBool())
+        return value.toBool();
+    if (value.isDouble())
+        return value.toDouble() != 0.0;
+    if (value.isString()) {
+        const QString text = value.toString().trimmed().toLower();
+        if (text == QLatin1String("true") || text == QLatin1String("1"))
+            return true;
+        if (text == QLatin1String("false") || text == QLatin1String("0"))
+            return false;
+    }
+    return std::nullopt;
 }
 
 void TodayViewController::watchSuite()
@@ -206,6 +311,8 @@ void TodayViewController::sendHttpForStockWithFullcodes(const QString &codes)
     request.setTransferTimeout(m_options.timeoutMs);
     m_data.clear();
     m_replyTooLarge = false;
+    // Asked while the user looks at another window: raising the widget asks again.
+    m_awaySinceRequest = isVisible() && !isActiveWindow();
     QNetworkReply *reply = m_network.get(request);
     m_reply = reply;
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
@@ -255,6 +362,7 @@ void TodayViewController::replyFinished(QNetworkReply *reply)
     }
     m_stockArray.clear();
     m_isHttpError = false;
+    m_lastReplyChina = chinaNow();
     createStockDataWithJson(std::exchange(m_data, QByteArray()));
     reloadData();
 }
@@ -263,9 +371,12 @@ void TodayViewController::createStockDataWithJson(const QByteArray &data)
 {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        m_serverSaysOpen.reset();
         return; // no rows and no failure row
+    }
     const QJsonObject quotes = doc.object();
+    m_serverSaysOpen = runFlag(quotes.value(QStringLiteral("isRun")));
     for (const QString &code : std::as_const(m_fullcodeArray)) {
         if (m_stockArray.size() >= kMaxStocks)
             break;

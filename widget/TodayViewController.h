@@ -4,13 +4,16 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QDateTime>
 #include <QFileSystemWatcher>
+#include <QJsonValue>
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -29,6 +32,13 @@
 // (an atomic replace is a change), and the widget acts only when the code list or the quote base
 // changed. Only the newest request counts: a new one aborts the one in flight.
 //
+// A desktop widget stays open, so its prices would age where a phone's notification centre builds
+// the view anew each time it is pulled down: the widget asks again whenever it is shown or raised
+// again, and while it is shown it asks every 5 seconds (the application's quote pace) while the
+// market trades. Whether it trades is the quote server's "isRun" of the last reply; without that
+// flag, China's trading hours (09:30-11:30, 13:00-15:00, weekdays) decide. A market the server
+// calls closed is asked once more when a session begins (a holiday answers closed all day).
+//
 // Links open by starting the application program with the link as its argument; the running
 // application takes it over through its single-instance hand-over.
 class TodayViewController : public QWidget {
@@ -39,6 +49,7 @@ public:
     static constexpr int kMaxStocks = 5;
     static constexpr qint64 kMaxReplyBytes = 1024 * 1024;
     static constexpr int kDefaultTimeoutMs = 30000;
+    static constexpr int kRefreshIntervalMs = 5000;
     static constexpr const char *kUserFullcodes = "UserFullcodes";
     static constexpr const char *kQuoteBaseKey = "ApiStockRealUrl";
     static constexpr const char *kDefaultQuoteBase = "http://127.0.0.1:9999/";
@@ -52,6 +63,9 @@ public:
         QString suitePath = defaultSuitePath();
         QString appPath = defaultAppPath();
         int timeoutMs = kDefaultTimeoutMs;
+        int refreshIntervalMs = kRefreshIntervalMs;
+        // The current time (any time zone); the system clock when unset.
+        std::function<QDateTime()> clock;
     };
     // Opens a link into the application; answers whether it could.
     using LinkOpener = std::function<bool(const QString &link)>;
@@ -71,6 +85,9 @@ public:
     bool isHttpError() const { return m_isHttpError; }
     QString quoteBase() const { return m_quoteBase; }
     bool isRequestRunning() const { return m_reply != nullptr; }
+    // The last reply's "isRun"; nothing before a reply or when the reply had no such flag.
+    std::optional<bool> serverSaysOpen() const { return m_serverSaysOpen; }
+    bool isRefreshTimerRunning() const { return m_refreshTimer.isActive(); }
     Options options() const { return m_options; }
 
     // ---- table ----
@@ -93,6 +110,14 @@ public:
     // The rate badge's title: "%.2f%%" of the rate, "----" without volume.
     static QString badgeTitle(const StockWidgetEntity &stock);
     static QColor badgeColor(const StockWidgetEntity &stock);
+    // Whether a China time (UTC+8 as a plain date-time) lies in a weekday's trading hours, and the
+    // start of that session.
+    static bool isTradingTime(const QDateTime &chinaTime);
+    static QDateTime sessionStart(const QDateTime &chinaTime);
+
+    // The quotes asked for again now (a shown or raised widget); nothing without codes or while a
+    // request runs, whose reply is fresh.
+    void refreshQuotes();
 
     void setLinkOpener(LinkOpener opener) { m_opener = std::move(opener); }
 
@@ -100,7 +125,15 @@ signals:
     // After every reload of the rows.
     void reloaded();
 
+protected:
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
 private:
+    void refreshTick();
+    QDateTime chinaNow() const;
+    static std::optional<bool> runFlag(const QJsonValue &value);
     void watchSuite();
     void suiteChanged();
     void clearCodes(const std::optional<QString> &value);
@@ -125,4 +158,10 @@ private:
     bool m_checkPending = false;
     QList<QWidget *> m_cells;
     LinkOpener m_opener;
+    QTimer m_refreshTimer;
+    std::optional<bool> m_serverSaysOpen;
+    QDateTime m_lastReplyChina; // when the last reply came, China time
+    // Hidden, or not the active window, at some time since the last request was sent (the
+    // construction's counts as the user opening it): showing or raising it asks again.
+    bool m_awaySinceRequest = false;
 };

@@ -19,6 +19,7 @@
 #include "chat/ChatPalette.h"
 #include "platform/Sound.h"
 #include "platform/View.h"
+#include "text/HPGrowingTextView.h"
 #include "toolkit/QMXPhotoBrowser.h"
 #include "toolkit/QMXRefreshTableHeaderView.h"
 
@@ -131,6 +132,7 @@ void ChatViewController::viewWillAppear(bool animated)
         removeParamFromModelDictionary(ChatDict, QStringLiteral("chatSelectorComeIn"));
     }
     QString title;
+    const QString shownTopic = m_chatTopicId;
     const QString topicParam = paramText(getValueFromModelDictionary(ChatDict, QStringLiteral("chatTopicId")));
     const QString messageParam = paramText(getValueFromModelDictionary(kMsgParams, kMsgParams));
     if (!topicParam.isEmpty()) {
@@ -142,6 +144,13 @@ void ChatViewController::viewWillAppear(bool animated)
         m_chatTopicId = messageParam;
         removeModelDictionaryFromParamDictionary(kMsgParams);
         m_isFinished = false;
+    }
+    if (!shownTopic.isEmpty() && m_chatTopicId != shownTopic) {
+        // What was typed belongs to the conversation it was typed in: this screen now shows
+        // another one (a group made from the members screen comes back here), which starts empty.
+        m_textView->setText(QString());
+        m_sendBtn->setChecked(false);
+        m_textViewLoc = 0;
     }
     if (m_chatTopicId.isEmpty() || m_isFinished)
         return;

@@ -27,7 +27,8 @@ struct Notification;
 // Opened by class name after the caller put the topic id under ChatDict "chatTopicId" (with an
 // optional "chatTopicTitle"; "chatSelectorComeIn" from the share-into-chat picker), or under
 // "msg_params" "msg_params" from a server message. Coming back from a screen it opened reloads
-// nothing; new parameters load the new topic. The root controller routes a chat push for the shown
+// nothing; new parameters load the new topic, with an empty input (an unsent text stays with the
+// conversation it was typed in). The root controller routes a chat push for the shown
 // topic here (chatTopicId(), chatPushUpdate()); the fetch it starts vibrates at its end.
 //
 // Taps on messages open what they show (pictures in the photo browser, shared items in their

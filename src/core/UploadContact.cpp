@@ -159,11 +159,32 @@ UploadContact::~UploadContact()
 
 QString UploadContact::cleanPhoneNumber(const QString &number)
 {
-    QString cleaned = number;
-    cleaned.remove(QStringLiteral("+86"));
-    for (const QChar c : {u'-', u'#', u'*', u'+', u',', u';'})
-        cleaned.remove(c);
-    return cleaned;
+    // Address books write numbers as people read them out: in groups with blanks or dashes, with
+    // the area code in brackets, in full-width digits, with pause characters. Only the digits count.
+    const QString text = number.normalized(QString::NormalizationForm_KC);
+    QString digits;
+    digits.reserve(text.size());
+    bool plus = false; // written with the international "+" before its first digit
+    for (const QChar c : text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits.append(c);
+        else if (c == QLatin1Char('+') && digits.isEmpty())
+            plus = true;
+    }
+    bool international = plus;
+    if (!plus && digits.startsWith(QLatin1String("00"))) {
+        international = true;
+        digits.remove(0, 2);
+    }
+    if (international) {
+        // A number of another country is nobody's mainland number.
+        if (!digits.startsWith(QLatin1String("86")))
+            return {};
+        digits.remove(0, 2);
+    } else if (digits.size() == kNumberLength + 2 && digits.startsWith(QLatin1String("86"))) {
+        digits.remove(0, 2); // "86 138 ...": the country code written without its "+"
+    }
+    return digits;
 }
 
 QString UploadContact::contactItem(const QString &name, const QString &number)

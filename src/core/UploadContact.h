@@ -23,8 +23,8 @@ public:
 // The address-book upload: the server suggests friends from the phone numbers in its users'
 // address books. The numbers belong to the user signed in to the session (core/Session.h).
 //
-// A run reads the address book on a worker thread, keeps every number that is eleven characters
-// long once "+86" and the separators "-#*+,;" are taken out, stores each new one for the signed-in
+// A run reads the address book on a worker thread, keeps every number that has eleven digits once
+// its separators and country code are taken out (cleanPhoneNumber), stores each new one for the signed-in
 // user in the address-book database (QMXContactDatabase), and sends the 20 newest numbers that the
 // server has not confirmed yet as the "cList" JSON text. Only a reply whose "success" is true marks
 // them as sent; a failed upload leaves them for the next run.
@@ -79,8 +79,9 @@ public:
     int accessTimeout() const { return m_accessTimeoutMs; }
     void setAccessTimeout(int ms) { m_accessTimeoutMs = ms; }
 
-    // The number as the scan keeps it: "+86" taken out, then "-", "#", "*", "+", "," and ";".
-    // Anything else (blanks, brackets) stays.
+    // The number as the scan keeps it: its digits alone (full-width ones as their ASCII forms),
+    // without the country code ("+86", "0086", or "86" before eleven digits). A number written with
+    // another country's code gives the empty text.
     static QString cleanPhoneNumber(const QString &number);
     // One item of the list, with its keys in the server's order: contactName, userNumber, photoId.
     static QString contactItem(const QString &name, const QString &number);

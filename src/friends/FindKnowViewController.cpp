@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <utility>
+
 namespace {
 
 QLabel *knowTip(const QString &text, QWidget *parent, const QRect &frame)
@@ -64,8 +66,8 @@ void FindKnowViewController::viewDidLoad()
     m_tipLabel->hide();
     const QMXUser *me = user();
     m_tableView->setUserID(me ? me->userId : QString());
-    const QString phone = getValueFromModelDictionary(FriendHomeDict, QStringLiteral("PhoneText")).toString();
-    m_tableView->getKnowFriendList(phone);
+    m_phone = getValueFromModelDictionary(FriendHomeDict, QStringLiteral("PhoneText")).toString();
+    m_tableView->getKnowFriendList(m_phone);
     removeParamFromModelDictionary(FriendHomeDict, QStringLiteral("PhoneText"));
     // The friend-discovery scan runs whatever the last throttled one did.
     m_contact->uploadUserContact();
@@ -74,6 +76,22 @@ void FindKnowViewController::viewDidLoad()
 void FindKnowViewController::rightButtonClicked()
 {
     pageToViewControllerForName(QStringLiteral("MyImpressionController"));
+}
+
+void FindKnowViewController::uploadContactBegin()
+{
+    m_uploadSent = true;
+}
+
+void FindKnowViewController::uploadContactFinished(UploadContact *)
+{
+    if (!std::exchange(m_uploadSent, false) || !m_tableView)
+        return;
+    // The numbers just sent may find people the first answer could not know of.
+    if (m_tableView->isRequestOutstanding())
+        m_askAgain = true;
+    else
+        m_tableView->getKnowFriendList(m_phone);
 }
 
 void FindKnowViewController::RAGetDataFinished()
@@ -92,6 +110,8 @@ void FindKnowViewController::RAGetDataFinished()
             m_tipsView->show();
     }
     dismissProgress();
+    if (std::exchange(m_askAgain, false))
+        m_tableView->getKnowFriendList(m_phone);
 }
 
 void FindKnowViewController::RADidSelectRowAtIndexPath(const QString &userId)

@@ -2,8 +2,9 @@
 
 // People you may know: the server's suggestions (RAAddFriendTableView), asked for with the number
 // the number screen left under FriendHomeDict "PhoneText" (read and removed; "" when none), while
-// the address book is uploaded in the background (UploadContact, without its throttle; the upload
-// does not refresh the list). With nobody suggested a tip shows: that the address book may not be
+// the address book is uploaded in the background (UploadContact, without its throttle). The
+// server finds people by the numbers it has, so once numbers went up the list is asked for again
+// (after the first answer, when that is still on its way). With nobody suggested a tip shows: that the address book may not be
 // read when access was refused, that nobody was found otherwise. A row opens the person's home
 // page, its add button the friend-request composer; "下一步" goes on to the impression tags.
 #include "core/QMXBaseViewController.h"
@@ -34,6 +35,10 @@ public:
     void RADidSelectRowAtIndexPath(const QString &userId) override;
     void RAButtonClicked(const QString &userId) override;
 
+    // ---- UploadContactDelegate ----
+    void uploadContactBegin() override;
+    void uploadContactFinished(UploadContact *uploader) override;
+
     RAAddFriendTableView *tableView() const { return m_tableView; }
     QLabel *tipLabel() const { return m_tipLabel; }
     QWidget *tipsView() const { return m_tipsView; }
@@ -44,4 +49,7 @@ private:
     QLabel *m_tipLabel = nullptr;
     QWidget *m_tipsView = nullptr;
     std::unique_ptr<UploadContact> m_contact;
+    QString m_phone;
+    bool m_uploadSent = false; // this screen's upload sent numbers
+    bool m_askAgain = false;   // the list is asked for again once the answer on its way is in
 };

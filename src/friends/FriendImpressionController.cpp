@@ -13,14 +13,21 @@
 #include "net/NetWorkManage.h"
 #include "net/QMXHttpError.h"
 #include "platform/Fonts.h"
+#include "platform/NavigationController.h"
+#include "platform/ScreenRegistry.h"
 #include "platform/UserDefaults.h"
 
 #include <QLabel>
+#include <QList>
 #include <QPushButton>
+#include <QStringList>
 
 namespace {
 const QString kImpressionCellIdentifier = QStringLiteral("FriendImpressionCellIdentifier");
-}
+// The screens of the friend-discovery chain, from the number screen to this one.
+const QStringList kChainScreens = {QStringLiteral("FriendPhoneController"), QStringLiteral("FindKnowViewController"),
+                                   QStringLiteral("MyImpressionController"), QStringLiteral("FriendImpressionController")};
+} // namespace
 
 FriendImpressionController::FriendImpressionController() = default;
 
@@ -166,5 +173,25 @@ void FriendImpressionController::rightButtonClicked()
     const QMXUser *me = user();
     LoadMyFriendToDB::setPutTimeByUserId(me ? me->userId : QString());
     removeParamFromModelDictionary(FriendHomeDict, QStringLiteral("FriendImpressionFrom"));
-    pageToOrBackWithName(QStringLiteral("HomeViewController"));
+    if (viewControllerExistIndex(welcome::HomeScreen) != -1) {
+        pageToOrBackWithName(welcome::HomeScreen);
+        return;
+    }
+    // The chain began without a home screen beneath it (the first run's introduction). The new home
+    // takes the place of the chain's screens: a finished step left under it would be found again
+    // by whatever opens a screen of its class by going back to it.
+    ui::NavigationController *navigation = mainNavigation();
+    ui::ViewController *created = ui::ScreenRegistry::instance().create(welcome::HomeScreen);
+    if (!navigation || !created) {
+        delete created;
+        return;
+    }
+    QList<ui::ViewController *> stack = navigation->viewControllers();
+    qsizetype first = stack.size();
+    for (qsizetype i = 0; i < stack.size() && first == stack.size(); ++i)
+        if (kChainScreens.contains(QLatin1String(stack.at(i)->metaObject()->className())))
+            first = i;
+    stack = stack.mid(0, first);
+    stack.append(created);
+    navigation->setViewControllers(stack, true);
 }

@@ -4,7 +4,8 @@
 // FriendHomeDict "tagIds" (read and removed; nothing is sent without any) and lists the users the
 // server matches to them in letter sections, each with "印象:" and the user's tags and an add
 // button. "完成" ends the chain whichever screen began it: FriendImpressionFlag becomes "done" at
-// once, the few-friends reminder waits its full interval again and the home screen shows.
+// once, the few-friends reminder waits its full interval again and the home screen shows: the one
+// in the stack, gone back to, else a new one that takes the place of the chain's screens.
 #include "core/QMXBaseViewController.h"
 #include "friends/LetterSectionList.h"
 #include "friends/TagItem.h"

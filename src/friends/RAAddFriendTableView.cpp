@@ -41,7 +41,8 @@ void RAAddFriendTableView::getKnowFriendList(const QString &phone)
 void RAAddFriendTableView::getKnowFriendFinished(const QVariant &reply)
 {
     m_request = nullptr;
-    QList<KnowUser> users = m_list.items();
+    // Each answer is the whole list: asked again, the list is the new answer.
+    QList<KnowUser> users;
     for (KnowUser &user : KnowUserParserJson().parserKnowUserList(reply)) {
         user.pinYin = NameSections::sortKey(user.knowUserId, user.knowUserName);
         users.append(user);

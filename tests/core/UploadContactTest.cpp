@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <string>
 
 using platform::AuthorizationStatus;
 using platform::Contact;
@@ -222,25 +223,41 @@ void awayFromMinuteEnd()
 
 } // namespace
 
-TEST(UploadContactNumbers, CleaningTakesOutTheCountryCodeAndSeparatorsOnly)
+TEST(UploadContactNumbers, CleaningKeepsTheDigitsWithoutTheCountryCode)
 {
     const struct {
         const char *written;
         const char *cleaned;
     } cases[] = {
-        {"+86 138-0013-8000", " 13800138000"}, // the blank stays: 12 characters
+        {"13800138000", "13800138000"},
+        {"139 0013 9000", "13900139000"},
+        {"+86 139 0013 9000", "13900139000"},
+        {"+86 138-0013-8000", "13800138000"},
         {"+86-138-0013-8000", "13800138000"},
-        {"138*0013*8000", "13800138000"},
         {"+8613800138000", "13800138000"},
+        {"8613800138000", "13800138000"},
+        {"0086 138 0013 8000", "13800138000"},
+        {"008613800138000", "13800138000"},
+        {"(+86) 138 0013 8000", "13800138000"},
+        {"(010) 6234-5678", "01062345678"},
+        {"138.0013.8000", "13800138000"},
+        {"138*0013*8000", "13800138000"},
         {"138#0013,8000;", "13800138000"},
-        {"(138)0013-8000", "(138)00138000"},
-        {"1380013800", "1380013800"},
-        {"++8686138", "86138"}, // "+86" first, then the single "+"
+        {"＋８６ １３８ ００１３ ８０００", "13800138000"},   // full-width digits and plus
+        {"139\u00a00013\u00a09000", "13900139000"},      // no-break spaces
+        {"1380013800", "1380013800"},                     // ten digits stay ten
+        {"+1 415 555 0123", ""},                          // another country's number
+        {"001 415 555 0123", ""},
+        {"+852 6123 4567", ""},
+        {"+86 10 6234 5678", "1062345678"},               // a landline without its "0": ten digits
+        {"86 1380013800", "861380013800"},                // "86" is a country code only before eleven digits
+        {"13986001234", "13986001234"},                   // "86" inside a number stays
+        {"Tel: 138 0013 8000 ext", "13800138000"},
         {"", ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.written);
-        EXPECT_EQ(UploadContact::cleanPhoneNumber(QString::fromUtf8(c.written)), QString::fromUtf8(c.cleaned));
+        EXPECT_EQ(UploadContact::cleanPhoneNumber(QString::fromUtf8(c.written)).toStdString(), std::string(c.cleaned));
     }
 }
 
@@ -259,9 +276,9 @@ TEST(UploadContactNumbers, ItemsAreValidJsonWithTheirKeysInOrder)
     EXPECT_EQ(items.at(1).toObject().value("userNumber").toString(), "13900139000");
 }
 
-// A vCard file that the user chose: only eleven-character numbers are kept, each once per user,
-// and a person without a name is stored as "NoName".
-TEST_F(UploadContactTest, ScanOfAVCardFileKeepsElevenCharacterNumbersPerUser)
+// A vCard file that the user chose: only eleven-digit numbers are kept (however they are
+// written), each once per user, and a person without a name is stored as "NoName".
+TEST_F(UploadContactTest, ScanOfAVCardFileKeepsElevenDigitNumbersPerUser)
 {
     ASSERT_FALSE(qmxtest::installVCardBook("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Zhang San\r\n"
                                            "TEL;TYPE=CELL:+86 138-0013-8000\r\n"
@@ -277,6 +294,7 @@ TEST_F(UploadContactTest, ScanOfAVCardFileKeepsElevenCharacterNumbersPerUser)
 
     run(false);
     const QList<Row> first = {
+        {"13800138000", "Zhang San", "", "1001", "phone", 1},
         {"13800138001", "Zhang San", "", "1001", "phone", 1},
         {"13800138002", "Zhang San", "", "1001", "phone", 1},
         {"13900139000", "NoName", "", "1001", "phone", 1},
@@ -292,7 +310,8 @@ TEST_F(UploadContactTest, ScanOfAVCardFileKeepsElevenCharacterNumbersPerUser)
     switchUser(QStringLiteral("2002"));
     run(false);
     QList<Row> both = first;
-    both << Row{"13800138001", "Zhang San", "", "2002", "phone", 1} << Row{"13800138002", "Zhang San", "", "2002", "phone", 1}
+    both << Row{"13800138000", "Zhang San", "", "2002", "phone", 1} << Row{"13800138001", "Zhang San", "", "2002", "phone", 1}
+         << Row{"13800138002", "Zhang San", "", "2002", "phone", 1}
          << Row{"13900139000", "NoName", "", "2002", "phone", 1};
     EXPECT_EQ(rows(), both);
     ASSERT_EQ(m_uploads.size(), 2);

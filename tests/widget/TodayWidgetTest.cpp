@@ -12,6 +12,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -19,12 +21,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
 class TodayWidgetTest : public qmxtest::MarketStandinFixture {
 protected:
+    // The application's quote screens ask every 5 seconds while the market trades.
+    static constexpr qint64 kPaceMs = 5000;
+
     void SetUp() override
     {
         MarketStandinFixture::SetUp();
@@ -60,12 +67,15 @@ protected:
         suite->synchronize();
     }
 
-    void open(int timeoutMs = TodayViewController::kDefaultTimeoutMs)
+    void open(int timeoutMs = TodayViewController::kDefaultTimeoutMs,
+              const std::function<void(TodayViewController::Options &)> &adjust = {})
     {
         TodayViewController::Options options;
         options.suitePath = suitePath;
         options.appPath = QStringLiteral("/nonexistent/QMXquillmarsh");
         options.timeoutMs = timeoutMs;
+        if (adjust)
+            adjust(options);
         widget = std::make_unique<TodayViewController>(options);
         widget->setLinkOpener([this](const QString &link) {
             opened << link;
@@ -447,6 +457,177 @@ TEST_F(TodayWidgetTest, AListStoredByAnotherWriterCountsAsItsItemsJoined)
     ASSERT_TRUE(qmxtest::waitFor([&] { return showsRows(2); }, 5000));
     EXPECT_EQ(widget->fullcodes(), QStringLiteral("sz000001,sh600000"));
     EXPECT_EQ(widget->stockArray().at(0).fdm, "sz000001");
+}
+
+// The price of `code` as the widget writes it, on the market's current clock.
+QString shownPriceOf(const SimulatedMarket &market, const QString &code)
+{
+    const auto q = market.quote(code);
+    return q ? QString::asprintf("%.2f", double(float(q->last))) : QString();
+}
+
+// Moves the market's clock on in steps of `step` until the price of `code` shows otherwise.
+QString advanceUntilThePriceMoves(SimulatedMarket &market, QDateTime &clock, const QString &code, qint64 step)
+{
+    const QString before = shownPriceOf(market, code);
+    for (int i = 0; i < 200 && shownPriceOf(market, code) == before; ++i)
+        clock = clock.addSecs(step);
+    return shownPriceOf(market, code);
+}
+
+TEST_F(TodayWidgetTest, WhileTheMarketTradesTheShownPriceFollowsItAtTheApplicationsPace)
+{
+    // The market trades (the stand-in's always-open clock) and its clock moves on meanwhile.
+    QDateTime marketNow(QDate(2024, 7, 1), QTime(7, 30), Qt::UTC);
+    market->setClock([&marketNow] { return marketNow; });
+    const QString code = QStringLiteral("sh600000");
+    setCodes(code + QLatin1Char(','));
+    QElapsedTimer shown;
+    open();
+    shown.start();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return showsRows(1); }, 5000));
+    const QString first = rowTexts().value(0).section('|', 1, 1);
+    EXPECT_EQ(first, shownPriceOf(*market, code));
+    EXPECT_EQ(quoteRequests(), 1);
+
+    const QString moved = advanceUntilThePriceMoves(*market, marketNow, code, 10 * 60);
+    ASSERT_NE(moved, first) << "the simulated market did not move";
+    ASSERT_TRUE(qmxtest::waitFor([&] { return quoteRequests() >= 2; }, 20000)) << "the open widget never asked again";
+    // A coarse timer, like the application's, may fire up to 5 % early.
+    EXPECT_GE(shown.elapsed(), TodayWidgetTest::kPaceMs * 95 / 100 - 100) << "asked again sooner than the application's pace";
+    ASSERT_TRUE(qmxtest::waitFor([&] { return showsRows(1) && rowTexts().value(0).section('|', 1, 1) == moved; }, 5000))
+        << "shows " << rowTexts().join(' ').toStdString() << ", the market " << moved.toStdString();
+    qmxtest::screenshot(widget.get(), QStringLiteral("today-widget-refreshed"));
+}
+
+TEST_F(TodayWidgetTest, ShownOrRaisedAgainTheWidgetAsksForFreshPrices)
+{
+    // A closed market, whose next close differs: no timer asks meanwhile, only showing or raising.
+    market->setAlwaysOpen(false);
+    QDateTime marketNow(QDate(2024, 7, 1), QTime(7, 30), Qt::UTC);
+    market->setClock([&marketNow] { return marketNow; });
+    const QString code = QStringLiteral("sz000001");
+    setCodes(code + QLatin1Char(','));
+    open();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return showsRows(1); }, 5000));
+    ASSERT_EQ(quoteRequests(), 1);
+
+    struct Case {
+        const char *name;
+        std::function<void(QWidget *other)> leave;
+        std::function<void()> comeBack;
+    };
+    const Case cases[] = {
+        {"hidden, then shown again", [&](QWidget *) { widget->hide(); }, [&] { widget->show(); }},
+        {"behind another window, then raised",
+         [&](QWidget *other) {
+             other->show();
+             other->activateWindow();
+             ASSERT_TRUE(qmxtest::waitFor([&] { return other->isActiveWindow() && !widget->isActiveWindow(); }, 3000));
+         },
+         [&] {
+             widget->raise();
+             widget->activateWindow();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget other;
+        other.resize(200, 200);
+        c.leave(&other);
+        ASSERT_FALSE(HasFatalFailure());
+        const int before = quoteRequests();
+        qmxtest::wait(300);
+        EXPECT_EQ(quoteRequests(), before) << "nothing is asked while the widget is away";
+        // A day later the market closed elsewhere.
+        marketNow = marketNow.addDays(1);
+        const QString fresh = shownPriceOf(*market, code);
+        c.comeBack();
+        ASSERT_TRUE(qmxtest::waitFor([&] { return quoteRequests() == before + 1; }, 3000));
+        ASSERT_TRUE(qmxtest::waitFor([&] { return showsRows(1); }, 5000));
+        EXPECT_EQ(rowTexts().value(0).section('|', 1, 1), fresh);
+        qmxtest::wait(300);
+        EXPECT_EQ(quoteRequests(), before + 1) << "one request for coming back";
+    }
+}
+
+TEST_F(TodayWidgetTest, AMarketTheServerCallsClosedIsAskedAgainOnlyAsASessionBegins)
+{
+    // The server says closed all along (a holiday) until it says open; the widget's own clock
+    // walks through the day. A quick pace keeps the test short.
+    market->setAlwaysOpen(false);
+    QDateTime widgetNow(QDate(2024, 7, 1), QTime(7, 30), Qt::UTC); // 15:30 in China, a Monday
+    setCodes(QStringLiteral("sh600000,"));
+    open(TodayViewController::kDefaultTimeoutMs, [&widgetNow](TodayViewController::Options &o) {
+        o.refreshIntervalMs = 100;
+        o.clock = [&widgetNow] { return widgetNow; };
+    });
+    ASSERT_TRUE(qmxtest::waitFor([&] { return showsRows(1); }, 5000));
+    ASSERT_EQ(widget->serverSaysOpen(), std::optional<bool>(false));
+    EXPECT_TRUE(widget->isRefreshTimerRunning());
+
+    struct Step {
+        const char *name;
+        QDateTime now; // UTC
+        int requests;  // in all, once the step has run a while
+    };
+    const Step steps[] = {
+        {"after the close", QDateTime(QDate(2024, 7, 1), QTime(7, 45), Qt::UTC), 1},
+        {"the next morning's session begins", QDateTime(QDate(2024, 7, 2), QTime(1, 31), Qt::UTC), 2},
+        {"later that morning", QDateTime(QDate(2024, 7, 2), QTime(2, 40), Qt::UTC), 2},
+        {"lunch", QDateTime(QDate(2024, 7, 2), QTime(4, 0), Qt::UTC), 2},
+        {"the afternoon's session begins", QDateTime(QDate(2024, 7, 2), QTime(5, 1), Qt::UTC), 3},
+        {"Saturday morning", QDateTime(QDate(2024, 7, 6), QTime(1, 45), Qt::UTC), 3},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        widgetNow = step.now;
+        ASSERT_TRUE(qmxtest::waitFor([&] { return quoteRequests() == step.requests && !widget->isRequestRunning(); }, 3000))
+            << quoteRequests() << " requests";
+        qmxtest::wait(500);
+        EXPECT_EQ(quoteRequests(), step.requests) << "asked again while the server says closed";
+    }
+
+    // The server's word "open" sets the pace, whatever the widget's clock says.
+    market->setAlwaysOpen(true);
+    widgetNow = QDateTime(QDate(2024, 7, 8), QTime(1, 35), Qt::UTC); // Monday's session: one more
+    ASSERT_TRUE(qmxtest::waitFor([&] { return widget->serverSaysOpen() == std::optional<bool>(true); }, 3000));
+    const int asked = quoteRequests();
+    widgetNow = QDateTime(QDate(2024, 7, 8), QTime(12, 0), Qt::UTC); // 20:00 in China
+    EXPECT_TRUE(qmxtest::waitFor([&] { return quoteRequests() >= asked + 3; }, 5000));
+    // Hidden, it asks nothing.
+    widget->hide();
+    EXPECT_FALSE(widget->isRefreshTimerRunning());
+    qmxtest::waitFor([&] { return !widget->isRequestRunning(); }, 3000);
+    const int hidden = quoteRequests();
+    qmxtest::wait(500);
+    EXPECT_EQ(quoteRequests(), hidden);
+}
+
+TEST(TodayWidgetTradingHours, SessionsOfAWeekdayInChina)
+{
+    struct Case {
+        QDateTime china;
+        QDateTime start; // invalid: no session
+    };
+    const QDate monday(2024, 7, 1), saturday(2024, 7, 6);
+    const Case cases[] = {
+        {QDateTime(monday, QTime(9, 29, 59)), {}},
+        {QDateTime(monday, QTime(9, 30)), QDateTime(monday, QTime(9, 30))},
+        {QDateTime(monday, QTime(11, 30)), QDateTime(monday, QTime(9, 30))},
+        {QDateTime(monday, QTime(11, 30, 1)), {}},
+        {QDateTime(monday, QTime(12, 59)), {}},
+        {QDateTime(monday, QTime(13, 0)), QDateTime(monday, QTime(13, 0))},
+        {QDateTime(monday, QTime(15, 0)), QDateTime(monday, QTime(13, 0))},
+        {QDateTime(monday, QTime(15, 0, 1)), {}},
+        {QDateTime(saturday, QTime(10, 0)), {}},
+        {QDateTime(saturday.addDays(1), QTime(14, 0)), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.china.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(TodayViewController::sessionStart(c.china), c.start);
+        EXPECT_EQ(TodayViewController::isTradingTime(c.china), c.start.isValid());
+    }
 }
 
 TEST(StockWidgetEntity, ReadsEveryFieldLeniently)
