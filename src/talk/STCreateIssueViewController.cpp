@@ -14,6 +14,7 @@
 #include "talk/TalkLabel.h"
 #include "talk/TalkPalette.h"
 #include "text/HPGrowingTextView.h"
+#include "toolkit/FriendBaseItem.h"
 #include "toolkit/QMXHeadView.h"
 #include "toolkit/QMXImageAndDownFile.h"
 
@@ -119,6 +120,8 @@ void STCreateIssueViewController::inviteGuestButtonPressed()
         m_selectFriendController = new FriendObjsSelector;
         m_selectFriendController->setSelectorDelegate(this);
         m_selectFriendController->setMaxCount(MaxGuests);
+        // Guests speak: the secretary, a system account, is no one to invite.
+        m_selectFriendController->setOutcludeString(FriendBaseItem::SecretaryUserId);
     }
     pagePresentModalViewController(m_selectFriendController);
 }
