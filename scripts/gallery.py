@@ -74,8 +74,8 @@ def road_commands():
 
 
 def signed_in_home(folder):
-    """A home that has started once and holds the demo account's stored login, as after a sign-in,
-    with the introduction and the announcement seen."""
+    """A home that has started and signed in the demo account with its stored login, as after a
+    sign-in, its profile stored, with the introduction and the announcement seen."""
     first = run(["--first-frame-exit"], folder, 120)
     if first.returncode != 0:
         sys.exit("gallery: the first start failed:\n" + first.stderr[-2000:])
@@ -101,6 +101,18 @@ def signed_in_home(folder):
     lines.insert(lines.index("[General]") + 1, "FriendImpressionFlag=done")
     with open(conf, "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
+    # A start with the stored login signs in as the user's program does, and the sign-in's reply
+    # stores the profile (name, face, signature ...): the screens then show what a signed-in user
+    # sees, not an empty profile.
+    for _ in range(3):
+        run(["--standin", "--open", "MyHomeViewController", "--exit-when-shown"], folder, 120)
+        c = sqlite3.connect(db)
+        with c:
+            stored = c.execute("SELECT USERNAME, headurl FROM USER WHERE USERID = ?", (DEMO_LOGIN[3],)).fetchone()
+        c.close()
+        if stored and stored[0] and stored[1]:
+            return
+    sys.exit("gallery: the stored login's sign-in did not store the profile")
 
 
 def shoot(name, query, prepared):

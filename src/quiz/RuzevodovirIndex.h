@@ -57,6 +57,7 @@ public:
     // The welcome animation's frame now (0 to 2) and whether it still runs.
     int welcomeFrame() const { return m_frame; }
     bool isWelcomeRunning() const;
+    bool isWelcoming() const override { return isWelcomeRunning(); }
 
 private:
     void checkIfCanDisplay();
