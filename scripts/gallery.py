@@ -1,6 +1,7 @@
 """Screenshots of the program's screens into a folder, with a contact sheet (see gallery.sh).
 Arguments: the program, the output folder, parallel runs, then class names (none: every screen)."""
 import glob
+import hashlib
 import html
 import json
 import os
@@ -13,8 +14,17 @@ import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
 program, out, jobs, wanted = os.path.abspath(sys.argv[1]), sys.argv[2], int(sys.argv[3]), sys.argv[4:]
-# The first demo account as its sign-in stores it: login, name, password, user id.
-DEMO_LOGIN = ("13800138000", "溪石老股民", "qmx123456", "10001")
+def password_digest(password):
+    """The digest the program stores and signs in with for a typed phone password (core/Encryption):
+    the MD5 in hex with the digits "0123456789aBcDeF", the first two kept and the rest upper-cased,
+    every later byte masked by the first, and the MD5 of that in lower-case hex."""
+    mixed = "".join("0123456789aBcDeF"[int(c, 16)] for c in hashlib.md5(password.encode("latin-1")).hexdigest())
+    text = (mixed[:2] + mixed[2:].upper()).encode()
+    return hashlib.md5(bytes(text[0] & b for b in text[1:])).hexdigest()
+
+
+# The first demo account as its sign-in stores it: login, name, password digest, user id.
+DEMO_LOGIN = ("13800138000", "溪石老股民", password_digest("qmx123456"), "10001")
 SESSION = "qmx-gallery-session"
 
 
