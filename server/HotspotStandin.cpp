@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QUrl>
 
+#include <iterator>
+
 namespace {
 
 constexpr int kMinutesApart = 53;
