@@ -20,7 +20,6 @@
 #include "platform/NavigationController.h"
 #include "platform/ScreenRegistry.h"
 #include "platform/ScrollView.h"
-#include "platform/ViewController.h"
 #include "stock/KLineThumbnail.h"
 #include "toolkit/QMXImageDownloader.h"
 #include "toolkit/QMXRefreshTableHeaderView.h"
@@ -232,7 +231,7 @@ private:
     // (its first requests go when it is in place), a list whose pull header is refreshing (the
     // request goes once the header has slid down, and the rows come after it; the header may be
     // hidden while its list shows), a list still sliding its rows into place, a screen behind its
-    // welcome picture, or a short animation still running on a shown widget (a picture fading in;
+    // welcome picture (its "welcoming" property true, as the quiz home sets it), or a short animation still running on a shown widget (a picture fading in;
     // endless ones, as spinners, do not count).
     bool screenBusy() const
     {
@@ -255,7 +254,7 @@ private:
                 return false;
             if (w->inherits("ui::ProgressHud"))
                 return true;
-            if (const auto *screen = qobject_cast<const ui::ViewController *>(w); screen && screen->isWelcoming())
+            if (w->property("welcoming").toBool())
                 return true;
             if (const auto *nav = qobject_cast<const ui::NavigationController *>(w); nav && nav->isTransitioning())
                 return true;

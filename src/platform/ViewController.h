@@ -48,9 +48,6 @@ public:
 
     // The status bar takes this style while the screen appears under it.
     virtual StatusBarStyle preferredStatusBarStyle() const { return StatusBarStyle::Default; }
-    // A welcome picture still covers the screen's content (a game's opening frames): what the screen
-    // shows is not yet what it is for.
-    virtual bool isWelcoming() const { return false; }
 
     virtual bool shouldAutorotate() const { return false; }
     virtual int supportedInterfaceOrientations() const { return OrientationMaskPortrait; }

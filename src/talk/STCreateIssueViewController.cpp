@@ -14,12 +14,18 @@
 #include "talk/TalkLabel.h"
 #include "talk/TalkPalette.h"
 #include "text/HPGrowingTextView.h"
-#include "toolkit/FriendBaseItem.h"
 #include "toolkit/QMXHeadView.h"
 #include "toolkit/QMXImageAndDownFile.h"
 
 #include <QLabel>
 #include <QPushButton>
+
+namespace {
+
+// The friends the guest picker does not offer: the service's secretary.
+const QString kGuestPickerLeavesOut = QStringLiteral("1");
+
+} // namespace
 
 STCreateIssueViewController::STCreateIssueViewController() = default;
 
@@ -120,8 +126,9 @@ void STCreateIssueViewController::inviteGuestButtonPressed()
         m_selectFriendController = new FriendObjsSelector;
         m_selectFriendController->setSelectorDelegate(this);
         m_selectFriendController->setMaxCount(MaxGuests);
-        // Guests speak: the secretary, a system account, is no one to invite.
-        m_selectFriendController->setOutcludeString(FriendBaseItem::SecretaryUserId);
+        // Guests speak: the secretary (user "1", everyone's friend), a system account, is no one
+        // to invite.
+        m_selectFriendController->setOutcludeString(kGuestPickerLeavesOut);
     }
     pagePresentModalViewController(m_selectFriendController);
 }

@@ -15,10 +15,6 @@ class FriendBaseItem : public UserInfo
     Q_PROPERTY(bool bSelected MEMBER bSelected)
 
 public:
-    // The service's secretary ("小秘书"), everyone's friend: a system account, not a person to
-    // invite.
-    static inline const QString SecretaryUserId = QStringLiteral("1");
-
     QString pinYin;          // sort key: the upper-case pinyin initials of the name
     QString selfDescription; // the friend's signature
     bool bSelected = false;  // ticked in a picker
