@@ -18,6 +18,7 @@ StandinRequest grapevineSeedRequest(const QList<QPair<QString, QString>> &fields
 {
     StandinRequest r;
     r.formFields = fields;
+    r.sessionUserId = QStringLiteral("10001");
     return r;
 }
 
