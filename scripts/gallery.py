@@ -1,7 +1,6 @@
 """Screenshots of the program's screens into a folder, with a contact sheet (see gallery.sh).
 Arguments: the program, the output folder, parallel runs, then class names (none: every screen)."""
 import glob
-import hashlib
 import html
 import json
 import os
@@ -14,17 +13,9 @@ import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
 program, out, jobs, wanted = os.path.abspath(sys.argv[1]), sys.argv[2], int(sys.argv[3]), sys.argv[4:]
-def password_digest(password):
-    """The digest the program stores and signs in with for a typed phone password (core/Encryption):
-    the MD5 in hex with the digits "0123456789aBcDeF", the first two kept and the rest upper-cased,
-    every later byte masked by the first, and the MD5 of that in lower-case hex."""
-    mixed = "".join("0123456789aBcDeF"[int(c, 16)] for c in hashlib.md5(password.encode("latin-1")).hexdigest())
-    text = (mixed[:2] + mixed[2:].upper()).encode()
-    return hashlib.md5(bytes(text[0] & b for b in text[1:])).hexdigest()
-
-
-# The first demo account as its sign-in stores it: login, name, password digest, user id.
-DEMO_LOGIN = ("13800138000", "溪石老股民", password_digest("qmx123456"), "10001")
+# The first demo account as an older version's sign-in stored it: login, name, typed password (the
+# program keeps its digest in the keychain at the next start), user id; a phone login ("mb").
+DEMO_LOGIN = ("13800138000", "溪石老股民", "qmx123456", "10001")
 SESSION = "qmx-gallery-session"
 
 
@@ -93,7 +84,7 @@ def signed_in_home(folder):
     c = sqlite3.connect(db)
     with c:
         c.execute("INSERT INTO USER(USERACCOUNT, USERNAME, USERPWD, USERID, LOGINTYPE, isFirstLogin, sessionId) "
-                  "VALUES(?, ?, ?, ?, '0', 0, ?)", DEMO_LOGIN + (SESSION,))
+                  "VALUES(?, ?, ?, ?, 'mb', 0, ?)", DEMO_LOGIN + (SESSION,))
         # The announcement marked "不再提示", so that it does not cover every picture.
         c.execute("REPLACE INTO placard(placardTime, content, title) VALUES('99991231235959', '', '')")
     c.close()

@@ -442,7 +442,10 @@ TEST_F(CategoryBrowsing, TheSubscriberCountFollowsTheReader)
     QMXCache::shareQMXCache().putValueToParamDictionary(QStringLiteral("Newspaper"), paperId, QStringLiteral("paperId"));
     auto *intro = open<NPBriefIntrodContent>(QStringLiteral("NPBriefIntrodContent"));
     ASSERT_TRUE(intro);
-    const auto idle = [intro] { return !intro->subscribedNPListItem().paperId.isEmpty() && !intro->isProgressLoging(); };
+    // The introduction and its article titles are in.
+    const auto idle = [intro] {
+        return !intro->subscribedNPListItem().paperId.isEmpty() && !intro->isProgressLoging() && intro->bReqFinished();
+    };
     ASSERT_TRUE(qmxtest::waitFor(idle, 10000));
     const qint64 before = intro->subscribedNPListItem().subscription;
     const auto shown = [intro](qint64 n) { return intro->amountLbl()->text() == QStringLiteral("订阅量：%1").arg(n); };
@@ -455,8 +458,9 @@ TEST_F(CategoryBrowsing, TheSubscriberCountFollowsTheReader)
         SCOPED_TRACE(step.step);
         ASSERT_EQ(intro->cancelBook()->text(), QString::fromUtf8(step.step));
         intro->BookbuttonPressed();
-        ASSERT_TRUE(qmxtest::waitFor([intro] { return intro->bReqFinished(); }, 10000));
-        EXPECT_TRUE(shown(step.expected)) << intro->amountLbl()->text().toStdString();
+        ASSERT_FALSE(intro->bReqFinished()) << "the request went out";
+        ASSERT_TRUE(qmxtest::waitFor(idle, 10000));
+        EXPECT_TRUE(shown(step.expected)) << intro->amountLbl()->text().toStdString() << " " << toastText().toStdString();
         if (ui::ActionSheet *sheet = intro->sheet())
             qmxtest::tap(sheet->buttonAtIndex(sheet->cancelButtonIndex()));
     }
