@@ -459,8 +459,10 @@ TEST_F(CategoryBrowsing, TheSubscriberCountFollowsTheReader)
         ASSERT_EQ(intro->cancelBook()->text(), QString::fromUtf8(step.step));
         intro->BookbuttonPressed();
         ASSERT_FALSE(intro->bReqFinished()) << "the request went out";
-        ASSERT_TRUE(qmxtest::waitFor(idle, 10000));
-        EXPECT_TRUE(shown(step.expected)) << intro->amountLbl()->text().toStdString() << " " << toastText().toStdString();
+        // Answered: the key turned over (the titles' reply may come first and free the gate).
+        ASSERT_TRUE(qmxtest::waitFor([&] { return intro->cancelBook()->text() != QString::fromUtf8(step.step) && idle(); }, 10000))
+            << toastText().toStdString();
+        EXPECT_TRUE(shown(step.expected)) << intro->amountLbl()->text().toStdString();
         if (ui::ActionSheet *sheet = intro->sheet())
             qmxtest::tap(sheet->buttonAtIndex(sheet->cancelButtonIndex()));
     }
