@@ -55,6 +55,9 @@ void BuyStcokViewController::viewDidLoad()
                 cache.setStockAccount(
                     MyAccountParser().parser(QMXBaseParserJson::dictionaryParser(reply.toMap(), QStringLiteral("myAccount"))));
                 self->showCash();
+                // The largest quantity was counted without the cash: again for the price shown.
+                if (!self->tfPrice()->text().isEmpty())
+                    self->showCanBuyNumber(self->tfPrice()->text().toDouble());
             },
             [](const QMXHttpError &) {});
     }

@@ -314,6 +314,12 @@ TEST_F(TradingScreensTest, OpenedDirectlyTheBuyScreenTellsTheAccountsCash)
     EXPECT_GT(cash, 0);
     EXPECT_EQ(screen->panelLabel(QStringLiteral("lbCash"))->text(),
               QStringLiteral("您目前可用现在为%1元").arg(CommonUtil::formatDateForLong(qint64(std::trunc(cash)))));
+    // The largest quantity counts that cash at the price filled in.
+    const auto counted = [screen, cash] {
+        const double price = screen->tfPrice()->text().toDouble();
+        return price > 0 && screen->panelLabel("lbMaxBuyNum")->text() == QStringLiteral("最大可买入%1股").arg(int(cash / price) / 100 * 100);
+    };
+    EXPECT_TRUE(waitFor(counted)) << screen->panelLabel("lbMaxBuyNum")->text().toStdString();
 }
 
 TEST_F(TradingScreensTest, OrderChecksComeInOrderAndAValidOrderGoesAsTyped)
