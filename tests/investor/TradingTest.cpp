@@ -304,7 +304,7 @@ class TradingScreensTest : public InvestorAppFixture {};
 // for the account and tells the cash the stand-in holds, not 0.
 TEST_F(TradingScreensTest, OpenedDirectlyTheBuyScreenTellsTheAccountsCash)
 {
-    InvestorCache::getInvestorCache().clear();
+    InvestorCache::getInvestorCache().setStockAccount(nullptr);
     ASSERT_FALSE(InvestorCache::getInvestorCache().stockAccount());
     putStock(QStringLiteral("sh600000"), QStringLiteral("浦发银行"));
     auto *screen = openScreen<BuyStcokViewController>("BuyStcokViewController");
