@@ -10,6 +10,7 @@
 #include "net/QMXHttpError.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 
 #include <algorithm>
