@@ -231,8 +231,9 @@ private:
     // The screen still waits for something: a progress display on the window, a screen sliding in
     // (its first requests go when it is in place), a list whose pull header is refreshing (the
     // request goes once the header has slid down, and the rows come after it; the header may be
-    // hidden while its list shows), a list still sliding its rows into place, or a short animation
-    // still running on a shown widget (a picture fading in; endless ones, as spinners, do not count).
+    // hidden while its list shows), a list still sliding its rows into place, a screen behind its
+    // welcome picture (its "welcoming" property true, as the quiz home sets it), or a short animation still running on a shown widget (a picture fading in;
+    // endless ones, as spinners, do not count).
     bool screenBusy() const
     {
         QWidget *window = m_window();
@@ -253,6 +254,8 @@ private:
             if (!w->isVisible())
                 return false;
             if (w->inherits("ui::ProgressHud"))
+                return true;
+            if (w->property("welcoming").toBool())
                 return true;
             if (const auto *nav = qobject_cast<const ui::NavigationController *>(w); nav && nav->isTransitioning())
                 return true;

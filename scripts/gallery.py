@@ -13,7 +13,8 @@ import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
 program, out, jobs, wanted = os.path.abspath(sys.argv[1]), sys.argv[2], int(sys.argv[3]), sys.argv[4:]
-# The first demo account as its sign-in stores it: login, name, password, user id.
+# The first demo account as an older version's sign-in stored it: login, name, typed password (the
+# program keeps its digest in the keychain at the next start), user id; a phone login ("mb").
 DEMO_LOGIN = ("13800138000", "溪石老股民", "qmx123456", "10001")
 SESSION = "qmx-gallery-session"
 
@@ -74,8 +75,8 @@ def road_commands():
 
 
 def signed_in_home(folder):
-    """A home that has started once and holds the demo account's stored login, as after a sign-in,
-    with the introduction and the announcement seen."""
+    """A home that has started and signed in the demo account with its stored login, as after a
+    sign-in, its profile stored, with the introduction and the announcement seen."""
     first = run(["--first-frame-exit"], folder, 120)
     if first.returncode != 0:
         sys.exit("gallery: the first start failed:\n" + first.stderr[-2000:])
@@ -83,7 +84,7 @@ def signed_in_home(folder):
     c = sqlite3.connect(db)
     with c:
         c.execute("INSERT INTO USER(USERACCOUNT, USERNAME, USERPWD, USERID, LOGINTYPE, isFirstLogin, sessionId) "
-                  "VALUES(?, ?, ?, ?, '0', 0, ?)", DEMO_LOGIN + (SESSION,))
+                  "VALUES(?, ?, ?, ?, 'mb', 0, ?)", DEMO_LOGIN + (SESSION,))
         # The announcement marked "不再提示", so that it does not cover every picture.
         c.execute("REPLACE INTO placard(placardTime, content, title) VALUES('99991231235959', '', '')")
     c.close()
@@ -101,6 +102,18 @@ def signed_in_home(folder):
     lines.insert(lines.index("[General]") + 1, "FriendImpressionFlag=done")
     with open(conf, "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
+    # A start with the stored login signs in as the user's program does, and the sign-in's reply
+    # stores the profile (name, face, signature ...): the screens then show what a signed-in user
+    # sees, not an empty profile.
+    for _ in range(3):
+        run(["--standin", "--open", "MyHomeViewController", "--exit-when-shown"], folder, 120)
+        c = sqlite3.connect(db)
+        with c:
+            stored = c.execute("SELECT USERNAME, headurl FROM USER WHERE USERID = ?", (DEMO_LOGIN[3],)).fetchone()
+        c.close()
+        if stored and stored[0] and stored[1]:
+            return
+    sys.exit("gallery: the stored login's sign-in did not store the profile")
 
 
 def shoot(name, query, prepared):

@@ -1002,36 +1002,52 @@ int CommunityStore::followedActivityCount(const QString &viewer, const QString &
 
 QString CommunityStore::noticesReadTime(const QString &userId) const
 {
-    // Until the user reads them, the notices of the last two days of the seed are new.
-    const QString read = m_noticesRead.value(userId);
-    return read.isEmpty() ? stampText(m_now.addDays(-2)) : read;
+    // Until the user first reads them, every notice is new: the count is what the page lists.
+    return m_noticesRead.value(userId);
 }
 
-int CommunityStore::unreadNotices(const QString &userId) const
+QList<CommunityStore::Notice> CommunityStore::noticesOf(const QString &userId) const
 {
-    const QString read = noticesReadTime(userId);
-    int n = 0;
-    const auto count = [&](const QString &time, const QString &actor) {
-        if (actor != userId && time > read)
-            ++n;
+    QList<Notice> out;
+    QHash<QString, qsizetype> seen; // "<actor>/<kind>/<post>" -> index in out
+    const auto notice = [&](const QString &time, const QString &actor, int msgType, const Post *post) {
+        if (actor == userId)
+            return;
+        const QString key = QStringLiteral("%1/%2/%3").arg(actor).arg(msgType).arg(post ? post->squareId : 0);
+        if (const auto it = seen.constFind(key); it != seen.constEnd()) {
+            if (time > out.at(*it).time)
+                out[*it].time = time;
+            return;
+        }
+        seen.insert(key, out.size());
+        out.append(Notice{time, actor, msgType, post});
     };
     for (const Post &p : m_posts) {
         if (!p.topTitle.isEmpty())
             continue;
         for (const Follow &f : p.follows) {
             if (p.userId == userId)
-                count(f.createTime, f.userId);
+                notice(f.createTime, f.userId, 0, &p);
             for (const Comment &c : f.comments)
                 if (c.replyId == userId || (f.userId == userId && c.replyId.isEmpty()))
-                    count(c.createTime, c.userId);
+                    notice(c.createTime, c.userId, 1, &p);
         }
         if (p.userId == userId)
             for (const QString &liker : p.likers)
-                count(likeTime(p, liker), liker);
+                notice(likeTime(p, liker), liker, 2, &p);
     }
     for (const Relation &r : m_relations)
         if (r.targetId == userId)
-            count(r.createTime, r.userId);
+            notice(r.createTime, r.userId, 3, nullptr);
+    return out;
+}
+
+int CommunityStore::unreadNotices(const QString &userId) const
+{
+    const QString read = noticesReadTime(userId);
+    int n = 0;
+    for (const Notice &notice : noticesOf(userId))
+        n += notice.time > read;
     return std::min(n, 99);
 }
 
@@ -1887,38 +1903,19 @@ QVariantList CommunityStore::myMessages(const QString &userId, const QString &st
                                         const QString &base) const
 {
     QList<QPair<QString, QVariantMap>> items;
-    const auto notice = [&](const QString &time, const QString &actor, int msgType, const Post *post) {
-        if (actor == userId)
-            return;
-        QVariantMap item = userItem(actor, base);
+    for (const Notice &notice : noticesOf(userId)) {
+        QVariantMap item = userItem(notice.actor, base);
         item.remove(QStringLiteral("atMyCount"));
         item.remove(QStringLiteral("atTaCount"));
-        item.insert(QStringLiteral("msgType"), msgType);
-        if (post) {
-            item.insert(QStringLiteral("squareId"), post->squareId);
-            item.insert(QStringLiteral("squareChildItem"), postObject(*post, userId, base));
+        item.insert(QStringLiteral("msgType"), notice.msgType);
+        if (notice.post) {
+            item.insert(QStringLiteral("squareId"), notice.post->squareId);
+            item.insert(QStringLiteral("squareChildItem"), postObject(*notice.post, userId, base));
         } else {
-            item.insert(QStringLiteral("userChildItem"), userItem(actor, base));
+            item.insert(QStringLiteral("userChildItem"), userItem(notice.actor, base));
         }
-        items << qMakePair(time, item);
-    };
-    for (const Post &p : m_posts) {
-        if (!p.topTitle.isEmpty())
-            continue;
-        for (const Follow &f : p.follows) {
-            if (p.userId == userId)
-                notice(f.createTime, f.userId, 0, &p);
-            for (const Comment &c : f.comments)
-                if (c.replyId == userId || (f.userId == userId && c.replyId.isEmpty()))
-                    notice(c.createTime, c.userId, 1, &p);
-        }
-        if (p.userId == userId)
-            for (const QString &liker : p.likers)
-                notice(likeTime(p, liker), liker, 2, &p);
+        items << qMakePair(notice.time, item);
     }
-    for (const Relation &r : m_relations)
-        if (r.targetId == userId)
-            notice(r.createTime, r.userId, 3, nullptr);
     return timePage(items, startTime, newer);
 }
 

@@ -144,7 +144,8 @@ public:
     // at most 99.
     int followedActivityCount(const QString &viewer, const QString &since) const;
     // The notices of a user (follows and comments on his posts and follows, likes of his posts, new
-    // fans by others) not yet read; at most 99.
+    // fans by others) not yet read, as myMessages() lists them (every one until he first reads
+    // them); at most 99.
     int unreadNotices(const QString &userId) const;
     // Marks the user's notices read up to now.
     void markNoticesRead(const QString &userId);
@@ -223,8 +224,9 @@ public:
     bool knownUser(const QString &userId) const;
     QVariantList userList(const QString &viewer, const QString &userId, bool fans, const QString &atId,
                           const QString &createTime, const QString &base) const;
-    // The notices to a user, newest first with distinct times ("msgType" 0 a follow on his post,
-    // 1 a comment on his follow, 2 a like of his post, 3 a new fan), and the comments and follows
+    // The notices to a user, newest first with distinct times, one per person, kind and post
+    // ("msgType" 0 a follow on his post, 1 a comment on his follow, 2 a like of his post, 3 a new
+    // fan), and the comments and follows
     // he wrote ("say", "replyTo", "replyId", "squareId"); each with the post ("squareChildItem")
     // or the fan ("userChildItem"). `newer`: the newest 20 newer than `startTime`, else the 20
     // older than it.
@@ -282,6 +284,18 @@ private:
     // When a user liked a post (a live like's own time, else one made from the post's).
     QString likeTime(const Post &post, const QString &userId) const;
     QString noticesReadTime(const QString &userId) const;
+    // A notice to a user: someone's follow on his post (0), comment on his follow (1), like of his
+    // post (2), following him (3; no post).
+    struct Notice {
+        QString time;
+        QString actor;
+        int msgType = 0;
+        const Post *post = nullptr;
+    };
+    // The user's notices, one per person, kind and post (the newest: ten floors of one regular on
+    // my post are one notice, not ten rows of the same post), in no order. The page and the unread
+    // count both come from these.
+    QList<Notice> noticesOf(const QString &userId) const;
     QStringList allTopics() const;
     QVariantMap commentObject(const Follow &follow, const Comment &comment, const QString &base) const;
     void ensureTopic(const QString &digits);

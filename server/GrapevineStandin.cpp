@@ -35,7 +35,7 @@ const char *const kMarketTexts[] = {
     "%1的大股东可能减持，先避一避。",
     "有消息说%1新产品拿到了认证，下个月量产[good]",
     "%1所在板块要出扶持政策，龙头会先动。",
-    "听券商的朋友说%1的调研纪要很乐观，$浦发银行(SH600000)$ 也在名单里。",
+    "听券商的朋友说%1的调研纪要很乐观，浦发银行也在名单里。",
     "%1的高管最近频繁增持，是不是有什么好事？",
     "据说%1被纳入指数成分股，下周调整生效。",
     "%1的项目中标了，公告可能明天出[微笑]",
@@ -400,16 +400,23 @@ void GrapevineStandin::seedComments(Rumour &r)
     static const char *const texts[] = {"这个消息我也听说了，不过还没证实。", "别信，上次也是这么传的[偷笑]",
                                         "量能确实放大了，有点意思。", "先观察两天再说。", "公司上周刚澄清过，谨慎。"};
     const quint32 h = standinMix(quint32(r.gvId.toLongLong()), 17u);
-    const int n = int(h % 6);
+    // Every market rumour has a few comments, written after it and before now.
+    const int n = 1 + int(h % 5);
+    const qint64 since = std::max<qint64>(r.time.secsTo(m_market->chinaNow()), 0);
+    const qint64 step = std::min<qint64>(600, since / (n + 1));
+    const int posters = int(std::size(kGrapevinePosters));
+    int poster = int(h % quint32(posters));
     for (int k = 0; k < n; ++k) {
         Comment c;
         c.cId = QString::number(m_nextCommentId++);
-        c.userId = QString::fromLatin1(kGrapevinePosters[(h + quint32(k)) % std::size(kGrapevinePosters)].id);
-        if (c.userId == r.userId)
-            continue;
+        // Another poster than the rumour's own.
+        if (QLatin1String(kGrapevinePosters[poster].id) == r.userId)
+            poster = (poster + 1) % posters;
+        c.userId = QString::fromLatin1(kGrapevinePosters[poster].id);
+        poster = (poster + 1) % posters;
         c.content = QString::fromUtf8(texts[(h + quint32(k) * 3) % std::size(texts)]);
         c.cuserId = QStringLiteral("0");
-        c.time = r.time.addSecs(600LL * (k + 1));
+        c.time = r.time.addSecs(step * (k + 1));
         c.isTrue = int((h >> (k + 4)) % 3);
         r.comments.append(c);
     }

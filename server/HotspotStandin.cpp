@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QUrl>
 
+#include <iterator>
+
 namespace {
 
 constexpr int kMinutesApart = 53;
@@ -31,7 +33,6 @@ const char *const kHotspotTitles[] = {
     "券商晨会精选：看好%1所在行业的景气度",
     "%1与地方政府签署战略合作协议",
 };
-const char *const kFiller = "市场人士指出，后市仍需关注成交量能否持续放大以及宏观政策面的边际变化，短期波动或将加大。";
 const char *const kParagraphs[] = {
     "<p>%1（%2）今日公告称，公司经营情况稳中向好，主营业务收入保持增长。</p>",
     "<p>分析人士认为，%1所在板块近期资金流入明显，估值修复行情有望延续。</p>",
@@ -49,28 +50,42 @@ QString paragraph(int k, const QString &name, const QString &fdm, const QString 
 // Every list shows each count kind.
 const char *const kCommentNums[] = {"0", "", "9999", "12345", "100000000", "37", "128", "6"};
 
-// `text` made exactly `length` UTF-16 units long with the filler.
-QString toLength(QString text, int length)
+// The summaries of the list: a few sentences each, as an editor writes them; "%1" is the stock.
+const char *const kHotspotLeads[] = {
+    "%1今日发布业绩预告，预计全年净利润同比增长三成以上。公司表示，主营产品量价齐升是业绩增长的主要原因。"
+    "多家券商随即上调了盈利预测。",
+    "本周已有十余家机构调研%1，关注点集中在新产品的放量节奏和海外订单。公司回应称，新产线已进入试生产阶段，"
+    "预计下半年贡献收入。",
+    "午后\"新基建\"概念整体走强，%1盘中一度涨超5%。分析人士认为，政策预期升温叠加订单落地，板块有望继续活跃。"
+    "不过短线涨幅较大，追高需谨慎。",
+    "北向资金已连续三个交易日增持%1，累计净买入超过两亿元。从持股变化看，外资更看重公司稳定的分红能力。"
+    "股价目前仍处于近一年的中低位。",
+    "两市成交额再度突破万亿元，权重股集体护盘。%1全天走势稳健，尾盘有资金明显流入。市场人士指出，"
+    "后市仍需关注量能能否持续。",
+    "%1董事会审议通过回购方案，拟以不超过五亿元回购公司股份，用于员工持股计划。这是公司三年来第二次回购，"
+    "显示出管理层对长期发展的信心。",
+    "券商晨会纷纷看好%1所在行业的景气度。研报认为，行业库存已回到合理水平，下游需求正在回暖，"
+    "龙头公司有望率先受益。",
+    "%1与地方政府签署战略合作协议，双方将在新能源和数字化领域展开合作。协议不涉及具体金额，"
+    "对公司当期业绩影响有限，但有助于拓展区域市场。",
+};
+
+QString summaryFor(int i, const QString &name)
 {
-    const QString filler = QString::fromUtf8(kFiller);
-    while (text.size() < length)
-        text += filler;
-    return text.left(length);
+    return QString::fromUtf8(kHotspotLeads[i % int(std::size(kHotspotLeads))]).arg(name);
 }
 
+// Whole summaries; one short enough to show without the list's cut, one with an emoji where that
+// cut falls, one starting with a line feed.
 QString leadFor(int i, const QString &name)
 {
-    const QString start = QStringLiteral("%1：").arg(name);
+    const QString summary = summaryFor(i, name);
     switch (i % 8) {
-    case 0: return toLength(start, 27);
-    case 1: return toLength(start, 28);
-    case 2: return toLength(start, 55);
-    case 3: return toLength(start, 56);
-    case 4: return toLength(start, 90);
+    case 0: return QStringLiteral("%1业绩预增三成。机构上调评级。").arg(name);
     case 5: // an emoji where the 27-character cut of an ordinary row falls
-        return toLength(start, 26) + QStringLiteral("📈") + QString::fromUtf8("行情延续强势。");
-    case 6: return QStringLiteral("\n") + toLength(start, 40);
-    default: return toLength(start, 33);
+        return summary.left(26) + QStringLiteral("📈") + summary.mid(26);
+    case 6: return QStringLiteral("\n") + summary;
+    default: return summary;
     }
 }
 
@@ -177,6 +192,18 @@ std::optional<QByteArray> HotspotStandin::picture(const QString &name)
     return std::nullopt;
 }
 
+QDateTime HotspotStandin::newestPublished(const QDateTime &chinaNow)
+{
+    // The morning's round-up, on the latest day whose comments are all written by now: the same
+    // times on every visit and after a restart, and none after now.
+    const QDateTime now = ChinaTime::toChina(chinaNow);
+    const QTime publishedAt = QTime(0, 0).addSecs(kNewestPublishedMinute * 60);
+    QDateTime newest = ChinaTime::at(now.date(), publishedAt);
+    if (newest.addSecs(kCommentsSpanSecs) > now)
+        newest = ChinaTime::at(now.date().addDays(-1), publishedAt);
+    return newest;
+}
+
 QList<QVariantMap> HotspotStandin::build(const QString &base, bool withContent) const
 {
     QList<StockListingEntry> stocks;
@@ -185,8 +212,7 @@ QList<QVariantMap> HotspotStandin::build(const QString &base, bool withContent) 
             stocks.append(e);
     }
     const QList<std::pair<QString, QString>> headlines = HomeCards::headlineTexts();
-    const QDateTime now = m_market->chinaNow();
-    const QDateTime newest = ChinaTime::at(now.date(), QTime(now.time().hour(), now.time().minute(), 0));
+    const QDateTime newest = newestPublished(m_market->chinaNow());
     QList<QVariantMap> out;
     for (int i = 0; i < kArticleCount; ++i) {
         const QList<int> named = stockIndexes(i);

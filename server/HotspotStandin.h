@@ -19,16 +19,17 @@ class VoiceFileStore;
 struct StandinRequest;
 
 // Hot-spot news of the stand-in: kArticleCount articles written from the simulated market's stock
-// list, newest around the market's current China time, one every 53 minutes; the same for every
-// account (the list is public). Four of them (ids 9000 to 9003) carry the home screen's headlines.
+// list, one every 53 minutes back from newestPublished(); the same for every account (the list is
+// public) and on every visit and start of the day. Four of them (ids 9000 to 9003) carry the home screen's headlines.
 //   "newsSearch" "getArticleLast": the newest kPageSize articles, "pageSize" kPageSize, whatever
 //        the cursor;
 //   "newsSearch" "getArticleHis" ("updateTime"): the kPageSize articles strictly older;
 //   "hotspot/pic" ("name"): the pictures the articles show (see picture()); 404 for another name,
 //        "slow" after kSlowPictureMs.
 // Articles: "publishTime" and "updateTime" as "yyyyMMddHHmmss"; half the list pictures come as
-// "[qmx_img]=<url>", some articles have none; leads of 27, 28, 55, 56 and more characters (one with
-// an emoji where a 27-character cut falls, one starting with a line feed); "commentNum" 0, "",
+// "[qmx_img]=<url>", some articles have none; leads are summaries of a few sentences (one short
+// enough for the list's cut, one with an emoji where a 27-character cut falls, one starting with a
+// line feed); "commentNum" 0, "",
 // 9999, 12345, 100000000 among plain counts. Bodies ("content", in article()): type 0 with
 // pictures (one article shows every kind: 620 x 300 and 311 x 100 without sizes, 640 x 480 with
 // width='640' height='480', one address twice, one that is missing, one slow), type 1 plain HTML,
@@ -54,6 +55,15 @@ public:
     static constexpr int kArticleCount = 45;
     static constexpr int kPageSize = 20;
     static constexpr int kSlowPictureMs = 1000;
+    // The newest article goes out at this China time of day (minutes after midnight, 07:05); its
+    // seeded comments follow it within kCommentsSpanSecs (the longest thread: three pages, seven
+    // minutes apart).
+    static constexpr int kNewestPublishedMinute = 7 * 60 + 5;
+    static constexpr qint64 kCommentsSpanSecs = 6 * 3600;
+
+    // When the newest article was published: kNewestPublishedMinute today once all its comments are
+    // in the past, else the day before; never after `chinaNow`.
+    static QDateTime newestPublished(const QDateTime &chinaNow);
 
     explicit HotspotStandin(std::shared_ptr<SimulatedMarket> market);
 

@@ -48,28 +48,29 @@ const NamedVoter kVoters[] = {
     {"30037", "银行股迷", 0}, {"30038", "科技信仰", 0}, {"30039", "红利猎手", 0},   {"30040", "午后看盘", 0},
 };
 
-// Reasons of the seeded views; "" is a vote without one. Plain words: the result list shows a view
+// Reasons of the seeded views: every one says something, as the views list shows each in a bubble.
+// Plain words: the result list shows a view
 // as it was written, so face codes and stock marks would show as raw text there.
 const char *const kRiseReasons[] = {
-    "",
+    "看涨，跟着感觉走",
     "成交量温和放大，主力资金在回流",
     "银行股护盘明显，浦发银行尾盘有资金进场",
     "政策面偏暖，明天大概率高开",
     "均线多头排列，回调就是机会",
     "外围市场昨夜普涨，A股跟涨问题不大",
     "有句话叫“别人恐惧我贪婪”，该上车了",
-    "",
+    "今天的调整只是洗盘，不慌",
     "券商板块启动了，这是行情的信号 🚀",
     "缩量调整到位，明天看反弹",
     "我只说三个字：稳住了！",
 };
 const char *const kDropReasons[] = {
-    "",
+    "看跌，先休息两天",
     "量能不足，上方压力太大",
     "连涨三天了，该歇歇了",
     "北向资金今天净流出，谨慎为主",
     "“利好出尽是利空”，明天先回避一下",
-    "",
+    "上方套牢盘太重，反弹就是减仓机会",
     "地产股拖累指数，短期还要探底",
     "贵州茅台都扛不住了，指数难涨",
     "月底资金面偏紧，观望",

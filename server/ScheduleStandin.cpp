@@ -50,7 +50,7 @@ const QList<ScheduleStandin::Event> &ScheduleStandin::events()
             stocks.append(e);
     }
     const auto stock = [&](int k) { return stocks.isEmpty() ? StockListingEntry{} : stocks.at(k % stocks.size()); };
-    int id = 50000;
+    int id = kTodaysArticleId + 1;
     for (QDate day = today.addDays(-182); day <= today.addDays(182); day = day.addDays(1)) {
         if (day.dayOfWeek() > 5)
             continue;
@@ -98,14 +98,18 @@ const QList<ScheduleStandin::Event> &ScheduleStandin::events()
                 e.content = QStringLiteral("公司将于今日披露年度报告，市场关注其营收与分红方案。");
                 break;
             }
-            // Some events have no article.
-            if ((seed + k) % 11 == 0)
+            // Today's first event keeps one id, whatever the day, so that it can be named; some
+            // others have no article.
+            if (day == today && k == 0)
+                e.articleId = QString::number(kTodaysArticleId);
+            else if ((seed + k) % 11 == 0)
                 e.articleId = QStringLiteral("0");
             else if ((seed + k) % 13 == 0)
                 e.articleId = QString();
             else
                 e.articleId = QString::number(id);
-            ++id;
+            if (e.articleId != QString::number(kTodaysArticleId))
+                ++id;
             m_events.append(e);
         }
     }

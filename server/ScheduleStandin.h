@@ -19,7 +19,7 @@ struct StandinRequest;
 // market's stock list over a year around today (China time): 0 to 3 events on each trading day, of
 // the four types (macro data, plate news, listed stocks' dividends and unlockings, annual
 // reports), "happenedDate" "yyyyMMdd" and "happenedTime" "yyyyMMddHHmmss"; some events have no
-// article ("articleId" 0 or "").
+// article ("articleId" 0 or ""). Today's first event always has one, under kTodaysArticleId.
 //   "getTimeline" ("type", "happenedTime", "order", "dir"): without a cursor the events from ten
 //       trading days before today to ten after; with "dir" "previous" the 15 events strictly before
 //       the cursor, with "next" the 15 strictly after; ascending, of the type ("" all), with "now".
@@ -36,6 +36,8 @@ class ScheduleStandin {
 public:
     static constexpr int kPageSize = 15;
     static constexpr int kCommentPage = 10;
+    // The article of today's first event, on any day.
+    static constexpr int kTodaysArticleId = 50000;
 
     ScheduleStandin(std::shared_ptr<SimulatedMarket> market, std::shared_ptr<AccountStore> accounts);
 

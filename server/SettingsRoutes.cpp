@@ -5,6 +5,7 @@
 #include "StandinCommon.h"
 #include "StandinRequest.h"
 #include "StandinServer.h"
+#include "core/ChinaTime.h"
 #include "market/StockListing.h"
 
 #include <QBuffer>
@@ -119,8 +120,8 @@ FeedbackBoard::FeedbackBoard(const QDateTime &chinaNow, const QString &avatarBas
 
 QString FeedbackBoard::timeText(const QDateTime &t)
 {
-    // The client reads the board's times as GMT.
-    return t.toUTC().toString(QStringLiteral("yyyyMMddHHmmss"));
+    // China time, as every other stamp: the list shows it on the same clock as the chats.
+    return ChinaTime::toText(t);
 }
 
 QVariantList FeedbackBoard::page(const QString &time) const
@@ -147,9 +148,7 @@ void FeedbackBoard::add(const QVariantMap &item, const QDateTime &chinaNow)
     if (!m_items.isEmpty()) {
         const QString top = m_items.first().toMap().value(QStringLiteral("createTime")).toString();
         if (created <= top) {
-            QDateTime t = QDateTime::fromString(top, QStringLiteral("yyyyMMddHHmmss"));
-            t.setTimeZone(QTimeZone::utc());
-            created = timeText(t.addSecs(1));
+            created = timeText(ChinaTime::fromText(top).addSecs(1));
         }
     }
     stored.insert(QStringLiteral("createTime"), created);

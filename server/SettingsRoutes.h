@@ -45,7 +45,7 @@ public:
     void add(const QVariantMap &item, const QDateTime &chinaNow);
     int size() const;
 
-    // A board time: "yyyyMMddHHmmss" in UTC, as the client reads it.
+    // A board time: "yyyyMMddHHmmss" in China time, as every stamp the client reads.
     static QString timeText(const QDateTime &time);
 
 private:

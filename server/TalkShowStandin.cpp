@@ -659,7 +659,7 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
                 m_quits[userId] << c->id;
             save();
         }
-        return talkOk({{"talkId", c->id}});
+        return talkOk({{"talkId", c->id}, {"orderNum", c->orderNum}});
     }
     if (operation == QLatin1String("delTalk")) {
         // Only a column's host deletes it, and its issues go with it.

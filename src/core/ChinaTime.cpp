@@ -1,12 +1,8 @@
 #include "core/ChinaTime.h"
 
+#include "platform/ShownClock.h"
+
 #include <QList>
-
-namespace {
-
-constexpr int kChinaOffsetSecs = 8 * 3600;
-
-} // namespace
 
 const QString &ChinaTime::stampFormat()
 {
@@ -16,12 +12,12 @@ const QString &ChinaTime::stampFormat()
 
 QTimeZone ChinaTime::zone()
 {
-    return QTimeZone(kChinaOffsetSecs);
+    return platform::shownTimeZone();
 }
 
 QDateTime ChinaTime::now()
 {
-    return QDateTime::currentDateTimeUtc().toTimeZone(zone());
+    return platform::shownNow();
 }
 
 QDate ChinaTime::today()

@@ -5,9 +5,13 @@
 #include "core/QMXUser.h"
 #include "investor/InvestorCache.h"
 #include "investor/InvestorOrderReply.h"
+#include "investor/InvestorParsers.h"
 #include "net/ComponentsNetWorkManage.h"
+#include "net/QMXHttpError.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +41,31 @@ double BuyStcokViewController::cash() const
 void BuyStcokViewController::viewDidLoad()
 {
     InvestorOrderScreen::viewDidLoad();
+    showCash();
+    // Reached without the game's home (a link, a message), the cash is not known yet: ask for the
+    // account as the home does.
+    const QMXUser *me = user();
+    if (!investorCache().stockAccount() && me && !me->userId.isEmpty()) {
+        QPointer<BuyStcokViewController> self(this);
+        ComponentsNetWorkManage::shareSingleNetWork()->viewMain(
+            this, me->userId,
+            [self](const QVariant &reply) {
+                InvestorCache &cache = InvestorCache::getInvestorCache();
+                if (!self || reply.typeId() != QMetaType::QVariantMap || cache.stockAccount())
+                    return;
+                cache.setStockAccount(
+                    MyAccountParser().parser(QMXBaseParserJson::dictionaryParser(reply.toMap(), QStringLiteral("myAccount"))));
+                self->showCash();
+                // The largest quantity was counted without the cash: again for the price shown.
+                if (!self->tfPrice()->text().isEmpty())
+                    self->showCanBuyNumber(self->tfPrice()->text().toDouble());
+            },
+            [](const QMXHttpError &) {});
+    }
+}
+
+void BuyStcokViewController::showCash()
+{
     const double c = cash();
     infoLabel()->setText(QStringLiteral("您目前可用现在为%1元")
                              .arg(CommonUtil::formatDateForLong(qint64(std::clamp(std::trunc(c), -9.2e18, 9.2e18)))));

@@ -27,4 +27,6 @@ protected:
 
 private:
     double cash() const;
+    // "您目前可用现在为…元" with the cash the game's account holds.
+    void showCash();
 };

@@ -6,6 +6,7 @@
 #include "news/ScheduleJsonParser.h"
 
 #include "core/CommonUtil.h"
+#include "core/QMXBaseParserJson.h"
 #include "core/QMXCache.h"
 #include "core/Session.h"
 #include "core/VeDateUtil.h"
@@ -103,9 +104,11 @@ void ScheduleDetailViewController::viewDidLoad()
 
 void ScheduleDetailViewController::requestArticle()
 {
-    // Nothing to ask for without an id.
-    if (m_articleId.isEmpty())
+    // Nothing to ask for without an id: the page says so rather than staying blank.
+    if (m_articleId.isEmpty()) {
+        showMissingArticle(QString());
         return;
+    }
     showProgressDefaultText();
     const QPointer<QMXHttpRequest> sent = ComponentsNetWorkManage::shareSingleNetWork()->reqGetScheduleArticle(
         this, m_articleId, Session::current().userId(), [this](const QVariant &reply) { reqGetArticleFinished(reply); },
@@ -117,6 +120,11 @@ void ScheduleDetailViewController::requestArticle()
 void ScheduleDetailViewController::reqGetArticleFinished(const QVariant &reply)
 {
     dismissProgress();
+    // A refused id (an event that does not exist) is no article to lay out.
+    if (reply.toMap().contains(QStringLiteral("success")) && !QMXBaseParserJson::boolParser(reply, QStringLiteral("success"))) {
+        showMissingArticle(QMXBaseParserJson::stringParser(reply, QStringLiteral("msg")));
+        return;
+    }
     const ScheduleJsonParser parser;
     ScheduleArticleItem item = parser.parseScheduleArticleItem(QMXBaseParserJson::dictionaryParser(reply, QStringLiteral("article")));
     item.stockList = parser.parseScheduleArticleItemStockList(reply);
@@ -129,6 +137,16 @@ void ScheduleDetailViewController::reqGetArticleFailed()
 {
     dismissProgress();
     showToastCenter(FailedToast);
+}
+
+void ScheduleDetailViewController::showMissingArticle(const QString &why)
+{
+    const QString text = why.trimmed().isEmpty() ? IncompleteToast : why.trimmed();
+    showToastCenter(text);
+    // Kept on the page where the title stands, once the toast has gone.
+    m_lbTitle->setText(text);
+    const QRect t = QFontMetrics(m_lbTitle->font()).boundingRect(QRect(0, 0, kTitleWidth, 100000), Qt::TextWordWrap | Qt::AlignLeft, text);
+    m_contentScrollView->setSubviewFrame(m_lbTitle, QRectF(10, 32, kTitleWidth, std::max(21, t.height())));
 }
 
 void ScheduleDetailViewController::setScheduleArticle()

@@ -32,6 +32,9 @@ public:
     void requestArticle();
     void reqGetArticleFinished(const QVariant &reply);
     void reqGetArticleFailed();
+    // No article to show (no id, or one the server refuses): the server's word, or "该页面数据不完整，
+    // 请返回", as a toast and on the page.
+    void showMissingArticle(const QString &why);
     void setScheduleArticle();
     void commentButtonPressed();
     void backButtonPressed();

@@ -1,6 +1,7 @@
 #include "paper/NPBriefIntrodContent.h"
 
 #include "core/CommonUtil.h"
+#include "core/QMXBaseParserJson.h"
 #include "core/QMXCache.h"
 #include "core/QMXScrollView.h"
 #include "core/Session.h"
@@ -21,6 +22,8 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -230,6 +233,7 @@ void NPBriefIntrodContent::subscribeFinished(const QVariant &reply)
     putValueToParamDictionary(NewspaperDict, QStringLiteral("need"), QStringLiteral("needUpdate"));
     setBookButton(true);
     m_item.subscribe = true;
+    showSubscriberCount(reply, +1);
     QStringList others{ReadNowText};
     if (!m_isMsgtoHere)
         others << GoOnText;
@@ -264,6 +268,17 @@ void NPBriefIntrodContent::unsubscribeFinished(const QVariant &reply)
     putValueToParamDictionary(NewspaperDict, QStringLiteral("need"), QStringLiteral("needUpdate"));
     setBookButton(false);
     m_item.subscribe = false;
+    showSubscriberCount(reply, -1);
+}
+
+void NPBriefIntrodContent::showSubscriberCount(const QVariant &reply, int change)
+{
+    // The reader just counted shows in the count: the server's new count where it sends one, else
+    // the shown one moved by the reader.
+    const QVariant sent = reply.toMap().value(QStringLiteral("subscription"));
+    m_item.subscription = sent.isValid() && !sent.isNull() ? QMXBaseParserJson::longlongParser(reply, QStringLiteral("subscription"))
+                                                          : std::max<qint64>(0, m_item.subscription + change);
+    m_amountLbl->setText(QStringLiteral("订阅量：%1").arg(CommonUtil::formatDateForLong(m_item.subscription)));
 }
 
 void NPBriefIntrodContent::requestFailed()

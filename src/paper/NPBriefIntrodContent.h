@@ -54,6 +54,8 @@ public:
     // The owner's other papers, presented over this page; the one chosen there is shown here
     // when the list closes.
     void morePaperbuttonPressed();
+    // The subscriber count after the reader subscribed (+1) or unsubscribed (-1).
+    void showSubscriberCount(const QVariant &reply, int change);
     // The sheet after a subscription: index 0 reads the paper now, 1 goes back to subscribing.
     void actionSheetClicked(int otherIndex);
 

@@ -3,12 +3,12 @@
 #include "platform/Gestures.h"
 #include "platform/KeyWindow.h"
 #include "platform/Palette.h"
+#include "platform/ShownClock.h"
 #include "platform/ViewController.h"
 
 #include <QApplication>
 #include <QDebug>
 #include <QPainter>
-#include <QTime>
 
 #include <utility>
 
@@ -33,7 +33,8 @@ void StatusBar::setStyle(Style style)
     update();
 }
 
-QString StatusBar::clockText() const { return QTime::currentTime().toString(QStringLiteral("HH:mm")); }
+// China's clock, as every stamp the screens show under it.
+QString StatusBar::clockText() const { return platform::shownNow().toString(QStringLiteral("HH:mm")); }
 
 void StatusBar::paintEvent(QPaintEvent *)
 {

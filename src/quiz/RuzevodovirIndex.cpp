@@ -74,7 +74,7 @@ void RuzevodovirIndex::viewDidLoad()
     m_welcome = new QTimer(this);
     m_welcome->setInterval(int(WelcomeCycleSeconds * 1000 / 3));
     connect(m_welcome, &QTimer::timeout, this, [this] { setWelcomeFrame((m_frame + 1) % 3); });
-    m_welcome->start();
+    setWelcomeRunning(true);
 
     m_isDisplay = false;
     m_isRequest = false;
@@ -161,7 +161,7 @@ void RuzevodovirIndex::displayView()
                 return;
             for (RuzevodovirIndexBtnView *view : std::as_const(guard->m_btnArray))
                 view->show();
-            guard->m_welcome->stop();
+            guard->setWelcomeRunning(false);
         });
 }
 
@@ -175,6 +175,17 @@ void RuzevodovirIndex::stopTimer()
 bool RuzevodovirIndex::isWelcomeRunning() const
 {
     return m_welcome && m_welcome->isActive();
+}
+
+void RuzevodovirIndex::setWelcomeRunning(bool running)
+{
+    // Named on the screen, so that whoever waits for the screen to show what it is for (the
+    // program's --screenshot) waits past the welcome frames.
+    setProperty(WelcomingProperty, running);
+    if (running)
+        m_welcome->start();
+    else
+        m_welcome->stop();
 }
 
 void RuzevodovirIndex::setWelcomeFrame(int frame)

@@ -57,8 +57,11 @@ public:
     // The welcome animation's frame now (0 to 2) and whether it still runs.
     int welcomeFrame() const { return m_frame; }
     bool isWelcomeRunning() const;
+    // The screen's property that is true while the welcome frames cover its content.
+    static constexpr const char *WelcomingProperty = "welcoming";
 
 private:
+    void setWelcomeRunning(bool running);
     void checkIfCanDisplay();
     void displayView();
     void stopTimer();

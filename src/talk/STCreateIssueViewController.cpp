@@ -20,6 +20,13 @@
 #include <QLabel>
 #include <QPushButton>
 
+namespace {
+
+// The friends the guest picker does not offer: the service's secretary.
+const QString kGuestPickerLeavesOut = QStringLiteral("1");
+
+} // namespace
+
 STCreateIssueViewController::STCreateIssueViewController() = default;
 
 STCreateIssueViewController::~STCreateIssueViewController()
@@ -119,6 +126,9 @@ void STCreateIssueViewController::inviteGuestButtonPressed()
         m_selectFriendController = new FriendObjsSelector;
         m_selectFriendController->setSelectorDelegate(this);
         m_selectFriendController->setMaxCount(MaxGuests);
+        // Guests speak: the secretary (user "1", everyone's friend), a system account, is no one
+        // to invite.
+        m_selectFriendController->setOutcludeString(kGuestPickerLeavesOut);
     }
     pagePresentModalViewController(m_selectFriendController);
 }

@@ -14,6 +14,8 @@
 
 #include <QPushButton>
 
+#include <algorithm>
+
 StockTalkColumnPage::~StockTalkColumnPage()
 {
     if (m_tableView) {
@@ -129,6 +131,15 @@ void StockTalkColumnPage::showPage(const QVariant &reply, int mode)
     m_tableView->setStockTalkSubscribedItem(*m_item);
     m_tableView->tableView()->reloadData();
     m_titleLabel->setText(m_item->talkName);
+}
+
+void StockTalkColumnPage::showOrderNum(qint64 orderNum)
+{
+    if (!m_item)
+        return;
+    m_item->orderNum = std::max<qint64>(0, orderNum);
+    m_tableView->setStockTalkSubscribedItem(*m_item);
+    m_tableView->tableView()->reloadData();
 }
 
 void StockTalkColumnPage::stockTalkInfoTableViewHeaderDidTriggerRefresh(StockTalkInfoTableView *, QMXRefreshTableHeaderView *)

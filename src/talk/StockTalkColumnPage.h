@@ -58,6 +58,8 @@ protected:
     // A page of the column came: the column, the issues (stored, then replacing or added after
     // the rows), the head and the title.
     void showPage(const QVariant &reply, int mode);
+    // The column's subscriber count as it now stands (after the reader subscribed or quit).
+    void showOrderNum(qint64 orderNum);
     void openGate() { m_bReqFinished = true; }
     bool closeGate();
     virtual void reqDataFinished(const QVariant &reply) = 0;

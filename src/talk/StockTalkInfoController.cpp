@@ -98,6 +98,11 @@ void StockTalkInfoController::requestFinished(const QVariant &reply)
     showToast(QStringLiteral("订阅成功"));
     setOrderKey(UnsubscribeText, UnsubscribePicture + QStringLiteral(".png"));
     m_bOrder = true;
+    // The new subscriber counts at once: the server's count where it sends one.
+    const QVariant sent = reply.toMap().value(QStringLiteral("orderNum"));
+    if (item())
+        showOrderNum(sent.isValid() && !sent.isNull() ? QMXBaseParserJson::longlongParser(reply, QStringLiteral("orderNum"))
+                                                      : item()->orderNum + 1);
 }
 
 void StockTalkInfoController::requestUnFinished(const QVariant &reply)
@@ -112,6 +117,10 @@ void StockTalkInfoController::requestUnFinished(const QVariant &reply)
     showToast(QStringLiteral("退订成功"));
     setOrderKey(SubscribedAgainText, SubscribePicture + QStringLiteral(".png"));
     m_bOrder = false;
+    const QVariant sent = reply.toMap().value(QStringLiteral("orderNum"));
+    if (item())
+        showOrderNum(sent.isValid() && !sent.isNull() ? QMXBaseParserJson::longlongParser(reply, QStringLiteral("orderNum"))
+                                                      : item()->orderNum - 1);
 }
 
 void StockTalkInfoController::requestFailed()

@@ -1,6 +1,7 @@
 #include "core/ChinaTime.h"
 #include "core/QMXBaseEntity.h"
 #include "core/VeDateUtil.h"
+#include "platform/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -146,5 +147,25 @@ TEST(ChinaTime, RelativeLabelsCountChinasDays)
         const int secs = VeDateUtil::componentsSecondNowWithDate(ChinaTime::toText(ChinaTime::now().addSecs(-90)));
         EXPECT_GE(secs, 89) << zone;
         EXPECT_LE(secs, 92) << zone;
+    }
+}
+
+// The status bar's clock and the stamps of the lists are one clock: a message written now reads
+// "今天 " and the very time the status bar shows, in whatever zone the computer keeps.
+TEST(ChinaTime, StatusBarClockReadsTheStampsClockInEveryZone)
+{
+    for (const char *zone : kChinaTimeZones) {
+        ChinaTestProcessZone scope(zone);
+        ui::StatusBar bar;
+        // Read until both readings fall in one minute.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const QDateTime before = ChinaTime::now();
+            const QString clock = bar.clockText();
+            const QString stamp = VeDateUtil::getCustomizeTimeFormat(ChinaTime::now(), ChinaTime::now());
+            if (before.time().minute() != ChinaTime::now().time().minute())
+                continue;
+            EXPECT_EQ(QStringLiteral("今天 ") + clock, stamp) << zone;
+            break;
+        }
     }
 }

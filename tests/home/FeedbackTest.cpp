@@ -2,7 +2,9 @@
 // the stand-in's board and the composer's checks, its send and its return.
 #include "SettingsFixture.h"
 
+#include "core/ChinaTime.h"
 #include "core/QMXCache.h"
+#include "core/VeDateUtil.h"
 #include "home/FeedbackDevice.h"
 #include "home/FeedbackJsonParser.h"
 #include "platform/Bundle.h"
@@ -346,6 +348,22 @@ TEST(FeedbackBoardRoutes, SeedsThirtyAndPagesByTime)
     EXPECT_GT(vips, 0);
     board.add({{"content", "新的"}, {"userId", "10001"}}, now.addSecs(-24 * 3600));
     EXPECT_EQ(board.page("0").first().toMap().value("content"), "新的") << "on top even with an older clock";
+}
+
+// The board's stamps are China time, as the chats': the list labels an item sent now "今天" with
+// China's clock, and the seeded ones a little before it.
+TEST(FeedbackBoardRoutes, StampsReadOnChinasClock)
+{
+    const QDateTime now = ChinaTime::at(QDate(2026, 3, 13), QTime(20, 30));
+    FeedbackBoard board(now, "/a?id=");
+    const QString newestSeed = board.page("0").first().toMap().value("createTime").toString();
+    EXPECT_EQ(VeDateUtil::dateFormatter(newestSeed, now), QStringLiteral("今天 18:55"));
+    board.add({{"content", "新的"}, {"userId", "10001"}}, now);
+    EXPECT_EQ(VeDateUtil::dateFormatter(board.page("0").first().toMap().value("createTime").toString(), now),
+              QStringLiteral("今天 20:30"));
+    // Sent again within the second: a second later, still on China's clock.
+    board.add({{"content", "又一条"}, {"userId", "10001"}}, now);
+    EXPECT_EQ(board.page("0").first().toMap().value("createTime").toString(), QStringLiteral("20260313203001"));
 }
 
 } // namespace

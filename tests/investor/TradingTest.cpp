@@ -1,6 +1,8 @@
 #include "InvestorAppSupport.h"
 
+#include "core/CommonUtil.h"
 #include "investor/BuyStcokViewController.h"
+#include "investor/InvestorCache.h"
 #include "investor/InvestorPalette.h"
 #include "investor/InvestorShowQuotationPicture.h"
 #include "investor/InvestorTouchView.h"
@@ -19,6 +21,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+
+#include <cmath>
 
 namespace {
 
@@ -295,6 +299,28 @@ TEST_F(OrderPanelTest, ATouchOnTheTouchViewReachesOnlyADelegateThatListens)
 // ---- in the running program ---------------------------------------------------------------------
 
 class TradingScreensTest : public InvestorAppFixture {};
+
+// Opened without the game's home (the account not yet in the game's cache), the buy screen asks
+// for the account and tells the cash the stand-in holds, not 0.
+TEST_F(TradingScreensTest, OpenedDirectlyTheBuyScreenTellsTheAccountsCash)
+{
+    InvestorCache::getInvestorCache().setStockAccount(nullptr);
+    ASSERT_FALSE(InvestorCache::getInvestorCache().stockAccount());
+    putStock(QStringLiteral("sh600000"), QStringLiteral("浦发银行"));
+    auto *screen = openScreen<BuyStcokViewController>("BuyStcokViewController");
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitFor([] { return InvestorCache::getInvestorCache().stockAccount() != nullptr; }));
+    const double cash = InvestorCache::getInvestorCache().stockAccount()->cash;
+    EXPECT_GT(cash, 0);
+    EXPECT_EQ(screen->panelLabel(QStringLiteral("lbCash"))->text(),
+              QStringLiteral("您目前可用现在为%1元").arg(CommonUtil::formatDateForLong(qint64(std::trunc(cash)))));
+    // The largest quantity counts that cash at the price filled in.
+    const auto counted = [screen, cash] {
+        const double price = screen->tfPrice()->text().toDouble();
+        return price > 0 && screen->panelLabel("lbMaxBuyNum")->text() == QStringLiteral("最大可买入%1股").arg(int(cash / price) / 100 * 100);
+    };
+    EXPECT_TRUE(waitFor(counted)) << screen->panelLabel("lbMaxBuyNum")->text().toStdString();
+}
 
 TEST_F(TradingScreensTest, OrderChecksComeInOrderAndAValidOrderGoesAsTyped)
 {

@@ -468,6 +468,58 @@ TEST_F(ScheduleFixture, AnEventsArticleWithStockLinks)
     EXPECT_EQ(discussion->articleItem()->title, a.title);
 }
 
+// The documented command names today's first event by an id that holds on any day.
+TEST_F(ScheduleFixture, TodaysFirstEventKeepsItsArticleId)
+{
+    const QDate today = market->chinaNow().date();
+    const ScheduleStandin::Event *first = nullptr;
+    for (const ScheduleStandin::Event &e : schedule->events()) {
+        if (e.time.date() == today) {
+            first = &e;
+            break;
+        }
+    }
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->articleId, QString::number(ScheduleStandin::kTodaysArticleId));
+    int named = 0;
+    for (const ScheduleStandin::Event &e : schedule->events())
+        named += e.articleId == first->articleId;
+    EXPECT_EQ(named, 1);
+}
+
+// An id the calendar does not know, or none at all, opens a page that says so, not a blank one.
+TEST_F(ScheduleFixture, AnUnknownEventSaysSoOnThePage)
+{
+    const struct {
+        const char *name;
+        QVariant id; // invalid: none handed over
+        QString shown;
+    } cases[] = {
+        {"an unknown id", QStringLiteral("999999999"), QStringLiteral("日程不存在")},
+        {"a placeholder left in", QStringLiteral("<id>"), QStringLiteral("日程不存在")},
+        {"no id", QVariant(), QStringLiteral("该页面数据不完整，请返回")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.id.isValid())
+            QMXCache::shareQMXCache().putValueToParamDictionary("SchedulePageParam", c.id, "scheduleDetailArticleId");
+        const int asked = standin().requestCount("getArticle");
+        auto *screen = static_cast<ScheduleDetailViewController *>(
+            ui::ScreenRegistry::instance().create(QStringLiteral("ScheduleDetailViewController")));
+        nav()->pushViewController(screen, false);
+        nav()->finishTransition();
+        ASSERT_TRUE(qmxtest::waitFor([&] { return screen->lbTitle()->text() == c.shown; }, 20000))
+            << screen->lbTitle()->text().toStdString();
+        EXPECT_EQ(toastText(), c.shown);
+        EXPECT_EQ(standin().requestCount("getArticle") - asked, c.id.isValid() ? 1 : 0);
+        EXPECT_FALSE(screen->articleItem().has_value());
+        screen->commentButtonPressed();
+        EXPECT_EQ(toastText(), "该页面数据不完整，请返回");
+        nav()->popViewController(false);
+        nav()->finishTransition();
+    }
+}
+
 TEST_F(ScheduleFixture, TheDiscussionSendsRepliesDeletesAndShares)
 {
     QString id;

@@ -434,6 +434,40 @@ TEST_F(CategoryBrowsing, FromThePlatesToReadingASubscribedPaper)
     EXPECT_EQ(cached(QStringLiteral("needUpdate")).toString(), "need");
 }
 
+// The count under the paper's name follows the reader: up on 订阅, down again on 取消订阅.
+TEST_F(CategoryBrowsing, TheSubscriberCountFollowsTheReader)
+{
+    const QString paperId = QStringLiteral("103");
+    ASSERT_FALSE(papers->subscriptionsOf(QStringLiteral("10001")).contains(paperId));
+    QMXCache::shareQMXCache().putValueToParamDictionary(QStringLiteral("Newspaper"), paperId, QStringLiteral("paperId"));
+    auto *intro = open<NPBriefIntrodContent>(QStringLiteral("NPBriefIntrodContent"));
+    ASSERT_TRUE(intro);
+    // The introduction and its article titles are in.
+    const auto idle = [intro] {
+        return !intro->subscribedNPListItem().paperId.isEmpty() && !intro->isProgressLoging() && intro->bReqFinished();
+    };
+    ASSERT_TRUE(qmxtest::waitFor(idle, 10000));
+    const qint64 before = intro->subscribedNPListItem().subscription;
+    const auto shown = [intro](qint64 n) { return intro->amountLbl()->text() == QStringLiteral("订阅量：%1").arg(n); };
+    EXPECT_TRUE(shown(before)) << intro->amountLbl()->text().toStdString();
+    const struct {
+        const char *step;
+        qint64 expected;
+    } steps[] = {{"订阅", before + 1}, {"取消订阅", before}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.step);
+        ASSERT_EQ(intro->cancelBook()->text(), QString::fromUtf8(step.step));
+        intro->BookbuttonPressed();
+        ASSERT_FALSE(intro->bReqFinished()) << "the request went out";
+        // Answered: the key turned over (the titles' reply may come first and free the gate).
+        ASSERT_TRUE(qmxtest::waitFor([&] { return intro->cancelBook()->text() != QString::fromUtf8(step.step) && idle(); }, 10000))
+            << toastText().toStdString();
+        EXPECT_TRUE(shown(step.expected)) << intro->amountLbl()->text().toStdString();
+        if (ui::ActionSheet *sheet = intro->sheet())
+            qmxtest::tap(sheet->buttonAtIndex(sheet->cancelButtonIndex()));
+    }
+}
+
 TEST_F(CategoryBrowsing, OtherPapersOfTheOwnerReplaceThePaperShown)
 {
     // Paper 105 belongs to 20010, who also has 110 and 126.

@@ -461,7 +461,8 @@ const PickerRoad kPickers[] = {
     {"StockPk", true, &FriendPickerRoadsTest::stockPk},
     {"Rumour", true, &FriendPickerRoadsTest::rumour},
     {"RumourForward", true, &FriendPickerRoadsTest::rumourForward},
-    {"TalkShowGuests", true, &FriendPickerRoadsTest::talkShowGuests},
+    // A guest speaks in the show: the secretary, a system account, is not offered.
+    {"TalkShowGuests", false, &FriendPickerRoadsTest::talkShowGuests},
     {"MarketVoteInvitation", true, &FriendPickerRoadsTest::marketVoteInvitation},
     {"StockPickVote", true, &FriendPickerRoadsTest::stockPickVote},
     {"Quiz", false, &FriendPickerRoadsTest::quiz},

@@ -583,6 +583,34 @@ TEST_F(CommunityStoreTest, FanAndFollowListsPageByTheirRelation)
                      .value("success").toBool());
 }
 
+// "我的消息" as the first demo account meets it: no person's floors on one post repeat as rows, and
+// the count on the tab is the number of rows the page lists.
+TEST_F(CommunityStoreTest, MyMessagesListEachPersonOncePerPostAndTheCountIsThePage)
+{
+    QStringList rows;
+    QString cursor = "99999999999999";
+    for (int guard = 0; guard < 50; ++guard) {
+        const QVariantList page = askSquare("myMessage", {{"method", "findMyMessages"}, {"userId", "10001"},
+                                                          {"updown", "1"}, {"startTime", cursor}})
+                                      .value("messageList").toList();
+        if (page.isEmpty())
+            break;
+        for (const QVariant &v : page) {
+            const QVariantMap m = v.toMap();
+            rows << QStringLiteral("%1 %2 %3").arg(m.value("userId").toString(), m.value("msgType").toString(),
+                                                   m.value("squareId").toString());
+        }
+        cursor = page.last().toMap().value("createTime").toString();
+    }
+    ASSERT_GT(rows.size(), 10);
+    QStringList repeated;
+    for (const QString &row : rows)
+        if (rows.count(row) > 1 && !repeated.contains(row))
+            repeated << row;
+    EXPECT_TRUE(repeated.isEmpty()) << repeated.join(", ").toStdString();
+    EXPECT_EQ(m_store->unreadNotices("10001"), std::min<int>(99, int(rows.size())));
+}
+
 TEST_F(CommunityStoreTest, MyMessagesAreMarkedReadAndMyCommentsNameTheirPosts)
 {
     ASSERT_GT(m_store->unreadNotices("10001"), 0);

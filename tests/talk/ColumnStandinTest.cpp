@@ -95,13 +95,21 @@ TEST_F(ColumnStandin, TheFirstAccountFindsFollowsAndLeavesAColumn)
         page->rightButtonClicked();
         EXPECT_TRUE(qmxtest::waitFor([&] { return page->bReqFinished() && toast() == expected; }, 5000)) << expected.toStdString();
     };
+    // The count under the column's introduction follows: one more for the new subscriber, one
+    // fewer when they leave.
+    const auto shownCount = [&] { return page->tableView()->infoView()->countLabel()->text(); };
+    const auto countText = [](qint64 n) { return QStringLiteral("订阅量:%1").arg(n); };
     if (page->bOrder())
         tapAndWait(QStringLiteral("退订成功"));
+    const qint64 before = page->item()->orderNum;
+    EXPECT_EQ(shownCount(), countText(before));
     tapAndWait(QStringLiteral("订阅成功"));
     EXPECT_TRUE(page->bOrder());
     EXPECT_EQ(page->rightButton()->text(), QStringLiteral("取消订阅"));
+    EXPECT_EQ(shownCount(), countText(before + 1));
     tapAndWait(QStringLiteral("退订成功"));
     EXPECT_FALSE(page->bOrder());
+    EXPECT_EQ(shownCount(), countText(before));
     EXPECT_EQ(storedIssues(wanted.talkId), 0) << "its stored issues go with the subscription";
 
     // An issue marked new loses its mark when opened.

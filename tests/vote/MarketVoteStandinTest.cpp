@@ -64,7 +64,8 @@ TEST_F(MarketVoteStoreTest, SeededDaysAreTradingDaysFromTheSeed)
     }
     EXPECT_GT(rise, 0);
     EXPECT_LT(rise, past.size());
-    EXPECT_GT(empty, 0);
+    // Every seeded view says something: the result lists show each in a bubble.
+    EXPECT_EQ(empty, 0);
     // Today has part of the voters, all before the present minute.
     const auto today = store.votesOf(QDate(2026, 3, 11));
     EXPECT_GT(today.size(), 0);
