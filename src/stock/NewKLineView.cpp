@@ -514,6 +514,8 @@ void NewKLineView::pinchGesture(GesturePhase phase, double scale, QPointF first,
     const qsizetype count = m_series.stockArray().size();
     const qsizetype cap = std::min<qint64>(count, m_series.maxShowKLineNumber());
     KLineRange range = m_series.showRange();
+    // The zoom keeps the window's newest bar where it was: the user looks at the latest prices.
+    const qint64 end = range.location + range.length;
     if (g > cap && c > 0) {
         if (cap < 1) {
             m_lastScale = scale;
@@ -528,6 +530,7 @@ void NewKLineView::pinchGesture(GesturePhase phase, double scale, QPointF first,
         m_series.setCandlesNumber(g);
         m_candlesWidth = m_spacing = w;
         range.length = g;
+        range.location = std::max<qint64>(0, end - range.length);
     }
     range.location = std::max<qint64>(range.location, count - m_series.maxShowKLineNumber());
     if (range.location + range.length > count) {
@@ -970,20 +973,36 @@ void NewKLineView::drawVolumeTextWithVolumeType(QPainter &painter, bool isClean)
 {
     if (!m_isDrawVolumeText)
         return;
-    const QFont font = m_hasVolumeTextFont ? m_volumeTextFont : ui::systemFont(13);
-    const QFontMetricsF metrics(font);
+    const QFont bandFont = m_hasVolumeTextFont ? m_volumeTextFont : ui::systemFont(13);
+    const QList<CaptionPiece> pieces = captionPieces(isClean);
+    // A caption wider than the chart (MACD's three long values on a phone's width) is set a little
+    // smaller until it fits whole, rather than losing its end at the right edge.
+    QFont font = bandFont;
+    const auto captionWidth = [&pieces](const QFont &f) {
+        const QFontMetricsF m(f);
+        double w = 0;
+        for (const CaptionPiece &piece : pieces)
+            w += m.horizontalAdvance(piece.text);
+        return w;
+    };
+    const double room = m_chartWidth - m_offsetX - 2;
+    while (font.pixelSize() > 8 && captionWidth(font) > room)
+        font.setPixelSize(font.pixelSize() - 1);
+    // The line keeps the band's own height, whatever size its text took.
+    const QFontMetricsF metrics(bandFont);
     painter.setFont(font);
     // One line at a line-height multiple of 1.5, its top half a line above the price area's
     // bottom: the glyphs sit in the band just below the price area.
     const double lineTop = m_klineHeight - metrics.height() / 2;
     const double baseline = lineTop + metrics.height() * 1.5 - metrics.descent();
+    const QFontMetricsF textMetrics(font);
     double x = m_offsetX;
-    for (const CaptionPiece &piece : captionPieces(isClean)) {
+    for (const CaptionPiece &piece : pieces) {
         if (x >= m_chartWidth)
             break;
         painter.setPen(piece.color);
         painter.drawText(QPointF(x, baseline), piece.text);
-        x += metrics.horizontalAdvance(piece.text);
+        x += textMetrics.horizontalAdvance(piece.text);
     }
 }
 
