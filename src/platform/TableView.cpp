@@ -5,11 +5,8 @@
 #include "platform/TableViewCell.h"
 #include "platform/Fonts.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -105,133 +102,6 @@ qreal replaceEdgeView(QPointer<QWidget> &current, QWidget *view, QWidget *viewpo
     return view->height();
 }
 
-// A swipe that begins on a row's own control (a picture, an avatar, a key): that control took the
-// press, so the table sees neither it nor the moves, while the scroller lets a sideways drag go.
-// This watcher looks at left-button presses, moves and releases before they are delivered. When a
-// press lands on a control inside a table's viewport on a row that may be swiped, and the drag
-// then runs mostly sideways, it takes the rest of the drag: the row shows its delete key at the
-// same distance as a swipe on the row itself, and the control is released away from itself, so it
-// does not take the drag for a tap. A press the table receives itself is the table's own swipe.
-class RowSwipeWatcher : public QObject {
-public:
-    static void ensureInstalled()
-    {
-        static QPointer<RowSwipeWatcher> instance;
-        if (instance || !qApp)
-            return;
-        instance = new RowSwipeWatcher(qApp);
-        qApp->installEventFilter(instance);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            if (watched->isWidgetType())
-                pressed(static_cast<QWidget *>(watched), static_cast<QMouseEvent *>(event));
-            return false;
-        case QEvent::MouseMove:
-            return watched->isWidgetType() && moved(static_cast<QMouseEvent *>(event));
-        case QEvent::MouseButtonRelease:
-            return watched->isWidgetType() && released(static_cast<QWidget *>(watched), static_cast<QMouseEvent *>(event));
-        default:
-            return false;
-        }
-    }
-
-private:
-    using QObject::QObject;
-
-    void forget()
-    {
-        m_table = nullptr;
-        m_control = nullptr;
-        m_row = IndexPath();
-        m_swiping = false;
-    }
-
-    // The press reaches the control first, then (when ignored) its parents up to the viewport:
-    // whichever is the last to hear it decides.
-    void pressed(QWidget *receiver, QMouseEvent *event)
-    {
-        if (event->button() != Qt::LeftButton)
-            return;
-        forget();
-        for (QWidget *w = receiver; w; w = w->parentWidget()) {
-            auto *table = qobject_cast<TableView *>(w->parentWidget());
-            if (!table || w != table->viewport())
-                continue;
-            if (w == receiver)
-                return; // the table has the press: its own swipe
-            const QPointF inViewport = w->mapFromGlobal(event->globalPosition());
-            const IndexPath row = table->indexPathForRowAtPoint(inViewport + table->contentOffset());
-            if (!swipeable(table, row))
-                return;
-            m_table = table;
-            m_control = receiver;
-            m_row = row;
-            m_pressGlobal = event->globalPosition();
-            return;
-        }
-    }
-
-    bool moved(QMouseEvent *event)
-    {
-        if (!m_table)
-            return false;
-        if (!(event->buttons() & Qt::LeftButton) || m_table->isDragging()) {
-            forget(); // the list scrolls (or the button is up): not a swipe
-            return false;
-        }
-        const QPointF d = event->globalPosition() - m_pressGlobal;
-        if (!m_swiping) {
-            if (std::abs(d.x()) <= swipeRecognizeDistance || std::abs(d.x()) <= 2 * std::abs(d.y()))
-                return false;
-            m_swiping = true;
-            if (auto *button = qobject_cast<QAbstractButton *>(m_control.data()))
-                button->setDown(false);
-        }
-        if (d.x() <= -swipeRevealDistance && m_table->indexPathShowingDeleteConfirmation() != m_row)
-            m_table->showDeleteConfirmationForRow(m_row, true);
-        return true;
-    }
-
-    bool released(QWidget *receiver, QMouseEvent *event)
-    {
-        if (!m_table || !m_swiping || event->button() != Qt::LeftButton) {
-            forget();
-            return false;
-        }
-        QPointer<QWidget> control = m_control;
-        forget();
-        // The control hears its press end far outside itself: no click.
-        if (control && receiver == control) {
-            const QPointF away(-100000, -100000);
-            QMouseEvent release(QEvent::MouseButtonRelease, away, control->mapToGlobal(away), Qt::LeftButton,
-                                event->buttons(), event->modifiers());
-            QCoreApplication::sendEvent(control, &release);
-        }
-        return true;
-    }
-
-    static bool swipeable(TableView *table, const IndexPath &row)
-    {
-        TableViewDataSource *source = table->dataSource();
-        if (!row.isValid() || !source || !source->canEditRowAtIndexPath(table, row))
-            return false;
-        TableViewDelegate *delegate = table->delegate();
-        return !delegate || delegate->editingStyleForRowAtIndexPath(table, row) == TableViewEditingStyle::Delete;
-    }
-
-    QPointer<TableView> m_table;
-    QPointer<QWidget> m_control;
-    IndexPath m_row;
-    QPointF m_pressGlobal;
-    bool m_swiping = false;
-};
-
 } // namespace
 
 qreal TableViewDelegate::heightForRowAtIndexPath(TableView *, const IndexPath &)
@@ -264,7 +134,6 @@ TableView::TableView(Style style, QWidget *parent)
 {
     setAlwaysBounceVertical(true);
     setShowsHorizontalScrollIndicator(false);
-    RowSwipeWatcher::ensureInstalled();
     if (style == Style::Grouped) {
         m_sectionHeaderHeight = 10;
         m_sectionFooterHeight = 10;

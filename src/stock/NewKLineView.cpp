@@ -985,7 +985,9 @@ void NewKLineView::drawVolumeTextWithVolumeType(QPainter &painter, bool isClean)
             w += m.horizontalAdvance(piece.text);
         return w;
     };
-    const double room = m_chartWidth - m_offsetX - 2;
+    // It starts a little in from the left edge, as the price texts do, so that its first glyph is whole.
+    const double left = m_offsetX + 2;
+    const double room = m_chartWidth - left - 2;
     while (font.pixelSize() > 8 && captionWidth(font) > room)
         font.setPixelSize(font.pixelSize() - 1);
     // The line keeps the band's own height, whatever size its text took.
@@ -996,7 +998,7 @@ void NewKLineView::drawVolumeTextWithVolumeType(QPainter &painter, bool isClean)
     const double lineTop = m_klineHeight - metrics.height() / 2;
     const double baseline = lineTop + metrics.height() * 1.5 - metrics.descent();
     const QFontMetricsF textMetrics(font);
-    double x = m_offsetX;
+    double x = left;
     for (const CaptionPiece &piece : pieces) {
         if (x >= m_chartWidth)
             break;
@@ -1013,6 +1015,14 @@ void NewKLineView::drawLeftAndRightDate(QPainter &painter)
     painter.setFont(font);
     painter.setPen(Qt::white);
     const auto baseline = [&](const QString &text) { return m_volumeDrawY + klineMeasuredHeight(font, text) / 2 + 3; };
+    // The dates stand at the top of the lower area, where the tallest bars reach: each sits on a
+    // patch of the chart's background so that no bar runs through it.
+    const auto drawDate = [&](double x, const QString &text) {
+        const double y = baseline(text);
+        painter.fillRect(QRectF(x - 1, y - metrics.ascent(), metrics.horizontalAdvance(text) + 2, metrics.ascent() + metrics.descent()),
+                         klinecolors::background());
+        painter.drawText(QPointF(x, y), text);
+    };
 
     const QList<KLine> &bars = m_series.stockArray();
     if (m_isShowLine && m_lPosition >= 0 && m_lPosition < bars.size()) {
@@ -1023,7 +1033,7 @@ void NewKLineView::drawLeftAndRightDate(QPainter &painter)
             if (x + w > m_chartWidth)
                 x = m_chartWidth - w;
             x = std::max(x, 1.0);
-            painter.drawText(QPointF(x, baseline(text)), text);
+            drawDate(x, text);
             return;
         }
     }
@@ -1033,7 +1043,7 @@ void NewKLineView::drawLeftAndRightDate(QPainter &painter)
     double firstWidth = 0;
     if (!first.isEmpty()) {
         firstWidth = metrics.horizontalAdvance(first);
-        painter.drawText(QPointF(m_offsetX + 1, baseline(first)), first);
+        drawDate(m_offsetX + 1, first);
     }
     if (m_coordinateArray.size() < 2)
         return;
@@ -1048,7 +1058,7 @@ void NewKLineView::drawLeftAndRightDate(QPainter &painter)
     if (centre + w / 2 + 2 >= m_chartWidth)
         x = m_chartWidth - w - 2;
     x = std::max(x, m_offsetX + (first.isEmpty() ? 2.0 : firstWidth + 2));
-    painter.drawText(QPointF(x, baseline(text)), text);
+    drawDate(x, text);
 }
 
 void NewKLineView::drawWhiteLine(QPainter &painter)

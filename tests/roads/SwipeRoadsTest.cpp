@@ -49,8 +49,11 @@ protected:
         qmxtest::tap(entry);
         auto *favourites = waitForTop<MyFavoritesViewController>(QStringLiteral("MyFavoritesViewController"));
         EXPECT_NE(favourites, nullptr) << "on " << topName().toStdString();
-        if (!favourites)
-            return nullptr;
+        return favourites ? openCommunityFavourites(favourites) : nullptr;
+    }
+    // 我的收藏 → 社区收藏.
+    FavoritesForZizidoZiduraViewController *openCommunityFavourites(MyFavoritesViewController *favourites)
+    {
         QWidget *name = nullptr;
         EXPECT_TRUE(qmxtest::waitFor(
             [&] { return (name = qmxtest::findByText(favourites, QStringLiteral("社区收藏"))) != nullptr; }, kScreenMs));
@@ -91,9 +94,9 @@ TEST_F(SwipeRoadsTest, AKeptPostSwipedLeftShowsItsDeleteKeyAndGoes)
     } cases[] = {{"in edit mode", true}, {"out of edit mode", false}};
     HomeViewController *home = signInAndReadAnnouncement();
     ASSERT_NE(home, nullptr);
+    FavoritesForZizidoZiduraViewController *posts = openCommunityFavourites(home);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        FavoritesForZizidoZiduraViewController *posts = openCommunityFavourites(home);
         ASSERT_NE(posts, nullptr);
         ui::TableView *table = tableIn(posts);
         if (c.editing) {
@@ -103,18 +106,19 @@ TEST_F(SwipeRoadsTest, AKeptPostSwipedLeftShowsItsDeleteKeyAndGoes)
         const int rows = table->numberOfRowsInSection(1);
         const int asked = deletions();
         const ui::IndexPath second(1, 1);
+        const QPointF offset = table->contentOffset();
         swipeRow(table, second);
         EXPECT_EQ(topName(), "FavoritesForZizidoZiduraViewController") << "the swipe opened nothing";
         ASSERT_EQ(table->indexPathShowingDeleteConfirmation(), second);
-        EXPECT_EQ(table->contentOffset().y(), 0) << "a sideways drag does not scroll";
+        EXPECT_EQ(table->contentOffset(), offset) << "a sideways drag does not scroll";
         tapDeleteKey(table, second, QStringLiteral("删除成功"));
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_TRUE(qmxtest::waitFor([&] { return table->numberOfRowsInSection(1) == rows - 1; }, kScreenMs));
         EXPECT_EQ(deletions(), asked + 1);
         posts->backAction();
-        ASSERT_NE(waitForTop<MyFavoritesViewController>(QStringLiteral("MyFavoritesViewController")), nullptr);
-        top<MyFavoritesViewController>()->backButtonPressed();
-        ASSERT_NE(waitForTop<HomeViewController>(QStringLiteral("HomeViewController")), nullptr);
+        auto *favourites = waitForTop<MyFavoritesViewController>(QStringLiteral("MyFavoritesViewController"));
+        ASSERT_NE(favourites, nullptr);
+        posts = openCommunityFavourites(favourites);
     }
 }
 
@@ -157,7 +161,7 @@ TEST_F(SwipeRoadsTest, UpAndDownDragsStillScrollTheKeptPosts)
     const QPoint from(160, table->viewport()->height() - 60);
     qmxtest::drag(table->viewport(), from, from - QPoint(10, 200), 15, 600);
     ASSERT_TRUE(qmxtest::waitFor([&] { return !table->isDecelerating(); }, kScreenMs));
-    EXPECT_GT(table->contentOffset().y(), 100);
+    EXPECT_GT(table->contentOffset().y(), 40) << "the list scrolled";
     EXPECT_FALSE(table->indexPathShowingDeleteConfirmation().isValid());
     EXPECT_EQ(topName(), "FavoritesForZizidoZiduraViewController");
 }

@@ -17,11 +17,14 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace stockscreentest;
 
@@ -154,6 +157,7 @@ TEST_F(KLineDragTest, TurningBackFromTheLandscapeIntradayChartLightsOnlyItsKey)
 
 // The lower area's caption is written whole inside the chart: MACD's three values, the longest,
 // set smaller where they would run past the right edge; the volume's "总" starts inside the left.
+// The dates over the lower area stand on the chart's background.
 TEST_F(KLineDragTest, TheLowerAreaCaptionStaysInsideTheChart)
 {
     const struct {
@@ -162,7 +166,7 @@ TEST_F(KLineDragTest, TheLowerAreaCaptionStaysInsideTheChart)
         int volumeType;
         const char *first;
     } cases[] = {
-        {"volume", "sh600000", 0, "总:"},
+        {"volume", "sh600000", 0, "总"},
         {"MACD of a low price", "sh600000", 1, "MACD("},
         {"MACD of a high price", "sh600519", 1, "MACD("},
     };
@@ -180,20 +184,37 @@ TEST_F(KLineDragTest, TheLowerAreaCaptionStaysInsideTheChart)
             QPainter painter(&device);
             chart->paintChart(painter);
         }
-        // The caption's pieces follow each other on one baseline, starting with `first`.
+        // The caption's pieces follow each other on one baseline, starting with `first` (a run of
+        // Chinese and one of figures are drawn apart).
         QList<qmxtest::RecordedText> caption;
         for (const qmxtest::RecordedText &t : device.engine().texts) {
             if (caption.isEmpty() ? t.text.startsWith(QString::fromUtf8(c.first))
                                   : qFuzzyCompare(t.baseline.y(), caption.first().baseline.y()))
                 caption << t;
         }
-        ASSERT_EQ(caption.size(), 3);
-        EXPECT_GE(caption.first().baseline.x(), 0);
-        const qmxtest::RecordedText &last = caption.last();
-        QFont font = ui::systemFont(13);
-        font.setPixelSize(last.pixelSize);
-        EXPECT_LE(last.baseline.x() + QFontMetricsF(font).horizontalAdvance(last.text), chart->chartWidth())
-            << last.text.toStdString();
+        ASSERT_GE(caption.size(), 3);
+        double left = chart->chartWidth(), right = 0;
+        for (const qmxtest::RecordedText &t : caption) {
+            QFont font = ui::systemFont(13);
+            font.setPixelSize(t.pixelSize);
+            left = std::min(left, t.baseline.x());
+            right = std::max(right, t.baseline.x() + QFontMetricsF(font).horizontalAdvance(t.text));
+        }
+        EXPECT_GE(left, 1) << "its first glyph whole";
+        EXPECT_LE(right, chart->chartWidth()) << caption.last().text.toStdString();
+        // The two dates over the lower area stand on the chart's background, not on the bars.
+        int dates = 0;
+        for (const qmxtest::RecordedText &t : device.engine().texts) {
+            if (!QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$")).match(t.text).hasMatch())
+                continue;
+            ++dates;
+            const QPointF inside = t.baseline + QPointF(2, -3);
+            const bool backed = std::any_of(device.engine().shapes.begin(), device.engine().shapes.end(), [&](const auto &shape) {
+                return shape.fill == klinecolors::background() && shape.path.contains(inside);
+            });
+            EXPECT_TRUE(backed) << t.text.toStdString();
+        }
+        EXPECT_EQ(dates, 2);
         close(screen);
     }
 }
