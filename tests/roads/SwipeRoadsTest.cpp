@@ -59,6 +59,7 @@ protected:
             [&] { return (name = qmxtest::findByText(favourites, QStringLiteral("社区收藏"))) != nullptr; }, kScreenMs));
         if (!name)
             return nullptr;
+        const int pagesAsked = standin().requestCount(QStringLiteral("getFavorSquare"));
         const QString index = name->objectName().mid(QStringLiteral("favoriteName").size());
         qmxtest::tap(qmxtest::findByObjectName(favourites, QStringLiteral("favoriteButton") + index));
         auto *posts = waitForTop<FavoritesForZizidoZiduraViewController>(QStringLiteral("FavoritesForZizidoZiduraViewController"));
@@ -66,7 +67,16 @@ protected:
         if (!posts)
             return nullptr;
         ui::TableView *table = tableIn(posts);
-        EXPECT_TRUE(table && qmxtest::waitFor([&] { return table->numberOfRowsInSection(1) >= 3; }, kScreenMs));
+        // The kept copy shows at once; the server's first page replaces it, and the pull header
+        // that shows meanwhile goes away.
+        EXPECT_TRUE(table && qmxtest::waitFor(
+                                 [&] {
+                                     return standin().requestCount(QStringLiteral("getFavorSquare")) > pagesAsked
+                                         && table->numberOfRowsInSection(1) >= 3 && table->contentInset().top == 0
+                                         && !table->isDecelerating() && !table->isScrollAnimating();
+                                 },
+                                 kScreenMs));
+        qmxtest::wait(300);
         return posts;
     }
 
