@@ -4,10 +4,43 @@
 #include "core/ZizidoZiduraKeys.h"
 #include "net/NetWorkManage.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Fonts.h"
 #include "platform/Palette.h"
+#include "platform/TableView.h"
+#include "platform/TableViewCell.h"
 #include "platform/UserDefaults.h"
 
+#include <QPushButton>
+
+#include <algorithm>
 #include <utility>
+
+namespace {
+
+constexpr int kDeleteControlSize = 22;
+constexpr int kDeleteControlLeft = 6;
+// Below the avatar (10, 8, 36 x 36) of the post card.
+constexpr int kDeleteControlLowestTop = 50;
+
+// The round red control at the left edge of a kept post while the list is in edit mode; it stays
+// where it is when the row slides aside for its delete key.
+QPushButton *deleteControlOf(ui::TableViewCell *cell, bool create)
+{
+    auto *control = cell->findChild<QPushButton *>(QStringLiteral("deleteControl"), Qt::FindDirectChildrenOnly);
+    if (control || !create)
+        return control;
+    control = new QPushButton(QStringLiteral("−"), cell);
+    control->setObjectName(QStringLiteral("deleteControl"));
+    control->setFocusPolicy(Qt::NoFocus);
+    control->setFont(ui::systemFont(16, true));
+    control->setStyleSheet(QStringLiteral("QPushButton{color:white;background:%1;border:none;border-radius:%2px;"
+                                          "padding:0 0 2px 0;}")
+                               .arg(ui::colors::css(ui::colors::destructive))
+                               .arg(kDeleteControlSize / 2));
+    return control;
+}
+
+} // namespace
 
 FavoritesZizidoZiduraView::FavoritesZizidoZiduraView(const QRect &frame, QWidget *parent)
     : ZizidoZiduraMainBaseView(frame, parent)
@@ -74,6 +107,38 @@ void FavoritesZizidoZiduraView::setIsEdit(bool edit)
     ui::TableView *table = m_tvPlaza->tableView();
     table->setEditing(edit, true);
     table->setBounces(!edit);
+    // The rows show or put away their delete controls.
+    m_tvPlaza->reloadData();
+}
+
+ui::TableViewCell *FavoritesZizidoZiduraView::cellForRowAtIndexPath(ui::TableView *tableView,
+                                                                    const ui::IndexPath &indexPath)
+{
+    ui::TableViewCell *cell = ZizidoZiduraMainBaseView::cellForRowAtIndexPath(tableView, indexPath);
+    const bool editable = m_isEdit && canEditRowAtIndexPath(tableView, indexPath);
+    QPushButton *control = deleteControlOf(cell, editable);
+    if (!control)
+        return cell;
+    control->setVisible(editable);
+    if (!editable)
+        return cell;
+    const int height = int(heightForRowAtIndexPath(tableView, indexPath));
+    const int top = std::clamp((height - kDeleteControlSize) / 2, std::min(kDeleteControlLowestTop, height - kDeleteControlSize),
+                               std::max(0, height - kDeleteControlSize));
+    control->setGeometry(kDeleteControlLeft, top, kDeleteControlSize, kDeleteControlSize);
+    control->raise();
+    control->disconnect(this);
+    connect(control, &QPushButton::clicked, this, [tableView, cell] {
+        // The row the cell shows now: cells are reused.
+        const ui::IndexPath row = tableView->indexPathForCell(cell);
+        if (!row.isValid())
+            return;
+        if (tableView->indexPathShowingDeleteConfirmation() == row)
+            tableView->hideDeleteConfirmation(true);
+        else
+            tableView->showDeleteConfirmationForRow(row, true);
+    });
+    return cell;
 }
 
 void FavoritesZizidoZiduraView::removeDeleteObject(const ZizidoZiduraPlazaRecord *record)

@@ -37,6 +37,9 @@ public:
     void loadFootRefresh() override;
     void plazaNewFinish(const QVariant &reply);
 
+    // In edit mode each kept post shows a delete control at its left edge whose tap brings up the
+    // row's delete key (as a swipe does).
+    ui::TableViewCell *cellForRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath) override;
     void didSelectRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath) override;
     bool canEditRowAtIndexPath(ui::TableView *, const ui::IndexPath &indexPath) override;
     ui::TableViewEditingStyle editingStyleForRowAtIndexPath(ui::TableView *, const ui::IndexPath &) override;

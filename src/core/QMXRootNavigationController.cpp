@@ -184,8 +184,10 @@ bool QMXRootNavigationController::shouldReceiveTouch(QWidget *hitView) const
 
 bool QMXRootNavigationController::shouldBegin(ui::GestureRecognizer &recognizer) const
 {
+    // Only a drag to the right goes back: one to the left belongs to the screen (a row swiped to
+    // show its delete key), and the pan that began would take the rest of that drag away from it.
     const QPoint t = static_cast<ui::PanGestureRecognizer &>(recognizer).translationInView();
-    return std::abs(t.x()) > std::abs(t.y());
+    return t.x() > 0 && std::abs(t.x()) > std::abs(t.y());
 }
 
 void QMXRootNavigationController::panRecognizerCanEnabled(bool enabled)

@@ -448,12 +448,20 @@ void BaseShareTimeView::drawTextOnRightTopAndBottom(QPainter &painter)
     painter.setFont(font);
     const bool noClose = !(m_yesValue > 0);
     const QString text = bandRateText();
+    const QString lower = lowerBandRateText();
     const double h = measuredHeight(font, text, 15);
-    const double x = m_chartWidth - measuredWidth(font, text);
     painter.setPen(noClose ? QColor(Qt::red) : kBandText);
-    NewKLineView::drawLabelText(painter, QPointF(x, h / 2 + 3), text);
+    NewKLineView::drawLabelText(painter, QPointF(m_chartWidth - measuredWidth(font, text), h / 2 + 3), text);
     painter.setPen(noClose ? QColor(Qt::green) : kBandText);
-    NewKLineView::drawLabelText(painter, QPointF(x, m_shareTimeHeight - 1), text);
+    NewKLineView::drawLabelText(painter, QPointF(m_chartWidth - measuredWidth(font, lower), m_shareTimeHeight - 1), lower);
+}
+
+QString BaseShareTimeView::lowerBandRateText() const
+{
+    // The band lies evenly about the previous close: its bottom is as far below it as its top is
+    // above, so the lower rate is the same one, falling.
+    const QString text = bandRateText();
+    return text == QLatin1String("0.00%") ? text : QLatin1Char('-') + text;
 }
 
 QString BaseShareTimeView::bandRateText() const

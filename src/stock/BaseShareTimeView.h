@@ -110,6 +110,8 @@ public:
     void paintChart(QPainter &painter);
     // The band's change rate as the right edge shows it ("0.00%" without a previous close).
     QString bandRateText() const;
+    // The rate at the band's bottom: the same distance from the previous close, with its minus.
+    QString lowerBandRateText() const;
     // Redraw requests made since the view was created (tests tell a redraw from none).
     int redrawRequests() const { return m_redrawRequests; }
 

@@ -15,19 +15,26 @@ namespace {
 const QString kViewCellId = QStringLiteral("FriendStockViewCell");
 constexpr int kFriendLineTitleTop = 66;
 
-// The change button's picture: green for a fall, red otherwise (also for a list without quotes).
+// The change button's picture: green for a fall, red otherwise.
 QString rateButtonPicture(const FriendData &row)
 {
     const double rate = row.msRate.toDouble();
-    return rate < 0 && rate > FriendStockIndexController::kNoQuoteRate
+    return rate < 0
         ? QStringLiteral("quotation_btn_rate_green@2x.png")
         : QStringLiteral("quotation_btn_rate_red@2x.png");
 }
 
 void showRateButton(QPushButton *button, const FriendData &row)
 {
-    const QString picture = rateButtonPicture(row);
     button->setText(FriendStockIndexController::rateText(row));
+    if (row.msRate.toDouble() <= FriendStockIndexController::kNoQuoteRate) {
+        // No change to show ("----"): a neutral grey key, neither rising red nor falling green.
+        button->setProperty("imageName", QString());
+        button->setStyleSheet(QStringLiteral("QPushButton{color:white;border:none;border-radius:3px;background:%1;}")
+                                  .arg(ui::colors::css(ui::colors::menuBackgroundGray)));
+        return;
+    }
+    const QString picture = rateButtonPicture(row);
     button->setProperty("imageName", picture);
     if (platform::Bundle::hasImage(picture)) {
         button->setStyleSheet(QStringLiteral("QPushButton{color:white;border:none;border-image:url(\"%1\");}")

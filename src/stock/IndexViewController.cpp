@@ -370,7 +370,7 @@ void IndexViewController::hideLastAndNextButton(bool hide)
 
 void IndexViewController::bottomButtonSelectWithIndex(int index)
 {
-    quotepager::selectBottomButton(m_bottomButtons, m_pastScrollPage, index);
+    quotepager::selectBottomButton(m_bottomButtons, index);
 }
 
 void IndexViewController::bottomBtnAction(int tag)

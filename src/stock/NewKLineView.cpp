@@ -514,6 +514,8 @@ void NewKLineView::pinchGesture(GesturePhase phase, double scale, QPointF first,
     const qsizetype count = m_series.stockArray().size();
     const qsizetype cap = std::min<qint64>(count, m_series.maxShowKLineNumber());
     KLineRange range = m_series.showRange();
+    // The zoom keeps the window's newest bar where it was: the user looks at the latest prices.
+    const qint64 end = range.location + range.length;
     if (g > cap && c > 0) {
         if (cap < 1) {
             m_lastScale = scale;
@@ -528,6 +530,7 @@ void NewKLineView::pinchGesture(GesturePhase phase, double scale, QPointF first,
         m_series.setCandlesNumber(g);
         m_candlesWidth = m_spacing = w;
         range.length = g;
+        range.location = std::max<qint64>(0, end - range.length);
     }
     range.location = std::max<qint64>(range.location, count - m_series.maxShowKLineNumber());
     if (range.location + range.length > count) {
@@ -970,20 +973,38 @@ void NewKLineView::drawVolumeTextWithVolumeType(QPainter &painter, bool isClean)
 {
     if (!m_isDrawVolumeText)
         return;
-    const QFont font = m_hasVolumeTextFont ? m_volumeTextFont : ui::systemFont(13);
-    const QFontMetricsF metrics(font);
+    const QFont bandFont = m_hasVolumeTextFont ? m_volumeTextFont : ui::systemFont(13);
+    const QList<CaptionPiece> pieces = captionPieces(isClean);
+    // A caption wider than the chart (MACD's three long values on a phone's width) is set a little
+    // smaller until it fits whole, rather than losing its end at the right edge.
+    QFont font = bandFont;
+    const auto captionWidth = [&pieces](const QFont &f) {
+        const QFontMetricsF m(f);
+        double w = 0;
+        for (const CaptionPiece &piece : pieces)
+            w += m.horizontalAdvance(piece.text);
+        return w;
+    };
+    // It starts a little in from the left edge, as the price texts do, so that its first glyph is whole.
+    const double left = m_offsetX + 2;
+    const double room = m_chartWidth - left - 2;
+    while (font.pixelSize() > 8 && captionWidth(font) > room)
+        font.setPixelSize(font.pixelSize() - 1);
+    // The line keeps the band's own height, whatever size its text took.
+    const QFontMetricsF metrics(bandFont);
     painter.setFont(font);
     // One line at a line-height multiple of 1.5, its top half a line above the price area's
     // bottom: the glyphs sit in the band just below the price area.
     const double lineTop = m_klineHeight - metrics.height() / 2;
     const double baseline = lineTop + metrics.height() * 1.5 - metrics.descent();
-    double x = m_offsetX;
-    for (const CaptionPiece &piece : captionPieces(isClean)) {
+    const QFontMetricsF textMetrics(font);
+    double x = left;
+    for (const CaptionPiece &piece : pieces) {
         if (x >= m_chartWidth)
             break;
         painter.setPen(piece.color);
         painter.drawText(QPointF(x, baseline), piece.text);
-        x += metrics.horizontalAdvance(piece.text);
+        x += textMetrics.horizontalAdvance(piece.text);
     }
 }
 
@@ -994,6 +1015,14 @@ void NewKLineView::drawLeftAndRightDate(QPainter &painter)
     painter.setFont(font);
     painter.setPen(Qt::white);
     const auto baseline = [&](const QString &text) { return m_volumeDrawY + klineMeasuredHeight(font, text) / 2 + 3; };
+    // The dates stand at the top of the lower area, where the tallest bars reach: each sits on a
+    // patch of the chart's background so that no bar runs through it.
+    const auto drawDate = [&](double x, const QString &text) {
+        const double y = baseline(text);
+        painter.fillRect(QRectF(x - 1, y - metrics.ascent(), metrics.horizontalAdvance(text) + 2, metrics.ascent() + metrics.descent()),
+                         klinecolors::background());
+        painter.drawText(QPointF(x, y), text);
+    };
 
     const QList<KLine> &bars = m_series.stockArray();
     if (m_isShowLine && m_lPosition >= 0 && m_lPosition < bars.size()) {
@@ -1004,7 +1033,7 @@ void NewKLineView::drawLeftAndRightDate(QPainter &painter)
             if (x + w > m_chartWidth)
                 x = m_chartWidth - w;
             x = std::max(x, 1.0);
-            painter.drawText(QPointF(x, baseline(text)), text);
+            drawDate(x, text);
             return;
         }
     }
@@ -1014,7 +1043,7 @@ void NewKLineView::drawLeftAndRightDate(QPainter &painter)
     double firstWidth = 0;
     if (!first.isEmpty()) {
         firstWidth = metrics.horizontalAdvance(first);
-        painter.drawText(QPointF(m_offsetX + 1, baseline(first)), first);
+        drawDate(m_offsetX + 1, first);
     }
     if (m_coordinateArray.size() < 2)
         return;
@@ -1029,7 +1058,7 @@ void NewKLineView::drawLeftAndRightDate(QPainter &painter)
     if (centre + w / 2 + 2 >= m_chartWidth)
         x = m_chartWidth - w - 2;
     x = std::max(x, m_offsetX + (first.isEmpty() ? 2.0 : firstWidth + 2));
-    painter.drawText(QPointF(x, baseline(text)), text);
+    drawDate(x, text);
 }
 
 void NewKLineView::drawWhiteLine(QPainter &painter)

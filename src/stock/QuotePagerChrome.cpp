@@ -11,6 +11,8 @@
 #include "stock/StockScreenColors.h"
 #include "toolkit/WBShareButton.h"
 
+#include <QList>
+#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
@@ -121,13 +123,19 @@ QPushButton *bottomButton(const QList<QPushButton *> &buttons, int tag)
     return at >= 0 && at < buttons.size() ? buttons.at(at) : nullptr;
 }
 
-void selectBottomButton(const QList<QPushButton *> &buttons, int formerPage, int index)
+void selectBottomButton(const QList<QPushButton *> &buttons, int index)
 {
-    QPushButton *former = formerPage < 0 ? nullptr : bottomButton(buttons, formerPage + kBottomButtonTag);
-    QPushButton *chosen = bottomButton(buttons, index + kBottomButtonTag);
-    ui::animate(kButtonSelectSeconds, [former, chosen] {
-        if (former)
-            former->setChecked(false);
+    // Every other page key goes dark, whichever page was lit before: the screen may have been away
+    // (turned to landscape) while another page was chosen.
+    QList<QPointer<QPushButton>> others;
+    for (QPushButton *b : buttons)
+        if (b && b->isCheckable() && b != bottomButton(buttons, index + kBottomButtonTag))
+            others << b;
+    QPointer<QPushButton> chosen = bottomButton(buttons, index + kBottomButtonTag);
+    ui::animate(kButtonSelectSeconds, [others, chosen] {
+        for (const QPointer<QPushButton> &b : others)
+            if (b)
+                b->setChecked(false);
         if (chosen)
             chosen->setChecked(true);
     });

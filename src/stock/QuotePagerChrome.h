@@ -61,8 +61,8 @@ Chrome build(QWidget *screen, ui::ScrollViewDelegate *pagerDelegate, const QStri
 
 // The bottom button with a tag, or none.
 QPushButton *bottomButton(const QList<QPushButton *> &buttons, int tag);
-// Moves the check from the former page's button (none for a negative page) to `index`'s.
-void selectBottomButton(const QList<QPushButton *> &buttons, int formerPage, int index);
+// Lights `index`'s page button and no other.
+void selectBottomButton(const QList<QPushButton *> &buttons, int index);
 // Shows the stock keyboard of match mode 5 (voice skip, closed on pick), made once for the screen.
 void showKeyboard(QPointer<StockKeyboard> &keyboard, KeyboardSelectDelegate *delegate);
 

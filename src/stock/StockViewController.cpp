@@ -422,7 +422,7 @@ void StockViewController::hideLastAndNextButton(bool hide)
 
 void StockViewController::bottomButtonSelectWithIndex(int index)
 {
-    quotepager::selectBottomButton(m_bottomButtons, m_pastScrollPage < 0 ? 0 : m_pastScrollPage, index);
+    quotepager::selectBottomButton(m_bottomButtons, index);
 }
 
 void StockViewController::bottomBtnAction(int tag)

@@ -147,9 +147,13 @@ TEST_F(SwipeBackTest, DistanceDecidesWhetherTheScreenCloses)
         EXPECT_EQ(m_navigation->topViewController() == first, c.closes);
         EXPECT_EQ(m_navigation->geometry().topLeft(), QPoint(0, 0));
         EXPECT_FALSE(m_navigation->isMoving());
-        EXPECT_EQ(m_navigation->startTouch(), QPoint(c.dx > 0 ? 60 : 200, 300));
-        EXPECT_EQ(posts(DragBackBegan), 1);
-        EXPECT_EQ(posts(DragBackChange), 1);
+        // A drag to the left never goes back: it does not begin, and stays the screen's own.
+        const int began = c.dx > 0 ? 1 : 0;
+        if (began) {
+            EXPECT_EQ(m_navigation->startTouch(), QPoint(60, 300));
+        }
+        EXPECT_EQ(posts(DragBackBegan), began);
+        EXPECT_EQ(posts(DragBackChange), began);
         EXPECT_EQ(posts(DragBackEnd), c.closes ? 1 : 0);
         // The layer behind the screen is taken away after a slide back.
         if (!c.closes) {

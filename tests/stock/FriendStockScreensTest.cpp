@@ -14,10 +14,14 @@
 #include "stock/Screens.h"
 #include "support/QuoteListFixture.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -153,7 +157,11 @@ TEST_F(FriendStockScreensTest, AListWithoutQuotesShowsDashesInWhiteInBothForms)
     EXPECT_EQ(index->text(), "----");
     EXPECT_EQ(index->palette().color(QPalette::WindowText), QColor(Qt::white));
     EXPECT_EQ(button->text(), "----");
-    EXPECT_EQ(button->property("imageName").toString(), "quotation_btn_rate_red@2x.png");
+    // No change known: a neutral key, neither the rising red nor the falling green.
+    EXPECT_TRUE(button->property("imageName").toString().isEmpty());
+    const QColor key = button->grab().toImage().pixelColor(5, button->height() / 2);
+    EXPECT_LT(std::abs(key.red() - key.green()), 30) << qPrintable(key.name());
+    EXPECT_LT(std::abs(key.green() - key.blue()), 30) << qPrintable(key.name());
     // The change button of a falling friend is green, of a rising one red.
     for (int row = 0; row < view->friendStockArray().size(); ++row) {
         const double rate = view->friendStockArray().at(row).msRate.toDouble();

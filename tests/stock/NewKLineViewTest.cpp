@@ -531,7 +531,7 @@ TEST(NewKLineViewGestures, PinchStepsFromTheDefaultZoom)
         SCOPED_TRACE(c.name);
         NewKLineView view(QRect(0, 0, 320, 568));
         load(view, wandering(c.bars));
-        const qint64 before = qint64(view.series().resultArray().first().index);
+        const qint64 newest = qint64(view.series().resultArray().last().index);
         view.pinchGesture(Phase::Began, 1, QPointF(100, 50), QPointF(200, 150));
         for (double scale : c.scales)
             view.pinchGesture(Phase::Changed, scale, QPointF(100, 50), QPointF(200, 150));
@@ -541,9 +541,8 @@ TEST(NewKLineViewGestures, PinchStepsFromTheDefaultZoom)
         EXPECT_NEAR(view.candlesWidth(), c.width, 1e-5);
         EXPECT_EQ(view.spacing(), view.candlesWidth());
         EXPECT_EQ(view.series().resultArray().size(), std::min<qsizetype>(c.candles, c.bars));
-        // the window keeps its first bar unless it would pass the newest bar
-        const qint64 shown = std::min<qint64>(c.candles, c.bars);
-        EXPECT_EQ(qint64(view.series().resultArray().first().index), std::min(before, c.bars - shown));
+        // the zoom keeps the window's newest bar the last one shown
+        EXPECT_EQ(qint64(view.series().resultArray().last().index), newest);
         EXPECT_EQ(view.lastScale(), 1);
     }
 }

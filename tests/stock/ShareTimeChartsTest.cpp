@@ -5,12 +5,16 @@
 
 #include "core/RootController.h"
 #include "stock/StockQuoteContext.h"
+#include "platform/Fonts.h"
+#include "support/RecordingPainter.h"
 #include "support/WidgetHelpers.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -574,4 +578,82 @@ TEST(FriendStockShareTimeView, BandAroundTheBaseAndNoCrosshair)
     view.parsertFullcodesFinish(QVariantMap{{"indexLine", "1000.00,0930;1030.00,0931;995.00,0932;"}});
     view.calculateLinePosition(view.spanX() * 1.5);
     EXPECT_FALSE(view.showData().has_value());
+}
+
+// ---- the band's change labels ---------------------------------------------------------------------
+
+namespace {
+
+struct BandLabelFriend : FriendStockShareTimeView {
+    using FriendStockShareTimeView::FriendStockShareTimeView;
+    using FriendStockShareTimeView::m_yesValue;
+};
+
+// The texts of a drawn chart that end in "%", top first.
+QList<qmxtest::RecordedText> bandRateLabels(BaseShareTimeView &view)
+{
+    qmxtest::RecordingPaintDevice device(view.size());
+    {
+        QPainter painter(&device);
+        view.paintChart(painter);
+    }
+    QList<qmxtest::RecordedText> out;
+    for (const qmxtest::RecordedText &t : device.engine().texts)
+        if (t.text.endsWith(QLatin1Char('%')))
+            out << t;
+    std::sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return a.baseline.y() < b.baseline.y(); });
+    return out;
+}
+
+} // namespace
+
+// The band's top is as far above the previous close as its bottom is below: the upper label reads
+// the rise, the lower one the same fall with its minus; both end at the chart's right edge.
+TEST(BaseShareTimeView, BandRateLabelsRiseAboveAndFallBelow)
+{
+    const struct {
+        const char *name;
+        double yes, last;
+        const char *upper, *lower;
+    } cases[] = {
+        {"within 1 %", 10, 10.05, "1.00%", "-1.00%"},
+        {"2.1 % up", 10, 10.21, "2.10%", "-2.10%"},
+        {"2.1 % down", 10, 9.79, "2.10%", "-2.10%"},
+        {"no previous close", 0, 10, "0.00%", "0.00%"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Chart view(QRect(0, 0, 310, 443));
+        view.createShareTimeDic(dic({point("0930", 10, 10, 100), point("0931", c.last, c.last, 200)}));
+        view.m_yesValue = c.yes;
+        view.m_maxValue = std::max(10.0, c.last);
+        view.m_minValue = std::min(10.0, c.last);
+        view.calculateMaxValue();
+        view.calculationCoordinate();
+        const QList<qmxtest::RecordedText> labels = bandRateLabels(view);
+        ASSERT_EQ(labels.size(), 2);
+        EXPECT_EQ(labels[0].text, QString::fromLatin1(c.upper));
+        EXPECT_EQ(labels[1].text, QString::fromLatin1(c.lower));
+        EXPECT_EQ(view.lowerBandRateText(), QString::fromLatin1(c.lower));
+        for (const qmxtest::RecordedText &t : labels) {
+            QFont font = ui::systemFont(view.sizeFont());
+            const double right = t.baseline.x() + QFontMetricsF(font).horizontalAdvance(t.text);
+            EXPECT_GE(t.baseline.x(), 0) << t.text.toStdString();
+            EXPECT_NEAR(right, view.chartWidth(), 1.0) << t.text.toStdString();
+            EXPECT_LE(t.baseline.y(), view.shareTimeHeight()) << t.text.toStdString();
+        }
+    }
+}
+
+// A friend's index drawn without a line yet still has a band of 1 % around its base: "-1.00%" below.
+TEST(FriendStockShareTimeView, LowerBandLabelCarriesItsMinus)
+{
+    BandLabelFriend view(QRect(0, 0, 300, 120));
+    view.m_yesValue = 1000;
+    view.parsertFullcodesFinish(QVariantMap{{"indexLine", "1000.00,0930;1004.00,0931;"}});
+    view.calculationCoordinate();
+    const QList<qmxtest::RecordedText> labels = bandRateLabels(view);
+    ASSERT_EQ(labels.size(), 2);
+    EXPECT_EQ(labels[0].text, "1.00%");
+    EXPECT_EQ(labels[1].text, "-1.00%");
 }
