@@ -48,7 +48,7 @@ TEST(HotspotTimes, ArticlesAndCommentsLieBeforeNowAndStayPut)
         for (const QString &p : published)
             EXPECT_LE(p, nowText);
         // Every seeded comment too, the three pages of article 9000 included.
-        for (const QString id : {QStringLiteral("9000"), QStringLiteral("9001"), QStringLiteral("9100"), QStringLiteral("9105")}) {
+        for (const QString &id : {QStringLiteral("9000"), QStringLiteral("9001"), QStringLiteral("9100"), QStringLiteral("9105")}) {
             const QList<QVariantMap> comments = news->comments(id, QStringLiteral("http://h"));
             for (const QVariantMap &c : comments)
                 EXPECT_LE(c.value(QStringLiteral("updateTime")).toString(), nowText) << id.toStdString();
