@@ -110,7 +110,10 @@ TEST_F(StandinRestartRoadsTest, TheFriendListsAvatarsShowAfterARestartOnAnotherP
     ASSERT_FALSE(HasFatalFailure());
     home = waitForTop<HomeViewController>(QStringLiteral("HomeViewController"));
     ASSERT_NE(home, nullptr) << "on " << topName().toStdString();
+    // The week's announcement comes up at every start until "不再提示".
+    readAnnouncement();
     tapAwayCoachMarks(home);
+    ASSERT_FALSE(HasFatalFailure());
     list = openFriendList(home);
     ASSERT_NE(list, nullptr);
     int rows = 0;
