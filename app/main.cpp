@@ -17,6 +17,7 @@
 #include "net/HttpQueue.h"
 #include "net/NetworkSetup.h"
 #include "net/OpenApiSettings.h"
+#include "net/OwnStandin.h"
 #include "platform/NavigationController.h"
 #include "platform/ScreenRegistry.h"
 #include "platform/ScrollView.h"
@@ -403,6 +404,8 @@ int runProgram(int argc, char **argv)
         }
         BaseUrls urls = BaseUrls::singleServer(QStringLiteral("127.0.0.1"), standin->httpPort(), standin->quotePort(),
                                                standin->gamePort());
+        // Pictures stored by an earlier run on another port come from this run's port.
+        ownstandin::setHttpPort(standin->httpPort());
         push = std::make_shared<PushStandin>();
         if (push->listen(0))
             urls.setPushSocket(QStringLiteral("127.0.0.1"), push->port());

@@ -7,10 +7,16 @@
 #include "GameSocketServer.h"
 #include "SimulatedMarket.h"
 #include "StandinMix.h"
+#include "StandinPictures.h"
 #include "StandinServer.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSaveFile>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -98,6 +104,90 @@ ArenaMatchServer::ArenaMatchServer(GameSocketServer *game, std::shared_ptr<Accou
 }
 
 ArenaMatchServer::~ArenaMatchServer() = default;
+
+void ArenaMatchServer::keepIn(const QString &path)
+{
+    m_path = path;
+    load();
+}
+
+void ArenaMatchServer::load()
+{
+    if (m_path.isEmpty())
+        return;
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    for (const QJsonValue &value : root.value(QStringLiteral("matches")).toArray()) {
+        const QJsonObject o = value.toObject();
+        MatchRecord record;
+        record.recordId = qint64(o.value(QStringLiteral("recordId")).toDouble());
+        record.ses = o.value(QStringLiteral("ses")).toInt();
+        record.gameRoomId = o.value(QStringLiteral("gameRoomId")).toString();
+        record.gameRoomName = o.value(QStringLiteral("gameRoomName")).toString();
+        record.fdm = o.value(QStringLiteral("fdm")).toString();
+        record.jc = o.value(QStringLiteral("jc")).toString();
+        record.startTime = o.value(QStringLiteral("startTime")).toString();
+        record.endTime = o.value(QStringLiteral("endTime")).toString();
+        record.createTime = o.value(QStringLiteral("createTime")).toString();
+        const QJsonArray players = o.value(QStringLiteral("players")).toArray();
+        if (record.recordId <= 0 || players.size() != 2 || m_played.contains(record.recordId))
+            continue; // not a record this server wrote
+        for (int k = 0; k < 2; ++k) {
+            const QJsonObject p = players.at(k).toObject();
+            PlayerRecord &r = record.players[k];
+            r.userId = p.value(kUserId).toString();
+            r.name = p.value(QStringLiteral("name")).toString();
+            r.headurl = p.value(QStringLiteral("headurl")).toString(); // a path: answered on today's port
+            r.sex = qint64(p.value(QStringLiteral("sex")).toDouble());
+            r.isVip = qint64(p.value(QStringLiteral("isVip")).toDouble());
+            r.robot = p.value(QStringLiteral("robot")).toBool();
+            r.score = p.value(QStringLiteral("score")).toDouble();
+            r.oppDesc = p.value(QStringLiteral("oppDesc")).toString();
+        }
+        addRecord(record);
+        m_played << record.recordId;
+    }
+}
+
+void ArenaMatchServer::save() const
+{
+    if (m_path.isEmpty())
+        return;
+    QJsonArray matches;
+    for (const MatchRecord &record : m_records) {
+        if (!m_played.contains(record.recordId))
+            continue;
+        QJsonArray players;
+        for (const PlayerRecord &r : record.players)
+            players.append(QJsonObject{{kUserId, r.userId},
+                                       {QStringLiteral("name"), r.name},
+                                       {QStringLiteral("headurl"), standinpictures::storedForm(r.headurl)},
+                                       {QStringLiteral("sex"), double(r.sex)},
+                                       {QStringLiteral("isVip"), double(r.isVip)},
+                                       {QStringLiteral("robot"), r.robot},
+                                       {QStringLiteral("score"), r.score},
+                                       {QStringLiteral("oppDesc"), r.oppDesc}});
+        matches.append(QJsonObject{{QStringLiteral("recordId"), double(record.recordId)},
+                                   {QStringLiteral("ses"), record.ses},
+                                   {QStringLiteral("gameRoomId"), record.gameRoomId},
+                                   {QStringLiteral("gameRoomName"), record.gameRoomName},
+                                   {QStringLiteral("fdm"), record.fdm},
+                                   {QStringLiteral("jc"), record.jc},
+                                   {QStringLiteral("startTime"), record.startTime},
+                                   {QStringLiteral("endTime"), record.endTime},
+                                   {QStringLiteral("createTime"), record.createTime},
+                                   {QStringLiteral("players"), players}});
+    }
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(QJsonDocument(QJsonObject{{QStringLiteral("matches"), matches}}).toJson(QJsonDocument::Compact));
+    file.commit();
+}
 
 void ArenaMatchServer::setOptions(const Options &options)
 {
@@ -629,6 +719,8 @@ void ArenaMatchServer::decide(Room &room)
         room.result.insert(QStringLiteral("user_dif") + id, QString::number(winsOf(room.ses, id)));
     }
     m_records << record;
+    m_played << record.recordId;
+    save();
 }
 
 void ArenaMatchServer::clientGone(QTcpSocket *client)
@@ -650,13 +742,14 @@ void ArenaMatchServer::clientGone(QTcpSocket *client)
 
 std::shared_ptr<ArenaMatchServer> installArenaMatchServer(StandinServer &server, std::shared_ptr<AccountStore> accounts,
                                                           std::shared_ptr<SimulatedMarket> market,
-                                                          ArenaMatchServer::Options options)
+                                                          ArenaMatchServer::Options options, const QString &filePath)
 {
     auto sessions = std::make_shared<ArenaSessionTable>(market->chinaNow().date());
     auto matches = std::make_shared<ArenaMatchServer>(server.gameServer(), std::move(accounts), std::move(market),
                                                       std::move(sessions), std::move(options));
     StandinServer *standin = &server;
     matches->setPicturePort([standin] { return standin->httpPort(); });
+    matches->keepIn(filePath);
     std::weak_ptr<ArenaMatchServer> weak = matches;
     server.addRoute(QStringLiteral("/qmxklinegame/"), QStringLiteral("klineGameVS"), QStringLiteral("captcha"),
                     [weak](const StandinRequest &r) {
@@ -687,7 +780,8 @@ std::shared_ptr<ArenaMatchServer> installArenaMatchServer(StandinServer &server,
         const QVariantMap reply = live ? live->historyReply(r.field(QStringLiteral("userId")),
                                                             r.field(QStringLiteral("recordId")).toLongLong())
                                        : QVariantMap{{QStringLiteral("success"), false}};
-        return StandinReply::json(reply);
+        // The faces on the port asked (a record kept by an earlier run holds the path alone).
+        return StandinReply::json(standinpictures::withAvatarAddresses(reply, r.port));
     });
     server.gameServer()->setHandler([weak](QTcpSocket *client, const GameSocketServer::Request &request) {
         const auto live = weak.lock();

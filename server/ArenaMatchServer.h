@@ -79,7 +79,8 @@ private:
 // - After the 60th bar: 18 {"startTime", "endTime", "jc", "fdm"}. A player's first 19 is answered
 //   {"success": false} (not ready), the next ones with the result: "user_score<id>" for both
 //   players (-999 for a human who left, or who never told a score) and "user_dif<id>" (the
-//   player's wins in the session, as text). The match is kept as a record and counts in the wins.
+//   player's wins in the session, as text). The match is kept as a record and counts in the wins
+//   (in the file of keepIn() too, when there is one).
 // Main thread.
 class ArenaMatchServer : public QObject {
     Q_OBJECT
@@ -122,6 +123,10 @@ public:
                      Options options);
     ~ArenaMatchServer() override;
 
+    // Keeps the matches played here in the file at `path` (its folder made when missing), so that they
+    // and their wins survive a restart: loads what the file holds and saves after every match. The
+    // seeded history is made afresh at every start and not kept. Empty: memory only.
+    void keepIn(const QString &path);
     // The HTTP port the players' picture addresses point at.
     void setPicturePort(std::function<quint16()> port) { m_picturePort = std::move(port); }
     void setOptions(const Options &options);
@@ -202,6 +207,9 @@ private:
     void score(QTcpSocket *client, Room &room, const QString &userId, const QHash<QString, QString> &fields);
     void decide(Room &room);
     void clientGone(QTcpSocket *client);
+    // The played matches (not the seeded ones) to and from the file of keepIn().
+    void load();
+    void save() const;
     QVariantMap playerObject(const Player &player, int ses) const;
     PlayerRecord playerRecord(const Player &player) const;
     QString pickRobot(const QStringList &taken, quint32 roll) const;
@@ -219,6 +227,8 @@ private:
     QList<Waiting> m_queue;
     QList<std::shared_ptr<Room>> m_rooms;
     QList<MatchRecord> m_records;
+    QString m_path;              // where the played matches are kept; empty: memory only
+    QList<qint64> m_played;      // the records of matches played here, in m_records
     mutable std::optional<QList<MatchRecord>> m_seeded;
     QHash<QString, int> m_wins; // "<ses>/<userId>" -> wins
     qint64 m_nextRoom = 1;
@@ -227,6 +237,8 @@ private:
 
 // The match server on the stand-in's game socket, with the demo session table, and on the K-line
 // game server the sessions' entry-code pages and the records replayed ("viewHisOppResult").
+// The played matches are kept in `filePath` (see keepIn(); empty: memory only).
 std::shared_ptr<ArenaMatchServer> installArenaMatchServer(StandinServer &server, std::shared_ptr<AccountStore> accounts,
                                                           std::shared_ptr<SimulatedMarket> market,
-                                                          ArenaMatchServer::Options options = {});
+                                                          ArenaMatchServer::Options options = {},
+                                                          const QString &filePath = QString());

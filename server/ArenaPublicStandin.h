@@ -32,7 +32,8 @@ struct StandinRequest;
 //   "rankHisList" and, when the user played in it, "myRank").
 // - "gameDiscuss": "last" and "next" (20 posts a page, newest first; "next" only those older than
 //   "time"), "send" (kept as the session user's; an empty text is refused).
-// Every route needs a session. Memory only.
+// Every route needs a session. The board keeps its posts in memory only (the matches are the match
+// server's, kept where it keeps them).
 class ArenaPublicStandin {
 public:
     static constexpr int PlacardsPerPage = 10;

@@ -237,6 +237,22 @@ QString CommunityStore::voiceFUrl(const QString &base, int seconds, const QStrin
     return QStringLiteral("[qmx_voice]=%1/?getVoice=%2,%3").arg(base, file).arg(seconds);
 }
 
+namespace {
+
+// The pictures of the seeded post at place `i` of the seed (every fifth from the second): how many,
+// and the name of the k-th (the post's id and k).
+int communitySeedPictureCount(int i)
+{
+    return i % 5 == 1 ? 1 + (i / 5) % 5 : 0;
+}
+
+QString communitySeedPictureName(int i, int k)
+{
+    return QStringLiteral("square_%1_%2").arg(CommunityStore::kFirstSeedId + (CommunityStore::kSeedPosts - 1 - i)).arg(k);
+}
+
+} // namespace
+
 void CommunityStore::seed(VoiceFileStore *files)
 {
     m_files = files;
@@ -274,6 +290,21 @@ void CommunityStore::seed(VoiceFileStore *files)
             files->putMade(avatarName(QString::fromLatin1(p.userId)),
                            [id = QString::fromLatin1(p.userId)] { return pngOf(drawAvatar(id)); });
 
+    // The seeded posts' pictures are drawn when first asked for, at every start: the store's file
+    // keeps only their names, so a restart on a kept store still answers them.
+    if (files) {
+        int pictureSeed = 0;
+        for (int i = 0; i < kSeedPosts; ++i) {
+            for (int k = 0; k < communitySeedPictureCount(i); ++k, ++pictureSeed) {
+                const QString name = communitySeedPictureName(i, k);
+                files->putMade(name + QStringLiteral(".png"),
+                               [pictureSeed] { return pngOf(drawPostPicture(pictureSeed, QSize(360, 270))); });
+                files->putMade(name + QStringLiteral("_min.png"),
+                               [pictureSeed] { return pngOf(drawPostPicture(pictureSeed, QSize(120, 90))); });
+            }
+        }
+    }
+
     const bool fresh = m_posts.isEmpty();
     if (fresh) {
         const QStringList says = seedSayings();
@@ -283,7 +314,6 @@ void CommunityStore::seed(VoiceFileStore *files)
         const QStringList topTitles = {QStringLiteral("社区公约：理性发言，文明讨论"),
                                        QStringLiteral("新手必读：如何发贴、提股票和话题"),
                                        QStringLiteral("每日复盘活动开始报名啦")};
-        int pictureSeed = 0;
         for (int i = 0; i < kSeedPosts; ++i) {
             Post post;
             post.squareId = kFirstSeedId + (kSeedPosts - 1 - i);
@@ -294,22 +324,12 @@ void CommunityStore::seed(VoiceFileStore *files)
             post.updateTime = post.createTime;
             post.say = says.at((i * 11) % says.size());
             post.type = QStringLiteral("text");
-            if (i % 5 == 1) {
+            if (communitySeedPictureCount(i) > 0) {
                 post.type = QStringLiteral("img");
                 if (i % 3 == 0)
                     post.say.clear();
-                const int pictures = 1 + (i / 5) % 5;
-                for (int k = 0; k < pictures; ++k) {
-                    const QString name = QStringLiteral("square_%1_%2").arg(post.squareId).arg(k);
-                    post.pictures << name;
-                    if (files) {
-                        files->putMade(name + QStringLiteral(".png"),
-                                       [pictureSeed] { return pngOf(drawPostPicture(pictureSeed, QSize(360, 270))); });
-                        files->putMade(name + QStringLiteral("_min.png"),
-                                       [pictureSeed] { return pngOf(drawPostPicture(pictureSeed, QSize(120, 90))); });
-                    }
-                    ++pictureSeed;
-                }
+                for (int k = 0; k < communitySeedPictureCount(i); ++k)
+                    post.pictures << communitySeedPictureName(i, k);
             } else if (i % 9 == 4) {
                 post.type = QStringLiteral("share");
                 const bool quote = i % 2 == 0;

@@ -144,8 +144,9 @@ ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandin
     installTalkShowStandin(server, accounts, files, keptAt("talkshows.json"));
     // The friends' K-line arena: games among the demo friends on the simulated market's bars.
     const auto arena = installArenaStandin(server, accounts, market);
-    // The live public arena on the game socket: players matched with each other or a robot.
-    out.arenaMatches = installArenaMatchServer(server, accounts, market);
+    // The live public arena on the game socket: players matched with each other or a robot; the
+    // matches played are kept beside the accounts.
+    out.arenaMatches = installArenaMatchServer(server, accounts, market, {}, keptAt("arenamatches.json"));
     // The public arena's home, its sessions' rankings and its discussion board.
     installArenaPublicStandin(server, accounts, market, out.arenaMatches);
     // The investor game: the players' accounts and funds, kept beside the accounts' file.

@@ -1,6 +1,7 @@
 #include "toolkit/QMXImageDownloader.h"
 
 #include "core/QMXCacheManager.h"
+#include "net/OwnStandin.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -84,7 +85,9 @@ QPointer<QMXImageRequest> QMXImageDownloader::get(const QString &url, QObject *o
     request->m_owner = owner;
     request->m_finish = std::move(finish);
     request->m_fail = std::move(fail);
-    QNetworkRequest networkRequest{QUrl(url)};
+    // Cached under the address asked for; fetched, when it is an earlier run's address of the
+    // program's own stand-in, from the stand-in of this run.
+    QNetworkRequest networkRequest{ownstandin::fetchAddress(QUrl(url))};
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                                 QNetworkRequest::NoLessSafeRedirectPolicy);
     // A server that never answers ends in a failure, as one that refuses does.

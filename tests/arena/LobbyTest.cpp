@@ -145,6 +145,36 @@ TEST_F(LobbyTest, APracticeRoundIsPreparedBeforeItBegins)
     EXPECT_EQ(toastText(lobby), QStringLiteral("获取数据失败!"));
 }
 
+// A practice round is the player's alone: the lobby lists the same games after it as before.
+TEST_F(LobbyTest, APracticeRoundIsNotListedAmongTheGames)
+{
+    KlinearenaMain *lobby = openLobby();
+    ASSERT_NE(lobby, nullptr);
+    const auto idsOf = [](const QList<std::optional<KlineArena>> &games) {
+        QList<qint64> ids;
+        for (const std::optional<KlineArena> &g : games)
+            ids << (g ? g->klineArenaId : -1);
+        return ids;
+    };
+    const QList<qint64> before = idsOf(lobby->klineArray());
+    ASSERT_FALSE(before.isEmpty());
+    int answers = lobby->answers();
+    lobby->btnTrainingAction();
+    ASSERT_TRUE(qmxtest::waitFor([lobby, answers] { return lobby->answers() > answers; }, 15000));
+    const qint64 practice = QMXCache::shareQMXCache()
+                                .getValueFromModelDictionary(arenakeys::Model, arenakeys::Game)
+                                .toMap()
+                                .value(QStringLiteral("klineArenaId"))
+                                .toLongLong();
+    ASSERT_GT(practice, 0);
+    lobby->cancelGame();
+    answers = lobby->answers();
+    lobby->refreshMainData();
+    ASSERT_TRUE(qmxtest::waitFor([lobby, answers] { return lobby->answers() > answers; }, 15000));
+    EXPECT_EQ(idsOf(lobby->klineArray()), before);
+    EXPECT_FALSE(idsOf(lobby->klineArray()).contains(practice));
+}
+
 TEST_F(LobbyTest, AFailedPageStepsBack)
 {
     KlinearenaMain *lobby = openLobby();

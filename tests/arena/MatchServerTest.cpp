@@ -4,11 +4,15 @@
 #include "platform/NotificationCenter.h"
 
 #include "ArenaMatchServer.h"
+#include "ArenaPublicStandin.h"
 #include "ArenaStandinFixture.h"
 #include "GameSocketServer.h"
+#include "StandinRequest.h"
+#include "StandinServer.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -268,6 +272,94 @@ TEST_F(MatchServerTest, ALonePlayerMeetsARobotAfterTheWait)
     const double robotScore = me.last("19").value("user_score" + robotId).toDouble();
     EXPECT_GT(robotScore, -100);
     EXPECT_EQ(me.last("19").value("user_dif" + userId).toString(), robotScore < 0 ? "1" : "0");
+}
+
+// A match won against a robot stays with its win when the stand-in starts again on the same data
+// folder, on other ports: in the records, the king list, the player's own entry and the replay.
+TEST_F(MatchServerTest, AWonMatchIsKeptWithItsWinAcrossARestartOnAnotherPort)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("standin/arenamatches.json"));
+    ArenaMatchServer::Options options = matches->options();
+    options.matchWaitMs = 150;
+    matches = installArenaMatchServer(standin(), accounts, market, options, path);
+    ArenaClient me(userId);
+    queue(me);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(waitFor([&] { return me.has("13"); }));
+    const QString robotId = me.last("13").value("plist").toList().value(1).toMap().value("userId").toString();
+    ASSERT_FALSE(robotId.isEmpty());
+    me.send(confirmMatchRequest(userId, me.roomId()));
+    ASSERT_TRUE(waitFor([&] { return me.has("18"); }, 10000));
+    finish(me, 500);
+    ASSERT_EQ(me.last("19").value("user_dif" + userId).toString(), "1");
+    ASSERT_EQ(matches->records().size(), 1);
+    const ArenaMatchServer::MatchRecord won = matches->records().first();
+
+    StandinServer again;
+    ASSERT_TRUE(again.start()) << again.errorString().toStdString();
+    ASSERT_NE(again.httpPort(), standin().httpPort());
+    const auto restarted = installArenaMatchServer(again, accounts, market, options, path);
+    ASSERT_EQ(restarted->records().size(), 1);
+    const ArenaMatchServer::MatchRecord kept = restarted->records().first();
+    EXPECT_EQ(kept.recordId, won.recordId);
+    EXPECT_EQ(kept.ses, won.ses);
+    EXPECT_EQ(kept.gameRoomName, won.gameRoomName);
+    EXPECT_EQ(kept.fdm, won.fdm);
+    EXPECT_EQ(kept.jc, won.jc);
+    EXPECT_EQ(kept.startTime, won.startTime);
+    EXPECT_EQ(kept.endTime, won.endTime);
+    EXPECT_EQ(kept.createTime, won.createTime);
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(kept.players[k].userId, won.players[k].userId);
+        EXPECT_EQ(kept.players[k].name, won.players[k].name);
+        EXPECT_EQ(kept.players[k].score, won.players[k].score);
+        EXPECT_EQ(kept.players[k].oppDesc, won.players[k].oppDesc);
+        EXPECT_EQ(kept.players[k].robot, won.players[k].robot);
+    }
+    EXPECT_EQ(restarted->winsOf(won.ses, userId), 1);
+    EXPECT_EQ(restarted->winsOf(won.ses, robotId), 0);
+
+    // The king list ranks him with his one win; his entry names the beaten robot.
+    ArenaPublicStandin board(accounts, market, restarted);
+    bool ranked = false;
+    for (const QVariant &entry : board.ranking(won.ses, again.httpPort()))
+        ranked = ranked || entry.toMap().value("userId").toString() == userId;
+    EXPECT_TRUE(ranked);
+    const std::optional<QVariantMap> mine = board.ownEntry(won.ses, userId, again.httpPort());
+    ASSERT_TRUE(mine.has_value());
+    EXPECT_EQ(mine->value("winNum").toInt(), 1);
+    EXPECT_EQ(mine->value("wins").toInt(), 1);
+    EXPECT_EQ(mine->value("failName").toString(), won.players[1].name);
+    EXPECT_EQ(mine->value("recordId").toLongLong(), won.recordId);
+    // A match recorded after the restart takes a number of its own.
+    ArenaMatchServer::MatchRecord later = won;
+    later.recordId = 0;
+    EXPECT_GT(restarted->addRecord(later), won.recordId);
+
+    // The replay shows both players, their faces on the new port.
+    StandinRequest replay;
+    replay.port = again.httpPort();
+    replay.httpMethod = "GET";
+    replay.basePath = QStringLiteral("/qmxklinegame/");
+    replay.servlet = QStringLiteral("klineGameVS");
+    replay.path = QStringLiteral("/qmxklinegame/klineGameVS.do");
+    replay.operation = QStringLiteral("viewHisOppResult");
+    replay.queryFields = {{QStringLiteral("method"), QStringLiteral("viewHisOppResult")},
+                          {QStringLiteral("userId"), userId},
+                          {QStringLiteral("recordId"), QString::number(won.recordId)}};
+    const QVariantMap rooms =
+        QJsonDocument::fromJson(again.dispatch(replay).body).toVariant().toMap().value("roomList").toMap();
+    for (const char *side : {"left", "right"}) {
+        SCOPED_TRACE(side);
+        const QVariantMap player = rooms.value(QLatin1String(side)).toMap();
+        EXPECT_EQ(player.value("recordId").toLongLong(), won.recordId);
+        EXPECT_TRUE(player.value("headurl").toString().startsWith(QStringLiteral("http://127.0.0.1:%1/").arg(again.httpPort())))
+            << player.value("headurl").toString().toStdString();
+    }
+    EXPECT_EQ(rooms.value("left").toMap().value("userId").toString(), userId);
 }
 
 TEST_F(MatchServerTest, CancellingLeavesTheQueue)

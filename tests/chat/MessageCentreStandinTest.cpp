@@ -11,6 +11,7 @@
 #include "PushStandin.h"
 #include "SimulatedMarket.h"
 #include "SocialStore.h"
+#include "StandinRequest.h"
 #include "StockPickStandin.h"
 #include "StockPkStandin.h"
 #include "bundle/BundleData.h"
@@ -142,6 +143,49 @@ TEST_F(NoticeStandin, EachGameNoticeNamesAGameItsStoreKnowsAndAnUnknownGameIsRef
         SCOPED_TRACE(u.name);
         EXPECT_FALSE(u.answer.value("success").toBool());
         EXPECT_FALSE(u.answer.value(QLatin1String(u.messageKey)).toString().isEmpty());
+    }
+}
+
+// The challenge notice names a contest the account has not taken up: once it has accepted that one,
+// the notices made afresh name another, and none once it has accepted them all.
+TEST_F(NoticeStandin, TheChallengeNoticeNamesOnlyAContestNotAcceptedYet)
+{
+    const auto kartellIdOf = [](const MessageCentreStandin::Notice &n) {
+        return QJsonDocument::fromJson(n.params.toUtf8()).object().value(QLatin1String("kartellId")).toVariant().toLongLong();
+    };
+    QList<qint64> accepted;
+    for (int round = 0; round < 20; ++round) {
+        // The game notices are made at an account's first read: a centre of its own each round.
+        MessageCentreStandin fresh(accounts, market, push);
+        fresh.setGames(stockPk, stockPicks, arena);
+        const QList<MessageCentreStandin::Notice> notices = fresh.noticesOf(kFirstAccount);
+        const MessageCentreStandin::Notice *notice = noticeOf(notices, QStringLiteral("spk"));
+        if (!notice)
+            break;
+        const qint64 id = kartellIdOf(*notice);
+        ASSERT_FALSE(accepted.contains(id)) << "the notice names contest " << id << ", accepted already";
+        const StockPkStandin::Contest *c = stockPk->contest(id);
+        ASSERT_NE(c, nullptr);
+        StandinRequest take;
+        take.sessionUserId = kFirstAccount;
+        take.formFields = {{QStringLiteral("kartellId"), QString::number(id)},
+                           {QStringLiteral("fullcode"), c->players.first().fullcode}};
+        const QVariantMap answer = stockPk->answer(QStringLiteral("acceptFight"), take);
+        ASSERT_TRUE(answer.value("success").toBool()) << answer.value("msg").toString().toStdString();
+        accepted << id;
+    }
+    EXPECT_GE(accepted.size(), 2) << "the seeded challenges to the account";
+    // No notice left: every challenge to the account not begun yet is one it accepted.
+    for (const QVariant &row : stockPk->contestsOf(kFirstAccount, QStringLiteral("nobegin"))) {
+        const StockPkStandin::Contest *c = stockPk->contest(row.toMap().value(QStringLiteral("kartellId")).toLongLong());
+        ASSERT_NE(c, nullptr);
+        if (c->challenger == kFirstAccount)
+            continue;
+        for (const StockPkStandin::Player &p : c->players) {
+            if (p.userId == kFirstAccount) {
+                EXPECT_TRUE(p.accepted) << "contest " << c->id;
+            }
+        }
     }
 }
 

@@ -22,6 +22,7 @@
 #include "net/BaseUrls.h"
 #include "net/NetWorkManage.h"
 #include "net/NetworkSetup.h"
+#include "net/OwnStandin.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "platform/SocketRemoteNotifications.h"
@@ -77,6 +78,7 @@ protected:
         BaseUrls urls = BaseUrls::current();
         urls.setPushSocket(QStringLiteral("127.0.0.1"), m_push->port());
         BaseUrls::setCurrent(urls);
+        ownstandin::setHttpPort(standin().httpPort());
         platform::Services::setRemoteNotifications(
             std::make_unique<platform::SocketRemoteNotifications>(QStringLiteral("127.0.0.1"), m_push->port()));
         NetWorkManage::netWorkRelease();
@@ -96,6 +98,7 @@ protected:
         NetWorkManage::netWorkRelease();
         QMXDatabase::resetShared();
         platform::Services::reset();
+        ownstandin::setHttpPort(0);
         StandinFixture::TearDown();
     }
 

@@ -136,6 +136,37 @@ TEST_F(AtFriendsTest, TheFollowedAccountsComeInSectionsWithAnIndex)
     EXPECT_TRUE(qmxtest::waitFor([this] { return standin().requestCount(QStringLiteral("friendships/friends.json")) == 2; }));
 }
 
+// An account that lacks its Weibo id or token (or both) asks nothing with what it has: the helper
+// finds the account's binding first, and the list is asked once, with the bound identity.
+TEST_F(AtFriendsTest, WithoutAWholeIdentityTheListWaitsForTheBinding)
+{
+    const OpenPlatformIdentity bound = weiboIdentity(true);
+    const struct {
+        const char *name;
+        QString uid;
+        QString token;
+    } cases[] = {{"an id without a token", bound.id, QString()},
+                 {"a token without an id", QString(), bound.accessToken},
+                 {"neither", QString(), QString()}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_user->wbUid = c.uid;
+        m_user->wbToken = c.token;
+        const int asked = standin().requestCount(QStringLiteral("friendships/friends.json"));
+        m_picker = std::make_unique<AtFriendsViewController>();
+        m_picker->setDelegate(&m_mentions);
+        m_picker->presentWithSuperView(m_host);
+        ASSERT_TRUE(qmxtest::waitFor([this] { return rows() > 0; }, 10000))
+            << "toasts: " << toastTexts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(standin().requestCount(QStringLiteral("friendships/friends.json")), asked + 1);
+        const auto &request = standin().lastRequest(QStringLiteral("friendships/friends.json"));
+        EXPECT_EQ(request.field("uid"), bound.id);
+        EXPECT_EQ(request.field("access_token"), bound.accessToken);
+        EXPECT_EQ(m_user->wbToken, bound.accessToken);
+        EXPECT_FALSE(toastTexts().contains(AtFriendsViewController::ListFailedText));
+    }
+}
+
 TEST_F(AtFriendsTest, OnlyNonEmptySectionsHaveHeadersAndIndexLetters)
 {
     standin().setReply(QStringLiteral("friendships/friends.json"),

@@ -412,6 +412,56 @@ TEST(TalkShowStandinWrites, FloorsCommentsPicturesAndDeletesAsEachRoleMay)
 
 namespace {
 
+// A comment's floor is its place among the issue's comments, the first being floor 1: read back
+// page by page (newest first), the floors run down by one to 1, and a new comment takes the next.
+TEST(TalkShowStandinWrites, CommentFloorsCountFromTheIssuesFirstComment)
+{
+    auto files = std::make_shared<VoiceFileStore>();
+    TalkShowStandin talk(nullptr, files);
+    const QString base = QStringLiteral("http://127.0.0.1:1");
+    const auto ask = [&](const QString &op, const QMap<QString, QString> &fields) {
+        return talk.answer(op, fields, TalkShowStandin::DemoUser, base);
+    };
+    // Every comment of the issue, newest first, by the list's own paging.
+    const auto allComments = [&](const QString &issue) {
+        QVariantList all;
+        QMap<QString, QString> fields{{"issueId", issue}, {"updateTime", ""}, {"commentId", ""}};
+        for (int page = 0; page < 50; ++page) {
+            const QVariantList comments = ask("getComment", fields).value("commentList").toList();
+            if (comments.isEmpty())
+                break;
+            all << comments;
+            fields.insert("updateTime", comments.last().toMap().value("updateTime").toString());
+            fields.insert("commentId", comments.last().toMap().value("commentId").toString());
+        }
+        return all;
+    };
+    const struct {
+        const char *role;
+        QString issue;
+    } issues[] = {{"the account speaks here", talk.issueIdsOf(QStringLiteral("301")).first()},
+                  {"the account hosts this", talk.issueIdsOf(QStringLiteral("314")).first()},
+                  {"the account listens here", talk.issueIdsOf(QStringLiteral("302")).first()}};
+    for (const auto &c : issues) {
+        SCOPED_TRACE(c.role);
+        const qint64 before = allComments(c.issue).size();
+        for (const char *text : {"第一条", "第二条"})
+            ASSERT_TRUE(StockTalkJsonParser::parseBaseIsOk(
+                ask("addComment", {{"issueId", c.issue}, {"type", "text"}, {"replyId", ""}, {"content", text}})));
+        const QVariantList comments = allComments(c.issue);
+        ASSERT_EQ(comments.size(), before + 2);
+        for (qsizetype i = 0; i < comments.size(); ++i)
+            EXPECT_EQ(comments.at(i).toMap().value("floor").toLongLong(), comments.size() - i)
+                << "comment " << comments.at(i).toMap().value("commentId").toString().toStdString();
+        EXPECT_EQ(comments.first().toMap().value("content").toString(), QStringLiteral("[qmx_text]=第二条"));
+        EXPECT_EQ(comments.last().toMap().value("floor").toLongLong(), 1);
+    }
+}
+
+} // namespace
+
+namespace {
+
 // Leaving a column ends only the asker's subscription; deleting one is its host's alone and takes
 // its issues; both are still so after a restart.
 TEST(TalkShowStandinWrites, QuittingAndDeletingColumnsKeptAcrossARestart)

@@ -6,11 +6,13 @@
 #include "core/QMXCacheManager.h"
 #include "core/UserInfo.h"
 #include "net/BaseUrls.h"
+#include "net/OwnStandin.h"
 #include "platform/Animation.h"
 #include "support/SignIn.h"
 #include "support/WidgetHelpers.h"
 
 #include <QLabel>
+#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +34,7 @@ protected:
     void TearDown() override
     {
         QMXImageAndDownFile::setPageOpener({});
+        ownstandin::setHttpPort(0);
         Session::current().signOut();
         BaseUrls::setCurrent(previousUrls);
         ui::setAnimationsEnabled(true);
@@ -165,6 +168,45 @@ TEST_F(ImageViews, FailedDownloadsShowTheirFallback)
     EXPECT_EQ(failed, QStringList{apiBase + QStringLiteral("files/gone2.bin")});
     EXPECT_TRUE(told.imageName().isEmpty());
     EXPECT_EQ(avatar.qmxRequestCount() + picture.qmxRequestCount() + file.qmxRequestCount(), 0);
+}
+
+// While the program runs its own stand-in, a picture stored with the address of an earlier run's
+// port (where nothing answers now) comes from the stand-in's port of this run and is kept under the
+// address asked for. Another host's address, and any address when the program runs no stand-in of
+// its own, is asked as it is.
+TEST_F(ImageViews, AnEarlierRunsStandinAddressIsFetchedFromTodaysPort)
+{
+    QTcpServer gone;
+    ASSERT_TRUE(gone.listen(QHostAddress::LocalHost, 0));
+    const quint16 earlier = gone.serverPort();
+    gone.close();
+    const struct {
+        const char *name;
+        const char *host;
+        bool ownStandin;
+        bool fetched;
+    } cases[] = {{"the stand-in's address", "127.0.0.1", true, true},
+                 {"the stand-in's address by name", "localhost", true, true},
+                 {"no stand-in of its own", "127.0.0.1", false, false},
+                 {"another host", "127.0.0.2", true, false}};
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QStringLiteral("/qmx/user/face%1.png").arg(n++);
+        server.route(path, {200, PictureServer::png(Qt::green), 0});
+        ownstandin::setHttpPort(c.ownStandin ? server.serverPort() : 0);
+        const QString stored = QStringLiteral("http://%1:%2%3").arg(QLatin1String(c.host)).arg(earlier).arg(path);
+        QMXImageAndDownFile view(QRect(0, 0, 40, 40));
+        view.showImageViewWithURL(stored);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(view.urlPath(), stored);
+        EXPECT_EQ(server.hits(path), c.fetched ? 1 : 0);
+        EXPECT_EQ(view.imageName().isEmpty(), c.fetched) << view.imageName().toStdString();
+        EXPECT_EQ(QMXCacheManager::dataForURL(stored).isNull(), !c.fetched);
+        if (c.fetched) {
+            EXPECT_EQ(view.image().pixelColor(1, 1), QColor(Qt::green));
+        }
+    }
 }
 
 TEST_F(ImageViews, FinishedFileDownloadShowsTheFinishedPicture)
