@@ -26,7 +26,7 @@ namespace {
 struct RecordScreen {
     const char *name;                  // the case's name
     std::function<QString()> open;     // the --open argument: the class and its record
-    const char *shows;                 // a text the screen shows only with its record's rows
+    const char *shows;                 // a text of its rows (a part of one), there once they came
 };
 
 // The last Wednesday before today: the stand-in's voters fill the trading days before it.
@@ -39,11 +39,11 @@ QString recordScreenLastWednesday()
 }
 
 const RecordScreen kRecordScreens[] = {
-    {"TalkListeners", [] { return QStringLiteral("StockTalkAudienceVC?model=StockTalkDict&issueId=5001"); }, "?"},
-    {"TalkRoom", [] { return QStringLiteral("StockTalkPlayVC?model=StockTalkDict&issueId=5001"); }, "?"},
+    {"TalkListeners", [] { return QStringLiteral("StockTalkAudienceVC?model=StockTalkDict&issueId=5001"); }, "听众1"},
+    {"TalkRoom", [] { return QStringLiteral("StockTalkPlayVC?model=StockTalkDict&issueId=5001"); }, "听众1"},
     {"QuizRoom",
      [] { return QStringLiteral("QAndARoomViewController?model=RuzevodovirDict&gameId=5002&playersId=10003,10001,10004"); },
-     "?"},
+     "答对该题"},
     {"PaperSubscribers", [] { return QStringLiteral("FindSubscriberInfo?model=Newspaper&PaperId=101"); }, "当前订阅:"},
     {"FriendHome", [] { return QStringLiteral("FriendHomeViewController?model=FriendHomeDict&FriendHeadUserId=10004"); },
      "发消息"},
@@ -52,9 +52,9 @@ const RecordScreen kRecordScreens[] = {
          return QStringLiteral("DivarazuHistoryResultPage?model=DivarazuPageParam&historyResultPageViewOfDate=")
              + recordScreenLastWednesday();
      },
-     "?"},
+     "踩 "},
     {"Chat", [] { return QStringLiteral("ChatViewController?model=ChatDict&chatTopicId=1&chatTopicTitle=江南价投"); },
-     "?"},
+     "600000"},
 };
 
 // Whether the screen's list of texts holds `text` (the rows came in before the texts were taken).
@@ -64,8 +64,9 @@ bool recordScreenListed(const QString &folder, const QString &text)
     if (!list.open(QIODevice::ReadOnly))
         return false;
     const QJsonArray texts = QJsonDocument::fromJson(list.readAll()).array();
+    // Without the zero-width spaces some texts carry to break anywhere.
     return std::any_of(texts.begin(), texts.end(), [&text](const QJsonValue &v) {
-        return v.toObject().value(QStringLiteral("text")).toString().contains(text);
+        return v.toObject().value(QStringLiteral("text")).toString().remove(QChar(0x200B)).contains(text);
     });
 }
 
@@ -73,7 +74,7 @@ class RecordScreenContrast : public ::testing::TestWithParam<RecordScreen> {};
 
 TEST_P(RecordScreenContrast, EveryTextOfItsRowsReads)
 {
-    const screentest::SignedInHome &prepared = screentest::SignedInHome::coversSeen();
+    const screentest::SignedInHome &prepared = screentest::SignedInHome::sessionKnown();
     ASSERT_TRUE(prepared.error().isEmpty()) << prepared.error().toStdString();
     const QString home = QString::fromLocal8Bit(qgetenv("HOME"));
     ASSERT_FALSE(home.isEmpty());
