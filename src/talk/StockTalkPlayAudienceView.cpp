@@ -20,7 +20,8 @@
 
 namespace {
 
-const QColor kStripGrey(188, 188, 188);
+// Light enough for the strip's darkest to lightest ground (5:1 at the least).
+const QColor kStripGrey(215, 215, 215);
 const QColor kStripBlue(89, 184, 228);
 constexpr int StripFontSize = 14;
 
@@ -29,6 +30,8 @@ void setStripTextColor(QWidget *w, const QColor &color)
     QPalette pal = w->palette();
     pal.setColor(QPalette::WindowText, color);
     pal.setColor(QPalette::ButtonText, color);
+    // Inside a scroll view a label writes with the text colour.
+    pal.setColor(QPalette::Text, color);
     w->setPalette(pal);
 }
 
