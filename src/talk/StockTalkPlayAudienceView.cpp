@@ -6,6 +6,7 @@
 #include "platform/Fonts.h"
 #include "platform/View.h"
 #include "talk/StockTalkBaseVC.h"
+#include "talk/TalkPalette.h"
 #include "toolkit/QMXHeadView.h"
 #include "toolkit/QMXRefreshTableHeaderView.h"
 
@@ -22,7 +23,7 @@ namespace {
 
 // Light enough for the strip's darkest to lightest ground (5:1 at the least).
 const QColor kStripGrey(215, 215, 215);
-const QColor kStripBlue(89, 184, 228);
+const QColor kStripBlue = talk::colors::linkText;
 constexpr int StripFontSize = 14;
 
 void setStripTextColor(QWidget *w, const QColor &color)
