@@ -1,5 +1,7 @@
 #include "ShownTexts.h"
 
+#include "platform/PaintedTexts.h"
+
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
@@ -92,6 +94,44 @@ bool isOverlay(const QWidget *widget)
     return widget->inherits("ui::OverlayLayer") || widget->inherits("NewbieHelpView");
 }
 
+// The texts widgets paint by hand (a tab's title, a link inside a rich text): one picture of the
+// window notes them all, then each is taken as shown and left out, as a label's text is. Its place
+// is the text's own (with a little room for the smoothing around its strokes) within what the
+// window shows of its widget.
+void appendPaintedTexts(QWidget *window, const std::function<bool(const QWidget *, const QRect &)> &isUnderOverlay,
+                        std::vector<ShownText> &shown)
+{
+    ui::paintedtexts::Collection collection;
+    window->grab();
+    for (const ui::paintedtexts::PaintedText &painted : collection.texts()) {
+        QWidget *widget = painted.widget;
+        if (!widget || !widget->isVisible() || !widget->isVisibleTo(window))
+            continue;
+        const QRegion region = widget->visibleRegion() & painted.rect.adjusted(-2, -2, 2, 2);
+        if (region.isEmpty())
+            continue;
+        QRect rect = region.boundingRect();
+        rect.moveTopLeft(widget->mapTo(window, rect.topLeft()));
+        rect = rect.intersected(window->rect());
+        if (rect.isEmpty())
+            continue;
+        ShownText entry;
+        entry.underOverlay = isUnderOverlay(widget, rect);
+        entry.className = QString::fromLatin1(widget->metaObject()->className());
+        entry.objectName = widget->objectName();
+        entry.text = painted.text;
+        entry.kind = QStringLiteral("painted");
+        entry.enabled = widget->isEnabled();
+        entry.rect = rect;
+        entry.widgetSize = painted.rect.adjusted(-2, -2, 2, 2).size();
+        entry.shown = grabOf(window, rect);
+        collection.leaveOut(painted);
+        entry.withoutText = grabOf(window, rect);
+        collection.putBack();
+        shown.push_back(std::move(entry));
+    }
+}
+
 } // namespace
 
 std::vector<ShownText> shownTexts(QWidget *window)
@@ -105,6 +145,14 @@ std::vector<ShownText> shownTexts(QWidget *window)
         if (isOverlay(widget) && widget->isVisibleTo(window))
             overlays << widget;
     }
+    const auto isUnderOverlay = [&overlays, window](const QWidget *widget, const QRect &rect) {
+        for (QWidget *overlay : overlays) {
+            const QRect covered(overlay->mapTo(window, QPoint(0, 0)), overlay->size());
+            if (!overlay->isAncestorOf(widget) && covered.intersects(rect))
+                return true;
+        }
+        return false;
+    };
     for (QWidget *widget : widgets) {
         if (!widget->isVisible() || !widget->isVisibleTo(window))
             continue;
@@ -114,12 +162,7 @@ std::vector<ShownText> shownTexts(QWidget *window)
         const QRect rect = rectInWindow(widget, window);
         if (rect.isEmpty())
             continue;
-        bool underOverlay = false;
-        for (QWidget *overlay : overlays) {
-            const QRect covered(overlay->mapTo(window, QPoint(0, 0)), overlay->size());
-            if (!overlay->isAncestorOf(widget) && covered.intersects(rect))
-                underOverlay = true;
-        }
+        const bool underOverlay = isUnderOverlay(widget, rect);
         for (TextOf &text : texts) {
             ShownText entry;
             entry.underOverlay = underOverlay;
@@ -137,6 +180,7 @@ std::vector<ShownText> shownTexts(QWidget *window)
             shown.push_back(std::move(entry));
         }
     }
+    appendPaintedTexts(window, isUnderOverlay, shown);
     return shown;
 }
 

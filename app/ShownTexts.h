@@ -1,7 +1,8 @@
 #pragma once
 
 // Every text a window shows, for checking how well it reads (--text-pictures): each label, button
-// and field on screen with text, its place in the window, and the window's picture of that place
+// and field on screen with text and each text a widget paints by hand through the noting helper
+// (platform/PaintedTexts.h), its place in the window, and the window's picture of that place
 // drawn twice, as shown and with that one text left out. Comparing the two tells the text's own
 // pixels from what lies under them, whatever the widget paints besides (a tag's rounded plate, a
 // button's picture) and whatever it is painted on.
@@ -18,8 +19,9 @@ struct ShownText {
     QString className;
     QString objectName;
     QString text;
-    // "label", "button", "field" (the text typed into a line edit) or "placeholder" (a line
-    // edit's hint while it is empty).
+    // "label", "button", "field" (the text typed into a line edit), "placeholder" (a line
+    // edit's hint while it is empty) or "painted" (a text a widget paints by hand, see
+    // platform/PaintedTexts.h; its widget size is then the text's own place).
     QString kind;
     bool enabled = true;
     // Under a window-covering overlay (an alert, an action sheet, a picker sheet, a popover, a

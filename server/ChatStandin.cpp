@@ -3,6 +3,7 @@
 #include "core/ChinaTime.h"
 
 #include "AccountStore.h"
+#include "HomeRoutes.h"
 #include "StandinCommon.h"
 #include "StandinRequest.h"
 #include "StandinPictures.h"
@@ -108,6 +109,18 @@ struct SeedLine {
 QString shared(const char *tag, const QVariantMap &body)
 {
     return QString::fromLatin1(tag) + QString::fromUtf8(QJsonDocument::fromVariant(body).toJson(QJsonDocument::Compact));
+}
+
+// The first headline of the hot-spot news as its article screen shares it into a chat: the title,
+// the lead cut to 60 characters followed by "...", and the article's id as a number (the sender's
+// words go in a message of their own just before it).
+QString newsShare()
+{
+    const std::pair<QString, QString> headline = HomeCards::headlineTexts().value(0);
+    const QString lead = headline.second.size() > 60 ? headline.second.left(60) : headline.second;
+    return shared("[qmx_news]=", {{QStringLiteral("title"), headline.first},
+                                  {QStringLiteral("desc"), lead + QStringLiteral("...")},
+                                  {QStringLiteral("articleId"), 9000}});
 }
 
 } // namespace
@@ -546,8 +559,7 @@ void ChatStandin::seedDemoChats()
         shared("[qmx_msgstock]=", {{QStringLiteral("title"), QStringLiteral("浦发银行放量上涨3.2%")},
                                    {QStringLiteral("fullcode"), QStringLiteral("sh600000")},
                                    {QStringLiteral("msgTime"), start.addSecs(-60 * 130).toString(ChinaTime::stampFormat())}}),
-        shared("[qmx_news]=", {{QStringLiteral("title"), QStringLiteral("央行：保持流动性合理充裕")},
-                               {QStringLiteral("articleId"), QStringLiteral("70318")}}),
+        newsShare(),
         picture + PictureTall,
     };
     seed({me, jiangnan}, false, 6 * day,
@@ -574,6 +586,7 @@ void ChatStandin::seedDemoChats()
              {180, 0, ""}, // a stock message
              {170, 1, "浦发今天放量了，你的票[牛]"},
              {160, 0, "是的，先拿着，不追。"},
+             {91, 1, "看看这篇文章"},
              {90, 1, ""}, // hot-spot news
              {40, 1, ""}, // the tall picture
              {35, 1, "晚上一起复盘？600000和000001都聊聊[ok]"},

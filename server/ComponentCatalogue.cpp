@@ -338,7 +338,7 @@ QString longIntroduction(const ComponentCatalogue::Component &c)
 }
 
 // Each account's own list of components, made from its stable choice at first use and changed by
-// add, delete and sort from then on.
+// add, delete and sort from then on; and the install counts, which every add and delete changes.
 class ComponentAccounts {
 public:
     struct Entry {
@@ -363,13 +363,18 @@ public:
         return *it;
     }
     qint64 nextId() { return ++m_lastId; }
+    // The seeded count of a component and the adds less the deletes since.
+    int installs(int componentId) const { return installCount(componentId) + m_installChanges.value(componentId); }
+    void countAdd(int componentId) { ++m_installChanges[componentId]; }
+    void countDelete(int componentId) { --m_installChanges[componentId]; }
 
 private:
     QHash<QString, QList<Entry>> m_lists;
+    QHash<int, int> m_installChanges;
     qint64 m_lastId = 900000;
 };
 
-QVariantMap componentMap(const ComponentCatalogue::Component &c, const QString &base, bool added)
+QVariantMap componentMap(const ComponentCatalogue::Component &c, const QString &base, bool added, int installs)
 {
     return QVariantMap{
         {QStringLiteral("componentId"), c.componentId},
@@ -378,7 +383,7 @@ QVariantMap componentMap(const ComponentCatalogue::Component &c, const QString &
         {QStringLiteral("introduction"), c.introduction},
         {QStringLiteral("pview"), c.pview},
         {QStringLiteral("isAddorUpdate"), added},
-        {QStringLiteral("dcount"), installCount(c.componentId) + (added ? 1 : 0)},
+        {QStringLiteral("dcount"), installs},
         {QStringLiteral("versionNum"), 3},
         {QStringLiteral("versionName"), QStringLiteral("1.3.0")},
         {QStringLiteral("versionDatetime"), c.versionDatetime},
@@ -412,7 +417,7 @@ void installComponentCatalogue(StandinServer &server)
             const int index = catalogueIndex(e.componentId);
             if (index < 0)
                 continue;
-            QVariantMap c = componentMap(ComponentCatalogue::catalogue().at(index), baseOf(r), true);
+            QVariantMap c = componentMap(ComponentCatalogue::catalogue().at(index), baseOf(r), true, accounts->installs(e.componentId));
             c.insert(QStringLiteral("mycomponentsId"), QString::number(e.mycomponentsId));
             c.insert(QStringLiteral("sortNum"), e.sortNum);
             cList.append(c);
@@ -431,7 +436,7 @@ void installComponentCatalogue(StandinServer &server)
         QVariantList cList;
         for (const ComponentCatalogue::Component &c : ComponentCatalogue::catalogue()) {
             const bool added = std::any_of(mine.begin(), mine.end(), [&](const auto &e) { return e.componentId == c.componentId; });
-            cList.append(componentMap(c, baseOf(r), added));
+            cList.append(componentMap(c, baseOf(r), added, accounts->installs(c.componentId)));
         }
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("cList"), cList}});
     });
@@ -444,7 +449,7 @@ void installComponentCatalogue(StandinServer &server)
         const ComponentCatalogue::Component &c = ComponentCatalogue::catalogue().at(index);
         const QList<ComponentAccounts::Entry> &mine = accounts->listOf(r.sessionUserId);
         const auto it = std::find_if(mine.begin(), mine.end(), [&](const auto &e) { return e.componentId == c.componentId; });
-        QVariantMap details = componentMap(c, baseOf(r), it != mine.end());
+        QVariantMap details = componentMap(c, baseOf(r), it != mine.end(), accounts->installs(c.componentId));
         details.insert(QStringLiteral("mycomponentsId"), it != mine.end() ? it->mycomponentsId : 0);
         // The date with its time, as the server writes it: the screen keeps the part before the blank.
         const QString d = c.versionDatetime;
@@ -484,6 +489,7 @@ void installComponentCatalogue(StandinServer &server)
                 e.sortNum += top + 2;
         }
         mine.append({componentId, accounts->nextId(), top + 1});
+        accounts->countAdd(componentId);
         return StandinReply::json(answer(true, QStringLiteral("添加成功")));
     });
     server.addRoute(kCatalogueBase, QStringLiteral("deleteMyComponents"), [signedIn, accounts](const StandinRequest &r) {
@@ -496,6 +502,7 @@ void installComponentCatalogue(StandinServer &server)
             return StandinReply::json(answer(false, QStringLiteral("该组件已删除")));
         if (ComponentCatalogue::isSystemComponent(it->componentId))
             return StandinReply::json(answer(false, QStringLiteral("该组件为系统组件，不能删除")));
+        accounts->countDelete(it->componentId);
         mine.erase(it);
         return StandinReply::json(answer(true, QStringLiteral("删除成功")));
     });

@@ -20,7 +20,8 @@ class StandinServer;
 // An account's list is a stable choice from the catalogue made from its user id, so the same user
 // always starts with the same components in the same order, with sortNum values of one and two
 // digits; from then on the stand-in keeps each account's list, so adds, deletes and sorts last
-// while it runs. The system components are in every list and cannot be deleted.
+// while it runs, and so do the install counts ("dcount") they change. The system components are in
+// every list and cannot be deleted.
 // A request without a signed-in session is refused ({"success":false}); one naming another user's
 // id is refused by the account store before it gets here.
 //

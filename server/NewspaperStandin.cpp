@@ -856,9 +856,16 @@ QString coverUrl(const QString &base, int paperId)
     return base + QStringLiteral("/qmx/newspaper/cover.do?id=%1").arg(paperId);
 }
 
-QString avatarUrl(const QString &base, const QString &userId)
+// A user's face as every screen shows it: the picture the account keeps, or the drawn face with
+// the first character of the name.
+QString avatarUrl(const QString &base, const AccountStore *accounts, const QString &userId, const QString &name)
 {
-    return base + QStringLiteral("/qmx/newspaper/avatar.do?id=") + QString::fromLatin1(QUrl::toPercentEncoding(userId));
+    const std::optional<StandinAccount> a = accounts ? accounts->account(userId) : std::nullopt;
+    const QString stored = a && !a->headurl.isEmpty()
+                               ? a->headurl
+                               : standinpictures::facePath(userId, a && !a->name.isEmpty() ? a->name : name);
+    const QString path = standinpictures::storedForm(stored);
+    return path.startsWith(QLatin1Char('/')) ? base + path : path;
 }
 
 // A page number from 1; 0 for a text that is none.
@@ -897,7 +904,7 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
         const Model::User u = m.users.value(id, {id, QStringLiteral("股友%1").arg(id), QString(), 0});
         return QVariantMap{{QStringLiteral("userId"), u.id},
                            {QStringLiteral("name"), u.name},
-                           {QStringLiteral("headurl"), avatarUrl(base, u.id)},
+                           {QStringLiteral("headurl"), avatarUrl(base, m_accounts.get(), u.id, u.name)},
                            {QStringLiteral("isVip"), u.vip},
                            {QStringLiteral("selfDescription"), u.desc}};
     };
@@ -1137,7 +1144,7 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
                             {QStringLiteral("articleCreateTime"), a->created.toString(kShownFormat)},
                             {QStringLiteral("articleId"), a->id},
                             {QStringLiteral("articleTitle"), a->title},
-                            {QStringLiteral("headurl"), avatarUrl(base, placer)},
+                            {QStringLiteral("headurl"), avatarUrl(base, m_accounts.get(), placer, m.users.value(placer).name)},
                             {QStringLiteral("isOriginal"), pl->original ? 1 : 0},
                             {QStringLiteral("isTop"), pl->top ? 1 : 0},
                             {QStringLiteral("paperId"), pl->paper},
@@ -1184,7 +1191,7 @@ QVariantMap NewspaperStandin::answer(const QString &operation, const QMap<QStrin
                     {QStringLiteral("articleId"), a->id},
                     {QStringLiteral("articleReviewId"), c.id},
                     {QStringLiteral("articleTitle"), a->title},
-                    {QStringLiteral("headurl"), avatarUrl(base, c.user)},
+                    {QStringLiteral("headurl"), avatarUrl(base, m_accounts.get(), c.user, u.name)},
                     {QStringLiteral("paperId"), pl->paper},
                     {QStringLiteral("reViewContent"), c.content},
                     {QStringLiteral("replyFlag"), c.replyFlag},

@@ -3,6 +3,7 @@
 #include "AccountStore.h"
 #include "SimulatedMarket.h"
 #include "StandinCommon.h"
+#include "StandinPictures.h"
 #include "StandinRequest.h"
 #include "StandinServer.h"
 #include "core/ChinaTime.h"
@@ -266,13 +267,15 @@ void installSettingsRoutes(StandinServer &server, std::shared_ptr<AccountStore> 
     const QString avatarPath = QStringLiteral("/qmx/feedback/avatar.do?id=");
     auto board = std::make_shared<FeedbackBoard>(market->chinaNow(), avatarPath);
 
+    // An author without a picture of their own has the face every other screen draws for them.
     const auto withHost = [avatarPath](QVariantList items, quint16 requestPort) {
-        const QString host = QStringLiteral("http://127.0.0.1:%1").arg(requestPort);
         for (QVariant &v : items) {
             QVariantMap m = v.toMap();
             const QString head = m.value(QStringLiteral("headurl")).toString();
-            if (head.startsWith(avatarPath))
-                m.insert(QStringLiteral("headurl"), host + head);
+            m.insert(QStringLiteral("headurl"),
+                     standinpictures::avatarAddress(head.startsWith(avatarPath) ? QString() : head,
+                                                    m.value(QStringLiteral("userId")).toString(), requestPort,
+                                                    m.value(QStringLiteral("name")).toString()));
             v = m;
         }
         return items;

@@ -4,6 +4,7 @@
 
 #include "StandinCommon.h"
 #include "StandinMix.h"
+#include "StandinPictures.h"
 
 #include "AccountStore.h"
 #include "FriendIndexRoutes.h"
@@ -536,6 +537,15 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
         const std::optional<StandinAccount> a = m_accounts ? m_accounts->account(id) : std::nullopt;
         return a && !a->name.isEmpty() ? a->name : QStringLiteral("股友%1").arg(id);
     };
+    // A user's face as every screen shows it: the account's own picture, or the drawn face with
+    // the first character of the name.
+    const auto face = [this, &base, &userName](const QString &id) {
+        const std::optional<StandinAccount> a = m_accounts ? m_accounts->account(id) : std::nullopt;
+        const QString name = a && !a->name.isEmpty() ? a->name : userName(id);
+        const QString path = standinpictures::storedForm(a && !a->headurl.isEmpty() ? a->headurl
+                                                                                     : standinpictures::facePath(id, name));
+        return path.startsWith(QLatin1Char('/')) ? base + path : path;
+    };
     const auto columnTime = [&](const Model::Column &c) {
         // Two of the demo account's columns change after its first look.
         if ((c.id == QLatin1String("303") || c.id == QLatin1String("306")) && m_looked.contains(userId))
@@ -551,7 +561,7 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
                                                              : base + QStringLiteral("/?getTalkFile=") + c.logoFile},
                            {"orderNum", c.orderNum},
                            {"lastUpdateTime", columnTime(c)},
-                           {"headurl", logo(c.hostId)},
+                           {"headurl", face(c.hostId)},
                            {"userName", userName(c.hostId)},
                            {"isVip", level(c.hostId)}};
     };
@@ -578,7 +588,7 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
     };
     const auto userObject = [&](const QString &id) {
         return QVariantMap{{"userId", id}, {"name", userName(id)}, {"userName", userName(id)},
-                           {"headurl", logo(id)}, {"isVip", level(id)}};
+                           {"headurl", face(id)}, {"isVip", level(id)}};
     };
     const auto allColumns = [&]() {
         QList<const Model::Column *> out;
@@ -866,10 +876,10 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
                 break;
             QVariantMap params = x.params;
             if (params.contains(QStringLiteral("headurl")))
-                params.insert(QStringLiteral("headurl"), logo(x.fromUid));
+                params.insert(QStringLiteral("headurl"), face(x.fromUid));
             out << QVariantMap{{"msgId", x.id}, {"msgTime", x.time}, {"title", x.title}, {"content", x.content},
                                {"pview", x.pview}, {"tpType", x.tpType}, {"msgLevel", x.msgLevel},
-                               {"msgType", x.msgType}, {"fromUid", x.fromUid}, {"headOrLogo", logo(x.fromUid)},
+                               {"msgType", x.msgType}, {"fromUid", x.fromUid}, {"headOrLogo", face(x.fromUid)},
                                {"isVip", level(x.fromUid)}, {"cls", QString()}, {"pkg", QString()},
                                {"params", QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(params))
                                                                 .toJson(QJsonDocument::Compact))}};
@@ -923,7 +933,7 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
                 floors << QVariantMap{{"speakId", QString::number(f.id)}, {"floor", f.floor}, {"content", f.content},
                                       {"second", f.second}, {"issueId", is.id}, {"updateTime", f.time},
                                       {"userId", f.userId}, {"userName", userName(f.userId)},
-                                      {"headurl", logo(f.userId)}, {"isVip", level(f.userId)}};
+                                      {"headurl", face(f.userId)}, {"isVip", level(f.userId)}};
         QVariantMap reply{{"speakList", floors}, {"totalNum", is.floors.size()}};
         if (field("info") == QLatin1String("1")) {
             reply.insert("bgMusic", is.bgMusic);
@@ -944,7 +954,7 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
             out << QVariantMap{{"commentId", QString::number(it->id)}, {"floor", floor}, {"content", it->content},
                                {"second", it->second}, {"issueId", is.id}, {"updateTime", it->time},
                                {"userId", it->userId}, {"userName", userName(it->userId)},
-                               {"headurl", logo(it->userId)}, {"isVip", level(it->userId)}};
+                               {"headurl", face(it->userId)}, {"isVip", level(it->userId)}};
         }
         return out;
     };

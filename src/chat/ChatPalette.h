@@ -12,8 +12,8 @@ inline constexpr QColor timeText(102, 102, 102);
 inline constexpr QColor text(34, 34, 34);      // others' message texts and card titles
 inline constexpr QColor ownText(255, 255, 255); // the user's own texts, on the blue bubble
 inline constexpr QColor cardDescription(102, 102, 102);
-inline constexpr QColor ownLink(0, 255, 246);    // links in the user's own messages
-inline constexpr QColor otherLink(64, 181, 255); // links in others' messages
+inline constexpr QColor ownLink(170, 255, 252); // links in the user's own messages, on the blue bubble
+inline constexpr QColor otherLink(0, 116, 189); // links in others' messages, on the white bubble
 
 // The input bar and its panel.
 inline constexpr QColor inputBar(244, 244, 244);

@@ -22,4 +22,6 @@ inline constexpr QColor rowText(76, 76, 76);              // the profile's rows
 inline constexpr QColor messageSeparator(219, 219, 219);  // my messages
 inline constexpr QColor commentSeparator(229, 229, 229);  // my comments
 inline constexpr QColor postBoxBorder(230, 230, 230);     // the post under a notice or comment
+inline constexpr QColor tabTitle(146, 146, 146);          // an unchosen tab's title on the dark tab bar
+inline constexpr QColor tabTitleChosen(255, 255, 255);
 } // namespace communitycolors

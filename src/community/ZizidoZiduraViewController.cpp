@@ -1,5 +1,6 @@
 #include "community/ZizidoZiduraViewController.h"
 
+#include "community/CommunityColors.h"
 #include "community/ZizidoZiduraFollowViewController.h"
 #include "community/ZizidoZiduraMyTabViewController.h"
 #include "community/ZizidoZiduraNewTabViewController.h"
@@ -28,8 +29,8 @@ ZizidoZiduraViewController::ZizidoZiduraViewController(QWidget *parent) : QMXTab
     m_pageNewTab->setObjectName(QStringLiteral("ZizidoZiduraNewTabViewController"));
     m_pageMyTab = new ZizidoZiduraMyTabViewController;
     m_pageMyTab->setObjectName(QStringLiteral("ZizidoZiduraMyTabViewController"));
-    const QMXTabBarTitleAttributes selected{ui::systemFont(10), QColor(255, 255, 255)};
-    const QMXTabBarTitleAttributes unselected{ui::systemFont(10), QColor(103, 103, 103)};
+    const QMXTabBarTitleAttributes selected{ui::systemFont(10), communitycolors::tabTitleChosen};
+    const QMXTabBarTitleAttributes unselected{ui::systemFont(10), communitycolors::tabTitle};
     setViewControllers({m_pageFollowTab, m_pageNewTab, m_pageMyTab},
                        {QStringLiteral("关注"), QStringLiteral("广场"), QStringLiteral("我")},
                        {selected, selected, selected}, {unselected, unselected, unselected});

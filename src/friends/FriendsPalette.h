@@ -15,13 +15,14 @@ inline constexpr QColor profileBackground = ui::colors::groupedTableBackground;
 inline constexpr QColor profileText = ui::colors::textPrimary;
 inline constexpr QColor profileCaption = ui::colors::textSecondary;
 inline constexpr QColor verified(214, 120, 36);
-inline constexpr QColor deleteFriendText(233, 134, 134);
+// The relation keys, white titles on their colour (4.6:1 at the least).
+inline constexpr QColor deleteFriendText(218, 54, 54);
 inline constexpr QColor homeHeader = ui::colors::titleBarDefault;
 inline constexpr QColor homeHeaderText = ui::colors::white;
-// The tabs: tint (162, 157, 153) on the header's brown.
-inline constexpr QColor segmentTint(162, 157, 153);
+// The tabs: a light tint on the header's brown, light enough for the chosen tab's brown title.
+inline constexpr QColor segmentTint(190, 186, 183);
 inline constexpr QColor segmentBackground(76, 68, 60);
-inline constexpr QColor chatKey(76, 175, 80);
+inline constexpr QColor chatKey(57, 132, 60);
 inline constexpr QColor addKey = ui::colors::actionBlue;
 
 // The home page's lists.

@@ -117,6 +117,14 @@ void AppInfoViewController::viewDidLoad()
     });
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
+    m_notFound = new QLabel(this);
+    m_notFound->setObjectName(QStringLiteral("notFoundLabel"));
+    m_notFound->setAlignment(Qt::AlignCenter);
+    m_notFound->setWordWrap(true);
+    m_notFound->setFont(ui::systemFont(16));
+    ui::setTextColor(m_notFound, ui::colors::textSecondary);
+    m_notFound->setGeometry(20, ui::metrics::titleBarHeight + 40, ui::metrics::screenWidth - 40, 60);
+    m_notFound->hide();
     requestDetails();
 }
 
@@ -153,6 +161,14 @@ void AppInfoViewController::detailsFinished(const QVariant &reply)
 {
     m_bReqFinished = true;
     dismissProgress();
+    // A refusal (an id the server does not know) has no component to show or to add.
+    QString message;
+    if (!AppmarketJsonParser().parseAddComponents(reply, message)) {
+        m_notFound->setText(message.isEmpty() ? QStringLiteral("该组件不存在") : message);
+        m_notFound->show();
+        return;
+    }
+    m_notFound->hide();
     m_appInfoItem = AppmarketJsonParser().parseAppInfo(reply);
     const qsizetype blank = m_appInfoItem.versionDatetime.indexOf(QLatin1Char(' '));
     if (blank >= 0)
@@ -298,6 +314,7 @@ void AppInfoViewController::addFinished(const QVariant &reply)
     showToast(QStringLiteral("添加组件成功"));
     putValueToParamDictionary(AppMarketDict, true, QStringLiteral("needUpdate"));
     m_appInfoItem.isAddorUpdate = true;
+    ++m_appInfoItem.dcount; // the server counts this add too
     m_tableView->reloadData();
     AppInfoSQL().cleanAppSQL();
 }

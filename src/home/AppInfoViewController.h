@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariant>
 
+class QLabel;
+
 // The detail of one component: a header with its logo, version, date, install count and the add
 // or open button; below, a pager of its pictures and its long description with a feedback button.
 // The component comes from "componentId" of "AppMarketModel" (taken and removed at load).
@@ -16,7 +18,8 @@
 // "打 开" opens the component's entry screen by class name (through the screen registry only, so
 // a name the program does not know opens nothing); "添 加" asks the server and, on success, marks
 // "needUpdate" and empties the stored list of the user's components, so that the editor and the
-// menu take the server's new list.
+// menu take the server's new list; the install count shown takes the add. An id the server does
+// not know shows its answer ("该组件不存在") in place of the detail.
 class AppInfoViewController : public QMXBaseViewController,
                               public ui::TableViewDataSource,
                               public ui::TableViewDelegate,
@@ -70,5 +73,6 @@ private:
     bool m_bReqFinished = true;
     bool m_loaded = false;
     ui::TableView *m_tableView = nullptr;
+    QLabel *m_notFound = nullptr;
     QPointer<AppInfoPicView> m_picView;
 };

@@ -251,6 +251,8 @@ ui::TableViewCell *AppMarketController::cellForRowAtIndexPath(ui::TableView *tab
     const AppMarketComponents component = m_appList.value(indexPath.row);
     cell->logo->showImageViewWithURL(component.componentLogo, false);
     cell->name->setText(component.componentName);
+    // The system components cannot be deleted: no delete mark.
+    cell->deleteButton->setVisible(!isSystemComponent(component.componentId));
     return cell;
 }
 

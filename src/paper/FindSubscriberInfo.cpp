@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr QColor kSubscriberCaption(188, 188, 188);
-constexpr QColor kSubscriberCount(89, 184, 228);
 constexpr int kSubscriberAvatar = 50;
 
 QLabel *subscriberLabel(QWidget *parent, const QRect &frame, int size, const QColor &colour)
@@ -125,10 +123,10 @@ void FindSubscriberInfo::setScrollview()
     QWidget *content = gridView()->contentView();
     if (curAllCount() == 0) {
         clearGrid();
-        QLabel *caption = subscriberLabel(content, QRect(10, 20, 80, 20), 16, kSubscriberCaption);
+        QLabel *caption = subscriberLabel(content, QRect(10, 20, 80, 20), 16, paper::colors::subscriberName);
         caption->setObjectName(QStringLiteral("captionLabel"));
         caption->setText(QStringLiteral("当前订阅:"));
-        QLabel *count = subscriberLabel(content, QRect(90, 20, 250, 20), 16, kSubscriberCount);
+        QLabel *count = subscriberLabel(content, QRect(90, 20, 250, 20), 16, paper::colors::subscriberCount);
         count->setObjectName(QStringLiteral("countLabel"));
         count->setText(QStringLiteral("%1人").arg(CommonUtil::formatDateForLong(m_totalCount)));
         caption->show();
@@ -144,7 +142,7 @@ void FindSubscriberInfo::setScrollview()
         auto *head = new QMXHeadView(avatar, content);
         head->setObjectName(QStringLiteral("subscriber%1").arg(i));
         head->showImageViewWithURL(user.headurl, true, user.userId, true, user.userLevel);
-        QLabel *name = subscriberLabel(content, QRect(avatar.center().x() + 1 - 27, avatar.y() + avatar.height(), 55, 20), 14, kSubscriberCaption);
+        QLabel *name = subscriberLabel(content, QRect(avatar.center().x() + 1 - 27, avatar.y() + avatar.height(), 55, 20), 14, paper::colors::subscriberName);
         name->setObjectName(QStringLiteral("subscriberName%1").arg(i));
         name->setAlignment(Qt::AlignCenter);
         // A long name shrinks to half its size before it is cut.

@@ -24,6 +24,10 @@ inline constexpr QColor bodyText = ui::colors::textSubdued;
 inline constexpr QColor bodyTitle(30, 30, 30);
 inline constexpr QColor panel(236, 236, 236);
 inline constexpr QColor readerStrip(246, 246, 246);
+// The subscriber grid on white: the names and "当前订阅:" in a grey and the count in a blue dark
+// enough to read there (4.6:1).
+inline constexpr QColor subscriberName(117, 117, 117);
+inline constexpr QColor subscriberCount(28, 125, 170);
 
 } // namespace paper::colors
 

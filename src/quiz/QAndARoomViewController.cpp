@@ -1,6 +1,7 @@
 #include "quiz/QAndARoomViewController.h"
 
 #include "quiz/QuizChrome.h"
+#include "quiz/QuizPalette.h"
 #include "quiz/RuzevodovirDict.h"
 #include "quiz/RuzevodovirIndex.h"
 #include "quiz/RuzevodovirJsonParser.h"
@@ -27,7 +28,8 @@ namespace {
 
 const QString kShareDict = QStringLiteral("SinaShareDict");
 
-// The start key: its picture stretched over the key (caps of 20), the title on it in white.
+// The start key: its picture stretched over the key (caps of 20), shaded so that the title reads on
+// it in white.
 class RoomStartKey : public QPushButton {
 public:
     using QPushButton::QPushButton;
@@ -36,7 +38,12 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        const QPixmap picture = platform::Bundle::image(QAndARoomViewController::StartPicture, QSize(300, 50));
+        QPixmap picture = platform::Bundle::image(QAndARoomViewController::StartPicture, QSize(300, 50));
+        {
+            QPainter shade(&picture);
+            shade.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+            shade.fillRect(picture.rect(), quiz::colors::startKeyShade);
+        }
         p.setOpacity(isDown() ? 0.75 : 1.0);
         p.drawPixmap(QRect(10, 0, width() - 20, height()), picture);
         p.setOpacity(1.0);

@@ -24,6 +24,7 @@ inline constexpr QColor pickerGround(244, 245, 247);        // the picker's list
 inline constexpr QColor numberText(130, 130, 130);          // a contact's phone number
 inline constexpr QColor countPlain(190, 200, 215);          // the question editor's answer counts
 inline constexpr QColor countOver(255, 80, 60);             // ... above the limit
+inline constexpr QColor startKeyShade(0, 0, 0, 110);         // over the green start key, for its white title
 
 } // namespace quiz::colors
 
@@ -33,11 +34,13 @@ inline constexpr QColor countOver(255, 80, 60);             // ... above the lim
 namespace quiz {
 
 // Colours by palette rather than style sheet: the marks list makes a hundred labels at a time, and a
-// style sheet per widget costs far more than a palette.
+// style sheet per widget costs far more than a palette. The text colour too: inside a scroll view a
+// label writes with it.
 inline void setTextColour(QLabel *label, const QColor &colour)
 {
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, colour);
+    p.setColor(QPalette::Text, colour);
     label->setPalette(p);
 }
 // The text colour of a label in a list row. Rows are drawn by the table, where a palette colour

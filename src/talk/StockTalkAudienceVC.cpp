@@ -7,6 +7,7 @@
 #include "platform/View.h"
 #include "platform/Window.h"
 #include "talk/StockTalkJsonParser.h"
+#include "talk/TalkPalette.h"
 #include "talk/StockTalkRoomRequests.h"
 #include "toolkit/QMXHeadView.h"
 #include "toolkit/QMXRefreshTableHeaderView.h"
@@ -14,12 +15,6 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
-
-namespace {
-
-const QColor kListenerNameGrey(188, 188, 188);
-
-} // namespace
 
 StockTalkAudienceVC::StockTalkAudienceVC() = default;
 StockTalkAudienceVC::~StockTalkAudienceVC()
@@ -126,9 +121,8 @@ void StockTalkAudienceVC::setScrollview()
         name->setAlignment(Qt::AlignCenter);
         name->setFont(ui::systemFont(14));
         shrinkToFit(name, 0.5);
-        QPalette pal = name->palette();
-        pal.setColor(QPalette::WindowText, kListenerNameGrey);
-        name->setPalette(pal);
+        // In the colour the scroll view's labels write with too.
+        ui::setTextColor(name, talk::colors::caption);
         name->show();
         lastY = at.y();
     }

@@ -6,6 +6,7 @@
 #include "platform/Fonts.h"
 #include "platform/View.h"
 #include "talk/StockTalkBaseVC.h"
+#include "talk/TalkPalette.h"
 #include "toolkit/QMXHeadView.h"
 #include "toolkit/QMXRefreshTableHeaderView.h"
 
@@ -20,8 +21,9 @@
 
 namespace {
 
-const QColor kStripGrey(188, 188, 188);
-const QColor kStripBlue(89, 184, 228);
+// Light enough for the strip's darkest to lightest ground (5:1 at the least).
+const QColor kStripGrey(215, 215, 215);
+const QColor kStripBlue = talk::colors::linkText;
 constexpr int StripFontSize = 14;
 
 void setStripTextColor(QWidget *w, const QColor &color)
@@ -29,6 +31,8 @@ void setStripTextColor(QWidget *w, const QColor &color)
     QPalette pal = w->palette();
     pal.setColor(QPalette::WindowText, color);
     pal.setColor(QPalette::ButtonText, color);
+    // Inside a scroll view a label writes with the text colour.
+    pal.setColor(QPalette::Text, color);
     w->setPalette(pal);
 }
 

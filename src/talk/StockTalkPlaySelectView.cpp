@@ -5,6 +5,7 @@
 #include "platform/Fonts.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Palette.h"
+#include "talk/TalkPalette.h"
 #include "talk/StockTalkScaleView.h"
 
 #include <QLabel>
@@ -47,13 +48,13 @@ StockTalkPlaySelectView::StockTalkPlaySelectView(const QRect &frame, QWidget *pa
     m_floorLabel->setObjectName(QStringLiteral("floorLabel"));
     m_floorLabel->setFont(ui::systemFont(12));
     QPalette pal = m_floorLabel->palette();
-    pal.setColor(QPalette::WindowText, ui::colors::talkFloorLabel);
+    pal.setColor(QPalette::WindowText, talk::colors::floorLabel);
     m_floorLabel->setPalette(pal);
     // Also as a rule: a style sheet on an enclosing view would otherwise paint the text black.
     m_floorLabel->setStyleSheet(QStringLiteral("color: rgb(%1, %2, %3); background: transparent;")
-                                    .arg(ui::colors::talkFloorLabel.red())
-                                    .arg(ui::colors::talkFloorLabel.green())
-                                    .arg(ui::colors::talkFloorLabel.blue()));
+                                    .arg(talk::colors::floorLabel.red())
+                                    .arg(talk::colors::floorLabel.green())
+                                    .arg(talk::colors::floorLabel.blue()));
     m_floorLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_floorLabel->setGeometry(QRect(QPoint(0, FloorLabelY), FloorLabelSize));
     m_selectIV->raise();

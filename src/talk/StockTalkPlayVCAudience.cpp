@@ -6,6 +6,7 @@
 #include "core/QMXCache.h"
 #include "core/Session.h"
 #include "platform/Palette.h"
+#include "talk/TalkPalette.h"
 #include "platform/View.h"
 #include "talk/StockTalkJsonParser.h"
 #include "talk/StockTalkRoomRequests.h"
@@ -47,8 +48,9 @@ ui::TableViewCell *StockTalkPlayVC::subscriptionCell(ui::TableView *tableView)
         button->setObjectName(QStringLiteral("subscriptionButton"));
         ui::setTag(button, SubscribeButtonTag);
         button->setGeometry(0, 0, ui::metrics::screenWidth, SubscriptionRowHeight);
-        button->setStyleSheet(QStringLiteral("QPushButton { color: rgb(89,184,228); background: transparent; border: none; "
-                                             "font-size: 15px; } QPushButton:pressed { color: rgb(0,122,255); }"));
+        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; "
+                                             "font-size: 15px; } QPushButton:pressed { color: rgb(0,122,255); }")
+                                  .arg(ui::colors::css(talk::colors::linkText)));
         connect(button, &QPushButton::clicked, this, [this] { subscriptionButtonPressed(); });
     }
     return cell;

@@ -16,5 +16,9 @@ inline constexpr QColor rowDetail(150, 150, 150); // its lesser lines
 inline constexpr QColor buttonText(83, 83, 83);   // titles on the light key picture
 inline constexpr QColor settingsList(74, 74, 74); // behind the column settings
 inline constexpr QColor evenRow(39, 39, 39);      // every other issue row of the settings
+// On an issue's room: "↑n楼" over the floor selector's line and the light blue "+ 订阅该栏目", both
+// 5:1 on the wall.
+inline constexpr QColor floorLabel(246, 182, 134);
+inline constexpr QColor linkText(112, 194, 232);
 
 } // namespace talk::colors

@@ -1,5 +1,7 @@
 #include "text/AttributedLabel.h"
 
+#include "platform/PaintedTexts.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -193,6 +195,12 @@ void AttributedLabel::rebuild() const
             formats.append({int(l.location), int(l.length), styled(*m_activeLinkStyle)});
         else if (m_linkStyle)
             formats.append({int(l.location), int(l.length), styled(*m_linkStyle)});
+        if (i == m_linkLeftOut) {
+            QTextCharFormat invisible;
+            invisible.setForeground(Qt::transparent);
+            invisible.setFontUnderline(false);
+            formats.append({int(l.location), int(l.length), invisible});
+        }
     }
     QList<TextLayoutCore::InlineBox> boxes;
     for (const TextFace &f : m_text.faces)
@@ -262,9 +270,10 @@ void AttributedLabel::paintEvent(QPaintEvent *)
         painter.fillRect(rect(), m_background);
     if (m_text.isEmpty())
         return;
-    const TextLayoutCore &core = layoutNow();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(textOrigin());
+    noteLinks(painter);
+    const TextLayoutCore &core = layoutNow();
     const qreal clip = height() - m_insets.top() - m_insets.bottom();
     if (m_activeLink >= 0 && m_activeLink < m_links.size() && m_activeLinkStyle
         && m_activeLinkStyle->background.isValid()) {
@@ -274,6 +283,26 @@ void AttributedLabel::paintEvent(QPaintEvent *)
     }
     core.draw(&painter, QPointF(0, 0), clip);
     drawFramePostText(painter, core, QRectF(QPointF(0, 0), QSizeF(width() - m_insets.left() - m_insets.right(), clip)));
+}
+
+// Links take a colour of their own: the readability check measures each against what it lies on,
+// as a text of its own (a link broken over two lines counts with the place of its first line).
+void AttributedLabel::noteLinks(QPainter &painter)
+{
+    qsizetype leftOut = -1;
+    if (!m_links.isEmpty() && m_linkStyle) {
+        const TextLayoutCore &core = layoutNow();
+        for (qsizetype i = 0; i < m_links.size(); ++i) {
+            const TextLink &l = m_links.at(i);
+            const QList<QRectF> rects = core.rangeRects(l.location, l.length);
+            if (!rects.isEmpty() && !ui::paintedtexts::note(painter, this, m_text.text.mid(l.location, l.length), rects.first()))
+                leftOut = i;
+        }
+    }
+    if (leftOut != m_linkLeftOut) {
+        m_linkLeftOut = leftOut;
+        m_dirty = true;
+    }
 }
 
 void AttributedLabel::mousePressEvent(QMouseEvent *event)

@@ -125,6 +125,7 @@ protected:
 
 private:
     void rebuild() const;
+    void noteLinks(QPainter &painter);
 
     AttributedString m_text;
     QFont m_font;
@@ -143,6 +144,8 @@ private:
     std::function<void(const TextLink &)> m_linkHandler;
     mutable TextLayoutCore m_core;
     mutable bool m_dirty = true;
+    // The link drawn invisible while the readability check takes a picture without it, or -1.
+    qsizetype m_linkLeftOut = -1;
     mutable qreal m_laidOutWidth = -1;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/Gestures.h"
 #include "platform/Palette.h"
 #include "text/RichTextMarkup.h"
+#include "text/TextPalette.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -91,7 +92,7 @@ MLEmojiLabel::MLEmojiLabel(QWidget *parent) : richtext::AttributedLabel(parent)
     setLineSpacing(4.0);
     setNumberOfLines(0);
     clearLinks();
-    setCommonLinkColor(ui::colors::richTextLink);
+    setCommonLinkColor(richtext::colors::link);
     setLinkHandler([this](const richtext::TextLink &link) { onLink(link); });
     m_longPress = new ui::LongPressGestureRecognizer(this);
     m_longPress->setTarget([this](ui::GestureRecognizer &) { onLongPress(); });

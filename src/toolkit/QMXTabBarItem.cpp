@@ -1,6 +1,7 @@
 #include "toolkit/QMXTabBarItem.h"
 
 #include "platform/Fonts.h"
+#include "platform/PaintedTexts.h"
 #include "platform/Palette.h"
 
 #include <QFontMetricsF>
@@ -139,8 +140,8 @@ void QMXTabBarItem::paintEvent(QPaintEvent *)
         const QRectF titleRect(nearest(W / 2 - titleSize.width() / 2) + m_titlePositionAdjustment.x(),
                                imageTop + imageSize.height() + m_titlePositionAdjustment.y(), titleSize.width(),
                                titleSize.height());
-        p.drawText(titleRect, Qt::AlignCenter | Qt::TextSingleLine,
-                   QFontMetricsF(attributes.font).elidedText(m_title, Qt::ElideRight, titleRect.width() + 1));
+        ui::paintedtexts::drawText(p, this, titleRect, Qt::AlignCenter | Qt::TextSingleLine,
+                                   QFontMetricsF(attributes.font).elidedText(m_title, Qt::ElideRight, titleRect.width() + 1));
     } else if (!image.isNull()) {
         p.drawPixmap(QRectF(nearest(W / 2 - imageSize.width() / 2) + m_imagePositionAdjustment.x(),
                             nearest(H / 2 - imageSize.height() / 2) + m_imagePositionAdjustment.y(),

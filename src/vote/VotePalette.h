@@ -15,10 +15,11 @@ inline constexpr QColor page(246, 242, 238);
 inline constexpr QColor tipsText(90, 70, 60);
 inline constexpr QColor card(255, 255, 255);
 inline constexpr QColor cardEdge(226, 218, 210);
-inline constexpr QColor countText = ui::colors::textSecondary;
-// A view's counts: the up count of the day's three most supported views in red.
-inline constexpr QColor countRed = ui::colors::rgbF(1.0f, 0.0f, 0.0f);
-inline constexpr QColor countGrey = ui::colors::rgbF(0.73f, 0.73f, 0.73f);
+inline constexpr QColor countText(85, 85, 85);
+// A view's counts: the up count of the day's three most supported views in red. Both dark enough
+// to read in their small size on the pale bubbles (over 6:1 on the pink one), as the send time.
+inline constexpr QColor countRed(190, 0, 0);
+inline constexpr QColor countGrey(85, 85, 85);
 inline constexpr QColor caption = ui::colors::textSecondary;
 inline constexpr QColor actionKey(200, 60, 40);
 inline constexpr QColor actionKeyDisabled(210, 190, 185);

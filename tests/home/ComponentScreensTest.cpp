@@ -363,6 +363,98 @@ TEST_F(ComponentScreensTest, OpenGoesOnlyToRegisteredScreens)
     ui::ScreenRegistry::instance().remove(QStringLiteral("StockPKIndex"));
 }
 
+// The delete mark shows where a delete can be made: on every row but the system components'
+// (also when a row that showed one is used for another).
+TEST_F(ComponentScreensTest, EditorMarksOnlyTheRowsThatCanBeDeleted)
+{
+    AppMarketController *editor = openEditor();
+    ASSERT_TRUE(editor);
+    qmxtest::wait(50);
+    int system = 0;
+    int others = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int row = 0; row < editor->appList().size(); ++row) {
+            ui::TableViewCell *cell = editor->tableView()->cellForRowAtIndexPath({0, row});
+            if (!cell)
+                continue; // out of sight
+            auto *mark = cell->findChild<QPushButton *>(QStringLiteral("deleteControl"));
+            ASSERT_TRUE(mark);
+            const bool isSystem = AppMarketController::isSystemComponent(editor->appList().at(row).componentId);
+            EXPECT_EQ(mark->isVisibleTo(cell), !isSystem) << "row " << row << " in pass " << pass;
+            ++(isSystem ? system : others);
+        }
+        // The bottom row to the top: the rows show other components in the same cells.
+        const int last = int(editor->appList().size()) - 1;
+        editor->moveRowAtIndexPath(editor->tableView(), ui::IndexPath{0, last}, ui::IndexPath{0, 0});
+        qmxtest::wait(50);
+    }
+    EXPECT_GT(system, 0);
+    EXPECT_GT(others, 0);
+}
+
+// "添 加" counts: the detail shows one install more at once, and so does the server from then on.
+TEST_F(ComponentScreensTest, AnAddRaisesTheInstallCount)
+{
+    auto *market = open<AppMarket>(QStringLiteral("AppMarket"));
+    ASSERT_TRUE(market);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !market->tableData().isEmpty() && market->bReqFinished(); }, 5000));
+    int row = -1;
+    for (int i = 0; i < market->tableData().size(); ++i)
+        if (!market->tableData().at(i).isAddorUpdate)
+            row = i;
+    ASSERT_GE(row, 0);
+    const AppMarketComponents chosen = market->tableData().at(row);
+    const auto shownInstalls = [](AppInfoViewController *detail) {
+        auto *installs = qobject_cast<QLabel *>(ui::viewWithTag(detail->tableView()->cellForRowAtIndexPath({0, 0}), 104));
+        return installs ? installs->text() : QString();
+    };
+    const auto installsText = [](int count) { return QStringLiteral("(%1安装)").arg(count); };
+    market->didSelectRowAtIndexPath(market->tableView(), {0, row});
+    nav()->finishTransition();
+    auto *detail = qobject_cast<AppInfoViewController *>(nav()->topViewController());
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return detail->bReqFinished() && detail->appInfoItem().componentId == chosen.componentId; }, 5000));
+    const int before = detail->appInfoItem().dcount;
+    EXPECT_EQ(before, chosen.dcount);
+    qmxtest::wait(30);
+    EXPECT_EQ(shownInstalls(detail), installsText(before));
+    detail->addOrOpenPressed();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return toastText() == QStringLiteral("添加组件成功"); }, 5000));
+    qmxtest::wait(30);
+    EXPECT_EQ(shownInstalls(detail), installsText(before + 1));
+
+    // A new look at the detail, and the market's row, count it too.
+    detail->backAction();
+    nav()->finishTransition();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(QStringLiteral("viewMarket")) == 2 && market->bReqFinished(); }, 5000));
+    EXPECT_EQ(market->tableData().at(row).dcount, before + 1);
+    QMXCache::shareQMXCache().putValueToParamDictionary(AppMarketDict, QString::number(chosen.componentId), QStringLiteral("componentId"));
+    detail = open<AppInfoViewController>(QStringLiteral("AppInfoViewController"));
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return detail->bReqFinished() && detail->appInfoItem().componentId == chosen.componentId; }, 5000));
+    EXPECT_EQ(detail->appInfoItem().dcount, before + 1);
+}
+
+// An id the server does not know: its answer in place of the detail, and nothing to add.
+TEST_F(ComponentScreensTest, AnUnknownComponentSaysSoAndOffersNoAdd)
+{
+    QMXCache::shareQMXCache().putValueToParamDictionary(AppMarketDict, QStringLiteral("987654"), QStringLiteral("componentId"));
+    auto *detail = open<AppInfoViewController>(QStringLiteral("AppInfoViewController"));
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount(QStringLiteral("viewDetail")) == 1 && detail->bReqFinished(); }, 5000));
+    qmxtest::wait(30);
+    EXPECT_TRUE(qmxtest::findByText(detail, QStringLiteral("该组件不存在")));
+    EXPECT_EQ(detail->tableView()->numberOfSections(), 0);
+    const QWidget *add = qmxtest::findByText(detail, QStringLiteral("添 加"));
+    EXPECT_TRUE(!add || !add->isVisible());
+    const int adds = standin().requestCount(QStringLiteral("addMyComponents"));
+    detail->addOrOpenPressed();
+    qmxtest::wait(50);
+    EXPECT_EQ(standin().requestCount(QStringLiteral("addMyComponents")), adds);
+    EXPECT_TRUE(idle(detail));
+    qmxtest::screenshot(detail, QStringLiteral("home_component_unknown"));
+}
+
 TEST_F(ComponentScreensTest, DesignPicturesPageByTheSameRule)
 {
     auto *more = open<AppMoreViewController>(QStringLiteral("AppMoreViewController"));

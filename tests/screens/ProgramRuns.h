@@ -129,14 +129,22 @@ public:
     // of the week marked "不再提示" and every first-use coach mark tapped through.
     static const SignedInHome &coversSeen()
     {
-        static SignedInHome home;
+        static SignedInHome home(false);
+        return home;
+    }
+    // The same, and the stand-in already knows the stored session, as after a sign-in in an earlier
+    // run: the screen's first requests are answered, not refused for want of a session while the
+    // start's own sign-in is still on its way, so a screen's rows are there when its texts are taken.
+    static const SignedInHome &sessionKnown()
+    {
+        static SignedInHome home(true);
         return home;
     }
     QString path() const { return m_dir.path(); }
     QString error() const { return m_error; }
 
 private:
-    SignedInHome()
+    explicit SignedInHome(bool sessionKnown)
     {
         const ProgramRun first = runProgram({QStringLiteral("--first-frame-exit")}, m_dir.path(), 120000);
         if (first.exitCode != 0 || first.crashed) {
@@ -156,11 +164,12 @@ private:
             QSqlQuery q(db);
             // The stored login as the program reads it at start; it moves the password into the
             // keychain when it reads the row.
-            q.prepare(QStringLiteral("INSERT INTO USER(USERACCOUNT, USERNAME, USERPWD, USERID, LOGINTYPE, isFirstLogin) "
-                                     "VALUES(?, ?, ?, ?, ?, ?)"));
+            q.prepare(QStringLiteral("INSERT INTO USER(USERACCOUNT, USERNAME, USERPWD, USERID, LOGINTYPE, isFirstLogin, "
+                                     "sessionId) VALUES(?, ?, ?, ?, ?, ?, ?)"));
             for (const QVariant &v : {QVariant(QStringLiteral("13800138000")), QVariant(QStringLiteral("demo")),
                                       QVariant(QStringLiteral("qmx123456")), QVariant(QStringLiteral("10001")),
-                                      QVariant(QStringLiteral("0")), QVariant(0)})
+                                      QVariant(QStringLiteral("0")), QVariant(0),
+                                      sessionKnown ? QVariant(kSession) : QVariant(QMetaType(QMetaType::QString))})
                 q.addBindValue(v);
             if (!q.exec())
                 m_error = QStringLiteral("the stored login was not written: %1").arg(q.lastError().text());
@@ -180,11 +189,20 @@ private:
             }
         }
         QSqlDatabase::removeDatabase(QStringLiteral("smokeLogin"));
+        if (sessionKnown) {
+            const QString standin = m_dir.path() + QStringLiteral("/.local/share/QMXquillmarsh/QMXquillmarsh/standin");
+            QDir().mkpath(standin);
+            QFile accounts(standin + QStringLiteral("/accounts.json"));
+            if (!accounts.open(QIODevice::WriteOnly)
+                || accounts.write(QStringLiteral(R"({"users":[],"sessions":{"%1":"10001"}})").arg(kSession).toUtf8()) < 0)
+                m_error = QStringLiteral("the stand-in's sessions were not written");
+        }
         QSettings defaults(m_dir.path() + QStringLiteral("/.config/QMXquillmarsh/QMXquillmarsh.conf"),
                            QSettings::IniFormat);
         defaults.setValue(QStringLiteral("FriendImpressionFlag"), QStringLiteral("done"));
     }
 
+    static inline const QString kSession = QStringLiteral("qmx-screen-test-session");
     // The coach marks' types run from 0 to this one (NewbieHelpView::NHType).
     static constexpr int kLastCoachMarkType = 9;
 

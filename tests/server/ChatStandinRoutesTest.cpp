@@ -4,6 +4,7 @@
 #include "ChatStandin.h"
 #include "FriendIndexRoutes.h"
 #include "HomePollRoutes.h"
+#include "HomeRoutes.h"
 #include "SimulatedMarket.h"
 #include "StandinServer.h"
 #include "VoiceFileStore.h"
@@ -12,6 +13,8 @@
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -208,6 +211,37 @@ TEST_F(ChatStandinRoutesTest, ContentListsAndUploadsBecomeMessages)
     EXPECT_EQ(spoken.value("chatList").toList().last().toMap().value("content").toString(), "[qmx_voice]=v_1.amr.bm");
     EXPECT_TRUE(m_files->contains("v_1.amr.bm"));
     EXPECT_EQ(m_chats->topic(topic)->messages.size(), 6);
+}
+
+// The hot-spot article seeded into the first pair chat comes as the article screen shares one:
+// the sender's words, then the card with the title, its lead as "desc" and the id (a number) of an
+// article the hot-spot service serves.
+TEST_F(ChatStandinRoutesTest, TheSeededNewsShareIsWhatTheArticleScreenSends)
+{
+    const QString tag = QStringLiteral("[qmx_news]=");
+    std::optional<ChatStandin::Message> card;
+    std::optional<ChatStandin::Message> before;
+    for (const ChatStandin::Topic &t : m_chats->topicsOf(QStringLiteral("10001"))) {
+        for (qsizetype i = 0; i < t.messages.size(); ++i) {
+            if (t.messages.at(i).content.startsWith(tag)) {
+                card = t.messages.at(i);
+                if (i > 0)
+                    before = t.messages.at(i - 1);
+            }
+        }
+    }
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->userId, card->userId);
+    EXPECT_EQ(before->content, QStringLiteral("看看这篇文章"));
+    const QVariantMap shared = QJsonDocument::fromJson(card->content.mid(tag.size()).toUtf8()).toVariant().toMap();
+    const std::pair<QString, QString> headline = HomeCards::headlineTexts().value(0);
+    EXPECT_EQ(shared.value("title").toString(), headline.first);
+    const QString desc = shared.value("desc").toString();
+    EXPECT_TRUE(desc.endsWith(QStringLiteral("..."))) << desc.toStdString();
+    EXPECT_EQ(desc.chopped(3), headline.second.left(60));
+    EXPECT_NE(shared.value("articleId").typeId(), QMetaType::QString);
+    EXPECT_EQ(shared.value("articleId").toLongLong(), 9000);
 }
 
 TEST_F(ChatStandinRoutesTest, ThePollCountsUnreadChatMessages)

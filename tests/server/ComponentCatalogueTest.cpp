@@ -225,8 +225,18 @@ TEST_F(ComponentCatalogueTest, AddDeleteAndSortLastPerAccount)
     EXPECT_EQ(ids(me, session), expected);
     EXPECT_EQ(call(QStringLiteral("sortMyComponents"), me, session, {{"sorts", "1;x"}}).value(QStringLiteral("success")), false);
     EXPECT_EQ(ids(me, session), expected) << "a bad sort text changes nothing";
-    // The other account is untouched.
-    EXPECT_EQ(call(QStringLiteral("viewMy"), other, otherSession).value(QStringLiteral("cList")).toList(), otherBefore);
+    // The other account's list is untouched (but for the install counts, which every account's adds
+    // and deletes change).
+    const auto withoutCounts = [](QVariantList list) {
+        for (QVariant &v : list) {
+            QVariantMap m = v.toMap();
+            m.remove(QStringLiteral("dcount"));
+            v = m;
+        }
+        return list;
+    };
+    EXPECT_EQ(withoutCounts(call(QStringLiteral("viewMy"), other, otherSession).value(QStringLiteral("cList")).toList()),
+              withoutCounts(otherBefore));
 }
 
 TEST_F(ComponentCatalogueTest, DetailsAndPicturesAreServed)

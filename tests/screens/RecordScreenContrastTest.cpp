@@ -1,0 +1,109 @@
+// The screens whose rows come with a record their caller hands over (an issue of a talk show, a
+// game of the quiz, a paper, a friend, a day of the market vote, a chat), opened with one of the
+// stand-in's records as the documented commands open them. Opened by name alone (the smoke test of
+// every registered screen) they show an empty page, and their rows' texts were never measured:
+// each must read against what it is painted on (ScreenContrastTest.cpp), as every text of a screen.
+#include "ProgramRuns.h"
+#include "ScreenContrast.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <iostream>
+#include <string>
+
+namespace {
+
+struct RecordScreen {
+    const char *name;                  // the case's name
+    std::function<QString()> open;     // the --open argument: the class and its record
+    const char *shows;                 // a text of its rows (a part of one), there once they came
+};
+
+// The last Wednesday before today: the stand-in's voters fill the trading days before it.
+QString recordScreenLastWednesday()
+{
+    QDate day = QDate::currentDate().addDays(-1);
+    while (day.dayOfWeek() != Qt::Wednesday)
+        day = day.addDays(-1);
+    return day.toString(Qt::ISODate);
+}
+
+const RecordScreen kRecordScreens[] = {
+    {"TalkListeners", [] { return QStringLiteral("StockTalkAudienceVC?model=StockTalkDict&issueId=5001"); }, "听众1"},
+    {"TalkRoom", [] { return QStringLiteral("StockTalkPlayVC?model=StockTalkDict&issueId=5001"); }, "听众1"},
+    {"QuizRoom",
+     [] { return QStringLiteral("QAndARoomViewController?model=RuzevodovirDict&gameId=5002&playersId=10003,10001,10004"); },
+     "答对该题"},
+    {"PaperSubscribers", [] { return QStringLiteral("FindSubscriberInfo?model=Newspaper&PaperId=101"); }, "当前订阅:"},
+    {"FriendHome", [] { return QStringLiteral("FriendHomeViewController?model=FriendHomeDict&FriendHeadUserId=10004"); },
+     "发消息"},
+    {"MarketVoteDay",
+     [] {
+         return QStringLiteral("DivarazuHistoryResultPage?model=DivarazuPageParam&historyResultPageViewOfDate=")
+             + recordScreenLastWednesday();
+     },
+     "踩 "},
+    {"Chat", [] { return QStringLiteral("ChatViewController?model=ChatDict&chatTopicId=1&chatTopicTitle=江南价投"); },
+     "600000"},
+};
+
+// Whether the screen's list of texts holds `text` (the rows came in before the texts were taken).
+bool recordScreenListed(const QString &folder, const QString &text)
+{
+    QFile list(QDir(folder).filePath(QStringLiteral("texts.json")));
+    if (!list.open(QIODevice::ReadOnly))
+        return false;
+    const QJsonArray texts = QJsonDocument::fromJson(list.readAll()).array();
+    // Without the zero-width spaces some texts carry to break anywhere.
+    return std::any_of(texts.begin(), texts.end(), [&text](const QJsonValue &v) {
+        return v.toObject().value(QStringLiteral("text")).toString().remove(QChar(0x200B)).contains(text);
+    });
+}
+
+class RecordScreenContrast : public ::testing::TestWithParam<RecordScreen> {};
+
+TEST_P(RecordScreenContrast, EveryTextOfItsRowsReads)
+{
+    const screentest::SignedInHome &prepared = screentest::SignedInHome::sessionKnown();
+    ASSERT_TRUE(prepared.error().isEmpty()) << prepared.error().toStdString();
+    const QString home = QString::fromLocal8Bit(qgetenv("HOME"));
+    ASSERT_FALSE(home.isEmpty());
+    screentest::copyTree(prepared.path(), home);
+    QTemporaryDir pictures;
+    ASSERT_TRUE(pictures.isValid());
+
+    const RecordScreen &c = GetParam();
+    const QString open = c.open();
+    const screentest::ProgramRun run = screentest::runProgram(
+        {QStringLiteral("--standin"), QStringLiteral("--open"), open, QStringLiteral("--exit-when-shown"),
+         QStringLiteral("--text-pictures"), pictures.path()},
+        home, 180000);
+    ASSERT_TRUE(run.started) << "the program did not start";
+    ASSERT_TRUE(run.finished && !run.crashed && run.exitCode == 0)
+        << open.toStdString() << " did not end well\n" << run.err.toStdString();
+    ASSERT_TRUE(recordScreenListed(pictures.path(), QString::fromUtf8(c.shows)))
+        << open.toStdString() << " did not show \"" << c.shows << "\" before its texts were taken";
+
+    const screentest::ContrastReport contrast = screentest::measureScreenTexts(open.section(QLatin1Char('?'), 0, 0),
+                                                                               pictures.path());
+    ASSERT_TRUE(contrast.error.isEmpty()) << contrast.error.toStdString();
+    std::cout << "[ contrast ] " << contrast.summary.toStdString() << std::endl;
+    EXPECT_TRUE(contrast.faults.isEmpty()) << open.toStdString() << ": " << contrast.faults.size() << " text(s) below "
+                                           << screentest::kLeastContrast << ":1\n"
+                                           << contrast.faults.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, RecordScreenContrast, ::testing::ValuesIn(kRecordScreens),
+                         [](const ::testing::TestParamInfo<RecordScreen> &info) { return std::string(info.param.name); });
+
+} // namespace
