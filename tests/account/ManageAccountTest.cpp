@@ -285,6 +285,7 @@ TEST_F(ManageAccountTest, AReleaseTheServerRefusesShowsTheServersReason)
     ASSERT_NE(resignSheet(), nullptr);
     resignSheet()->buttonAtIndex(resignSheet()->destructiveButtonIndex())->click();
     EXPECT_TRUE(waitForToast(QStringLiteral("不能解除登录所用的账号"))) << toastText().toStdString();
+    EXPECT_FALSE(qmxtest::screenshot(m_delegate->window(), QStringLiteral("account_release_refused_reason")).isEmpty());
     EXPECT_EQ(standin().requestCount(QStringLiteral("relAccount")), 1);
     EXPECT_EQ(rowTexts(screen).at(phoneRow), QStringLiteral("手机(13800138000)"));
 }

@@ -95,14 +95,15 @@ TEST_F(HotspotArticleRoadsTest, APlainHtmlBodyShowsThePageBackgroundBehindItsTex
     ASSERT_FALSE(blankOfBody(article, window()).isEmpty());
     EXPECT_EQ(strayPixels(article), 0) << "as it opened";
 
-    // A finger drags the page up, a little at a time, and lets it rest.
+    // A finger drags the page up, a little at a time, and lets it rest. It holds the page by its
+    // margin, left of the body: a drag on the text would select some of it.
     ui::TableView *table = article->tableView();
     for (int step = 0; step < 3; ++step) {
         SCOPED_TRACE(step);
-        qmxtest::drag(table, QPoint(160, 300), QPoint(160, 240), 6, 300);
+        qmxtest::drag(table, QPoint(2, 300), QPoint(2, 240), 6, 300);
         ASSERT_TRUE(qmxtest::waitFor([table] { return !table->isDecelerating() && !table->isScrollAnimating(); }, kScreenMs));
-        qmxtest::wait(100);
-        EXPECT_EQ(strayPixels(article), 0);
+        // The scroll indicator fades out after the rest; stale pixels would stay.
+        EXPECT_TRUE(qmxtest::waitFor([&] { return strayPixels(article) == 0; }, 3000)) << strayPixels(article);
     }
     EXPECT_GT(table->contentOffset().y(), 0) << "the page did not scroll";
     EXPECT_FALSE(qmxtest::screenshot(window(), QStringLiteral("road_hotspot_plain_article_scrolled")).isEmpty());

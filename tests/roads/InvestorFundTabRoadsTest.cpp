@@ -8,6 +8,7 @@
 #include "investor/InvestorRecords.h"
 #include "investor/MyAccountViewController.h"
 #include "investor/PCPieChart.h"
+#include "platform/ScrollView.h"
 #include "platform/View.h"
 #include "support/Pixels.h"
 
@@ -46,6 +47,15 @@ TEST_F(InvestorFundTabRoadsTest, TheFundTabDrawsItsRowsAndItsPieSharesAddUpToThe
     qmxtest::waitForAnimations(window(), kScreenMs);
     qmxtest::wait(100);
 
+    // The list lies low on the page: the finger drags the page up until it rests at its end.
+    ui::ScrollView *page = game->accountScroll();
+    for (int i = 0; i < 3; ++i) {
+        qmxtest::drag(page, QPoint(160, 420), QPoint(160, 220), 8, 300);
+        ASSERT_TRUE(qmxtest::waitFor([page] { return !page->isDecelerating() && !page->isScrollAnimating(); }, kScreenMs));
+    }
+    qmxtest::waitForAnimations(window(), kScreenMs);
+    qmxtest::wait(100);
+
     // Every row that lies on the screen shows its fund's name, in the row's own place.
     const QImage shot = backingStore();
     const QRect shownArea = window()->rect().adjusted(0, ui::metrics::titleBarHeight, 0, 0);
@@ -70,7 +80,7 @@ TEST_F(InvestorFundTabRoadsTest, TheFundTabDrawsItsRowsAndItsPieSharesAddUpToThe
         // The name is drawn there: ink of the title colour in its box.
         EXPECT_GT(qmxtest::countNear(shot, nameInWindow.intersected(shot.rect()), investor::colors::rowTitle, 60), 20);
     }
-    EXPECT_GT(rowsOnScreen, 0);
+    EXPECT_EQ(rowsOnScreen, int(game->fundArray().size())) << "the page ends below the last row";
 
     // The pie: each share is the slice's part of what the fund account holds (cash, the friends'
     // funds held and what waits in them, frozen cash).

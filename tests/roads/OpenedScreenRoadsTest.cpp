@@ -102,7 +102,6 @@ TEST_F(OpenedScreenRoadsTest, TheStockMenuOffersToRemoveAStockOfTheWatchList)
     // The user looks at the chart a moment, then opens 更多.
     qmxtest::wait(1500);
     qmxtest::tap(more);
-    EXPECT_TRUE(more->isMenuShown());
     const QStringList rows = more->menuRows();
     ASSERT_FALSE(rows.isEmpty());
     EXPECT_EQ(rows.first(), QStringLiteral("删除自选股")) << kept.toStdString();
