@@ -11,17 +11,15 @@
 #include "news/NewsPalette.h"
 #include "platform/ScrollView.h"
 #include "platform/TableView.h"
+#include "support/BackingStore.h"
 #include "support/Pixels.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QGuiApplication>
 #include <QImage>
 #include <QRegion>
-#include <QScreen>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <QWindow>
 
 namespace {
 
@@ -29,13 +27,6 @@ using namespace roads;
 
 class HotspotArticleRoadsTest : public GameRoadFixture {
 protected:
-    // The window as it stands in its backing store now.
-    QImage backingStore() const
-    {
-        QWidget *top = window();
-        QScreen *screen = top->windowHandle() ? top->windowHandle()->screen() : QGuiApplication::primaryScreen();
-        return screen->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    }
 
     // The part of the body that shows in the article's list now, in window coordinates, less the
     // lines of text (each line's inked extent, widened by a point): what must be page background.
@@ -62,7 +53,7 @@ protected:
     // How many of the blank pixels are not the page's background.
     int strayPixels(HotspotArticleVC *article)
     {
-        const QImage shot = backingStore();
+        const QImage shot = qmxtest::backingStore(window());
         int stray = 0;
         for (const QRect &r : blankOfBody(article, window()))
             stray += qmxtest::countPixels(shot, r.intersected(shot.rect()), [](const QColor &c) {

@@ -10,29 +10,18 @@
 #include "investor/PCPieChart.h"
 #include "platform/ScrollView.h"
 #include "platform/View.h"
+#include "support/BackingStore.h"
 #include "support/Pixels.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
-#include <QWindow>
 
 namespace {
 
 using namespace roads;
 
-class InvestorFundTabRoadsTest : public GameRoadFixture {
-protected:
-    // The window as it stands in its backing store now.
-    QImage backingStore() const
-    {
-        QWidget *top = window();
-        QScreen *screen = top->windowHandle() ? top->windowHandle()->screen() : QGuiApplication::primaryScreen();
-        return screen->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    }
-};
+class InvestorFundTabRoadsTest : public GameRoadFixture {};
 
 TEST_F(InvestorFundTabRoadsTest, TheFundTabDrawsItsRowsAndItsPieSharesAddUpToTheFundAssets)
 {
@@ -57,7 +46,7 @@ TEST_F(InvestorFundTabRoadsTest, TheFundTabDrawsItsRowsAndItsPieSharesAddUpToThe
     qmxtest::wait(100);
 
     // Every row that lies on the screen shows its fund's name, in the row's own place.
-    const QImage shot = backingStore();
+    const QImage shot = qmxtest::backingStore(window());
     const QRect shownArea = window()->rect().adjusted(0, ui::metrics::titleBarHeight, 0, 0);
     int rowsOnScreen = 0;
     for (int row = 0; row < game->fundArray().size(); ++row) {
