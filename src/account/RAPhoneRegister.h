@@ -72,7 +72,6 @@ public:
     RAJudgement *judgeMent() const { return m_judgeMent; }
     TextFieldToolBar *toolBar() const { return m_toolBar; }
     QWidget *viewBackground() const { return m_viewBackground; }
-    QLabel *hintLabel() const { return m_hint; }
     QPushButton *btnSecurityCode() const { return m_btnSecurityCode; }
     QPushButton *registerButton() const { return m_registerBtn; }
     QLineEdit *textFieldRegisterAccount() const { return m_account; }

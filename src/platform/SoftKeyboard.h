@@ -25,8 +25,8 @@ class InputViewHost;
 //
 // One first responder in the whole program; a field that becomes first responder takes over from
 // the previous one without a will-hide. Every field that stops being the first responder, however
-// that comes about, is announced by editingEnded(). The panel lives in the field's window (an InputViewHost of
-// its own), so a test's window shows it too. Main thread only.
+// that comes about, is announced by editingEnded(). The panel lives in the field's window (an
+// InputViewHost of its own), so a test's window shows it too. Main thread only.
 class SoftKeyboard : public QObject {
     Q_OBJECT
 public:
