@@ -161,7 +161,9 @@ void ManageAccountModel::resignAccountFinished(const QVariant &reply)
             d->MAResignSuccess();
         return;
     }
-    toast(ResignFailedText);
+    // The server's reason, when it gives one, tells the user what to do instead.
+    const QString reason = manageRefusalMessage(reply);
+    toast(reason.isEmpty() ? ResignFailedText : reason);
 }
 
 void ManageAccountModel::bindFailed(const QMXHttpError &error)

@@ -13,7 +13,8 @@
 //   keeps the list shown and hands the server's message on (MAGetBindingAccountRefused);
 // - a bind (also the phone's): "绑定成功！" and MABindSuccess, else the text for "retCode" (-3, -2,
 //   anything else, a value that reads as no whole number included);
-// - a release: "解除绑定成功！" and MAResignSuccess, else "解除绑定失败！！";
+// - a release: "解除绑定成功！" and MAResignSuccess, else the server's reason ("message", "msg" or
+//   "errmsg") or, without one, "解除绑定失败！！";
 // - a transport failure of any of them: "网速不给力，请检查网络！".
 // One bind at a time: a bind asked for while one is outstanding sends nothing.
 //

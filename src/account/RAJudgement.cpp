@@ -80,11 +80,16 @@ bool RAJudgement::judgeSecurityCode(const QString &code)
         showToast(CodeEmptyText);
         return false;
     }
-    if (!matchesWhole(QStringLiteral("[0-9]{4}"), code)) {
+    if (!isSecurityCode(code)) {
         showToast(CodeWrongText);
         return false;
     }
     return true;
+}
+
+bool RAJudgement::isSecurityCode(const QString &code)
+{
+    return matchesWhole(QStringLiteral("[0-9]{4}"), code);
 }
 
 bool RAJudgement::judgePassword(const QString &password, const QString &password2)
@@ -171,6 +176,8 @@ void RAJudgement::reqPhoneSecurityCodeFinished(const QVariant &reply)
     if (RAJudgementDelegate *d = m_delegate.get()) {
         d->RAHideHud();
         d->RAShowToast(message);
+        if (success)
+            d->RASecurityCodeSent(message);
     }
 }
 

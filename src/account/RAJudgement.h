@@ -31,6 +31,9 @@ public:
     virtual void RAShowToast(const QString &text) = 0;
     virtual void RAShowHud() {}
     virtual void RAHideHud() {}
+    // A code was sent; `message` is what the server said about it (the stand-in names the code in
+    // it, as no SMS goes out).
+    virtual void RASecurityCodeSent(const QString &message) { Q_UNUSED(message); }
 };
 
 class RAJudgement : public QMXBaseObj {
@@ -63,6 +66,8 @@ public:
     bool judgeUserName(const QString &name);
     bool judgePhoneNum(const QString &phone);
     bool judgeSecurityCode(const QString &code);
+    // Whether the text is a whole code (four digits), without a word to the delegate.
+    static bool isSecurityCode(const QString &code);
     bool judgePassword(const QString &password, const QString &password2);
     // Whether a server text stands for nothing: exactly "null", "NULL" or "(null)".
     static bool isContainNull(const QString &text);

@@ -87,10 +87,12 @@ void RAPhoneRegister::buildViews()
     m_viewBackground->setObjectName(QStringLiteral("viewBackground"));
     m_viewBackground->setGeometry(0, PanelBase, w, h - PanelBase);
 
-    auto *hint = new QLabel(QStringLiteral("用手机号码注册溪石港，验证码将以短信发送到你的手机"), m_viewBackground);
-    hint->setWordWrap(true);
-    hint->setGeometry(kPhoneRegRowLeft, 14, w - 2 * kPhoneRegRowLeft, 36);
-    hint->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(ui::colors::css(ui::colors::textSecondaryOnDark)));
+    m_hint = new QLabel(HintText, m_viewBackground);
+    m_hint->setObjectName(QStringLiteral("hintLabel"));
+    m_hint->setTextFormat(Qt::PlainText);
+    m_hint->setWordWrap(true);
+    m_hint->setGeometry(kPhoneRegRowLeft, 14, w - 2 * kPhoneRegRowLeft, 36);
+    m_hint->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(ui::colors::css(ui::colors::textSecondaryOnDark)));
 
     const QStringList placeholders = {QStringLiteral("手机号码"), QStringLiteral("短信验证码"),
                                       QStringLiteral("密码（6-15位数字字母）"), QStringLiteral("再次输入密码")};
@@ -113,6 +115,11 @@ void RAPhoneRegister::buildViews()
     m_account->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     m_code->setObjectName(QStringLiteral("textFieldSecurityCode"));
     m_code->setInputMethodHints(Qt::ImhDigitsOnly);
+    // The sent code's words stay above the fields until the code has been typed in.
+    connect(m_code, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (RAJudgement::isSecurityCode(text))
+            m_hint->setText(HintText);
+    });
     for (QLineEdit *secret : {m_password, m_password2}) {
         secret->setEchoMode(QLineEdit::Password);
         secret->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
@@ -306,6 +313,13 @@ void RAPhoneRegister::RAShowToast(const QString &text)
 {
     if (!text.isEmpty())
         showToastCenter(text);
+}
+
+void RAPhoneRegister::RASecurityCodeSent(const QString &message)
+{
+    // The toast is gone after a moment while the code is still needed: the words stay readable.
+    if (!message.isEmpty())
+        m_hint->setText(message);
 }
 
 void RAPhoneRegister::RAShowHud()

@@ -9,12 +9,15 @@
 // The four fields (tags 1 to 4) sit on a panel that moves up for the lower ones while the keyboard
 // is up (base 64, base - 96 for the password, base - 160 for its repetition); a tap on the
 // background or "完成" drops the keyboard and brings the panel back. One verification at a time.
+// Once a code is sent, the line above the fields shows what the server said about it (with the
+// stand-in: the code itself) until the code field holds a whole code.
 #include "account/RAJudgement.h"
 #include "core/QMXBaseViewController.h"
 #include "toolkit/TextFieldToolBar.h"
 
 #include <QPointer>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QMXHttpRequest;
@@ -33,6 +36,7 @@ public:
     static constexpr int FieldPictureLeftCap = 50;
     static constexpr int FieldPictureTopCap = 15;
     static inline const QString VerifyFailedText = QStringLiteral("注册验证失败");
+    static inline const QString HintText = QStringLiteral("用手机号码注册溪石港，验证码将以短信发送到你的手机");
     // The panel's top while the field of `tag` is edited (unchanged for other tags: -1).
     static int panelTopForTag(int tag);
 
@@ -59,6 +63,7 @@ public:
     void RAShowToast(const QString &text) override;
     void RAShowHud() override;
     void RAHideHud() override;
+    void RASecurityCodeSent(const QString &message) override;
 
     // ---- the verification ----
     void reqPhoneCodeVerifyFinished(const QVariant &reply);
@@ -88,6 +93,7 @@ private:
     TextFieldToolBar *m_toolBar = nullptr;
     bool m_bReqFinished = true;
     QWidget *m_viewBackground = nullptr;
+    QLabel *m_hint = nullptr;
     QWidget *m_titleBar = nullptr;
     QPushButton *m_btnSecurityCode = nullptr;
     QPushButton *m_registerBtn = nullptr;

@@ -93,8 +93,19 @@ void QMXBaseViewController::goBack()
 
 void QMXBaseViewController::goBackWithAnimated(bool animated)
 {
-    if (ui::NavigationController *navigation = mainNavigation())
-        navigation->popViewController(animated);
+    ui::NavigationController *navigation = mainNavigation();
+    if (!navigation)
+        return;
+    // A screen already taken off the stack (its slide still running, its back key still under the
+    // finger) goes back no further: it would close the screen under it, down past the home screen.
+    for (ui::ViewController *vc = this; vc; vc = vc->parentViewController()) {
+        if (vc->parentViewController() == navigation) {
+            if (!navigation->viewControllers().contains(vc))
+                return;
+            break;
+        }
+    }
+    navigation->popViewController(animated);
 }
 
 void QMXBaseViewController::goBackToViewControllerForName(const QString &className, bool animated)

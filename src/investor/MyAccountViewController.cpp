@@ -282,9 +282,12 @@ void MyAccountViewController::viewMainFinish(const QVariant &reply)
     double held = 0;
     for (int i = 0; i < holdings.size(); ++i) {
         const auto f = m_userFundParser.parser(holdings.at(i).toMap());
-        held += f->holdCash + f->freezeCash;
+        // What waits to be subscribed in a fund counts with the fund, as in the holdings value and
+        // the fund assets: otherwise the pie's shares would not be shares of those assets.
+        const double inFund = f->holdCash + f->freezeCash;
+        held += inFund;
         m_fundArray << f;
-        auto slice = PCPieComponent::pieComponentWithTitle(f->name, float(f->holdCash));
+        auto slice = PCPieComponent::pieComponentWithTitle(f->name, float(inFund));
         slice->colour = m_fundPieChart->colorArray.at((i + 1) % m_fundPieChart->colorArray.size());
         m_fundComponentsArray << slice;
     }

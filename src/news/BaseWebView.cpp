@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -81,6 +82,22 @@ BaseWebView::BaseWebView(QWidget *parent) : QTextBrowser(parent)
 }
 
 BaseWebView::~BaseWebView() = default;
+
+void BaseWebView::setPageBackground(const QColor &colour)
+{
+    // A see-through widget paints no background of its own: one that also claimed to fill would
+    // leave stale pixels under its text, as nothing beneath it is painted either.
+    setAttribute(Qt::WA_TranslucentBackground, false);
+    setAttribute(Qt::WA_NoSystemBackground, false);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, colour);
+    pal.setColor(QPalette::Base, colour);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    // The text is painted on the viewport, over the Base role.
+    viewport()->setPalette(pal);
+    viewport()->setAutoFillBackground(true);
+}
 
 void BaseWebView::setAllowedPictures(const QString &folder, const QString &fallback)
 {

@@ -16,6 +16,7 @@
 // Every loadHTMLString ends in one didFinishLoad call to the delegate. Loading the page it shows
 // already, while its picture files are the same, keeps the page and its layout (a screen sets its
 // article again with each page of comments): the body is laid out once per width.
+#include <QColor>
 #include <QHash>
 #include <QPixmap>
 #include <QTextBrowser>
@@ -47,6 +48,11 @@ public:
     // Local pictures: files inside `folder` and the file `fallback`, which also stands in for
     // every picture that may not or cannot be shown.
     void setAllowedPictures(const QString &folder, const QString &fallback);
+
+    // The view is see-through by default: what lies under it shows between the lines. A page
+    // background paints the whole view (the page's own viewport included) in that colour, so that
+    // nothing under it, nor anything drawn there before, shows through.
+    void setPageBackground(const QColor &colour);
 
     // Shows `html` (no base URL) and reports the load's end.
     void loadHTMLString(const QString &html);

@@ -461,7 +461,7 @@ void HotspotArticleVC::setHeaderCellData(const HotspotArticle &article, const QL
     m_textView->move(5, m_bodyTop);
     m_headerCellHeight = m_titleHeight + m_bodyTop + 20;
     if (article.type == HotspotArticle::PlainHtml) {
-        m_textView->webView()->setAutoFillBackground(true);
+        m_textView->webView()->setPageBackground(news::colors::pageGrey);
         m_textView->setContentToHTMLStr(article.content);
     } else if (article.type == HotspotArticle::PicturedHtml) {
         m_textView->loadHTMLString(article.content);

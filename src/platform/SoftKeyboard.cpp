@@ -191,8 +191,9 @@ bool SoftKeyboard::becomeFirstResponder(QWidget *field)
     }
     if (m_firstResponder && m_firstResponder->window() != field->window())
         lowerQuietly(); // another window's keyboard goes down with its field
-    if (m_firstResponder)
-        m_firstResponder->removeEventFilter(escapeKey());
+    const QPointer<QWidget> previous = m_firstResponder;
+    if (previous)
+        previous->removeEventFilter(escapeKey());
     m_firstResponder = field;
     m_window = field->window();
     disconnect(m_fieldGone);
@@ -206,6 +207,8 @@ bool SoftKeyboard::becomeFirstResponder(QWidget *field)
     field->installEventFilter(escapeKey());
     field->setFocus(Qt::OtherFocusReason);
     show(field);
+    if (previous)
+        emit editingEnded(previous.data());
     return true;
 }
 
@@ -226,11 +229,12 @@ bool SoftKeyboard::resignFirstResponder(QWidget *field)
     field->removeEventFilter(escapeKey());
     field->clearFocus();
     disconnect(m_fieldGone);
-    if (!m_host || !m_panel)
-        return true;
-    m_endFrame = m_host->loweredFrame();
-    post(WillHideNotification);
-    m_host->lowerInputView();
+    if (m_host && m_panel) {
+        m_endFrame = m_host->loweredFrame();
+        post(WillHideNotification);
+        m_host->lowerInputView();
+    }
+    emit editingEnded(field);
     return true;
 }
 

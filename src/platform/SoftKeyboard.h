@@ -24,8 +24,9 @@ class InputViewHost;
 //     ui::SoftKeyboard::shared().becomeFirstResponder(m_field);
 //
 // One first responder in the whole program; a field that becomes first responder takes over from
-// the previous one without a will-hide. The panel lives in the field's window (an InputViewHost of
-// its own), so a test's window shows it too. Main thread only.
+// the previous one without a will-hide. Every field that stops being the first responder, however
+// that comes about, is announced by editingEnded(). The panel lives in the field's window (an
+// InputViewHost of its own), so a test's window shows it too. Main thread only.
 class SoftKeyboard : public QObject {
     Q_OBJECT
 public:
@@ -61,6 +62,12 @@ public:
     QRect endFrame() const { return m_endFrame; }
     // The plain keyboard panel of a window (created on demand).
     QWidget *plainKeyboard(QWidget *window);
+
+signals:
+    // A field stopped being the first responder: whoever put the keyboard away (the keyboard's
+    // Done, Esc, a screen going away, the field itself) or another field took it over. A field
+    // that keeps an editing state of its own ends it here.
+    void editingEnded(QWidget *field);
 
 private:
     SoftKeyboard();

@@ -11,6 +11,7 @@
 #include "market/QuotationSkip.h"
 #include "market/StockInformation.h"
 #include "market/StockKeyboard.h"
+#include "market/WatchListFetch.h"
 #include "platform/AlertView.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Palette.h"

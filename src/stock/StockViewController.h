@@ -24,13 +24,15 @@ class QMXDropdownMenu;
 class QPushButton;
 class ShareTimePage;
 class StockForumPage;
+class WatchListFetch;
 
 // The screen of one stock: four pages side by side in a horizontal pager (intraday chart, K-line
 // chart, company data, community posts), a title with the previous and next stock of the list it
 // was opened from, a share key whose menu also adds the stock to or removes it from the watch
 // list, a key that starts a post about the stock, and bottom buttons that pick a page or open the
-// stock keyboard. The screen requests nothing itself but the watch-list changes; each page loads
-// its own data and reports here (progress display, failure toast, the screens a tap asks for).
+// stock keyboard. The screen requests nothing itself but the watch-list changes (and the watch list
+// when no screen has fetched it yet in this run); each page loads its own data and reports here
+// (progress display, failure toast, the screens a tap asks for).
 //
 // Opening: a caller puts at least "fullcode" into the parameter-cache model "QuotationStock" (or a
 // JSON object with "fullcode" under "msg_params"/"msg_params") and opens "StockViewController".
@@ -163,6 +165,9 @@ private:
     void buildViews();
     void readMessageParams();
     void dragAndBtnBackAction(bool animated);
+    // The watch list is not in memory yet (this run has not fetched it): asked for here, and the
+    // menu row follows the answer.
+    void fetchWatchList();
 
     bool m_isShow = false;
     ShareTimePage *m_shareTimePage = nullptr;
@@ -182,6 +187,7 @@ private:
     QPointer<StockKeyboard> m_keyboard;
     bool m_thisStockIsMyStock = false;
     std::optional<MyStock> m_myStock;
+    std::unique_ptr<WatchListFetch> m_watchListFetch;
     bool m_canChangeOrientation = false;
     QPointer<ui::AlertView> m_alert;
 

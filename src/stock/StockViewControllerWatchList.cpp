@@ -2,12 +2,14 @@
 // StockViewController.cpp).
 #include "stock/StockViewController.h"
 
+#include "core/QMXBaseParserJson.h"
 #include "core/QMXCache.h"
 #include "core/QMXUser.h"
 #include "core/RootController.h"
 #include "market/KeyboardDB.h"
 #include "market/MyStockParser.h"
 #include "market/WatchList.h"
+#include "market/WatchListFetch.h"
 #include "net/NetWorkManage.h"
 #include "core/ZizidoZiduraKeys.h"
 #include "toolkit/ShareService.h"
@@ -28,6 +30,36 @@ void StockViewController::testThisStockIsMyStock()
         }
     }
     m_shareBtn->setStockWithAddOrDel(m_thisStockIsMyStock);
+    // Without a list in memory the menu cannot know: it would offer to add a stock the list holds.
+    if (!WatchList::cached())
+        fetchWatchList();
+}
+
+void StockViewController::fetchWatchList()
+{
+    const QMXUser *signedIn = user();
+    if (!signedIn || signedIn->userId.isEmpty())
+        return;
+    if (!m_watchListFetch)
+        m_watchListFetch = std::make_unique<WatchListFetch>(this, [this] { fetchWatchList(); });
+    QPointer<StockViewController> self(this);
+    m_watchListFetch->send(
+        signedIn->userId,
+        [self](const QVariant &reply) {
+            if (!self)
+                return;
+            if (reply.typeId() != QMetaType::QVariantMap || !QMXBaseParserJson::parseBaseIsOk(reply)) {
+                self->m_watchListFetch->failed();
+                return;
+            }
+            // Another screen may have brought the list meanwhile: the newest answer stands.
+            self->m_watchListFetch->takeReply(reply);
+            self->testThisStockIsMyStock();
+        },
+        [self] {
+            if (self)
+                self->m_watchListFetch->failed();
+        });
 }
 
 void StockViewController::showMyStockAlert()

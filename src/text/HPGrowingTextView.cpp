@@ -115,6 +115,16 @@ void HPGrowingTextView::commonInitialiser()
             m_delegate.growingTextViewDidChangeSelection(this);
     };
     connect(m_internalTextView, &QTextEdit::textChanged, this, &HPGrowingTextView::textViewDidChange);
+    // The keyboard may go away without this view being asked (its Done key, Esc, the screen
+    // leaving, another field taking over): editing ends all the same, and the delegate hears it,
+    // so that what it moved for the keyboard goes back.
+    connect(&ui::SoftKeyboard::shared(), &ui::SoftKeyboard::editingEnded, this, [this](QWidget *field) {
+        if (field != m_internalTextView || !m_firstResponder)
+            return;
+        m_firstResponder = false;
+        if (m_delegate.growingTextViewDidEndEditing)
+            m_delegate.growingTextViewDidEndEditing(this);
+    });
 
     m_placeHolderLabel = new QLabel(this);
     m_placeHolderLabel->setGeometry(7, 0, width(), 35);

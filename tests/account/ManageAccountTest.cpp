@@ -272,6 +272,24 @@ TEST_F(ManageAccountTest, AConfirmedReleaseTurnsTheRowUnboundWithoutAnotherList)
     EXPECT_FALSE(qmxtest::screenshot(m_delegate->window(), QStringLiteral("account_manage_account")).isEmpty());
 }
 
+TEST_F(ManageAccountTest, AReleaseTheServerRefusesShowsTheServersReason)
+{
+    // Signed in through WeChat, the phone number the account was registered with is listed as a
+    // bound row: the server will not let it go, and says why.
+    signInAs(QStringLiteral("weixin"), QStringLiteral("溪石老股民"), QStringLiteral("13800138000"));
+    ManageAccount *screen = openAccounts();
+    const int phoneRow = rowOf(screen, QStringLiteral("mb"));
+    ASSERT_GT(phoneRow, 0) << rowTexts(screen).join(QLatin1Char('|')).toStdString();
+    clearToast();
+    tapRow(screen, phoneRow);
+    ASSERT_NE(resignSheet(), nullptr);
+    resignSheet()->buttonAtIndex(resignSheet()->destructiveButtonIndex())->click();
+    EXPECT_TRUE(waitForToast(QStringLiteral("不能解除登录所用的账号"))) << toastText().toStdString();
+    EXPECT_FALSE(qmxtest::screenshot(m_delegate->window(), QStringLiteral("account_release_refused_reason")).isEmpty());
+    EXPECT_EQ(standin().requestCount(QStringLiteral("relAccount")), 1);
+    EXPECT_EQ(rowTexts(screen).at(phoneRow), QStringLiteral("手机(13800138000)"));
+}
+
 TEST_F(ManageAccountTest, EachKindBindsThroughItsStandinAppAndSendsItsName)
 {
     // The second demo account has only its phone.

@@ -20,6 +20,7 @@
 
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -495,6 +496,39 @@ TEST_F(RegistrationRoadTest, ThePhoneRegistrationCountingOnScreen)
     reg->textFieldSecurityCode()->setText(m_desk->currentCode(kNewPhone));
     reg->textFieldPassword()->setText(QStringLiteral("abc123"));
     EXPECT_FALSE(qmxtest::screenshot(m_delegate->window(), QStringLiteral("register_phone_counting")).isEmpty());
+}
+
+TEST_F(RegistrationRoadTest, TheSentCodeStaysReadableOnTheScreenUntilItIsTyped)
+{
+    launch();
+    auto *reg = open<RAPhoneRegister>(QStringLiteral("RAPhoneRegister"));
+    ASSERT_NE(reg, nullptr);
+    qmxtest::typeText(reg->textFieldRegisterAccount(), kNewPhone);
+    qmxtest::tap(reg->btnSecurityCode());
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !demoCodeIn(toastText()).isEmpty(); }, 5000));
+    const QString code = m_desk->currentCode(kNewPhone);
+    ASSERT_EQ(code.size(), 4);
+    // A label of the screen itself (the toast lies over the navigation) naming the code.
+    const auto shownCode = [&] {
+        for (QLabel *label : qmxtest::findAll<QLabel>(reg))
+            if (label->isVisible() && demoCodeIn(label->text()) == code)
+                return true;
+        return false;
+    };
+    // The toast goes after its moment; the code button counts down meanwhile.
+    ASSERT_TRUE(qmxtest::waitFor([&] { return toastText().isEmpty(); }, 5000));
+    EXPECT_FALSE(reg->btnSecurityCode()->isEnabled());
+    EXPECT_TRUE(shownCode());
+    EXPECT_FALSE(qmxtest::screenshot(m_delegate->window(), QStringLiteral("register_phone_code_shown")).isEmpty());
+
+    // Typed digit by digit: readable until the code is whole.
+    qmxtest::tap(reg->textFieldSecurityCode());
+    qmxtest::typeText(reg->textFieldSecurityCode(), code.left(3));
+    EXPECT_TRUE(shownCode());
+    qmxtest::typeText(reg->textFieldSecurityCode(), code.right(1));
+    EXPECT_EQ(reg->textFieldSecurityCode()->text(), code);
+    EXPECT_FALSE(shownCode());
+    EXPECT_NE(qmxtest::findByText(reg, QStringLiteral("用手机号码注册溪石港，验证码将以短信发送到你的手机")), nullptr);
 }
 
 } // namespace
