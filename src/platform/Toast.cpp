@@ -6,6 +6,7 @@
 #include "platform/KeyWindow.h"
 #include "platform/Palette.h"
 
+#include <QChildEvent>
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -60,8 +61,11 @@ Toast::Toast(QWidget *view, const QString &text, Position position, int duration
     setFont(overlayFont(14));
     place();
     // An alert that comes later (its box is laid out when it shows) moves a centred toast aside.
-    if (m_position == Position::Center)
+    if (m_position == Position::Center) {
         parentWidget()->installEventFilter(this);
+        for (AlertView *alert : parentWidget()->findChildren<AlertView *>())
+            alert->installEventFilter(this);
+    }
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] { dismiss(true); });
     m_timer.start(m_durationMs);
@@ -113,7 +117,17 @@ void Toast::keepClearOfAlerts()
 
 bool Toast::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::ChildAdded && !m_leaving) {
+    bool recheck = false;
+    if (watched == parentWidget() && event->type() == QEvent::ChildAdded) {
+        // An alert may be made now and shown later: its showing is watched too.
+        if (auto *alert = qobject_cast<AlertView *>(static_cast<QChildEvent *>(event)->child()))
+            alert->installEventFilter(this);
+        recheck = true;
+    } else if (qobject_cast<AlertView *>(watched)) {
+        const QEvent::Type type = event->type();
+        recheck = type == QEvent::Show || type == QEvent::Resize || type == QEvent::Move;
+    }
+    if (recheck && !m_leaving) {
         QPointer<Toast> self(this);
         QTimer::singleShot(0, this, [self] {
             if (self && !self->m_leaving)

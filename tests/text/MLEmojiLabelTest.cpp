@@ -219,7 +219,7 @@ TEST_F(EmojiTest, ACutLastLineEndsInAnEllipsis)
         {"置顶：本周社区活动开始报名，欢迎大家踊跃参加并分享自己的投资心得", false, false},
         {"置顶：活动报名", true, false},
     };
-    label.resize(206, 20);
+    label.resize(206, 30); // one line of the 16-pixel type, drawn whole
     label.setLabelFont(font);
     label.setNumberOfLines(1);
     for (const auto &c : cases) {
