@@ -120,6 +120,28 @@ void drawGlyph(QPainter &p, int index)
         p.drawLine(QPointF(37, 14), QPointF(37, 44));
         p.drawPolyline(QList<QPointF>{{30, 36}, {37, 44}, {44, 36}});
         break;
+    case 7: // a stack of coins: the investor game
+        for (int k = 0; k < 3; ++k)
+            p.drawRoundedRect(QRectF(16, 34 - k * 9, 26, 9), 4.5, 4.5);
+        p.drawLine(QPointF(29, 10), QPointF(29, 17));
+        break;
+    case 12: // a question in a speech bubble: the quiz
+    {
+        p.drawRoundedRect(QRectF(12, 12, 34, 26), 6, 6);
+        p.drawPolyline(QList<QPointF>{{20, 38}, {18, 46}, {28, 38}});
+        QPainterPath question;
+        question.moveTo(24, 21);
+        question.cubicTo(24, 15, 34, 15, 34, 21);
+        question.cubicTo(34, 25, 29, 25, 29, 29);
+        p.drawPath(question);
+        p.drawPoint(QPointF(29, 33.5));
+        break;
+    }
+    case 13: // a ballot box with a tick: the stock-pick vote
+        p.drawRect(QRectF(14, 28, 30, 16));
+        p.drawLine(QPointF(22, 28), QPointF(36, 28));
+        p.drawPolyline(QList<QPointF>{{21, 17}, {27, 23}, {38, 10}});
+        break;
     default: // a rising line
         p.drawPolyline(QList<QPointF>{{14, 40}, {24, 28}, {32, 34}, {44, 18}});
         p.drawLine(QPointF(37, 18), QPointF(44, 18));

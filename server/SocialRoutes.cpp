@@ -157,7 +157,7 @@ void installSocialRoutes(StandinServer &server, std::shared_ptr<AccountStore> ac
     });
 
     // The user search: names or ids holding the keyword (letters in any case), ten a page by id;
-    // "count" is every match, the asker included (the client leaves the asker out of the list).
+    // the asker is no result of their own search, so "count" is the number of rows the client shows.
     server.addRoute(QStringLiteral("/qmx/"), QStringLiteral("accurate/find"), QStringLiteral("autoByPage"), [=](const StandinRequest &r) {
         const QString me = r.sessionUserId;
         if (me.isEmpty())
@@ -166,7 +166,7 @@ void installSocialRoutes(StandinServer &server, std::shared_ptr<AccountStore> ac
         QList<StandinAccount> matches;
         if (!keyword.isEmpty())
             for (const StandinAccount &a : accounts->accounts())
-                if (a.name.contains(keyword, Qt::CaseInsensitive) || a.userId.contains(keyword))
+                if (a.userId != me && (a.name.contains(keyword, Qt::CaseInsensitive) || a.userId.contains(keyword)))
                     matches.append(a);
         std::sort(matches.begin(), matches.end(), [](const StandinAccount &x, const StandinAccount &y) {
             return x.userId.toLongLong() < y.userId.toLongLong();

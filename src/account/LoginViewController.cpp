@@ -29,6 +29,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 const QString LoginIndexScreen = QStringLiteral("LoginIndexController");
@@ -130,9 +132,9 @@ int LoginViewController::raisedTop(int tag, int screenHeight)
 {
     if (tag != AccountTag && tag != PasswordTag)
         return 0;
-    if (screenHeight <= 480)
-        return tag == PasswordTag ? -144 : -96;
-    return tag == PasswordTag ? -80 : -64;
+    const int lift = screenHeight <= 480 ? (tag == PasswordTag ? 144 : 96) : (tag == PasswordTag ? 80 : 64);
+    // Never so far that the heading runs under the status bar's clock.
+    return -std::min(lift, HeadingTop - ui::metrics::statusBarHeight - HeadingMargin);
 }
 
 int LoginViewController::screenHeight() const
@@ -210,8 +212,9 @@ void LoginViewController::buildViews()
     title->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: bold;").arg(ui::colors::css(ui::colors::white)));
 
     auto *name = new QLabel(QStringLiteral("溪石港"), m_panel);
+    name->setObjectName(QStringLiteral("headingLabel"));
     name->setAlignment(Qt::AlignCenter);
-    name->setGeometry(0, 92, w, 40);
+    name->setGeometry(0, HeadingTop, w, 40);
     name->setStyleSheet(QStringLiteral("color: %1; font-size: 30px; font-weight: bold;").arg(ui::colors::css(ui::colors::white)));
     auto *slogan = new QLabel(QStringLiteral("用手机号码登录"), m_panel);
     slogan->setAlignment(Qt::AlignCenter);

@@ -52,6 +52,9 @@ public:
 
     static constexpr int AccountTag = 1;
     static constexpr int PasswordTag = 2;
+    // The top of the heading ("溪石港") in the form, and the least room it keeps below the status bar.
+    static constexpr int HeadingTop = 92;
+    static constexpr int HeadingMargin = 4;
     static constexpr double RaiseSeconds = 0.3;
     static constexpr double LowerSeconds = 0.25;
     // How far the panel moves up for a field (system version 7 and later: from a top of 0).

@@ -97,10 +97,22 @@ void ZizidoZiduraFollowViewController::viewWillAppear(bool animated)
     QMXBaseViewController::viewWillAppear(animated);
     if (!m_sized) {
         m_sized = true;
-        const int top = ui::metrics::titleBarHeight;
-        m_tvResult->setGeometry(0, top, ui::metrics::screenWidth, std::max(100, height() - top));
-        m_noDataView->setGeometry(0, top + 80, ui::metrics::screenWidth, 60);
+        layoutList();
     }
+}
+
+void ZizidoZiduraFollowViewController::layoutList()
+{
+    const int top = ui::metrics::titleBarHeight;
+    m_tvResult->setGeometry(0, top, ui::metrics::screenWidth, std::max(100, height() - top));
+    m_noDataView->setGeometry(0, top + 80, ui::metrics::screenWidth, 60);
+}
+
+void ZizidoZiduraFollowViewController::resizeEvent(QResizeEvent *event)
+{
+    QMXBaseViewController::resizeEvent(event);
+    if (m_sized)
+        layoutList();
 }
 
 void ZizidoZiduraFollowViewController::viewDidAppear(bool animated)

@@ -87,7 +87,12 @@ public slots:
     void selfAuroRefresh();
     void backAction();
 
+protected:
+    // The tab controller lays its pages out after they first appear: the list follows.
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void layoutList();
     void refreshFailed();
     void loadMoreFailed();
     void endLoading(bool more);

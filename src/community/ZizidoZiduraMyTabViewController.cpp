@@ -121,9 +121,21 @@ void ZizidoZiduraMyTabViewController::viewWillAppear(bool animated)
     QMXBaseViewController::viewWillAppear(animated);
     if (!m_sized) {
         m_sized = true;
-        m_tvResult->setGeometry(0, ui::metrics::titleBarHeight, ui::metrics::screenWidth,
-                                std::max(100, height() - ui::metrics::titleBarHeight));
+        layoutList();
     }
+}
+
+void ZizidoZiduraMyTabViewController::layoutList()
+{
+    m_tvResult->setGeometry(0, ui::metrics::titleBarHeight, ui::metrics::screenWidth,
+                            std::max(100, height() - ui::metrics::titleBarHeight));
+}
+
+void ZizidoZiduraMyTabViewController::resizeEvent(QResizeEvent *event)
+{
+    QMXBaseViewController::resizeEvent(event);
+    if (m_sized)
+        layoutList();
 }
 
 void ZizidoZiduraMyTabViewController::viewDidAppear(bool animated)

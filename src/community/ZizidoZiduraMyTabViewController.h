@@ -55,7 +55,12 @@ public slots:
     void selfAuroRefresh();
     void backAction();
 
+protected:
+    // The tab controller lays its pages out after they first appear: the list follows.
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void layoutList();
     void openScreen(const QString &className);
 
     ui::TableView *m_tvResult = nullptr;

@@ -89,6 +89,13 @@ void ZizidoZiduraNewTabViewController::layoutPages()
     m_myStock->setFrame(QRect(width, 0, width, height));
 }
 
+void ZizidoZiduraNewTabViewController::resizeEvent(QResizeEvent *event)
+{
+    QMXBaseViewController::resizeEvent(event);
+    if (m_sized)
+        layoutPages();
+}
+
 void ZizidoZiduraNewTabViewController::installAdminHandOff(ZizidoZiduraPlazaListView *list)
 {
     auto *press = new ui::LongPressGestureRecognizer;

@@ -58,6 +58,10 @@ public slots:
     // Writes the changed saved copies of both lists.
     void saveJsonData();
 
+protected:
+    // The tab controller lays its pages out after they first appear: the pages follow.
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void layoutPages();
     void installAdminHandOff(ZizidoZiduraPlazaListView *list);

@@ -268,6 +268,7 @@ TopCell::TopCell() : ui::TableViewCell(TopCellName)
     title->setLabelFont(ui::systemFont(14));
     title->setTextColor(communitycolors::topText);
     title->setNumberOfLines(1);
+    title->setTruncatesTail(true); // a long title ends in "…" rather than simply stopping
     title->setGeometry(16, 11, 206, 20);
     auto *time = label(content, 3, QRect(226, 12, 80, 18), 11);
     time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

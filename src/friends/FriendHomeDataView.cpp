@@ -10,6 +10,7 @@
 #include "net/NetWorkManage.h"
 #include "net/QMXHttpError.h"
 #include "platform/Fonts.h"
+#include "platform/LineBreaks.h"
 #include "platform/Palette.h"
 
 #include <QLabel>
@@ -128,12 +129,7 @@ void FriendHomeDataView::showAuthenticationData(const QString &text)
         m_authLabel->setWordWrap(true);
     }
     // Wrapped at any character, as the box measures it.
-    QString wrapped;
-    for (const QChar c : text) {
-        wrapped += c;
-        wrapped += QChar(0x200B);
-    }
-    m_authLabel->setText(text.isEmpty() ? QString() : wrapped);
+    m_authLabel->setText(ui::breakableAnywhere(text));
     relayout();
 }
 

@@ -732,6 +732,7 @@ void NewFriendBaseView::createCommentItem(const FriendMsgNewEntityPtr &post, QWi
         area->setDelegate(this, {[this](MLEmojiLabelClickView *v) { MLEmojiLabelClickViewOnClick(v); }});
         auto *label = new MLEmojiLabel(area);
         label->setTextColor(friends::colors::feedCommentText);
+        label->setKeepsLinksWhole(true); // as measured: names stay whole
         label->setEmojiDelegate(this, {[this, area](MLEmojiLabel *l, const QString &, const QVariantMap &detail) {
                                     if (detail.value(QStringLiteral("ClickLinkType")).toInt() == MLEmojiLabel::LongPress) {
                                         if (ui::tag(l) != 1)

@@ -115,6 +115,7 @@ ui::TableViewCell *createPostCell()
     heart->setText(QStringLiteral("♥"));
     auto *goodLine = new MLEmojiLabel(goods);
     ui::setTag(goodLine, GoodLine);
+    goodLine->setKeepsLinksWhole(true); // a liker's name never breaks across two lines
     goodLine->setGeometry(34, 5, newfriendrows::GoodWidth, 16);
 
     block(content, Comments, QRect(BlockLeft, 0, newfriendrows::CommentBlockWidth, 0), feedBlock);

@@ -18,6 +18,8 @@ Measured labelMeasure(const QString &text, int fontSize, int width, int maxHeigh
         return l;
     }();
     Measured m;
+    // Lines of names (likes, comments) never break inside a name; the rows do the same.
+    label->setKeepsLinksWhole(mentions);
     std::optional<MLEmojiLabelDictionary> pieces =
         label->extractEmojiText(text, ui::systemFont(fontSize), true, true, false, false, false, true, mentions);
     if (pieces)

@@ -287,6 +287,7 @@ void HomeViewController::fillSlot(int slot, const QString &fullcode, const QVari
     if (t.price) {
         const int places = CommonUtil::quotationKeepDecimalPlacesWithFullcode(fullcode);
         m_headerCell->labelWithTag(t.price)->setText(QString::number(double(price), 'f', places));
+        m_headerCell->fitPriceAndRate(slot);
     }
     if (wasHidden) {
         for (int tag : {t.name, t.code, t.rate, t.price})

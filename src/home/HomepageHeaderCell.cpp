@@ -5,8 +5,11 @@
 #include "platform/Palette.h"
 #include "platform/View.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -14,6 +17,9 @@ constexpr int kStripSlotTop = 125;
 constexpr int kStripSlotWidth = 102;
 constexpr int kStripSlotHeight = 48;
 constexpr int kStripBottomRowTop = 177;
+constexpr int kStripPriceSize = 14;
+constexpr int kStripPriceMinSize = 9;
+constexpr int kStripValueGap = 3;
 const QColor kStripHighlight(100, 100, 100);
 const QColor kStripAddStockBackground(60, 60, 60);
 
@@ -37,8 +43,8 @@ HomepageHeaderCell::HomepageHeaderCell(QWidget *parent) : ui::TableViewCell(Iden
         makeLabel(i + 1, QRect(x + 4, kStripSlotTop + 3, 58, 18), 14, ui::colors::gridNameText, Qt::AlignLeft | Qt::AlignVCenter)
             ->setText(QStringLiteral("--"));
         makeLabel(base, QRect(x + 60, kStripSlotTop + 4, 40, 16), 10, ui::colors::gridCodeText, Qt::AlignRight | Qt::AlignVCenter);
-        makeLabel(base + 2, QRect(x + 4, kStripSlotTop + 24, 52, 20), 14, ui::colors::gridValueText, Qt::AlignLeft | Qt::AlignVCenter);
-        makeLabel(base + 1, QRect(x + 50, kStripSlotTop + 24, 50, 20), 13, ui::colors::quoteFlat, Qt::AlignRight | Qt::AlignVCenter);
+        makeLabel(base + 2, QRect(x + 4, kStripSlotTop + 24, 50, 20), kStripPriceSize, ui::colors::gridValueText, Qt::AlignLeft | Qt::AlignVCenter);
+        makeLabel(base + 1, QRect(x + 54, kStripSlotTop + 24, 46, 20), 13, ui::colors::quoteFlat, Qt::AlignRight | Qt::AlignVCenter);
         QLabel *add = makeLabel(base + 3, QRect(x + 14, kStripSlotTop + 12, 74, 24), 12, ui::colors::gridTitleText, Qt::AlignCenter);
         add->setStyleSheet(QStringLiteral("QLabel{background:%1;border-radius:2px;}").arg(ui::colors::css(kStripAddStockBackground)));
         setAddStockText(add, QString());
@@ -87,6 +93,29 @@ QLabel *HomepageHeaderCell::labelWithTag(int tag) const
 QPushButton *HomepageHeaderCell::buttonWithTag(int tag) const
 {
     return qobject_cast<QPushButton *>(ui::viewWithTag(contentView(), tag));
+}
+
+void HomepageHeaderCell::fitPriceAndRate(int slot)
+{
+    if (slot < 1 || slot > 3)
+        return;
+    QLabel *price = labelWithTag(10 * slot + 2);
+    QLabel *rate = labelWithTag(10 * slot + 1);
+    if (!price || !rate)
+        return;
+    const int left = 5 + (slot - 1) * (kStripSlotWidth + 2) + 4;
+    const int right = left - 4 + kStripSlotWidth - 2;
+    const int rateWidth = std::min(right - left, rate->fontMetrics().horizontalAdvance(rate->text()) + 1);
+    rate->setGeometry(right - rateWidth, rate->y(), rateWidth, rate->height());
+    const int priceWidth = std::max(0, rate->x() - kStripValueGap - left);
+    QFont font = price->font();
+    for (int size = kStripPriceSize; size >= kStripPriceMinSize; --size) {
+        font.setPixelSize(size);
+        if (QFontMetrics(font).horizontalAdvance(price->text()) <= priceWidth)
+            break;
+    }
+    price->setFont(font);
+    price->setGeometry(left, price->y(), priceWidth, price->height());
 }
 
 void HomepageHeaderCell::setAddStockText(QLabel *label, const QString &text)

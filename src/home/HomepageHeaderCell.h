@@ -31,6 +31,10 @@ public:
     QPushButton *buttonWithTag(int tag) const;
     // Sets an add-stock label's text; the label shows only while the text is not empty.
     static void setAddStockText(QLabel *label, const QString &text);
+    // Lays out the price and rate of slot 1 to 3 after their texts changed: the rate keeps its
+    // whole text at the right of the slot, the price takes the rest and, when even that is too
+    // short for it, a smaller type.
+    void fitPriceAndRate(int slot);
 
 private:
     QLabel *makeLabel(int tag, const QRect &frame, double size, const QColor &color, Qt::Alignment align);

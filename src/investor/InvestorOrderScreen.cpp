@@ -169,6 +169,8 @@ void InvestorOrderScreen::buildViews()
     connect(m_btnOrder, &QPushButton::clicked, this, [this] { confirmOrder(); });
 
     // The phone's number pads offer nothing else.
+    m_tfStockNumber->setInputMethodHints(Qt::ImhDigitsOnly);
+    m_tfPrice->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_tfStockNumber->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,12}")), m_tfStockNumber));
     m_tfPrice->setValidator(new QRegularExpressionValidator(priceShape(), m_tfPrice));

@@ -46,6 +46,8 @@ constexpr int kArticleTitleTop = 2;
 constexpr int kArticleTitleInset = 8;
 constexpr int kArticleSideMargin = 10;
 constexpr int kArticleSectionHeight = 30;
+constexpr int kCommentBadgeX = 228;  // where the comment count's badge stands while it is narrow
+constexpr int kCommentBadgeGap = 2; // the least space between the badge and the star
 
 // A row that shows a view the screen keeps (the header, the reader grid): the view moves into the
 // row that shows it and back to the screen when the row goes away, so its state (the loaded body)
@@ -238,7 +240,7 @@ void HotspotArticleVC::buildBottomBar()
     m_commentLabel->setFont(ui::systemFont(11, true));
     m_commentLabel->setStyleSheet(QStringLiteral("QLabel{color:%1;background:%2;border-radius:8px;padding:0 4px;}")
                                       .arg(ui::colors::css(ui::colors::badgeText), ui::colors::css(ui::colors::badgeBackground)));
-    m_commentLabel->setGeometry(228, 13, 20, 18);
+    m_commentLabel->setGeometry(kCommentBadgeX, 13, 20, 18);
     m_commentLabel->hide();
     m_favorButton = new QPushButton(QStringLiteral("☆ 收藏"), m_bottomView);
     m_favorButton->setObjectName(QStringLiteral("favorButton"));
@@ -515,7 +517,9 @@ void HotspotArticleVC::setCommentNumData(const QString &count)
         const QString text = HotspotArticleTexts::formatDataForString(count);
         m_commentLabel->setText(text);
         const int w = std::max(20, QFontMetrics(m_commentLabel->font()).horizontalAdvance(text) + 10);
-        m_commentLabel->setGeometry(m_commentLabel->x(), m_commentLabel->y(), w, m_commentLabel->height());
+        // A wide count grows to the left, over the comment key's empty end, never under the star.
+        const int x = std::min(kCommentBadgeX, m_favorButton->x() - kCommentBadgeGap - w);
+        m_commentLabel->setGeometry(x, m_commentLabel->y(), w, m_commentLabel->height());
         m_commentLabel->show();
     } else {
         m_commentLabel->clear();

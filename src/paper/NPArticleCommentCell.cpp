@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -39,7 +40,7 @@ NPArticleCommentCell::NPArticleCommentCell(bool voice)
     m_avatar = new QMXHeadView(QRect(10, 8, 40, 40), content);
     ui::setTag(m_avatar, 101);
     m_name = commentCellLabel(content, 102, 14, ui::colors::textPrimary, QRect(kCommentLeft, 6, 150, 18));
-    m_time = commentCellLabel(content, 104, 11, ui::colors::textSecondary, QRect(200, 6, 110, 18));
+    m_time = commentCellLabel(content, 104, 11, ui::colors::textSecondary, QRect(TimeRight - 110, 6, 110, 18));
     m_time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_reply = commentCellLabel(content, 106, 12, ui::colors::actionBlue, QRect(kCommentLeft, 24, 250, 16));
     m_action = new QPushButton(content);
@@ -71,6 +72,11 @@ void NPArticleCommentCell::fill(const ArticleReviewItem &item)
     m_avatar->showImageViewWithURL(item.headurl, true, item.userId, true, item.userLevel);
     m_name->setText(item.userName);
     m_time->setText(item.replyTime);
+    // The stamp keeps its whole width at the right edge; the name takes what is left of the line.
+    const int timeWidth = std::min(TimeRight - kCommentLeft,
+                                   m_time->fontMetrics().horizontalAdvance(item.replyTime) + 2);
+    m_time->setGeometry(TimeRight - timeWidth, m_time->y(), timeWidth, m_time->height());
+    m_name->setGeometry(kCommentLeft, m_name->y(), std::max(0, m_time->x() - 6 - kCommentLeft), m_name->height());
     m_reply->setText(item.replyFlag);
     if (m_voice) {
         m_voiceView->setVoiceFileUrl(item.fUrl, item.voiceLength.toLongLong());

@@ -25,6 +25,7 @@ public:
     static constexpr int VoiceHeight = 90;
     static constexpr int TextWidth = 234;  // the comment's width
     static constexpr int TextFontSize = 16;
+    static constexpr int TimeRight = 310; // the right edge of the time
 
     explicit NPArticleCommentCell(bool voice);
 

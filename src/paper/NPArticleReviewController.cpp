@@ -25,6 +25,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 // Where the controls stand in the scroll view's content.
@@ -37,9 +39,10 @@ constexpr int kForwardCountWidth = 120;
 constexpr int kForwardCountHeight = 20;
 constexpr int kForwardCommentX = 5;
 const QSize kForwardCommentSize(310, 130);
-// The scroll view's offset while a keyboard is up: the comment field stays in view.
+// The most the scroll view moves while a keyboard is up.
 constexpr int kForwardOffsetChecked = 80;
 constexpr int kForwardOffsetUnchecked = 30;
+constexpr int kForwardKeyboardGap = 6; // between the field being edited and the keyboard
 
 } // namespace
 
@@ -109,7 +112,9 @@ void NPArticleReviewController::viewDidLoad()
     m_growTextView->setMaxTextLimitCount(MaxLength);
 
     platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();
-    center.addObserver(this, ui::SoftKeyboard::WillShowNotification, [this](const platform::Notification &) { keyboardWillShow(); });
+    center.addObserver(this, ui::SoftKeyboard::WillShowNotification, [this](const platform::Notification &n) {
+        keyboardWillShow(n.userInfo.value(ui::SoftKeyboard::FrameEndUserInfoKey).toRect());
+    });
     center.addObserver(this, ui::SoftKeyboard::WillHideNotification, [this](const platform::Notification &) { keyboardWillHide(); });
 
     m_scrollView->setContentSize(QSizeF(ui::metrics::screenWidth, kForwardContentHeight));
@@ -255,10 +260,21 @@ void NPArticleReviewController::toolbarSure()
         m_comboxTextField->setText(m_myArticleList.at(int(m_selectedIndex)).paperName);
 }
 
-void NPArticleReviewController::keyboardWillShow()
+void NPArticleReviewController::keyboardWillShow(const QRect &keyboard)
 {
-    const int y = m_checkBox->bChecked() ? kForwardOffsetChecked : kForwardOffsetUnchecked;
-    m_scrollView->setContentOffset(QPointF(0, y), true);
+    // The form scrolls only as far as the field being edited needs to clear the keyboard, so that
+    // the check box and the chooser stay in sight whenever the screen is tall enough for them.
+    QWidget *top = window();
+    const QRect rise = keyboard.isValid() || !top
+                           ? keyboard
+                           : QRect(0, top->height() - ui::SoftKeyboard::kPortraitHeight, top->width(),
+                                   ui::SoftKeyboard::kPortraitHeight);
+    QWidget *field = ui::SoftKeyboard::shared().isFirstResponder(m_comboxTextField) ? static_cast<QWidget *>(m_comboxTextField)
+                                                                                   : m_growTextView;
+    const int keyboardTop = top ? m_scrollView->mapFrom(top, rise.topLeft()).y() : m_scrollView->height();
+    const int fieldBottom = ui::frame(field).bottom() + 1 + kForwardKeyboardGap;
+    const int most = m_checkBox->bChecked() ? kForwardOffsetChecked : kForwardOffsetUnchecked;
+    m_scrollView->setContentOffset(QPointF(0, std::clamp(fieldBottom - keyboardTop, 0, most)), true);
 }
 
 void NPArticleReviewController::keyboardWillHide()

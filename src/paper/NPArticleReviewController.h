@@ -61,7 +61,8 @@ public:
     void pickerViewDidSelectRow(int row);
     void toolbarCancel();
     void toolbarSure();
-    void keyboardWillShow();
+    // The keyboard rises to `keyboard` (window coordinates; empty: the phone's 216-point keyboard).
+    void keyboardWillShow(const QRect &keyboard = QRect());
     void keyboardWillHide();
     void leftButtonClicked();
     void rightButtonClicked();

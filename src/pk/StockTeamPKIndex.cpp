@@ -80,6 +80,7 @@ void StockTeamPKIndex::viewDidLoad()
     tip->setText(QStringLiteral("你还没有参加过比赛\n点击下方“开始比赛”，和好友组队出战吧！"));
     makeList(QRect(0, top, width(), listHeight));
     m_tipView->lower();
+    m_tipView->hide(); // until a reply shows that there are no games
     buildHeader();
     buildTabBar();
     buildBottomBar();
@@ -357,7 +358,10 @@ void StockTeamPKIndex::listFinished(const QVariant &reply)
         }
         endLoadingNoMore();
     }
-    if (m_tableData.isEmpty() && m_tagFlag == 1)
+    // The list is see-through where it has no rows, so the hint is hidden, not only put behind it.
+    const bool hint = m_tableData.isEmpty() && m_tagFlag == 1;
+    m_tipView->setVisible(hint);
+    if (hint)
         m_tipView->raise();
     else
         m_tipView->lower();

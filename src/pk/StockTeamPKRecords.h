@@ -58,8 +58,11 @@ struct VsGameRoom {
     // Not in the reply: the reminders the signed-in user sent for this room.
     qint64 remindcount = 0;
 
-    double team1Sum() const { return double(t1One.score) + double(t1Two.score); }
-    double team2Sum() const { return double(t2One.score) + double(t2Two.score); }
+    // A team's gain: the sum of its places' gains, where an empty place has no value yet (so a
+    // side without players reads like one whose players have not picked).
+    static double placeGain(const VsGameSlot &slot) { return slot.isVacant() ? teampk::NoValue : double(slot.score); }
+    double team1Sum() const { return placeGain(t1One) + placeGain(t1Two); }
+    double team2Sum() const { return placeGain(t2One) + placeGain(t2Two); }
     bool isEnded() const { return flag == 2; }
 };
 

@@ -20,17 +20,30 @@ const char *const kHostName = "softKeyboardHost";
 const char *const kPlainName = "softKeyboardPlain";
 const char *const kInputViewProperty = "softKeyboardInputView";
 
-// The plain keyboard: the phone's letter layout, drawn; the keys themselves are the desktop's.
+// The plain keyboard: the phone's letter layout or its number pad, drawn; the keys themselves are
+// the desktop's.
 class PlainKeyboard : public QWidget {
 public:
     using QWidget::QWidget;
+
+    void setPad(SoftKeyboard::Pad pad)
+    {
+        if (pad != m_pad) {
+            m_pad = pad;
+            update();
+        }
+    }
 
     // Where the keys stand: the "Done" key at the right of the bottom row.
     QRectF doneKey() const
     {
         const qreal gap = 6;
-        const qreal keyW = (width() - gap * 11) / 10.0;
         const qreal rowH = (height() - gap * 5) / 4.0;
+        if (m_pad != SoftKeyboard::Pad::Letters) {
+            const qreal padW = (width() - gap * 4) / 3.0;
+            return QRectF(gap * 3 + padW * 2, gap + 3 * (rowH + gap), padW, rowH);
+        }
+        const qreal keyW = (width() - gap * 11) / 10.0;
         const qreal side = keyW * 2.4;
         return QRectF(width() - gap - side, gap + 3 * (rowH + gap), side, rowH);
     }
@@ -65,6 +78,20 @@ protected:
             p.setPen(colors::softKeyboardKeyText);
             p.drawText(r, Qt::AlignCenter, label);
         };
+        if (m_pad != SoftKeyboard::Pad::Letters) {
+            // 1 to 9 in three rows, then the point (decimal pad only), 0 and Done.
+            const qreal padW = (width() - gap * 4) / 3.0;
+            const auto cell = [&](int row, int column) {
+                return QRectF(gap + column * (padW + gap), gap + row * (rowH + gap), padW, rowH);
+            };
+            for (int digit = 1; digit <= 9; ++digit)
+                key(cell((digit - 1) / 3, (digit - 1) % 3), colors::softKeyboardKey, QString::number(digit));
+            if (m_pad == SoftKeyboard::Pad::Decimal)
+                key(cell(3, 0), colors::softKeyboardFunctionKey, QStringLiteral("."));
+            key(cell(3, 1), colors::softKeyboardKey, QStringLiteral("0"));
+            key(doneKey(), colors::softKeyboardFunctionKey, QStringLiteral("Done"));
+            return;
+        }
         for (int row = 0; row < rows.size(); ++row) {
             const QString &letters = rows[row];
             const qreal total = letters.size() * keyW + (letters.size() - 1) * gap;
@@ -82,6 +109,9 @@ protected:
             QStringLiteral("space"));
         key(QRectF(width() - gap - side, y, side, rowH), colors::softKeyboardFunctionKey, QStringLiteral("Done"));
     }
+
+private:
+    SoftKeyboard::Pad m_pad = SoftKeyboard::Pad::Letters;
 };
 
 // Esc on the field being edited is the desktop's way of putting the keyboard away.
@@ -111,6 +141,16 @@ bool isLandscape(const QWidget *window)
 }
 
 } // namespace
+
+SoftKeyboard::Pad SoftKeyboard::padFor(const QWidget *field)
+{
+    const Qt::InputMethodHints hints = field ? field->inputMethodHints() : Qt::ImhNone;
+    if (hints & Qt::ImhDigitsOnly)
+        return Pad::Digits;
+    if (hints & Qt::ImhFormattedNumbersOnly)
+        return Pad::Decimal;
+    return Pad::Letters;
+}
 
 SoftKeyboard &SoftKeyboard::shared()
 {
@@ -171,9 +211,11 @@ void SoftKeyboard::show(QWidget *field)
     m_host = host;
     m_panel = host->panel();
     QWidget *view = inputView(field);
-    if (!view)
+    if (!view) {
+        m_plainPad = padFor(field);
         view = plainKeyboard(window);
-    else if (view->width() != window->width())
+        static_cast<PlainKeyboard *>(view)->setPad(m_plainPad);
+    } else if (view->width() != window->width())
         view->resize(window->width(), view->height());
     host->setInputView(view);
     m_endFrame = host->raisedFrame();

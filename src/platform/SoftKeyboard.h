@@ -40,6 +40,12 @@ public:
     static constexpr int kLandscapeHeight = 162;
     static constexpr double kSlideSeconds = 0.25;
 
+    // The plain panel's keys, chosen by the field's input method hints: a field for digits only
+    // (Qt::ImhDigitsOnly) gets the number pad, one for numbers with a point
+    // (Qt::ImhFormattedNumbersOnly) the decimal pad, any other the letters.
+    enum class Pad { Letters, Digits, Decimal };
+    static Pad padFor(const QWidget *field);
+
     static SoftKeyboard &shared();
 
     // The field's input view (nullptr: the plain keyboard panel). Kept per field; takes effect at
@@ -62,6 +68,8 @@ public:
     QRect endFrame() const { return m_endFrame; }
     // The plain keyboard panel of a window (created on demand).
     QWidget *plainKeyboard(QWidget *window);
+    // The keys the plain panel of the first responder's window shows.
+    Pad plainPad() const { return m_plainPad; }
 
 signals:
     // A field stopped being the first responder: whoever put the keyboard away (the keyboard's
@@ -82,6 +90,7 @@ private:
     QPointer<QWidget> m_panel;
     QMetaObject::Connection m_fieldGone;
     QRect m_endFrame;
+    Pad m_plainPad = Pad::Letters;
 };
 
 } // namespace ui

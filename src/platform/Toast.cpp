@@ -1,10 +1,13 @@
 #include "platform/Toast.h"
 
+#include "platform/AlertView.h"
 #include "platform/Animation.h"
 #include "platform/Fonts.h"
 #include "platform/KeyWindow.h"
 #include "platform/Palette.h"
 
+#include <QChildEvent>
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -15,6 +18,7 @@ namespace {
 constexpr int ToastPaddingX = 12;
 constexpr int ToastPaddingY = 8;
 constexpr int ToastRadius = 6;
+constexpr int ToastAlertGap = 12; // between a centred toast and an alert's box
 
 } // namespace
 
@@ -56,6 +60,12 @@ Toast::Toast(QWidget *view, const QString &text, Position position, int duration
     setAttribute(Qt::WA_TranslucentBackground);
     setFont(overlayFont(14));
     place();
+    // An alert that comes later (its box is laid out when it shows) moves a centred toast aside.
+    if (m_position == Position::Center) {
+        parentWidget()->installEventFilter(this);
+        for (AlertView *alert : parentWidget()->findChildren<AlertView *>())
+            alert->installEventFilter(this);
+    }
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] { dismiss(true); });
     m_timer.start(m_durationMs);
@@ -80,6 +90,51 @@ void Toast::place()
     y = qBound(0, y, qMax(0, view->height() - h));
     setGeometry(origin.x() + (view->width() - w) / 2, origin.y() + y, w, h);
     m_textRect = QRect(ToastPaddingX, ToastPaddingY, bounds.width(), bounds.height());
+    if (m_position == Position::Center)
+        keepClearOfAlerts();
+}
+
+void Toast::keepClearOfAlerts()
+{
+    QWidget *host = parentWidget();
+    if (!host || !m_view)
+        return;
+    const QRect area(m_view->mapTo(host, QPoint(0, 0)), m_view->size());
+    for (const AlertView *alert : host->findChildren<AlertView *>()) {
+        if (!alert->isVisibleTo(host))
+            continue;
+        const QRect box(alert->mapTo(host, alert->boxRect().topLeft()), alert->boxRect().size());
+        if (!geometry().intersects(box))
+            continue;
+        // Below the box when the view has room for it there, else above it.
+        QRect moved = geometry();
+        moved.moveTop(box.bottom() + 1 + ToastAlertGap);
+        if (moved.bottom() > area.bottom())
+            moved.moveBottom(box.top() - 1 - ToastAlertGap);
+        setGeometry(moved);
+    }
+}
+
+bool Toast::eventFilter(QObject *watched, QEvent *event)
+{
+    bool recheck = false;
+    if (watched == parentWidget() && event->type() == QEvent::ChildAdded) {
+        // An alert may be made now and shown later: its showing is watched too.
+        if (auto *alert = qobject_cast<AlertView *>(static_cast<QChildEvent *>(event)->child()))
+            alert->installEventFilter(this);
+        recheck = true;
+    } else if (qobject_cast<AlertView *>(watched)) {
+        const QEvent::Type type = event->type();
+        recheck = type == QEvent::Show || type == QEvent::Resize || type == QEvent::Move;
+    }
+    if (recheck && !m_leaving) {
+        QPointer<Toast> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self && !self->m_leaving)
+                self->keepClearOfAlerts();
+        });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Toast::dismiss(bool animated)

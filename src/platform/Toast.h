@@ -12,7 +12,8 @@ namespace ui {
 // A view shows one toast at a time: a newer toast replaces the one it shows. Toasts do not take
 // touches; what lies below stays usable. A toast is drawn on the view's window, over the view's
 // place, and stays above the overlays of that window (alerts, sheets), also those that come
-// after it; it goes with its view.
+// after it; it goes with its view. A centred toast keeps clear of an alert's box, also of one
+// that comes after it, so that the alert's title stays readable.
 class Toast : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString text READ text CONSTANT)
@@ -44,10 +45,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     Toast(QWidget *view, const QString &text, Position position, int durationMs);
     void place();
+    // Moves a centred toast off the boxes of the alerts shown on its window.
+    void keepClearOfAlerts();
 
     QPointer<QWidget> m_view;
     QString m_text;

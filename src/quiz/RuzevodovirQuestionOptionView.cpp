@@ -5,6 +5,7 @@
 
 #include "platform/Animation.h"
 #include "platform/Fonts.h"
+#include "platform/LineBreaks.h"
 #include "platform/Transition.h"
 
 #include <QFontMetrics>
@@ -74,13 +75,8 @@ void RuzevodovirQuestionOptionView::setLabelText(const QString &text)
             break;
     }
     m_label->setFont(ui::systemFont(size));
-    QString shown;
-    shown.reserve(text.size() * 2);
-    for (const QChar c : text) {
-        shown.append(c);
-        shown.append(QChar(0x200B)); // lets the label break between any two characters
-    }
-    m_label->setText(shown);
+    // The label breaks between any two characters, as measured, but not before a closing mark.
+    m_label->setText(ui::breakableAnywhere(text));
 }
 
 void RuzevodovirQuestionOptionView::setAnswer(const RuzevodovirAnswer &answer)

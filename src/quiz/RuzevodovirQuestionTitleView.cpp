@@ -5,6 +5,7 @@
 
 #include "platform/Animation.h"
 #include "platform/Fonts.h"
+#include "platform/LineBreaks.h"
 #include "platform/Transition.h"
 
 #include <QFontMetrics>
@@ -52,14 +53,9 @@ QRect RuzevodovirQuestionTitleView::setQuestionLabelGetViewRect()
     const QFontMetrics metrics(ui::systemFont(16));
     const QRect measured =
         metrics.boundingRect(QRect(0, 0, 310, 20000), Qt::AlignLeft | Qt::TextWrapAnywhere, m_questionString);
-    // A label wraps by word where it can; breaking anywhere keeps it to the measured lines.
-    QString shown;
-    shown.reserve(m_questionString.size() * 2);
-    for (const QChar c : m_questionString) {
-        shown.append(c);
-        shown.append(QChar(0x200B)); // a break opportunity after every character
-    }
-    m_label->setText(shown);
+    // A label wraps by word where it can; breaking anywhere (but before a closing mark) keeps it to
+    // the measured lines.
+    m_label->setText(ui::breakableAnywhere(m_questionString));
     m_label->setGeometry(m_label->x(), m_label->y(), 310, measured.height());
     const QRect viewFrame = ui::frame(this);
     return QRect(viewFrame.x(), viewFrame.y(), viewFrame.width(), measured.height() + 10);

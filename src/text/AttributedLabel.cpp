@@ -121,6 +121,29 @@ void AttributedLabel::setTextInsets(const QMargins &insets)
     update();
 }
 
+void AttributedLabel::setTruncatesTail(bool truncates)
+{
+    if (truncates == m_truncatesTail)
+        return;
+    m_truncatesTail = truncates;
+    m_dirty = true;
+    update();
+}
+
+void AttributedLabel::setKeepsLinksWhole(bool whole)
+{
+    if (whole == m_keepsLinksWhole)
+        return;
+    m_keepsLinksWhole = whole;
+    m_dirty = true;
+    update();
+}
+
+bool AttributedLabel::isTruncated() const
+{
+    return layoutNow().isElided();
+}
+
 void AttributedLabel::setNumberOfLines(int lines)
 {
     m_numberOfLines = qMax(0, lines);
@@ -210,6 +233,10 @@ void AttributedLabel::rebuild() const
     paragraph.wrap = QTextOption::WrapAtWordBoundaryOrAnywhere;
     paragraph.lineHeightMultiple = m_lineHeightMultiple;
     paragraph.lineSpacing = m_lineSpacing;
+    paragraph.elideTail = m_truncatesTail;
+    if (m_keepsLinksWhole)
+        for (const TextLink &l : std::as_const(m_links))
+            paragraph.keepWhole.append({l.location, l.length});
     m_core.setContent(m_text.text, m_font, formats, boxes, paragraph);
     m_dirty = false;
     m_laidOutWidth = -1;

@@ -86,6 +86,15 @@ public:
     void setTextInsets(const QMargins &insets);
     int numberOfLines() const { return m_numberOfLines; }
     void setNumberOfLines(int lines); // 0: unlimited
+    // Whether text the line limit leaves out is marked by "…" at the end of the last line.
+    bool truncatesTail() const { return m_truncatesTail; }
+    void setTruncatesTail(bool truncates);
+    // Whether the last layout left text out (and, truncating the tail, shows "…").
+    bool isTruncated() const;
+    // Whether a line never breaks inside a link (a name moves whole to the next line) unless the
+    // link alone is wider than a line.
+    bool keepsLinksWhole() const { return m_keepsLinksWhole; }
+    void setKeepsLinksWhole(bool whole);
     QColor backgroundColor() const { return m_background; }
     void setBackgroundColor(const QColor &color);
 
@@ -135,6 +144,8 @@ private:
     qreal m_lineHeightMultiple = 1.0;
     QMargins m_insets;
     int m_numberOfLines = 0;
+    bool m_truncatesTail = false;
+    bool m_keepsLinksWhole = false;
     QColor m_background = Qt::transparent;
     std::optional<LinkStyle> m_linkStyle;
     std::optional<LinkStyle> m_activeLinkStyle;

@@ -17,8 +17,13 @@ void registerTextScreens(ui::ScreenRegistry &registry)
         QMXAppDelegate *delegate = QMXAppDelegate::instance();
         if (!editor || !delegate || !delegate->navigation())
             return false;
-        const QImage shot = UIImageSize::screenShotByView(delegate->navigation());
-        delegate->navigation()->presentViewController(editor, true);
+        ui::NavigationController *navigation = delegate->navigation();
+        // The start may still be sliding or fading into the screen it led to: the picture is of
+        // that screen, so the change ends first.
+        navigation->finishTransition();
+        navigation->finishFade();
+        const QImage shot = UIImageSize::screenShotByView(navigation);
+        navigation->presentViewController(editor, true);
         editor->setImageContentMode(PaintImageView::ContentMode::AspectFit);
         editor->setFinalImage(shot);
         return true;

@@ -13,6 +13,7 @@ namespace {
 // either side of it as around CJK text, drawn invisible. (U+FFFC itself takes no width outside a
 // text document, whatever its format says.)
 const QChar kBoxCharacter(0x3013);
+const QString kLayoutEllipsis = QStringLiteral("\u2026"); // ends a line cut by the line limit
 
 // The format that makes a box's character as wide as the box and no taller than a pixel: a tiny
 // font whose letter spacing makes up the rest of the width.
@@ -86,6 +87,7 @@ QSizeF TextLayoutCore::layout(qreal width, int maxLines)
 {
     m_lines.clear();
     m_size = QSizeF();
+    m_elidedLine = -1;
     if (!m_layout)
         return m_size;
     QTextOption option;
@@ -106,6 +108,22 @@ QSizeF TextLayoutCore::layout(qreal width, int maxLines)
             break;
         const qreal indent = n == 0 ? m_paragraph.firstLineIndent : 0;
         line.setLineWidth(qMax<qreal>(1, width - indent));
+        const qsizetype lineEnd = line.textStart() + line.textLength();
+        if (lineEnd < m_text.size()) {
+            for (const auto &[start, length] : std::as_const(m_paragraph.keepWhole)) {
+                if (start > line.textStart() && start < lineEnd && start + length > lineEnd) {
+                    line.setNumColumns(int(start - line.textStart()));
+                    break;
+                }
+            }
+        }
+        if (m_paragraph.elideTail && maxLines > 0 && n == maxLines - 1
+            && line.textStart() + line.textLength() < m_text.size()) {
+            // The last line the limit allows, with more text after it: room for the "…".
+            line.setLineWidth(qMax<qreal>(1, width - indent - QFontMetricsF(m_font).horizontalAdvance(kLayoutEllipsis)));
+            m_elidedLine = n;
+            m_elisionX = indent + line.naturalTextWidth();
+        }
         Line l;
         l.start = line.textStart();
         l.length = line.textLength();
@@ -248,6 +266,20 @@ void TextLayoutCore::draw(QPainter *painter, QPointF offset, qreal clipHeight) c
         if (clipHeight >= 0 && m_lines.at(i).bottom() > clipHeight + 0.5)
             break;
         m_layout->lineAt(i).draw(painter, offset);
+        if (i == m_elidedLine) {
+            // In the colour of the last character shown.
+            const Line &l = m_lines.at(i);
+            const qsizetype last = l.start + l.length - 1;
+            QColor colour = painter->pen().color();
+            for (const QTextLayout::FormatRange &r : m_formats)
+                if (last >= r.start && last < r.start + r.length && r.format.hasProperty(QTextFormat::ForegroundBrush))
+                    colour = r.format.foreground().color();
+            painter->save();
+            painter->setFont(m_font);
+            painter->setPen(colour);
+            painter->drawText(offset + QPointF(m_elisionX, l.baseline), kLayoutEllipsis);
+            painter->restore();
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QPair>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -36,6 +37,11 @@ public:
         qreal lineHeightMultiple = 1.0; // the extra height goes above the line's glyphs
         qreal lineSpacing = 0;          // between lines
         qreal firstLineIndent = 0;
+        // When a line limit leaves text out, the last line ends in "…" (drawn after its text).
+        bool elideTail = false;
+        // Stretches (start, length) that a line does not break inside unless one alone is wider
+        // than a line: a name stays whole and moves to the next line.
+        QList<QPair<qsizetype, qsizetype>> keepWhole;
     };
     struct Line {
         qsizetype start = 0;
@@ -91,6 +97,9 @@ public:
         return clipHeight < 0 || m_lines.at(index).bottom() <= clipHeight + 0.5;
     }
 
+    // Whether the line limit left text out and the last line ends in "…".
+    bool isElided() const { return m_elidedLine >= 0; }
+
     const QString &text() const { return m_text; }
     const QFont &font() const { return m_font; }
 
@@ -104,6 +113,8 @@ private:
     QList<Line> m_lines;
     QList<qsizetype> m_boundaries; // run boundaries, sorted
     QSizeF m_size;
+    int m_elidedLine = -1;  // the line that ends in "…"
+    qreal m_elisionX = 0;   // where the "…" starts
 };
 
 } // namespace richtext

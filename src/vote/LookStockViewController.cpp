@@ -1,5 +1,6 @@
 #include "vote/LookStockViewController.h"
 
+#include "market/KeyboardDB.h"
 #include "platform/Palette.h"
 #include "vote/RoraduroDict.h"
 
@@ -18,6 +19,15 @@ QString LookStockViewController::lookCode()
     const QString code = roraduro::text(roraduro::StockCode);
     roraduro::remove(roraduro::StockCode);
     return isStockCode(code) ? code : QString();
+}
+
+QString LookStockViewController::lookTitle(const QString &code)
+{
+    if (code.isEmpty())
+        return {};
+    const KeyboardDB *db = KeyboardDB::createDateBase();
+    const std::optional<StockInformation> stock = db ? db->queryStockWithInfo(code, 0) : std::nullopt;
+    return stock && !stock->jc.isEmpty() ? stock->jc : code;
 }
 
 QRect LookStockViewController::pageFrame() const

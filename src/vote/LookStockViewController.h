@@ -15,5 +15,7 @@ public:
 
 protected:
     QString lookCode() override;
+    // The stock's name from the stock list, else its code; nothing over the empty page.
+    QString lookTitle(const QString &code) override;
     QRect pageFrame() const override;
 };

@@ -16,6 +16,7 @@
 #include "text/HPGrowingTextView.h"
 #include "toolkit/QMXHeadView.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -26,6 +27,23 @@ constexpr int kStripTop = 166;
 constexpr int kStripHeight = 62;
 constexpr int kEditTop = 250;
 constexpr qreal kEditingOffset = 60;
+constexpr int kVoterNameSize = 14;
+constexpr int kVoterNameMinSize = 11;
+
+// A voter's name under the face: the whole name, in a smaller type when it needs one; a name too
+// long even then ends in "…".
+void fitPickConfirmVoterName(QLabel *label, const QString &name)
+{
+    QFont font = label->font();
+    for (int size = kVoterNameSize; size >= kVoterNameMinSize; --size) {
+        font.setPixelSize(size);
+        if (QFontMetrics(font).horizontalAdvance(name) <= label->width())
+            break;
+    }
+    label->setFont(font);
+    label->setText(QFontMetrics(font).elidedText(name, Qt::ElideRight, label->width()));
+    label->setToolTip(name);
+}
 
 } // namespace
 
@@ -145,9 +163,9 @@ void PickConfirmViewController::friendsArrived(const QVariant &reply)
         cell->setGeometry(stockpick::stripCellFrame(i).toRect());
         auto *head = new QMXHeadView(QRect(4, 2, 35, 35), cell);
         head->showImageViewWithURL(voter.headUrl, true, voter.userId, false, voter.userLevel);
-        auto *name = stockpick::plainLabel(cell, 14, stockpick::colors::stripName);
-        name->setText(voter.name);
-        name->setGeometry(3, 37, 57, 21);
+        auto *name = stockpick::plainLabel(cell, kVoterNameSize, stockpick::colors::stripName);
+        name->setGeometry(0, 37, cell->width(), 21);
+        fitPickConfirmVoterName(name, voter.name);
         name->setAttribute(Qt::WA_TranslucentBackground);
         cell->show();
         m_voterCells << cell;

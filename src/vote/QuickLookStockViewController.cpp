@@ -4,11 +4,13 @@
 
 #include "stock/KLinePage.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 QuickLookStockViewController::QuickLookStockViewController(QWidget *parent) : QMXBaseViewController(parent)
 {
-    const StockArticleTitleBar bar = votechrome::setUp(this, QStringLiteral("上证指数"));
+    const StockArticleTitleBar bar = votechrome::setUp(this, QString());
+    m_caption = bar.caption;
     bar.back->setObjectName(QStringLiteral("gobackBtn"));
     connect(bar.back, &QPushButton::clicked, this, [this] { goBack(); });
 }
@@ -28,8 +30,14 @@ void QuickLookStockViewController::viewDidLoad()
     m_page->setObjectName(QStringLiteral("quickLookKLine"));
     m_page->show();
     const QString code = lookCode();
+    m_caption->setText(lookTitle(code));
     if (!code.isEmpty())
         m_page->beganToRefresh(code);
+}
+
+QString QuickLookStockViewController::lookTitle(const QString &)
+{
+    return QStringLiteral("上证指数");
 }
 
 QRect QuickLookStockViewController::pageFrame() const

@@ -7,6 +7,7 @@
 #include "stock/QuotationHttpResultDelegate.h"
 
 class KLinePage;
+class QLabel;
 
 class QuickLookStockViewController : public QMXBaseViewController, public QuotationHttpResultDelegate {
     Q_OBJECT
@@ -28,8 +29,11 @@ protected:
     // What the page shows and where; a screen that looks at another stock answers its own. An
     // empty code shows the page without asking for quotes.
     virtual QString lookCode() { return IndexCode; }
+    // The title over the chart of that code.
+    virtual QString lookTitle(const QString &code);
     virtual QRect pageFrame() const;
 
 private:
     KLinePage *m_page = nullptr;
+    QLabel *m_caption = nullptr;
 };

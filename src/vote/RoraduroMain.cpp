@@ -124,7 +124,8 @@ void RoraduroMain::viewDidLoad()
     const int top = ui::metrics::titleBarHeight;
     m_optionsBar = new QMXOptionsBar(QRect(0, top, ui::metrics::screenWidth, kTabHeight), this);
     m_optionsBar->setObjectName(QStringLiteral("optionsBar"));
-    m_optionsBar->setNextBtnDistance(25);
+    // Close enough for all five titles to show whole on a phone's width, the last one included.
+    m_optionsBar->setNextBtnDistance(12);
     m_optionsBar->setFontSize(14);
     m_optionsBar->setOriginOptsPos(QPointF(15, 15));
     m_optionsBar->setOptionsBarBackgroundColor(stockpick::colors::tabBar);

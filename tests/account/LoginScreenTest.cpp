@@ -2,6 +2,7 @@
 // password that becomes its digest where it is typed, the outcomes, and the other sign-in ways.
 #include "account/LoginViewController.h"
 #include "core/CommonUtil.h"
+#include "platform/Palette.h"
 #include "platform/View.h"
 #include "platform/Window.h"
 
@@ -10,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QTest>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -169,12 +171,23 @@ TEST_F(LoginScreenTest, RegisterForgottenPasswordAndBack)
 
 TEST_F(LoginScreenTest, TheKeyboardMovesThePanelByField)
 {
-    // System version 7 and later: from a top of 0.
-    EXPECT_EQ(LoginViewController::raisedTop(1, 568), -64);
-    EXPECT_EQ(LoginViewController::raisedTop(2, 568), -80);
-    EXPECT_EQ(LoginViewController::raisedTop(1, 480), -96);
-    EXPECT_EQ(LoginViewController::raisedTop(2, 480), -144);
-    EXPECT_EQ(LoginViewController::raisedTop(3, 568), 0);
+    // From a top of 0, by field and screen height; the lift stops where the heading would reach
+    // the status bar's clock.
+    constexpr int headingTop = 92; // "溪石港" in the form
+    const int most = -(headingTop - ui::metrics::statusBarHeight - 4);
+    const struct {
+        int tag, screenHeight, top;
+    } lifts[] = {{1, 568, -64}, {2, 568, most}, {1, 480, most}, {2, 480, most}, {3, 568, 0}};
+    for (const auto &l : lifts) {
+        SCOPED_TRACE(testing::Message() << "tag " << l.tag << " height " << l.screenHeight);
+        EXPECT_EQ(LoginViewController::raisedTop(l.tag, l.screenHeight), l.top);
+        if (l.tag != 3) {
+            EXPECT_GE(headingTop + l.top, ui::metrics::statusBarHeight);
+            // The field stays above the keyboard and its tool bar.
+            const int fieldBottom = (l.tag == 1 ? 176 : 230) + 44 + l.top;
+            EXPECT_LE(fieldBottom, l.screenHeight - 216 - 44);
+        }
+    }
 
     LoginViewController *login = openLogin();
     login->accountTextField()->setFocus();
@@ -189,8 +202,15 @@ TEST_F(LoginScreenTest, TheKeyboardMovesThePanelByField)
 
     // "下一项" moves on to the password.
     login->toolBar()->nextItem()->trigger();
-    EXPECT_EQ(panelFrame(login), QRect(0, -80, 320, 568));
+    EXPECT_EQ(panelFrame(login), QRect(0, most, 320, 568));
     EXPECT_TRUE(login->passwordTextField()->hasFocus());
+    // The heading stays clear of the status bar.
+    QLabel *heading = nullptr;
+    for (QLabel *l : login->findChildren<QLabel *>())
+        if (l->text() == QStringLiteral("溪石港"))
+            heading = l;
+    ASSERT_TRUE(heading);
+    EXPECT_GE(heading->mapTo(login, QPoint(0, 0)).y(), ui::metrics::statusBarHeight);
     EXPECT_FALSE(login->toolBar()->nextItem()->isEnabled());
     EXPECT_TRUE(login->isKeyboardShown());
 

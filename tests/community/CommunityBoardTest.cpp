@@ -117,6 +117,32 @@ TEST_F(CommunityBoardTest, OpensOnFollowWithTheFollowedUsersActivity)
     qmxtest::screenshot(board, "community_follow_tab");
 }
 
+// Each tab's list reaches down to the tab bar, also when the board was laid out after the first
+// tab had appeared.
+TEST_F(CommunityBoardTest, EveryTabsListEndsAtTheTabBar)
+{
+    ZizidoZiduraViewController *board = openBoard();
+    ASSERT_TRUE(board);
+    const struct {
+        int tab;
+        const char *label;
+    } cases[] = {{ZizidoZiduraViewController::kFollowTab, "follow"},
+                 {ZizidoZiduraViewController::kPlazaTab, "plaza"},
+                 {ZizidoZiduraViewController::kMyTab, "me"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        tapTab(board, c.tab);
+        qmxtest::wait(50);
+        QWidget *list = c.tab == ZizidoZiduraViewController::kFollowTab ? static_cast<QWidget *>(board->pageFollowTab()->tvResult())
+                      : c.tab == ZizidoZiduraViewController::kPlazaTab  ? board->pageNewTab()->svPage()
+                                                                         : static_cast<QWidget *>(board->pageMyTab()->tvResult());
+        ASSERT_TRUE(list);
+        const QRect inBoard(list->mapTo(board, QPoint(0, 0)), list->size());
+        EXPECT_EQ(inBoard.bottom() + 1, board->tabBarView()->geometry().top());
+        EXPECT_EQ(inBoard.top(), ui::metrics::titleBarHeight);
+    }
+}
+
 TEST_F(CommunityBoardTest, PlazaPagesBothListsAndRefreshesOnReTap)
 {
     ZizidoZiduraViewController *board = openBoard();

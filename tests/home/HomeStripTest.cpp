@@ -213,6 +213,9 @@ TEST_F(HomeStripTest, SlotTextsTable)
         {"rate 1.234", "sz000001", quote("平安银行", 12, 11, 1.234, 100), "平安银行", "12.00", "1.23%"},
         {"numbers as text", "sz000001", quote("平安银行", "12.5", "11", "-1.5", "300"), "平安银行", "12.50", "-1.50%"},
         {"fund keeps three decimals", "sh510300", quote("沪深300ETF", 3.4567, 3.4, 1.67, 100), "沪深300ETF", "3.457", "1.67%"},
+        {"four-digit price", "sh600519", quote("贵州茅台", 2086.4, 2081.2, 0.25, 100), "贵州茅台", "2086.40", "0.25%"},
+        {"four-digit price, a fall of ten", "sh600519", quote("贵州茅台", 2086.4, 2318.2, -10.25, 100), "贵州茅台", "2086.40", "-10.25%"},
+        {"five-digit price", "sh600519", quote("贵州茅台", 12086.4, 12080, -0.05, 100), "贵州茅台", "12086.40", "-0.05%"},
     };
     for (const auto &c : cases) {
         showReply(home, stocksOf({c.code}), {{"s_" + c.code, c.entry}});
@@ -222,6 +225,14 @@ TEST_F(HomeStripTest, SlotTextsTable)
         EXPECT_EQ(text(home, 11), c.rate) << c.label;
         EXPECT_TRUE(shown(home, 1) && shown(home, 10) && shown(home, 11) && shown(home, 12)) << c.label;
         EXPECT_FALSE(shown(home, 13)) << c.label;
+        // Price and rate each show whole, side by side inside the slot.
+        const QLabel *price = home->headerCell()->labelWithTag(12);
+        const QLabel *rateLabel = home->headerCell()->labelWithTag(11);
+        EXPECT_GE(price->width(), price->fontMetrics().horizontalAdvance(price->text())) << c.label;
+        EXPECT_GE(rateLabel->width(), rateLabel->fontMetrics().horizontalAdvance(rateLabel->text())) << c.label;
+        EXPECT_FALSE(price->geometry().intersects(rateLabel->geometry())) << c.label;
+        const QRect slot = home->headerCell()->buttonWithTag(100)->geometry();
+        EXPECT_TRUE(slot.contains(price->geometry()) && slot.contains(rateLabel->geometry())) << c.label;
         const float rate = QMXBaseParserJson::floatParser(c.entry, QStringLiteral("rate"));
         EXPECT_EQ(home->headerCell()->labelWithTag(11)->palette().color(QPalette::WindowText), CommonUtil::getRateColor(rate))
             << c.label;

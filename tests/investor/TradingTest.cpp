@@ -11,6 +11,7 @@
 #include "market/StockInformation.h"
 #include "market/StockKeyboard.h"
 #include "platform/ScrollView.h"
+#include "platform/SoftKeyboard.h"
 #include "platform/TableView.h"
 #include "platform/TableViewCell.h"
 #include "platform/View.h"
@@ -251,6 +252,17 @@ TEST_F(OrderPanelTest, ThePriceFilterKeepsDigitsOnePointAndTwoDecimals)
     screen->tfStockNumber()->clear();
     qmxtest::typeText(screen->tfStockNumber(), QStringLiteral("-1.5e3"));
     EXPECT_EQ(screen->tfStockNumber()->text(), QStringLiteral("153")) << "the quantity takes digits only";
+}
+
+// The fields ask for the keys they take: the quantity for digits only, the price for a number
+// with a point.
+TEST_F(OrderPanelTest, TheFieldsAskForTheNumberPads)
+{
+    auto screen = loaded<BuyStcokViewController>();
+    EXPECT_TRUE(screen->tfStockNumber()->inputMethodHints() & Qt::ImhDigitsOnly);
+    EXPECT_TRUE(screen->tfPrice()->inputMethodHints() & Qt::ImhFormattedNumbersOnly);
+    EXPECT_EQ(ui::SoftKeyboard::padFor(screen->tfStockNumber()), ui::SoftKeyboard::Pad::Digits);
+    EXPECT_EQ(ui::SoftKeyboard::padFor(screen->tfPrice()), ui::SoftKeyboard::Pad::Decimal);
 }
 
 TEST_F(OrderPanelTest, BadQuoteRepliesLeaveThePanelOrReadAsZero)

@@ -181,6 +181,25 @@ TEST_F(ArticleFixture, ReaderGridsOfNoneThreeAndSeven)
     }
 }
 
+// The comment count's badge shows its whole text and stays clear of "☆ 收藏", however long it grows.
+TEST_F(ArticleFixture, TheCommentBadgeStaysClearOfTheStar)
+{
+    auto *screen = new HotspotArticleVC;
+    std::unique_ptr<HotspotArticleVC> owner(screen);
+    screen->resize(320, 568);
+    screen->show();
+    for (const QString &count : {QStringLiteral("5"), QStringLiteral("99"), QStringLiteral("9999"), QStringLiteral("12345"),
+                                 QStringLiteral("100000000")}) {
+        SCOPED_TRACE(count.toStdString());
+        screen->setCommentNumData(count);
+        const QLabel *badge = screen->commentLabel();
+        ASSERT_FALSE(badge->isHidden());
+        EXPECT_GE(badge->width(), badge->fontMetrics().horizontalAdvance(badge->text()));
+        EXPECT_FALSE(badge->geometry().intersects(screen->favorButton()->geometry())) << badge->text().toStdString();
+        EXPECT_LE(badge->geometry().right(), screen->favorButton()->geometry().left() - 1);
+    }
+}
+
 TEST_F(ArticleFixture, OlderCommentsPageToTheEnd)
 {
     HotspotArticleVC *screen = openArticle("9000");

@@ -81,6 +81,38 @@ protected:
     QString placement;
 };
 
+// The time shows whole at the right of the row, and a long name stops short of it.
+TEST(CommentListRow, TheTimeFitsAndTheNameStopsBeforeIt)
+{
+    const struct {
+        const char *name;
+        const char *time;
+        bool voice;
+    } cases[] = {
+        {"量化阿杰", "2026-12-14 11:53:59", false},
+        {"量化阿杰", "2026-12-14 11:53:59", true},
+        {"一个名字很长很长很长很长很长的读者", "2026-12-14 11:53:59", false},
+        {"短", "昨天 09:05", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.time);
+        NPArticleCommentCell row(c.voice);
+        row.resize(320, NPArticleCommentCell::TextHeight);
+        ArticleReviewItem item;
+        item.userName = QString::fromUtf8(c.name);
+        item.replyTime = QString::fromUtf8(c.time);
+        item.reViewContent = QStringLiteral("好文章");
+        item.htmlContent = QStringLiteral("好文章");
+        row.fill(item);
+        const QLabel *time = row.timeLabel();
+        const QLabel *name = row.nameLabel();
+        EXPECT_GE(time->width(), time->fontMetrics().horizontalAdvance(time->text()));
+        EXPECT_LE(time->geometry().right(), 320);
+        EXPECT_LT(name->geometry().right(), time->geometry().left()) << "the name runs under the time";
+        EXPECT_GE(name->width(), name->fontMetrics().horizontalAdvance(QStringLiteral("量化阿杰")));
+    }
+}
+
 TEST_F(CommentList, PageOneAndATextComment)
 {
     ASSERT_FALSE(placement.isEmpty());

@@ -82,6 +82,22 @@ protected:
     PaperStandInScreen *source = nullptr;
 };
 
+// With a keyboard up, the field being edited stands above it and the form's first rows ("同时评论",
+// "选择报纸") stay below the title bar.
+void expectFormInSight(NPArticleReviewController *screen, QWidget *field)
+{
+    QWidget *top = screen->window();
+    const QRect keyboard = ui::SoftKeyboard::shared().endFrame();
+    ASSERT_TRUE(keyboard.isValid());
+    const int fieldBottom = field->mapTo(top, QPoint(0, field->height())).y();
+    EXPECT_LE(fieldBottom, keyboard.top()) << "the field is under the keyboard";
+    const int viewTop = screen->scrollView()->mapTo(top, QPoint(0, 0)).y();
+    for (QWidget *w : {static_cast<QWidget *>(screen->checkBox()), static_cast<QWidget *>(screen->comboxTextField())}) {
+        if (w->isVisible())
+            EXPECT_GE(w->mapTo(top, QPoint(0, 0)).y(), viewTop) << w->objectName().toStdString() << " is under the title bar";
+    }
+}
+
 TEST_F(Forward, ChecksInOrderThenForwardsWithAComment)
 {
     ASSERT_FALSE(placement.isEmpty());
@@ -186,10 +202,10 @@ TEST_F(Forward, UntickingForgetsTheChoiceAndAnUntickedEmptyCommentGoesOut)
     EXPECT_EQ(toastText(), NPArticleReviewController::ChoosePaperText);
     EXPECT_EQ(standin().requestCount(kForward), before);
 
-    // The keyboard's offsets: 30 unticked, 80 ticked.
+    // The keyboard: the comment field clears it, and nothing scrolls under the title bar.
     screen->growTextView()->becomeFirstResponder();
     qmxtest::waitForAnimations(window());
-    EXPECT_EQ(screen->scrollView()->contentOffset(), QPointF(0, 30));
+    expectFormInSight(screen, screen->growTextView());
     screen->keyboardWillHide();
     qmxtest::waitForAnimations(window());
     EXPECT_EQ(screen->scrollView()->contentOffset(), QPointF(0, 0));
@@ -220,7 +236,13 @@ TEST_F(Forward, TicksOffsetAndTheArticlesOwnPaper)
     tick(screen);
     screen->growTextView()->becomeFirstResponder();
     qmxtest::waitForAnimations(window());
-    EXPECT_EQ(screen->scrollView()->contentOffset(), QPointF(0, 80));
+    expectFormInSight(screen, screen->growTextView());
+    screen->growTextView()->resignFirstResponder();
+    qmxtest::waitForAnimations(window());
+    qmxtest::tap(screen->comboxTextField());
+    ASSERT_TRUE(ui::SoftKeyboard::shared().isFirstResponder(screen->comboxTextField()));
+    qmxtest::waitForAnimations(window());
+    expectFormInSight(screen, screen->comboxTextField());
 }
 
 TEST_F(Forward, OnePaperIsChosenByAnyRow)

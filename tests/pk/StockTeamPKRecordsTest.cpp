@@ -6,6 +6,7 @@
 #include "pk/StockTeamPKCommentTopCell.h"
 #include "pk/StockTeamPKCommentVC.h"
 #include "pk/StockTeamPKHeadView.h"
+#include "pk/StockTeamPKIndexCell.h"
 #include "pk/StockTeamPKJsonParser.h"
 #include "pk/StockTeamPKSQLManager.h"
 
@@ -285,6 +286,45 @@ TEST(StockTeamPKCommentTopCell, SlotStatesAndReminderTitles)
         bool enabled = false;
         EXPECT_EQ(StockTeamPKCommentTopCell::remindTitle(count, &enabled), title);
         EXPECT_EQ(enabled, count < 2);
+    }
+}
+
+// A team's gain as the room and the list show it: a side that has no value yet, whether its places
+// are empty or its players have not picked, reads "--.--%" like the other.
+TEST(StockTeamPKTeamGain, ASideWithoutAValueReadsTheSameEmptyOrNotPicked)
+{
+    StockTeamPKJsonParser parser;
+    const auto vacant = [](const QString &prefix) { return QVariantMap{{prefix, "0"}}; };
+    struct Case {
+        const char *label;
+        QVariantMap t1One, t1Two, t2One, t2Two;
+        QString team1, team2;
+    };
+    const Case cases[] = {
+        {"both sides empty", vacant("t1One"), vacant("t1Two"), vacant("t2One"), vacant("t2Two"), "--.--%", "--.--%"},
+        {"one side empty, the other not picked", vacant("t1One"), vacant("t1Two"),
+         slotFields("t2One", "103", 9999, ""), slotFields("t2Two", "104", 9999, ""), "--.--%", "--.--%"},
+        {"one player waits for a partner", slotFields("t1One", "101", 9999, ""), vacant("t1Two"), vacant("t2One"),
+         vacant("t2Two"), "--.--%", "--.--%"},
+        {"both sides playing", slotFields("t1One", "101", 1.5), slotFields("t1Two", "102", -0.5),
+         slotFields("t2One", "103", 0), slotFields("t2Two", "104", 0), "+1.00%", "0.00%"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        QVariantMap m{{"roomId", "9"}, {"createDay", "20260309"}, {"closeDay", "20260320"}, {"flag", 0},
+                      {"t1Name", "红队"}, {"t2Name", "蓝队"}};
+        for (const QVariantMap &slot : {c.t1One, c.t1Two, c.t2One, c.t2Two})
+            m.insert(slot);
+        const std::optional<VsGameRoom> room = parser.parserVsGameRoom(m);
+        ASSERT_TRUE(room);
+        StockTeamPKCommentTopCell top;
+        top.setCellInfoData(*room, false, "101");
+        EXPECT_EQ(top.teamScore(1)->text(), c.team1);
+        EXPECT_EQ(top.teamScore(2)->text(), c.team2);
+        StockTeamPKIndexCell row;
+        row.setRoom(*room, StockTeamPKIndexCell::List::Mine, "101");
+        EXPECT_EQ(row.teamScore(1)->text(), c.team1);
+        EXPECT_EQ(row.teamScore(2)->text(), c.team2);
     }
 }
 

@@ -494,6 +494,8 @@ TEST_F(TeamHomeFixture, TheHomeShowsTheStandingThenPagesItsThreeLists)
     EXPECT_TRUE(home->tableData().isEmpty());
     EXPECT_TRUE(home->tabButton(3)->isChecked());
     EXPECT_TRUE(home->tabButton(1)->isEnabled());
+    // The list is see-through where it has no rows: the hint must not show through it.
+    EXPECT_FALSE(home->tipView()->isVisibleTo(home)) << "a player with games is told he has none";
     // An empty first page of my games shows the hint.
     standin().setReply(kMyGame, QVariantMap{{"success", true}, {"list", QVariantList{}}});
     home->myMatchButtonClicked();
@@ -501,6 +503,7 @@ TEST_F(TeamHomeFixture, TheHomeShowsTheStandingThenPagesItsThreeLists)
     EXPECT_TRUE(home->tableData().isEmpty());
     const QWidgetList siblings = home->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     EXPECT_GT(siblings.indexOf(home->tipView()), siblings.indexOf(home->refreshTableView()));
+    EXPECT_TRUE(home->tipView()->isVisibleTo(home));
 }
 
 TEST_F(TeamHomeFixture, TheHomeShowsRoomsInTheFourStates)

@@ -5,6 +5,7 @@
 #include "platform/SoftKeyboard.h"
 #include "support/WidgetHelpers.h"
 
+#include <QImage>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -74,6 +75,38 @@ TEST(SoftKeyboard, RisesWithWillShowAndGoesWithWillHide)
         EXPECT_EQ(posts.seen[1].name, ui::SoftKeyboard::WillHideNotification);
         EXPECT_FALSE(keyboard.resignFirstResponder(field)) << "only the first responder resigns";
         EXPECT_EQ(posts.seen.size(), 2);
+    }
+}
+
+// The plain panel shows the keys the field asks for: digits, a number with a point, or letters.
+TEST(SoftKeyboard, ThePlainPanelFollowsTheFieldsHints)
+{
+    const struct {
+        Qt::InputMethodHints hints;
+        ui::SoftKeyboard::Pad pad;
+    } cases[] = {{Qt::ImhNone, ui::SoftKeyboard::Pad::Letters},
+                 {Qt::ImhDigitsOnly, ui::SoftKeyboard::Pad::Digits},
+                 {Qt::ImhFormattedNumbersOnly, ui::SoftKeyboard::Pad::Decimal},
+                 {Qt::ImhNoPredictiveText, ui::SoftKeyboard::Pad::Letters}};
+    auto window = std::make_unique<QWidget>();
+    window->resize(320, 568);
+    window->show();
+    auto &keyboard = ui::SoftKeyboard::shared();
+    QImage letters;
+    for (const auto &c : cases) {
+        auto *field = new QLineEdit(window.get());
+        field->setInputMethodHints(c.hints);
+        ASSERT_TRUE(keyboard.becomeFirstResponder(field));
+        EXPECT_EQ(keyboard.plainPad(), c.pad) << int(c.hints);
+        QWidget *panel = keyboard.currentPanel();
+        ASSERT_NE(panel, nullptr);
+        const QImage drawn = panel->grab().toImage();
+        if (c.pad == ui::SoftKeyboard::Pad::Letters && letters.isNull())
+            letters = drawn;
+        else
+            EXPECT_EQ(drawn == letters, c.pad == ui::SoftKeyboard::Pad::Letters) << "the panel shows other keys";
+        keyboard.resignFirstResponder(field);
+        delete field;
     }
 }
 

@@ -83,6 +83,33 @@ TEST(QuestionOptionViewTest, LockedOptionIgnoresTaps)
     EXPECT_EQ(left.backgroundName(), QStringLiteral("ruzevodovir_left_blur_option_btn"));
 }
 
+// The labels may break between any two characters, but never so that a line starts with "？",
+// "。" or another closing mark, and never inside an emoji.
+TEST(QuestionViewsLineBreaks, NoLineStartsWithAClosingMark)
+{
+    QuizDevice dev;
+    const QString closing = QStringLiteral("，。？！、；：）」,.?!;:)");
+    const QStringList texts = {QStringLiteral("市盈率是什么？"), QStringLiteral("无法计算，还需要知道每股净资产。"),
+                               QStringLiteral("涨了😀吗?"), QStringLiteral("（一）买入！")};
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        RuzevodovirAnswer answer;
+        answer.answer = text;
+        RuzevodovirQuestionOptionView option(answer, 3);
+        RuzevodovirQuestionTitleView title(text, 2);
+        title.setQuestionLabelGetViewRect();
+        for (const QString &shown : {option.label()->text(), title.label()->text()}) {
+            EXPECT_EQ(QString(shown).remove(QChar(0x200B)).right(text.size()), text);
+            for (qsizetype i = 0; i + 1 < shown.size(); ++i) {
+                if (shown.at(i) != QChar(0x200B))
+                    continue;
+                EXPECT_FALSE(closing.contains(shown.at(i + 1))) << "a break before " << QString(shown.at(i + 1)).toStdString();
+                EXPECT_FALSE(shown.at(i + 1).isLowSurrogate()) << "a break inside an emoji";
+            }
+        }
+    }
+}
+
 TEST(QuestionOptionViewTest, LongAnswersShrinkToTwoLines)
 {
     QuizDevice dev;

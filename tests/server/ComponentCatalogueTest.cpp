@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QJsonDocument>
+#include <QMap>
 #include <QSet>
 #include <QUrl>
 #include <QUrlQuery>
@@ -160,6 +161,39 @@ TEST_F(ComponentCatalogueTest, LogosArePicturesOfTheCatalogue)
     for (const QByteArray &target : {QByteArray("/qmx/components/logo.do?id=1"), QByteArray("/qmx/components/logo.do?id=x"),
                                     QByteArray("/qmx/components/logo.do")})
         EXPECT_EQ(m_http->get(target).status, 404) << target.constData();
+}
+
+// Each component has a glyph of its own: the white strokes differ from logo to logo, not only the
+// colour behind them.
+TEST(ComponentCatalogueLogos, EveryComponentDrawsItsOwnGlyph)
+{
+    QMap<QByteArray, QString> glyphs;
+    for (const ComponentCatalogue::Component &c : ComponentCatalogue::catalogue()) {
+        const std::optional<QByteArray> png = ComponentCatalogue::logo(c.componentId);
+        ASSERT_TRUE(png) << c.componentId;
+        const QImage logo = QImage::fromData(*png, "PNG").convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(logo.size(), QSize(58, 58));
+        // How much white covers each pixel, measured against the logo's own colour, so that two
+        // logos of one glyph on different colours give one mask.
+        const QColor ground = logo.pixelColor(4, 29);
+        int channel = 0;
+        const int rest[] = {255 - ground.red(), 255 - ground.green(), 255 - ground.blue()};
+        for (int k = 1; k < 3; ++k)
+            if (rest[k] > rest[channel])
+                channel = k;
+        ASSERT_GT(rest[channel], 40) << "a ground too light to tell the glyph";
+        QByteArray mask;
+        for (int y = 0; y < logo.height(); ++y)
+            for (int x = 0; x < logo.width(); ++x) {
+                const QColor p = logo.pixelColor(x, y);
+                const int value[] = {p.red(), p.green(), p.blue()};
+                const int base[] = {ground.red(), ground.green(), ground.blue()};
+                const double white = double(value[channel] - base[channel]) / rest[channel];
+                mask.append(p.alpha() > 250 && white > 0.5 ? '1' : '0');
+            }
+        EXPECT_FALSE(glyphs.contains(mask)) << c.componentName.toStdString() << " draws the glyph of " << glyphs.value(mask).toStdString();
+        glyphs.insert(mask, c.componentName);
+    }
 }
 
 TEST_F(ComponentCatalogueTest, AddDeleteAndSortLastPerAccount)

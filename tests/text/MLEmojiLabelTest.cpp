@@ -205,3 +205,58 @@ TEST(EmojiClickView, GreyWhileTouchedAndATap)
     view->removeSaveDataObjectForKey("record");
     EXPECT_FALSE(view->getSaveDataWithKey("record").isValid());
 }
+
+// A one-line label that cannot hold its text ends in "…" when asked to; a text that fits, or a
+// label that was not asked, shows no mark.
+TEST_F(EmojiTest, ACutLastLineEndsInAnEllipsis)
+{
+    const struct {
+        const char *text;
+        bool truncates;
+        bool cut;
+    } cases[] = {
+        {"置顶：本周社区活动开始报名，欢迎大家踊跃参加并分享自己的投资心得", true, true},
+        {"置顶：本周社区活动开始报名，欢迎大家踊跃参加并分享自己的投资心得", false, false},
+        {"置顶：活动报名", true, false},
+    };
+    label.resize(206, 30); // one line of the 16-pixel type, drawn whole
+    label.setLabelFont(font);
+    label.setNumberOfLines(1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        label.setTruncatesTail(c.truncates);
+        label.setEmojiTextWithDictionary(extract(QString::fromUtf8(c.text), false, false, false, false, false, false, false));
+        EXPECT_EQ(label.isTruncated(), c.cut);
+        // What the mark adds: the label drawn with and without it differs only where it is cut.
+        const QImage shown = label.grab().toImage();
+        label.setTruncatesTail(!c.truncates);
+        const QImage other = label.grab().toImage();
+        label.setTruncatesTail(c.truncates);
+        EXPECT_EQ(shown != other, QString::fromUtf8(c.text).size() > 10);
+    }
+}
+
+// A line of names breaks between names, never inside one, unless a name alone is wider than the
+// line.
+TEST_F(EmojiTest, ALineOfNamesBreaksBetweenNames)
+{
+    const QString names = QStringLiteral("@(老王){1},@(股海小舟){2},@(量化阿杰){3},@(价值投资者){4},@(小鹿){5},@(江南价投){6}");
+    label.setLabelFont(font);
+    label.setNumberOfLines(0);
+    label.setKeepsLinksWhole(true);
+    const auto d = extract(names, false, false, false, false, false, false, true);
+    ASSERT_TRUE(d);
+    label.setEmojiTextWithDictionary(d);
+    for (int width : {120, 150, 170, 200, 232}) {
+        SCOPED_TRACE(width);
+        label.resize(width, 200);
+        const auto &lines = label.layoutNow().lines();
+        ASSERT_GT(lines.size(), 1);
+        for (const auto &line : lines) {
+            const qsizetype end = line.start + line.length;
+            for (const auto &link : d->linksArray)
+                EXPECT_FALSE(link.location < end && end < link.location + link.length)
+                    << "a break inside " << link.components.value("ClickLink").toString().toStdString();
+        }
+    }
+}

@@ -497,6 +497,43 @@ TEST_F(StockPickPagesTest, AnUpAndADownStockAtHalfWay)
     qmxtest::screenshot(window(), QStringLiteral("stockpick_pair_half"));
 }
 
+// The friends who kept the stock show their whole names under their faces.
+TEST_F(StockPickPagesTest, TheKeptStocksFriendsShowWholeNames)
+{
+    signInWithName();
+    const RoraduroItem vote = invitedVote();
+    ASSERT_TRUE(vote);
+    auto stock = std::make_shared<RoraduroComponent>();
+    stock->fullCode = standinVote(vote->pickId).codes.value(0);
+    stock->stockName = QStringLiteral("浦发银行");
+    stock->pickId = vote->pickId;
+    roraduro::putItem(roraduro::ConfirmItem, stock);
+    const QStringList names = {QStringLiteral("价值挖掘机"), QStringLiteral("小散"), QStringLiteral("Alexander"),
+                               QStringLiteral("一二三四五六")};
+    QVariantList friends;
+    for (int i = 0; i < names.size(); ++i)
+        friends << QVariantMap{{"userId", QString::number(31001 + i)}, {"name", names.at(i)}, {"headurl", ""}, {"ispart", 1}};
+    standin().setReply(QStringLiteral("getVoteStockPic"), QVariantMap{{"success", true}, {"fList", friends}});
+    auto *confirm = open<PickConfirmViewController>(QStringLiteral("PickConfirmViewController"), vote);
+    ASSERT_TRUE(confirm);
+    ASSERT_TRUE(qmxtest::waitFor([confirm] { return confirm->bReqFinished(); }, 10000));
+    ASSERT_EQ(confirm->voterCells().size(), names.size());
+    for (int i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names.at(i).toStdString());
+        const QList<QLabel *> labels = confirm->voterCells().at(i)->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(labels.size(), 1);
+        const QLabel *name = labels.first();
+        const QRect inCell = name->geometry().intersected(QRect(QPoint(0, 0), confirm->voterCells().at(i)->size()));
+        if (name->text() == names.at(i))
+            EXPECT_GE(inCell.width(), name->fontMetrics().horizontalAdvance(name->text())) << "cut";
+        else
+            EXPECT_TRUE(name->text().endsWith(QChar(0x2026))) << "shortened without a mark: " << name->text().toStdString();
+        EXPECT_GE(name->font().pixelSize(), 10);
+    }
+    EXPECT_EQ(confirm->voterCells().at(0)->findChild<QLabel *>(QString(), Qt::FindDirectChildrenOnly)->text(), names.at(0))
+        << "five characters fit";
+}
+
 TEST_F(StockPickPagesTest, TheCommentIsCountedTrimmedAndSentOnce)
 {
     signInWithName();

@@ -7,6 +7,8 @@
 #include "toolkit/QMXOptionsBar.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,6 +30,26 @@ QList<RoraduroMainListCell *> cells(RoraduroMain *list)
     for (ui::TableViewCell *cell : list->tableView()->tableView()->visibleCells())
         out << static_cast<RoraduroMainListCell *>(cell);
     return out;
+}
+
+// All five tab titles show whole in the strip before it is scrolled.
+TEST_F(StockPickListTest, EveryTabTitleShowsWholeAtRest)
+{
+    signIn();
+    RoraduroMain *list = openList();
+    ASSERT_TRUE(list);
+    QMXOptionsBar *bar = list->optionsBar();
+    const QStringList titles = RoraduroMain::tabTitles();
+    for (int i = 0; i < titles.size(); ++i) {
+        SCOPED_TRACE(titles.at(i).toStdString());
+        auto *label = qobject_cast<QLabel *>(bar->optionViewWithTag(i + 1));
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->text(), titles.at(i));
+        const QRect shown(label->mapTo(bar, QPoint(0, 0)), label->size());
+        EXPECT_GE(shown.left(), 0);
+        EXPECT_LE(shown.right(), bar->width() - 1) << "cut at the right edge";
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+    }
 }
 
 TEST_F(StockPickListTest, EachTabShowsItsVotes)
@@ -68,11 +90,9 @@ TEST_F(StockPickListTest, EachTabShowsItsVotes)
     EXPECT_GT(marked, 0);
     EXPECT_GT(unmarked, 0);
     list->optionsBar()->optionFromIndexInOptionsBar(4);
-    // The strip is wider than the phone: drag it to its end, as the user did to reach the tab.
-    if (auto *strip = list->optionsBar()->findChild<QMXScrollView *>()) {
-        EXPECT_GT(strip->contentSize().width(), strip->width());
-        strip->setContentOffset(QPointF(strip->contentSize().width() - strip->width(), 0));
-    }
+    // Were the strip wider than the phone, drag it to its end, as the user would to reach the tab.
+    if (auto *strip = list->optionsBar()->findChild<QMXScrollView *>())
+        strip->setContentOffset(QPointF(std::max<qreal>(0, strip->contentSize().width() - strip->width()), 0));
     QCoreApplication::processEvents();
     qmxtest::screenshot(window(), QStringLiteral("stockpick_list_part"));
 }
@@ -261,10 +281,15 @@ TEST_F(LookStockTest, OnlyAMarketCodeReachesTheChart)
     struct Case {
         QString code;
         QString shown; // empty: no quotes asked
+        QString title; // the stock's name over its chart
     };
     const QList<Case> cases = {
-        {"sz000001", "sz000001"}, {"sh600000", "sh600000"}, {"SH600000", ""}, {"sh60000", ""},
-        {"sh6000001", ""}, {"../sh600000", ""}, {"<b>sh600000</b>", ""}, {"", ""},
+        {"sz000001", "sz000001", QStringLiteral("平安银行")},
+        {"sh600000", "sh600000", QStringLiteral("浦发银行")},
+        {"sh000001", "sh000001", QStringLiteral("上证指数")},
+        {"sz399999", "sz399999", "sz399999"}, // not in the stock list: its code
+        {"SH600000", "", ""}, {"sh60000", "", ""}, {"sh6000001", "", ""}, {"../sh600000", "", ""},
+        {"<b>sh600000</b>", "", ""}, {"", "", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code.toStdString());
@@ -273,6 +298,9 @@ TEST_F(LookStockTest, OnlyAMarketCodeReachesTheChart)
         ASSERT_TRUE(look);
         ASSERT_TRUE(look->kLinePage());
         EXPECT_EQ(look->kLinePage()->fullcode(), c.shown);
+        const QLabel *title = look->findChild<QLabel *>(QStringLiteral("lbTitle"));
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->text(), c.title);
         // The page lies under the 64-point title bar and ends at the bottom of the screen.
         EXPECT_EQ(look->kLinePage()->geometry(), QRect(0, 64, 320, look->phoneRectScreen().height() - 64));
         EXPECT_TRUE(roraduro::text(roraduro::StockCode).isNull());

@@ -255,8 +255,9 @@ void sceneHeadlines(QPainter &p, int w)
 {
     const QString heads[] = {QStringLiteral("央行下调存款准备金率0.5个百分点"), QStringLiteral("沪指放量收涨，券商板块领涨"),
                              QStringLiteral("新股申购今日开闸，三只新股上市")};
-    for (int i = 2; i >= 0; --i) {
-        const QRectF r(70 + i * 18, 120 + i * 130, w - 140 - i * 36, 170);
+    // Three cards one under the other, apart, so that every headline shows whole.
+    for (int i = 0; i < 3; ++i) {
+        const QRectF r(70, 120 + i * 190, w - 140, 170);
         card(p, r, i == 0 ? QColor(250, 250, 250) : QColor(235 - i * 20, 235 - i * 20, 235 - i * 20));
         p.setPen(Qt::NoPen);
         p.setBrush(Up);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace ui {
+
+// The text with a zero-width space after every character, so that a label that wraps by word
+// may break the line between any two characters, as a narrow box measured with breaks anywhere
+// expects. No break is offered where a line must not break: inside a character written as two
+// units (an emoji), before a combining mark, and before the punctuation that may not start a line
+// ("，", "。", "？", "！", "、", closing brackets and quotes, and their ASCII forms).
+QString breakableAnywhere(const QString &text);
+
+// Whether a line may not start with this character.
+bool mayNotStartLine(QChar c);
+
+} // namespace ui
