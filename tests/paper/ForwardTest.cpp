@@ -93,8 +93,9 @@ void expectFormInSight(NPArticleReviewController *screen, QWidget *field)
     EXPECT_LE(fieldBottom, keyboard.top()) << "the field is under the keyboard";
     const int viewTop = screen->scrollView()->mapTo(top, QPoint(0, 0)).y();
     for (QWidget *w : {static_cast<QWidget *>(screen->checkBox()), static_cast<QWidget *>(screen->comboxTextField())}) {
-        if (w->isVisible())
+        if (w->isVisible()) {
             EXPECT_GE(w->mapTo(top, QPoint(0, 0)).y(), viewTop) << w->objectName().toStdString() << " is under the title bar";
+        }
     }
 }
 
