@@ -118,8 +118,10 @@ void Toast::keepClearOfAlerts()
 bool Toast::eventFilter(QObject *watched, QEvent *event)
 {
     bool recheck = false;
-    if (watched == parentWidget() && event->type() == QEvent::ChildAdded) {
-        // An alert may be made now and shown later: its showing is watched too.
+    if (watched == parentWidget()
+        && (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished)) {
+        // An alert may be made now and shown later: its showing is watched too. (While it is
+        // being made it is not an alert yet; it is one by the time it is polished, before it shows.)
         if (auto *alert = qobject_cast<AlertView *>(static_cast<QChildEvent *>(event)->child()))
             alert->installEventFilter(this);
         recheck = true;

@@ -91,7 +91,9 @@ protected:
 };
 
 const QString kExpectedList =
-    QStringLiteral(R"({"cList":[{"contactName":"NoName","userNumber":"13700137000","photoId":""},)"
+    // "+86 137 0013 7000" on Wang's card counts by its digits: the number is Wang's before the
+    // nameless card's.
+    QStringLiteral(R"({"cList":[{"contactName":"Wang \"Q\" Back\\slash","userNumber":"13700137000","photoId":""},)"
                    R"({"contactName":"Wang \"Q\" Back\\slash","userNumber":"13900139000","photoId":""},)"
                    R"({"contactName":"张三","userNumber":"13800138000","photoId":""}]})");
 

@@ -29,6 +29,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 using namespace newstest;
 
 namespace {
@@ -917,25 +919,34 @@ TEST_F(GrapevineDetailFixture, CommentsRepliesAndDeletionsOfOnesOwn)
     screen->btnSendMsgOnClick(QString(), 0);
     EXPECT_EQ(toastText(), "请输入文字");
     EXPECT_EQ(standin().requestCount(kComment), 0);
+    // The rumour and the comments others wrote on it.
+    const qsizetype shown = screen->itemList().size();
     screen->btnSendMsgOnClick(QStringLiteral("补充一下：消息来源可靠"), 11);
     ASSERT_TRUE(idle(screen));
     EXPECT_EQ(standin().lastRequest(kComment).field("cuserId"), "0");
-    ASSERT_EQ(screen->itemList().size(), 2);
-    EXPECT_EQ(screen->itemList().at(1).content, "补充一下：消息来源可靠");
+    ASSERT_EQ(screen->itemList().size(), shown + 1);
+    qsizetype mine = -1;
+    for (qsizetype i = 1; i < screen->itemList().size(); ++i) {
+        if (screen->itemList().at(i).content == QStringLiteral("补充一下：消息来源可靠"))
+            mine = i;
+    }
+    ASSERT_GT(mine, 0) << "the sent comment is not listed";
 
     // A refused deletion keeps the comment; a confirmed one removes that comment.
-    screen->showCommentMenu(1);
+    screen->showCommentMenu(int(mine));
     ASSERT_TRUE(screen->actionSheet());
     EXPECT_EQ(screen->actionSheet()->numberOfButtons(), 3);
     standin().setReply("deleteCommentByCId", QVariantMap{{"success", false}});
     screen->deleteSelectedMessage();
     ASSERT_TRUE(idle(screen));
-    EXPECT_EQ(screen->itemList().size(), 2);
+    EXPECT_EQ(screen->itemList().size(), shown + 1);
     standin().clearReply("deleteCommentByCId");
     screen->deleteSelectedMessage();
     ASSERT_TRUE(idle(screen));
-    EXPECT_EQ(screen->itemList().size(), 1);
-    EXPECT_TRUE(grapevine->rumour(gvId).comments.isEmpty());
+    EXPECT_EQ(screen->itemList().size(), shown);
+    const auto kept = grapevine->rumour(gvId).comments;
+    EXPECT_TRUE(std::none_of(kept.cbegin(), kept.cend(),
+                             [](const auto &c) { return c.content == QStringLiteral("补充一下：消息来源可靠"); }));
 
     // Sharing to the board and the feed: the page's picture and the text with the stock.
     // The recording service is put back whatever happens below.

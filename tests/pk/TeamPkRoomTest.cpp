@@ -192,7 +192,8 @@ TEST_F(TeamRoomFixture, PlacesWithoutAStockShowAcceptOrTheReminderState)
         EXPECT_EQ(cell->place(i).win->text(), "胜:0");
         EXPECT_EQ(cell->place(i).rate->text(), "平均收益率:0.00%");
     }
-    EXPECT_EQ(cell->teamScore(2)->text(), "0.00%");
+    // An empty side has no value yet, like a side before any close.
+    EXPECT_EQ(cell->teamScore(2)->text(), "--.--%");
     // Before any close the gains have no value.
     EXPECT_EQ(cell->teamScore(1)->text(), "--.--%");
     shot(screen, "teampk_room_waiting");

@@ -8,6 +8,7 @@
 #include "talk/StockTalkPlaySelectView.h"
 #include "talk/StockTalkPlayerView.h"
 #include "talk/StockTalkScaleView.h"
+#include "talk/TalkPalette.h"
 #include "talk/TalkResources.h"
 
 #include "core/QMXWindow.h"
@@ -122,7 +123,7 @@ TEST_F(FloorSelector, CreatedWithTwentyFloors)
     EXPECT_EQ(selector->scaleView()->geometry(), QRect(0, 0, 410, 118));
     EXPECT_EQ(selector->preSelectFloor(), -1);
     EXPECT_EQ(selector->floorLabel()->text(), "");
-    EXPECT_EQ(selector->floorLabel()->palette().color(QPalette::WindowText), QColor(241, 145, 73));
+    EXPECT_EQ(selector->floorLabel()->palette().color(QPalette::WindowText), talk::colors::floorLabel);
     EXPECT_FALSE(selector->bounces());
     // The line stays in front of the scale.
     const QObjectList kids = selector->contentView()->children();

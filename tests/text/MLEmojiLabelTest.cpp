@@ -5,6 +5,7 @@
 #include "text/MLEmojiLabel.h"
 #include "text/MLEmojiLabelClickView.h"
 #include "text/RichTextStyle.h"
+#include "text/TextPalette.h"
 
 #include <QFontMetricsF>
 
@@ -180,7 +181,8 @@ TEST_F(EmojiTest, SizeThatFitsIsTwoTaller)
     const auto &line = label.layoutNow().lines().first();
     EXPECT_EQ(s.height(), qCeil(line.bottom()) + 2);
     label.setCommonLinkColor(QColor());
-    EXPECT_EQ(label.linkAttributes()->color, QColor(64, 181, 255));
+    // An unset colour falls back to the links' own blue.
+    EXPECT_EQ(label.linkAttributes()->color, richtext::colors::link);
 }
 
 TEST(EmojiClickView, GreyWhileTouchedAndATap)
