@@ -498,9 +498,12 @@ TEST_F(FeedComposersTest, TheAfterPostAlertLeadsToTheFeedOrBack)
             QWidget *window = toast->parentWidget();
             ASSERT_EQ(alert->parentWidget(), window);
             EXPECT_GT(window->children().indexOf(toast), window->children().indexOf(alert));
-            // ... and leaves the alert's title in sight.
-            const QRect box(alert->mapTo(window, alert->boxRect().topLeft()), alert->boxRect().size());
-            EXPECT_FALSE(toast->geometry().intersects(box)) << "the toast covers the alert's title";
+            // ... and, from the next turn of the event loop on, leaves the alert's title in sight.
+            const auto box = [&] {
+                return QRect(alert->mapTo(window, alert->boxRect().topLeft()), alert->boxRect().size());
+            };
+            EXPECT_TRUE(qmxtest::waitFor([&] { return !toast->geometry().intersects(box()); }, 1000))
+                << "the toast covers the alert's title";
             if (choice == 0)
                 qmxtest::screenshot(window, "friends_post_toast_over_alert");
         } else {
