@@ -321,7 +321,7 @@ TEST_F(TradingScreensTest, OpenedDirectlyTheBuyScreenTellsTheAccountsCash)
     putStock(QStringLiteral("sh600000"), QStringLiteral("浦发银行"));
     auto *screen = openScreen<BuyStcokViewController>("BuyStcokViewController");
     ASSERT_TRUE(screen);
-    ASSERT_TRUE(waitFor([] { return InvestorCache::getInvestorCache().stockAccount() != nullptr; }));
+    ASSERT_TRUE(qmxtest::waitFor([] { return InvestorCache::getInvestorCache().stockAccount() != nullptr; }));
     const double cash = InvestorCache::getInvestorCache().stockAccount()->cash;
     EXPECT_GT(cash, 0);
     EXPECT_EQ(screen->panelLabel(QStringLiteral("lbCash"))->text(),
@@ -331,7 +331,7 @@ TEST_F(TradingScreensTest, OpenedDirectlyTheBuyScreenTellsTheAccountsCash)
         const double price = screen->tfPrice()->text().toDouble();
         return price > 0 && screen->panelLabel("lbMaxBuyNum")->text() == QStringLiteral("最大可买入%1股").arg(int(cash / price) / 100 * 100);
     };
-    EXPECT_TRUE(waitFor(counted)) << screen->panelLabel("lbMaxBuyNum")->text().toStdString();
+    EXPECT_TRUE(qmxtest::waitFor(counted)) << screen->panelLabel("lbMaxBuyNum")->text().toStdString();
 }
 
 TEST_F(TradingScreensTest, OrderChecksComeInOrderAndAValidOrderGoesAsTyped)
