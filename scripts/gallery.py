@@ -17,6 +17,8 @@ program, out, jobs, wanted = os.path.abspath(sys.argv[1]), sys.argv[2], int(sys.
 # program keeps its digest in the keychain at the next start), user id; a phone login ("mb").
 DEMO_LOGIN = ("13800138000", "溪石老股民", "qmx123456", "10001")
 SESSION = "qmx-gallery-session"
+# The kinds of first-use hints (NewbieHelpView::NHType: 0 to 9).
+NEWBIE_HINT_KINDS = 10
 
 
 def run(args, home, timeout):
@@ -87,6 +89,9 @@ def signed_in_home(folder):
                   "VALUES(?, ?, ?, ?, 'mb', 0, ?)", DEMO_LOGIN + (SESSION,))
         # The announcement marked "不再提示", so that it does not cover every picture.
         c.execute("REPLACE INTO placard(placardTime, content, title) VALUES('99991231235959', '', '')")
+        # The first-use hints (a hand over the screen, once per kind) seen, as by a user who has
+        # opened these screens before: they would veil what the picture is for.
+        c.executemany("INSERT INTO NewbieGuide(NHType) VALUES(?)", [(str(t),) for t in range(NEWBIE_HINT_KINDS)])
     c.close()
     # The stand-in knows the stored session, as after a sign-in in an earlier run: the screens'
     # first requests are answered before the start's own sign-in has come back.

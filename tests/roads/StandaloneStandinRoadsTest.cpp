@@ -634,6 +634,7 @@ TEST_F(StandaloneStandinRoadsTest, ServesItsDrawnPicturesAndTwoProgramsMeetThrou
         kStandaloneScreenMs))
         << "the acceptance is not shown; toast " << toastText().toStdString() << "; the stand-in is " << standinState();
     EXPECT_NE(qmxtest::findByText(detail, QStringLiteral("已确定应战")), nullptr);
+    qmxtest::screenshot(window(), QStringLiteral("roads_standalone_standin_challenge_answered"));
 
     // The stand-in served the whole road and ends cleanly when stopped.
     ASSERT_EQ(m_standin.state(), QProcess::Running) << standinState();

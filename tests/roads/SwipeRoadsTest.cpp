@@ -121,6 +121,7 @@ TEST_F(SwipeRoadsTest, AKeptPostSwipedLeftShowsItsDeleteKeyAndGoes)
         EXPECT_EQ(topName(), "FavoritesForZizidoZiduraViewController") << "the swipe opened nothing";
         ASSERT_EQ(table->indexPathShowingDeleteConfirmation(), second);
         EXPECT_EQ(table->contentOffset(), offset) << "a sideways drag does not scroll";
+        qmxtest::screenshot(window(), QStringLiteral("roads_kept_post_swiped_%1").arg(c.editing ? "editing" : "browsing"));
         tapDeleteKey(table, second, QStringLiteral("删除成功"));
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_TRUE(qmxtest::waitFor([&] { return table->numberOfRowsInSection(1) == rows - 1; }, kScreenMs));
@@ -193,6 +194,7 @@ TEST_F(SwipeRoadsTest, AFriendRequestSwipedLeftIsIgnoredWithoutOpeningTheFriend)
     swipeRow(table, ui::IndexPath(0, 0), 150, 6);
     EXPECT_EQ(topName(), "NewReqFriendListController") << "a sideways drag is no tap";
     ASSERT_EQ(table->indexPathShowingDeleteConfirmation(), ui::IndexPath(0, 0));
+    qmxtest::screenshot(window(), QStringLiteral("roads_friend_request_swiped"));
     tapDeleteKey(table, ui::IndexPath(0, 0), NewReqFriendListController::IgnoredText);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(qmxtest::waitFor([&] { return requests->tableData().size() == before - 1; }, kScreenMs));
