@@ -897,10 +897,12 @@ TEST_F(InvestorBoardsTest, BadRepliesAndLinks)
 
 TEST_F(InvestorBoardsTest, TimeOutsOfEveryBoardRequestEndInTheBaseToast)
 {
-    HttpQueue::shared().setTimeout(300);
     standin().setReply("getCommentList", listReply("cList", {commentRow(30, "20260310120000")}));
     CommentViewController *board = openFundBoard(kFriend);
     ASSERT_TRUE(board);
+    ASSERT_EQ(board->comments().size(), 1);
+    // Short only from here: the board's first list comes in the usual time, also on a loaded machine.
+    HttpQueue::shared().setTimeout(300);
     struct Case {
         const char *op;
         std::function<void()> run;
