@@ -6,6 +6,7 @@
 #include "friends/TaggedLabel.h"
 #include "platform/Fonts.h"
 #include "platform/View.h"
+#include "toolkit/ElidedLabel.h"
 #include "toolkit/QMXHeadView.h"
 
 #include <QFontMetrics>
@@ -36,7 +37,13 @@ AddFriendRowCell::AddFriendRowCell(Kind kind, const QString &reuseIdentifier)
     auto *avatar = new QMXHeadView(QRect(10, top, 49, 49), content);
     ui::setTag(avatar, AvatarTag);
     rowLabel(content, NameTag, 16, friends::colors::listText, QRect(67, top, 160, 22));
-    rowLabel(content, SecondTag, 13, friends::colors::listCaption, QRect(67, top + 26, 160, 20));
+    // The second line (a signature, a name) ends before the add key: a longer one is cut after a
+    // whole character and ends in "…", instead of being sliced at the key's edge.
+    auto *second = new ElidedLabel(content);
+    ui::setTag(second, SecondTag);
+    second->setFont(ui::systemFont(13));
+    ui::setTextColor(second, friends::colors::listCaption);
+    second->setGeometry(67, top + 26, 160, 20);
     if (kind == Kind::Know) {
         QLabel *source = rowLabel(content, LabelTag, 11, ui::colors::white, QRect(67, top + 28, 52, 16));
         source->setAlignment(Qt::AlignCenter);

@@ -14,6 +14,9 @@ TagItemView::TagItemView(const QString &title, const QColor &color, QWidget *par
     m_button = new QPushButton(title, this);
     ui::setTag(m_button, ButtonTag);
     m_button->setGeometry(0, 0, Width, Height);
+    // A tapped key takes no keyboard focus: when the areas are drawn anew the key goes, and its
+    // focus would pass to another key that its area then scrolls into view, moving the grid.
+    m_button->setFocusPolicy(Qt::NoFocus);
     m_button->setFont(ui::systemFont(14));
     m_button->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:4px;}"
                                            "QPushButton:pressed{background:%3;}")

@@ -10,6 +10,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // The header as the layout draws it for an empty title; viewSetData moves it down by T.
@@ -90,7 +93,10 @@ void ArticleView::articleReaderView(QWidget *strip)
     strip->setParent(m_baseView);
     strip->move(0, int(h));
     strip->show();
-    const qreal total = m_contentHeight > 0 ? m_contentHeight + strip->height() + 50 : 420;
+    // Without a body (a feed article) the page keeps at least 420 points, and grows with the strip
+    // so that the last row of readers can still be scrolled up above the bottom keys.
+    const qreal total = m_contentHeight > 0 ? m_contentHeight + strip->height() + 50
+                                            : std::max(qreal(420), h + strip->height() + 50);
     setContentSize(QSizeF(width(), total));
     m_baseView->resize(width(), int(std::max(total, h + strip->height())));
 }

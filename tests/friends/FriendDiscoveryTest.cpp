@@ -30,8 +30,10 @@
 #include "platform/UserDefaults.h"
 #include "platform/View.h"
 #include "text/HPGrowingTextView.h"
+#include "toolkit/ElidedLabel.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +42,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -460,6 +463,137 @@ TEST_F(FriendDiscoveryTest, TagsMoveBetweenTheAreasWithinTheLimits)
     ASSERT_TRUE(qmxtest::waitFor([tags] { return tags->bReqFinished(); }, 10000));
     EXPECT_EQ(tags->myData().size(), 4);
     EXPECT_EQ(tags->tagData().size(), FriendDiscoveryStore::tags().size() - 4);
+}
+
+// A tag picked or put back with a real click: the grids of both areas stay where the eye left
+// them. Only the picked key goes (to the end of the other area) and the keys after it in its own
+// area close up by one place; neither area scrolls.
+TEST_F(FriendDiscoveryTest, APickedTagLeavesTheOtherKeysWhereTheyStand)
+{
+    auto *tags = openTags();
+    ASSERT_NE(tags, nullptr);
+    // One chosen first, so that both areas hold keys; the offer (eight rows) is taller than its
+    // area, and each pick below keeps its rows.
+    press(tagButton(tags, false, 0));
+    ASSERT_EQ(tags->myData().size(), 1);
+    // The window frame of every key of an area, in its order.
+    const auto framesOf = [tags](bool chosen) {
+        QList<QRect> frames;
+        const int n = int(chosen ? tags->myData().size() : tags->tagData().size());
+        for (int i = 0; i < n; ++i) {
+            QPushButton *key = tagButton(tags, chosen, i);
+            frames << (key ? QRect(key->mapTo(tags->window(), QPoint(0, 0)), key->size()) : QRect());
+        }
+        return frames;
+    };
+    struct PickCase {
+        const char *what;
+        bool chosen;     // the key is in the chosen area
+        bool scrollDown; // the offer scrolled to its end first
+        int fromEnd;     // the key's place counted from the end of its area (0: the last)
+    };
+    const PickCase cases[] = {
+        {"an offered key low in the scrolled offer", false, true, 1},
+        {"a chosen key put back, the offer scrolled", true, true, 0},
+        {"an offered key with the offer at its top", false, false, 15},
+        {"the first chosen key put back, the offer at its top", true, false, 1},
+    };
+    for (const PickCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        QScrollBar *offerBar = tags->downView()->verticalScrollBar();
+        offerBar->setValue(c.scrollDown ? offerBar->maximum() : 0);
+        QCoreApplication::processEvents();
+        const int offset = offerBar->value();
+        ASSERT_EQ(offset > 0, c.scrollDown);
+        const QList<QRect> chosenBefore = framesOf(true);
+        const QList<QRect> offeredBefore = framesOf(false);
+        const QList<QRect> &area = c.chosen ? chosenBefore : offeredBefore;
+        const int picked = int(area.size()) - 1 - c.fromEnd;
+        ASSERT_GE(picked, 0);
+        QStringList namesBefore;
+        for (int i = 0; i < area.size(); ++i)
+            namesBefore << tagButton(tags, c.chosen, i)->text();
+        QPushButton *key = tagButton(tags, c.chosen, picked);
+        ASSERT_NE(key, nullptr);
+        const QString name = key->text();
+        qmxtest::tap(key);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(offerBar->value(), offset) << "the offer scrolled";
+        EXPECT_EQ(tags->upView()->verticalScrollBar()->value(), 0);
+        const QList<QRect> chosenAfter = framesOf(true);
+        const QList<QRect> offeredAfter = framesOf(false);
+        // In the picked key's area, the keys before it stay and the later ones take their
+        // predecessor's place; the other area keeps all of its keys and gains the picked one.
+        const QList<QRect> &fromBefore = c.chosen ? chosenBefore : offeredBefore;
+        const QList<QRect> &fromAfter = c.chosen ? chosenAfter : offeredAfter;
+        ASSERT_EQ(fromAfter.size(), fromBefore.size() - 1);
+        for (int i = 0; i < fromAfter.size(); ++i) {
+            EXPECT_EQ(fromAfter.at(i), fromBefore.at(i)) << "key " << i;
+            EXPECT_EQ(tagButton(tags, c.chosen, i)->text(), namesBefore.at(i < picked ? i : i + 1)) << "key " << i;
+        }
+        const QList<QRect> &toBefore = c.chosen ? offeredBefore : chosenBefore;
+        const QList<QRect> &toAfter = c.chosen ? offeredAfter : chosenAfter;
+        ASSERT_EQ(toAfter.size(), toBefore.size() + 1);
+        for (int i = 0; i < toBefore.size(); ++i)
+            EXPECT_EQ(toAfter.at(i), toBefore.at(i)) << "key " << i << " of the other area";
+        QPushButton *moved = tagButton(tags, !c.chosen, int(toAfter.size()) - 1);
+        ASSERT_NE(moved, nullptr);
+        EXPECT_EQ(moved->text(), name);
+    }
+}
+
+// A matched user's signature stops before the row's 添加 key: what the row paints of it fits in
+// the room left of the key, whole when it fits, else cut after a whole character and ended by "…".
+TEST_F(FriendDiscoveryTest, AMatchedSignatureStopsBeforeTheAddKey)
+{
+    auto *matches = open<FriendImpressionController>("FriendImpressionController");
+    ASSERT_NE(matches, nullptr);
+    const QStringList signatures = {
+        QStringLiteral("每天学一点。"),
+        QStringLiteral("价值投资二十年，只买看得懂的公司，长期持有，不追涨不杀跌，复利慢慢来。"),
+        QStringLiteral("ValueInvestingForTwentyYearsAndCountingWithoutStopping"),
+        QStringLiteral("短线 波段 趋势 量化 打新 定投 红利 指数 白马 成长 题材 复盘"),
+    };
+    QList<FriendImpression> users;
+    for (int i = 0; i < signatures.size(); ++i) {
+        FriendImpression user;
+        user.userId = QString::number(20001 + i);
+        user.name = QStringLiteral("%1 matched").arg(QChar(u'A' + i));
+        user.selfDescription = signatures.at(i);
+        user.tagsName = QStringLiteral("研报控");
+        users << user;
+    }
+    matches->setTableData(users);
+    QCoreApplication::processEvents();
+    int checked = 0;
+    for (ui::TableViewCell *cell : matches->tableView()->visibleCells()) {
+        auto *signature = qobject_cast<QLabel *>(ui::viewWithTag(cell, AddFriendRowCell::SecondTag));
+        auto *add = qobject_cast<AddFriendRowCell *>(cell) ? qobject_cast<AddFriendRowCell *>(cell)->addButton() : nullptr;
+        ASSERT_NE(signature, nullptr);
+        ASSERT_NE(add, nullptr);
+        const QString whole = signature->text();
+        SCOPED_TRACE(whole.toStdString());
+        ASSERT_TRUE(signatures.contains(whole));
+        const QRect label(signature->mapTo(cell, QPoint(0, 0)), signature->size());
+        const QRect key(add->mapTo(cell, QPoint(0, 0)), add->size());
+        EXPECT_LT(label.right(), key.left());
+        // The text as painted: a label that shortens its text says what it paints.
+        const auto *elided = qobject_cast<ElidedLabel *>(signature);
+        const QString painted = elided ? elided->shownText() : whole;
+        const int advance = QFontMetrics(signature->font()).horizontalAdvance(painted);
+        EXPECT_LE(advance, label.width()) << painted.toStdString();
+        if (QFontMetrics(signature->font()).horizontalAdvance(whole) <= label.width()) {
+            EXPECT_EQ(painted, whole);
+        } else {
+            ASSERT_TRUE(painted.endsWith(QChar(0x2026))) << painted.toStdString();
+            EXPECT_TRUE(whole.startsWith(painted.chopped(1).trimmed())) << painted.toStdString();
+        }
+        ++checked;
+    }
+    EXPECT_GE(checked, 3);
+    qmxtest::screenshot(matches, "friends_discovery_long_signatures");
 }
 
 TEST_F(FriendDiscoveryTest, TagTitlesStandOutFromTheirKeys)

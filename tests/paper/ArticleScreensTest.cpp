@@ -11,6 +11,7 @@
 #include "home/NPFavoritesViewController.h"
 #include "paper/ArticleController.h"
 #include "paper/ArticleListInNewspaper.h"
+#include "paper/ArticleReadinger.h"
 #include "paper/ArticleReproduceView.h"
 #include "paper/ArticleTexts.h"
 #include "paper/ArticleView.h"
@@ -24,9 +25,14 @@
 #include "toolkit/ShareService.h"
 
 #include <QLabel>
+#include <QList>
+#include <QMap>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
 
 using namespace papertest;
 
@@ -322,6 +328,73 @@ TEST_F(Articles, OriginalArticleWithLinksReadersAndAStock)
     EXPECT_EQ(nav()->topViewController()->objectName(), "NPArticleCommentList");
     EXPECT_EQ(QMXCache::shareQMXCache().getValueFromModelDictionary(NewspaperDict, "articleId").toString(), a.articleId);
     EXPECT_EQ(QMXCache::shareQMXCache().getValueFromModelDictionary(NewspaperDict, "paperId").toString(), a.paperId);
+}
+
+// Scrolled to its end, the article shows every reader's picture and name above the bottom keys:
+// an original article, a forwarded one and a feed article (no body, only the key to its page),
+// each read by every friend of the account, so that the readers take two rows or more.
+TEST_F(Articles, EveryReaderNameShowsAboveTheBottomKeys)
+{
+    signIn();
+    const QStringList friends = friend_index::friendsOf(*accounts, QStringLiteral("10001"));
+    ASSERT_GE(friends.size(), 4) << "two rows of readers";
+    enum class Kind { Original, Forwarded, Feed };
+    const auto contentOf = [this](const QString &placement, const QString &userId) {
+        return papers->answer(kContentOp, {{"paperRelArticleId", placement}}, userId, "http://127.0.0.1:1");
+    };
+    // The first placement of each kind among the stand-in's papers.
+    QMap<Kind, QString> firstOf;
+    for (int paper = 101; paper <= 142; ++paper)
+        for (const QString &p : papers->placementsOf(QString::number(paper))) {
+            const QVariantMap article = contentOf(p, QStringLiteral("10001")).value("article").toMap();
+            const Kind kind = article.value("isOriginal").toInt() != 1                         ? Kind::Forwarded
+                              : article.value("rssId").toString() == QLatin1String("0") ? Kind::Original
+                                                                                          : Kind::Feed;
+            if (!firstOf.contains(kind))
+                firstOf.insert(kind, p);
+        }
+    const std::pair<Kind, const char *> cases[] = {
+        {Kind::Original, "an original article"}, {Kind::Forwarded, "a forwarded article"}, {Kind::Feed, "a feed article"}};
+    for (const auto &[kind, what] : cases) {
+        SCOPED_TRACE(what);
+        const QString placement = firstOf.value(kind);
+        ASSERT_FALSE(placement.isEmpty());
+        // Each friend opens the article.
+        for (const QString &f : friends)
+            contentOf(placement, f);
+        ASSERT_EQ(friendReaders(placement), friends.size());
+        ArticleController *page = openArticle(placement);
+        ASSERT_TRUE(page && page->articleInfo());
+        ArticleBodyView *body = kind == Kind::Forwarded ? static_cast<ArticleBodyView *>(page->articleReproduceView())
+                                                        : static_cast<ArticleBodyView *>(page->articleView());
+        ASSERT_TRUE(qmxtest::waitFor([page, body] { return page->readinger()->parentWidget() == body->baseView(); }, 10000));
+        const int readers = int(page->readinger()->dataList().size());
+        ASSERT_EQ(readers, friends.size());
+        // The user drags the article up until it stops.
+        for (int k = 0; k < 12 && body->contentOffset().y() < body->maximumContentOffset().y(); ++k) {
+            qmxtest::drag(body, QPoint(160, 400), QPoint(160, 60), 10, 200);
+            qmxtest::waitFor([body] { return !body->isDragging() && !body->isDecelerating(); }, 5000);
+        }
+        ASSERT_GE(body->contentOffset().y(), body->maximumContentOffset().y() - 0.5);
+        QWidget *bar = qmxtest::findByObjectName(page, QStringLiteral("bottomBar"));
+        ASSERT_NE(bar, nullptr);
+        const int visibleTop = body->mapTo(page, QPoint(0, 0)).y();
+        const int visibleBottom = std::min(body->mapTo(page, QPoint(0, body->height())).y(), bar->y());
+        for (int i = 0; i < std::min(readers, int(ArticleReadinger::MaxCells)); ++i) {
+            QWidget *cell = ui::viewWithTag(page->readinger(), ArticleReadinger::CellTagBase + i);
+            ASSERT_NE(cell, nullptr) << i;
+            auto *name = qobject_cast<QLabel *>(ui::viewWithTag(cell, 101));
+            ASSERT_NE(name, nullptr) << i;
+            const QRect onPage(name->mapTo(page, QPoint(0, 0)), name->size());
+            EXPECT_GE(onPage.top(), visibleTop) << "reader " << i;
+            EXPECT_LE(onPage.bottom() + 1, visibleBottom) << "reader " << i << " " << name->text().toStdString();
+            // Nothing of the page lies over the name.
+            EXPECT_EQ(page->childAt(onPage.center()), name) << "reader " << i;
+        }
+        qmxtest::screenshot(window(), QStringLiteral("paper_article_readers_end_%1").arg(int(kind)));
+        nav()->popViewController(false);
+        nav()->finishTransition();
+    }
 }
 
 TEST_F(Articles, ForwardedArticleAndSubscribing)

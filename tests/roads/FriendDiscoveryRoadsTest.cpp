@@ -55,7 +55,7 @@ protected:
     }
 
     // The taps that the tag screen needs: `n` offered tags, each the first one the finger sees in
-    // the offered area (a tap moves the tag up, and the area may scroll meanwhile).
+    // the offered area (a tap moves the tag up and the offered tags after it close up).
     static void chooseTags(MyImpressionController *tags, int n)
     {
         for (int k = 0; k < n; ++k) {
