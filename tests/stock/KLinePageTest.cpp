@@ -278,7 +278,9 @@ TEST_F(KLinePageTest, LayoutAndScreenshots)
     EXPECT_EQ(page.btnCycle()->y(), page.kLineView()->y() + 6 + shift);
     EXPECT_EQ(page.btnRestoration()->y(), page.kLineView()->y() + 36 + shift);
     EXPECT_TRUE(page.kLineView()->isShowKLineParameters());
-    EXPECT_FALSE(page.kLineView()->isCanMoveKLineView());
+    // The stock screen's chart pans; the pictures and messages stay still.
+    EXPECT_TRUE(page.kLineView()->isCanMoveKLineView());
+    EXPECT_NE(page.kLineView()->panRecognizer(), nullptr);
     EXPECT_EQ(page.label("lbStockName"), nullptr);
     for (QPushButton *b : {page.btnCycle(), page.btnRestoration()}) {
         EXPECT_TRUE(b->styleSheet().contains(ui::colors::css(QColor(151, 158, 166)))) << b->styleSheet().toStdString();
@@ -296,6 +298,7 @@ TEST_F(KLinePageTest, LayoutAndScreenshots)
     std::unique_ptr<KLinePage> picture(KLinePage::createForPaint(QRect(0, 0, 320, 568), &holder));
     EXPECT_EQ(picture->btnCycle(), nullptr);
     EXPECT_FALSE(picture->kLineView()->isCanShowWhiteLine());
+    EXPECT_FALSE(picture->kLineView()->isCanMoveKLineView());
     picture->beganToRefresh("sz000001");
     ASSERT_TRUE(settle(holder, 1));
     EXPECT_EQ(text(*picture, "lbStockName"), "SZ000001 " + market->entry("sz000001")->jc);
@@ -304,6 +307,7 @@ TEST_F(KLinePageTest, LayoutAndScreenshots)
     std::unique_ptr<KLinePage> message(KLinePage::createForMsg(QRect(0, 0, 320, 200), &holder));
     EXPECT_FALSE(message->kLineView()->isCanClickVolume());
     EXPECT_FALSE(message->kLineView()->isCanShowWhiteLine());
+    EXPECT_FALSE(message->kLineView()->isCanMoveKLineView());
     message->beganToRefresh("sh600000");
     ASSERT_TRUE(settle(holder, 2));
     qmxtest::screenshot(message.get(), QStringLiteral("kline_page_message"));
