@@ -79,9 +79,7 @@ KLinePage::KLinePage(const QRect &frame, QuotationHttpResultDelegate *delegate, 
     initKLinePage();
     switch (variant) {
     case Variant::Page:
-        // The chart pans through its bars as the landscape one does. Its pan begins a few points
-        // into a drag, before the stock screen's pager starts moving, takes the press from the
-        // pager and keeps it still (kLineTouch) until the finger lifts.
+        m_kLineView->setIsCanMoveKLineView(false);
         m_kLineView->setIsShowKLineParameters(true);
         m_cycle = KLineCycleDay;
         m_btnCycle->raise();
