@@ -1,21 +1,29 @@
 // The stock screen opened as the demo opens it (--open StockViewController with a stock code, over
-// the start screen), walked with a mouse: the K线 key, then a slow drag to the right on the candles
-// moves the chart to older bars and leaves the K-line page where it is. Drags on the pager away from
-// the chart (the intraday page, the K-line page's header) still turn the pages.
+// the start screen), walked with a mouse. The portrait K-line chart does not pan: a plain drag on its
+// candles turns the pager's page, and a finger held still on them shows the crosshair line, which
+// the finger then moves while the pager stays put. Drags on the pager away from the chart (the
+// intraday page, the K-line page's header) turn the pages too.
 #include "RoadFixture.h"
 
 #include "core/StartRoute.h"
 #include "stock/KLinePage.h"
 #include "stock/KLineViewAndNetData.h"
+#include "stock/NewKLineView.h"
 #include "stock/QuotePagerChrome.h"
 #include "stock/ShareTimePage.h"
 #include "stock/StockViewController.h"
 
+#include "platform/Gestures.h"
+#include "platform/ScrollView.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QList>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QWindow>
+
+#include <functional>
 
 namespace {
 
@@ -106,7 +114,7 @@ protected:
     static constexpr qint64 kKLineDragClockStart = 100000000;
 };
 
-TEST_F(KLineDragRoadsTest, ADragToTheRightOnTheCandlesShowsOlderBarsOnTheKLinePage)
+TEST_F(KLineDragRoadsTest, APlainDragToTheRightOnTheCandlesTurnsBackToTheIntradayPage)
 {
     StockViewController *screen = openStockScreen();
     ASSERT_NE(screen, nullptr);
@@ -114,21 +122,75 @@ TEST_F(KLineDragRoadsTest, ADragToTheRightOnTheCandlesShowsOlderBarsOnTheKLinePa
     ASSERT_FALSE(HasFatalFailure());
     NewKLineView *chart = screen->klinePage()->kLineView();
     const KLineRange before = chart->series().showRange();
-    const double step = chart->candlesWidth() + chart->spacing();
-    ASSERT_GT(step, 0);
-    constexpr int kDragRight = 200;
 
-    dragOnPager(screen, chart, QPoint(chart->width() / 3, chart->getKLineHeight() / 2), kDragRight);
+    dragOnPager(screen, chart, QPoint(chart->width() / 3, chart->getKLineHeight() / 2), 180);
 
     EXPECT_EQ(topName(), "StockViewController") << "the drag did not go back";
-    EXPECT_TRUE(pagerRestsOn(screen, 1)) << "the pager moved to page " << screen->scrollPage() << " at x "
-                                         << screen->svPage()->contentOffset().x();
-    EXPECT_TRUE(screen->bottomButton(quotepager::kBottomButtonTag + 1)->isChecked());
+    EXPECT_TRUE(qmxtest::waitFor([&] { return pagerRestsOn(screen, 0); }, kScreenMs))
+        << "on page " << screen->scrollPage() << " at x " << screen->svPage()->contentOffset().x();
+    EXPECT_TRUE(screen->bottomButton(quotepager::kBottomButtonTag)->isChecked());
     const KLineRange after = chart->series().showRange();
+    EXPECT_EQ(after.location, before.location) << "the chart does not pan";
     EXPECT_EQ(after.length, before.length);
-    // The pan begins some points into the drag; the rest moves the window a bar per step.
-    EXPECT_LT(after.location, before.location) << "the chart shows older bars";
-    EXPECT_GE(after.location, before.location - qint64(kDragRight / step));
+    EXPECT_FALSE(chart->isShowLine());
+}
+
+TEST_F(KLineDragRoadsTest, AFingerHeldStillOnTheCandlesShowsTheLineWhichADragThenMoves)
+{
+    StockViewController *screen = openStockScreen();
+    ASSERT_NE(screen, nullptr);
+    showKLinePage(screen);
+    ASSERT_FALSE(HasFatalFailure());
+    NewKLineView *chart = screen->klinePage()->kLineView();
+    ui::ScrollView *pager = screen->svPage();
+    QPushButton *klineKey = screen->bottomButton(quotepager::kBottomButtonTag + 1);
+    ASSERT_NE(chart->longPressRecognizer(), nullptr);
+    const int holdMs = int(chart->longPressRecognizer()->minimumPressDuration() * 1000);
+    const double step = chart->candlesWidth() + chart->spacing();
+    ASSERT_GT(step, 0);
+    const double pagerX = pager->contentOffset().x();
+    const QPoint from(chart->width() / 4, chart->getKLineHeight() / 2);
+
+    sendKLineDragMouse(chart, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return chart->isShowLine(); }, holdMs + kScreenMs))
+        << "no line after holding the finger still";
+    EXPECT_FALSE(pager->isScrollEnabled()) << "the pager still scrolls under the line";
+    const qsizetype firstFocus = chart->lPosition();
+
+    // Slowly to the right, several bars at a time; the pager must not follow.
+    constexpr int kMoves = 8;
+    constexpr int kMoveBy = 20;
+    QList<qsizetype> focus{firstFocus};
+    for (int i = 1; i <= kMoves; ++i) {
+        qmxtest::wait(60);
+        sendKLineDragMouse(chart, QEvent::MouseMove, from + QPoint(kMoveBy * i, 0), Qt::LeftButton);
+        qmxtest::wait(20);
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(chart->isShowLine());
+        EXPECT_EQ(pager->contentOffset().x(), pagerX) << "the pager moved under the line";
+        EXPECT_EQ(screen->scrollPage(), 1);
+        EXPECT_TRUE(klineKey->isChecked());
+        focus.append(chart->lPosition());
+    }
+    // The bar in focus follows the finger to newer bars, about one bar per candle's width.
+    for (qsizetype i = 1; i < focus.size(); ++i)
+        EXPECT_GE(focus[i], focus[i - 1]) << "at move " << i;
+    EXPECT_GT(focus.last(), firstFocus);
+    EXPECT_NEAR(double(focus.last() - firstFocus), kMoves * kMoveBy / step, 2.0);
+
+    sendKLineDragMouse(chart, QEvent::MouseButtonRelease, from + QPoint(kMoves * kMoveBy, 0), Qt::NoButton);
+    EXPECT_TRUE(qmxtest::waitFor([&] { return !chart->isShowLine() && pager->isScrollEnabled(); }, kScreenMs))
+        << "line shown " << chart->isShowLine() << ", pager scrolls " << pager->isScrollEnabled();
+    qmxtest::waitForAnimations(screen, kScreenMs);
+    EXPECT_TRUE(pagerRestsOn(screen, 1)) << "on page " << screen->scrollPage() << " at x "
+                                         << pager->contentOffset().x();
+    EXPECT_TRUE(klineKey->isChecked());
+
+    // The pager scrolls again: a plain drag to the left turns to the next page.
+    dragOnPager(screen, chart, from, -180);
+    EXPECT_TRUE(qmxtest::waitFor([&] { return pagerRestsOn(screen, 2); }, kScreenMs))
+        << "on page " << screen->scrollPage() << " at x " << pager->contentOffset().x();
+    EXPECT_TRUE(screen->bottomButton(quotepager::kBottomButtonTag + 2)->isChecked());
     EXPECT_FALSE(chart->isShowLine());
 }
 
