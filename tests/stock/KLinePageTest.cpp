@@ -296,6 +296,7 @@ TEST_F(KLinePageTest, LayoutAndScreenshots)
     std::unique_ptr<KLinePage> picture(KLinePage::createForPaint(QRect(0, 0, 320, 568), &holder));
     EXPECT_EQ(picture->btnCycle(), nullptr);
     EXPECT_FALSE(picture->kLineView()->isCanShowWhiteLine());
+    EXPECT_FALSE(picture->kLineView()->isCanMoveKLineView());
     picture->beganToRefresh("sz000001");
     ASSERT_TRUE(settle(holder, 1));
     EXPECT_EQ(text(*picture, "lbStockName"), "SZ000001 " + market->entry("sz000001")->jc);
@@ -304,6 +305,7 @@ TEST_F(KLinePageTest, LayoutAndScreenshots)
     std::unique_ptr<KLinePage> message(KLinePage::createForMsg(QRect(0, 0, 320, 200), &holder));
     EXPECT_FALSE(message->kLineView()->isCanClickVolume());
     EXPECT_FALSE(message->kLineView()->isCanShowWhiteLine());
+    EXPECT_FALSE(message->kLineView()->isCanMoveKLineView());
     message->beganToRefresh("sh600000");
     ASSERT_TRUE(settle(holder, 2));
     qmxtest::screenshot(message.get(), QStringLiteral("kline_page_message"));
