@@ -35,9 +35,12 @@ QTextCharFormat boxFormat(qreal width)
 }
 
 // A line that may break anywhere still does not begin with a closing mark ("。", "？", "，" ...):
-// the character before the marks goes down with them. A line that would keep nothing stays.
-// (Wrapping by word, the line breaker keeps the marks on their line by itself.)
-void keepClosingMarksOffLineStart(QTextLine &line, const QString &text, qreal width)
+// the character before the marks goes down with them, or the whole stretch that must stay whole
+// when it is one of those. A line that would keep nothing stays. Like a line that ends before a
+// stretch kept whole, the shortened line keeps its characters together rather than spreading
+// them to the edge. (Wrapping by word, the line breaker keeps the marks on their line by itself.)
+void keepClosingMarksOffLineStart(QTextLine &line, const QString &text,
+                                  const QList<QPair<qsizetype, qsizetype>> &keepWhole)
 {
     const qsizetype end = line.textStart() + line.textLength();
     if (end <= line.textStart() || end >= text.size() || !ui::mayNotStartLine(text.at(end)))
@@ -47,8 +50,12 @@ void keepClosingMarksOffLineStart(QTextLine &line, const QString &text, qreal wi
         --next;
     if (next > line.textStart() && text.at(next).isLowSurrogate())
         --next; // a character written as two units goes down whole
+    for (const auto &[start, length] : keepWhole) {
+        if (start < next && start + length > next)
+            next = start;
+    }
     if (next > line.textStart() && !ui::mayNotStartLine(text.at(next)))
-        line.setNumColumns(int(next - line.textStart()), width);
+        line.setNumColumns(int(next - line.textStart()));
 }
 
 } // namespace
@@ -138,7 +145,7 @@ QSizeF TextLayoutCore::layout(qreal width, int maxLines)
             }
         }
         if (m_paragraph.wrap == QTextOption::WrapAnywhere)
-            keepClosingMarksOffLineStart(line, m_text, qMax<qreal>(1, width - indent));
+            keepClosingMarksOffLineStart(line, m_text, m_paragraph.keepWhole);
         if (m_paragraph.elideTail && maxLines > 0 && n == maxLines - 1
             && line.textStart() + line.textLength() < m_text.size()) {
             // The last line the limit allows, with more text after it: room for the "…".
