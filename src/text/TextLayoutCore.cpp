@@ -36,10 +36,10 @@ QTextCharFormat boxFormat(qreal width)
 
 // A line that may break anywhere still does not begin with a closing mark ("。", "？", "，" ...):
 // the character before the marks goes down with them, or the whole stretch that must stay whole
-// when it is one of those. A line that would keep nothing stays. Like a line that ends before a
-// stretch kept whole, the shortened line keeps its characters together rather than spreading
-// them to the edge. (Wrapping by word, the line breaker keeps the marks on their line by itself.)
-void keepClosingMarksOffLineStart(QTextLine &line, const QString &text,
+// when it is one of those. A line that would keep nothing stays. The shortened line keeps the
+// line's width, so a justified paragraph fills it as it fills its other lines. (Wrapping by word,
+// the line breaker keeps the marks on their line by itself.)
+void keepClosingMarksOffLineStart(QTextLine &line, const QString &text, qreal width,
                                   const QList<QPair<qsizetype, qsizetype>> &keepWhole)
 {
     const qsizetype end = line.textStart() + line.textLength();
@@ -55,7 +55,7 @@ void keepClosingMarksOffLineStart(QTextLine &line, const QString &text,
             next = start;
     }
     if (next > line.textStart() && !ui::mayNotStartLine(text.at(next)))
-        line.setNumColumns(int(next - line.textStart()));
+        line.setNumColumns(int(next - line.textStart()), width);
 }
 
 } // namespace
@@ -145,7 +145,7 @@ QSizeF TextLayoutCore::layout(qreal width, int maxLines)
             }
         }
         if (m_paragraph.wrap == QTextOption::WrapAnywhere)
-            keepClosingMarksOffLineStart(line, m_text, m_paragraph.keepWhole);
+            keepClosingMarksOffLineStart(line, m_text, qMax<qreal>(1, width - indent), m_paragraph.keepWhole);
         if (m_paragraph.elideTail && maxLines > 0 && n == maxLines - 1
             && line.textStart() + line.textLength() < m_text.size()) {
             // The last line the limit allows, with more text after it: room for the "…".

@@ -41,12 +41,18 @@ TEST(TextLayoutLineStart, AClosingMarkTakesTheCharacterBeforeItDown)
         richtext::TextLayoutCore layout;
         richtext::TextLayoutCore::Paragraph paragraph;
         paragraph.wrap = QTextOption::WrapAnywhere;
+        paragraph.alignment = Qt::AlignJustify; // as the rich labels set their text by default
         layout.setContent(text, font, {}, {}, paragraph);
-        layout.layout(advance * c.fits + 0.5);
+        const qreal width = advance * c.fits + 0.5;
+        layout.layout(width);
         const QStringList lines = lineStartLines(layout);
         ASSERT_GE(lines.size(), 2);
         EXPECT_TRUE(lines.at(1).startsWith(QString::fromUtf8(c.secondLine))) << lines.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(lines.join(QString()), text) << "no character lost";
+        // The shortened line stays within the width, its last character too.
+        const auto &first = layout.lines().first();
+        EXPECT_LT(layout.xForIndex(first.start + first.length - 1), width);
+        EXPECT_GT(layout.xForIndex(first.start + 1), 0) << "its second character stands after the first";
     }
 }
 
