@@ -1,5 +1,9 @@
 #include "platform/LineBreaks.h"
 
+#include <QFont>
+#include <QTextLayout>
+#include <QTextOption>
+
 namespace ui {
 
 bool mayNotStartLine(QChar c)
@@ -24,6 +28,22 @@ QString breakableAnywhere(const QString &text)
         shown.append(QChar(0x200B));
     }
     return shown;
+}
+
+int wrappedLineCount(const QString &shown, const QFont &font, qreal width)
+{
+    QTextLayout layout(shown, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        ++lines;
+    }
+    layout.endLayout();
+    return lines;
 }
 
 } // namespace ui

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QFont;
+
 namespace ui {
 
 // The text with a zero-width space after every character, so that a label that wraps by word
@@ -13,5 +15,9 @@ QString breakableAnywhere(const QString &text);
 
 // Whether a line may not start with this character.
 bool mayNotStartLine(QChar c);
+
+// The lines a label that wraps by word paints `shown` in at `font` and `width` (a text from
+// breakableAnywhere breaks between its characters).
+int wrappedLineCount(const QString &shown, const QFont &font, qreal width);
 
 } // namespace ui

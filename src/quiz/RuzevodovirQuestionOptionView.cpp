@@ -8,7 +8,6 @@
 #include "platform/LineBreaks.h"
 #include "platform/Transition.h"
 
-#include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -67,16 +66,18 @@ QString RuzevodovirQuestionOptionView::backgroundName() const
 void RuzevodovirQuestionOptionView::setLabelText(const QString &text)
 {
     // Two lines at 14 points; a longer text shrinks down to 10 points (and is cut beyond that).
-    const QRect box(0, 0, m_label->width(), 20000);
+    // The lines are counted as the label paints them (its text with its break opportunities,
+    // wrapped at its width): a height compared with the primary font's line spacing takes two
+    // lines of Chinese, whose fallback font has taller lines, for more than two.
+    const QString shown = ui::breakableAnywhere(text);
     double size = 14;
     for (; size > 10; size -= 1) {
-        const QFontMetrics metrics(ui::systemFont(size));
-        if (metrics.boundingRect(box, Qt::TextWrapAnywhere, text).height() <= 2 * metrics.lineSpacing())
+        if (ui::wrappedLineCount(shown, ui::systemFont(size), m_label->width()) <= 2)
             break;
     }
     m_label->setFont(ui::systemFont(size));
-    // The label breaks between any two characters, as measured, but not before a closing mark.
-    m_label->setText(ui::breakableAnywhere(text));
+    // The label breaks between any two characters, as counted, but not before a closing mark.
+    m_label->setText(shown);
 }
 
 void RuzevodovirQuestionOptionView::setAnswer(const RuzevodovirAnswer &answer)

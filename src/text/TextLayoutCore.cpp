@@ -1,7 +1,10 @@
 #include "text/TextLayoutCore.h"
 
+#include "platform/LineBreaks.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -29,6 +32,30 @@ QTextCharFormat boxFormat(qreal width)
     f.setFontUnderline(false);
     f.setUnderlineStyle(QTextCharFormat::NoUnderline);
     return f;
+}
+
+// A line that may break anywhere still does not begin with a closing mark ("。", "？", "，" ...):
+// the character before the marks goes down with them, or the whole stretch that must stay whole
+// when it is one of those. A line that would keep nothing stays. The shortened line keeps the
+// line's width, so a justified paragraph fills it as it fills its other lines. (Wrapping by word,
+// the line breaker keeps the marks on their line by itself.)
+void keepClosingMarksOffLineStart(QTextLine &line, const QString &text, qreal width,
+                                  const QList<QPair<qsizetype, qsizetype>> &keepWhole)
+{
+    const qsizetype end = line.textStart() + line.textLength();
+    if (end <= line.textStart() || end >= text.size() || !ui::mayNotStartLine(text.at(end)))
+        return;
+    qsizetype next = end - 1;
+    while (next > line.textStart() && ui::mayNotStartLine(text.at(next)))
+        --next;
+    if (next > line.textStart() && text.at(next).isLowSurrogate())
+        --next; // a character written as two units goes down whole
+    for (const auto &[start, length] : keepWhole) {
+        if (start < next && start + length > next)
+            next = start;
+    }
+    if (next > line.textStart() && !ui::mayNotStartLine(text.at(next)))
+        line.setNumColumns(int(next - line.textStart()), width);
 }
 
 } // namespace
@@ -117,6 +144,8 @@ QSizeF TextLayoutCore::layout(qreal width, int maxLines)
                 }
             }
         }
+        if (m_paragraph.wrap == QTextOption::WrapAnywhere)
+            keepClosingMarksOffLineStart(line, m_text, qMax<qreal>(1, width - indent), m_paragraph.keepWhole);
         if (m_paragraph.elideTail && maxLines > 0 && n == maxLines - 1
             && line.textStart() + line.textLength() < m_text.size()) {
             // The last line the limit allows, with more text after it: room for the "…".

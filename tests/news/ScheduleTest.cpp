@@ -11,11 +11,14 @@
 
 #include "ScheduleStandin.h"
 #include "platform/PickerSheet.h"
+#include "platform/TableView.h"
+#include "platform/TableViewCell.h"
 #include "platform/View.h"
 #include "support/mock/RecordingShare.h"
 #include "text/HPGrowingTextView.h"
 #include "text/RCLabel.h"
 #include "text/SendMsgAndFaceView.h"
+#include "text/TextLayoutCore.h"
 #include "toolkit/QMXRefreshTableView.h"
 
 #include <QLabel>
@@ -602,4 +605,46 @@ TEST_F(ScheduleFixture, TheDiscussionSendsRepliesDeletesAndShares)
     screen->WBShareTouchType(5);
     EXPECT_EQ(screen->shareBtn()->shareTitle(), "股市日程表:03月13日 CPI数据公布");
     ShareService::setShared(std::move(previous));
+}
+
+// The seeded comments as the discussion lays them out at its width: no line starts with a closing
+// mark (the mark goes down with the character before it).
+TEST_F(ScheduleFixture, NoCommentLineStartsWithAClosingMark)
+{
+    const QString closing = QStringLiteral("，。？！、；：）」,.?!;:)");
+    QString id;
+    for (const ScheduleStandin::Event &e : schedule->events()) {
+        if (e.articleId.toLongLong() % 14 >= 4) { // every seeded text at least once
+            id = e.articleId;
+            break;
+        }
+    }
+    ASSERT_FALSE(id.isEmpty());
+    QMXCache::shareQMXCache().putValueToParamDictionary(
+        "SchedulePageParam", QVariantMap{{"articleId", id}, {"title", "CPI数据公布"}, {"happenedDate", "20260313"}},
+        "scheduleDiscussArticleItem");
+    auto *screen = static_cast<ScheduleDiscussViewController *>(
+        ui::ScreenRegistry::instance().create(QStringLiteral("ScheduleDiscussViewController")));
+    nav()->pushViewController(screen, false);
+    nav()->finishTransition();
+    ASSERT_TRUE(qmxtest::waitFor([screen] { return screen->tableData().size() >= 4; }, 20000));
+    ui::TableView *table = screen->discussTableView()->tableView();
+    int wrapped = 0;
+    for (int row = 0; row < 4; ++row) {
+        table->scrollToRowAtIndexPath(ui::IndexPath(0, row), ui::TableView::ScrollPosition::Top, false);
+        ui::TableViewCell *cell = table->cellForRowAtIndexPath(ui::IndexPath(0, row));
+        ASSERT_NE(cell, nullptr) << row;
+        auto *label = qobject_cast<RCLabel *>(ui::viewWithTag(cell, 204));
+        ASSERT_NE(label, nullptr) << row;
+        const richtext::TextLayoutCore &layout = label->layoutCore();
+        SCOPED_TRACE(layout.text().toStdString());
+        wrapped += layout.lines().size() > 1 ? 1 : 0;
+        for (qsizetype n = 1; n < layout.lines().size(); ++n) {
+            const qsizetype start = layout.lines().at(n).start;
+            ASSERT_LT(start, layout.text().size());
+            EXPECT_FALSE(closing.contains(layout.text().at(start))) << "line " << n << " starts with "
+                                                                   << QString(layout.text().at(start)).toStdString();
+        }
+    }
+    EXPECT_GT(wrapped, 0) << "a comment that wraps";
 }

@@ -7,11 +7,14 @@
 #include "quiz/RuzevodovirToolView.h"
 
 #include "platform/Fonts.h"
+#include "platform/LineBreaks.h"
 #include "support/WidgetHelpers.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPair>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -121,6 +124,71 @@ TEST(QuestionOptionViewTest, LongAnswersShrinkToTwoLines)
     answer.answer = QStringLiteral("短");
     option.setAnswer(answer);
     EXPECT_EQ(option.label()->font().pixelSize(), ui::systemFont(14).pixelSize());
+}
+
+// The lines the label paints its text in at this font.
+int optionLinesAt(const QLabel *label, const QFont &font)
+{
+    return ui::wrappedLineCount(label->text(), font, label->width());
+}
+
+// The rows of a label's picture that hold ink: first and last (-1, -1 when none).
+QPair<int, int> optionInkRows(QLabel *label)
+{
+    QImage picture(label->size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    label->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qAlpha(picture.pixel(x, y)) > 0) {
+                if (first < 0)
+                    first = y;
+                last = y;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+// The options of one question as the stand-in's bank words them: an answer that fits in the
+// label's two lines at 14 points keeps 14 points, so the options of a question stand alike; only
+// a longer one shrinks, and every text stays whole inside its label.
+TEST(QuestionOptionViewTest, AnOptionThatFitsTwoLinesKeepsItsSize)
+{
+    QuizDevice dev;
+    const struct {
+        const char *question;
+        QStringList answers;
+    } cases[] = {
+        {"债券的票面利率是指？", {"市场成交价格", "到期时的溢价", "交易手续费", "发行时约定的年利率"}},
+        {"夏普比率越高通常说明？", {"费用越高", "规模越小", "单位风险的超额回报越高", "风险越大"}},
+        {"毛利率的计算方法是？", {"（营业收入-营业成本）÷营业收入", "净利润÷总资产", "负债÷资产", "股价÷收益"}},
+        {"零息债券的特点是？", {"每月付息", "没有到期日", "利率每天变化", "折价发行，到期按面值兑付"}},
+    };
+    const QFont full = ui::systemFont(14);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.question);
+        for (int i = 0; i < c.answers.size(); ++i) {
+            SCOPED_TRACE(c.answers.at(i).toStdString());
+            RuzevodovirAnswer answer;
+            answer.answer = c.answers.at(i);
+            RuzevodovirQuestionOptionView option(answer, i);
+            QLabel *label = option.label();
+            const bool fitsAtFull = optionLinesAt(label, full) <= 2;
+            if (fitsAtFull)
+                EXPECT_EQ(label->font().pixelSize(), full.pixelSize()) << "two lines at 14 points hold it";
+            else
+                EXPECT_LT(label->font().pixelSize(), full.pixelSize());
+            EXPECT_LE(optionLinesAt(label, label->font()), 2);
+            const auto [top, bottom] = optionInkRows(label);
+            ASSERT_GE(top, 0) << "the text shows";
+            EXPECT_GT(top, 0) << "cut at the top";
+            EXPECT_LT(bottom, label->height() - 1) << "cut at the bottom";
+        }
+    }
 }
 
 TEST(QuestionOptionViewTest, MovesOutBeyondItsEdgeAndBackOnce)
