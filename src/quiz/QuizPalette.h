@@ -1,6 +1,7 @@
 #pragma once
 
 // The quiz screens' colours, by name.
+#include "platform/LineBreaks.h"
 #include "platform/Palette.h"
 
 namespace quiz::colors {
@@ -56,16 +57,10 @@ inline void setRowTextColour(QLabel *label, const QColor &colour)
 }
 
 // A text that a word-wrapping label breaks between any two characters, as the quiz measures its
-// texts (a zero-width space after each character).
+// texts, but never before a mark that may not start a line ("？", "。" ...).
 inline QString breakable(const QString &text)
 {
-    QString shown;
-    shown.reserve(text.size() * 2);
-    for (const QChar c : text) {
-        shown.append(c);
-        shown.append(QChar(0x200B));
-    }
-    return shown;
+    return ui::breakableAnywhere(text);
 }
 
 inline void setGroundColour(QWidget *view, const QColor &colour)

@@ -10,6 +10,8 @@
 #include "platform/View.h"
 
 #include <QLabel>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
 
@@ -26,6 +28,26 @@ QLabel *questionRowLabel(QWidget *parent, int fontSize, int tag, const QString &
     quiz::setRowTextColour(l, colour);
     ui::setTag(l, tag);
     return l;
+}
+
+// How far the first line's baseline lies below the top of a label showing `shown`. A line of Latin
+// letters and digits only ("C.20%") rises less than one with Chinese characters, whose font is
+// taller: answers side by side are lowered to the deeper baseline so they read as one line.
+qreal firstBaseline(const QString &shown, const QFont &font, int width)
+{
+    QTextLayout layout(shown, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    qreal ascent = 0;
+    if (line.isValid()) {
+        line.setLineWidth(width);
+        ascent = line.ascent();
+    }
+    layout.endLayout();
+    return ascent;
 }
 
 } // namespace
@@ -108,12 +130,21 @@ void RuzevodovirMyQuestionCell::setQuestion(const RuzevodovirQuestion &question,
     int top = m_question->geometry().bottom() + 1 + AnswerGap;
     for (int pair = 0; pair < 2; ++pair) {
         int tallest = 0;
+        qreal baselines[2] = {0, 0};
+        for (int side = 0; side < 2; ++side) {
+            const int i = pair * 2 + side;
+            const QString text = answerText(question, i);
+            m_answers[i]->setText(quiz::breakable(text));
+            baselines[side] = text.isEmpty() ? 0 : firstBaseline(m_answers[i]->text(), m_answers[i]->font(), AnswerWidth);
+        }
+        const qreal deepest = std::max(baselines[0], baselines[1]);
         for (int side = 0; side < 2; ++side) {
             const int i = pair * 2 + side;
             const QString text = answerText(question, i);
             const QSize size = textSize(text, AnswerWidth);
-            m_answers[i]->setText(quiz::breakable(text));
-            m_answers[i]->setGeometry(side == 0 ? LeftAnswerX : RightAnswerX, top, AnswerWidth, size.height());
+            const int lower = text.isEmpty() ? 0 : qRound(deepest - baselines[side]);
+            m_answers[i]->setContentsMargins(0, lower, 0, 0);
+            m_answers[i]->setGeometry(side == 0 ? LeftAnswerX : RightAnswerX, top, AnswerWidth, size.height() + lower);
             m_answers[i]->setVisible(!text.isEmpty());
             tallest = std::max(tallest, size.height());
         }

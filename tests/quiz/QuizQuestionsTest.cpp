@@ -16,6 +16,9 @@
 #include "text/HPGrowingTextView.h"
 
 #include <QPointer>
+#include <QTextLayout>
+#include <QTextOption>
+#include <QImage>
 
 #include <QJsonDocument>
 #include <QLabel>
@@ -113,6 +116,63 @@ TEST_F(QuizQuestionsTest, RowsGrowWithTheirAnswersAndMarkTheRightOne)
         // Everything fits in the row.
         EXPECT_LE(std::max(cc.bottom(), d.bottom()), expected);
         EXPECT_LE(cell.rightMark()->geometry().right(), 320);
+    }
+}
+
+// The lowest row of ink in the first `columns` pixel columns of what `label` paints (the foot of
+// its first letter, which for "A" to "D" is the baseline), counted from the label's top; -1 when
+// nothing is painted there.
+int myQuestionLetterFoot(QLabel *label, int columns)
+{
+    QImage image(label->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    label->render(&image);
+    for (int y = image.height() - 1; y >= 0; --y) {
+        for (int x = 0; x < std::min(columns, image.width()); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 128)
+                return y;
+        }
+    }
+    return -1;
+}
+
+TEST_F(QuizQuestionsTest, AnswersSideBySideStandOnOneLineAndNoLineStartsWithAClosingMark)
+{
+    // As the stand-in seeds the user's own questions: the question runs one character past the
+    // row, and "C.20%" has no Chinese character while "D.没有限制" has.
+    const RuzevodovirQuestion q = question(QStringLiteral("沪深主板股票的涨跌幅限制一般是多少？"),
+                                           {QStringLiteral("5%"), QStringLiteral("10%"), QStringLiteral("20%"),
+                                            QStringLiteral("没有限制")},
+                                           1);
+    RuzevodovirMyQuestionCell cell;
+    cell.resize(320, RuzevodovirMyQuestionCell::heightForQuestion(q, 2));
+    cell.setQuestion(q, 2);
+    QLabel *title = cell.questionLabel();
+    QTextLayout layout(title->text(), title->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(title->contentsRect().width());
+        ++lines;
+        const QString start = title->text().mid(line.textStart()).remove(QChar(0x200B));
+        ASSERT_FALSE(start.isEmpty());
+        EXPECT_NE(start.front(), QChar(u'？')) << "line " << lines << " starts with a closing mark";
+    }
+    layout.endLayout();
+    EXPECT_EQ(lines, 2);
+    // Letters of answers side by side stand on one baseline.
+    for (int pair = 0; pair < 2; ++pair) {
+        SCOPED_TRACE(pair);
+        QLabel *left = cell.answerLabel(pair * 2), *right = cell.answerLabel(pair * 2 + 1);
+        const int leftFoot = myQuestionLetterFoot(left, 8), rightFoot = myQuestionLetterFoot(right, 8);
+        ASSERT_GE(leftFoot, 0);
+        ASSERT_GE(rightFoot, 0);
+        EXPECT_LE(std::abs((left->y() + leftFoot) - (right->y() + rightFoot)), 1)
+            << left->text().toStdString() << " / " << right->text().toStdString();
+        EXPECT_LE(std::max(left->geometry().bottom(), right->geometry().bottom()), cell.height());
     }
 }
 
