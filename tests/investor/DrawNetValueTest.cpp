@@ -192,7 +192,7 @@ TEST(DrawNetValueTest, DrawsGridLabelsAndLine)
     QStringList texts;
     for (const auto &t : device.engine().texts) {
         texts << t.text;
-        EXPECT_EQ(t.colour, QColor(102, 102, 102));
+        EXPECT_EQ(t.colour, QColor(83, 83, 83));
         EXPECT_EQ(t.pixelSize, t.text.contains('-') ? 12 : 9);
     }
     EXPECT_EQ(texts, QStringList({"1.022", "1.016", "1.010", "1.004", "0.998", "03-09", "03-11"}));
