@@ -4,6 +4,7 @@
 #include "core/VeDateUtil.h"
 #include "investor/InvestorPalette.h"
 #include "platform/Fonts.h"
+#include "platform/PaintedTexts.h"
 
 #include <QFontMetricsF>
 #include <QPaintEvent>
@@ -22,11 +23,12 @@ QSizeF measure(const QFont &font, const QString &text, const QSizeF &box)
     return QFontMetricsF(font).boundingRect(QRectF(QPointF(0, 0), box), kChartTextFlags, text).size();
 }
 
-// Right-aligned, cut at the tail when the rectangle is too narrow.
-void drawLabel(QPainter &painter, const QRectF &rect, const QString &text)
+// Right-aligned, cut at the tail when the rectangle is too narrow; made known to the readability
+// check as the chart's own text.
+void drawLabel(QPainter &painter, QWidget *chart, const QRectF &rect, const QString &text)
 {
     const QString shown = QFontMetricsF(painter.font()).elidedText(text, Qt::ElideRight, rect.width() + 0.5);
-    painter.drawText(rect, kChartTextFlags, shown);
+    ui::paintedtexts::drawText(painter, chart, rect, kChartTextFlags, shown);
 }
 
 } // namespace
@@ -61,11 +63,13 @@ void DrawNetValue::getMaxAndMin(const QList<std::shared_ptr<NetValue>> &points)
         m_maxValue = qMax(m_maxValue, p->fundValue);
         m_minValue = qMin(m_minValue, p->fundValue);
     }
+    // The scale reaches past both ends by a tenth of the range (0.005 for a flat line), so that
+    // the highest point stands under the top and the lowest over the x axis, never on or below
+    // the axis with the dates under it.
     const float range = m_maxValue - m_minValue;
-    if (range < 0.005f)
-        m_maxValue += 0.005f;
-    else
-        m_maxValue += range / 10.0f;
+    const float margin = range < 0.005f ? 0.005f : range / 10.0f;
+    m_maxValue += margin;
+    m_minValue -= margin;
 }
 
 void DrawNetValue::calculationCoordinate(const QList<std::shared_ptr<NetValue>> &source)
@@ -170,15 +174,17 @@ void DrawNetValue::drawText(QPainter &painter) const
 {
     if (m_coordinateArray.isEmpty())
         return;
-    painter.setPen(investor::colors::chartGrid);
+    // The painting of the chart itself: the readability check knows its texts by their widget.
+    auto *chart = const_cast<DrawNetValue *>(this);
+    painter.setPen(investor::colors::chartLabel);
     painter.setFont(ui::systemFont(kValueFontSize));
     const QStringList labels = valueLabels();
     for (int i = 0; i < labels.size(); ++i)
-        drawLabel(painter, valueLabelRect(i), labels.at(i));
+        drawLabel(painter, chart, valueLabelRect(i), labels.at(i));
     painter.setFont(ui::systemFont(kDateFontSize));
-    drawLabel(painter, firstDateRect(), firstDate());
+    drawLabel(painter, chart, firstDateRect(), firstDate());
     if (m_coordinateArray.size() >= 2)
-        drawLabel(painter, lastDateRect(), lastDate());
+        drawLabel(painter, chart, lastDateRect(), lastDate());
 }
 
 void DrawNetValue::drawLine(QPainter &painter) const

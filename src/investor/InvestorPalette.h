@@ -18,8 +18,10 @@ inline QColor rateColor(double value)
     return value > 0 ? rise : value < 0 ? fall : flat;
 }
 
-// The net-value chart: grid and labels, and the line.
+// The net-value chart: the grid, its value and date labels (a dark grey, readable on
+// the chart's white, its small digits too, where the grid's light grey is not), and the line.
 inline constexpr QColor chartGrid(188, 188, 188);
+inline constexpr QColor chartLabel = ui::colors::textSubdued;
 inline constexpr QColor chartLine(0, 113, 188);
 
 // The boards: the comment bubbles, the authors' names and the discussion rows' ground.

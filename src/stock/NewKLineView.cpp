@@ -48,6 +48,11 @@ double klineMeasuredHeight(const QFont &font, const QString &text)
     return QFontMetricsF(font).boundingRect(QRectF(0, 0, 1000, 15), Qt::TextWordWrap, text).height();
 }
 
+QFont klineDateFont() { return ui::systemFont(12, true); }
+
+// The baseline of a date label below the top of the lower area.
+double klineDateBaselineOffset(const QString &text) { return klineMeasuredHeight(klineDateFont(), text) / 2 + 3; }
+
 } // namespace
 
 NewKLineView::NewKLineView(QWidget *parent) : QMXBaseView(parent) { initialization(); }
@@ -261,15 +266,16 @@ void NewKLineView::calculationCoordinate()
     const KLineExtremes &e = m_extremes;
     m_klineSpanY = span(e.klineMaxValue - e.klineMinValue, m_klineHeight);
     const int type = m_series.volumeType();
+    const int lowerHeight = lowerPlotHeight();
     if (type == KLineVolumeTypeKDJ)
-        m_kdjSpanY = span(e.kdjMax - e.kdjMin, m_volumeHeight);
+        m_kdjSpanY = span(e.kdjMax - e.kdjMin, lowerHeight);
     else if (type == KLineVolumeTypeMACD)
-        m_macdSpanY = span(e.macdMax - e.macdMin, m_volumeHeight);
+        m_macdSpanY = span(e.macdMax - e.macdMin, lowerHeight);
     else if (type == KLineVolumeTypeVolume)
-        m_volumeSpanY = span(e.volumeMaxValue, m_volumeHeight);
+        m_volumeSpanY = span(e.volumeMaxValue, lowerHeight);
 
     const float top = e.klineMaxValue;
-    const float lowerTop = float(m_volumeDrawY);
+    const float lowerTop = float(lowerPlotTop());
     float x = float(m_candlesWidth / 2);
     m_coordinateArray.reserve(bars.size());
     for (const KLine &bar : bars) {
@@ -825,7 +831,7 @@ void NewKLineView::drawGrid(QPainter &painter)
         painter.drawLine(QPointF(x0, y), QPointF(x1, y));
     painter.setPen(QPen(gridFine(), 0.7));
     for (double y : {m_klineHeight / 4.0, m_klineHeight / 2.0, m_klineHeight * 3.0 / 4.0,
-                     m_volumeDrawY + m_volumeHeight / 2.0})
+                     lowerPlotTop() + lowerPlotHeight() / 2.0})
         painter.drawLine(QPointF(x0, y), QPointF(x1, y));
 }
 
@@ -930,7 +936,7 @@ void NewKLineView::drawLowerArea(const KLineCoordinate *previous, const KLineCoo
             painter.setPen(QPen(line2(), 1));
             segment(painter, px, previous->dea, x, c.dea);
         }
-        const double zero = m_volumeDrawY + m_volumeHeight / 2.0;
+        const double zero = lowerPlotTop() + lowerPlotHeight() / 2.0;
         if (finite(c.bar)) {
             painter.setPen(QPen(c.bar <= zero ? rise() : fall(), 1));
             painter.drawLine(QPointF(x, c.bar), QPointF(x, zero));
@@ -1008,20 +1014,31 @@ void NewKLineView::drawVolumeTextWithVolumeType(QPainter &painter, bool isClean)
     }
 }
 
-void NewKLineView::drawLeftAndRightDate(QPainter &painter)
+int NewKLineView::dateStripHeight() const
 {
-    const QFont font = ui::systemFont(12, true);
-    const QFontMetricsF metrics(font);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    const auto baseline = [&](const QString &text) { return m_volumeDrawY + klineMeasuredHeight(font, text) / 2 + 3; };
-    // The dates stand at the top of the lower area, where the tallest bars reach: each sits on a
-    // patch of the chart's background so that no bar runs through it.
-    const auto drawDate = [&](double x, const QString &text) {
-        const double y = baseline(text);
-        painter.fillRect(QRectF(x - 1, y - metrics.ascent(), metrics.horizontalAdvance(text) + 2, metrics.ascent() + metrics.descent()),
-                         klinecolors::background());
-        painter.drawText(QPointF(x, y), text);
+    if (!m_isShowDate || m_volumeHeight <= 0)
+        return 0;
+    // The dates' patch reaches from just above the lower area's top to the digits' descent below
+    // their baseline; one point more keeps the tallest bar off them.
+    const QFontMetricsF metrics(klineDateFont());
+    const double bottom = klineDateBaselineOffset(QStringLiteral("0000-00-00")) + metrics.descent();
+    return std::min(m_volumeHeight, int(std::ceil(bottom)) + 1);
+}
+
+int NewKLineView::lowerPlotHeight() const { return std::max(0, m_volumeHeight - dateStripHeight()); }
+
+QList<NewKLineView::DateLabel> NewKLineView::dateLabels() const
+{
+    QList<DateLabel> labels;
+    if (!m_isShowDate || m_isClearDrawRect)
+        return labels;
+    const QFontMetricsF metrics(klineDateFont());
+    const auto label = [&](double x, const QString &text) {
+        const double y = m_volumeDrawY + klineDateBaselineOffset(text);
+        labels.append({text,
+                       QRectF(x - 1, y - metrics.ascent(), metrics.horizontalAdvance(text) + 2,
+                              metrics.ascent() + metrics.descent()),
+                       QPointF(x, y)});
     };
 
     const QList<KLine> &bars = m_series.stockArray();
@@ -1033,24 +1050,24 @@ void NewKLineView::drawLeftAndRightDate(QPainter &painter)
             if (x + w > m_chartWidth)
                 x = m_chartWidth - w;
             x = std::max(x, 1.0);
-            drawDate(x, text);
-            return;
+            label(x, text);
+            return labels;
         }
     }
     if (m_coordinateArray.isEmpty())
-        return;
+        return labels;
     const QString first = dateText(m_coordinateArray.first());
     double firstWidth = 0;
     if (!first.isEmpty()) {
         firstWidth = metrics.horizontalAdvance(first);
-        drawDate(m_offsetX + 1, first);
+        label(m_offsetX + 1, first);
     }
     if (m_coordinateArray.size() < 2)
-        return;
+        return labels;
     const KLineCoordinate &last = m_coordinateArray.last();
     const QString text = dateText(last);
     if (text.isEmpty())
-        return;
+        return labels;
     const double w = metrics.horizontalAdvance(text);
     // Shifted with everything else while the chart is pulled, and never over the first date.
     const double centre = last.coordinateX + m_offsetX;
@@ -1058,7 +1075,21 @@ void NewKLineView::drawLeftAndRightDate(QPainter &painter)
     if (centre + w / 2 + 2 >= m_chartWidth)
         x = m_chartWidth - w - 2;
     x = std::max(x, m_offsetX + (first.isEmpty() ? 2.0 : firstWidth + 2));
-    drawDate(x, text);
+    label(x, text);
+    return labels;
+}
+
+void NewKLineView::drawLeftAndRightDate(QPainter &painter)
+{
+    // The dates stand in their own strip at the top of the lower area (the bars and lines are
+    // plotted below it); each sits on a patch of the chart's background so that the crosshair's
+    // line passing through the strip never runs through the digits.
+    painter.setFont(klineDateFont());
+    painter.setPen(Qt::white);
+    for (const DateLabel &label : dateLabels()) {
+        painter.fillRect(label.rect, klinecolors::background());
+        painter.drawText(label.baseline, label.text);
+    }
 }
 
 void NewKLineView::drawWhiteLine(QPainter &painter)

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QPointer>
+#include <QRectF>
 
 class QPainter;
 class QPushButton;
@@ -131,6 +132,12 @@ public:
     int getVolumeHeight() const { return m_volumeHeight; }
     int getVolumeTextHeight() const { return m_volumeTextHeight; }
     double volumeDrawY() const { return m_volumeDrawY; }
+    // Where the lower area's volume, MACD or KDJ is plotted: below the strip the date labels take
+    // at the lower area's top while dates are shown, so that no bar or line runs under a date.
+    double lowerPlotTop() const { return m_volumeDrawY + dateStripHeight(); }
+    int lowerPlotHeight() const;
+    // The height of that strip (0 without dates or without a lower area).
+    int dateStripHeight() const;
     qsizetype candlesNumber() const { return m_series.candlesNumber(); }
     void frameChange();
     // Moves and sizes the view and lays it out at once (also while hidden).
@@ -193,6 +200,13 @@ public:
     // The caption band's pieces for the bar shown (the crosshair's bar or the newest), or the
     // placeholder.
     QList<CaptionPiece> captionPieces(bool isClean) const;
+    // The date labels as drawn now: each text with the rectangle its patch covers.
+    struct DateLabel {
+        QString text;
+        QRectF rect;
+        QPointF baseline;
+    };
+    QList<DateLabel> dateLabels() const;
     // The date text of a coordinate for this chart's cycle ("MM-dd HH:mm" or "yyyy-MM-dd").
     QString dateText(const KLineCoordinate &coordinate) const;
     QString dateText(const KLine &bar) const;

@@ -163,8 +163,9 @@ TEST(NewKLineView, CoordinatesFollowThePositionRules)
     ASSERT_EQ(c.size(), 3);
     const KLineExtremes &e = view.extremes();
     const float span = (e.klineMaxValue - e.klineMinValue) / float(view.getKLineHeight());
-    const float volumeSpan = e.volumeMaxValue / float(view.getVolumeHeight());
-    const float top = float(view.volumeDrawY());
+    // The lower area's values are plotted below the dates' strip at its top.
+    const float volumeSpan = e.volumeMaxValue / float(view.lowerPlotHeight());
+    const float top = float(view.lowerPlotTop());
     struct Row {
         int i;
         float x, high, close, volume;
@@ -198,15 +199,15 @@ TEST(NewKLineView, MacdAndKdjPositionsInTheLowerArea)
     load(view, bars);
     const KLineExtremes e = view.extremes();
     const KLine &last = view.series().resultArray().last();
-    const float spanY = (e.macdMax - e.macdMin) / float(view.getVolumeHeight());
-    EXPECT_FLOAT_EQ(view.coordinateArray().last().dif, float(view.volumeDrawY()) + (e.macdMax - last.dif) / spanY);
-    EXPECT_FLOAT_EQ(view.coordinateArray().last().bar, float(view.volumeDrawY()) + (e.macdMax - last.bar) / spanY);
+    const float spanY = (e.macdMax - e.macdMin) / float(view.lowerPlotHeight());
+    EXPECT_FLOAT_EQ(view.coordinateArray().last().dif, float(view.lowerPlotTop()) + (e.macdMax - last.dif) / spanY);
+    EXPECT_FLOAT_EQ(view.coordinateArray().last().bar, float(view.lowerPlotTop()) + (e.macdMax - last.bar) / spanY);
 
     view.setVolumeType(KLineVolumeTypeKDJ);
     view.calculationCoordinate();
     const KLineExtremes k = view.extremes();
-    const float kdjSpan = (k.kdjMax - k.kdjMin) / float(view.getVolumeHeight());
-    EXPECT_FLOAT_EQ(view.coordinateArray().last().KDJJ, float(view.volumeDrawY()) + (k.kdjMax - last.kdjj) / kdjSpan);
+    const float kdjSpan = (k.kdjMax - k.kdjMin) / float(view.lowerPlotHeight());
+    EXPECT_FLOAT_EQ(view.coordinateArray().last().KDJJ, float(view.lowerPlotTop()) + (k.kdjMax - last.kdjj) / kdjSpan);
 }
 
 TEST(NewKLineView, CaptionTextsOfEachLowerArea)
