@@ -375,6 +375,13 @@ void CommunityStore::seed(VoiceFileStore *files)
             }
             // Two long threads, of more than 40 floors, seven minutes apart.
             if (i == 3 || i == 10) {
+                // The replies of a conversation. Their number shares no factor with the twelve
+                // posters, so one person coming back to the same floor says something new.
+                static const QStringList replies = {
+                    QStringLiteral("这个位置我也在加仓"), QStringLiteral("仓位控制好就行"),
+                    QStringLiteral("说得有道理"),         QStringLiteral("止损线设在哪里？"),
+                    QStringLiteral("成交量还得再看看"),   QStringLiteral("回调就是机会[good]"),
+                    QStringLiteral("等放量再说")};
                 post.follows.clear();
                 for (int j = 0; j < 44; ++j) {
                     Follow follow;
@@ -388,7 +395,7 @@ void CommunityStore::seed(VoiceFileStore *files)
                         comment.id = ++m_nextId;
                         comment.userId = poster(i + j + 2);
                         comment.replyId = follow.userId;
-                        comment.say = QStringLiteral("说得有道理");
+                        comment.say = replies.at((j / 6) % replies.size());
                         comment.createTime = stampText(created.addSecs(600 + 420 * qint64(j) + 60));
                         follow.comments << comment;
                     }
@@ -404,10 +411,11 @@ void CommunityStore::seed(VoiceFileStore *files)
                         comment.id = ++m_nextId;
                         comment.userId = poster(i + j + c * 2 + 3);
                         comment.replyId = follow.userId;
-                        if (c == 1)
+                        // The short conversations have a spoken reply; the long one is written.
+                        if (c == 1 && comments == 2)
                             comment.voiceSeconds = 4 + c;
                         else
-                            comment.say = c % 2 == 0 ? QStringLiteral("这个位置我也在加仓") : QStringLiteral("仓位控制好就行");
+                            comment.say = replies.at(c % replies.size());
                         comment.createTime = stampText(created.addSecs(600 + 420 * qint64(j) + 30 * (c + 1)));
                         follow.comments << comment;
                     }
@@ -457,7 +465,8 @@ void CommunityStore::ensureTopic(const QString &digits)
     // Each later topic eleven minutes and two seconds further back: the plaza and the watch
     // list's posts mix the topics, and no two of their times may agree (the even shift keeps
     // them odd).
-    const QDateTime newest = m_now.addSecs(-7 * 60 - 662 * qint64(m_topics.size()));
+    const int topicNumber = int(m_topics.size());
+    const QDateTime newest = m_now.addSecs(-7 * 60 - 662 * qint64(topicNumber));
     m_topics << digits;
     const int count = int(posters().size());
     for (int k = 0; k < kTopicPosts; ++k) {
@@ -467,7 +476,11 @@ void CommunityStore::ensureTopic(const QString &digits)
         // Odd seconds (see the seeded posts).
         post.createTime = stampText(newest.addSecs(-qint64(k) * 53 * 60 - (2 * ((k * 17) % 30) + 1)));
         post.updateTime = post.createTime;
-        QString say = topicSayings().at((k + ordinal) % topicSayings().size());
+        // A topic's posts take the sayings in a stride that visits each once before any comes
+        // back, each later topic from the next one: posts of the watch list's topics that lie
+        // close in time say different things.
+        const int sayings = int(topicSayings().size());
+        QString say = topicSayings().at((k * 8 + topicNumber) % sayings);
         say.replace(QStringLiteral("%1"), stock->jc).replace(QStringLiteral("%2"), stock->fdm.toUpper());
         post.say = say.replace(QStringLiteral("%3"), digits);
         post.type = QStringLiteral("text");
