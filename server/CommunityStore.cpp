@@ -465,8 +465,7 @@ void CommunityStore::ensureTopic(const QString &digits)
     // Each later topic eleven minutes and two seconds further back: the plaza and the watch
     // list's posts mix the topics, and no two of their times may agree (the even shift keeps
     // them odd).
-    const int topicNumber = int(m_topics.size());
-    const QDateTime newest = m_now.addSecs(-7 * 60 - 662 * qint64(topicNumber));
+    const QDateTime newest = m_now.addSecs(-7 * 60 - 662 * qint64(m_topics.size()));
     m_topics << digits;
     const int count = int(posters().size());
     for (int k = 0; k < kTopicPosts; ++k) {
@@ -476,11 +475,7 @@ void CommunityStore::ensureTopic(const QString &digits)
         // Odd seconds (see the seeded posts).
         post.createTime = stampText(newest.addSecs(-qint64(k) * 53 * 60 - (2 * ((k * 17) % 30) + 1)));
         post.updateTime = post.createTime;
-        // A topic's posts take the sayings in a stride that visits each once before any comes
-        // back, each later topic from the next one: posts of the watch list's topics that lie
-        // close in time say different things.
-        const int sayings = int(topicSayings().size());
-        QString say = topicSayings().at((k * 8 + topicNumber) % sayings);
+        QString say = topicSayings().at((k + ordinal) % topicSayings().size());
         say.replace(QStringLiteral("%1"), stock->jc).replace(QStringLiteral("%2"), stock->fdm.toUpper());
         post.say = say.replace(QStringLiteral("%3"), digits);
         post.type = QStringLiteral("text");

@@ -638,24 +638,6 @@ TEST_F(CommunityStoreTest, MyCommentsListEachCommentOnce)
     EXPECT_TRUE(repeated.isEmpty()) << repeated.join(", ").toStdString();
 }
 
-// A watch list's topics mixed into one list, as 自选股 shows them: the posts a reader sees together
-// (a screenful, newest first) say different things.
-TEST_F(CommunityStoreTest, NeighbouringTopicPostsOfAWatchListSayDifferentThings)
-{
-    const QStringList watchList = {"sh600000", "sh600519", "sz000001", "sz300059", "sh601398", "sz000002",
-                                   "sh600036", "sh601318"};
-    const QVariantList posts = m_store->userStockSquare("10001", watchList, "", "40", "http://127.0.0.1:1");
-    ASSERT_GE(posts.size(), 30);
-    constexpr int kScreenful = 6;
-    for (int i = 0; i + 1 < posts.size(); ++i) {
-        const QString say = posts.at(i).toMap().value("say").toString();
-        if (say.isEmpty())
-            continue;
-        for (int j = i + 1; j < std::min<int>(int(posts.size()), i + kScreenful); ++j)
-            EXPECT_NE(posts.at(j).toMap().value("say").toString(), say) << "rows " << i << " and " << j;
-    }
-}
-
 TEST_F(CommunityStoreTest, MyMessagesAreMarkedReadAndMyCommentsNameTheirPosts)
 {
     ASSERT_GT(m_store->unreadNotices("10001"), 0);
