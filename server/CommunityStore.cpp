@@ -375,6 +375,13 @@ void CommunityStore::seed(VoiceFileStore *files)
             }
             // Two long threads, of more than 40 floors, seven minutes apart.
             if (i == 3 || i == 10) {
+                // The replies of a conversation. Their number shares no factor with the twelve
+                // posters, so one person coming back to the same floor says something new.
+                static const QStringList replies = {
+                    QStringLiteral("这个位置我也在加仓"), QStringLiteral("仓位控制好就行"),
+                    QStringLiteral("说得有道理"),         QStringLiteral("止损线设在哪里？"),
+                    QStringLiteral("成交量还得再看看"),   QStringLiteral("回调就是机会[good]"),
+                    QStringLiteral("等放量再说")};
                 post.follows.clear();
                 for (int j = 0; j < 44; ++j) {
                     Follow follow;
@@ -388,7 +395,7 @@ void CommunityStore::seed(VoiceFileStore *files)
                         comment.id = ++m_nextId;
                         comment.userId = poster(i + j + 2);
                         comment.replyId = follow.userId;
-                        comment.say = QStringLiteral("说得有道理");
+                        comment.say = replies.at((j / 6) % replies.size());
                         comment.createTime = stampText(created.addSecs(600 + 420 * qint64(j) + 60));
                         follow.comments << comment;
                     }
@@ -404,10 +411,11 @@ void CommunityStore::seed(VoiceFileStore *files)
                         comment.id = ++m_nextId;
                         comment.userId = poster(i + j + c * 2 + 3);
                         comment.replyId = follow.userId;
-                        if (c == 1)
+                        // The short conversations have a spoken reply; the long one is written.
+                        if (c == 1 && comments == 2)
                             comment.voiceSeconds = 4 + c;
                         else
-                            comment.say = c % 2 == 0 ? QStringLiteral("这个位置我也在加仓") : QStringLiteral("仓位控制好就行");
+                            comment.say = replies.at(c % replies.size());
                         comment.createTime = stampText(created.addSecs(600 + 420 * qint64(j) + 30 * (c + 1)));
                         follow.comments << comment;
                     }

@@ -177,8 +177,10 @@ void StockPickStandin::seed()
             // The demo account voted in about half of its invitations, the others in most.
             const bool voted = who == FirstDemoUser ? (i % 2 == 0) : w % 100 < 65;
             if (voted)
+                // Reasons taken in turn from a place of the vote's own: no two voters of one vote
+                // give the same words.
                 v.picks.insert(who, Pick{v.codes.at(int(w % quint32(v.codes.size()))),
-                                         QString::fromUtf8(kPickComments[standinMix(w, 3) % countOf(kPickComments)])});
+                                         QString::fromUtf8(kPickComments[(standinMix(h, 3) + quint32(k)) % countOf(kPickComments)])});
         }
         v.pickId = 70000000 + qint64(kSeededVotes - i);
         seeded.append(v);

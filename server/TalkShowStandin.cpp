@@ -15,10 +15,12 @@
 #include <QBuffer>
 #include <QColor>
 #include <QFile>
+#include <QFont>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -1093,23 +1095,51 @@ QByteArray TalkShowStandin::sharePage(const QString &issueId) const
         .toUtf8();
 }
 
-QByteArray TalkShowStandin::logoPng(const QString &id)
+QByteArray TalkShowStandin::logoPng(const QString &id, const QString &title)
 {
+    // A column's cover: its colour, the first character of its name large on it and a strip of
+    // sound bars along the foot, so that the lists show each column by a picture of its own.
     QImage image(96, 96, QImage::Format_ARGB32_Premultiplied);
     const quint32 seed = qHash(id);
-    image.fill(tint(seed));
+    const QColor base = tint(seed);
+    QLinearGradient shade(0, 0, 96, 96);
+    shade.setColorAt(0, base.lighter(115));
+    shade.setColorAt(1, base.darker(135));
+    image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 200));
-    p.drawEllipse(QPointF(48, 38), 18, 18);
-    p.drawEllipse(QRectF(18, 60, 60, 50));
-    if (id.startsWith(QLatin1Char('t'))) { // a column logo: a microphone mark
-        p.setBrush(tint(seed + 120));
-        p.drawRoundedRect(QRectF(40, 18, 16, 30), 8, 8);
+    p.setBrush(shade);
+    p.drawRect(image.rect());
+    const QString initial = title.trimmed().left(1);
+    if (!initial.isEmpty()) {
+        QFont font = p.font();
+        font.setPixelSize(52);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(QColor(255, 255, 255, 235));
+        p.drawText(QRectF(0, 4, 96, 64), Qt::AlignCenter, initial);
+        p.setPen(Qt::NoPen);
+    }
+    p.setBrush(QColor(255, 255, 255, 190));
+    for (int i = 0; i < 9; ++i) {
+        const qreal h = 6 + standinMix(quint32(i), seed) % 16;
+        p.drawRoundedRect(QRectF(12 + i * 8, 88 - h, 5, h), 2, 2);
     }
     p.end();
     return encode(image, "PNG");
+}
+
+QByteArray TalkShowStandin::columnLogoPng(const QString &id) const
+{
+    // "t" and the column's id names a column; its name goes on the cover.
+    QString title;
+    if (id.startsWith(QLatin1Char('t'))) {
+        for (const auto &c : m_model->columns)
+            if (c.id == QStringView(id).mid(1))
+                title = c.name;
+    }
+    return logoPng(id, title);
 }
 
 QByteArray TalkShowStandin::bannerJpeg(int index)
@@ -1167,11 +1197,11 @@ std::shared_ptr<TalkShowStandin> installTalkShowStandin(StandinServer &server, s
     for (const char *op : {"getMyMsg", "getMoreMyMsg"})
         route(kQmxBase, QStringLiteral("user/msgOpp"), op);
 
-    server.addRoute(kTalkBase, QStringLiteral("talk/logo"), [](const StandinRequest &r) {
+    server.addRoute(kTalkBase, QStringLiteral("talk/logo"), [talk](const StandinRequest &r) {
         const QString id = r.field(QStringLiteral("id"));
         if (id.isEmpty() || id.size() > 21)
             return StandinReply::json(refusalMsg(QStringLiteral("no such picture")), 404);
-        return StandinReply::raw(TalkShowStandin::logoPng(id), "image/png");
+        return StandinReply::raw(talk->columnLogoPng(id), "image/png");
     });
     server.addRoute(kTalkBase, QStringLiteral("talk/banner"), [](const StandinRequest &r) {
         const int id = r.field(QStringLiteral("id")).toInt();

@@ -63,9 +63,11 @@ public:
     QVariantMap answer(const QString &operation, const QMap<QString, QString> &fields, const QString &userId,
                        const QString &base);
 
-    // The drawn pictures: a column logo or avatar (PNG), a banner (JPEG 320 x 121), an attached
-    // picture (JPEG).
-    static QByteArray logoPng(const QString &id);
+    // The drawn pictures: a column's cover (PNG, coloured by `id`, with the first character of
+    // `title`), a banner (JPEG 320 x 121), an attached picture (JPEG).
+    static QByteArray logoPng(const QString &id, const QString &title = QString());
+    // The cover served for "t" and a column's id, with that column's name.
+    QByteArray columnLogoPng(const QString &id) const;
     static QByteArray bannerJpeg(int index);
     static QByteArray pictureJpeg(qint64 attachId);
     QByteArray sharePage(const QString &issueId) const;

@@ -611,6 +611,33 @@ TEST_F(CommunityStoreTest, MyMessagesListEachPersonOncePerPostAndTheCountIsThePa
     EXPECT_EQ(m_store->unreadNotices("10001"), std::min<int>(99, int(rows.size())));
 }
 
+// "我的评论" as the first demo account meets it: every row is a comment of its own, so no reply to
+// the same person on the same post reads the same twice.
+TEST_F(CommunityStoreTest, MyCommentsListEachCommentOnce)
+{
+    QStringList rows;
+    QString cursor = "99999999999999";
+    for (int guard = 0; guard < 50; ++guard) {
+        const QVariantList page = askSquare("myComment", {{"method", "findMyComments"}, {"userId", "10001"},
+                                                          {"updown", "1"}, {"startTime", cursor}})
+                                      .value("commentList").toList();
+        if (page.isEmpty())
+            break;
+        for (const QVariant &v : page) {
+            const QVariantMap m = v.toMap();
+            rows << QStringLiteral("%1 %2 %3").arg(m.value("squareId").toString(), m.value("replyTo").toString(),
+                                                   m.value("say").toString());
+        }
+        cursor = page.last().toMap().value("createTime").toString();
+    }
+    ASSERT_GT(rows.size(), 3);
+    QStringList repeated;
+    for (const QString &row : rows)
+        if (rows.count(row) > 1 && !repeated.contains(row))
+            repeated << row;
+    EXPECT_TRUE(repeated.isEmpty()) << repeated.join(", ").toStdString();
+}
+
 TEST_F(CommunityStoreTest, MyMessagesAreMarkedReadAndMyCommentsNameTheirPosts)
 {
     ASSERT_GT(m_store->unreadNotices("10001"), 0);

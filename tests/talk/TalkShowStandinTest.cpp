@@ -234,6 +234,26 @@ TEST(TalkShowModel, TheSameOnEveryStart)
     EXPECT_EQ(QImage::fromData(TalkShowStandin::bannerJpeg(1)).size(), QSize(320, 121));
 }
 
+// A column's cover is a picture of its own: the column's initial on its colour, not a stand-in
+// figure the same for every column; the cover served for a column carries that column's name.
+TEST(TalkShowModel, AColumnCoverCarriesTheInitialOfItsName)
+{
+    const QImage nameless = QImage::fromData(TalkShowStandin::logoPng("t301"));
+    ASSERT_EQ(nameless.size(), QSize(96, 96));
+    for (const char *name : {"短线那些事", "溪石聊股", "龙头的故事"}) {
+        const QImage cover = QImage::fromData(TalkShowStandin::logoPng("t301", QString::fromUtf8(name)));
+        ASSERT_EQ(cover.size(), QSize(96, 96)) << name;
+        EXPECT_NE(cover, nameless) << name;
+    }
+    EXPECT_NE(QImage::fromData(TalkShowStandin::logoPng("t301", QStringLiteral("短线那些事"))),
+              QImage::fromData(TalkShowStandin::logoPng("t301", QStringLiteral("溪石聊股"))));
+    TalkShowStandin talk(nullptr, nullptr);
+    for (const QString &id : {QStringLiteral("t301"), QStringLiteral("t314")})
+        EXPECT_NE(QImage::fromData(talk.columnLogoPng(id)), QImage::fromData(TalkShowStandin::logoPng(id))) << id.toStdString();
+    // An id that names no column still gets a picture.
+    EXPECT_EQ(QImage::fromData(talk.columnLogoPng("t999")).size(), QSize(96, 96));
+}
+
 TEST(TalkShowModel, SubscribingKeepsTheColumnForTheAskerAcrossARestart)
 {
     QTemporaryDir dir;

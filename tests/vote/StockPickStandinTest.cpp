@@ -5,6 +5,7 @@
 #include "StockPickStandin.h"
 #include "VoiceFileStore.h"
 
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -112,6 +113,26 @@ TEST_F(StockPickStoreTest, SeededVotesByTabForTheDemoAccount)
     // The same seed, the same votes.
     StockPickStandin again(accounts, market);
     EXPECT_EQ(all(again, "new"), fresh);
+}
+
+// The voters of one stock in a seeded vote each give a reason of their own, so a stock's page of
+// reasons reads as several people's words.
+TEST_F(StockPickStoreTest, VotersOfOneStockGiveReasonsOfTheirOwn)
+{
+    StockPickStandin store(accounts, market);
+    int shared = 0;
+    for (const StockPickStandin::Vote &v : store.votes()) {
+        for (const QString &code : v.codes) {
+            QStringList reasons;
+            for (const auto &pick : v.picks)
+                if (pick.fullcode == code && !pick.comment.isEmpty())
+                    reasons << pick.comment;
+            shared += reasons.size() > 1;
+            EXPECT_EQ(QSet<QString>(reasons.cbegin(), reasons.cend()).size(), reasons.size())
+                << v.pickId << " " << code.toStdString() << ": " << reasons.join(" | ").toStdString();
+        }
+    }
+    EXPECT_GT(shared, 0);
 }
 
 TEST_F(StockPickStoreTest, RaisingChecksEveryPart)
