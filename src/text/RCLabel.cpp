@@ -180,7 +180,6 @@ void RCLabel::restyle()
     paragraph.alignment = alignmentOf(m_textAlignment);
     paragraph.wrap = wrapOf(m_lineBreakMode);
     paragraph.lineHeightMultiple = kLineHeightMultiple;
-    paragraph.keepClosingMarks = true;
 
     QList<QTextLayout::FormatRange> formats;
     QList<richtext::TextLayoutCore::InlineBox> boxes;

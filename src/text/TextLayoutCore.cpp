@@ -1,7 +1,5 @@
 #include "text/TextLayoutCore.h"
 
-#include "platform/LineBreaks.h"
-
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -118,16 +116,6 @@ QSizeF TextLayoutCore::layout(qreal width, int maxLines)
                     break;
                 }
             }
-        }
-        if (m_paragraph.keepClosingMarks) {
-            const qsizetype fitted = line.textStart() + line.textLength();
-            qsizetype end = fitted;
-            while (end < m_text.size() && end - 1 > line.textStart() && ui::mayNotStartLine(m_text.at(end)))
-                --end;
-            if (end < fitted && end - 1 > line.textStart() && m_text.at(end).isLowSurrogate())
-                --end; // an emoji before the mark goes down whole
-            if (end < fitted)
-                line.setNumColumns(int(end - line.textStart()));
         }
         if (m_paragraph.elideTail && maxLines > 0 && n == maxLines - 1
             && line.textStart() + line.textLength() < m_text.size()) {

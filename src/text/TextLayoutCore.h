@@ -42,9 +42,6 @@ public:
         // Stretches (start, length) that a line does not break inside unless one alone is wider
         // than a line: a name stays whole and moves to the next line.
         QList<QPair<qsizetype, qsizetype>> keepWhole;
-        // No line starts with a closing mark ("？", "。", "）" ...): the character before it moves
-        // down with it.
-        bool keepClosingMarks = false;
     };
     struct Line {
         qsizetype start = 0;

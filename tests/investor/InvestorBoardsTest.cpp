@@ -9,10 +9,8 @@
 #include "investor/CreateDiscussViewController.h"
 #include "investor/DiscussListViewController.h"
 #include "investor/InvestorBoardCells.h"
-#include "investor/InvestorParsers.h"
 #include "investor/JoinDiscussViewController.h"
 #include "platform/ActionSheet.h"
-#include "platform/LineBreaks.h"
 #include "platform/NotificationCenter.h"
 #include "platform/TableView.h"
 #include "platform/TableViewCell.h"
@@ -795,28 +793,6 @@ TEST_F(InvestorBoardsTest, AThreadShowsThePostAndTakesAReplyWithoutChangingTheCo
     thread->goBack();
     nav()->finishTransition();
     EXPECT_FALSE(investorgame::contains(investorgame::DiscussEntity));
-}
-
-TEST_F(InvestorBoardsTest, APostsTextStartsNoLineWithAClosingMark)
-{
-    // Each fills its first line but for the closing mark at its end.
-    for (const QString &text : {QStringLiteral("有没有一起研究银行股的朋友？"), QStringLiteral("有没有一起研究银行股的朋友！"),
-                                QStringLiteral("有没有一起研究银行股的朋友。"), QStringLiteral("有没有一起研究银行股的朋友）")}) {
-        SCOPED_TRACE(text.toStdString());
-        CommentParser parser;
-        const std::shared_ptr<Comment> post = parser.parser(QVariantMap{{QStringLiteral("content"), text}});
-        ASSERT_TRUE(post);
-        DiscussListCell cell;
-        cell.fill(*post, QStringLiteral("评论( %1 )"));
-        const QString shown = cell.text->plainText();
-        const QList<richtext::TextLayoutCore::Line> lines = cell.text->layoutCore().lines();
-        ASSERT_GE(lines.size(), 2) << "the text wraps";
-        for (const richtext::TextLayoutCore::Line &line : lines) {
-            ASSERT_LT(line.start, shown.size());
-            EXPECT_FALSE(line.start > 0 && ui::mayNotStartLine(shown.at(line.start)))
-                << "a line starts with " << QString(shown.at(line.start)).toStdString();
-        }
-    }
 }
 
 TEST_F(InvestorBoardsTest, AnEmptyThreadAsksAgainAtEveryAppearance)
