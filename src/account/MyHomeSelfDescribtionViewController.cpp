@@ -9,7 +9,9 @@
 #include "platform/Palette.h"
 #include "platform/SoftKeyboard.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 
 MyHomeSelfDescribtionViewController::MyHomeSelfDescribtionViewController(QWidget *parent)
@@ -44,12 +46,26 @@ void MyHomeSelfDescribtionViewController::viewDidLoad()
     m_textView->setFrameShape(QFrame::NoFrame);
     m_textView->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: %1; }")
                                   .arg(profilecolors::titleText.name()));
-    m_textView->setPlaceholderText(QStringLiteral("写点什么介绍一下自己吧（140字以内）"));
+    // The hint of the empty view, in the placeholders' grey (the view's own placeholder would take
+    // its text colour at half strength) and a little right of where the caret stands, so the caret
+    // does not cover its first character. It shows while the view is empty.
+    m_hint = new QLabel(HintText, m_textView->viewport());
+    m_hint->setObjectName(QStringLiteral("hintLabel"));
+    m_hint->setFont(m_textView->font());
+    m_hint->setWordWrap(true);
+    m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ui::setTextColor(m_hint, ui::colors::placeholderText);
+    const int margin = int(m_textView->document()->documentMargin());
+    const int hintWidth = m_textView->width() - 2 * margin - kHintGap;
+    m_hint->setGeometry(margin + kHintGap, margin, hintWidth, m_hint->heightForWidth(hintWidth));
+    connect(m_textView, &QPlainTextEdit::textChanged, m_hint,
+            [this] { m_hint->setVisible(m_textView->document()->isEmpty()); });
 
     QMXBaseViewController::viewDidLoad();
     m_user = myhome::workingCopy();
     if (m_user)
         m_textView->setPlainText(m_user->selfDescription);
+    m_hint->setVisible(m_textView->document()->isEmpty());
     m_textView->moveCursor(QTextCursor::End);
     m_textView->setFocus(Qt::OtherFocusReason);
     ui::SoftKeyboard::shared().becomeFirstResponder(m_textView);

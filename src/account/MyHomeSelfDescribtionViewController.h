@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -18,6 +19,7 @@ public:
     static constexpr int MaxLength = 140;
     static inline const QString EmptyText = QStringLiteral("请输入文字！");
     static inline const QString TooLongText = QStringLiteral("输入太多文字啦!");
+    static inline const QString HintText = QStringLiteral("写点什么介绍一下自己吧（140字以内）");
 
     explicit MyHomeSelfDescribtionViewController(QWidget *parent = nullptr);
     ~MyHomeSelfDescribtionViewController() override;
@@ -30,6 +32,7 @@ public:
     void backgroundTouched();
 
     QPlainTextEdit *textView() const { return m_textView; }
+    QLabel *hintLabel() const { return m_hint; }
     QPushButton *sureBtn() const { return m_sureBtn; }
     std::shared_ptr<QMXUser> workingUser() const { return m_user; }
 
@@ -38,6 +41,8 @@ protected:
 
 private:
     std::shared_ptr<QMXUser> m_user;
+    static constexpr int kHintGap = 3; // between the caret of the empty view and the hint
     QPlainTextEdit *m_textView = nullptr;
+    QLabel *m_hint = nullptr;
     QPushButton *m_sureBtn = nullptr;
 };

@@ -15,6 +15,7 @@
 #include "platform/Bundle.h"
 #include "platform/Fonts.h"
 #include "platform/IdleTimer.h"
+#include "platform/LineBreaks.h"
 #include "platform/ScreenRegistry.h"
 #include "platform/TableViewCell.h"
 #include "platform/UserDefaults.h"
@@ -45,7 +46,15 @@ constexpr QColor PanelText(60, 60, 60);
 constexpr QColor RowGround(30, 33, 43);
 constexpr QColor Line(214, 218, 226);
 
-QString partsText(const KlineArena &game) { return QStringLiteral("参与者:%1").arg(game.partNames); }
+// The line of names wraps only between names, as the feed's liker line does: a name moves whole to
+// the next line.
+QString partsText(const KlineArena &game)
+{
+    QStringList names = game.partNames.split(QLatin1Char(','));
+    for (QString &name : names)
+        name = ui::unbreakable(name);
+    return QStringLiteral("参与者:%1").arg(names.join(QLatin1Char(',')));
+}
 
 class LobbyCell : public ui::TableViewCell {
 public:

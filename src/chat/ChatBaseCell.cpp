@@ -236,7 +236,10 @@ void ChatBaseCell::setChatItem(const ChatDetailItem &item)
     m_bubble->setBubbleDelegate(std::move(bubbleDelegate), side);
     m_bubble->setGeometry(l.bubble);
 
-    if (!l.head.isEmpty())
+    // A layout both sides share (a card) shows the face beside another user's message only.
+    const bool face = !l.head.isEmpty() && !(l.side == ChatBubbleView::Middle && m_item.isMine);
+    m_head->setVisible(face);
+    if (face)
         m_head->showImageViewWithURL(m_item.headurl, true, m_item.userId, true, m_item.userLevel);
 
     // The stamp: its label over the middle of a thin line; no line without a stamp.
@@ -399,8 +402,9 @@ void ChatBaseCell::fillCards()
         m_description->setGeometry(m_layout.description.x(), m_title->y() + m_title->height() + (external ? 2 : 5),
                                    ChatCellLayout::CardTitleWidth, int(std::ceil(d.height())));
     }
-    // The card grows with its texts, within the row.
-    m_bubble->setGeometry(m_layout.bubble.x(), m_layout.bubble.y(), m_layout.bubble.width(),
+    // The card grows with its texts, within the row; the user's own ends where their bubbles end.
+    const int x = m_item.isMine ? ChatCellLayout::OwnBubbleRight - m_layout.bubble.width() : m_layout.bubble.x();
+    m_bubble->setGeometry(x, m_layout.bubble.y(), m_layout.bubble.width(),
                           std::max(int(m_rowHeight) - m_layout.bubble.y() - 1, m_layout.bubble.height()));
 }
 

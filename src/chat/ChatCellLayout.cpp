@@ -37,10 +37,12 @@ QHash<QString, ChatCellLayout> makeLayouts()
     all.append({QStringLiteral("ChatUnknowRightCell"), 64, 1, {}, kTime, QRect(20, 24, 280, 34), {}, {}, {},
                 QRect(12, 7, 256, 20), {}, {}, {}, QRect(0, 31, 20, 20), QRect(0, 26, 24, 24)});
     // Shared items: the title 249 wide, the description under it; the stock card's title 247
-    // wide with the day chart under it.
-    all.append({QStringLiteral("ChatShareTextCell"), 90, 1, {}, kTime, QRect(20, 22, 280, 67), {}, {}, {}, {},
+    // wide with the day chart under it. A card is a message of its sender and serves both sides:
+    // another user's card stands beside their face, as their other messages do; the user's own
+    // shows no face and ends where their other bubbles end (ChatBaseCell).
+    all.append({QStringLiteral("ChatShareTextCell"), 90, 1, kOtherHead, kTime, QRect(50, 22, 263, 67), {}, {}, {}, {},
                 QRect(14, 6, 249, 20), QRect(14, 31, 249, 20), {}, {}, {}});
-    all.append({QStringLiteral("ChatShareImageCell"), 140, 1, {}, kTime, QRect(20, 20, 280, 119),
+    all.append({QStringLiteral("ChatShareImageCell"), 140, 1, kOtherHead, kTime, QRect(50, 20, 263, 119),
                 QRect(14, 35, 96, 72), {}, {}, {}, QRect(14, 5, 247, 20), {}, {}, {}, {}});
     QHash<QString, ChatCellLayout> byName;
     for (const ChatCellLayout &layout : all)

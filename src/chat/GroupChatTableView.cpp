@@ -9,6 +9,7 @@
 #include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
 #include "platform/View.h"
+#include "text/QMXNewFaceString.h"
 #include "toolkit/ElidedLabel.h"
 #include "toolkit/QMXImageAndDownFile.h"
 
@@ -115,7 +116,7 @@ void ChatTopicCell::setTopic(const ChatTopicItem &topic)
         m_shown << topic.headurl;
     }
     m_name->setText(nameText(topic, m_group, m_spaceBeforeCount));
-    m_content->setText(topic.chatContent);
+    m_content->setText(QMXNewFaceString::previewText(topic.chatContent));
     m_time->setText(VeDateUtil::dateFormatter(topic.createTime));
     m_unread->setVisible(!topic.isRead);
 }

@@ -86,9 +86,6 @@ void NPBriefIntrodContent::viewDidLoad()
     m_cancelBook->setObjectName(QStringLiteral("cancelBook"));
     m_cancelBook->setFont(ui::systemFont(14));
     m_cancelBook->setFlat(true);
-    m_cancelBook->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:transparent;border:none;}"
-                                               "QPushButton:pressed{color:%2;}")
-                                    .arg(ui::colors::css(ui::colors::white), ui::colors::css(ui::colors::textPressedOnDark)));
     m_cancelBook->setGeometry(220, 76, 90, 30);
     m_cancelBook->raise();
     m_cancelBook->hide();
@@ -175,7 +172,14 @@ void NPBriefIntrodContent::setLableData()
 
 void NPBriefIntrodContent::setBookButton(bool subscribed)
 {
-    const QString picture = subscribed ? QStringLiteral("paper_btn_bg3.png") : QStringLiteral("paper_btn_bg2.png");
+    // Subscribing is the red key with a white title; unsubscribing the light secondary key with a
+    // dark grey one, which reads on it.
+    const QString picture = subscribed ? QStringLiteral("paper_btn_bg5.png") : QStringLiteral("paper_btn_bg2.png");
+    const QColor title = subscribed ? ui::colors::textSubdued : ui::colors::white;
+    const QColor pressed = subscribed ? ui::colors::textSubdued.darker(130) : ui::colors::textPressedOnDark;
+    m_cancelBook->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:transparent;border:none;}"
+                                               "QPushButton:pressed{color:%2;}")
+                                    .arg(ui::colors::css(title), ui::colors::css(pressed)));
     m_cancelBook->setText(subscribed ? QStringLiteral("取消订阅") : QStringLiteral("订阅"));
     m_cancelBook->setProperty("imageName", picture);
     // The key's picture lies under the flat key, which draws only its title.

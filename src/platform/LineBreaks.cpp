@@ -12,7 +12,19 @@ bool mayNotStartLine(QChar c)
     return closing.contains(c);
 }
 
-QString breakableAnywhere(const QString &text)
+namespace {
+
+// Whether `c` and the `next` unit belong to one character as seen (an emoji written as two units,
+// a combining mark, a variation selector, a joined emoji), which nothing may come between.
+bool sameCharacter(QChar c, QChar next)
+{
+    return c.isHighSurrogate() || next.isLowSurrogate() || next.isMark() || next == QChar(0xFE0F)
+           || next == QChar(0x200D) || c == QChar(0x200D);
+}
+
+// `text` with `between` after every character as seen, but where `skip` says no.
+template<typename Skip>
+QString interleaved(const QString &text, QChar between, Skip skip)
 {
     QString shown;
     shown.reserve(text.size() * 2);
@@ -22,12 +34,23 @@ QString breakableAnywhere(const QString &text)
         if (i + 1 >= text.size())
             break;
         const QChar next = text.at(i + 1);
-        if (c.isHighSurrogate() || next.isLowSurrogate() || next.isMark() || next == QChar(0xFE0F)
-            || next == QChar(0x200D) || c == QChar(0x200D) || mayNotStartLine(next))
+        if (sameCharacter(c, next) || skip(next))
             continue;
-        shown.append(QChar(0x200B));
+        shown.append(between);
     }
     return shown;
+}
+
+} // namespace
+
+QString breakableAnywhere(const QString &text)
+{
+    return interleaved(text, QChar(0x200B), mayNotStartLine);
+}
+
+QString unbreakable(const QString &text)
+{
+    return interleaved(text, QChar(0x2060), [](QChar) { return false; });
 }
 
 int wrappedLineCount(const QString &shown, const QFont &font, qreal width)

@@ -13,6 +13,10 @@ namespace ui {
 // ("，", "。", "？", "！", "、", closing brackets and quotes, and their ASCII forms).
 QString breakableAnywhere(const QString &text);
 
+// The text with a word joiner between any two characters, so that a label breaks no line inside
+// it: a name in a line of names moves whole to the next line, unless it alone is wider than a line.
+QString unbreakable(const QString &text);
+
 // Whether a line may not start with this character.
 bool mayNotStartLine(QChar c);
 

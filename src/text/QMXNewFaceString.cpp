@@ -275,6 +275,15 @@ QList<QMXNewFaceString::Piece> QMXNewFaceString::formatRCString(const QString &t
     return pieces;
 }
 
+QString QMXNewFaceString::previewText(const QString &text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (const Piece &p : formatRCString(text, false, true))
+        shown += p.kind == Piece::StockMention ? withoutBlanks(p.stockName) : p.text;
+    return shown;
+}
+
 QString QMXNewFaceString::spliceAllStringForHtmlWithString(const QString &text, int textSize, QSizeF imageSize,
                                                            QPointF imagePaddingPoint, const QString &textColor,
                                                            int urlSize, const QString &urlColor, bool isSpliceTopic,

@@ -42,6 +42,10 @@ public:
     static QList<Piece> formatRCString(const QString &text, bool isFormatTopic, bool isFormatFullcode,
                                        int *bareCodes = nullptr);
 
+    // The text as a one-line preview shows it (a conversation's newest message in a list): a stock
+    // mention reads as the stock's name, as it does in the conversation; the rest as written.
+    static QString previewText(const QString &text);
+
     // The full conversion; "" for an empty text. Colours are "#" and six hexadecimal digits.
     static QString spliceAllStringForHtmlWithString(const QString &text, int textSize, QSizeF imageSize,
                                                     QPointF imagePaddingPoint, const QString &textColor,

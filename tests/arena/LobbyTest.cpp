@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -232,6 +233,57 @@ TEST_F(LobbyTest, EveryLineOfTheParticipantsShowsOnItsRow)
         tallest = std::max(tallest, parts->heightForWidth(parts->width()));
     }
     EXPECT_GE(tallest, 3 * QFontMetrics(ui::systemFont(14)).height()) << "some rows wrap to three lines or more";
+}
+
+// Where a label of that font and width starts its lines after the first (wrapping as a word-wrapped
+// label does).
+QList<int> lobbyLineStarts(const QString &text, const QFont &font, int width)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QList<int> starts;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (line.textStart() > 0)
+            starts << line.textStart();
+    }
+    layout.endLayout();
+    return starts;
+}
+
+TEST_F(LobbyTest, TheParticipantsWrapOnlyBetweenNames)
+{
+    KlinearenaMain *lobby = openLobby();
+    ASSERT_NE(lobby, nullptr);
+    const int rows = int(lobby->klineArray().size());
+    const QStringList lines = {QStringLiteral("江南价投,短线小鹿,老周看盘,量化阿杰,新手小白,溪石老股民"),
+                               QStringLiteral("溪石老股民,短线小鹿,老周看盘"), QStringLiteral("量化阿杰,溪石老股民,江南价投"),
+                               QStringLiteral("价值投资者,趋势交易员,波段高手,长线持有人,江南价投,短线小鹿")};
+    QVariantList games;
+    for (int i = 0; i < lines.size(); ++i)
+        games << QVariantMap{{"klineArenaId", 950 + i}, {"name", "江南价投"}, {"title", "谁的K线眼力更好"},
+                             {"partNames", lines.at(i)}, {"isPart", 0}};
+    lobby->reqKlineFinished(QVariantMap{{"list", games}});
+    ASSERT_EQ(lobby->klineArray().size(), rows + games.size());
+    ui::TableView *table = lobby->reloadTableViewDate()->tableView();
+    int wrapped = 0;
+    for (int row = rows; row < rows + games.size(); ++row) {
+        ui::TableViewCell *cell = lobby->cellForRowAtIndexPath(table, {0, row});
+        auto *parts = qobject_cast<QLabel *>(ui::viewWithTag(cell, 4));
+        ASSERT_NE(parts, nullptr);
+        const QString text = parts->text();
+        SCOPED_TRACE(text.toStdString());
+        for (int start : lobbyLineStarts(text, parts->font(), parts->width())) {
+            ++wrapped;
+            const QChar before = text.at(start - 1);
+            EXPECT_TRUE(before == QLatin1Char(',') || before == QLatin1Char(':'))
+                << "a line starts inside a name: " << text.mid(start).toStdString();
+        }
+    }
+    EXPECT_GE(wrapped, 3) << "the rows wrap";
 }
 
 TEST_F(LobbyTest, TheDeveloperPanelOpensForTheNamedAccountsOnly)

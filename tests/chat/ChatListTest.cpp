@@ -208,6 +208,29 @@ TEST_F(ChatList, RowsNameAndPictureTheirTopics)
                                                QStringLiteral("http://h/3"), QStringLiteral("http://h/4")}));
 }
 
+TEST_F(ChatList, ALastMessagePreviewReadsAStockMentionAsItsName)
+{
+    struct Case {
+        QString content;
+        QString shown;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("推荐你先看看$浦发银行(SH600000)$这种稳健的。"), QStringLiteral("推荐你先看看浦发银行这种稳健的。")},
+        {QStringLiteral("$贵州茅台(sh600519)$和600000[微笑]"), QStringLiteral("贵州茅台和600000[微笑]")},
+        {QStringLiteral("<b>在吗？</b>"), QStringLiteral("<b>在吗？</b>")},
+    };
+    for (const Case &c : cases) {
+        for (bool group : {false, true}) {
+            ChatTopicItem t = topic(QStringLiteral("1"), QStringLiteral("20260101100000"), QString(),
+                                    QStringLiteral("江南价投"), 2);
+            t.chatContent = c.content;
+            ChatTopicCell cell(group);
+            cell.setTopic(t);
+            EXPECT_EQ(cell.contentLabel()->text(), c.shown) << (group ? "group" : "pair");
+        }
+    }
+}
+
 TEST_F(ChatList, StoredTopicsFirstThenPagesFromTheServer)
 {
     // Twelve stored topics the server does not have.

@@ -191,6 +191,36 @@ TEST_F(CellGeometry, CardRowsAndOtherKinds)
     stockCell.setChatItem(stock);
     EXPECT_FALSE(stockCell.stockImageView()->isVisibleTo(&stockCell));
 
+    // A card is a message of its sender: another user's card stands beside their face, the user's
+    // own card ends where their other bubbles end and shows no face, as their texts do.
+    struct CardCase {
+        int kind;
+        bool mine;
+    };
+    for (const CardCase &c : {CardCase{ChatDetailItem::News, false}, CardCase{ChatDetailItem::News, true},
+                              CardCase{ChatDetailItem::Paper, false}, CardCase{ChatDetailItem::MsgStock, false},
+                              CardCase{ChatDetailItem::MsgStock, true}}) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << (c.mine ? " mine" : " another's"));
+        ChatDetailItem shared = message(c.kind, c.mine);
+        shared.headurl = QStringLiteral("http://127.0.0.1:1/face.png");
+        shared.dict = {{QStringLiteral("title"), title}, {QStringLiteral("desc"), desc}};
+        const QString layout = ChatCellLayout::nameFor(c.kind, c.mine);
+        ChatBaseCell cell(layout);
+        cell.resize(320, int(ChatBaseCell::getHeightOfCellByChatDetailItem(shared)));
+        cell.setChatItem(shared);
+        const QRect bubble = cell.getChatBubbleView()->geometry();
+        EXPECT_EQ(cell.headImageView()->isVisibleTo(&cell), !c.mine);
+        if (c.mine) {
+            EXPECT_EQ(bubble.x() + bubble.width(), ChatCellLayout::OwnBubbleRight);
+        } else {
+            const QRect face = cell.headImageView()->geometry();
+            EXPECT_EQ(face, ChatCellLayout::named(QStringLiteral("ChatTextLeftCell")).head) << "where other faces are";
+            EXPECT_GT(bubble.x(), face.x() + face.width()) << "beside the face";
+            EXPECT_LE(bubble.x() + bubble.width(), 320);
+        }
+        EXPECT_LE(cell.titleLabel()->x() + cell.titleLabel()->width(), bubble.width()) << "the title inside the card";
+    }
+
     // Kind 8 takes no room; a kind the parser never makes shows in the unknown-kind row.
     ChatDetailItem eight = message(8, true);
     EXPECT_FLOAT_EQ(ChatBaseCell::getHeightOfCellByChatDetailItem(eight), 0);

@@ -16,7 +16,9 @@
 #include "platform/ActionSheet.h"
 #include "platform/SearchBar.h"
 #include "platform/View.h"
+#include "support/Contrast.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -345,6 +347,19 @@ TEST(IntroductionTexts, TitlesAndFoundingTimes)
     EXPECT_EQ(NPBriefIntrodContent::createTimeText(QStringLiteral("2024-01-02")), "2024-01-02");
 }
 
+// The contrast of the subscribe key's title against its picture, as the page shows the key.
+double introKeyContrast(NPBriefIntrodContent *page)
+{
+    QPushButton *key = page->cancelBook();
+    const QRect place(key->mapTo(page, QPoint()), key->size());
+    const QImage shown = page->grab(place).toImage().convertToFormat(QImage::Format_RGB32);
+    const QString title = key->text();
+    key->setText(QString());
+    const QImage without = page->grab(place).toImage().convertToFormat(QImage::Format_RGB32);
+    key->setText(title);
+    return qmxtest::measureText(shown, without).contrast;
+}
+
 TEST_F(Introduction, SubscribeFromTheStandThenUnsubscribe)
 {
     NewsstandController *stand = openStand();
@@ -365,6 +380,7 @@ TEST_F(Introduction, SubscribeFromTheStandThenUnsubscribe)
     EXPECT_TRUE(page->cancelBook()->isVisibleTo(page));
     EXPECT_EQ(page->cancelBook()->text(), QStringLiteral("订阅"));
     EXPECT_EQ(page->cancelBook()->property("imageName").toString(), QStringLiteral("paper_btn_bg2.png"));
+    EXPECT_GE(introKeyContrast(page), 4.5) << "订阅";
     // The titles follow the introduction on their own request.
     EXPECT_TRUE(qmxtest::waitFor([page] { return page->articleListLbl()->text().startsWith(QStringLiteral("1.")); }, 10000));
     EXPECT_GE(page->articleListLbl()->y(), page->briefIntrodContent()->geometry().bottom() + 20);
@@ -397,7 +413,9 @@ TEST_F(Introduction, SubscribeFromTheStandThenUnsubscribe)
     page = top();
     ASSERT_TRUE(page && answered(page));
     EXPECT_EQ(page->cancelBook()->text(), QStringLiteral("取消订阅"));
-    EXPECT_EQ(page->cancelBook()->property("imageName").toString(), QStringLiteral("paper_btn_bg3.png"));
+    // The light key of the program's secondary keys, its title in their dark grey.
+    EXPECT_EQ(page->cancelBook()->property("imageName").toString(), QStringLiteral("paper_btn_bg5.png"));
+    EXPECT_GE(introKeyContrast(page), 4.5) << "取消订阅";
     page->BookbuttonPressed();
     ASSERT_TRUE(qmxtest::waitFor([this] { return toastText() == NPBriefIntrodContent::UnsubscribedText; }, 5000));
     EXPECT_FALSE(papers->subscriptionsOf(QStringLiteral("10001")).contains(paper.paperId));

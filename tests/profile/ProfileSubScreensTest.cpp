@@ -6,12 +6,14 @@
 #include "core/QMXCache.h"
 #include "support/Contrast.h"
 #include "platform/Animation.h"
+#include "platform/Palette.h"
 #include "platform/SoftKeyboard.h"
 #include "platform/TableViewCell.h"
 #include "platform/View.h"
 
 #include "ProfileFixture.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -70,6 +72,36 @@ protected:
         return {};
     }
 };
+
+TEST_F(ProfileSubScreensTest, TheEmptySignatureShowsAHintThatReadsBesideTheCaret)
+{
+    MyHomeViewController *editor = editorWith([](StandinAccount &a) { a.selfDescription.clear(); });
+    auto *sig = openFromRow<MyHomeSelfDescribtionViewController>(editor, ui::IndexPath(0, 4));
+    ASSERT_NE(sig, nullptr);
+    QPlainTextEdit *view = sig->textView();
+    ASSERT_TRUE(view->toPlainText().isEmpty());
+    const int caretX = view->cursorRect().center().x();
+    // The view is transparent: its place on the screen, with what lies under it.
+    const QRect place(view->viewport()->mapTo(sig, QPoint()), view->viewport()->size());
+    const auto picture = [sig, place] { return sig->grab(place).toImage().convertToFormat(QImage::Format_RGB32); };
+    sig->backgroundTouched(); // no blinking caret in the pictures
+    const QImage withHint = picture();
+    view->setPlainText(QStringLiteral(" ")); // any text puts the hint away
+    const QImage without = picture();
+    view->clear();
+
+    const qmxtest::TextOnBackground m = qmxtest::measureText(withHint, without);
+    ASSERT_GT(m.ink, 20) << "the hint shows while the view is empty, and goes with a text";
+    EXPECT_GE(m.contrast, 4.5) << m.text.name().toStdString() << " on " << m.background.name().toStdString();
+    EXPECT_EQ(m.text.name(), ui::colors::placeholderText.name()) << "the placeholders' grey";
+    // The caret of the empty view stands clear of the hint's first stroke.
+    int firstInk = withHint.width();
+    for (int y = 0; y < withHint.height(); ++y)
+        for (int x = 0; x < firstInk; ++x)
+            if (withHint.pixel(x, y) != without.pixel(x, y))
+                firstInk = x;
+    EXPECT_GE(firstInk, caretX + 2);
+}
 
 TEST_F(ProfileSubScreensTest, TheSignatureEditorTakesUpToOneHundredFortyCharacters)
 {

@@ -99,6 +99,26 @@ TEST_F(Converters, SplitterEdgeCases)
     }
 }
 
+TEST_F(Converters, PreviewsReadStockMentionsAsNames)
+{
+    const struct {
+        const char *name;
+        QString input;
+        QString preview;
+    } cases[] = {
+        {"a mention in a sentence", "推荐你先看看$浦发银行(SH600000)$这种稳健的。", "推荐你先看看浦发银行这种稳健的。"},
+        {"two mentions, blanks in a name", "$贵州 茅台(sh600519)$和$浦发银行(SH600000)$", "贵州茅台和浦发银行"},
+        {"faces, codes, topics and addresses as written", "看600000[微笑] #热点# http://a.com",
+         "看600000[微笑] #热点# http://a.com"},
+        {"a lone dollar sign is text", "花了$5(不多)", "花了$5(不多)"},
+        {"empty", "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(QMXNewFaceString::previewText(c.input), c.preview);
+    }
+}
+
 TEST_F(Converters, ElementsOfEachKind)
 {
     // A face in other case is drawn with the picture of its key.
