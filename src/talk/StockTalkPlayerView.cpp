@@ -39,6 +39,8 @@ StockTalkPlayerView::StockTalkPlayerView(QWidget *parent) : QWidget(parent)
     badge.setColor(QPalette::Window, QColor(0, 0, 0, 150));
     m_floorLabel->setPalette(badge);
     m_floorLabel->setBackgroundRole(QPalette::Window);
+    // Bold: the neighbours are drawn scaled down, where thin strokes of this size fade into the badge.
+    m_floorLabel->setFont(ui::systemFont(12, true));
     m_nameLabel = makeTalkRuledLabel(this, QRect(75, 68, 200, 18), 13, Qt::white, Qt::AlignCenter);
     m_timeLabel = makeTalkRuledLabel(this, QRect(75, 92, 200, 14), 10, QColor(170, 170, 170), Qt::AlignCenter);
 }
