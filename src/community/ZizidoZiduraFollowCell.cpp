@@ -1,5 +1,6 @@
 #include "community/ZizidoZiduraFollowCell.h"
 
+#include "community/CommunityColors.h"
 #include "community/ZizidoZiduraFollowEntity.h"
 #include "community/ZizidoZiduraPlazaCells.h"
 #include "core/VeDateUtil.h"
@@ -20,8 +21,8 @@ namespace followfeed {
 namespace {
 
 const QColor kBoxBorder(219, 219, 219);
-const QColor kNameColor(76, 152, 255);
-const QColor kCaption(150, 150, 150);
+const QColor kNameColor = communitycolors::userName;
+const QColor kCaption = communitycolors::caption;
 const QColor kRule(219, 219, 219);
 
 TextMeasure &installed()

@@ -23,8 +23,8 @@ constexpr int kLeft = 54;
 constexpr int kTextTop = 30;
 constexpr int kMessageTextHeight = 20;
 constexpr int kCommentWidth = 255;
-const QColor kNameColor(76, 152, 255);
-const QColor kCaption(150, 150, 150);
+const QColor kNameColor = communitycolors::userName;
+const QColor kCaption = communitycolors::caption;
 
 enum Tag { Avatar = 801, Name = 802, Time = 803, Text = 804, Box = 805 };
 

@@ -1,5 +1,6 @@
 #include "community/ZizidoZiduraPlazaDetailCells.h"
 
+#include "community/CommunityColors.h"
 #include "community/ZizidoZiduraPlazaCells.h"
 #include "community/ZizidoZiduraPlazaRecord.h"
 #include "core/VeDateUtil.h"
@@ -21,8 +22,8 @@ namespace detailrows {
 
 namespace {
 
-const QColor kBadgeBorder(158, 150, 142);
-const QColor kGrey(128, 128, 128);
+const QColor kBadgeBorder = communitycolors::authorMark;
+const QColor kGrey = communitycolors::caption;
 const QColor kLine(236, 236, 236);
 // Where the texts start under the author line, the follow's row bar and the picture tiles: what
 // the height rules leave room for.
@@ -148,7 +149,7 @@ void buildAuthor(QWidget *content, int left)
 {
     auto *head = new QMXHeadView(QRect(left, 10, 36, 36), content);
     ui::setTag(head, 1);
-    makeLabel(content, 2, QRect(left + 44, 10, 150, 18), 14, QColor(76, 152, 255));
+    makeLabel(content, 2, QRect(left + 44, 10, 150, 18), 14, communitycolors::userName);
     auto *badge = makeLabel(content, 500, QRect(0, 11, 30, 16), 10, kBadgeBorder);
     badge->setText(QStringLiteral("楼主"));
     badge->setAlignment(Qt::AlignCenter);
@@ -279,8 +280,8 @@ PostRow::PostRow(const Actions &actions) : ui::TableViewCell(HeaderCellName)
     auto *likes = new QWidget(content);
     ui::setTag(likes, 510);
     likes->setStyleSheet(QStringLiteral("background:rgb(247,247,247);"));
-    makeLabel(likes, 15, QRect(8, 8, 18, 18), 14, QColor(235, 80, 70))->setText(QStringLiteral("♥"));
-    makeLabel(likes, 511, QRect(30, 8, 220, 18), 13, QColor(76, 152, 255));
+    makeLabel(likes, 15, QRect(8, 8, 18, 18), 14, communitycolors::likersHeart)->setText(QStringLiteral("♥"));
+    makeLabel(likes, 511, QRect(30, 8, 220, 18), 13, communitycolors::userName);
     makeLabel(likes, 513, QRect(255, 8, 40, 18), 13, kGrey)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto *likers = new QPushButton(likes);
     ui::setTag(likers, 512);

@@ -1,5 +1,6 @@
 #include "community/ZizidoZiduraPlazaFollowCommentViewController.h"
 
+#include "community/CommunityColors.h"
 #include "community/CommunityTitleBar.h"
 #include "community/RefreshEdges.h"
 #include "community/ThreadLinks.h"
@@ -39,7 +40,7 @@ const QString kCommentsReloadFollow = QStringLiteral("ZizidoZiduraPlazaReloadFol
 const QString kCommentsFollowDetail = QStringLiteral("ZizidoZiduraPlazaFollowDetail");
 const QString kCommentsFollowId = QStringLiteral("ZizidoZiduraPlazaFollowId");
 const QString kCommentsShowLandlordFlag = QStringLiteral("ZizidoZiduraPlazaShowLandlordFlag");
-const QColor kCommentsGrey(128, 128, 128);
+const QColor kCommentsGrey = communitycolors::caption;
 constexpr int kCommentsBarHeight = 48;
 constexpr int kCommentsTextTop = 46;
 constexpr int kCommentsCommentTop = 8;

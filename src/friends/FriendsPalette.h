@@ -38,7 +38,8 @@ inline constexpr QColor disclosure(170, 170, 170);
 
 // Friend discovery: the source badge of a suggested person, the impression tags chosen (purple)
 // and on offer (grey).
-inline constexpr QColor sourceBadge(240, 160, 60);
+// White on the source badge reads at 5:1 in this deeper orange (2.1:1 in the light one).
+inline constexpr QColor sourceBadge(168, 92, 0);
 inline constexpr QColor tagChosen(176, 127, 234);
 inline constexpr QColor tagOffered(198, 198, 198);
 inline constexpr QColor tipText = ui::colors::textSecondary;

@@ -82,10 +82,17 @@ void NewReqFriendListCell::fill(const FriendRecord &record, qreal rowHeight)
         const bool accept = record.status == FriendRecord::Received;
         key->setText(keyTitle);
         key->setVisible(!keyTitle.isEmpty());
-        const QString picture = platform::Bundle::imagePath(accept ? QStringLiteral("friendList_btn1")
-                                                                   : QStringLiteral("friendList_btn2"));
-        key->setStyleSheet(QStringLiteral("QPushButton{border-image:url(\"%1\");color:%2;}")
-                               .arg(picture, ui::colors::css(accept ? friends::colors::acceptKeyText : friends::colors::addKeyText)));
+        // The accept key is the chat key's green: white on the bundle picture's lighter green read
+        // at less than 3:1.
+        if (accept)
+            key->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:4px;}"
+                                              "QPushButton:pressed{background:%3;}")
+                                   .arg(ui::colors::css(friends::colors::chatKey), ui::colors::css(friends::colors::acceptKeyText),
+                                        ui::colors::css(friends::colors::chatKey.darker(120))));
+        else
+            key->setStyleSheet(QStringLiteral("QPushButton{border-image:url(\"%1\");color:%2;}")
+                                   .arg(platform::Bundle::imagePath(QStringLiteral("friendList_btn2")),
+                                        ui::colors::css(friends::colors::addKeyText)));
     }
     if (status) {
         status->setText(statusText);

@@ -148,8 +148,9 @@ void HomeViewController::buildViews()
     m_btnNewNum = new QPushButton(titleBar);
     m_btnNewNum->setObjectName(QStringLiteral("btnNewNum"));
     m_btnNewNum->setGeometry(32, ui::metrics::statusBarHeight + 6, 18, 18);
+    // The darker red: white reads on it (5:1); on the quotes' lighter red it read at 3.2:1.
     m_btnNewNum->setStyleSheet(QStringLiteral("QPushButton{color:white;background:%1;border-radius:9px;}")
-                                   .arg(ui::colors::css(ui::colors::quoteUp)));
+                                   .arg(ui::colors::css(ui::colors::quoteUpStrong)));
     m_btnNewNum->hide();
     connect(m_btnNewNum, &QPushButton::clicked, this, [this] { mainMenuListAction(); });
 

@@ -70,6 +70,10 @@ NewspaperImageCtrl::NewspaperImageCtrl(QWidget *parent) : QWidget(parent)
     band.setColor(QPalette::Window, ui::colors::titleBarDark);
     band.setColor(QPalette::WindowText, ui::colors::white);
     m_name->setPalette(band);
+    // On the shelf's scrolling page a label would take the page's roles (Base and Text: the wall's
+    // brown and black) rather than the band's.
+    m_name->setBackgroundRole(QPalette::Window);
+    m_name->setForegroundRole(QPalette::WindowText);
 
     // The mark's text is its accessible name; what is drawn is the shared picture.
     m_mark = new QLabel(this);

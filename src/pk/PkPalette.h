@@ -14,7 +14,7 @@ inline constexpr QColor rowTitle(40, 40, 40);
 inline constexpr QColor rowMeta(102, 102, 102);
 inline constexpr QColor rowParts(90, 90, 90);
 inline constexpr QColor challenge(200, 55, 42);
-inline constexpr QColor fighting(60, 110, 190);
+inline constexpr QColor fighting(45, 90, 160);
 inline constexpr QColor record(196, 140, 40);
 // The form's labels and fields, and its red send key.
 inline constexpr QColor formLabel(70, 70, 70);
@@ -22,6 +22,10 @@ inline constexpr QColor formField(30, 30, 30);
 inline constexpr QColor formPlaceholder(102, 102, 102);
 inline constexpr QColor sendKey(200, 55, 42);
 inline constexpr QColor sendKeyPressed(170, 40, 30);
+// A player's gain on the contest's light beige rows: darker shades of the market's rising red and
+// falling green (5:1 there; the quote colours read at 2.6:1 and 1.6:1).
+inline constexpr QColor gainRise(180, 50, 20);
+inline constexpr QColor gainFall(16, 112, 44);
 // The entry page.
 inline constexpr QColor entryPage(36, 40, 52);
 inline constexpr QColor entryText(255, 255, 255);

@@ -213,7 +213,7 @@ void StockPKDetailCell::fill(const StockPKDetailItem &item, const QString &begin
         text(102)->setText(item.name);
         text(103)->setText(item.sdesc);
         text(104)->setText(gainText(item.score));
-        const QColor colour = item.score > 0 ? ui::colors::quoteUp : item.score < 0 ? ui::colors::quoteDown : ui::colors::quoteFlat;
+        const QColor colour = item.score > 0 ? pk::colors::gainRise : item.score < 0 ? pk::colors::gainFall : pk::colors::rowTitle;
         ui::setTextColor(text(104), colour);
         pkchrome::setPicture(m_picture, item.score > 0   ? QStringLiteral("stock_pk_fight_up.png")
                                         : item.score < 0 ? QStringLiteral("stock_pk_fight_down.png")
@@ -224,8 +224,8 @@ void StockPKDetailCell::fill(const StockPKDetailItem &item, const QString &begin
         text(102)->setText(item.name);
         text(103)->setText(item.sdesc);
         text(104)->setText(gainText(item.score));
-        ui::setTextColor(text(104), item.score > 0   ? ui::colors::quoteUp
-                                    : item.score < 0 ? ui::colors::quoteDown
+        ui::setTextColor(text(104), item.score > 0   ? pk::colors::gainRise
+                                    : item.score < 0 ? pk::colors::gainFall
                                                      : pk::colors::rowTitle);
         const bool first = place == QLatin1String("first");
         const bool loser = place == QLatin1String("loser");

@@ -34,6 +34,9 @@ void setTextColor(QWidget *label, const QColor &color)
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, color);
     pal.setColor(QPalette::Text, color);
+    // A label draws in the text role that goes with its parent's ground: ButtonText inside a
+    // button (a card that is a button, a stock line that can be tapped).
+    pal.setColor(QPalette::ButtonText, color);
     label->setPalette(pal);
 }
 

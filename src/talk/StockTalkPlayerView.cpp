@@ -29,15 +29,20 @@ StockTalkPlayerView::StockTalkPlayerView(QWidget *parent) : QWidget(parent)
     m_headTopIV->setGeometry(143, 4, 64, 64);
     m_headTopIV->setScaledContents(true);
     m_headTopIV->setPixmap(platform::Bundle::image(QStringLiteral("stock_talk_headbg3")));
-    m_floorLabel = makeTalkLabel(this, QRect(187, 50, 24, 16), 11, Qt::white, Qt::AlignCenter);
+    // The room's first row is a table cell: labels there would write in its text colour on its
+    // ground (black, and the badge's grey) rather than in their own.
+    m_floorLabel = makeTalkRuledLabel(this, QRect(187, 50, 24, 16), 11, Qt::white, Qt::AlignCenter);
     ui::setTag(m_floorLabel, FloorLabelTag);
     m_floorLabel->setObjectName(QStringLiteral("floorLabel"));
     m_floorLabel->setAutoFillBackground(true);
     QPalette badge = m_floorLabel->palette();
     badge.setColor(QPalette::Window, QColor(0, 0, 0, 150));
     m_floorLabel->setPalette(badge);
-    m_nameLabel = makeTalkLabel(this, QRect(75, 68, 200, 18), 13, Qt::white, Qt::AlignCenter);
-    m_timeLabel = makeTalkLabel(this, QRect(75, 92, 200, 14), 10, QColor(170, 170, 170), Qt::AlignCenter);
+    m_floorLabel->setBackgroundRole(QPalette::Window);
+    // Bold: the neighbours are drawn scaled down, where thin strokes of this size fade into the badge.
+    m_floorLabel->setFont(ui::systemFont(12, true));
+    m_nameLabel = makeTalkRuledLabel(this, QRect(75, 68, 200, 18), 13, Qt::white, Qt::AlignCenter);
+    m_timeLabel = makeTalkRuledLabel(this, QRect(75, 92, 200, 14), 10, QColor(170, 170, 170), Qt::AlignCenter);
 }
 
 void StockTalkPlayerView::setPlayItem(const StockTalkPlayItem &item)

@@ -1,13 +1,18 @@
 #include "toolkit/QMXCarousel.h"
 
+#include "platform/PaintedTexts.h"
+
 #include <QDateTime>
 #include <QEasingCurve>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -288,9 +293,27 @@ void QMXCarousel::paintEvent(QPaintEvent *)
         p.save();
         p.translate(pl.rect.topLeft());
         p.scale(pl.scale, pl.scale);
-        // Items further back are dimmed.
-        p.setOpacity(std::clamp(1.0 - pl.depth / 600.0, 0.3, 1.0));
+        // Items further back are dimmed, no more than their names (light on a dark ground) still
+        // read: the neighbours of the front item keep three quarters of their strength.
+        p.setOpacity(std::clamp(1.0 - pl.depth / 1200.0, 0.3, 1.0));
+        // The item's labels are painted here, not shown: their texts are this widget's painted
+        // texts, at their place as drawn (scaled and dimmed), and one the readability check leaves
+        // out is left out of this picture.
+        std::vector<std::pair<QLabel *, QString>> leftOut;
+        const QList<QLabel *> labels = view->findChildren<QLabel *>();
+        for (QLabel *label : labels) {
+            const QString text = label->text();
+            if (text.trimmed().isEmpty() || !label->isVisibleTo(view))
+                continue;
+            const QRectF place(QPointF(label->mapTo(view, QPoint(0, 0))), QSizeF(label->size()));
+            if (!ui::paintedtexts::note(p, this, text, place)) {
+                leftOut.emplace_back(label, text);
+                label->setText(QString());
+            }
+        }
         view->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+        for (const auto &[label, text] : leftOut)
+            label->setText(text);
         p.restore();
     }
 }

@@ -22,7 +22,8 @@ inline constexpr QColor page(246, 246, 246);
 inline constexpr QColor field(255, 255, 255);
 inline constexpr QColor fieldEdge(220, 220, 220);
 // The picking screen: the pair's numbers rising, falling and flat, the progress bar's kept side.
-inline constexpr QColor pairUp(255, 0, 0);
+// The rise's red is light enough to read on the dark card (4.7:1); pure red reads at 2.6:1.
+inline constexpr QColor pairUp(255, 140, 140);
 inline constexpr QColor pairDown(0, 255, 0);
 inline constexpr QColor pairFlat(255, 255, 255);
 inline constexpr QColor pickPage(40, 44, 52);

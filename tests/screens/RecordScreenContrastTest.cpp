@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -27,6 +28,8 @@ struct RecordScreen {
     const char *name;                  // the case's name
     std::function<QString()> open;     // the --open argument: the class and its record
     const char *shows;                 // a text of its rows (a part of one), there once they came
+    const char *press = nullptr;       // what to press on it first, for a screen its caller opens
+    const char *screen = nullptr;      // the screen then measured, when not the one opened
 };
 
 // The last Wednesday before today: the stand-in's voters fill the trading days before it.
@@ -55,6 +58,30 @@ const RecordScreen kRecordScreens[] = {
      "踩 "},
     {"Chat", [] { return QStringLiteral("ChatViewController?model=ChatDict&chatTopicId=1&chatTopicTitle=江南价投"); },
      "600000"},
+    {"PaperShelf", [] { return QStringLiteral("SubscribedNewPaperList?model=Newspaper&needUpdate=1"); }, "早盘必读"},
+    {"PickPair",
+     [] {
+         return QStringLiteral("PickDetailToPartViewController?model=msg_params&msg_params={\"pickId\":70000020,"
+                               "\"createUid\":\"31002\",\"name\":\"老王看盘\",\"title\":\"下周最看好哪只\"}");
+     },
+     "钒钛股份", "参与投票", "PickStockViewController"},
+    {"TeamPkRoom", [] { return QStringLiteral("StockTeamPKCommentVC?model=StockTeamPKDict&roomId=50001"); }, "601108"},
+    {"PkDetail",
+     [] {
+         return QStringLiteral("StockPKDetailViewController?model=msg_params&msg_params=%7B%22kartellId%22%3A30001%7D&status=2");
+     },
+     "%"},
+    {"PlazaUser",
+     [] { return QStringLiteral("ZizidoZiduraUserProfileViewController?model=ZizidoZidura&ZizidoZiduraPlazaUserId=10006"); },
+     "关注"},
+    {"PlazaThread",
+     [] {
+         return QStringLiteral("ZizidoZiduraPlazaDetailViewController?model=ZizidoZidura&ZizidoZiduraPlazaDetailId=5000000147");
+     },
+     "2楼"},
+    {"PlazaFollowComment",
+     [] { return QStringLiteral("ZizidoZiduraPlazaFollowCommentViewController?model=msg_params&msg_params={\"squareFollowId\":23}"); },
+     "老周看盘"},
 };
 
 // Whether the screen's list of texts holds `text` (the rows came in before the texts were taken).
@@ -84,18 +111,19 @@ TEST_P(RecordScreenContrast, EveryTextOfItsRowsReads)
 
     const RecordScreen &c = GetParam();
     const QString open = c.open();
-    const screentest::ProgramRun run = screentest::runProgram(
-        {QStringLiteral("--standin"), QStringLiteral("--open"), open, QStringLiteral("--exit-when-shown"),
-         QStringLiteral("--text-pictures"), pictures.path()},
-        home, 180000);
+    QStringList arguments = {QStringLiteral("--standin"), QStringLiteral("--open"), open};
+    if (c.press)
+        arguments << QStringLiteral("--press") << QString::fromUtf8(c.press);
+    arguments << QStringLiteral("--exit-when-shown") << QStringLiteral("--text-pictures") << pictures.path();
+    const screentest::ProgramRun run = screentest::runProgram(arguments, home, 180000);
     ASSERT_TRUE(run.started) << "the program did not start";
     ASSERT_TRUE(run.finished && !run.crashed && run.exitCode == 0)
         << open.toStdString() << " did not end well\n" << run.err.toStdString();
     ASSERT_TRUE(recordScreenListed(pictures.path(), QString::fromUtf8(c.shows)))
         << open.toStdString() << " did not show \"" << c.shows << "\" before its texts were taken";
 
-    const screentest::ContrastReport contrast = screentest::measureScreenTexts(open.section(QLatin1Char('?'), 0, 0),
-                                                                               pictures.path());
+    const QString screen = c.screen ? QString::fromLatin1(c.screen) : open.section(QLatin1Char('?'), 0, 0);
+    const screentest::ContrastReport contrast = screentest::measureScreenTexts(screen, pictures.path());
     ASSERT_TRUE(contrast.error.isEmpty()) << contrast.error.toStdString();
     std::cout << "[ contrast ] " << contrast.summary.toStdString() << std::endl;
     EXPECT_TRUE(contrast.faults.isEmpty()) << open.toStdString() << ": " << contrast.faults.size() << " text(s) below "
