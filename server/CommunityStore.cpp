@@ -409,10 +409,12 @@ void CommunityStore::seed(VoiceFileStore *files)
                     for (int c = 0; c < comments; ++c) {
                         Comment comment;
                         comment.id = ++m_nextId;
-                        comment.userId = poster(i + j + c * 2 + 3);
+                        // The long conversation's people start one further on, so its spoken
+                        // reply is not the same person's as on the owner's other floor.
+                        comment.userId = poster(i + j + c * 2 + (comments > 2 ? 4 : 3));
                         comment.replyId = follow.userId;
-                        // The short conversations have a spoken reply; the long one is written.
-                        if (c == 1 && comments == 2)
+                        // Each conversation's second reply is spoken.
+                        if (c == 1)
                             comment.voiceSeconds = 4 + c;
                         else
                             comment.say = replies.at(c % replies.size());

@@ -114,6 +114,7 @@ public:
     void WBShareBtnShowHud() override;
     void WBShareBtnHideHud() override;
     void WBShareBtnShowToast(const QString &text) override;
+    void WBShareBtnClick(WBShareButton *button) override;
 
     // ---- the pages' reports ----
     void quotationHttpStart(int reporter) override;

@@ -185,6 +185,10 @@ void StockViewController::WBShareBtnHideHud() { dismissProgress(); }
 
 void StockViewController::WBShareBtnShowToast(const QString &text) { showToastCenter(text); }
 
+// The watch list may have come since the screen opened (the start's sign-in, another screen's
+// fetch): the menu's first row is decided again as the key is tapped.
+void StockViewController::WBShareBtnClick(WBShareButton *) { testThisStockIsMyStock(); }
+
 void StockViewController::createAction()
 {
     putValueToParamDictionary(ZizidoZiduraDic, QStringLiteral("$%1(%2)$").arg(m_stockName, m_fullcode.toUpper()),
