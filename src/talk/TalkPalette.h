@@ -20,5 +20,9 @@ inline constexpr QColor evenRow(39, 39, 39);      // every other issue row of th
 // 5:1 on the wall.
 inline constexpr QColor floorLabel(246, 182, 134);
 inline constexpr QColor linkText(112, 194, 232);
+// A message row on the lighter grey of the talk pages (74): its light blue title (5:1) and the
+// listen key, white on the deeper blue.
+inline constexpr QColor messageTitle(130, 205, 240);
+inline constexpr QColor voiceKey = ui::colors::accentStrong;
 
 } // namespace talk::colors
