@@ -170,7 +170,9 @@ void buildPostBox(QWidget *box, quint64 squareKind)
     auto *posted = label(box, PostedMark, QRect(5, 0, 40, 16), 11, ui::colors::white);
     posted->setText(QStringLiteral("原创"));
     posted->setAlignment(Qt::AlignCenter);
-    posted->setStyleSheet(QStringLiteral("QLabel{background:rgb(88,192,235);border-radius:3px;color:white;}"));
+    // White on the deeper blue (5.6:1); on the light one it would read at 2:1.
+    posted->setStyleSheet(QStringLiteral("QLabel{background:%1;border-radius:3px;color:white;}")
+                              .arg(ui::colors::css(ui::colors::accentStrong)));
 }
 
 void showPostBox(QWidget *box, quint64 squareKind, const ZizidoZiduraFollowEntity &item, int boxHeight, bool postedMark)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/QMXBaseViewController.h"
+#include "platform/Palette.h"
 #include "platform/TableView.h"
 
 #include <QPointer>
@@ -42,7 +43,8 @@ public:
     static constexpr int kHistoryShown = 5;
     static constexpr int kHistoryKept = 20;
     static constexpr int kStockRows = 5;
-    static inline const QColor SearchRowColor{88, 192, 235};
+    // The topics found, in the deeper blue that reads on the white rows (5.6:1).
+    static inline const QColor SearchRowColor = ui::colors::accentStrong;
 
     explicit ZizidoZiduraInsertTopicVC(QWidget *parent = nullptr);
     ~ZizidoZiduraInsertTopicVC() override;

@@ -54,7 +54,8 @@ inline constexpr QColor feedCommentText = ui::colors::textSecondary;
 inline constexpr QColor feedName(64, 96, 140);
 inline constexpr QColor feedCaption = ui::colors::textSecondary;
 inline constexpr QColor feedNewPostBorder(226, 222, 217);
-inline constexpr QColor feedBadge(230, 60, 50);
+// The badge's red, and the "赞" of a liked post in it: white on it and it on white read at 5:1.
+inline constexpr QColor feedBadge(208, 53, 43);
 inline constexpr QColor feedHeader = ui::colors::titleBarDefault;
 inline constexpr QColor feedCountBorder(0, 0, 0, 128);
 

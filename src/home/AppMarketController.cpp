@@ -30,7 +30,7 @@ public:
         deleteButton->setObjectName(QStringLiteral("deleteControl"));
         deleteButton->setFont(ui::systemFont(18, true));
         deleteButton->setStyleSheet(QStringLiteral("QPushButton{color:white;background:%1;border-radius:10px;border:none;}")
-                                        .arg(ui::colors::css(QColor(230, 60, 50))));
+                                        .arg(ui::colors::css(ui::colors::destructive)));
         deleteButton->setGeometry(10, (h - 20) / 2, 20, 20);
         logo = new QMXImageAndDownFile(QRect(40, 7, 36, 36), contentView());
         logo->setObjectName(QStringLiteral("logo"));

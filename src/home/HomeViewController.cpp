@@ -180,8 +180,9 @@ void HomeViewController::buildViews()
     m_btnNewMsg = new QPushButton(QStringLiteral("有新消息"), m_mainView);
     m_btnNewMsg->setObjectName(QStringLiteral("btnNewMsg"));
     m_btnNewMsg->setGeometry(110, kTitleBarHeight + 10, 100, 28);
+    // White on the deeper blue (5.6:1): the light one would leave the title at 2.2:1.
     m_btnNewMsg->setStyleSheet(QStringLiteral("QPushButton{color:white;background:%1;border-radius:14px;font-size:13px;}")
-                                   .arg(ui::colors::css(ui::colors::accent)));
+                                   .arg(ui::colors::css(ui::colors::accentStrong)));
     m_btnNewMsg->hide();
     connect(m_btnNewMsg, &QPushButton::clicked, this, [this] { newMsgAction(); });
 
@@ -693,8 +694,10 @@ void HomeViewController::openNamedScreen(const QString &className)
 void HomeViewController::scrollViewDidScroll(ui::ScrollView *scrollView)
 {
     const double y = scrollView->contentOffset().y();
+    // The button fades out over the first 20 points of a pull-down. At rest it is drawn whole: at
+    // half opacity its white title turns grey over the list and no longer reads.
     if (y < 1)
-        ui::setAlpha(m_btnNewMsg, std::min(y / 40.0 + 0.5, 0.5));
+        ui::setAlpha(m_btnNewMsg, std::min(y / 20.0 + 1.0, 1.0));
     m_tvMsg->scrollViewDidScroll(scrollView);
 }
 

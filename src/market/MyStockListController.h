@@ -7,6 +7,7 @@
 #include "market/StockInformation.h"
 #include "market/WatchList.h"
 #include "market/WatchListFetch.h"
+#include "platform/Palette.h"
 #include "platform/TableView.h"
 #include "toolkit/MenuDelegate.h"
 #include "toolkit/QMXDropdownMenu.h"
@@ -54,9 +55,11 @@ public:
     static constexpr int kFetchTries = WatchListFetch::kTries;
     static inline const QColor kListBackground{23, 23, 23};
     static inline const QColor kRowSelected{36, 32, 32};
-    static inline const QColor kRiseFill{255, 86, 40};
-    static inline const QColor kFlatFill{128, 120, 120};
-    static inline const QColor kFallFill{46, 213, 93};
+    // The value keys carry white figures: the deeper red and green of the quotes and a grey as
+    // deep, so that each reads at 4.5:1 at the least.
+    static inline const QColor kRiseFill = ui::colors::quoteUpStrong;
+    static inline const QColor kFlatFill{116, 108, 108};
+    static inline const QColor kFallFill = ui::colors::quoteDownStrong;
 
     explicit MyStockListController(QWidget *parent = nullptr);
     ~MyStockListController() override;

@@ -53,7 +53,8 @@ public:
         remove->setObjectName(QStringLiteral("deleteControl"));
         remove->setGeometry(10, 13, 24, 24);
         remove->setFont(ui::systemFont(18, true));
-        remove->setStyleSheet(QStringLiteral("QPushButton{color:white;background:#e0302a;border:none;border-radius:12px;}"));
+        remove->setStyleSheet(QStringLiteral("QPushButton{color:white;background:%1;border:none;border-radius:12px;}")
+                                  .arg(ui::colors::css(ui::colors::destructive)));
         QObject::connect(remove, &QPushButton::clicked, screen, [this, screen] { screen->askDelete(row); });
         code = setUpLabel(content, 15, ui::colors::white);
         code->setObjectName(QStringLiteral("code")); // 1

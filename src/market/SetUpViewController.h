@@ -30,7 +30,8 @@ class SetUpViewController : public QMXBaseViewController,
     Q_OBJECT
 public:
     static constexpr int kRowHeight = 50;
-    static inline const QColor kOddRow{65, 65, 65};
+    // Every other row's grey: dark enough for the grey initials and move handle (5:1).
+    static inline const QColor kOddRow{40, 40, 40};
 
     explicit SetUpViewController(QWidget *parent = nullptr);
     ~SetUpViewController() override;

@@ -63,7 +63,7 @@ HotspotListCell::HotspotListCell(bool hot, QWidget *parent)
         marker->setAlignment(Qt::AlignCenter);
         marker->setFont(ui::systemFont(12, true));
         marker->setStyleSheet(QStringLiteral("QLabel{color:%1;background:%2;border-radius:3px;}")
-                                  .arg(ui::colors::css(ui::colors::textOnDark), ui::colors::css(ui::colors::quoteUp)));
+                                  .arg(ui::colors::css(ui::colors::textOnDark), ui::colors::css(ui::colors::quoteUpStrong)));
         ui::setTag(m_marker, MarkerTag);
     }
 }

@@ -32,7 +32,7 @@ inline constexpr QColor rumourPage(236, 236, 236);
 inline constexpr QColor rumourCard(255, 255, 255);
 inline constexpr QColor rumourCardEdge(218, 218, 218);
 inline constexpr QColor rumourStock(40, 90, 160);
-inline constexpr QColor rumourTrue(0, 144, 182);
+inline constexpr QColor rumourTrue(0, 117, 150); // 5.3:1 on the card's white
 inline constexpr QColor rumourFalse(157, 80, 60);
 inline constexpr QColor rumourCount(102, 102, 102);
 inline constexpr QColor rumourVoteOff(170, 170, 170);

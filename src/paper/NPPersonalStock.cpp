@@ -55,8 +55,8 @@ void NPPersonalStock::viewDidLoad()
     m_selectStockBtn->setFont(ui::systemFont(15));
     m_selectStockBtn->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:%2;border:none;border-radius:5px;}"
                                                    "QPushButton:pressed{background:%3;}")
-                                        .arg(ui::colors::css(ui::colors::white), ui::colors::css(ui::colors::quoteUp),
-                                             ui::colors::css(ui::colors::quoteUp.darker(120))));
+                                        .arg(ui::colors::css(ui::colors::white), ui::colors::css(ui::colors::quoteUpStrong),
+                                             ui::colors::css(ui::colors::quoteUpStrongPressed)));
     m_selectStockBtn->setGeometry(225, top + 46, 80, 36);
     connect(m_selectStockBtn, &QPushButton::clicked, this, [this] { selectStockPressed(); });
 }

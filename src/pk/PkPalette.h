@@ -34,7 +34,7 @@ inline constexpr QColor entryText(255, 255, 255);
 // The team PK: gains (a fall green, a rise red, no value grey, zero white) on the dark room.
 inline constexpr QColor teamFall(50, 254, 93);
 inline constexpr QColor teamRise(255, 61, 61);
-inline constexpr QColor teamNoValue(128, 128, 128);
+inline constexpr QColor teamNoValue(154, 154, 154); // 5.7:1 on the panels
 inline constexpr QColor teamZero(255, 255, 255);
 // Player names by level 1 to 4 (level 0 is white).
 inline constexpr QColor teamLevel1(50, 254, 93);

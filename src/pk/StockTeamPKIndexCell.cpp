@@ -115,7 +115,7 @@ StockTeamPKIndexCell::StockTeamPKIndexCell(int tagBase, QWidget *parent)
             p.action->setGeometry(x + 5, 134, 68, 26);
             p.action->setFont(ui::systemFont(12, true));
             p.action->setStyleSheet(QStringLiteral(
-                "QPushButton { color: white; background: rgb(214,70,56); border-radius: 4px; }"
+                "QPushButton { color: white; background: rgb(196,52,40); border-radius: 4px; }"
                 "QPushButton:disabled { color: rgb(200,200,200); background: rgb(90,96,104); }"));
             ui::setTag(p.action, s + 5);
             p.action->hide();

@@ -48,6 +48,8 @@ inline constexpr QColor highlightYellow(255, 190, 40);
 inline constexpr QColor accentStrong(20, 110, 160);
 inline constexpr QColor quoteUpStrong(200, 55, 25);
 inline constexpr QColor quoteUpStrongPressed(165, 45, 20);
+// The falling green's twin: white on it reads at 5:1, where it reads at 1.9:1 on the light one.
+inline constexpr QColor quoteDownStrong(16, 128, 50);
 
 // ---- quotes -------------------------------------------------------------------------------------
 // A market rises in red and falls in green; unchanged is a pale grey.
@@ -140,7 +142,8 @@ inline constexpr QColor pressedOverlay(0, 0, 0, 40);
 inline constexpr QColor pressedOverlayStrong(0, 0, 0, 77);
 inline constexpr QColor placeholderFill(230, 230, 230);
 inline constexpr QColor placeholderBorder(192, 192, 192);
-inline constexpr QColor badgeBackground(255, 0, 0);
+// A count's red dot: deep enough that its white figure reads (5.2:1; 4:1 on pure red).
+inline constexpr QColor badgeBackground(221, 0, 0);
 inline constexpr QColor badgeText = white;
 
 // ---- menus --------------------------------------------------------------------------------------

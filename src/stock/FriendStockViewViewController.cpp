@@ -41,8 +41,9 @@ void showRateButton(QPushButton *button, const FriendData &row)
                                   .arg(platform::Bundle::imagePath(picture)));
         return;
     }
-    // Without the bundle's picture: a rounded badge of the same colour.
-    const QColor fill = picture.contains(QLatin1String("green")) ? ui::colors::quoteDown : ui::colors::quoteUp;
+    // Without the bundle's picture: a rounded badge in the deeper red or green, which carry the
+    // white figure (the light quote colours do not).
+    const QColor fill = picture.contains(QLatin1String("green")) ? ui::colors::quoteDownStrong : ui::colors::quoteUpStrong;
     button->setStyleSheet(QStringLiteral("QPushButton{color:white;border:none;border-radius:3px;background:%1;}")
                               .arg(ui::colors::css(fill)));
 }

@@ -3,7 +3,9 @@
 #include "core/CommonUtil.h"
 #include "core/VeDateUtil.h"
 #include "platform/Fonts.h"
+#include "platform/Palette.h"
 #include "platform/View.h"
+#include "talk/TalkPalette.h"
 #include "toolkit/QMXImageAndDownFile.h"
 
 #include <QLabel>
@@ -39,12 +41,12 @@ STMyMsgCell::STMyMsgCell(bool withAvatar)
     const int x = withAvatar ? 62 : 16;
     const int width = int(withAvatar ? AvatarTextWidth : PlainTextWidth);
     QWidget *content = contentView();
-    m_time = makeLabel(content, base, 11, QColor(150, 150, 150));
+    m_time = makeLabel(content, base, 11, talk::colors::caption);
     m_time->setObjectName(QStringLiteral("timeLabel"));
     m_time->setWordWrap(false);
     m_time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_time->setGeometry(x + width - 120, 4, 120, 14);
-    m_title = makeLabel(content, base + 1, TitleFont, QColor(89, 184, 228));
+    m_title = makeLabel(content, base + 1, TitleFont, talk::colors::messageTitle);
     m_title->setObjectName(QStringLiteral("titleLabel"));
     m_title->setGeometry(x, 18, width, int(LeastLine));
     m_content = makeLabel(content, base + 2, ContentFont, QColor(225, 225, 225));
@@ -58,8 +60,9 @@ STMyMsgCell::STMyMsgCell(bool withAvatar)
     m_voiceKey = new QPushButton(content);
     m_voiceKey->setObjectName(QStringLiteral("voiceKey"));
     m_voiceKey->setFont(ui::systemFont(11));
-    m_voiceKey->setStyleSheet(QStringLiteral("QPushButton { color: white; background: rgb(89, 184, 228); "
-                                             "border-radius: 8px; padding: 0 4px; }"));
+    m_voiceKey->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; "
+                                             "border-radius: 8px; padding: 0 4px; }")
+                                  .arg(ui::colors::css(talk::colors::voiceKey)));
     ui::setTag(m_voiceKey, VoiceKeyTag);
     m_voiceKey->hide();
 }

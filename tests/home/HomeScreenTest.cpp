@@ -418,7 +418,8 @@ TEST_F(HomeScreenTest, NewMessagesButtonFadesAsTheListIsPulledDown)
     struct Case {
         double y, alpha;
     };
-    const Case cases[] = {{0, 0.5}, {-10, 0.25}, {-20, 0.0}, {-40, -0.5}};
+    // Whole at rest, so that its white title reads; gone once the list is 20 points down.
+    const Case cases[] = {{0, 1.0}, {-10, 0.5}, {-15, 0.25}, {-20, 0.0}, {-40, -1.0}};
     for (const Case &c : cases) {
         home->tvMsg()->tableView()->setContentOffset(QPointF(0, c.y));
         home->scrollViewDidScroll(home->tvMsg()->tableView());

@@ -17,6 +17,7 @@
 #include "market/SetUpViewController.h"
 #include "market/WatchListOrder.h"
 #include "platform/AlertView.h"
+#include "platform/ColourContrast.h"
 #include "platform/NotificationCenter.h"
 #include "market/Screens.h"
 #include "market/WatchList.h"
@@ -68,13 +69,17 @@ TEST(MyStockListTexts, EachColumnFormatsItsValue)
 
 TEST(MyStockListTexts, TheValueButtonsFillFollowsTheRate)
 {
+    // A deep red for a rise, a deep green for a fall, a grey for none: each carries the key's
+    // white figure at 4.5:1 at the least.
     const struct {
         float rate;
         QColor fill;
-    } cases[] = {{0.01f, QColor(255, 86, 40)}, {0.0f, QColor(128, 120, 120)}, {-5.0f, QColor(46, 213, 93)},
-                 {-100.0f, QColor(128, 120, 120)}, {-99.0f, QColor(46, 213, 93)}};
-    for (const auto &c : cases)
+    } cases[] = {{0.01f, QColor(200, 55, 25)}, {0.0f, QColor(116, 108, 108)}, {-5.0f, QColor(16, 128, 50)},
+                 {-100.0f, QColor(116, 108, 108)}, {-99.0f, QColor(16, 128, 50)}};
+    for (const auto &c : cases) {
         EXPECT_EQ(MyStockListController::rateFill(c.rate), c.fill) << c.rate;
+        EXPECT_GE(ui::colors::contrastRatio(Qt::white, MyStockListController::rateFill(c.rate)), 4.5) << c.rate;
+    }
     EXPECT_EQ(MyStockListController::sortArrowImage(0), "");
     EXPECT_EQ(MyStockListController::sortArrowImage(1), "quotation_ranklist_down");
     EXPECT_EQ(MyStockListController::sortArrowImage(2), "quotation_ranklist_up");
@@ -448,7 +453,7 @@ TEST_F(MyStockListScreenTest, TheEditorDeletesAfterTheAlertAndCancelLeavesAllAsI
     qmxtest::screenshot(editor.get(), "mystock_editor");
     auto *second = editor->tableView()->cellForRowAtIndexPath(ui::IndexPath(0, 1));
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->backgroundColor(), QColor(65, 65, 65));
+    EXPECT_EQ(second->backgroundColor(), QColor(40, 40, 40));
     EXPECT_EQ(editor->tableView()->cellForRowAtIndexPath(ui::IndexPath(0, 0))->backgroundColor(), QColor(0, 0, 0));
 
     // Cancel: nothing sent, nothing removed.

@@ -86,8 +86,11 @@ TEST_P(ScreenSmoke, OpensSignedInAgainstTheStandinClosesAndEveryTextReads)
     // What a first use shows once over a dimmed screen has been seen: the announcement of the week
     // (it would lie over every screen; its texts are an alert's, as on any alert) and the coach
     // marks, whose dark layer leaves only the control they explain to be read while they show. The
-    // screens are opened as they are used from then on.
-    const SignedInHome &prepared = SignedInHome::coversSeen();
+    // screens are opened as they are used from then on. The stand-in knows the stored session, as
+    // after a sign-in in an earlier run: the screen's first requests are answered rather than
+    // refused while the start's own sign-in is on its way, so the rows and cells those requests
+    // bring (a shelf's covers, a list's names) are on screen when the texts are taken, and read.
+    const SignedInHome &prepared = SignedInHome::sessionKnown();
     ASSERT_TRUE(prepared.error().isEmpty()) << prepared.error().toStdString();
     const QString home = QString::fromLocal8Bit(qgetenv("HOME"));
     ASSERT_FALSE(home.isEmpty());

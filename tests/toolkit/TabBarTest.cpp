@@ -2,6 +2,7 @@
 
 #include "platform/Animation.h"
 #include "platform/NavigationController.h"
+#include "platform/Palette.h"
 #include "support/PhoneWindow.h"
 #include "support/WidgetHelpers.h"
 
@@ -156,7 +157,7 @@ TEST_F(TabBar, BadgesAreNothingADotOrACircle)
     QImage shot(it->size(), QImage::Format_ARGB32);
     shot.fill(Qt::transparent);
     it->render(&shot);
-    EXPECT_EQ(shot.pixelColor(dot.center().toPoint()), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(dot.center().toPoint()), ui::colors::badgeBackground);
     it->setBadgeValue(QStringLiteral("3"));
     const QRectF one = it->badgeRect();
     EXPECT_GE(one.width(), one.height());
@@ -213,7 +214,7 @@ TEST_F(TabBar, ScreenshotWithABadge)
     EXPECT_FALSE(path.isEmpty());
     QImage bar = tabs->tabBarView()->grab().toImage();
     const QRectF badge = item(1)->badgeRect().translated(item(1)->pos());
-    EXPECT_EQ(bar.pixelColor(int(badge.left()) + 2, int(badge.center().y())), QColor(Qt::red));
+    EXPECT_EQ(bar.pixelColor(int(badge.left()) + 2, int(badge.center().y())), ui::colors::badgeBackground);
 }
 
 } // namespace
