@@ -12,6 +12,7 @@
 #include "platform/Sound.h"
 #include "support/EditMenuItems.h"
 #include "text/MLEmojiLabel.h"
+#include "toolkit/QMXHeadView.h"
 #include "toolkit/QMXImageAndDownFile.h"
 #include "toolkit/QMXPhotoBrowser.h"
 
