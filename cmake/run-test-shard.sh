@@ -36,9 +36,10 @@ only_the_tracer() {
 
 run_shard "$@"
 # The leak checker's tracer, which stops every thread at exit, can crash when a thread is still
-# ending then. The programs end their threads before main() returns (platform/ThreadsAtEnd.h), so
-# this should not happen; where it still does, a shard whose every case passed runs again, at
-# most three times. Any other failure stands at once.
+# ending then or when it is given a wrong range of a thread's memory to read. The programs end
+# their threads before main() returns and keep the checker from recording the ranges it guesses
+# wrong (platform/ThreadsAtEnd.h), so this should not happen; where it still does, a shard whose
+# every case passed runs again, at most three times. Any other failure stands at once.
 tries=0
 while (( rc != 0 && tries < 3 )) && only_the_tracer; do
   tries=$((tries + 1))

@@ -18,6 +18,25 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#ifdef QMX_LEAK_CHECKER
+// The leak checker's defaults for every program (each one's main() calls endThreads(), which
+// brings this file in). It is asked before main() and before the C library's environment may be
+// read, so the answer is a constant; LSAN_OPTIONS still overrides it.
+//
+// intercept_tls_get_addr=0: the sanitizer records the thread-local block of each loaded library
+// (Qt's plugins load libjpeg, whose block is 8 bytes) and, where the block starts 16 bytes into a
+// page, takes the 16 bytes before it for a header of an old C library's and reads a start and a
+// size from them. Our allocator's block header lies there instead, so the checker later scans a
+// range such as 0x6b168-0x80006c26a and its tracer dies of the fault ("Tracer caught signal 11"),
+// failing a program whose every case passed, about once in a hundred runs. Every other block is
+// recorded with no size and so never scanned: without the recording the check reads the same
+// memory, and never a made-up range.
+extern "C" __attribute__((visibility("default"), used)) const char *__lsan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+#endif
+
 namespace {
 
 const QString kTasks = QStringLiteral("/proc/self/task");

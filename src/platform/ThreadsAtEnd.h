@@ -10,7 +10,9 @@
 // and the network managers' HTTP threads end that way when their owners go (the application
 // object), and Qt's D-Bus connection thread when Qt's globals go at exit. The leak checker stops
 // every thread and reads their stacks and thread-local storage; a thread still ending then crashes
-// it ("Tracer caught signal 11").
+// it ("Tracer caught signal 11"). In a sanitizer build this file also gives the leak checker its
+// defaults, which keep it from reading a made-up range of a loaded library's thread-local block
+// (ThreadsAtEnd.cpp).
 //
 //   int main(int argc, char **argv)
 //   {
