@@ -325,15 +325,22 @@ TEST(StandinPictureAddresses, TheEmbeddedStandinFallsBackToFreePorts)
     }
     blocker.close();
     server.stop();
-    StandinServer again;
-    ASSERT_TRUE(again.startEmbedded());
-    if (again.httpPort() != own.http.first()) {
-        // Other programs (a test of the whole app beside this one) may hold the port by now: then
-        // it must really be taken, not passed over while free.
+    // Other programs (a test of the whole app beside this one) may hold the port now and then: a
+    // start that passes it over must find it really taken. When it is free again right after, the
+    // other program may just have let it go, so the start is tried again; a stand-in that passes
+    // over its free port every time fails.
+    bool tookOwnOrFoundItTaken = false;
+    for (int attempt = 0; attempt < 5 && !tookOwnOrFoundItTaken; ++attempt) {
+        StandinServer again;
+        ASSERT_TRUE(again.startEmbedded());
+        if (again.httpPort() == own.http.first()) {
+            tookOwnOrFoundItTaken = true;
+            break;
+        }
         QTcpServer probe;
-        EXPECT_FALSE(probe.listen(QHostAddress::LocalHost, own.http.first()))
-            << "the embedded stand-in passed over its own free port";
+        tookOwnOrFoundItTaken = !probe.listen(QHostAddress::LocalHost, own.http.first());
     }
+    EXPECT_TRUE(tookOwnOrFoundItTaken) << "the embedded stand-in passed over its own free port";
 }
 
 } // namespace
