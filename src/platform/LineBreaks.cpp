@@ -53,20 +53,51 @@ QString unbreakable(const QString &text)
     return interleaved(text, QChar(0x2060), [](QChar) { return false; });
 }
 
-int wrappedLineCount(const QString &shown, const QFont &font, qreal width)
+namespace {
+
+// Lays `shown` out as a label that wraps by word paints it, calling `each` with every line (and
+// stopping once it returns false).
+template<typename Each>
+void layOutLines(const QString &shown, const QFont &font, qreal width, Each each)
 {
     QTextLayout layout(shown, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);
     layout.beginLayout();
-    int lines = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
-        ++lines;
+        if (!each(line))
+            break;
     }
     layout.endLayout();
-    return lines;
+}
+
+} // namespace
+
+QList<int> wrappedLineStarts(const QString &shown, const QFont &font, qreal width)
+{
+    QList<int> starts;
+    layOutLines(shown, font, width, [&](const QTextLine &line) {
+        starts << line.textStart();
+        return true;
+    });
+    return starts;
+}
+
+int wrappedLineCount(const QString &shown, const QFont &font, qreal width)
+{
+    return int(wrappedLineStarts(shown, font, width).size());
+}
+
+qreal firstLineAscent(const QString &shown, const QFont &font, qreal width)
+{
+    qreal ascent = 0;
+    layOutLines(shown, font, width, [&](const QTextLine &line) {
+        ascent = line.ascent();
+        return false;
+    });
+    return ascent;
 }
 
 } // namespace ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class QFont;
@@ -23,5 +24,11 @@ bool mayNotStartLine(QChar c);
 // The lines a label that wraps by word paints `shown` in at `font` and `width` (a text from
 // breakableAnywhere breaks between its characters).
 int wrappedLineCount(const QString &shown, const QFont &font, qreal width);
+
+// Where each of those lines starts in `shown`.
+QList<int> wrappedLineStarts(const QString &shown, const QFont &font, qreal width);
+
+// How far the first of those lines' baseline lies below the label's top (0 for no line).
+qreal firstLineAscent(const QString &shown, const QFont &font, qreal width);
 
 } // namespace ui

@@ -6,12 +6,11 @@
 
 #include "core/VeDateUtil.h"
 #include "platform/Fonts.h"
+#include "platform/LineBreaks.h"
 #include "platform/Palette.h"
 #include "platform/View.h"
 
 #include <QLabel>
-#include <QTextLayout>
-#include <QTextOption>
 
 #include <algorithm>
 
@@ -28,26 +27,6 @@ QLabel *questionRowLabel(QWidget *parent, int fontSize, int tag, const QString &
     quiz::setRowTextColour(l, colour);
     ui::setTag(l, tag);
     return l;
-}
-
-// How far the first line's baseline lies below the top of a label showing `shown`. A line of Latin
-// letters and digits only ("C.20%") rises less than one with Chinese characters, whose font is
-// taller: answers side by side are lowered to the deeper baseline so they read as one line.
-qreal firstBaseline(const QString &shown, const QFont &font, int width)
-{
-    QTextLayout layout(shown, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    qreal ascent = 0;
-    if (line.isValid()) {
-        line.setLineWidth(width);
-        ascent = line.ascent();
-    }
-    layout.endLayout();
-    return ascent;
 }
 
 } // namespace
@@ -130,12 +109,15 @@ void RuzevodovirMyQuestionCell::setQuestion(const RuzevodovirQuestion &question,
     int top = m_question->geometry().bottom() + 1 + AnswerGap;
     for (int pair = 0; pair < 2; ++pair) {
         int tallest = 0;
+        // A line of Latin letters and digits only ("C.20%") rises less than one with Chinese
+        // characters, whose font is taller: the two answers side by side are lowered to the
+        // deeper first baseline so that they read as one line.
         qreal baselines[2] = {0, 0};
         for (int side = 0; side < 2; ++side) {
             const int i = pair * 2 + side;
             const QString text = answerText(question, i);
             m_answers[i]->setText(quiz::breakable(text));
-            baselines[side] = text.isEmpty() ? 0 : firstBaseline(m_answers[i]->text(), m_answers[i]->font(), AnswerWidth);
+            baselines[side] = text.isEmpty() ? 0 : ui::firstLineAscent(m_answers[i]->text(), m_answers[i]->font(), AnswerWidth);
         }
         const qreal deepest = std::max(baselines[0], baselines[1]);
         for (int side = 0; side < 2; ++side) {

@@ -12,12 +12,11 @@
 #include "net/HttpQueue.h"
 #include "platform/Bundle.h"
 #include "platform/Fonts.h"
+#include "platform/LineBreaks.h"
 #include "platform/SoftKeyboard.h"
 #include "text/HPGrowingTextView.h"
 
 #include <QPointer>
-#include <QTextLayout>
-#include <QTextOption>
 #include <QImage>
 
 #include <QJsonDocument>
@@ -148,20 +147,14 @@ TEST_F(QuizQuestionsTest, AnswersSideBySideStandOnOneLineAndNoLineStartsWithAClo
     cell.resize(320, RuzevodovirMyQuestionCell::heightForQuestion(q, 2));
     cell.setQuestion(q, 2);
     QLabel *title = cell.questionLabel();
-    QTextLayout layout(title->text(), title->font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
+    const QList<int> starts = ui::wrappedLineStarts(title->text(), title->font(), title->contentsRect().width());
     int lines = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(title->contentsRect().width());
+    for (int at : starts) {
         ++lines;
-        const QString start = title->text().mid(line.textStart()).remove(QChar(0x200B));
+        const QString start = title->text().mid(at).remove(QChar(0x200B));
         ASSERT_FALSE(start.isEmpty());
         EXPECT_NE(start.front(), QChar(u'？')) << "line " << lines << " starts with a closing mark";
     }
-    layout.endLayout();
     EXPECT_EQ(lines, 2);
     // Letters of answers side by side stand on one baseline.
     for (int pair = 0; pair < 2; ++pair) {
