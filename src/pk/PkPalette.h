@@ -31,9 +31,10 @@ inline constexpr QColor entryPage(36, 40, 52);
 inline constexpr QColor entryText(255, 255, 255);
 
 
-// The team PK: gains (a fall green, a rise red, no value grey, zero white) on the dark room.
+// The team PK: gains (a fall green, a rise red, no value grey, zero white) on the dark room. The
+// red is a light one: 4.8:1 on the room's blue header, where a deeper red read at 3.8:1.
 inline constexpr QColor teamFall(50, 254, 93);
-inline constexpr QColor teamRise(255, 61, 61);
+inline constexpr QColor teamRise(255, 106, 106);
 inline constexpr QColor teamNoValue(154, 154, 154); // 5.7:1 on the panels
 inline constexpr QColor teamZero(255, 255, 255);
 // Player names by level 1 to 4 (level 0 is white).
