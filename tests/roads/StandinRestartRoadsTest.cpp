@@ -22,6 +22,8 @@
 #include "paper/ArticleController.h"
 #include "paper/NewspaperRecords.h"
 #include "paper/ArticleListInNewspaper.h"
+#include "paper/ArticleReproduceView.h"
+#include "paper/ArticleView.h"
 #include "paper/SubscribedNewPaperList.h"
 #include "platform/PhotoPicker.h"
 #include "platform/ProgressHud.h"
@@ -138,7 +140,14 @@ protected:
     // page listed.
     NPFavoritesViewController *openFavourites(HomeViewController *home, const QString &kind)
     {
-        openMenuItem(home, QStringLiteral("我的"));
+        // "我的" opens its entries in the menu, and they stay open for the next time.
+        QWidget *shown = qmxtest::findByText(home->mainLeftMenuView(), QStringLiteral("我的收藏"));
+        if (shown && shown->isVisibleTo(home->mainLeftMenuView())) {
+            qmxtest::tap(home->btnMainList());
+            qmxtest::waitForAnimations(home, kScreenMs);
+        } else {
+            openMenuItem(home, QStringLiteral("我的"));
+        }
         QWidget *entry = nullptr;
         EXPECT_TRUE(qmxtest::waitFor(
             [&] { return (entry = qmxtest::findByText(home->mainLeftMenuView(), QStringLiteral("我的收藏"))) != nullptr; },
