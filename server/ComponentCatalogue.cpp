@@ -4,11 +4,18 @@
 #include "StandinPictures.h"
 #include "StandinServer.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QPainterPath>
 #include <QHash>
+#include <QSaveFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -361,6 +368,7 @@ QString longIntroduction(const ComponentCatalogue::Component &c)
 
 // Each account's own list of components, made from its stable choice at first use and changed by
 // add, delete and sort from then on; and the install counts, which every add and delete changes.
+// With a file named, the lists and counts are kept in it after every change.
 class ComponentAccounts {
 public:
     struct Entry {
@@ -368,6 +376,8 @@ public:
         qint64 mycomponentsId = 0;
         int sortNum = 0;
     };
+
+    explicit ComponentAccounts(const QString &filePath) : m_path(filePath) { load(); }
 
     QList<Entry> &listOf(const QString &userId)
     {
@@ -390,7 +400,61 @@ public:
     void countAdd(int componentId) { ++m_installChanges[componentId]; }
     void countDelete(int componentId) { --m_installChanges[componentId]; }
 
+    void save() const
+    {
+        if (m_path.isEmpty())
+            return;
+        QJsonObject lists;
+        for (auto it = m_lists.cbegin(); it != m_lists.cend(); ++it) {
+            QJsonArray list;
+            for (const Entry &e : it.value())
+                list.append(QJsonObject{{QStringLiteral("componentId"), e.componentId},
+                                        {QStringLiteral("mycomponentsId"), e.mycomponentsId},
+                                        {QStringLiteral("sortNum"), e.sortNum}});
+            lists.insert(it.key(), list);
+        }
+        QJsonObject installs;
+        for (auto it = m_installChanges.cbegin(); it != m_installChanges.cend(); ++it)
+            installs.insert(QString::number(it.key()), it.value());
+        QDir().mkpath(QFileInfo(m_path).absolutePath());
+        QSaveFile file(m_path);
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        file.write(QJsonDocument(QJsonObject{{QStringLiteral("lists"), lists},
+                                             {QStringLiteral("installChanges"), installs},
+                                             {QStringLiteral("lastId"), m_lastId}})
+                       .toJson(QJsonDocument::Compact));
+        file.commit();
+    }
+
 private:
+    void load()
+    {
+        QFile file(m_path);
+        if (m_path.isEmpty() || !file.open(QIODevice::ReadOnly))
+            return;
+        const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+        m_lastId = std::max<qint64>(m_lastId, root.value(QStringLiteral("lastId")).toInteger());
+        const QJsonObject lists = root.value(QStringLiteral("lists")).toObject();
+        for (auto it = lists.begin(); it != lists.end(); ++it) {
+            QList<Entry> list;
+            for (const QJsonValue &v : it.value().toArray()) {
+                const QJsonObject o = v.toObject();
+                const Entry e{o.value(QStringLiteral("componentId")).toInt(),
+                              o.value(QStringLiteral("mycomponentsId")).toInteger(),
+                              o.value(QStringLiteral("sortNum")).toInt()};
+                if (catalogueIndex(e.componentId) >= 0)
+                    list.append(e);
+            }
+            m_lists.insert(it.key(), list);
+        }
+        const QJsonObject installs = root.value(QStringLiteral("installChanges")).toObject();
+        for (auto it = installs.begin(); it != installs.end(); ++it)
+            m_installChanges.insert(it.key().toInt(), it.value().toInt());
+    }
+
+    QString m_path;
     QHash<QString, QList<Entry>> m_lists;
     QHash<int, int> m_installChanges;
     qint64 m_lastId = 900000;
@@ -421,10 +485,10 @@ QVariantMap answer(bool ok, const QString &message)
 
 } // namespace
 
-void installComponentCatalogue(StandinServer &server)
+void installComponentCatalogue(StandinServer &server, const QString &filePath)
 {
     StandinServer *s = &server;
-    auto accounts = std::make_shared<ComponentAccounts>();
+    auto accounts = std::make_shared<ComponentAccounts>(filePath);
     auto baseOf = [](const StandinRequest &r) { return QStringLiteral("http://127.0.0.1:%1%2").arg(r.port).arg(kCatalogueBase); };
     // Every component operation wants a signed-in session; the account store has already refused
     // a "userId" of another user.
@@ -512,6 +576,7 @@ void installComponentCatalogue(StandinServer &server)
         }
         mine.append({componentId, accounts->nextId(), top + 1});
         accounts->countAdd(componentId);
+        accounts->save();
         return StandinReply::json(answer(true, QStringLiteral("添加成功")));
     });
     server.addRoute(kCatalogueBase, QStringLiteral("deleteMyComponents"), [signedIn, accounts](const StandinRequest &r) {
@@ -526,6 +591,7 @@ void installComponentCatalogue(StandinServer &server)
             return StandinReply::json(answer(false, QStringLiteral("该组件为系统组件，不能删除")));
         accounts->countDelete(it->componentId);
         mine.erase(it);
+        accounts->save();
         return StandinReply::json(answer(true, QStringLiteral("删除成功")));
     });
     server.addRoute(kCatalogueBase, QStringLiteral("sortMyComponents"), [signedIn, accounts](const StandinRequest &r) {
@@ -549,6 +615,7 @@ void installComponentCatalogue(StandinServer &server)
             if (sorts.contains(e.mycomponentsId))
                 e.sortNum = sorts.value(e.mycomponentsId);
         }
+        accounts->save();
         return StandinReply::json(answer(true, QStringLiteral("排序成功")));
     });
     server.addRoute(kCatalogueBase, QStringLiteral("getDesignImage"), [baseOf](const StandinRequest &r) {

@@ -19,9 +19,10 @@ class StandinServer;
 //
 // An account's list is a stable choice from the catalogue made from its user id, so the same user
 // always starts with the same components in the same order, with sortNum values of one and two
-// digits; from then on the stand-in keeps each account's list, so adds, deletes and sorts last
-// while it runs, and so do the install counts ("dcount") they change. The system components are in
-// every list and cannot be deleted.
+// digits; from then on the stand-in keeps each account's list, so adds, deletes and sorts last,
+// and so do the install counts ("dcount") they change: in the file named at install, across a
+// restart, or without one while it runs. The system components are in every list and cannot be
+// deleted.
 // A request without a signed-in session is refused ({"success":false}); one naming another user's
 // id is refused by the account store before it gets here.
 //
@@ -49,5 +50,6 @@ public:
     static std::optional<QByteArray> logo(int componentId);
 };
 
-// Serves the catalogue on `server` (the accounts come from the server's attached store).
-void installComponentCatalogue(StandinServer &server);
+// Serves the catalogue on `server` (the accounts come from the server's attached store); the
+// accounts' lists are kept in `filePath` (none: in memory only).
+void installComponentCatalogue(StandinServer &server, const QString &filePath = QString());

@@ -4,15 +4,24 @@
 
 #include "AccountStore.h"
 #include "CommunityStore.h"
+#include "HotspotStandin.h"
+#include "NewspaperStandin.h"
 #include "StandinCommon.h"
 #include "StandinServer.h"
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <optional>
@@ -24,6 +33,9 @@ const QString kCommunityFtype = QStringLiteral("2");
 const QString kFavoritesServlet = QStringLiteral("favorites");
 const QString kFavoritesLogoServlet = QStringLiteral("favorites/logo");
 constexpr int kFavoritesPageSize = 10;
+// The demo account's seeded newspaper articles and hot-spot articles.
+constexpr int kSeededArticles = 25;
+constexpr int kSeededHeadlines = 15;
 
 QString typeName(const QString &ftype)
 {
@@ -96,6 +108,16 @@ QString json(const QVariantMap &map)
     return QString::fromUtf8(QJsonDocument::fromVariant(map).toJson(QJsonDocument::Compact));
 }
 
+// The start of an article as a favourite shows it: the first 50 characters, up to a line break,
+// and "...".
+QString excerpt(const QString &text)
+{
+    QString cut = text.size() > 51 ? text.left(50) : text;
+    if (const qsizetype feed = cut.indexOf(QLatin1Char('\n')); feed >= 0)
+        cut = cut.left(feed);
+    return cut + QStringLiteral("...");
+}
+
 QVariantMap recordMap(const FavoritesStandin::Record &r)
 {
     return QVariantMap{{QStringLiteral("recordId"), QString::number(r.recordId)},
@@ -108,7 +130,11 @@ QVariantMap recordMap(const FavoritesStandin::Record &r)
 
 } // namespace
 
-FavoritesStandin::FavoritesStandin(std::shared_ptr<AccountStore> accounts) : m_accounts(std::move(accounts)) {}
+FavoritesStandin::FavoritesStandin(std::shared_ptr<AccountStore> accounts, const QString &filePath)
+    : m_accounts(std::move(accounts)), m_path(filePath)
+{
+    load();
+}
 
 QList<FavoritesStandin::Record> &FavoritesStandin::recordsOf(const QString &userId)
 {
@@ -119,71 +145,82 @@ QList<FavoritesStandin::Record> &FavoritesStandin::recordsOf(const QString &user
         if (account && account->userAccount == AccountStore::DemoAccount)
             seedDemo(userId, records);
         it = m_records.insert(userId, records);
+        // The seed is made once: its times and ids stay what they were at the first start.
+        if (!records.isEmpty())
+            save();
     }
     return *it;
 }
 
 void FavoritesStandin::seedDemo(const QString &userId, QList<Record> &records)
 {
-    static const char *const papers[][2] = {
-        {"早盘速递", "沪指小幅高开，券商板块领涨"}, {"价值投资周刊", "银行股的“低估值”还能持续多久？"},
-        {"老王看盘", "缩量整理，耐心等待方向选择 📉"}, {"新能源观察", "锂电池产业链的三个关键变化"},
-        {"每日复盘", "两市成交额重回万亿，北向资金净流入"}, {"消费前沿", "白酒旺季临近，渠道库存如何？"},
-        {"科技日报摘", "半导体设备国产化进度盘点"}, {"短线精灵", "今日涨停板的“接力”逻辑 🚀"},
-    };
-    static const char *const headlines[][2] = {
-        {"央行开展逆回购操作", "公开市场操作保持流动性合理充裕"}, {"多家上市公司发布业绩预告", "预喜比例超过六成 📈"},
-        {"新股申购提示", "本周共有4只新股发行"}, {"“专精特新”企业迎来政策支持", "多地出台配套措施"},
-        {"A股三大指数集体收涨", "创业板指涨超1%"},
-    };
     const QDateTime now = ChinaTime::now();
     QList<Record> all;
-    // Newspaper articles: one about every 14 hours over the last two weeks.
-    for (int i = 0; i < 25; ++i) {
-        const auto &paper = papers[i % 8];
-        const int paperId = 200 + i % 8;
-        const int placedId = 8000 + i;
-        Record r;
-        r.ftype = QStringLiteral("1");
-        r.fkey = QStringLiteral("1%1%2").arg(paperId).arg(placedId);
-        r.createTime = now.addSecs(-qint64(i) * 14 * 3600 - 1800).toString(QStringLiteral("yyyyMMddHHmmss"));
-        const QString title = QString::fromUtf8(paper[1]);
-        r.params = json(QVariantMap{{"title", title},
-                                    {"content", QStringLiteral("摘自《%1》：%2。作者从资金面、基本面两方面做了分析，值得一读。")
-                                                    .arg(QString::fromUtf8(paper[0]), title)},
-                                    {"articleTitle", title},
-                                    {"articleId", QString::number(30000 + i)},
-                                    {"paperId", QString::number(paperId)},
-                                    {"paperRelArticleId", QString::number(placedId)},
-                                    {"pview", "ArticleController"},
-                                    {"cls", "ArticleController"},
-                                    {"pkg", ""}});
-        all.append(r);
+    // Newspaper articles: of the papers the account reads first, a paper after another, then of
+    // other papers (none of its own); one about every 14 hours over the last two weeks.
+    if (m_newspapers) {
+        const QStringList reads = m_newspapers->subscriptionsOf(userId);
+        QMap<int, QList<NewspaperStandin::PlacedArticle>> read, others;
+        for (const NewspaperStandin::PlacedArticle &a : m_newspapers->lastingArticles()) {
+            if (a.owner != userId)
+                (reads.contains(QString::number(a.paper)) ? read : others)[a.paper].append(a);
+        }
+        QList<NewspaperStandin::PlacedArticle> chosen;
+        for (int round = 0; chosen.size() < kSeededArticles; ++round) {
+            const qsizetype before = chosen.size();
+            for (const auto &articles : std::as_const(read))
+                if (round < articles.size() && chosen.size() < kSeededArticles)
+                    chosen.append(articles.at(round));
+            if (chosen.size() == before)
+                break;
+        }
+        for (const auto &articles : std::as_const(others))
+            for (const NewspaperStandin::PlacedArticle &a : articles)
+                if (chosen.size() < kSeededArticles)
+                    chosen.append(a);
+        for (qsizetype i = 0; i < chosen.size(); ++i) {
+            const NewspaperStandin::PlacedArticle &a = chosen.at(i);
+            Record r;
+            r.ftype = QStringLiteral("1");
+            // As the article screen keys it: its placement, then the article.
+            r.fkey = QStringLiteral("1%1%2").arg(a.placement).arg(a.article);
+            r.createTime = now.addSecs(-qint64(i) * 14 * 3600 - 1800).toString(ChinaTime::stampFormat());
+            r.params = json(QVariantMap{{"title", a.title},
+                                        {"content", excerpt(a.content)},
+                                        {"articleTitle", a.title},
+                                        {"articleId", QString::number(a.article)},
+                                        {"paperId", QString::number(a.paper)},
+                                        {"paperRelArticleId", QString::number(a.placement)},
+                                        {"pview", "ArticleController"},
+                                        {"cls", "ArticleController"},
+                                        {"pkg", ""}});
+            all.append(r);
+        }
     }
-    // Hot-spot headlines, one every day or so.
-    for (int i = 0; i < 15; ++i) {
-        const auto &h = headlines[i % 5];
-        Record r;
-        r.ftype = QStringLiteral("3");
-        const int articleId = 12000 + i;
-        r.fkey = QStringLiteral("3%1").arg(articleId);
-        r.createTime = now.addSecs(-qint64(i) * 23 * 3600 - 600).toString(QStringLiteral("yyyyMMddHHmmss"));
-        r.params = json(QVariantMap{{"title", QString::fromUtf8(h[0])},
-                                    {"content", QString::fromUtf8(h[1])},
-                                    {"articleId", QString::number(articleId)},
-                                    {"pview", "HotspotArticleVC"},
-                                    {"cls", "HotspotArticleVC"},
-                                    {"pkg", ""}});
-        all.append(r);
+    // Hot-spot articles, every third of the list, each kept a few minutes after it came out.
+    if (m_hotspot) {
+        const QList<QVariantMap> articles = m_hotspot->articles(QString());
+        for (qsizetype i = 0, n = 0; i < articles.size() && n < kSeededHeadlines; i += 3, ++n) {
+            const QVariantMap &a = articles.at(i);
+            const QString articleId = a.value(QStringLiteral("articleId")).toString();
+            const QDateTime published = ChinaTime::fromText(a.value(QStringLiteral("publishTime")).toString());
+            QDateTime kept = published.isValid() ? published.addSecs(600 + n * 60) : now;
+            if (kept > now)
+                kept = now.addSecs(-60 * (n + 1));
+            Record r;
+            r.ftype = QStringLiteral("3");
+            r.fkey = QStringLiteral("3") + articleId;
+            r.createTime = kept.toString(ChinaTime::stampFormat());
+            r.params = json(QVariantMap{{"title", a.value(QStringLiteral("title"))},
+                                        {"content", excerpt(a.value(QStringLiteral("lead")).toString())},
+                                        {"articleId", articleId},
+                                        {"pview", "HotspotArticleVC"},
+                                        {"cls", "HotspotArticleVC"},
+                                        {"pkg", ""}});
+            all.append(r);
+        }
     }
-    // One record written by an older client whose "params" is not JSON.
-    Record old;
-    old.ftype = QStringLiteral("3");
-    old.fkey = QStringLiteral("311999");
-    old.createTime = now.addDays(-20).toString(QStringLiteral("yyyyMMddHHmmss"));
-    old.params = QStringLiteral("title=早期收藏");
-    all.append(old);
-    std::sort(all.begin(), all.end(), [](const Record &a, const Record &b) { return a.createTime < b.createTime; });
+    std::stable_sort(all.begin(), all.end(), [](const Record &a, const Record &b) { return a.createTime < b.createTime; });
     for (Record &r : all) {
         r.userId = userId;
         r.recordId = nextRecordId();
@@ -192,9 +229,64 @@ void FavoritesStandin::seedDemo(const QString &userId, QList<Record> &records)
     records = all;
 }
 
-std::shared_ptr<FavoritesStandin> installFavoritesStandin(StandinServer &server, std::shared_ptr<AccountStore> accounts)
+void FavoritesStandin::load()
 {
-    auto store = std::make_shared<FavoritesStandin>(accounts);
+    QFile file(m_path);
+    if (m_path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return;
+    const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    m_lastRecordId = std::max<qint64>(m_lastRecordId, root.value(QStringLiteral("lastRecordId")).toInteger());
+    const QJsonObject users = root.value(QStringLiteral("records")).toObject();
+    for (auto it = users.begin(); it != users.end(); ++it) {
+        QList<Record> records;
+        for (const QJsonValue &v : it.value().toArray()) {
+            const QJsonObject o = v.toObject();
+            Record r;
+            r.recordId = o.value(QStringLiteral("recordId")).toInteger();
+            r.createTime = o.value(QStringLiteral("createTime")).toString();
+            r.fkey = o.value(QStringLiteral("fkey")).toString();
+            r.ftype = o.value(QStringLiteral("ftype")).toString();
+            r.params = o.value(QStringLiteral("params")).toString();
+            r.userId = it.key();
+            if (r.recordId <= 0 || r.fkey.isEmpty())
+                continue;
+            m_lastRecordId = std::max(m_lastRecordId, r.recordId);
+            records.append(r);
+        }
+        m_records.insert(it.key(), records);
+    }
+}
+
+void FavoritesStandin::save() const
+{
+    if (m_path.isEmpty())
+        return;
+    QJsonObject users;
+    for (auto it = m_records.cbegin(); it != m_records.cend(); ++it) {
+        QJsonArray records;
+        for (const Record &r : it.value())
+            records.append(QJsonObject{{QStringLiteral("recordId"), r.recordId},
+                                       {QStringLiteral("createTime"), r.createTime},
+                                       {QStringLiteral("fkey"), r.fkey},
+                                       {QStringLiteral("ftype"), r.ftype},
+                                       {QStringLiteral("params"), r.params}});
+        users.insert(it.key(), records);
+    }
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(QJsonDocument(QJsonObject{{QStringLiteral("lastRecordId"), m_lastRecordId},
+                                         {QStringLiteral("records"), users}})
+                   .toJson(QJsonDocument::Compact));
+    file.commit();
+}
+
+std::shared_ptr<FavoritesStandin> installFavoritesStandin(StandinServer &server, std::shared_ptr<AccountStore> accounts,
+                                                          const QString &filePath)
+{
+    auto store = std::make_shared<FavoritesStandin>(accounts, filePath);
     auto base = [](const StandinRequest &r) { return QStringLiteral("http://127.0.0.1:%1%2").arg(r.port).arg(kFavoritesBase); };
     auto ok = [](const StandinRequest &r) { return r.servlet == kFavoritesServlet && !r.sessionUserId.isEmpty(); };
     server.addRoute(kFavoritesBase, QStringLiteral("getMyFavorites"), [store, ok, base](const StandinRequest &r) {
@@ -288,6 +380,7 @@ std::shared_ptr<FavoritesStandin> installFavoritesStandin(StandinServer &server,
         x.userId = r.sessionUserId;
         x.params = r.field(QStringLiteral("params"));
         records.prepend(x);
+        store->save();
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("recordId"), QString::number(x.recordId)}});
     });
     server.addRoute(kFavoritesBase, QStringLiteral("deleteRecords"), [store, ok](const StandinRequest &r) {
@@ -312,6 +405,7 @@ std::shared_ptr<FavoritesStandin> installFavoritesStandin(StandinServer &server,
         records.removeIf([&](const auto &x) { return x.ftype == ftype && ids.contains(QString::number(x.recordId)); });
         if (records.size() == before)
             return StandinReply::json(refusalMessage(QStringLiteral("该记录已不存在")));
+        store->save();
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}});
     });
     server.addRoute(kFavoritesBase, kFavoritesLogoServlet, [](const StandinRequest &r) {

@@ -8,6 +8,8 @@
 
 class AccountStore;
 class CommunityStore;
+class HotspotStandin;
+class NewspaperStandin;
 class StandinServer;
 
 // The stand-in's favourites server ("favorites" servlet): one store of records per account.
@@ -22,8 +24,13 @@ class StandinServer;
 // user has some, "addMyFavoritesRecord" adds (fkey: the post's squareId; answering the favorId as
 // "recordId") and "deleteRecords" removes by favorId. Without a board, ftype 2 is refused.
 //
-// The first demo account starts with newspaper and headline favourites from the last weeks; the
-// other accounts start empty. Every operation wants a signed-in session.
+// The first demo account starts with newspaper and headline favourites from the last weeks, each
+// an article the newspapers and the hot-spot news serve (the articles of its papers that stay from
+// day to day, and hot-spot articles), keyed as the article screens key them; the other accounts
+// start empty. Every operation wants a signed-in session.
+//
+// With a file named, the records (the seeded ones once made, and every add and delete) are kept in
+// it, so they survive a restart; without, they are kept in memory only.
 class FavoritesStandin {
 public:
     struct Record {
@@ -35,22 +42,34 @@ public:
         QString params;
     };
 
-    explicit FavoritesStandin(std::shared_ptr<AccountStore> accounts);
+    explicit FavoritesStandin(std::shared_ptr<AccountStore> accounts, const QString &filePath = QString());
 
     // The user's records, newest first (seeded on first use for the demo account).
     QList<Record> &recordsOf(const QString &userId);
     qint64 nextRecordId() { return ++m_lastRecordId; }
+    // Writes the records to the file, when there is one (after every change).
+    void save() const;
     // The board whose post favourites are ftype 2.
     void setCommunity(std::shared_ptr<CommunityStore> community) { m_community = std::move(community); }
     CommunityStore *community() const { return m_community.get(); }
+    // The articles the demo account's seeded favourites name (set before the first request; without
+    // them that kind is not seeded).
+    void setNewspapers(std::shared_ptr<NewspaperStandin> newspapers) { m_newspapers = std::move(newspapers); }
+    void setHotspot(std::shared_ptr<HotspotStandin> hotspot) { m_hotspot = std::move(hotspot); }
 
 private:
     void seedDemo(const QString &userId, QList<Record> &records);
+    void load();
 
     std::shared_ptr<AccountStore> m_accounts;
     std::shared_ptr<CommunityStore> m_community;
+    std::shared_ptr<NewspaperStandin> m_newspapers;
+    std::shared_ptr<HotspotStandin> m_hotspot;
+    QString m_path;
     QHash<QString, QList<Record>> m_records;
     qint64 m_lastRecordId = 5000;
 };
 
-std::shared_ptr<FavoritesStandin> installFavoritesStandin(StandinServer &server, std::shared_ptr<AccountStore> accounts);
+// `filePath`: where the records are kept (none: in memory only).
+std::shared_ptr<FavoritesStandin> installFavoritesStandin(StandinServer &server, std::shared_ptr<AccountStore> accounts,
+                                                          const QString &filePath = QString());

@@ -11,9 +11,17 @@
 #include "StandinRequest.h"
 #include "StandinServer.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutexLocker>
+#include <QSaveFile>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -55,9 +63,141 @@ quint64 believableShare(const GrapevineStandin::Rumour &r)
 
 } // namespace
 
-GrapevineStandin::GrapevineStandin(std::shared_ptr<SimulatedMarket> market, std::shared_ptr<AccountStore> accounts)
-    : m_market(std::move(market)), m_accounts(std::move(accounts))
+GrapevineStandin::GrapevineStandin(std::shared_ptr<SimulatedMarket> market, std::shared_ptr<AccountStore> accounts,
+                                   const QString &filePath)
+    : m_market(std::move(market)), m_accounts(std::move(accounts)), m_path(filePath)
 {
+    load();
+}
+
+namespace {
+
+QJsonArray textArray(const QStringList &list)
+{
+    return QJsonArray::fromStringList(list);
+}
+
+QStringList textList(const QJsonValue &value)
+{
+    QStringList list;
+    for (const QJsonValue &v : value.toArray())
+        list.append(v.toString());
+    return list;
+}
+
+QString timeText(const QDateTime &time)
+{
+    return time.toString(Qt::ISODate);
+}
+
+QDateTime timeOf(const QJsonValue &value)
+{
+    return ChinaTime::toChina(QDateTime::fromString(value.toString(), Qt::ISODate));
+}
+
+} // namespace
+
+void GrapevineStandin::load()
+{
+    QFile file(m_path);
+    if (m_path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return;
+    const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    if (!root.value(QStringLiteral("seeded")).toBool())
+        return;
+    for (const QJsonValue &v : root.value(QStringLiteral("rumours")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Rumour r;
+        r.gvId = o.value(QStringLiteral("gvId")).toString();
+        r.userId = o.value(QStringLiteral("userId")).toString();
+        r.stock = o.value(QStringLiteral("stock")).toString();
+        r.fullcode = o.value(QStringLiteral("fullcode")).toString();
+        r.content = o.value(QStringLiteral("content")).toString();
+        r.time = timeOf(o.value(QStringLiteral("time")));
+        r.isNamed = o.value(QStringLiteral("isNamed")).toBool();
+        r.inMarket = o.value(QStringLiteral("inMarket")).toBool();
+        r.anonymousInMarket = o.value(QStringLiteral("anonymousInMarket")).toBool();
+        r.commentsSeeded = o.value(QStringLiteral("commentsSeeded")).toBool();
+        r.receivers = textList(o.value(QStringLiteral("receivers")));
+        r.trueNum = quint64(std::max<qint64>(o.value(QStringLiteral("trueNum")).toInteger(), 0));
+        r.falseNum = quint64(std::max<qint64>(o.value(QStringLiteral("falseNum")).toInteger(), 0));
+        r.tcount = quint64(std::max<qint64>(o.value(QStringLiteral("tcount")).toInteger(), 0));
+        const QJsonObject votes = o.value(QStringLiteral("votes")).toObject();
+        for (auto it = votes.begin(); it != votes.end(); ++it)
+            r.votes.insert(it.key(), it.value().toInt());
+        for (const QJsonValue &cv : o.value(QStringLiteral("comments")).toArray()) {
+            const QJsonObject c = cv.toObject();
+            r.comments.append(Comment{c.value(QStringLiteral("cId")).toString(), c.value(QStringLiteral("userId")).toString(),
+                                      c.value(QStringLiteral("cuserId")).toString(), c.value(QStringLiteral("content")).toString(),
+                                      timeOf(c.value(QStringLiteral("time"))), c.value(QStringLiteral("isTrue")).toInt(2)});
+        }
+        if (r.gvId.isEmpty() || !r.time.isValid())
+            continue;
+        m_rumours.append(r);
+    }
+    for (const QJsonValue &v : root.value(QStringLiteral("questions")).toArray()) {
+        const QJsonObject o = v.toObject();
+        m_questions.append(Question{o.value(QStringLiteral("userId")).toString(), o.value(QStringLiteral("content")).toString(),
+                                    textList(o.value(QStringLiteral("receivers"))), timeOf(o.value(QStringLiteral("time")))});
+    }
+    for (const QString &u : textList(root.value(QStringLiteral("seededUsers"))))
+        m_seededUsers.insert(u);
+    m_nextId = std::max<qint64>(m_nextId, root.value(QStringLiteral("nextId")).toInteger());
+    m_nextCommentId = std::max<qint64>(m_nextCommentId, root.value(QStringLiteral("nextCommentId")).toInteger());
+    m_seeded = true;
+}
+
+void GrapevineStandin::save() const
+{
+    if (m_path.isEmpty())
+        return;
+    QJsonArray rumours;
+    for (const Rumour &r : m_rumours) {
+        QJsonObject votes;
+        for (auto it = r.votes.cbegin(); it != r.votes.cend(); ++it)
+            votes.insert(it.key(), it.value());
+        QJsonArray comments;
+        for (const Comment &c : r.comments)
+            comments.append(QJsonObject{{QStringLiteral("cId"), c.cId}, {QStringLiteral("userId"), c.userId},
+                                        {QStringLiteral("cuserId"), c.cuserId}, {QStringLiteral("content"), c.content},
+                                        {QStringLiteral("time"), timeText(c.time)}, {QStringLiteral("isTrue"), c.isTrue}});
+        rumours.append(QJsonObject{{QStringLiteral("gvId"), r.gvId},
+                                   {QStringLiteral("userId"), r.userId},
+                                   {QStringLiteral("stock"), r.stock},
+                                   {QStringLiteral("fullcode"), r.fullcode},
+                                   {QStringLiteral("content"), r.content},
+                                   {QStringLiteral("time"), timeText(r.time)},
+                                   {QStringLiteral("isNamed"), r.isNamed},
+                                   {QStringLiteral("inMarket"), r.inMarket},
+                                   {QStringLiteral("anonymousInMarket"), r.anonymousInMarket},
+                                   {QStringLiteral("commentsSeeded"), r.commentsSeeded},
+                                   {QStringLiteral("receivers"), textArray(r.receivers)},
+                                   {QStringLiteral("trueNum"), qint64(r.trueNum)},
+                                   {QStringLiteral("falseNum"), qint64(r.falseNum)},
+                                   {QStringLiteral("tcount"), qint64(r.tcount)},
+                                   {QStringLiteral("votes"), votes},
+                                   {QStringLiteral("comments"), comments}});
+    }
+    QJsonArray questions;
+    for (const Question &q : m_questions)
+        questions.append(QJsonObject{{QStringLiteral("userId"), q.userId}, {QStringLiteral("content"), q.content},
+                                     {QStringLiteral("receivers"), textArray(q.receivers)},
+                                     {QStringLiteral("time"), timeText(q.time)}});
+    QStringList seededUsers(m_seededUsers.begin(), m_seededUsers.end());
+    seededUsers.sort();
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(QJsonDocument(QJsonObject{{QStringLiteral("seeded"), m_seeded},
+                                         {QStringLiteral("rumours"), rumours},
+                                         {QStringLiteral("questions"), questions},
+                                         {QStringLiteral("seededUsers"), textArray(seededUsers)},
+                                         {QStringLiteral("nextId"), m_nextId},
+                                         {QStringLiteral("nextCommentId"), m_nextCommentId}})
+                   .toJson(QJsonDocument::Compact));
+    file.commit();
 }
 
 void GrapevineStandin::seed()
@@ -65,6 +205,7 @@ void GrapevineStandin::seed()
     if (m_seeded)
         return;
     m_seeded = true;
+    m_changed = true;
     QList<StockListingEntry> stocks;
     for (const StockListingEntry &e : m_market->listing()) {
         if (e.type == QLatin1String("gp"))
@@ -103,6 +244,7 @@ void GrapevineStandin::seedUser(const QString &userId)
     if (userId.isEmpty() || m_seededUsers.contains(userId) || !m_accounts)
         return;
     m_seededUsers.insert(userId);
+    m_changed = true;
     seed();
     const QStringList friends = friend_index::friendsOf(*m_accounts, userId);
     if (friends.isEmpty() || m_rumours.isEmpty())
@@ -203,6 +345,8 @@ QString GrapevineStandin::addRumour(Rumour rumour)
     if (!rumour.time.isValid())
         rumour.time = m_market->chinaNow();
     m_rumours.append(rumour);
+    save();
+    m_changed = false;
     return rumour.gvId;
 }
 
@@ -217,6 +361,8 @@ QStringList GrapevineStandin::marketStocks()
 {
     QMutexLocker lock(&m_mutex);
     seed();
+    if (std::exchange(m_changed, false))
+        save();
     QStringList names;
     for (const Rumour &r : m_rumours) {
         if (r.inMarket)
@@ -228,6 +374,15 @@ QStringList GrapevineStandin::marketStocks()
 QVariantMap GrapevineStandin::answer(const QString &operation, const StandinRequest &request)
 {
     QMutexLocker lock(&m_mutex);
+    const QVariantMap reply = answerLocked(operation, request);
+    // What the answer changed (the seed made, a vote, a comment ...) is kept at once.
+    if (std::exchange(m_changed, false))
+        save();
+    return reply;
+}
+
+QVariantMap GrapevineStandin::answerLocked(const QString &operation, const StandinRequest &request)
+{
     seed();
     const QString user = request.sessionUserId;
     seedUser(user);
@@ -290,6 +445,7 @@ QVariantMap GrapevineStandin::answer(const QString &operation, const StandinRequ
                 if (x.comments.at(k).userId != user)
                     return refusalMsg(QStringLiteral("不能删除别人的评论"));
                 x.comments.removeAt(k);
+                m_changed = true;
                 return {{QStringLiteral("success"), true}};
             }
         }
@@ -306,6 +462,7 @@ QVariantMap GrapevineStandin::answer(const QString &operation, const StandinRequ
         const bool believe = request.field(QStringLiteral("isTrue")) == QLatin1String("1");
         r->votes.insert(user, believe ? 1 : 0);
         ++(believe ? r->trueNum : r->falseNum);
+        m_changed = true;
         return {{QStringLiteral("success"), true}};
     }
     if (operation == QLatin1String("addComment")) {
@@ -320,6 +477,7 @@ QVariantMap GrapevineStandin::answer(const QString &operation, const StandinRequ
         c.time = now;
         c.isTrue = r->votes.value(user, 2);
         r->comments.append(c);
+        m_changed = true;
         return {{QStringLiteral("success"), true}};
     }
     if (operation == QLatin1String("findGrapeVineInfo"))
@@ -329,6 +487,7 @@ QVariantMap GrapevineStandin::answer(const QString &operation, const StandinRequ
             return refusalMsg(QStringLiteral("不能删除别人的小道消息"));
         const QString gvId = r->gvId;
         m_rumours.removeIf([&gvId](const Rumour &x) { return x.gvId == gvId; });
+        m_changed = true;
         return {{QStringLiteral("success"), true}};
     }
     if (operation == QLatin1String("transmitGrapeVine")) {
@@ -347,6 +506,7 @@ QVariantMap GrapevineStandin::answer(const QString &operation, const StandinRequ
             return refusalMsg(QStringLiteral("类型错误"));
         }
         ++r->tcount;
+        m_changed = true;
         return {{QStringLiteral("success"), true}};
     }
     return refusalMsg(QStringLiteral("未知操作"));
@@ -368,6 +528,7 @@ QVariantMap GrapevineStandin::compose(const QString &operation, const StandinReq
         if (ids.isEmpty())
             return refusalMsg(QStringLiteral("请选择好友"));
         m_questions.append(Question{user, content, ids, m_market->chinaNow()});
+        m_changed = true;
         return {{QStringLiteral("success"), true}};
     }
     const int type = request.field(QStringLiteral("type")).toInt();
@@ -387,6 +548,7 @@ QVariantMap GrapevineStandin::compose(const QString &operation, const StandinReq
     r.gvId = QString::number(m_nextId++);
     r.commentsSeeded = true;
     m_rumours.append(r);
+    m_changed = true;
     return {{QStringLiteral("success"), true}, {QStringLiteral("gvId"), r.gvId}};
 }
 
@@ -395,6 +557,7 @@ void GrapevineStandin::seedComments(Rumour &r)
     if (r.commentsSeeded)
         return;
     r.commentsSeeded = true;
+    m_changed = true;
     if (!r.inMarket)
         return;
     static const char *const texts[] = {"这个消息我也听说了，不过还没证实。", "别信，上次也是这么传的[偷笑]",
@@ -468,9 +631,9 @@ QVariantMap GrapevineStandin::detail(Rumour &r, int pageNo, const QString &asker
 }
 
 std::shared_ptr<GrapevineStandin> installGrapevineStandin(StandinServer &server, std::shared_ptr<SimulatedMarket> market,
-                                                          std::shared_ptr<AccountStore> accounts)
+                                                          std::shared_ptr<AccountStore> accounts, const QString &filePath)
 {
-    auto grapevine = std::make_shared<GrapevineStandin>(std::move(market), std::move(accounts));
+    auto grapevine = std::make_shared<GrapevineStandin>(std::move(market), std::move(accounts), filePath);
     const QString base = QStringLiteral("/qmxcptv1/");
     const QString servlet = QStringLiteral("grapevine");
     for (const char *op : {"findGrapeVineByType", "findByStock", "addSupport", "addComment", "findGrapeVineInfo",

@@ -46,12 +46,18 @@ struct StandinRequest;
 // "content", "stock", "time" "yyyyMMddHHmmss", "isNamed", "isTrue" (the asker's vote: 1, 0, or 2
 // for none), "trueNum", "falseNum", "tcount". Votes and the mine lists are per account; a session
 // is needed for everything but the market lists.
+//
+// With a file named, the rumours are kept in it: the seeded ones as they were made the first time
+// (their times stay, they do not move with the clock of a later start), and what the accounts post,
+// vote, comment, forward and delete, after every change. Without, everything is made afresh at
+// every start and kept in memory.
 class GrapevineStandin {
 public:
     static constexpr int kPageSize = 20;
     static constexpr int kMarketCount = 80;
 
-    GrapevineStandin(std::shared_ptr<SimulatedMarket> market, std::shared_ptr<AccountStore> accounts);
+    GrapevineStandin(std::shared_ptr<SimulatedMarket> market, std::shared_ptr<AccountStore> accounts,
+                     const QString &filePath = QString());
 
     struct Comment {
         QString cId, userId, cuserId, content;
@@ -97,11 +103,16 @@ private:
     QVariantMap compose(const QString &operation, const StandinRequest &request, const QString &user);
     void seedComments(Rumour &r);
     Rumour *find(const QString &gvId);
+    void load();
+    void save() const;
+    QVariantMap answerLocked(const QString &operation, const StandinRequest &request);
 
     std::shared_ptr<SimulatedMarket> m_market;
     std::shared_ptr<AccountStore> m_accounts;
+    QString m_path;
     QMutex m_mutex;
     bool m_seeded = false;
+    bool m_changed = false; // since the last save
     QList<Rumour> m_rumours; // in posting order
     QSet<QString> m_seededUsers;
     QList<Question> m_questions;
@@ -109,5 +120,7 @@ private:
     qint64 m_nextCommentId = 900001;
 };
 
+// `filePath`: where the rumours are kept (none: in memory only).
 std::shared_ptr<GrapevineStandin> installGrapevineStandin(StandinServer &server, std::shared_ptr<SimulatedMarket> market,
-                                                          std::shared_ptr<AccountStore> accounts);
+                                                          std::shared_ptr<AccountStore> accounts,
+                                                          const QString &filePath = QString());

@@ -619,9 +619,10 @@ const NewspaperStandin::Model &NewspaperStandin::model()
                    list.end());
         std::sort(list.begin(), list.end(), [](const auto &x, const auto &y) { return x.time > y.time; });
         m->comments.insert(pl.id, list);
+        // Readers made up for the seeded placements only: one made here is read by who opens it.
         QStringList readers;
         for (const QString &u : std::as_const(m->pool))
-            if (u != DemoUser && u != QLatin1String("10002") && paperMix(u, pl.id) % 100 < 40)
+            if (!forwardedHere && u != DemoUser && u != QLatin1String("10002") && paperMix(u, pl.id) % 100 < 40)
                 readers.append(u);
         m->readers.insert(pl.id, readers);
     }
@@ -1581,6 +1582,26 @@ QStringList NewspaperStandin::readersOf(const QString &placementId)
 {
     const qint64 id = placementId.toLongLong();
     return model().readers.value(id) + m_extraReaders.value(id);
+}
+
+QList<NewspaperStandin::PlacedArticle> NewspaperStandin::lastingArticles()
+{
+    const Model &m = model();
+    QList<std::pair<QDateTime, PlacedArticle>> found;
+    for (const Model::Placement &pl : m.placements) {
+        const Model::Paper *p = m.paper(pl.paper);
+        if (!p || isDaily(p->id) || !pl.original || pl.id >= kPublishedPlacementBase)
+            continue;
+        if (const Model::Article *a = m.article(pl.article))
+            found.append({pl.placed, PlacedArticle{pl.id, pl.paper, a->id, p->owner, a->title, a->content}});
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto &x, const auto &y) {
+        return x.second.paper != y.second.paper ? x.second.paper < y.second.paper : x.first > y.first;
+    });
+    QList<PlacedArticle> out;
+    for (const auto &f : std::as_const(found))
+        out.append(f.second);
+    return out;
 }
 
 bool NewspaperStandin::ownsPlacement(qint64 id)

@@ -35,7 +35,8 @@ struct StandinRequest;
 //   empty one and a feed one (rssId "7") whose content is a page the stand-in serves
 //   ("newspaper/feed" with "id"). Forwarded placements carry the forwarder's comment.
 // - Text comments with faces and a voice one ("fUrl": "[qmx_voice]=" + a file of the stand-in's
-//   file store + "," + seconds); readers of each article.
+//   file store + "," + seconds); readers of each seeded article (one forwarded or written here is
+//   read only by who opens it).
 // - The first demo account subscribes to seven papers (101, 106 and 130 among them) and owns 141
 //   (25 placements, forwarded ones and a headline among them) and 142 (empty); the second has
 //   neither. Demo friends own a few papers, so "getMyFriendsPaper" has something to show.
@@ -107,6 +108,17 @@ public:
     QStringList placementsOf(const QString &paperId);
     // Who read a placement.
     QStringList readersOf(const QString &placementId);
+    // An article where a paper places it, as a favourite names it.
+    struct PlacedArticle {
+        qint64 placement = 0;
+        int paper = 0;
+        qint64 article = 0;
+        QString owner; // the paper's
+        QString title, content;
+    };
+    // The papers' own articles that stay from day to day (not a daily paper's articles of the last
+    // days, none forwarded or written here): paper by paper in id order, each paper's newest first.
+    QList<PlacedArticle> lastingArticles();
     bool ownsPlacement(qint64 id);
 
     // Where uploaded voice comments are kept (not owned; none: voice comments are refused).

@@ -68,10 +68,12 @@ ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandin
     installAccountSettingsRoutes(server, accounts, registrationDesk);
     // The profile editor's saves, each account's own, with its head picture served back.
     installProfileRoutes(server, accounts);
-    // Each account's components and their logos.
-    installComponentCatalogue(server);
-    // Each account's favourites (articles and headlines; the board's posts once it is made).
-    const auto favorites = installFavoritesStandin(server, accounts);
+    // Each account's components and their logos; what the accounts add, delete and re-order is kept
+    // beside the accounts.
+    installComponentCatalogue(server, keptAt("components.json"));
+    // Each account's favourites (articles and headlines; the board's posts once it is made), kept
+    // beside the accounts.
+    const auto favorites = installFavoritesStandin(server, accounts, keptAt("favorites.json"));
     const auto market = std::make_shared<SimulatedMarket>(SimulatedMarket::defaultListing(), options.market);
     installSimulatedMarket(server, market);
     installCompanyData(server, market);
@@ -83,7 +85,9 @@ ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandin
     installUserActivityRoutes(server, accounts, market);
     // The stocks each user looked up, for a friend's stock-query history.
     installStockQueryRoutes(server, accounts, market);
-    const auto files = std::make_shared<VoiceFileStore>();
+    // The file store: what the users upload (pictures, voices) is kept in the data folder too, so
+    // the posts and messages that name it still show it after a restart.
+    const auto files = std::make_shared<VoiceFileStore>(keptAt("files"));
     installVoiceFileStore(server, files);
     // The community board, kept beside the accounts so that likes and favourites survive a
     // restart.
@@ -104,10 +108,12 @@ ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandin
         installPushStandin(server, options.push, accounts, chats);
     // Hot-spot news: the articles, the same for every account, their pictures, readers and
     // comments (voice comments kept in the file store).
-    installHotspotStandin(server, market, accounts, files);
+    favorites->setHotspot(installHotspotStandin(server, market, accounts, files));
     // The market event calendar: events around today, their articles and discussions.
     installScheduleStandin(server, market, accounts);
-    installGrapevineStandin(server, market, accounts);
+    // Stock rumours: the seeded ones made once and kept beside the accounts with what the accounts
+    // post, vote and comment.
+    installGrapevineStandin(server, market, accounts, keptAt("rumours.json"));
     // Feedback, the verification chat and the voice assistant's answers.
     installSettingsRoutes(server, accounts, market);
     // The message centre's notices (a friend request becomes its target's notice and push),
@@ -137,8 +143,8 @@ ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandin
     installIndexCommentary(server, market, accounts, forum);
     // The newspapers (after the commentary, whose paper and readers it passes on); what the
     // accounts change is kept beside their file.
-    installNewspaperStandin(server, market, accounts, forum,
-                            keptAt("newspapers.json"), files);
+    favorites->setNewspapers(installNewspaperStandin(server, market, accounts, forum,
+                                                     keptAt("newspapers.json"), files));
     // The talk shows, their voices and pictures in the file store; who listened is kept beside
     // the accounts.
     installTalkShowStandin(server, accounts, files, keptAt("talkshows.json"));

@@ -6,10 +6,14 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QMutexLocker>
+#include <QSaveFile>
 #include <QStringList>
 
 extern "C" {
@@ -30,7 +34,7 @@ const QStringList &VoiceFileStore::routes()
     return list;
 }
 
-VoiceFileStore::VoiceFileStore()
+VoiceFileStore::VoiceFileStore(const QString &folder) : m_folder(folder)
 {
     putMade(Mp3Short, [] { return makeMp3(3.0); });
     putMade(Mp3Long, [] { return makeMp3(25.0); });
@@ -84,16 +88,37 @@ QString VoiceFileStore::keepPart(const StandinPart &part)
     return name;
 }
 
+QString VoiceFileStore::keptPath(const QString &name) const
+{
+    if (m_folder.isEmpty() || !isSafeName(name) || name.startsWith(QLatin1Char('.')))
+        return QString();
+    const QString path = m_folder + QLatin1Char('/') + name;
+    return QFileInfo(path).isFile() ? path : QString();
+}
+
 void VoiceFileStore::put(const QString &name, const QByteArray &data)
 {
     QMutexLocker lock(&m_mutex);
     m_makers.remove(name);
     m_files.insert(name, data);
+    // Kept in the folder as well, so that it is there after a restart.
+    if (m_folder.isEmpty() || !isSafeName(name) || name.startsWith(QLatin1Char('.')))
+        return;
+    QDir().mkpath(m_folder);
+    QSaveFile file(m_folder + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(data);
+    file.commit();
 }
 
 void VoiceFileStore::putMade(const QString &name, std::function<QByteArray()> make)
 {
     QMutexLocker lock(&m_mutex);
+    // What a user uploaded under this name is kept, not made over.
+    if (!keptPath(name).isEmpty())
+        return;
     m_files.remove(name);
     m_makers.insert(name, std::move(make));
 }
@@ -107,13 +132,21 @@ QByteArray VoiceFileStore::file(const QString &name) const
         m_makers.erase(maker);
         m_files.insert(name, make());
     }
-    return m_files.value(name);
+    if (const auto held = m_files.constFind(name); held != m_files.constEnd())
+        return *held;
+    // An upload of an earlier run, read once from the folder.
+    QFile kept(keptPath(name));
+    if (kept.fileName().isEmpty() || !kept.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray data = kept.readAll();
+    m_files.insert(name, data);
+    return data;
 }
 
 bool VoiceFileStore::contains(const QString &name) const
 {
     QMutexLocker lock(&m_mutex);
-    return m_files.contains(name) || m_makers.contains(name);
+    return m_files.contains(name) || m_makers.contains(name) || !keptPath(name).isEmpty();
 }
 
 void VoiceFileStore::setDelay(const QString &route, int ms)

@@ -24,6 +24,11 @@ struct StandinRequest;
 // At start it holds the invitation picture (Showreel) and voices it makes itself (each on first ask): MP3 of 3 and 25 seconds (LAME, 11025 Hz stereo, VBR up
 // to 16 kbit/s) and an AMR-NB voice of 5 seconds (opencore-amrnb, MR122). Each download route
 // answers after its delay (default kDefaultDelayMs), so that a client shows its downloading state.
+//
+// With a folder named, every file put (what users upload: pictures, voices) is also written there
+// under its name and served from there after a restart; a file made at start (putMade) is made
+// again at every start under the same name, so its address stays. An upload kept in the folder
+// wins over a made file of the same name. Without a folder, files are kept in memory only.
 class VoiceFileStore {
 public:
     static constexpr int kDefaultDelayMs = 300;
@@ -35,7 +40,7 @@ public:
     // The download operations ("getChatFile", ...).
     static const QStringList &routes();
 
-    VoiceFileStore();
+    explicit VoiceFileStore(const QString &folder = QString());
 
     void put(const QString &name, const QByteArray &data);
     // A file made when it is first asked for (a seeded picture or voice): the store holds its
@@ -63,6 +68,10 @@ public:
     static QByteArray drawShowreel();
 
 private:
+    // The kept file of that name in the folder, or the null text without one.
+    QString keptPath(const QString &name) const;
+
+    QString m_folder;
     mutable QMutex m_mutex;
     mutable QHash<QString, QByteArray> m_files; // made ones join on first ask
     mutable QHash<QString, std::function<QByteArray()>> m_makers; // files not made yet

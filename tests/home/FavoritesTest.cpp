@@ -23,7 +23,10 @@
 #include "platform/Toast.h"
 #include "server/AccountStore.h"
 #include "server/FavoritesStandin.h"
+#include "server/HotspotStandin.h"
+#include "server/NewspaperStandin.h"
 #include "server/OperationCatalog.h"
+#include "server/SimulatedMarket.h"
 #include "support/SignIn.h"
 #include "support/StandinFixture.h"
 #include "support/WidgetHelpers.h"
@@ -107,7 +110,14 @@ TEST(NPFavoritesIds, JoinedInTheOrderChosen)
 
 class FavoritesTest : public hometest::ScreenStackFixture {
 protected:
-    void installRoutes(StandinServer &server) override { favorites = installFavoritesStandin(server, accounts); }
+    void installRoutes(StandinServer &server) override
+    {
+        favorites = installFavoritesStandin(server, accounts);
+        // The articles the demo account's seeded favourites name.
+        const auto market = std::make_shared<SimulatedMarket>();
+        favorites->setNewspapers(installNewspaperStandin(server, market, accounts, nullptr));
+        favorites->setHotspot(installHotspotStandin(server, market, accounts));
+    }
     QList<std::pair<QString, std::function<ui::ViewController *()>>> screens() const override
     {
         return {screen<MyFavoritesViewController>(kFavoriteScreens[0]), screen<NPFavoritesViewController>(kFavoriteScreens[1])};

@@ -4,6 +4,8 @@
 #include "AccountStore.h"
 #include "CommunityStore.h"
 #include "FavoritesStandin.h"
+#include "HotspotStandin.h"
+#include "NewspaperStandin.h"
 #include "OperationCatalog.h"
 #include "StandinClient.h"
 #include "SimulatedMarket.h"
@@ -31,6 +33,10 @@ protected:
         OperationCatalog::install(m_server);
         installAccountRoutes(m_server, m_store);
         m_favorites = installFavoritesStandin(m_server, m_store);
+        // The articles the demo account's seeded favourites name.
+        const auto market = std::make_shared<SimulatedMarket>();
+        m_favorites->setNewspapers(installNewspaperStandin(m_server, market, m_store, nullptr));
+        m_favorites->setHotspot(installHotspotStandin(m_server, market, m_store));
         ASSERT_TRUE(m_server.start()) << m_server.errorString().toStdString();
         m_http = std::make_unique<standintest::RawHttp>(m_server.httpPort());
         ASSERT_TRUE(m_http->connectToServer());
@@ -72,7 +78,7 @@ TEST_F(FavoritesStandinTest, TheDemoAccountPagesItsRecordsToTheEnd)
         EXPECT_EQ(QImage::fromData(answer.body, "PNG").size(), QSize(75, 75));
         EXPECT_FALSE(t.toMap().value(QStringLiteral("favName")).toString().isEmpty());
     }
-    for (const auto &[ftype, total] : {std::pair{QStringLiteral("1"), 25}, std::pair{QStringLiteral("3"), 16}}) {
+    for (const auto &[ftype, total] : {std::pair{QStringLiteral("1"), 25}, std::pair{QStringLiteral("3"), 15}}) {
         QSet<QString> seen;
         QString id = QStringLiteral("0"), time = QStringLiteral("99999999999999"), lastTime = time;
         for (int guard = 0; guard < 10; ++guard) {

@@ -1,12 +1,17 @@
 // The program's stand-in started twice on one data folder, the second time on another port (the
-// first run's port taken meanwhile): what the first run made still answers, on the new port.
+// first run's port taken meanwhile): what the first run made still answers, on the new port, and
+// what a user kept, uploaded, removed or was shown is what the second run shows.
 #include "AccountStore.h"
 #include "ProgramStandin.h"
 #include "StandinClient.h"
+#include "StandinRequest.h"
 #include "StandinServer.h"
 #include "bundle/BundleData.h"
+#include "core/ChinaTime.h"
 
+#include <QBuffer>
 #include <QHostAddress>
+#include <QImage>
 #include <QJsonDocument>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -15,15 +20,20 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
-// One run of the program's stand-in on `folder`, on free ports.
+// One run of the program's stand-in on `folder`, on free ports; its market's clock reads `now`
+// when one is given.
 struct RestartedStandinRun {
-    explicit RestartedStandinRun(const QString &folder)
+    explicit RestartedStandinRun(const QString &folder, const QDateTime &now = QDateTime())
     {
         ProgramStandinOptions options;
         options.dataFolder = folder;
         options.livingFeed = false;
+        if (now.isValid())
+            options.market.clock = [now] { return now; };
         filled = installProgramStandin(server, options);
         started = server.start();
     }
@@ -97,6 +107,288 @@ TEST(StandinRestart, TheSeededPostPicturesAnswerAfterARestartOnAnotherPort)
     const standintest::HttpAnswer plaza = http.get("/?getTalkFile=square_5000000149_0.png");
     EXPECT_EQ(plaza.status, 200);
     EXPECT_TRUE(plaza.body.startsWith("\x89PNG"));
+}
+
+// One request of `userId` (with a session of its own) to `path` with `fields`, over HTTP on the
+// run's port; the answer's JSON.
+QVariantMap ask(RestartedStandinRun &run, const QString &userId, const char *path,
+                const QList<QPair<QString, QString>> &fields)
+{
+    standintest::RawHttp http(run.server.httpPort());
+    if (!http.connectToServer())
+        return {};
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("userId"), userId);
+    query.addQueryItem(QStringLiteral("sessionid"), run.filled.accounts->openSession(userId));
+    for (const auto &[key, value] : fields)
+        query.addQueryItem(key, value);
+    return QJsonDocument::fromJson(http.get(QByteArray(path) + '?' + query.toString(QUrl::FullyEncoded).toUtf8()).body)
+        .toVariant()
+        .toMap();
+}
+
+const QString Demo = QStringLiteral("10001");
+const QString DemoFriend = QStringLiteral("10003");
+
+// Every record of one kind of the demo account's favourites, newest first, page after page.
+QVariantList favouritesOf(RestartedStandinRun &run, const QString &ftype)
+{
+    QVariantList all;
+    QString id = QStringLiteral("0"), time = QStringLiteral("99999999999999");
+    for (int page = 0; page < 20; ++page) {
+        const QVariantList list = ask(run, Demo, "/qmx/favorites.do",
+                                      {{"method", "getMyFavoritesRecordList"}, {"ftype", ftype}, {"recordId", id}, {"time", time}})
+                                      .value(QStringLiteral("list"))
+                                      .toList();
+        if (list.isEmpty())
+            break;
+        all += list;
+        id = list.last().toMap().value(QStringLiteral("recordId")).toString();
+        time = list.last().toMap().value(QStringLiteral("createTime")).toString();
+    }
+    return all;
+}
+
+QVariantMap paramsOf(const QVariant &record)
+{
+    return QJsonDocument::fromJson(record.toMap().value(QStringLiteral("params")).toString().toUtf8()).toVariant().toMap();
+}
+
+// The friends of the demo account who read a placement, as the article's "读过的好友" lists them.
+QStringList friendsWhoRead(RestartedStandinRun &run, const QString &placement)
+{
+    QStringList ids;
+    for (const QVariant &u : ask(run, Demo, "/qmx/user/friend.do",
+                                 {{"method", "getDoFriend"}, {"params", QStringLiteral("\"paperRelArticleId\":") + placement}})
+                                 .value(QStringLiteral("do"))
+                                 .toList())
+        ids << u.toMap().value(QStringLiteral("userId")).toString();
+    return ids;
+}
+
+// The market rumours and the demo account's own, each as "gvId time", newest first.
+QStringList rumoursOf(RestartedStandinRun &run)
+{
+    QStringList out;
+    for (const char *type : {"5", "1"}) {
+        for (int page = 1; page <= 6; ++page) {
+            const QVariantList list = ask(run, Demo, "/qmxcptv1/grapevine.do",
+                                          {{"method", "findGrapeVineByType"}, {"type", type}, {"page", QString::number(page)}})
+                                          .value(QStringLiteral("gvList"))
+                                          .toList();
+            for (const QVariant &r : list)
+                out << r.toMap().value(QStringLiteral("gvId")).toString() + QLatin1Char(' ') + r.toMap().value(QStringLiteral("time")).toString();
+            if (list.isEmpty())
+                break;
+        }
+    }
+    return out;
+}
+
+QByteArray jpegOf(const QColor &colour)
+{
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(colour);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPEG", 90);
+    return jpeg;
+}
+
+// What a user did in the first run and what both runs must show of it. `act` answers what `check`
+// compares against.
+struct RestartCase {
+    const char *name;
+    std::function<QVariantMap(RestartedStandinRun &)> act;
+    std::function<void(RestartedStandinRun &, const QVariantMap &)> check;
+    bool laterClock = false; // the second run starts a day later
+};
+
+TEST(StandinRestart, WhatAUserDidIsThereAfterARestartOnAnotherPort)
+{
+    qmxInitBundleData();
+    const RestartCase cases[] = {
+        {"a newspaper article and a headline kept, a seeded favourite deleted",
+         [](RestartedStandinRun &run) {
+             const QVariantMap placed = ask(run, Demo, "/qmx/component/newsPaperOpp.do",
+                                            {{"method", "getArticleListByPaperId"}, {"paperId", "101"}, {"page", "1"}})
+                                            .value(QStringLiteral("pList"))
+                                            .toList()
+                                            .value(0)
+                                            .toMap();
+             const QString placement = placed.value(QStringLiteral("paperRelArticleId")).toString();
+             const QString article = placed.value(QStringLiteral("articleId")).toString();
+             EXPECT_FALSE(placement.isEmpty());
+             const QString fkey = QStringLiteral("1") + placement + article;
+             const QString params = QStringLiteral(R"({"title":"早盘","paperId":101,"paperRelArticleId":%1,"articleId":%2})")
+                                        .arg(placement, article);
+             const QVariantMap added = ask(run, Demo, "/qmx/favorites.do",
+                                           {{"method", "addMyFavoritesRecord"}, {"ftype", "1"}, {"fkey", fkey}, {"params", params}});
+             EXPECT_TRUE(added.value(QStringLiteral("success")).toBool());
+             EXPECT_TRUE(ask(run, Demo, "/qmx/favorites.do",
+                             {{"method", "addMyFavoritesRecord"}, {"ftype", "3"}, {"fkey", "39101"}, {"params", R"({"articleId":"9101"})"}})
+                             .value(QStringLiteral("success"))
+                             .toBool());
+             // The oldest seeded article goes.
+             const QString deleted = favouritesOf(run, QStringLiteral("1")).last().toMap().value(QStringLiteral("recordId")).toString();
+             EXPECT_TRUE(ask(run, Demo, "/qmx/favorites.do", {{"method", "deleteRecords"}, {"ftype", "1"}, {"recordIds", deleted}})
+                             .value(QStringLiteral("success"))
+                             .toBool());
+             return QVariantMap{{"fkey", fkey}, {"recordId", added.value(QStringLiteral("recordId"))}, {"deleted", deleted}};
+         },
+         [](RestartedStandinRun &run, const QVariantMap &done) {
+             const QVariantMap check = ask(run, Demo, "/qmx/favorites.do", {{"method", "isFavor"}, {"fkey", done.value("fkey").toString()}});
+             EXPECT_TRUE(check.value(QStringLiteral("isFavor")).toBool());
+             EXPECT_EQ(check.value(QStringLiteral("recordId")).toString(), done.value("recordId").toString());
+             const QVariantList articles = favouritesOf(run, QStringLiteral("1"));
+             ASSERT_FALSE(articles.isEmpty());
+             EXPECT_EQ(articles.first().toMap().value(QStringLiteral("fkey")).toString(), done.value("fkey").toString()) << "newest first";
+             for (const QVariant &r : articles)
+                 EXPECT_NE(r.toMap().value(QStringLiteral("recordId")).toString(), done.value("deleted").toString());
+             EXPECT_EQ(favouritesOf(run, QStringLiteral("3")).first().toMap().value(QStringLiteral("fkey")).toString(), "39101");
+         }},
+        {"every seeded newspaper and headline favourite opens its article",
+         [](RestartedStandinRun &run) {
+             return QVariantMap{{"articles", favouritesOf(run, QStringLiteral("1"))}, {"headlines", favouritesOf(run, QStringLiteral("3"))}};
+         },
+         [](RestartedStandinRun &run, const QVariantMap &seeded) {
+             // The same records, ids and times, as the first run made them.
+             EXPECT_EQ(favouritesOf(run, QStringLiteral("1")), seeded.value("articles").toList());
+             EXPECT_EQ(favouritesOf(run, QStringLiteral("3")), seeded.value("headlines").toList());
+             EXPECT_GE(seeded.value("articles").toList().size(), 11);
+             EXPECT_GE(seeded.value("headlines").toList().size(), 11);
+             for (const QVariant &record : seeded.value("articles").toList()) {
+                 const QVariantMap params = paramsOf(record);
+                 const QString placement = params.value(QStringLiteral("paperRelArticleId")).toString();
+                 const QVariantMap opened = ask(run, Demo, "/qmx/component/newsPaperOpp.do",
+                                                {{"method", "getContent"}, {"paperRelArticleId", placement}});
+                 ASSERT_TRUE(opened.value(QStringLiteral("success")).toBool()) << placement.toStdString();
+                 const QVariantMap article = opened.value(QStringLiteral("article")).toMap();
+                 EXPECT_EQ(article.value(QStringLiteral("articleTitle")).toString(), params.value(QStringLiteral("title")).toString());
+                 // Keyed as the article screen keys it, so the screen shows it kept.
+                 EXPECT_EQ(record.toMap().value(QStringLiteral("fkey")).toString(),
+                           QStringLiteral("1") + placement + article.value(QStringLiteral("articleId")).toString());
+             }
+             for (const QVariant &record : seeded.value("headlines").toList()) {
+                 const QString id = paramsOf(record).value(QStringLiteral("articleId")).toString();
+                 const QVariantMap opened = ask(run, Demo, "/qmx/newsSearch.do", {{"method", "getArticle"}, {"articleId", id}});
+                 ASSERT_TRUE(opened.value(QStringLiteral("success")).toBool()) << id.toStdString();
+                 EXPECT_EQ(opened.value(QStringLiteral("article")).toMap().value(QStringLiteral("title")).toString(),
+                           paramsOf(record).value(QStringLiteral("title")).toString());
+                 EXPECT_EQ(record.toMap().value(QStringLiteral("fkey")).toString(), QStringLiteral("3") + id);
+             }
+         }},
+        {"a picture sent in a chat",
+         [](RestartedStandinRun &run) {
+             const QByteArray jpeg = jpegOf(QColor(200, 40, 40));
+             StandinRequest send;
+             send.httpMethod = "POST";
+             send.basePath = QStringLiteral("/qmx/");
+             send.servlet = QStringLiteral("chat/chatsend");
+             send.path = QStringLiteral("/qmx/chat/chatsend.do");
+             send.operation = send.servlet;
+             const QString topic = ask(run, Demo, "/qmx/chat/mychat.do", {{"method", "add"}, {"userIds", Demo + "," + DemoFriend}})
+                                       .value(QStringLiteral("ChatMytopic"))
+                                       .toMap()
+                                       .value(QStringLiteral("chatTopicId"))
+                                       .toString();
+             EXPECT_FALSE(topic.isEmpty());
+             send.queryFields = {{"isFile", "1"}, {"type", "img"}, {"chatTopicId", topic}, {"userId", Demo},
+                                 {"sessionid", run.filled.accounts->openSession(Demo)}};
+             send.parts = {{"restart_shot.jpg.bm", "restart_shot.jpg.bm", "application/octet-stream", jpeg}};
+             EXPECT_TRUE(QJsonDocument::fromJson(run.server.dispatch(send).body).toVariant().toMap().value("success").toBool());
+             return QVariantMap{{"jpeg", jpeg}};
+         },
+         [](RestartedStandinRun &run, const QVariantMap &sent) {
+             standintest::RawHttp http(run.server.httpPort());
+             ASSERT_TRUE(http.connectToServer());
+             const standintest::HttpAnswer picture = http.get("/?getChatFile=restart_shot.jpg.bm");
+             EXPECT_EQ(picture.status, 200);
+             EXPECT_EQ(picture.body, sent.value("jpeg").toByteArray());
+         }},
+        {"a component removed",
+         [](RestartedStandinRun &run) {
+             QVariantMap removed;
+             for (const QVariant &c : ask(run, Demo, "/qmx/components.do", {{"method", "viewMy"}}).value(QStringLiteral("cList")).toList()) {
+                 const int id = c.toMap().value(QStringLiteral("componentId")).toInt();
+                 if (id > 100) {
+                     removed = c.toMap();
+                     break;
+                 }
+             }
+             EXPECT_TRUE(ask(run, Demo, "/qmx/components.do",
+                             {{"method", "deleteMyComponents"}, {"mycomponentsId", removed.value(QStringLiteral("mycomponentsId")).toString()}})
+                             .value(QStringLiteral("success"))
+                             .toBool());
+             return removed;
+         },
+         [](RestartedStandinRun &run, const QVariantMap &removed) {
+             const QVariantList mine = ask(run, Demo, "/qmx/components.do", {{"method", "viewMy"}}).value(QStringLiteral("cList")).toList();
+             EXPECT_GE(mine.size(), 3);
+             for (const QVariant &c : mine)
+                 EXPECT_NE(c.toMap().value(QStringLiteral("componentId")), removed.value(QStringLiteral("componentId")));
+         }},
+        {"an article written here is read only by who opened it",
+         [](RestartedStandinRun &run) {
+             const QVariantMap written = ask(run, Demo, "/qmx/component/newsPaper.do",
+                                             {{"method", "publishArticle"}, {"paperId", "141"}, {"articleTitle", "新写的文章"},
+                                              {"articleContent", "刚刚写好。"}, {"isTop", "0"}});
+             const QString placement = written.value(QStringLiteral("paperRelArticleId")).toString();
+             EXPECT_FALSE(placement.isEmpty());
+             for (const QString &reader : {Demo, DemoFriend})
+                 EXPECT_TRUE(ask(run, reader, "/qmx/component/newsPaperOpp.do", {{"method", "getContent"}, {"paperRelArticleId", placement}})
+                                 .value(QStringLiteral("success"))
+                                 .toBool());
+             return QVariantMap{{"placement", placement}};
+         },
+         [](RestartedStandinRun &run, const QVariantMap &written) {
+             EXPECT_EQ(friendsWhoRead(run, written.value("placement").toString()), QStringList{DemoFriend});
+         }},
+        {"seeded rumours keep their times on a later day, with the user's vote and rumour",
+         [](RestartedStandinRun &run) {
+             const QStringList before = rumoursOf(run);
+             const QString market = before.value(0).section(QLatin1Char(' '), 0, 0);
+             EXPECT_TRUE(ask(run, Demo, "/qmxcptv1/grapevine.do", {{"method", "addSupport"}, {"gvId", market}, {"isTrue", "1"}})
+                             .value(QStringLiteral("success"))
+                             .toBool());
+             const QString mine = ask(run, Demo, "/qmxcptv1/grapevine.do",
+                                      {{"method", "addGrapeVine"}, {"type", "3"}, {"isNamed", "0"}, {"stock", "浦发银行"},
+                                       {"fullcode", "sh600000"}, {"content", "听说要分红"}})
+                                      .value(QStringLiteral("gvId"))
+                                      .toString();
+             EXPECT_FALSE(mine.isEmpty());
+             return QVariantMap{{"rumours", rumoursOf(run)}, {"voted", market}};
+         },
+         [](RestartedStandinRun &run, const QVariantMap &first) {
+             EXPECT_EQ(rumoursOf(run), first.value("rumours").toStringList());
+             const QVariantMap voted = ask(run, Demo, "/qmxcptv1/grapevine.do",
+                                           {{"method", "findGrapeVineInfo"}, {"gvId", first.value("voted").toString()}, {"page", "1"}});
+             EXPECT_EQ(voted.value(QStringLiteral("topInfo")).toMap().value(QStringLiteral("isTrue")).toInt(), 1);
+         },
+         true},
+    };
+    for (const RestartCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QDateTime today = ChinaTime::at(QDate(2026, 3, 10), QTime(10, 30));
+        quint16 firstPort = 0;
+        QVariantMap done;
+        {
+            RestartedStandinRun run(folder.path(), today);
+            ASSERT_TRUE(run.started) << run.server.errorString().toStdString();
+            firstPort = run.server.httpPort();
+            done = c.act(run);
+            c.check(run, done);
+        }
+        QTcpServer blocker;
+        ASSERT_TRUE(blocker.listen(QHostAddress::LocalHost, firstPort));
+        RestartedStandinRun again(folder.path(), c.laterClock ? today.addDays(1) : today);
+        ASSERT_TRUE(again.started) << again.server.errorString().toStdString();
+        ASSERT_NE(again.server.httpPort(), firstPort);
+        c.check(again, done);
+    }
 }
 
 } // namespace
