@@ -25,17 +25,17 @@ using namespace standintest;
 
 namespace {
 
-using Fields = QList<QPair<QString, QString>>;
+using KeptFields = QList<QPair<QString, QString>>;
 
-struct Ports {
+struct KeptPorts {
     quint16 http = 0, quote = 0, game = 0, push = 0;
 };
 
 // One run of the program with `arguments`: the ports it prints, and what it said on its error stream
 // up to the line that names its data folder.
-struct ProgramRun {
+struct KeptProgramRun {
     QProcess process;
-    Ports ports;
+    KeptPorts ports;
     QByteArray said;
 
     bool start(const QStringList &arguments)
@@ -70,7 +70,7 @@ struct ProgramRun {
         return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     }
 
-    ~ProgramRun()
+    ~KeptProgramRun()
     {
         if (process.state() != QProcess::NotRunning) {
             process.kill();
@@ -80,20 +80,20 @@ struct ProgramRun {
 };
 
 // The folder the program names as its data folder.
-QString namedFolder(const QByteArray &said)
+QString keptFolderNamed(const QByteArray &said)
 {
     const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("data folder (.+)\n")).match(QString::fromUtf8(said));
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
-QStringList portArguments(const Ports &ports)
+QStringList keptPortArguments(const KeptPorts &ports)
 {
     return {"--http-port", QString::number(ports.http), "--quote-port", QString::number(ports.quote),
             "--game-port", QString::number(ports.game), "--push-port", QString::number(ports.push)};
 }
 
 // A POST of `fields` to "/qmx/<servlet>.do" as the program sends it; the answer as JSON.
-QVariantMap post(quint16 port, const QString &servlet, const Fields &fields, int *status = nullptr)
+QVariantMap keptPost(quint16 port, const QString &servlet, const KeptFields &fields, int *status = nullptr)
 {
     RawHttp http(port);
     if (!http.connectToServer())
@@ -108,15 +108,15 @@ QVariantMap post(quint16 port, const QString &servlet, const Fields &fields, int
 }
 
 // Signs a demo account in with its password: its session and user record.
-QVariantMap signIn(quint16 port, const QString &account)
+QVariantMap keptSignIn(quint16 port, const QString &account)
 {
-    return post(port, "user/mobilelogin",
+    return keptPost(port, "user/mobilelogin",
                 {{"method", "login"}, {"type", "mb"}, {"userAccount", account},
                  {"password", Encryption::toMd5Str(AccountStore::DemoPassword)}, {"sessionGet", "1"}});
 }
 
 // A device on the push line, registered with its token.
-class PushDevice {
+class KeptPushDevice {
 public:
     static inline const QByteArray Token = "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
 
@@ -160,20 +160,20 @@ TEST(StandinProgramData, ARestartOnTheSameFolderAndPortsLosesNothing)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QStringList freePorts{"--http-port", "0", "--quote-port", "0", "--game-port", "0", "--push-port", "0"};
-    Ports ports;
+    KeptPorts ports;
     QString firstId, secondId, firstSession, secondSession, topicId;
-    PushDevice device;
+    KeptPushDevice device;
     {
-        ProgramRun run;
+        KeptProgramRun run;
         ASSERT_TRUE(run.start(QStringList{"--data-folder", folder.path()} + freePorts)) << run.said.constData();
         ports = run.ports;
         EXPECT_NE(ports.push, 0);
-        EXPECT_EQ(QFileInfo(namedFolder(run.said)), QFileInfo(folder.path())) << run.said.constData();
+        EXPECT_EQ(QFileInfo(keptFolderNamed(run.said)), QFileInfo(folder.path())) << run.said.constData();
 
         // The second demo account's first visit: its first stocks chosen, the first account's
         // friend, a chat between the two.
-        const QVariantMap first = signIn(ports.http, AccountStore::DemoAccount);
-        const QVariantMap second = signIn(ports.http, AccountStore::NewDemoAccount);
+        const QVariantMap first = keptSignIn(ports.http, AccountStore::DemoAccount);
+        const QVariantMap second = keptSignIn(ports.http, AccountStore::NewDemoAccount);
         firstSession = first.value("sessionid").toString();
         secondSession = second.value("sessionid").toString();
         firstId = first.value("user").toMap().value("userId").toString();
@@ -181,32 +181,32 @@ TEST(StandinProgramData, ARestartOnTheSameFolderAndPortsLosesNothing)
         ASSERT_FALSE(firstSession.isEmpty());
         ASSERT_FALSE(secondSession.isEmpty());
         ASSERT_EQ(second.value("user").toMap().value("isFirstLogin").toInt(), 0) << "a new account at the first start";
-        EXPECT_EQ(post(ports.http, "stock/mystock", {{"method", "add"}, {"fullcode", "sh600036"}, {"sessionid", secondSession}})
+        EXPECT_EQ(keptPost(ports.http, "stock/mystock", {{"method", "add"}, {"fullcode", "sh600036"}, {"sessionid", secondSession}})
                       .value("success"),
                   true);
-        EXPECT_EQ(post(ports.http, "user", {{"method", "updateUserFirstLogin"}, {"sessionid", secondSession}}).value("success"),
+        EXPECT_EQ(keptPost(ports.http, "user", {{"method", "updateUserFirstLogin"}, {"sessionid", secondSession}}).value("success"),
                   true);
-        EXPECT_EQ(post(ports.http, "user/friend", {{"method", "acceptFriend"}, {"ufId", secondId}, {"sessionid", firstSession}})
+        EXPECT_EQ(keptPost(ports.http, "user/friend", {{"method", "acceptFriend"}, {"ufId", secondId}, {"sessionid", firstSession}})
                       .value("success"),
                   true);
-        topicId = post(ports.http, "chat/mychat", {{"method", "add"}, {"userIds", firstId}, {"sessionid", secondSession}})
+        topicId = keptPost(ports.http, "chat/mychat", {{"method", "add"}, {"userIds", firstId}, {"sessionid", secondSession}})
                       .value("ChatMytopic")
                       .toMap()
                       .value("chatTopicId")
                       .toString();
         ASSERT_FALSE(topicId.isEmpty());
-        EXPECT_EQ(post(ports.http, "chat/chatsend",
+        EXPECT_EQ(keptPost(ports.http, "chat/chatsend",
                        {{"chatTopicId", topicId}, {"content", "重启之前的话"}, {"sessionid", secondSession}})
                       .value("success"),
                   true);
 
         // The second account's device on the push line gets the first account's line at once.
         ASSERT_TRUE(device.connectAndRegister(ports.push));
-        EXPECT_EQ(post(ports.http, "user/push",
-                       {{"method", "loginAndReg"}, {"token", QString::fromLatin1(PushDevice::Token)}, {"sessionid", secondSession}})
+        EXPECT_EQ(keptPost(ports.http, "user/push",
+                       {{"method", "loginAndReg"}, {"token", QString::fromLatin1(KeptPushDevice::Token)}, {"sessionid", secondSession}})
                       .value("success"),
                   true);
-        EXPECT_EQ(post(ports.http, "chat/chatsend", {{"chatTopicId", topicId}, {"content", "推给新股民"}, {"sessionid", firstSession}})
+        EXPECT_EQ(keptPost(ports.http, "chat/chatsend", {{"chatTopicId", topicId}, {"content", "推给新股民"}, {"sessionid", firstSession}})
                       .value("success"),
                   true);
         const QVariantMap pushed = QJsonDocument::fromJson(device.nextLine()).toVariant().toMap();
@@ -218,26 +218,26 @@ TEST(StandinProgramData, ARestartOnTheSameFolderAndPortsLosesNothing)
     }
 
     // Started again on the same folder and ports: the sessions of before still sign their users in.
-    ProgramRun again;
-    ASSERT_TRUE(again.start(QStringList{"--data-folder", folder.path()} + portArguments(ports))) << again.said.constData();
+    KeptProgramRun again;
+    ASSERT_TRUE(again.start(QStringList{"--data-folder", folder.path()} + keptPortArguments(ports))) << again.said.constData();
     ASSERT_EQ(again.ports.http, ports.http);
     ASSERT_EQ(again.ports.push, ports.push);
     int status = 0;
-    const QVariantMap me = post(ports.http, "user", {{"method", "getMyUserInfo"}, {"sessionid", secondSession}}, &status);
+    const QVariantMap me = keptPost(ports.http, "user", {{"method", "getMyUserInfo"}, {"sessionid", secondSession}}, &status);
     EXPECT_EQ(status, 200);
     EXPECT_EQ(me.value("user").toMap().value("userId").toString(), secondId) << "the session of before is gone";
     EXPECT_EQ(me.value("user").toMap().value("isFirstLogin").toInt(), 1) << "asked for its first stocks again";
     QStringList codes;
-    for (const QVariant &stock : post(ports.http, "stock/mystock", {{"method", "view"}, {"sessionid", secondSession}})
+    for (const QVariant &stock : keptPost(ports.http, "stock/mystock", {{"method", "view"}, {"sessionid", secondSession}})
                                      .value("mystocks")
                                      .toList())
         codes << stock.toMap().value("fdm").toString() + stock.toMap().value("fullcode").toString();
     EXPECT_TRUE(codes.join(',').contains("sh600036")) << codes.join(',').toStdString();
-    EXPECT_EQ(post(ports.http, "user/friend", {{"method", "isFriend"}, {"otherUserId", firstId}, {"sessionid", secondSession}})
+    EXPECT_EQ(keptPost(ports.http, "user/friend", {{"method", "isFriend"}, {"otherUserId", firstId}, {"sessionid", secondSession}})
                   .value("success"),
               true);
     QStringList texts;
-    for (const QVariant &message : post(ports.http, "chat/mychat",
+    for (const QVariant &message : keptPost(ports.http, "chat/mychat",
                                         {{"method", "viewchat"}, {"chatTopicId", topicId}, {"sessionid", secondSession}})
                                        .value("chatList")
                                        .toList())
@@ -247,7 +247,7 @@ TEST(StandinProgramData, ARestartOnTheSameFolderAndPortsLosesNothing)
 
     // The device connects again and, bound before, gets the next line without binding anew.
     ASSERT_TRUE(device.connectAndRegister(ports.push));
-    EXPECT_EQ(post(ports.http, "chat/chatsend", {{"chatTopicId", topicId}, {"content", "重启之后的话"}, {"sessionid", firstSession}})
+    EXPECT_EQ(keptPost(ports.http, "chat/chatsend", {{"chatTopicId", topicId}, {"content", "重启之后的话"}, {"sessionid", firstSession}})
                   .value("success"),
               true);
     const QVariantMap pushed = QJsonDocument::fromJson(device.nextLine()).toVariant().toMap();
@@ -262,23 +262,23 @@ TEST(StandinProgramData, WithoutAFolderItKeepsItsDataInItsOwnFolderAndSaysWhich)
     ASSERT_FALSE(QFileInfo::exists(expected));
     const QStringList freePorts{"--http-port", "0", "--quote-port", "0", "--game-port", "0"};
     QString session;
-    Ports ports;
+    KeptPorts ports;
     {
-        ProgramRun run;
+        KeptProgramRun run;
         ASSERT_TRUE(run.start(freePorts)) << run.said.constData();
         ports = run.ports;
-        EXPECT_EQ(namedFolder(run.said), expected) << run.said.constData();
-        session = signIn(ports.http, AccountStore::NewDemoAccount).value("sessionid").toString();
+        EXPECT_EQ(keptFolderNamed(run.said), expected) << run.said.constData();
+        session = keptSignIn(ports.http, AccountStore::NewDemoAccount).value("sessionid").toString();
         ASSERT_FALSE(session.isEmpty());
-        EXPECT_EQ(post(ports.http, "user", {{"method", "updateUserFirstLogin"}, {"sessionid", session}}).value("success"), true);
+        EXPECT_EQ(keptPost(ports.http, "user", {{"method", "updateUserFirstLogin"}, {"sessionid", session}}).value("success"), true);
         EXPECT_TRUE(QFileInfo::exists(expected + QStringLiteral("/accounts.json")));
         ASSERT_TRUE(run.stop());
     }
     // Again without the option, on other ports: the same folder, the same account and session.
-    ProgramRun again;
+    KeptProgramRun again;
     ASSERT_TRUE(again.start(freePorts)) << again.said.constData();
-    EXPECT_EQ(namedFolder(again.said), expected);
-    const QVariantMap me = post(again.ports.http, "user", {{"method", "getMyUserInfo"}, {"sessionid", session}});
+    EXPECT_EQ(keptFolderNamed(again.said), expected);
+    const QVariantMap me = keptPost(again.ports.http, "user", {{"method", "getMyUserInfo"}, {"sessionid", session}});
     EXPECT_EQ(me.value("user").toMap().value("isFirstLogin").toInt(), 1) << QJsonDocument::fromVariant(me).toJson().constData();
     EXPECT_TRUE(again.stop());
 }
@@ -303,7 +303,7 @@ TEST(StandinProgramData, ASilentDeviceIsNeverHungUpOnThePushLine)
 {
     PushStandin push;
     ASSERT_TRUE(push.listen(0));
-    PushDevice device;
+    KeptPushDevice device;
     ASSERT_TRUE(device.connectAndRegister(push.port()));
     // The server's end of the device's connection: nothing waits to close it for its silence.
     const QList<QTcpSocket *> accepted = push.findChildren<QTcpSocket *>();
