@@ -700,6 +700,23 @@ constexpr int kPeerLineMs = 120000;
 
 class StandalonePeersRoadsTest : public StandaloneStandinRoadsTest {
 protected:
+    // Each program plays its own case: the road in a test run, the second program's case in the
+    // process the road starts.
+    void SetUp() override
+    {
+        const bool secondsCase = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())
+            == kPeerCase.section(QLatin1Char('.'), 1).toStdString();
+        if (secondsCase != isSecondProgram())
+            GTEST_SKIP() << (secondsCase ? "the road above starts this case as its second program"
+                                         : "the second program plays its own case only");
+        StandaloneStandinRoadsTest::SetUp();
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped())
+            StandaloneStandinRoadsTest::TearDown();
+    }
+
     QStringList standinArguments() const override
     {
         return {QStringLiteral("--data-folder"), m_dataFolder.path(), QStringLiteral("--http-port"), QStringLiteral("0"),
@@ -889,8 +906,6 @@ private:
 
 TEST_F(StandalonePeersRoadsTest, AChatIsLiveBetweenTwoProgramsAndGoesOnAfterTheStandinRestarts)
 {
-    if (isSecondProgram())
-        GTEST_SKIP() << "the second program plays its own case only";
     // The second program, started now: it signs in while this one does.
     QProcess second;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -969,8 +984,6 @@ TEST_F(StandalonePeersRoadsTest, AChatIsLiveBetweenTwoProgramsAndGoesOnAfterTheS
 
 TEST_F(StandalonePeersRoadsTest, SecondProgramOfTheRoadAbove)
 {
-    if (!isSecondProgram())
-        GTEST_SKIP() << "the road above starts this case as its second program";
     FirstProgramLines first;
     HomeViewController *home = signInSecondAccount();
     ASSERT_NE(home, nullptr) << "on " << topName().toStdString();
