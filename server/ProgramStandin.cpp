@@ -103,9 +103,10 @@ ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandin
     // The demo account's friends answer its texts a few seconds later.
     out.autoReplies = installChatAutoReplies(chats, *accounts, &server);
     installHomeRoutes(server, market);
-    // Chat pushes to the accounts' devices (after the home routes, whose token check it replaces).
+    // Chat pushes to the accounts' devices (after the home routes, whose token check it replaces);
+    // which device belongs to which account is kept beside the accounts.
     if (options.push)
-        installPushStandin(server, options.push, accounts, chats);
+        installPushStandin(server, options.push, accounts, chats, keptAt("pushdevices.json"));
     // Hot-spot news: the articles, the same for every account, their pictures, readers and
     // comments (voice comments kept in the file store).
     favorites->setHotspot(installHotspotStandin(server, market, accounts, files));

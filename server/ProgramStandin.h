@@ -23,8 +23,8 @@ class StandinServer;
 
 struct ProgramStandinOptions {
     // Where the stand-in keeps what its accounts change (accounts, chats, the community ...), so that
-    // it survives a restart: the program's data folder + "/standin". Empty: kept in memory only, a
-    // fresh set at every start (qmx-standin).
+    // it survives a restart: the program's data folder + "/standin", or qmx-standin's data folder.
+    // Empty: kept in memory only, a fresh set at every start (tests).
     QString dataFolder;
     // The simulated market's clock and prices (the environment's QMX_MARKET_* settings by default).
     SimulatedMarket::Options market = SimulatedMarket::optionsFromEnvironment();

@@ -5,12 +5,19 @@
 #include "StandinRequest.h"
 #include "StandinServer.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
+#include <QSaveFile>
 #include <QRegularExpression>
 
 PushStandin::PushStandin(std::shared_ptr<AccountStore> accounts, QObject *parent)
     : LineSocketServer(QStringLiteral("push socket"), parent), m_accounts(std::move(accounts))
 {
+    // A device says nothing after its registration and waits for pushes: closing it when it has
+    // been silent would lose what is pushed while it connects again.
+    setIdleTimeout(0);
 }
 
 PushStandin::~PushStandin() = default;
@@ -24,16 +31,50 @@ QString PushStandin::normalizedToken(const QString &token)
     return hexOnly.match(hex).hasMatch() ? hex : QString();
 }
 
+void PushStandin::keepBindingsIn(const QString &filePath)
+{
+    m_bindingsPath = filePath;
+    QFile file(filePath);
+    if (filePath.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return;
+    const QVariantMap bindings = QJsonDocument::fromJson(file.readAll()).toVariant().toMap().value(QStringLiteral("bindings")).toMap();
+    for (auto it = bindings.cbegin(); it != bindings.cend(); ++it) {
+        const QString token = normalizedToken(it.key());
+        const QString user = it.value().toString();
+        if (!token.isEmpty() && !user.isEmpty())
+            m_owners.insert(token, user);
+    }
+}
+
+void PushStandin::saveBindings() const
+{
+    if (m_bindingsPath.isEmpty())
+        return;
+    QVariantMap bindings;
+    for (auto it = m_owners.cbegin(); it != m_owners.cend(); ++it)
+        bindings.insert(it.key(), it.value());
+    QDir().mkpath(QFileInfo(m_bindingsPath).absolutePath());
+    QSaveFile file(m_bindingsPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(QJsonDocument::fromVariant(QVariantMap{{QStringLiteral("bindings"), bindings}}).toJson(QJsonDocument::Indented));
+    file.commit();
+}
+
 void PushStandin::bind(const QString &token, const QString &userId)
 {
     const QString t = normalizedToken(token);
-    if (!t.isEmpty() && !userId.isEmpty())
-        m_owners.insert(t, userId);
+    if (t.isEmpty() || userId.isEmpty() || m_owners.value(t) == userId)
+        return;
+    m_owners.insert(t, userId);
+    saveBindings();
 }
 
 void PushStandin::unbind(const QString &token)
 {
-    m_owners.remove(normalizedToken(token));
+    if (m_owners.remove(normalizedToken(token)))
+        saveBindings();
 }
 
 void PushStandin::handleLine(QTcpSocket *client, const QByteArray &line)
@@ -86,9 +127,12 @@ QVariantMap PushStandin::chatPayload(const QString &topicId, const QString &writ
 }
 
 void installPushStandin(StandinServer &server, const std::shared_ptr<PushStandin> &push,
-                        std::shared_ptr<AccountStore> accounts, const std::shared_ptr<ChatStandin> &chats)
+                        std::shared_ptr<AccountStore> accounts, const std::shared_ptr<ChatStandin> &chats,
+                        const QString &bindingsFile)
 {
     push->setAccounts(std::move(accounts));
+    if (!bindingsFile.isEmpty())
+        push->keepBindingsIn(bindingsFile);
     const std::weak_ptr<PushStandin> weak = push;
     server.addRoute(QStringLiteral("user/push"), [weak](const StandinRequest &request) {
         const QString user = request.sessionUserId;

@@ -21,7 +21,10 @@ class StandinServer;
 // ("loginAndReg") or unbinds it ("logout"); the token may come as the phone describes it
 // ("<0a1b2c3d 4e5f...>"). Every chat message stored goes to the devices of the topic's other members
 // as {"aps":{"alert":"<name>: <preview>"},"msgType":"ch","params":{"chatTopicId":…}}, the preview
-// "[图片]", "[语音]", a shared item's title or the text, at most 40 characters.
+// "[图片]", "[语音]", a shared item's title or the text, at most 40 characters. The bindings of
+// tokens to accounts are what the server remembers of a device: kept in a file (keepBindingsIn),
+// they survive a restart, so a device that connects again gets its pushes without binding anew. A
+// device's connection stays open however long it is silent.
 class PushStandin : public LineSocketServer {
     Q_OBJECT
 public:
@@ -34,6 +37,9 @@ public:
 
     // The token text reduced to lower-case hexadecimal (empty when it holds anything else).
     static QString normalizedToken(const QString &token);
+    // Loads the bindings kept in `filePath` (none when it is missing or unreadable) and writes them
+    // there, atomically and readable only by the user, after every change.
+    void keepBindingsIn(const QString &filePath);
     void bind(const QString &token, const QString &userId);
     void unbind(const QString &token);
     // The account a token is bound to.
@@ -49,7 +55,10 @@ protected:
     void handleLine(QTcpSocket *client, const QByteArray &line) override;
 
 private:
+    void saveBindings() const;
+
     std::shared_ptr<AccountStore> m_accounts;
+    QString m_bindingsPath;
     struct Device {
         QPointer<QTcpSocket> socket;
         QString token;
@@ -60,6 +69,7 @@ private:
 
 // Binds tokens of `push` (listening already) through "user/push" (replacing the plain check of the
 // home routes, so it is installed after them) and sends every chat message of `chats` to the other
-// members.
+// members. With `bindingsFile` the bindings are kept there (see keepBindingsIn).
 void installPushStandin(StandinServer &server, const std::shared_ptr<PushStandin> &push,
-                        std::shared_ptr<AccountStore> accounts, const std::shared_ptr<ChatStandin> &chats);
+                        std::shared_ptr<AccountStore> accounts, const std::shared_ptr<ChatStandin> &chats,
+                        const QString &bindingsFile = QString());

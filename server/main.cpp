@@ -1,21 +1,31 @@
 // qmx-standin: the local stand-in for the operator's servers.
 //
-//   qmx-standin [--http-port N] [--quote-port N] [--game-port N] [--market-open] [--market-seed N]
+//   qmx-standin [--http-port N] [--quote-port N] [--game-port N] [--push-port N] [--data-folder DIR]
+//               [--market-open] [--market-seed N]
 //
 // Without --http-port it answers HTTP where the real servers do, on each port of the base URL table
 // (a port it may not open, such as 80 for an ordinary user, is reported and left out); with it, one
 // port serves every base path (point the program at it with QMX_HTTP_PORT=N). The sockets default
-// to 8220 (quotes) and 23180 (K-line arena); 0 picks a free port. It prints the ports it listens
-// on and runs until it is stopped: SIGTERM or SIGINT (Ctrl+C) ends it as a finished run does, its
-// servers closed, with exit status 0. A command line it does not understand ends it with the usage
-// and exit status 2; one it cannot serve (no HTTP port, or a socket port, could be opened) with
-// the reason and exit status 1.
+// to 8220 (quotes) and 23180 (K-line arena); the push line server of chat pushes, which the program
+// reaches with QMX_PUSH_SOCKET_HOST and QMX_PUSH_SOCKET_PORT, listens on a free port unless
+// --push-port names one; 0 picks a free port. It prints the ports it listens on and runs until it
+// is stopped: SIGTERM or SIGINT (Ctrl+C) ends it as a finished run does, its servers closed, with
+// exit status 0. A command line it does not understand ends it with the usage and exit status 2;
+// one it cannot serve (no HTTP port, or a socket port, could be opened, or the data folder cannot
+// be made) with the reason and exit status 1.
+//
+// What its users do (accounts and their sessions, chats, the community ...) is kept in the data
+// folder, the same files the program's own stand-in keeps: --data-folder DIR, or else a folder of
+// its own in the user's data location (on Linux ~/.local/share/qmx-standin), named at start. Started
+// again on the same folder and ports, it carries on where it stopped: a program that was signed in
+// keeps its session, and its push line connects again.
 //
 // It needs no display: the pictures it serves are drawn with text, which takes a GUI application's
 // font database, so it runs as one on Qt's offscreen platform unless QT_QPA_PLATFORM (or -platform)
 // names another.
 #include "MarketRoutes.h"
 #include "ProgramStandin.h"
+#include "PushStandin.h"
 #include "SimulatedMarket.h"
 #include "StandinServer.h"
 #include "bundle/BundleData.h"
@@ -24,8 +34,11 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSocketNotifier>
+#include <QStandardPaths>
 #include <QTextStream>
 
 #include <csignal>
@@ -123,6 +136,11 @@ int serve(int argc, char **argv)
                       QStringLiteral("N")});
     parser.addOption({QStringLiteral("game-port"), QStringLiteral("Game socket port (default 23180, 0: free)."),
                       QStringLiteral("N")});
+    parser.addOption({QStringLiteral("push-port"), QStringLiteral("Push line port (default: a free one)."),
+                      QStringLiteral("N")});
+    parser.addOption({QStringLiteral("data-folder"),
+                      QStringLiteral("Where what the users do is kept (default: a folder in the user's data location)."),
+                      QStringLiteral("DIR")});
     addMarketOptions(parser);
     if (!parser.parse(app.arguments()))
         return usageError(parser, parser.errorText());
@@ -135,10 +153,14 @@ int serve(int argc, char **argv)
     ports.quote = 8220;
     ports.game = 23180;
     quint16 httpPort = 0;
+    quint16 pushPort = 0;
     if (!portOption(parser, QStringLiteral("http-port"), &httpPort)
         || !portOption(parser, QStringLiteral("quote-port"), &ports.quote)
-        || !portOption(parser, QStringLiteral("game-port"), &ports.game))
+        || !portOption(parser, QStringLiteral("game-port"), &ports.game)
+        || !portOption(parser, QStringLiteral("push-port"), &pushPort))
         return usageError(parser, QStringLiteral("a port is a number from 0 to 65535"));
+    if (parser.isSet(QStringLiteral("data-folder")) && parser.value(QStringLiteral("data-folder")).isEmpty())
+        return usageError(parser, QStringLiteral("--data-folder names a folder"));
     QString marketError;
     const SimulatedMarket::Options market = marketOptions(parser, &marketError);
     if (!marketError.isEmpty())
@@ -149,16 +171,35 @@ int serve(int argc, char **argv)
 
     if (!quitOnStopSignals(&app))
         say(QStringLiteral("cannot catch SIGTERM and SIGINT: a stop signal ends the program at once"));
+    // The data folder, made before anything listens: one that cannot be made serves nothing.
+    const QString dataFolder = QDir::cleanPath(QFileInfo(parser.isSet(QStringLiteral("data-folder"))
+                                                             ? parser.value(QStringLiteral("data-folder"))
+                                                             : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                                                   .absoluteFilePath());
+    if (!QDir().mkpath(dataFolder) || !QFileInfo(dataFolder).isDir()) {
+        say(QStringLiteral("cannot make the data folder %1; nothing served").arg(dataFolder));
+        return 1;
+    }
     StandinServer server;
     if (!server.start(ports, !onePort)) {
         reportFailedPorts(server, onePort);
         say(server.errorString() + QStringLiteral("; nothing served"));
         return 1;
     }
-    // Everything the program's --standin run serves, kept in memory: a fresh set at every start.
-    // Nothing is answered before the event loop runs, so the routes are all in place by then.
+    // The push line server, listening before the routes that bind devices to accounts are in.
+    const auto push = std::make_shared<PushStandin>();
+    if (!push->listen(pushPort)) {
+        say(QStringLiteral("cannot listen on push port %1 (in use? use --push-port N with a free port, or 0 for any); "
+                            "nothing served").arg(pushPort));
+        return 1;
+    }
+    // Everything the program's --standin run serves, with what its users do kept in the data
+    // folder. Nothing is answered before the event loop runs, so the routes are all in place by
+    // then.
     ProgramStandinOptions options;
+    options.dataFolder = dataFolder;
     options.market = market;
+    options.push = push;
     installProgramStandin(server, options);
     reportFailedPorts(server, onePort);
     QStringList http;
@@ -167,8 +208,10 @@ int serve(int argc, char **argv)
     QTextStream out(stdout);
     out << "http " << http.join(QLatin1Char(' ')) << '\n'
         << "quote " << server.quotePort() << '\n'
-        << "game " << server.gamePort() << '\n';
+        << "game " << server.gamePort() << '\n'
+        << "push " << push->port() << '\n';
     out.flush();
+    say(QStringLiteral("data folder %1").arg(dataFolder));
     say(QStringLiteral("demo account %1").arg(server.demoAccount()));
     return app.exec();
 }

@@ -13,6 +13,11 @@
 #include "account/LoginViewController.h"
 #include "account/QMXIntroductionController.h"
 #include "account/RAAddMyStock.h"
+#include "chat/ChatBaseCell.h"
+#include "chat/ChatIndexViewController.h"
+#include "chat/ChatTableView.h"
+#include "chat/ChatViewController.h"
+#include "chat/GroupChatTableView.h"
 #include "core/QMXAppDelegate.h"
 #include "core/QMXCache.h"
 #include "core/QMXDatabase.h"
@@ -38,6 +43,7 @@
 #include "platform/Keychain.h"
 #include "platform/ScrollView.h"
 #include "platform/Services.h"
+#include "platform/SocketRemoteNotifications.h"
 #include "platform/TableView.h"
 #include "platform/TableViewCell.h"
 #include "platform/Toast.h"
@@ -48,6 +54,9 @@
 #include "support/FriendPicking.h"
 #include "support/PhoneWindow.h"
 #include "support/WidgetHelpers.h"
+#include "text/HPGrowingTextView.h"
+#include "text/HPTextViewInternal.h"
+#include "text/MLEmojiLabel.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -65,12 +74,16 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 #include <string>
+
+#include <poll.h>
+#include <unistd.h>
 
 namespace {
 
@@ -83,7 +96,7 @@ constexpr int kStandaloneScreenMs = 15000;
 constexpr int kStandaloneProgramMs = 180000;
 
 struct StandalonePorts {
-    quint16 http = 0, quote = 0, game = 0;
+    quint16 http = 0, quote = 0, game = 0, push = 0;
 };
 
 class StandaloneStandinRoadsTest : public ::testing::Test {
@@ -93,10 +106,19 @@ protected:
         m_previousUrls = BaseUrls::current();
         m_previousKeychain = platform::Keychain::setInstance(std::make_unique<platform::MemoryKeychain>());
         m_keychainSet = true;
-        startStandinProcess();
-        ASSERT_FALSE(HasFatalFailure());
+        if (!standinOfAnotherRoad(&m_ports)) {
+            startStandinProcess(standinArguments());
+            ASSERT_FALSE(HasFatalFailure());
+        }
         // This program, as main() starts it, pointed at the stand-in process alone.
-        BaseUrls::setCurrent(BaseUrls::singleServer(QStringLiteral("127.0.0.1"), m_ports.http, m_ports.quote, m_ports.game));
+        BaseUrls urls = BaseUrls::singleServer(QStringLiteral("127.0.0.1"), m_ports.http, m_ports.quote, m_ports.game);
+        if (usesPushLine()) {
+            urls.setPushSocket(QStringLiteral("127.0.0.1"), m_ports.push);
+            auto push = std::make_unique<platform::SocketRemoteNotifications>(QStringLiteral("127.0.0.1"), m_ports.push);
+            m_pushLine = push.get();
+            platform::Services::setRemoteNotifications(std::move(push));
+        }
+        BaseUrls::setCurrent(urls);
         NetWorkManage::netWorkRelease();
         QMXDatabase::resetShared();
         networksetup::install();
@@ -128,28 +150,38 @@ protected:
         }
     }
 
-    // `qmx-standin` on free ports; the ports it prints on its first lines.
-    void startStandinProcess()
+    // How the road starts `qmx-standin`: on free ports.
+    virtual QStringList standinArguments() const
+    {
+        return {QStringLiteral("--http-port"), QStringLiteral("0"), QStringLiteral("--quote-port"), QStringLiteral("0"),
+                QStringLiteral("--game-port"), QStringLiteral("0")};
+    }
+    // Whether this program uses the stand-in another road started (its ports set): then it starts none.
+    virtual bool standinOfAnotherRoad(StandalonePorts *) const { return false; }
+    // Whether this program takes chat pushes over the stand-in's push line, as one pointed at it does.
+    virtual bool usesPushLine() const { return false; }
+
+    // `qmx-standin` with `arguments`; the ports it prints on its first lines.
+    void startStandinProcess(const QStringList &arguments)
     {
         m_standin.setProcessEnvironment(standinEnvironment());
-        m_standin.start(QCoreApplication::applicationDirPath() + QStringLiteral("/" QMX_STANDIN_RELPATH),
-                        {QStringLiteral("--http-port"), QStringLiteral("0"), QStringLiteral("--quote-port"),
-                         QStringLiteral("0"), QStringLiteral("--game-port"), QStringLiteral("0")});
+        m_standin.start(QCoreApplication::applicationDirPath() + QStringLiteral("/" QMX_STANDIN_RELPATH), arguments);
         ASSERT_TRUE(m_standin.waitForStarted(20000)) << m_standin.errorString().toStdString();
         QByteArray out;
         qmxtest::waitFor(
             [&] {
                 out += m_standin.readAllStandardOutput();
-                return out.count('\n') >= 3 || m_standin.state() == QProcess::NotRunning;
+                return out.count('\n') >= 4 || m_standin.state() == QProcess::NotRunning;
             },
             60000);
-        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^http (\\d+)\nquote (\\d+)\ngame (\\d+)\n"))
-                                              .match(QString::fromLatin1(out));
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("^http (\\d+)\nquote (\\d+)\ngame (\\d+)\npush (\\d+)\n")).match(QString::fromLatin1(out));
         ASSERT_TRUE(m.hasMatch()) << "the stand-in printed: " << out.constData() << "\n"
                                   << m_standin.readAllStandardError().constData();
         m_ports.http = quint16(m.captured(1).toUInt());
         m_ports.quote = quint16(m.captured(2).toUInt());
         m_ports.game = quint16(m.captured(3).toUInt());
+        m_ports.push = quint16(m.captured(4).toUInt());
     }
 
     // The stand-in as a user starts it from a terminal without a display: no platform named.
@@ -472,6 +504,7 @@ protected:
     std::unique_ptr<platform::Keychain> m_previousKeychain;
     bool m_keychainSet = false;
     std::unique_ptr<QMXAppDelegate> m_delegate;
+    platform::SocketRemoteNotifications *m_pushLine = nullptr; // owned by the services
 };
 
 TEST_F(StandaloneStandinRoadsTest, ServesItsDrawnPicturesAndTwoProgramsMeetThroughIt)
@@ -642,6 +675,346 @@ TEST_F(StandaloneStandinRoadsTest, ServesItsDrawnPicturesAndTwoProgramsMeetThrou
     ASSERT_TRUE(m_standin.waitForFinished(30000));
     EXPECT_EQ(m_standin.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(m_standin.exitCode(), 0) << m_standin.readAllStandardError().right(1500).constData();
+}
+
+// Two programs signed in as the two demo accounts chat through `qmx-standin` started with a data
+// folder and a push line: each line shows in the other's open conversation by push, without a
+// pull-down. The stand-in is stopped and started again on the same folder and ports while both run;
+// both then load their chat lists and talk on, neither started again. The first account is this
+// test program; the second is this same test program started again as a process of its own with
+// only the case below, which plays the second program and is told where the stand-in is. The two
+// programs tell each other what the road needs over the second one's standard input and output.
+const QString kPeerPortsVariable = QStringLiteral("QMX_ROAD_PEER_PORTS");
+const QString kPeerCase = QStringLiteral("StandalonePeersRoadsTest.SecondProgramOfTheRoadAbove");
+// What the first account is called in the second's chat list, and the second in the first's.
+const QString kFirstName = QStringLiteral("溪石老股民");
+const QString kSecondName = QStringLiteral("新股民");
+// The lines the two send, in order.
+const QString kSecondHello = QStringLiteral("老股民你好，我是新来的");
+const QString kFirstAnswer = QStringLiteral("欢迎，新股民");
+const QString kSecondReady = QStringLiteral("收到，服务器重启吧");
+const QString kSecondAfter = QStringLiteral("重启之后新股民说");
+const QString kFirstAfter = QStringLiteral("重启之后老股民说");
+// A line from the other program, through two stand-in starts under the sanitizers.
+constexpr int kPeerLineMs = 120000;
+
+class StandalonePeersRoadsTest : public StandaloneStandinRoadsTest {
+protected:
+    // Each program plays its own case: the road in a test run, the second program's case in the
+    // process the road starts.
+    void SetUp() override
+    {
+        const bool secondsCase = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())
+            == kPeerCase.section(QLatin1Char('.'), 1).toStdString();
+        if (secondsCase != isSecondProgram())
+            GTEST_SKIP() << (secondsCase ? "the road above starts this case as its second program"
+                                         : "the second program plays its own case only");
+        StandaloneStandinRoadsTest::SetUp();
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped())
+            StandaloneStandinRoadsTest::TearDown();
+    }
+
+    QStringList standinArguments() const override
+    {
+        return {QStringLiteral("--data-folder"), m_dataFolder.path(), QStringLiteral("--http-port"), QStringLiteral("0"),
+                QStringLiteral("--quote-port"), QStringLiteral("0"), QStringLiteral("--game-port"), QStringLiteral("0"),
+                QStringLiteral("--push-port"), QStringLiteral("0")};
+    }
+    bool standinOfAnotherRoad(StandalonePorts *ports) const override
+    {
+        const QStringList given = qEnvironmentVariable(qPrintable(kPeerPortsVariable)).split(QLatin1Char(' '));
+        if (given.size() != 4)
+            return false;
+        *ports = {quint16(given.at(0).toUInt()), quint16(given.at(1).toUInt()), quint16(given.at(2).toUInt()),
+                  quint16(given.at(3).toUInt())};
+        return true;
+    }
+    bool usesPushLine() const override { return true; }
+    static bool isSecondProgram() { return qEnvironmentVariableIsSet(qPrintable(kPeerPortsVariable)); }
+
+    // Stopped as a user stops it and started again with the same folder and the same ports.
+    void restartStandin()
+    {
+        m_standin.terminate();
+        ASSERT_TRUE(m_standin.waitForFinished(30000));
+        ASSERT_EQ(m_standin.exitCode(), 0) << m_standin.readAllStandardError().right(1500).constData();
+        const StandalonePorts before = m_ports;
+        startStandinProcess({QStringLiteral("--data-folder"), m_dataFolder.path(), QStringLiteral("--http-port"),
+                             QString::number(before.http), QStringLiteral("--quote-port"), QString::number(before.quote),
+                             QStringLiteral("--game-port"), QString::number(before.game), QStringLiteral("--push-port"),
+                             QString::number(before.push)});
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(m_ports.http, before.http);
+        ASSERT_EQ(m_ports.push, before.push);
+    }
+
+    // This program's push line registered on a connection made after `connectsBefore` (0: any).
+    bool pushLineUp(int connectsBefore = 0) const
+    {
+        return m_pushLine && m_pushLine->isRegistered() && m_pushLine->connectCount() > connectsBefore;
+    }
+
+    // The menu's "聊天": the chat list once it has its answer from the stand-in, which it shows
+    // without a failure.
+    GroupChatTableView *openChatList(HomeViewController *home)
+    {
+        openMenuEntry(home, QStringLiteral("聊天"), false);
+        if (HasFatalFailure())
+            return nullptr;
+        auto *chats = waitForTop<ChatIndexViewController>(QStringLiteral("ChatIndexViewController"));
+        EXPECT_NE(chats, nullptr) << "on " << topName().toStdString();
+        if (!chats)
+            return nullptr;
+        GroupChatTableView *list = chats->chatTableView();
+        EXPECT_TRUE(qmxtest::waitFor([list] { return !list->isRequesting() && !list->allChatList().isEmpty(); }, kStandaloneScreenMs));
+        EXPECT_NE(toastText(), GroupChatTableView::NetworkFailText) << "the chat list did not load";
+        return list;
+    }
+
+    // The row of the chat with `name`, showing `newest` as its last line, tapped: the conversation.
+    ChatViewController *openConversation(GroupChatTableView *list, const QString &name, const QString &newest)
+    {
+        int row = -1;
+        const auto &topics = list->allChatList();
+        for (int i = 0; i < topics.size(); ++i)
+            if (topics.at(i).name == name)
+                row = i;
+        EXPECT_GE(row, 0) << "no chat with " << name.toStdString();
+        if (row < 0)
+            return nullptr;
+        ui::TableView *rows = list->tableView();
+        rows->scrollToRowAtIndexPath({0, row}, ui::TableView::ScrollPosition::Middle, false);
+        ChatTopicCell *cell = nullptr;
+        EXPECT_TRUE(qmxtest::waitFor(
+            [&] { return (cell = dynamic_cast<ChatTopicCell *>(rows->cellForRowAtIndexPath({0, row}))) != nullptr && cell->isVisible(); },
+            kStandaloneScreenMs));
+        if (!cell)
+            return nullptr;
+        if (!newest.isEmpty()) {
+            EXPECT_EQ(cell->contentLabel()->text(), newest);
+            EXPECT_GT(inkOf(cell->contentLabel()), 20) << "the row's last line is not drawn";
+        }
+        qmxtest::tap(cell);
+        auto *chat = waitForTop<ChatViewController>(QStringLiteral("ChatViewController"));
+        EXPECT_NE(chat, nullptr) << "on " << topName().toStdString();
+        if (!chat || !qmxtest::waitFor([chat] { return !chat->chatTopicId().isEmpty() && !chat->chatTableView()->isLoading(); },
+                                       kStandaloneScreenMs))
+            return nullptr;
+        return chat;
+    }
+
+    // Back from the conversation and the chat list to the home screen.
+    HomeViewController *backHomeFromConversation()
+    {
+        for (const QString &screen : {QStringLiteral("ChatViewController"), QStringLiteral("ChatIndexViewController")}) {
+            EXPECT_EQ(topName(), screen);
+            ui::ViewController *top = nav()->topViewController();
+            QWidget *back = screen == QLatin1String("ChatViewController")
+                ? static_cast<QWidget *>(static_cast<ChatViewController *>(top)->gobackBtn())
+                : static_cast<QWidget *>(static_cast<ChatIndexViewController *>(top)->backButton());
+            qmxtest::tap(back);
+            nav()->finishTransition();
+        }
+        return waitForTop<HomeViewController>(QStringLiteral("HomeViewController"));
+    }
+
+    // Pixels of `w`, as the window shows it, that stand out from the colour most of them have.
+    int inkOf(QWidget *w) const
+    {
+        const QRect place(w->mapTo(window(), QPoint(0, 0)), w->size());
+        const QRect shown = place.intersected(window()->rect());
+        if (!w->isVisible() || shown.isEmpty())
+            return 0;
+        const QImage shot = window()->grab(shown).toImage();
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                ++counts[shot.pixel(x, y)];
+        QRgb ground = 0;
+        int most = -1;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > most) {
+                most = it.value();
+                ground = it.key();
+            }
+        int ink = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QRgb p = shot.pixel(x, y);
+                ink += std::abs(qRed(p) - qRed(ground)) + std::abs(qGreen(p) - qGreen(ground))
+                        + std::abs(qBlue(p) - qBlue(ground)) > 150;
+            }
+        return ink;
+    }
+
+    // Whether the open conversation shows `text` as a stored message (sent, or fetched), drawn in
+    // its bubble within the visible part of the list.
+    bool conversationShows(ChatViewController *chat, const QString &text) const
+    {
+        ChatTableView *table = chat->chatTableView();
+        const QList<ChatDetailItem> &messages = table->chatDetailList();
+        int row = -1;
+        for (int i = 0; i < messages.size(); ++i)
+            if (messages.at(i).content == text && !messages.at(i).recordId.isEmpty() && !messages.at(i).isUploadFailed)
+                row = i;
+        if (row < 0)
+            return false;
+        auto *cell = qobject_cast<ChatBaseCell *>(table->cellForRowAtIndexPath({0, row}));
+        if (!cell || !cell->isVisible() || !cell->textLabel() || (cell->failureButton() && cell->failureButton()->isVisible()))
+            return false;
+        const QRect list(table->mapTo(window(), QPoint(0, 0)), table->size());
+        const QRect bubble(cell->textLabel()->mapTo(window(), QPoint(0, 0)), cell->textLabel()->size());
+        return list.contains(bubble) && inkOf(cell->textLabel()) > 20;
+    }
+
+    // A line typed into the conversation's input and sent with its key; true once the stand-in took it.
+    bool sendLine(ChatViewController *chat, const QString &text)
+    {
+        qmxtest::typeText(chat->textView()->internalTextView(), text);
+        if (chat->textView()->text() != text)
+            return false;
+        qmxtest::tap(chat->sendBtn());
+        return qmxtest::waitFor([&] { return conversationShows(chat, text); }, kStandaloneScreenMs);
+    }
+
+    QTemporaryDir m_dataFolder;
+};
+
+// The second program's side of the conversation: lines from the first come on its standard input.
+class FirstProgramLines {
+public:
+    // Whether the first program has written `line` by now.
+    bool has(const QByteArray &line)
+    {
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        char chunk[256];
+        while (::poll(&input, 1, 0) > 0 && (input.revents & POLLIN)) {
+            const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+            if (n <= 0)
+                break;
+            m_read.append(chunk, n);
+        }
+        return m_read.split('\n').contains(line);
+    }
+
+private:
+    QByteArray m_read;
+};
+
+TEST_F(StandalonePeersRoadsTest, AChatIsLiveBetweenTwoProgramsAndGoesOnAfterTheStandinRestarts)
+{
+    // The second program, started now: it signs in while this one does.
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : env.keys())
+        if (name.startsWith(QLatin1String("GTEST_")))
+            env.remove(name);
+    env.insert(kPeerPortsVariable, QStringLiteral("%1 %2 %3 %4").arg(m_ports.http).arg(m_ports.quote).arg(m_ports.game).arg(m_ports.push));
+    second.setProcessEnvironment(env);
+    second.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + kPeerCase});
+    ASSERT_TRUE(second.waitForStarted(20000));
+    QByteArray said;
+    const auto secondSaid = [&](const QByteArray &line) {
+        said += second.readAllStandardOutput();
+        return said.split('\n').contains(line);
+    };
+    const auto secondState = [&] {
+        said += second.readAllStandardOutput();
+        return "\n--- the second program said\n" + said.right(6000).toStdString() + "\n"
+            + second.readAllStandardError().right(4000).toStdString();
+    };
+    const auto stopSecond = qScopeGuard([&] {
+        if (second.state() != QProcess::NotRunning) {
+            second.kill();
+            second.waitForFinished(10000);
+        }
+    });
+
+    // The first account here, in its conversation with the second, its push line up.
+    HomeViewController *home = signInFirstAccount();
+    ASSERT_NE(home, nullptr) << "on " << topName().toStdString() << "; the stand-in is " << standinState();
+    passFirstUse();
+    ASSERT_FALSE(HasFatalFailure());
+    GroupChatTableView *list = openChatList(home);
+    ASSERT_NE(list, nullptr);
+    ChatViewController *chat = openConversation(list, kSecondName, QString());
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(qmxtest::waitFor([this] { return pushLineUp() && !m_delegate->pushToken().isEmpty(); }, kStandaloneScreenMs));
+    second.write("open\n");
+
+    // The second's line shows here by push, the answer there, and the second's reply here.
+    ASSERT_TRUE(qmxtest::waitFor([&] { return conversationShows(chat, kSecondHello); }, kStandaloneProgramMs))
+        << "the second program's line did not come" << secondState();
+    ASSERT_TRUE(sendLine(chat, kFirstAnswer));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return conversationShows(chat, kSecondReady); }, kPeerLineMs))
+        << "the second program did not see the answer" << secondState();
+    qmxtest::screenshot(window(), QStringLiteral("roads_standalone_peers_before_restart"));
+
+    // The stand-in stopped and started again while both programs run.
+    const int connects = m_pushLine->connectCount();
+    restartStandin();
+    ASSERT_FALSE(HasFatalFailure());
+    second.write("restarted\n");
+    ASSERT_TRUE(qmxtest::waitFor([&] { return pushLineUp(connects); }, kPeerLineMs)) << "the push line did not come back";
+
+    // The second loads its list, opens the conversation again and writes: it shows here, where the
+    // conversation stayed open.
+    ASSERT_TRUE(qmxtest::waitFor([&] { return conversationShows(chat, kSecondAfter); }, kPeerLineMs))
+        << "the second program's line after the restart did not come" << secondState();
+    // This one loads its list, opens the conversation again and answers.
+    home = backHomeFromConversation();
+    ASSERT_NE(home, nullptr) << "on " << topName().toStdString();
+    list = openChatList(home);
+    ASSERT_NE(list, nullptr);
+    chat = openConversation(list, kSecondName, kSecondAfter);
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(sendLine(chat, kFirstAfter)) << "toast " << toastText().toStdString();
+    qmxtest::screenshot(window(), QStringLiteral("roads_standalone_peers_after_restart"));
+
+    // The second saw it in its open conversation, and ends well.
+    ASSERT_TRUE(qmxtest::waitFor([&] { return second.state() == QProcess::NotRunning; }, kPeerLineMs)) << secondState();
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << secondState();
+    EXPECT_TRUE(secondSaid("[  PASSED  ] 1 test.")) << secondState();
+    EXPECT_EQ(m_standin.state(), QProcess::Running) << standinState();
+}
+
+TEST_F(StandalonePeersRoadsTest, SecondProgramOfTheRoadAbove)
+{
+    FirstProgramLines first;
+    HomeViewController *home = signInSecondAccount();
+    ASSERT_NE(home, nullptr) << "on " << topName().toStdString();
+    passFirstUse();
+    ASSERT_FALSE(HasFatalFailure());
+    GroupChatTableView *list = openChatList(home);
+    ASSERT_NE(list, nullptr);
+    ChatViewController *chat = openConversation(list, kFirstName, QString());
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(qmxtest::waitFor([this] { return pushLineUp() && !m_delegate->pushToken().isEmpty(); }, kStandaloneScreenMs));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return first.has("open"); }, kStandaloneProgramMs)) << "the first program never opened its chat";
+
+    ASSERT_TRUE(sendLine(chat, kSecondHello));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return conversationShows(chat, kFirstAnswer); }, kPeerLineMs)) << "the answer did not come by push";
+    ASSERT_TRUE(sendLine(chat, kSecondReady));
+
+    // The stand-in goes away and comes back; this program's push line with it.
+    const int connects = m_pushLine->connectCount();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return first.has("restarted"); }, kStandaloneProgramMs)) << "no restart";
+    ASSERT_TRUE(qmxtest::waitFor([&] { return pushLineUp(connects); }, kPeerLineMs)) << "the push line did not come back";
+    // The list loads again, the conversation opens again, a line goes out.
+    home = backHomeFromConversation();
+    ASSERT_NE(home, nullptr) << "on " << topName().toStdString();
+    list = openChatList(home);
+    ASSERT_NE(list, nullptr);
+    chat = openConversation(list, kFirstName, kSecondReady);
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(sendLine(chat, kSecondAfter)) << "toast " << toastText().toStdString();
+    // The first answers into this open conversation.
+    ASSERT_TRUE(qmxtest::waitFor([&] { return conversationShows(chat, kFirstAfter); }, kPeerLineMs))
+        << "the first program's line after the restart did not come by push";
 }
 
 } // namespace

@@ -94,6 +94,9 @@ TEST(StandinProgram, BadCommandLinesExitWithTheUsage)
         {{"--http-port"}, "http-port"},
         {{"--quote-port", "x"}, "port"},
         {{"--game-port", "70000"}, "port"},
+        {{"--push-port", "-3"}, "port"},
+        {{"--data-folder"}, "data-folder"},
+        {{"--data-folder", ""}, "data-folder"},
     };
     for (const auto &c : cases) {
         QProcess program;
