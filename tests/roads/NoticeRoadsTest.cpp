@@ -314,8 +314,9 @@ TEST_F(NoticeRoadsTest, ARequestAcceptedInNewFriendsAsksNoMoreAndItsSenderIsNoLo
         if (m.msgLevel == 3)
             answered = i;
     }
-    ASSERT_GE(answered, 0) << "the answered request is not listed";
-    EXPECT_EQ(centre->tableData().at(answered).content, QStringLiteral("你已同意对方请求，并将其加为好友"));
+    EXPECT_GE(answered, 0) << "the answered request is not listed";
+    if (answered >= 0)
+        EXPECT_EQ(centre->tableData().at(answered).content, QStringLiteral("你已同意对方请求，并将其加为好友"));
     const auto suggested = [&] {
         for (const Msg &m : centre->tableData())
             if (m.msgType == QLatin1String("ff") && m.params == newcomer && m.flag != 2)
