@@ -400,8 +400,18 @@ QVariantMap ArenaStandin::answer(const QString &operation, const QMap<QString, Q
         return lobbyAnswer(userId, std::max(1, field("page").toInt()));
     if (operation == QLatin1String("viewScoreSort"))
         return rankingAnswer(userId);
-    if (operation == QLatin1String("createKlineArena"))
-        return createAnswer(userId, field("partUserIds"));
+    if (operation == QLatin1String("createKlineArena")) {
+        const QVariantMap made = createAnswer(userId, field("partUserIds"));
+        if (!made.value(QStringLiteral("success")).toBool() || !m_inviteListener)
+            return made;
+        const Game g = m_games.last();
+        // The invited friends hear of it once the store is free again: the listener reads it.
+        lock.unlock();
+        for (const QString &player : g.players)
+            if (player != g.creator)
+                m_inviteListener(g.creator, player, g.id);
+        return made;
+    }
     if (operation == QLatin1String("trainingScore")) {
         m_trainingScores[userId] << field("score").toFloat();
         return {{QStringLiteral("success"), true}};

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class AccountStore;
@@ -60,6 +61,10 @@ public:
     QVariantList gameBars(const QString &fullcode, int startTime) const;
     // The games the user takes part in (seeded at the first call), as reply objects.
     QVariantList gamesOf(const QString &userId);
+
+    // Hears every friend a new game invites: the creator, the friend and the game's id.
+    using InviteListener = std::function<void(const QString &creator, const QString &invitee, qint64 klineArenaId)>;
+    void setInviteListener(InviteListener listener) { m_inviteListener = std::move(listener); }
 
 private:
     struct Result {
@@ -113,6 +118,7 @@ private:
     std::shared_ptr<AccountStore> m_accounts;
     std::shared_ptr<SimulatedMarket> m_market;
     mutable QMutex m_mutex;
+    InviteListener m_inviteListener;
     QList<Game> m_games;
     QStringList m_seeded;
     qint64 m_nextId = 7001;

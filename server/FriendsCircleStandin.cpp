@@ -528,15 +528,22 @@ QVariantMap FriendsCircleStandin::addReview(const QString &asker, const QString 
                                             const QDateTime &chinaNow)
 {
     QMutexLocker lock(&m_mutex);
-    if (!visiblePost(asker, msgId, chinaNow))
+    const Post *post = visiblePost(asker, msgId, chinaNow);
+    if (!post)
         return refusedReply();
+    const QString author = post->userId;
     Comment c = newComment(msgId, asker, chinaNow);
     c.replyUserId = replyUserId;
     c.content = voice.isEmpty() ? content : QString();
     c.voice = voice;
     c.seconds = seconds;
     m_comments.append(c);
-    return {{QStringLiteral("success"), true}, {QStringLiteral("msgInfoFrReview"), commentObject(c, port)}};
+    const QVariantMap reply{{QStringLiteral("success"), true}, {QStringLiteral("msgInfoFrReview"), commentObject(c, port)}};
+    // The author hears of it once the feed is free again: the listener may read it.
+    lock.unlock();
+    if (m_commentListener)
+        m_commentListener(asker, author, msgId, voice.isEmpty() ? content : QStringLiteral("[语音]"));
+    return reply;
 }
 
 QVariantMap FriendsCircleStandin::delReview(const QString &asker, const QString &msgId, const QString &reviewId,

@@ -36,6 +36,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 
 class AccountStore;
@@ -93,6 +94,12 @@ public:
 
     std::shared_ptr<VoiceFileStore> files() const { return m_files; }
 
+    // Hears every comment made through "addReview": who commented, the post's author, the post and
+    // what was said ("[语音]" for a voice).
+    using CommentListener = std::function<void(const QString &commenter, const QString &author, const QString &msgId,
+                                               const QString &said)>;
+    void setCommentListener(CommentListener listener) { m_commentListener = std::move(listener); }
+
     // Every post of an author, newest first (seeded on first use).
     QList<Post> postsOf(const QString &author, const QDateTime &chinaNow);
     // A text comment of `from` under `author`'s newest published post, made at `when` but not
@@ -118,6 +125,7 @@ private:
     std::shared_ptr<AccountStore> m_accounts;
     std::shared_ptr<VoiceFileStore> m_files;
     mutable QMutex m_mutex;
+    CommentListener m_commentListener;
     QSet<QString> m_seeded;
     QList<Post> m_posts;
     QList<Like> m_likes;

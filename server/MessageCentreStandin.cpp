@@ -14,6 +14,14 @@
 #include "market/StockListing.h"
 #include "core/ChinaTime.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
 #include <algorithm>
 
 namespace {
@@ -43,9 +51,10 @@ bool isNumber(const QString &text)
 } // namespace
 
 MessageCentreStandin::MessageCentreStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<SimulatedMarket> market,
-                                           std::shared_ptr<PushStandin> push)
-    : m_accounts(std::move(accounts)), m_market(std::move(market)), m_push(std::move(push))
+                                           std::shared_ptr<PushStandin> push, const QString &statePath)
+    : m_accounts(std::move(accounts)), m_market(std::move(market)), m_push(std::move(push)), m_statePath(statePath)
 {
+    load();
 }
 
 QString MessageCentreStandin::add(Notice notice)
@@ -54,12 +63,34 @@ QString MessageCentreStandin::add(Notice notice)
         notice.msgId = QStringLiteral("m%1").arg(m_nextId++);
     const QString id = notice.msgId;
     m_notices[notice.userId].append(std::move(notice));
+    save();
     return id;
+}
+
+bool MessageCentreStandin::isStale(const Notice &n) const
+{
+    // Someone who is a friend by now is no one the account may know.
+    return n.msgType == QLatin1String("ff") && !n.params.isEmpty() && m_accounts
+           && (n.params == n.userId || m_accounts->social().areFriends(n.userId, n.params));
+}
+
+void MessageCentreStandin::tidy(const QString &userId)
+{
+    bool changed = false;
+    for (Notice &n : m_notices[userId]) {
+        if (!n.retired && isStale(n)) {
+            n.retired = true;
+            changed = true;
+        }
+    }
+    if (changed)
+        save();
 }
 
 QList<MessageCentreStandin::Notice> MessageCentreStandin::noticesOf(const QString &userId)
 {
     seedIfDemo(userId);
+    tidy(userId);
     QList<Notice> list;
     for (const Notice &n : m_notices.value(userId))
         if (!n.retired)
@@ -72,6 +103,7 @@ QList<MessageCentreStandin::Notice> MessageCentreStandin::noticesOf(const QStrin
 int MessageCentreStandin::countAfterCursor(const QString &userId)
 {
     seedIfDemo(userId);
+    tidy(userId);
     const QString cursor = m_cursors.value(userId);
     int count = 0;
     for (const Notice &n : m_notices.value(userId))
@@ -119,6 +151,7 @@ QVariantMap MessageCentreStandin::objectOf(const Notice &n, quint16 port) const
 QVariantList MessageCentreStandin::newerThan(const QString &userId, const QString &cursor, quint16 port)
 {
     seedIfDemo(userId);
+    tidy(userId);
     resendSuggestion(userId, cursor);
     QVariantList out;
     QString seen = std::max(cursor, m_cursors.value(userId));
@@ -129,7 +162,10 @@ QVariantList MessageCentreStandin::newerThan(const QString &userId, const QStrin
         }
     }
     // What the account has been handed is no longer new to it.
-    m_cursors.insert(userId, seen);
+    if (m_cursors.value(userId) != seen) {
+        m_cursors.insert(userId, seen);
+        save();
+    }
     return out;
 }
 
@@ -150,48 +186,80 @@ QVariantMap MessageCentreStandin::becomeFriend(const QString &userId, const QStr
 {
     seedIfDemo(userId);
     SocialStore &social = m_accounts->social();
-    const SocialStore::Record *row = social.recordOf(userId, relationId.toLongLong());
+    const SocialStore::Record *row = isNumber(relationId) ? social.recordOf(userId, relationId.toLongLong()) : nullptr;
+    const QString done = QStringLiteral("成为好友成功!");
+    // Accepted already, elsewhere: the two are friends, which is what the user asks for.
+    if (row && row->status == 3 && social.areFriends(userId, row->other))
+        return {{QStringLiteral("success"), true}, {QStringLiteral("message"), done}};
     // A request the user has asked back stays open on both sides (see SocialStore::recordRequest).
-    if (!isNumber(relationId) || !row || row->status != 2)
+    if (!row || row->status != 2)
         return refusalMessage(QStringLiteral("该好友请求已失效"));
-    const QString other = row->other;
-    const QString now = SocialStore::chinaTime();
-    social.accept(userId, other, now);
+    // The social store tells requestAnswered, which answers the notices and tells the requester;
+    // the one answered here has been rewritten by the program already and leaves the list.
+    social.accept(userId, QString(row->other), SocialStore::chinaTime());
+    retire(userId, msgId);
+    return {{QStringLiteral("success"), true}, {QStringLiteral("message"), done}};
+}
+
+void MessageCentreStandin::retire(const QString &userId, const QString &msgId)
+{
     for (Notice &n : m_notices[userId])
         if (n.msgId == msgId)
             n.retired = true;
-    Notice accepted;
-    accepted.userId = other;
-    accepted.msgType = QStringLiteral("fr");
-    accepted.msgLevel = 2;
-    accepted.tpType = 1;
-    accepted.msgTime = now;
-    accepted.fromUid = userId;
-    accepted.title = QStringLiteral("好友请求已通过");
-    accepted.content = QStringLiteral("%1 同意了你的好友请求，你们已经是好友了，打个招呼吧！").arg(nameOf(userId));
-    accepted.params = compactJson({{QStringLiteral("userId"), userId}});
-    add(accepted);
-    push(other, accepted.msgType, accepted.msgLevel, accepted.content);
-    return {{QStringLiteral("success"), true}, {QStringLiteral("message"), QStringLiteral("成为好友成功!")}};
+    save();
+}
+
+void MessageCentreStandin::requestAnswered(const QString &owner, const QString &other, bool accepted, const QString &time)
+{
+    seedIfDemo(owner);
+    seedIfDemo(other);
+    // The requests between the two ask no more: the answered one, and once they are friends the
+    // other's request of the owner too (two who asked each other).
+    const auto answer = [&](const QString &to, const QString &from) {
+        for (Notice &n : m_notices[to]) {
+            if (n.retired || n.msgType != QLatin1String("fr") || n.msgLevel != 1 || n.fromUid != from)
+                continue;
+            n.tpType = 2;
+            n.msgLevel = accepted ? 3 : 4;
+            n.content = accepted ? QStringLiteral("你已同意对方请求，并将其加为好友") : QStringLiteral("你已忽略该请求");
+        }
+    };
+    answer(owner, other);
+    if (accepted)
+        answer(other, owner);
+    save();
+    if (!accepted)
+        return;
+    Notice n;
+    n.userId = other;
+    n.msgType = QStringLiteral("fr");
+    n.msgLevel = 2;
+    n.tpType = 1;
+    n.msgTime = time;
+    n.fromUid = owner;
+    n.title = QStringLiteral("好友请求已通过");
+    n.content = QStringLiteral("%1 同意了你的好友请求，你们已经是好友了，打个招呼吧！").arg(nameOf(owner));
+    n.params = compactJson({{QStringLiteral("userId"), owner}});
+    add(n);
+    push(other, n.msgType, n.msgLevel, n.content);
 }
 
 QVariantMap MessageCentreStandin::forget(const QString &userId, const QString &msgId)
 {
     seedIfDemo(userId);
-    bool found = false;
-    for (Notice &n : m_notices[userId]) {
-        if (n.msgId != msgId || n.retired)
-            continue;
-        n.retired = true;
-        found = true;
-        // An ignored request leaves the requester's list too.
-        if (n.msgType == QLatin1String("fr") && n.msgLevel == 1) {
-            if (const SocialStore::Record *row = m_accounts->social().recordOf(userId, n.params.toLongLong()))
-                m_accounts->social().forget(userId, QString(row->other));
-        }
-    }
-    if (!found)
+    const auto it = std::find_if(m_notices[userId].begin(), m_notices[userId].end(),
+                                 [&](const Notice &n) { return n.msgId == msgId && !n.retired; });
+    if (it == m_notices[userId].end())
         return refusalMessage(QStringLiteral("没有这条消息"));
+    if (it->msgType == QLatin1String("fr")) {
+        // Only a request still waiting can be ignored; the social store then tells requestAnswered.
+        const SocialStore::Record *row = it->msgLevel == 1 ? m_accounts->social().recordOf(userId, it->params.toLongLong()) : nullptr;
+        if (!row || row->status != 2)
+            return refusalMessage(QStringLiteral("该好友请求已失效"));
+        m_accounts->social().forget(userId, QString(row->other));
+    }
+    // The program has rewritten its row already: the notice leaves the list.
+    retire(userId, msgId);
     return {{QStringLiteral("success"), true}, {QStringLiteral("message"), QStringLiteral("已忽略")}};
 }
 
@@ -204,6 +272,7 @@ QVariantMap MessageCentreStandin::deleteNotices(const QString &userId, const QSt
             n.retired = true;
     if (msgType == QLatin1String("ff"))
         m_resent.insert(userId, true);
+    save();
     return {{QStringLiteral("success"), true}, {QStringLiteral("message"), QStringLiteral("已忽略")}};
 }
 
@@ -265,7 +334,7 @@ void MessageCentreStandin::resendSuggestion(const QString &userId, const QString
     if (m_resent.value(userId))
         return;
     for (const Notice &n : m_notices.value(userId)) {
-        if (n.msgType != QLatin1String("ff") || n.retired || !(n.msgTime <= cursor))
+        if (n.msgType != QLatin1String("ff") || n.retired || isStale(n) || !(n.msgTime <= cursor))
             continue;
         Notice again = n;
         again.msgId.clear();
@@ -281,6 +350,7 @@ void MessageCentreStandin::seedIfDemo(const QString &userId)
     if (m_seeded.value(userId) || !m_accounts)
         return;
     m_seeded.insert(userId, true);
+    save();
     const std::optional<StandinAccount> demo = m_accounts->accountByLogin(QStringLiteral("mb"), AccountStore::DemoAccount);
     if (!demo || demo->userId != userId)
         return;
@@ -421,20 +491,11 @@ void MessageCentreStandin::setGames(std::shared_ptr<StockPkStandin> stockPk, std
 
 void MessageCentreStandin::seedGameNotices(const QString &userId)
 {
-    const QString system = QStringLiteral("0");
-    const auto add = [&](const QString &type, int level, qint64 minutesAgo, const QString &title, const QString &content,
-                         const QVariantMap &params, const QString &view) {
-        Notice n;
-        n.userId = userId;
-        n.msgType = type;
-        n.msgLevel = level;
+    // The seeded ones come from the system, some time ago.
+    const auto seed = [&](Notice n, qint64 minutesAgo) {
         n.msgTime = SocialStore::chinaTime(minutesAgo * 60);
-        n.fromUid = system;
-        n.title = title;
-        n.content = content;
-        n.params = compactJson(params);
-        n.pview = view;
-        this->add(n);
+        n.fromUid = QStringLiteral("0");
+        add(n);
     };
     // A friend's arena game the account has not played yet.
     if (m_arena) {
@@ -442,10 +503,9 @@ void MessageCentreStandin::seedGameNotices(const QString &userId)
             const QVariantMap game = v.toMap();
             if (game.value(QStringLiteral("userId")).toString() == userId || game.value(QStringLiteral("isPart")).toInt() != 0)
                 continue;
-            add(QStringLiteral("kl"), 4, 60 * 20, QStringLiteral("K线擂台开赛了"),
-                QStringLiteral("好友%1邀请你参加K线擂台，猜猜下一根K线是涨是跌[大笑]").arg(game.value(QStringLiteral("name")).toString()),
-                {{QStringLiteral("klineArenaId"), game.value(QStringLiteral("klineArenaId")).toLongLong()}},
-                QStringLiteral("KlinearenaMain"));
+            seed(arenaNotice(userId, game.value(QStringLiteral("name")).toString(),
+                             game.value(QStringLiteral("klineArenaId")).toLongLong()),
+                 60 * 20);
             break;
         }
     }
@@ -461,14 +521,8 @@ void MessageCentreStandin::seedGameNotices(const QString &userId)
                                          [&](const StockPkStandin::Player &p) { return p.userId == userId; });
             if (me == c->players.cend() || me->accepted)
                 continue;
-            const QString stock = c->players.first().fullcode;
-            const StockListingEntry *entry = m_market ? m_market->entry(stock) : nullptr;
-            const QString stockName = entry && !entry->jc.isEmpty() ? entry->jc : stock;
-            add(QStringLiteral("spk"), 1, 60 * 9, QStringLiteral("股票PK邀请"),
-                QStringLiteral("%1 向你发起股票PK，选的是 $%2(%3)$，%4，快来应战吧！")
-                    .arg(nameOf(c->challenger), stockName, stock.toUpper(), row.value(QStringLiteral("times")).toString()),
-                {{QStringLiteral("kartellId"), id}, {QStringLiteral("times"), row.value(QStringLiteral("times"))}},
-                QStringLiteral("StockPKDetailViewController"));
+            seed(stockPkNotice(userId, c->challenger, id, c->players.first().fullcode, row.value(QStringLiteral("times")).toString()),
+                 60 * 9);
             break;
         }
     }
@@ -477,30 +531,217 @@ void MessageCentreStandin::seedGameNotices(const QString &userId)
         for (const StockPickStandin::Vote &vote : m_stockPicks->votes()) {
             if (vote.createUid == userId || m_stockPicks->ispart(vote, userId) != 0)
                 continue;
-            const QString raiser = m_stockPicks->nameOf(vote.createUid);
-            add(QStringLiteral("hp"), 1, 60 * 6, QStringLiteral("选股投票"),
-                QStringLiteral("%1 发起了选股投票“%2”，快来投一票吧").arg(raiser, vote.title),
-                {{QStringLiteral("pickId"), vote.pickId},
-                 {QStringLiteral("createUid"), vote.createUid},
-                 {QStringLiteral("name"), raiser},
-                 {QStringLiteral("title"), vote.title},
-                 {QStringLiteral("pickTime"), vote.pickTime}},
-                QStringLiteral("PickDetailViewController"));
+            seed(stockPickNotice(userId, vote.createUid, m_stockPicks->nameOf(vote.createUid), vote.pickId, vote.title,
+                                 vote.pickTime),
+                 60 * 6);
             break;
         }
     }
 }
 
+MessageCentreStandin::Notice MessageCentreStandin::stockPkNotice(const QString &to, const QString &challenger, qint64 kartellId,
+                                                                 const QString &fullcode, const QString &times) const
+{
+    const StockListingEntry *entry = m_market ? m_market->entry(fullcode) : nullptr;
+    const QString stockName = entry && !entry->jc.isEmpty() ? entry->jc : fullcode;
+    Notice n;
+    n.userId = to;
+    n.msgType = QStringLiteral("spk");
+    n.msgLevel = 1;
+    n.title = QStringLiteral("股票PK邀请");
+    n.content = QStringLiteral("%1 向你发起股票PK，选的是 $%2(%3)$，%4，快来应战吧！")
+                    .arg(nameOf(challenger), stockName, fullcode.toUpper(), times);
+    n.params = compactJson({{QStringLiteral("kartellId"), kartellId}, {QStringLiteral("times"), times}});
+    n.pview = QStringLiteral("StockPKDetailViewController");
+    return n;
+}
+
+MessageCentreStandin::Notice MessageCentreStandin::stockPickNotice(const QString &to, const QString &raiser,
+                                                                   const QString &raiserName, qint64 pickId,
+                                                                   const QString &title, const QString &pickTime) const
+{
+    Notice n;
+    n.userId = to;
+    n.msgType = QStringLiteral("hp");
+    n.msgLevel = 1;
+    n.title = QStringLiteral("选股投票");
+    n.content = QStringLiteral("%1 发起了选股投票“%2”，快来投一票吧").arg(raiserName, title);
+    n.params = compactJson({{QStringLiteral("pickId"), pickId},
+                            {QStringLiteral("createUid"), raiser},
+                            {QStringLiteral("name"), raiserName},
+                            {QStringLiteral("title"), title},
+                            {QStringLiteral("pickTime"), pickTime}});
+    n.pview = QStringLiteral("PickDetailViewController");
+    return n;
+}
+
+MessageCentreStandin::Notice MessageCentreStandin::arenaNotice(const QString &to, const QString &creatorName,
+                                                               qint64 klineArenaId) const
+{
+    Notice n;
+    n.userId = to;
+    n.msgType = QStringLiteral("kl");
+    n.msgLevel = 4;
+    n.title = QStringLiteral("K线擂台开赛了");
+    n.content = QStringLiteral("好友%1邀请你参加K线擂台，猜猜下一根K线是涨是跌[大笑]").arg(creatorName);
+    n.params = compactJson({{QStringLiteral("klineArenaId"), klineArenaId}});
+    n.pview = QStringLiteral("KlinearenaMain");
+    return n;
+}
+
+void MessageCentreStandin::file(Notice notice, const QString &from)
+{
+    if (notice.userId.isEmpty() || notice.userId == from)
+        return;
+    seedIfDemo(notice.userId);
+    notice.msgTime = SocialStore::chinaTime();
+    notice.fromUid = from;
+    add(notice);
+    push(notice.userId, notice.msgType, notice.msgLevel, notice.content);
+}
+
+void MessageCentreStandin::stockPkChallenged(const QString &challenger, const QString &invitee, qint64 kartellId,
+                                             const QString &fullcode, const QString &times)
+{
+    file(stockPkNotice(invitee, challenger, kartellId, fullcode, times), challenger);
+}
+
+void MessageCentreStandin::stockPickInvited(const QString &raiser, const QString &invitee, qint64 pickId, const QString &title,
+                                            const QString &pickTime)
+{
+    file(stockPickNotice(invitee, raiser, nameOf(raiser), pickId, title, pickTime), raiser);
+}
+
+void MessageCentreStandin::arenaInvited(const QString &creator, const QString &invitee, qint64 klineArenaId)
+{
+    file(arenaNotice(invitee, nameOf(creator), klineArenaId), creator);
+}
+
+void MessageCentreStandin::postCommented(const QString &commenter, const QString &author, const QString &msgId,
+                                         const QString &said)
+{
+    Notice n;
+    n.userId = author;
+    n.msgType = QStringLiteral("fc");
+    n.msgLevel = 1;
+    n.title = QStringLiteral("动态评论");
+    n.content = QStringLiteral("%1 评论了你的动态：%2").arg(nameOf(commenter), said);
+    n.params = compactJson({{QStringLiteral("msgId"), msgId}});
+    n.pview = QStringLiteral("NewFriendForOneViewController");
+    file(n, commenter);
+}
+
+void MessageCentreStandin::paperArticleCommented(const QString &commenter, const QString &owner, qint64 paperRelArticleId,
+                                                 int paperId, qint64 articleId, const QString &articleTitle,
+                                                 const QString &said)
+{
+    Notice n;
+    n.userId = owner;
+    n.msgType = QStringLiteral("np");
+    n.msgLevel = 1;
+    n.title = QStringLiteral("报纸评论");
+    n.content = QStringLiteral("%1 评论了你的文章《%2》：%3").arg(nameOf(commenter), articleTitle, said);
+    n.params = compactJson({{QStringLiteral("paperRelArticleId"), paperRelArticleId},
+                            {QStringLiteral("paperId"), paperId},
+                            {QStringLiteral("articleId"), articleId},
+                            {QStringLiteral("articleTitle"), articleTitle}});
+    n.pview = QStringLiteral("ArticleController");
+    file(n, commenter);
+}
+
+void MessageCentreStandin::load()
+{
+    QFile f(m_statePath);
+    if (m_statePath.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return;
+    const QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
+    m_nextId = std::max<qint64>(1, qint64(root.value(QStringLiteral("nextId")).toDouble()));
+    for (const QJsonValue &v : root.value(QStringLiteral("notices")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Notice n;
+        n.msgId = o.value(QStringLiteral("msgId")).toString();
+        n.userId = o.value(QStringLiteral("userId")).toString();
+        n.msgType = o.value(QStringLiteral("msgType")).toString();
+        n.msgLevel = o.value(QStringLiteral("msgLevel")).toInt();
+        n.tpType = o.value(QStringLiteral("tpType")).toInt();
+        n.msgTime = o.value(QStringLiteral("msgTime")).toString();
+        n.logo = o.value(QStringLiteral("logo")).toString();
+        n.title = o.value(QStringLiteral("title")).toString();
+        n.content = o.value(QStringLiteral("content")).toString();
+        n.params = o.value(QStringLiteral("params")).toString();
+        n.pview = o.value(QStringLiteral("pview")).toString();
+        n.fromUid = o.value(QStringLiteral("fromUid")).toString();
+        n.isVip = o.value(QStringLiteral("isVip")).toInt();
+        n.retired = o.value(QStringLiteral("retired")).toBool();
+        if (n.msgId.isEmpty() || n.userId.isEmpty())
+            continue;
+        m_notices[n.userId].append(n);
+    }
+    const QJsonObject cursors = root.value(QStringLiteral("cursors")).toObject();
+    for (auto it = cursors.begin(); it != cursors.end(); ++it)
+        m_cursors.insert(it.key(), it.value().toString());
+    for (const QJsonValue &v : root.value(QStringLiteral("seeded")).toArray())
+        m_seeded.insert(v.toString(), true);
+    for (const QJsonValue &v : root.value(QStringLiteral("resent")).toArray())
+        m_resent.insert(v.toString(), true);
+}
+
+void MessageCentreStandin::save() const
+{
+    if (m_statePath.isEmpty())
+        return;
+    QJsonArray notices;
+    for (auto it = m_notices.cbegin(); it != m_notices.cend(); ++it) {
+        for (const Notice &n : it.value()) {
+            notices.append(QJsonObject{{QStringLiteral("msgId"), n.msgId},       {QStringLiteral("userId"), n.userId},
+                                       {QStringLiteral("msgType"), n.msgType},   {QStringLiteral("msgLevel"), n.msgLevel},
+                                       {QStringLiteral("tpType"), n.tpType},     {QStringLiteral("msgTime"), n.msgTime},
+                                       {QStringLiteral("logo"), n.logo},         {QStringLiteral("title"), n.title},
+                                       {QStringLiteral("content"), n.content},   {QStringLiteral("params"), n.params},
+                                       {QStringLiteral("pview"), n.pview},       {QStringLiteral("fromUid"), n.fromUid},
+                                       {QStringLiteral("isVip"), n.isVip},       {QStringLiteral("retired"), n.retired}});
+        }
+    }
+    QJsonObject cursors;
+    for (auto it = m_cursors.cbegin(); it != m_cursors.cend(); ++it)
+        cursors.insert(it.key(), it.value());
+    QJsonArray seeded;
+    for (auto it = m_seeded.cbegin(); it != m_seeded.cend(); ++it)
+        if (it.value())
+            seeded.append(it.key());
+    QJsonArray resent;
+    for (auto it = m_resent.cbegin(); it != m_resent.cend(); ++it)
+        if (it.value())
+            resent.append(it.key());
+    QDir().mkpath(QFileInfo(m_statePath).absolutePath());
+    QSaveFile f(m_statePath);
+    if (!f.open(QIODevice::WriteOnly))
+        return;
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    f.write(QJsonDocument(QJsonObject{{QStringLiteral("nextId"), double(m_nextId)},
+                                      {QStringLiteral("notices"), notices},
+                                      {QStringLiteral("cursors"), cursors},
+                                      {QStringLiteral("seeded"), seeded},
+                                      {QStringLiteral("resent"), resent}})
+                .toJson(QJsonDocument::Compact));
+    f.commit();
+}
+
 std::shared_ptr<MessageCentreStandin> installMessageCentreStandin(StandinServer &server,
                                                                   std::shared_ptr<AccountStore> accounts,
                                                                   std::shared_ptr<SimulatedMarket> market,
-                                                                  std::shared_ptr<PushStandin> push)
+                                                                  std::shared_ptr<PushStandin> push,
+                                                                  const QString &statePath)
 {
-    auto centre = std::make_shared<MessageCentreStandin>(accounts, std::move(market), std::move(push));
+    auto centre = std::make_shared<MessageCentreStandin>(accounts, std::move(market), std::move(push), statePath);
     const std::weak_ptr<MessageCentreStandin> weak = centre;
     accounts->social().setRequestListener([weak](const SocialStore::Record &row) {
         if (const auto c = weak.lock())
             c->requestRecorded(row.other, row.owner, row.recordId, row.content, row.updateTime);
+    });
+    accounts->social().setAnswerListener([weak](const QString &owner, const QString &other, bool accepted, const QString &time) {
+        if (const auto c = weak.lock())
+            c->requestAnswered(owner, other, accepted, time);
     });
     const QString signIn = QStringLiteral("请先登录");
     server.addRoute(kBare, QStringLiteral("findMyMsgAllList"), [centre, signIn](const StandinRequest &r) {

@@ -16,9 +16,10 @@ class StandinServer;
 class StockPickStandin;
 class StockPkStandin;
 
-// The message centre's notices of every account, kept in memory, newest first by "msgTime"
-// (China time "yyyyMMddHHmmss"). The acting user is always the session's; without one every
-// operation answers {"success":false,"message":"请先登录"}.
+// The message centre's notices of every account, newest first by "msgTime" (China time
+// "yyyyMMddHHmmss"), kept in a JSON file when one is named (the program's own stand-in keeps it
+// beside standin/accounts.json), so what users did survives a restart. The acting user is always
+// the session's; without one every operation answers {"success":false,"message":"请先登录"}.
 //
 //   "findMyMsgAllList" (bare base, "msgTime"): {"success":true,"msgList":[...]}: the account's
 //       notices strictly newer than "msgTime", newest first; the newest time handed out is
@@ -26,10 +27,11 @@ class StockPkStandin;
 //   "getMoreMyMsg" (bare base, "<uid>~<time>"): the 10 notices strictly older than the time, of the
 //       session's account (another uid reads nothing);
 //   "becomeFriend" ("friendRelationId", "msgId"): the request row of that id waiting for the
-//       account makes the two friends (both lists and both change queues of the social store), the
-//       notice is answered, and the requester gets an "fr" 2 notice and a push; a row that is not
-//       there is refused with a "message";
-//   "forget" ("msgId"): the request notice is retired and the request row dropped;
+//       account makes the two friends (both lists and both change queues of the social store); a
+//       request already accepted (in the list of requests, say) is answered as done; any other
+//       row is refused with a "message";
+//   "forget" ("msgId"): a waiting request is ignored and its row dropped; a request answered
+//       already is refused; any other notice is retired;
 //   "deleteMsgInfoMy" (user/msgOpp: "msgType", "msgLevel", "params"): the matching notices are
 //       retired (a retired "ff" suggestion is not sent again);
 //   "sendMsgInfoMy" (user/msgOpp: the receiver in "userId", "msgType", "msgLevel", "tpType",
@@ -47,7 +49,14 @@ class StockPkStandin;
 // "msgTime", "logo", "title", "content", "params" (JSON text or a user id), "pview", "fromUid" and
 // "isVip". A friend request recorded in the social store (the friend-request screen's
 // "user/addfriend") becomes the target's "fr" 1 notice with the request row's id as params, and a
-// push {"msgType":"fr","msgLevel":1}. The first demo account's notices are laid down at its first
+// push {"msgType":"fr","msgLevel":1}. However a request is answered (here or in the list of
+// requests), its notice stops asking: accepted it reads "你已同意对方请求，并将其加为好友" (tpType 2,
+// level 3), ignored "你已忽略该请求" (tpType 2, level 4), and an accepted one files the requester's
+// "fr" 2 notice with a push. A suggestion ("ff") naming someone who is the account's friend by now
+// is retired, and is not sent again. What one account does to another files the other's notice
+// with a push: a stock PK challenge ("spk" 1), an invitation to a stock-pick vote ("hp" 1), to a
+// K-line arena game ("kl" 4), a comment on the other's post in the friends' feed ("fc" 1) and on
+// an article of the other's newspaper ("np" 1, opening the article). The first demo account's notices are laid down at its first
 // request: a request of the second demo account, an accepted request, stock notices from the
 // simulated market, a friend suggestion (sent again once after the account has read past it),
 // one naming a screen of a newer version, and the secretary's welcome with faces, stock mentions
@@ -76,7 +85,7 @@ public:
     };
 
     MessageCentreStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<SimulatedMarket> market = {},
-                         std::shared_ptr<PushStandin> push = {});
+                         std::shared_ptr<PushStandin> push = {}, const QString &statePath = QString());
 
     // Adds a notice (a new id when it has none); answers its id.
     QString add(Notice notice);
@@ -107,8 +116,43 @@ public:
     // A friend request recorded in the social store, as its target's notice.
     void requestRecorded(const QString &from, const QString &to, qint64 recordId, const QString &content,
                          const QString &time);
+    // `owner` answered the request of `other` (wherever it was answered).
+    void requestAnswered(const QString &owner, const QString &other, bool accepted, const QString &time);
+
+    // The notices one account's action files for another, at the current time, with a push.
+    // `challenger` asked `invitee` to a stock PK contest, playing `fullcode` over `times`.
+    void stockPkChallenged(const QString &challenger, const QString &invitee, qint64 kartellId, const QString &fullcode,
+                           const QString &times);
+    // `raiser` invited `invitee` to vote in a stock-pick vote.
+    void stockPickInvited(const QString &raiser, const QString &invitee, qint64 pickId, const QString &title,
+                          const QString &pickTime);
+    // `creator` invited `invitee` to a K-line arena game.
+    void arenaInvited(const QString &creator, const QString &invitee, qint64 klineArenaId);
+    // `commenter` commented on `author`'s post `msgId` of the friends' feed (`said`: the text, or
+    // "[语音]" for a voice).
+    void postCommented(const QString &commenter, const QString &author, const QString &msgId, const QString &said);
+    // `commenter` commented on an article of `owner`'s newspaper: the placement, paper, article
+    // and title the article screen opens by.
+    void paperArticleCommented(const QString &commenter, const QString &owner, qint64 paperRelArticleId, int paperId,
+                               qint64 articleId, const QString &articleTitle, const QString &said);
 
 private:
+    // The notice of each kind an action files (its time and sender set by the one who files it).
+    Notice stockPkNotice(const QString &to, const QString &challenger, qint64 kartellId, const QString &fullcode,
+                         const QString &times) const;
+    Notice stockPickNotice(const QString &to, const QString &raiser, const QString &raiserName, qint64 pickId,
+                           const QString &title, const QString &pickTime) const;
+    Notice arenaNotice(const QString &to, const QString &creatorName, qint64 klineArenaId) const;
+    // Adds a notice filed now from `from` and pushes it to its account.
+    void file(Notice notice, const QString &from);
+    // Whether a notice no longer belongs in the account's list (a suggestion of a friend).
+    bool isStale(const Notice &notice) const;
+    // Retires the account's stale notices.
+    void tidy(const QString &userId);
+    // Retires the account's notice of that id.
+    void retire(const QString &userId, const QString &msgId);
+    void load();
+    void save() const;
     void seedIfDemo(const QString &userId);
     void seedGameNotices(const QString &userId);
     void resendSuggestion(const QString &userId, const QString &cursor);
@@ -128,10 +172,12 @@ private:
     QHash<QString, bool> m_seeded;
     QHash<QString, bool> m_resent;
     qint64 m_nextId = 1;
+    QString m_statePath;
 };
 
-// Installs the routes above and listens to the social store's requests.
+// Installs the routes above and listens to the social store's requests and their answers.
 std::shared_ptr<MessageCentreStandin> installMessageCentreStandin(StandinServer &server,
                                                                   std::shared_ptr<AccountStore> accounts,
                                                                   std::shared_ptr<SimulatedMarket> market = {},
-                                                                  std::shared_ptr<PushStandin> push = {});
+                                                                  std::shared_ptr<PushStandin> push = {},
+                                                                  const QString &statePath = QString());

@@ -1533,6 +1533,13 @@ QVariantMap NewspaperStandin::addComment(const QString &operation, const Standin
     m_addedComments.append(c);
     m_model->comments[placementId].prepend(Model::Comment{c.id, c.user, c.content, c.fUrl, c.replyFlag, c.seconds, c.time});
     save();
+    // The paper's owner hears of a comment on the paper's article.
+    const Model::Paper *paper = m.paper(pl->paper);
+    if (m_commentListener && paper && paper->owner != userId) {
+        const Model::Article *article = m.article(pl->article);
+        m_commentListener(userId, paper->owner, placementId, pl->paper, pl->article, article ? article->title : QString(),
+                          c.fUrl.isEmpty() ? c.content : QStringLiteral("[语音]"));
+    }
     return QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("articleReviewId"), c.id}};
 }
 

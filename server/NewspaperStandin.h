@@ -10,6 +10,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class AccountStore;
@@ -127,6 +128,12 @@ public:
     QVariantMap addComment(const QString &operation, const StandinRequest &request);
     // The comments of a placement, newest first: "id:user:content" each (tests read them).
     QStringList commentsOf(const QString &placementId);
+    // Hears every comment or reply someone makes on an article of another's paper: who commented,
+    // the paper's owner, the placement, paper and article, the article's title and what was said
+    // ("[语音]" for a voice).
+    using CommentListener = std::function<void(const QString &commenter, const QString &owner, qint64 placementId,
+                                               int paperId, qint64 articleId, const QString &title, const QString &said)>;
+    void setCommentListener(CommentListener listener) { m_commentListener = std::move(listener); }
 
     // The drawn cover of a paper and the avatar of a stand-in user (PNG).
     static QByteArray coverPng(int paperId);
@@ -201,6 +208,7 @@ private:
     // another operation.
     QVariantMap editOwnPaper(const QString &operation, const QMap<QString, QString> &fields, const QString &userId);
     std::shared_ptr<VoiceFileStore> m_files;
+    CommentListener m_commentListener;
 };
 
 // Serves the newspapers on `server`, taking over the commentary's article routes

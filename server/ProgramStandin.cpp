@@ -117,9 +117,11 @@ ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandin
     installGrapevineStandin(server, market, accounts, keptAt("rumours.json"));
     // Feedback, the verification chat and the voice assistant's answers.
     installSettingsRoutes(server, accounts, market);
-    // The message centre's notices (a friend request becomes its target's notice and push),
-    // which the new-count poll counts.
-    const auto notices = installMessageCentreStandin(server, accounts, market, options.push);
+    // The message centre's notices (a friend request becomes its target's notice and push, and so
+    // does every action of one account on another wired below), which the new-count poll counts;
+    // kept beside the accounts' file.
+    const auto notices = installMessageCentreStandin(server, accounts, market, options.push, keptAt("notices.json"));
+    const std::weak_ptr<MessageCentreStandin> noticeDesk = notices;
     // The new-count poll and the friend list it refreshes, per account.
     installHomePollRoutes(server, accounts, market, chats, community, notices);
     // The friend-list changes and the friend requests, kept beside the accounts' file.
@@ -128,6 +130,11 @@ ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandin
     // a pull-down brings something new.
     const auto circle = installFriendsCircleStandin(server, accounts, files);
     notices->setFriendsCircle(circle);
+    circle->setCommentListener([noticeDesk](const QString &commenter, const QString &author, const QString &msgId,
+                                            const QString &said) {
+        if (const auto desk = noticeDesk.lock())
+            desk->postCommented(commenter, author, msgId, said);
+    });
     auto *livingFeed = new QTimer(&server);
     QObject::connect(livingFeed, &QTimer::timeout, &server, [circle, accounts] {
         if (const auto demo = accounts->accountByLogin(QStringLiteral("mb"), AccountStore::DemoAccount))
@@ -144,13 +151,24 @@ ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandin
     installIndexCommentary(server, market, accounts, forum);
     // The newspapers (after the commentary, whose paper and readers it passes on); what the
     // accounts change is kept beside their file.
-    favorites->setNewspapers(installNewspaperStandin(server, market, accounts, forum,
-                                                     keptAt("newspapers.json"), files));
+    const auto newspapers = installNewspaperStandin(server, market, accounts, forum,
+                                                    keptAt("newspapers.json"), files);
+    favorites->setNewspapers(newspapers);
+    newspapers->setCommentListener([noticeDesk](const QString &commenter, const QString &owner, qint64 placementId,
+                                                int paperId, qint64 articleId, const QString &title,
+                                                const QString &said) {
+        if (const auto desk = noticeDesk.lock())
+            desk->paperArticleCommented(commenter, owner, placementId, paperId, articleId, title, said);
+    });
     // The talk shows, their voices and pictures in the file store; who listened is kept beside
     // the accounts.
     installTalkShowStandin(server, accounts, files, keptAt("talkshows.json"));
     // The friends' K-line arena: games among the demo friends on the simulated market's bars.
     const auto arena = installArenaStandin(server, accounts, market);
+    arena->setInviteListener([noticeDesk](const QString &creator, const QString &invitee, qint64 klineArenaId) {
+        if (const auto desk = noticeDesk.lock())
+            desk->arenaInvited(creator, invitee, klineArenaId);
+    });
     // The live public arena on the game socket: players matched with each other or a robot; the
     // matches played are kept beside the accounts.
     out.arenaMatches = installArenaMatchServer(server, accounts, market, {}, keptAt("arenamatches.json"));
@@ -173,8 +191,18 @@ ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandin
     // voice comments on its stocks in the file store.
     const auto stockPicks = installStockPickRoutes(server, accounts, market, keptAt("stockpicks.json"));
     stockPicks->setFiles(files);
+    stockPicks->setInviteListener([noticeDesk](const QString &raiser, const QString &invitee, qint64 pickId,
+                                               const QString &title, const QString &pickTime) {
+        if (const auto desk = noticeDesk.lock())
+            desk->stockPickInvited(raiser, invitee, pickId, title, pickTime);
+    });
     // Stock PK contests between the demo account and its friends, on the simulated market.
     const auto stockPk = installStockPkStandin(server, accounts, market, files);
+    stockPk->setChallengeListener([noticeDesk](const QString &challenger, const QString &invitee, qint64 kartellId,
+                                               const QString &fullcode, const QString &times) {
+        if (const auto desk = noticeDesk.lock())
+            desk->stockPkChallenged(challenger, invitee, kartellId, fullcode, times);
+    });
     // The message centre's game notices name games of these stores.
     notices->setGames(stockPk, stockPicks, arena);
     // Team PK rooms of two-player teams of an account and its friends.

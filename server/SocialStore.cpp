@@ -196,16 +196,21 @@ bool SocialStore::accept(const QString &userId, const QString &other, const QStr
     }
     befriend(userId, other, time); // also saves
     save();
+    if (m_answerListener)
+        m_answerListener(userId, other, true, time);
     return true;
 }
 
 bool SocialStore::forget(const QString &userId, const QString &other)
 {
-    const qsizetype before = m_records.size();
-    m_records.removeIf([&](const Record &r) { return r.owner == userId && r.other == other; });
-    if (m_records.size() == before)
+    const Record *row = rowOf(userId, other);
+    if (!row)
         return false;
+    const bool waiting = row->status == 2;
+    m_records.removeIf([&](const Record &r) { return r.owner == userId && r.other == other; });
     save();
+    if (waiting && m_answerListener)
+        m_answerListener(userId, other, false, chinaTime());
     return true;
 }
 

@@ -71,6 +71,11 @@ public:
     // centre turns it into the target's notice. One listener; null removes it.
     using RequestListener = std::function<void(const Record &targetRow)>;
     void setRequestListener(RequestListener listener) { m_requestListener = std::move(listener); }
+    // Hears every request answered, wherever it was answered (the message centre or the list of
+    // requests): `owner` accepted (true) or ignored (false) the request of `other`, at `time`. One
+    // listener; null removes it.
+    using AnswerListener = std::function<void(const QString &owner, const QString &other, bool accepted, const QString &time)>;
+    void setAnswerListener(AnswerListener listener) { m_answerListener = std::move(listener); }
     // The row with this id, owned by `owner`; null when there is none.
     const Record *recordOf(const QString &owner, qint64 recordId) const;
     // Whether a request from one to the other waits for an answer.
@@ -83,7 +88,8 @@ public:
     int pendingRequestCount(const QString &userId) const;
     // Accepts the request `other` sent the user: false unless such a row (status 2) exists.
     bool accept(const QString &userId, const QString &other, const QString &time);
-    // Removes the user's row about `other`; false when there is none.
+    // Removes the user's row about `other`; false when there is none. A request waiting for the
+    // user's answer is ignored so.
     bool forget(const QString &userId, const QString &other);
 
     // China time now, "yyyyMMddHHmmss", and that time `seconds` earlier.
@@ -107,4 +113,5 @@ private:
     qint64 m_nextSeq = 1;
     qint64 m_nextRecordId = 1;
     RequestListener m_requestListener;
+    AnswerListener m_answerListener;
 };

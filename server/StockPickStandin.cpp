@@ -206,8 +206,17 @@ QVariantMap StockPickStandin::answer(const QString &operation, const QMap<QStrin
         return viewAll(fields, userId);
     if (operation == QLatin1String("isPart"))
         return isPart(fields, userId);
-    if (operation == QLatin1String("addRoraDuro"))
-        return add(fields, userId);
+    if (operation == QLatin1String("addRoraDuro")) {
+        const QVariantMap made = add(fields, userId);
+        if (!made.value(QStringLiteral("success")).toBool() || !m_inviteListener)
+            return made;
+        const Vote v = m_votes.last();
+        // The invited friends hear of it once the store is free again: the listener reads it.
+        lock.unlock();
+        for (const QString &invitee : v.invitees)
+            m_inviteListener(v.createUid, invitee, v.pickId, v.title, v.pickTime);
+        return made;
+    }
     if (operation == QLatin1String("didVote"))
         return didVote(fields, userId);
     if (operation == QLatin1String("getAllVoteStockPic"))

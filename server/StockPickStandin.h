@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class AccountStore;
@@ -117,6 +118,11 @@ public:
     // A user's name: an account's, or a named creator's.
     QString nameOf(const QString &userId) const;
 
+    // Hears every friend a new vote invites: the raiser, the friend, the vote's id, title and time.
+    using InviteListener = std::function<void(const QString &raiser, const QString &invitee, qint64 pickId,
+                                              const QString &title, const QString &pickTime)>;
+    void setInviteListener(InviteListener listener) { m_inviteListener = std::move(listener); }
+
 private:
     void seed();
     QStringList friendsOf(const QString &userId) const;
@@ -146,6 +152,7 @@ private:
     std::shared_ptr<SimulatedMarket> m_market;
     QString m_statePath;
     mutable QMutex m_mutex;
+    InviteListener m_inviteListener;
     bool m_seeded = false;
     QList<Vote> m_votes;
     QList<Vote> m_added; // the accounts' own votes, for the file

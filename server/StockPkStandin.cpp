@@ -390,8 +390,18 @@ QVariantMap StockPkStandin::answer(const QString &operation, const QMap<QString,
         return {{QStringLiteral("success"), true}, {QStringLiteral("status"), status}};
     }
     QMutexLocker lock(&m_mutex);
-    if (operation == QLatin1String("addKartell"))
-        return createContest(fields, userId);
+    if (operation == QLatin1String("addKartell")) {
+        const QVariantMap made = createContest(fields, userId);
+        if (!made.value(QStringLiteral("success")).toBool() || !m_challengeListener)
+            return made;
+        const Contest c = m_contests.last();
+        // The challenged players hear of it once the store is free again: the listener reads it.
+        lock.unlock();
+        for (const Player &p : c.players)
+            if (p.userId != c.challenger)
+                m_challengeListener(c.challenger, p.userId, c.id, c.players.first().fullcode, times(c.begin, c.end));
+        return made;
+    }
     if (operation == QLatin1String("addAward"))
         return addAward(fields, userId);
     return refusalMsg(QStringLiteral("unknown operation"));

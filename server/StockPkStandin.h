@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class AccountStore;
@@ -94,6 +95,12 @@ public:
                               const QString &fullcode);
     const Contest *contest(qint64 id) const;
 
+    // Hears every player a new contest challenges: the challenger, the player, the contest, the
+    // challenger's stock and the period as the list rows write it ("times").
+    using ChallengeListener = std::function<void(const QString &challenger, const QString &invitee, qint64 kartellId,
+                                                 const QString &fullcode, const QString &times)>;
+    void setChallengeListener(ChallengeListener listener) { m_challengeListener = std::move(listener); }
+
 private:
     void seedFor(const QString &userId);
     QString nameOf(const QString &userId) const;
@@ -116,6 +123,7 @@ private:
     std::shared_ptr<SimulatedMarket> m_market;
     std::shared_ptr<VoiceFileStore> m_files;
     mutable QMutex m_mutex;
+    ChallengeListener m_challengeListener;
     qint64 m_nextReviewId = 1;
     QList<Contest> m_contests; // oldest first
     QStringList m_seeded;

@@ -52,6 +52,10 @@ protected:
         accounts->social().setRequestListener([c = centre.get()](const SocialStore::Record &row) {
             c->requestRecorded(row.other, row.owner, row.recordId, row.content, row.updateTime);
         });
+        accounts->social().setAnswerListener([c = centre.get()](const QString &owner, const QString &other, bool accepted,
+                                                                const QString &time) {
+            c->requestAnswered(owner, other, accepted, time);
+        });
     }
 
     std::shared_ptr<AccountStore> accounts;
@@ -267,7 +271,8 @@ TEST_F(NoticeStandin, ARecordedRequestBecomesTheTargetsNoticeAndPush)
     EXPECT_EQ(payload.value("msgType"), QStringLiteral("fr"));
     EXPECT_EQ(payload.value("msgLevel").toInt(), 1);
 
-    // Accepting it makes the two friends; answering it again is refused.
+    // Accepting it makes the two friends; accepting it again (from a row the phone kept) answers as
+    // done without telling the requester twice.
     const QString relation = notices.first().params;
     const QVariantMap accepted = centre->becomeFriend(QStringLiteral("10005"), relation, notices.first().msgId);
     EXPECT_TRUE(accepted.value("success").toBool());
@@ -276,8 +281,11 @@ TEST_F(NoticeStandin, ARecordedRequestBecomesTheTargetsNoticeAndPush)
     EXPECT_TRUE(centre->noticesOf(QStringLiteral("10005")).isEmpty());
     EXPECT_EQ(centre->noticesOf(QStringLiteral("10007")).first().msgLevel, 2);
     const QVariantMap again = centre->becomeFriend(QStringLiteral("10005"), relation, notices.first().msgId);
-    EXPECT_FALSE(again.value("success").toBool());
+    EXPECT_TRUE(again.value("success").toBool());
     EXPECT_FALSE(again.value("message").toString().isEmpty());
+    EXPECT_EQ(centre->noticesOf(QStringLiteral("10007")).size(), 1);
+    // Ignoring it now is refused: it is answered.
+    EXPECT_FALSE(centre->forget(QStringLiteral("10005"), notices.first().msgId).value("success").toBool());
     // Another user cannot accept a row that is not theirs; a relation id that is no number neither.
     EXPECT_FALSE(centre->becomeFriend(QStringLiteral("10006"), relation, QString()).value("success").toBool());
     EXPECT_FALSE(centre->becomeFriend(QStringLiteral("10005"), QStringLiteral("x"), QString()).value("success").toBool());
@@ -293,6 +301,10 @@ TEST_F(NoticeStandin, TwoWhoAskedEachOtherBecomeFriendsWhicheverAccepts)
         auto notices = std::make_shared<MessageCentreStandin>(store);
         store->social().setRequestListener([c = notices.get()](const SocialStore::Record &row) {
             c->requestRecorded(row.other, row.owner, row.recordId, row.content, row.updateTime);
+        });
+        store->social().setAnswerListener([c = notices.get()](const QString &owner, const QString &other, bool accepted,
+                                                              const QString &time) {
+            c->requestAnswered(owner, other, accepted, time);
         });
         // The second account's request waits in the first one's notices; the first asks back.
         ASSERT_NE(noticeOf(notices->noticesOf(kFirstAccount), QStringLiteral("fr")), nullptr);

@@ -1,6 +1,8 @@
 // The notice roads of the demo: every kind of notice in the message centre opens what it names (a
 // friend's page and chat, a stock, a friend's watch list, a vote, a stock PK contest, an arena game,
-// the friend request screen); a request asked back from "你可能认识的人" is still accepted; the
+// the friend request screen); a request asked back from "你可能认识的人" is still accepted; a request
+// accepted in 好友 → 新的朋友 asks no more in the centre, whose pull-down does not suggest the new
+// friend; the
 // second demo account's first sign-in walks through its first watch list to the home screen, and
 // the program's next start shows it the introduction and the friend discovery; a user mentioned
 // in a community post's comments is a link to that user's profile.
@@ -22,6 +24,10 @@
 #include "community/ZizidoZiduraUserProfileViewController.h"
 #include "community/ZizidoZiduraViewController.h"
 #include "friends/FriendHomeViewController.h"
+#include "friends/FriendListController.h"
+#include "friends/FriendRecord.h"
+#include "friends/FriendsTableView.h"
+#include "friends/NewReqFriendListController.h"
 #include "friends/NewFriendBaseView.h"
 #include "friends/NewFriendViewController.h"
 #include "pk/StockPKDetailViewController.h"
@@ -29,6 +35,7 @@
 #include "stock/StockViewController.h"
 #include "text/HPGrowingTextView.h"
 #include "text/MLEmojiLabel.h"
+#include "toolkit/QMXRefreshTableHeaderView.h"
 #include "toolkit/QMXRefreshTableView.h"
 #include "toolkit/QMXTabBarItem.h"
 #include "toolkit/QMXTabBarView.h"
@@ -38,6 +45,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QTest>
 
 namespace {
 
@@ -250,6 +258,88 @@ TEST_F(NoticeRoadsTest, ARequestAskedBackIsStillAcceptedFromTheNotice)
         << "the toast says " << toastText().toStdString();
     EXPECT_TRUE(m_filled.accounts->social().areFriends(me, newcomer));
     EXPECT_EQ(centre->tableData().at(request).content, QStringLiteral("你已同意对方请求，并将其加为好友"));
+}
+
+TEST_F(NoticeRoadsTest, ARequestAcceptedInNewFriendsAsksNoMoreAndItsSenderIsNoLongerSuggested)
+{
+    HomeViewController *home = signInAndReadAnnouncement();
+    ASSERT_NE(home, nullptr);
+    const QString me = userIdOf(DemoAccount);
+    const QString newcomer = userIdOf(NewDemoAccount);
+
+    // 好友 → 新的朋友: the newcomer's request of this morning is accepted there.
+    openMenuItem(home, QStringLiteral("好友"));
+    auto *list = waitForTop<FriendListController>(QStringLiteral("FriendListController"));
+    ASSERT_NE(list, nullptr) << "on " << topName().toStdString();
+    ASSERT_TRUE(qmxtest::waitFor([list] { return !list->friendTableView()->isRequestOutstanding(); }, kScreenMs));
+    QWidget *entry = qmxtest::findByText(list, NewReqFriendListController::Title);
+    ASSERT_NE(entry, nullptr);
+    qmxtest::tap(entry);
+    auto *requests = waitForTop<NewReqFriendListController>(QStringLiteral("NewReqFriendListController"));
+    ASSERT_NE(requests, nullptr) << "on " << topName().toStdString();
+    ASSERT_TRUE(qmxtest::waitFor([requests] { return requests->bReqFinished(); }, kScreenMs));
+    QStringList waiting;
+    for (const FriendRecord &r : requests->tableData())
+        if (r.status == 2)
+            waiting << r.userId;
+    ASSERT_EQ(waiting, QStringList{newcomer});
+    QWidget *accept = qmxtest::findByText(requests, QStringLiteral("接受"));
+    ASSERT_NE(accept, nullptr);
+    qmxtest::tap(accept);
+    ASSERT_TRUE(qmxtest::waitFor([this] { return toastText() == NewReqFriendListController::AcceptedText; }, kScreenMs))
+        << toastText().toStdString();
+    ASSERT_TRUE(m_filled.accounts->social().areFriends(me, newcomer));
+    qmxtest::tap(qmxtest::findByObjectName(requests, QStringLiteral("backButton")));
+    list = waitForTop<FriendListController>(QStringLiteral("FriendListController"));
+    ASSERT_NE(list, nullptr) << "on " << topName().toStdString();
+    qmxtest::tap(qmxtest::findByObjectName(list, QStringLiteral("backButton")));
+    ASSERT_NE(waitForTop<HomeViewController>(QStringLiteral("HomeViewController")), nullptr) << "on " << topName().toStdString();
+    nav()->finishTransition();
+
+    // The message centre: the request reads as answered and offers neither "同  意" nor "忽  略".
+    MessageController *centre = openCentre(home);
+    ASSERT_NE(centre, nullptr);
+    int answered = -1;
+    for (int i = 0; i < centre->tableData().size(); ++i) {
+        const Msg &m = centre->tableData().at(i);
+        if (m.msgType != QLatin1String("fr") || m.fromUid != newcomer)
+            continue;
+        SCOPED_TRACE(m.content.toStdString());
+        EXPECT_NE(m.msgLevel, 1) << "the request still asks";
+        MSGTableViewCell *cell = showRow(centre, i);
+        ASSERT_NE(cell, nullptr);
+        // A row of the text-only layout has no keys at all.
+        for (QPushButton *key : {cell->firstButton(), cell->secondButton()})
+            EXPECT_FALSE(key && key->isVisible()) << key->text().toStdString();
+        if (m.msgLevel == 3)
+            answered = i;
+    }
+    EXPECT_GE(answered, 0) << "the answered request is not listed";
+    if (answered >= 0)
+        EXPECT_EQ(centre->tableData().at(answered).content, QStringLiteral("你已同意对方请求，并将其加为好友"));
+    const auto suggested = [&] {
+        for (const Msg &m : centre->tableData())
+            if (m.msgType == QLatin1String("ff") && m.params == newcomer && m.flag != 2)
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(suggested()) << "the new friend is suggested as someone the user may know";
+
+    // A pull-down, by a finger on the list: still no suggestion of the new friend.
+    QMXRefreshTableView *refresh = centre->refreshTableView();
+    QWidget *viewport = refresh->tableView()->viewport();
+    const int asked = standin().requestCount(QStringLiteral("findMyMsgAllList"));
+    qmxtest::drag(viewport, QPoint(160, 40), QPoint(160, 240), 10, 200, false);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(160, 240));
+    ASSERT_TRUE(qmxtest::waitFor(
+        [&] { return standin().requestCount(QStringLiteral("findMyMsgAllList")) > asked && !centre->isLoading(); }, kScreenMs));
+    ASSERT_TRUE(qmxtest::waitFor([refresh] { return refresh->headerView()->state() == QMXRefreshState::Normal; }, kScreenMs));
+    EXPECT_FALSE(suggested()) << "the pull-down suggests the new friend";
+    for (int i = 0; i < centre->tableData().size(); ++i) {
+        const Msg &m = centre->tableData().at(i);
+        if (m.msgType == QLatin1String("fr") && m.fromUid == newcomer)
+            EXPECT_NE(m.msgLevel, 1) << "the request asks again";
+    }
 }
 
 TEST_F(NoticeRoadsTest, TheSecondAccountsFirstSignInWalksItsFirstStepsHome)
