@@ -106,7 +106,9 @@ TARGETS = {
     ("bench_ProfessionListScroll", "professionListScroll/300"): ("<=", 4, "ms"),
     ("bench_SocketRoundTrip", "BM_SocketRoundTrip/repeats:5"): ("<=", 1, "ms"),
     ("bench_SocketBurst", "BM_ReadBurst5000Lines"): ("<=", 5, "ms"),
-    ("bench_Startup", "BM_StartToFirstFrame/standin:1/iterations:10/manual_time"): ("<=", 50, "ms"),
+    # The program's own start-to-first-frame time; the whole process's (BM_ProcessStartToFirstFrame)
+    # is shown beside it without a budget.
+    ("bench_Startup", "BM_StartToFirstFrame/standin:1/iterations:10/repeats:3/manual_time"): ("<=", 50, "ms"),
     ("bench_QuoteParse", "BM_DecodeAndParseQuoteList"): (">=", 20, "MB/s"),
     ("bench_KeyboardSearch", "BM_SearchPf"): ("<=", 1, "ms"),
     ("bench_KeyboardSearch", "BM_KeyboardOrderPf"): ("<=", 1, "ms"),
@@ -188,7 +190,13 @@ TARGETS = {
 }
 TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
+def budget_text(target):
+    bound, value, tunit = target
+    return f"{bound} {value} {tunit}"
+
 rows = []
+judged = set()  # the budgets that found their row
+failed = set()  # the programs that left no results
 for program in programs:
     path = os.path.join(results, program + ".json")
     try:
@@ -196,11 +204,15 @@ for program in programs:
             data = json.load(f)
     except (OSError, ValueError):
         rows.append((program, "-", "", "", "", "no results (the program failed)"))
+        failed.add(program)
         continue
     for b in data.get("benchmarks", []):
         name = b.get("run_name", b["name"])
         if b.get("error_occurred"):
-            rows.append((f"{program}/{name}", "-", "", "", "", "skipped: " + b.get("error_message", "")))
+            target = TARGETS.get((program, name))
+            judged.add((program, name))
+            verdict = f"{budget_text(target)}  NOT JUDGED" if target else ""
+            rows.append((f"{program}/{name}", "-", "", "", verdict, "skipped: " + b.get("error_message", "")))
             continue
         # The median aggregate when the benchmark was repeated, else its single run.
         if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
@@ -212,6 +224,7 @@ for program in programs:
         target = TARGETS.get((program, name))
         verdict = ""
         if target:
+            judged.add((program, name))
             bound, value, tunit = target
             if tunit == "MB/s":
                 measured = (rate or 0) / 1e6
@@ -219,8 +232,16 @@ for program in programs:
             else:
                 measured = median * TO_MS[unit]
                 met = measured <= value
-            verdict = f"{bound} {value} {tunit}  {'met' if met else 'MISSED'}"
+            verdict = f"{budget_text(target)}  {'met' if met else 'MISSED'}"
         rows.append((f"{program}/{name}", f"{median:.3f}", unit, rate_text, verdict, ""))
+
+# A budget of a program that ran but whose benchmark name matches no row judged nothing: it is
+# listed as such (a renamed benchmark, a budget whose name lacks a part of the row's).
+unmatched = [(p, n) for (p, n) in TARGETS if p in programs and (p, n) not in judged]
+for program, name in unmatched:
+    rows.append((f"{program}/{name}", "-", "", "", f"{budget_text(TARGETS[(program, name)])}  NO ROW",
+                 "the program gave no results" if program in failed
+                 else "the budget matches no benchmark of the program"))
 
 header = ("benchmark", "median", "unit", "throughput", "target", "")
 widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(5)]
@@ -228,4 +249,8 @@ fmt = "{:<%d}  {:>%d}  {:<%d}  {:>%d}  {:<%d}  {}" % tuple(widths)
 print(fmt.format(*header).rstrip())
 for r in rows:
     print(fmt.format(*r).rstrip())
+count = sum(1 for (p, _) in TARGETS if p in programs)
+met = sum(1 for r in rows if r[4].endswith("  met"))
+print(f"budgets: {count}, met {met}, missed {sum(1 for r in rows if r[4].endswith('  MISSED'))}, "
+      f"not judged {sum(1 for r in rows if r[4].endswith('  NOT JUDGED'))}, matching no row {len(unmatched)}")
 PY

@@ -789,6 +789,8 @@ void NewKLineView::drawRect(QPainter &painter)
         return;
     }
     const bool lineForm = m_candlesWidth < 0.5;
+    // The MACD's zero line, the same for every bar.
+    const double lowerZero = lowerPlotTop() + lowerPlotHeight() / 2.0;
     const KLineCoordinate *previous = nullptr;
     int place = 0;
     for (const KLineCoordinate &c : m_coordinateArray) {
@@ -806,7 +808,7 @@ void NewKLineView::drawRect(QPainter &painter)
             drawCandles(c, painter, place);
             drawMovingAverages(previous, c, painter);
         }
-        drawLowerArea(previous, c, painter, lineForm);
+        drawLowerArea(previous, c, painter, lineForm, lowerZero);
         previous = &c;
     }
     // Over the candles and lines, each on its own patch.
@@ -891,7 +893,7 @@ void NewKLineView::drawMovingAverages(const KLineCoordinate *previous, const KLi
 }
 
 void NewKLineView::drawLowerArea(const KLineCoordinate *previous, const KLineCoordinate &c, QPainter &painter,
-                                 bool lineForm)
+                                 bool lineForm, double zero)
 {
     using namespace klinecolors;
     const double x = c.coordinateX + m_offsetX;
@@ -936,7 +938,6 @@ void NewKLineView::drawLowerArea(const KLineCoordinate *previous, const KLineCoo
             painter.setPen(QPen(line2(), 1));
             segment(painter, px, previous->dea, x, c.dea);
         }
-        const double zero = lowerPlotTop() + lowerPlotHeight() / 2.0;
         if (finite(c.bar)) {
             painter.setPen(QPen(c.bar <= zero ? rise() : fall(), 1));
             painter.drawLine(QPointF(x, c.bar), QPointF(x, zero));
@@ -1019,10 +1020,16 @@ int NewKLineView::dateStripHeight() const
     if (!m_isShowDate || m_volumeHeight <= 0)
         return 0;
     // The dates' patch reaches from just above the lower area's top to the digits' descent below
-    // their baseline; one point more keeps the tallest bar off them.
-    const QFontMetricsF metrics(klineDateFont());
-    const double bottom = klineDateBaselineOffset(QStringLiteral("0000-00-00")) + metrics.descent();
-    return std::min(m_volumeHeight, int(std::ceil(bottom)) + 1);
+    // their baseline; one point more keeps the tallest bar off them. That depends on the dates'
+    // font alone, so it is laid out again only when that font changed (the application's font).
+    const QFont font = klineDateFont();
+    if (m_dateStripReach < 0 || font != m_dateStripFont) {
+        const QFontMetricsF metrics(font);
+        const double bottom = klineDateBaselineOffset(QStringLiteral("0000-00-00")) + metrics.descent();
+        m_dateStripFont = font;
+        m_dateStripReach = int(std::ceil(bottom)) + 1;
+    }
+    return std::min(m_volumeHeight, m_dateStripReach);
 }
 
 int NewKLineView::lowerPlotHeight() const { return std::max(0, m_volumeHeight - dateStripHeight()); }

@@ -222,8 +222,9 @@ protected:
     void drawGrid(QPainter &painter);
     void drawPriceTexts(QPainter &painter);
     void drawMovingAverages(const KLineCoordinate *previous, const KLineCoordinate &current, QPainter &painter);
+    // `zero` is the y of the MACD's zero line.
     void drawLowerArea(const KLineCoordinate *previous, const KLineCoordinate &current, QPainter &painter,
-                       bool lineForm);
+                       bool lineForm, double zero);
     void drawVolumeTextWithVolumeType(QPainter &painter, bool isClean);
     void drawLeftAndRightDate(QPainter &painter);
     void drawWhiteLine(QPainter &painter);
@@ -276,6 +277,10 @@ private:
     float m_klineSpanY = 0, m_volumeSpanY = 0, m_macdSpanY = 0, m_kdjSpanY = 0;
     QList<KLineCoordinate> m_coordinateArray;
     bool m_isClearDrawRect = false;
+    // The date strip's height below the lower area's top as laid out in the font kept beside it
+    // (-1 before the first layout).
+    mutable QFont m_dateStripFont;
+    mutable int m_dateStripReach = -1;
 
     bool m_isShowLine = false;
     qsizetype m_lPosition = 0;

@@ -3,7 +3,9 @@
 // portrait chart and in the landscape one, while the caption band above keeps its place.
 #include "stock/NewKLineView.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QFont>
 #include <QImage>
 #include <QList>
 #include <QRectF>
@@ -142,6 +144,30 @@ TEST(KLineDateStripLayout, CrosshairDateAndChartsWithoutDates)
     EXPECT_EQ(view.lowerPlotTop(), view.volumeDrawY());
     EXPECT_EQ(view.lowerPlotHeight(), view.getVolumeHeight());
     EXPECT_TRUE(view.dateLabels().isEmpty());
+}
+
+// The strip's height comes from the dates' font, which follows the application's: a chart laid out
+// before the application's font changed has the strip of a chart made after the change.
+TEST(KLineDateStripLayout, TheStripFollowsTheApplicationFont)
+{
+    const QFont original = QApplication::font();
+    const auto strip = [](const QString &family) {
+        QFont font = QApplication::font();
+        font.setFamilies({family});
+        QApplication::setFont(font);
+        return NewKLineView(QRect(0, 0, 320, 568)).dateStripHeight();
+    };
+    const int tall = strip(QStringLiteral("Noto Sans CJK SC"));
+    NewKLineView view(QRect(0, 0, 320, 568));
+    EXPECT_EQ(view.dateStripHeight(), tall);
+    const int low = strip(QStringLiteral("DejaVu Sans"));
+    QApplication::setFont(original);
+    ASSERT_NE(tall, low) << "the two fonts should lay the dates out in strips of different heights";
+    QFont font = original;
+    font.setFamilies({QStringLiteral("DejaVu Sans")});
+    QApplication::setFont(font);
+    EXPECT_EQ(view.dateStripHeight(), low);
+    QApplication::setFont(original);
 }
 
 } // namespace
