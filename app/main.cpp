@@ -43,6 +43,7 @@
 
 #include <QAbstractAnimation>
 #include <QApplication>
+#include <QDateTime>
 #include <QScopeGuard>
 #include <QElapsedTimer>
 #include <QProcessEnvironment>
@@ -311,6 +312,24 @@ private:
     int m_quiet = 0;
 };
 
+// How this run was started, for the quote widget: the options that chose the servers and the
+// program's own variables of the environment.
+widgetsuite::AppStart widgetStart(const CommandLine &command)
+{
+    widgetsuite::AppStart start;
+    start.program = QCoreApplication::applicationFilePath();
+    if (command.standin)
+        start.arguments << QStringLiteral("--standin");
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : environment.keys())
+        if (name.startsWith(QLatin1String("QMX_")))
+            start.environment << name + QLatin1Char('=') + environment.value(name);
+    start.environment.sort();
+    start.servesQuotes = command.standin;
+    start.startedAt = QDateTime::currentMSecsSinceEpoch();
+    return start;
+}
+
 // The whole program: the application object and everything made here are gone when it returns.
 int runProgram(int argc, char **argv)
 {
@@ -462,8 +481,12 @@ int runProgram(int argc, char **argv)
         platform::Services::setRemoteNotifications(
             std::make_unique<platform::SocketRemoteNotifications>(pushSocket.host, pushSocket.port));
     networksetup::install();
-    // The quote widget asks the same real-time quote server as the application.
-    widgetsuite::recordQuoteBase(platform::SharedDefaults::shared(), BaseUrls::current().url(BaseUrls::ApiStockRealUrl));
+    // The quote widget asks the same real-time quote server as the application, and starts it the
+    // way it was started now when it is not running. A run that ends by itself leaves the widget
+    // with the user's program.
+    if (!standsAlone)
+        widgetsuite::recordQuoteServer(platform::SharedDefaults::shared(),
+                                       BaseUrls::current().url(BaseUrls::ApiStockRealUrl), widgetStart(command));
     // Every screen by class name, and the services the libraries lend each other.
     registerProgramScreens();
     if (command.listScreens) {

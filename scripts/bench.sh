@@ -187,6 +187,11 @@ TARGETS = {
     ("bench_ChatConversation", "BM_ScrollMessages500/80"): ("<=", 4, "ms"),
     ("bench_ChatConversation", "BM_ScrollMessages500/300"): ("<=", 4, "ms"),
     ("bench_ChatConversation", "BM_MergeFetch50/manual_time"): ("<=", 10, "ms"),
+    ("bench_PhotoPick", "BM_PickPhoto48MP/real_time"): ("<=", 300, "ms"),
+}
+# Budgets of a benchmark's counters (its median): (program, benchmark name, counter) -> (bound, value, unit).
+COUNTER_TARGETS = {
+    ("bench_PhotoPick", "BM_PickPhoto48MP/real_time", "peak_above_idle_MB"): ("<=", 150, "MB"),
 }
 TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
@@ -234,6 +239,17 @@ for program in programs:
                 met = measured <= value
             verdict = f"{budget_text(target)}  {'met' if met else 'MISSED'}"
         rows.append((f"{program}/{name}", f"{median:.3f}", unit, rate_text, verdict, ""))
+        for (cprogram, cname, counter), (bound, value, cunit) in COUNTER_TARGETS.items():
+            if (cprogram, cname) != (program, name):
+                continue
+            measured = b.get(counter)
+            if measured is None:
+                rows.append((f"{program}/{name} {counter}", "-", cunit, "", f"{bound} {value} {cunit}  MISSED",
+                             "the counter was not reported"))
+                continue
+            met = measured <= value if bound == "<=" else measured >= value
+            rows.append((f"{program}/{name} {counter}", f"{measured:.1f}", cunit, "",
+                         f"{bound} {value} {cunit}  {'met' if met else 'MISSED'}", ""))
 
 # A budget of a program that ran but whose benchmark name matches no row judged nothing: it is
 # listed as such (a renamed benchmark, a budget whose name lacks a part of the row's).

@@ -104,7 +104,7 @@ TodayViewController::TodayViewController(const Options &options, QWidget *parent
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kWidgetBackground);
     setPalette(pal);
-    m_opener = [this](const QString &link) { return QProcess::startDetached(m_options.appPath, {link}); };
+    m_opener = [this](const QString &link) { return startApp(link); };
     // An atomic replace (a new file renamed over the old) drops the file from the watch: the
     // folder's change brings it back.
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &TodayViewController::suiteChanged);
@@ -257,6 +257,16 @@ void TodayViewController::getUserFullcodesAndSendHttp()
         base = QString::fromLatin1(kDefaultQuoteBase);
     const bool baseChanged = base != m_quoteBase;
     m_quoteBase = base;
+    // A new start of the application (its stand-in answering again) is worth a request too.
+    AppStart start;
+    start.program = suite.value(QLatin1String(kAppProgramKey)).toString();
+    start.arguments = suite.value(QLatin1String(kAppArgumentsKey)).toStringList();
+    start.environment = suite.value(QLatin1String(kAppEnvironmentKey)).toStringList();
+    const QString serves = suite.value(QLatin1String(kQuoteServedByAppKey)).toString().trimmed().toLower();
+    start.servesQuotes = serves == QLatin1String("true") || serves == QLatin1String("1");
+    start.startedAt = suite.value(QLatin1String(kAppStartedAtKey)).toLongLong();
+    const bool startChanged = start.startedAt != m_appStart.startedAt;
+    m_appStart = start;
 
     if (!value.isValid()) {
         clearCodes(std::nullopt);
@@ -271,7 +281,7 @@ void TodayViewController::getUserFullcodesAndSendHttp()
             clearCodes(text);
         return;
     }
-    if (m_fullcodes == text && !baseChanged)
+    if (m_fullcodes == text && !baseChanged && !startChanged)
         return; // any write to the suite wakes the widget: only a change costs a request
     m_fullcodes = text;
     m_fullcodeArray = text.split(QLatin1Char(','));
@@ -350,6 +360,8 @@ void TodayViewController::replyFinished(QNetworkReply *reply)
     if (failed) {
         m_data.clear();
         m_isHttpError = true;
+        // Nobody listens where the program's own stand-in was: the program is not running.
+        m_appNotRunning = m_appStart.servesQuotes && reply->error() == QNetworkReply::ConnectionRefusedError;
         reloadData();
         return;
     }
@@ -362,6 +374,7 @@ void TodayViewController::replyFinished(QNetworkReply *reply)
     }
     m_stockArray.clear();
     m_isHttpError = false;
+    m_appNotRunning = false;
     m_lastReplyChina = chinaNow();
     createStockDataWithJson(std::exchange(m_data, QByteArray()));
     reloadData();
@@ -432,7 +445,8 @@ void TodayViewController::reloadData()
         if (noCodes || m_isHttpError) {
             cell->setObjectName(QStringLiteral("StockWidgetNOStockCell"));
             QLabel *message = rowLabel(cell, QStringLiteral("message"), 14, kWidgetHint, Qt::AlignHCenter);
-            message->setText(QString::fromUtf8(noCodes ? kNoStockText : kFailureText));
+            message->setText(QString::fromUtf8(noCodes ? kNoStockText
+                                                       : m_appNotRunning ? kAppNotRunningText : kFailureText));
             message->setGeometry(10, 0, kWidth - 20, kRowHeight);
         } else {
             const StockWidgetEntity &stock = m_stockArray.at(row);
@@ -471,6 +485,12 @@ void TodayViewController::didSelectRow(int row)
         openLink(openAppLink());
         return;
     }
+    if (m_isHttpError && m_appNotRunning) {
+        // The program comes up as it was last started; its new quote base, written into the suite,
+        // brings the prices.
+        openLink(openAppLink());
+        return;
+    }
     if (m_isHttpError) {
         m_isHttpError = false;
         reloadData(); // the rows of an earlier reply show again until the new one
@@ -495,7 +515,46 @@ bool TodayViewController::openLink(const QString &link)
 {
     const bool opened = m_opener && m_opener(link);
     if (!opened)
-        qWarning("QMXquillmarshWidget: could not start %s to open %s", qUtf8Printable(m_options.appPath),
+        qWarning("QMXquillmarshWidget: could not start %s to open %s", qUtf8Printable(appProgram()),
                  qUtf8Printable(link));
     return opened;
+}
+
+QString TodayViewController::appProgram() const
+{
+    if (!m_options.appPath.isEmpty())
+        return m_options.appPath;
+    const QFileInfo recorded(m_appStart.program);
+    if (!m_appStart.program.isEmpty() && recorded.isFile() && recorded.isExecutable())
+        return m_appStart.program;
+    return defaultAppPath();
+}
+
+QStringList TodayViewController::appArguments(const QString &link) const
+{
+    // Only options: a link or anything else a writer left there is not passed on.
+    QStringList arguments;
+    for (const QString &argument : m_appStart.arguments)
+        if (argument.startsWith(QLatin1String("--")))
+            arguments << argument;
+    return arguments << link;
+}
+
+bool TodayViewController::startApp(const QString &link)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &pair : m_appStart.environment) {
+        const qsizetype eq = pair.indexOf(QLatin1Char('='));
+        if (eq > 0 && pair.startsWith(QLatin1String("QMX_")))
+            environment.insert(pair.left(eq), pair.mid(eq + 1));
+    }
+    QProcess process;
+    process.setProgram(appProgram());
+    process.setArguments(appArguments(link));
+    process.setProcessEnvironment(environment);
+    qint64 pid = 0;
+    if (!process.startDetached(&pid))
+        return false;
+    m_lastStartedPid = pid;
+    return true;
 }

@@ -40,7 +40,12 @@
 // calls closed is asked once more when a session begins (a holiday answers closed all day).
 //
 // Links open by starting the application program with the link as its argument; the running
-// application takes it over through its single-instance hand-over.
+// application takes it over through its single-instance hand-over. The application leaves in the
+// suite how it was last started ("AppProgram", "AppArguments", "AppEnvironment"): the program is
+// started that way, so one that ran with the stand-in inside it comes back with it, on the tapped
+// stock, and writes the new quote base, on which the widget asks again. When the quote base is
+// that stand-in ("QuoteServedByApp") and nothing listens there, the program is not running: the
+// information row says so ("QMXquillmarsh未运行,点击启动获取行情") and its tap starts it.
 class TodayViewController : public QWidget {
     Q_OBJECT
 public:
@@ -52,16 +57,23 @@ public:
     static constexpr int kRefreshIntervalMs = 5000;
     static constexpr const char *kUserFullcodes = "UserFullcodes";
     static constexpr const char *kQuoteBaseKey = "ApiStockRealUrl";
+    static constexpr const char *kAppProgramKey = "AppProgram";
+    static constexpr const char *kAppArgumentsKey = "AppArguments";
+    static constexpr const char *kAppEnvironmentKey = "AppEnvironment";
+    static constexpr const char *kQuoteServedByAppKey = "QuoteServedByApp";
+    static constexpr const char *kAppStartedAtKey = "AppStartedAt";
     static constexpr const char *kDefaultQuoteBase = "http://127.0.0.1:9999/";
     static constexpr const char *kNoStockText = "点击添加显示股票";
     static constexpr const char *kFailureText = "获取数据失败,点击刷新....";
+    static constexpr const char *kAppNotRunningText = "QMXquillmarsh未运行,点击启动获取行情";
     static inline const QColor kRiseColor{255, 86, 40};
     static inline const QColor kFallColor{46, 213, 93};
     static inline const QColor kFlatColor{229, 232, 234};
 
     struct Options {
         QString suitePath = defaultSuitePath();
-        QString appPath = defaultAppPath();
+        // The program a tap starts; empty: the one that last wrote the suite, else defaultAppPath().
+        QString appPath;
         int timeoutMs = kDefaultTimeoutMs;
         int refreshIntervalMs = kRefreshIntervalMs;
         // The current time (any time zone); the system clock when unset.
@@ -69,6 +81,15 @@ public:
     };
     // Opens a link into the application; answers whether it could.
     using LinkOpener = std::function<bool(const QString &link)>;
+
+    // How the application was last started, as it left it in the suite.
+    struct AppStart {
+        QString program;
+        QStringList arguments;
+        QStringList environment; // "NAME=value"
+        bool servesQuotes = false;
+        qint64 startedAt = 0;
+    };
 
     // <GenericConfigLocation>/QMXquillmarsh/group.QMXTodayWidget.ini, where the application writes.
     static QString defaultSuitePath();
@@ -83,6 +104,14 @@ public:
     QStringList fullcodeArray() const { return m_fullcodeArray; }
     const QList<StockWidgetEntity> &stockArray() const { return m_stockArray; }
     bool isHttpError() const { return m_isHttpError; }
+    // The last request found nothing listening at the quote base of the program's own stand-in.
+    bool isAppNotRunning() const { return m_isHttpError && m_appNotRunning; }
+    AppStart appStart() const { return m_appStart; }
+    // The program a tap starts, and its arguments for `link`.
+    QString appProgram() const;
+    QStringList appArguments(const QString &link) const;
+    // The process id of the program the last tap started (0 before any).
+    qint64 lastStartedPid() const { return m_lastStartedPid; }
     QString quoteBase() const { return m_quoteBase; }
     bool isRequestRunning() const { return m_reply != nullptr; }
     // The last reply's "isRun"; nothing before a reply or when the reply had no such flag.
@@ -142,12 +171,16 @@ private:
     void createStockDataWithJson(const QByteArray &data);
     void reloadData();
     bool openLink(const QString &link);
+    bool startApp(const QString &link);
 
     Options m_options;
     std::optional<QString> m_fullcodes;
     QStringList m_fullcodeArray;
     QList<StockWidgetEntity> m_stockArray;
     bool m_isHttpError = false;
+    bool m_appNotRunning = false;
+    AppStart m_appStart;
+    qint64 m_lastStartedPid = 0;
     bool m_replyTooLarge = false;
     QString m_quoteBase;
     int m_preferredHeight = 0;

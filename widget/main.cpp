@@ -15,7 +15,8 @@ namespace {
 
 const char kUsage[] = "usage: QMXquillmarshWidget [--suite PATH] [--app PATH]\n"
                       "  --suite PATH  the shared suite file (default: %s)\n"
-                      "  --app PATH    the application started with a link on a tap (default: %s)\n";
+                      "  --app PATH    the application started with a link on a tap (default: the one that\n"
+                      "                last wrote the suite, else %s)\n";
 
 // Qt's threads are detached: a moment after their owners went (the network manager's HTTP thread,
 // the thread pool's) they are still unwinding. None may be left when the program exits, where a

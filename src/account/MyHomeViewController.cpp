@@ -325,12 +325,20 @@ void MyHomeViewController::actionSheetClicked(SheetTag tag, int buttonIndex)
         m_pickerMade = true;
         const platform::ImageSource source =
             buttonIndex == 0 ? platform::ImageSource::PhotoLibrary : platform::ImageSource::Camera;
-        // A camera that is not there, a cancelled or a failed pick: the picture stays as it was.
+        // A camera that is not there, a cancelled or a failed pick: the picture stays as it was; a
+        // chosen file that holds no picture is named.
         QPointer<MyHomeViewController> self(this);
-        platform::Services::photoPicker().pickImage(source, window(), this, [self](const platform::PickResult &result) {
-            if (self && result.picked() && !result.image.isNull())
-                self->imagePicked(result.image);
-        });
+        platform::Services::photoPicker().pickImage(
+            source, window(), this,
+            [self](const platform::PickResult &result) {
+                if (!self)
+                    return;
+                if (result.picked() && !result.image.isNull())
+                    self->imagePicked(result.image);
+                else if (result.unreadable())
+                    self->showToastCenter(platform::kPictureUnreadableText);
+            },
+            PickSide);
         return;
     }
     }

@@ -39,6 +39,8 @@ class MyHomeViewController : public QMXBaseViewController, public MyHomeTableVie
     Q_OBJECT
 public:
     static constexpr int UploadSide = 300;
+    // The longest side a chosen picture is read at: the upload's, with room for a dense screen.
+    static constexpr int PickSide = 2 * UploadSide;
     static constexpr int DefaultProvinceIndex = 9;
     static constexpr double SheetSeconds = 0.3;
     static constexpr double MaskAlpha = 0.5;

@@ -290,10 +290,13 @@ void RAMyInformation::actionSheetClicked(int buttonIndex)
         buttonIndex == 0 ? platform::ImageSource::PhotoLibrary : platform::ImageSource::Camera;
     // A camera that is not there, a cancelled or failed pick: the picture stays as it was.
     QPointer<RAMyInformation> self(this);
-    platform::Services::photoPicker().pickImage(source, window(), this, [self](const platform::PickResult &result) {
-        if (self && result.picked() && !result.image.isNull())
-            self->imagePicked(result.image);
-    });
+    platform::Services::photoPicker().pickImage(
+        source, window(), this,
+        [self](const platform::PickResult &result) {
+            if (self && result.picked() && !result.image.isNull())
+                self->imagePicked(result.image);
+        },
+        2 * UploadSide);
 }
 
 void RAMyInformation::imagePicked(const QImage &image)

@@ -351,15 +351,19 @@ void ChatViewController::FSSelectStockPicture(int tag)
         const platform::ImageSource source =
             tag == FaceAndStockView::CameraTag ? platform::ImageSource::Camera : platform::ImageSource::PhotoLibrary;
         const QPointer<ChatViewController> self(this);
-        platform::Services::photoPicker().pickImage(source, window(), this, [self](const platform::PickResult &result) {
-            if (!self || result.status == platform::PickResult::Status::Cancelled)
-                return;
-            if (!result.picked() || result.image.isNull()) {
-                self->showToastCenter(PictureFailedText);
-                return;
-            }
-            self->imagePickerDidFinishPickingImage(result.image);
-        });
+        platform::Services::photoPicker().pickImage(
+            source, window(), this,
+            [self](const platform::PickResult &result) {
+                if (!self || result.status == platform::PickResult::Status::Cancelled)
+                    return;
+                if (!result.picked() || result.image.isNull()) {
+                    // A file that holds no picture was never read, let alone uploaded.
+                    self->showToastCenter(result.unreadable() ? platform::kPictureUnreadableText : PictureFailedText);
+                    return;
+                }
+                self->imagePickerDidFinishPickingImage(result.image);
+            },
+            UIImageSize::kUploadReadSide);
         return;
     }
     putValueToParamDictionary(ChatDict, QString::number(tag), QStringLiteral("StockPictureType"));

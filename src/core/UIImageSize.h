@@ -20,6 +20,9 @@ class QWidget;
 class UIImageSize {
 public:
     static constexpr qsizetype kUploadLimit = 128000;
+    // The longest side a picture chosen for upload (a post's, a chat's) is read at: what fits
+    // kUploadLimit is smaller still, so a larger read would only cost time and memory.
+    static constexpr int kUploadReadSide = 1280;
 
     // Writes the picture for upload and answers its file name (not the path) in the program
     // folder: "<ms>_<userId>.jpg", or "<ms>_reg.jpg" without a user id. The name is unique within

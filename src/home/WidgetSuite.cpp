@@ -28,4 +28,16 @@ bool recordQuoteBase(platform::UserDefaults &suite, const QString &base)
     return true;
 }
 
+void recordQuoteServer(platform::UserDefaults &suite, const QString &base, const AppStart &start)
+{
+    if (!base.isEmpty())
+        suite.setString(QLatin1String(kQuoteBase), base);
+    suite.setString(QLatin1String(kAppProgram), start.program);
+    suite.setStringList(QLatin1String(kAppArguments), start.arguments);
+    suite.setStringList(QLatin1String(kAppEnvironment), start.environment);
+    suite.setBoolean(QLatin1String(kQuoteServedByApp), start.servesQuotes);
+    suite.setInteger(QLatin1String(kAppStartedAt), start.startedAt);
+    suite.synchronize();
+}
+
 } // namespace widgetsuite

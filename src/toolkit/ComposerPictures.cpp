@@ -67,19 +67,22 @@ void pickPicture(QMXBaseViewController *screen, bool camera, std::function<void(
         return;
     }
     const QPointer<QMXBaseViewController> self(screen);
-    picker.pickImage(source, screen->window(), screen, [self, done](const platform::PickResult &result) {
-        if (!self || result.status == platform::PickResult::Status::Cancelled)
-            return;
-        if (!result.picked() || result.image.isNull()) {
-            self->showToastCenter(PictureUnreadable);
-            return;
-        }
-        // The tile is made once the picker has gone.
-        QTimer::singleShot(0, self, [self, done, image = result.image] {
-            if (self && done)
-                done(image);
-        });
-    });
+    picker.pickImage(
+        source, screen->window(), screen,
+        [self, done](const platform::PickResult &result) {
+            if (!self || result.status == platform::PickResult::Status::Cancelled)
+                return;
+            if (!result.picked() || result.image.isNull()) {
+                self->showToastCenter(PictureUnreadable);
+                return;
+            }
+            // The tile is made once the picker has gone.
+            QTimer::singleShot(0, self, [self, done, image = result.image] {
+                if (self && done)
+                    done(image);
+            });
+        },
+        UIImageSize::kUploadReadSide);
 }
 
 // ---- tiles --------------------------------------------------------------------------------------

@@ -2,11 +2,13 @@
 // over the emulated keyboard, faces at the cursor, text, picture and voice sends with their
 // outcomes matched by local id, failures and the resend sheet.
 #include "ConversationFixture.h"
+#include "support/CameraPhotos.h"
 
 #include "chat/ChatSender.h"
 #include "chat/FaceAndStockView.h"
 #include "core/CommonUtil.h"
 #include "core/QMXCacheManager.h"
+#include "core/UIImageSize.h"
 #include "platform/ActionSheet.h"
 #include "platform/AudioFile.h"
 #include "platform/NotificationCenter.h"
@@ -201,15 +203,37 @@ TEST_F(ChatSend, APictureFromTheAlbumIsUploadedAndServedBack)
     const QList<ChatStandin::Message> after = chats->messagesAfter(pairTopic(), previousTime);
     ASSERT_EQ(after.size(), 1);
     EXPECT_EQ(after.first().content, QStringLiteral("[qmx_img]=") + fileName + QStringLiteral(".bm"));
-    // A damaged file from the picker sends nothing.
+    // A chosen file that holds no picture sends nothing, and is named for what it is: nothing was
+    // read, let alone uploaded.
     const qsizetype rows = chat->chatTableView()->chatDetailList().size();
-    platform::PickResult damaged;
-    damaged.status = platform::PickResult::Status::Failed;
-    damaged.error = QStringLiteral("not a picture");
-    photos->queueResult(damaged);
+    const QString note = qmxtest::writeNotAPicture();
+    ASSERT_FALSE(note.isEmpty());
+    photos->queueFile(note);
     chat->FSSelectStockPicture(FaceAndStockView::AlbumTag);
-    ASSERT_TRUE(qmxtest::waitFor([this] { return toastText() == ChatViewController::PictureFailedText; }, 3000));
+    ASSERT_TRUE(qmxtest::waitFor([this] { return toastText() == platform::kPictureUnreadableText; }, 10000))
+        << toastText().toStdString();
     EXPECT_EQ(chat->chatTableView()->chatDetailList().size(), rows);
+}
+
+// A phone camera's photo from the album is read at the size a chat sends and goes out as any
+// picture does.
+TEST_F(ChatSend, APhonesPhotoIsSent)
+{
+    ChatViewController *chat = openPair();
+    ASSERT_NE(chat, nullptr);
+    const QString camera = qmxtest::writeCameraPhoto();
+    ASSERT_FALSE(camera.isEmpty());
+    const qsizetype rows = chat->chatTableView()->chatDetailList().size();
+    photos->queueFile(camera);
+    chat->FSSelectStockPicture(FaceAndStockView::AlbumTag);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return chat->chatTableView()->chatDetailList().size() == rows + 1; }, 10000))
+        << toastText().toStdString();
+    EXPECT_EQ(photos->maxSides(), QList<int>{UIImageSize::kUploadReadSide});
+    EXPECT_EQ(last(chat).contentType, ChatDetailItem::Picture);
+    ASSERT_TRUE(qmxtest::waitFor([chat] { return lastIsStored(chat); }, 10000));
+    const QImage sent = QImage::fromData(files->file(last(chat).content));
+    ASSERT_FALSE(sent.isNull());
+    EXPECT_LE(qMax(sent.width(), sent.height()), UIImageSize::kUploadReadSide);
 }
 
 TEST_F(ChatSend, AVoiceIsConvertedStoredAndUploaded)

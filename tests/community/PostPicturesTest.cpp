@@ -3,6 +3,7 @@
 // (library pictures, a chart from the chart picker drawn on in the editor), failed and refused
 // uploads, a corrupt library picture and an archive that cannot be written.
 #include "PlazaListTestSupport.h"
+#include "support/CameraPhotos.h"
 
 #include "community/ZizidoZiduraCreateTalkieViewController.h"
 #include "community/ZizidoZiduraSelectStockViewController.h"
@@ -214,6 +215,34 @@ TEST_F(PostPicturesTest, FiveTilesAtMostAndDeletingEachPositionClosesTheGap)
         composer->backAction();
         ASSERT_TRUE(qmxtest::waitFor([&] { return nav()->topViewController() == host; }, 5000));
     }
+}
+
+// A phone camera's photo from the library becomes a tile, read at the size a post sends; a file
+// that holds no picture is named and adds nothing.
+TEST_F(PostPicturesTest, APhonesPhotoIsTakenAndAFileThatIsNoPictureIsNamed)
+{
+    const QString camera = qmxtest::writeCameraPhoto();
+    const QString note = qmxtest::writeNotAPicture();
+    ASSERT_FALSE(camera.isEmpty());
+    ASSERT_FALSE(note.isEmpty());
+    Composer *composer = open();
+    ASSERT_TRUE(composer);
+    composer->btnAddImage()->click();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !ui::isAnimating(composer->pictureView()); }));
+
+    photos->queueFile(camera);
+    qmxtest::tap(composer->pictureTypeButton(Composer::Library));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return composer->imageArray().size() == 1; }, 10000)) << takeToast().toStdString();
+    EXPECT_EQ(composer->imageArray().first().size(), QSize(UIImageSize::kUploadReadSide, UIImageSize::kUploadReadSide * 3 / 4));
+    EXPECT_EQ(photos->maxSides().value(0), UIImageSize::kUploadReadSide);
+
+    composer->btnAddImage()->click();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !ui::isAnimating(composer->pictureView()); }));
+    photos->queueFile(note);
+    qmxtest::tap(composer->pictureTypeButton(Composer::Library));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return ui::Toast::current(nav()) != nullptr; }, 10000));
+    EXPECT_EQ(takeToast(), platform::kPictureUnreadableText);
+    EXPECT_EQ(composer->imageArray().size(), 1);
 }
 
 TEST_F(PostPicturesTest, ThePicturePanelSlidesUpAndTheDesktopHasNoCamera)

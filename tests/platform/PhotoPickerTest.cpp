@@ -1,5 +1,6 @@
 #include "platform/PhotoPicker.h"
 
+#include "support/CameraPhotos.h"
 #include "support/WidgetHelpers.h"
 
 #include <QApplication>
@@ -7,7 +8,10 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QPointer>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +22,7 @@ using platform::DesktopPhotoPicker;
 using platform::ImageSource;
 using platform::PickResult;
 using platform::TestPhotoPicker;
+using platform::PhotoPicker;
 
 namespace {
 
@@ -97,6 +102,61 @@ TEST(PhotoPicker, DesktopLibraryAnswersThroughTheDialog)
         EXPECT_EQ(got.image.size(), c.size);
         EXPECT_TRUE(qmxtest::waitFor([&] { return dialog.isNull(); })); // closed dialogs go away
     }
+}
+
+// A camera's photo, far larger than the image reader decodes whole, is read scaled to the side its
+// caller uses, upright and in proportion; the read runs on a worker while the main thread goes on.
+TEST(PhotoPicker, APhonesPhotoIsReadAtTheSizeItIsUsedAtOffTheMainThread)
+{
+    const QString camera = qmxtest::writeCameraPhoto();
+    ASSERT_FALSE(camera.isEmpty());
+    struct Case {
+        int maxSide;
+        QSize size;
+    } cases[] = {{1280, {1280, 960}}, {600, {600, 450}}, {0, {PhotoPicker::kDefaultMaxSide, PhotoPicker::kDefaultMaxSide * 3 / 4}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.maxSide);
+        const PickResult r = PhotoPicker::loadPicture(camera, c.maxSide);
+        EXPECT_EQ(r.status, PickResult::Status::Picked) << qPrintable(r.error);
+        EXPECT_EQ(r.image.size(), c.size);
+    }
+    // A small picture keeps its size.
+    QTemporaryDir dir;
+    QImage small(30, 20, QImage::Format_RGB32);
+    small.fill(Qt::blue);
+    ASSERT_TRUE(small.save(dir.filePath("small.png")));
+    EXPECT_EQ(PhotoPicker::loadPicture(dir.filePath("small.png"), 1280).image.size(), QSize(30, 20));
+
+    // With every worker of the pool held, the chosen file waits for one; the main thread's events
+    // go on meanwhile, and the answer comes once a worker is free.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QSemaphore held, release;
+    pool->start([&] {
+        held.release();
+        release.acquire();
+    });
+    ASSERT_TRUE(held.tryAcquire(1, 10000));
+    DesktopPhotoPicker picker;
+    std::optional<PickResult> got;
+    picker.readPicture(camera, 1280, nullptr, [&](const PickResult &r) { got = r; });
+    bool tick = false;
+    QTimer::singleShot(0, [&] { tick = true; });
+    EXPECT_TRUE(qmxtest::waitFor([&] { return tick; }));
+    EXPECT_FALSE(got.has_value()) << "read on the main thread";
+    release.release();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return got.has_value(); }, 10000));
+    EXPECT_EQ(got->image.size(), QSize(1280, 960));
+    pool->waitForDone();
+    pool->setMaxThreadCount(threads);
+
+    // A file that holds no picture fails as unreadable, naming the file.
+    const QString note = qmxtest::writeNotAPicture();
+    const PickResult bad = PhotoPicker::loadPicture(note, 1280);
+    EXPECT_EQ(bad.status, PickResult::Status::Failed);
+    EXPECT_TRUE(bad.unreadable());
+    EXPECT_EQ(bad.filePath, note);
 }
 
 TEST(PhotoPicker, TestPickerAnswersQueuedResults)

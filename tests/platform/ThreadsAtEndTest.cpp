@@ -49,6 +49,16 @@ namespace {
 constexpr char kProbeChild[] = "QMX_TLS_PROBE_CHILD";
 constexpr char kNoBlockFound[] = "no thread-local block at a page start";
 
+// A sanitizer's option text ("a=1:b=2") without the options the child decides itself, with `add`.
+QString childOptions(const QString &options, const QStringList &add)
+{
+    QStringList kept;
+    for (const QString &option : options.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        if (!option.startsWith(QLatin1String("detect_leaks=")) && !option.startsWith(QLatin1String("intercept_tls_get_addr=")))
+            kept << option;
+    return (kept + add).join(QLatin1Char(':'));
+}
+
 } // namespace
 
 // A library loaded at run time gets a thread-local block per thread from the allocator, which
@@ -64,6 +74,15 @@ TEST(ThreadsAtEnd, TheLeakCheckPassesAThreadWithALoadedLibrarysBlockAtAPageStart
     env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
     env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
     env.insert(QString::fromLatin1(kProbeChild), QStringLiteral("1"));
+    // The child checks for leaks whatever this run asked for (a run with detect_leaks=0 would
+    // otherwise never reach the tracer), with the program's own default for the thread-local
+    // blocks (an option of this run's would override it) and the suite's suppressions.
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               childOptions(env.value(QStringLiteral("ASAN_OPTIONS")), {QStringLiteral("detect_leaks=1")}));
+    QStringList lsan;
+    if (!env.value(QStringLiteral("LSAN_OPTIONS")).contains(QLatin1String("suppressions=")))
+        lsan << QStringLiteral("suppressions=") + QCoreApplication::applicationDirPath() + QStringLiteral("/lsan.supp");
+    env.insert(QStringLiteral("LSAN_OPTIONS"), childOptions(env.value(QStringLiteral("LSAN_OPTIONS")), lsan));
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);

@@ -17,6 +17,7 @@
 #include "toolkit/QMXImageAndDownFile.h"
 
 #include "ProfileFixture.h"
+#include "support/CameraPhotos.h"
 
 #include <QBuffer>
 #include <QLabel>
@@ -606,6 +607,33 @@ TEST_F(MyHomeEditorTest, TheAvatarZoomsToTheLargePictureWithoutSwipeBack)
     settle();
     EXPECT_TRUE(focus->picPath().isEmpty());
     focus->focusManager()->defocus();
+}
+
+// A phone camera's photo is taken as the new picture, read at the size it is used at; a chosen
+// file that holds no picture is named and leaves the picture as it was.
+TEST_F(MyHomeEditorTest, APhonesPhotoIsTakenAndAFileThatIsNoPictureIsNamed)
+{
+    const QString camera = qmxtest::writeCameraPhoto();
+    const QString note = qmxtest::writeNotAPicture();
+    ASSERT_FALSE(camera.isEmpty());
+    ASSERT_FALSE(note.isEmpty());
+    MyHomeViewController *editor = openEditor();
+    const auto pickFile = [&](const QString &file) {
+        m_picker->queueFile(file);
+        tapRow(editor, ui::IndexPath(0, 0));
+        ASSERT_NE(sheet(), nullptr);
+        ASSERT_TRUE(tapSheetButton(QStringLiteral("从相册中获取")));
+    };
+
+    pickFile(camera);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !editor->headImage().isNull(); }, 10000));
+    EXPECT_EQ(editor->headImage().size(), QSize(MyHomeViewController::PickSide, MyHomeViewController::PickSide * 3 / 4));
+    EXPECT_TRUE(editor->isChanged());
+    const QImage taken = editor->headImage();
+
+    pickFile(note);
+    ASSERT_TRUE(waitForToast(platform::kPictureUnreadableText, 10000)) << toastText().toStdString();
+    EXPECT_EQ(editor->headImage(), taken);
 }
 
 TEST_F(MyHomeEditorTest, SavingWithoutAChangeSendsNothing)

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -271,6 +272,57 @@ TEST_F(ComponentCatalogueTest, AddDeleteAndSortLastPerAccount)
     };
     EXPECT_EQ(withoutCounts(call(QStringLiteral("viewMy"), other, otherSession).value(QStringLiteral("cList")).toList()),
               withoutCounts(otherBefore));
+}
+
+// The market's install count of a component follows every account's adds and deletes.
+TEST_F(ComponentCatalogueTest, AnAddAndADeleteEachMoveTheInstallCount)
+{
+    const QString me = newUser(QStringLiteral("13600136012"));
+    const QString session = m_store->openSession(me);
+    const auto installs = [&](int componentId) {
+        for (const QVariant &v : call(QStringLiteral("viewMarket"), me, session).value(QStringLiteral("cList")).toList()) {
+            const QVariantMap c = v.toMap();
+            if (c.value(QStringLiteral("componentId")).toInt() == componentId)
+                return c.value(QStringLiteral("dcount")).toInt();
+        }
+        return -1;
+    };
+    const auto myIdOf = [&](int componentId) {
+        for (const QVariant &v : call(QStringLiteral("viewMy"), me, session).value(QStringLiteral("cList")).toList()) {
+            const QVariantMap c = v.toMap();
+            if (c.value(QStringLiteral("componentId")).toInt() == componentId)
+                return c.value(QStringLiteral("mycomponentsId")).toString();
+        }
+        return QString();
+    };
+    // One the user has that is no system component.
+    int mine = 0;
+    for (const QVariant &v : call(QStringLiteral("viewMy"), me, session).value(QStringLiteral("cList")).toList()) {
+        const int id = v.toMap().value(QStringLiteral("componentId")).toInt();
+        if (!ComponentCatalogue::isSystemComponent(id))
+            mine = id;
+    }
+    ASSERT_NE(mine, 0);
+    const int before = installs(mine);
+    ASSERT_GT(before, 0);
+
+    struct Step {
+        const char *what;
+        std::function<QVariantMap()> act;
+        int installs;
+    } steps[] = {
+        {"removed", [&] { return call(QStringLiteral("deleteMyComponents"), me, session, {{"mycomponentsId", myIdOf(mine)}}); },
+         before - 1},
+        {"added back", [&] { return call(QStringLiteral("addMyComponents"), me, session, {{"componentId", QString::number(mine)}}); },
+         before},
+        {"removed again", [&] { return call(QStringLiteral("deleteMyComponents"), me, session, {{"mycomponentsId", myIdOf(mine)}}); },
+         before - 1},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        EXPECT_EQ(step.act().value(QStringLiteral("success")), true);
+        EXPECT_EQ(installs(mine), step.installs);
+    }
 }
 
 TEST_F(ComponentCatalogueTest, DetailsAndPicturesAreServed)

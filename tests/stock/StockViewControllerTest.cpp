@@ -344,6 +344,23 @@ TEST_F(StockViewControllerTest, TheWatchListAlertSaysWhatTheRowWillDo)
     }
 }
 
+// The watch list may come after the screen opened (another screen's fetch): a tap on 更多 decides
+// the menu's first row again, so it offers what the row will do with the list as it is now.
+TEST_F(StockViewControllerTest, TappingMoreDecidesTheWatchListRowAgain)
+{
+    setMyStocks({"sz000001"});
+    StockViewController *screen = open({{"fullcode", "sh600036"}});
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(screen->shareBtn()->menuRows().value(0), QStringLiteral("加为自选股"));
+    setMyStocks({"sz000001", "sh600036"});
+    qmxtest::tap(screen->shareBtn());
+    ASSERT_TRUE(qmxtest::waitFor([&] { return screen->shareBtn()->menu() != nullptr; }));
+    EXPECT_TRUE(screen->thisStockIsMyStock());
+    EXPECT_EQ(screen->shareBtn()->menuRows().value(0), QStringLiteral("删除自选股"));
+    screen->shareBtn()->dismiss();
+    close(screen);
+}
+
 TEST_F(StockViewControllerTest, EachAddReplyShowsItsToast)
 {
     const QString userId = signInDemo();

@@ -610,7 +610,7 @@ TEST(TodayWidgetTradingHours, SessionsOfAWeekdayInChina)
         QDateTime china;
         QDateTime start; // invalid: no session
     };
-    const QDate monday(2024, 7, 1), saturday(2024, 7, 6);
+    const QDate monday(2024, 7, 1), friday(2024, 7, 5), saturday(2024, 7, 6);
     const Case cases[] = {
         {QDateTime(monday, QTime(9, 29, 59)), {}},
         {QDateTime(monday, QTime(9, 30)), QDateTime(monday, QTime(9, 30))},
@@ -620,6 +620,9 @@ TEST(TodayWidgetTradingHours, SessionsOfAWeekdayInChina)
         {QDateTime(monday, QTime(13, 0)), QDateTime(monday, QTime(13, 0))},
         {QDateTime(monday, QTime(15, 0)), QDateTime(monday, QTime(13, 0))},
         {QDateTime(monday, QTime(15, 0, 1)), {}},
+        // The last weekday trades as every other one; the weekend does not.
+        {QDateTime(friday, QTime(10, 0)), QDateTime(friday, QTime(9, 30))},
+        {QDateTime(friday, QTime(14, 59)), QDateTime(friday, QTime(13, 0))},
         {QDateTime(saturday, QTime(10, 0)), {}},
         {QDateTime(saturday.addDays(1), QTime(14, 0)), {}},
     };
