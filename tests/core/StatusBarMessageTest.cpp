@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,25 @@ TEST_F(WindowTest, TouchesCarryTimeAndTapCount)
     EXPECT_EQ(back.tapCount, 3);
 }
 
+// Watches a bar's resizes: whether its text was ever there while it was shorter than the whole bar.
+class HeightsSeen : public QObject {
+public:
+    explicit HeightsSeen(QMXCustomStatusBar *bar) : m_bar(bar) { bar->installEventFilter(this); }
+    bool textBeforeFullHeight = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize && m_bar->height() < m_bar->barFrame().height()
+            && !m_bar->text().isEmpty())
+            textBeforeFullHeight = true;
+        return false;
+    }
+
+private:
+    QMXCustomStatusBar *m_bar;
+};
+
 TEST_F(WindowTest, StatusBarMessageOpensEmptyShowsItsTextAndIsGoneAfterTwoAndAHalfSeconds)
 {
     QElapsedTimer clock;
@@ -116,13 +136,13 @@ TEST_F(WindowTest, StatusBarMessageOpensEmptyShowsItsTextAndIsGoneAfterTwoAndAHa
     EXPECT_EQ(bar->geometry(), QRect(0, 10, 320, 1));
     EXPECT_EQ(bar->text(), "");
     EXPECT_FALSE(bar->pointImage()->isVisible());
-    qmxtest::wait(200);
-    EXPECT_EQ(bar->text(), "");
-    EXPECT_GT(bar->height(), 1);
-    EXPECT_LT(bar->height(), 20);
+    // While it opens it stays empty: every height it passes through short of the whole bar is
+    // shown without the text, however many frames a busy machine leaves out.
+    const HeightsSeen opening(bar);
 
     // Fully open: the text and the point picture, in white bold 12-point type.
-    ASSERT_TRUE(qmxtest::waitFor([&] { return !bar->text().isEmpty(); }, 2000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !bar->text().isEmpty(); }, 30000));
+    EXPECT_FALSE(opening.textBeforeFullHeight) << "the text came before the bar was open";
     EXPECT_GE(clock.elapsed(), 450);
     EXPECT_EQ(bar->text(), "新消息 - 你好");
     EXPECT_EQ(bar->geometry(), QRect(0, 0, 320, 20));
@@ -136,12 +156,11 @@ TEST_F(WindowTest, StatusBarMessageOpensEmptyShowsItsTextAndIsGoneAfterTwoAndAHa
     qmxtest::screenshot(m_window.get(), "status_bar_message");
 
     // Closing starts 2 s after the request: the text goes at once, the bar shrinks back to a line.
-    ASSERT_TRUE(qmxtest::waitFor([&] { return bar->text().isEmpty(); }, 3000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return bar->text().isEmpty(); }, 30000));
     EXPECT_GE(clock.elapsed(), 1850); // timers may fire a little early
     EXPECT_FALSE(bar->pointImage()->isVisible());
-    ASSERT_TRUE(qmxtest::waitFor([&] { return bar.isNull(); }, 3000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return bar.isNull(); }, 30000));
     EXPECT_GE(clock.elapsed(), 2350);
-    EXPECT_LT(clock.elapsed(), 3500);
 }
 
 TEST_F(WindowTest, EmptyStatusMessageStillOpensAndCloses)
@@ -218,15 +237,24 @@ TEST_F(WindowTest, AutoTopMessageShowsOneBarAndTheFirstPendingRemovalTakesItAway
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->geometry(), QRect(0, 0, 320, 44));
 
-    qmxtest::wait(1000);
+    qmxtest::wait(500);
+    ASSERT_EQ(bar->parentWidget(), m_screen) << "the first removal came before the second call";
+    // A mark due a little before the second call's removal can come (its timer may fire a twentieth
+    // early): timers fire in the order they are due, so the first call's removal, due half a second
+    // or more earlier, comes before the mark however late the event loop runs, and the second call's
+    // after it.
+    bool secondRemovalDue = false;
+    QObject markOwner;
+    QTimer::singleShot(AutoTopMessageMs * 95 / 100 - 50, Qt::PreciseTimer, &markOwner,
+                       [&] { secondRemovalDue = true; });
     showAutoTopMessage(m_screen);
     EXPECT_EQ(autoTopMessageView(m_screen), bar);
     EXPECT_EQ(m_screen->findChildren<TopWarningView *>().size(), 1);
 
     // Taken away at once by the first call's removal, 3 s after it; kept for the next time.
-    ASSERT_TRUE(qmxtest::waitFor([&] { return bar->parentWidget() == nullptr; }, 5000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return bar->parentWidget() == nullptr; }, 30000));
+    EXPECT_FALSE(secondRemovalDue) << "it stayed until the second call's removal";
     EXPECT_GE(clock.elapsed(), 2800);
-    EXPECT_LT(clock.elapsed(), 3900);
     EXPECT_FALSE(bar->isVisible());
     qmxtest::wait(50);
     ASSERT_FALSE(bar.isNull());

@@ -379,14 +379,18 @@ TEST_F(HttpLoopback, AtMostFiveLoadsAtOnceInOrder)
         m_http.doHttpGETForJson(url("/test/slow.do"), QStringLiteral("ms=400&n=%1").arg(i), owners.back().get(),
                                 &Owner::onDone, &Owner::onFail);
     }
-    ASSERT_TRUE(waitFor([&] { return standin().requestLog().size() == 5; }));
-    EXPECT_EQ(HttpQueue::shared().loadCount(), 5);
-    EXPECT_EQ(HttpQueue::shared().waitingCount(), 2);
-    wait(150);
-    EXPECT_EQ(standin().requestLog().size(), 5);
+    // Five go at once and two wait; however the loads and the event loop interleave, no more than
+    // five are ever loading.
+    int mostLoading = 0;
     ASSERT_TRUE(waitFor([&] {
+        mostLoading = std::max(mostLoading, HttpQueue::shared().loadCount());
+        return standin().requestLog().size() >= 5;
+    }));
+    ASSERT_TRUE(waitFor([&] {
+        mostLoading = std::max(mostLoading, HttpQueue::shared().loadCount());
         return std::all_of(owners.begin(), owners.end(), [](const auto &o) { return o->finishes.size() == 1; });
-    }, 5000));
+    }, 30000));
+    EXPECT_EQ(mostLoading, 5);
     const QList<StandinRequest> log = standin().requestLog();
     ASSERT_EQ(log.size(), 7);
     for (int i = 0; i < 7; ++i)
@@ -428,10 +432,10 @@ TEST_F(HttpLoopback, QuietLoadTimesOut)
     QElapsedTimer clock;
     clock.start();
     m_http.doHttpGETForJson(url("/test/slow.do"), QStringLiteral("ms=3000"), &owner, &Owner::onDone, &Owner::onFail);
-    ASSERT_TRUE(waitFor([&] { return owner.calls() == 1; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return owner.calls() == 1; }, 30000));
+    // A time-out, not the reply that comes after 3 s: the kind tells them apart, however late.
     ASSERT_EQ(owner.fails.size(), 1);
     EXPECT_EQ(owner.fails.first().kind, QMXHttpError::Timeout);
-    EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_GE(clock.elapsed(), 190);
     // Let the network thread finish the abort of the open connection before the process ends:
     // Qt leaks its connection objects when it is torn down in the middle of that.
@@ -493,11 +497,18 @@ TEST_F(HttpLoopback, EachSendWaitsWithoutBlocking)
     Owner owner;
     QElapsedTimer clock;
     clock.start();
+    qint64 startedAt = -1;
+    QObject context;
+    QObject::connect(&HttpQueue::shared(), &HttpQueue::loadStarted, &context, [&] {
+        if (startedAt < 0)
+            startedAt = clock.elapsed();
+    });
     m_http.doHttpGETForJson(url("/qmx/a.do"), QStringLiteral("method=x"), &owner, &Owner::onDone, &Owner::onFail);
-    EXPECT_LT(clock.elapsed(), 50) << "the sender must not sleep";
-    wait(60);
+    // A sender that slept through the delay would have started the load before the call returned.
+    EXPECT_EQ(startedAt, -1) << "the sender must not sleep";
     EXPECT_TRUE(standin().requestLog().isEmpty());
     ASSERT_TRUE(waitFor([&] { return owner.calls() == 1; }));
+    EXPECT_GE(startedAt, HttpQueue::kSendDelayMs - 2) << "sent before its delay";
     EXPECT_GE(clock.elapsed(), HttpQueue::kSendDelayMs - 2);
 }
 

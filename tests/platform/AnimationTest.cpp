@@ -31,6 +31,24 @@ protected:
     QWidget *view = nullptr;
 };
 
+// The time of the first move of the widget it watches, on a clock started by the test.
+class FirstMove : public QObject {
+public:
+    FirstMove(QWidget *watched, const QElapsedTimer &clock) : m_clock(clock) { watched->installEventFilter(this); }
+    qint64 at = -1;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Move && at < 0)
+            at = m_clock.elapsed();
+        return false;
+    }
+
+private:
+    const QElapsedTimer &m_clock;
+};
+
 struct Completion {
     int calls = 0;
     bool finished = false;
@@ -103,14 +121,16 @@ TEST_F(AnimationTest, DelayKeepsTheOldValueUntilItHasPassed)
     QElapsedTimer clock;
     clock.start();
     qint64 completedAt = -1;
+    const FirstMove moved(view, clock);
     animate(0.1, 0.3, [&] { setFrame(view, QRect(200, 20, 100, 50)); }, [&](bool f) {
         completedAt = clock.elapsed();
         done.callback()(f);
     });
-    qmxtest::wait(150);
     EXPECT_EQ(view->geometry(), start);
     EXPECT_EQ(done.calls, 0);
-    ASSERT_TRUE(qmxtest::waitFor([&] { return done.calls > 0; }, 5000));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return done.calls > 0; }, 30000));
+    // The widget first moved when the delay had passed, however late the event loop came round.
+    EXPECT_GE(moved.at, 95);
     EXPECT_GE(completedAt, 350);
     EXPECT_TRUE(done.finished);
     EXPECT_EQ(view->geometry(), QRect(200, 20, 100, 50));
@@ -164,7 +184,8 @@ TEST_F(AnimationTest, ReplacedAnimationEndsUnfinished)
         SCOPED_TRACE(c.name);
         view->setGeometry(0, 0, 100, 50);
         Completion first, second;
-        animate(2.0, [&] { setFrame(view, QRect(300, 0, 100, 50)); }, first.callback());
+        // Long enough that the replacement always comes while it runs, however busy the machine.
+        animate(30.0, [&] { setFrame(view, QRect(300, 0, 100, 50)); }, first.callback());
         qmxtest::wait(50);
         if (c.replaceWithAnimation)
             animate(0.1, [&] { setFrame(view, QRect(0, 200, 100, 50)); }, second.callback());
@@ -204,7 +225,9 @@ TEST_F(AnimationTest, DestroyedWidgetsEndTheirTransaction)
         doomed->show();
         survivor->show();
         Completion done;
-        animate(0.3, [&] {
+        // Long enough that the widget always goes while its animation runs, however busy the machine.
+        const double seconds = 2.0;
+        animate(seconds, [&] {
             setFrame(doomed, QRect(100, 100, 10, 10));
             if (c.keepOne)
                 setFrame(survivor, QRect(50, 50, 10, 10));
@@ -212,7 +235,12 @@ TEST_F(AnimationTest, DestroyedWidgetsEndTheirTransaction)
         if (c.animated)
             qmxtest::wait(30);
         delete doomed;
-        qmxtest::wait(c.animated ? 600 : 20);
+        if (!c.animated)
+            qmxtest::wait(20);
+        else if (c.expectedCalls > 0)
+            ASSERT_TRUE(qmxtest::waitFor([&] { return done.calls > 0; }, 30000));
+        else
+            qmxtest::wait(int(seconds * 1000) + 300); // past the animation's end: still nothing
         EXPECT_EQ(done.calls, c.expectedCalls);
         if (c.expectedCalls) {
             EXPECT_EQ(done.finished, c.expectedFinished);

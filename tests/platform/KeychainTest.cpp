@@ -73,13 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
 // not after the timeout) and the process keychain falls back to the private file.
 TEST(Keychain, WithoutSessionBusFallsBackToPrivateFile)
 {
-    SecretServiceKeychain secretService(3000);
-    QElapsedTimer timer;
-    timer.start();
+    // A long limit: the answer is the service's error, never the time running out.
+    SecretServiceKeychain secretService(60000);
     const auto r = secretService.get("DriverUUID", "uuid");
-    EXPECT_LT(timer.elapsed(), 2500);
     EXPECT_FALSE(r.ok());
     EXPECT_NE(r.error, KeychainError::NotFound);
+    EXPECT_NE(r.error, KeychainError::Timeout) << "it waited for an answer that never came";
     EXPECT_FALSE(secretService.probe());
 
     Keychain &kc = Keychain::instance();

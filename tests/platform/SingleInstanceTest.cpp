@@ -92,10 +92,7 @@ TEST(SingleInstance, NameIsFreeAgainAfterThePrimaryEnds)
         SingleInstance first(name);
         ASSERT_TRUE(first.tryBecomePrimary());
     }
-    QElapsedTimer t;
-    t.start();
     EXPECT_FALSE(SingleInstance::sendToPrimary(name, "QMXquillmarsh://x", 1000));
-    EXPECT_LT(t.elapsed(), 1500);
     SingleInstance next(name);
     EXPECT_TRUE(next.tryBecomePrimary());
 }

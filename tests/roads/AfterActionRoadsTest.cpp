@@ -3,6 +3,7 @@
 // holding, a paper founded with articles forwarded into it and reordered, a talk-show issue begun
 // on a computer without a microphone, and a quiz question written and listed.
 #include "GameRoads.h"
+#include "support/ToastWatch.h"
 
 #include "investor/FriendFundViewController.h"
 #include "investor/InvestorFundOrderScreen.h"
@@ -498,8 +499,10 @@ TEST_F(AfterActionRoadsTest, ATalkShowIssueOnAComputerWithoutAMicrophoneSaysWhyN
     ASSERT_TRUE(qmxtest::waitFor([panel] { return panel->isVisible() && panel->recordBtn()->isVisible(); }, kScreenMs));
     qmxtest::waitForAnimations(window(), kScreenMs);
     EXPECT_EQ(panel->recordBtn()->text(), StockTalkRecordVC::RecordTitle);
+    // The toast may come and go while the finger is still down on a busy machine: heard as shown.
+    const qmxtest::ToastWatch toasts;
     qmxtest::longPress(panel->recordBtn(), panel->recordBtn()->rect().center(), 900);
-    EXPECT_EQ(toastText(), StockTalkRecordVC::RecordFailedToast);
+    EXPECT_TRUE(toasts.seen(StockTalkRecordVC::RecordFailedToast)) << toasts.shown().join('|').toStdString();
     EXPECT_EQ(panel->recordBtn()->text(), StockTalkRecordVC::RecordTitle);
     EXPECT_FALSE(panel->sendBtn()->isEnabled());
 }

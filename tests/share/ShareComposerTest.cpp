@@ -7,6 +7,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/ProgressHud.h"
 #include "platform/SoftKeyboard.h"
+#include "platform/Toast.h"
 #include "platform/View.h"
 #include "share/LooseNotation.h"
 #include "share/ShareSendChain.h"
@@ -17,6 +18,7 @@
 #include "text/HPGrowingTextView.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -131,6 +133,30 @@ TEST(ShareComposerRulesTest, ShortLinkRepliesAndDictionaryValues)
 } // namespace
 
 namespace share_test {
+
+// The moment a toast with the given text was shown, on the test's clock.
+class ToastShownAt : public QObject {
+public:
+    ToastShownAt(const QString &text, const QElapsedTimer &clock) : m_text(text), m_clock(clock)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~ToastShownAt() override { QCoreApplication::instance()->removeEventFilter(this); }
+    qint64 at = -1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && at < 0)
+            if (auto *toast = qobject_cast<ui::Toast *>(watched); toast && toast->text() == m_text)
+                at = m_clock.elapsed();
+        return false;
+    }
+
+private:
+    QString m_text;
+    const QElapsedTimer &m_clock;
+};
 
 class ShareComposerTest : public ShareFixture {
 protected:
@@ -305,6 +331,12 @@ TEST_F(ShareComposerTest, WeiboWithAVoteTheShortLinkAndThePostsPage)
     qmxtest::waitForAnimations(m_delegate->window(), 3000);
     qmxtest::screenshot(m_delegate->window(), QStringLiteral("share_composer_weibo_vote"));
 
+    // When the success was shown and when the composer went, each as it happened.
+    QElapsedTimer clock;
+    clock.start();
+    const ToastShownAt success(QStringLiteral("微博分享成功！^_^"), clock);
+    qint64 goneAt = -1;
+    QObject::connect(composer.data(), &QObject::destroyed, [&] { goneAt = clock.elapsed(); });
     qmxtest::tap(composer->sendButton());
     ASSERT_TRUE(qmxtest::waitFor([&] { return m_platforms->statuses(m_identity.id).size() == 1; }, 5000));
     const WeiboPostStandin::Post post = m_posts->posts(m_user->userId).last();
@@ -329,10 +361,10 @@ TEST_F(ShareComposerTest, WeiboWithAVoteTheShortLinkAndThePostsPage)
     EXPECT_TRUE(page.contains(QStringLiteral("<li>跌\\破</li>")));
     EXPECT_TRUE(page.contains(QStringLiteral("<li>横盘🐂</li>")));
     EXPECT_TRUE(qmxtest::waitFor([] { return toastTexts().contains(QStringLiteral("微博分享成功！^_^")); }, 3000));
-    // Still there a moment later; gone 1.5 s after the success.
-    qmxtest::wait(800);
-    EXPECT_TRUE(composer);
-    EXPECT_TRUE(qmxtest::waitFor([&] { return !composer; }, 5000));
+    // Gone 1.5 s after the success, not before (a coarse timer may fire a twentieth early).
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !composer; }, 30000));
+    ASSERT_GE(success.at, 0);
+    EXPECT_GE(goneAt - success.at, 1500 * 95 / 100) << "closed too soon after the success";
 }
 
 TEST_F(ShareComposerTest, AStatusOver140LowersTheLimitAndAShorterTextGoesAsANewPost)

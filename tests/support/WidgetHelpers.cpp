@@ -231,9 +231,19 @@ bool waitForAnimations(QObject *root, int timeoutMs)
     }, timeoutMs);
 }
 
+// QMX_TEST_WAIT_STRETCH=N makes every wait N times as long, as a busy machine can: a test that
+// passes only when a wait ends on time (it waited, then checked that a timer had not fired yet)
+// fails under it.
+static int waitStretch()
+{
+    static const int stretch = std::max(1, qEnvironmentVariableIntValue("QMX_TEST_WAIT_STRETCH"));
+    return stretch;
+}
+
 void wait(int ms)
 {
     s_eventClock += quint64(qMax(0, ms));
+    ms *= waitStretch();
     QElapsedTimer t;
     t.start();
     do {

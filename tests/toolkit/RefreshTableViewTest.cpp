@@ -6,6 +6,7 @@
 #include "platform/TableViewCell.h"
 #include "support/WidgetHelpers.h"
 
+#include <QAbstractAnimation>
 #include <QElapsedTimer>
 #include <QCoreApplication>
 #include <QLabel>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -53,6 +55,7 @@ public:
     int footerTriggers = 0;
     int backgroundTouches = 0;
     qint64 headerTriggerMs = -1;
+    qreal insetAtHeaderTrigger = -1; // the table's top inset when the header fired
     QElapsedTimer clock;
     QStringList headerTexts; // status texts seen while scrolling
 
@@ -82,6 +85,7 @@ public:
     {
         ++headerTriggers;
         headerTriggerMs = clock.isValid() ? clock.elapsed() : -1;
+        insetAtHeaderTrigger = list->tableView()->contentInset().top;
         list->bRDLoading = true;
         list->bDragDir = true;
     }
@@ -155,9 +159,15 @@ TEST_F(RefreshTableViewTest, HeaderTriggerFollowsTheInsetAnimation)
     releaseAt(-80);
     EXPECT_EQ(list->headerView()->getStatusLabel()->text(), QStringLiteral("加载中..."));
     EXPECT_TRUE(list->headerView()->getActivityView()->isAnimating());
-    qmxtest::wait(200);
+    // The 0.3 s inset animation has started and the trigger waits for its end: it never fires
+    // before the inset slides, and when it fires the inset stands whole.
     EXPECT_EQ(screen.headerTriggers, 0) << "the trigger must wait for the 0.3 s inset animation";
-    ASSERT_TRUE(qmxtest::waitFor([&] { return screen.headerTriggers == 1; }, 3000));
+    const auto animations = table()->findChildren<QAbstractAnimation *>();
+    EXPECT_TRUE(std::any_of(animations.begin(), animations.end(),
+                            [](const QAbstractAnimation *a) { return a->state() == QAbstractAnimation::Running; }))
+        << "the inset slides";
+    ASSERT_TRUE(qmxtest::waitFor([&] { return screen.headerTriggers == 1; }, 30000));
+    EXPECT_EQ(screen.insetAtHeaderTrigger, 60) << "fired before the inset animation ended";
     EXPECT_GE(screen.headerTriggerMs, 280);
 
     // The finish takes the inset back and returns to normal when that animation ends.
