@@ -2,6 +2,7 @@
 
 #include "account/RAJudgement.h"
 #include "account/RegisterViews.h"
+#include "account/SentCodeNote.h"
 #include "platform/Animation.h"
 #include "platform/NavigationController.h"
 #include "platform/Palette.h"
@@ -110,6 +111,14 @@ QPushButton *AccountFormScreen::addActionButton(const QString &title, int row)
     QPushButton *button = registerviews::makeActionButton(m_panel, title);
     button->setGeometry(FieldLeft, rowTop(row) + 10, screenWidth() - 2 * FieldLeft, FieldHeight);
     return button;
+}
+
+SentCodeNote *AccountFormScreen::addSentCodeNote(QLineEdit *codeField, int buttonRow)
+{
+    // Between the field row above (its bottom 12 above the row's top) and the button (10 below).
+    constexpr int kGapAbove = FieldStep - FieldHeight;
+    return SentCodeNote::create(m_panel, QRect(FieldLeft, rowTop(buttonRow) - kGapAbove + 1, screenWidth() - 2 * FieldLeft, 20),
+                                codeField);
 }
 
 QLineEdit *AccountFormScreen::fieldWithTag(int tag) const

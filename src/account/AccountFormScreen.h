@@ -17,6 +17,7 @@
 
 class QLineEdit;
 class QPushButton;
+class SentCodeNote;
 
 class AccountFormScreen : public QMXBaseViewController, public TextFieldToolBarDelegate {
     Q_OBJECT
@@ -65,6 +66,9 @@ protected:
     int codeFieldWidth() const;
     // The wide button at the given row.
     QPushButton *addActionButton(const QString &title, int row);
+    // The words a code request was answered with, in the gap above the wide button of `buttonRow`,
+    // readable until the code field holds a whole code (see SentCodeNote).
+    SentCodeNote *addSentCodeNote(QLineEdit *codeField, int buttonRow);
     // The number of rows the panel is laid out for: the row's top inside the panel.
     static int rowTop(int row) { return 24 + row * FieldStep; }
     int screenWidth() const;

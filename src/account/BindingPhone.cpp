@@ -1,5 +1,6 @@
 #include "account/BindingPhone.h"
 
+#include "account/SentCodeNote.h"
 #include "core/CommonUtil.h"
 #include "core/QMXUser.h"
 #include "platform/View.h"
@@ -51,6 +52,7 @@ void BindingPhone::viewDidLoad()
     m_bindBtn = addActionButton(QStringLiteral("绑定"), 4);
     m_bindBtn->setObjectName(QStringLiteral("bindButton"));
     connect(m_bindBtn, &QPushButton::clicked, this, &BindingPhone::confirmBinding);
+    m_codeNote = addSentCodeNote(code, 4);
 
     m_judgeMent = new RAJudgement(this);
     m_judgeMent->setRaDelegate(this);
@@ -122,6 +124,11 @@ void BindingPhone::RAShowHud()
 void BindingPhone::RAHideHud()
 {
     dismissProgress();
+}
+
+void BindingPhone::RASecurityCodeSent(const QString &message)
+{
+    m_codeNote->show(message);
 }
 
 // ---- the model ----

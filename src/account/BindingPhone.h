@@ -46,6 +46,8 @@ public:
     void RAShowToast(const QString &text) override;
     void RAShowHud() override;
     void RAHideHud() override;
+    // The code's words stay readable on the form until the code has been typed.
+    void RASecurityCodeSent(const QString &message) override;
 
     // ---- the model ----
     void MAShowToast(const QString &text) override;
@@ -54,6 +56,7 @@ public:
     void MABindSuccess() override;
 
     RAJudgement *judgeMent() const { return m_judgeMent; }
+    SentCodeNote *sentCodeNote() const { return m_codeNote; }
     ManageAccountModel *maModel() const { return m_maModel; }
     QLineEdit *accountTextField() const { return fieldWithTag(AccountTag); }
     QLineEdit *passwordTextField() const { return fieldWithTag(PasswordTag); }
@@ -65,6 +68,7 @@ public:
 
 private:
     RAJudgement *m_judgeMent = nullptr;
+    SentCodeNote *m_codeNote = nullptr;
     ManageAccountModel *m_maModel = nullptr;
     QPushButton *m_securityCodeBtn = nullptr;
     QPushButton *m_bindBtn = nullptr;

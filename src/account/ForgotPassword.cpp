@@ -1,6 +1,7 @@
 #include "account/ForgotPassword.h"
 
 #include "account/LoginSQLModel.h"
+#include "account/SentCodeNote.h"
 #include "core/CommonUtil.h"
 #include "core/QMXBaseParserJson.h"
 #include "net/NetWorkManage.h"
@@ -59,6 +60,7 @@ void ForgotPassword::viewDidLoad()
     m_confirmBtn = addActionButton(QStringLiteral("确定"), 4);
     m_confirmBtn->setObjectName(QStringLiteral("confirmButton"));
     connect(m_confirmBtn, &QPushButton::clicked, this, &ForgotPassword::confirm);
+    m_codeNote = addSentCodeNote(code, 4);
 
     setCanDragBack(false);
     m_judgeMent = new RAJudgement(this);
@@ -138,6 +140,11 @@ void ForgotPassword::RAShowHud()
 void ForgotPassword::RAHideHud()
 {
     dismissProgress();
+}
+
+void ForgotPassword::RASecurityCodeSent(const QString &message)
+{
+    m_codeNote->show(message);
 }
 
 // ---- the reset ----

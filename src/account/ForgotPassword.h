@@ -54,6 +54,8 @@ public:
     void RAShowToast(const QString &text) override;
     void RAShowHud() override;
     void RAHideHud() override;
+    // The code's words stay readable on the form until the code has been typed.
+    void RASecurityCodeSent(const QString &message) override;
 
     // ---- the reset ----
     void reqForgotPasswordFinished(const QVariant &reply);
@@ -61,6 +63,7 @@ public:
     void alertViewClickedButtonAtIndex(int index);
 
     RAJudgement *judgeMent() const { return m_judgeMent; }
+    SentCodeNote *sentCodeNote() const { return m_codeNote; }
     QLineEdit *textFieldRegisterAccount() const { return fieldWithTag(PhoneTag); }
     QLineEdit *textFieldSecurityCode() const { return fieldWithTag(CodeTag); }
     QLineEdit *textFieldPassword() const { return fieldWithTag(PasswordTag); }
@@ -74,6 +77,7 @@ private:
     void endReset();
 
     RAJudgement *m_judgeMent = nullptr;
+    SentCodeNote *m_codeNote = nullptr;
     QPushButton *m_btnSecurityCode = nullptr;
     QPushButton *m_confirmBtn = nullptr;
     QPointer<ui::AlertView> m_alert;

@@ -2,6 +2,7 @@
 
 #include "account/LoginBase.h"
 #include "account/RegisterViews.h"
+#include "account/SentCodeNote.h"
 #include "core/CommonUtil.h"
 #include "core/MTADataStatistics.h"
 #include "core/QMXBaseParserJson.h"
@@ -116,10 +117,7 @@ void RAPhoneRegister::buildViews()
     m_code->setObjectName(QStringLiteral("textFieldSecurityCode"));
     m_code->setInputMethodHints(Qt::ImhDigitsOnly);
     // The sent code's words stay above the fields until the code has been typed in.
-    connect(m_code, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (RAJudgement::isSecurityCode(text))
-            m_hint->setText(HintText);
-    });
+    m_codeNote = new SentCodeNote(m_hint, m_code, HintText);
     for (QLineEdit *secret : {m_password, m_password2}) {
         secret->setEchoMode(QLineEdit::Password);
         secret->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
@@ -317,9 +315,7 @@ void RAPhoneRegister::RAShowToast(const QString &text)
 
 void RAPhoneRegister::RASecurityCodeSent(const QString &message)
 {
-    // The toast is gone after a moment while the code is still needed: the words stay readable.
-    if (!message.isEmpty())
-        m_hint->setText(message);
+    m_codeNote->show(message);
 }
 
 void RAPhoneRegister::RAShowHud()

@@ -18,6 +18,7 @@
 #include <QPointer>
 
 class QLabel;
+class SentCodeNote;
 class QLineEdit;
 class QPushButton;
 class QMXHttpRequest;
@@ -94,6 +95,7 @@ private:
     bool m_bReqFinished = true;
     QWidget *m_viewBackground = nullptr;
     QLabel *m_hint = nullptr;
+    SentCodeNote *m_codeNote = nullptr; // the sent code's words in the hint
     QWidget *m_titleBar = nullptr;
     QPushButton *m_btnSecurityCode = nullptr;
     QPushButton *m_registerBtn = nullptr;

@@ -85,6 +85,20 @@ public:
     // Removes every message row of the topic; true when the statement ran.
     static bool deleteChatDetailList(const QString &myUserId, const QString &chatTopicId);
 
+    // ---- messages written here that the server does not have yet ----
+
+    // Keeps a message written on this device (text, picture or voice) with its conversation until
+    // the server has it: stored with its local id, no record id and no time, so that a send that
+    // fails is not lost when the conversation is left or the program ends. Such a row is no part of
+    // pages, picture lists or counts. A local id kept already is not kept twice. True when kept.
+    static bool insertUnsentChatDetailItem(const QString &myUserId, const ChatDetailItem &item);
+    // The topic's unsent messages in the order they were written, each marked failed
+    // (isUploadFailed) with its local id; deleted ones are left out.
+    static QList<ChatDetailItem> selectUnsentChatDetailList(const QString &myUserId, const QString &chatTopicId);
+    // Forgets an unsent message: the server has it now (its stored twin takes its place), or the
+    // user deleted it. True when the statement ran.
+    static bool deleteUnsentChatDetailItem(const QString &myUserId, const QString &chatTopicId, const QString &localId);
+
     // ---- friends and the put time ----
 
     // What storing one friend did.

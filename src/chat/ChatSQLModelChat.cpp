@@ -15,6 +15,9 @@ Q_LOGGING_CATEGORY(lcChatMessages, "qmx.chat.messages")
 namespace {
 
 const QString kMessageTable = QStringLiteral("ChatDetailList");
+// Stored messages only: a message written here that the server does not have yet carries a local
+// id and no record id (see insertUnsentChatDetailItem).
+const QString kStoredRowsOnly = QStringLiteral("ifnull(localId,'')=''");
 
 // A text as SQLite can keep it. Texts travel to SQLite as UTF-16 and are kept as UTF-8, where a
 // lone surrogate has no form: SQLite would pair it with the character after it and both would come
@@ -74,6 +77,9 @@ ChatDetailItem messageOf(const SqlQuery &q)
     item.userLevel = UserInfoSQL::getUserLevelFromUserInfo(q);
     item.userName = UserInfoSQL::getUserNameFromUserInfo(q, QStringLiteral("userName"));
     item.headurl = UserInfoSQL::getHeaderUrlFromUserInfo(q, QStringLiteral("headurl"));
+    item.localId = q.text(QStringLiteral("localId"));
+    // Written here and not sent: it failed, or the program ended before the answer came.
+    item.isUploadFailed = item.recordId.isEmpty() && !item.localId.isEmpty();
     if (ChatDetailItem::carriesJson(item.contentType)) {
         QVariant body;
         if (YajlJson::decode(item.content.toUtf8(), &body) && body.typeId() == QMetaType::QVariantMap) {
@@ -212,8 +218,10 @@ namespace {
 class MessageUpsert {
 public:
     MessageUpsert()
-        : m_stored(QStringLiteral("select count(*) as cnt from ChatDetailList where myUserId=? and chatTopicId=? and recordId=?")),
-          m_kind(QStringLiteral("update ChatDetailList set contentType=? where myUserId=? and chatTopicId=? and recordId=?")),
+        : m_stored(QStringLiteral("select count(*) as cnt from ChatDetailList where myUserId=? and chatTopicId=? and recordId=? and ")
+                   + kStoredRowsOnly),
+          m_kind(QStringLiteral("update ChatDetailList set contentType=? where myUserId=? and chatTopicId=? and recordId=? and ")
+                 + kStoredRowsOnly),
           m_insert(QStringLiteral("insert into ChatDetailList(myUserId,chatTopicId,recordId,time,content,headurl,timeFormat,"
                                   "userId,userName,contentType,isMine,isDelete) values(?,?,?,?,?,?,?,?,?,?,?,?)"))
     {
@@ -315,19 +323,22 @@ QList<ChatDetailItem> ChatSQLModel::selectChatDetailListByMyUserId(const QString
     if (count <= 0)
         return {};
     // The limit comes before dropping the deleted rows: a page keeps its place in the history.
-    return readMessages(QStringLiteral("s.myUserId=? and s.chatTopicId=? order by s.time desc, s.ID desc limit ? offset ?"),
+    return readMessages(QStringLiteral("s.myUserId=? and s.chatTopicId=? and ifnull(s.localId,'')='' "
+                                       "order by s.time desc, s.ID desc limit ? offset ?"),
                         {text(myUserId), text(chatTopicId), count, std::max<qint64>(0, from)});
 }
 
 QList<ChatDetailItem> ChatSQLModel::selectChatDetailListByPicture(const QString &myUserId, const QString &chatTopicId)
 {
-    return readMessages(QStringLiteral("s.myUserId=? and s.chatTopicId=? and s.contentType=? order by s.time desc, s.ID desc"),
+    return readMessages(QStringLiteral("s.myUserId=? and s.chatTopicId=? and s.contentType=? and ifnull(s.localId,'')='' "
+                                       "order by s.time desc, s.ID desc"),
                         {text(myUserId), text(chatTopicId), QString::number(ChatDetailItem::Picture)});
 }
 
 qint64 ChatSQLModel::selectCountChatDetailListByMyUserId(const QString &myUserId, const QString &chatTopicId)
 {
-    SqlQuery q(QStringLiteral("select count(*) as cnt from ChatDetailList where myUserId=? and chatTopicId=? and isDelete=?"));
+    SqlQuery q(QStringLiteral("select count(*) as cnt from ChatDetailList where myUserId=? and chatTopicId=? and isDelete=? and ")
+               + kStoredRowsOnly);
     if (!q.exec({text(myUserId), text(chatTopicId), flag(false)}) || !q.next())
         return 0;
     return q.integer(QStringLiteral("cnt"));
@@ -337,4 +348,46 @@ bool ChatSQLModel::deleteChatDetailList(const QString &myUserId, const QString &
 {
     return SqlQuery::execute(QStringLiteral("delete from ChatDetailList where myUserId=? and chatTopicId=?"),
                              {text(myUserId), text(chatTopicId)});
+}
+
+// ---- messages written here that the server does not have yet ----
+
+bool ChatSQLModel::insertUnsentChatDetailItem(const QString &myUserId, const ChatDetailItem &item)
+{
+    if (item.localId.isEmpty())
+        return false;
+    SqlTransaction transaction;
+    SqlQuery stored(QStringLiteral("select count(*) as cnt from ChatDetailList where myUserId=? and chatTopicId=? and localId=?"));
+    if (!stored.exec({text(myUserId), text(item.chatTopicId), text(item.localId)}) || !stored.next())
+        return false;
+    const bool known = stored.integer(QStringLiteral("cnt")) > 0;
+    stored.finish();
+    if (known)
+        return transaction.commit();
+    // No record id and no time: the server gives both once it has the message.
+    const bool ok = SqlQuery::execute(
+        QStringLiteral("insert into ChatDetailList(myUserId,chatTopicId,recordId,time,content,headurl,timeFormat,userId,"
+                       "userName,contentType,isMine,isDelete,localId) values(?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+        {text(myUserId), text(item.chatTopicId), text(QString()), text(QString()), text(item.content), text(item.headurl),
+         text(QString()), text(item.userId), text(item.userName), item.contentType, flag(true), flag(false),
+         text(item.localId)});
+    if (!ok)
+        qCWarning(lcChatMessages) << "cannot keep unsent message" << item.localId << "of topic" << item.chatTopicId;
+    return ok && transaction.commit();
+}
+
+QList<ChatDetailItem> ChatSQLModel::selectUnsentChatDetailList(const QString &myUserId, const QString &chatTopicId)
+{
+    // Oldest first, as written: readMessages() turns the order round.
+    return readMessages(QStringLiteral("s.myUserId=? and s.chatTopicId=? and ifnull(s.localId,'')<>'' and s.recordId=? "
+                                       "order by s.ID desc"),
+                        {text(myUserId), text(chatTopicId), text(QString())});
+}
+
+bool ChatSQLModel::deleteUnsentChatDetailItem(const QString &myUserId, const QString &chatTopicId, const QString &localId)
+{
+    if (localId.isEmpty())
+        return false;
+    return SqlQuery::execute(QStringLiteral("delete from ChatDetailList where myUserId=? and chatTopicId=? and localId=? and recordId=?"),
+                             {text(myUserId), text(chatTopicId), text(localId), text(QString())});
 }

@@ -19,6 +19,11 @@ struct QMXHttpError;
 //
 // An upload whose file cannot be read fails at once (the request layer reports FileMissing),
 // so no message stays in the sending state. Main thread only.
+//
+// The screen keeps every message it sends in the chat store until the server has it
+// (ChatSQLModel::insertUnsentChatDetailItem); a send that succeeds forgets that row, whether or
+// not the screen is still open, so that only a message the server does not have is read back as
+// failed.
 class ChatSender : public QObject {
     Q_OBJECT
 public:
@@ -37,12 +42,20 @@ public:
     QString localId() const { return m_localId; }
     QString chatTopicId() const { return m_chatTopicId; }
 
+    // Whether a send of the message with this local id is out and not answered yet.
+    static bool isSending(const QString &localId);
+
 private:
-    ChatSender(RootController *root, QString localId, QString chatTopicId);
+    ChatSender(RootController *root, QString userId, QString localId, QString chatTopicId);
+    ~ChatSender() override;
     void finished(const QVariant &reply);
     void failed(const QMXHttpError &error);
+    // The send is no longer out (answered, failed or given up).
+    void answered();
 
     RootController *m_root = nullptr;
+    QString m_userId;
     QString m_localId;
     QString m_chatTopicId;
+    bool m_answered = false;
 };

@@ -4,6 +4,7 @@
 #include "chat/ChatBubbleView.h"
 #include "chat/ChatJonsParser.h"
 #include "chat/ChatSQLModel.h"
+#include "chat/ChatSender.h"
 #include "core/CommonUtil.h"
 #include "net/NetWorkManage.h"
 #include "platform/AudioPlayer.h"
@@ -20,6 +21,8 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -82,17 +85,40 @@ void ChatTableView::clearCtDelegate()
 
 void ChatTableView::readWindow()
 {
-    // Rows written here and not yet stored stay at the end of the window.
-    QList<ChatDetailItem> pending;
+    // Rows written here that the server does not have yet stay at the end of the window: those the
+    // store keeps (a send that failed outlives leaving the conversation and a restart), in the order
+    // they were written, then any of this screen's that the store could not keep. A row this screen
+    // shows keeps its state; one read back is sending while a send of it is out, failed otherwise.
+    QList<ChatDetailItem> shownUnsent;
     for (const ChatDetailItem &item : std::as_const(m_list))
         if (item.recordId.isEmpty() && !item.localId.isEmpty())
-            pending.append(item);
+            shownUnsent.append(item);
     m_list = ChatSQLModel::selectChatDetailListByMyUserId(m_myUserId, m_chatTopicId, 0, m_pageCount * PageSize);
     if (!m_playingRecord.isEmpty())
         for (ChatDetailItem &item : m_list)
             item.isPlaying = keyOf(item) == m_playingRecord;
-    m_list += pending;
+    for (ChatDetailItem item : ChatSQLModel::selectUnsentChatDetailList(m_myUserId, m_chatTopicId)) {
+        const auto shown = std::find_if(shownUnsent.begin(), shownUnsent.end(),
+                                        [&item](const ChatDetailItem &s) { return s.localId == item.localId; });
+        if (shown != shownUnsent.end()) {
+            item = *shown;
+            shownUnsent.erase(shown);
+        } else {
+            item.isUploading = ChatSender::isSending(item.localId);
+            item.isUploadFailed = !item.isUploading;
+        }
+        m_list.append(item);
+    }
+    m_list += shownUnsent;
     stampRows();
+}
+
+const ChatDetailItem *ChatTableView::lastStoredMessage() const
+{
+    for (qsizetype i = m_list.size() - 1; i >= 0; --i)
+        if (!m_list.at(i).recordId.isEmpty())
+            return &m_list.at(i);
+    return nullptr;
 }
 
 void ChatTableView::stampRows(qsizetype from)
@@ -118,7 +144,9 @@ void ChatTableView::selectSqlChatDetailListThenReqNewChatListByUserId(const QStr
     readWindow();
     QString cursor;
     if (!m_list.isEmpty()) {
-        cursor = m_list.last().time;
+        // The newest message the server numbered: the rows after it are not sent yet.
+        if (const ChatDetailItem *last = lastStoredMessage())
+            cursor = last->time;
         reloadData();
         scrollToLastRow();
     } else {
@@ -168,8 +196,8 @@ void ChatTableView::fetchFinished(const QVariant &reply)
     fetched.removeIf([](const ChatDetailItem &item) { return item.recordId.isEmpty(); });
     ChatSQLModel::updateChatDetailListByMyUserId(m_myUserId, fetched);
     readWindow();
-    if (!m_list.isEmpty())
-        ChatSQLModel::setIsReadForChatTopicByChatDetailItem(m_myUserId, m_list.last());
+    if (const ChatDetailItem *last = lastStoredMessage())
+        ChatSQLModel::setIsReadForChatTopicByChatDetailItem(m_myUserId, *last);
     reloadData();
     scrollToLastRow();
 }
@@ -247,6 +275,21 @@ bool ChatTableView::insertChatDetailListByJsonDict(const QVariant &reply, const 
             break;
         }
     }
+    // A fetch answered while the send was out may show the server's copy already: it stays, in
+    // its place by time, and the local row goes.
+    if (!tmp.recordId.isEmpty()) {
+        const auto twin = std::find_if(m_list.cbegin(), m_list.cend(), [&](const ChatDetailItem &m) {
+            return &m != &tmp && m.recordId == tmp.recordId;
+        });
+        if (twin != m_list.cend()) {
+            m_list.removeAt(tmpRow);
+            stampRows();
+            reloadData();
+            scrollToLastRow();
+            markTopicRead();
+            return true;
+        }
+    }
     QList<ChatDetailItem> newest =
         newCount > 0 ? ChatSQLModel::selectChatDetailListByMyUserId(m_myUserId, m_chatTopicId, 0, newCount)
                      : QList<ChatDetailItem>();
@@ -274,10 +317,18 @@ bool ChatTableView::insertChatDetailListByJsonDict(const QVariant &reply, const 
     } else {
         reloadRows({ui::IndexPath(0, int(tmpRow))});
     }
-    ChatSQLModel::setIsReadForChatTopicByChatDetailItem(m_myUserId, m_list.last());
-    if (m_owner.updateChatTopicItem)
-        m_owner.updateChatTopicItem(m_list.last());
+    markTopicRead();
     return true;
+}
+
+void ChatTableView::markTopicRead()
+{
+    // The topic's newest activity is the newest message the server has (unsent rows stay last).
+    if (const ChatDetailItem *last = lastStoredMessage()) {
+        ChatSQLModel::setIsReadForChatTopicByChatDetailItem(m_myUserId, *last);
+        if (m_ownerContext && m_owner.updateChatTopicItem)
+            m_owner.updateChatTopicItem(*last);
+    }
 }
 
 // ---- the pull ----
@@ -531,9 +582,11 @@ void ChatTableView::deleteSelectedMessage()
     }
     if (row < 0)
         return;
-    // A message the server has not numbered yet is only taken out of the window.
+    // A message the server has not numbered yet is not sent: the row kept for it goes.
     if (!m_list[row].recordId.isEmpty())
         ChatSQLModel::deleteChatDetailItemByMyUserId(m_myUserId, m_list[row]);
+    else
+        ChatSQLModel::deleteUnsentChatDetailItem(m_myUserId, m_chatTopicId, m_list[row].localId);
     m_list.removeAt(row);
     m_currentSelectCell = nullptr;
     deleteRows({ui::IndexPath(0, int(row))}, RowAnimation::Right);

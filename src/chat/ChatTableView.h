@@ -42,7 +42,9 @@ struct ChatTableViewDelegate {
 // It shows a window of the newest pageCount x 10 stored messages (ChatSQLModel), fetches the
 // messages after the newest one ("viewchat", with itself as the request's owner), stores them and
 // reads the window again; a pull at the top shows ten more stored messages and never asks the
-// server. Rows are ChatBaseCells chosen by kind and side, with a time stamp where a message lies
+// server. The messages written here that the server does not have yet follow the window in the
+// order they were written: sending while a send of theirs is out, failed (with the mark that
+// offers a resend) otherwise, also after the conversation was left or the program restarted. Rows are ChatBaseCells chosen by kind and side, with a time stamp where a message lies
 // more than 28.8 minutes after the one above. A voice plays on a tap (one at a time; the earpiece
 // while an ear is near); a long press opens the copy and delete menu.
 //
@@ -119,6 +121,10 @@ protected:
 
 private:
     void readWindow();
+    // The newest row the server has numbered (rows after it are not sent yet), or none.
+    const ChatDetailItem *lastStoredMessage() const;
+    // After a send was merged: the topic read up to the newest stored message, the owner told.
+    void markTopicRead();
     void scrollToLastRow();
     void fetchFinished(const QVariant &reply);
     void fetchFailed();

@@ -4,6 +4,7 @@
 #include "chat/ChatBaseCell.h"
 #include "chat/ChatDetailItem.h"
 #include "chat/ChatPalette.h"
+#include "chat/ChatSQLModel.h"
 #include "chat/ChatSender.h"
 #include "chat/ChatTableView.h"
 #include "chat/FaceAndStockView.h"
@@ -414,6 +415,10 @@ void ChatViewController::sendLocal(ChatDetailItem item)
     item.userName = me ? me->name : QString();
     item.headurl = me ? me->headurl : QString();
     item.localId = QStringLiteral("%1-%2").arg(QDateTime::currentMSecsSinceEpoch()).arg(++m_localCounter);
+    // Kept with the conversation until the server has it: a send that fails is still there when
+    // the conversation is opened again, or after a restart, to be sent again.
+    if (me && !me->userId.isEmpty())
+        ChatSQLModel::insertUnsentChatDetailItem(me->userId, item);
     QList<ChatDetailItem> &list = m_table->chatDetailList();
     const QString dateTime = timeBeforeRow(list.size());
     list.append(item);

@@ -36,7 +36,7 @@ struct SchemaUpgrade
 class DatabaseSchema
 {
 public:
-    static constexpr int latestVersion = 17;
+    static constexpr int latestVersion = 18;
 
     // The sixteen steps, step k bringing the database to version k.
     static const QList<SchemaStep> &steps();

@@ -177,11 +177,31 @@ bool QMXContactDatabase::alterTablesWithVersion2(const QSqlDatabase &db)
     return runStep(db, QStringLiteral("alter table ContactDataBase add isUpload INTEGER"));
 }
 
+bool QMXContactDatabase::hasContactTable(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type=? AND name=?")))
+        return false;
+    q.addBindValue(QStringLiteral("table"));
+    q.addBindValue(QStringLiteral("ContactDataBase"));
+    return q.exec() && q.next() && q.value(0).toLongLong() > 0;
+}
+
 bool QMXContactDatabase::checkAddrBookDataBaseVersion(const QSqlDatabase &db)
 {
     // A negative version is no version a file ever reached: start from the beginning, which the
     // "IF NOT EXISTS" of the first two steps makes safe on a file that has their tables.
-    const int version = storedVersion();
+    //
+    // The defaults outlive the file: a file that was deleted (and made again, empty, at the start)
+    // or emptied has no table at all, whatever version the defaults remember, and starts from the
+    // beginning too. Without that it would stay without tables, and every scan would fail on it.
+    int version = storedVersion();
+    if (!hasContactTable(db)) {
+        if (version != 0)
+            qCWarning(lcContactDatabase) << "the address-book file has no tables (version" << version
+                                         << "was recorded): making them again";
+        version = 0;
+    }
     if (version > currentVersion)
         return true;
 

@@ -9,8 +9,10 @@
 // Like the main database it has one shared connection, opened at its first use under a lock, and
 // that first opening brings the tables up to date. The version the file has reached is kept in the
 // user defaults under "contactDatabaseVersion" (decimal text; a missing, unreadable or negative
-// value counts as 0). The steps run in order; the first one that fails stops the check and the
-// version is left as it was, so the next opening (in a later process) tries again.
+// value counts as 0). The defaults outlive the file, so a file without the contact table (deleted
+// and made again empty, or emptied) counts as version 0 whatever they say, and gets its tables
+// again. The steps run in order; the first one that fails stops the check and the version is left
+// as it was, so the next opening (in a later process) tries again.
 //
 // Qt SQL connections belong to the thread that opened them: the shared one is the main thread's.
 // The scan, which runs on a worker, opens a connection of its own with openConnection() once the
@@ -52,8 +54,12 @@ public:
     static bool alterTablesWithVersion1(const QSqlDatabase &db); // reaches version 2
     static bool alterTablesWithVersion2(const QSqlDatabase &db); // reaches version 3
 
-    // Runs the steps after the stored version on `db` and then writes the version; nothing at all
-    // when the stored version is above the current one. False when a step failed (the version is
-    // then not written).
+    // Whether the file has the table of the first step.
+    static bool hasContactTable(const QSqlDatabase &db);
+
+    // Runs the steps after the stored version on `db` (all of them on a file without the contact
+    // table) and then writes the version; nothing at all when the stored version is above the
+    // current one and the file has its table. False when a step failed (the version is then not
+    // written).
     static bool checkAddrBookDataBaseVersion(const QSqlDatabase &db);
 };

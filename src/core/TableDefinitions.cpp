@@ -195,6 +195,11 @@ QStringList mainDatabaseStep(int version)
         return {
             QStringLiteral("CREATE INDEX IF NOT EXISTS GrapevineHadClick_owner_rumour ON GrapevineHadClick(myUserId, gvId)"),
         };
+    case 18: // a chat message written here whose send failed is kept with its conversation: its
+             // row has no record id yet and carries the local id the screen knows it by
+        return {
+            QStringLiteral("alter table ChatDetailList add localId TEXT"),
+        };
     default:
         return {};
     }

@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QStringDecoder>
 
+#include <optional>
+
 namespace platform {
 
 // ---------------------------------------------------------------------------------------------
@@ -182,18 +184,90 @@ QByteArray decodeQuotedPrintable(const QByteArray &in)
     return out;
 }
 
+// Bytes in an encoding, or nothing when the encoding is unknown here or the bytes are not valid in it.
+std::optional<QString> decodeStrictly(const QByteArray &bytes, const char *encoding)
+{
+    QStringDecoder decoder(encoding);
+    if (!decoder.isValid())
+        return std::nullopt;
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// A value as text. Without a charset (or with UTF-8) the bytes are UTF-8; bytes that are not are
+// read as GB18030, which Chinese phones wrote their cards in. What no encoding reads is left out
+// rather than shown as replacement marks.
 QString decodeText(const Property &p)
 {
     const QByteArray bytes = p.quotedPrintable ? decodeQuotedPrintable(p.rawValue) : p.rawValue;
     if (!p.charset.isEmpty() && p.charset.toUpper() != "UTF-8") {
-        QStringDecoder decoder(p.charset.constData());
-        if (decoder.isValid()) {
-            const QString s = decoder.decode(bytes);
-            if (!decoder.hasError())
-                return s;
-        }
+        if (std::optional<QString> text = decodeStrictly(bytes, p.charset.constData()))
+            return *text;
     }
-    return QString::fromUtf8(bytes);
+    if (std::optional<QString> text = decodeStrictly(bytes, "UTF-8"))
+        return *text;
+    if (std::optional<QString> text = decodeStrictly(bytes, "GB18030"))
+        return *text;
+    QString text = QString::fromUtf8(bytes);
+    text.remove(QChar::ReplacementCharacter);
+    return text;
+}
+
+// A name as it is shown and uploaded: line breaks and tabs become blanks, every other control
+// character (a NUL would cut the name short in the upload) and every replacement mark is left out.
+QString readableName(const QString &value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (const QChar c : value) {
+        if (c == QChar::ReplacementCharacter)
+            continue;
+        if (c.category() == QChar::Other_Control) {
+            if (c.isSpace())
+                out += QLatin1Char(' ');
+            continue;
+        }
+        out += c;
+    }
+    return out.trimmed();
+}
+
+// Whether a phone can dial the number: digits with the marks numbers are written with (blanks,
+// "-", ".", "/", brackets, "*", "#", a leading "+"), 3 to 15 digits (the longest international
+// number), optionally followed by a pause ("," or "p") or a wait (";" or "w") and the tones sent
+// after it. A text without a digit ("callme"), letters, or thousands of digits is no number.
+bool isDialable(const QString &number)
+{
+    constexpr int kMinDigits = 3;
+    constexpr int kMaxDigits = 15;
+    constexpr qsizetype kMaxLength = 64;
+    if (number.isEmpty() || number.size() > kMaxLength)
+        return false;
+    int dialled = 0; // digits before the first pause or wait
+    int tones = 0;   // digits after it
+    bool paused = false;
+    bool anythingYet = false;
+    for (const QChar c : number) {
+        const char16_t u = c.unicode();
+        if (u >= u'0' && u <= u'9') {
+            ++(paused ? tones : dialled);
+        } else if (u == u'+') {
+            if (anythingYet)
+                return false;
+        } else if (u == u',' || u == u';' || u == u'p' || u == u'P' || u == u'w' || u == u'W') {
+            if (dialled == 0)
+                return false;
+            paused = true;
+        } else if (!(u == u' ' || u == u'-' || u == u'.' || u == u'/' || u == u'(' || u == u')' || u == u'*'
+                     || u == u'#')) {
+            return false;
+        }
+        if (u != u' ')
+            anythingYet = true;
+    }
+    return dialled >= kMinDigits && dialled <= kMaxDigits && tones <= kMaxDigits;
 }
 
 // Splits at unescaped `sep` and resolves the escapes \\ \, \; \n of each piece.
@@ -305,30 +379,35 @@ QList<Contact> parseVCards(const QByteArray &data)
         }
         const QString text = decodeText(p);
         if (p.name == "FN") {
-            card.formattedName = unescape(text).trimmed();
+            card.formattedName = readableName(unescape(text));
         } else if (p.name == "N") {
             const QStringList parts = splitEscaped(text, QLatin1Char(';'));
-            card.lastName = parts.value(0).trimmed();
-            card.firstName = parts.value(1).trimmed();
-            card.middleName = parts.value(2).trimmed();
+            card.lastName = readableName(parts.value(0));
+            card.firstName = readableName(parts.value(1));
+            card.middleName = readableName(parts.value(2));
         } else if (p.name == "NICKNAME") {
-            card.nickname = splitEscaped(text, QLatin1Char(',')).value(0).trimmed();
+            card.nickname = readableName(splitEscaped(text, QLatin1Char(',')).value(0));
         } else if (p.name == "ORG") {
-            card.organization = splitEscaped(text, QLatin1Char(';')).value(0).trimmed();
+            card.organization = readableName(splitEscaped(text, QLatin1Char(';')).value(0));
         } else if (p.name == "UID") {
             card.uid = unescape(text).trimmed();
         } else if (p.name == "TEL") {
             QString number = unescape(text).trimmed();
-            if (number.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
+            if (number.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive)) {
+                // A tel: URI's parameters (";ext=", ";phone-context=") are no part of what is dialled.
                 number = number.mid(4);
-            if (number.isEmpty())
+                number.truncate(number.indexOf(QLatin1Char(';')) < 0 ? number.size() : number.indexOf(QLatin1Char(';')));
+                number = number.trimmed();
+            }
+            // Only what a phone can dial is offered (for a call, an invitation by SMS, the upload).
+            if (!isDialable(number))
                 continue;
             if (!p.group.isEmpty())
                 phoneOfGroup.insert(p.group, card.phoneNumbers.size());
             card.phoneNumbers << number;
             card.phoneLabels << labelFor(p.types);
         } else if (p.name == "X-ABLABEL" && !p.group.isEmpty()) {
-            labelOfGroup.insert(p.group, unescape(text).trimmed());
+            labelOfGroup.insert(p.group, readableName(unescape(text)));
         }
     }
     if (inCard)

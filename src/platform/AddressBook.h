@@ -55,7 +55,10 @@ public:
 
 // Reads the people of vCard text (versions 2.1, 3.0 and 4.0): FN, N, NICKNAME, ORG, TEL, UID and
 // grouped X-ABLabel lines; folded lines, quoted-printable values and CHARSET parameters.
-// Malformed lines are skipped.
+// Malformed lines are skipped, and so are numbers a phone cannot dial (no digit, letters, more
+// than 15 digits). Names and labels are text as shown: a value that is no UTF-8 is read as
+// GB18030, bytes no encoding reads are left out, and control characters are too (line breaks and
+// tabs become blanks).
 QList<Contact> parseVCards(const QByteArray &data);
 
 // The desktop's: a vCard file that the user chose, its path under the user-defaults key

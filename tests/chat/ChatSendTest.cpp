@@ -367,6 +367,119 @@ TEST_F(ChatSend, ARefusedConnectionShowsTheKindsToastAndEachKindCanBeResent)
     EXPECT_TRUE(files->contains(pictureName + QStringLiteral(".bm")));
 }
 
+// A text whose send failed is text the user typed: it stays in its conversation, with its failure
+// mark, across leaving the conversation and a restart of the program, until it is sent again; the
+// message the server then has takes its place, once.
+TEST_F(ChatSend, AFailedTextIsKeptAcrossARestartUntilItIsResent)
+{
+    ChatViewController *chat = openPair();
+    ASSERT_NE(chat, nullptr);
+    const qsizetype shown = chat->chatTableView()->chatDetailList().size();
+    const qint64 stored = ChatSQLModel::selectCountChatDetailListByMyUserId(First, pairTopic());
+    const QString previousTime = last(chat).time;
+    pointBaseUrlsAt(deadPort());
+    NetWorkManage::netWorkRelease();
+    typeAndSend(chat, QStringLiteral("断网时写的'一句'"));
+    ASSERT_TRUE(qmxtest::waitFor([chat] { return last(chat).isUploadFailed; }, 8000));
+    const QString localId = last(chat).localId;
+    chat->goBack();
+    nav()->finishTransition();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    restartProgram();
+    ASSERT_FALSE(HasFatalFailure());
+    // Opened again with the server still unreachable: the stored messages, then the failed one.
+    chat = openChat(pairTopic());
+    ASSERT_NE(chat, nullptr);
+    const QList<ChatDetailItem> &list = chat->chatTableView()->chatDetailList();
+    ASSERT_EQ(list.size(), shown + 1);
+    EXPECT_EQ(last(chat).content, QStringLiteral("断网时写的'一句'"));
+    EXPECT_EQ(last(chat).localId, localId);
+    EXPECT_TRUE(last(chat).isUploadFailed);
+    EXPECT_FALSE(last(chat).isUploading);
+    EXPECT_TRUE(last(chat).recordId.isEmpty());
+    EXPECT_EQ(last(chat).contentType, ChatDetailItem::Text);
+    EXPECT_TRUE(last(chat).isMine);
+    chat->chatTableView()->scrollToRowAtIndexPath(ui::IndexPath(0, int(list.size()) - 1), ui::TableView::ScrollPosition::Bottom, false);
+    auto *cell = qobject_cast<ChatBaseCell *>(chat->chatTableView()->cellForRowAtIndexPath(ui::IndexPath(0, int(list.size()) - 1)));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(cell->failureButton()->isVisible());
+    // Not a message of the store's pages or counts, nor of the topic's newest activity.
+    EXPECT_EQ(ChatSQLModel::selectCountChatDetailListByMyUserId(First, pairTopic()), stored);
+    EXPECT_EQ(ChatSQLModel::selectChatTopicItemByMyUserId(First, pairTopic())->createTime, previousTime);
+
+    // The server is back: sent again, it becomes the stored message, in one row.
+    pointBaseUrlsAt(standin().httpPort());
+    NetWorkManage::netWorkRelease();
+    ASSERT_TRUE(chat->resendRowWithLocalId(localId));
+    ASSERT_TRUE(qmxtest::waitFor([chat] { return lastIsStored(chat); }, 8000));
+    EXPECT_EQ(list.size(), shown + 1);
+    EXPECT_EQ(rowWithContent(chat, QStringLiteral("断网时写的'一句'")), list.size() - 1);
+    EXPECT_FALSE(last(chat).isUploadFailed);
+    EXPECT_EQ(ChatSQLModel::selectCountChatDetailListByMyUserId(First, pairTopic()), stored + 1);
+    EXPECT_EQ(chats->messagesAfter(pairTopic(), previousTime).size(), 1);
+    EXPECT_TRUE(ChatSQLModel::selectUnsentChatDetailList(First, pairTopic()).isEmpty());
+
+    // And so it stays, after another restart.
+    chat->goBack();
+    nav()->finishTransition();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    restartProgram();
+    ASSERT_FALSE(HasFatalFailure());
+    chat = openChat(pairTopic());
+    ASSERT_NE(chat, nullptr);
+    // A window of ten stored messages, the newest of them the one sent.
+    const QList<ChatDetailItem> &again = chat->chatTableView()->chatDetailList();
+    EXPECT_EQ(again.size(), shown);
+    EXPECT_EQ(rowWithContent(chat, QStringLiteral("断网时写的'一句'")), again.size() - 1);
+    EXPECT_FALSE(last(chat).recordId.isEmpty());
+    EXPECT_FALSE(last(chat).isUploadFailed);
+}
+
+// A failed row the user deletes is gone for good; a row still sending is read back as sending.
+TEST_F(ChatSend, AFailedRowDeletedIsGoneAndOneStillSendingIsNotFailed)
+{
+    ChatViewController *chat = openPair();
+    ASSERT_NE(chat, nullptr);
+    const qsizetype shown = chat->chatTableView()->chatDetailList().size();
+    pointBaseUrlsAt(deadPort());
+    NetWorkManage::netWorkRelease();
+    typeAndSend(chat, QStringLiteral("不要了"));
+    ASSERT_TRUE(qmxtest::waitFor([chat] { return last(chat).isUploadFailed; }, 8000));
+    const qsizetype row = chat->chatTableView()->chatDetailList().size() - 1;
+    auto *cell = qobject_cast<ChatBaseCell *>(chat->chatTableView()->cellForRowAtIndexPath(ui::IndexPath(0, int(row))));
+    ASSERT_NE(cell, nullptr);
+    chat->chatTableView()->cellLongPressed(cell);
+    chat->chatTableView()->deleteSelectedMessage();
+    EXPECT_EQ(chat->chatTableView()->chatDetailList().size(), shown);
+    EXPECT_EQ(rowWithContent(chat, QStringLiteral("不要了")), -1);
+    EXPECT_TRUE(ChatSQLModel::selectUnsentChatDetailList(First, pairTopic()).isEmpty());
+
+    // A send that is out when the conversation is opened again shows its spinner, not a failure.
+    pointBaseUrlsAt(standin().httpPort());
+    NetWorkManage::netWorkRelease();
+    standin().setHeld(true);
+    typeAndSend(chat, QStringLiteral("路上"));
+    const QString localId = last(chat).localId;
+    chat->goBack();
+    nav()->finishTransition();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    chat = openChat(pairTopic(), QString(), false);
+    ASSERT_NE(chat, nullptr);
+    ASSERT_EQ(last(chat).localId, localId);
+    EXPECT_TRUE(last(chat).isUploading);
+    EXPECT_FALSE(last(chat).isUploadFailed);
+    standin().setHeld(false);
+    // Its answer reaches the screen opened again.
+    ASSERT_TRUE(qmxtest::waitFor([chat] { return lastIsStored(chat); }, 8000));
+    // In one row, whether the conversation's own fetch or the send's answer came first.
+    EXPECT_EQ(last(chat).content, QStringLiteral("路上"));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !chat->chatTableView()->isLoading() && !ChatSender::isSending(localId); }, 8000));
+    const QList<ChatDetailItem> &list = chat->chatTableView()->chatDetailList();
+    EXPECT_EQ(std::count_if(list.cbegin(), list.cend(), [](const ChatDetailItem &m) { return m.content == QStringLiteral("路上"); }), 1);
+    EXPECT_TRUE(ChatSQLModel::selectUnsentChatDetailList(First, pairTopic()).isEmpty());
+}
+
 TEST_F(ChatSend, AnOutcomeOfAnotherTopicOrRowChangesNothing)
 {
     ChatViewController *chat = openPair();

@@ -137,6 +137,23 @@ protected:
     // What must be in place before the application launches (device services).
     virtual void beforeLaunch() {}
 
+    // The program ended and started again on the same files: its screens and requests gone, the
+    // main database closed and opened again, the first account signed in again.
+    void restartProgram()
+    {
+        ui::EditMenu::hide();
+        m_delegate.reset();
+        QMXCache::shareQMXCache().setCache({});
+        NetWorkManage::netWorkRelease();
+        QMXDatabase::resetShared();
+        ASSERT_TRUE(QMXDatabase::shareDatabase().isOpen());
+        m_delegate = std::make_unique<QMXAppDelegate>();
+        ASSERT_TRUE(m_delegate->didFinishLaunching());
+        ASSERT_TRUE(qmxtest::waitFor([this] { return nav()->count() >= 1; }));
+        QMXCache::shareQMXCache().setCache({});
+        signIn(First);
+    }
+
     void signIn(const QString &userId) { qmxtest::signIn(userId, accounts->openSession(userId)); }
 
     QMXRootNavigationController *nav() const { return m_delegate->navigation(); }

@@ -114,9 +114,7 @@ TEST_F(ContactDatabaseTest, FreshFileGetsEveryTableAndVersionThree)
     EXPECT_EQ(QMXContactDatabase::shareDatabase().connectionName(), db.connectionName());
 }
 
-// A file at version 1 gets the steps to 2 and 3 only: the first step, which would create the
-// contact table, does not run again, so on a file without that table the last step fails and
-// the version stays unwritten.
+// A file at version 1 gets the steps to 2 and 3 only, and keeps its rows.
 TEST_F(ContactDatabaseTest, VersionOneRunsTheLastTwoStepsOnly)
 {
     prepareFile({kCreate, QStringLiteral("insert into ContactDataBase(phoneNumber,myUserId) values('13800138000','7')")});
@@ -132,14 +130,46 @@ TEST_F(ContactDatabaseTest, VersionOneRunsTheLastTwoStepsOnly)
     EXPECT_EQ(q.text("phoneNumber"), "13800138000");
 }
 
-TEST_F(ContactDatabaseTest, VersionOneOnAFileWithoutTheContactTableStopsUnwritten)
+// The defaults outlive the file: a file that was deleted (the program makes it again, empty, at
+// its start), emptied, or replaced by one without the contact table gets every table again,
+// whatever version the defaults remember, and the scan can store numbers in it again.
+TEST_F(ContactDatabaseTest, AFileWithoutItsTablesGetsThemWhateverTheDefaultsRemember)
 {
-    setStoredVersion("1");
-    QSqlDatabase db = QMXContactDatabase::shareDatabase();
-    ASSERT_TRUE(db.isValid()); // the connection is answered all the same
-    EXPECT_EQ(layout(db, "ContactDataBase"), QString());
-    EXPECT_EQ(layout(db, "TimeTnterval"), kTimeLayout);
-    EXPECT_EQ(storedVersionValue(), QVariant(QStringLiteral("1")));
+    enum class File { Missing, Empty, Foreign };
+    const struct {
+        File file;
+        const char *stored; // nullptr: no version stored
+    } cases[] = {
+        {File::Missing, "3"}, {File::Empty, "3"},  {File::Foreign, "3"}, {File::Missing, "1"},
+        {File::Empty, "2"},   {File::Missing, "99"}, {File::Empty, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "file " << int(c.file) << " stored " << (c.stored ? c.stored : "none"));
+        QMXContactDatabase::resetShared();
+        QFile::remove(QMXContactDatabase::databasePath());
+        if (c.file == File::Empty) {
+            QFile empty(QMXContactDatabase::databasePath());
+            ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+        } else if (c.file == File::Foreign) {
+            prepareFile({QStringLiteral("CREATE TABLE notes(x TEXT)")});
+        }
+        if (c.stored)
+            setStoredVersion(QString::fromLatin1(c.stored));
+        else
+            defaults().remove(QMXContactDatabase::versionKey());
+        QSqlDatabase db = QMXContactDatabase::shareDatabase();
+        ASSERT_TRUE(db.isValid());
+        EXPECT_EQ(layout(db, "ContactDataBase"), kContactLayout);
+        EXPECT_EQ(layout(db, "TimeTnterval"), kTimeLayout);
+        EXPECT_EQ(storedVersionValue(), QVariant(QStringLiteral("3")));
+        // What the scan does with the file works.
+        SqlQuery insert(QStringLiteral("insert into ContactDataBase(phoneNumber,contactName,photoId,myUserId,type,isUpload)"
+                                       " values(?,?,?,?,?,?)"),
+                        db);
+        EXPECT_TRUE(insert.exec({QStringLiteral("13800138000"), QStringLiteral("张三"), QString(), QStringLiteral("7"),
+                                 QStringLiteral("phone"), 0}));
+        EXPECT_TRUE(UploadContactSQL().replaceContactTime("7", ChinaTime::at(QDate(2014, 3, 7), QTime(9, 5, 30))));
+    }
 }
 
 // A failing step (the column exists already) leaves the version as it was, so the next opening
@@ -164,25 +194,29 @@ TEST_F(ContactDatabaseTest, StoredVersionsAndTheStepsTheyRun)
     const struct {
         const char *stored;
         const char *expectedVersion; // what the defaults hold afterwards
-        bool tables;                 // the file ends with both tables
+        bool prepared;               // the file has the contact table before (with a marker column)
     } cases[] = {
-        {"-1", "3", true},   // a negative version counts as 0: every step
-        {"0", "3", true},
-        {"abc", "3", true},  // no number: 0
-        {"3", "3", false},   // nothing to do; the version is written again
-        {"4", "4", false},   // a later version: nothing at all
-        {"99", "99", false},
+        {"-1", "3", false},  // a negative version counts as 0: every step
+        {"0", "3", false},
+        {"abc", "3", false}, // no number: 0
+        {"3", "3", true},    // nothing to do; the version is written again
+        {"4", "4", true},    // a later version: nothing at all
+        {"99", "99", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.stored);
         QMXContactDatabase::resetShared();
         QFile::remove(QMXContactDatabase::databasePath());
+        // A file of a version that has its tables carries a column of its own, which no step
+        // makes: it shows that no step replaced the table. Only the steps the version asks for run.
+        if (c.prepared)
+            prepareFile({QStringLiteral("CREATE TABLE ContactDataBase(ID INTEGER PRIMARY KEY AUTOINCREMENT,marker TEXT)")});
         setStoredVersion(QString::fromLatin1(c.stored));
         QSqlDatabase db = QMXContactDatabase::shareDatabase();
         ASSERT_TRUE(db.isValid());
         EXPECT_EQ(storedVersionValue().toString(), QString::fromLatin1(c.expectedVersion));
-        EXPECT_EQ(layout(db, "ContactDataBase"), c.tables ? kContactLayout : QString());
-        EXPECT_EQ(layout(db, "TimeTnterval"), c.tables ? kTimeLayout : QString());
+        EXPECT_EQ(layout(db, "ContactDataBase"), c.prepared ? QStringLiteral("ID INTEGER pk, marker TEXT") : kContactLayout);
+        EXPECT_EQ(layout(db, "TimeTnterval"), c.prepared ? QString() : kTimeLayout);
     }
 }
 

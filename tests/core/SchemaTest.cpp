@@ -57,7 +57,7 @@ const std::map<QString, QString> &expectedTables()
         {"ChatDetailList",
          "ID INTEGER pk, myUserId TEXT, chatTopicId TEXT, recordId TEXT, time TEXT, content TEXT, "
          "headurl TEXT, timeFormat TEXT, userId TEXT, userName TEXT, contentType TEXT, isMine TEXT, "
-         "isDelete TEXT"},
+         "isDelete TEXT, localId TEXT"},
         {"SubscriptionPaper",
          "headurl TEXT, paperId TEXT pk, paperName TEXT, time TEXT, userId TEXT, myuserId TEXT, "
          "isUpdate INTEGER"},
@@ -294,6 +294,11 @@ const QList<StepCase> &stepCases()
          {{"select content from StockTalkPlayItemList where myUserId='1' and issueId='5001' and floor=3", "x"}}},
         {17, {}, {}, {"insert into GrapevineHadClick(myUserId,gvId) values('1','7')"},
          {{"select gvId from GrapevineHadClick where myUserId='1'", "7"}}},
+        // The messages stored before are stored messages: no local id.
+        {18, {}, {{"ChatDetailList", {"localId"}}},
+         {"insert into ChatDetailList(myUserId,chatTopicId,recordId,content) values('1','2','3','x')"},
+         {{"select content from ChatDetailList where recordId='3'", "x"},
+          {"select count(*) from ChatDetailList where localId is null", 1}}},
     };
     return cases;
 }
@@ -449,7 +454,8 @@ TEST_F(SchemaTest, StoredVersionDecidesWhichStepsRun)
         {"version 14 runs the index step", versionFile("14"), 14, true, 14},
         {"version 15 runs the floor index step", versionFile("15"), 15, true, 15},
         {"version 16 runs the rumour vote index step", versionFile("16"), 16, true, 16},
-        {"version 17 runs nothing", versionFile("17"), 0, false, 17},
+        {"version 17 runs the failed-message step", versionFile("17"), 17, true, 17},
+        {"version 18 runs nothing", versionFile("18"), 0, false, 18},
         {"a later version runs nothing", versionFile("20"), 0, false, 20},
     };
     for (const VersionCase &c : cases) {

@@ -85,6 +85,64 @@ TEST(AddressBook, ParsesLineEndingsAndOddInputAlike)
     }
 }
 
+// What a card's entries become: only numbers a phone can dial are offered (an SMS invitation to
+// "callme" or to 3,000 digits opens nothing a phone can send), and names are readable text: no
+// NUL that would cut the uploaded name short, no replacement marks for bytes that are no UTF-8.
+TEST(AddressBook, OffersDialableNumbersAndReadableNames)
+{
+    const QByteArray longNumber(3000, '5');
+    struct Case {
+        const char *what;
+        QByteArray lines; // between BEGIN and END
+        QString name;     // the composite name
+        QStringList numbers;
+    } cases[] = {
+        {"a number without a digit", "FN:Call Me\r\nTEL;TYPE=CELL:callme\r\nTEL:13800138000\r\n", "Call Me",
+         {"13800138000"}},
+        {"3,000 digits", "FN:Long\r\nTEL;TYPE=CELL:" + longNumber + "\r\n", "Long", {}},
+        {"16 digits", "FN:Sixteen\r\nTEL:1234567890123456\r\n", "Sixteen", {}},
+        {"15 digits with marks", "FN:Max\r\nTEL:+86 (10) 1234-5678.901\r\n", "Max", {"+86 (10) 1234-5678.901"}},
+        {"letters among digits", "FN:Vanity\r\nTEL:138-CALL-8000\r\n", "Vanity", {}},
+        {"a plus after digits", "FN:Plus\r\nTEL:138+0013+8000\r\n", "Plus", {}},
+        {"short service numbers", "FN:Service\r\nTEL:110\r\nTEL:*100#\r\nTEL:12\r\n", "Service", {"110", "*100#"}},
+        {"an extension after a pause", "FN:Desk\r\nTEL:010-8765-4321,,123\r\nTEL:010-8765-4321;456\r\n", "Desk",
+         {"010-8765-4321,,123", "010-8765-4321;456"}},
+        {"a pause before any digit", "FN:Pause\r\nTEL:,123456\r\n", "Pause", {}},
+        {"a tel: URI with an extension", "FN:Uri\r\nTEL;VALUE=uri:tel:+86-10-12345678;ext=99\r\n", "Uri",
+         {"+86-10-12345678"}},
+        {"a NUL in the name", QByteArray("FN:\xe5\xbc\xa0") + QByteArray(1, '\0') + "\xe4\xb8\x89\r\nTEL:13800138000\r\n",
+         "张三", {"13800138000"}},
+        {"a NUL written as quoted-printable",
+         "N;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:=E6=9D=8E=00;=E5=9B=9B;;;\r\nTEL:13800138001\r\n", "李四",
+         {"13800138001"}},
+        {"line breaks and tabs", "FN:Wang\\nFang\tLi\x07\r\nTEL:13800138002\r\n", "Wang Fang Li", {"13800138002"}},
+        {"bytes that are no UTF-8 nor GB18030", "FN:Li\xff Lei\x80\r\nTEL:13800138003\r\n", "Li Lei",
+         {"13800138003"}},
+        {"a name written in GB18030 without a charset", "FN:\xd5\xc5\xc8\xfd\r\nTEL:13800138004\r\n", "张三",
+         {"13800138004"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray card = "BEGIN:VCARD\r\nVERSION:3.0\r\n" + c.lines + "END:VCARD\r\n";
+        const QList<Contact> people = platform::parseVCards(card);
+        ASSERT_EQ(people.size(), 1);
+        const Contact &person = people.first();
+        EXPECT_EQ(person.compositeName(), c.name);
+        EXPECT_EQ(person.phoneNumbers, c.numbers);
+        EXPECT_EQ(person.phoneLabels.size(), person.phoneNumbers.size());
+        for (const QString &text : {person.formattedName, person.firstName, person.lastName}) {
+            EXPECT_FALSE(text.contains(QChar::ReplacementCharacter)) << text.toStdString();
+            for (const QChar ch : text)
+                EXPECT_NE(ch.category(), QChar::Other_Control) << text.toStdString();
+        }
+    }
+    // A grouped label is text as well.
+    const QList<Contact> labelled = platform::parseVCards("BEGIN:VCARD\r\nFN:L\r\nitem1.TEL:13800138005\r\n"
+                                                          "item1.X-ABLabel:\x01" "Desk\r\nEND:VCARD\r\n");
+    ASSERT_EQ(labelled.size(), 1);
+    EXPECT_EQ(labelled.first().phoneLabels, QStringList{QStringLiteral("Desk")});
+}
+
 TEST(AddressBook, CompositeNameOrder)
 {
     struct Case {
