@@ -18,6 +18,7 @@
 #include "net/NetworkSetup.h"
 #include "net/OpenApiSettings.h"
 #include "net/OwnStandin.h"
+#include "platform/AwaitedContent.h"
 #include "platform/NavigationController.h"
 #include "platform/ScreenRegistry.h"
 #include "platform/ScrollView.h"
@@ -234,7 +235,9 @@ private:
     // (its first requests go when it is in place), a list whose pull header is refreshing (the
     // request goes once the header has slid down, and the rows come after it; the header may be
     // hidden while its list shows), a list still sliding its rows into place, a screen behind its
-    // welcome picture (its "welcoming" property true, as the quiz home sets it), or a short animation still running on a shown widget (a picture fading in;
+    // welcome picture (its "welcoming" property true, as the quiz home sets it), a screen made but
+    // waiting out of sight for the screen under it to have its content (the picture editor over the
+    // home, platform/AwaitedContent.h), or a short animation still running on a shown widget (a picture fading in;
     // endless ones, as spinners, do not count).
     bool screenBusy() const
     {
@@ -253,6 +256,8 @@ private:
             if (const auto *header = qobject_cast<const QMXRefreshTableHeaderView *>(w))
                 return header->state() == QMXRefreshState::Loading && header->parentWidget() &&
                        header->parentWidget()->isVisible();
+            if (w->property(ui::WaitingToShowProperty).toBool())
+                return true;
             if (!w->isVisible())
                 return false;
             if (w->inherits("ui::ProgressHud"))

@@ -22,14 +22,16 @@ constexpr int kDeleteControlLeft = 6;
 // Below the avatar (10, 8, 36 x 36) of the post card.
 constexpr int kDeleteControlLowestTop = 50;
 
-// The round red control at the left edge of a kept post while the list is in edit mode; it stays
-// where it is when the row slides aside for its delete key.
+// The round red control at the left edge of a kept post while the list is in edit mode. It is part
+// of the row's content: when the row slides aside for its delete key it slides out of sight with
+// the row, rather than staying behind over the post's text.
 QPushButton *deleteControlOf(ui::TableViewCell *cell, bool create)
 {
-    auto *control = cell->findChild<QPushButton *>(QStringLiteral("deleteControl"), Qt::FindDirectChildrenOnly);
+    QWidget *content = cell->contentView();
+    auto *control = content->findChild<QPushButton *>(QStringLiteral("deleteControl"), Qt::FindDirectChildrenOnly);
     if (control || !create)
         return control;
-    control = new QPushButton(QStringLiteral("−"), cell);
+    control = new QPushButton(QStringLiteral("−"), content);
     control->setObjectName(QStringLiteral("deleteControl"));
     control->setFocusPolicy(Qt::NoFocus);
     control->setFont(ui::systemFont(16, true));

@@ -50,7 +50,7 @@ AddFriendRowCell::AddFriendRowCell(Kind kind, const QString &reuseIdentifier)
         source->setStyleSheet(QStringLiteral("QLabel{background:%1;border-radius:2px;}")
                                   .arg(ui::colors::css(friends::colors::sourceBadge)));
     } else {
-        QLabel *tags = rowLabel(content, LabelTag, 13, friends::colors::verified, QRect(67, top + 50, 225, 40));
+        QLabel *tags = rowLabel(content, LabelTag, 13, friends::colors::impressionText, QRect(67, top + 50, 225, 40));
         tags->setWordWrap(true);
         tags->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }

@@ -41,6 +41,9 @@ inline constexpr QColor disclosure(170, 170, 170);
 // White on the source badge reads at 5:1 in this deeper orange (2.1:1 in the light one).
 inline constexpr QColor sourceBadge(168, 92, 0);
 inline constexpr QColor tagChosen(176, 127, 234);
+// A matched person's "印象:…" line on the white row: the verified orange darkened to a fifth less,
+// the same hue, which reads at 4.7:1 (the verified orange itself 3.2:1).
+inline constexpr QColor impressionText(171, 96, 29);
 inline constexpr QColor tagOffered(198, 198, 198);
 inline constexpr QColor tipText = ui::colors::textSecondary;
 

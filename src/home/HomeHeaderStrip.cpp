@@ -13,6 +13,7 @@
 #include "market/WatchList.h"
 #include "market/WatchListFetch.h"
 #include "net/QMXStockManager.h"
+#include "platform/AwaitedContent.h"
 #include "platform/Fonts.h"
 #include "platform/Gestures.h"
 #include "platform/UserDefaults.h"
@@ -69,6 +70,10 @@ QString HomeViewController::slotFullcode(int slot) const
 void HomeViewController::buildHeaderStrip()
 {
     m_slotCodes = QStringList(StripSlots);
+    // Until the first full quote reply has filled the strip and, with the day's minutes, the chart,
+    // and the list has its first page.
+    if (!m_quoteCycle)
+        ui::setAwaitingContent(this, true);
     if (m_quoteCycle) {
         buildHeaderCell();
         return;
@@ -331,6 +336,7 @@ void HomeViewController::stockListAndIndexFinish(const QVariantMap &reply)
         if (RootController *root = QuoteRefreshCycle::root())
             root->setHomeRefresh(QMXBaseParserJson::boolParser(reply, QStringLiteral("isRun")));
     }
+    endAwaitingContentOnceShown();
 }
 
 // ---- taps ----------------------------------------------------------------------------------------

@@ -6,7 +6,10 @@
 #include <QFontMetricsF>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -146,6 +149,8 @@ void HomeIndexShareTimeView::drawRect(QPainter &painter)
     QMutexLocker lock(&m_drawLock);
     m_drewRightTexts = false;
     m_drewChart = false;
+    m_lastPriceTextRect = QRectF();
+    m_bandLabelRects.clear();
     if (!m_minb || !m_hasBand) {
         // Nothing loaded yet (or no previous close): the empty panel only.
         drawBackground(painter);
@@ -180,15 +185,12 @@ void HomeIndexShareTimeView::drawLastPoint(QPainter &painter)
     const QString rate = QString::asprintf("%.2f%%", change);
     const double w = std::max(homeChartTextWidth(font, price, 15), homeChartTextWidth(font, rate, 15));
     const double h = homeChartTextHeight(font, price, 15);
-    double tx = last.coordinateX;
-    if (tx + w + 3 > chartWidth())
-        tx = chartWidth() - w - 3;
-    tx += 3;
-    double ty = last.miCoordinate;
-    if (ty + 2 * h - 2 > chartHeight())
-        ty = chartHeight() - 2 * h - 2;
-    if (ty < 10)
-        ty = 12;
+    // The change's baseline is h - 2 below the price's: one block of two lines.
+    const QFontMetricsF metrics(font);
+    const QRectF block = placeLastPriceTexts(QPointF(x, y), QSizeF(w, h - 2 + metrics.ascent() + metrics.descent()));
+    m_lastPriceTextRect = block;
+    const double tx = block.left();
+    const double ty = block.top() + metrics.ascent();
     painter.setPen(kHomeChartDot);
     painter.drawText(QPointF(tx, ty), price);
     painter.setPen(CommonUtil::getRateColor(float(change)));
@@ -196,16 +198,112 @@ void HomeIndexShareTimeView::drawLastPoint(QPainter &painter)
     m_drewRightTexts = true;
 }
 
+QList<QPointF> HomeIndexShareTimeView::drawnLine() const
+{
+    // As the base draws it: from the left edge at the first price through every priced point.
+    QList<QPointF> line;
+    if (m_shareTimeArray.isEmpty())
+        return line;
+    line << QPointF(0, m_shareTimeArray.first().miCoordinate);
+    for (const ShareTimeData &p : m_shareTimeArray) {
+        if (p.miData > 0 && p.miCoordinate >= 0)
+            line << QPointF(p.coordinateX, p.miCoordinate);
+    }
+    return line;
+}
+
+QRectF HomeIndexShareTimeView::placeLastPriceTexts(const QPointF &dot, const QSizeF &block) const
+{
+    constexpr double kGap = 4;      // from the dot, the line and the band's labels
+    constexpr double kDotRadius = 2;
+    const QList<QPointF> line = drawnLine();
+    // The line's highest and lowest y between x0 and x1, with the dot; top above bottom where
+    // neither runs.
+    const auto span = [&](double x0, double x1) {
+        double top = std::numeric_limits<double>::max(), bottom = std::numeric_limits<double>::lowest();
+        if (dot.x() + kDotRadius >= x0 && dot.x() - kDotRadius <= x1) {
+            top = dot.y() - kDotRadius;
+            bottom = dot.y() + kDotRadius;
+        }
+        for (qsizetype k = 1; k < line.size(); ++k) {
+            QPointF a = line.at(k - 1), b = line.at(k);
+            if (b.x() < a.x())
+                std::swap(a, b);
+            if (b.x() < x0 || a.x() > x1)
+                continue;
+            const auto at = [&](double x) {
+                return b.x() == a.x() ? a.y() : a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x());
+            };
+            for (const double y : {at(std::max(x0, a.x())), at(std::min(x1, b.x()))}) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        return std::pair{top, bottom};
+    };
+    // How badly a place is taken: by the band's labels and the dot (each outweighs any line), by
+    // the line (how much of its height it runs through), or by leaving the chart.
+    const QRectF chart(0, 0, chartWidth(), chartHeight());
+    const auto cost = [&](const QRectF &r) {
+        if (!chart.contains(r))
+            return 1e9;
+        double taken = 0;
+        for (const QRectF &label : m_bandLabelRects)
+            taken += r.intersects(label.adjusted(-kGap / 2, 0, kGap / 2, 0)) ? 1e6 : 0;
+        if (r.adjusted(-kDotRadius, -kDotRadius, kDotRadius, kDotRadius).contains(dot))
+            taken += 1e6;
+        const auto [top, bottom] = span(r.left() - 1, r.right() + 1);
+        const double crossed = std::min(bottom, r.bottom() + 1) - std::max(top, r.top() - 1);
+        if (crossed >= 0)
+            taken += 1 + crossed;
+        return taken;
+    };
+    const auto clampedY = [&](double y) { return std::clamp(y, 1.0, std::max(1.0, chart.height() - block.height() - 1)); };
+    // Beside the dot: right of it (the day still to come is empty there), left of it at the end of
+    // the day; right of the band's labels when the dot is among them.
+    double labelsRight = 0;
+    for (const QRectF &label : m_bandLabelRects)
+        labelsRight = std::max(labelsRight, label.right());
+    const double right = dot.x() + kDotRadius + kGap;
+    const double left = dot.x() - kDotRadius - kGap - block.width();
+    const double afterLabels = std::max(right, labelsRight + kGap);
+    QRectF best;
+    double bestCost = 0;
+    for (const double x : {right, left, afterLabels}) {
+        auto [top, bottom] = span(x - 1, x + block.width() + 1);
+        if (top > bottom)
+            top = bottom = dot.y();
+        // Level with the dot, above the line, below it.
+        for (const double y : {dot.y() - block.height() / 2, top - kGap - block.height(), bottom + kGap}) {
+            const QRectF r(QPointF(x, clampedY(y)), block);
+            const double c = cost(r);
+            if (c == 0)
+                return r;
+            if (best.isNull() || c < bestCost) {
+                best = r;
+                bestCost = c;
+            }
+        }
+    }
+    return best;
+}
+
 void HomeIndexShareTimeView::drawTextOnLeftMaxAndYesAndMin(QPainter &painter)
 {
     const QFont font = ui::systemFont(m_sizeFont);
     painter.setFont(font);
     painter.setPen(kHomeChartBandText);
+    const QFontMetricsF metrics(font);
+    const auto label = [&](const QString &text, double baseline) {
+        painter.drawText(QPointF(0, baseline), text);
+        m_bandLabelRects.append(QRectF(0, baseline - metrics.ascent(), metrics.horizontalAdvance(text),
+                                       metrics.ascent() + metrics.descent()));
+    };
     const QString top = QString::asprintf("%.0f", m_maxValue);
-    painter.drawText(QPointF(0, homeChartTextHeight(font, top, 17) / 2 + 5), top);
+    label(top, homeChartTextHeight(font, top, 17) / 2 + 5);
     const QString middle = QString::asprintf("%.0f", m_yesValue);
-    painter.drawText(QPointF(0, homeChartTextHeight(font, middle, 17) / 2 + chartHeight() / 2.0 - 4), middle);
-    painter.drawText(QPointF(0, chartHeight() - 2), QString::asprintf("%.0f", m_minValue));
+    label(middle, homeChartTextHeight(font, middle, 17) / 2 + chartHeight() / 2.0 - 4);
+    label(QString::asprintf("%.0f", m_minValue), chartHeight() - 2);
 }
 
 void HomeIndexShareTimeView::drawTextOnRightTopAndBottom(QPainter &)

@@ -3,7 +3,11 @@
 #include "market/StockRateAndAmtParser.h"
 #include "stock/BaseShareTimeView.h"
 
+#include <QList>
 #include <QMutex>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
 
 // The home strip's mini chart of an index's day (the Shanghai composite): two grid rows, no volume
 // part, no average line, no crosshair. It stays blank until a full reply has loaded the minute
@@ -12,7 +16,9 @@
 // previous close above 0 there is no band and the chart stays blank.
 //
 // At the left it shows the band's top, the previous close and the bottom; at the last point a dot,
-// and from 09:30 on the last price and its change against the previous close.
+// and from 09:30 on the last price and its change against the previous close, beside the dot where
+// neither the line nor the band's labels run (right of the dot, level with it, while the day goes
+// on; left of it, above or below the line, at the end of the day).
 class HomeIndexShareTimeView : public BaseShareTimeView {
     Q_OBJECT
 public:
@@ -41,6 +47,10 @@ public:
     // Whether the last paint drew the price texts at the right (tests).
     bool drewRightTexts() const { return m_drewRightTexts; }
     bool drewChart() const { return m_drewChart; }
+    // Where the last paint put the last price and its change (one block of two lines), and the
+    // band's three labels at the left, in the chart's coordinates (tests).
+    QRectF lastPriceTextRect() const { return m_lastPriceTextRect; }
+    QList<QRectF> bandLabelRects() const { return m_bandLabelRects; }
 
 protected:
     void drawRect(QPainter &painter) override;
@@ -52,6 +62,10 @@ private:
     // The entry of the index in a reply; true when there was one.
     bool applyEntry(const QVariantMap &reply);
     void drawLastPoint(QPainter &painter);
+    // The line as drawn, in the chart's coordinates.
+    QList<QPointF> drawnLine() const;
+    // Where the block of the last price and its change (of `block` size) goes for the dot at `dot`.
+    QRectF placeLastPriceTexts(const QPointF &dot, const QSizeF &block) const;
 
     QString m_sFullcode;
     QString m_macode;
@@ -60,5 +74,7 @@ private:
     bool m_hasBand = false;
     bool m_drewRightTexts = false;
     bool m_drewChart = false;
+    QRectF m_lastPriceTextRect;
+    QList<QRectF> m_bandLabelRects;
     QMutex m_drawLock;
 };

@@ -25,6 +25,7 @@
 #include "market/WatchListFetch.h"
 #include "net/NetWorkManage.h"
 #include "platform/Animation.h"
+#include "platform/AwaitedContent.h"
 #include "platform/Gestures.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Palette.h"
@@ -533,12 +534,23 @@ void HomeViewController::getNewMessageFinish(const QVariant &reply)
     closePendingEdge();
     m_btnNewMsg->hide();
     m_tvMsg->reloadData();
+    endAwaitingContentOnceShown();
 }
 
 void HomeViewController::getNewMessageFalid()
 {
     ++m_refreshTimes;
     closePendingEdge();
+    endAwaitingContentOnceShown();
+}
+
+void HomeViewController::endAwaitingContentOnceShown()
+{
+    // The strip filled by a full reply (the chart with the day's minutes) and the list's first page
+    // answered, in either order.
+    if (ui::isAwaitingContent(this) && m_headerCell && m_refreshTimes > 0
+        && (!m_homeIndexShareTimeView || m_homeIndexShareTimeView->isHistoryLoaded()))
+        ui::setAwaitingContent(this, false);
 }
 
 void HomeViewController::newMainGetMoreMessageFinish(const QVariant &reply)

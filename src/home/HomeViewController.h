@@ -176,6 +176,9 @@ public:
     void resetHomepageHeaderCellRefresh();
     // A quote reply, full or short.
     void stockListAndIndexFinish(const QVariantMap &reply);
+    // Pictures of the home wait (platform/AwaitedContent.h) until the strip's first full reply
+    // and the list's first page have come; whichever comes last ends the wait.
+    void endAwaitingContentOnceShown();
     void myStockbuttonPressed(int tag);
     void indexShareTimeOnClick();
 

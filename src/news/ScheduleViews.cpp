@@ -176,7 +176,7 @@ void ScheduleMainViewCell::fill(const ScheduleTimeLineItem &item, bool isToday, 
     const int w = titleWidth(item.title);
     m_title->setText(QFontMetrics(m_title->font()).elidedText(item.title, Qt::ElideRight, w));
     m_title->setGeometry(80, 16, w, 21);
-    m_plate->setGeometry(66, 8, w + 40, 37);
+    m_plate->setGeometry(kPlateLeft, 8, w + kPlateExtra, 37);
     // The mark follows the title a little apart, inside the plate (the title starts 14 points in).
     m_mark->setGeometry(m_title->x() + w + 2, 14, 14, 24);
     m_mark->setVisible(item.hasArticle());

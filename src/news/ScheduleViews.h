@@ -4,6 +4,7 @@
 // list's own with the calendar's texts), the year-and-month picker, and the row.
 #include "news/ScheduleRecords.h"
 
+#include "platform/Palette.h"
 #include "platform/TableViewCell.h"
 #include "toolkit/QMXRefreshTableFooterView.h"
 #include "toolkit/QMXRefreshTableHeaderView.h"
@@ -68,20 +69,25 @@ private:
 };
 
 // One event of the time line, 53 high ("ScheduleMainViewCellIdentifier"): 100 the day, 101 the
-// dot (filled for today), 102 the plate behind the title, 103 the title (16-point, at most 222
-// wide), 104 the mark after the title, 105 the weekday. A row that continues the day above hides
-// 100, 101 and 105.
+// dot (filled for today), 102 the plate behind the title, 103 the title (16-point, at most
+// kMaxTitleWidth wide: a longer one ends in "…"), 104 the mark after the title, 105 the weekday. A
+// row that continues the day above hides 100, 101 and 105.
 class ScheduleMainViewCell : public ui::TableViewCell {
     Q_OBJECT
 public:
     static inline const QString Identifier = QStringLiteral("ScheduleMainViewCellIdentifier");
     static constexpr int kHeight = 53;
-    static constexpr int kMaxTitleWidth = 222;
+    // The plate starts at x 66 and runs 40 points wider than its title; the widest title leaves it
+    // ending 8 points inside the screen's right edge, as far from it as the plate is from the line.
+    static constexpr int kPlateLeft = 66;
+    static constexpr int kPlateExtra = 40;
+    static constexpr int kPlateRightMargin = 8;
+    static constexpr int kMaxTitleWidth = ui::metrics::screenWidth - kPlateRightMargin - kPlateLeft - kPlateExtra;
     enum Tag { DayTag = 100, DotTag = 101, PlateTag = 102, TitleTag = 103, MarkTag = 104, WeekdayTag = 105 };
 
     explicit ScheduleMainViewCell(QWidget *parent = nullptr);
     void fill(const ScheduleTimeLineItem &item, bool isToday, bool continuesDay);
-    // The title's width in the 16-point font, at most 222.
+    // The title's width in the 16-point font, at most kMaxTitleWidth.
     static int titleWidth(const QString &title);
     bool isTodayDot() const { return m_today; }
 

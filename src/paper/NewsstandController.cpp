@@ -7,6 +7,7 @@
 #include "net/QMXHttpError.h"
 #include "paper/NPMJsonParser.h"
 #include "paper/PaperCategories.h"
+#include "paper/PaperPalette.h"
 #include "paper/PaperStand.h"
 #include "paper/PaperTitleBar.h"
 #include "platform/Animation.h"
@@ -18,6 +19,7 @@
 #include "toolkit/QMXDropdownMenu.h"
 #include "toolkit/QMXPopover.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -107,6 +109,13 @@ void NewsstandController::buildLayout()
 
     m_scrollView = paperstand::makeStandView(this, top, phoneRectScreen().height(), this);
     m_scrollView->hide();
+    m_tipLabel = new QLabel(NoResultText, this);
+    m_tipLabel->setObjectName(QStringLiteral("tipLabel"));
+    m_tipLabel->setFont(ui::systemFont(16));
+    m_tipLabel->setAlignment(Qt::AlignCenter);
+    ui::setTextColor(m_tipLabel, paper::colors::standTip);
+    m_tipLabel->setGeometry(0, top + TipTop, ui::metrics::screenWidth, TipHeight);
+    m_tipLabel->hide();
     // A tap on the wall (not on a cover) puts the keyboard away.
     auto *tap = new ui::TapGestureRecognizer(this);
     tap->setTarget([this](ui::GestureRecognizer &g) {
@@ -128,6 +137,7 @@ int NewsstandController::rowsFor(int paperCount) { return paperstand::rowsFor(pa
 void NewsstandController::emptyList()
 {
     m_scanPaperArray.clear();
+    m_tipLabel->hide();
     // A cover left standing would name a paper the list no longer has.
     showBookList(m_scanPaperArray);
 }
@@ -215,6 +225,7 @@ void NewsstandController::scanFinished(const QVariant &reply, bool friends)
     if (friends && m_pageCount == 1)
         m_scanPaperArray.clear();
     appendPapers(papers);
+    m_tipLabel->hide();
     showBookList(m_scanPaperArray);
 }
 
@@ -235,6 +246,7 @@ void NewsstandController::searchFinished(const QVariant &reply)
     appendPapers(papers);
     if (m_scanPaperArray.isEmpty())
         showToast(NoResultText);
+    m_tipLabel->setVisible(m_scanPaperArray.isEmpty());
     showBookList(m_scanPaperArray);
 }
 

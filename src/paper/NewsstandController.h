@@ -7,7 +7,8 @@
 // One list serves whichever tab or search is shown. A tab tap starts over from page 1 (an answer
 // still on its way is appended when it arrives); a drag past the foot of the stand loads the
 // next page of the tab ("已是最新信息" once a page came back empty), never of a search. A search
-// (page 0) replaces the list ("没有搜索结果" when it finds nothing); cancel empties the text and
+// (page 0) replaces the list ("没有搜索结果" when it finds nothing, said by a toast and, until the
+// next list, on the bare wall where the covers would stand); cancel empties the text and
 // reloads the tab from page 1. The stand is redrawn whenever its list is emptied, so no cover
 // stands without its paper. Failures say "查询信息失败" and keep the list.
 //
@@ -25,6 +26,7 @@
 
 class QMXDropdownMenu;
 class QMXScrollView;
+class QLabel;
 class QPushButton;
 
 namespace ui {
@@ -42,6 +44,9 @@ public:
     static constexpr int FixedBoards = 3;
     static constexpr int LoadMoreSlack = 250;
     static constexpr int MenuBackground = 32;
+    // Where the tip stands under the search bar, as far down as the talk-show search puts its own.
+    static constexpr int TipTop = 120;
+    static constexpr int TipHeight = 30;
 
     NewsstandController();
     ~NewsstandController() override;
@@ -80,6 +85,8 @@ public:
     bool allOver() const { return m_allOver; }
     QMXScrollView *scrollView() const { return m_scrollView; }
     ui::SearchBar *searchBar() const { return m_searchBar; }
+    // "没有搜索结果" on the wall: shown after a search that found nothing, until the next list.
+    QLabel *tipLabel() const { return m_tipLabel; }
     QPushButton *tabButton(int sortType) const;
     QPushButton *typeButton() const { return m_typeBtn; }
     QMXDropdownMenu *operationMenu() const { return m_operationMenu.get(); }
@@ -105,6 +112,7 @@ private:
     bool m_allOver = false;
     QMXScrollView *m_scrollView = nullptr;
     ui::SearchBar *m_searchBar = nullptr;
+    QLabel *m_tipLabel = nullptr;
     QList<QPushButton *> m_tabs; // hot, recommended, friends, latest
     QPushButton *m_typeBtn = nullptr;
     std::unique_ptr<QMXDropdownMenu> m_operationMenu;

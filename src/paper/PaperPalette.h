@@ -29,6 +29,8 @@ inline constexpr QColor readerStrip(246, 246, 246);
 inline constexpr QColor subscriberName(117, 117, 117);
 inline constexpr QColor subscriberCount(28, 125, 170);
 
+// The newsstand's word on the bare wall (its brown, the title bar's) after a search found nothing.
+inline constexpr QColor standTip(236, 232, 226);
 } // namespace paper::colors
 
 namespace paper {

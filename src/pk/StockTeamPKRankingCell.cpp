@@ -47,9 +47,9 @@ void StockTeamPKRankingCell::setCellShowData()
     const QString medal = StockTeamPKRankBaseVC::medalPicture(t.rank);
     pkchrome::setPicture(m_igTeamHonour, medal);
     m_igTeamHonour->setVisible(!medal.isEmpty());
-    // A place below 0 is no place at all.
-    m_lbRanking->setText(t.rank >= 0 ? QString::number(t.rank) : QString());
-    m_lbRanking->setVisible(medal.isEmpty() && t.rank >= 0);
+    // A team that has played no game yet has no place (0): the row shows none, as a friend's does.
+    m_lbRanking->setText(t.rank > 0 ? QString::number(t.rank) : QString());
+    m_lbRanking->setVisible(medal.isEmpty() && t.rank > 0);
     m_lbTeamName->setText(t.teamName);
     m_lbWin->setText(QStringLiteral("胜:%1").arg(t.win));
     m_lbLose->setText(QStringLiteral("负:%1").arg(t.lost));

@@ -344,4 +344,38 @@ TEST_F(FreshTourTest, EveryLabelAndTheClockStandOutOnThePixels)
     }
 }
 
+// Each page's white title is written on the dark backdrop of its picture, never on one of the
+// picture's light cards: with the title left out, every pixel of its place still lets white read.
+TEST_F(FreshTourTest, EveryTitleLiesOnTheDarkBackdropOfItsPicture)
+{
+    auto *index = dynamic_cast<LoginIndexController *>(nav()->topViewController());
+    ASSERT_NE(index, nullptr);
+    QWidget *window = m_delegate->window();
+    for (int page = 0; page < 5; ++page) {
+        SCOPED_TRACE(page);
+        if (page > 0)
+            index->autoScrollWaitEnded();
+        QLabel *title = index->titleLabel(page);
+        ASSERT_NE(title, nullptr);
+        title->hide();
+        const QImage under = window->grab().toImage();
+        title->show();
+        const qreal dpr = under.devicePixelRatio();
+        const QRect place(title->mapTo(window, QPoint(0, 0)) * dpr, title->size() * dpr);
+        ASSERT_TRUE(under.rect().contains(place));
+        double weakest = 21.0;
+        QPoint at;
+        for (int y = place.top(); y <= place.bottom(); ++y)
+            for (int x = place.left(); x <= place.right(); ++x) {
+                const double c = qmxtest::contrastRatio(ui::colors::white, under.pixelColor(x, y));
+                if (c < weakest) {
+                    weakest = c;
+                    at = QPoint(x, y);
+                }
+            }
+        EXPECT_GE(weakest, 4.5) << "white on " << under.pixelColor(at).name().toStdString() << " at (" << at.x() / dpr
+                                << ", " << at.y() / dpr << ")";
+    }
+}
+
 } // namespace

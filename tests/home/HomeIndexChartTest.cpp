@@ -1,5 +1,6 @@
 // The home strip's index mini chart: its band around the previous close, nothing drawn before the
-// minute history, the texts at the last point only from 09:30, and damaged replies.
+// minute history, the texts at the last point only from 09:30 and clear of the line and the band's
+// labels, and damaged replies.
 #include "home/HomeIndexShareTimeView.h"
 
 #include "support/WidgetHelpers.h"
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -32,6 +35,21 @@ QString minutes(int n, double start, int firstHHMM = 930)
             m = 0;
             ++h;
         }
+    }
+    return parts.join(QLatin1Char(';'));
+}
+
+// A day's minute history "price,HHMM;..." of the first n trading minutes (09:30 to 11:29, then
+// 13:00 on), the price of minute i being price(i).
+QString tradingMinutes(int n, const std::function<double(int)> &price)
+{
+    QStringList parts;
+    for (int i = 0; i < n; ++i) {
+        const int sinceOpen = i < 120 ? 9 * 60 + 30 + i : 13 * 60 + (i - 120);
+        parts << QStringLiteral("%1,%2%3")
+                     .arg(price(i), 0, 'f', 2)
+                     .arg(sinceOpen / 60, 2, 10, QLatin1Char('0'))
+                     .arg(sinceOpen % 60, 2, 10, QLatin1Char('0'));
     }
     return parts.join(QLatin1Char(';'));
 }
@@ -156,6 +174,78 @@ TEST_F(ChartFixture, RightHandTextsOnlyFrom0930)
             EXPECT_GT(elsewhere, 20) << c.time;
         else
             EXPECT_EQ(elsewhere, 0) << c.time;
+    }
+}
+
+// The last price and its change stand where they can be read: inside the chart, on none of the
+// band's labels at the left, with the line (and the dot at its end) passing neither through them
+// nor under them, wherever in the day and the band the last point is.
+TEST(HomeIndexChartTexts, ClearOfTheLineAndTheBandsLabels)
+{
+    const struct {
+        const char *label;
+        int minutes;
+        std::function<double(int)> price;
+    } cases[] = {
+        {"rising all day into the top right corner", 240, [](int i) { return 2995 + 35.0 * i / 239; }},
+        {"early, at the previous close", 6, [](int i) { return 3000 + 0.2 * (i % 2); }},
+        {"early, at the day's high", 6, [](int i) { return 3020 + 2.0 * i; }},
+        {"early, at the day's low", 6, [](int i) { return 2980 - 2.0 * i; }},
+        {"falling through the afternoon", 200, [](int i) { return 3028 - 50.0 * i / 199; }},
+        {"back and forth around the close, calmer late", 230,
+         [](int i) { return 3000 + (i < 170 ? 25 : 8) * std::sin(i / 9.0); }},
+        {"level above the close from the morning on", 240, [](int i) { return i < 20 ? 2990 + i : 3006.0; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        HomeIndexShareTimeView view(QRect(0, 0, 310, 116));
+        view.drawIndexChar(QStringLiteral("sh000001"));
+        const QString history = tradingMinutes(c.minutes, c.price);
+        double high = 0, low = 1e9;
+        for (int i = 0; i < c.minutes; ++i) {
+            high = std::max(high, c.price(i));
+            low = std::min(low, c.price(i));
+        }
+        view.parsertFullcodesAndMaResultFinish(fullReply(indexEntry(3000, high, low, c.price(c.minutes - 1), ""), history));
+        const QImage picture = view.grab().toImage();
+        ASSERT_TRUE(view.drewRightTexts());
+        const QRectF texts = view.lastPriceTextRect();
+        ASSERT_FALSE(texts.isEmpty());
+        qmxtest::screenshot(&view, QStringLiteral("home_index_chart_%1").arg(QString::fromLatin1(c.label).replace(' ', '_')));
+
+        EXPECT_GE(texts.left(), 0);
+        EXPECT_GE(texts.top(), 0);
+        EXPECT_LE(texts.right(), view.width());
+        EXPECT_LE(texts.bottom(), view.height());
+        ASSERT_EQ(view.bandLabelRects().size(), 3);
+        for (const QRectF &label : view.bandLabelRects())
+            EXPECT_FALSE(texts.intersects(label)) << "on the band's label at y " << label.top();
+
+        // The line as drawn: from the left edge at the first price, through every point.
+        const QList<ShareTimeData> points = view.shareTimeArray();
+        ASSERT_EQ(points.size(), c.minutes);
+        QList<QPointF> line{QPointF(0, points.first().miCoordinate)};
+        for (const ShareTimeData &p : points)
+            line << QPointF(p.coordinateX, p.miCoordinate);
+        const QRectF clear = texts.adjusted(-1, -1, 1, 1);
+        std::optional<QPointF> crossing;
+        for (qsizetype k = 1; k < line.size() && !crossing; ++k) {
+            const QPointF a = line.at(k - 1), b = line.at(k);
+            for (double t = 0; t <= 1.0 && !crossing; t += 0.05) {
+                if (const QPointF on = a + (b - a) * t; clear.contains(on))
+                    crossing = on;
+            }
+        }
+        EXPECT_FALSE(crossing.has_value()) << "the line passes through the texts at (" << crossing->x() << ", "
+                                           << crossing->y() << ")";
+        const QPointF dot(points.last().coordinateX, points.last().miCoordinate);
+        EXPECT_FALSE(texts.adjusted(-2, -2, 2, 2).contains(dot)) << "the texts cover the dot";
+        // The texts are on the picture where they were placed.
+        int lit = 0;
+        for (int y = int(texts.top()); y < int(texts.bottom()); ++y)
+            for (int x = int(texts.left()); x < int(texts.right()); ++x)
+                lit += qGray(picture.pixel(QPoint(x, y) * picture.devicePixelRatio())) > 150;
+        EXPECT_GT(lit, 10);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "market/QuoteRefreshCycle.h"
 #include "market/StockInformation.h"
 #include "market/StockKeyboard.h"
+#include "platform/AwaitedContent.h"
 #include "platform/NotificationCenter.h"
 #include "market/WatchList.h"
 #include "market/WatchListFetch.h"
@@ -237,6 +238,40 @@ TEST_F(HomeStripTest, SlotTextsTable)
         EXPECT_EQ(home->headerCell()->labelWithTag(11)->palette().color(QPalette::WindowText), CommonUtil::getRateColor(rate))
             << c.label;
     }
+}
+
+// A picture of the home (the picture editor opened over it) waits for what the home shows first:
+// the strip and the index chart of a full reply, which carries the day's minutes, and the list's
+// first page. A reply without the minutes (the quotes alone) leaves the chart blank, and the home
+// still waiting; the first full reply ends the wait.
+TEST_F(HomeStripTest, TheFirstFullReplyIsWhatPicturesOfTheHomeWaitFor)
+{
+    HomeViewController *home = openQuietHome();
+    ASSERT_TRUE(home);
+    EXPECT_FALSE(home->homeIndexShareTimeView()->isHistoryLoaded());
+    EXPECT_TRUE(ui::isAwaitingContent(home)) << "the chart is still blank";
+    int arrived = 0;
+    auto *context = new QObject(home);
+    ui::whenContentArrived(home, context, [&arrived] { ++arrived; });
+    showReply(home, stocksOf({"sh600000"}), {{"s_sh600000", quote("浦发银行", 10.4, 10.2, 1.96, 100)}});
+    EXPECT_EQ(text(home, 1), "浦发银行");
+    EXPECT_TRUE(ui::isAwaitingContent(home));
+    EXPECT_EQ(arrived, 0);
+
+    const QVariantMap index{{"fdm", "sh000001"}, {"zrsp", 3000}, {"zgcj", 3020}, {"zdcj", 2990}, {"zjcj", 3010},
+                            {"time", "10:01:00"}};
+    const QVariantMap full{{"s_sh600000", quote("浦发银行", 10.5, 10.2, 2.94, 100)},
+                           {"s_sh000001", index},
+                           {"min_sh000001", "3001.00,0930;3005.00,0931;3010.00,0932"}};
+    showReply(home, stocksOf({"sh600000"}), full);
+    EXPECT_TRUE(home->homeIndexShareTimeView()->isHistoryLoaded());
+    EXPECT_EQ(text(home, 12), "10.50");
+    // With the list's first page, whenever it comes.
+    EXPECT_TRUE(qmxtest::waitFor([home] { return !ui::isAwaitingContent(home); }, 5000));
+    EXPECT_EQ(arrived, 1);
+    showReply(home, stocksOf({"sh600000"}), full);
+    EXPECT_FALSE(ui::isAwaitingContent(home));
+    EXPECT_EQ(arrived, 1);
 }
 
 TEST_F(HomeStripTest, ASkippedCodeMovesTheNextStockUpAndItsButtonOpensIt)

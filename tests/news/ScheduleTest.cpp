@@ -409,6 +409,38 @@ TEST_F(ScheduleFixture, RowsWithoutArticlesSaySoAndOthersOpen)
     standin().clearReply("getTimeline");
 }
 
+TEST_F(ScheduleFixture, ALongTitleEndsInItsPlateAndThePlateInsideTheScreen)
+{
+    const QString longTitle = QStringLiteral("沪深交易所发布关于调整上市公司重大资产重组审核规则的通知及配套实施细则");
+    standin().setReply("getTimeline", reply("20260313100000", {event("20260313", "20260313090000", "57", longTitle),
+                                                               event("20260313", "20260313100000", "58", "短")}));
+    ScheduleMainViewController *screen = openTimeLine();
+    ASSERT_TRUE(screen);
+    QWidget *window = screen->window();
+    ui::TableViewCell *cell = screen->tableView()->cellForRowAtIndexPath(ui::IndexPath(0, 0));
+    ASSERT_TRUE(cell);
+    auto *title = static_cast<QLabel *>(ui::viewWithTag(cell, ScheduleMainViewCell::TitleTag));
+    QWidget *plate = ui::viewWithTag(cell, ScheduleMainViewCell::PlateTag);
+    QWidget *mark = ui::viewWithTag(cell, ScheduleMainViewCell::MarkTag);
+    ASSERT_TRUE(title && plate && mark);
+    EXPECT_TRUE(title->text().endsWith(QStringLiteral("…"))) << title->text().toStdString();
+    EXPECT_GT(mark->geometry().left(), title->geometry().right());
+    EXPECT_LE(mark->geometry().right(), plate->geometry().right());
+
+    // On the pixels: the plate's grey ends before the screen does, and the row's white follows it.
+    const QImage shot = window->grab().toImage();
+    const qreal dpr = shot.devicePixelRatio();
+    const QRect onWindow(plate->mapTo(window, QPoint(0, 0)), plate->size());
+    ASSERT_LT(onWindow.right() + 4, window->width()) << "the plate ends at x " << onWindow.right();
+    const int y = onWindow.center().y();
+    const QColor inside = shot.pixelColor(QPoint(onWindow.right() - 6, y) * dpr);
+    const QColor after = shot.pixelColor(QPoint(onWindow.right() + 3, y) * dpr);
+    EXPECT_NE(inside.rgb(), after.rgb()) << "the plate's end does not show";
+    EXPECT_EQ(after.rgb(), QColor(Qt::white).rgb()) << after.name().toStdString();
+    qmxtest::screenshot(window, QStringLiteral("news_schedule_long_title"));
+    standin().clearReply("getTimeline");
+}
+
 TEST_F(ScheduleFixture, FailuresKeepTheRows)
 {
     ScheduleMainViewController *screen = openTimeLine();

@@ -201,6 +201,24 @@ TEST_F(Newsstand, SearchIsOnePageAndCancelReloadsTheTab)
     EXPECT_TRUE(stand->scanPaperArray().isEmpty());
     EXPECT_EQ(papersOnStand(stand), 0);
     EXPECT_FALSE(stand->scrollView()->isVisibleTo(stand));
+    // Once the toast has gone, the bare wall still says so, readably.
+    QWidget *tip = qmxtest::findByText(stand, NewsstandController::NoResultText);
+    ASSERT_NE(tip, nullptr) << "the wall is bare";
+    EXPECT_TRUE(tip->isVisibleTo(stand));
+    ASSERT_TRUE(qmxtest::waitFor([this] { return toastText().isEmpty(); }, 10000));
+    {
+        QWidget *window = stand->window();
+        const QRect onWindow(tip->mapTo(window, QPoint(0, 0)), tip->size());
+        EXPECT_GT(onWindow.top(), stand->searchBar()->mapTo(window, QPoint(0, stand->searchBar()->height())).y());
+        EXPECT_LT(onWindow.bottom(), window->height());
+        const QImage shot = window->grab().toImage();
+        const qreal dpr = shot.devicePixelRatio();
+        const QRect inPixels(onWindow.topLeft() * dpr, onWindow.size() * dpr);
+        const QColor wall = shot.pixelColor(inPixels.topLeft() + QPoint(2, 2));
+        const qmxtest::StrongestPixel text = qmxtest::strongestPixel(shot, inPixels, wall);
+        EXPECT_GE(text.contrast, 4.5) << text.color.name().toStdString() << " on " << wall.name().toStdString();
+        qmxtest::screenshot(window, QStringLiteral("paper_newsstand_search_nothing_found"));
+    }
 
     // Cancel on a tab reloads it from page 1; on the friends tab through its own request.
     qmxtest::tap(stand->searchBar()->cancelButton());
@@ -208,6 +226,7 @@ TEST_F(Newsstand, SearchIsOnePageAndCancelReloadsTheTab)
     ASSERT_TRUE(answered(stand));
     EXPECT_EQ(sent(kScan, {"page", "type"}), "page=1&type=3");
     EXPECT_FALSE(stand->scanPaperArray().isEmpty());
+    EXPECT_FALSE(tip->isVisibleTo(stand)) << "the tip stays over the covers";
     qmxtest::tap(stand->tabButton(NewsstandController::Friends));
     ASSERT_TRUE(answered(stand));
     const int friends = standin().requestCount(kFriends);

@@ -89,7 +89,7 @@ protected:
 
 // ---- rows ----
 
-TEST(TeamPkRankingRows, ATeamsPlaceIsAMedalOrItsNumber)
+TEST(TeamPkRankingRows, ATeamsPlaceIsAMedalItsNumberOrNothing)
 {
     struct Case {
         QVariant rank; // as the reply has it
@@ -98,8 +98,8 @@ TEST(TeamPkRankingRows, ATeamsPlaceIsAMedalOrItsNumber)
     } const cases[] = {
         {1, "StockTeamPK_ranking_gold", ""},     {2, "StockTeamPK_ranking_silver", ""},
         {"3", "StockTeamPK_ranking_bronze", ""}, {12, "", "12"},
-        {0, "", "0"},                            {-4, "", ""},
-        {"七", "", "0"},
+        {0, "", ""},                             {-4, "", ""},
+        {"七", "", ""},
     };
     StockTeamPKJsonParser parser;
     StockTeamPKRankingCell cell;

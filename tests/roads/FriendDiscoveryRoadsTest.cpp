@@ -2,8 +2,11 @@
 // leads through the number screen to "可能认识的人", which lists the people of the book on its
 // first showing, however the book writes their numbers; the chain ends with "完成" at a home
 // screen under which no step of the chain is left, so that the friends hub opens a new
-// "可能认识的人" whose "返回" leads back to the hub.
+// "可能认识的人" whose "返回" leads back to the hub. The matching people's rows, which only this
+// road fills, read on their pixels as every text of a screen must (4.5:1 at the least).
 #include "RoadFixture.h"
+
+#include "ShownTexts.h"
 
 #include "account/MYCustomPanel.h"
 #include "friends/FindKnowViewController.h"
@@ -17,6 +20,7 @@
 #include "platform/View.h"
 #include "server/FriendDiscoveryStandin.h"
 #include "server/SocialStore.h"
+#include "support/Contrast.h"
 #include "support/Files.h"
 
 #include <QScrollArea>
@@ -150,6 +154,25 @@ TEST_F(FriendDiscoveryRoadsTest, TheBooksPeopleShowOnTheFirstVisitAndTheFinished
     auto *matches = waitForTop<FriendImpressionController>(QStringLiteral("FriendImpressionController"));
     ASSERT_NE(matches, nullptr) << "on " << topName().toStdString();
     ASSERT_TRUE(qmxtest::waitFor([matches] { return matches->bReqFinished(); }, kScreenMs));
+    // The people who share a chosen tag, each row with its "印象:…", every text readable.
+    ASSERT_TRUE(qmxtest::waitFor([matches] { return !matches->tableView()->visibleCells().isEmpty(); }, kScreenMs))
+        << "nobody matches the chosen tags";
+    qmxtest::screenshot(window(), QStringLiteral("roads-friend-discovery-matching-people"));
+    {
+        const QRect rows(matches->tableView()->mapTo(window(), QPoint(0, 0)), matches->tableView()->size());
+        int impressions = 0;
+        for (const ShownText &text : shownTexts(window())) {
+            if (!rows.contains(text.rect) || !text.enabled)
+                continue;
+            const qmxtest::TextOnBackground m = qmxtest::measureText(text.shown, text.withoutText);
+            if (m.ink == 0)
+                continue;
+            impressions += text.text.startsWith(QStringLiteral("印象:"));
+            EXPECT_GE(m.contrast, 4.5) << '"' << text.text.toStdString() << "\" " << m.text.name().toStdString() << " on "
+                                       << m.background.name().toStdString();
+        }
+        EXPECT_GT(impressions, 0) << "no impression line was measured";
+    }
     QWidget *finish = qmxtest::findByObjectName(matches, QStringLiteral("rightBtn"));
     ASSERT_NE(finish, nullptr);
     EXPECT_EQ(qobject_cast<QPushButton *>(finish)->text(), QStringLiteral("完成"));

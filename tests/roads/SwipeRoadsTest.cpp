@@ -10,11 +10,15 @@
 #include "friends/NewReqFriendListController.h"
 #include "home/FavoritesForZizidoZiduraViewController.h"
 #include "home/MyFavoritesViewController.h"
+#include "platform/Palette.h"
 #include "platform/TableView.h"
 #include "platform/TableViewCell.h"
 #include "toolkit/QMXRefreshTableView.h"
 
+#include <QImage>
 #include <QPushButton>
+
+#include <cstdlib>
 
 namespace {
 
@@ -80,6 +84,26 @@ protected:
         return posts;
     }
 
+    // The pixels of the delete controls' red in the left strip of a row, where the control sits in
+    // edit mode, as the window shows them.
+    int redAtTheLeftOf(ui::TableView *table, const ui::IndexPath &row) const
+    {
+        ui::TableViewCell *cell = table->cellForRowAtIndexPath(row);
+        if (!cell)
+            return -1;
+        const QImage shot = window()->grab().toImage();
+        const qreal dpr = shot.devicePixelRatio();
+        const QRect strip(cell->mapTo(window(), QPoint(0, 0)), QSize(40, cell->height()));
+        const QColor red = ui::colors::destructive;
+        int n = 0;
+        for (int y = int(strip.top() * dpr); y <= int(strip.bottom() * dpr); ++y)
+            for (int x = int(strip.left() * dpr); x <= int(strip.right() * dpr); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                n += std::abs(c.red() - red.red()) + std::abs(c.green() - red.green()) + std::abs(c.blue() - red.blue()) < 30;
+            }
+        return n;
+    }
+
     // Deletions of favourites the stand-in has been asked for.
     int deletions() const { return standin().requestCount(QStringLiteral("deleteRecords")); }
 
@@ -117,10 +141,26 @@ TEST_F(SwipeRoadsTest, AKeptPostSwipedLeftShowsItsDeleteKeyAndGoes)
         const int asked = deletions();
         const ui::IndexPath second(1, 1);
         const QPointF offset = table->contentOffset();
+        if (c.editing) {
+            EXPECT_GT(redAtTheLeftOf(table, second), 0) << "the row's delete control does not show";
+        }
         swipeRow(table, second);
         EXPECT_EQ(topName(), "FavoritesForZizidoZiduraViewController") << "the swipe opened nothing";
         ASSERT_EQ(table->indexPathShowingDeleteConfirmation(), second);
         EXPECT_EQ(table->contentOffset(), offset) << "a sideways drag does not scroll";
+        if (c.editing) {
+            // The row has slid aside for its key, and its control with it: nothing red is left over
+            // the post's text.
+            ui::TableViewCell *cell = table->cellForRowAtIndexPath(second);
+            ASSERT_NE(cell, nullptr);
+            ASSERT_TRUE(qmxtest::waitFor(
+                [cell] {
+                    QPushButton *key = cell->deleteConfirmationButton();
+                    return key && key->isVisible() && key->geometry().right() == cell->width() - 1;
+                },
+                kScreenMs));
+            EXPECT_EQ(redAtTheLeftOf(table, second), 0) << "the delete control stays over the swiped row";
+        }
         qmxtest::screenshot(window(), QStringLiteral("roads_kept_post_swiped_%1").arg(c.editing ? "editing" : "browsing"));
         tapDeleteKey(table, second, QStringLiteral("删除成功"));
         ASSERT_FALSE(HasFatalFailure());

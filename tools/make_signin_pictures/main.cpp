@@ -255,9 +255,11 @@ void sceneHeadlines(QPainter &p, int w)
 {
     const QString heads[] = {QStringLiteral("央行下调存款准备金率0.5个百分点"), QStringLiteral("沪指放量收涨，券商板块领涨"),
                              QStringLiteral("新股申购今日开闸，三只新股上市")};
-    // Three cards one under the other, apart, so that every headline shows whole.
+    // Three cards one under the other, apart, so that every headline shows whole; the last ends
+    // well above the page's title (320 points, 640 pixels, from the top), which is written on the
+    // dark backdrop below them.
     for (int i = 0; i < 3; ++i) {
-        const QRectF r(70, 120 + i * 190, w - 140, 170);
+        const QRectF r(70, 100 + i * 165, w - 140, 150);
         card(p, r, i == 0 ? QColor(250, 250, 250) : QColor(235 - i * 20, 235 - i * 20, 235 - i * 20));
         p.setPen(Qt::NoPen);
         p.setBrush(Up);
@@ -267,7 +269,7 @@ void sceneHeadlines(QPainter &p, int w)
                Qt::AlignLeft | Qt::AlignVCenter);
         p.setBrush(QColor(190, 190, 190));
         for (int l = 0; l < 3; ++l)
-            p.drawRoundedRect(QRectF(r.left() + 24, r.top() + 84 + l * 24, (r.width() - 48) * (l == 2 ? 0.6 : 1.0), 10), 5, 5);
+            p.drawRoundedRect(QRectF(r.left() + 24, r.top() + 80 + l * 22, (r.width() - 48) * (l == 2 ? 0.6 : 1.0), 10), 5, 5);
     }
 }
 
