@@ -23,7 +23,7 @@ inline QColor rateColor(double value)
 // white, its small digits too, turned with the full-screen chart as well, where the grid's light
 // grey is not), and the line.
 inline constexpr QColor chartGrid(188, 188, 188);
-inline constexpr QColor chartLabel(51, 51, 51);
+inline constexpr QColor chartLabel(34, 34, 34);
 inline constexpr QColor chartLine(0, 113, 188);
 
 // The boards: the comment bubbles, the authors' names and the discussion rows' ground.

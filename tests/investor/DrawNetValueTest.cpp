@@ -189,7 +189,7 @@ TEST(DrawNetValueTest, DrawsGridLabelsAndLine)
     QStringList texts;
     for (const auto &t : device.engine().texts) {
         texts << t.text;
-        EXPECT_EQ(t.colour, QColor(51, 51, 51));
+        EXPECT_EQ(t.colour, QColor(34, 34, 34));
         EXPECT_EQ(t.pixelSize, t.text.contains('-') ? 12 : 9);
     }
     EXPECT_EQ(texts, QStringList({"1.022", "1.016", "1.011", "1.005", "1.000", "03-09", "03-11"}));
