@@ -27,10 +27,10 @@ class InvestorFundTabRoadsTest : public GameRoadFixture {};
 
 TEST_F(InvestorFundTabRoadsTest, TheFundTabDrawsItsRowsAndItsPieSharesAreOfItsSlices)
 {
-    // The screens move and fade as the program's do: the progress display fades out over the page
-    // while the list is laid out on its hidden tab.
-    ui::setAnimationsEnabled(true);
     ASSERT_NE(homeWithMenuItem(QStringLiteral("投资达人")), nullptr);
+    // From here the screens move and fade as the program's do: the progress display fades out over
+    // the page while the list is laid out on its hidden tab.
+    ui::setAnimationsEnabled(true);
     auto *game = waitForTop<MyAccountViewController>(QStringLiteral("MyAccountViewController"));
     ASSERT_NE(game, nullptr) << "on " << topName().toStdString();
     ASSERT_TRUE(waitPastWelcome(game));
