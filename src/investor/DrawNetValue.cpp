@@ -63,13 +63,13 @@ void DrawNetValue::getMaxAndMin(const QList<std::shared_ptr<NetValue>> &points)
         m_maxValue = qMax(m_maxValue, p->fundValue);
         m_minValue = qMin(m_minValue, p->fundValue);
     }
-    // The scale reaches past both ends by a tenth of the range (0.005 for a flat line), so that
-    // the highest point stands under the top and the lowest over the x axis, never on or below
-    // the axis with the dates under it.
+    // Only the top is padded (by a tenth of the range, 0.005 for a flat line): the scale starts at
+    // the lowest value, which lies on the x axis, over the dates.
     const float range = m_maxValue - m_minValue;
-    const float margin = range < 0.005f ? 0.005f : range / 10.0f;
-    m_maxValue += margin;
-    m_minValue -= margin;
+    if (range < 0.005f)
+        m_maxValue += 0.005f;
+    else
+        m_maxValue += range / 10.0f;
 }
 
 void DrawNetValue::calculationCoordinate(const QList<std::shared_ptr<NetValue>> &source)

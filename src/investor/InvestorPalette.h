@@ -1,6 +1,7 @@
 #pragma once
 
 // The investor game's colours, by name.
+#include "platform/ColourContrast.h"
 #include "platform/Palette.h"
 
 #include <array>
@@ -18,10 +19,11 @@ inline QColor rateColor(double value)
     return value > 0 ? rise : value < 0 ? fall : flat;
 }
 
-// The net-value chart: the grid, its value and date labels (a dark grey, readable on
-// the chart's white, its small digits too, where the grid's light grey is not), and the line.
+// The net-value chart: the grid, its value and date labels (a dark grey, readable on the chart's
+// white, its small digits too, turned with the full-screen chart as well, where the grid's light
+// grey is not), and the line.
 inline constexpr QColor chartGrid(188, 188, 188);
-inline constexpr QColor chartLabel = ui::colors::textSubdued;
+inline constexpr QColor chartLabel(34, 34, 34);
 inline constexpr QColor chartLine(0, 113, 188);
 
 // The boards: the comment bubbles, the authors' names and the discussion rows' ground.
@@ -43,6 +45,20 @@ inline constexpr QColor pieLeader = ui::colors::rgbF(0.3254902f, 0.3254902f, 0.3
 
 // The account home.
 inline constexpr QColor page(240, 240, 240);
+
+// A percentage in its slice's colour: the colour darkened (mixed with black in steps of 5 %) as
+// little as it takes to read 4.5:1 on the page's light grey the pie stands on, and so on white.
+inline QColor pieLabel(const QColor &slice)
+{
+    for (int step = 0; step <= 20; ++step) {
+        const double keep = 1.0 - step / 20.0;
+        const QColor c(int(slice.red() * keep), int(slice.green() * keep), int(slice.blue() * keep));
+        if (ui::colors::contrastRatio(c, page) >= 4.5)
+            return c;
+    }
+    return QColor(0, 0, 0);
+}
+
 inline constexpr QColor titleBar(34, 34, 34);
 inline constexpr QColor rowTitle(40, 40, 40);
 inline constexpr QColor rowCaption = ui::colors::textSecondary;

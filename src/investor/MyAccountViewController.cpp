@@ -282,12 +282,11 @@ void MyAccountViewController::viewMainFinish(const QVariant &reply)
     double held = 0;
     for (int i = 0; i < holdings.size(); ++i) {
         const auto f = m_userFundParser.parser(holdings.at(i).toMap());
-        // What waits to be subscribed in a fund counts with the fund, as in the holdings value and
-        // the fund assets: otherwise the pie's shares would not be shares of those assets.
-        const double inFund = f->holdCash + f->freezeCash;
-        held += inFund;
+        // The holdings value counts what waits to be subscribed in a fund; the fund's slice is what
+        // is held in it, and the pie's shares are shares of its own slices.
+        held += f->holdCash + f->freezeCash;
         m_fundArray << f;
-        auto slice = PCPieComponent::pieComponentWithTitle(f->name, float(inFund));
+        auto slice = PCPieComponent::pieComponentWithTitle(f->name, float(f->holdCash));
         slice->colour = m_fundPieChart->colorArray.at((i + 1) % m_fundPieChart->colorArray.size());
         m_fundComponentsArray << slice;
     }

@@ -2,6 +2,7 @@
 
 #include "investor/InvestorPalette.h"
 #include "platform/Fonts.h"
+#include "platform/PaintedTexts.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -107,7 +108,7 @@ PCPieChart::Layout PCPieChart::layout(const QSizeF &size)
         label.left = !whole && (c->startDeg > 180 || (c->startDeg < 180 && c->endDeg > 270));
         double &cursor = label.left ? cursorLeft : cursorRight;
         label.percentage = QString::asprintf("%.2f%%", double(amountOf(*c) / total * 100.0f));
-        label.percentageColour = sameColorLabel ? c->colour : investor::colors::piePercentage;
+        label.percentageColour = sameColorLabel ? investor::colors::pieLabel(c->colour) : investor::colors::piePercentage;
         const QSizeF text = measure(percentageFont, label.percentage, box);
         label.percentageRect = label.left ? QRectF(5, cursor, L - 10, text.height())
                                           : QRectF(R, cursor, text.width(), text.height());
@@ -181,7 +182,7 @@ void PCPieChart::paint(QPainter &painter, const QSizeF &size)
         if (showValue) {
             painter.setPen(label.percentageColour);
             painter.setFont(percentageFont);
-            painter.drawText(label.percentageRect, kPieTextFlags, label.percentage);
+            ui::paintedtexts::drawText(painter, this, label.percentageRect, kPieTextFlags, label.percentage);
         }
         if (showArrow && !label.leader.isEmpty()) {
             painter.setPen(QPen(investor::colors::pieLeader, 0.3));
@@ -190,7 +191,7 @@ void PCPieChart::paint(QPainter &painter, const QSizeF &size)
         if (showTitle) {
             painter.setPen(investor::colors::pieTitle);
             painter.setFont(titleFont);
-            painter.drawText(label.titleRect, kPieTextFlags, label.slice->title);
+            ui::paintedtexts::drawText(painter, this, label.titleRect, kPieTextFlags, label.slice->title);
         }
     }
 }

@@ -17,6 +17,34 @@ namespace ui {
 
 namespace {
 
+// Whether `w`'s updates are off for good: turned off by the program (on it or an ancestor), not
+// only for the time of an event Qt is sending.
+bool updatesHeldOff(const QWidget *w)
+{
+    for (; w; w = w->parentWidget()) {
+        if (w->testAttribute(Qt::WA_ForceUpdatesDisabled))
+            return true;
+        if (w->isWindow())
+            break;
+    }
+    return false;
+}
+
+// Turns updates on again below `w` where they are off without the program having turned them off.
+void restoreUpdatesBelow(QWidget *w)
+{
+    for (QObject *child : w->children()) {
+        auto *c = qobject_cast<QWidget *>(child);
+        if (!c || c->isWindow() || c->testAttribute(Qt::WA_ForceUpdatesDisabled))
+            continue;
+        if (c->testAttribute(Qt::WA_UpdatesDisabled)) {
+            c->setAttribute(Qt::WA_UpdatesDisabled, false);
+            c->update();
+        }
+        restoreUpdatesBelow(c);
+    }
+}
+
 EdgeInsets mix(const EdgeInsets &a, const EdgeInsets &b, qreal t)
 {
     return EdgeInsets(a.top + (b.top - a.top) * t, a.left + (b.left - a.left) * t,
@@ -695,6 +723,14 @@ void ScrollView::resizeEvent(QResizeEvent *event)
     rangeChanged(m_inset, 0);
     layoutContent();
     updateIndicators();
+    // A resize still pending when a picture of the window is taken (a grab, a graphics effect's
+    // picture of a fading overlay) reaches the viewport inside that picture, with the viewport's
+    // updates off for the time of the event; Qt turns them on again afterwards without passing that
+    // on. The rows, cells and headers just parented to the viewport took the off state from it and
+    // would never paint (a list laid out while its tab was hidden stayed blank once shown): they
+    // are given the state the viewport keeps.
+    if (!viewport()->updatesEnabled() && !updatesHeldOff(viewport()))
+        restoreUpdatesBelow(viewport());
 }
 
 void ScrollView::wheelEvent(QWheelEvent *event)

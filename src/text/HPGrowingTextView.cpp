@@ -201,7 +201,7 @@ void HPGrowingTextView::setMaxTextLimitCount(qint64 limit)
     if (!m_textCountLabel)
         return;
     if (limit == -1)
-        m_textCountLabel->setText(QStringLiteral("%1字符").arg(m_textViewCount));
+        m_textCountLabel->setText(QStringLiteral("%1/字符").arg(m_textViewCount));
     else
         m_textCountLabel->setText(QStringLiteral("0/%1").arg(limit));
 }
@@ -242,7 +242,7 @@ void HPGrowingTextView::refreshCountLabel()
         return;
     QColor color = m_countColor;
     if (m_maxTextLimitCount == -1) {
-        m_textCountLabel->setText(QStringLiteral("%1字符").arg(m_textViewCount));
+        m_textCountLabel->setText(QStringLiteral("%1/字符").arg(m_textViewCount));
     } else if (m_textViewCount > m_maxTextLimitCount) {
         color = ui::colors::growingTextOverLimit;
         m_textCountLabel->setText(OverLimitText);

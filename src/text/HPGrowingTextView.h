@@ -43,7 +43,7 @@ struct HPGrowingTextViewDelegate {
 // texts "-" and "|W|" in the view's own font), shows a placeholder while empty, and counts its text
 // by the program's one length rule (getTextLenthByString: a Chinese character or other three-byte
 // UTF-8 character 1, anything else half, rounded up), shown against a limit by its count label:
-// "12/140" in light gray, "超出字数限制" in red above the limit, "12字符" with no limit (-1): the count alone, no slash waiting for a limit.
+// "12/140" in light gray, "超出字数限制" in red above the limit, "12/字符" with no limit (-1).
 // The limit never blocks typing: screens refuse an over-long text when it is sent.
 //
 // A height change runs as a 0.1 s animation with willChangeHeight before and didChangeHeight at

@@ -52,22 +52,21 @@ TEST(DrawNetValueTest, ThreePointsOnA290By180Chart)
     EXPECT_EQ(c->chartLeft(), 30);
     EXPECT_EQ(c->chartBottom(), 20);
     c->calculationCoordinate(points({1.000f, 1.020f, 1.010f}));
-    // A tenth of the range (0.02) past each end.
-    EXPECT_NEAR(c->minValue(), 0.998f, 1e-6);
+    EXPECT_FLOAT_EQ(c->minValue(), 1.000f);
     EXPECT_NEAR(c->maxValue(), 1.022f, 1e-6);
     EXPECT_FLOAT_EQ(c->spanX(), 130);
-    EXPECT_NEAR(c->spanY(), 0.024f / 160, 1e-8);
+    EXPECT_NEAR(c->spanY(), 0.022f / 160, 1e-8);
     const auto &plotted = c->coordinateArray();
     ASSERT_EQ(plotted.size(), 3);
     const float xs[] = {30, 160, 290};
-    // 160 x 22/24, 160 x 2/24, 160 x 12/24
-    const float ys[] = {146.67f, 13.33f, 80.0f};
+    const float ys[] = {159.9f, 14.5f, 87.3f};
     for (int i = 0; i < 3; ++i) {
         EXPECT_FLOAT_EQ(plotted.at(i)->coordinateX, xs[i]);
         EXPECT_NEAR(plotted.at(i)->fundValue, ys[i], 0.05);
     }
     EXPECT_EQ(plotted.first()->fundDate, "20260105");
-    EXPECT_EQ(c->valueLabels(), QStringList({"1.022", "1.016", "1.010", "1.004", "0.998"}));
+    // The fourth label's value is 1.0055, whose nearest binary value lies just under it: "1.005".
+    EXPECT_EQ(c->valueLabels(), QStringList({"1.022", "1.016", "1.011", "1.005", "1.000"}));
 }
 
 TEST(DrawNetValueTest, SpacingIsAnIntegerDivision)
@@ -91,16 +90,14 @@ TEST(DrawNetValueTest, SpacingIsAnIntegerDivision)
     }
 }
 
-TEST(DrawNetValueTest, FlatAndNonPositiveValuesStayInsideThePlot)
+TEST(DrawNetValueTest, FlatAndNonPositiveValuesLieOnTheAxis)
 {
     auto c = chart(290, 180);
     c->calculationCoordinate(points({1.0f, 1.0f, 1.0f}));
     EXPECT_NEAR(c->maxValue(), 1.005f, 1e-6);
-    EXPECT_NEAR(c->minValue(), 0.995f, 1e-6);
     for (const auto &p : c->coordinateArray())
-        EXPECT_NEAR(p->fundValue, 80.0f, 0.01);
-    EXPECT_EQ(c->valueLabels().first(), "1.005");
-    EXPECT_EQ(c->valueLabels().last(), "0.995");
+        EXPECT_FLOAT_EQ(p->fundValue, 159.9f);
+    EXPECT_EQ(c->valueLabels(), QStringList({"1.005", "1.004", "1.002", "1.001", "1.000"}));
 
     struct Case {
         const char *name;
@@ -108,12 +105,12 @@ TEST(DrawNetValueTest, FlatAndNonPositiveValuesStayInsideThePlot)
         int index;
         float y;
     };
-    // 0 and below are placed at the top's height over the span (where 0 lies on the scale); the
-    // highest value lies a tenth of the range under the top, the lowest a tenth over the axis.
-    const QList<Case> cases = {{"zero", {1.0f, 0.0f, 1.2f}, 1, 1.32f / (1.44f / 160)},
-                               {"highest", {1.0f, 0.0f, 1.2f}, 2, 0.12f / (1.44f / 160)},
-                               {"negative", {1.0f, -0.5f, 1.2f}, 1, 1.37f / (2.04f / 160)},
-                               {"all zero", {0.0f, 0.0f}, 0, 80.0f}};
+    // 0 and below are placed at the top's height over the span: on the axis when the scale starts at
+    // 0, inside the plot otherwise; the highest value lies a tenth of the range under the top.
+    const QList<Case> cases = {{"zero", {1.0f, 0.0f, 1.2f}, 1, 159.9f},
+                               {"highest", {1.0f, 0.0f, 1.2f}, 2, 0.12f / (1.32f / 160)},
+                               {"negative", {1.0f, -0.5f, 1.2f}, 1, 1.37f / (1.87f / 160)},
+                               {"all zero", {0.0f, 0.0f}, 0, 159.9f}};
     for (const Case &cs : cases) {
         SCOPED_TRACE(cs.name);
         c->calculationCoordinate(points(cs.values));
@@ -192,10 +189,10 @@ TEST(DrawNetValueTest, DrawsGridLabelsAndLine)
     QStringList texts;
     for (const auto &t : device.engine().texts) {
         texts << t.text;
-        EXPECT_EQ(t.colour, QColor(83, 83, 83));
+        EXPECT_EQ(t.colour, QColor(34, 34, 34));
         EXPECT_EQ(t.pixelSize, t.text.contains('-') ? 12 : 9);
     }
-    EXPECT_EQ(texts, QStringList({"1.022", "1.016", "1.010", "1.004", "0.998", "03-09", "03-11"}));
+    EXPECT_EQ(texts, QStringList({"1.022", "1.016", "1.011", "1.005", "1.000", "03-09", "03-11"}));
     // Labels end 2 points left of the axis; the top one at 0, the bottom one 3 points up; the first
     // date centred under the axis, the last ending at the right edge.
     for (int i = 0; i < 5; ++i)

@@ -143,6 +143,12 @@ TEST_F(MyAccountTest, AccountRepliesFillLabelsPiesAndTotals)
         EXPECT_EQ(screen->fundComponents().first()->title, "基金余额");
         EXPECT_EQ(screen->stockPie()->showSeparator, c.separators);
     }
+    // The last case's fund slices: the fund account's cash and what is held in each friend's fund;
+    // what waits to be subscribed (5000 in 江南价投) counts in the holdings value, not in the slice.
+    QList<float> fundValues;
+    for (const auto &s : screen->fundComponents())
+        fundValues << s->value;
+    EXPECT_EQ(fundValues, (QList<float>{500000.25f, 150000, 100000.5f}));
     // The last case's rows: a position without a trade today is valued at the previous close.
     EXPECT_EQ(cellText(screen->stockTable(), 0, 1), "招商银行");
     EXPECT_EQ(cellText(screen->stockTable(), 0, 2), "1200股");

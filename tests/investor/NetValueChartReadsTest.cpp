@@ -1,6 +1,6 @@
 // The fund net-value chart as a reader sees it: its value and date labels read on the chart's
 // white (measured on the chart's pixels, as the screen test measures every painted text), and the
-// line keeps inside the plot, over the x axis and the dates under it, wherever the lowest value lies.
+// lowest point lies on the x axis without touching the dates under it, wherever it lies.
 #include "investor/DrawNetValue.h"
 
 #include "platform/PaintedTexts.h"
@@ -77,7 +77,7 @@ TEST(NetValueChartReads, EveryLabelReadsOnTheChart)
     }
 }
 
-TEST(NetValueChartReads, TheLineStaysOverTheAxis)
+TEST(NetValueChartReads, TheLowestPointLiesOnTheAxisAndTheDatesUnderItRead)
 {
     struct Case {
         const char *name;
@@ -97,21 +97,40 @@ TEST(NetValueChartReads, TheLineStaysOverTheAxis)
         chart.calculationCoordinate(netValueReadsHistory(c.values));
         const float lowest = *std::min_element(c.values.begin(), c.values.end());
         const float highest = *std::max_element(c.values.begin(), c.values.end());
-        // The scale holds every value, the labels name it from top to bottom.
-        EXPECT_LT(chart.minValue(), lowest);
+        // The scale starts at the lowest value and reaches over the highest; the bottom label
+        // names the lowest value.
+        EXPECT_FLOAT_EQ(chart.minValue(), lowest);
         EXPECT_GT(chart.maxValue(), highest);
-        EXPECT_LT(chart.valueLabels().last().toFloat(), lowest);
+        EXPECT_EQ(chart.valueLabels().last(), QString::asprintf("%.3f", double(lowest)));
         const int axis = chart.chartHeight() - chart.chartBottom();
         for (const auto &p : chart.coordinateArray())
-            EXPECT_LE(p->fundValue, axis - 4.0f) << p->fundDate.toStdString();
+            EXPECT_LE(p->fundValue, axis - 0.1f + 1e-4f) << p->fundDate.toStdString();
 
-        // On the picture: no pixel of the line on the axis' row or under it.
+        // On the picture: the line touches the axis at most, nothing of it lies among the dates.
+        ui::paintedtexts::Collection labels;
         const QImage image = chart.grab().toImage();
         int under = 0;
-        for (int y = axis; y < image.height(); ++y)
+        for (int y = axis + 1; y < image.height(); ++y)
             for (int x = chart.chartLeft(); x < image.width(); ++x)
                 under += netValueReadsBluish(image.pixel(x, y));
         EXPECT_EQ(under, 0);
+        // The dates under the axis read, with the lowest point over them.
+        int dates = 0;
+        for (const ui::paintedtexts::PaintedText &label : labels.texts()) {
+            if (!label.text.contains(QLatin1Char('-')))
+                continue;
+            ++dates;
+            SCOPED_TRACE(label.text.toStdString());
+            const QRect place = label.rect.adjusted(-2, -2, 2, 2);
+            const QImage shown = chart.grab(place).toImage();
+            labels.leaveOut(label);
+            const QImage without = chart.grab(place).toImage();
+            labels.putBack();
+            const qmxtest::TextOnBackground m = qmxtest::measureText(shown, without);
+            EXPECT_GT(m.ink, 20);
+            EXPECT_GE(m.contrast, 4.5) << m.text.name().toStdString() << " on " << m.background.name().toStdString();
+        }
+        EXPECT_EQ(dates, 2);
     }
 }
 

@@ -1,5 +1,8 @@
 #include "investor/PCPieChart.h"
 
+#include "platform/Fonts.h"
+#include "platform/PaintedTexts.h"
+#include "support/Contrast.h"
 #include "support/RecordingPainter.h"
 #include "support/WidgetHelpers.h"
 
@@ -9,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -172,13 +176,17 @@ TEST(PCPieChartTest, DrawsSlicesInOrderWithSeparatorsAndLabels)
         EXPECT_EQ(fills.at(i), chart->colorArray.at(i % 11));
     EXPECT_EQ(fills.at(11), fills.at(0)); // the palette repeats at 11
     EXPECT_EQ(separators, 12);
-    // Percentages in their slice's colour, titles in grey 0.4, leaders 0.3 wide in grey 83.
+    // Percentages in their slice's colour, darkened where it would not read on the page's grey,
+    // titles in grey 0.4, leaders 0.3 wide in grey 83.
+    QList<QColor> labelColours;
+    for (const QColor &c : chart->colorArray)
+        labelColours << investor::colors::pieLabel(c);
     int percentages = 0;
     int titles = 0;
     for (const auto &t : device.engine().texts) {
         if (t.text.endsWith('%')) {
             ++percentages;
-            EXPECT_TRUE(chart->colorArray.contains(t.colour));
+            EXPECT_TRUE(labelColours.contains(t.colour)) << t.colour.name().toStdString();
         } else if (t.colour == QColor::fromRgbF(0.4f, 0.4f, 0.4f)) {
             ++titles;
         }
@@ -192,6 +200,76 @@ TEST(PCPieChartTest, DrawsSlicesInOrderWithSeparatorsAndLabels)
         ++leaders;
     }
     EXPECT_GE(leaders, 12);
+}
+
+// Each slice colour as its percentage's text: the colour itself where it reads 4.5:1 on the page's
+// grey, else the least darkened shade of it that does.
+TEST(PCPieChartTest, PercentageColoursReadOnThePage)
+{
+    for (const QColor &slice : investor::colors::pieSlices) {
+        SCOPED_TRACE(slice.name().toStdString());
+        const QColor text = investor::colors::pieLabel(slice);
+        EXPECT_GE(qmxtest::contrastRatio(text, investor::colors::page), 4.5);
+        if (qmxtest::contrastRatio(slice, investor::colors::page) >= 4.5) {
+            EXPECT_EQ(text, slice);
+        } else {
+            // The same hue, darker: every channel scaled by one factor, and one step less dark
+            // would not read.
+            EXPECT_LE(text.red(), slice.red());
+            EXPECT_LE(text.green(), slice.green());
+            EXPECT_LE(text.blue(), slice.blue());
+            const int brightest = std::max({slice.red(), slice.green(), slice.blue()});
+            const double keep = double(std::max({text.red(), text.green(), text.blue()}) + 1) / brightest;
+            const QColor lighter(std::min(255, int(slice.red() * (keep + 0.05))), std::min(255, int(slice.green() * (keep + 0.05))),
+                                 std::min(255, int(slice.blue() * (keep + 0.05))));
+            EXPECT_LT(qmxtest::contrastRatio(lighter, investor::colors::page), 4.5) << lighter.name().toStdString();
+        }
+    }
+}
+
+// The pie as the account home shows it, on the page's grey: every percentage and title is made
+// known to the readability check as a painted text, and each reads 4.5:1 on what it is painted on,
+// measured on the pie's pixels.
+TEST(PCPieChartTest, ItsLabelsAreListedAsPaintedTextsAndRead)
+{
+    QWidget page;
+    page.resize(320, 230);
+    page.setAutoFillBackground(true);
+    QPalette palette = page.palette();
+    palette.setColor(QPalette::Window, investor::colors::page);
+    page.setPalette(palette);
+    auto *chart = new PCPieChart(&page);
+    chart->setGeometry(0, 0, 320, 230);
+    chart->diameter = 180;
+    chart->titleFont = ui::systemFont(12);
+    chart->percentageFont = ui::systemFont(12);
+    chart->sameColorLabel = true;
+    chart->margin = 0;
+    const QStringList names = {"基金余额", "江南价投", "短线小鹿", "老周看盘", "价值投资", "趋势派"};
+    for (int i = 0; i < names.size(); ++i) {
+        auto slice = PCPieComponent::pieComponentWithTitle(names.at(i), float(100 + 60 * i));
+        slice->colour = chart->colorArray.at(i);
+        chart->components << slice;
+    }
+    ui::paintedtexts::Collection collection;
+    page.grab();
+    int percentages = 0;
+    int titles = 0;
+    for (const ui::paintedtexts::PaintedText &text : collection.texts()) {
+        SCOPED_TRACE(text.text.toStdString());
+        EXPECT_EQ(text.widget, chart);
+        (text.text.endsWith('%') ? percentages : titles) += 1;
+        const QRect place = text.rect.adjusted(-2, -2, 2, 2);
+        const QImage shown = page.grab(place).toImage();
+        collection.leaveOut(text);
+        const QImage without = page.grab(place).toImage();
+        collection.putBack();
+        const qmxtest::TextOnBackground m = qmxtest::measureText(shown, without);
+        EXPECT_GT(m.ink, 10);
+        EXPECT_GE(m.contrast, 4.5) << m.text.name().toStdString() << " on " << m.background.name().toStdString();
+    }
+    EXPECT_EQ(percentages, names.size());
+    EXPECT_EQ(titles, names.size());
 }
 
 TEST(PCPieChartTest, NoAngleWithoutAmounts)

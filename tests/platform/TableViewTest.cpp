@@ -3,6 +3,7 @@
 #include "platform/TableViewCell.h"
 #include "support/WidgetHelpers.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -1076,6 +1077,61 @@ TEST_F(TableViewTest, SectionedTableScreenshot)
     const auto colourAt = [&image](int x, int y) { return image.pixelColor(x * image.width() / 320, y * image.height() / 568); };
     EXPECT_EQ(colourAt(200, 5), QColor(247, 247, 247));
     EXPECT_EQ(colourAt(300, table->cellForRowAtIndexPath(IndexPath(1, 1))->y() + 20), ui::colors::destructive);
+}
+
+} // namespace
+
+namespace {
+
+// A page with a fading overlay over it (an opacity effect, as a progress display fades out) and a
+// list on a tab that is still hidden, given its height while hidden.
+TEST(TableViewInAPicture, RowsLaidOutWhileThePageIsPicturedPaintOnceShown)
+{
+    Model model;
+    model.sections = {{QStringLiteral("江南价投基金"), QStringLiteral("短线小鹿基金"), QStringLiteral("老周看盘基金")}};
+    QWidget page;
+    page.resize(320, 400);
+    page.setAutoFillBackground(true);
+    auto *tab = new QWidget(&page);
+    tab->setGeometry(0, 0, 320, 400);
+    tab->hide();
+    auto *table = new TableView(TableView::Style::Plain, tab);
+    table->setGeometry(0, 0, 320, 0);
+    table->setScrollEnabled(false);
+    table->setDataSource(&model);
+    table->setDelegate(&model);
+    auto *overlay = new QWidget(&page);
+    overlay->setGeometry(100, 150, 120, 100);
+    auto *fade = new QGraphicsOpacityEffect(overlay);
+    fade->setOpacity(0.5);
+    overlay->setGraphicsEffect(fade);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+
+    // The reply comes: the list takes its rows' height while its tab is hidden, then a picture of
+    // the page is taken (the overlay's fade paints it) before the tab shows.
+    table->resize(320, 132);
+    table->reloadData();
+    page.grab();
+    tab->show();
+    qmxtest::wait(50);
+
+    ASSERT_NE(table->cellForRowAtIndexPath(IndexPath(0, 0)), nullptr);
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        TableViewCell *cell = table->cellForRowAtIndexPath(IndexPath(0, row));
+        ASSERT_NE(cell, nullptr);
+        EXPECT_TRUE(cell->updatesEnabled());
+        EXPECT_TRUE(cell->textLabel()->updatesEnabled());
+        // The row's name is painted: dark pixels in its label.
+        const QImage picture = cell->window()->grab().toImage();
+        const QRect place(cell->textLabel()->mapTo(&page, QPoint(0, 0)), cell->textLabel()->size());
+        int ink = 0;
+        for (int y = place.top(); y <= place.bottom(); ++y)
+            for (int x = place.left(); x <= place.right(); ++x)
+                ink += qGray(picture.pixel(x, y)) < 128 ? 1 : 0;
+        EXPECT_GT(ink, 20);
+    }
 }
 
 } // namespace

@@ -360,7 +360,7 @@ TEST_F(PaperRoad, APaperFoundedKeepsTheArticlesForwardedIntoItWhenTheyAreReorder
     tapMenuEntry(QStringLiteral("创建报纸"));
     auto *form = waitForTop<CreateNewspapers>(QStringLiteral("CreateNewspapers"));
     ASSERT_NE(form, nullptr) << "on " << topName().toStdString();
-    EXPECT_EQ(form->countLabel()->text(), QStringLiteral("0字符"));
+    EXPECT_EQ(form->countLabel()->text(), QStringLiteral("0/字符"));
     qmxtest::tap(form->nameField());
     qmxtest::waitForAnimations(window(), kScreenMs);
     // The field the user types in stays below the title bar.
@@ -376,7 +376,7 @@ TEST_F(PaperRoad, APaperFoundedKeepsTheArticlesForwardedIntoItWhenTheyAreReorder
     form->pickerViewDidSelectRow(category);
     form->toolbarSure();
     form->textView()->setText(QStringLiteral("每天收集值得一读的文章"));
-    EXPECT_EQ(form->countLabel()->text(), QStringLiteral("%1字符").arg(form->textView()->count()));
+    EXPECT_EQ(form->countLabel()->text(), QStringLiteral("%1/字符").arg(form->textView()->count()));
     qmxtest::tap(form->submitButton());
     ASSERT_TRUE(backTo(mine)) << "on " << topName().toStdString() << " " << toastText().toStdString();
     ASSERT_TRUE(qmxtest::waitFor([&] {

@@ -1,6 +1,6 @@
 // The investor game's home, fund tab: 投资达人 from the home screen's menu, then 基金账户. The list of
-// friends' funds the player holds draws its rows where a tap opens them, and the fund pie's shares
-// are shares of the fund account's assets as the totals count them.
+// friends' funds the player holds draws its rows where a tap opens them (their texts drawn on the
+// window as the user sees it), and the fund pie's shares are shares of its own slices.
 #include "GameRoads.h"
 
 #include "investor/InvestorCache.h"
@@ -10,7 +10,9 @@
 #include "investor/PCPieChart.h"
 #include "platform/ScrollView.h"
 #include "platform/View.h"
+#include "platform/Animation.h"
 #include "support/BackingStore.h"
+#include "support/DrawnText.h"
 #include "support/Pixels.h"
 
 #include <QImage>
@@ -23,9 +25,12 @@ using namespace roads;
 
 class InvestorFundTabRoadsTest : public GameRoadFixture {};
 
-TEST_F(InvestorFundTabRoadsTest, TheFundTabDrawsItsRowsAndItsPieSharesAddUpToTheFundAssets)
+TEST_F(InvestorFundTabRoadsTest, TheFundTabDrawsItsRowsAndItsPieSharesAreOfItsSlices)
 {
     ASSERT_NE(homeWithMenuItem(QStringLiteral("投资达人")), nullptr);
+    // From here the screens move and fade as the program's do: the progress display fades out over
+    // the page while the list is laid out on its hidden tab.
+    ui::setAnimationsEnabled(true);
     auto *game = waitForTop<MyAccountViewController>(QStringLiteral("MyAccountViewController"));
     ASSERT_NE(game, nullptr) << "on " << topName().toStdString();
     ASSERT_TRUE(waitPastWelcome(game));
@@ -66,24 +71,27 @@ TEST_F(InvestorFundTabRoadsTest, TheFundTabDrawsItsRowsAndItsPieSharesAddUpToThe
         EXPECT_TRUE(name->isVisible());
         const QRect nameInWindow(name->mapTo(window(), QPoint(0, 0)), name->size());
         EXPECT_TRUE(rowInWindow.contains(nameInWindow.center()));
-        // The name is drawn there: ink of the title colour in its box.
+        // The name is drawn there: ink of the title colour in its box, and the strokes of the name
+        // and of the holding on the window as shown.
         EXPECT_GT(qmxtest::countNear(shot, nameInWindow.intersected(shot.rect()), investor::colors::rowTitle, 60), 20);
+        EXPECT_TRUE(qmxtest::textDrawn(name));
+        EXPECT_TRUE(qmxtest::textDrawn(qobject_cast<QLabel *>(ui::viewWithTag(cell->contentView(), 3))));
     }
     EXPECT_EQ(rowsOnScreen, int(game->fundArray().size())) << "the page ends below the last row";
 
-    // The pie: each share is the slice's part of what the fund account holds (cash, the friends'
-    // funds held and what waits in them, frozen cash).
+    // The pie: each share is the slice's part of the pie's slices (the fund account's cash and
+    // what is held in each friend's fund).
     const std::shared_ptr<MyAccount> account = InvestorCache::getInvestorCache().fundAccount();
     ASSERT_TRUE(account);
-    double assets = account->cash + account->freezeCash;
+    float slices = float(account->cash);
     for (const auto &fund : game->fundArray())
-        assets += fund->holdCash + fund->freezeCash;
+        slices += float(fund->holdCash);
     const PCPieChart::Layout layout = game->fundPie()->layout(game->fundPie()->size());
     QString cashShare;
     for (const PCPieChart::Label &label : layout.labels)
         if (label.slice && label.slice->title == QStringLiteral("基金余额"))
             cashShare = label.percentage;
-    EXPECT_EQ(cashShare, QString::asprintf("%.2f%%", account->cash / assets * 100));
+    EXPECT_EQ(cashShare, QString::asprintf("%.2f%%", double(float(account->cash) / slices * 100.0f)));
     EXPECT_FALSE(qmxtest::screenshot(window(), QStringLiteral("road_investor_fund_tab")).isEmpty());
 }
 

@@ -79,6 +79,8 @@ const RecordScreen kRecordScreens[] = {
          return QStringLiteral("ZizidoZiduraPlazaDetailViewController?model=ZizidoZidura&ZizidoZiduraPlazaDetailId=5000000147");
      },
      "2楼"},
+    // The investor home's fund tab: the friends' funds held, laid out while the tab was hidden.
+    {"InvestorFundTab", [] { return QStringLiteral("MyAccountViewController"); }, "江南价投基金", "基金账户"},
     {"PlazaFollowComment",
      [] { return QStringLiteral("ZizidoZiduraPlazaFollowCommentViewController?model=msg_params&msg_params={\"squareFollowId\":23}"); },
      "老周看盘"},
@@ -126,7 +128,7 @@ TEST_P(RecordScreenContrast, EveryTextOfItsRowsReads)
     const screentest::ContrastReport contrast = screentest::measureScreenTexts(screen, pictures.path());
     ASSERT_TRUE(contrast.error.isEmpty()) << contrast.error.toStdString();
     std::cout << "[ contrast ] " << contrast.summary.toStdString() << std::endl;
-    EXPECT_TRUE(contrast.faults.isEmpty()) << open.toStdString() << ": " << contrast.faults.size() << " text(s) below "
+    EXPECT_TRUE(contrast.faults.isEmpty()) << open.toStdString() << ": " << contrast.faults.size() << " text(s) below or not drawn, least "
                                            << screentest::kLeastContrast << ":1\n"
                                            << contrast.faults.join(QLatin1Char('\n')).toStdString();
 }

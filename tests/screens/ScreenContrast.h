@@ -11,12 +11,12 @@ inline constexpr double kLeastContrast = 4.5;
 
 struct ContrastReport {
     int measured = 0;
-    int notDrawn = 0;
+    int notDrawn = 0;  // no stroke in sight, under an overlay or mostly cut off
     int disabled = 0;
     int covered = 0;  // under an alert, a sheet, a popover or a coach mark
     int cutOff = 0;   // less than half of it in sight
     int excluded = 0;
-    QStringList faults; // one line per text below the least contrast
+    QStringList faults; // one line per text below the least contrast, or in sight and not drawn
     QString summary;    // the counts, for the test's output
     QString error;      // the program's list or a picture could not be read
 };

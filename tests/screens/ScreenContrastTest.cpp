@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -230,6 +231,35 @@ TEST(ShownTexts, TellsTextsUnderAnOverlayFromItsOwn)
         EXPECT_EQ(text.underOverlay, text.text == QStringLiteral("底下的字")) << text.text.toStdString();
 }
 
+// A text in sight that is not drawn (its widget does not paint, as a row whose updates stayed off)
+// is a fault of the screen; one drawn in white on white too; a drawn one reads.
+TEST(ShownTexts, ATextListedAsShownThatLeavesItsPlaceAsBehindItIsAFault)
+{
+    auto window = whiteWindow();
+    labelOn(window.get(), QStringLiteral("看得见"), Qt::black, 14);
+    QLabel *unpainted = labelOn(window.get(), QStringLiteral("江南价投基金"), Qt::black, 14);
+    unpainted->move(10, 50);
+    unpainted->setUpdatesEnabled(false);
+    QLabel *white = labelOn(window.get(), QStringLiteral("白字"), Qt::white, 14);
+    white->move(220, 10);
+    white->resize(80, 40);
+    window->show();
+
+    const std::vector<ShownText> texts = shownTexts(window.get());
+    ASSERT_EQ(texts.size(), 3u);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QString error;
+    ASSERT_TRUE(saveShownTexts(texts, folder.path(), &error)) << error.toStdString();
+    const screentest::ContrastReport report = screentest::measureScreenTexts(QStringLiteral("Case"), folder.path());
+    ASSERT_TRUE(report.error.isEmpty()) << report.error.toStdString();
+    EXPECT_EQ(report.measured, 1);
+    ASSERT_EQ(report.faults.size(), 2) << report.faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(report.faults.at(0).contains(QStringLiteral("江南价投基金")));
+    EXPECT_TRUE(report.faults.at(0).contains(QStringLiteral("not drawn")));
+    EXPECT_TRUE(report.faults.at(1).contains(QStringLiteral("白字")));
+}
+
 // ---- every screen ---------------------------------------------------------------------------
 
 // Texts a screen shows that are not measured against the colour under them, each with its reason.
@@ -274,23 +304,40 @@ ContrastReport measureScreenTexts(const QString &screen, const QString &folder)
             return report;
         }
         const qmxtest::TextOnBackground m = qmxtest::measureText(shown, without);
-        // Covered by something in front of it, or drawn outside its widget: not seen here.
+        const bool underOverlay = entry.value(QStringLiteral("underOverlay")).toBool();
+        const double shownArea = entry.value(QStringLiteral("width")).toDouble() * entry.value(QStringLiteral("height")).toDouble();
+        const double wholeArea =
+            entry.value(QStringLiteral("widgetWidth")).toDouble() * entry.value(QStringLiteral("widgetHeight")).toDouble();
+        const bool cutOff = shownArea < 0.5 * wholeArea;
         if (m.ink == 0) {
-            ++report.notDrawn;
+            // Under an overlay, or mostly out of sight: what shows of it may hold none of its
+            // strokes. A text in sight that leaves its place the colour of what lies behind it is
+            // one the list calls shown and the user does not see.
+            if (underOverlay || cutOff) {
+                ++report.notDrawn;
+                continue;
+            }
+            report.faults << QStringLiteral("  %1 %2%3 \"%4\" at (%5,%6 %7x%8): listed as shown, not drawn")
+                                 .arg(entry.value(QStringLiteral("kind")).toString(), widgetClass,
+                                      entry.value(QStringLiteral("name")).toString().isEmpty()
+                                          ? QString()
+                                          : QStringLiteral(" ") + entry.value(QStringLiteral("name")).toString(),
+                                      text.left(40))
+                                 .arg(entry.value(QStringLiteral("x")).toInt())
+                                 .arg(entry.value(QStringLiteral("y")).toInt())
+                                 .arg(entry.value(QStringLiteral("width")).toInt())
+                                 .arg(entry.value(QStringLiteral("height")).toInt());
             continue;
         }
         if (!entry.value(QStringLiteral("enabled")).toBool()) {
             ++report.disabled;
             continue;
         }
-        if (entry.value(QStringLiteral("underOverlay")).toBool()) {
+        if (underOverlay) {
             ++report.covered;
             continue;
         }
-        const double shownArea = entry.value(QStringLiteral("width")).toDouble() * entry.value(QStringLiteral("height")).toDouble();
-        const double wholeArea =
-            entry.value(QStringLiteral("widgetWidth")).toDouble() * entry.value(QStringLiteral("widgetHeight")).toDouble();
-        if (shownArea < 0.5 * wholeArea) {
+        if (cutOff) {
             ++report.cutOff;
             continue;
         }
@@ -318,8 +365,8 @@ ContrastReport measureScreenTexts(const QString &screen, const QString &folder)
                                : QString())
                       .arg(m.contrast, 0, 'f', 2);
     }
-    report.summary = QStringLiteral("%1: %2 texts measured, %3 not drawn, %4 disabled, %5 under an overlay, "
-                                    "%6 mostly cut off, %7 excluded, %8 below %9:1")
+    report.summary = QStringLiteral("%1: %2 texts measured, %3 not drawn (covered or out of sight), %4 disabled, "
+                                    "%5 under an overlay, %6 mostly cut off, %7 excluded, %8 faults (below %9:1 or not drawn)")
                          .arg(screen)
                          .arg(report.measured)
                          .arg(report.notDrawn)

@@ -121,7 +121,7 @@ TEST_P(ScreenSmoke, OpensSignedInAgainstTheStandinClosesAndEveryTextReads)
     ASSERT_TRUE(contrast.error.isEmpty()) << contrast.error.toStdString();
     std::cout << "[ contrast ] " << contrast.summary.toStdString() << std::endl;
     EXPECT_TRUE(contrast.faults.isEmpty()) << screen.toStdString() << ": " << contrast.faults.size()
-                                           << " text(s) below " << screentest::kLeastContrast << ":1\n"
+                                           << " text(s) below or not drawn, least " << screentest::kLeastContrast << ":1\n"
                                            << contrast.faults.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -114,8 +114,8 @@ TEST(GrowingTextCount, TheLabelShowsCountAndLimitAndTurnsRedBeyondIt)
         {140, QString(281, 'a'), HPGrowingTextView::OverLimitText, ui::colors::growingTextOverLimit},
         {140, "", "0/140", ui::colors::growingTextHint},
         {10, "abc", "2/10", ui::colors::growingTextHint},
-        {-1, QString(10000, 'x'), QString::fromUtf8("5000字符"), ui::colors::growingTextHint},
-        {-1, QString(3, QChar(0x4E2D)), QString::fromUtf8("3字符"), ui::colors::growingTextHint},
+        {-1, QString(10000, 'x'), QString::fromUtf8("5000/字符"), ui::colors::growingTextHint},
+        {-1, QString(3, QChar(0x4E2D)), QString::fromUtf8("3/字符"), ui::colors::growingTextHint},
     };
     for (const Case &c : cases) {
         host.view->setMaxTextLimitCount(c.limit);
@@ -124,13 +124,12 @@ TEST(GrowingTextCount, TheLabelShowsCountAndLimitAndTurnsRedBeyondIt)
         EXPECT_EQ(labelColor(label), c.color) << c.limit << " " << c.text.size();
         EXPECT_EQ(host.view->count(), HPGrowingTextView::getTextLenthByString(c.text));
     }
-    // A new limit shows "0/limit" until the next change, whatever the text holds; -1 the count
-    // alone, without a slash that waits for a limit.
+    // A new limit shows "0/limit" until the next change, whatever the text holds; -1 the count.
     host.view->setText("abcdef");
     host.view->setMaxTextLimitCount(50);
     EXPECT_EQ(label->text(), "0/50");
     host.view->setMaxTextLimitCount(-1);
-    EXPECT_EQ(label->text(), QString::fromUtf8("3字符"));
+    EXPECT_EQ(label->text(), QString::fromUtf8("3/字符"));
 }
 
 TEST(GrowingTextCount, AReplacedLabelIsGoneAndTheNewOneIsTheScreens)
