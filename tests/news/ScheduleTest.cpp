@@ -279,7 +279,14 @@ TEST_F(ScheduleFixture, OpensAroundTodayAndPullsBothWays)
     EXPECT_EQ(standin().lastRequest("getTimeline").field("dir"), "next");
     EXPECT_EQ(standin().lastRequest("getTimeline").field("happenedTime"), lastTime);
     EXPECT_GT(screen->timeLine().lastHappenedTime(), lastTime);
+    // Once the edges have slid back, the header a pull uncovers says the calendar's words.
+    ASSERT_TRUE(qmxtest::waitForAnimations(screen));
+    ui::TableView *table = screen->scheduleTableView()->tableView();
+    table->setContentOffset(QPointF(0, -20));
+    screen->scrollViewDidScroll(table);
     EXPECT_EQ(screen->scheduleTableView()->headerView()->getStatusLabel()->text(), "查看更早的日程");
+    table->setContentOffset(QPointF(0, 0));
+    screen->scrollViewDidScroll(table);
 
     // Rows are ascending, sections by month.
     QString previous;

@@ -15,6 +15,7 @@
 #include "toolkit/QMXTintedProgressBar.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 
@@ -140,14 +141,18 @@ TEST_F(PlayRoom, ARefusedFirstReplyClosesTheRoomAfterAMoment)
 {
     open();
     const int depth = int(nav()->viewControllers().size());
+    QElapsedTimer clock;
+    clock.start();
     ASSERT_TRUE(req->answer(Req::GetSpeak, QVariantMap{{"success", false}, {"msg", QStringLiteral("节目已删除")}}));
     EXPECT_EQ(toast(), QStringLiteral("节目已删除"));
     EXPECT_FALSE(room->backButton()->isEnabled());
     EXPECT_FALSE(room->canDragBack());
     EXPECT_TRUE(req->of(Req::AddListen).isEmpty());
-    qmxtest::wait(900);
     EXPECT_EQ(int(nav()->viewControllers().size()), depth);
-    ASSERT_TRUE(qmxtest::waitFor([&] { return int(nav()->viewControllers().size()) == depth - 1; }, 2000));
+    // The room goes a moment later, never sooner (a timer may fire a twentieth early), however
+    // late the event loop notices.
+    ASSERT_TRUE(qmxtest::waitFor([&] { return int(nav()->viewControllers().size()) == depth - 1; }, 30000));
+    EXPECT_GE(clock.elapsed(), StockTalkPlayVC::RefusedCloseMs * 95 / 100) << "closed before the moment was up";
 }
 
 TEST_F(PlayRoom, NetworkFailuresGiveTheirOwnToasts)
