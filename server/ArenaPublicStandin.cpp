@@ -11,6 +11,8 @@
 #include "StandinServer.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include <algorithm>
 #include <iterator>
@@ -110,9 +112,16 @@ const char *const kArenaPostTexts[] = {
 } // namespace
 
 ArenaPublicStandin::ArenaPublicStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<SimulatedMarket> market,
-                                       std::shared_ptr<ArenaMatchServer> matches)
-    : m_accounts(std::move(accounts)), m_market(std::move(market)), m_matches(std::move(matches))
+                                       std::shared_ptr<ArenaMatchServer> matches, const QString &filePath)
+    : m_accounts(std::move(accounts)), m_market(std::move(market)), m_matches(std::move(matches)), m_path(filePath)
 {
+    for (const QJsonValue &v : readKeptFile(m_path).value(QStringLiteral("sent")).toArray()) {
+        const QJsonObject o = v.toObject();
+        const Post post{o.value(QStringLiteral("id")).toInteger(), o.value(QStringLiteral("userId")).toString(),
+                        o.value(QStringLiteral("content")).toString(), o.value(QStringLiteral("createTime")).toString()};
+        if (post.id > 0 && !post.userId.isEmpty())
+            m_sent << post;
+    }
 }
 
 QDateTime ArenaPublicStandin::now() const
@@ -168,6 +177,12 @@ void ArenaPublicStandin::seed()
         post.createTime = now().addSecs(-3600 - qint64(count - i) * 47 * 60).toString(kStamp);
         m_posts << post;
     }
+    // What the users sent before, by its time among them.
+    for (const Post &post : std::as_const(m_sent)) {
+        m_posts << post;
+        m_nextPost = std::max(m_nextPost, post.id + 1);
+    }
+    std::stable_sort(m_posts.begin(), m_posts.end(), [](const Post &a, const Post &b) { return a.createTime < b.createTime; });
 }
 
 void ArenaPublicStandin::seedSession(const ArenaSession &session, const QStringList &players, int matches, quint32 roll)
@@ -454,6 +469,16 @@ QVariantMap ArenaPublicStandin::answer(const QString &operation, const StandinRe
         post.content = say;
         post.createTime = std::max(now().toString(kStamp), m_posts.isEmpty() ? QString() : m_posts.last().createTime);
         m_posts << post;
+        m_sent << post;
+        if (!m_path.isEmpty()) {
+            QJsonArray sent;
+            for (const Post &p : std::as_const(m_sent))
+                sent.append(QJsonObject{{QStringLiteral("id"), p.id},
+                                        {QStringLiteral("userId"), p.userId},
+                                        {QStringLiteral("content"), p.content},
+                                        {QStringLiteral("createTime"), p.createTime}});
+            writeKeptFile(m_path, QJsonObject{{QStringLiteral("sent"), sent}});
+        }
     } else {
         return refusalMsg(QStringLiteral("未知操作"));
     }
@@ -462,9 +487,9 @@ QVariantMap ArenaPublicStandin::answer(const QString &operation, const StandinRe
 
 std::shared_ptr<ArenaPublicStandin> installArenaPublicStandin(StandinServer &server, std::shared_ptr<AccountStore> accounts,
                                                               std::shared_ptr<SimulatedMarket> market,
-                                                              std::shared_ptr<ArenaMatchServer> matches)
+                                                              std::shared_ptr<ArenaMatchServer> matches, const QString &filePath)
 {
-    auto front = std::make_shared<ArenaPublicStandin>(std::move(accounts), std::move(market), std::move(matches));
+    auto front = std::make_shared<ArenaPublicStandin>(std::move(accounts), std::move(market), std::move(matches), filePath);
     // The routes keep the front door alive for as long as the server answers.
     const auto route = [front](const QString &name) {
         return [front, name](const StandinRequest &r) { return StandinReply::json(front->answer(name, r)); };

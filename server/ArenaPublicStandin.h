@@ -32,8 +32,9 @@ struct StandinRequest;
 //   "rankHisList" and, when the user played in it, "myRank").
 // - "gameDiscuss": "last" and "next" (20 posts a page, newest first; "next" only those older than
 //   "time"), "send" (kept as the session user's; an empty text is refused).
-// Every route needs a session. The board keeps its posts in memory only (the matches are the match
-// server's, kept where it keeps them).
+// Every route needs a session. With a file (the data folder's), what the users send to the board is
+// kept there and comes back among the seeded posts by its time; without one the board lives in memory
+// only (the matches are the match server's, kept where it keeps them).
 class ArenaPublicStandin {
 public:
     static constexpr int PlacardsPerPage = 10;
@@ -41,7 +42,7 @@ public:
     static constexpr int PostsPerPage = 20;
 
     ArenaPublicStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<SimulatedMarket> market,
-                       std::shared_ptr<ArenaMatchServer> matches);
+                       std::shared_ptr<ArenaMatchServer> matches, const QString &filePath = QString());
 
     QVariantMap answer(const QString &operation, const StandinRequest &request);
 
@@ -74,8 +75,11 @@ private:
     bool m_seeded = false;
     QList<Post> m_posts; // oldest first
     qint64 m_nextPost = 1;
+    QString m_path;
+    QList<Post> m_sent; // what the users sent, oldest first
 };
 
 std::shared_ptr<ArenaPublicStandin> installArenaPublicStandin(StandinServer &server, std::shared_ptr<AccountStore> accounts,
                                                               std::shared_ptr<SimulatedMarket> market,
-                                                              std::shared_ptr<ArenaMatchServer> matches);
+                                                              std::shared_ptr<ArenaMatchServer> matches,
+                                                              const QString &filePath = QString());

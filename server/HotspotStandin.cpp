@@ -6,14 +6,18 @@
 #include "FriendIndexRoutes.h"
 #include "HomeRoutes.h"
 #include "SimulatedMarket.h"
+#include "StandinCommon.h"
 #include "StandinPictures.h"
 #include "StandinServer.h"
 #include "VoiceFileStore.h"
 
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMutexLocker>
 #include <QPainter>
 #include <QUrl>
+#include <algorithm>
 
 #include <iterator>
 
@@ -160,7 +164,55 @@ const char *const kHotspotCommentTexts[] = {
 
 } // namespace
 
-HotspotStandin::HotspotStandin(std::shared_ptr<SimulatedMarket> market) : m_market(std::move(market)) {}
+HotspotStandin::HotspotStandin(std::shared_ptr<SimulatedMarket> market, const QString &filePath)
+    : m_market(std::move(market)), m_path(filePath)
+{
+    load();
+}
+
+void HotspotStandin::load()
+{
+    const QJsonObject root = readKeptFile(m_path);
+    for (const QJsonValue &v : root.value(QStringLiteral("written")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Comment c;
+        c.id = o.value(QStringLiteral("commentId")).toString();
+        c.articleId = o.value(QStringLiteral("articleId")).toString();
+        c.userId = o.value(QStringLiteral("userId")).toString();
+        c.content = o.value(QStringLiteral("content")).toString();
+        c.replyName = o.value(QStringLiteral("replyName")).toString();
+        c.voice = o.value(QStringLiteral("voice")).toString();
+        c.seconds = o.value(QStringLiteral("seconds")).toString();
+        c.time = ChinaTime::toChina(QDateTime::fromString(o.value(QStringLiteral("time")).toString(), Qt::ISODate));
+        if (c.id.isEmpty() || c.articleId.isEmpty() || !c.time.isValid())
+            continue;
+        m_written.append(c);
+    }
+    for (const QJsonValue &v : root.value(QStringLiteral("removed")).toArray())
+        m_removed.insert(v.toString());
+    m_nextCommentId = std::max<qint64>(m_nextCommentId, root.value(QStringLiteral("nextCommentId")).toInteger());
+}
+
+void HotspotStandin::save() const
+{
+    if (m_path.isEmpty())
+        return;
+    QJsonArray written;
+    for (const Comment &c : m_written)
+        written.append(QJsonObject{{QStringLiteral("commentId"), c.id},
+                                   {QStringLiteral("articleId"), c.articleId},
+                                   {QStringLiteral("userId"), c.userId},
+                                   {QStringLiteral("content"), c.content},
+                                   {QStringLiteral("replyName"), c.replyName},
+                                   {QStringLiteral("voice"), c.voice},
+                                   {QStringLiteral("seconds"), c.seconds},
+                                   {QStringLiteral("time"), c.time.toString(Qt::ISODate)}});
+    QStringList removed(m_removed.begin(), m_removed.end());
+    removed.sort();
+    writeKeptFile(m_path, QJsonObject{{QStringLiteral("written"), written},
+                                      {QStringLiteral("removed"), QJsonArray::fromStringList(removed)},
+                                      {QStringLiteral("nextCommentId"), m_nextCommentId}});
+}
 
 QString HotspotStandin::pictureUrl(const QString &base, const QString &name)
 {
@@ -329,9 +381,9 @@ QVariantMap HotspotStandin::olderPage(const QString &updateTime, const QString &
 
 std::shared_ptr<HotspotStandin> installHotspotStandin(StandinServer &server, std::shared_ptr<SimulatedMarket> market,
                                                       std::shared_ptr<AccountStore> accounts,
-                                                      std::shared_ptr<VoiceFileStore> files)
+                                                      std::shared_ptr<VoiceFileStore> files, const QString &filePath)
 {
-    auto news = std::make_shared<HotspotStandin>(std::move(market));
+    auto news = std::make_shared<HotspotStandin>(std::move(market), filePath);
     news->setAccounts(std::move(accounts));
     news->setFiles(std::move(files));
     const auto base = [](const StandinRequest &request) { return QStringLiteral("http://127.0.0.1:%1").arg(request.port); };
@@ -476,6 +528,14 @@ QList<HotspotStandin::Comment> &HotspotStandin::seeded(const QString &articleId,
     // The demo account owns a comment on every article that has any.
     if (!list.isEmpty())
         list.first().userId = DemoUser;
+    // Then what the users did to the article: the seeded comments they deleted go, what they wrote
+    // comes in by its time.
+    list.removeIf([this](const Comment &c) { return m_removed.contains(c.id); });
+    for (const Comment &c : m_written) {
+        if (c.articleId == articleId)
+            list.append(c);
+    }
+    std::stable_sort(list.begin(), list.end(), [](const Comment &a, const Comment &b) { return a.time > b.time; });
     return *m_comments.insert(articleId, list);
 }
 
@@ -584,6 +644,8 @@ QVariantMap HotspotStandin::addComment(const StandinRequest &request, const QStr
     QList<Comment> &list = seeded(articleId, *a);
     c.id = QString::number(m_nextCommentId++);
     list.prepend(c);
+    m_written.prepend(c);
+    save();
     return {{QStringLiteral("success"), true}, {QStringLiteral("commentList"), QVariantList{commentObject(c, base)}}};
 }
 
@@ -600,6 +662,9 @@ QVariantMap HotspotStandin::delComment(const StandinRequest &request)
                 if (it->at(k).userId != userId)
                     return {{QStringLiteral("success"), false}, {QStringLiteral("msg"), QStringLiteral("不能删除别人的评论")}};
                 it->removeAt(k);
+                if (!m_written.removeIf([&commentId](const Comment &c) { return c.id == commentId; }))
+                    m_removed.insert(commentId);
+                save();
                 return {{QStringLiteral("success"), true}};
             }
         }

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariantMap>
 
@@ -50,6 +51,8 @@ struct StandinRequest;
 // comment under "commentList"; "replyName" is the name of "replyUserId". "delComment"
 // ("commentId") removes the asker's own comment; another user's, or an unknown id, is refused.
 // Every comment operation needs a session.
+// With a file (the data folder's), the comments the users write and the seeded ones they delete are
+// kept there, so a restart shows what they did; without one they live in memory only.
 class HotspotStandin {
 public:
     static constexpr int kArticleCount = 45;
@@ -65,7 +68,7 @@ public:
     // in the past, else the day before; never after `chinaNow`.
     static QDateTime newestPublished(const QDateTime &chinaNow);
 
-    explicit HotspotStandin(std::shared_ptr<SimulatedMarket> market);
+    explicit HotspotStandin(std::shared_ptr<SimulatedMarket> market, const QString &filePath = QString());
 
     // Every article as the list sends it (without "content"), newest first; pictures under `base`
     // ("http://127.0.0.1:port").
@@ -113,6 +116,8 @@ private:
     QVariantMap userObject(const User &u, const QString &base) const;
     QVariantMap commentObject(const Comment &c, const QString &base) const;
     QList<Comment> &seeded(const QString &articleId, const QVariantMap &article);
+    void load();
+    void save() const;
 
     std::shared_ptr<SimulatedMarket> m_market;
     std::shared_ptr<AccountStore> m_accounts;
@@ -120,9 +125,14 @@ private:
     QMutex m_mutex;
     QHash<QString, QList<Comment>> m_comments; // article -> comments, newest first
     qint64 m_nextCommentId = 700001;
+    QString m_path;
+    QList<Comment> m_written;  // what the users wrote, newest first
+    QSet<QString> m_removed;   // the seeded comments their writers deleted
 };
 
-// `accounts` names the users; `files` keeps uploaded voices (both may be null).
+// `accounts` names the users; `files` keeps uploaded voices (both may be null); `filePath` keeps the
+// users' comments (none: in memory only).
 std::shared_ptr<HotspotStandin> installHotspotStandin(StandinServer &server, std::shared_ptr<SimulatedMarket> market,
                                                       std::shared_ptr<AccountStore> accounts = nullptr,
-                                                      std::shared_ptr<VoiceFileStore> files = nullptr);
+                                                      std::shared_ptr<VoiceFileStore> files = nullptr,
+                                                      const QString &filePath = QString());

@@ -12,6 +12,8 @@
 #include "VoiceFileStore.h"
 
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMutexLocker>
 
 #include <algorithm>
@@ -90,9 +92,79 @@ QString pickText(const char *const (&texts)[N], quint32 n)
 
 InvestorBoardStandin::InvestorBoardStandin(std::shared_ptr<AccountStore> accounts,
                                            std::shared_ptr<SimulatedMarket> market,
-                                           std::shared_ptr<VoiceFileStore> files)
-    : m_accounts(std::move(accounts)), m_market(std::move(market)), m_files(std::move(files))
+                                           std::shared_ptr<VoiceFileStore> files, const QString &filePath)
+    : m_accounts(std::move(accounts)), m_market(std::move(market)), m_files(std::move(files)), m_path(filePath)
 {
+    load();
+}
+
+namespace {
+
+QJsonObject boardEntryJson(qint64 id, const QString &userId, const QString &content, const QString &createTime,
+                           const QString &voice, qint64 seconds, const QString &owner)
+{
+    return QJsonObject{{QStringLiteral("id"), id},           {QStringLiteral("userId"), userId},
+                       {QStringLiteral("content"), content}, {QStringLiteral("createTime"), createTime},
+                       {QStringLiteral("voice"), voice},     {QStringLiteral("seconds"), seconds},
+                       {QStringLiteral("owner"), owner}};
+}
+
+} // namespace
+
+void InvestorBoardStandin::load()
+{
+    const QJsonObject root = readKeptFile(m_path);
+    if (!root.value(QStringLiteral("seeded")).toBool())
+        return;
+    const auto entry = [](const QJsonValue &v) {
+        const QJsonObject o = v.toObject();
+        Entry e;
+        e.id = o.value(QStringLiteral("id")).toInteger();
+        e.userId = o.value(QStringLiteral("userId")).toString();
+        e.content = o.value(QStringLiteral("content")).toString();
+        e.createTime = o.value(QStringLiteral("createTime")).toString();
+        e.voice = o.value(QStringLiteral("voice")).toString();
+        e.seconds = o.value(QStringLiteral("seconds")).toInteger();
+        e.owner = o.value(QStringLiteral("owner")).toString();
+        return e;
+    };
+    const auto entries = [&entry](const QJsonValue &list) {
+        QList<Entry> out;
+        for (const QJsonValue &v : list.toArray())
+            out << entry(v);
+        return out;
+    };
+    const QJsonObject funds = root.value(QStringLiteral("funds")).toObject();
+    for (auto it = funds.begin(); it != funds.end(); ++it)
+        m_funds.insert(it.key(), entries(it.value()));
+    for (const QJsonValue &v : root.value(QStringLiteral("posts")).toArray())
+        m_posts << Post{entry(v.toObject().value(QStringLiteral("post"))), entries(v.toObject().value(QStringLiteral("comments")))};
+    m_nextId = std::max<qint64>(m_nextId, root.value(QStringLiteral("nextId")).toInteger());
+    m_seeded = true;
+}
+
+void InvestorBoardStandin::save() const
+{
+    if (m_path.isEmpty())
+        return;
+    const auto entries = [](const QList<Entry> &rows) {
+        QJsonArray out;
+        for (const Entry &e : rows)
+            out.append(boardEntryJson(e.id, e.userId, e.content, e.createTime, e.voice, e.seconds, e.owner));
+        return out;
+    };
+    QJsonObject funds;
+    for (auto it = m_funds.cbegin(); it != m_funds.cend(); ++it)
+        funds.insert(it.key(), entries(*it));
+    QJsonArray posts;
+    for (const Post &p : m_posts)
+        posts.append(QJsonObject{{QStringLiteral("post"), boardEntryJson(p.post.id, p.post.userId, p.post.content, p.post.createTime,
+                                                                         p.post.voice, p.post.seconds, p.post.owner)},
+                                 {QStringLiteral("comments"), entries(p.comments)}});
+    writeKeptFile(m_path, QJsonObject{{QStringLiteral("seeded"), m_seeded},
+                                      {QStringLiteral("funds"), funds},
+                                      {QStringLiteral("posts"), posts},
+                                      {QStringLiteral("nextId"), m_nextId}});
 }
 
 QStringList InvestorBoardStandin::seededWriters()
@@ -327,6 +399,17 @@ QVariantMap InvestorBoardStandin::addPost(const StandinRequest &request)
 
 QVariantMap InvestorBoardStandin::answer(const QString &operation, const StandinRequest &request)
 {
+    const QVariantMap reply = respond(operation, request);
+    const bool writes = operation.startsWith(QLatin1String("add")) || operation.startsWith(QLatin1String("delete"));
+    if (writes && reply.value(QStringLiteral("success")).toBool()) {
+        QMutexLocker lock(&m_mutex);
+        save();
+    }
+    return reply;
+}
+
+QVariantMap InvestorBoardStandin::respond(const QString &operation, const StandinRequest &request)
+{
     if (request.sessionUserId.isEmpty())
         return refusalMsg(QStringLiteral("请先登录"));
     const bool writes = operation.startsWith(QLatin1String("add")) || operation.startsWith(QLatin1String("delete"));
@@ -418,9 +501,10 @@ QVariantMap InvestorBoardStandin::answer(const QString &operation, const Standin
 std::shared_ptr<InvestorBoardStandin> installInvestorBoardRoutes(StandinServer &server,
                                                                  std::shared_ptr<AccountStore> accounts,
                                                                  std::shared_ptr<SimulatedMarket> market,
-                                                                 std::shared_ptr<VoiceFileStore> files)
+                                                                 std::shared_ptr<VoiceFileStore> files,
+                                                                 const QString &filePath)
 {
-    auto boards = std::make_shared<InvestorBoardStandin>(std::move(accounts), std::move(market), std::move(files));
+    auto boards = std::make_shared<InvestorBoardStandin>(std::move(accounts), std::move(market), std::move(files), filePath);
     for (const char *op : {"getCommentList", "getCommentLastList", "addComment", "deleteComment", "getDiscussList",
                            "getDiscussLastList", "addDiscuss", "getDiscussCommentList", "getDiscussCommentLastList",
                            "addDiscussComment", "deleteDiscussComment"}) {

@@ -32,7 +32,8 @@ struct StandinRequest;
 //
 // Reads need a session; writes need a session of a player of the game (when the game's players are
 // known). A comment is deleted only by its author or, on a fund's board, by the fund's owner.
-// Memory only.
+// With a file (the data folder's), the boards as the players left them (the seeded rows included, so
+// ids and times stay) are kept there after every write; without one they live in memory only.
 class InvestorBoardStandin {
 public:
     static constexpr int kPageSize = 10;
@@ -40,7 +41,7 @@ public:
     static constexpr int kMaxCounted = 140;
 
     InvestorBoardStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<SimulatedMarket> market,
-                         std::shared_ptr<VoiceFileStore> files);
+                         std::shared_ptr<VoiceFileStore> files, const QString &filePath = QString());
 
     // Who may write (null: everyone with a session).
     void setPlayerCheck(std::function<bool(const QString &userId)> isPlayer) { m_isPlayer = std::move(isPlayer); }
@@ -67,6 +68,9 @@ private:
         QList<Entry> comments; // oldest first
     };
 
+    QVariantMap respond(const QString &operation, const StandinRequest &request);
+    void load();
+    void save() const;
     void seed();
     QList<Entry> seededComments(const QString &owner, quint32 salt, int count, int days);
     QVariantMap entryObject(const Entry &e, bool discussion, quint16 port) const;
@@ -90,9 +94,11 @@ private:
     QList<Post> m_posts;                  // oldest first
     qint64 m_nextId = 1;
     bool m_seeded = false;
+    QString m_path;
 };
 
 std::shared_ptr<InvestorBoardStandin> installInvestorBoardRoutes(StandinServer &server,
                                                                  std::shared_ptr<AccountStore> accounts,
                                                                  std::shared_ptr<SimulatedMarket> market,
-                                                                 std::shared_ptr<VoiceFileStore> files);
+                                                                 std::shared_ptr<VoiceFileStore> files,
+                                                                 const QString &filePath = QString());

@@ -108,15 +108,18 @@ ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandin
     if (options.push)
         installPushStandin(server, options.push, accounts, chats, keptAt("pushdevices.json"));
     // Hot-spot news: the articles, the same for every account, their pictures, readers and
-    // comments (voice comments kept in the file store).
-    favorites->setHotspot(installHotspotStandin(server, market, accounts, files));
-    // The market event calendar: events around today, their articles and discussions.
-    installScheduleStandin(server, market, accounts);
+    // comments (voice comments kept in the file store); what the accounts write and delete is kept
+    // beside the accounts.
+    favorites->setHotspot(installHotspotStandin(server, market, accounts, files, keptAt("hotspot.json")));
+    // The market event calendar: events around today, their articles and discussions (what the
+    // accounts write there kept beside the accounts).
+    installScheduleStandin(server, market, accounts, keptAt("schedule.json"));
     // Stock rumours: the seeded ones made once and kept beside the accounts with what the accounts
     // post, vote and comment.
     installGrapevineStandin(server, market, accounts, keptAt("rumours.json"));
-    // Feedback, the verification chat and the voice assistant's answers.
-    installSettingsRoutes(server, accounts, market);
+    // Feedback (what the accounts send kept beside the accounts), the verification chat and the
+    // voice assistant's answers.
+    installSettingsRoutes(server, accounts, market, keptAt("feedback.json"));
     // The message centre's notices (a friend request becomes its target's notice and push, and so
     // does every action of one account on another wired below), which the new-count poll counts;
     // kept beside the accounts' file.
@@ -146,7 +149,8 @@ ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandin
     // invitations (the invitation's web page is the stand-in's: the program points its invitations
     // at "invite/page.do").
     installFriendDiscoveryRoutes(server, accounts);
-    const auto forum = installStockForumStandin(server, market->listing(), accounts);
+    // The stocks' forums: themes and comments, what the accounts write kept beside the accounts.
+    const auto forum = installStockForumStandin(server, market->listing(), accounts, keptAt("stockforum.json"));
     // The live market commentary and who of the user's friends read it.
     installIndexCommentary(server, market, accounts, forum);
     // The newspapers (after the commentary, whose paper and readers it passes on); what the
@@ -172,13 +176,15 @@ ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandin
     // The live public arena on the game socket: players matched with each other or a robot; the
     // matches played are kept beside the accounts.
     out.arenaMatches = installArenaMatchServer(server, accounts, market, {}, keptAt("arenamatches.json"));
-    // The public arena's home, its sessions' rankings and its discussion board.
-    installArenaPublicStandin(server, accounts, market, out.arenaMatches);
+    // The public arena's home, its sessions' rankings and its discussion board (what the accounts
+    // send to it kept beside the accounts).
+    installArenaPublicStandin(server, accounts, market, out.arenaMatches, keptAt("arenaboard.json"));
     // The investor game: the players' accounts and funds, kept beside the accounts' file.
     const auto investor = installInvestorRoutes(server, accounts, market,
                                                 keptAt("investor.json"));
-    // The game's comment boards and its discussion board, written on by its players.
-    installInvestorBoardRoutes(server, accounts, market, files)
+    // The game's comment boards and its discussion board, written on by its players, kept beside
+    // the accounts.
+    installInvestorBoardRoutes(server, accounts, market, files, keptAt("investorboards.json"))
         ->setPlayerCheck([investor](const QString &userId) { return investor->isPlayer(userId); });
     // The quiz: games among the demo friends on a bank of investment questions, kept beside
     // the accounts.
@@ -205,13 +211,13 @@ ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandin
     });
     // The message centre's game notices name games of these stores.
     notices->setGames(stockPk, stockPicks, arena);
-    // Team PK rooms of two-player teams of an account and its friends.
-    installTeamPkStandin(server, accounts, market, files);
+    // Team PK rooms of two-player teams of an account and its friends, kept beside the accounts.
+    installTeamPkStandin(server, accounts, market, files, keptAt("teampk.json"));
     out.openPlatforms = OpenPlatformStandin::install(server, accounts, options.openPlatformKeys);
     // Sina Weibo statuses take their pictures from the file store.
     out.openPlatforms->setFileStore(files);
-    // The users' own microblog posts, which every share makes first.
-    installWeiboPostStandin(server, accounts, files);
+    // The users' own microblog posts, which every share makes first, kept beside the accounts.
+    installWeiboPostStandin(server, accounts, files, keptAt("weiboposts.json"));
     out.accounts = accounts;
     out.chats = chats;
     return out;

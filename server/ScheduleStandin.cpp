@@ -9,7 +9,11 @@
 #include "StandinRequest.h"
 #include "StandinServer.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMutexLocker>
+
+#include <algorithm>
 
 namespace {
 
@@ -32,9 +36,11 @@ const char *const kScheduleCommentTexts[] = {
 
 } // namespace
 
-ScheduleStandin::ScheduleStandin(std::shared_ptr<SimulatedMarket> market, std::shared_ptr<AccountStore> accounts)
-    : m_market(std::move(market)), m_accounts(std::move(accounts))
+ScheduleStandin::ScheduleStandin(std::shared_ptr<SimulatedMarket> market, std::shared_ptr<AccountStore> accounts,
+                                 const QString &filePath)
+    : m_market(std::move(market)), m_accounts(std::move(accounts)), m_path(filePath)
 {
+    load();
 }
 
 const QList<ScheduleStandin::Event> &ScheduleStandin::events()
@@ -155,7 +161,39 @@ QList<ScheduleStandin::Comment> &ScheduleStandin::commentsOf(const QString &arti
         c.time = start.addSecs(3600LL * 5 * k);
         list.append(c);
     }
+    // What the accounts wrote on it, by its time among the seeded ones.
+    for (const Comment &c : m_written) {
+        if (c.articleId == articleId)
+            list.append(c);
+    }
+    std::stable_sort(list.begin(), list.end(), [](const Comment &a, const Comment &b) { return a.time < b.time; });
     return *m_comments.insert(articleId, list);
+}
+
+void ScheduleStandin::load()
+{
+    const QJsonObject root = readKeptFile(m_path);
+    for (const QJsonValue &v : root.value(QStringLiteral("written")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Comment c{o.value(QStringLiteral("commentId")).toString(), o.value(QStringLiteral("articleId")).toString(),
+                  o.value(QStringLiteral("userId")).toString(), o.value(QStringLiteral("content")).toString(),
+                  ChinaTime::toChina(QDateTime::fromString(o.value(QStringLiteral("time")).toString(), Qt::ISODate))};
+        if (!c.id.isEmpty() && !c.articleId.isEmpty() && c.time.isValid())
+            m_written.append(c);
+    }
+    m_nextCommentId = std::max<qint64>(m_nextCommentId, root.value(QStringLiteral("nextCommentId")).toInteger());
+}
+
+void ScheduleStandin::save() const
+{
+    QJsonArray written;
+    for (const Comment &c : m_written)
+        written.append(QJsonObject{{QStringLiteral("commentId"), c.id},
+                                   {QStringLiteral("articleId"), c.articleId},
+                                   {QStringLiteral("userId"), c.userId},
+                                   {QStringLiteral("content"), c.content},
+                                   {QStringLiteral("time"), c.time.toString(Qt::ISODate)}});
+    writeKeptFile(m_path, QJsonObject{{QStringLiteral("written"), written}, {QStringLiteral("nextCommentId"), m_nextCommentId}});
 }
 
 QVariantMap ScheduleStandin::commentObject(const Comment &c, quint16 port) const
@@ -286,6 +324,8 @@ QVariantMap ScheduleStandin::answer(const QString &operation, const StandinReque
         c.content = content;
         c.time = m_market->chinaNow();
         list.append(c);
+        m_written.append(c);
+        save();
         const QString cursorTime = request.field(QStringLiteral("updateTime"));
         const qint64 cursorId = request.field(QStringLiteral("commentId")).toLongLong();
         QVariantList newer;
@@ -305,6 +345,8 @@ QVariantMap ScheduleStandin::answer(const QString &operation, const StandinReque
                 if (userId.isEmpty() || it->at(k).userId != userId)
                     return refusalMsg(QStringLiteral("不能删除别人的评论"));
                 it->removeAt(k);
+                m_written.removeIf([&commentId](const Comment &c) { return c.id == commentId; });
+                save();
                 return {{QStringLiteral("success"), true}};
             }
         }
@@ -314,9 +356,9 @@ QVariantMap ScheduleStandin::answer(const QString &operation, const StandinReque
 }
 
 std::shared_ptr<ScheduleStandin> installScheduleStandin(StandinServer &server, std::shared_ptr<SimulatedMarket> market,
-                                                        std::shared_ptr<AccountStore> accounts)
+                                                        std::shared_ptr<AccountStore> accounts, const QString &filePath)
 {
-    auto schedule = std::make_shared<ScheduleStandin>(std::move(market), std::move(accounts));
+    auto schedule = std::make_shared<ScheduleStandin>(std::move(market), std::move(accounts), filePath);
     const QString base = QStringLiteral("/qmx/");
     const QString servlet = QStringLiteral("component/timeline");
     for (const char *op : {"getTimeline", "searchTimeline", "getArticle", "getComment", "addComment", "delComment"}) {

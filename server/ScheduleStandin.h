@@ -31,7 +31,8 @@ struct StandinRequest;
 //   "addComment" ("articleId", "content", "updateTime", "commentId"): "success" and the comments
 //       newer than the sent cursor, oldest first (the client inserts each at the top).
 //   "delComment" ("commentId"): the asker's own comment only.
-// Comments are public, kept for every account; a session is needed to write.
+// Comments are public, kept for every account; a session is needed to write. With a file (the data
+// folder's), what the accounts write is kept there across a restart; without one, in memory only.
 class ScheduleStandin {
 public:
     static constexpr int kPageSize = 15;
@@ -39,7 +40,8 @@ public:
     // The article of today's first event, on any day.
     static constexpr int kTodaysArticleId = 50000;
 
-    ScheduleStandin(std::shared_ptr<SimulatedMarket> market, std::shared_ptr<AccountStore> accounts);
+    ScheduleStandin(std::shared_ptr<SimulatedMarket> market, std::shared_ptr<AccountStore> accounts,
+                    const QString &filePath = QString());
 
     struct Event {
         QString articleId;
@@ -60,6 +62,8 @@ private:
     QVariantMap commentObject(const Comment &c, quint16 port) const;
     QList<Comment> &commentsOf(const QString &articleId);
     const Event *event(const QString &articleId);
+    void load();
+    void save() const;
 
     std::shared_ptr<SimulatedMarket> m_market;
     std::shared_ptr<AccountStore> m_accounts;
@@ -68,7 +72,10 @@ private:
     QMutex m_mutex;
     QHash<QString, QList<Comment>> m_comments; // article -> comments, oldest first
     qint64 m_nextCommentId = 800001;
+    QString m_path;
+    QList<Comment> m_written; // what the accounts wrote, oldest first
 };
 
 std::shared_ptr<ScheduleStandin> installScheduleStandin(StandinServer &server, std::shared_ptr<SimulatedMarket> market,
-                                                        std::shared_ptr<AccountStore> accounts);
+                                                        std::shared_ptr<AccountStore> accounts,
+                                                        const QString &filePath = QString());

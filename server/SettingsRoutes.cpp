@@ -11,6 +11,8 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMutexLocker>
 #include <QPainter>
 #include <QRegularExpression>
@@ -93,7 +95,8 @@ QDateTime chinaMoment(const QDateTime &chinaWallTime)
 
 // ---- the feedback board ----------------------------------------------------------------------
 
-FeedbackBoard::FeedbackBoard(const QDateTime &chinaNow, const QString &avatarBase)
+FeedbackBoard::FeedbackBoard(const QDateTime &chinaNow, const QString &avatarBase, const QString &filePath)
+    : m_path(filePath)
 {
     const QDateTime newest = chinaMoment(chinaNow).addSecs(-95 * 60);
     const int authors = int(std::size(kAuthors));
@@ -117,6 +120,13 @@ FeedbackBoard::FeedbackBoard(const QDateTime &chinaNow, const QString &avatarBas
         });
     }
     m_nextId = kSeedCount + 1;
+    const QJsonObject kept = readKeptFile(m_path);
+    m_sent = kept.value(QStringLiteral("sent")).toArray().toVariantList();
+    m_nextId = std::max<qint64>(m_nextId, kept.value(QStringLiteral("nextId")).toInteger());
+    m_items += m_sent;
+    std::stable_sort(m_items.begin(), m_items.end(), [](const QVariant &a, const QVariant &b) {
+        return a.toMap().value(QStringLiteral("createTime")).toString() > b.toMap().value(QStringLiteral("createTime")).toString();
+    });
 }
 
 QString FeedbackBoard::timeText(const QDateTime &t)
@@ -155,6 +165,9 @@ void FeedbackBoard::add(const QVariantMap &item, const QDateTime &chinaNow)
     stored.insert(QStringLiteral("createTime"), created);
     stored.insert(QStringLiteral("id"), m_nextId++);
     m_items.prepend(stored);
+    m_sent.prepend(stored);
+    writeKeptFile(m_path, QJsonObject{{QStringLiteral("sent"), QJsonArray::fromVariantList(m_sent)},
+                                      {QStringLiteral("nextId"), m_nextId}});
 }
 
 int FeedbackBoard::size() const
@@ -260,12 +273,12 @@ QString answerQuestion(const QString &question, const SimulatedMarket &market)
 // ---- routes ------------------------------------------------------------------------------------
 
 void installSettingsRoutes(StandinServer &server, std::shared_ptr<AccountStore> accounts,
-                           std::shared_ptr<SimulatedMarket> market)
+                           std::shared_ptr<SimulatedMarket> market, const QString &feedbackPath)
 {
     // The avatars' address needs the port the request came in on: the board keeps the path and
     // each reply completes it.
     const QString avatarPath = QStringLiteral("/qmx/feedback/avatar.do?id=");
-    auto board = std::make_shared<FeedbackBoard>(market->chinaNow(), avatarPath);
+    auto board = std::make_shared<FeedbackBoard>(market->chinaNow(), avatarPath, feedbackPath);
 
     // An author without a picture of their own has the face every other screen draws for them.
     const auto withHost = [avatarPath](QVariantList items, quint16 requestPort) {

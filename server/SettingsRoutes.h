@@ -37,7 +37,9 @@ public:
 
     // Seeds the board with items up to a little before `chinaNow` (China's wall time, as the
     // simulated market's clock answers it); authors' avatars are `avatarBase` followed by their id.
-    FeedbackBoard(const QDateTime &chinaNow, const QString &avatarBase);
+    // With a file (the data folder's), the items the users send are kept there and come back among
+    // the seeded ones by their times; without one they live in memory only.
+    FeedbackBoard(const QDateTime &chinaNow, const QString &avatarBase, const QString &filePath = QString());
 
     QVariantList page(const QString &time) const;
     // Puts an item on top; its time is `chinaNow` (China's wall time), or a second after the newest
@@ -52,6 +54,8 @@ private:
     mutable QMutex m_mutex;
     QVariantList m_items; // newest first
     qint64 m_nextId = 1;
+    QString m_path;
+    QVariantList m_sent; // what the users sent, newest first
 };
 
 namespace settings_routes {
@@ -67,5 +71,6 @@ QString verificationTopicId(const QString &userId);
 
 } // namespace settings_routes
 
+// `feedbackPath` keeps the feedback the users send (none: in memory only).
 void installSettingsRoutes(StandinServer &server, std::shared_ptr<AccountStore> accounts,
-                           std::shared_ptr<SimulatedMarket> market);
+                           std::shared_ptr<SimulatedMarket> market, const QString &feedbackPath = QString());

@@ -5,6 +5,7 @@
 #include "StandinRequest.h"
 
 #include <QDate>
+#include <QJsonObject>
 #include <QString>
 #include <QVariantMap>
 
@@ -21,6 +22,11 @@ StandinReply refusalReply(const QString &message = QString());
 // A map as compact JSON text, for the fields whose value is JSON written into a string ("params",
 // "content").
 QString compactJson(const QVariantMap &map);
+
+// A store's file in the data folder: what it holds (empty for no path, a missing or unreadable
+// file), and the whole of it written anew, readable by its owner only (nothing for no path).
+QJsonObject readKeptFile(const QString &path);
+void writeKeptFile(const QString &path, const QJsonObject &root);
 
 // The entries of an array, as an int.
 template <class T, std::size_t N>

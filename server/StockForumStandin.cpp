@@ -3,11 +3,14 @@
 #include "core/ChinaTime.h"
 
 #include "AccountStore.h"
+#include "StandinCommon.h"
 #include "StandinPictures.h"
 #include "StandinServer.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 namespace {
@@ -86,9 +89,76 @@ QString forumTime(const QDateTime &opened, qint64 minutesBefore)
 
 } // namespace
 
-StockForumStandin::StockForumStandin(QList<StockListingEntry> listing, std::shared_ptr<AccountStore> accounts)
-    : m_listing(std::move(listing)), m_accounts(std::move(accounts))
+StockForumStandin::StockForumStandin(QList<StockListingEntry> listing, std::shared_ptr<AccountStore> accounts,
+                                     const QString &filePath)
+    : m_listing(std::move(listing)), m_accounts(std::move(accounts)), m_path(filePath)
 {
+    load();
+}
+
+namespace {
+
+QJsonArray forumEntries(const auto &entries)
+{
+    QJsonArray out;
+    for (const auto &e : entries)
+        out.append(QJsonObject{{QStringLiteral("id"), e.id},
+                               {QStringLiteral("ruserId"), e.ruserId},
+                               {QStringLiteral("content"), e.content},
+                               {QStringLiteral("createTime"), e.createTime},
+                               {QStringLiteral("userId"), e.userId},
+                               {QStringLiteral("userName"), e.userName}});
+    return out;
+}
+
+} // namespace
+
+// Every stock's forum opened so far, seeded entries included, so that ids and times stay what the
+// users saw.
+void StockForumStandin::load()
+{
+    const QJsonObject root = readKeptFile(m_path);
+    const QJsonObject forums = root.value(QStringLiteral("forums")).toObject();
+    const auto entries = [this](const QJsonValue &list) {
+        QList<Entry> out;
+        for (const QJsonValue &v : list.toArray()) {
+            const QJsonObject o = v.toObject();
+            Entry e;
+            e.id = o.value(QStringLiteral("id")).toInteger();
+            e.ruserId = o.value(QStringLiteral("ruserId")).toInteger();
+            e.content = o.value(QStringLiteral("content")).toString();
+            e.createTime = o.value(QStringLiteral("createTime")).toString();
+            e.userId = o.value(QStringLiteral("userId")).toString();
+            e.userName = o.value(QStringLiteral("userName")).toString();
+            if (m_accounts) {
+                if (const std::optional<StandinAccount> account = m_accounts->account(e.userId))
+                    e.headUrl = account->headurl;
+            }
+            out.append(e);
+        }
+        return out;
+    };
+    for (auto it = forums.begin(); it != forums.end(); ++it) {
+        if (!saneForumCode(it.key()))
+            continue;
+        const QJsonObject f = it.value().toObject();
+        m_forums.insert(it.key(), Forum{entries(f.value(QStringLiteral("versions"))), entries(f.value(QStringLiteral("comments")))});
+    }
+    m_nextId = std::max<qint64>(m_nextId, root.value(QStringLiteral("nextId")).toInteger());
+    m_lastPost = ChinaTime::toChina(QDateTime::fromString(root.value(QStringLiteral("lastPost")).toString(), Qt::ISODate));
+}
+
+void StockForumStandin::save() const
+{
+    if (m_path.isEmpty())
+        return;
+    QJsonObject forums;
+    for (auto it = m_forums.cbegin(); it != m_forums.cend(); ++it)
+        forums.insert(it.key(), QJsonObject{{QStringLiteral("versions"), forumEntries(it->versions)},
+                                            {QStringLiteral("comments"), forumEntries(it->comments)}});
+    writeKeptFile(m_path, QJsonObject{{QStringLiteral("forums"), forums},
+                                      {QStringLiteral("nextId"), m_nextId},
+                                      {QStringLiteral("lastPost"), m_lastPost.toString(Qt::ISODate)}});
 }
 
 bool StockForumStandin::startsWithTheme(const QString &fullcode)
@@ -215,6 +285,7 @@ QVariantMap StockForumStandin::addOrUpdateStockBar(const QString &userId, const 
     if (!f || content.trimmed().isEmpty() || content.size() > kMaxContent)
         return forumFailure(QStringLiteral("参数错误"));
     f->versions.append(authored(userId, content));
+    save();
     return {{QStringLiteral("success"), true}};
 }
 
@@ -229,6 +300,7 @@ QVariantMap StockForumStandin::addComment(const QString &userId, const QString &
     Entry entry = authored(userId, content);
     entry.ruserId = ruserId.toLongLong();
     f->comments.append(entry);
+    save();
     return {{QStringLiteral("success"), true}};
 }
 
@@ -255,6 +327,7 @@ QVariantMap StockForumStandin::deleteComment(const QString &userId, const QStrin
             if (f.comments.at(i).userId != userId)
                 return forumFailure(QStringLiteral("只能删除自己的评论"));
             f.comments.removeAt(i);
+            save();
             return {{QStringLiteral("success"), true}};
         }
     }
@@ -280,9 +353,9 @@ QVariantList StockForumStandin::doFriends(const QString &params) const
 }
 
 std::shared_ptr<StockForumStandin> installStockForumStandin(StandinServer &server, QList<StockListingEntry> listing,
-                                                            std::shared_ptr<AccountStore> accounts)
+                                                            std::shared_ptr<AccountStore> accounts, const QString &filePath)
 {
-    auto forum = std::make_shared<StockForumStandin>(std::move(listing), std::move(accounts));
+    auto forum = std::make_shared<StockForumStandin>(std::move(listing), std::move(accounts), filePath);
     const QString servlet = QStringLiteral("component/stockbar");
     server.addRoute(kForumMainApiBase, servlet, QStringLiteral("stockBarInfo"), [forum](const StandinRequest &r) {
         return StandinReply::json(standinpictures::withAvatarAddresses(

@@ -18,7 +18,8 @@ struct StandinRequest;
 // The stand-in's stock themes and the article-reading routes of the main API:
 //
 // "component/stockbar" keeps, per listed stock, the theme's versions and the comments under it, in
-// memory. Stocks whose code ends in an even digit start with a theme (three versions) and a dozen
+// its file (the data folder's) when it has one, so that what the users write and delete is there
+// after a restart; without one in memory. Stocks whose code ends in an even digit start with a theme (three versions) and a dozen
 // comments by stand-in investors; the others start with none. Pages hold kPageSize entries, newest
 // first.
 //   "stockBarInfo" ("fullCode", "page"): "isCreated", "infoDomain" (the newest version, absent
@@ -41,7 +42,8 @@ public:
     static constexpr int kSeedVersions = 3;
     static constexpr int kMaxContent = 1000;
 
-    StockForumStandin(QList<StockListingEntry> listing, std::shared_ptr<AccountStore> accounts);
+    StockForumStandin(QList<StockListingEntry> listing, std::shared_ptr<AccountStore> accounts,
+                      const QString &filePath = QString());
 
     // Whether a stock starts with a theme.
     static bool startsWithTheme(const QString &fullcode);
@@ -76,6 +78,8 @@ private:
     Forum *forum(const QString &fullcode);
     Entry authored(const QString &userId, const QString &content);
     static QVariantMap record(const Entry &entry, bool comment);
+    void load();
+    void save() const;
 
     QList<StockListingEntry> m_listing;
     std::shared_ptr<AccountStore> m_accounts;
@@ -83,8 +87,10 @@ private:
     QList<QVariantMap> m_notices;
     qint64 m_nextId = 1000;
     QDateTime m_lastPost; // China time of the newest post written here
+    QString m_path;
 };
 
 // Puts the routes on a stand-in.
 std::shared_ptr<StockForumStandin> installStockForumStandin(StandinServer &server, QList<StockListingEntry> listing,
-                                                            std::shared_ptr<AccountStore> accounts);
+                                                            std::shared_ptr<AccountStore> accounts,
+                                                            const QString &filePath = QString());

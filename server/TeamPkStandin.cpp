@@ -13,6 +13,9 @@
 #include "StockPkStandin.h"
 #include "VoiceFileStore.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 #include <algorithm>
 #include <cmath>
 
@@ -36,9 +39,123 @@ QDateTime wholeSeconds(const QDateTime &t)
 } // namespace
 
 TeamPkStandin::TeamPkStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<SimulatedMarket> market,
-                             std::shared_ptr<VoiceFileStore> files)
-    : m_accounts(std::move(accounts)), m_market(std::move(market)), m_files(std::move(files))
+                             std::shared_ptr<VoiceFileStore> files, const QString &filePath)
+    : m_accounts(std::move(accounts)), m_market(std::move(market)), m_files(std::move(files)), m_path(filePath)
 {
+    load();
+}
+
+namespace {
+
+QString teamPkTime(const QDateTime &time)
+{
+    return time.toString(Qt::ISODate);
+}
+
+QDateTime teamPkTimeOf(const QJsonValue &value)
+{
+    return ChinaTime::toChina(QDateTime::fromString(value.toString(), Qt::ISODate));
+}
+
+} // namespace
+
+void TeamPkStandin::load()
+{
+    const QJsonObject root = readKeptFile(m_path);
+    for (const QJsonValue &v : root.value(QStringLiteral("rooms")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Room r;
+        r.id = o.value(QStringLiteral("id")).toInteger();
+        r.created = teamPkTimeOf(o.value(QStringLiteral("created")));
+        r.begin = QDate::fromString(o.value(QStringLiteral("begin")).toString(), Qt::ISODate);
+        r.end = QDate::fromString(o.value(QStringLiteral("end")).toString(), Qt::ISODate);
+        r.flag = o.value(QStringLiteral("flag")).toInt();
+        r.t1Name = o.value(QStringLiteral("t1Name")).toString();
+        r.t2Name = o.value(QStringLiteral("t2Name")).toString();
+        const QJsonArray places = o.value(QStringLiteral("places")).toArray();
+        for (int k = 0; k < 4 && k < places.size(); ++k) {
+            const QJsonObject p = places.at(k).toObject();
+            r.places[k] = Slot{p.value(QStringLiteral("userId")).toString(), p.value(QStringLiteral("fdm")).toString(),
+                               p.value(QStringLiteral("points")).toInt()};
+        }
+        r.t1Team = o.value(QStringLiteral("t1Team")).toInteger();
+        r.t2Team = o.value(QStringLiteral("t2Team")).toInteger();
+        for (const QJsonValue &cv : o.value(QStringLiteral("comments")).toArray()) {
+            const QJsonObject c = cv.toObject();
+            r.comments << Comment{c.value(QStringLiteral("id")).toInteger(), c.value(QStringLiteral("userId")).toString(),
+                                  c.value(QStringLiteral("content")).toString(), c.value(QStringLiteral("voice")).toString(),
+                                  c.value(QStringLiteral("seconds")).toString(), teamPkTimeOf(c.value(QStringLiteral("time")))};
+        }
+        if (r.id > 0)
+            m_rooms << r;
+    }
+    for (const QJsonValue &v : root.value(QStringLiteral("teams")).toArray()) {
+        const QJsonObject o = v.toObject();
+        const Team t{o.value(QStringLiteral("id")).toInteger(), o.value(QStringLiteral("name")).toString(),
+                     o.value(QStringLiteral("one")).toString(), o.value(QStringLiteral("two")).toString(),
+                     teamPkTimeOf(o.value(QStringLiteral("created")))};
+        if (t.id > 0)
+            m_teams << t;
+    }
+    for (const QJsonValue &v : root.value(QStringLiteral("seeded")).toArray())
+        m_seeded << v.toString();
+    const QJsonObject follows = root.value(QStringLiteral("follows")).toObject();
+    for (auto it = follows.begin(); it != follows.end(); ++it) {
+        for (const QJsonValue &id : it.value().toArray())
+            m_follows[it.key()].insert(id.toInteger());
+    }
+    m_nextTeamId = std::max<qint64>(m_nextTeamId, root.value(QStringLiteral("nextTeamId")).toInteger());
+    m_nextRoomId = std::max<qint64>(m_nextRoomId, root.value(QStringLiteral("nextRoomId")).toInteger());
+    m_nextCommentId = std::max<qint64>(m_nextCommentId, root.value(QStringLiteral("nextCommentId")).toInteger());
+}
+
+void TeamPkStandin::save() const
+{
+    if (m_path.isEmpty())
+        return;
+    QJsonArray rooms;
+    for (const Room &r : m_rooms) {
+        QJsonArray places;
+        for (const Slot &p : r.places)
+            places.append(QJsonObject{{QStringLiteral("userId"), p.userId}, {QStringLiteral("fdm"), p.fdm},
+                                      {QStringLiteral("points"), p.points}});
+        QJsonArray comments;
+        for (const Comment &c : r.comments)
+            comments.append(QJsonObject{{QStringLiteral("id"), c.id},           {QStringLiteral("userId"), c.userId},
+                                        {QStringLiteral("content"), c.content}, {QStringLiteral("voice"), c.voice},
+                                        {QStringLiteral("seconds"), c.seconds}, {QStringLiteral("time"), teamPkTime(c.time)}});
+        rooms.append(QJsonObject{{QStringLiteral("id"), r.id},
+                                 {QStringLiteral("created"), teamPkTime(r.created)},
+                                 {QStringLiteral("begin"), r.begin.toString(Qt::ISODate)},
+                                 {QStringLiteral("end"), r.end.toString(Qt::ISODate)},
+                                 {QStringLiteral("flag"), r.flag},
+                                 {QStringLiteral("t1Name"), r.t1Name},
+                                 {QStringLiteral("t2Name"), r.t2Name},
+                                 {QStringLiteral("places"), places},
+                                 {QStringLiteral("t1Team"), r.t1Team},
+                                 {QStringLiteral("t2Team"), r.t2Team},
+                                 {QStringLiteral("comments"), comments}});
+    }
+    QJsonArray teams;
+    for (const Team &t : m_teams)
+        teams.append(QJsonObject{{QStringLiteral("id"), t.id}, {QStringLiteral("name"), t.name}, {QStringLiteral("one"), t.one},
+                                 {QStringLiteral("two"), t.two}, {QStringLiteral("created"), teamPkTime(t.created)}});
+    QJsonObject follows;
+    for (auto it = m_follows.cbegin(); it != m_follows.cend(); ++it) {
+        QList<qint64> ids(it->begin(), it->end());
+        std::sort(ids.begin(), ids.end());
+        QJsonArray list;
+        for (qint64 id : ids)
+            list.append(id);
+        follows.insert(it.key(), list);
+    }
+    writeKeptFile(m_path, QJsonObject{{QStringLiteral("rooms"), rooms},
+                                      {QStringLiteral("teams"), teams},
+                                      {QStringLiteral("seeded"), QJsonArray::fromStringList(m_seeded)},
+                                      {QStringLiteral("follows"), follows},
+                                      {QStringLiteral("nextTeamId"), m_nextTeamId},
+                                      {QStringLiteral("nextRoomId"), m_nextRoomId},
+                                      {QStringLiteral("nextCommentId"), m_nextCommentId}});
 }
 
 TeamPkStandin::~TeamPkStandin() = default;
@@ -828,6 +945,22 @@ QVariantList TeamPkStandin::friendRankingLocked(const QString &userId, quint16 p
 
 QVariantMap TeamPkStandin::answer(const QString &operation, const StandinRequest &request)
 {
+    // What changes a user's world: made, joined, followed, commented.
+    static const QStringList changes{QStringLiteral("createTeam"),   QStringLiteral("updateTeam"),
+                                     QStringLiteral("goToRandRoom"), QStringLiteral("goToFrRoom"),
+                                     QStringLiteral("friendJoinRandRoom"), QStringLiteral("addAtt"),
+                                     QStringLiteral("delAtt"),       QStringLiteral("addComment"),
+                                     QStringLiteral("delComment")};
+    const QVariantMap reply = respond(operation, request);
+    if (changes.contains(operation) && reply.value(QStringLiteral("success")).toBool()) {
+        QMutexLocker lock(&m_mutex);
+        save();
+    }
+    return reply;
+}
+
+QVariantMap TeamPkStandin::respond(const QString &operation, const StandinRequest &request)
+{
     const QString viewer = request.sessionUserId;
     if (viewer.isEmpty())
         return refusalMsg(QStringLiteral("请先登录"));
@@ -920,9 +1053,9 @@ QVariantMap TeamPkStandin::answer(const QString &operation, const StandinRequest
 
 std::shared_ptr<TeamPkStandin> installTeamPkStandin(StandinServer &server, std::shared_ptr<AccountStore> accounts,
                                                     std::shared_ptr<SimulatedMarket> market,
-                                                    std::shared_ptr<VoiceFileStore> files)
+                                                    std::shared_ptr<VoiceFileStore> files, const QString &filePath)
 {
-    auto pk = std::make_shared<TeamPkStandin>(std::move(accounts), std::move(market), std::move(files));
+    auto pk = std::make_shared<TeamPkStandin>(std::move(accounts), std::move(market), std::move(files), filePath);
     const QList<QPair<const char *, const char *>> routes{
         {"vsGameHome", "getGame"},           {"vsGameAtt", "addAtt"},          {"vsGameAtt", "delAtt"},
         {"vsGameReView", "getCommentLast"}, {"vsGameReView", "getCommentHis"}, {"vsGameReView", "addComment"},

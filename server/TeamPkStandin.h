@@ -57,14 +57,16 @@ struct StandinRequest;
 // - Rankings: "vsGameTeam"/"findTeamRankList" (the teams by "type": 1 wins, 2 win rate, 3 points)
 //   and "vsGameUser"/"getFriendRank" ("userId" and his friends by points); both for any user's
 //   "userId" (a public read; an unknown user is refused).
-// Every route needs a session. Memory only.
+// Every route needs a session. With a file (the data folder's), the users' worlds as they left them
+// (seeded rooms and teams, what they created, joined, followed and commented) are kept there after
+// every change; without one they live in memory only.
 class TeamPkStandin {
 public:
     static constexpr int CommentPage = 20;
     static constexpr double NoValue = 9999;
 
     TeamPkStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<SimulatedMarket> market,
-                  std::shared_ptr<VoiceFileStore> files = nullptr);
+                  std::shared_ptr<VoiceFileStore> files = nullptr, const QString &filePath = QString());
     ~TeamPkStandin();
 
     QVariantMap answer(const QString &operation, const StandinRequest &request);
@@ -136,6 +138,9 @@ public:
     QVariantList friendRanking(const QString &userId, quint16 port);
 
 private:
+    QVariantMap respond(const QString &operation, const StandinRequest &request);
+    void load();
+    void save() const;
     void seedFor(const QString &userId);
     QString nameOf(const QString &userId) const;
     double gainOf(const Room &room, const QString &fdm) const;
@@ -164,8 +169,10 @@ private:
     qint64 m_nextTeamId = 7001;
     qint64 m_nextRoomId = 50001;
     qint64 m_nextCommentId = 1;
+    QString m_path;
 };
 
 std::shared_ptr<TeamPkStandin> installTeamPkStandin(StandinServer &server, std::shared_ptr<AccountStore> accounts,
                                                     std::shared_ptr<SimulatedMarket> market,
-                                                    std::shared_ptr<VoiceFileStore> files = nullptr);
+                                                    std::shared_ptr<VoiceFileStore> files = nullptr,
+                                                    const QString &filePath = QString());

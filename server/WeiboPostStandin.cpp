@@ -3,16 +3,73 @@
 #include "core/ChinaTime.h"
 
 #include "AccountStore.h"
+#include "StandinCommon.h"
 #include "StandinRequest.h"
 #include "StandinServer.h"
 #include "VoiceFileStore.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMutexLocker>
 #include <QUrl>
 
-WeiboPostStandin::WeiboPostStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<VoiceFileStore> files)
-    : m_accounts(std::move(accounts)), m_files(std::move(files))
+WeiboPostStandin::WeiboPostStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<VoiceFileStore> files,
+                                   const QString &filePath)
+    : m_accounts(std::move(accounts)), m_files(std::move(files)), m_path(filePath)
 {
+    load();
+}
+
+void WeiboPostStandin::keep(const Post &post)
+{
+    m_posts.insert(post.id, post);
+    m_byUser[post.userId].append(post.id);
+    m_order.append(post.id);
+}
+
+void WeiboPostStandin::load()
+{
+    const QJsonObject root = readKeptFile(m_path);
+    for (const QJsonValue &v : root.value(QStringLiteral("posts")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Post p;
+        p.id = o.value(QStringLiteral("id")).toString();
+        p.userId = o.value(QStringLiteral("userId")).toString();
+        p.kind = o.value(QStringLiteral("kind")).toInt(1);
+        p.text = o.value(QStringLiteral("text")).toString();
+        p.content = o.value(QStringLiteral("content")).toString();
+        p.fileName = o.value(QStringLiteral("fileName")).toString();
+        p.voteTitle = o.value(QStringLiteral("voteTitle")).toString();
+        p.voteType = o.value(QStringLiteral("voteType")).toString();
+        for (const QJsonValue &option : o.value(QStringLiteral("options")).toArray())
+            p.options.append(option.toString());
+        p.time = QDateTime::fromString(o.value(QStringLiteral("time")).toString(), Qt::ISODate);
+        if (p.id.isEmpty() || p.userId.isEmpty() || m_posts.contains(p.id))
+            continue;
+        keep(p);
+    }
+    m_next = std::max(m_next, root.value(QStringLiteral("next")).toInt());
+}
+
+void WeiboPostStandin::save() const
+{
+    if (m_path.isEmpty())
+        return;
+    QJsonArray posts;
+    for (const QString &id : m_order) {
+        const Post &p = *m_posts.constFind(id);
+        posts.append(QJsonObject{{QStringLiteral("id"), p.id},
+                                 {QStringLiteral("userId"), p.userId},
+                                 {QStringLiteral("kind"), p.kind},
+                                 {QStringLiteral("text"), p.text},
+                                 {QStringLiteral("content"), p.content},
+                                 {QStringLiteral("fileName"), p.fileName},
+                                 {QStringLiteral("voteTitle"), p.voteTitle},
+                                 {QStringLiteral("voteType"), p.voteType},
+                                 {QStringLiteral("options"), QJsonArray::fromStringList(p.options)},
+                                 {QStringLiteral("time"), p.time.toString(Qt::ISODate)}});
+    }
+    writeKeptFile(m_path, QJsonObject{{QStringLiteral("posts"), posts}, {QStringLiteral("next"), m_next}});
 }
 
 std::optional<WeiboPostStandin::Post> WeiboPostStandin::post(const QString &id) const
@@ -139,8 +196,8 @@ void WeiboPostStandin::install(StandinServer &server)
         {
             QMutexLocker lock(&m_mutex);
             post.id = QString::number(m_next++);
-            m_posts.insert(post.id, post);
-            m_byUser[userId].append(post.id);
+            keep(post);
+            save();
         }
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), post.id}});
     });
@@ -156,9 +213,9 @@ void WeiboPostStandin::install(StandinServer &server)
 }
 
 std::shared_ptr<WeiboPostStandin> installWeiboPostStandin(StandinServer &server, std::shared_ptr<AccountStore> accounts,
-                                                          std::shared_ptr<VoiceFileStore> files)
+                                                          std::shared_ptr<VoiceFileStore> files, const QString &filePath)
 {
-    auto standin = std::make_shared<WeiboPostStandin>(std::move(accounts), std::move(files));
+    auto standin = std::make_shared<WeiboPostStandin>(std::move(accounts), std::move(files), filePath);
     standin->install(server);
     return standin;
 }

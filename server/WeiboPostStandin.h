@@ -22,6 +22,7 @@ class VoiceFileStore;
 //   "weibo/weibo-detail.jsp?id=" the post as a page: the author, the text (escaped), the picture
 //     from "?getVoteFile=" and the vote's options read from their loose notation.
 // The notation's values may carry the escapes "\\", "\'", "\n" and "\r", which are read back.
+// With a file (the data folder's), the posts are kept there across a restart; without one, in memory.
 class WeiboPostStandin : public std::enable_shared_from_this<WeiboPostStandin> {
 public:
     struct Post {
@@ -37,7 +38,8 @@ public:
         QDateTime time;
     };
 
-    WeiboPostStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<VoiceFileStore> files);
+    WeiboPostStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<VoiceFileStore> files,
+                     const QString &filePath = QString());
 
     std::optional<Post> post(const QString &id) const;
     QList<Post> posts(const QString &userId) const;
@@ -52,13 +54,20 @@ public:
     void install(StandinServer &server);
 
 private:
+    void keep(const Post &post);
+    void load();
+    void save() const;
+
     std::shared_ptr<AccountStore> m_accounts;
     std::shared_ptr<VoiceFileStore> m_files;
     mutable QMutex m_mutex;
     QHash<QString, Post> m_posts;
     QHash<QString, QStringList> m_byUser;
     int m_next = 880001;
+    QString m_path;
+    QStringList m_order; // every post's id, oldest first
 };
 
 std::shared_ptr<WeiboPostStandin> installWeiboPostStandin(StandinServer &server, std::shared_ptr<AccountStore> accounts,
-                                                          std::shared_ptr<VoiceFileStore> files);
+                                                          std::shared_ptr<VoiceFileStore> files,
+                                                          const QString &filePath = QString());

@@ -185,6 +185,114 @@ QStringList rumoursOf(RestartedStandinRun &run)
     return out;
 }
 
+// The comments of a hot-spot article as its page lists them, each as "commentId userId content",
+// newest first.
+QStringList hotspotCommentsOf(RestartedStandinRun &run, const QString &articleId)
+{
+    QStringList out;
+    for (const QVariant &c : ask(run, Demo, "/qmx/newsSearch.do", {{"method", "getArticle"}, {"articleId", articleId}})
+                                 .value(QStringLiteral("commentList"))
+                                 .toList()) {
+        const QVariantMap m = c.toMap();
+        out << m.value(QStringLiteral("commentId")).toString() + QLatin1Char(' ') + m.value(QStringLiteral("userId")).toString()
+                   + QLatin1Char(' ') + m.value(QStringLiteral("content")).toString();
+    }
+    return out;
+}
+
+// The newest discussion of the calendar's article of today's first event, each as "commentId userId
+// content", newest first.
+QStringList calendarCommentsOf(RestartedStandinRun &run)
+{
+    QStringList out;
+    for (const QVariant &c : ask(run, Demo, "/qmx/component/timeline.do",
+                                 {{"method", "getComment"}, {"articleId", "50000"}, {"updateTime", "99999999999999"}, {"commentId", "0"}})
+                                 .value(QStringLiteral("commentList"))
+                                 .toList()) {
+        const QVariantMap m = c.toMap();
+        out << m.value(QStringLiteral("commentId")).toString() + QLatin1Char(' ') + m.value(QStringLiteral("userId")).toString()
+                   + QLatin1Char(' ') + m.value(QStringLiteral("content")).toString();
+    }
+    return out;
+}
+
+// A stock's forum as its first page shows it: the theme's newest version and the comments, each as
+// "id userId content".
+QStringList stockForumOf(RestartedStandinRun &run, const QString &fullCode)
+{
+    const QVariantMap info = ask(run, Demo, "/qmx/component/stockbar.do", {{"method", "stockBarInfo"}, {"fullCode", fullCode}, {"page", "1"}});
+    const QVariantMap theme = info.value(QStringLiteral("infoDomain")).toMap();
+    QStringList out{theme.value(QStringLiteral("barId")).toString() + QLatin1Char(' ') + theme.value(QStringLiteral("userId")).toString()
+                    + QLatin1Char(' ') + theme.value(QStringLiteral("content")).toString()};
+    for (const QVariant &c : info.value(QStringLiteral("clist")).toList()) {
+        const QVariantMap m = c.toMap();
+        out << m.value(QStringLiteral("cmmtId")).toString() + QLatin1Char(' ') + m.value(QStringLiteral("userId")).toString()
+                   + QLatin1Char(' ') + m.value(QStringLiteral("content")).toString();
+    }
+    return out;
+}
+
+// The newest page of the feedback board, each item as "id userId content createTime".
+QStringList feedbackOf(RestartedStandinRun &run)
+{
+    QStringList out;
+    for (const QVariant &c : ask(run, Demo, "/qmx/news/newsRecord.do", {{"method", "findFeedBackList"}, {"time", "0"}})
+                                 .value(QStringLiteral("list"))
+                                 .toList()) {
+        const QVariantMap m = c.toMap();
+        out << QStringList{m.value(QStringLiteral("id")).toString(), m.value(QStringLiteral("userId")).toString(),
+                           m.value(QStringLiteral("content")).toString(), m.value(QStringLiteral("createTime")).toString()}
+                   .join(QLatin1Char(' '));
+    }
+    return out;
+}
+
+// The newest page of the investor game's discussion board, each post as "discussId userId content
+// createTime".
+QStringList investorDiscussionOf(RestartedStandinRun &run)
+{
+    QStringList out;
+    for (const QVariant &c : ask(run, Demo, "/qmxfund/comment.do",
+                                 {{"method", "getDiscussList"}, {"time", "99999999999999"}, {"discussId", "0"}})
+                                 .value(QStringLiteral("dList"))
+                                 .toList()) {
+        const QVariantMap m = c.toMap();
+        out << QStringList{m.value(QStringLiteral("discussId")).toString(), m.value(QStringLiteral("userId")).toString(),
+                           m.value(QStringLiteral("content")).toString(), m.value(QStringLiteral("createTime")).toString()}
+                   .join(QLatin1Char(' '));
+    }
+    return out;
+}
+
+// The newest page of the public arena's discussion board, each post as "id userId content
+// createTime".
+QStringList arenaBoardOf(RestartedStandinRun &run)
+{
+    QStringList out;
+    for (const QVariant &c : ask(run, Demo, "/qmxklinegame/gameDiscuss.do", {{"method", "last"}}).value(QStringLiteral("list")).toList()) {
+        const QVariantMap m = c.toMap();
+        out << QStringList{m.value(QStringLiteral("id")).toString(), m.value(QStringLiteral("userId")).toString(),
+                           m.value(QStringLiteral("content")).toString(), m.value(QStringLiteral("createTime")).toString()}
+                   .join(QLatin1Char(' '));
+    }
+    return out;
+}
+
+// The newest comments of a team PK room, each as "reviewId userId content".
+QStringList teamPkCommentsOf(RestartedStandinRun &run, const QString &roomId)
+{
+    QStringList out;
+    for (const QVariant &c : ask(run, Demo, "/qmxvsgame/vsGameReView.do", {{"method", "getCommentLast"}, {"roomId", roomId}, {"createTime", ""}})
+                                 .value(QStringLiteral("list"))
+                                 .toList()) {
+        const QVariantMap m = c.toMap();
+        out << QStringList{m.value(QStringLiteral("reviewId")).toString(), m.value(QStringLiteral("userId")).toString(),
+                           m.value(QStringLiteral("content")).toString()}
+                   .join(QLatin1Char(' '));
+    }
+    return out;
+}
+
 QByteArray jpegOf(const QColor &colour)
 {
     QImage picture(64, 48, QImage::Format_RGB32);
@@ -344,6 +452,129 @@ TEST(StandinRestart, WhatAUserDidIsThereAfterARestartOnAnotherPort)
          },
          [](RestartedStandinRun &run, const QVariantMap &written) {
              EXPECT_EQ(friendsWhoRead(run, written.value("placement").toString()), QStringList{DemoFriend});
+         }},
+        {"a hot-spot comment written and a seeded one of the user deleted",
+         [](RestartedStandinRun &run) {
+             const QString article = QStringLiteral("9001");
+             const QString deleted = hotspotCommentsOf(run, article).value(0).section(QLatin1Char(' '), 0, 0);
+             EXPECT_TRUE(ask(run, Demo, "/qmx/newsEdit.do", {{"method", "delComment"}, {"commentId", deleted}})
+                             .value(QStringLiteral("success"))
+                             .toBool());
+             EXPECT_TRUE(ask(run, Demo, "/qmx/newsEdit.do",
+                             {{"method", "addComment"}, {"articleId", article}, {"type", "text"}, {"content", "这篇说得对"}})
+                             .value(QStringLiteral("success"))
+                             .toBool());
+             const QStringList now = hotspotCommentsOf(run, article);
+             EXPECT_TRUE(now.value(0).endsWith(Demo + QStringLiteral(" 这篇说得对"))) << now.value(0).toStdString();
+             EXPECT_FALSE(now.join(QLatin1Char('\n')).contains(deleted + QLatin1Char(' ')));
+             return QVariantMap{{"article", article}, {"comments", now}};
+         },
+         [](RestartedStandinRun &run, const QVariantMap &done) {
+             EXPECT_EQ(hotspotCommentsOf(run, done.value("article").toString()), done.value("comments").toStringList());
+         }},
+        {"a discussion written on the market calendar",
+         [](RestartedStandinRun &run) {
+             EXPECT_TRUE(ask(run, Demo, "/qmx/component/timeline.do",
+                             {{"method", "addComment"}, {"articleId", "50000"}, {"content", "明天看开盘"},
+                              {"updateTime", "99999999999999"}, {"commentId", "0"}})
+                             .value(QStringLiteral("success"))
+                             .toBool());
+             const QStringList now = calendarCommentsOf(run);
+             EXPECT_TRUE(now.value(0).endsWith(Demo + QStringLiteral(" 明天看开盘"))) << now.value(0).toStdString();
+             return QVariantMap{{"comments", now}};
+         },
+         [](RestartedStandinRun &run, const QVariantMap &done) {
+             EXPECT_EQ(calendarCommentsOf(run), done.value("comments").toStringList());
+         }},
+        {"a stock's theme and a comment written in its forum",
+         [](RestartedStandinRun &run) {
+             const QString stock = QStringLiteral("sh600000");
+             EXPECT_TRUE(ask(run, Demo, "/qmx/component/stockbar.do",
+                             {{"method", "addOrUpdateStockBar"}, {"fullCode", stock}, {"content", "银行股估值修复"}})
+                             .value(QStringLiteral("success"))
+                             .toBool());
+             EXPECT_TRUE(ask(run, Demo, "/qmx/component/stockbar.do",
+                             {{"method", "addComment"}, {"fullCode", stock}, {"content", "分红稳定"}, {"ruserId", "0"}})
+                             .value(QStringLiteral("success"))
+                             .toBool());
+             const QStringList now = stockForumOf(run, stock);
+             EXPECT_TRUE(now.value(0).endsWith(Demo + QStringLiteral(" 银行股估值修复"))) << now.value(0).toStdString();
+             EXPECT_TRUE(now.value(1).endsWith(Demo + QStringLiteral(" 分红稳定"))) << now.value(1).toStdString();
+             return QVariantMap{{"stock", stock}, {"forum", now}};
+         },
+         [](RestartedStandinRun &run, const QVariantMap &done) {
+             EXPECT_EQ(stockForumOf(run, done.value("stock").toString()), done.value("forum").toStringList());
+         }},
+        {"feedback sent",
+         [](RestartedStandinRun &run) {
+             EXPECT_TRUE(ask(run, Demo, "/qmx/news/newsRecord.do", {{"method", "addFeedBack"}, {"content", "行情刷新太慢"}, {"fbType", "【test】"}})
+                             .value(QStringLiteral("success"))
+                             .toBool());
+             const QStringList now = feedbackOf(run);
+             EXPECT_TRUE(now.value(0).contains(Demo + QStringLiteral(" 行情刷新太慢 "))) << now.value(0).toStdString();
+             return QVariantMap{{"board", now}};
+         },
+         [](RestartedStandinRun &run, const QVariantMap &done) {
+             EXPECT_EQ(feedbackOf(run), done.value("board").toStringList());
+         }},
+        {"a microblog post made by a share",
+         [](RestartedStandinRun &run) {
+             const QString id = ask(run, Demo, "/qmx/weibo.do", {{"method", "addWeibo"}, {"weiboType", "1"}, {"weiboTitle", "今天收盘不错"}})
+                                    .value(QStringLiteral("success"))
+                                    .toString();
+             EXPECT_FALSE(id.isEmpty());
+             return QVariantMap{{"id", id}};
+         },
+         [](RestartedStandinRun &run, const QVariantMap &done) {
+             standintest::RawHttp http(run.server.httpPort());
+             ASSERT_TRUE(http.connectToServer());
+             const standintest::HttpAnswer page = http.get("/qmx/weibo/weibo-detail.jsp?id=" + done.value("id").toString().toLatin1());
+             EXPECT_EQ(page.status, 200);
+             EXPECT_TRUE(QString::fromUtf8(page.body).contains(QStringLiteral("今天收盘不错")));
+         }},
+        {"a post on the investor game's discussion board",
+         [](RestartedStandinRun &run) {
+             EXPECT_TRUE(ask(run, Demo, "/qmxfund/comment.do", {{"method", "addDiscuss"}, {"content", "这周调仓了"}, {"time", "0"}, {"discussId", "0"}})
+                             .value(QStringLiteral("success"))
+                             .toBool());
+             const QStringList now = investorDiscussionOf(run);
+             EXPECT_TRUE(now.value(0).contains(Demo + QStringLiteral(" 这周调仓了 "))) << now.value(0).toStdString();
+             return QVariantMap{{"board", now}};
+         },
+         [](RestartedStandinRun &run, const QVariantMap &done) {
+             EXPECT_EQ(investorDiscussionOf(run), done.value("board").toStringList());
+         }},
+        {"a post on the public arena's discussion board",
+         [](RestartedStandinRun &run) {
+             EXPECT_TRUE(ask(run, Demo, "/qmxklinegame/gameDiscuss.do", {{"method", "send"}, {"say", "今晚再战一局"}})
+                             .value(QStringLiteral("success"))
+                             .toBool());
+             const QStringList now = arenaBoardOf(run);
+             EXPECT_TRUE(now.value(0).contains(Demo + QStringLiteral(" 今晚再战一局 "))) << now.value(0).toStdString();
+             return QVariantMap{{"board", now}};
+         },
+         [](RestartedStandinRun &run, const QVariantMap &done) {
+             EXPECT_EQ(arenaBoardOf(run), done.value("board").toStringList());
+         }},
+        {"a comment in a team PK room",
+         [](RestartedStandinRun &run) {
+             const QString room = ask(run, Demo, "/qmxvsgame/vsGameHome.do", {{"method", "getMyGame"}, {"time", "99999999999999"}})
+                                      .value(QStringLiteral("list"))
+                                      .toList()
+                                      .value(0)
+                                      .toMap()
+                                      .value(QStringLiteral("roomId"))
+                                      .toString();
+             EXPECT_FALSE(room.isEmpty());
+             EXPECT_TRUE(ask(run, Demo, "/qmxvsgame/vsGameReView.do", {{"method", "addComment"}, {"roomId", room}, {"content", "队友加油"}})
+                             .value(QStringLiteral("success"))
+                             .toBool());
+             const QStringList now = teamPkCommentsOf(run, room);
+             EXPECT_TRUE(now.value(0).endsWith(Demo + QStringLiteral(" 队友加油"))) << now.value(0).toStdString();
+             return QVariantMap{{"room", room}, {"comments", now}};
+         },
+         [](RestartedStandinRun &run, const QVariantMap &done) {
+             EXPECT_EQ(teamPkCommentsOf(run, done.value("room").toString()), done.value("comments").toStringList());
          }},
         {"seeded rumours keep their times on a later day, with the user's vote and rumour",
          [](RestartedStandinRun &run) {
