@@ -130,6 +130,8 @@ TEST_F(WidgetOnItsOwnTest, WithTheProgramClosedATapStartsItAsItWasStartedAndTheP
         << "the program did not describe itself in the suite";
     const QString firstBase = suiteString(QStringLiteral("ApiStockRealUrl"));
     ASSERT_FALSE(firstBase.isEmpty());
+    const qint64 firstStart = suiteString(QStringLiteral("AppStartedAt")).toLongLong();
+    ASSERT_NE(firstStart, 0);
     {
         QSettings suite(suitePath, QSettings::IniFormat);
         suite.setValue(QStringLiteral("UserFullcodes"), QStringLiteral("sh600000,sz000001"));
@@ -166,15 +168,16 @@ TEST_F(WidgetOnItsOwnTest, WithTheProgramClosedATapStartsItAsItWasStartedAndTheP
     started << second;
     EXPECT_EQ(startArgumentsOf(second),
               (QStringList{QStringLiteral("--standin"), TodayViewController::openAppLink()}));
-    ASSERT_TRUE(qmxtest::waitFor([&] { return showsPrices(2); }, 90000)) << message().toStdString();
-    EXPECT_NE(widget->quoteBase(), firstBase);
+    // Its own start, not the first one's (the stand-in may well get the same ports again).
+    ASSERT_TRUE(qmxtest::waitFor([&] { return widget->appStart().startedAt != firstStart && showsPrices(2); }, 90000))
+        << message().toStdString();
     EXPECT_EQ(widget->stockArray().at(0).fdm, QStringLiteral("sh600000"));
     EXPECT_EQ(widget->stockArray().at(1).fdm, QStringLiteral("sz000001"));
     qmxtest::screenshot(widget.get(), QStringLiteral("widget_program_started_again"));
 
     // Closed again while the rows still show: a tapped stock starts it on that stock, and the
     // prices come from its new stand-in.
-    const QString secondBase = widget->quoteBase();
+    const qint64 secondStart = widget->appStart().startedAt;
     stop(second);
     ASSERT_FALSE(processRuns(second));
     qmxtest::tap(widget->cellAt(1));
@@ -183,7 +186,7 @@ TEST_F(WidgetOnItsOwnTest, WithTheProgramClosedATapStartsItAsItWasStartedAndTheP
     started << third;
     EXPECT_EQ(startArgumentsOf(third),
               (QStringList{QStringLiteral("--standin"), TodayViewController::stockLink(QStringLiteral("sz000001"))}));
-    ASSERT_TRUE(qmxtest::waitFor([&] { return widget->quoteBase() != secondBase && showsPrices(2); }, 90000))
+    ASSERT_TRUE(qmxtest::waitFor([&] { return widget->appStart().startedAt != secondStart && showsPrices(2); }, 90000))
         << message().toStdString();
 }
 
