@@ -94,6 +94,15 @@ bool isOverlay(const QWidget *widget)
     return widget->inherits("ui::OverlayLayer") || widget->inherits("NewbieHelpView");
 }
 
+// Whether the widget on top at the middle of `rect` (window pixels) is another one than `widget`:
+// neither it, nor inside it, nor one of its parents (which a widget that lets the mouse through
+// leaves the point to).
+bool isCovered(QWidget *window, const QWidget *widget, const QRect &rect)
+{
+    const QWidget *top = window->childAt(rect.center());
+    return top && top != widget && !widget->isAncestorOf(top) && !top->isAncestorOf(widget);
+}
+
 // The texts widgets paint by hand (a tab's title, a link inside a rich text): one picture of the
 // window notes them all, then each is taken as shown and left out, as a label's text is. Its place
 // is the text's own (with a little room for the smoothing around its strokes) within what the
@@ -117,6 +126,7 @@ void appendPaintedTexts(QWidget *window, const std::function<bool(const QWidget 
             continue;
         ShownText entry;
         entry.underOverlay = isUnderOverlay(widget, rect);
+        entry.covered = isCovered(window, widget, rect);
         entry.className = QString::fromLatin1(widget->metaObject()->className());
         entry.objectName = widget->objectName();
         entry.text = painted.text;
@@ -163,9 +173,11 @@ std::vector<ShownText> shownTexts(QWidget *window)
         if (rect.isEmpty())
             continue;
         const bool underOverlay = isUnderOverlay(widget, rect);
+        const bool covered = isCovered(window, widget, rect);
         for (TextOf &text : texts) {
             ShownText entry;
             entry.underOverlay = underOverlay;
+            entry.covered = covered;
             entry.className = QString::fromLatin1(widget->metaObject()->className());
             entry.objectName = widget->objectName();
             entry.text = text.text;
@@ -208,6 +220,7 @@ bool saveShownTexts(const std::vector<ShownText> &texts, const QString &folder, 
                                 {QStringLiteral("kind"), text.kind},
                                 {QStringLiteral("enabled"), text.enabled},
                                 {QStringLiteral("underOverlay"), text.underOverlay},
+                                {QStringLiteral("covered"), text.covered},
                                 {QStringLiteral("x"), text.rect.x()},
                                 {QStringLiteral("y"), text.rect.y()},
                                 {QStringLiteral("width"), text.rect.width()},

@@ -27,6 +27,9 @@ struct ShownText {
     // Under a window-covering overlay (an alert, an action sheet, a picker sheet, a popover, a
     // coach mark) that the widget is not part of: dimmed or hidden while the overlay shows.
     bool underOverlay = false;
+    // Another widget lies over the middle of its place (a panel, a pop-up the window draws on
+    // top): what the window shows there is that widget's, not this text's.
+    bool covered = false;
     QRect rect;          // in window pixels: the part of the widget the window shows
     QSize widgetSize;    // the whole widget's, of which rect may show only a part
     QImage shown;        // the window's picture of rect as it is
@@ -38,7 +41,7 @@ struct ShownText {
 std::vector<ShownText> shownTexts(QWidget *window);
 
 // Writes `texts` into `folder` (made when missing): texts.json lists them (class, object name,
-// text, kind, enabled, underOverlay, x, y, width, height, widgetWidth, widgetHeight and the two
+// text, kind, enabled, underOverlay, covered, x, y, width, height, widgetWidth, widgetHeight and the two
 // pictures' file names) and each one's two
 // pictures are N-shown.png and N-without.png. False, with `error` set, when something could not be
 // written.

@@ -242,6 +242,7 @@ for program in programs:
         for (cprogram, cname, counter), (bound, value, cunit) in COUNTER_TARGETS.items():
             if (cprogram, cname) != (program, name):
                 continue
+            judged.add((cprogram, cname, counter))
             measured = b.get(counter)
             if measured is None:
                 rows.append((f"{program}/{name} {counter}", "-", cunit, "", f"{bound} {value} {cunit}  MISSED",
@@ -259,13 +260,21 @@ for program, name in unmatched:
                  "the program gave no results" if program in failed
                  else "the budget matches no benchmark of the program"))
 
+unmatched_counters = [k for k in COUNTER_TARGETS if k[0] in programs and k not in judged]
+for program, name, counter in unmatched_counters:
+    bound, value, cunit = COUNTER_TARGETS[(program, name, counter)]
+    rows.append((f"{program}/{name} {counter}", "-", "", "", f"{bound} {value} {cunit}  NO ROW",
+                 "the program gave no results" if program in failed
+                 else "the budget matches no benchmark of the program"))
+unmatched += unmatched_counters
+
 header = ("benchmark", "median", "unit", "throughput", "target", "")
 widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(5)]
 fmt = "{:<%d}  {:>%d}  {:<%d}  {:>%d}  {:<%d}  {}" % tuple(widths)
 print(fmt.format(*header).rstrip())
 for r in rows:
     print(fmt.format(*r).rstrip())
-count = sum(1 for (p, _) in TARGETS if p in programs)
+count = sum(1 for (p, _) in TARGETS if p in programs) + sum(1 for k in COUNTER_TARGETS if k[0] in programs)
 met = sum(1 for r in rows if r[4].endswith("  met"))
 print(f"budgets: {count}, met {met}, missed {sum(1 for r in rows if r[4].endswith('  MISSED'))}, "
       f"not judged {sum(1 for r in rows if r[4].endswith('  NOT JUDGED'))}, matching no row {len(unmatched)}")

@@ -96,10 +96,10 @@ TEST(StandinProgram, PrintsThePortsItListensOn)
     QByteArray out;
     ASSERT_TRUE(waitFor([&] {
         out += program.readAllStandardOutput();
-        return out.count('\n') >= 3;
+        return out.count('\n') >= 4;
     }, kHung)) << out.constData();
 
-    const QRegularExpression form(QStringLiteral("^http (\\d+)\nquote (\\d+)\ngame (\\d+)\n$"));
+    const QRegularExpression form(QStringLiteral("^http (\\d+)\nquote (\\d+)\ngame (\\d+)\npush (\\d+)\n$"));
     const QRegularExpressionMatch m = form.match(QString::fromLatin1(out));
     ASSERT_TRUE(m.hasMatch()) << out.constData();
     const quint16 http = quint16(m.captured(1).toUInt());
@@ -108,6 +108,7 @@ TEST(StandinProgram, PrintsThePortsItListensOn)
     EXPECT_GT(http, 0);
     EXPECT_GT(quote, 0);
     EXPECT_GT(game, 0);
+    EXPECT_GT(m.captured(4).toUInt(), 0u);
 
     HttpQueue::shared().setSendDelay(0);
     PlainOwner owner;

@@ -310,10 +310,10 @@ ContrastReport measureScreenTexts(const QString &screen, const QString &folder)
             entry.value(QStringLiteral("widgetWidth")).toDouble() * entry.value(QStringLiteral("widgetHeight")).toDouble();
         const bool cutOff = shownArea < 0.5 * wholeArea;
         if (m.ink == 0) {
-            // Under an overlay, or mostly out of sight: what shows of it may hold none of its
-            // strokes. A text in sight that leaves its place the colour of what lies behind it is
+            // Under an overlay or another widget, or mostly out of sight: what shows of it may
+            // hold none of its strokes. A text in sight that leaves its place the colour of what lies behind it is
             // one the list calls shown and the user does not see.
-            if (underOverlay || cutOff) {
+            if (underOverlay || cutOff || entry.value(QStringLiteral("covered")).toBool()) {
                 ++report.notDrawn;
                 continue;
             }

@@ -100,10 +100,20 @@ for (program, name), (bound, value, unit) in targets.items():
     if unit == "MB/s":
         row["bytes_per_second"] = 1e12
     programs.setdefault(program, []).append(row)
+# A budget on a counter of a row: the row reports that counter, within its bound.
+counters = re.search(r"^COUNTER_TARGETS = (\{.*?^\})", code, re.S | re.M)
+counters = ast.literal_eval(counters.group(1)) if counters else {}
+for (program, name, counter), (bound, value, unit) in counters.items():
+    rows = programs.setdefault(program, [])
+    row = next((r for r in rows if r["name"] == name), None)
+    if row is None:
+        row = {"name": name, "run_name": name, "run_type": "iteration", "real_time": 0.001, "time_unit": "ms"}
+        rows.append(row)
+    row[counter] = 0 if bound == "<=" else value * 2
 for program, rows in programs.items():
     with open(f"{sys.argv[2]}/{program}.json", "w") as f:
         json.dump({"benchmarks": rows}, f)
-print(len(targets), *programs)
+print(len(targets) + len(counters), *programs)
 ALL
 read -r count programs < "$work/programs"
 # shellcheck disable=SC2086 # one word per program
