@@ -984,34 +984,52 @@ void NewKLineView::drawVolumeTextWithVolumeType(QPainter &painter, bool isClean)
     const QList<CaptionPiece> pieces = captionPieces(isClean);
     // A caption wider than the chart (MACD's three long values on a phone's width) is set a little
     // smaller until it fits whole, rather than losing its end at the right edge.
-    QFont font = bandFont;
-    const auto captionWidth = [&pieces](const QFont &f) {
-        const QFontMetricsF m(f);
-        double w = 0;
-        for (const CaptionPiece &piece : pieces)
-            w += m.horizontalAdvance(piece.text);
-        return w;
-    };
     // It starts a little in from the left edge, as the price texts do, so that its first glyph is whole.
     const double left = m_offsetX + 2;
     const double room = m_chartWidth - left - 2;
-    while (font.pixelSize() > 8 && captionWidth(font) > room)
-        font.setPixelSize(font.pixelSize() - 1);
+    CaptionFit &fit = m_captionFit;
+    bool same = fit.bandFont == bandFont && fit.room == room && fit.texts.size() == pieces.size();
+    for (qsizetype i = 0; same && i < pieces.size(); ++i)
+        same = fit.texts[i] == pieces[i].text;
+    if (!same) {
+        // Measured once per caption: a redraw that shows the same caption (a pan within a bar, a
+        // crosshair on the same bar) sets it at the size and advances found before.
+        fit.bandFont = bandFont;
+        fit.room = room;
+        fit.texts.clear();
+        for (const CaptionPiece &piece : pieces)
+            fit.texts.append(piece.text);
+        fit.font = bandFont;
+        const auto measure = [&fit](const QFont &f) {
+            const QFontMetricsF m(f);
+            fit.advances.clear();
+            double w = 0;
+            for (const QString &text : std::as_const(fit.texts)) {
+                fit.advances.append(m.horizontalAdvance(text));
+                w += fit.advances.last();
+            }
+            return w;
+        };
+        double width = measure(fit.font);
+        while (fit.font.pixelSize() > 8 && width > room) {
+            fit.font.setPixelSize(fit.font.pixelSize() - 1);
+            width = measure(fit.font);
+        }
+    }
     // The line keeps the band's own height, whatever size its text took.
     const QFontMetricsF metrics(bandFont);
-    painter.setFont(font);
+    painter.setFont(fit.font);
     // One line at a line-height multiple of 1.5, its top half a line above the price area's
     // bottom: the glyphs sit in the band just below the price area.
     const double lineTop = m_klineHeight - metrics.height() / 2;
     const double baseline = lineTop + metrics.height() * 1.5 - metrics.descent();
-    const QFontMetricsF textMetrics(font);
     double x = left;
-    for (const CaptionPiece &piece : pieces) {
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
         if (x >= m_chartWidth)
             break;
-        painter.setPen(piece.color);
-        painter.drawText(QPointF(x, baseline), piece.text);
-        x += textMetrics.horizontalAdvance(piece.text);
+        painter.setPen(pieces[i].color);
+        painter.drawText(QPointF(x, baseline), pieces[i].text);
+        x += fit.advances[i];
     }
 }
 
@@ -1034,6 +1052,21 @@ int NewKLineView::dateStripHeight() const
 
 int NewKLineView::lowerPlotHeight() const { return std::max(0, m_volumeHeight - dateStripHeight()); }
 
+const NewKLineView::DateMeasure &NewKLineView::dateMeasure(const QString &text) const
+{
+    // A date is laid out once per font: the strip shows two of them per frame, and a pan or a
+    // crosshair's move draws the same dates again and again.
+    const QFont font = klineDateFont();
+    if (font != m_dateMeasureFont || m_dateMeasures.size() > 512) {
+        m_dateMeasures.clear();
+        m_dateMeasureFont = font;
+    }
+    auto it = m_dateMeasures.constFind(text);
+    if (it == m_dateMeasures.constEnd())
+        it = m_dateMeasures.insert(text, {klineDateBaselineOffset(text), QFontMetricsF(font).horizontalAdvance(text)});
+    return *it;
+}
+
 QList<NewKLineView::DateLabel> NewKLineView::dateLabels() const
 {
     QList<DateLabel> labels;
@@ -1041,10 +1074,9 @@ QList<NewKLineView::DateLabel> NewKLineView::dateLabels() const
         return labels;
     const QFontMetricsF metrics(klineDateFont());
     const auto label = [&](double x, const QString &text) {
-        const double y = m_volumeDrawY + klineDateBaselineOffset(text);
-        labels.append({text,
-                       QRectF(x - 1, y - metrics.ascent(), metrics.horizontalAdvance(text) + 2,
-                              metrics.ascent() + metrics.descent()),
+        const DateMeasure &measure = dateMeasure(text);
+        const double y = m_volumeDrawY + measure.baselineOffset;
+        labels.append({text, QRectF(x - 1, y - metrics.ascent(), measure.advance + 2, metrics.ascent() + metrics.descent()),
                        QPointF(x, y)});
     };
 
@@ -1052,7 +1084,7 @@ QList<NewKLineView::DateLabel> NewKLineView::dateLabels() const
     if (m_isShowLine && m_lPosition >= 0 && m_lPosition < bars.size()) {
         const QString text = dateText(bars[m_lPosition]);
         if (!text.isEmpty()) {
-            const double w = metrics.horizontalAdvance(text);
+            const double w = dateMeasure(text).advance;
             double x = m_linePointX - w / 2;
             if (x + w > m_chartWidth)
                 x = m_chartWidth - w;
@@ -1066,7 +1098,7 @@ QList<NewKLineView::DateLabel> NewKLineView::dateLabels() const
     const QString first = dateText(m_coordinateArray.first());
     double firstWidth = 0;
     if (!first.isEmpty()) {
-        firstWidth = metrics.horizontalAdvance(first);
+        firstWidth = dateMeasure(first).advance;
         label(m_offsetX + 1, first);
     }
     if (m_coordinateArray.size() < 2)
@@ -1075,7 +1107,7 @@ QList<NewKLineView::DateLabel> NewKLineView::dateLabels() const
     const QString text = dateText(last);
     if (text.isEmpty())
         return labels;
-    const double w = metrics.horizontalAdvance(text);
+    const double w = dateMeasure(text).advance;
     // Shifted with everything else while the chart is pulled, and never over the first date.
     const double centre = last.coordinateX + m_offsetX;
     double x = centre - w / 2 - 2;

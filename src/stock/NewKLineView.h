@@ -6,10 +6,12 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
+#include <QStringList>
 
 class QPainter;
 class QPushButton;
@@ -281,6 +283,23 @@ private:
     // (-1 before the first layout).
     mutable QFont m_dateStripFont;
     mutable int m_dateStripReach = -1;
+    struct DateMeasure {
+        double baselineOffset = 0;
+        double advance = 0;
+    };
+    const DateMeasure &dateMeasure(const QString &text) const;
+    mutable QFont m_dateMeasureFont;
+    mutable QHash<QString, DateMeasure> m_dateMeasures;
+    // The caption's last fit: the texts and room it was measured for, the font it was set in and
+    // each piece's advance in that font.
+    struct CaptionFit {
+        QStringList texts;
+        QFont bandFont;
+        double room = -1;
+        QFont font;
+        QList<double> advances;
+    };
+    CaptionFit m_captionFit;
 
     bool m_isShowLine = false;
     qsizetype m_lPosition = 0;
