@@ -76,7 +76,9 @@ void BM_PickPhoto48MP(benchmark::State &state)
         return;
     }
     platform::DesktopPhotoPicker picker;
-    const double idle = statusMB("VmRSS:");
+    // Taken before the first read: a later repetition starts with the memory an earlier one left to
+    // the allocator, which belongs to the reads, not to the idle process.
+    static const double idle = statusMB("VmRSS:");
     const bool peakKnown = resetPeak();
     for (auto _ : state) {
         bool done = false;
@@ -85,8 +87,10 @@ void BM_PickPhoto48MP(benchmark::State &state)
             done = true;
             size = r.image.size();
         });
+        // The main thread sleeps until the answer is posted, as the program's event loop does (the
+        // overload with a time limit never waits: it would spin beside the decoding worker).
         while (!done)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (size != QSize(1280, 960)) {
             state.SkipWithError("the photo was not read at its use size");
             return;
