@@ -43,6 +43,16 @@ struct RestartedStandinRun {
     bool started = false;
 };
 
+// Keeps the first run's port taken while the stand-in starts again, so that the restart lands on
+// another one. Another program of the suite, asking for any free port, may have been handed it the
+// moment the first run let it go: it is taken then all the same.
+::testing::AssertionResult keepTaken(QTcpServer &blocker, quint16 port)
+{
+    if (blocker.listen(QHostAddress::LocalHost, port) || blocker.serverError() == QAbstractSocket::AddressInUseError)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "port " << port << ": " << blocker.errorString().toStdString();
+}
+
 // The pictures of the posts in the demo account's favourites (社区收藏), each address's path and
 // query; every address is on the run's port and answers a PNG picture.
 QStringList favouritePicturesOf(RestartedStandinRun &run)
@@ -94,9 +104,9 @@ TEST(StandinRestart, TheSeededPostPicturesAnswerAfterARestartOnAnotherPort)
         first = favouritePicturesOf(run);
     }
     ASSERT_FALSE(first.isEmpty());
-    // The first run's port is taken now: the second run lands elsewhere.
+    // The first run's port stays taken: the second run lands elsewhere.
     QTcpServer blocker;
-    ASSERT_TRUE(blocker.listen(QHostAddress::LocalHost, firstPort));
+    ASSERT_TRUE(keepTaken(blocker, firstPort));
     RestartedStandinRun again(folder.path());
     ASSERT_TRUE(again.started) << again.server.errorString().toStdString();
     ASSERT_NE(again.server.httpPort(), firstPort);
@@ -614,7 +624,7 @@ TEST(StandinRestart, WhatAUserDidIsThereAfterARestartOnAnotherPort)
             c.check(run, done);
         }
         QTcpServer blocker;
-        ASSERT_TRUE(blocker.listen(QHostAddress::LocalHost, firstPort));
+        ASSERT_TRUE(keepTaken(blocker, firstPort));
         RestartedStandinRun again(folder.path(), c.laterClock ? today.addDays(1) : today);
         ASSERT_TRUE(again.started) << again.server.errorString().toStdString();
         ASSERT_NE(again.server.httpPort(), firstPort);
