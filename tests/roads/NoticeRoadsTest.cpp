@@ -60,7 +60,15 @@ protected:
         auto *centre = waitForTop<MessageController>(QStringLiteral("MessageController"));
         EXPECT_NE(centre, nullptr) << "on " << topName().toStdString();
         if (centre) {
-            EXPECT_TRUE(qmxtest::waitFor([centre] { return !centre->isLoading() && !centre->tableData().isEmpty(); }, kScreenMs));
+            // With new notices counted on the home screen the centre refreshes itself as it
+            // appears: its header scrolls into sight, loads and slides back. That has run its
+            // course when the header is at rest again, whenever the count came.
+            EXPECT_TRUE(qmxtest::waitFor(
+                [centre] {
+                    return !centre->isLoading() && !centre->tableData().isEmpty() &&
+                           centre->refreshTableView()->headerView()->state() == QMXRefreshState::Normal;
+                },
+                kScreenMs));
         }
         return centre;
     }
