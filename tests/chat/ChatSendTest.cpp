@@ -382,9 +382,7 @@ TEST_F(ChatSend, AFailedTextIsKeptAcrossARestartUntilItIsResent)
     typeAndSend(chat, QStringLiteral("断网时写的'一句'"));
     ASSERT_TRUE(qmxtest::waitFor([chat] { return last(chat).isUploadFailed; }, 8000));
     const QString localId = last(chat).localId;
-    chat->goBack();
-    nav()->finishTransition();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    leave(chat);
 
     restartProgram();
     ASSERT_FALSE(HasFatalFailure());
@@ -421,9 +419,7 @@ TEST_F(ChatSend, AFailedTextIsKeptAcrossARestartUntilItIsResent)
     EXPECT_TRUE(ChatSQLModel::selectUnsentChatDetailList(First, pairTopic()).isEmpty());
 
     // And so it stays, after another restart.
-    chat->goBack();
-    nav()->finishTransition();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    leave(chat);
     restartProgram();
     ASSERT_FALSE(HasFatalFailure());
     chat = openChat(pairTopic());
@@ -461,9 +457,7 @@ TEST_F(ChatSend, AFailedRowDeletedIsGoneAndOneStillSendingIsNotFailed)
     standin().setHeld(true);
     typeAndSend(chat, QStringLiteral("路上"));
     const QString localId = last(chat).localId;
-    chat->goBack();
-    nav()->finishTransition();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    leave(chat);
     chat = openChat(pairTopic(), QString(), false);
     ASSERT_NE(chat, nullptr);
     ASSERT_EQ(last(chat).localId, localId);
@@ -513,9 +507,7 @@ TEST_F(ChatSend, ASendThatOutlivesTheScreenStillReachesTheServer)
     ASSERT_NE(chat, nullptr);
     const QString previousTime = last(chat).time;
     typeAndSend(chat, QStringLiteral("说完就走"));
-    chat->goBack();
-    nav()->finishTransition();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    leave(chat);
     ASSERT_TRUE(qmxtest::waitFor([&] { return chats->messagesAfter(pairTopic(), previousTime).size() == 1; }, 5000));
     qmxtest::wait(100);
 }

@@ -40,6 +40,7 @@
 #include "support/WidgetHelpers.h"
 #include "voice/VoiceServices.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -152,6 +153,14 @@ protected:
         ASSERT_TRUE(qmxtest::waitFor([this] { return nav()->count() >= 1; }));
         QMXCache::shareQMXCache().setCache({});
         signIn(First);
+    }
+
+    // The conversation left by its back key, its screen gone.
+    void leave(QMXBaseViewController *screen)
+    {
+        screen->goBack();
+        nav()->finishTransition();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void signIn(const QString &userId) { qmxtest::signIn(userId, accounts->openSession(userId)); }
