@@ -1052,7 +1052,7 @@ int NewKLineView::dateStripHeight() const
 
 int NewKLineView::lowerPlotHeight() const { return std::max(0, m_volumeHeight - dateStripHeight()); }
 
-const NewKLineView::DateMeasure &NewKLineView::dateMeasure(const QString &text) const
+NewKLineView::DateMeasure NewKLineView::dateMeasure(const QString &text) const
 {
     // A date is laid out once per font: the strip shows two of them per frame, and a pan or a
     // crosshair's move draws the same dates again and again.
@@ -1074,7 +1074,7 @@ QList<NewKLineView::DateLabel> NewKLineView::dateLabels() const
         return labels;
     const QFontMetricsF metrics(klineDateFont());
     const auto label = [&](double x, const QString &text) {
-        const DateMeasure &measure = dateMeasure(text);
+        const DateMeasure measure = dateMeasure(text);
         const double y = m_volumeDrawY + measure.baselineOffset;
         labels.append({text, QRectF(x - 1, y - metrics.ascent(), measure.advance + 2, metrics.ascent() + metrics.descent()),
                        QPointF(x, y)});

@@ -287,7 +287,7 @@ private:
         double baselineOffset = 0;
         double advance = 0;
     };
-    const DateMeasure &dateMeasure(const QString &text) const;
+    DateMeasure dateMeasure(const QString &text) const;
     mutable QFont m_dateMeasureFont;
     mutable QHash<QString, DateMeasure> m_dateMeasures;
     // The caption's last fit: the texts and room it was measured for, the font it was set in and
