@@ -88,10 +88,11 @@ std::vector<TextOf> textsOf(QWidget *widget)
 }
 
 // The overlays that cover the window's screens while they show: the platform's alerts, sheets and
-// popovers, and the first-use coach marks.
+// popovers, the first-use coach marks, and a toast (its box lies over what is under it for a moment
+// and lets touches through, so it is never the widget on top at a point).
 bool isOverlay(const QWidget *widget)
 {
-    return widget->inherits("ui::OverlayLayer") || widget->inherits("NewbieHelpView");
+    return widget->inherits("ui::OverlayLayer") || widget->inherits("NewbieHelpView") || widget->inherits("ui::Toast");
 }
 
 // Whether the widget on top at the middle of `rect` (window pixels) is another one than `widget`:

@@ -8,12 +8,14 @@
 // Disabled texts are listed but not held to it: a control that cannot be used is exempt, as the
 // readability guidelines exempt inactive controls. Placeholders are held to it like any text: they
 // tell what belongs into a field. While an alert, an action sheet, a popover or a coach mark covers
-// the screen, what lies under it (dimmed) is not to be read until it goes: those texts are counted
-// apart, and the overlay's own texts are measured. A text of which less than half shows (a column
-// title scrolled mostly out of its strip) is counted apart too: it is read once scrolled in.
+// the screen, or a toast lies over a part of it, what lies under it is not to be read until it
+// goes: those texts are counted apart, and the overlay's own texts are measured. A text of which
+// less than half shows (a column title scrolled mostly out of its strip) is counted apart too: it
+// is read once scrolled in.
 #include "ScreenContrast.h"
 #include "ShownTexts.h"
 #include "platform/OverlayLayer.h"
+#include "platform/Toast.h"
 #include "support/Contrast.h"
 
 #include <QDir>
@@ -88,6 +90,7 @@ struct MeasureCase {
     std::function<void(QWidget *window)> build;
     QColor text;       // what the measurement finds
     QColor background;
+    int slack = 0;     // how far (in each of red, green and blue) the found text colour may lie from it
 };
 
 class TextMeasure : public ::testing::TestWithParam<MeasureCase> {};
@@ -102,10 +105,15 @@ TEST_P(TextMeasure, FindsTheTextsColourAndWhatItLiesOn)
     ASSERT_EQ(texts.size(), 1u);
     const qmxtest::TextOnBackground m = qmxtest::measureText(texts[0].shown, texts[0].withoutText);
     ASSERT_GT(m.ink, 20);
-    EXPECT_EQ(m.text.name(), c.text.name());
+    if (c.slack == 0)
+        EXPECT_EQ(m.text.name(), c.text.name());
+    else
+        EXPECT_TRUE(std::abs(m.text.red() - c.text.red()) <= c.slack && std::abs(m.text.green() - c.text.green()) <= c.slack
+                    && std::abs(m.text.blue() - c.text.blue()) <= c.slack)
+            << m.text.name().toStdString() << " for " << c.text.name().toStdString();
     EXPECT_EQ(m.background.name(), c.background.name());
     EXPECT_GT(m.backgroundShare, 0.9);
-    EXPECT_NEAR(m.contrast, qmxtest::contrastRatio(c.text, c.background), 0.01);
+    EXPECT_NEAR(m.contrast, qmxtest::contrastRatio(c.text, c.background), c.slack == 0 ? 0.01 : 0.05);
 }
 
 const MeasureCase kMeasureCases[] = {
@@ -150,6 +158,19 @@ const MeasureCase kMeasureCases[] = {
          field->setPalette(pal);
      },
      QColor(0x76, 0x76, 0x76), Qt::white},
+    // Small digits whose curves cover hardly a whole pixel twice in one colour (a pie's percentage
+    // in its slice's colour, darkened to read on the page's grey): found within a shade of it, not
+    // as the faint blend at the edge of its strokes (1.6:1).
+    {"ThinDigitsOnGrey",
+     [](QWidget *w) {
+         QPalette pal = w->palette();
+         pal.setColor(QPalette::Window, QColor(0xf0, 0xf0, 0xf0));
+         w->setPalette(pal);
+         QLabel *label = labelOn(w, QStringLiteral("8.93%"), QColor(0xbf, 0x00, 0xbf), 12);
+         label->setGeometry(5, 10, 60, 16);
+         label->setAlignment(Qt::AlignRight);
+     },
+     QColor(0xbf, 0x00, 0xbf), QColor(0xf0, 0xf0, 0xf0), 4},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextMeasure, ::testing::ValuesIn(kMeasureCases),
@@ -229,6 +250,28 @@ TEST(ShownTexts, TellsTextsUnderAnOverlayFromItsOwn)
     ASSERT_EQ(texts.size(), 2u);
     for (const ShownText &text : texts)
         EXPECT_EQ(text.underOverlay, text.text == QStringLiteral("底下的字")) << text.text.toStdString();
+}
+
+// A toast's box darkens the texts it lies over for a moment and lets touches through: they are
+// under it, as under an alert, and read once it goes; a text beside it is measured.
+TEST(ShownTexts, TextsUnderAToastAreUnderAnOverlay)
+{
+    auto window = whiteWindow();
+    window->resize(320, 200);
+    QLabel *under = labelOn(window.get(), QStringLiteral("12-17 08:00"), Qt::black, 12);
+    QLabel *beside = labelOn(window.get(), QStringLiteral("旁边的字"), Qt::black, 12);
+    beside->move(10, 150);
+    window->show();
+    const ui::Toast *toast = ui::Toast::show(window.get(), QStringLiteral("参数错误,请重试..."), ui::Toast::Position::Center);
+    ASSERT_NE(toast, nullptr);
+    under->setGeometry(toast->geometry().left(), toast->geometry().center().y() - 7, 210, 14);
+    ASSERT_TRUE(toast->geometry().intersects(under->geometry()));
+    ASSERT_FALSE(toast->geometry().intersects(beside->geometry()));
+
+    const std::vector<ShownText> texts = shownTexts(window.get());
+    ASSERT_EQ(texts.size(), 2u);
+    for (const ShownText &text : texts)
+        EXPECT_EQ(text.underOverlay, text.text == QStringLiteral("12-17 08:00")) << text.text.toStdString();
 }
 
 // A text in sight that is not drawn (its widget does not paint, as a row whose updates stayed off)
@@ -380,3 +423,4 @@ ContrastReport measureScreenTexts(const QString &screen, const QString &folder)
 }
 
 } // namespace screentest
+

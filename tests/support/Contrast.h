@@ -43,10 +43,13 @@ inline StrongestPixel strongestPixel(const QImage &image, const QRect &area, con
 
 // A text measured on two pictures of the same place, one as shown and one with the text left out:
 // the text's pixels are those that differ, what lies under them is read from the second picture.
-// The text's colour is the strongest of the colours its pixels take repeatedly: the inside of its
-// strokes, where the glyphs cover whole pixels. The half-covered edge pixels take a spread of
-// blends, none of them stronger, so smoothing makes no text look fainter than it is, and a pixel
-// of something else the widget drew besides its text, once, does not pass for it.
+// The text's colour is that of its strongest pixels: the inside of its strokes, where the glyphs
+// cover whole pixels, and no blend at a stroke's edge is stronger. It is taken as the colour that
+// a few of its pixels reach (one in fifty, two at the least), among those lying on the colour most
+// of them lie on: a pixel of something else the widget drew besides its text, once, does not pass
+// for it. Its pixels need not be of one exact colour: small curved strokes (digits such as 3, 8 and
+// 9 at twelve pixels) may cover hardly a whole pixel twice alike, and each such pixel still shows
+// how strong the text is.
 struct TextOnBackground {
     int ink = 0;                   // pixels the text changes
     QColor text;                   // the text's own colour
@@ -67,8 +70,8 @@ inline TextOnBackground measureText(const QImage &shown, const QImage &without)
     const auto distance = [](QRgb x, QRgb y) {
         return std::abs(qRed(x) - qRed(y)) + std::abs(qGreen(x) - qGreen(y)) + std::abs(qBlue(x) - qBlue(y));
     };
-    QHash<QRgb, int> inkColours;
     QHash<QRgb, int> under;
+    std::vector<QRgb> inkEach;
     std::vector<QRgb> underEach;
     for (int y = 0; y < a.height(); ++y) {
         const auto *shownRow = reinterpret_cast<const QRgb *>(a.constScanLine(y));
@@ -79,8 +82,8 @@ inline TextOnBackground measureText(const QImage &shown, const QImage &without)
             if (distance(s, w) <= kInkStep)
                 continue;
             ++m.ink;
-            ++inkColours[s];
             ++under[w];
+            inkEach.push_back(s);
             underEach.push_back(w);
         }
     }
@@ -95,31 +98,30 @@ inline TextOnBackground measureText(const QImage &shown, const QImage &without)
     const auto near = std::count_if(underEach.cbegin(), underEach.cend(),
                                     [&](QRgb w) { return distance(w, background) <= kSameBackground; });
     m.backgroundShare = double(near) / m.ink;
-    // Colours taken by at least one in fifty of the text's pixels (and by two at the least).
-    const int repeated = std::max(2, m.ink / 50);
-    bool found = false;
-    for (auto it = inkColours.constBegin(); it != inkColours.constEnd(); ++it) {
-        if (it.value() < repeated)
-            continue;
-        const QColor c = QColor::fromRgb(it.key());
-        const double ratio = contrastRatio(c, m.background);
-        if (!found || ratio > m.contrast) {
-            m.text = c;
-            m.contrast = ratio;
-            found = true;
-        }
+    // The pixels on that colour, strongest first; all of them when too few lie on it.
+    const int few = std::max(2, m.ink / 50);
+    std::vector<std::pair<double, QRgb>> ranked;
+    QHash<QRgb, double> ratioOf;
+    const auto ratio = [&](QRgb s) {
+        auto it = ratioOf.constFind(s);
+        if (it == ratioOf.constEnd())
+            it = ratioOf.insert(s, contrastRatio(QColor::fromRgb(s), m.background));
+        return it.value();
+    };
+    for (std::size_t i = 0; i < inkEach.size(); ++i) {
+        if (distance(underEach[i], background) <= kSameBackground)
+            ranked.emplace_back(ratio(inkEach[i]), inkEach[i]);
     }
-    if (!found) { // a text of a few pixels: its strongest one
-        for (auto it = inkColours.constBegin(); it != inkColours.constEnd(); ++it) {
-            const QColor c = QColor::fromRgb(it.key());
-            const double ratio = contrastRatio(c, m.background);
-            if (!found || ratio > m.contrast) {
-                m.text = c;
-                m.contrast = ratio;
-                found = true;
-            }
-        }
+    if (int(ranked.size()) < few) {
+        ranked.clear();
+        for (const QRgb s : inkEach)
+            ranked.emplace_back(ratio(s), s);
     }
+    const std::size_t at = std::min<std::size_t>(std::size_t(few), ranked.size()) - 1;
+    std::nth_element(ranked.begin(), ranked.begin() + std::ptrdiff_t(at), ranked.end(),
+                     [](const auto &x, const auto &y) { return x.first > y.first; });
+    m.text = QColor::fromRgb(ranked[at].second);
+    m.contrast = ranked[at].first;
     return m;
 }
 
