@@ -339,6 +339,10 @@ void MessageCentreStandin::resendSuggestion(const QString &userId, const QString
         Notice again = n;
         again.msgId.clear();
         again.msgTime = SocialStore::chinaTime();
+        // Times are whole seconds and the user is handed what is newer than the cursor: read up to
+        // a notice of this very second, it would never see the suggestion again.
+        if (again.msgTime == cursor)
+            again.msgTime = ChinaTime::toText(ChinaTime::fromText(cursor).addSecs(1));
         m_resent.insert(userId, true);
         add(again);
         return;

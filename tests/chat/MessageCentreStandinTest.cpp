@@ -195,8 +195,9 @@ TEST_F(NoticeStandin, TheChallengeNoticeNamesOnlyAContestNotAcceptedYet)
 
 TEST_F(NoticeStandin, AFriendsCommentNoticeOpensTheNewestPostItWasLeftUnder)
 {
-    const QDateTime now = ChinaTime::now();
+    // The notices are made on the first asking, the comment at the latest then.
     const QList<MessageCentreStandin::Notice> notices = centre->noticesOf(kFirstAccount);
+    const QDateTime now = ChinaTime::now();
     const MessageCentreStandin::Notice *notice = nullptr;
     for (const MessageCentreStandin::Notice &n : notices)
         if (n.pview == QLatin1String("NewFriendForOneViewController"))
@@ -347,9 +348,18 @@ TEST_F(NoticeStandin, IgnoringAndStoppingRetireTheNotices)
 
 TEST_F(NoticeStandin, ASuggestionComesAgainOnceAfterTheUserReadPastIt)
 {
+    // The newest notice is of this very second (a friend's comment on a post of a few minutes ago
+    // is dated now): the suggestion made again in the same second still comes after it.
+    centre->noticesOf(kFirstAccount);
+    MessageCentreStandin::Notice justNow;
+    justNow.userId = kFirstAccount;
+    justNow.msgType = QStringLiteral("ms");
+    justNow.msgTime = SocialStore::chinaTime();
+    centre->add(justNow);
     const QVariantList first = centre->newerThan(kFirstAccount, QStringLiteral("20110808080808"), 1);
     ASSERT_FALSE(first.isEmpty());
     const QString cursor = first.first().toMap().value("msgTime").toString();
+    EXPECT_EQ(cursor, justNow.msgTime);
     const QVariantList second = centre->newerThan(kFirstAccount, cursor, 1);
     ASSERT_EQ(second.size(), 1);
     EXPECT_EQ(second.first().toMap().value("msgType"), QStringLiteral("ff"));
