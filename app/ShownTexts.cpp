@@ -88,11 +88,13 @@ std::vector<TextOf> textsOf(QWidget *widget)
 }
 
 // The overlays that cover the window's screens while they show: the platform's alerts, sheets and
-// popovers, the first-use coach marks, and a toast (its box lies over what is under it for a moment
-// and lets touches through, so it is never the widget on top at a point).
+// popovers, the first-use coach marks, a toast (its box lies over what is under it for a moment and
+// lets touches through, so it is never the widget on top at a point) and a progress display (up
+// while its screen loads; the window is taken with it only when loading outlasts the wait).
 bool isOverlay(const QWidget *widget)
 {
-    return widget->inherits("ui::OverlayLayer") || widget->inherits("NewbieHelpView") || widget->inherits("ui::Toast");
+    return widget->inherits("ui::OverlayLayer") || widget->inherits("NewbieHelpView") || widget->inherits("ui::Toast")
+           || widget->inherits("ui::ProgressHud");
 }
 
 // Whether the widget on top at the middle of `rect` (window pixels) is another one than `widget`:

@@ -197,8 +197,15 @@ private:
         const bool sending = queue.loadCount() + queue.waitingCount() + QMXImageDownloader::runningCount() > 0;
         m_quiet = !sending && !screenBusy() ? m_quiet + 1 : 0;
         const qint64 since = m_routed.elapsed();
-        if ((since >= kEarliestMs && m_quiet >= kQuietTicks) || (since >= kLatestMs && m_quiet > 0) ||
-            since >= kLatestBusyMs) {
+        const bool settled = (since >= kEarliestMs && m_quiet >= kQuietTicks) || (since >= kLatestMs && m_quiet > 0);
+        if (settled || since >= kLatestBusyMs) {
+            if (!settled && !m_saidStillLoading) {
+                // Said once, so that a picture taken with the screen still loading tells why.
+                m_saidStillLoading = true;
+                std::fprintf(stderr, "QMXquillmarsh: the screen still loads after %d s (%s); it is taken as it shows\n",
+                             kLatestBusyMs / 1000,
+                             sending ? "a request or picture on its way" : "a progress display, a refreshing list or an animation");
+            }
             if (m_presses.isEmpty())
                 finish(0, QString());
             else
@@ -315,6 +322,7 @@ private:
     QElapsedTimer m_started;
     QElapsedTimer m_routed;
     int m_quiet = 0;
+    bool m_saidStillLoading = false;
 };
 
 // How this run was started, for the quote widget: the options that chose the servers and the

@@ -122,7 +122,8 @@ TEST_P(RecordScreenContrast, EveryTextOfItsRowsReads)
     ASSERT_TRUE(run.finished && !run.crashed && run.exitCode == 0)
         << open.toStdString() << " did not end well\n" << run.err.toStdString();
     ASSERT_TRUE(recordScreenListed(pictures.path(), QString::fromUtf8(c.shows)))
-        << open.toStdString() << " did not show \"" << c.shows << "\" before its texts were taken";
+        << open.toStdString() << " did not show \"" << c.shows << "\" before its texts were taken\n"
+        << run.err.toStdString();
 
     const QString screen = c.screen ? QString::fromLatin1(c.screen) : open.section(QLatin1Char('?'), 0, 0);
     const screentest::ContrastReport contrast = screentest::measureScreenTexts(screen, pictures.path());
@@ -130,7 +131,8 @@ TEST_P(RecordScreenContrast, EveryTextOfItsRowsReads)
     std::cout << "[ contrast ] " << contrast.summary.toStdString() << std::endl;
     EXPECT_TRUE(contrast.faults.isEmpty()) << open.toStdString() << ": " << contrast.faults.size() << " text(s) below or not drawn, least "
                                            << screentest::kLeastContrast << ":1\n"
-                                           << contrast.faults.join(QLatin1Char('\n')).toStdString();
+                                           << contrast.faults.join(QLatin1Char('\n')).toStdString() << "\n"
+                                           << run.err.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, RecordScreenContrast, ::testing::ValuesIn(kRecordScreens),

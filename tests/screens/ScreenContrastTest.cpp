@@ -8,13 +8,14 @@
 // Disabled texts are listed but not held to it: a control that cannot be used is exempt, as the
 // readability guidelines exempt inactive controls. Placeholders are held to it like any text: they
 // tell what belongs into a field. While an alert, an action sheet, a popover or a coach mark covers
-// the screen, or a toast lies over a part of it, what lies under it is not to be read until it
-// goes: those texts are counted apart, and the overlay's own texts are measured. A text of which
-// less than half shows (a column title scrolled mostly out of its strip) is counted apart too: it
-// is read once scrolled in.
+// the screen, or a toast or a progress display lies over a part of it, what lies under it is not
+// to be read until it goes: those texts are counted apart, and the overlay's own texts are
+// measured. A text of which less than half shows (a column title scrolled mostly out of its strip)
+// is counted apart too: it is read once scrolled in.
 #include "ScreenContrast.h"
 #include "ShownTexts.h"
 #include "platform/OverlayLayer.h"
+#include "platform/ProgressHud.h"
 #include "platform/Toast.h"
 #include "support/Contrast.h"
 
@@ -252,27 +253,52 @@ TEST(ShownTexts, TellsTextsUnderAnOverlayFromItsOwn)
         EXPECT_EQ(text.underOverlay, text.text == QStringLiteral("底下的字")) << text.text.toStdString();
 }
 
-// A toast's box darkens the texts it lies over for a moment and lets touches through: they are
-// under it, as under an alert, and read once it goes; a text beside it is measured.
-TEST(ShownTexts, TextsUnderAToastAreUnderAnOverlay)
+// A toast's box and a progress display darken the texts they lie over for a moment (a toast lets
+// touches through, so it is never the widget on top): those texts are under them, as under an
+// alert, and read once they go; a text beside them is measured.
+struct PassingOverlayCase {
+    const char *name;
+    // Shows the overlay over `view`, a panel in the window's upper part; answers it.
+    std::function<QWidget *(QWidget *view)> show;
+};
+
+class PassingOverlay : public ::testing::TestWithParam<PassingOverlayCase> {};
+
+TEST_P(PassingOverlay, TextsUnderItAreUnderAnOverlay)
 {
     auto window = whiteWindow();
     window->resize(320, 200);
-    QLabel *under = labelOn(window.get(), QStringLiteral("12-17 08:00"), Qt::black, 12);
+    auto *view = new QWidget(window.get());
+    view->setGeometry(0, 0, 320, 140);
+    QLabel *under = labelOn(view, QStringLiteral("12-17 08:00"), Qt::black, 12);
     QLabel *beside = labelOn(window.get(), QStringLiteral("旁边的字"), Qt::black, 12);
-    beside->move(10, 150);
+    beside->setGeometry(10, 160, 200, 30);
     window->show();
-    const ui::Toast *toast = ui::Toast::show(window.get(), QStringLiteral("参数错误,请重试..."), ui::Toast::Position::Center);
-    ASSERT_NE(toast, nullptr);
-    under->setGeometry(toast->geometry().left(), toast->geometry().center().y() - 7, 210, 14);
-    ASSERT_TRUE(toast->geometry().intersects(under->geometry()));
-    ASSERT_FALSE(toast->geometry().intersects(beside->geometry()));
+    const QWidget *overlay = GetParam().show(view);
+    ASSERT_NE(overlay, nullptr);
+    const QRect over(overlay->mapTo(window.get(), QPoint(0, 0)), overlay->size());
+    under->setGeometry(over.left() - view->x(), over.center().y() - 7, 210, 14);
+    ASSERT_TRUE(over.intersects(under->geometry()));
+    ASSERT_FALSE(over.intersects(beside->geometry()));
 
     const std::vector<ShownText> texts = shownTexts(window.get());
-    ASSERT_EQ(texts.size(), 2u);
-    for (const ShownText &text : texts)
-        EXPECT_EQ(text.underOverlay, text.text == QStringLiteral("12-17 08:00")) << text.text.toStdString();
+    ASSERT_GE(texts.size(), 2u);
+    for (const ShownText &text : texts) {
+        if (text.text == QStringLiteral("12-17 08:00") || text.text == QStringLiteral("旁边的字"))
+            EXPECT_EQ(text.underOverlay, text.text == QStringLiteral("12-17 08:00")) << text.text.toStdString();
+    }
 }
+
+const PassingOverlayCase kPassingOverlays[] = {
+    {"Toast",
+     [](QWidget *view) -> QWidget * {
+         return ui::Toast::show(view, QStringLiteral("参数错误,请重试..."), ui::Toast::Position::Center);
+     }},
+    {"ProgressDisplay", [](QWidget *view) -> QWidget * { return ui::ProgressHud::showHud(view, false); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, PassingOverlay, ::testing::ValuesIn(kPassingOverlays),
+                         [](const ::testing::TestParamInfo<PassingOverlayCase> &info) { return std::string(info.param.name); });
 
 // A text in sight that is not drawn (its widget does not paint, as a row whose updates stayed off)
 // is a fault of the screen; one drawn in white on white too; a drawn one reads.

@@ -122,7 +122,7 @@ TEST_P(ScreenSmoke, OpensSignedInAgainstTheStandinClosesAndEveryTextReads)
     std::cout << "[ contrast ] " << contrast.summary.toStdString() << std::endl;
     EXPECT_TRUE(contrast.faults.isEmpty()) << screen.toStdString() << ": " << contrast.faults.size()
                                            << " text(s) below or not drawn, least " << screentest::kLeastContrast << ":1\n"
-                                           << contrast.faults.join(QLatin1Char('\n')).toStdString();
+                                           << contrast.faults.join(QLatin1Char('\n')).toStdString() << "\n" << said;
 }
 
 INSTANTIATE_TEST_SUITE_P(Registered, ScreenSmoke, ::testing::ValuesIn(screenNames()), screentest::caseName);
