@@ -106,12 +106,9 @@ TEST_P(TextMeasure, FindsTheTextsColourAndWhatItLiesOn)
     ASSERT_EQ(texts.size(), 1u);
     const qmxtest::TextOnBackground m = qmxtest::measureText(texts[0].shown, texts[0].withoutText);
     ASSERT_GT(m.ink, 20);
-    if (c.slack == 0)
-        EXPECT_EQ(m.text.name(), c.text.name());
-    else
-        EXPECT_TRUE(std::abs(m.text.red() - c.text.red()) <= c.slack && std::abs(m.text.green() - c.text.green()) <= c.slack
-                    && std::abs(m.text.blue() - c.text.blue()) <= c.slack)
-            << m.text.name().toStdString() << " for " << c.text.name().toStdString();
+    EXPECT_TRUE(std::abs(m.text.red() - c.text.red()) <= c.slack && std::abs(m.text.green() - c.text.green()) <= c.slack
+                && std::abs(m.text.blue() - c.text.blue()) <= c.slack)
+        << m.text.name().toStdString() << " for " << c.text.name().toStdString();
     EXPECT_EQ(m.background.name(), c.background.name());
     EXPECT_GT(m.backgroundShare, 0.9);
     EXPECT_NEAR(m.contrast, qmxtest::contrastRatio(c.text, c.background), c.slack == 0 ? 0.01 : 0.05);
@@ -449,4 +446,3 @@ ContrastReport measureScreenTexts(const QString &screen, const QString &folder)
 }
 
 } // namespace screentest
-
