@@ -54,8 +54,11 @@ ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandin
 {
     ProgramStandin out;
     // A file beside the accounts' file, or none when everything stays in memory.
-    const auto keptAt = [&options](const char *name) {
-        return options.dataFolder.isEmpty() ? QString() : options.dataFolder + QLatin1Char('/') + QLatin1String(name);
+    const auto keptAt = [&options, &out](const char *name) {
+        if (options.dataFolder.isEmpty())
+            return QString();
+        out.keptFiles.append(QLatin1String(name));
+        return options.dataFolder + QLatin1Char('/') + QLatin1String(name);
     };
     OperationCatalog::install(server);
     // The accounts live in the data folder, so they survive a restart.

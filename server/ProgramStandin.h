@@ -11,6 +11,7 @@
 #include "SimulatedMarket.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -44,6 +45,9 @@ struct ProgramStandin {
     ChatAutoReplies *autoReplies = nullptr; // owned by the server
     std::shared_ptr<OpenPlatformStandin> openPlatforms;
     std::shared_ptr<ArenaMatchServer> arenaMatches;
+    // The files of the data folder handed to the stores (names relative to the folder), one for
+    // each store that keeps what the users did; empty when everything stays in memory.
+    QStringList keptFiles;
 };
 
 // Installs everything on `server` (held or not; it does not let a held server go).
