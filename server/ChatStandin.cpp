@@ -11,14 +11,11 @@
 #include "VoiceFileStore.h"
 
 #include <QBuffer>
-#include <QDir>
-#include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSaveFile>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -132,7 +129,7 @@ QString ChatStandin::Topic::activityTime() const
 
 ChatStandin::ChatStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<VoiceFileStore> files,
                          const QString &filePath, Clock clock)
-    : m_accounts(std::move(accounts)), m_files(std::move(files)), m_path(filePath),
+    : m_accounts(std::move(accounts)), m_files(std::move(files)), m_kept(filePath),
       m_clock(clock ? std::move(clock) : Clock(ChinaTime::now))
 {
     load();
@@ -395,10 +392,7 @@ QVariantMap ChatStandin::createdTopicObject(const Topic &topic, const QString &v
 
 void ChatStandin::load()
 {
-    QFile file(m_path);
-    if (m_path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return;
-    const QVariantMap root = QJsonDocument::fromJson(file.readAll()).toVariant().toMap();
+    const QVariantMap root = m_kept.load().toVariantMap();
     for (const QVariant &v : root.value(QStringLiteral("topics")).toList()) {
         const QVariantMap map = v.toMap();
         Topic t;
@@ -431,7 +425,7 @@ void ChatStandin::load()
 
 void ChatStandin::save() const
 {
-    if (m_path.isEmpty())
+    if (!m_kept.isKept())
         return;
     QVariantList topics;
     for (const Topic &t : m_topics) {
@@ -454,15 +448,8 @@ void ChatStandin::save() const
             byTopic.insert(t.key(), t.value());
         marks.insert(user.key(), byTopic);
     }
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument::fromVariant(QVariantMap{{QStringLiteral("topics"), topics},
-                                                      {QStringLiteral("readMarks"), marks}})
-                   .toJson(QJsonDocument::Compact));
-    file.commit();
+    m_kept.save(QJsonObject::fromVariantMap(QVariantMap{{QStringLiteral("topics"), topics},
+                                                        {QStringLiteral("readMarks"), marks}}));
 }
 
 // ---- the seeded chats ----

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeptJson.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -136,7 +138,7 @@ public:
     // What the chat list shows of a message: "[图片]", "[语音]", a shared item's title, else the text.
     static QString listText(const QString &content);
 
-    QString filePath() const { return m_path; }
+    QString filePath() const { return m_kept.path(); }
     // Where uploaded chat files go (null: uploads are refused).
     std::shared_ptr<VoiceFileStore> files() const { return m_files; }
 
@@ -150,7 +152,7 @@ private:
 
     std::shared_ptr<AccountStore> m_accounts;
     std::shared_ptr<VoiceFileStore> m_files;
-    QString m_path;
+    KeptJson m_kept;
     Clock m_clock;
     mutable QRecursiveMutex m_mutex;
     QList<Topic> m_topics;

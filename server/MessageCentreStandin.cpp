@@ -14,13 +14,8 @@
 #include "market/StockListing.h"
 #include "core/ChinaTime.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -52,7 +47,7 @@ bool isNumber(const QString &text)
 
 MessageCentreStandin::MessageCentreStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<SimulatedMarket> market,
                                            std::shared_ptr<PushStandin> push, const QString &statePath)
-    : m_accounts(std::move(accounts)), m_market(std::move(market)), m_push(std::move(push)), m_statePath(statePath)
+    : m_accounts(std::move(accounts)), m_market(std::move(market)), m_push(std::move(push)), m_kept(statePath)
 {
     load();
 }
@@ -655,10 +650,7 @@ void MessageCentreStandin::paperArticleCommented(const QString &commenter, const
 
 void MessageCentreStandin::load()
 {
-    QFile f(m_statePath);
-    if (m_statePath.isEmpty() || !f.open(QIODevice::ReadOnly))
-        return;
-    const QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
+    const QJsonObject root = m_kept.load();
     m_nextId = std::max<qint64>(1, qint64(root.value(QStringLiteral("nextId")).toDouble()));
     for (const QJsonValue &v : root.value(QStringLiteral("notices")).toArray()) {
         const QJsonObject o = v.toObject();
@@ -692,7 +684,7 @@ void MessageCentreStandin::load()
 
 void MessageCentreStandin::save() const
 {
-    if (m_statePath.isEmpty())
+    if (!m_kept.isKept())
         return;
     QJsonArray notices;
     for (auto it = m_notices.cbegin(); it != m_notices.cend(); ++it) {
@@ -717,18 +709,11 @@ void MessageCentreStandin::save() const
     for (auto it = m_resent.cbegin(); it != m_resent.cend(); ++it)
         if (it.value())
             resent.append(it.key());
-    QDir().mkpath(QFileInfo(m_statePath).absolutePath());
-    QSaveFile f(m_statePath);
-    if (!f.open(QIODevice::WriteOnly))
-        return;
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    f.write(QJsonDocument(QJsonObject{{QStringLiteral("nextId"), double(m_nextId)},
-                                      {QStringLiteral("notices"), notices},
-                                      {QStringLiteral("cursors"), cursors},
-                                      {QStringLiteral("seeded"), seeded},
-                                      {QStringLiteral("resent"), resent}})
-                .toJson(QJsonDocument::Compact));
-    f.commit();
+    m_kept.save(QJsonObject{{QStringLiteral("nextId"), double(m_nextId)},
+                            {QStringLiteral("notices"), notices},
+                            {QStringLiteral("cursors"), cursors},
+                            {QStringLiteral("seeded"), seeded},
+                            {QStringLiteral("resent"), resent}});
 }
 
 std::shared_ptr<MessageCentreStandin> installMessageCentreStandin(StandinServer &server,

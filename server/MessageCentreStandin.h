@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeptJson.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -172,7 +174,7 @@ private:
     QHash<QString, bool> m_seeded;
     QHash<QString, bool> m_resent;
     qint64 m_nextId = 1;
-    QString m_statePath;
+    KeptJson m_kept;
 };
 
 // Installs the routes above and listens to the social store's requests and their answers.

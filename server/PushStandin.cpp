@@ -5,11 +5,7 @@
 #include "StandinRequest.h"
 #include "StandinServer.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QRegularExpression>
 
 PushStandin::PushStandin(std::shared_ptr<AccountStore> accounts, QObject *parent)
@@ -33,11 +29,8 @@ QString PushStandin::normalizedToken(const QString &token)
 
 void PushStandin::keepBindingsIn(const QString &filePath)
 {
-    m_bindingsPath = filePath;
-    QFile file(filePath);
-    if (filePath.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return;
-    const QVariantMap bindings = QJsonDocument::fromJson(file.readAll()).toVariant().toMap().value(QStringLiteral("bindings")).toMap();
+    m_kept = KeptJson(filePath);
+    const QVariantMap bindings = m_kept.load().value(QStringLiteral("bindings")).toObject().toVariantMap();
     for (auto it = bindings.cbegin(); it != bindings.cend(); ++it) {
         const QString token = normalizedToken(it.key());
         const QString user = it.value().toString();
@@ -48,18 +41,12 @@ void PushStandin::keepBindingsIn(const QString &filePath)
 
 void PushStandin::saveBindings() const
 {
-    if (m_bindingsPath.isEmpty())
+    if (!m_kept.isKept())
         return;
     QVariantMap bindings;
     for (auto it = m_owners.cbegin(); it != m_owners.cend(); ++it)
         bindings.insert(it.key(), it.value());
-    QDir().mkpath(QFileInfo(m_bindingsPath).absolutePath());
-    QSaveFile file(m_bindingsPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument::fromVariant(QVariantMap{{QStringLiteral("bindings"), bindings}}).toJson(QJsonDocument::Indented));
-    file.commit();
+    m_kept.save(QJsonObject{{QStringLiteral("bindings"), QJsonObject::fromVariantMap(bindings)}});
 }
 
 void PushStandin::bind(const QString &token, const QString &userId)

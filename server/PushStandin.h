@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KeptJson.h"
 #include "LineSocketServer.h"
 
 #include <QHash>
@@ -58,7 +59,7 @@ private:
     void saveBindings() const;
 
     std::shared_ptr<AccountStore> m_accounts;
-    QString m_bindingsPath;
+    KeptJson m_kept;
     struct Device {
         QPointer<QTcpSocket> socket;
         QString token;
