@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -446,6 +447,30 @@ TEST(StandinRestart, WhatAUserDidIsThereAfterARestartOnAnotherPort)
              EXPECT_GE(mine.size(), 3);
              for (const QVariant &c : mine)
                  EXPECT_NE(c.toMap().value(QStringLiteral("componentId")), removed.value(QStringLiteral("componentId")));
+         }},
+        {"a component list re-ordered",
+         [](RestartedStandinRun &run) {
+             // The list turned round, as the editor sends it: "id;sortNum,...", the first the highest.
+             QVariantList list = ask(run, Demo, "/qmx/components.do", {{"method", "viewMy"}}).value(QStringLiteral("cList")).toList();
+             EXPECT_GE(list.size(), 3);
+             std::reverse(list.begin(), list.end());
+             QStringList sorts, order;
+             for (int i = 0; i < list.size(); ++i) {
+                 sorts << QStringLiteral("%1;%2")
+                              .arg(list.at(i).toMap().value(QStringLiteral("mycomponentsId")).toString())
+                              .arg(list.size() - 1 - i);
+                 order << list.at(i).toMap().value(QStringLiteral("componentId")).toString();
+             }
+             EXPECT_TRUE(ask(run, Demo, "/qmx/components.do", {{"method", "sortMyComponents"}, {"sorts", sorts.join(QLatin1Char(','))}})
+                             .value(QStringLiteral("success"))
+                             .toBool());
+             return QVariantMap{{"order", order}};
+         },
+         [](RestartedStandinRun &run, const QVariantMap &sorted) {
+             QStringList order;
+             for (const QVariant &c : ask(run, Demo, "/qmx/components.do", {{"method", "viewMy"}}).value(QStringLiteral("cList")).toList())
+                 order << c.toMap().value(QStringLiteral("componentId")).toString();
+             EXPECT_EQ(order, sorted.value("order").toStringList());
          }},
         {"an article written here is read only by who opened it",
          [](RestartedStandinRun &run) {
