@@ -239,7 +239,7 @@ bool ChatStandin::leave(const QString &topicId, const QString &userId)
 }
 
 std::optional<ChatStandin::Message> ChatStandin::addMessage(const QString &topicId, const QString &userId,
-                                                            const QString &content)
+                                                            const QString &content, const QString &fromSession)
 {
     QMutexLocker lock(&m_mutex);
     Topic *t = find(topicId);
@@ -252,6 +252,7 @@ std::optional<ChatStandin::Message> ChatStandin::addMessage(const QString &topic
     m.userId = userId;
     m.content = content;
     t->messages.append(m);
+    m.fromSession = fromSession;
     // What one writes, one has read.
     m_readMarks[userId][topicId] = m.recordId;
     save();
@@ -687,7 +688,7 @@ void addContentList(ChatStandin &chats, VoiceFileStore *files, const StandinRequ
                 + name;
         }
         if (!content.isEmpty())
-            chats.addMessage(topicId, me, content);
+            chats.addMessage(topicId, me, content, request.field(QStringLiteral("sessionid")));
     }
 }
 
@@ -825,7 +826,7 @@ void installChatStandin(StandinServer &server, std::shared_ptr<ChatStandin> chat
             if (content.isEmpty())
                 return refusalReply();
         }
-        if (!c.addMessage(topicId, me, content))
+        if (!c.addMessage(topicId, me, content, r.field(QStringLiteral("sessionid"))))
             return refusalReply();
         const QVariantList list = messageList(c, c.messagesAfter(topicId, field(r, "dateTime")), r.port);
         c.markRead(me, topicId);

@@ -518,15 +518,19 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
     const Model &m = *m_model;
     const auto field = [&fields](const char *name) { return fields.value(QString::fromLatin1(name)); };
     const auto logo = [&base](const QString &id) { return base + kTalkBase + QStringLiteral("talk/logo.do?id=") + id; };
-    const auto userName = [&m](const QString &id) {
-        const auto it = m.users.find(id);
-        return it == m.users.end() ? QStringLiteral("股友%1").arg(id) : it->name;
-    };
-    const auto level = [&m](const QString &id) { return m.users.value(id).level; };
     const auto accountName = [this](const QString &id) {
         const std::optional<StandinAccount> a = m_accounts ? m_accounts->account(id) : std::nullopt;
         return a && !a->name.isEmpty() ? a->name : QStringLiteral("股友%1").arg(id);
     };
+    // A user who is an account is called by the account's name as every screen calls it (listeners
+    // and commenters as much as hosts); the talk shows' own seeded listeners and hosts by theirs.
+    const auto userName = [this, &m, &accountName](const QString &id) {
+        if (m_accounts && m_accounts->account(id))
+            return accountName(id);
+        const auto it = m.users.find(id);
+        return it == m.users.end() ? QStringLiteral("股友%1").arg(id) : it->name;
+    };
+    const auto level = [&m](const QString &id) { return m.users.value(id).level; };
     // A user's face as every screen shows it: the account's own picture, or the drawn face with
     // the first character of the name.
     const auto face = [this, &base, &userName](const QString &id) {
