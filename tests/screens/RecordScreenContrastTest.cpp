@@ -5,6 +5,7 @@
 // each must read against what it is painted on (ScreenContrastTest.cpp), as every text of a screen.
 #include "ProgramRuns.h"
 #include "ScreenContrast.h"
+#include "ScreenTextFit.h"
 
 #include <QDate>
 #include <QDir>
@@ -39,6 +40,13 @@ QString recordScreenLastWednesday()
     while (day.dayOfWeek() != Qt::Wednesday)
         day = day.addDays(-1);
     return day.toString(Qt::ISODate);
+}
+
+// The id of the first market-vote view the stand-in seeds for last Wednesday: that day's Julian day
+// number less 2,450,000, times 100.
+QString recordScreenFirstViewId()
+{
+    return QString::number((QDate::fromString(recordScreenLastWednesday(), Qt::ISODate).toJulianDay() - 2450000) * 100);
 }
 
 const RecordScreen kRecordScreens[] = {
@@ -84,6 +92,21 @@ const RecordScreen kRecordScreens[] = {
     {"PlazaFollowComment",
      [] { return QStringLiteral("ZizidoZiduraPlazaFollowCommentViewController?model=msg_params&msg_params={\"squareFollowId\":23}"); },
      "老周看盘"},
+    // The stock's K-line page and the chat panel's K-line picture: the price in the header, bold.
+    {"StockKLine", [] { return QStringLiteral("StockViewController?model=QuotationStock&fullcode=sh600519"); }, "复权",
+     "K线"},
+    {"ChatKLinePicture", [] { return QStringLiteral("ChatStockController?model=ChatDict&chatTopicId=1&StockPictureType=1002"); },
+     "M5:"},
+    // A view of the market vote: its author's name under the avatar.
+    {"MarketVoteView",
+     [] { return QStringLiteral("DivarazuCommentPage?model=DivarazuPageParam&commentPageViewId=") + recordScreenFirstViewId(); },
+     "的观点"},
+    {"FundHolders",
+     [] {
+         return QStringLiteral("HoldFundListViewController?model=msg_params&msg_params={\"name\":\"溪石老股民\",\"userId\":\"10001\"}");
+     },
+     "溪石老股民基金的持有人"},
+    {"PaperFavourites", [] { return QStringLiteral("MyFavoritesViewController"); }, "2", "报纸收藏", "NPFavoritesViewController"},
 };
 
 // Whether the screen's list of texts holds `text` (the rows came in before the texts were taken).
@@ -133,6 +156,7 @@ TEST_P(RecordScreenContrast, EveryTextOfItsRowsReads)
                                            << screentest::kLeastContrast << ":1\n"
                                            << contrast.faults.join(QLatin1Char('\n')).toStdString() << "\n"
                                            << run.err.toStdString();
+    screentest::expectTextsFit(screen, pictures.path(), run.err);
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, RecordScreenContrast, ::testing::ValuesIn(kRecordScreens),
