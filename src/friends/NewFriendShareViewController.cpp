@@ -70,13 +70,14 @@ void NewFriendShareViewController::viewDidLoad()
     m_lbShareTitle->setObjectName(QStringLiteral("lbShareTitle"));
     m_lbShareTitle->setFont(ui::systemFont(15, true));
     m_lbShareTitle->setGeometry(textX, 7, textWidth, 22);
-    // Two whole lines of the text; the second ends in "…" when there is more.
+    // The rest of the card below the title holds two whole lines of the text; the second ends in
+    // "…" when there is more.
     m_lbContent = new ElidedLabel(m_shareView);
     m_lbContent->setObjectName(QStringLiteral("lbContent"));
     m_lbContent->setFont(ui::systemFont(13));
     m_lbContent->setWordWrap(true);
     m_lbContent->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_lbContent->setGeometry(textX, 30, textWidth, 2 * m_lbContent->fontMetrics().lineSpacing());
+    m_lbContent->setGeometry(textX, 30, textWidth, kShareCardHeight - 32);
     QPalette grey = m_lbContent->palette();
     grey.setColor(QPalette::WindowText, ui::colors::textSecondary);
     m_lbContent->setPalette(grey);

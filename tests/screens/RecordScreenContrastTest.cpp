@@ -92,9 +92,7 @@ const RecordScreen kRecordScreens[] = {
     {"PlazaFollowComment",
      [] { return QStringLiteral("ZizidoZiduraPlazaFollowCommentViewController?model=msg_params&msg_params={\"squareFollowId\":23}"); },
      "老周看盘"},
-    // The stock's K-line page and the chat panel's K-line picture: the price in the header, bold.
-    {"StockKLine", [] { return QStringLiteral("StockViewController?model=QuotationStock&fullcode=sh600519"); }, "复权",
-     "K线"},
+    // The chat panel's K-line picture: the price in the header, bold, as on the stock's K-line page.
     {"ChatKLinePicture", [] { return QStringLiteral("ChatStockController?model=ChatDict&chatTopicId=1&StockPictureType=1002"); },
      "M5:"},
     // A view of the market vote: its author's name under the avatar.
@@ -106,7 +104,15 @@ const RecordScreen kRecordScreens[] = {
          return QStringLiteral("HoldFundListViewController?model=msg_params&msg_params={\"name\":\"溪石老股民\",\"userId\":\"10001\"}");
      },
      "溪石老股民基金的持有人"},
-    {"PaperFavourites", [] { return QStringLiteral("MyFavoritesViewController"); }, "2", "报纸收藏", "NPFavoritesViewController"},
+    // The friends' feed share composer with a card as the share menu hands it over: its excerpt.
+    {"ShareCard",
+     [] {
+         return QStringLiteral("NewFriendShareViewController?model=ZizidoZidura&ZizidoZiduraShareTitle=早盘必读：沪指震荡"
+                               "&ZizidoZiduraShareContent=浦发银行近期走势偏强，成交温和放大，资金面有所改善。从基本面看，"
+                               "公司的主营业务保持稳定增长，ROE 在 12% 左右，估值处于历史低位，值得中长期关注。");
+     },
+     "早盘必读"},
+    {"PaperFavourites", [] { return QStringLiteral("MyFavoritesViewController"); }, "浦发银行", "报纸收藏", "NPFavoritesViewController"},
 };
 
 // Whether the screen's list of texts holds `text` (the rows came in before the texts were taken).

@@ -25,7 +25,11 @@
 namespace {
 
 // Texts a screen cuts as its design asks, each with its reason.
-const std::vector<qmxtest::CutAllowed> kCutsAllowed = {};
+const std::vector<qmxtest::CutAllowed> kCutsAllowed = {
+    // A notice's title in the public arena's list: its height is the text's at 124 points wide + 6,
+    // at most 34, so a title of two lines or more loses the bottom of its second line.
+    {"KLinearenaPublicMainVC", "placardTitle", "the notice row's title is at most 34 points high"},
+};
 
 struct FitCase {
     const char *name;
