@@ -16,8 +16,10 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTextDocument>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -99,10 +101,21 @@ std::vector<TextOf> textsOf(QWidget *widget)
 void measureFit(QWidget *widget, const QString &text, ShownText &entry)
 {
     if (auto *label = qobject_cast<QLabel *>(widget)) {
-        entry.wraps = label->wordWrap();
+        // A plain text that fits on one line is set on one line, wrapping or not: held to the
+        // width then, as a text that does not wrap.
+        const QMargins frame = label->contentsMargins();
+        const int room = label->width() - frame.left() - frame.right() - 2 * label->margin() - std::max(0, label->indent());
+        const bool plain = label->textFormat() == Qt::PlainText
+                           || (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(text));
+        const bool oneLine = plain && !text.contains(QLatin1Char('\n'))
+                             && label->fontMetrics().horizontalAdvance(text) <= room;
+        entry.wraps = label->wordWrap() && !oneLine;
         entry.elides = label->inherits("ElidedLabel");
         entry.room = label->size();
-        entry.needed = entry.wraps ? QSize(label->width(), label->heightForWidth(label->width())) : label->sizeHint();
+        entry.needed = entry.wraps ? QSize(label->width(), label->heightForWidth(label->width()))
+                                   : label->wordWrap() ? QSize(label->width() - room + label->fontMetrics().horizontalAdvance(text),
+                                                               label->fontMetrics().height())
+                                                       : label->sizeHint();
     } else if (auto *button = qobject_cast<QPushButton *>(widget)) {
         QStyleOptionButton option;
         option.initFrom(button);
