@@ -11,10 +11,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 #include <QRegion>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTextDocument>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -85,6 +90,47 @@ std::vector<TextOf> textsOf(QWidget *widget)
         }
     }
     return texts;
+}
+
+// The room `widget` gives its text and the room the text takes in the widget's font, as the widget
+// lays it out. A label measures itself as it lays its text out: its size hint (one line, or a rich
+// text's natural width) or, when it wraps, its height at its own width, each with its margins,
+// indent and frame; a label that shortens its own text as it paints (ElidedLabel) says so. A push
+// button draws its text, after its icon, inside the contents rectangle its style gives it. A
+// field scrolls what it holds and elides its hint, so it is not measured.
+void measureFit(QWidget *widget, const QString &text, ShownText &entry)
+{
+    if (auto *label = qobject_cast<QLabel *>(widget)) {
+        // A plain text that fits on one line is set on one line, wrapping or not: held to the
+        // width then, as a text that does not wrap.
+        const QMargins frame = label->contentsMargins();
+        const int room = label->width() - frame.left() - frame.right() - 2 * label->margin() - std::max(0, label->indent());
+        const bool plain = label->textFormat() == Qt::PlainText
+                           || (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(text));
+        const bool oneLine = plain && !text.contains(QLatin1Char('\n'))
+                             && label->fontMetrics().horizontalAdvance(text) <= room;
+        entry.wraps = label->wordWrap() && !oneLine;
+        entry.elides = label->inherits("ElidedLabel");
+        entry.room = label->size();
+        entry.needed = entry.wraps ? QSize(label->width(), label->heightForWidth(label->width()))
+                                   : label->wordWrap() ? QSize(label->width() - room + label->fontMetrics().horizontalAdvance(text),
+                                                               label->fontMetrics().height())
+                                                       : label->sizeHint();
+    } else if (auto *button = qobject_cast<QPushButton *>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = text;
+        option.icon = button->icon();
+        option.iconSize = button->iconSize();
+        option.features = button->isFlat() ? QStyleOptionButton::Flat : QStyleOptionButton::None;
+        if (button->menu())
+            option.features |= QStyleOptionButton::HasMenu;
+        entry.room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).size();
+        QSize needed = button->fontMetrics().size(Qt::TextShowMnemonic, text);
+        if (!option.icon.isNull())
+            needed.setWidth(needed.width() + option.iconSize.width() + 4);
+        entry.needed = needed;
+    }
 }
 
 // The overlays that cover the window's screens while they show: the platform's alerts, sheets and
@@ -188,6 +234,8 @@ std::vector<ShownText> shownTexts(QWidget *window)
             entry.enabled = widget->isEnabled();
             entry.rect = rect;
             entry.widgetSize = widget->size();
+            if (text.kind == QLatin1String("label") || text.kind == QLatin1String("button"))
+                measureFit(widget, text.text, entry);
             entry.shown = grabOf(window, rect);
             text.leaveOut();
             entry.withoutText = grabOf(window, rect);
@@ -230,6 +278,12 @@ bool saveShownTexts(const std::vector<ShownText> &texts, const QString &folder, 
                                 {QStringLiteral("height"), text.rect.height()},
                                 {QStringLiteral("widgetWidth"), text.widgetSize.width()},
                                 {QStringLiteral("widgetHeight"), text.widgetSize.height()},
+                                {QStringLiteral("roomWidth"), text.room.width()},
+                                {QStringLiteral("roomHeight"), text.room.height()},
+                                {QStringLiteral("neededWidth"), text.needed.width()},
+                                {QStringLiteral("neededHeight"), text.needed.height()},
+                                {QStringLiteral("wraps"), text.wraps},
+                                {QStringLiteral("elides"), text.elides},
                                 {QStringLiteral("shown"), shownName},
                                 {QStringLiteral("without"), withoutName}});
     }

@@ -34,6 +34,14 @@ struct ShownText {
     QSize widgetSize;    // the whole widget's, of which rect may show only a part
     QImage shown;        // the window's picture of rect as it is
     QImage withoutText;  // the same with this text not drawn
+    // Whether the text fits its box: the room the widget gives it and the room it takes there in
+    // the widget's font, set as the widget sets it (on one line, or broken into lines at the
+    // widget's width when it wraps). Both empty for a text not measured so (a field scrolls what
+    // it holds, a painted text has no box of its own).
+    QSize room;
+    QSize needed;
+    bool wraps = false;
+    bool elides = false; // the widget itself ends a text that does not fit with "…" as it paints
 };
 
 // The texts of the widgets inside `window` that are visible and not clipped away entirely, in the
@@ -41,7 +49,8 @@ struct ShownText {
 std::vector<ShownText> shownTexts(QWidget *window);
 
 // Writes `texts` into `folder` (made when missing): texts.json lists them (class, object name,
-// text, kind, enabled, underOverlay, covered, x, y, width, height, widgetWidth, widgetHeight and the two
+// text, kind, enabled, underOverlay, covered, x, y, width, height, widgetWidth, widgetHeight, the
+// fit measure (roomWidth, roomHeight, neededWidth, neededHeight, wraps, elides) and the two
 // pictures' file names) and each one's two
 // pictures are N-shown.png and N-without.png. False, with `error` set, when something could not be
 // written.

@@ -136,6 +136,7 @@ PlacardCell::PlacardCell(int width) : ui::TableViewCell(PlacardCellId)
     CommonUtil::cellSelectedColorWichCell(this, rowSelected);
     title = plainLabel(contentView(), QRect(6, 6, std::min(124, width - 12), 20), 12, text, Qt::AlignLeft | Qt::AlignTop);
     title->setWordWrap(true);
+    title->setObjectName(QStringLiteral("placardTitle"));
     ui::setTag(title, 2);
     // The badge sits in the room the title's six leading spaces leave.
     const int room = QFontMetrics(ui::systemFont(12)).horizontalAdvance(QStringLiteral("      "));

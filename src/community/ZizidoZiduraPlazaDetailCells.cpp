@@ -8,6 +8,7 @@
 #include "platform/Palette.h"
 #include "platform/View.h"
 #include "text/MLEmojiLabel.h"
+#include "toolkit/ElidedLabel.h"
 #include "toolkit/QMXHeadView.h"
 #include "toolkit/PictureCountBadge.h"
 #include "toolkit/QMXImageAndDownFile.h"
@@ -66,15 +67,24 @@ float measured(ZizidoZiduraPlazaRecord &record, const QString &text, qreal width
     return float(std::ceil(label->sizeThatFits(QSize(int(width), 99999)).height())) + 3;
 }
 
-QLabel *makeLabel(QWidget *parent, int tag, const QRect &frame, qreal fontSize, const QColor &color)
+namespace {
+
+// A label of the rows: `l`, made by the caller, placed and set in its size and colour.
+QLabel *setUpLabel(QLabel *l, int tag, const QRect &frame, qreal fontSize, const QColor &color)
 {
-    auto *l = new QLabel(parent);
     ui::setTag(l, tag);
     l->setGeometry(frame);
     l->setFont(ui::systemFont(fontSize));
     l->setTextFormat(Qt::PlainText);
     l->setStyleSheet(QStringLiteral("color:%1;").arg(ui::colors::css(color)));
     return l;
+}
+
+} // namespace
+
+QLabel *makeLabel(QWidget *parent, int tag, const QRect &frame, qreal fontSize, const QColor &color)
+{
+    return setUpLabel(new QLabel(parent), tag, frame, fontSize, color);
 }
 
 QPushButton *makeButton(QWidget *parent, int tag, const QRect &frame, const QString &title)
@@ -281,7 +291,8 @@ PostRow::PostRow(const Actions &actions) : ui::TableViewCell(HeaderCellName)
     ui::setTag(likes, 510);
     likes->setStyleSheet(QStringLiteral("background:rgb(247,247,247);"));
     makeLabel(likes, 15, QRect(8, 8, 18, 18), 14, communitycolors::likersHeart)->setText(QStringLiteral("♥"));
-    makeLabel(likes, 511, QRect(30, 8, 220, 18), 13, communitycolors::userName);
+    // The likers' names, as many as fit, then "…".
+    setUpLabel(new ElidedLabel(likes), 511, QRect(30, 8, 220, 18), 13, communitycolors::userName);
     makeLabel(likes, 513, QRect(255, 8, 40, 18), 13, kGrey)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto *likers = new QPushButton(likes);
     ui::setTag(likers, 512);

@@ -36,7 +36,8 @@ void FriendPhoneController::viewDidLoad()
     tip->setWordWrap(true);
     tip->setFont(ui::systemFont(14));
     ui::setTextColor(tip, friends::colors::profileCaption);
-    tip->setGeometry(15, top + 16, 290, 40);
+    // Two lines at 14 points.
+    tip->setGeometry(15, top + 16, 290, 42);
 
     m_textFieldAccount = new QLineEdit(this);
     m_textFieldAccount->setObjectName(QStringLiteral("textFieldAccount"));

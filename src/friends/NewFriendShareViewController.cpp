@@ -7,6 +7,7 @@
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
 #include "toolkit/ComposerColors.h"
+#include "toolkit/ElidedLabel.h"
 #include "text/HPGrowingTextView.h"
 #include "toolkit/QMXImageAndDownFile.h"
 
@@ -69,12 +70,14 @@ void NewFriendShareViewController::viewDidLoad()
     m_lbShareTitle->setObjectName(QStringLiteral("lbShareTitle"));
     m_lbShareTitle->setFont(ui::systemFont(15, true));
     m_lbShareTitle->setGeometry(textX, 7, textWidth, 22);
-    m_lbContent = new QLabel(m_shareView);
+    // The rest of the card below the title holds two whole lines of the text; the second ends in
+    // "…" when there is more.
+    m_lbContent = new ElidedLabel(m_shareView);
     m_lbContent->setObjectName(QStringLiteral("lbContent"));
     m_lbContent->setFont(ui::systemFont(13));
     m_lbContent->setWordWrap(true);
     m_lbContent->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_lbContent->setGeometry(textX, 30, textWidth, 36);
+    m_lbContent->setGeometry(textX, 30, textWidth, kShareCardHeight - 32);
     QPalette grey = m_lbContent->palette();
     grey.setColor(QPalette::WindowText, ui::colors::textSecondary);
     m_lbContent->setPalette(grey);
@@ -85,8 +88,7 @@ void NewFriendShareViewController::viewDidLoad()
     m_lbShareTitle->setTextFormat(Qt::PlainText);
     m_lbContent->setTextFormat(Qt::PlainText);
     m_lbShareTitle->setText(m_lbShareTitle->fontMetrics().elidedText(m_card.title, Qt::ElideRight, textWidth));
-    m_lbContent->setText(m_lbContent->fontMetrics().elidedText(QString(m_card.content).replace(QLatin1Char('\n'), QLatin1Char(' ')),
-                                                               Qt::ElideRight, textWidth * 2 - 20));
+    m_lbContent->setText(QString(m_card.content).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     if (!m_card.icon.isEmpty())
         m_ivShareIcon->showImageViewWithURL(m_card.icon);
     layoutAccessory();

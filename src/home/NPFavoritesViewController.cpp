@@ -1,5 +1,6 @@
 #include "home/NPFavoritesViewController.h"
 
+#include "core/CommonUtil.h"
 #include "core/QMXBaseTitleView.h"
 #include "core/QMXCache.h"
 #include "core/QMXUser.h"
@@ -215,14 +216,17 @@ void NPFavoritesViewController::scrollViewDidEndDragging(ui::ScrollView *scrollV
 
 // ---- cells ------------------------------------------------------------------------------------
 
+// The title and the summary are measured as their labels break them, at words (a word wider than
+// the line breaks anywhere): measured broken anywhere, a text with latin words or numbers took a
+// line more in its label than in its row, and its last line was cut.
 int NPFavoritesViewController::titleHeight(const NPFavoritesRecordsItem &item) const
 {
-    return std::max(19, int(std::ceil(getPerfectSizeByText(item.title, 17, kTextWidth).height())));
+    return std::max(19, int(std::ceil(CommonUtil::getPerfectSizeByTextByWord(item.title, 17, kTextWidth).height())));
 }
 
 int NPFavoritesViewController::contentHeight(const NPFavoritesRecordsItem &item) const
 {
-    return std::max(21, int(std::ceil(getPerfectSizeByText(item.content, 16, kTextWidth).height())));
+    return std::max(21, int(std::ceil(CommonUtil::getPerfectSizeByTextByWord(item.content, 16, kTextWidth).height())));
 }
 
 qreal NPFavoritesViewController::heightForRowAtIndexPath(ui::TableView *, const ui::IndexPath &indexPath)

@@ -2,6 +2,7 @@
 
 #include "investor/InvestorPalette.h"
 #include "platform/Fonts.h"
+#include "toolkit/ElidedLabel.h"
 #include "toolkit/WBShareButton.h"
 
 #include <QLabel>
@@ -21,7 +22,8 @@ InvestorTitleBar InvestorTitleBar::create(QWidget *screen, const QString &title)
     t.back->setGeometry(5, ui::metrics::statusBarHeight + 7, 56, 30);
     t.back->setFont(ui::systemFont(14));
     t.back->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;color:white;}"));
-    t.title = new QLabel(t.bar);
+    // A title longer than its place (one naming a player) ends in "…" rather than being cut.
+    t.title = new ElidedLabel(t.bar);
     t.title->setObjectName(QStringLiteral("lbTitle"));
     t.title->setGeometry(70, ui::metrics::statusBarHeight, 180, ui::metrics::navigationBarHeight);
     t.title->setFont(ui::systemFont(18, true));

@@ -387,7 +387,8 @@ QWidget *ScheduleMainViewController::viewForHeaderInSection(ui::TableView *, int
         label->setObjectName(QStringLiteral("monthLabel"));
         label->setFont(ui::systemFont(16));
         ui::setTextColor(label, kTimelineOptionGrey);
-        label->setGeometry(10, 3, 92, 19);
+        // Room for "2026年12月" at 16 points; the arrow follows the text.
+        label->setGeometry(10, 3, 100, 19);
         auto *arrow = new QLabel(QStringLiteral("▾"), view);
         arrow->setObjectName(QStringLiteral("monthArrow"));
         arrow->setFont(ui::systemFont(10));

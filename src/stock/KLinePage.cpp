@@ -44,6 +44,21 @@ QLabel *klineLabel(QWidget *parent, const QString &name, const QRect &frame, int
     return label;
 }
 
+// The page's price, bold: at 20 points, or a point smaller at a time (down to 14) while its text is
+// wider than its place. An index or a price of five figures before the point needs 17; cut at the
+// box's edge it would read as another price.
+constexpr int kPagePriceFontSize = 20;
+constexpr int kPagePriceLeastFontSize = 14;
+
+void fitPagePrice(QLabel *price)
+{
+    int size = kPagePriceFontSize;
+    while (size > kPagePriceLeastFontSize
+           && QFontMetrics(ui::systemFont(size, true)).horizontalAdvance(price->text()) > price->contentsRect().width())
+        --size;
+    price->setFont(ui::systemFont(size, true));
+}
+
 QLabel *makeCaption(QWidget *parent, const QString &text, const QRect &frame)
 {
     QLabel *caption = klineLabel(parent, QString(), frame, 12);
@@ -181,7 +196,7 @@ void KLinePage::initKLinePage()
 void KLinePage::buildPageHeader()
 {
     QWidget *v = m_allView;
-    klineLabel(v, QStringLiteral("lbRealprice"), QRect(6, 2, 76, 22), 20, true);
+    klineLabel(v, QStringLiteral("lbRealprice"), QRect(6, 2, 76, 22), kPagePriceFontSize, true);
     klineLabel(v, QStringLiteral("lbRate"), QRect(84, 4, 62, 20), 13);
     klineLabel(v, QStringLiteral("lbAmt"), QRect(148, 4, 56, 20), 13);
     klineLabel(v, QStringLiteral("lbDate"), QRect(204, 4, 110, 20), 13, false, Qt::AlignRight | Qt::AlignVCenter);
@@ -362,6 +377,8 @@ void KLinePage::kLineShowData(const KLine *bar, int)
     }
     if (m_variant == Variant::Message)
         layOutMessageHeader();
+    else if (QLabel *price = label(QStringLiteral("lbRealprice")))
+        fitPagePrice(price);
 }
 
 // The message page's one header line: the name, the price and the change each as wide as its text

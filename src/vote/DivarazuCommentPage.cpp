@@ -17,6 +17,7 @@
 #include "text/HPGrowingTextView.h"
 #include "text/RCLabel.h"
 #include "text/SendMsgAndFaceView.h"
+#include "toolkit/ElidedLabel.h"
 #include "toolkit/QMXHeadView.h"
 #include "toolkit/QMXImageAndDownFile.h"
 #include "toolkit/ShareService.h"
@@ -37,15 +38,19 @@ constexpr int kBubbleX = 56;
 constexpr int kViewTextX = 74;
 constexpr int kCommentTextX = 70;
 
-QLabel *cellLabel(QWidget *parent, int tag, int size, const QColor &colour, const QRect &frame)
+QLabel *cellLabel(QLabel *label, int tag, int size, const QColor &colour, const QRect &frame)
 {
-    auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(ui::systemFont(size));
     ui::setTextColor(label, colour);
     label->setGeometry(frame);
     ui::setTag(label, tag);
     return label;
+}
+
+QLabel *cellLabel(QWidget *parent, int tag, int size, const QColor &colour, const QRect &frame)
+{
+    return cellLabel(new QLabel(parent), tag, size, colour, frame);
 }
 
 // A stretched bubble picture with caps of 20 (left) and 28 (top) points; the pictures are drawn at
@@ -109,7 +114,9 @@ public:
         QWidget *content = contentView();
         avatar = new QMXImageAndDownFile(QRect(10, 10, 40, 40), content);
         ui::setTag(avatar, 10);
-        name = cellLabel(content, 1, 12, vote::colors::caption, QRect(2, 52, 52, 16));
+        // Centred under the avatar and as wide as the room left of the bubble's body: five
+        // characters; a longer name ends in "…".
+        name = cellLabel(new ElidedLabel(content), 1, 12, vote::colors::caption, QRect(0, 52, 60, 16));
         name->setAlignment(Qt::AlignCenter);
         direction = cellLabel(content, 8, 12, Qt::white, QRect(9, 70, 42, 18));
         direction->setAlignment(Qt::AlignCenter);

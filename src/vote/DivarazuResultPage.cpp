@@ -10,6 +10,7 @@
 #include "platform/NavigationController.h"
 #include "platform/TableViewCell.h"
 #include "share/ShareToWeiboOrWeixin.h"
+#include "toolkit/ElidedLabel.h"
 #include "toolkit/ProgressView.h"
 #include "toolkit/QMXDropdownMenu.h"
 #include "toolkit/QMXImageAndDownFile.h"
@@ -54,12 +55,13 @@ public:
         const int avatarX = left ? 10 : ui::metrics::screenWidth - 50;
         m_avatar = new QMXImageAndDownFile(QRect(avatarX, top + 10, 40, 40), content);
         m_avatar->setProperty("tag", 10);
-        m_name = tagged(new QLabel(content), 1);
+        // Centred under the avatar, five characters wide; a longer name ends in "…".
+        m_name = tagged(new ElidedLabel(content), 1);
         m_name->setTextFormat(Qt::PlainText);
         m_name->setFont(ui::systemFont(12));
         m_name->setAlignment(Qt::AlignCenter);
         ui::setTextColor(m_name, vote::colors::caption);
-        m_name->setGeometry(avatarX - 8, top + 52, 56, 16);
+        m_name->setGeometry(avatarX - 10, top + 52, 60, 16);
         m_bubble = tagged(new QLabel(content), 8);
         const QString picture = left ? QStringLiteral("Divarazu_talk_left") : QStringLiteral("Divarazu_talk_right");
         // Caps of 20 (left) and 28 (top) points; the pictures are drawn at twice the size.

@@ -5,6 +5,7 @@
 // each must read against what it is painted on (ScreenContrastTest.cpp), as every text of a screen.
 #include "ProgramRuns.h"
 #include "ScreenContrast.h"
+#include "ScreenTextFit.h"
 
 #include <QDate>
 #include <QDir>
@@ -39,6 +40,13 @@ QString recordScreenLastWednesday()
     while (day.dayOfWeek() != Qt::Wednesday)
         day = day.addDays(-1);
     return day.toString(Qt::ISODate);
+}
+
+// The id of the first market-vote view the stand-in seeds for last Wednesday: that day's Julian day
+// number less 2,450,000, times 100.
+QString recordScreenFirstViewId()
+{
+    return QString::number((QDate::fromString(recordScreenLastWednesday(), Qt::ISODate).toJulianDay() - 2450000) * 100);
 }
 
 const RecordScreen kRecordScreens[] = {
@@ -84,6 +92,27 @@ const RecordScreen kRecordScreens[] = {
     {"PlazaFollowComment",
      [] { return QStringLiteral("ZizidoZiduraPlazaFollowCommentViewController?model=msg_params&msg_params={\"squareFollowId\":23}"); },
      "老周看盘"},
+    // The chat panel's K-line picture: the price in the header, bold, as on the stock's K-line page.
+    {"ChatKLinePicture", [] { return QStringLiteral("ChatStockController?model=ChatDict&chatTopicId=1&StockPictureType=1002"); },
+     "M5:"},
+    // A view of the market vote: its author's name under the avatar.
+    {"MarketVoteView",
+     [] { return QStringLiteral("DivarazuCommentPage?model=DivarazuPageParam&commentPageViewId=") + recordScreenFirstViewId(); },
+     "的观点"},
+    {"FundHolders",
+     [] {
+         return QStringLiteral("HoldFundListViewController?model=msg_params&msg_params={\"name\":\"溪石老股民\",\"userId\":\"10001\"}");
+     },
+     "溪石老股民基金的持有人"},
+    // The friends' feed share composer with a card as the share menu hands it over: its excerpt.
+    {"ShareCard",
+     [] {
+         return QStringLiteral("NewFriendShareViewController?model=ZizidoZidura&ZizidoZiduraShareTitle=早盘必读：沪指震荡"
+                               "&ZizidoZiduraShareContent=浦发银行近期走势偏强，成交温和放大，资金面有所改善。从基本面看，"
+                               "公司的主营业务保持稳定增长，ROE 在 12% 左右，估值处于历史低位，值得中长期关注。");
+     },
+     "早盘必读"},
+    {"PaperFavourites", [] { return QStringLiteral("MyFavoritesViewController"); }, "浦发银行", "报纸收藏", "NPFavoritesViewController"},
 };
 
 // Whether the screen's list of texts holds `text` (the rows came in before the texts were taken).
@@ -133,6 +162,7 @@ TEST_P(RecordScreenContrast, EveryTextOfItsRowsReads)
                                            << screentest::kLeastContrast << ":1\n"
                                            << contrast.faults.join(QLatin1Char('\n')).toStdString() << "\n"
                                            << run.err.toStdString();
+    screentest::expectTextsFit(screen, pictures.path(), run.err);
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, RecordScreenContrast, ::testing::ValuesIn(kRecordScreens),

@@ -8,6 +8,7 @@
 // one start of the program per screen serves both.
 #include "ProgramRuns.h"
 #include "ScreenContrast.h"
+#include "ScreenTextFit.h"
 #include "support/WidgetHelpers.h"
 
 #include <QCoreApplication>
@@ -123,6 +124,7 @@ TEST_P(ScreenSmoke, OpensSignedInAgainstTheStandinClosesAndEveryTextReads)
     EXPECT_TRUE(contrast.faults.isEmpty()) << screen.toStdString() << ": " << contrast.faults.size()
                                            << " text(s) below or not drawn, least " << screentest::kLeastContrast << ":1\n"
                                            << contrast.faults.join(QLatin1Char('\n')).toStdString() << "\n" << said;
+    screentest::expectTextsFit(screen, pictures.path(), QString::fromStdString(said));
 }
 
 INSTANTIATE_TEST_SUITE_P(Registered, ScreenSmoke, ::testing::ValuesIn(screenNames()), screentest::caseName);
