@@ -144,7 +144,7 @@ void InvestorOrderScreen::buildViews()
                       Qt::AlignRight | Qt::AlignVCenter, true);
 
     // The order form on the left.
-    m_lbInfo = label(c, buy ? QStringLiteral("lbCash") : QStringLiteral("lbInfo"), QRect(12, kBookTop, 150, 34), 12,
+    m_lbInfo = label(c, buy ? QStringLiteral("lbCash") : QStringLiteral("lbInfo"), QRect(12, kBookTop, 150, 38), 12,
                      investor::colors::rowCaption);
     m_lbInfo->setWordWrap(true);
     m_lbInfo->setVisible(buy);

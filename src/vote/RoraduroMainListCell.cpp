@@ -3,6 +3,8 @@
 #include "vote/StockPickPalette.h"
 #include "vote/StockPickViews.h"
 
+#include "toolkit/ElidedLabel.h"
+
 #include "platform/Bundle.h"
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
@@ -14,7 +16,12 @@ RoraduroMainListCell::RoraduroMainListCell(QWidget *parent) : ui::TableViewCell(
 {
     setBackgroundColor(Qt::white);
     QWidget *content = contentView();
-    m_creator = stockpick::plainLabel(content, 14, stockpick::colors::rowText, false, CreatorTag);
+    // A creator's name of any length: what does not fit before the time ends in "…".
+    m_creator = new ElidedLabel(content);
+    m_creator->setTextFormat(Qt::PlainText);
+    m_creator->setFont(ui::systemFont(14));
+    ui::setTextColor(m_creator, stockpick::colors::rowText);
+    ui::setTag(m_creator, CreatorTag);
     m_time = stockpick::plainLabel(content, 12, stockpick::colors::rowMeta, false, TimeTag);
     m_time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_title = stockpick::plainLabel(content, 17, stockpick::colors::rowTitle, true, TitleTag);
@@ -42,8 +49,8 @@ void RoraduroMainListCell::layoutSubviews()
 {
     ui::TableViewCell::layoutSubviews();
     const int w = contentView()->width();
-    m_creator->setGeometry(15, 12, w - 143, 20);
-    m_time->setGeometry(w - 126, 12, 120, 20);
+    m_creator->setGeometry(15, 12, w - 137, 20);
+    m_time->setGeometry(w - 120, 12, 114, 20);
     m_title->setGeometry(15, 38, w - 25, 26);
     m_countCaption->setGeometry(15, 72, 56, 20);
     m_count->setGeometry(71, 72, 80, 20);

@@ -77,16 +77,19 @@ expect "slow start-up" "$table" "bench_Startup/BM_StartToFirstFrame/standin:1/" 
 # A program whose rows lack two budgeted names, one of which skipped itself, beside a program
 # that left no results at all.
 rm -f "$work"/*.json
-results bench_KLineChart "BM_RedrawDefaultWindow=0.2" "BM_PanStep=skipped" "BM_CrosshairMove=5"
+results bench_KLineChart "BM_RedrawDefaultWindow=0.2" "BM_PanStep=skipped" "BM_CrosshairMove=5" \
+  "BM_FirstFrame/2000=0.5" "BM_FirstFrame/50000=8"
 table=$(python3 "$work/table.py" "$work" bench_KLineChart bench_ChatStore)
 expect "missing rows" "$table" \
   "bench_KLineChart/BM_RedrawDefaultWindow " "<= 8 ms  met" \
   "bench_KLineChart/BM_CrosshairMove " "<= 4 ms  MISSED" \
   "bench_KLineChart/BM_PanStep " "<= 4 ms  NOT JUDGED" \
   "bench_KLineChart/BM_RedrawAllBars " "<= 8 ms  NO ROW" \
+  "bench_KLineChart/BM_FirstFrame/2000 " "<= 1 ms  met" \
+  "bench_KLineChart/BM_FirstFrame/50000 " "<= 5 ms  MISSED" \
   "bench_ChatStore/BM_ParseAndStore500 " "NO ROW" \
   "bench_ChatStore/BM_ParseAndStore500 " "the program gave no results" \
-  "budgets:" "budgets: 7, met 1, missed 1, not judged 1, matching no row 4"
+  "budgets:" "budgets: 9, met 2, missed 2, not judged 1, matching no row 4"
 
 # Every budget of every program, given a row of its own name, is judged.
 rm -f "$work"/*.json
