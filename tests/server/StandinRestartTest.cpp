@@ -2,16 +2,13 @@
 // first run's port taken meanwhile): what the first run made still answers, on the new port, and
 // what a user kept, uploaded, removed or was shown is what the second run shows.
 #include "AccountStore.h"
-#include "ProgramStandin.h"
+#include "RestartedStandin.h"
 #include "StandinClient.h"
 #include "StandinRequest.h"
-#include "StandinServer.h"
 #include "bundle/BundleData.h"
 #include "core/ChinaTime.h"
 
-#include <QBuffer>
-#include <QHostAddress>
-#include <QImage>
+#include <QColor>
 #include <QJsonDocument>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -24,34 +21,12 @@
 
 namespace {
 
-// One run of the program's stand-in on `folder`, on free ports; its market's clock reads `now`
-// when one is given.
-struct RestartedStandinRun {
-    explicit RestartedStandinRun(const QString &folder, const QDateTime &now = QDateTime())
-    {
-        ProgramStandinOptions options;
-        options.dataFolder = folder;
-        options.livingFeed = false;
-        if (now.isValid())
-            options.market.clock = [now] { return now; };
-        filled = installProgramStandin(server, options);
-        started = server.start();
-    }
-
-    StandinServer server;
-    ProgramStandin filled;
-    bool started = false;
-};
-
-// Keeps the first run's port taken while the stand-in starts again, so that the restart lands on
-// another one. Another program of the suite, asking for any free port, may have been handed it the
-// moment the first run let it go: it is taken then all the same.
-::testing::AssertionResult keepTaken(QTcpServer &blocker, quint16 port)
-{
-    if (blocker.listen(QHostAddress::LocalHost, port) || blocker.serverError() == QAbstractSocket::AddressInUseError)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "port " << port << ": " << blocker.errorString().toStdString();
-}
+using standintest::ask;
+using standintest::Demo;
+using standintest::DemoFriend;
+using standintest::jpegOf;
+using standintest::keepTaken;
+using standintest::RestartedStandinRun;
 
 // The pictures of the posts in the demo account's favourites (社区收藏), each address's path and
 // query; every address is on the run's port and answers a PNG picture.
@@ -118,27 +93,6 @@ TEST(StandinRestart, TheSeededPostPicturesAnswerAfterARestartOnAnotherPort)
     EXPECT_EQ(plaza.status, 200);
     EXPECT_TRUE(plaza.body.startsWith("\x89PNG"));
 }
-
-// One request of `userId` (with a session of its own) to `path` with `fields`, over HTTP on the
-// run's port; the answer's JSON.
-QVariantMap ask(RestartedStandinRun &run, const QString &userId, const char *path,
-                const QList<QPair<QString, QString>> &fields)
-{
-    standintest::RawHttp http(run.server.httpPort());
-    if (!http.connectToServer())
-        return {};
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("userId"), userId);
-    query.addQueryItem(QStringLiteral("sessionid"), run.filled.accounts->openSession(userId));
-    for (const auto &[key, value] : fields)
-        query.addQueryItem(key, value);
-    return QJsonDocument::fromJson(http.get(QByteArray(path) + '?' + query.toString(QUrl::FullyEncoded).toUtf8()).body)
-        .toVariant()
-        .toMap();
-}
-
-const QString Demo = QStringLiteral("10001");
-const QString DemoFriend = QStringLiteral("10003");
 
 // Every record of one kind of the demo account's favourites, newest first, page after page.
 QVariantList favouritesOf(RestartedStandinRun &run, const QString &ftype)
@@ -301,17 +255,6 @@ QStringList teamPkCommentsOf(RestartedStandinRun &run, const QString &roomId)
                    .join(QLatin1Char(' '));
     }
     return out;
-}
-
-QByteArray jpegOf(const QColor &colour)
-{
-    QImage picture(64, 48, QImage::Format_RGB32);
-    picture.fill(colour);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "JPEG", 90);
-    return jpeg;
 }
 
 // What a user did in the first run and what both runs must show of it. `act` answers what `check`
