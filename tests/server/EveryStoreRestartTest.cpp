@@ -48,6 +48,7 @@ namespace everystore {
 using standintest::ask;
 using standintest::Demo;
 using standintest::DemoFriend;
+using standintest::firstOf;
 using standintest::Fields;
 using standintest::jpegOf;
 using standintest::keepTaken;
@@ -436,13 +437,7 @@ QList<StoreCase> storeCases()
          }},
         {"talkshows.json", "a comment on a talk show's issue",
          [](RestartedStandinRun &run) {
-             const QString issue = ask(run, Demo, "/qmxcptv1/talkOpp.do", {{"method", "getTalkIssue"}, {"talkId", "314"}, {"page", "1"}})
-                                       .value(QStringLiteral("issueList"))
-                                       .toList()
-                                       .value(0)
-                                       .toMap()
-                                       .value(QStringLiteral("issueId"))
-                                       .toString();
+             const QString issue = firstOf(ask(run, Demo, "/qmxcptv1/talkOpp.do", {{"method", "getTalkIssue"}, {"talkId", "314"}, {"page", "1"}}), "issueList", "issueId");
              EXPECT_FALSE(issue.isEmpty());
              EXPECT_TRUE(succeeded(ask(run, Demo, "/qmxcptv1/talkSend.do",
                                        {{"method", "addComment"}, {"issueId", issue}, {"type", "text"}, {"content", "重启前的节目评论"}})));
@@ -491,13 +486,7 @@ QList<StoreCase> storeCases()
              const QVariantMap sent = ask(run, Demo, "/qmxcptv1/ruzevodovir.do",
                                           {{"method", "addQuestion"}, {"question", "重启前出的题"}, {"answer", "甲:1,乙:0,丙:0,丁:0"}});
              EXPECT_TRUE(succeeded(sent)) << textOf(sent).toStdString();
-             const QString game = ask(run, Demo, "/qmxcptv1/ruzevodovir.do", {{"method", "gameList"}, {"type", "1"}, {"page", "1"}})
-                                      .value(QStringLiteral("glist"))
-                                      .toList()
-                                      .value(0)
-                                      .toMap()
-                                      .value(QStringLiteral("gameId"))
-                                      .toString();
+             const QString game = firstOf(ask(run, Demo, "/qmxcptv1/ruzevodovir.do", {{"method", "gameList"}, {"type", "1"}, {"page", "1"}}), "glist", "gameId");
              EXPECT_TRUE(succeeded(ask(run, Demo, "/qmxcptv1/ruzevodovirOpp.do",
                                        {{"method", "addComment"}, {"gameId", game}, {"comment", "重启前的答题评论"}, {"cuserId", ""}})));
              return QVariantMap{{"game", game}};
@@ -549,13 +538,7 @@ QList<StoreCase> storeCases()
          }},
         {"teampk.json", "a comment in a team PK room",
          [](RestartedStandinRun &run) {
-             const QString room = ask(run, Demo, "/qmxvsgame/vsGameHome.do", {{"method", "getMyGame"}, {"time", "99999999999999"}})
-                                      .value(QStringLiteral("list"))
-                                      .toList()
-                                      .value(0)
-                                      .toMap()
-                                      .value(QStringLiteral("roomId"))
-                                      .toString();
+             const QString room = firstOf(ask(run, Demo, "/qmxvsgame/vsGameHome.do", {{"method", "getMyGame"}, {"time", "99999999999999"}}), "list", "roomId");
              EXPECT_TRUE(succeeded(ask(run, Demo, "/qmxvsgame/vsGameReView.do", {{"method", "addComment"}, {"roomId", room}, {"content", "重启前的战队评论"}})));
              return QVariantMap{{"room", room}};
          },
@@ -573,10 +556,8 @@ QList<StoreCase> storeCases()
              return QVariantMap{{"id", id}};
          },
          [](RestartedStandinRun &run, const QVariantMap &made) {
-             standintest::RawHttp http(run.server.httpPort());
-             ASSERT_TRUE(http.connectToServer());
-             EXPECT_TRUE(QString::fromUtf8(http.get("/qmx/weibo/weibo-detail.jsp?id=" + made.value("id").toString().toLatin1()).body)
-                             .contains(QStringLiteral("重启前的分享")));
+             const QByteArray page = fetched(run, "/qmx/weibo/weibo-detail.jsp?id=" + made.value("id").toString().toLatin1());
+             EXPECT_TRUE(QString::fromUtf8(page).contains(QStringLiteral("重启前的分享"))) << page.left(300).toStdString();
          }},
         {"arena.json", "a friends' K-line arena game, with a friend's comment",
          [](RestartedStandinRun &run) {

@@ -51,6 +51,11 @@ QVariantMap ask(RestartedStandinRun &run, const QString &userId, const char *pat
         .toMap();
 }
 
+QString firstOf(const QVariantMap &answer, const char *list, const char *key)
+{
+    return answer.value(QLatin1String(list)).toList().value(0).toMap().value(QLatin1String(key)).toString();
+}
+
 QByteArray jpegOf(const QColor &colour)
 {
     QImage picture(64, 48, QImage::Format_RGB32);

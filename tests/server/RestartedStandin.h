@@ -46,6 +46,9 @@ using Fields = QList<QPair<QString, QString>>;
 // them names the operation.
 QVariantMap ask(RestartedStandinRun &run, const QString &userId, const char *path, const Fields &fields);
 
+// The `key` of the first record of the answer's list `list` ("" when there is none).
+QString firstOf(const QVariantMap &answer, const char *list, const char *key);
+
 // A small JPEG picture of one colour.
 QByteArray jpegOf(const QColor &colour);
 

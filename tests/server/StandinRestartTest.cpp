@@ -24,6 +24,7 @@ namespace {
 using standintest::ask;
 using standintest::Demo;
 using standintest::DemoFriend;
+using standintest::firstOf;
 using standintest::jpegOf;
 using standintest::keepTaken;
 using standintest::RestartedStandinRun;
@@ -511,13 +512,7 @@ TEST(StandinRestart, WhatAUserDidIsThereAfterARestartOnAnotherPort)
          }},
         {"a comment in a team PK room",
          [](RestartedStandinRun &run) {
-             const QString room = ask(run, Demo, "/qmxvsgame/vsGameHome.do", {{"method", "getMyGame"}, {"time", "99999999999999"}})
-                                      .value(QStringLiteral("list"))
-                                      .toList()
-                                      .value(0)
-                                      .toMap()
-                                      .value(QStringLiteral("roomId"))
-                                      .toString();
+             const QString room = firstOf(ask(run, Demo, "/qmxvsgame/vsGameHome.do", {{"method", "getMyGame"}, {"time", "99999999999999"}}), "list", "roomId");
              EXPECT_FALSE(room.isEmpty());
              EXPECT_TRUE(ask(run, Demo, "/qmxvsgame/vsGameReView.do", {{"method", "addComment"}, {"roomId", room}, {"content", "队友加油"}})
                              .value(QStringLiteral("success"))
