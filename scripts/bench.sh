@@ -129,6 +129,14 @@ TARGETS = {
     ("bench_KLineChart", "BM_RedrawAllBars"): ("<=", 8, "ms"),
     ("bench_KLineChart", "BM_PanStep"): ("<=", 4, "ms"),
     ("bench_KLineChart", "BM_CrosshairMove"): ("<=", 4, "ms"),
+    # Data in -> first frame of a new chart. With the other programs running beside it, it takes
+    # 0.5-0.7 ms at 2,000 bars and 3-4.3 ms at 50,000; when the bars' indicators were worked out
+    # with the wide vector registers still dirty from the last frame, the same runs took 6-8 ms at
+    # 50,000, which 5 ms misses. At 2,000 bars that slip is a few tenths of a millisecond, inside a
+    # loaded machine's noise, so 1 ms there only keeps the first frame well under the 5 ms aimed
+    # at (a browser chart takes 18 ms).
+    ("bench_KLineChart", "BM_FirstFrame/2000"): ("<=", 1, "ms"),
+    ("bench_KLineChart", "BM_FirstFrame/50000"): ("<=", 5, "ms"),
     ("bench_PaintEditor", "BM_StrokeSegmentRepaint"): ("<=", 4, "ms"),
     ("bench_PaintEditor", "BM_DragStampFrame"): ("<=", 4, "ms"),
     ("bench_PaintEditor", "BM_ExportJpeg"): ("<=", 60, "ms"),

@@ -1,5 +1,6 @@
 """Screenshots of the program's screens into a folder, with a contact sheet (see gallery.sh).
-Arguments: the program, the output folder, parallel runs, then class names (none: every screen)."""
+Arguments: the program, the output folder, parallel runs, then class names (none: every screen).
+Imported, it lists the documented roads (road_commands) without running anything."""
 import glob
 import html
 import json
@@ -12,7 +13,7 @@ import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
-program, out, jobs, wanted = os.path.abspath(sys.argv[1]), sys.argv[2], int(sys.argv[3]), sys.argv[4:]
+program, out = None, None
 # The first demo account as an older version's sign-in stored it: login, name, typed password (the
 # program keeps its digest in the keychain at the next start), user id; a phone login ("mb").
 DEMO_LOGIN = ("13800138000", "溪石老股民", "qmx123456", "10001")
@@ -155,6 +156,8 @@ def walk(road, prepared):
 
 
 def main():
+    global program, out
+    program, out, jobs, wanted = os.path.abspath(sys.argv[1]), sys.argv[2], int(sys.argv[3]), sys.argv[4:]
     os.makedirs(out, exist_ok=True)
     listed = run(["--list-screens"], tempfile.mkdtemp(prefix="qmx-gallery-"), 120)
     screens = listed.stdout.split()
@@ -199,4 +202,5 @@ def main():
     sys.exit(1 if failed else 0)
 
 
-main()
+if __name__ == "__main__":
+    main()

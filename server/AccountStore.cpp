@@ -10,14 +10,10 @@
 #include "core/Encryption.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <utility>
@@ -116,7 +112,7 @@ QVariantMap StandinAccount::storedRecord() const
 AccountStore::AccountStore() : m_social(std::make_shared<SocialStore>()) {}
 
 AccountStore::AccountStore(const QString &filePath)
-    : m_path(filePath),
+    : m_kept(filePath),
       m_social(std::make_shared<SocialStore>(
           filePath.isEmpty() ? QString() : QFileInfo(filePath).absolutePath() + QStringLiteral("/social.json")))
 {
@@ -385,10 +381,7 @@ bool AccountStore::refuses(const StandinRequest &request) const
 
 void AccountStore::load()
 {
-    QFile file(m_path);
-    if (m_path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return;
-    const QVariantMap root = QJsonDocument::fromJson(file.readAll()).toVariant().toMap();
+    const QVariantMap root = m_kept.load().toVariantMap();
     for (const QVariant &v : root.value(QStringLiteral("users")).toList())
         m_accounts.append(fromMap(v.toMap()));
     const QVariantMap sessions = root.value(QStringLiteral("sessions")).toMap();
@@ -425,7 +418,7 @@ AccountStore::Batch::~Batch()
 
 void AccountStore::save() const
 {
-    if (m_path.isEmpty())
+    if (!m_kept.isKept())
         return;
     if (m_batches > 0) {
         m_unsaved = true;
@@ -450,13 +443,7 @@ void AccountStore::save() const
     const QVariantMap root{{QStringLiteral("users"), users},
                            {QStringLiteral("sessions"), sessions},
                            {QStringLiteral("identities"), identities}};
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument::fromVariant(root).toJson(QJsonDocument::Indented));
-    file.commit();
+    m_kept.save(QJsonObject::fromVariantMap(root));
 }
 
 void installAccountRoutes(StandinServer &server, std::shared_ptr<AccountStore> store)

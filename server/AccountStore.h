@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeptJson.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -122,7 +124,7 @@ public:
     // user there and are never refused).
     bool refuses(const StandinRequest &request) const;
 
-    QString filePath() const { return m_path; }
+    QString filePath() const { return m_kept.path(); }
 
     // Friendships, unconfirmed friend-list changes and friend requests of these accounts: in memory
     // beside an in-memory store, in "social.json" beside the account file otherwise.
@@ -164,7 +166,7 @@ private:
     void load();
     void save() const;
 
-    QString m_path;
+    KeptJson m_kept;
     int m_batches = 0;
     mutable bool m_unsaved = false; // changed while a batch was open
     QList<StandinAccount> m_accounts;

@@ -10,13 +10,9 @@
 #include "StandinPictures.h"
 #include "StandinServer.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -107,18 +103,13 @@ ArenaMatchServer::~ArenaMatchServer() = default;
 
 void ArenaMatchServer::keepIn(const QString &path)
 {
-    m_path = path;
+    m_kept = KeptJson(path);
     load();
 }
 
 void ArenaMatchServer::load()
 {
-    if (m_path.isEmpty())
-        return;
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject root = m_kept.load();
     for (const QJsonValue &value : root.value(QStringLiteral("matches")).toArray()) {
         const QJsonObject o = value.toObject();
         MatchRecord record;
@@ -153,7 +144,7 @@ void ArenaMatchServer::load()
 
 void ArenaMatchServer::save() const
 {
-    if (m_path.isEmpty())
+    if (!m_kept.isKept())
         return;
     QJsonArray matches;
     for (const MatchRecord &record : m_records) {
@@ -180,13 +171,7 @@ void ArenaMatchServer::save() const
                                    {QStringLiteral("createTime"), record.createTime},
                                    {QStringLiteral("players"), players}});
     }
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument(QJsonObject{{QStringLiteral("matches"), matches}}).toJson(QJsonDocument::Compact));
-    file.commit();
+    m_kept.save(QJsonObject{{QStringLiteral("matches"), matches}});
 }
 
 void ArenaMatchServer::setOptions(const Options &options)

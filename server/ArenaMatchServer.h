@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeptJson.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -227,7 +229,7 @@ private:
     QList<Waiting> m_queue;
     QList<std::shared_ptr<Room>> m_rooms;
     QList<MatchRecord> m_records;
-    QString m_path;              // where the played matches are kept; empty: memory only
+    KeptJson m_kept;             // where the played matches are kept
     QList<qint64> m_played;      // the records of matches played here, in m_records
     mutable std::optional<QList<MatchRecord>> m_seeded;
     QHash<QString, int> m_wins; // "<ses>/<userId>" -> wins

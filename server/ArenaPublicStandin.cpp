@@ -113,9 +113,9 @@ const char *const kArenaPostTexts[] = {
 
 ArenaPublicStandin::ArenaPublicStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<SimulatedMarket> market,
                                        std::shared_ptr<ArenaMatchServer> matches, const QString &filePath)
-    : m_accounts(std::move(accounts)), m_market(std::move(market)), m_matches(std::move(matches)), m_path(filePath)
+    : m_accounts(std::move(accounts)), m_market(std::move(market)), m_matches(std::move(matches)), m_kept(filePath)
 {
-    for (const QJsonValue &v : readKeptFile(m_path).value(QStringLiteral("sent")).toArray()) {
+    for (const QJsonValue &v : m_kept.load().value(QStringLiteral("sent")).toArray()) {
         const QJsonObject o = v.toObject();
         const Post post{o.value(QStringLiteral("id")).toInteger(), o.value(QStringLiteral("userId")).toString(),
                         o.value(QStringLiteral("content")).toString(), o.value(QStringLiteral("createTime")).toString()};
@@ -470,14 +470,14 @@ QVariantMap ArenaPublicStandin::answer(const QString &operation, const StandinRe
         post.createTime = std::max(now().toString(kStamp), m_posts.isEmpty() ? QString() : m_posts.last().createTime);
         m_posts << post;
         m_sent << post;
-        if (!m_path.isEmpty()) {
+        if (m_kept.isKept()) {
             QJsonArray sent;
             for (const Post &p : std::as_const(m_sent))
                 sent.append(QJsonObject{{QStringLiteral("id"), p.id},
                                         {QStringLiteral("userId"), p.userId},
                                         {QStringLiteral("content"), p.content},
                                         {QStringLiteral("createTime"), p.createTime}});
-            writeKeptFile(m_path, QJsonObject{{QStringLiteral("sent"), sent}});
+            m_kept.save(QJsonObject{{QStringLiteral("sent"), sent}});
         }
     } else {
         return refusalMsg(QStringLiteral("未知操作"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ArenaMatchServer.h"
+#include "KeptJson.h"
 
 #include <QDateTime>
 #include <QList>
@@ -75,7 +76,7 @@ private:
     bool m_seeded = false;
     QList<Post> m_posts; // oldest first
     qint64 m_nextPost = 1;
-    QString m_path;
+    KeptJson m_kept;
     QList<Post> m_sent; // what the users sent, oldest first
 };
 

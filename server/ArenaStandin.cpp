@@ -12,8 +12,10 @@
 #include "StandinRequest.h"
 #include "StandinServer.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 
 #include <cmath>
 
@@ -75,9 +77,107 @@ struct ArenaBook {
 
 } // namespace
 
-ArenaStandin::ArenaStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<SimulatedMarket> market)
-    : m_accounts(std::move(accounts)), m_market(std::move(market))
+ArenaStandin::ArenaStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<SimulatedMarket> market,
+                           const QString &filePath)
+    : m_accounts(std::move(accounts)), m_market(std::move(market)), m_kept(filePath)
 {
+    load();
+}
+
+void ArenaStandin::load()
+{
+    const QJsonObject root = m_kept.load();
+    for (const QJsonValue &v : root.value(QStringLiteral("games")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Game g;
+        g.id = o.value(QStringLiteral("id")).toInteger();
+        g.creator = o.value(QStringLiteral("creator")).toString();
+        g.fullcode = o.value(QStringLiteral("fullcode")).toString();
+        g.stockName = o.value(QStringLiteral("stockName")).toString();
+        g.startTime = o.value(QStringLiteral("startTime")).toInt();
+        g.endTime = o.value(QStringLiteral("endTime")).toInt();
+        g.createTime = o.value(QStringLiteral("createTime")).toString();
+        g.title = o.value(QStringLiteral("title")).toString();
+        g.practice = o.value(QStringLiteral("practice")).toBool();
+        for (const QJsonValue &p : o.value(QStringLiteral("players")).toArray())
+            if (!p.toString().isEmpty())
+                g.players << p.toString();
+        for (const QJsonValue &rv : o.value(QStringLiteral("results")).toArray()) {
+            const QJsonObject r = rv.toObject();
+            if (!r.value(QStringLiteral("userId")).toString().isEmpty())
+                g.results.append({r.value(QStringLiteral("userId")).toString(), float(r.value(QStringLiteral("score")).toDouble()),
+                                  r.value(QStringLiteral("resultDesc")).toString()});
+        }
+        for (const QJsonValue &cv : o.value(QStringLiteral("comments")).toArray()) {
+            const QJsonObject c = cv.toObject();
+            const Comment comment{c.value(QStringLiteral("id")).toInteger(), c.value(QStringLiteral("userId")).toString(),
+                                  c.value(QStringLiteral("reUserId")).toString(), c.value(QStringLiteral("createTime")).toString(),
+                                  c.value(QStringLiteral("content")).toString()};
+            if (comment.id > 0 && !comment.userId.isEmpty()) {
+                g.comments.append(comment);
+                m_nextCommentId = std::max(m_nextCommentId, comment.id + 1);
+            }
+        }
+        // A game without its id, stock or players cannot be played or listed.
+        if (g.id <= 0 || g.fullcode.isEmpty() || g.players.isEmpty() || findGame(g.id))
+            continue;
+        m_nextId = std::max(m_nextId, g.id + 1);
+        m_games.append(g);
+    }
+    for (const QJsonValue &v : root.value(QStringLiteral("seeded")).toArray())
+        if (!v.toString().isEmpty())
+            m_seeded << v.toString();
+    const QJsonObject training = root.value(QStringLiteral("trainingScores")).toObject();
+    for (auto it = training.begin(); it != training.end(); ++it)
+        for (const QJsonValue &score : it.value().toArray())
+            m_trainingScores[it.key()] << float(score.toDouble());
+    m_nextId = std::max<qint64>(m_nextId, root.value(QStringLiteral("nextId")).toInteger());
+    m_nextCommentId = std::max<qint64>(m_nextCommentId, root.value(QStringLiteral("nextCommentId")).toInteger());
+}
+
+void ArenaStandin::save() const
+{
+    if (!m_kept.isKept())
+        return;
+    QJsonArray games;
+    for (const Game &g : m_games) {
+        QJsonArray results;
+        for (const Result &r : g.results)
+            results.append(QJsonObject{{QStringLiteral("userId"), r.userId},
+                                       {QStringLiteral("score"), double(r.score)},
+                                       {QStringLiteral("resultDesc"), r.resultDesc}});
+        QJsonArray comments;
+        for (const Comment &c : g.comments)
+            comments.append(QJsonObject{{QStringLiteral("id"), c.id},
+                                        {QStringLiteral("userId"), c.userId},
+                                        {QStringLiteral("reUserId"), c.reUserId},
+                                        {QStringLiteral("createTime"), c.createTime},
+                                        {QStringLiteral("content"), c.content}});
+        games.append(QJsonObject{{QStringLiteral("id"), g.id},
+                                 {QStringLiteral("creator"), g.creator},
+                                 {QStringLiteral("fullcode"), g.fullcode},
+                                 {QStringLiteral("stockName"), g.stockName},
+                                 {QStringLiteral("startTime"), g.startTime},
+                                 {QStringLiteral("endTime"), g.endTime},
+                                 {QStringLiteral("createTime"), g.createTime},
+                                 {QStringLiteral("title"), g.title},
+                                 {QStringLiteral("practice"), g.practice},
+                                 {QStringLiteral("players"), QJsonArray::fromStringList(g.players)},
+                                 {QStringLiteral("results"), results},
+                                 {QStringLiteral("comments"), comments}});
+    }
+    QJsonObject training;
+    for (auto it = m_trainingScores.cbegin(); it != m_trainingScores.cend(); ++it) {
+        QJsonArray scores;
+        for (const float score : it.value())
+            scores.append(double(score));
+        training.insert(it.key(), scores);
+    }
+    m_kept.save(QJsonObject{{QStringLiteral("games"), games},
+                            {QStringLiteral("seeded"), QJsonArray::fromStringList(m_seeded)},
+                            {QStringLiteral("trainingScores"), training},
+                            {QStringLiteral("nextId"), m_nextId},
+                            {QStringLiteral("nextCommentId"), m_nextCommentId}});
 }
 
 ArenaStandin::~ArenaStandin() = default;
@@ -264,6 +364,8 @@ void ArenaStandin::seedFor(const QString &userId)
     if (m_seeded.contains(userId))
         return;
     m_seeded << userId;
+    // Made once: the games and their times are kept from now on, not made again at the next start.
+    const auto keep = qScopeGuard([this] { save(); });
     const auto pick = [this](const QString &wanted, int fallback) {
         if (m_market->entry(wanted))
             return wanted;
@@ -394,6 +496,7 @@ QVariantMap ArenaStandin::answer(const QString &operation, const QMap<QString, Q
         practice.comments.clear();
         practice.title = QStringLiteral("练习场");
         m_games.append(practice);
+        save();
         return {{QStringLiteral("success"), true}, {QStringLiteral("KlineArena"), gameObject(practice, userId)}};
     }
     if (operation == QLatin1String("viewMainKlineArena"))
@@ -402,6 +505,8 @@ QVariantMap ArenaStandin::answer(const QString &operation, const QMap<QString, Q
         return rankingAnswer(userId);
     if (operation == QLatin1String("createKlineArena")) {
         const QVariantMap made = createAnswer(userId, field("partUserIds"));
+        if (made.value(QStringLiteral("success")).toBool())
+            save();
         if (!made.value(QStringLiteral("success")).toBool() || !m_inviteListener)
             return made;
         const Game g = m_games.last();
@@ -414,6 +519,7 @@ QVariantMap ArenaStandin::answer(const QString &operation, const QMap<QString, Q
     }
     if (operation == QLatin1String("trainingScore")) {
         m_trainingScores[userId] << field("score").toFloat();
+        save();
         return {{QStringLiteral("success"), true}};
     }
     Game *game = findGame(field("klineArenaId").toLongLong());
@@ -456,6 +562,7 @@ QVariantMap ArenaStandin::answer(const QString &operation, const QMap<QString, Q
         Result r{userId, field("score").toFloat(), field("resultDesc")};
         game->results.removeIf([&](const Result &old) { return old.userId == userId; });
         game->results.append(r);
+        save();
         return {{QStringLiteral("success"), true}, {QStringLiteral("isPart"), 1}, {QStringLiteral("klineArenaId"), game->id}};
     }
     return refusalMsg(QStringLiteral("未知操作"));
@@ -567,6 +674,7 @@ QVariantMap ArenaStandin::resultAnswer(const QString &operation, const QMap<QStr
                 if (g.comments.at(i).userId != userId)
                     return refusalMsg(QStringLiteral("只能删除自己的评论"));
                 g.comments.removeAt(i);
+                save();
                 return {{QStringLiteral("success"), true}};
             }
         }
@@ -585,6 +693,7 @@ QVariantMap ArenaStandin::resultAnswer(const QString &operation, const QMap<QStr
         c.createTime = m_market->chinaNow().toString(QStringLiteral("yyyyMMddHHmmss"));
         c.content = content;
         game->comments.append(c);
+        save();
         return {{QStringLiteral("success"), true}, {QStringLiteral("commentId"), c.id}};
     }
     QVariantList parts;
@@ -617,9 +726,9 @@ QVariantMap ArenaStandin::resultAnswer(const QString &operation, const QMap<QStr
 }
 
 std::shared_ptr<ArenaStandin> installArenaStandin(StandinServer &server, std::shared_ptr<AccountStore> accounts,
-                                                  std::shared_ptr<SimulatedMarket> market)
+                                                  std::shared_ptr<SimulatedMarket> market, const QString &filePath)
 {
-    auto arena = std::make_shared<ArenaStandin>(std::move(accounts), std::move(market));
+    auto arena = std::make_shared<ArenaStandin>(std::move(accounts), std::move(market), filePath);
     for (const char *op : {"training", "startKlineArena", "findFinishKlineArena", "finishKlineArena", "trainingScore"}) {
         const QString name = QString::fromLatin1(op);
         server.addRoute(kArenaBase, QStringLiteral("kline/arenaOpp"), name, [arena, name](const StandinRequest &r) {

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include "KeptJson.h"
+
 #include <functional>
 #include <memory>
 
@@ -40,10 +42,15 @@ struct StandinRequest;
 //   "sendComment" (kept with its "reUserId"; a text holding "违禁" is refused), "deleteComment" (only
 //   the session user's own). A game has 0 to 12 seeded comments with replies, faces, topics and
 //   stock mentions, shared by its players.
-// Every route needs a session; a "userId" naming another user is refused. Memory only.
+// Every route needs a session; a "userId" naming another user is refused.
+//
+// With a file named, the games are kept in it with what their players did (results, comments, the
+// practice scores): a seeded game is made once, at its user's first request, and keeps its times
+// at every later start. Without one everything is in memory.
 class ArenaStandin {
 public:
-    ArenaStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<SimulatedMarket> market);
+    ArenaStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<SimulatedMarket> market,
+                 const QString &filePath = QString());
     ~ArenaStandin();
 
     QVariantMap answer(const QString &operation, const StandinRequest &request);
@@ -114,9 +121,13 @@ private:
     QVariantMap gameObject(const Game &game, const QString &userId) const;
     QString nameOf(const QString &userId) const;
     Game *findGame(qint64 id);
+    void load();
+    // Writes every game and counter to the file (with the store locked).
+    void save() const;
 
     std::shared_ptr<AccountStore> m_accounts;
     std::shared_ptr<SimulatedMarket> m_market;
+    KeptJson m_kept;
     mutable QMutex m_mutex;
     InviteListener m_inviteListener;
     QList<Game> m_games;
@@ -126,5 +137,7 @@ private:
     QHash<QString, QList<float>> m_trainingScores;
 };
 
+// `filePath`: where the games are kept (none: in memory only).
 std::shared_ptr<ArenaStandin> installArenaStandin(StandinServer &server, std::shared_ptr<AccountStore> accounts,
-                                                  std::shared_ptr<SimulatedMarket> market);
+                                                  std::shared_ptr<SimulatedMarket> market,
+                                                  const QString &filePath = QString());

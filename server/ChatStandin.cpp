@@ -11,14 +11,11 @@
 #include "VoiceFileStore.h"
 
 #include <QBuffer>
-#include <QDir>
-#include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSaveFile>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -132,7 +129,7 @@ QString ChatStandin::Topic::activityTime() const
 
 ChatStandin::ChatStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<VoiceFileStore> files,
                          const QString &filePath, Clock clock)
-    : m_accounts(std::move(accounts)), m_files(std::move(files)), m_path(filePath),
+    : m_accounts(std::move(accounts)), m_files(std::move(files)), m_kept(filePath),
       m_clock(clock ? std::move(clock) : Clock(ChinaTime::now))
 {
     load();
@@ -242,7 +239,7 @@ bool ChatStandin::leave(const QString &topicId, const QString &userId)
 }
 
 std::optional<ChatStandin::Message> ChatStandin::addMessage(const QString &topicId, const QString &userId,
-                                                            const QString &content)
+                                                            const QString &content, const QString &fromSession)
 {
     QMutexLocker lock(&m_mutex);
     Topic *t = find(topicId);
@@ -255,6 +252,7 @@ std::optional<ChatStandin::Message> ChatStandin::addMessage(const QString &topic
     m.userId = userId;
     m.content = content;
     t->messages.append(m);
+    m.fromSession = fromSession;
     // What one writes, one has read.
     m_readMarks[userId][topicId] = m.recordId;
     save();
@@ -395,10 +393,7 @@ QVariantMap ChatStandin::createdTopicObject(const Topic &topic, const QString &v
 
 void ChatStandin::load()
 {
-    QFile file(m_path);
-    if (m_path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return;
-    const QVariantMap root = QJsonDocument::fromJson(file.readAll()).toVariant().toMap();
+    const QVariantMap root = m_kept.load().toVariantMap();
     for (const QVariant &v : root.value(QStringLiteral("topics")).toList()) {
         const QVariantMap map = v.toMap();
         Topic t;
@@ -431,7 +426,7 @@ void ChatStandin::load()
 
 void ChatStandin::save() const
 {
-    if (m_path.isEmpty())
+    if (!m_kept.isKept())
         return;
     QVariantList topics;
     for (const Topic &t : m_topics) {
@@ -454,15 +449,8 @@ void ChatStandin::save() const
             byTopic.insert(t.key(), t.value());
         marks.insert(user.key(), byTopic);
     }
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument::fromVariant(QVariantMap{{QStringLiteral("topics"), topics},
-                                                      {QStringLiteral("readMarks"), marks}})
-                   .toJson(QJsonDocument::Compact));
-    file.commit();
+    m_kept.save(QJsonObject::fromVariantMap(QVariantMap{{QStringLiteral("topics"), topics},
+                                                        {QStringLiteral("readMarks"), marks}}));
 }
 
 // ---- the seeded chats ----
@@ -700,7 +688,7 @@ void addContentList(ChatStandin &chats, VoiceFileStore *files, const StandinRequ
                 + name;
         }
         if (!content.isEmpty())
-            chats.addMessage(topicId, me, content);
+            chats.addMessage(topicId, me, content, request.field(QStringLiteral("sessionid")));
     }
 }
 
@@ -838,7 +826,7 @@ void installChatStandin(StandinServer &server, std::shared_ptr<ChatStandin> chat
             if (content.isEmpty())
                 return refusalReply();
         }
-        if (!c.addMessage(topicId, me, content))
+        if (!c.addMessage(topicId, me, content, r.field(QStringLiteral("sessionid"))))
             return refusalReply();
         const QVariantList list = messageList(c, c.messagesAfter(topicId, field(r, "dateTime")), r.port);
         c.markRead(me, topicId);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeptJson.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -75,6 +77,9 @@ public:
         QString time;    // China time, "yyyyMMddHHmmss"
         QString userId;  // the writer
         QString content; // as sent, with its content tag
+        // The session of the client it was sent from (empty when the server wrote it): the one
+        // device of the writer that has it already. Not kept.
+        QString fromSession;
     };
     struct Topic {
         QString topicId;
@@ -119,8 +124,10 @@ public:
     bool addMembers(const QString &topicId, const QStringList &userIds);
     // The user leaves the topic; false when the user was not in it.
     bool leave(const QString &topicId, const QString &userId);
-    // Stores a message by a member; nothing when the topic does not exist or the writer is not in it.
-    std::optional<Message> addMessage(const QString &topicId, const QString &userId, const QString &content);
+    // Stores a message by a member, sent from the client of `fromSession` (see Message); nothing
+    // when the topic does not exist or the writer is not in it.
+    std::optional<Message> addMessage(const QString &topicId, const QString &userId, const QString &content,
+                                      const QString &fromSession = QString());
     // The topic's messages after `time` (all for an empty one), oldest first.
     QList<Message> messagesAfter(const QString &topicId, const QString &time) const;
     // Moves the user's read mark of the topic to its newest message.
@@ -136,7 +143,7 @@ public:
     // What the chat list shows of a message: "[图片]", "[语音]", a shared item's title, else the text.
     static QString listText(const QString &content);
 
-    QString filePath() const { return m_path; }
+    QString filePath() const { return m_kept.path(); }
     // Where uploaded chat files go (null: uploads are refused).
     std::shared_ptr<VoiceFileStore> files() const { return m_files; }
 
@@ -150,7 +157,7 @@ private:
 
     std::shared_ptr<AccountStore> m_accounts;
     std::shared_ptr<VoiceFileStore> m_files;
-    QString m_path;
+    KeptJson m_kept;
     Clock m_clock;
     mutable QRecursiveMutex m_mutex;
     QList<Topic> m_topics;

@@ -10,15 +10,12 @@
 #include "ZippedPictures.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QTimeZone>
 
@@ -213,7 +210,7 @@ QString shifted(const QString &time, qint64 days)
 
 CommunityStore::CommunityStore(std::shared_ptr<AccountStore> accounts, QList<StockListingEntry> listing, QString path,
                                QDateTime now)
-    : m_accounts(std::move(accounts)), m_listing(std::move(listing)), m_path(std::move(path)),
+    : m_accounts(std::move(accounts)), m_listing(std::move(listing)), m_kept(std::move(path)),
       m_now(now.isValid() ? now : wholeSecondNow())
 {
     // Whole seconds: the times are texts to the second.
@@ -1324,10 +1321,9 @@ QString CommunityStore::deleteComment(const QString &viewer, qint64 commentId)
 
 void CommunityStore::load()
 {
-    QFile file(m_path);
-    if (m_path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    const QVariantMap root = m_kept.load().toVariantMap();
+    if (root.isEmpty())
         return;
-    const QVariantMap root = QJsonDocument::fromJson(file.readAll()).toVariant().toMap();
     // The demo stays recent: every stored time moves by the days since the store was seeded.
     const QDate seeded = QDate::fromString(root.value(QStringLiteral("seededOn")).toString(), QStringLiteral("yyyyMMdd"));
     const qint64 days = seeded.isValid() ? seeded.daysTo(m_now.date()) : 0;
@@ -1389,7 +1385,7 @@ void CommunityStore::load()
 
 void CommunityStore::save() const
 {
-    if (m_path.isEmpty())
+    if (!m_kept.isKept())
         return;
     QVariantList posts;
     for (const Post &p : m_posts) {
@@ -1434,12 +1430,7 @@ void CommunityStore::save() const
                            {QStringLiteral("relations"), relations},
                            {QStringLiteral("topics"), m_topics},
                            {QStringLiteral("nextId"), m_nextId}};
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(QJsonDocument::fromVariant(root).toJson(QJsonDocument::Compact));
-    file.commit();
+    m_kept.save(QJsonObject::fromVariantMap(root));
 }
 
 // ---- routes ------------------------------------------------------------------------------------

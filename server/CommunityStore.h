@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KeptJson.h"
 #include "market/StockListing.h"
 
 #include <QDateTime>
@@ -311,7 +312,7 @@ private:
 
     std::shared_ptr<AccountStore> m_accounts;
     QList<StockListingEntry> m_listing;
-    QString m_path;
+    KeptJson m_kept;
     QDateTime m_now;
     QList<Post> m_posts;
     QList<Favorite> m_favorites;

@@ -1,21 +1,17 @@
 #include "ComponentCatalogue.h"
 
+#include "KeptJson.h"
 #include "StandinCommon.h"
 #include "StandinPictures.h"
 #include "StandinServer.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
 #include <QPainterPath>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -377,7 +373,7 @@ public:
         int sortNum = 0;
     };
 
-    explicit ComponentAccounts(const QString &filePath) : m_path(filePath) { load(); }
+    explicit ComponentAccounts(const QString &filePath) : m_kept(filePath) { load(); }
 
     QList<Entry> &listOf(const QString &userId)
     {
@@ -402,7 +398,7 @@ public:
 
     void save() const
     {
-        if (m_path.isEmpty())
+        if (!m_kept.isKept())
             return;
         QJsonObject lists;
         for (auto it = m_lists.cbegin(); it != m_lists.cend(); ++it) {
@@ -416,25 +412,15 @@ public:
         QJsonObject installs;
         for (auto it = m_installChanges.cbegin(); it != m_installChanges.cend(); ++it)
             installs.insert(QString::number(it.key()), it.value());
-        QDir().mkpath(QFileInfo(m_path).absolutePath());
-        QSaveFile file(m_path);
-        if (!file.open(QIODevice::WriteOnly))
-            return;
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        file.write(QJsonDocument(QJsonObject{{QStringLiteral("lists"), lists},
-                                             {QStringLiteral("installChanges"), installs},
-                                             {QStringLiteral("lastId"), m_lastId}})
-                       .toJson(QJsonDocument::Compact));
-        file.commit();
+        m_kept.save(QJsonObject{{QStringLiteral("lists"), lists},
+                                {QStringLiteral("installChanges"), installs},
+                                {QStringLiteral("lastId"), m_lastId}});
     }
 
 private:
     void load()
     {
-        QFile file(m_path);
-        if (m_path.isEmpty() || !file.open(QIODevice::ReadOnly))
-            return;
-        const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+        const QJsonObject root = m_kept.load();
         m_lastId = std::max<qint64>(m_lastId, root.value(QStringLiteral("lastId")).toInteger());
         const QJsonObject lists = root.value(QStringLiteral("lists")).toObject();
         for (auto it = lists.begin(); it != lists.end(); ++it) {
@@ -454,7 +440,7 @@ private:
             m_installChanges.insert(it.key().toInt(), it.value().toInt());
     }
 
-    QString m_path;
+    KeptJson m_kept;
     QHash<QString, QList<Entry>> m_lists;
     QHash<int, int> m_installChanges;
     qint64 m_lastId = 900000;

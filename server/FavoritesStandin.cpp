@@ -11,9 +11,6 @@
 
 #include <QBuffer>
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,7 +18,6 @@
 #include <QMap>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <optional>
@@ -131,7 +127,7 @@ QVariantMap recordMap(const FavoritesStandin::Record &r)
 } // namespace
 
 FavoritesStandin::FavoritesStandin(std::shared_ptr<AccountStore> accounts, const QString &filePath)
-    : m_accounts(std::move(accounts)), m_path(filePath)
+    : m_accounts(std::move(accounts)), m_kept(filePath)
 {
     load();
 }
@@ -231,10 +227,7 @@ void FavoritesStandin::seedDemo(const QString &userId, QList<Record> &records)
 
 void FavoritesStandin::load()
 {
-    QFile file(m_path);
-    if (m_path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return;
-    const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject root = m_kept.load();
     m_lastRecordId = std::max<qint64>(m_lastRecordId, root.value(QStringLiteral("lastRecordId")).toInteger());
     const QJsonObject users = root.value(QStringLiteral("records")).toObject();
     for (auto it = users.begin(); it != users.end(); ++it) {
@@ -259,7 +252,7 @@ void FavoritesStandin::load()
 
 void FavoritesStandin::save() const
 {
-    if (m_path.isEmpty())
+    if (!m_kept.isKept())
         return;
     QJsonObject users;
     for (auto it = m_records.cbegin(); it != m_records.cend(); ++it) {
@@ -272,15 +265,8 @@ void FavoritesStandin::save() const
                                        {QStringLiteral("params"), r.params}});
         users.insert(it.key(), records);
     }
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument(QJsonObject{{QStringLiteral("lastRecordId"), m_lastRecordId},
-                                         {QStringLiteral("records"), users}})
-                   .toJson(QJsonDocument::Compact));
-    file.commit();
+    m_kept.save(QJsonObject{{QStringLiteral("lastRecordId"), m_lastRecordId},
+                            {QStringLiteral("records"), users}});
 }
 
 std::shared_ptr<FavoritesStandin> installFavoritesStandin(StandinServer &server, std::shared_ptr<AccountStore> accounts,

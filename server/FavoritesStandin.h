@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeptJson.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -65,7 +67,7 @@ private:
     std::shared_ptr<CommunityStore> m_community;
     std::shared_ptr<NewspaperStandin> m_newspapers;
     std::shared_ptr<HotspotStandin> m_hotspot;
-    QString m_path;
+    KeptJson m_kept;
     QHash<QString, QList<Record>> m_records;
     qint64 m_lastRecordId = 5000;
 };

@@ -98,11 +98,71 @@ QString FriendDiscoveryStore::digitsOf(const QString &number)
     return digits;
 }
 
+FriendDiscoveryStore::FriendDiscoveryStore(const QString &filePath) : m_kept(filePath)
+{
+    const QJsonObject root = m_kept.load();
+    const QJsonObject books = root.value(QStringLiteral("books")).toObject();
+    for (auto it = books.begin(); it != books.end(); ++it) {
+        const QJsonObject book = it.value().toObject();
+        for (auto n = book.begin(); n != book.end(); ++n)
+            if (!digitsOf(n.key()).isEmpty())
+                m_books[it.key()].insert(digitsOf(n.key()), n.value().toString());
+    }
+    const QJsonObject tags = root.value(QStringLiteral("tags")).toObject();
+    for (auto it = tags.begin(); it != tags.end(); ++it) {
+        QStringList ids;
+        for (const QJsonValue &id : it.value().toArray())
+            if (!id.toString().isEmpty())
+                ids << id.toString();
+        m_tags.insert(it.key(), ids);
+    }
+    const QJsonObject invitations = root.value(QStringLiteral("invitations")).toObject();
+    for (auto it = invitations.begin(); it != invitations.end(); ++it)
+        if (!it.value().toString().isEmpty())
+            m_invitations.insert(it.key(), it.value().toString());
+}
+
+void FriendDiscoveryStore::save() const
+{
+    if (!m_kept.isKept())
+        return;
+    QJsonObject books;
+    for (auto it = m_books.cbegin(); it != m_books.cend(); ++it) {
+        QJsonObject book;
+        for (auto n = it.value().cbegin(); n != it.value().cend(); ++n)
+            book.insert(n.key(), n.value());
+        books.insert(it.key(), book);
+    }
+    QJsonObject tags;
+    for (auto it = m_tags.cbegin(); it != m_tags.cend(); ++it)
+        tags.insert(it.key(), QJsonArray::fromStringList(it.value()));
+    QJsonObject invitations;
+    for (auto it = m_invitations.cbegin(); it != m_invitations.cend(); ++it)
+        invitations.insert(it.key(), it.value());
+    m_kept.save(QJsonObject{{QStringLiteral("books"), books},
+                            {QStringLiteral("tags"), tags},
+                            {QStringLiteral("invitations"), invitations}});
+}
+
 void FriendDiscoveryStore::addNumbers(const QString &userId, const QHash<QString, QString> &numbers)
 {
     QHash<QString, QString> &book = m_books[userId];
-    for (auto it = numbers.begin(); it != numbers.end(); ++it)
+    bool changed = false;
+    for (auto it = numbers.begin(); it != numbers.end(); ++it) {
+        const auto old = book.constFind(it.key());
+        if (old != book.cend() && *old == it.value())
+            continue;
         book.insert(it.key(), it.value());
+        changed = true;
+    }
+    if (changed)
+        save();
+}
+
+void FriendDiscoveryStore::setTags(const QString &userId, const QStringList &tagIds)
+{
+    m_tags.insert(userId, tagIds);
+    save();
 }
 
 QStringList FriendDiscoveryStore::tagIdsOf(const QString &userId) const
@@ -119,13 +179,15 @@ QString FriendDiscoveryStore::addInvitation(const QString &userId)
             .toHex()
             .left(12));
     m_invitations.insert(code, userId);
+    save();
     return code;
 }
 
 std::shared_ptr<FriendDiscoveryStore> installFriendDiscoveryRoutes(StandinServer &server,
-                                                                   std::shared_ptr<AccountStore> accounts)
+                                                                   std::shared_ptr<AccountStore> accounts,
+                                                                   const QString &filePath)
 {
-    auto store = std::make_shared<FriendDiscoveryStore>();
+    auto store = std::make_shared<FriendDiscoveryStore>(filePath);
     const QString signIn = QStringLiteral("请先登录");
     // Every demo account's phone holds the demo book.
     const QHash<QString, QString> demo = FriendDiscoveryStore::demoNumbers();

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "KeptJson.h"
+
 #include <memory>
 
 class AccountStore;
@@ -13,7 +15,8 @@ class StandinServer;
 
 // What the stand-in knows for friend discovery, per account: the address book each user uploaded
 // (number -> name; every demo account starts with the demo book's numbers), the impression tags a
-// user chose, and the invitations sent. In memory: a restart starts again from the demo book.
+// user chose, and the invitations sent. With a file named they are kept in it after every change;
+// without one, in memory only.
 //
 // The tags every other user carries are fixed by the user id, so that the same tags always find
 // the same people.
@@ -38,11 +41,13 @@ public:
     // Digits only, without a leading "86" country code of a 13-digit number.
     static QString digitsOf(const QString &number);
 
+    explicit FriendDiscoveryStore(const QString &filePath = QString());
+
     void addNumbers(const QString &userId, const QHash<QString, QString> &numbers);
     // The user's uploaded numbers (digits -> name).
     QHash<QString, QString> numbersOf(const QString &userId) const { return m_books.value(userId); }
 
-    void setTags(const QString &userId, const QStringList &tagIds) { m_tags.insert(userId, tagIds); }
+    void setTags(const QString &userId, const QStringList &tagIds);
     // The user's chosen tags, else its default ones.
     QStringList tagIdsOf(const QString &userId) const;
     // Whether the user chose tags here.
@@ -54,6 +59,9 @@ public:
     QString inviter(const QString &code) const { return m_invitations.value(code); }
 
 private:
+    void save() const;
+
+    KeptJson m_kept;
     QHash<QString, QHash<QString, QString>> m_books;
     QHash<QString, QStringList> m_tags;
     QHash<QString, QString> m_invitations;
@@ -61,6 +69,8 @@ private:
 
 // "user/findknowfriends" "getKnow", "user/addcontact" "addcontact", "tagUser" "findSelectMyTag"
 // and "submitFriendByTag", "invite/sendinvite" "sendMass" and the invitation page it links to
-// ("invite/page"), for the signed-in user of each request.
+// ("invite/page"), for the signed-in user of each request. `filePath`: where the store is kept
+// (none: in memory only).
 std::shared_ptr<FriendDiscoveryStore> installFriendDiscoveryRoutes(StandinServer &server,
-                                                                   std::shared_ptr<AccountStore> accounts);
+                                                                   std::shared_ptr<AccountStore> accounts,
+                                                                   const QString &filePath = QString());

@@ -12,13 +12,17 @@
 
 #include <QCryptographicHash>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutexLocker>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopeGuard>
 #include <QTimeZone>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -114,11 +118,141 @@ QString fileAddress(quint16 port, const QString &name)
     return standinpictures::host(port) + QStringLiteral("/?getChatFile=") + name;
 }
 
+// The pictures users upload are named from this stem; the others are drawn.
+const QString kCircleUploadStem = QStringLiteral("circle_upload_");
+
+// The text fields of the feed's entries as the file names them.
+template <typename T>
+using CircleText = std::pair<const char *, QString T::*>;
+using CirclePost = FriendsCircleStandin::Post;
+using CircleLike = FriendsCircleStandin::Like;
+using CircleComment = FriendsCircleStandin::Comment;
+const CircleText<CirclePost> kCirclePostTexts[] = {
+    {"msgId", &CirclePost::msgId},     {"userId", &CirclePost::userId}, {"createTime", &CirclePost::createTime},
+    {"say", &CirclePost::say},         {"msgType", &CirclePost::msgType}, {"title", &CirclePost::title},
+    {"content", &CirclePost::content}, {"logo", &CirclePost::logo},     {"params", &CirclePost::params},
+    {"pview", &CirclePost::pview}};
+const CircleText<CircleLike> kCircleLikeTexts[] = {{"goodId", &CircleLike::goodId}, {"msgId", &CircleLike::msgId},
+                                                   {"userId", &CircleLike::userId}, {"createTime", &CircleLike::createTime}};
+const CircleText<CircleComment> kCircleCommentTexts[] = {
+    {"reviewId", &CircleComment::reviewId}, {"msgId", &CircleComment::msgId},
+    {"userId", &CircleComment::userId},     {"replyUserId", &CircleComment::replyUserId},
+    {"content", &CircleComment::content},   {"createTime", &CircleComment::createTime},
+    {"voice", &CircleComment::voice}};
+
+template <typename T, std::size_t N>
+QJsonObject circleTextsOf(const T &item, const CircleText<T> (&fields)[N])
+{
+    QJsonObject o;
+    for (const auto &[name, member] : fields)
+        o.insert(QLatin1String(name), item.*member);
+    return o;
+}
+
+// The entry of the file's object; false when one of its first three texts (its id, what it
+// belongs to, who made it) is missing.
+template <typename T, std::size_t N>
+bool circleReadTexts(const QJsonObject &o, const CircleText<T> (&fields)[N], T *item)
+{
+    for (const auto &[name, member] : fields)
+        item->*member = o.value(QLatin1String(name)).toString();
+    for (std::size_t i = 0; i < 3; ++i)
+        if ((item->*fields[i].second).isEmpty())
+            return false;
+    return true;
+}
+
 } // namespace
 
-FriendsCircleStandin::FriendsCircleStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<VoiceFileStore> files)
-    : m_accounts(std::move(accounts)), m_files(std::move(files))
+FriendsCircleStandin::FriendsCircleStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<VoiceFileStore> files,
+                                           const QString &filePath)
+    : m_accounts(std::move(accounts)), m_files(std::move(files)), m_kept(filePath)
 {
+    load();
+}
+
+void FriendsCircleStandin::load()
+{
+    const QJsonObject root = m_kept.load();
+    QSet<QString> postIds;
+    for (const QJsonValue &v : root.value(QStringLiteral("posts")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Post post;
+        if (!circleReadTexts(o, kCirclePostTexts, &post) || postIds.contains(post.msgId))
+            continue;
+        for (const QJsonValue &picture : o.value(QStringLiteral("pictures")).toArray())
+            if (VoiceFileStore::isSafeName(picture.toString()))
+                post.pictures << picture.toString();
+        post.itemTp = o.value(QStringLiteral("itemTp")).toInt(1);
+        post.msgLevel = o.value(QStringLiteral("msgLevel")).toInt();
+        post.isSend = o.value(QStringLiteral("isSend")).toBool(true);
+        postIds.insert(post.msgId);
+        m_posts.append(post);
+        drawPicturesOf(post);
+    }
+    for (const QJsonValue &v : root.value(QStringLiteral("likes")).toArray()) {
+        Like like;
+        if (circleReadTexts(v.toObject(), kCircleLikeTexts, &like) && postIds.contains(like.msgId))
+            m_likes.append(like);
+    }
+    for (const QJsonValue &v : root.value(QStringLiteral("comments")).toArray()) {
+        Comment comment;
+        if (!circleReadTexts(v.toObject(), kCircleCommentTexts, &comment) || !postIds.contains(comment.msgId))
+            continue;
+        comment.seconds = v.toObject().value(QStringLiteral("seconds")).toInt();
+        m_comments.append(comment);
+    }
+    for (const QJsonValue &v : root.value(QStringLiteral("seeded")).toArray())
+        if (!v.toString().isEmpty())
+            m_seeded.insert(v.toString());
+    m_nextOwn = std::max(m_nextOwn, root.value(QStringLiteral("nextOwn")).toInt());
+    m_nextId = std::max<qint64>(m_nextId, root.value(QStringLiteral("nextId")).toInteger());
+}
+
+void FriendsCircleStandin::save() const
+{
+    if (!m_kept.isKept())
+        return;
+    QJsonArray posts, likes, comments;
+    for (const Post &p : m_posts) {
+        QJsonObject o = circleTextsOf(p, kCirclePostTexts);
+        o.insert(QStringLiteral("pictures"), QJsonArray::fromStringList(p.pictures));
+        o.insert(QStringLiteral("itemTp"), p.itemTp);
+        o.insert(QStringLiteral("msgLevel"), p.msgLevel);
+        o.insert(QStringLiteral("isSend"), p.isSend);
+        posts.append(o);
+    }
+    for (const Like &l : m_likes)
+        likes.append(circleTextsOf(l, kCircleLikeTexts));
+    for (const Comment &c : m_comments) {
+        QJsonObject o = circleTextsOf(c, kCircleCommentTexts);
+        o.insert(QStringLiteral("seconds"), c.seconds);
+        comments.append(o);
+    }
+    QStringList seeded(m_seeded.cbegin(), m_seeded.cend());
+    seeded.sort();
+    m_kept.save(QJsonObject{{QStringLiteral("posts"), posts},
+                            {QStringLiteral("likes"), likes},
+                            {QStringLiteral("comments"), comments},
+                            {QStringLiteral("seeded"), QJsonArray::fromStringList(seeded)},
+                            {QStringLiteral("nextOwn"), m_nextOwn},
+                            {QStringLiteral("nextId"), m_nextId}});
+}
+
+void FriendsCircleStandin::drawPicturesOf(const Post &post)
+{
+    if (!m_files)
+        return;
+    for (const QString &name : post.pictures) {
+        if (name.startsWith(kCircleUploadStem))
+            continue;
+        const quint32 ps = circleSeed(name);
+        m_files->putMade(name + QStringLiteral(".png"), [ps] { return drawCirclePicture(ps, QSize(360, 270)); });
+        m_files->putMade(name + QStringLiteral("_min.png"), [ps] { return drawCirclePicture(ps, QSize(120, 90)); });
+    }
+    if (!post.logo.isEmpty() && !m_files->contains(post.logo + QStringLiteral(".png")))
+        m_files->putMade(post.logo + QStringLiteral(".png"),
+                         [ls = circleSeed(post.logo)] { return drawCirclePicture(ls, QSize(126, 126)); });
 }
 
 QString FriendsCircleStandin::nameOf(const QString &userId) const
@@ -132,6 +266,8 @@ void FriendsCircleStandin::seed(const QString &author, const QDateTime &chinaNow
     if (m_seeded.contains(author))
         return;
     m_seeded.insert(author);
+    // Made once: the posts and their times are kept from now on, not made again at the next start.
+    const auto keep = qScopeGuard([this] { save(); });
     const std::optional<StandinAccount> a = m_accounts->account(author);
     if (!a || author == SocialStore::Secretary)
         return;
@@ -229,19 +365,7 @@ void FriendsCircleStandin::seed(const QString &author, const QDateTime &chinaNow
                 m_comments.append(c);
             }
             m_posts.append(post);
-            // The pictures, drawn once when first asked for.
-            if (m_files) {
-                for (int k = 0; k < post.pictures.size(); ++k) {
-                    const quint32 ps = circleSeed(post.pictures.at(k));
-                    m_files->putMade(post.pictures.at(k) + QStringLiteral(".png"),
-                                     [ps] { return drawCirclePicture(ps, QSize(360, 270)); });
-                    m_files->putMade(post.pictures.at(k) + QStringLiteral("_min.png"),
-                                     [ps] { return drawCirclePicture(ps, QSize(120, 90)); });
-                }
-                if (!post.logo.isEmpty() && !m_files->contains(post.logo + QStringLiteral(".png")))
-                    m_files->putMade(post.logo + QStringLiteral(".png"),
-                                     [ls = circleSeed(post.logo)] { return drawCirclePicture(ls, QSize(126, 126)); });
-            }
+            drawPicturesOf(post);
         }
     }
 }
@@ -279,6 +403,7 @@ FriendsCircleStandin::Comment FriendsCircleStandin::commentOnNewestPost(const QS
     Comment c = newComment(msgId, from, at);
     c.content = content;
     m_comments.append(c);
+    save();
     return c;
 }
 
@@ -478,6 +603,7 @@ QString FriendsCircleStandin::postAsFriendOf(const QString &userId, const QDateT
     post.createTime = chinaNow.toString(kTime);
     post.say = QString::fromUtf8(kLiveSays[n % std::size(kLiveSays)]);
     m_posts.append(post);
+    save();
     return post.msgId;
 }
 
@@ -511,6 +637,7 @@ QVariantMap FriendsCircleStandin::addGood(const QString &asker, const QString &m
     Like like{QStringLiteral("g%1%2").arg(chinaNow.toString(QStringLiteral("yyMMddHHmmss"))).arg(m_nextId++), msgId,
               asker, chinaNow.toString(kTime)};
     m_likes.append(like);
+    save();
     return {{QStringLiteral("success"), true}, {QStringLiteral("msgInfoFrGood"), likeObject(like)}};
 }
 
@@ -519,7 +646,8 @@ QVariantMap FriendsCircleStandin::delGood(const QString &asker, const QString &m
     QMutexLocker lock(&m_mutex);
     if (!visiblePost(asker, msgId, chinaNow))
         return refusedReply();
-    m_likes.removeIf([&](const Like &l) { return l.msgId == msgId && l.userId == asker; });
+    if (m_likes.removeIf([&](const Like &l) { return l.msgId == msgId && l.userId == asker; }) > 0)
+        save();
     return {{QStringLiteral("success"), true}};
 }
 
@@ -538,6 +666,7 @@ QVariantMap FriendsCircleStandin::addReview(const QString &asker, const QString 
     c.voice = voice;
     c.seconds = seconds;
     m_comments.append(c);
+    save();
     const QVariantMap reply{{QStringLiteral("success"), true}, {QStringLiteral("msgInfoFrReview"), commentObject(c, port)}};
     // The author hears of it once the feed is free again: the listener may read it.
     lock.unlock();
@@ -557,7 +686,10 @@ QVariantMap FriendsCircleStandin::delReview(const QString &asker, const QString 
     const qsizetype removed = m_comments.removeIf([&](const Comment &c) {
         return c.msgId == msgId && c.reviewId == reviewId && (ownPost || c.userId == asker);
     });
-    return removed > 0 ? QVariantMap{{QStringLiteral("success"), true}} : refusedReply();
+    if (removed == 0)
+        return refusedReply();
+    save();
+    return {{QStringLiteral("success"), true}};
 }
 
 QVariantMap FriendsCircleStandin::delFriendsCircle(const QString &asker, const QString &msgId, const QDateTime &chinaNow)
@@ -569,6 +701,7 @@ QVariantMap FriendsCircleStandin::delFriendsCircle(const QString &asker, const Q
     m_posts.removeIf([&](const Post &p) { return p.msgId == msgId; });
     m_likes.removeIf([&](const Like &l) { return l.msgId == msgId; });
     m_comments.removeIf([&](const Comment &c) { return c.msgId == msgId; });
+    save();
     return {{QStringLiteral("success"), true}};
 }
 
@@ -581,6 +714,7 @@ QVariantMap FriendsCircleStandin::addPost(const QString &asker, Post post, const
     post.createTime = chinaNow.toString(kTime);
     post.isSend = true;
     m_posts.append(post);
+    save();
     return {{QStringLiteral("success"), true}, {QStringLiteral("msgId"), post.msgId}};
 }
 
@@ -595,7 +729,7 @@ QVariantMap FriendsCircleStandin::addPicturePost(const QString &asker, const QSt
     post.say = say;
     {
         QMutexLocker lock(&m_mutex);
-        const QString stem = QStringLiteral("circle_upload_%1").arg(m_nextId++);
+        const QString stem = kCircleUploadStem + QString::number(m_nextId++);
         for (qsizetype k = 0; k < pictures.size(); ++k) {
             const QString name = QStringLiteral("%1_%2").arg(stem).arg(k);
             const QImage &picture = pictures.at(k);
@@ -611,9 +745,10 @@ QVariantMap FriendsCircleStandin::addPicturePost(const QString &asker, const QSt
 
 std::shared_ptr<FriendsCircleStandin> installFriendsCircleStandin(StandinServer &server,
                                                                   std::shared_ptr<AccountStore> accounts,
-                                                                  std::shared_ptr<VoiceFileStore> files)
+                                                                  std::shared_ptr<VoiceFileStore> files,
+                                                                  const QString &filePath)
 {
-    auto circle = std::make_shared<FriendsCircleStandin>(accounts, std::move(files));
+    auto circle = std::make_shared<FriendsCircleStandin>(accounts, std::move(files), filePath);
     const auto now = [] { return ChinaTime::now(); };
     const auto refused = [] {
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("msg"), QStringLiteral("请先登录")}});

@@ -28,6 +28,12 @@
 //       pictures are kept and served): a new post of the asker, which the asker's friends' feeds
 //       then hold. A zip that breaks a rule is refused whole, with the reason under "msg".
 // Without a session, or for what the asker may not do, {"success":false}.
+//
+// With a file named, the feed is kept in it: each author's posts as they were seeded the first time
+// (their pictures drawn again at every start under the same names), and what the users posted,
+// liked and commented. Without one everything is in memory.
+#include "KeptJson.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QMutex>
@@ -64,7 +70,8 @@ public:
         int seconds = 0;
     };
 
-    FriendsCircleStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<VoiceFileStore> files);
+    FriendsCircleStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<VoiceFileStore> files,
+                         const QString &filePath = QString());
 
     // The replies of the three operations for `asker` ("yyyyMMddHHmmss" times, China time).
     QVariantMap list(const QString &asker, const QString &userId, int reqCode, const QString &msgTime, quint16 port,
@@ -121,9 +128,15 @@ private:
     Comment newComment(const QString &msgId, const QString &userId, const QDateTime &at);
     // The post `msgId` when `asker` may see it (its author's posts seeded first).
     Post *visiblePost(const QString &asker, const QString &msgId, const QDateTime &chinaNow);
+    // The seeded pictures of a post, drawn when first asked for.
+    void drawPicturesOf(const Post &post);
+    void load();
+    // Writes the whole feed to the file (with the feed locked).
+    void save() const;
 
     std::shared_ptr<AccountStore> m_accounts;
     std::shared_ptr<VoiceFileStore> m_files;
+    KeptJson m_kept;
     mutable QMutex m_mutex;
     CommentListener m_commentListener;
     QSet<QString> m_seeded;
@@ -134,6 +147,8 @@ private:
     qint64 m_nextId = 1;
 };
 
+// `filePath`: where the feed is kept (none: in memory only).
 std::shared_ptr<FriendsCircleStandin> installFriendsCircleStandin(StandinServer &server,
                                                                   std::shared_ptr<AccountStore> accounts,
-                                                                  std::shared_ptr<VoiceFileStore> files);
+                                                                  std::shared_ptr<VoiceFileStore> files,
+                                                                  const QString &filePath = QString());

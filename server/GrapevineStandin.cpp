@@ -11,14 +11,9 @@
 #include "StandinRequest.h"
 #include "StandinServer.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <utility>
@@ -65,7 +60,7 @@ quint64 believableShare(const GrapevineStandin::Rumour &r)
 
 GrapevineStandin::GrapevineStandin(std::shared_ptr<SimulatedMarket> market, std::shared_ptr<AccountStore> accounts,
                                    const QString &filePath)
-    : m_market(std::move(market)), m_accounts(std::move(accounts)), m_path(filePath)
+    : m_market(std::move(market)), m_accounts(std::move(accounts)), m_kept(filePath)
 {
     load();
 }
@@ -99,10 +94,7 @@ QDateTime timeOf(const QJsonValue &value)
 
 void GrapevineStandin::load()
 {
-    QFile file(m_path);
-    if (m_path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return;
-    const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject root = m_kept.load();
     if (!root.value(QStringLiteral("seeded")).toBool())
         return;
     for (const QJsonValue &v : root.value(QStringLiteral("rumours")).toArray()) {
@@ -149,7 +141,7 @@ void GrapevineStandin::load()
 
 void GrapevineStandin::save() const
 {
-    if (m_path.isEmpty())
+    if (!m_kept.isKept())
         return;
     QJsonArray rumours;
     for (const Rumour &r : m_rumours) {
@@ -185,19 +177,12 @@ void GrapevineStandin::save() const
                                      {QStringLiteral("time"), timeText(q.time)}});
     QStringList seededUsers(m_seededUsers.begin(), m_seededUsers.end());
     seededUsers.sort();
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument(QJsonObject{{QStringLiteral("seeded"), m_seeded},
-                                         {QStringLiteral("rumours"), rumours},
-                                         {QStringLiteral("questions"), questions},
-                                         {QStringLiteral("seededUsers"), textArray(seededUsers)},
-                                         {QStringLiteral("nextId"), m_nextId},
-                                         {QStringLiteral("nextCommentId"), m_nextCommentId}})
-                   .toJson(QJsonDocument::Compact));
-    file.commit();
+    m_kept.save(QJsonObject{{QStringLiteral("seeded"), m_seeded},
+                            {QStringLiteral("rumours"), rumours},
+                            {QStringLiteral("questions"), questions},
+                            {QStringLiteral("seededUsers"), textArray(seededUsers)},
+                            {QStringLiteral("nextId"), m_nextId},
+                            {QStringLiteral("nextCommentId"), m_nextCommentId}});
 }
 
 void GrapevineStandin::seed()

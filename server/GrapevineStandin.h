@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeptJson.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -109,7 +111,7 @@ private:
 
     std::shared_ptr<SimulatedMarket> m_market;
     std::shared_ptr<AccountStore> m_accounts;
-    QString m_path;
+    KeptJson m_kept;
     QMutex m_mutex;
     bool m_seeded = false;
     bool m_changed = false; // since the last save

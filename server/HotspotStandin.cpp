@@ -165,14 +165,14 @@ const char *const kHotspotCommentTexts[] = {
 } // namespace
 
 HotspotStandin::HotspotStandin(std::shared_ptr<SimulatedMarket> market, const QString &filePath)
-    : m_market(std::move(market)), m_path(filePath)
+    : m_market(std::move(market)), m_kept(filePath)
 {
     load();
 }
 
 void HotspotStandin::load()
 {
-    const QJsonObject root = readKeptFile(m_path);
+    const QJsonObject root = m_kept.load();
     for (const QJsonValue &v : root.value(QStringLiteral("written")).toArray()) {
         const QJsonObject o = v.toObject();
         Comment c;
@@ -195,7 +195,7 @@ void HotspotStandin::load()
 
 void HotspotStandin::save() const
 {
-    if (m_path.isEmpty())
+    if (!m_kept.isKept())
         return;
     QJsonArray written;
     for (const Comment &c : m_written)
@@ -209,9 +209,9 @@ void HotspotStandin::save() const
                                    {QStringLiteral("time"), c.time.toString(Qt::ISODate)}});
     QStringList removed(m_removed.begin(), m_removed.end());
     removed.sort();
-    writeKeptFile(m_path, QJsonObject{{QStringLiteral("written"), written},
-                                      {QStringLiteral("removed"), QJsonArray::fromStringList(removed)},
-                                      {QStringLiteral("nextCommentId"), m_nextCommentId}});
+    m_kept.save(QJsonObject{{QStringLiteral("written"), written},
+                            {QStringLiteral("removed"), QJsonArray::fromStringList(removed)},
+                            {QStringLiteral("nextCommentId"), m_nextCommentId}});
 }
 
 QString HotspotStandin::pictureUrl(const QString &base, const QString &name)

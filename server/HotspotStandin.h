@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeptJson.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
@@ -125,7 +127,7 @@ private:
     QMutex m_mutex;
     QHash<QString, QList<Comment>> m_comments; // article -> comments, newest first
     qint64 m_nextCommentId = 700001;
-    QString m_path;
+    KeptJson m_kept;
     QList<Comment> m_written;  // what the users wrote, newest first
     QSet<QString> m_removed;   // the seeded comments their writers deleted
 };

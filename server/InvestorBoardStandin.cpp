@@ -93,7 +93,7 @@ QString pickText(const char *const (&texts)[N], quint32 n)
 InvestorBoardStandin::InvestorBoardStandin(std::shared_ptr<AccountStore> accounts,
                                            std::shared_ptr<SimulatedMarket> market,
                                            std::shared_ptr<VoiceFileStore> files, const QString &filePath)
-    : m_accounts(std::move(accounts)), m_market(std::move(market)), m_files(std::move(files)), m_path(filePath)
+    : m_accounts(std::move(accounts)), m_market(std::move(market)), m_files(std::move(files)), m_kept(filePath)
 {
     load();
 }
@@ -113,7 +113,7 @@ QJsonObject boardEntryJson(qint64 id, const QString &userId, const QString &cont
 
 void InvestorBoardStandin::load()
 {
-    const QJsonObject root = readKeptFile(m_path);
+    const QJsonObject root = m_kept.load();
     if (!root.value(QStringLiteral("seeded")).toBool())
         return;
     const auto entry = [](const QJsonValue &v) {
@@ -145,7 +145,7 @@ void InvestorBoardStandin::load()
 
 void InvestorBoardStandin::save() const
 {
-    if (m_path.isEmpty())
+    if (!m_kept.isKept())
         return;
     const auto entries = [](const QList<Entry> &rows) {
         QJsonArray out;
@@ -161,10 +161,10 @@ void InvestorBoardStandin::save() const
         posts.append(QJsonObject{{QStringLiteral("post"), boardEntryJson(p.post.id, p.post.userId, p.post.content, p.post.createTime,
                                                                          p.post.voice, p.post.seconds, p.post.owner)},
                                  {QStringLiteral("comments"), entries(p.comments)}});
-    writeKeptFile(m_path, QJsonObject{{QStringLiteral("seeded"), m_seeded},
-                                      {QStringLiteral("funds"), funds},
-                                      {QStringLiteral("posts"), posts},
-                                      {QStringLiteral("nextId"), m_nextId}});
+    m_kept.save(QJsonObject{{QStringLiteral("seeded"), m_seeded},
+                            {QStringLiteral("funds"), funds},
+                            {QStringLiteral("posts"), posts},
+                            {QStringLiteral("nextId"), m_nextId}});
 }
 
 QStringList InvestorBoardStandin::seededWriters()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeptJson.h"
+
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -94,7 +96,7 @@ private:
     QList<Post> m_posts;                  // oldest first
     qint64 m_nextId = 1;
     bool m_seeded = false;
-    QString m_path;
+    KeptJson m_kept;
 };
 
 std::shared_ptr<InvestorBoardStandin> installInvestorBoardRoutes(StandinServer &server,

@@ -11,12 +11,7 @@
 #include "StandinRequest.h"
 #include "StandinServer.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QJsonDocument>
 #include <QMutexLocker>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -76,7 +71,7 @@ quint32 idNumber(const QString &userId)
 
 InvestorStandin::InvestorStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<SimulatedMarket> market,
                                  const QString &path)
-    : m_accounts(std::move(accounts)), m_market(std::move(market)), m_path(path)
+    : m_accounts(std::move(accounts)), m_market(std::move(market)), m_kept(path)
 {
     load();
 }
@@ -775,10 +770,7 @@ void InvestorStandin::settleOrders()
 
 void InvestorStandin::load()
 {
-    QFile file(m_path);
-    if (m_path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return;
-    const QVariantMap root = QJsonDocument::fromJson(file.readAll()).toVariant().toMap();
+    const QVariantMap root = m_kept.load().toVariantMap();
     for (const QVariant &v : root.value(QStringLiteral("players")).toList()) {
         const QVariantMap m = v.toMap();
         Player p;
@@ -843,7 +835,7 @@ void InvestorStandin::load()
 
 void InvestorStandin::save() const
 {
-    if (m_path.isEmpty())
+    if (!m_kept.isKept())
         return;
     QVariantList players;
     for (const Player &p : m_players) {
@@ -886,12 +878,7 @@ void InvestorStandin::save() const
                                {QStringLiteral("positions"), positions},
                                {QStringLiteral("holdings"), holdings}};
     }
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(QJsonDocument::fromVariant(QVariantMap{{QStringLiteral("players"), players}}).toJson(QJsonDocument::Compact));
-    file.commit();
+    m_kept.save(QJsonObject::fromVariantMap(QVariantMap{{QStringLiteral("players"), players}}));
 }
 
 std::shared_ptr<InvestorStandin> installInvestorRoutes(StandinServer &server, std::shared_ptr<AccountStore> accounts,

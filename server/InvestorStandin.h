@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeptJson.h"
+
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -182,7 +184,7 @@ private:
 
     std::shared_ptr<AccountStore> m_accounts;
     std::shared_ptr<SimulatedMarket> m_market;
-    QString m_path;
+    KeptJson m_kept;
     QMutex m_mutex;
     QHash<QString, Player> m_players;
     bool m_seeded = false;

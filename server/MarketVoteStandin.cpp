@@ -10,14 +10,9 @@
 #include "StandinRequest.h"
 #include "StandinServer.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -81,7 +76,7 @@ const char *const kDropReasons[] = {
 
 MarketVoteStandin::MarketVoteStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<SimulatedMarket> market,
                                      const QString &statePath)
-    : m_accounts(std::move(accounts)), m_market(std::move(market)), m_statePath(statePath)
+    : m_accounts(std::move(accounts)), m_market(std::move(market)), m_kept(statePath)
 {
     load();
 }
@@ -374,12 +369,7 @@ QVariantMap MarketVoteStandin::findByVoteType(const QMap<QString, QString> &fiel
 
 void MarketVoteStandin::load()
 {
-    if (m_statePath.isEmpty())
-        return;
-    QFile f(m_statePath);
-    if (!f.open(QIODevice::ReadOnly))
-        return;
-    const QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
+    const QJsonObject root = m_kept.load();
     for (const QJsonValue &value : root.value(QStringLiteral("votes")).toArray()) {
         const QJsonObject o = value.toObject();
         Vote v;
@@ -415,7 +405,7 @@ void MarketVoteStandin::load()
 
 void MarketVoteStandin::save() const
 {
-    if (m_statePath.isEmpty())
+    if (!m_kept.isKept())
         return;
     QJsonArray votes;
     for (const Vote &v : m_added) {
@@ -436,13 +426,7 @@ void MarketVoteStandin::save() const
             days.insert(d.key().toString(kVoteDayFormat), QJsonArray::fromStringList(d.value()));
         invited.insert(user.key(), days);
     }
-    QDir().mkpath(QFileInfo(m_statePath).absolutePath());
-    QSaveFile f(m_statePath);
-    if (!f.open(QIODevice::WriteOnly))
-        return;
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    f.write(QJsonDocument(QJsonObject{{QStringLiteral("votes"), votes}, {QStringLiteral("invitations"), invited}}).toJson(QJsonDocument::Compact));
-    f.commit();
+    m_kept.save(QJsonObject{{QStringLiteral("votes"), votes}, {QStringLiteral("invitations"), invited}});
 }
 
 std::shared_ptr<MarketVoteStandin> installMarketVoteRoutes(StandinServer &server, std::shared_ptr<AccountStore> accounts,

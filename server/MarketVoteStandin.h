@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeptJson.h"
+
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -173,7 +175,7 @@ private:
 
     std::shared_ptr<AccountStore> m_accounts;
     std::shared_ptr<SimulatedMarket> m_market;
-    QString m_statePath;
+    KeptJson m_kept;
     mutable QMutex m_mutex;
     QHash<QDate, Day> m_days;
     QList<Vote> m_added;                               // the accounts' own votes, for the file

@@ -14,13 +14,8 @@
 #include "market/StockListing.h"
 #include "core/ChinaTime.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -52,7 +47,7 @@ bool isNumber(const QString &text)
 
 MessageCentreStandin::MessageCentreStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<SimulatedMarket> market,
                                            std::shared_ptr<PushStandin> push, const QString &statePath)
-    : m_accounts(std::move(accounts)), m_market(std::move(market)), m_push(std::move(push)), m_statePath(statePath)
+    : m_accounts(std::move(accounts)), m_market(std::move(market)), m_push(std::move(push)), m_kept(statePath)
 {
     load();
 }
@@ -182,7 +177,8 @@ QVariantList MessageCentreStandin::olderThan(const QString &userId, const QStrin
     return out;
 }
 
-QVariantMap MessageCentreStandin::becomeFriend(const QString &userId, const QString &relationId, const QString &msgId)
+// The request is named by its relation id; the notice's own id adds nothing to it.
+QVariantMap MessageCentreStandin::becomeFriend(const QString &userId, const QString &relationId, const QString & /*msgId*/)
 {
     seedIfDemo(userId);
     SocialStore &social = m_accounts->social();
@@ -194,10 +190,9 @@ QVariantMap MessageCentreStandin::becomeFriend(const QString &userId, const QStr
     // A request the user has asked back stays open on both sides (see SocialStore::recordRequest).
     if (!row || row->status != 2)
         return refusalMessage(QStringLiteral("该好友请求已失效"));
-    // The social store tells requestAnswered, which answers the notices and tells the requester;
-    // the one answered here has been rewritten by the program already and leaves the list.
+    // The social store tells requestAnswered, which answers the notices (this one too: the
+    // account's other programs learn of the answer from it) and tells the requester.
     social.accept(userId, QString(row->other), SocialStore::chinaTime());
-    retire(userId, msgId);
     return {{QStringLiteral("success"), true}, {QStringLiteral("message"), done}};
 }
 
@@ -214,14 +209,21 @@ void MessageCentreStandin::requestAnswered(const QString &owner, const QString &
     seedIfDemo(owner);
     seedIfDemo(other);
     // The requests between the two ask no more: the answered one, and once they are friends the
-    // other's request of the owner too (two who asked each other).
+    // other's request of the owner too (two who asked each other). A program asks only for notices
+    // newer than its newest one, so the answered notice takes the time of the answer, after all the
+    // account has been handed: every program of the account, the one that answered or another,
+    // gets it again on its next pull-down and rewrites the row it keeps of it (same "msgId").
     const auto answer = [&](const QString &to, const QString &from) {
+        const QString handed = m_cursors.value(to);
+        const QString answeredAt =
+            time > handed ? time : ChinaTime::toText(ChinaTime::fromText(handed).addSecs(1));
         for (Notice &n : m_notices[to]) {
             if (n.retired || n.msgType != QLatin1String("fr") || n.msgLevel != 1 || n.fromUid != from)
                 continue;
             n.tpType = 2;
             n.msgLevel = accepted ? 3 : 4;
             n.content = accepted ? QStringLiteral("你已同意对方请求，并将其加为好友") : QStringLiteral("你已忽略该请求");
+            n.msgTime = answeredAt;
         }
     };
     answer(owner, other);
@@ -256,10 +258,13 @@ QVariantMap MessageCentreStandin::forget(const QString &userId, const QString &m
         const SocialStore::Record *row = it->msgLevel == 1 ? m_accounts->social().recordOf(userId, it->params.toLongLong()) : nullptr;
         if (!row || row->status != 2)
             return refusalMessage(QStringLiteral("该好友请求已失效"));
+        // The social store tells requestAnswered, which rewrites the notice as ignored for every
+        // program of the account.
         m_accounts->social().forget(userId, QString(row->other));
+    } else {
+        // The program has rewritten its row already: the notice leaves the list.
+        retire(userId, msgId);
     }
-    // The program has rewritten its row already: the notice leaves the list.
-    retire(userId, msgId);
     return {{QStringLiteral("success"), true}, {QStringLiteral("message"), QStringLiteral("已忽略")}};
 }
 
@@ -655,10 +660,7 @@ void MessageCentreStandin::paperArticleCommented(const QString &commenter, const
 
 void MessageCentreStandin::load()
 {
-    QFile f(m_statePath);
-    if (m_statePath.isEmpty() || !f.open(QIODevice::ReadOnly))
-        return;
-    const QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
+    const QJsonObject root = m_kept.load();
     m_nextId = std::max<qint64>(1, qint64(root.value(QStringLiteral("nextId")).toDouble()));
     for (const QJsonValue &v : root.value(QStringLiteral("notices")).toArray()) {
         const QJsonObject o = v.toObject();
@@ -692,7 +694,7 @@ void MessageCentreStandin::load()
 
 void MessageCentreStandin::save() const
 {
-    if (m_statePath.isEmpty())
+    if (!m_kept.isKept())
         return;
     QJsonArray notices;
     for (auto it = m_notices.cbegin(); it != m_notices.cend(); ++it) {
@@ -717,18 +719,11 @@ void MessageCentreStandin::save() const
     for (auto it = m_resent.cbegin(); it != m_resent.cend(); ++it)
         if (it.value())
             resent.append(it.key());
-    QDir().mkpath(QFileInfo(m_statePath).absolutePath());
-    QSaveFile f(m_statePath);
-    if (!f.open(QIODevice::WriteOnly))
-        return;
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    f.write(QJsonDocument(QJsonObject{{QStringLiteral("nextId"), double(m_nextId)},
-                                      {QStringLiteral("notices"), notices},
-                                      {QStringLiteral("cursors"), cursors},
-                                      {QStringLiteral("seeded"), seeded},
-                                      {QStringLiteral("resent"), resent}})
-                .toJson(QJsonDocument::Compact));
-    f.commit();
+    m_kept.save(QJsonObject{{QStringLiteral("nextId"), double(m_nextId)},
+                            {QStringLiteral("notices"), notices},
+                            {QStringLiteral("cursors"), cursors},
+                            {QStringLiteral("seeded"), seeded},
+                            {QStringLiteral("resent"), resent}});
 }
 
 std::shared_ptr<MessageCentreStandin> installMessageCentreStandin(StandinServer &server,

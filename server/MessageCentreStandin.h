@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeptJson.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -30,8 +32,8 @@ class StockPkStandin;
 //       account makes the two friends (both lists and both change queues of the social store); a
 //       request already accepted (in the list of requests, say) is answered as done; any other
 //       row is refused with a "message";
-//   "forget" ("msgId"): a waiting request is ignored and its row dropped; a request answered
-//       already is refused; any other notice is retired;
+//   "forget" ("msgId"): a waiting request is ignored and its row dropped (its notice now reads as
+//       ignored); a request answered already is refused; any other notice is retired;
 //   "deleteMsgInfoMy" (user/msgOpp: "msgType", "msgLevel", "params"): the matching notices are
 //       retired (a retired "ff" suggestion is not sent again);
 //   "sendMsgInfoMy" (user/msgOpp: the receiver in "userId", "msgType", "msgLevel", "tpType",
@@ -50,11 +52,13 @@ class StockPkStandin;
 // "isVip". A friend request recorded in the social store (the friend-request screen's
 // "user/addfriend") becomes the target's "fr" 1 notice with the request row's id as params, and a
 // push {"msgType":"fr","msgLevel":1}. However a request is answered (here or in the list of
-// requests), its notice stops asking: accepted it reads "你已同意对方请求，并将其加为好友" (tpType 2,
-// level 3), ignored "你已忽略该请求" (tpType 2, level 4), and an accepted one files the requester's
-// "fr" 2 notice with a push. A suggestion ("ff") naming someone who is the account's friend by now
-// is retired, and is not sent again. What one account does to another files the other's notice
-// with a push: a stock PK challenge ("spk" 1), an invitation to a stock-pick vote ("hp" 1), to a
+// requests, by any program of the account), its notice stops asking: accepted it reads
+// "你已同意对方请求，并将其加为好友" (tpType 2, level 3), ignored "你已忽略该请求" (tpType 2, level 4), and
+// it takes the time of the answer, after every notice the account has been handed, so that the
+// next "findMyMsgAllList" of each of the account's programs hands it out again with its answer;
+// an accepted one files the requester's "fr" 2 notice with a push. A suggestion ("ff") naming
+// someone who is the account's friend by now is retired, and is not sent again. What one account
+// does to another files the other's notice with a push: a stock PK challenge ("spk" 1), an invitation to a stock-pick vote ("hp" 1), to a
 // K-line arena game ("kl" 4), a comment on the other's post in the friends' feed ("fc" 1) and on
 // an article of the other's newspaper ("np" 1, opening the article). The first demo account's notices are laid down at its first
 // request: a request of the second demo account, an accepted request, stock notices from the
@@ -172,7 +176,7 @@ private:
     QHash<QString, bool> m_seeded;
     QHash<QString, bool> m_resent;
     qint64 m_nextId = 1;
-    QString m_statePath;
+    KeptJson m_kept;
 };
 
 // Installs the routes above and listens to the social store's requests and their answers.

@@ -13,15 +13,10 @@
 #include "StockForumStandin.h"
 #include "VoiceFileStore.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <algorithm>
@@ -281,7 +276,7 @@ struct NewspaperStandin::Model {
 
 NewspaperStandin::NewspaperStandin(std::shared_ptr<SimulatedMarket> market, std::shared_ptr<AccountStore> accounts,
                                    const QString &statePath)
-    : m_market(std::move(market)), m_accounts(std::move(accounts)), m_statePath(statePath)
+    : m_market(std::move(market)), m_accounts(std::move(accounts)), m_kept(statePath)
 {
     load();
 }
@@ -664,12 +659,7 @@ QJsonObject paperIdsJson(const QHash<QString, QList<int>> &byUser)
 
 void NewspaperStandin::load()
 {
-    if (m_statePath.isEmpty())
-        return;
-    QFile f(m_statePath);
-    if (!f.open(QIODevice::ReadOnly))
-        return;
-    const QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
+    const QJsonObject root = m_kept.load();
     const QJsonObject readers = root.value(QStringLiteral("readers")).toObject();
     for (auto it = readers.begin(); it != readers.end(); ++it) {
         QStringList users;
@@ -762,7 +752,7 @@ void NewspaperStandin::load()
 
 void NewspaperStandin::save() const
 {
-    if (m_statePath.isEmpty())
+    if (!m_kept.isKept())
         return;
     QJsonObject readers;
     for (auto it = m_extraReaders.begin(); it != m_extraReaders.end(); ++it)
@@ -825,27 +815,20 @@ void NewspaperStandin::save() const
                                      {QStringLiteral("content"), w.content},
                                      {QStringLiteral("created"), w.created.toString(Qt::ISODate)},
                                      {QStringLiteral("sortNum"), w.sortNum}});
-    QDir().mkpath(QFileInfo(m_statePath).absolutePath());
-    QSaveFile f(m_statePath);
-    if (!f.open(QIODevice::WriteOnly))
-        return;
-    f.write(QJsonDocument(QJsonObject{{QStringLiteral("readers"), readers},
-                                      {QStringLiteral("subscriptions"), subscriptions},
-                                      {QStringLiteral("unsubscribed"), unsubscribed},
-                                      {QStringLiteral("comments"), comments},
-                                      {QStringLiteral("deletedComments"), deleted},
-                                      {QStringLiteral("forwarded"), forwarded},
-                                      {QStringLiteral("deletedPapers"), deletedPapers},
-                                      {QStringLiteral("deletedPlacements"), deletedPlacements},
-                                      {QStringLiteral("sortNums"), sortNums},
-                                      {QStringLiteral("headlines"), headlines},
-                                      {QStringLiteral("paperEdits"), edits},
-                                      {QStringLiteral("founded"), founded},
-                                      {QStringLiteral("labels"), labels},
-                                      {QStringLiteral("published"), published}})
-                .toJson(QJsonDocument::Compact));
-    if (f.commit())
-        QFile::setPermissions(m_statePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    m_kept.save(QJsonObject{{QStringLiteral("readers"), readers},
+                            {QStringLiteral("subscriptions"), subscriptions},
+                            {QStringLiteral("unsubscribed"), unsubscribed},
+                            {QStringLiteral("comments"), comments},
+                            {QStringLiteral("deletedComments"), deleted},
+                            {QStringLiteral("forwarded"), forwarded},
+                            {QStringLiteral("deletedPapers"), deletedPapers},
+                            {QStringLiteral("deletedPlacements"), deletedPlacements},
+                            {QStringLiteral("sortNums"), sortNums},
+                            {QStringLiteral("headlines"), headlines},
+                            {QStringLiteral("paperEdits"), edits},
+                            {QStringLiteral("founded"), founded},
+                            {QStringLiteral("labels"), labels},
+                            {QStringLiteral("published"), published}});
 }
 
 // ---- answers ----------------------------------------------------------------------------------------

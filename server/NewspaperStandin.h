@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeptJson.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -149,7 +151,7 @@ private:
 
     std::shared_ptr<SimulatedMarket> m_market;
     std::shared_ptr<AccountStore> m_accounts;
-    QString m_statePath;
+    KeptJson m_kept;
     std::unique_ptr<Model> m_model;
     QHash<qint64, QStringList> m_extraReaders; // placement -> users who opened it
     QHash<QString, QList<int>> m_extraSubscriptions; // user -> papers subscribed here

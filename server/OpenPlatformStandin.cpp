@@ -8,7 +8,9 @@
 #include "StandinServer.h"
 #include "VoiceFileStore.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QUrl>
@@ -144,7 +146,7 @@ QString weiboTime(const QDateTime &when)
 
 } // namespace
 
-OpenPlatformStandin::OpenPlatformStandin(const Keys &keys) : m_keys(keys)
+OpenPlatformStandin::OpenPlatformStandin(const Keys &keys, const QString &filePath) : m_keys(keys), m_kept(filePath)
 {
     auto add = [this](OpenPlatformIdentity identity) { m_identities.append(identity); };
     add({kWeixin, QStringLiteral("oQmx3c1d9f0a7b2e4c6d8e0f1a2b3c"), QStringLiteral("溪石老股民"), {}, {},
@@ -159,6 +161,9 @@ OpenPlatformStandin::OpenPlatformStandin(const Keys &keys) : m_keys(keys)
          QStringLiteral("男"), QStringLiteral("qqcode-demo-3d7b"), QStringLiteral("QQDEMO0A1B2C3D4E5F60718293A4B5C6"), true});
     add({kQQ, QStringLiteral("2B7E4D1C9F0A3E6B8D5C2F1A0E9D7C6B"), QStringLiteral("QQ新朋友"), {}, {},
          QStringLiteral("女"), QStringLiteral("qqcode-new-6a2f"), QStringLiteral("QQNEW9F8E7D6C5B4A39281706F5E4D3C2"), false});
+    // The tokens handed out before a restart stay good.
+    if (load())
+        return;
     for (const OpenPlatformIdentity &identity : std::as_const(m_identities)) {
         if (identity.type == kWeixin) {
             issueWeChatAccessToken(identity.id);
@@ -168,6 +173,75 @@ OpenPlatformStandin::OpenPlatformStandin(const Keys &keys) : m_keys(keys)
             m_qqTokens.insert(identity.accessToken, identity.id);
         }
     }
+    save();
+}
+
+namespace {
+
+// The text pairs of a kept object, those with a key and a value.
+QHash<QString, QString> openPlatformTexts(const QJsonValue &value)
+{
+    QHash<QString, QString> texts;
+    const QJsonObject o = value.toObject();
+    for (auto it = o.begin(); it != o.end(); ++it)
+        if (!it.key().isEmpty() && !it.value().toString().isEmpty())
+            texts.insert(it.key(), it.value().toString());
+    return texts;
+}
+
+QJsonObject openPlatformObject(const QHash<QString, QString> &texts)
+{
+    QJsonObject o;
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+        o.insert(it.key(), it.value());
+    return o;
+}
+
+} // namespace
+
+bool OpenPlatformStandin::load()
+{
+    const QJsonObject root = m_kept.load();
+    if (root.isEmpty())
+        return false;
+    m_wxAccess = openPlatformTexts(root.value(QStringLiteral("wxAccess")));
+    m_wxRefresh = openPlatformTexts(root.value(QStringLiteral("wxRefresh")));
+    m_qqTokens = openPlatformTexts(root.value(QStringLiteral("qqTokens")));
+    m_shortLinks = openPlatformTexts(root.value(QStringLiteral("shortLinks")));
+    const QJsonObject statuses = root.value(QStringLiteral("statuses")).toObject();
+    for (auto it = statuses.begin(); it != statuses.end(); ++it) {
+        for (const QJsonValue &v : it.value().toArray()) {
+            const QVariantMap status = v.toObject().toVariantMap();
+            const qint64 id = status.value(QStringLiteral("id")).toLongLong();
+            if (id <= 0 || status.value(QStringLiteral("text")).toString().isEmpty())
+                continue;
+            m_statuses[it.key()].append(status);
+            m_nextStatus = std::max(m_nextStatus, id + 1);
+        }
+    }
+    m_nextStatus = std::max<qint64>(m_nextStatus, root.value(QStringLiteral("nextStatus")).toInteger());
+    m_issued = std::max(m_issued, root.value(QStringLiteral("issued")).toInt());
+    return true;
+}
+
+void OpenPlatformStandin::save() const
+{
+    if (!m_kept.isKept())
+        return;
+    QJsonObject statuses;
+    for (auto it = m_statuses.cbegin(); it != m_statuses.cend(); ++it) {
+        QJsonArray list;
+        for (const QVariantMap &status : it.value())
+            list.append(QJsonObject::fromVariantMap(status));
+        statuses.insert(it.key(), list);
+    }
+    m_kept.save(QJsonObject{{QStringLiteral("wxAccess"), openPlatformObject(m_wxAccess)},
+                            {QStringLiteral("wxRefresh"), openPlatformObject(m_wxRefresh)},
+                            {QStringLiteral("qqTokens"), openPlatformObject(m_qqTokens)},
+                            {QStringLiteral("shortLinks"), openPlatformObject(m_shortLinks)},
+                            {QStringLiteral("statuses"), statuses},
+                            {QStringLiteral("nextStatus"), m_nextStatus},
+                            {QStringLiteral("issued"), m_issued}});
 }
 
 QList<OpenPlatformIdentity> OpenPlatformStandin::identities(const QString &type) const
@@ -194,6 +268,7 @@ QString OpenPlatformStandin::issueWeChatAccessToken(const QString &openId)
         it = it.value() == openId ? m_wxAccess.erase(it) : std::next(it);
     const QString token = QStringLiteral("wxaccess-%1-%2").arg(++m_issued).arg(randomHex(8));
     m_wxAccess.insert(token, openId);
+    save();
     return token;
 }
 
@@ -216,11 +291,13 @@ QString OpenPlatformStandin::refreshToken(const QString &openId) const
 void OpenPlatformStandin::expireWeChatAccessTokens()
 {
     m_wxAccess.clear();
+    save();
 }
 
 void OpenPlatformStandin::revokeWeChatRefreshTokens()
 {
     m_wxRefresh.clear();
+    save();
 }
 
 QList<OpenPlatformStandin::AppChoice> OpenPlatformStandin::appChoices(const QString &type) const
@@ -258,9 +335,9 @@ std::optional<bool> OpenPlatformStandin::checkSecret(const QString &type, const 
 
 std::shared_ptr<OpenPlatformStandin> OpenPlatformStandin::install(StandinServer &server,
                                                                   const std::shared_ptr<AccountStore> &accounts,
-                                                                  const Keys &keys)
+                                                                  const Keys &keys, const QString &filePath)
 {
-    auto platforms = std::make_shared<OpenPlatformStandin>(keys);
+    auto platforms = std::make_shared<OpenPlatformStandin>(keys, filePath);
     std::weak_ptr<OpenPlatformStandin> weak = platforms;
     if (accounts) {
         for (const OpenPlatformIdentity &identity : platforms->identities())
@@ -491,6 +568,7 @@ std::shared_ptr<OpenPlatformStandin> OpenPlatformStandin::install(StandinServer 
                                                      {QStringLiteral("text"), text},
                                                      {QStringLiteral("created_at"), created},
                                                      {QStringLiteral("pic"), picture}});
+        self->save();
         return StandinReply::json(QVariantMap{{QStringLiteral("created_at"), created},
                                               {QStringLiteral("id"), id.toLongLong()},
                                               {QStringLiteral("idstr"), id},
@@ -520,6 +598,7 @@ std::shared_ptr<OpenPlatformStandin> OpenPlatformStandin::install(StandinServer 
                 code = randomHex(4).left(7);
             while (self->m_shortLinks.contains(code));
             self->m_shortLinks.insert(code, longUrl);
+            self->save();
         }
         return StandinReply::json(QVariantMap{
             {QStringLiteral("urls"),
@@ -577,6 +656,7 @@ std::shared_ptr<OpenPlatformStandin> OpenPlatformStandin::install(StandinServer 
                 continue;
             const QString token = QStringLiteral("QQWEB") + randomHex(14).toUpper();
             self->m_qqTokens.insert(token, identity.id);
+            self->save();
             return StandinReply::raw(QStringLiteral("access_token=%1&expires_in=7776000&refresh_token=%2")
                                          .arg(token, QStringLiteral("QQREFRESH") + randomHex(12).toUpper())
                                          .toUtf8(),

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "KeptJson.h"
+
 #include <memory>
 #include <optional>
 
@@ -41,6 +43,10 @@ struct OpenPlatformIdentity {
 // Each platform has two identities: one bound to the demo account and one the server does not know,
 // so both roads of a sign-in can be walked. The account store asks this object about third-party
 // secrets, so "login" takes a valid token and refuses a bad one.
+//
+// With a file named, what the platforms handed out and were sent is kept in it: the tokens (the
+// program signs in again with them, as with the accounts' kept sessions), the statuses posted and
+// the short links made. Without one everything is in memory and the tokens are new at every start.
 class OpenPlatformStandin {
 public:
     // The program's registration at the platforms, which the platforms check.
@@ -51,7 +57,7 @@ public:
         QString qqClientSecret;
     };
 
-    explicit OpenPlatformStandin(const Keys &keys);
+    explicit OpenPlatformStandin(const Keys &keys, const QString &filePath = QString());
 
     Keys keys() const { return m_keys; }
     QList<OpenPlatformIdentity> identities() const { return m_identities; }
@@ -92,13 +98,18 @@ public:
 
     // The routes on `server`; the bound identities joined to the demo account of `accounts`, and
     // its secret check pointed at this object.
+    // `filePath`: where the platforms' tokens, statuses and short links are kept (none: in memory).
     static std::shared_ptr<OpenPlatformStandin> install(StandinServer &server, const std::shared_ptr<AccountStore> &accounts,
-                                                        const Keys &keys);
+                                                        const Keys &keys, const QString &filePath = QString());
 
 private:
     QString issueWeChatAccessToken(const QString &openId);
+    // Reads the kept tokens, statuses and links; false when there are none yet.
+    bool load();
+    void save() const;
 
     Keys m_keys;
+    KeptJson m_kept;
     QList<OpenPlatformIdentity> m_identities;
     QHash<QString, QString> m_wxAccess;  // access token -> open id
     QHash<QString, QString> m_wxRefresh; // refresh token -> open id

@@ -65,8 +65,9 @@ ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandin
     auto accounts = std::make_shared<AccountStore>(keptAt("accounts.json"));
     accounts->addDemoAccounts();
     installAccountRoutes(server, accounts);
-    // Registration: SMS codes (shown in the answer), the new account and its first steps.
-    const auto registrationDesk = installRegistrationRoutes(server, accounts);
+    // Registration: SMS codes (shown in the answer), the new account and its first steps; the new
+    // accounts' head pictures are kept beside the accounts.
+    const auto registrationDesk = installRegistrationRoutes(server, accounts, keptAt("registration.json"));
     // Password reset and change, friend requests, bound accounts.
     installAccountSettingsRoutes(server, accounts, registrationDesk);
     // The profile editor's saves, each account's own, with its head picture served back.
@@ -86,8 +87,8 @@ ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandin
     installFriendIndexRoutes(server, accounts, market);
     // What each user did lately, for the activity tab of the user's home page.
     installUserActivityRoutes(server, accounts, market);
-    // The stocks each user looked up, for a friend's stock-query history.
-    installStockQueryRoutes(server, accounts, market);
+    // The stocks each user looked up, for a friend's stock-query history, kept beside the accounts.
+    installStockQueryRoutes(server, accounts, market, keptAt("stockqueries.json"));
     // The file store: what the users upload (pictures, voices) is kept in the data folder too, so
     // the posts and messages that name it still show it after a restart.
     const auto files = std::make_shared<VoiceFileStore>(keptAt("files"));
@@ -132,9 +133,9 @@ ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandin
     installHomePollRoutes(server, accounts, market, chats, community, notices);
     // The friend-list changes and the friend requests, kept beside the accounts' file.
     installSocialRoutes(server, accounts);
-    // The friends' feed; a friend of the demo account posts a short text every few minutes, so
-    // a pull-down brings something new.
-    const auto circle = installFriendsCircleStandin(server, accounts, files);
+    // The friends' feed, its posts, likes and comments kept beside the accounts; a friend of the
+    // demo account posts a short text every few minutes, so a pull-down brings something new.
+    const auto circle = installFriendsCircleStandin(server, accounts, files, keptAt("friendscircle.json"));
     notices->setFriendsCircle(circle);
     circle->setCommentListener([noticeDesk](const QString &commenter, const QString &author, const QString &msgId,
                                             const QString &said) {
@@ -150,8 +151,9 @@ ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandin
         livingFeed->start(3 * 60 * 1000);
     // People one may know, impression tags, the address-book upload and text-message
     // invitations (the invitation's web page is the stand-in's: the program points its invitations
-    // at "invite/page.do").
-    installFriendDiscoveryRoutes(server, accounts);
+    // at "invite/page.do"); the uploaded address books, chosen tags and invitations are kept beside
+    // the accounts.
+    installFriendDiscoveryRoutes(server, accounts, keptAt("discovery.json"));
     // The stocks' forums: themes and comments, what the accounts write kept beside the accounts.
     const auto forum = installStockForumStandin(server, market->listing(), accounts, keptAt("stockforum.json"));
     // The live market commentary and who of the user's friends read it.
@@ -170,8 +172,9 @@ ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandin
     // The talk shows, their voices and pictures in the file store; who listened is kept beside
     // the accounts.
     installTalkShowStandin(server, accounts, files, keptAt("talkshows.json"));
-    // The friends' K-line arena: games among the demo friends on the simulated market's bars.
-    const auto arena = installArenaStandin(server, accounts, market);
+    // The friends' K-line arena: games among the demo friends on the simulated market's bars, kept
+    // beside the accounts.
+    const auto arena = installArenaStandin(server, accounts, market, keptAt("arena.json"));
     arena->setInviteListener([noticeDesk](const QString &creator, const QString &invitee, qint64 klineArenaId) {
         if (const auto desk = noticeDesk.lock())
             desk->arenaInvited(creator, invitee, klineArenaId);
@@ -205,8 +208,9 @@ ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandin
         if (const auto desk = noticeDesk.lock())
             desk->stockPickInvited(raiser, invitee, pickId, title, pickTime);
     });
-    // Stock PK contests between the demo account and its friends, on the simulated market.
-    const auto stockPk = installStockPkStandin(server, accounts, market, files);
+    // Stock PK contests between the demo account and its friends, on the simulated market, kept
+    // beside the accounts.
+    const auto stockPk = installStockPkStandin(server, accounts, market, files, keptAt("stockpk.json"));
     stockPk->setChallengeListener([noticeDesk](const QString &challenger, const QString &invitee, qint64 kartellId,
                                                const QString &fullcode, const QString &times) {
         if (const auto desk = noticeDesk.lock())
@@ -216,7 +220,8 @@ ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandin
     notices->setGames(stockPk, stockPicks, arena);
     // Team PK rooms of two-player teams of an account and its friends, kept beside the accounts.
     installTeamPkStandin(server, accounts, market, files, keptAt("teampk.json"));
-    out.openPlatforms = OpenPlatformStandin::install(server, accounts, options.openPlatformKeys);
+    // The open platforms' tokens, statuses and short links, kept beside the accounts.
+    out.openPlatforms = OpenPlatformStandin::install(server, accounts, options.openPlatformKeys, keptAt("openplatforms.json"));
     // Sina Weibo statuses take their pictures from the file store.
     out.openPlatforms->setFileStore(files);
     // The users' own microblog posts, which every share makes first, kept beside the accounts.

@@ -5,11 +5,7 @@
 #include "StandinRequest.h"
 #include "StandinServer.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QRegularExpression>
 
 PushStandin::PushStandin(std::shared_ptr<AccountStore> accounts, QObject *parent)
@@ -33,11 +29,8 @@ QString PushStandin::normalizedToken(const QString &token)
 
 void PushStandin::keepBindingsIn(const QString &filePath)
 {
-    m_bindingsPath = filePath;
-    QFile file(filePath);
-    if (filePath.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return;
-    const QVariantMap bindings = QJsonDocument::fromJson(file.readAll()).toVariant().toMap().value(QStringLiteral("bindings")).toMap();
+    m_kept = KeptJson(filePath);
+    const QVariantMap bindings = m_kept.load().value(QStringLiteral("bindings")).toObject().toVariantMap();
     for (auto it = bindings.cbegin(); it != bindings.cend(); ++it) {
         const QString token = normalizedToken(it.key());
         const QString user = it.value().toString();
@@ -48,24 +41,24 @@ void PushStandin::keepBindingsIn(const QString &filePath)
 
 void PushStandin::saveBindings() const
 {
-    if (m_bindingsPath.isEmpty())
+    if (!m_kept.isKept())
         return;
     QVariantMap bindings;
     for (auto it = m_owners.cbegin(); it != m_owners.cend(); ++it)
         bindings.insert(it.key(), it.value());
-    QDir().mkpath(QFileInfo(m_bindingsPath).absolutePath());
-    QSaveFile file(m_bindingsPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument::fromVariant(QVariantMap{{QStringLiteral("bindings"), bindings}}).toJson(QJsonDocument::Indented));
-    file.commit();
+    m_kept.save(QJsonObject{{QStringLiteral("bindings"), QJsonObject::fromVariantMap(bindings)}});
 }
 
-void PushStandin::bind(const QString &token, const QString &userId)
+void PushStandin::bind(const QString &token, const QString &userId, const QString &session)
 {
     const QString t = normalizedToken(token);
-    if (t.isEmpty() || userId.isEmpty() || m_owners.value(t) == userId)
+    if (t.isEmpty() || userId.isEmpty())
+        return;
+    if (session.isEmpty())
+        m_sessions.remove(t);
+    else
+        m_sessions.insert(t, session);
+    if (m_owners.value(t) == userId)
         return;
     m_owners.insert(t, userId);
     saveBindings();
@@ -73,6 +66,7 @@ void PushStandin::bind(const QString &token, const QString &userId)
 
 void PushStandin::unbind(const QString &token)
 {
+    m_sessions.remove(normalizedToken(token));
     if (m_owners.remove(normalizedToken(token)))
         saveBindings();
 }
@@ -100,12 +94,14 @@ int PushStandin::registeredCount() const
     return n;
 }
 
-int PushStandin::sendTo(const QString &userId, const QVariantMap &payload)
+int PushStandin::sendTo(const QString &userId, const QVariantMap &payload, const QString &exceptSession)
 {
     const QByteArray line = QJsonDocument::fromVariant(payload).toJson(QJsonDocument::Compact) + "\r\n";
     int sent = 0;
     const QList<Device> devices = m_devices;
     for (const Device &d : devices) {
+        if (!exceptSession.isEmpty() && m_sessions.value(d.token) == exceptSession)
+            continue;
         if (d.socket && m_owners.value(d.token) == userId && d.socket->state() == QAbstractSocket::ConnectedState) {
             write(d.socket, line);
             ++sent;
@@ -144,7 +140,7 @@ void installPushStandin(StandinServer &server, const std::shared_ptr<PushStandin
             if (method == QLatin1String("logout"))
                 p->unbind(token);
             else
-                p->bind(token, user);
+                p->bind(token, user, request.field(QStringLiteral("sessionid")));
         }
         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}});
     });
@@ -153,10 +149,10 @@ void installPushStandin(StandinServer &server, const std::shared_ptr<PushStandin
             const auto p = weak.lock();
             if (!p)
                 return;
-            // Everything of the stand-in runs on the main thread.
+            // Everything of the stand-in runs on the main thread. The writer's account may be
+            // signed in elsewhere too: only the device the line was sent from has it already.
             const QVariantMap payload = p->chatPayload(message.topicId, message.userId, message.content);
             for (const QString &member : members)
-                if (member != message.userId)
-                    p->sendTo(member, payload);
+                p->sendTo(member, payload, message.fromSession);
         });
 }

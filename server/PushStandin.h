@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KeptJson.h"
 #include "LineSocketServer.h"
 
 #include <QHash>
@@ -19,9 +20,14 @@ class StandinServer;
 // "REG <token>" (hexadecimal) and are answered "OK"; afterwards every line the server writes to a device is one payload, a JSON
 // object. "user/push" (on the main API) binds a device token to the session's account
 // ("loginAndReg") or unbinds it ("logout"); the token may come as the phone describes it
-// ("<0a1b2c3d 4e5f...>"). Every chat message stored goes to the devices of the topic's other members
-// as {"aps":{"alert":"<name>: <preview>"},"msgType":"ch","params":{"chatTopicId":…}}, the preview
-// "[图片]", "[语音]", a shared item's title or the text, at most 40 characters. The bindings of
+// ("<0a1b2c3d 4e5f...>"), and the device is then known as the client of the session that bound it.
+// Every chat message stored goes to the devices of the topic's members, the writer's other devices
+// (the same account in another program) included, but not to the device it was sent from (the one
+// bound by the sending session), as {"aps":{"alert":"<name>: <preview>"},"msgType":"ch",
+// "params":{"chatTopicId":…}}, the preview "[图片]", "[语音]", a shared item's title or the text, at
+// most 40 characters. A device bound before a restart whose client has not bound it again since is
+// not known as any session's: it gets every message, and a program that finds its own line among
+// what it fetches shows it once (the line's record id). The bindings of
 // tokens to accounts are what the server remembers of a device: kept in a file (keepBindingsIn),
 // they survive a restart, so a device that connects again gets its pushes without binding anew. A
 // device's connection stays open however long it is silent.
@@ -40,12 +46,14 @@ public:
     // Loads the bindings kept in `filePath` (none when it is missing or unreadable) and writes them
     // there, atomically and readable only by the user, after every change.
     void keepBindingsIn(const QString &filePath);
-    void bind(const QString &token, const QString &userId);
+    // `session`: the session of the client that binds the token (empty: none known).
+    void bind(const QString &token, const QString &userId, const QString &session = QString());
     void unbind(const QString &token);
     // The account a token is bound to.
     QString userOfToken(const QString &token) const { return m_owners.value(normalizedToken(token)); }
-    // Writes the payload to every registered device bound to `userId`; how many got it.
-    int sendTo(const QString &userId, const QVariantMap &payload);
+    // Writes the payload to every registered device bound to `userId`, except the one bound by
+    // `exceptSession` (when it is not empty); how many got it.
+    int sendTo(const QString &userId, const QVariantMap &payload, const QString &exceptSession = QString());
     // The payload of a chat message.
     QVariantMap chatPayload(const QString &topicId, const QString &writerId, const QString &content) const;
     // Devices registered now.
@@ -58,13 +66,14 @@ private:
     void saveBindings() const;
 
     std::shared_ptr<AccountStore> m_accounts;
-    QString m_bindingsPath;
+    KeptJson m_kept;
     struct Device {
         QPointer<QTcpSocket> socket;
         QString token;
     };
     QList<Device> m_devices; // registered connections (a dropped one's socket reads null)
     QHash<QString, QString> m_owners;      // token -> account
+    QHash<QString, QString> m_sessions;    // token -> the session that bound it (not kept)
 };
 
 // Binds tokens of `push` (listening already) through "user/push" (replacing the plain check of the

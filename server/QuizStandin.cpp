@@ -10,11 +10,6 @@
 #include "StandinServer.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QJsonDocument>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -30,7 +25,7 @@ QVariantMap quizRefusal(const QString &msg)
 } // namespace
 
 QuizStandin::QuizStandin(std::shared_ptr<AccountStore> accounts, const QString &filePath)
-    : m_accounts(std::move(accounts)), m_path(filePath)
+    : m_accounts(std::move(accounts)), m_kept(filePath)
 {
     load();
 }
@@ -282,12 +277,7 @@ QVariantMap QuizStandin::answer(const QString &operation, const StandinRequest &
 
 void QuizStandin::load()
 {
-    if (m_path.isEmpty())
-        return;
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QVariantMap root = QJsonDocument::fromJson(file.readAll()).toVariant().toMap();
+    const QVariantMap root = m_kept.load().toVariantMap();
     m_nextId = std::max<qint64>(5001, root.value(QStringLiteral("nextId")).toLongLong());
     m_nextTalkId = std::max<qint64>(1, root.value(QStringLiteral("nextTalkId")).toLongLong());
     m_comments = root.value(QStringLiteral("comments")).toList();
@@ -323,7 +313,7 @@ void QuizStandin::load()
 
 void QuizStandin::save() const
 {
-    if (m_path.isEmpty())
+    if (!m_kept.isKept())
         return;
     QVariantList games;
     for (const Game &g : m_games) {
@@ -351,13 +341,7 @@ void QuizStandin::save() const
                            {QStringLiteral("nextTalkId"), m_nextTalkId},
                            {QStringLiteral("comments"), m_comments},
                            {QStringLiteral("questions"), m_questions}};
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument::fromVariant(root).toJson(QJsonDocument::Compact));
-    file.commit();
+    m_kept.save(QJsonObject::fromVariantMap(root));
 }
 
 std::shared_ptr<QuizStandin> installQuizRoutes(StandinServer &server, std::shared_ptr<AccountStore> accounts,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeptJson.h"
+
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -142,7 +144,7 @@ private:
     void save() const;
 
     std::shared_ptr<AccountStore> m_accounts;
-    QString m_path;
+    KeptJson m_kept;
     mutable QMutex m_mutex;
     // Seeds the first demo account's submitted questions and a few comments on its seeded games.
     void seedDemoTalk(const QString &userId, const QStringList &friends);

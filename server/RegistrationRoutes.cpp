@@ -6,6 +6,7 @@
 #include "StandinRequest.h"
 #include "StandinServer.h"
 
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -40,6 +41,27 @@ StandinReply regSendCode(RegistrationDesk &desk, const QString &phone)
 
 } // namespace
 
+RegistrationDesk::RegistrationDesk(const QString &filePath) : m_kept(filePath)
+{
+    const QJsonObject avatars = m_kept.load().value(QStringLiteral("avatars")).toObject();
+    for (auto it = avatars.begin(); it != avatars.end(); ++it) {
+        const QByteArray picture = QByteArray::fromBase64(it.value().toString().toLatin1());
+        if (!picture.isEmpty())
+            m_avatars.insert(it.key(), picture);
+    }
+}
+
+void RegistrationDesk::setAvatar(const QString &userId, const QByteArray &picture)
+{
+    m_avatars.insert(userId, picture);
+    if (!m_kept.isKept())
+        return;
+    QJsonObject avatars;
+    for (auto it = m_avatars.cbegin(); it != m_avatars.cend(); ++it)
+        avatars.insert(it.key(), QString::fromLatin1(it.value().toBase64()));
+    m_kept.save(QJsonObject{{QStringLiteral("avatars"), avatars}});
+}
+
 QString RegistrationDesk::currentCode(const QString &phone) const
 {
     const auto it = codes.constFind(phone);
@@ -48,9 +70,10 @@ QString RegistrationDesk::currentCode(const QString &phone) const
     return it->code;
 }
 
-std::shared_ptr<RegistrationDesk> installRegistrationRoutes(StandinServer &server, std::shared_ptr<AccountStore> store)
+std::shared_ptr<RegistrationDesk> installRegistrationRoutes(StandinServer &server, std::shared_ptr<AccountStore> store,
+                                                            const QString &filePath)
 {
-    auto desk = std::make_shared<RegistrationDesk>();
+    auto desk = std::make_shared<RegistrationDesk>(filePath);
 
     server.addRoute(kRegMainBase, kRegServlet, QStringLiteral("getCode"), [desk, store](const StandinRequest &r) {
         const QString phone = r.field(QStringLiteral("userAccount"));
@@ -131,7 +154,7 @@ std::shared_ptr<RegistrationDesk> installRegistrationRoutes(StandinServer &serve
             desk->verified.remove(account);
         std::optional<StandinAccount> stored = store->account(userId);
         if (!picture.isEmpty() && stored) {
-            desk->m_avatars.insert(userId, picture);
+            desk->setAvatar(userId, picture);
             // Kept as a path: the address a client gets is made on the port that serves it then.
             stored->headurl = QStringLiteral("%1%2.do?id=%3").arg(kRegMainBase, kRegAvatarServlet, userId);
             stored->headurlLarge = stored->headurl;

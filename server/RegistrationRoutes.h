@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QString>
 
+#include "KeptJson.h"
+
 #include <functional>
 #include <memory>
 
@@ -27,8 +29,13 @@ class StandinServer;
 //           served back as the user's "headurl" ("user/regavatar" with "id").
 //   "updateUserFirstLogin" ("userId"): the signed-in user's first-login steps are done.
 // Refusals answer {"success":false,"message":...,"errmsg":...}.
+//
+// The head pictures of the registered users are kept in the desk's file when it has one; the codes
+// and verified numbers are good for minutes only and stay in memory.
 class RegistrationDesk {
 public:
+    explicit RegistrationDesk(const QString &filePath = QString());
+
     static constexpr qint64 CodeValidSeconds = 5 * 60;
     static constexpr qint64 VerifiedValidSeconds = 10 * 60;
 
@@ -36,6 +43,8 @@ public:
     QString currentCode(const QString &phone) const;
     // The head picture kept for a user (empty when none).
     QByteArray avatar(const QString &userId) const { return m_avatars.value(userId); }
+    // Keeps the head picture of a new user.
+    void setAvatar(const QString &userId, const QByteArray &picture);
 
     // The clock (UTC); tests move it.
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
@@ -50,7 +59,10 @@ public:
     QHash<QString, QByteArray> m_avatars;
 
 private:
+    KeptJson m_kept;
     std::function<QDateTime()> m_clock;
 };
 
-std::shared_ptr<RegistrationDesk> installRegistrationRoutes(StandinServer &server, std::shared_ptr<AccountStore> store);
+// `filePath`: where the head pictures are kept (none: in memory only).
+std::shared_ptr<RegistrationDesk> installRegistrationRoutes(StandinServer &server, std::shared_ptr<AccountStore> store,
+                                                            const QString &filePath = QString());

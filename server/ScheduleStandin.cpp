@@ -38,7 +38,7 @@ const char *const kScheduleCommentTexts[] = {
 
 ScheduleStandin::ScheduleStandin(std::shared_ptr<SimulatedMarket> market, std::shared_ptr<AccountStore> accounts,
                                  const QString &filePath)
-    : m_market(std::move(market)), m_accounts(std::move(accounts)), m_path(filePath)
+    : m_market(std::move(market)), m_accounts(std::move(accounts)), m_kept(filePath)
 {
     load();
 }
@@ -172,7 +172,7 @@ QList<ScheduleStandin::Comment> &ScheduleStandin::commentsOf(const QString &arti
 
 void ScheduleStandin::load()
 {
-    const QJsonObject root = readKeptFile(m_path);
+    const QJsonObject root = m_kept.load();
     for (const QJsonValue &v : root.value(QStringLiteral("written")).toArray()) {
         const QJsonObject o = v.toObject();
         Comment c{o.value(QStringLiteral("commentId")).toString(), o.value(QStringLiteral("articleId")).toString(),
@@ -193,7 +193,7 @@ void ScheduleStandin::save() const
                                    {QStringLiteral("userId"), c.userId},
                                    {QStringLiteral("content"), c.content},
                                    {QStringLiteral("time"), c.time.toString(Qt::ISODate)}});
-    writeKeptFile(m_path, QJsonObject{{QStringLiteral("written"), written}, {QStringLiteral("nextCommentId"), m_nextCommentId}});
+    m_kept.save(QJsonObject{{QStringLiteral("written"), written}, {QStringLiteral("nextCommentId"), m_nextCommentId}});
 }
 
 QVariantMap ScheduleStandin::commentObject(const Comment &c, quint16 port) const

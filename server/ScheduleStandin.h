@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeptJson.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -72,7 +74,7 @@ private:
     QMutex m_mutex;
     QHash<QString, QList<Comment>> m_comments; // article -> comments, oldest first
     qint64 m_nextCommentId = 800001;
-    QString m_path;
+    KeptJson m_kept;
     QList<Comment> m_written; // what the accounts wrote, oldest first
 };
 

@@ -96,7 +96,7 @@ QDateTime chinaMoment(const QDateTime &chinaWallTime)
 // ---- the feedback board ----------------------------------------------------------------------
 
 FeedbackBoard::FeedbackBoard(const QDateTime &chinaNow, const QString &avatarBase, const QString &filePath)
-    : m_path(filePath)
+    : m_kept(filePath)
 {
     const QDateTime newest = chinaMoment(chinaNow).addSecs(-95 * 60);
     const int authors = int(std::size(kAuthors));
@@ -120,7 +120,7 @@ FeedbackBoard::FeedbackBoard(const QDateTime &chinaNow, const QString &avatarBas
         });
     }
     m_nextId = kSeedCount + 1;
-    const QJsonObject kept = readKeptFile(m_path);
+    const QJsonObject kept = m_kept.load();
     m_sent = kept.value(QStringLiteral("sent")).toArray().toVariantList();
     m_nextId = std::max<qint64>(m_nextId, kept.value(QStringLiteral("nextId")).toInteger());
     m_items += m_sent;
@@ -166,8 +166,8 @@ void FeedbackBoard::add(const QVariantMap &item, const QDateTime &chinaNow)
     stored.insert(QStringLiteral("id"), m_nextId++);
     m_items.prepend(stored);
     m_sent.prepend(stored);
-    writeKeptFile(m_path, QJsonObject{{QStringLiteral("sent"), QJsonArray::fromVariantList(m_sent)},
-                                      {QStringLiteral("nextId"), m_nextId}});
+    m_kept.save(QJsonObject{{QStringLiteral("sent"), QJsonArray::fromVariantList(m_sent)},
+                            {QStringLiteral("nextId"), m_nextId}});
 }
 
 int FeedbackBoard::size() const

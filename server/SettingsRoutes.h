@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeptJson.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -54,7 +56,7 @@ private:
     mutable QMutex m_mutex;
     QVariantList m_items; // newest first
     qint64 m_nextId = 1;
-    QString m_path;
+    KeptJson m_kept;
     QVariantList m_sent; // what the users sent, newest first
 };
 

@@ -3,18 +3,13 @@
 #include "core/ChinaTime.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QJsonDocument>
-#include <QSaveFile>
 #include <QVariantMap>
 
 #include <algorithm>
 
 SocialStore::SocialStore() = default;
 
-SocialStore::SocialStore(const QString &filePath) : m_path(filePath)
+SocialStore::SocialStore(const QString &filePath) : m_kept(filePath)
 {
     load();
 }
@@ -216,10 +211,7 @@ bool SocialStore::forget(const QString &userId, const QString &other)
 
 void SocialStore::load()
 {
-    QFile file(m_path);
-    if (m_path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return;
-    const QVariantMap root = QJsonDocument::fromJson(file.readAll()).toVariant().toMap();
+    const QVariantMap root = m_kept.load().toVariantMap();
     m_seeded = root.value(QStringLiteral("seeded")).toBool();
     for (const QVariant &v : root.value(QStringLiteral("pairs")).toList()) {
         const QStringList p = v.toStringList();
@@ -248,7 +240,7 @@ void SocialStore::load()
 
 void SocialStore::save() const
 {
-    if (m_path.isEmpty())
+    if (!m_kept.isKept())
         return;
     QVariantList pairs;
     for (const Pair &p : m_pairs)
@@ -275,11 +267,5 @@ void SocialStore::save() const
                            {QStringLiteral("pairs"), pairs},
                            {QStringLiteral("actions"), actions},
                            {QStringLiteral("records"), records}};
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument::fromVariant(root).toJson(QJsonDocument::Compact));
-    file.commit();
+    m_kept.save(QJsonObject::fromVariantMap(root));
 }

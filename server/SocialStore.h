@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeptJson.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -104,7 +106,7 @@ private:
     void load();
     void save() const;
 
-    QString m_path;
+    KeptJson m_kept;
     bool m_seeded = false;
     QList<Pair> m_pairs;
     QHash<QString, QList<Action>> m_actions;

@@ -23,11 +23,6 @@ StandinReply refusalReply(const QString &message = QString());
 // "content").
 QString compactJson(const QVariantMap &map);
 
-// A store's file in the data folder: what it holds (empty for no path, a missing or unreadable
-// file), and the whole of it written anew, readable by its owner only (nothing for no path).
-QJsonObject readKeptFile(const QString &path);
-void writeKeptFile(const QString &path, const QJsonObject &root);
-
 // The entries of an array, as an int.
 template <class T, std::size_t N>
 constexpr int countOf(const T (&)[N])

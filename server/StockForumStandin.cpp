@@ -91,7 +91,7 @@ QString forumTime(const QDateTime &opened, qint64 minutesBefore)
 
 StockForumStandin::StockForumStandin(QList<StockListingEntry> listing, std::shared_ptr<AccountStore> accounts,
                                      const QString &filePath)
-    : m_listing(std::move(listing)), m_accounts(std::move(accounts)), m_path(filePath)
+    : m_listing(std::move(listing)), m_accounts(std::move(accounts)), m_kept(filePath)
 {
     load();
 }
@@ -117,7 +117,7 @@ QJsonArray forumEntries(const auto &entries)
 // users saw.
 void StockForumStandin::load()
 {
-    const QJsonObject root = readKeptFile(m_path);
+    const QJsonObject root = m_kept.load();
     const QJsonObject forums = root.value(QStringLiteral("forums")).toObject();
     const auto entries = [this](const QJsonValue &list) {
         QList<Entry> out;
@@ -150,15 +150,15 @@ void StockForumStandin::load()
 
 void StockForumStandin::save() const
 {
-    if (m_path.isEmpty())
+    if (!m_kept.isKept())
         return;
     QJsonObject forums;
     for (auto it = m_forums.cbegin(); it != m_forums.cend(); ++it)
         forums.insert(it.key(), QJsonObject{{QStringLiteral("versions"), forumEntries(it->versions)},
                                             {QStringLiteral("comments"), forumEntries(it->comments)}});
-    writeKeptFile(m_path, QJsonObject{{QStringLiteral("forums"), forums},
-                                      {QStringLiteral("nextId"), m_nextId},
-                                      {QStringLiteral("lastPost"), m_lastPost.toString(Qt::ISODate)}});
+    m_kept.save(QJsonObject{{QStringLiteral("forums"), forums},
+                            {QStringLiteral("nextId"), m_nextId},
+                            {QStringLiteral("lastPost"), m_lastPost.toString(Qt::ISODate)}});
 }
 
 bool StockForumStandin::startsWithTheme(const QString &fullcode)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KeptJson.h"
 #include "market/StockListing.h"
 
 #include <QDateTime>
@@ -87,7 +88,7 @@ private:
     QList<QVariantMap> m_notices;
     qint64 m_nextId = 1000;
     QDateTime m_lastPost; // China time of the newest post written here
-    QString m_path;
+    KeptJson m_kept;
 };
 
 // Puts the routes on a stand-in.

@@ -14,15 +14,10 @@
 #include "StandinServer.h"
 #include "VoiceFileStore.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -89,7 +84,7 @@ QStringList splitIds(const QString &text)
 
 StockPickStandin::StockPickStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<SimulatedMarket> market,
                                    const QString &statePath)
-    : m_accounts(std::move(accounts)), m_market(std::move(market)), m_statePath(statePath)
+    : m_accounts(std::move(accounts)), m_market(std::move(market)), m_kept(statePath)
 {
     load();
 }
@@ -695,12 +690,7 @@ QVariantMap StockPickStandin::deleteComment(const QMap<QString, QString> &fields
 
 void StockPickStandin::load()
 {
-    if (m_statePath.isEmpty())
-        return;
-    QFile f(m_statePath);
-    if (!f.open(QIODevice::ReadOnly))
-        return;
-    const QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
+    const QJsonObject root = m_kept.load();
     for (const QJsonValue &value : root.value(QStringLiteral("votes")).toArray()) {
         const QJsonObject o = value.toObject();
         Vote v;
@@ -728,7 +718,7 @@ void StockPickStandin::load()
 
 void StockPickStandin::save() const
 {
-    if (m_statePath.isEmpty())
+    if (!m_kept.isKept())
         return;
     QJsonArray votes;
     for (const Vote &v : m_added) {
@@ -743,13 +733,7 @@ void StockPickStandin::save() const
                                  {QStringLiteral("invitees"), QJsonArray::fromStringList(v.invitees)},
                                  {QStringLiteral("picks"), picks}});
     }
-    QDir().mkpath(QFileInfo(m_statePath).absolutePath());
-    QSaveFile f(m_statePath);
-    if (!f.open(QIODevice::WriteOnly))
-        return;
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    f.write(QJsonDocument(QJsonObject{{QStringLiteral("votes"), votes}}).toJson(QJsonDocument::Compact));
-    f.commit();
+    m_kept.save(QJsonObject{{QStringLiteral("votes"), votes}});
 }
 
 std::shared_ptr<StockPickStandin> installStockPickRoutes(StandinServer &server, std::shared_ptr<AccountStore> accounts,

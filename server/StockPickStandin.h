@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeptJson.h"
+
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -150,7 +152,7 @@ private:
 
     std::shared_ptr<AccountStore> m_accounts;
     std::shared_ptr<SimulatedMarket> m_market;
-    QString m_statePath;
+    KeptJson m_kept;
     mutable QMutex m_mutex;
     InviteListener m_inviteListener;
     bool m_seeded = false;

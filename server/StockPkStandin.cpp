@@ -12,6 +12,9 @@
 #include "StandinServer.h"
 #include "VoiceFileStore.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <algorithm>
@@ -71,9 +74,109 @@ QString times(const QDate &begin, const QDate &end)
 } // namespace
 
 StockPkStandin::StockPkStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<SimulatedMarket> market,
-                               std::shared_ptr<VoiceFileStore> files)
-    : m_accounts(std::move(accounts)), m_market(std::move(market)), m_files(std::move(files))
+                               std::shared_ptr<VoiceFileStore> files, const QString &filePath)
+    : m_accounts(std::move(accounts)), m_market(std::move(market)), m_files(std::move(files)), m_kept(filePath)
 {
+    load();
+}
+
+void StockPkStandin::load()
+{
+    const QJsonObject root = m_kept.load();
+    for (const QJsonValue &v : root.value(QStringLiteral("contests")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Contest c;
+        c.id = o.value(QStringLiteral("id")).toInteger();
+        c.challenger = o.value(QStringLiteral("challenger")).toString();
+        c.begin = QDate::fromString(o.value(QStringLiteral("begin")).toString(), kDateFormat);
+        c.end = QDate::fromString(o.value(QStringLiteral("end")).toString(), kDateFormat);
+        c.awardId = o.value(QStringLiteral("awardId")).toInteger();
+        c.awardDesc = o.value(QStringLiteral("awardDesc")).toString();
+        c.qunId = o.value(QStringLiteral("qunId")).toString();
+        for (const QJsonValue &pv : o.value(QStringLiteral("players")).toArray()) {
+            const QJsonObject p = pv.toObject();
+            if (!p.value(QStringLiteral("userId")).toString().isEmpty())
+                c.players.append({p.value(QStringLiteral("userId")).toString(), p.value(QStringLiteral("fullcode")).toString(),
+                                  p.value(QStringLiteral("accepted")).toBool()});
+        }
+        for (const QJsonValue &rv : o.value(QStringLiteral("reviews")).toArray()) {
+            const QJsonObject r = rv.toObject();
+            Review review;
+            review.id = r.value(QStringLiteral("id")).toInteger();
+            review.userId = r.value(QStringLiteral("userId")).toString();
+            review.desc = r.value(QStringLiteral("desc")).toString();
+            review.voice = r.value(QStringLiteral("voice")).toString();
+            review.seconds = r.value(QStringLiteral("seconds")).toString();
+            review.time = ChinaTime::toChina(QDateTime::fromString(r.value(QStringLiteral("time")).toString(), Qt::ISODate));
+            if (review.id <= 0 || review.userId.isEmpty() || !review.time.isValid())
+                continue;
+            m_nextReviewId = std::max(m_nextReviewId, review.id + 1);
+            c.reviews.append(review);
+        }
+        // The challenger is the first player; a contest without one or without its period is left out.
+        if (c.id <= 0 || !c.begin.isValid() || !c.end.isValid() || c.players.isEmpty()
+            || c.players.first().userId != c.challenger || findLocked(c.id))
+            continue;
+        m_nextId = std::max(m_nextId, c.id + 1);
+        m_contests.append(c);
+    }
+    for (const QJsonValue &v : root.value(QStringLiteral("seeded")).toArray())
+        if (!v.toString().isEmpty())
+            m_seeded << v.toString();
+    const QJsonObject awards = root.value(QStringLiteral("awards")).toObject();
+    for (auto it = awards.begin(); it != awards.end(); ++it) {
+        const QJsonObject own = it.value().toObject();
+        for (auto a = own.begin(); a != own.end(); ++a) {
+            const qint64 id = a.key().toLongLong();
+            if (id >= kFirstOwnAward && !a.value().toString().isEmpty())
+                m_awards[it.key()].insert(id, a.value().toString());
+        }
+    }
+    m_nextId = std::max<qint64>(m_nextId, root.value(QStringLiteral("nextId")).toInteger());
+    m_nextReviewId = std::max<qint64>(m_nextReviewId, root.value(QStringLiteral("nextReviewId")).toInteger());
+}
+
+void StockPkStandin::save() const
+{
+    if (!m_kept.isKept())
+        return;
+    QJsonArray contests;
+    for (const Contest &c : m_contests) {
+        QJsonArray players;
+        for (const Player &p : c.players)
+            players.append(QJsonObject{{QStringLiteral("userId"), p.userId},
+                                       {QStringLiteral("fullcode"), p.fullcode},
+                                       {QStringLiteral("accepted"), p.accepted}});
+        QJsonArray reviews;
+        for (const Review &r : c.reviews)
+            reviews.append(QJsonObject{{QStringLiteral("id"), r.id},
+                                       {QStringLiteral("userId"), r.userId},
+                                       {QStringLiteral("desc"), r.desc},
+                                       {QStringLiteral("voice"), r.voice},
+                                       {QStringLiteral("seconds"), r.seconds},
+                                       {QStringLiteral("time"), r.time.toString(Qt::ISODate)}});
+        contests.append(QJsonObject{{QStringLiteral("id"), c.id},
+                                    {QStringLiteral("challenger"), c.challenger},
+                                    {QStringLiteral("begin"), c.begin.toString(kDateFormat)},
+                                    {QStringLiteral("end"), c.end.toString(kDateFormat)},
+                                    {QStringLiteral("awardId"), c.awardId},
+                                    {QStringLiteral("awardDesc"), c.awardDesc},
+                                    {QStringLiteral("qunId"), c.qunId},
+                                    {QStringLiteral("players"), players},
+                                    {QStringLiteral("reviews"), reviews}});
+    }
+    QJsonObject awards;
+    for (auto it = m_awards.cbegin(); it != m_awards.cend(); ++it) {
+        QJsonObject own;
+        for (auto a = it.value().cbegin(); a != it.value().cend(); ++a)
+            own.insert(QString::number(a.key()), a.value());
+        awards.insert(it.key(), own);
+    }
+    m_kept.save(QJsonObject{{QStringLiteral("contests"), contests},
+                            {QStringLiteral("seeded"), QJsonArray::fromStringList(m_seeded)},
+                            {QStringLiteral("awards"), awards},
+                            {QStringLiteral("nextId"), m_nextId},
+                            {QStringLiteral("nextReviewId"), m_nextReviewId}});
 }
 
 StockPkStandin::~StockPkStandin() = default;
@@ -153,6 +256,8 @@ void StockPkStandin::seedFor(const QString &userId)
     if (m_seeded.contains(userId) || !m_accounts)
         return;
     m_seeded << userId;
+    // Made once: the contests and their dates are kept from now on, not made again at the next start.
+    const auto keep = qScopeGuard([this] { save(); });
     // A friend of a seeded user plays in that user's contests already: his circle is seeded.
     for (const Contest &c : std::as_const(m_contests)) {
         for (const Player &p : c.players) {
@@ -357,6 +462,7 @@ QVariantMap StockPkStandin::createContest(const QMap<QString, QString> &fields, 
     for (const QString &id : std::as_const(others))
         c.players.append({id, QString(), false});
     m_contests.append(c);
+    save();
     return {{QStringLiteral("success"), true}, {QStringLiteral("kartellId"), c.id}};
 }
 
@@ -368,6 +474,7 @@ QVariantMap StockPkStandin::addAward(const QMap<QString, QString> &fields, const
     QMap<qint64, QString> &own = m_awards[userId];
     const qint64 id = own.isEmpty() ? kFirstOwnAward : own.lastKey() + 1;
     own.insert(id, desc);
+    save();
     return {{QStringLiteral("success"), true}, {QStringLiteral("awardId"), id}};
 }
 
@@ -422,9 +529,9 @@ QVariantMap StockPkStandin::answer(const QString &operation, const StandinReques
 
 std::shared_ptr<StockPkStandin> installStockPkStandin(StandinServer &server, std::shared_ptr<AccountStore> accounts,
                                                       std::shared_ptr<SimulatedMarket> market,
-                                                      std::shared_ptr<VoiceFileStore> files)
+                                                      std::shared_ptr<VoiceFileStore> files, const QString &filePath)
 {
-    auto pk = std::make_shared<StockPkStandin>(std::move(accounts), std::move(market), std::move(files));
+    auto pk = std::make_shared<StockPkStandin>(std::move(accounts), std::move(market), std::move(files), filePath);
     for (const char *op : {"getKartellByPage", "addKartell", "addAward", "isRun", "intoNoBegin", "intoFight", "intoResult",
                            "acceptFight", "getReview", "addReview"}) {
         const QString name = QString::fromLatin1(op);
@@ -622,6 +729,7 @@ QVariantMap StockPkStandin::addReview(const StandinRequest &request, Contest &c)
     }
     r.id = m_nextReviewId++;
     c.reviews.append(r);
+    save();
     return {{QStringLiteral("success"), true}};
 }
 
@@ -653,6 +761,7 @@ QVariantMap StockPkStandin::answerContest(const QString &operation, const Standi
                 return refusalMsg(QStringLiteral("已经应战"));
             p.accepted = true;
             p.fullcode = fullcode;
+            save();
             return {{QStringLiteral("success"), true}};
         }
         return refusalMsg(QStringLiteral("没有受到邀请"));

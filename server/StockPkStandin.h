@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include "KeptJson.h"
+
 #include <functional>
 #include <memory>
 
@@ -42,11 +44,15 @@ struct StandinRequest;
 //   "addReview" (a text "desc", or a voice kept in the file store from its ".bm" part and answered
 //   as "[qmx_voice]=" + URL + "," + seconds). Every player of a contest sees its reviews.
 // - The quote server's GET with an empty "isRun" answers "nextOpenDate", the next trading day.
-// Every route needs a session and refuses a "userId" naming another user. Memory only.
+// Every route needs a session and refuses a "userId" naming another user.
+//
+// With a file named, the contests are kept in it with their reviews and the users' own awards:
+// a user's seeded contests are made once and keep their dates at every later start. Without one
+// everything is in memory.
 class StockPkStandin {
 public:
     StockPkStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<SimulatedMarket> market,
-                   std::shared_ptr<VoiceFileStore> files = nullptr);
+                   std::shared_ptr<VoiceFileStore> files = nullptr, const QString &filePath = QString());
     ~StockPkStandin();
 
     QVariantMap answer(const QString &operation, const StandinRequest &request);
@@ -118,10 +124,14 @@ private:
     Contest *findLocked(qint64 id);
     void seedReviews(Contest &c, quint32 seed);
     QVariantMap answerContest(const QString &operation, const StandinRequest &request);
+    void load();
+    // Writes every contest, award and counter to the file (with the store locked).
+    void save() const;
 
     std::shared_ptr<AccountStore> m_accounts;
     std::shared_ptr<SimulatedMarket> m_market;
     std::shared_ptr<VoiceFileStore> m_files;
+    KeptJson m_kept;
     mutable QMutex m_mutex;
     ChallengeListener m_challengeListener;
     qint64 m_nextReviewId = 1;
@@ -131,6 +141,8 @@ private:
     QHash<QString, QMap<qint64, QString>> m_awards; // each user's own awards by id
 };
 
+// `filePath`: where the contests are kept (none: in memory only).
 std::shared_ptr<StockPkStandin> installStockPkStandin(StandinServer &server, std::shared_ptr<AccountStore> accounts,
                                                       std::shared_ptr<SimulatedMarket> market,
-                                                      std::shared_ptr<VoiceFileStore> files = nullptr);
+                                                      std::shared_ptr<VoiceFileStore> files = nullptr,
+                                                      const QString &filePath = QString());

@@ -10,6 +10,8 @@
 #include "market/StockListing.h"
 
 #include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSet>
 #include <QTimeZone>
 
@@ -35,10 +37,41 @@ quint32 querySeedOf(const QString &userId, int slot)
 
 } // namespace
 
-StockQueryLog::StockQueryLog(std::shared_ptr<AccountStore> accounts, std::shared_ptr<const SimulatedMarket> market)
-    : m_accounts(std::move(accounts)), m_market(std::move(market))
+StockQueryLog::StockQueryLog(std::shared_ptr<AccountStore> accounts, std::shared_ptr<const SimulatedMarket> market,
+                             const QString &filePath)
+    : m_accounts(std::move(accounts)), m_market(std::move(market)), m_kept(filePath)
 {
     m_nested = nestedPair();
+    const QJsonObject saved = m_kept.load().value(QStringLiteral("searches")).toObject();
+    for (auto it = saved.begin(); it != saved.end(); ++it) {
+        for (const QJsonValue &v : it.value().toArray()) {
+            const QJsonObject o = v.toObject();
+            Search search{o.value(QStringLiteral("id")).toString(),
+                          ChinaTime::toChina(QDateTime::fromString(o.value(QStringLiteral("at")).toString(), Qt::ISODate)),
+                          {}};
+            for (const QJsonValue &code : o.value(QStringLiteral("codes")).toArray())
+                if (!named(code.toString()).isEmpty())
+                    search.codes << code.toString();
+            if (!search.id.isEmpty() && search.at.isValid() && !search.codes.isEmpty())
+                m_saved[it.key()].append(search);
+        }
+    }
+}
+
+void StockQueryLog::save() const
+{
+    if (!m_kept.isKept())
+        return;
+    QJsonObject saved;
+    for (auto it = m_saved.cbegin(); it != m_saved.cend(); ++it) {
+        QJsonArray searches;
+        for (const Search &s : it.value())
+            searches.append(QJsonObject{{QStringLiteral("id"), s.id},
+                                        {QStringLiteral("at"), s.at.toString(Qt::ISODate)},
+                                        {QStringLiteral("codes"), QJsonArray::fromStringList(s.codes)}});
+        saved.insert(it.key(), searches);
+    }
+    m_kept.save(QJsonObject{{QStringLiteral("searches"), saved}});
 }
 
 QStringList StockQueryLog::nestedPair() const
@@ -127,7 +160,8 @@ QVariantList StockQueryLog::recordsOf(const QString &userId, const QDateTime &no
     }
     {
         QMutexLocker lock(&m_mutex);
-        list.append(m_saved.value(userId));
+        for (const Search &s : m_saved.value(userId))
+            list.append(record(userId, s.id, s.at, s.codes));
     }
     std::stable_sort(list.begin(), list.end(), [](const QVariant &x, const QVariant &y) {
         return x.toMap().value(QStringLiteral("msgTime")).toString() > y.toMap().value(QStringLiteral("msgTime")).toString();
@@ -156,15 +190,19 @@ bool StockQueryLog::addSearch(const QString &userId, const QStringList &codes, c
     if (known.isEmpty())
         return false;
     QMutexLocker lock(&m_mutex);
-    QVariantList &saved = m_saved[userId];
-    saved.append(record(userId, QStringLiteral("ssq%1_%2").arg(userId).arg(saved.size()), now, known));
+    QList<Search> &saved = m_saved[userId];
+    // Numbered on from the last kept one, so that no two share an id.
+    const qsizetype next = saved.isEmpty() ? 0 : saved.constLast().id.section(QLatin1Char('_'), -1).toLongLong() + 1;
+    saved.append({QStringLiteral("ssq%1_%2").arg(userId).arg(next), now, known});
+    save();
     return true;
 }
 
 std::shared_ptr<StockQueryLog> installStockQueryRoutes(StandinServer &server, std::shared_ptr<AccountStore> accounts,
-                                                       std::shared_ptr<const SimulatedMarket> market)
+                                                       std::shared_ptr<const SimulatedMarket> market,
+                                                       const QString &filePath)
 {
-    auto log = std::make_shared<StockQueryLog>(std::move(accounts), std::move(market));
+    auto log = std::make_shared<StockQueryLog>(std::move(accounts), std::move(market), filePath);
     server.addRoute(QStringLiteral("getQueryStockByUserId"), [log](const StandinRequest &r) {
         if (r.sessionUserId.isEmpty())
             return refusalReply(QStringLiteral("请先登录"));

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include "KeptJson.h"
+
 #include <memory>
 
 class AccountStore;
@@ -25,12 +27,14 @@ class StandinServer;
 //       has none. Without a session {"success":false}.
 //   "addSearchStock" ("<code>,<code>...:<userId>"): {"success":true} when the codes are the
 //       session user's own; another user's id is refused.
+// With a file named, the saved searches are kept in it; without one, in memory only.
 class StockQueryLog {
 public:
     static constexpr int PageSize = 10;
     static constexpr int Days = 30;
 
-    StockQueryLog(std::shared_ptr<AccountStore> accounts, std::shared_ptr<const SimulatedMarket> market);
+    StockQueryLog(std::shared_ptr<AccountStore> accounts, std::shared_ptr<const SimulatedMarket> market,
+                  const QString &filePath = QString());
 
     // Every record of the user, newest first.
     QVariantList recordsOf(const QString &userId, const QDateTime &chinaNow) const;
@@ -41,15 +45,24 @@ public:
     QString named(const QString &code) const;
 
 private:
+    struct Search {
+        QString id;
+        QDateTime at;
+        QStringList codes;
+    };
+    void save() const;
     QVariantMap record(const QString &userId, const QString &id, const QDateTime &at, const QStringList &codes) const;
     QStringList nestedPair() const;
 
     std::shared_ptr<AccountStore> m_accounts;
     std::shared_ptr<const SimulatedMarket> m_market;
     QStringList m_nested; // two codes: the second's name holds the first's
+    KeptJson m_kept;
     mutable QMutex m_mutex;
-    QHash<QString, QVariantList> m_saved; // user -> saved searches, oldest first
+    QHash<QString, QList<Search>> m_saved; // user -> saved searches, oldest first
 };
 
+// `filePath`: where the saved searches are kept (none: in memory only).
 std::shared_ptr<StockQueryLog> installStockQueryRoutes(StandinServer &server, std::shared_ptr<AccountStore> accounts,
-                                                       std::shared_ptr<const SimulatedMarket> market);
+                                                       std::shared_ptr<const SimulatedMarket> market,
+                                                       const QString &filePath = QString());

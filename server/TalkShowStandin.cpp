@@ -14,7 +14,6 @@
 
 #include <QBuffer>
 #include <QColor>
-#include <QFile>
 #include <QFont>
 #include <QImage>
 #include <QJsonArray>
@@ -23,7 +22,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -186,7 +184,7 @@ struct TalkShowStandin::Model {
 
 TalkShowStandin::TalkShowStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<VoiceFileStore> files,
                                  const QString &statePath)
-    : m_accounts(std::move(accounts)), m_files(std::move(files)), m_statePath(statePath),
+    : m_accounts(std::move(accounts)), m_files(std::move(files)), m_kept(statePath),
       m_model(std::make_unique<Model>())
 {
     Model &m = *m_model;
@@ -374,12 +372,7 @@ qint64 TalkShowStandin::playsBy(const QString &userId, const QString &issueId) c
 
 void TalkShowStandin::load()
 {
-    if (m_statePath.isEmpty())
-        return;
-    QFile file(m_statePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QJsonObject state = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject state = m_kept.load();
     const QJsonObject listeners = state.value(QStringLiteral("listeners")).toObject();
     for (auto it = listeners.begin(); it != listeners.end(); ++it) {
         if (!m_model->issues.contains(it.key()))
@@ -427,7 +420,7 @@ void TalkShowStandin::load()
 
 void TalkShowStandin::save() const
 {
-    if (m_statePath.isEmpty())
+    if (!m_kept.isKept())
         return;
     QJsonObject listeners;
     for (auto it = m_extraListeners.begin(); it != m_extraListeners.end(); ++it)
@@ -442,19 +435,14 @@ void TalkShowStandin::save() const
             byIssue.insert(p.key(), p.value());
         plays.insert(it.key(), byIssue);
     }
-    QSaveFile file(m_statePath);
-    if (file.open(QIODevice::WriteOnly)) {
-        QJsonObject quits;
-        for (auto it = m_quits.begin(); it != m_quits.end(); ++it)
-            quits.insert(it.key(), QJsonArray::fromStringList(it.value()));
-        file.write(QJsonDocument(QJsonObject{{QStringLiteral("listeners"), listeners},
-                                             {QStringLiteral("orders"), orders},
-                                             {QStringLiteral("plays"), plays},
-                                             {QStringLiteral("quits"), quits},
-                                             {QStringLiteral("deleted"), QJsonArray::fromStringList(m_deleted)}})
-                       .toJson());
-        file.commit();
-    }
+    QJsonObject quits;
+    for (auto it = m_quits.begin(); it != m_quits.end(); ++it)
+        quits.insert(it.key(), QJsonArray::fromStringList(it.value()));
+    m_kept.save(QJsonObject{{QStringLiteral("listeners"), listeners},
+                            {QStringLiteral("orders"), orders},
+                            {QStringLiteral("plays"), plays},
+                            {QStringLiteral("quits"), quits},
+                            {QStringLiteral("deleted"), QJsonArray::fromStringList(m_deleted)}});
 }
 
 bool TalkShowStandin::quitColumn(const QString &userId, const QString &talkId)
@@ -530,15 +518,19 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
     const Model &m = *m_model;
     const auto field = [&fields](const char *name) { return fields.value(QString::fromLatin1(name)); };
     const auto logo = [&base](const QString &id) { return base + kTalkBase + QStringLiteral("talk/logo.do?id=") + id; };
-    const auto userName = [&m](const QString &id) {
-        const auto it = m.users.find(id);
-        return it == m.users.end() ? QStringLiteral("股友%1").arg(id) : it->name;
-    };
-    const auto level = [&m](const QString &id) { return m.users.value(id).level; };
     const auto accountName = [this](const QString &id) {
         const std::optional<StandinAccount> a = m_accounts ? m_accounts->account(id) : std::nullopt;
         return a && !a->name.isEmpty() ? a->name : QStringLiteral("股友%1").arg(id);
     };
+    // A user who is an account is called by the account's name as every screen calls it (listeners
+    // and commenters as much as hosts); the talk shows' own seeded listeners and hosts by theirs.
+    const auto userName = [this, &m, &accountName](const QString &id) {
+        if (m_accounts && m_accounts->account(id))
+            return accountName(id);
+        const auto it = m.users.find(id);
+        return it == m.users.end() ? QStringLiteral("股友%1").arg(id) : it->name;
+    };
+    const auto level = [&m](const QString &id) { return m.users.value(id).level; };
     // A user's face as every screen shows it: the account's own picture, or the drawn face with
     // the first character of the name.
     const auto face = [this, &base, &userName](const QString &id) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeptJson.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -92,7 +94,7 @@ private:
 
     std::shared_ptr<AccountStore> m_accounts;
     std::shared_ptr<VoiceFileStore> m_files;
-    QString m_statePath;
+    KeptJson m_kept;
     std::unique_ptr<Model> m_model;
     QHash<QString, QStringList> m_extraListeners; // issue -> accounts that listened
     QSet<QString> m_looked;                        // accounts that read their columns once

@@ -40,7 +40,7 @@ QDateTime wholeSeconds(const QDateTime &t)
 
 TeamPkStandin::TeamPkStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<SimulatedMarket> market,
                              std::shared_ptr<VoiceFileStore> files, const QString &filePath)
-    : m_accounts(std::move(accounts)), m_market(std::move(market)), m_files(std::move(files)), m_path(filePath)
+    : m_accounts(std::move(accounts)), m_market(std::move(market)), m_files(std::move(files)), m_kept(filePath)
 {
     load();
 }
@@ -61,7 +61,7 @@ QDateTime teamPkTimeOf(const QJsonValue &value)
 
 void TeamPkStandin::load()
 {
-    const QJsonObject root = readKeptFile(m_path);
+    const QJsonObject root = m_kept.load();
     for (const QJsonValue &v : root.value(QStringLiteral("rooms")).toArray()) {
         const QJsonObject o = v.toObject();
         Room r;
@@ -111,7 +111,7 @@ void TeamPkStandin::load()
 
 void TeamPkStandin::save() const
 {
-    if (m_path.isEmpty())
+    if (!m_kept.isKept())
         return;
     QJsonArray rooms;
     for (const Room &r : m_rooms) {
@@ -149,13 +149,13 @@ void TeamPkStandin::save() const
             list.append(id);
         follows.insert(it.key(), list);
     }
-    writeKeptFile(m_path, QJsonObject{{QStringLiteral("rooms"), rooms},
-                                      {QStringLiteral("teams"), teams},
-                                      {QStringLiteral("seeded"), QJsonArray::fromStringList(m_seeded)},
-                                      {QStringLiteral("follows"), follows},
-                                      {QStringLiteral("nextTeamId"), m_nextTeamId},
-                                      {QStringLiteral("nextRoomId"), m_nextRoomId},
-                                      {QStringLiteral("nextCommentId"), m_nextCommentId}});
+    m_kept.save(QJsonObject{{QStringLiteral("rooms"), rooms},
+                            {QStringLiteral("teams"), teams},
+                            {QStringLiteral("seeded"), QJsonArray::fromStringList(m_seeded)},
+                            {QStringLiteral("follows"), follows},
+                            {QStringLiteral("nextTeamId"), m_nextTeamId},
+                            {QStringLiteral("nextRoomId"), m_nextRoomId},
+                            {QStringLiteral("nextCommentId"), m_nextCommentId}});
 }
 
 TeamPkStandin::~TeamPkStandin() = default;

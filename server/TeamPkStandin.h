@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeptJson.h"
+
 #include <QDate>
 #include <QTimeZone>
 #include <QDateTime>
@@ -169,7 +171,7 @@ private:
     qint64 m_nextTeamId = 7001;
     qint64 m_nextRoomId = 50001;
     qint64 m_nextCommentId = 1;
-    QString m_path;
+    KeptJson m_kept;
 };
 
 std::shared_ptr<TeamPkStandin> installTeamPkStandin(StandinServer &server, std::shared_ptr<AccountStore> accounts,

@@ -15,7 +15,7 @@
 
 WeiboPostStandin::WeiboPostStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<VoiceFileStore> files,
                                    const QString &filePath)
-    : m_accounts(std::move(accounts)), m_files(std::move(files)), m_path(filePath)
+    : m_accounts(std::move(accounts)), m_files(std::move(files)), m_kept(filePath)
 {
     load();
 }
@@ -29,7 +29,7 @@ void WeiboPostStandin::keep(const Post &post)
 
 void WeiboPostStandin::load()
 {
-    const QJsonObject root = readKeptFile(m_path);
+    const QJsonObject root = m_kept.load();
     for (const QJsonValue &v : root.value(QStringLiteral("posts")).toArray()) {
         const QJsonObject o = v.toObject();
         Post p;
@@ -53,7 +53,7 @@ void WeiboPostStandin::load()
 
 void WeiboPostStandin::save() const
 {
-    if (m_path.isEmpty())
+    if (!m_kept.isKept())
         return;
     QJsonArray posts;
     for (const QString &id : m_order) {
@@ -69,7 +69,7 @@ void WeiboPostStandin::save() const
                                  {QStringLiteral("options"), QJsonArray::fromStringList(p.options)},
                                  {QStringLiteral("time"), p.time.toString(Qt::ISODate)}});
     }
-    writeKeptFile(m_path, QJsonObject{{QStringLiteral("posts"), posts}, {QStringLiteral("next"), m_next}});
+    m_kept.save(QJsonObject{{QStringLiteral("posts"), posts}, {QStringLiteral("next"), m_next}});
 }
 
 std::optional<WeiboPostStandin::Post> WeiboPostStandin::post(const QString &id) const

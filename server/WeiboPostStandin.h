@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeptJson.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -64,7 +66,7 @@ private:
     QHash<QString, Post> m_posts;
     QHash<QString, QStringList> m_byUser;
     int m_next = 880001;
-    QString m_path;
+    KeptJson m_kept;
     QStringList m_order; // every post's id, oldest first
 };
 

@@ -493,8 +493,14 @@ void ChatTableView::playVoice(ChatBaseCell *cell)
     QFile file(wav);
     if (wav.isEmpty() || !file.open(QIODevice::ReadOnly))
         return;
-    if (!m_player->prepareToPlay(file.readAll()))
+    QString why;
+    if (!m_player->prepareToPlay(file.readAll(), &why)) {
+        // A voice that cannot be heard says so, as the recorder does when it cannot record; a
+        // file that holds no sound was marked failed on its bubble when it was fetched.
+        if (why == platform::AudioPlayer::NoOutputReason)
+            playbackFailed();
         return;
+    }
     platform::ProximitySensor &sensor = platform::ProximitySensor::shared();
     sensor.setMonitoringEnabled(true);
     connect(&sensor, &platform::ProximitySensor::proximityStateChanged, this, &ChatTableView::routeByProximity,
@@ -504,6 +510,7 @@ void ChatTableView::playVoice(ChatBaseCell *cell)
     m_priSelectCell = cell;
     if (!m_player->play()) {
         stopObservingSensor();
+        playbackFailed();
         return;
     }
     m_playingRecord = key;
@@ -513,6 +520,12 @@ void ChatTableView::playVoice(ChatBaseCell *cell)
     cell->chatItem().isPlaying = true;
     cell->voiceImageView()->setIsPlaying(true);
     cell->voiceImageView()->beginVoiceAnimationImage();
+}
+
+void ChatTableView::playbackFailed()
+{
+    if (m_ownerContext && m_owner.showToast)
+        m_owner.showToast(PlaybackFailedText);
 }
 
 void ChatTableView::voiceEnded()

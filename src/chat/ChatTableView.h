@@ -46,7 +46,8 @@ struct ChatTableViewDelegate {
 // order they were written: sending while a send of theirs is out, failed (with the mark that
 // offers a resend) otherwise, also after the conversation was left or the program restarted. Rows are ChatBaseCells chosen by kind and side, with a time stamp where a message lies
 // more than 28.8 minutes after the one above. A voice plays on a tap (one at a time; the earpiece
-// while an ear is near); a long press opens the copy and delete menu.
+// while an ear is near; where nothing can play it the owner shows PlaybackFailedText); a long
+// press opens the copy and delete menu.
 //
 // When a fetch is answered "success" false the server may mean that the user has left the topic,
 // or only that it failed: the table asks for the members ("getmorename") and deletes the topic
@@ -62,6 +63,8 @@ public:
     static inline const QString NetworkFailText = QStringLiteral("网速不给力，请检查网络！");
     static inline const QString CopyText = QStringLiteral("复制文本");
     static inline const QString DeleteText = QStringLiteral("删除消息");
+    // A voice tapped where nothing can play it (no sound output, an output that refuses it).
+    static inline const QString PlaybackFailedText = QStringLiteral("播放失败，请检查扬声器");
     static constexpr int PageSize = 10;
 
     explicit ChatTableView(QWidget *parent = nullptr);
@@ -134,6 +137,8 @@ private:
     void playVoice(ChatBaseCell *cell);
     void stopVoice();
     void voiceEnded();
+    // Tells the user a voice could not be played.
+    void playbackFailed();
     void routeByProximity(bool near);
     void stopObservingSensor();
     ChatBaseCell *cellOfRecord(const ChatDetailItem &item) const;

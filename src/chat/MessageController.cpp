@@ -205,6 +205,15 @@ bool MessageController::pareserMsgListJsons(const QVariant &reply)
                 continue;
             }
         }
+        // A notice handed out again has changed since it was stored (a request answered, here or
+        // in another program of the account): the stored row takes its new state and time.
+        if (!msg->msgId.isEmpty()) {
+            if (const std::optional<Msg> old = MessageSQL::getMsgByUserIdAndMsgId(me, msg->msgId)) {
+                MessageSQL::updateMsgByTableIdForAll(old->tableId, *msg);
+                stored = true;
+                continue;
+            }
+        }
         MessageSQL::insertMsg(*msg, me);
         stored = true;
     }

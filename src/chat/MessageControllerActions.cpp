@@ -264,14 +264,10 @@ void MessageController::rowRequestFinished(int tag, const Msg &record, const QVa
         if (RootController *root = getRootController())
             root->setIsUpDateFriendList(true);
         showToast(QStringLiteral("成为好友成功!"));
-        updated.content = QStringLiteral("你已同意对方请求，并将其加为好友");
-        updated.tpType = 2;
-        updated.msgLevel = 3;
+        MessageSQL::answerFriendRequest(updated, true);
     } else if (tag == IgnoreTag) {
         showToast(QStringLiteral("忽略成为好友成功!"));
-        updated.content = QStringLiteral("你已忽略该请求");
-        updated.tpType = 2;
-        updated.msgLevel = 4;
+        MessageSQL::answerFriendRequest(updated, false);
     } else {
         showToast(QStringLiteral("忽略成功!"));
         updated.content = QStringLiteral("你已忽略了他，系统不再提示");

@@ -45,6 +45,12 @@ std::optional<Msg> MessageSQL::getMsgByUserIdWihtTypeAndLevelAndParams(const QSt
                             {userId, msgType, msgLevel, params}));
 }
 
+std::optional<Msg> MessageSQL::getMsgByUserIdAndMsgId(const QString &userId, const QString &msgId)
+{
+    return firstNotice(readNotices(QStringLiteral("s.userId=? and s.msgId=? order by s.msgTime desc, s.tableId desc limit 1"),
+                                   {userId, msgId}));
+}
+
 QList<Msg> MessageSQL::getMsgListByPage(const QString &userId, qint32 firstResult, qint32 maxResult)
 {
     if (firstResult < 0 || maxResult <= 0)
@@ -87,6 +93,26 @@ void MessageSQL::updateMsgByTableIdForAll(qint32 tableId, const Msg &msg)
                                      "tpType=?,fromUid=? where tableId=?"),
                       {msg.msgTime, msg.headOrLogo, msg.title, msg.content, msg.msgType, msg.msgLevel, msg.tpType,
                        msg.fromUid, tableId});
+}
+
+void MessageSQL::answerFriendRequest(Msg &msg, bool accepted)
+{
+    msg.content = accepted ? QStringLiteral("你已同意对方请求，并将其加为好友") : QStringLiteral("你已忽略该请求");
+    msg.tpType = 2;
+    msg.msgLevel = accepted ? 3 : 4;
+    msg.rowHeight = 0;
+}
+
+void MessageSQL::answerFriendRequestsFrom(const QString &userId, const QString &fromUid, bool accepted)
+{
+    if (userId.isEmpty() || fromUid.isEmpty())
+        return;
+    const QList<Msg> asking = readNotices(QStringLiteral("s.userId=? and s.msgType=? and s.msgLevel=? and s.fromUid=?"),
+                                          {userId, QStringLiteral("fr"), 1, fromUid});
+    for (Msg msg : asking) {
+        answerFriendRequest(msg, accepted);
+        updateMsgByTableIdForAll(msg.tableId, msg);
+    }
 }
 
 QList<Msg> MessageSQL::convertToMsgList(SqlQuery &query)

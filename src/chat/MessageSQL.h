@@ -24,6 +24,8 @@ public:
     // The user's newest row of exactly that kind, level and params.
     static std::optional<Msg> getMsgByUserIdWihtTypeAndLevelAndParams(const QString &userId, const QString &msgType,
                                                                       qint32 msgLevel, const QString &params);
+    // The user's newest row of that server id.
+    static std::optional<Msg> getMsgByUserIdAndMsgId(const QString &userId, const QString &msgId);
     // The user's rows newest first, skipping `firstResult`, at most `maxResult`.
     static QList<Msg> getMsgListByPage(const QString &userId, qint32 firstResult, qint32 maxResult);
     // Stores a new row of `userId` with flag 0; a real sender (fromUid not empty, not "0") is
@@ -35,6 +37,12 @@ public:
     static void updateMsgByTableId(qint32 tableId, const Msg &msg);
     // msgTime, headOrLogo, title, content, msgType, msgLevel, tpType and fromUid of the record.
     static void updateMsgByTableIdForAll(qint32 tableId, const Msg &msg);
+    // A friend request as the user answered it: accepted it reads "你已同意对方请求，并将其加为好友"
+    // (tpType 2, level 3), ignored "你已忽略该请求" (tpType 2, level 4); its height is measured again.
+    static void answerFriendRequest(Msg &msg, bool accepted);
+    // The user's stored requests of `fromUid` still asking ("fr" of level 1) rewritten as answered
+    // (above), wherever the user answered them.
+    static void answerFriendRequestsFrom(const QString &userId, const QString &fromUid, bool accepted);
     // The rows of a joined query, in query order; finishes the query.
     static QList<Msg> convertToMsgList(SqlQuery &query);
 };

@@ -189,6 +189,9 @@ void ZizidoZiduraCreateTalkieViewController::addImageTypeAction(int tag)
         showToastCenter(TooManyPictures);
         return;
     }
+    // A source taken closes the panel, whatever the source brings back: left open it would sit
+    // over the composer and take the next tap meant for the text.
+    setPictureViewShown(false);
     if (tag >= IndexIntraday && tag <= StockDaily) {
         using namespace zizidozidura;
         put(QStringLiteral("StockPictureType"), tag);

@@ -8,6 +8,7 @@
 #include "platform/View.h"
 #include "text/MLEmojiLabel.h"
 #include "toolkit/QMXHeadView.h"
+#include "toolkit/PictureCountBadge.h"
 #include "toolkit/QMXImageAndDownFile.h"
 
 #include <QFontMetrics>
@@ -145,9 +146,7 @@ PostCell::PostCell(const QString &identifier, std::function<void(QWidget *)> lik
         ui::setTag(picture, 7 + i);
     }
     QLabel *count = label(strip, 10, QRect(2 * (kPicture + kPictureGap) + kPicture - 44, kPicture - 20, 42, 18), 11);
-    count->setAlignment(Qt::AlignCenter);
-    count->setStyleSheet(QStringLiteral("background: rgba(0,0,0,0.45); color: white; border-radius: 4px;"
-                                        "border: 1px solid rgba(0,0,0,0.5);"));
+    ui::stylePictureCountBadge(count);
 
     auto *bar = new QWidget(content);
     ui::setTag(bar, 99);

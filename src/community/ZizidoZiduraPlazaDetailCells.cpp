@@ -9,6 +9,7 @@
 #include "platform/View.h"
 #include "text/MLEmojiLabel.h"
 #include "toolkit/QMXHeadView.h"
+#include "toolkit/PictureCountBadge.h"
 #include "toolkit/QMXImageAndDownFile.h"
 #include "voice/QMXVoicePlayView.h"
 
@@ -275,8 +276,7 @@ PostRow::PostRow(const Actions &actions) : ui::TableViewCell(HeaderCellName)
         });
     }
     auto *count = makeLabel(pictures, 10, QRect(240, kTileHeight - 24, 50, 18), 11, ui::colors::white);
-    count->setAlignment(Qt::AlignCenter);
-    count->setStyleSheet(QStringLiteral("QLabel{color:white;background:rgba(0,0,0,110);border:1px solid rgba(0,0,0,128);border-radius:4px;}"));
+    ui::stylePictureCountBadge(count);
     auto *likes = new QWidget(content);
     ui::setTag(likes, 510);
     likes->setStyleSheet(QStringLiteral("background:rgb(247,247,247);"));

@@ -76,8 +76,8 @@ void scanInto(const QSqlDatabase &db, const QList<platform::Contact> &people, co
             if (name.isEmpty())
                 name = QStringLiteral("NoName");
             for (const QString &written : person.phoneNumbers) {
-                const QString number = UploadContact::cleanPhoneNumber(written);
-                if (number.size() != UploadContact::kNumberLength)
+                const QString number = UploadContact::dialableNumber(written);
+                if (number.isEmpty())
                     continue;
                 count.bind(number).bind(userId);
                 if (!count.exec() || !count.next() || count.integer(QStringLiteral("cnt")) >= 1)
@@ -185,6 +185,12 @@ QString UploadContact::cleanPhoneNumber(const QString &number)
         digits.remove(0, 2); // "86 138 ...": the country code written without its "+"
     }
     return digits;
+}
+
+QString UploadContact::dialableNumber(const QString &number)
+{
+    QString digits = cleanPhoneNumber(number);
+    return digits.size() == kNumberLength ? digits : QString();
 }
 
 QString UploadContact::contactItem(const QString &name, const QString &number)

@@ -24,7 +24,7 @@ public:
 // address books. The numbers belong to the user signed in to the session (core/Session.h).
 //
 // A run reads the address book on a worker thread, keeps every number that has eleven digits once
-// its separators and country code are taken out (cleanPhoneNumber), stores each new one for the signed-in
+// its separators and country code are taken out (dialableNumber), stores each new one for the signed-in
 // user in the address-book database (QMXContactDatabase), and sends the 20 newest numbers that the
 // server has not confirmed yet as the "cList" JSON text. Only a reply whose "success" is true marks
 // them as sent; a failed upload leaves them for the next run.
@@ -83,6 +83,11 @@ public:
     // without the country code ("+86", "0086", or "86" before eleven digits). A number written with
     // another country's code gives the empty text.
     static QString cleanPhoneNumber(const QString &number);
+    // The number a text message can reach, as the scan keeps it: the cleaned number when it has
+    // eleven digits, else the empty text ("callme", an empty entry, forty digits, another
+    // country's number). The scan uploads only these, and the invitation picker lists only the
+    // people who have one.
+    static QString dialableNumber(const QString &number);
     // One item of the list, with its keys in the server's order: contactName, userNumber, photoId.
     static QString contactItem(const QString &name, const QString &number);
     // The upload's text: {"cList":[items joined by ","]}.

@@ -2,6 +2,7 @@
 
 #include "core/ContactData.h"
 #include "core/PinyinLetters.h"
+#include "core/UploadContact.h"
 #include "toolkit/NameSections.h"
 
 QString ContactsBook::initialsOf(const QString &name)
@@ -26,18 +27,19 @@ ContactsBook ContactsBook::build(const QList<platform::Contact> &people)
         ContactsItem item;
         item.recordId = person.recordId;
         for (const QString &number : person.phoneNumbers) {
-            const QString digits = ContactData::getPhoneNumberFomat(number);
-            if (!digits.isEmpty())
-                item.numbers.append(digits);
+            const QString dialable = UploadContact::dialableNumber(number);
+            if (!dialable.isEmpty())
+                item.numbers.append(dialable);
         }
+        // Nobody to send the invitation to: a row whose 立即邀请 could only do nothing.
+        if (item.numbers.isEmpty())
+            continue;
         item.name = ContactData::contactName(person);
         if (!item.name.isEmpty()) {
             item.pinYin = NameSections::sortKey(QString(), item.name);
             item.initials = initialsOf(item.name);
-        } else if (!item.numbers.isEmpty()) {
-            item.name = item.numbers.first();
         } else {
-            continue;
+            item.name = item.numbers.first();
         }
         book.items.append(item);
     }

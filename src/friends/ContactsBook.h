@@ -1,10 +1,11 @@
 #pragma once
 
 // The address book as the invitation picker lists it, built off the main thread: one item per
-// person that has a name or a number, in letter sections by the name's sort key. Each item keeps
-// its own person (by record id) and that person's numbers, so two people of one name each invite
-// their own number. A person without a name is listed under "#" by its first number; one with
-// neither is left out.
+// person with a number a text message can reach (UploadContact::dialableNumber, the rule the
+// address-book upload keeps numbers by), in letter sections by the name's sort key. Each item
+// keeps its own person (by record id) and that person's numbers, so two people of one name each
+// invite their own number. A person without a name is listed under "#" by its first number; one
+// without such a number is left out, whatever it is called.
 #include "platform/AddressBook.h"
 
 #include <QList>
@@ -16,7 +17,7 @@ struct ContactsItem {
     QString pinYin;
     QString initials; // the first letter of each character (lower case for ideographs)
     int recordId = 0;
-    QStringList numbers; // digits only, in the book's order
+    QStringList numbers; // the dialable ones, cleaned, in the book's order
 };
 
 struct ContactsBook {

@@ -5,6 +5,7 @@
 #include "platform/Fonts.h"
 #include "platform/View.h"
 #include "text/MLEmojiLabel.h"
+#include "toolkit/PictureCountBadge.h"
 #include "toolkit/QMXHeadView.h"
 #include "toolkit/QMXImageAndDownFile.h"
 
@@ -85,9 +86,7 @@ ui::TableViewCell *createPostCell()
         button->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;}"));
     }
     QLabel *count = feedLabel(pictures, PictureCount, 11, ui::colors::white, QRect(2 * (PictureSide + 5) + 36, 60, 40, 16));
-    count->setAlignment(Qt::AlignCenter);
-    count->setStyleSheet(QStringLiteral("QLabel{background:rgba(0,0,0,110);color:white;border:1px solid rgba(0,0,0,128);"
-                                        "border-radius:4px;}"));
+    ui::stylePictureCountBadge(count);
 
     QWidget *card = block(content, Card, QRect(ContentLeft, SayTop, 250, CardBlockHeight), feedCard);
     auto *logo = new QMXImageAndDownFile(QRect(5, 5, 63, 63), card);

@@ -166,6 +166,9 @@ void NewFriendCreateViewController::addImageTypeAction(int tag)
         showToastCenter(TooManyPictures);
         return;
     }
+    // A source taken closes the panel, whatever the source brings back: left open it would sit
+    // over the composer and take the next tap meant for the text.
+    m_pictureView->setShown(false);
     if (tag >= IndexIntraday && tag <= StockDaily) {
         zizidozidura::put(QStringLiteral("StockPictureType"), tag);
         zizidozidura::put(QStringLiteral("TalkieAndFriendSelectStockBackName"), ClassName);

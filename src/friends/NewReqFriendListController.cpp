@@ -1,5 +1,6 @@
 #include "friends/NewReqFriendListController.h"
 
+#include "chat/MessageSQL.h"
 #include "core/CommonUtil.h"
 #include "core/QMXBaseParserJson.h"
 #include "core/QMXCache.h"
@@ -239,6 +240,9 @@ void NewReqFriendListController::rowRequestFinished(const QVariant &reply, bool 
     showToast(accept ? AcceptedText : IgnoredText);
     if (m_indexRow < 0 || m_indexRow >= m_tableData.size())
         return;
+    // The message centre keeps the same request as a notice: it shows it answered too.
+    if (const QMXUser *me = user())
+        MessageSQL::answerFriendRequestsFrom(me->userId, m_tableData.at(m_indexRow).userId, accept);
     if (accept) {
         // The friend list syncs again when it next shows.
         putValueToParamDictionary(FriendHomeDict, QStringLiteral("Yes"), QStringLiteral("friendHomeRefreshFriendList"));

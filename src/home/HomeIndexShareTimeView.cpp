@@ -15,10 +15,22 @@ namespace {
 
 const QColor kHomeChartDot(229, 232, 234);
 const QColor kHomeChartBandText(153, 153, 153);
+constexpr double kHomeChartDotRadius = 2;
 
 double homeChartTextHeight(const QFont &font, const QString &text, double boxHeight)
 {
     return QFontMetricsF(font).boundingRect(QRectF(0, 0, 1000, boxHeight), Qt::TextWordWrap, text).height();
+}
+
+// The baselines of the band's top and bottom labels.
+double topLabelBaseline(const QFont &font, const QString &text)
+{
+    return homeChartTextHeight(font, text, 17) / 2 + 5;
+}
+
+double bottomLabelBaseline(double chartHeight)
+{
+    return chartHeight - 2;
 }
 
 double homeChartTextWidth(const QFont &font, const QString &text, double boxHeight)
@@ -48,6 +60,15 @@ void HomeIndexShareTimeView::setUpHomeChart()
     setIsDrawMaLine(false);
     setIsStock(false);
     setIsCanShowWhiteLine(false);
+    // The band's top and bottom labels stand inside the chart at its left: the band keeps the line
+    // and the dot at its end clear of them, also when the day's first minutes run along its top or
+    // bottom. The same distance at both ends keeps the previous close on the middle line.
+    const QFont font = ui::systemFont(m_sizeFont);
+    const QFontMetricsF metrics(font);
+    const double topLabelBottom = topLabelBaseline(font, QStringLiteral("0")) + metrics.descent();
+    const double bottomLabelTop = bottomLabelBaseline(chartHeight()) - metrics.ascent();
+    const double inset = std::max(topLabelBottom, chartHeight() - bottomLabelTop) + kHomeChartDotRadius + 1;
+    setBandInsets(inset, inset);
 }
 
 void HomeIndexShareTimeView::drawIndexChar(const QString &code)
@@ -172,7 +193,7 @@ void HomeIndexShareTimeView::drawLastPoint(QPainter &painter)
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(Qt::NoPen);
     painter.setBrush(kHomeChartDot);
-    painter.drawEllipse(QPointF(x, y), 2, 2);
+    painter.drawEllipse(QPointF(x, y), kHomeChartDotRadius, kHomeChartDotRadius);
     painter.restore();
 
     if (QMXBaseParserJson::scanLongLong(last.time) < 930)
@@ -214,8 +235,8 @@ QList<QPointF> HomeIndexShareTimeView::drawnLine() const
 
 QRectF HomeIndexShareTimeView::placeLastPriceTexts(const QPointF &dot, const QSizeF &block) const
 {
-    constexpr double kGap = 4;      // from the dot, the line and the band's labels
-    constexpr double kDotRadius = 2;
+    constexpr double kGap = 4; // from the dot, the line and the band's labels
+    constexpr double kDotRadius = kHomeChartDotRadius;
     const QList<QPointF> line = drawnLine();
     // The line's highest and lowest y between x0 and x1, with the dot; top above bottom where
     // neither runs.
@@ -300,10 +321,10 @@ void HomeIndexShareTimeView::drawTextOnLeftMaxAndYesAndMin(QPainter &painter)
                                        metrics.ascent() + metrics.descent()));
     };
     const QString top = QString::asprintf("%.0f", m_maxValue);
-    label(top, homeChartTextHeight(font, top, 17) / 2 + 5);
+    label(top, topLabelBaseline(font, top));
     const QString middle = QString::asprintf("%.0f", m_yesValue);
     label(middle, homeChartTextHeight(font, middle, 17) / 2 + chartHeight() / 2.0 - 4);
-    label(QString::asprintf("%.0f", m_minValue), chartHeight() - 2);
+    label(QString::asprintf("%.0f", m_minValue), bottomLabelBaseline(chartHeight()));
 }
 
 void HomeIndexShareTimeView::drawTextOnRightTopAndBottom(QPainter &)

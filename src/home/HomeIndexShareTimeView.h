@@ -13,7 +13,8 @@
 // part, no average line, no crosshair. It stays blank until a full reply has loaded the minute
 // history; from then on a short reply adds the newest point. The band is symmetric around the
 // previous close at the farther of the day's extremes, or 1 % around it without them; without a
-// previous close above 0 there is no band and the chart stays blank.
+// previous close above 0 there is no band and the chart stays blank. The band lies between the
+// top and bottom labels at the left, so that neither the line nor its end dot runs over them.
 //
 // At the left it shows the band's top, the previous close and the bottom; at the last point a dot,
 // and from 09:30 on the last price and its change against the previous close, beside the dot where

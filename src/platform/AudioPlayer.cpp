@@ -134,7 +134,7 @@ bool DesktopAudioPlayer::canPlay(QString *reason)
     if (Sound::hasAudioOutput())
         return true;
     if (reason)
-        *reason = QStringLiteral("no audio output device");
+        *reason = NoOutputReason;
     return false;
 }
 
@@ -209,7 +209,7 @@ bool TestAudioPlayer::canPlay(QString *reason)
     if (!m_noOutput)
         return true;
     if (reason)
-        *reason = QStringLiteral("no audio output device");
+        *reason = NoOutputReason;
     return false;
 }
 

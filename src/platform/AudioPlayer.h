@@ -26,6 +26,8 @@ class AudioPlayer : public QObject {
     Q_OBJECT
 public:
     using Factory = std::function<std::unique_ptr<AudioPlayer>()>;
+    // The reason prepareToPlay() gives when the data is sound but there is nothing to play it on.
+    static inline const QString NoOutputReason = QStringLiteral("no audio output device");
     static std::unique_ptr<AudioPlayer> create();
     // Installs a factory (empty: the desktop one); answers the previous one.
     static Factory setFactory(Factory factory);

@@ -1,6 +1,7 @@
 #include "platform/Sound.h"
 
 #include "platform/Bundle.h"
+#include "platform/MediaLog.h"
 
 #include <QApplication>
 #include <QAudioOutput>
@@ -92,6 +93,9 @@ std::unique_ptr<Sound::Player> Sound::makePlayer(const QByteArray &data)
     p->buffer->setData(data);
     p->buffer->open(QIODevice::ReadOnly);
     p->player = std::make_unique<QMediaPlayer>();
+    // The first player brings the backend up, and with it the media library: its messages go
+    // through the program's log before anything is decoded.
+    medialog::route();
     p->output = std::make_unique<QAudioOutput>();
     p->player->setAudioOutput(p->output.get());
     connect(p->player.get(), &QMediaPlayer::errorOccurred, this,

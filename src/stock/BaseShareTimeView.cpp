@@ -241,23 +241,36 @@ void BaseShareTimeView::baseCalculateMaxValue()
     calculationCoordinate();
 }
 
+void BaseShareTimeView::setBandInsets(double top, double bottom)
+{
+    m_bandTopInset = std::max(0.0, top);
+    m_bandBottomInset = std::max(0.0, bottom);
+}
+
 void BaseShareTimeView::calculationCoordinate()
 {
     m_miPath.clear();
     m_maPath.clear();
     m_volPath.clear();
     if (!m_shareTimeArray.isEmpty()) {
-        m_spanY = m_shareTimeHeight > 0 ? finiteOr((m_maxValue - m_minValue) / m_shareTimeHeight, 0) : 0;
+        // The band spans the price area less its insets; a price above or below the band still
+        // lies inside the area.
+        const double bandHeight = m_shareTimeHeight - m_bandTopInset - m_bandBottomInset;
+        m_spanY = bandHeight > 0 ? finiteOr((m_maxValue - m_minValue) / bandHeight, 0) : 0;
         if (m_volHeight > 0)
             m_spanAmtOrVolY = finiteOr(double(m_volMaxValue) / m_volHeight, 0);
         const float top = float(finiteOr(m_maxValue, 0));
         const float spanY = float(m_spanY);
-        const float height = float(m_shareTimeHeight);
+        const float height = float(bandHeight);
+        const auto priceY = [&](double value) {
+            const double y = finiteOr(ParserShareTimeUtil::getCharPixelY(top, spanY, float(value), height), -1);
+            return y < 0 ? y : std::min(y + m_bandTopInset, m_shareTimeHeight - 1);
+        };
         bool miStarted = false, maStarted = false;
         for (ShareTimeData &p : m_shareTimeArray) {
             p.coordinateX = ParserShareTimeUtil::getCharPixelX(float(m_spanX), p.time);
-            p.miCoordinate = finiteOr(ParserShareTimeUtil::getCharPixelY(top, spanY, float(p.miData), height), -1);
-            p.maCoordinate = finiteOr(ParserShareTimeUtil::getCharPixelY(top, spanY, float(p.maData), height), -1);
+            p.miCoordinate = priceY(p.miData);
+            p.maCoordinate = priceY(p.maData);
             p.volCoordinate = finiteOr(ParserShareTimeUtil::getCharVolPixelY(float(m_volMaxValue), float(m_spanAmtOrVolY),
                                                                              float(p.currentVolData)),
                                        -1);

@@ -114,6 +114,9 @@ public:
     QString lowerBandRateText() const;
     // Redraw requests made since the view was created (tests tell a redraw from none).
     int redrawRequests() const { return m_redrawRequests; }
+    // How far the band's top and bottom lie inside the price area (see setBandInsets).
+    double bandTopInset() const { return m_bandTopInset; }
+    double bandBottomInset() const { return m_bandBottomInset; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -138,6 +141,10 @@ protected:
     void clearPoints();
     // The band rule of this class, whatever a subclass made of calculateMaxValue().
     void baseCalculateMaxValue();
+    // Keeps the band's top `top` points below the price area's top and its bottom `bottom`
+    // points above the area's bottom, for a chart whose scale labels lie inside the area (0 and 0
+    // unless set: the band fills the area). Takes effect with the next coordinates.
+    void setBandInsets(double top, double bottom);
 
     // The band: top, previous close, bottom, and the extremes' distances from the previous close.
     double m_maxValue = 0;
@@ -158,6 +165,8 @@ private:
     int m_chartWidth = 0;
     int m_chartHeight = 0;
     double m_shareTimeHeight = 0;
+    double m_bandTopInset = 0;
+    double m_bandBottomInset = 0;
     double m_volHeight = 0;
     double m_spanX = 0;
     double m_spanY = 0;

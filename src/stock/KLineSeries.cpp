@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#endif
+
 namespace {
 
 // A yyyyMMdd number as a date; invalid when it names none.
@@ -32,6 +36,24 @@ void restoreOpenAndHigh(KLine &bar, const StockExRights &event)
 {
     bar.todayopen = float(KLineSeries::calculationDataWithStockExrights(&event, bar.todayopen));
     bar.maximum = float(KLineSeries::calculationDataWithStockExrights(&event, bar.maximum));
+}
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+__attribute__((target("avx"))) void zeroUpperVectorHalves() { _mm256_zeroupper(); }
+#endif
+
+// Leaves the upper halves of the wide vector registers clean before a walk over the bars. The
+// painter's raster fills and lines may return with those halves still in use, and until they are
+// cleared every scalar float step that writes part of a register (each conversion between float
+// and double in the indicators) waits on them: a chart's load right after a frame took nearly
+// twice its time. Nothing to do where the processor has no wide registers.
+void startScalarWork()
+{
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    static const bool wide = __builtin_cpu_supports("avx");
+    if (wide)
+        zeroUpperVectorHalves();
+#endif
 }
 
 } // namespace
@@ -100,6 +122,7 @@ void KLineSeries::calculationRate(QList<KLine> &bars)
         return;
     }
     KLine *data = bars.data();
+    startScalarWork();
 
     // A loaded series is numbered once; bars added later keep the numbers they were given.
     if (&bars == &m_netKLineArray && data[count - 1].index == 0) {
@@ -170,6 +193,7 @@ void KLineSeries::calculationRestoration(bool build)
                          [](const StockExRights &a, const StockExRights &b) { return a.stockDate > b.stockDate; });
         m_indicators.reset();
         const Qt::DayOfWeek firstDayOfWeek = QLocale::system().firstDayOfWeek();
+        startScalarWork();
 
         for (const KLine &loaded : std::as_const(m_netKLineArray)) {
             KLine bar = loaded.copy(); // without the loaded bar's indicator flag

@@ -198,19 +198,24 @@ void PictureSourcePanel::place()
 void PictureSourcePanel::setShown(bool shown)
 {
     const QRect low = lowFrame();
+    const QRect high = low.translated(0, -(kHeight - kCancelHeight));
+    // frame() answers where a running slide is heading: a panel on its way out that is asked back
+    // turns round instead of hiding at the end of its slide.
     if (shown) {
-        if (isVisible())
+        if (isVisible() && ui::frame(this) == high)
             return;
-        setGeometry(low);
-        show();
+        if (!isVisible()) {
+            setGeometry(low);
+            show();
+        }
         raise();
-        ui::animate(0.25, [this, low] { ui::setFrame(this, low.translated(0, -(kHeight - kCancelHeight))); });
+        ui::animate(0.25, [this, high] { ui::setFrame(this, high); });
         return;
     }
-    if (!isVisible())
+    if (!isVisible() || ui::frame(this) == low)
         return;
-    ui::animate(0.25, [this, low] { ui::setFrame(this, low); }, [panel = QPointer<QWidget>(this)](bool) {
-        if (panel)
+    ui::animate(0.25, [this, low] { ui::setFrame(this, low); }, [panel = QPointer<QWidget>(this)](bool finished) {
+        if (panel && finished)
             panel->hide();
     });
 }

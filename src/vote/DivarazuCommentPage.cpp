@@ -188,7 +188,9 @@ public:
         name = cellLabel(content, 101, 13, QColor(70, 90, 140), QRect(kBubbleX + 4, 1, 150, 16));
         time = cellLabel(content, 102, 11, vote::colors::countText, QRect(200, 1, 112, 16));
         time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        mark = cellLabel(content, 105, 11, vote::colors::caption, QRect(4, 60, 52, 16));
+        // In the send time's grey: the thin dashes of "---" at this size cover no pixel whole, and
+        // the lighter caption grey would show them at 4.2:1.
+        mark = cellLabel(content, 105, 11, vote::colors::countText, QRect(4, 60, 52, 16));
         mark->setAlignment(Qt::AlignCenter);
         if (voice) {
             desc = cellLabel(content, 106, 13, QColor(111, 111, 111), QRect(kCommentTextX - 6, 20, 240, 16));

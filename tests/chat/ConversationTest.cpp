@@ -9,7 +9,9 @@
 #include "chat/ChatSQLModel.h"
 #include "core/QMXCacheManager.h"
 #include "market/StockNews.h"
+#include "platform/AudioPlayer.h"
 #include "platform/Sound.h"
+#include "support/ToastWatch.h"
 #include "support/EditMenuItems.h"
 #include "text/MLEmojiLabel.h"
 #include "toolkit/QMXHeadView.h"
@@ -23,6 +25,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -558,6 +561,55 @@ TEST_F(Conversation, VoicesPlayOneAtATimeAndFollowTheEar)
     EXPECT_FALSE(table->chatDetailList()[0].isPlaying);
     EXPECT_FALSE(platform::ProximitySensor::shared().isMonitoringEnabled());
     EXPECT_EQ(platform::Sound::shared().category(), platform::Sound::Category::PlayAndRecord);
+}
+
+// A voice tapped where nothing can play it says why, as the recorder does when it cannot record;
+// where it plays, nothing is said.
+TEST_F(Conversation, AVoiceThatCannotBeHeardSaysWhy)
+{
+    const QString topic = chats->createTopic({First, Second}, false);
+    chats->addMessage(topic, Second, QStringLiteral("[qmx_voice]=") + VoiceFileStore::AmrShort);
+    nav()->window()->show();
+    const struct {
+        const char *label;
+        bool output;
+    } cases[] = {{"without a sound output", false}, {"with one", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto previous = platform::AudioPlayer::setFactory([output = c.output] {
+            auto player = std::make_unique<platform::TestAudioPlayer>();
+            player->setNoOutput(!output);
+            return std::unique_ptr<platform::AudioPlayer>(std::move(player));
+        });
+        const auto restore = qScopeGuard([&previous] { platform::AudioPlayer::setFactory(previous); });
+        ChatViewController *chat = openChat(topic);
+        ASSERT_NE(chat, nullptr);
+        ChatTableView *table = chat->chatTableView();
+        ChatBaseCell *cell = nullptr;
+        ASSERT_TRUE(qmxtest::waitFor(
+            [&]() -> bool {
+                cell = qobject_cast<ChatBaseCell *>(table->cellForRowAtIndexPath(ui::IndexPath(0, 0)));
+                return cell && !cell->voiceImageView()->voiceWavPath().isEmpty();
+            },
+            10000));
+        qmxtest::waitForAnimations(nav()->window());
+        qmxtest::ToastWatch toasts;
+        qmxtest::tap(cell->getChatBubbleView());
+        ASSERT_NE(table->voicePlayer(), nullptr) << "the tap did not reach the voice";
+        EXPECT_EQ(table->voicePlayer()->isPlaying(), c.output);
+        EXPECT_EQ(cell->voiceImageView()->isVoiceAnimating(), c.output);
+        if (c.output) {
+            EXPECT_TRUE(toasts.shown().isEmpty()) << toasts.shown().join(' ').toStdString();
+            qmxtest::tap(cell->getChatBubbleView()); // stops it
+        } else {
+            EXPECT_TRUE(qmxtest::waitFor([&] { return !toasts.shown().isEmpty(); })) << "nothing said";
+            EXPECT_EQ(toasts.shown(), QStringList{ChatTableView::PlaybackFailedText});
+        }
+        chat->goBackWithAnimated(false);
+        nav()->finishTransition();
+        if (ui::Toast *t = ui::Toast::current(nav()))
+            t->dismiss(false);
+    }
 }
 
 TEST_F(Conversation, AVoiceThatCannotBeFetchedStaysIdle)

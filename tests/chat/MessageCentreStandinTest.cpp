@@ -279,7 +279,10 @@ TEST_F(NoticeStandin, ARecordedRequestBecomesTheTargetsNoticeAndPush)
     EXPECT_TRUE(accepted.value("success").toBool());
     EXPECT_FALSE(accepted.value("message").toString().isEmpty());
     EXPECT_TRUE(accounts->social().areFriends(QStringLiteral("10005"), QStringLiteral("10007")));
-    EXPECT_TRUE(centre->noticesOf(QStringLiteral("10005")).isEmpty());
+    // The notice stays, answered, for every program of the account.
+    ASSERT_EQ(centre->noticesOf(QStringLiteral("10005")).size(), 1);
+    EXPECT_EQ(centre->noticesOf(QStringLiteral("10005")).first().msgLevel, 3);
+    EXPECT_EQ(centre->noticesOf(QStringLiteral("10005")).first().tpType, 2);
     EXPECT_EQ(centre->noticesOf(QStringLiteral("10007")).first().msgLevel, 2);
     const QVariantMap again = centre->becomeFriend(QStringLiteral("10005"), relation, notices.first().msgId);
     EXPECT_TRUE(again.value("success").toBool());
@@ -326,7 +329,7 @@ TEST_F(NoticeStandin, TwoWhoAskedEachOtherBecomeFriendsWhicheverAccepts)
     }
 }
 
-TEST_F(NoticeStandin, IgnoringAndStoppingRetireTheNotices)
+TEST_F(NoticeStandin, IgnoringAnswersTheRequestAndStoppingRetiresTheSuggestion)
 {
     QList<MessageCentreStandin::Notice> notices = centre->noticesOf(kFirstAccount);
     const qsizetype all = notices.size();
@@ -341,7 +344,16 @@ TEST_F(NoticeStandin, IgnoringAndStoppingRetireTheNotices)
     EXPECT_FALSE(accounts->social().isPending(kSecondAccount, kFirstAccount));
     EXPECT_FALSE(centre->forget(kFirstAccount, requestId).value("success").toBool());
     EXPECT_TRUE(centre->deleteNotices(kFirstAccount, QStringLiteral("ff"), QStringLiteral("1"), suggestion).value("success").toBool());
-    EXPECT_EQ(centre->noticesOf(kFirstAccount).size(), all - 2);
+    // The ignored request stays, answered; the stopped suggestion goes.
+    notices = centre->noticesOf(kFirstAccount);
+    EXPECT_EQ(notices.size(), all - 1);
+    for (const auto &n : notices) {
+        if (n.msgId == requestId) {
+            EXPECT_EQ(n.msgLevel, 4);
+            EXPECT_EQ(n.content, QStringLiteral("你已忽略该请求"));
+        }
+        EXPECT_NE(n.msgType, QStringLiteral("ff"));
+    }
     // A stopped suggestion is not sent again.
     EXPECT_TRUE(centre->newerThan(kFirstAccount, QStringLiteral("29990101000000"), 1).isEmpty());
 }

@@ -104,6 +104,42 @@ TEST_F(MessageCentre, ASuggestionSentAgainMovesTheStoredRowUpInsteadOfAddingOne)
     EXPECT_EQ(toastText(), QString());
 }
 
+TEST_F(MessageCentre, ANoticeHandedOutAgainRewritesItsStoredRowInsteadOfAddingOne)
+{
+    // A friend request the user answered elsewhere (in 新的朋友, or in another program) comes
+    // again, answered and newer, under its own id.
+    Msg request = stored(QStringLiteral("fr"), 1, 1, QStringLiteral("20150101080000"), QStringLiteral("77"));
+    request.msgId = QStringLiteral("m77");
+    request.fromUid = QStringLiteral("10002");
+    MessageSQL::insertMsg(request, First);
+    const qint32 id = MessageSQL::getLastMsgByUserId(First)->tableId;
+    MessageSQL::insertMsg(stored(QStringLiteral("ms"), 1, 0, QStringLiteral("20150102080000")), First);
+    MessageController *screen = openCentre();
+    ASSERT_EQ(screen->tableData().size(), 2);
+    ASSERT_EQ(cellAt(screen, 1)->firstButton()->text(), QStringLiteral("同  意"));
+
+    QVariantMap answered = wire("fr", 3, 2, "20150103080000", First, "77");
+    answered.insert(QStringLiteral("msgId"), QStringLiteral("m77"));
+    answered.insert(QStringLiteral("fromUid"), QStringLiteral("10002"));
+    answered.insert(QStringLiteral("content"), QStringLiteral("你已同意对方请求，并将其加为好友"));
+    standin().setReply(QStringLiteral("findMyMsgAllList"), QVariantMap{{"msgList", QVariantList{answered}}});
+    pullDown(screen);
+
+    const QList<Msg> rows = MessageSQL::getMsgListByPage(First, 0, 100);
+    ASSERT_EQ(rows.size(), 2) << "the answered request was added beside the one that asks";
+    EXPECT_EQ(rows.at(0).tableId, id);
+    EXPECT_EQ(rows.at(0).msgTime, QStringLiteral("20150103080000"));
+    EXPECT_EQ(rows.at(0).msgLevel, 3);
+    EXPECT_EQ(rows.at(0).tpType, 2);
+    EXPECT_EQ(rows.at(0).content, QStringLiteral("你已同意对方请求，并将其加为好友"));
+    ASSERT_EQ(screen->tableData().size(), 2);
+    EXPECT_EQ(screen->tableData().at(0).msgLevel, 3);
+    MSGTableViewCell *cell = cellAt(screen, 0);
+    ASSERT_NE(cell, nullptr);
+    for (QPushButton *key : {cell->firstButton(), cell->secondButton()})
+        EXPECT_FALSE(key && key->isVisibleTo(cell)) << key->text().toStdString();
+}
+
 TEST_F(MessageCentre, PullUpShowsTheUsersOlderNoticesUntilAStoringPullDown)
 {
     MessageSQL::insertMsg(stored(QStringLiteral("ms"), 1, 0, QStringLiteral("20150110080000")), First);

@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QSignalSpy>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace chattest;
@@ -57,6 +59,16 @@ protected:
         ASSERT_TRUE(qmxtest::waitFor([this] { return push->registeredCount() == 1; }, 5000));
     }
 
+    // The first account's conversation in `topic`, opened on its bound device.
+    ChatViewController *openChatOnBoundDevice(const QString &topic)
+    {
+        registerAndBind(First);
+        if (HasFatalFailure())
+            return nullptr;
+        window()->show();
+        return openChat(topic);
+    }
+
     // Sends a text as another account does, with that account's session.
     void sendAs(const QString &userId, const QString &topic, const QString &text)
     {
@@ -87,6 +99,7 @@ protected:
 TEST_F(PushChannel, AMessageOfTheSecondAccountReachesTheFirstsDevice)
 {
     registerAndBind(First);
+    const QString boundBy = Session::current().sessionId();
     EXPECT_EQ(push->userOfToken(platform::SocketRemoteNotifications::deviceToken().toHex()), First);
     const QString topic = chats->pairTopic(First, Second);
     ASSERT_FALSE(topic.isEmpty());
@@ -99,10 +112,10 @@ TEST_F(PushChannel, AMessageOfTheSecondAccountReachesTheFirstsDevice)
     const QString alert = payload.value(QStringLiteral("aps")).toMap().value(QStringLiteral("alert")).toString();
     EXPECT_TRUE(alert.endsWith(QStringLiteral(": 晚上一起复盘？"))) << alert.toStdString();
 
-    // The writer's own devices hear nothing; a long text is cut to 40 characters; pictures and
-    // voices are named.
+    // The device a line was sent from (bound by the sending session) hears nothing of it; a long
+    // text is cut to 40 characters; pictures and voices are named.
     received.clear();
-    chats->addMessage(topic, First, QStringLiteral("我自己发的"));
+    chats->addMessage(topic, First, QStringLiteral("我自己发的"), boundBy);
     chats->addMessage(topic, Second, QString(100, QChar(0x80A1)));
     chats->addMessage(topic, Second, QStringLiteral("[qmx_img]=") + ChatStandin::PictureWide);
     ASSERT_TRUE(qmxtest::waitFor([&] { return received.count() >= 2; }, 5000));
@@ -156,10 +169,8 @@ TEST_F(PushChannel, BadLinesAreDroppedAndTheChannelComesBack)
 
 TEST_F(PushChannel, TheOpenChatFetchesThePushedMessageAndAnotherTopicShowsTheBanner)
 {
-    registerAndBind(First);
-    window()->show();
     const QString topic = chats->pairTopic(First, Second);
-    ChatViewController *chat = openChat(topic);
+    ChatViewController *chat = openChatOnBoundDevice(topic);
     ASSERT_NE(chat, nullptr);
     // Written by the second account on its own device.
     ASSERT_TRUE(chats->addMessage(topic, Second, QStringLiteral("看到推送了吗")).has_value());
@@ -174,6 +185,40 @@ TEST_F(PushChannel, TheOpenChatFetchesThePushedMessageAndAnotherTopicShowsTheBan
     chats->addMessage(chats->pairTopic(First, Jiangnan), Jiangnan, QStringLiteral("另一个话题"));
     ASSERT_TRUE(qmxtest::waitFor([] { return bannerText().contains(QStringLiteral("另一个话题")); }, 5000));
     EXPECT_EQ(standin().requestCount(QStringLiteral("viewchat")), fetches);
+}
+
+TEST_F(PushChannel, TheAccountsLineFromAnotherProgramShowsHereAndItsOwnLineShowsOnce)
+{
+    const QString topic = chats->pairTopic(First, Second);
+    ChatViewController *chat = openChatOnBoundDevice(topic);
+    ASSERT_NE(chat, nullptr);
+    const QList<ChatDetailItem> &list = chat->chatTableView()->chatDetailList();
+    const auto shown = [&list](const QString &text) {
+        return std::count_if(list.cbegin(), list.cend(), [&](const ChatDetailItem &m) {
+            return m.content == text && !m.recordId.isEmpty();
+        });
+    };
+    QSignalSpy received(device, &platform::RemoteNotifications::notificationReceived);
+
+    // The same account signed in in another program (a session of its own) writes: the open
+    // conversation here fetches the line by push.
+    const QString elsewhere = accounts->openSession(First);
+    ASSERT_TRUE(chats->addMessage(topic, First, QStringLiteral("另一台手机上说的"), elsewhere).has_value());
+    ASSERT_TRUE(qmxtest::waitFor([&] { return shown(QStringLiteral("另一台手机上说的")) == 1; }, 10000))
+        << "the line of the account's other program did not come";
+    EXPECT_GE(received.count(), 1);
+
+    // The stand-in no longer knows which session bound this device (as after its restart): a line
+    // sent here comes back to it by push, and still shows once.
+    push->bind(QString::fromLatin1(platform::SocketRemoteNotifications::deviceToken().toHex()), First);
+    received.clear();
+    chat->textView()->setText(QStringLiteral("这台手机上说的"));
+    chat->sendBtnPressed();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return received.count() >= 1 && shown(QStringLiteral("这台手机上说的")) >= 1; }, 10000));
+    ASSERT_TRUE(qmxtest::waitFor([chat] { return !chat->chatTableView()->isLoading(); }, 10000));
+    EXPECT_EQ(shown(QStringLiteral("这台手机上说的")), 1);
+    EXPECT_EQ(std::count_if(list.cbegin(), list.cend(), [](const ChatDetailItem &m) { return m.content == QStringLiteral("这台手机上说的"); }),
+              1);
 }
 
 TEST(PushToken, TextsReduceToHexadecimal)

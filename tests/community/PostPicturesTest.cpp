@@ -4,6 +4,7 @@
 // uploads, a corrupt library picture and an archive that cannot be written.
 #include "PlazaListTestSupport.h"
 #include "support/CameraPhotos.h"
+#include "support/PictureSourceWalk.h"
 
 #include "community/ZizidoZiduraCreateTalkieViewController.h"
 #include "community/ZizidoZiduraSelectStockViewController.h"
@@ -287,6 +288,18 @@ TEST_F(PostPicturesTest, ThePicturePanelSlidesUpAndTheDesktopHasNoCamera)
 
     composer->btnAddImageCancel()->click();
     ASSERT_TRUE(qmxtest::waitFor([&] { return !composer->pictureView()->isVisible(); }));
+}
+
+// Each way a picture source can end (a photo, a cancelled picker, a file that is no picture, the
+// camera the desktop lacks) closes the panel, and the next tap on the text reaches the text.
+TEST_F(PostPicturesTest, APictureSourceClosesThePanelAndTheTextTakesTheNextTap)
+{
+    nav()->window()->show();
+    Composer *composer = open();
+    ASSERT_TRUE(composer);
+    qmxtest::waitForAnimations(nav()->window());
+    qmxtest::walkPictureSources(composer, composer->btnAddImage(), composer->pictureView(), composer->textView(),
+                                photos, [composer] { return int(composer->imageArray().size()); });
 }
 
 TEST_F(PostPicturesTest, APostWithTwoPhotosAndAnEditedChartTopsThePlaza)

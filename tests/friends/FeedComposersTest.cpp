@@ -4,6 +4,7 @@
 #include "FeedFixture.h"
 
 #include "ZippedPictures.h"
+#include "support/PictureSourceWalk.h"
 #include "core/CommonUtil.h"
 #include "core/QMXCache.h"
 #include "core/ShareCard.h"
@@ -16,6 +17,7 @@
 #include "platform/Services.h"
 #include "platform/View.h"
 #include "text/HPGrowingTextView.h"
+#include "text/HPTextViewInternal.h"
 #include "toolkit/ComposerPictures.h"
 
 #include <QApplication>
@@ -357,6 +359,19 @@ TEST_F(FeedComposersTest, EachPictureSourceAndTheStockMention)
     stock.fdm = QStringLiteral("sz000001");
     composer->keyboardSelectStock(stock, 0);
     EXPECT_EQ(composer->textView()->text(), QStringLiteral("看好$平安银行(SZ000001)$"));
+}
+
+// Each way a picture source can end (a photo, a cancelled picker, a file that is no picture, the
+// camera the desktop lacks) closes the panel, and the next tap on the text reaches the text.
+TEST_F(FeedComposersTest, APictureSourceClosesThePanelAndTheTextTakesTheNextTap)
+{
+    nav()->window()->show();
+    Create *composer = openComposer<Create>(Create::ClassName);
+    ASSERT_TRUE(composer);
+    qmxtest::waitForAnimations(nav()->window());
+    qmxtest::walkPictureSources(composer, composer->btnAddImage(), composer->pictureView(),
+                                composer->textView()->internalTextView(), photos,
+                                [composer] { return int(composer->imageArray().size()); });
 }
 
 TEST_F(FeedComposersTest, RefusedTextsSendNothing)

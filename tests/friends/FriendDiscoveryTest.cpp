@@ -8,6 +8,7 @@
 #include "account/WelcomeRouting.h"
 #include "chat/ChatFriendListStore.h"
 #include "chat/ChatSQLModel.h"
+#include "core/UploadContact.h"
 #include "friends/AddFriendRowCell.h"
 #include "friends/ContactsBook.h"
 #include "friends/ContactsController.h"
@@ -27,6 +28,8 @@
 #include "platform/AlertView.h"
 #include "platform/SearchBar.h"
 #include "platform/SmsComposer.h"
+#include "platform/TableView.h"
+#include "platform/TableViewCell.h"
 #include "platform/UserDefaults.h"
 #include "platform/View.h"
 #include "text/HPGrowingTextView.h"
@@ -107,15 +110,15 @@ TEST(ContactsBook, ListsEachPersonWithTheirOwnNumbersAndFindsThem)
         bookPerson(3, QString(), {"+86 135 5555 7777"}),
         bookPerson(4, QString(), {}),
         bookPerson(5, QStringLiteral("Alice"), {"13622224444"}),
-        bookPerson(6, QStringLiteral("<b>李</b>😀"), {}),
+        bookPerson(6, QStringLiteral("<b>李</b>😀"), {"13700001111"}),
     });
-    ASSERT_EQ(book.items.size(), 5); // nobody without name and number
+    ASSERT_EQ(book.items.size(), 5); // nobody without a number
     // The nameless person goes under "#" by its number; the two of one name keep their own.
     QStringList names;
     for (const ContactsItem &i : book.items)
         names << i.name;
     // Keys: "" and "<B>L</B>..." sort before the letters.
-    EXPECT_EQ(names, (QStringList{"8613555557777", QStringLiteral("<b>李</b>😀"), "Alice", QStringLiteral("张三"),
+    EXPECT_EQ(names, (QStringList{"13555557777", QStringLiteral("<b>李</b>😀"), "Alice", QStringLiteral("张三"),
                                   QStringLiteral("张三")}));
     EXPECT_EQ(book.sections.at(NameSections::Other).size(), 2);
     EXPECT_EQ(book.items.at(3).numbers, QStringList{"13912345601"});
@@ -126,7 +129,7 @@ TEST(ContactsBook, ListsEachPersonWithTheirOwnNumbersAndFindsThem)
         QList<int> records;
     } searches[] = {
         {"zs", {1, 2}}, {"ZS", {1, 2}}, {"Zs", {1, 2}}, {QStringLiteral("张"), {1, 2}}, {"1391", {1, 2}},
-        {"010", {2}},   {"al", {5}},    {"AL", {5}},    {"8613", {3}},                  {"", {}},
+        {"010", {2}},   {"al", {5}},    {"AL", {5}},    {"1355", {3}},                  {"", {}},
         {"x", {}},      {"%", {}},      {"\"", {}},
     };
     for (const auto &s : searches) {
@@ -136,6 +139,42 @@ TEST(ContactsBook, ListsEachPersonWithTheirOwnNumbersAndFindsThem)
             records << i.recordId;
         std::sort(records.begin(), records.end());
         EXPECT_EQ(records, s.records);
+    }
+}
+
+// The picker offers only the people an invitation can reach, by the rule the address-book upload
+// keeps numbers by: a person whose every number is no dialable one is left out, whatever it is
+// called, and a dialable number is kept cleaned.
+TEST(ContactsBook, OnlyPeopleWithADialableNumberAreListed)
+{
+    const QString forty = QStringLiteral("1").repeated(40);
+    const struct {
+        const char *label;
+        QStringList written;
+        QStringList numbers; // empty: not listed
+    } cases[] = {
+        {"a word for a number", {"callme"}, {}},
+        {"forty digits", {forty}, {}},
+        {"an empty number", {""}, {}},
+        {"no number at all", {}, {}},
+        {"ten digits", {"1391234560"}, {}},
+        {"another country's", {"+1 415 555 0100"}, {}},
+        {"a mobile number", {"139-1234-5601"}, {"13912345601"}},
+        {"with the country code", {"+86 135 5555 7777"}, {"13555557777"}},
+        {"one dialable among others", {"callme", forty, "(0086) 136 2222 4444", ""}, {"13622224444"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const ContactsBook book = ContactsBook::build({bookPerson(1, QStringLiteral("王五"), c.written)});
+        ASSERT_EQ(book.items.size(), c.numbers.isEmpty() ? 0 : 1);
+        if (!c.numbers.isEmpty()) {
+            EXPECT_EQ(book.items.first().numbers, c.numbers);
+        }
+        // The same rule as the upload's.
+        bool uploaded = false;
+        for (const QString &w : c.written)
+            uploaded = uploaded || !UploadContact::dialableNumber(w).isEmpty();
+        EXPECT_EQ(uploaded, !c.numbers.isEmpty());
     }
 }
 
@@ -807,13 +846,15 @@ TEST_F(FriendDiscoveryTest, ThePickerListsSearchesAndInvitesEachPerson)
     auto *picker = open<ContactsController>("ContactsController");
     ASSERT_NE(picker, nullptr);
     ASSERT_TRUE(qmxtest::waitFor([picker] { return !picker->isReading(); }, 10000));
-    EXPECT_EQ(picker->contactNameArray().size(), 5);
+    EXPECT_EQ(picker->contactNameArray().size(), 4);
     EXPECT_TRUE(picker->tableView()->isVisibleTo(picker));
     EXPECT_EQ(picker->context(), InviteIndexViewController::prefilledText(accounts->account(demo)->name));
     const int z = NameSections::Letters.indexOf('Z');
-    ASSERT_EQ(picker->sectionArray().at(z).size(), 3);
-    // 赵六 (ZL) comes first; the second 张三 invites its own number.
-    picker->didSelectRowAtIndexPath(picker->tableView(), ui::IndexPath(z, 2));
+    // 赵六 has no number to invite: not listed. The second 张三 invites its own number.
+    ASSERT_EQ(picker->sectionArray().at(z).size(), 2);
+    for (const ContactsItem &item : picker->contactNameArray())
+        EXPECT_NE(item.name, QStringLiteral("赵六"));
+    picker->didSelectRowAtIndexPath(picker->tableView(), ui::IndexPath(z, 1));
     auto *alert = picker->findChild<ui::AlertView *>("inviteAlert");
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->message(), ContactsController::inviteQuestion(QStringLiteral("张三")));
@@ -823,21 +864,13 @@ TEST_F(FriendDiscoveryTest, ThePickerListsSearchesAndInvitesEachPerson)
     EXPECT_EQ(composer->messages().last().recipients, QStringList{"13912345602"});
     EXPECT_TRUE(composer->messages().last().body.startsWith(picker->context() + QStringLiteral("网址:")));
     EXPECT_EQ(top<ContactsController>(), picker); // the picker stays open
-    // The nameless person is invited by its number; one without a number not at all.
+    // The nameless person is invited by its number.
     qmxtest::waitFor([] { return false; }, 400);
     picker->didSelectRowAtIndexPath(picker->tableView(), ui::IndexPath(NameSections::Other, 0));
     qmxtest::tap(picker->findChildren<ui::AlertView *>("inviteAlert").last()->buttonAtIndex(1));
     ASSERT_TRUE(qmxtest::waitFor([this] { return composer->messages().size() == 2; }, 10000));
     EXPECT_EQ(composer->messages().last().recipients, QStringList{"13555557777"});
     qmxtest::waitFor([] { return false; }, 400);
-    picker->didSelectRowAtIndexPath(picker->tableView(), ui::IndexPath(z, 0));
-    EXPECT_EQ(picker->selectedContactName(), QStringLiteral("赵六"));
-    standin().clearRequestLog();
-    picker->inviteSelected();
-    EXPECT_TRUE(picker->bReqFinished());
-    EXPECT_EQ(standin().requestCount("sendMass"), 0);
-    qmxtest::tap(picker->findChildren<ui::AlertView *>("inviteAlert").last()->buttonAtIndex(0));
-    qmxtest::waitForAnimations(picker);
 
     // Searching by initials, ideograph or number narrows to one section without an index.
     picker->searchBar()->textField()->setText("zs");
@@ -850,6 +883,53 @@ TEST_F(FriendDiscoveryTest, ThePickerListsSearchesAndInvitesEachPerson)
     qmxtest::screenshot(picker, "friends_invite_picker_search");
     picker->searchBar()->cancelButtonClicked();
     EXPECT_EQ(picker->numberOfSections(picker->tableView()), NameSections::Count);
+}
+
+// Every row the picker shows is someone an invitation reaches: each one tapped, then 立即邀请,
+// opens the text message to that person's number. People whose numbers cannot be dialled are not
+// offered at all.
+TEST_F(FriendDiscoveryTest, EveryRowOfThePickerInvitesByATap)
+{
+    addressBook->setContacts({bookPerson(1, QStringLiteral("张三"), {"139 1234 5601"}),
+                              bookPerson(2, QStringLiteral("李四"), {"callme"}),
+                              bookPerson(3, QStringLiteral("王五"), {QStringLiteral("8").repeated(40)}),
+                              bookPerson(4, QStringLiteral("赵六"), {""}),
+                              bookPerson(5, QStringLiteral("孙七"), {"+86 135 5555 7777"})});
+    nav()->window()->show();
+    auto *picker = open<ContactsController>("ContactsController");
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(qmxtest::waitFor([picker] { return !picker->isReading(); }, 10000));
+    ui::TableView *table = picker->tableView();
+    QStringList shown;
+    for (int section = 0; section < table->numberOfSections(); ++section) {
+        for (int row = 0; row < table->numberOfRowsInSection(section); ++row) {
+            const ui::IndexPath path(section, row);
+            table->scrollToRowAtIndexPath(path, ui::TableView::ScrollPosition::Middle, false);
+            ui::TableViewCell *cell = nullptr;
+            ASSERT_TRUE(qmxtest::waitFor([&] { return (cell = table->cellForRowAtIndexPath(path)) != nullptr; }));
+            const QString name = cell->textLabel()->text();
+            shown << name;
+            SCOPED_TRACE(name.toStdString());
+            const qsizetype sent = composer->messages().size();
+            qmxtest::tap(cell);
+            ui::AlertView *alert = nullptr;
+            ASSERT_TRUE(qmxtest::waitFor([&] {
+                const auto alerts = picker->findChildren<ui::AlertView *>("inviteAlert");
+                return !alerts.isEmpty() && (alert = alerts.last())->isVisible();
+            }));
+            qmxtest::waitForAnimations(alert);
+            qmxtest::tap(alert->buttonAtIndex(1));
+            EXPECT_TRUE(qmxtest::waitFor([&] { return composer->messages().size() == sent + 1; }, 10000))
+                << "立即邀请 did nothing";
+            ASSERT_TRUE(qmxtest::waitFor([&] { return picker->findChildren<ui::AlertView *>("inviteAlert").isEmpty(); }));
+            ASSERT_TRUE(qmxtest::waitFor([picker] { return picker->bReqFinished(); }, 10000));
+        }
+    }
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("孙七"), QStringLiteral("张三")}));
+    QStringList recipients;
+    for (const platform::TestSmsComposer::Message &m : composer->messages())
+        recipients << m.recipients;
+    EXPECT_EQ(recipients, (QStringList{"13555557777", "13912345601"}));
 }
 
 TEST_F(FriendDiscoveryTest, ThePickerWithoutAccessOrPeople)

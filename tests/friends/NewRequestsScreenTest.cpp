@@ -2,7 +2,9 @@
 // request at a time, bad replies, and the demo account accepting its waiting request end to end.
 #include "FriendsFixture.h"
 
+#include "chat/MessageSQL.h"
 #include "core/CommonUtil.h"
+#include "core/SqlQuery.h"
 #include "friends/MyFriendCells.h"
 #include "friends/NewReqFriendListCell.h"
 #include "platform/TableViewCell.h"
@@ -220,6 +222,59 @@ TEST_F(NewRequestsScreenTest, AcceptIgnoreAndOneRequestAtATime)
     ASSERT_TRUE(answered(screen));
     EXPECT_EQ(toastText(), NewReqFriendListController::IgnoreFailedText);
     EXPECT_EQ(screen->tableData().size(), 2);
+}
+
+TEST_F(NewRequestsScreenTest, ARequestAnsweredHereReadsAsAnsweredInTheMessageCentresStore)
+{
+    // The message centre keeps the same requests as notices; only those of the answered user
+    // change.
+    const struct {
+        const char *name;
+        bool accept;
+        int level;
+        QString content;
+    } rows[] = {{"accepted", true, 3, QStringLiteral("你已同意对方请求，并将其加为好友")},
+                {"ignored", false, 4, QStringLiteral("你已忽略该请求")}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        SqlQuery::execute(QStringLiteral("delete from mymsg"));
+        const auto notice = [&](const QString &fromUid, const QString &time) {
+            Msg msg;
+            msg.userId = demo;
+            msg.msgId = QStringLiteral("m") + time;
+            msg.msgType = QStringLiteral("fr");
+            msg.msgLevel = 1;
+            msg.tpType = 1;
+            msg.msgTime = time;
+            msg.title = QStringLiteral("好友请求");
+            msg.content = QStringLiteral("加个好友");
+            msg.fromUid = fromUid;
+            MessageSQL::insertMsg(msg, demo);
+        };
+        notice(QStringLiteral("30000"), QStringLiteral("20261209120000"));
+        notice(QStringLiteral("30001"), QStringLiteral("20261208120000"));
+        standin().setReply("getFrRecordLast", recordsReply(1, 10));
+        standin().setReply(row.accept ? "acceptFriend" : "delFrRecord", QByteArray(R"({"success":true})"));
+        auto *screen = openRequests();
+        ASSERT_EQ(screen->tableData().size(), 1);
+        ASSERT_EQ(screen->tableData().at(0).userId, QStringLiteral("30000"));
+        if (row.accept)
+            screen->requestAcceptFriend(0);
+        else
+            screen->requestForgetFriend(0);
+        ASSERT_TRUE(answered(screen));
+        const QList<Msg> stored = MessageSQL::getMsgListByPage(demo, 0, 10);
+        ASSERT_EQ(stored.size(), 2);
+        EXPECT_EQ(stored.at(0).fromUid, QStringLiteral("30000"));
+        EXPECT_EQ(stored.at(0).msgLevel, row.level);
+        EXPECT_EQ(stored.at(0).tpType, 2);
+        EXPECT_EQ(stored.at(0).content, row.content);
+        EXPECT_EQ(stored.at(0).msgTime, QStringLiteral("20261209120000"));
+        EXPECT_EQ(stored.at(1).msgLevel, 1) << "another user's request was answered too";
+        EXPECT_EQ(stored.at(1).content, QStringLiteral("加个好友"));
+        nav()->popViewController(false);
+        nav()->finishTransition();
+    }
 }
 
 TEST_F(NewRequestsScreenTest, AllFourStatusesAndTheirKeys)

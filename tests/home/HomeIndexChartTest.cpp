@@ -5,8 +5,12 @@
 
 #include "support/WidgetHelpers.h"
 
+#include <QColor>
+#include <QImage>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -156,7 +160,8 @@ TEST_F(ChartFixture, RightHandTextsOnlyFrom0930)
         EXPECT_EQ(view.drewRightTexts(), c.texts) << c.time;
 
         // Halfway up the upper half of the band, at the point's minute.
-        EXPECT_NEAR(last.miCoordinate, 116 / 4.0, 1.5) << c.time;
+        const double bandTop = view.bandTopInset(), bandBottom = 116 - view.bandBottomInset();
+        EXPECT_NEAR(last.miCoordinate, bandTop + (bandBottom - bandTop) / 4, 1.5) << c.time;
         const double minuteX = 310.0 / ParserShareTimeUtil::kMinutesPerDay * ParserShareTimeUtil::minuteIndexForTime(point.time);
         EXPECT_NEAR(last.coordinateX, minuteX, 1.5) << c.time;
 
@@ -246,6 +251,72 @@ TEST(HomeIndexChartTexts, ClearOfTheLineAndTheBandsLabels)
             for (int x = int(texts.left()); x < int(texts.right()); ++x)
                 lit += qGray(picture.pixel(QPoint(x, y) * picture.devicePixelRatio())) > 150;
         EXPECT_GT(lit, 10);
+    }
+}
+
+// The band's top and bottom labels stand inside the chart at its left, where the day's first
+// minutes are drawn: a day that runs along the top or the bottom of its band from the open leaves
+// the labels readable, no stroke of the line or of the dot at its end inside their boxes. The
+// line and the dot are the one light colour of the chart; the labels are grey.
+TEST(HomeIndexChartLabels, TheLineAndItsDotStayOffTheTopAndBottomLabels)
+{
+    const struct {
+        const char *label;
+        int minutes;
+        std::function<double(int)> price;
+    } cases[] = {
+        {"the first minutes climbing to the day's high", 6, [](int i) { return 3022 + 2.0 * i; }},
+        {"the first minutes at the high", 4, [](int) { return 3030.0; }},
+        {"the first minutes falling to the day's low", 6, [](int i) { return 2978 - 2.0 * i; }},
+        {"a morning's high made at the open", 40, [](int i) { return i < 12 ? 3030.0 - 0.2 * i : 3027 - 0.5 * i; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        HomeIndexShareTimeView view(QRect(0, 0, 310, 116));
+        view.drawIndexChar(QStringLiteral("sh000001"));
+        double high = 0, low = 1e9;
+        for (int i = 0; i < c.minutes; ++i) {
+            high = std::max(high, c.price(i));
+            low = std::min(low, c.price(i));
+        }
+        view.parsertFullcodesAndMaResultFinish(
+            fullReply(indexEntry(3000, high, low, c.price(c.minutes - 1), ""), tradingMinutes(c.minutes, c.price)));
+        const QImage picture = view.grab().toImage();
+        ASSERT_TRUE(view.drewChart());
+        ASSERT_EQ(view.bandLabelRects().size(), 3);
+        qmxtest::screenshot(&view, QStringLiteral("home_index_chart_labels_%1").arg(QString::fromLatin1(c.label).replace(' ', '_')));
+        const QList<ShareTimeData> points = view.shareTimeArray();
+        ASSERT_EQ(points.size(), c.minutes);
+        QList<QPointF> line{QPointF(0, points.first().miCoordinate)};
+        for (const ShareTimeData &p : points)
+            line << QPointF(p.coordinateX, p.miCoordinate);
+        for (const int k : {0, 2}) {
+            const char *which = k == 0 ? "the top label" : "the bottom label";
+            const QRectF label = view.bandLabelRects().at(k);
+            // Where the line and the dot run, with the line's half width and the dot's radius.
+            std::optional<QPointF> on;
+            for (qsizetype i = 1; i < line.size() && !on; ++i) {
+                for (double t = 0; t <= 1.0 && !on; t += 0.05) {
+                    if (const QPointF at = line.at(i - 1) + (line.at(i) - line.at(i - 1)) * t;
+                        label.adjusted(-0.5, -0.5, 0.5, 0.5).contains(at))
+                        on = at;
+                }
+            }
+            EXPECT_FALSE(on.has_value()) << "the line runs over " << which << " at (" << on->x() << ", " << on->y() << ")";
+            EXPECT_FALSE(label.adjusted(-2, -2, 2, 2).contains(line.last())) << "the dot lies on " << which;
+            // And on the picture: nothing as light as the line inside the label's box (the label is
+            // a mid grey, the panel dark).
+            const QRect box = label.toAlignedRect().intersected(view.rect());
+            int lineInk = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    const QColor pixel = picture.pixelColor(QPoint(x, y) * picture.devicePixelRatio());
+                    lineInk += std::min({pixel.red(), pixel.green(), pixel.blue()}) > 165;
+                }
+            }
+            EXPECT_EQ(lineInk, 0) << which << "'s box " << box.x() << "," << box.y() << " " << box.width() << "x"
+                                  << box.height() << " shows the line's colour";
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/Animation.h"
 
+#include "support/SteppedAnimations.h"
 #include "support/WidgetHelpers.h"
 
 #include <QCoreApplication>
@@ -71,6 +72,9 @@ bool fuzzyEqual(const QTransform &a, const QTransform &b)
 
 TEST_F(AnimationTest, AnimatesEveryPropertyThroughIntermediateValuesAndCompletesOnce)
 {
+    // One frame per turn of the event loop, so that the in-between frames are there to be seen
+    // however busy the machine is.
+    qmxtest::SteppedAnimations frames;
     const QRect start = view->geometry();
     const QRect target(210, 320, 60, 30);
     QTransform turned;

@@ -1,9 +1,25 @@
 #include "platform/Sound.h"
 
+#include "platform/Bundle.h"
+#include "platform/MediaLog.h"
 #include "support/WidgetHelpers.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLoggingCategory>
 #include <QMediaPlayer>
+#include <QMutex>
+#include <QScopeGuard>
+#include <QStringList>
+#include <QTemporaryFile>
+#include <QUrl>
 #include <QWidget>
+
+#include <cstdio>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -126,4 +142,68 @@ TEST(Sound, CategoryIsKept)
     }
     sound.setOutputToSpeaker(true);
     EXPECT_TRUE(sound.outputToSpeaker());
+}
+
+// Where a sound output exists, the sounds of the bundle are decoded by the media library behind Qt
+// Multimedia, which writes its own notes ("[mp3 @ 0x…] Estimating duration from bitrate…") to
+// standard error. A bundle sound loaded as Sound loads it (a player, its messages routed, the
+// sound handed over) leaves nothing on standard error that did not pass through the program's log,
+// and the library's notes arrive in the log's media category. The test machines have no output to
+// play on, so Sound makes no player there: the test makes it as Sound does and only loads the
+// sound, which the library reads all the same.
+namespace {
+
+QMutex g_logged;
+QStringList g_loggedLines;
+
+void keepMessage(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    const QMutexLocker lock(&g_logged);
+    g_loggedLines << QString::fromUtf8(context.category ? context.category : "") + QStringLiteral(": ") + message;
+}
+
+} // namespace
+
+TEST(Sound, TheMediaLibrarySpeaksThroughTheLog)
+{
+    const QString backend =
+        QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/multimedia/libffmpegmediaplugin.so");
+    if (!QFileInfo::exists(backend))
+        GTEST_SKIP() << "no FFmpeg backend to decode with";
+    QTemporaryFile captured;
+    ASSERT_TRUE(captured.open());
+    QLoggingCategory::setFilterRules(QStringLiteral("qmx.platform.media.info=true"));
+    const QtMessageHandler previousHandler = qInstallMessageHandler(keepMessage);
+    std::fflush(stderr);
+    const int standardError = ::dup(STDERR_FILENO);
+    ASSERT_GE(standardError, 0);
+    ::dup2(captured.handle(), STDERR_FILENO);
+    const auto restore = qScopeGuard([&] {
+        std::fflush(stderr);
+        ::dup2(standardError, STDERR_FILENO);
+        ::close(standardError);
+        qInstallMessageHandler(previousHandler);
+        QLoggingCategory::setFilterRules(QString());
+    });
+
+    // Sound's choice of backend, made when it first asks for the outputs.
+    (void)Sound::hasAudioOutput();
+    QBuffer data;
+    data.setData(platform::Bundle::data(QStringLiteral("tick"), QStringLiteral("mp3")));
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+    {
+        QMediaPlayer player;
+        EXPECT_TRUE(platform::medialog::route());
+        player.setSourceDevice(&data, QUrl(QStringLiteral("sound.mp3")));
+        EXPECT_TRUE(qmxtest::waitFor([&] {
+            return player.mediaStatus() == QMediaPlayer::LoadedMedia || player.mediaStatus() == QMediaPlayer::InvalidMedia;
+        }, 10000));
+        EXPECT_EQ(player.mediaStatus(), QMediaPlayer::LoadedMedia);
+    }
+    std::fflush(stderr);
+    QFile written(captured.fileName());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll().toStdString(), "") << "written past the log";
+    const QMutexLocker lock(&g_logged);
+    EXPECT_FALSE(g_loggedLines.filter(QStringLiteral("qmx.platform.media: ")).isEmpty()) << g_loggedLines.join('\n').toStdString();
 }

@@ -1,6 +1,7 @@
 #include "platform/TableView.h"
 #include "platform/Palette.h"
 #include "platform/TableViewCell.h"
+#include "support/SteppedAnimations.h"
 #include "support/WidgetHelpers.h"
 
 #include <QGraphicsOpacityEffect>
@@ -1040,6 +1041,9 @@ TEST_F(TableViewTest, ScrollToRowAllowsForThePinnedHeader)
 
 TEST_F(TableViewTest, AnimatedScrollEndsOnTargetAndTellsTheDelegate)
 {
+    // The frames of the animation are counted: they come one per turn of the event loop, not by the
+    // clock, which a busy machine may move past the whole animation at once.
+    qmxtest::SteppedAnimations frames;
     model.sections = {Model::rows(100)};
     makeTable();
     table->scrollToRowAtIndexPath(IndexPath(0, 40), TableView::ScrollPosition::Top, true);

@@ -2,7 +2,8 @@
 // friend's page and chat, a stock, a friend's watch list, a vote, a stock PK contest, an arena game,
 // the friend request screen); a request asked back from "你可能认识的人" is still accepted; a request
 // accepted in 好友 → 新的朋友 asks no more in the centre, whose pull-down does not suggest the new
-// friend; the
+// friend; a request the centre listed, then answered in 新的朋友 or by the account's other program,
+// reads as answered after a pull-down; the
 // second demo account's first sign-in walks through its first watch list to the home screen, and
 // the program's next start shows it the introduction and the friend discovery; a user mentioned
 // in a community post's comments is a link to that user's profile.
@@ -39,13 +40,19 @@
 #include "toolkit/QMXRefreshTableView.h"
 #include "toolkit/QMXTabBarItem.h"
 #include "toolkit/QMXTabBarView.h"
+#include "support/DrawnText.h"
 #include "vote/PickDetailToPartViewController.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -101,6 +108,88 @@ protected:
         const auto account = m_filled.accounts->account(userId);
         return account ? account->name : QString();
     }
+    // A pull-down by a finger on the list, run to its end.
+    void pullDown(MessageController *centre)
+    {
+        QMXRefreshTableView *refresh = centre->refreshTableView();
+        QWidget *viewport = refresh->tableView()->viewport();
+        const int asked = standin().requestCount(QStringLiteral("findMyMsgAllList"));
+        qmxtest::drag(viewport, QPoint(160, 40), QPoint(160, 240), 10, 200, false);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(160, 240));
+        ASSERT_TRUE(qmxtest::waitFor(
+            [&] { return standin().requestCount(QStringLiteral("findMyMsgAllList")) > asked && !centre->isLoading(); }, kScreenMs));
+        ASSERT_TRUE(qmxtest::waitFor([refresh] { return refresh->headerView()->state() == QMXRefreshState::Normal; }, kScreenMs));
+    }
+    // The row of the request of `from`, scrolled into view (-1 when there is none).
+    static int requestRowOf(MessageController *centre, const QString &from)
+    {
+        const QList<Msg> &rows = centre->tableData();
+        for (int i = 0; i < rows.size(); ++i)
+            if (rows.at(i).msgType == QLatin1String("fr") && rows.at(i).fromUid == from && rows.at(i).msgLevel != 2)
+                return i;
+        return -1;
+    }
+    // The request of `from` as the centre draws it: the keys whose texts are on screen.
+    QStringList drawnKeysOfRequest(MessageController *centre, const QString &from)
+    {
+        const int row = requestRowOf(centre, from);
+        EXPECT_GE(row, 0) << "the request is not listed";
+        MSGTableViewCell *cell = row >= 0 ? showRow(centre, row) : nullptr;
+        EXPECT_NE(cell, nullptr);
+        QStringList drawn;
+        if (!cell)
+            return drawn;
+        EXPECT_TRUE(qmxtest::textDrawn(cell->titleLabel())) << "the row is not drawn";
+        for (QPushButton *key : {cell->firstButton(), cell->secondButton()})
+            if (key && qmxtest::textDrawn(key))
+                drawn << key->text();
+        return drawn;
+    }
+    // Back from the message centre to the home screen by its back key.
+    HomeViewController *backHome(MessageController *centre)
+    {
+        qmxtest::tap(qmxtest::findByObjectName(centre, QStringLiteral("backButton")));
+        auto *home = waitForTop<HomeViewController>(QStringLiteral("HomeViewController"));
+        EXPECT_NE(home, nullptr) << "on " << topName().toStdString();
+        nav()->finishTransition();
+        return home;
+    }
+    // The account's request list in 好友 → 新的朋友, with the request of `from` waiting there.
+    NewReqFriendListController *openNewFriends(HomeViewController *home, const QString &from)
+    {
+        openMenuItem(home, QStringLiteral("好友"));
+        auto *list = waitForTop<FriendListController>(QStringLiteral("FriendListController"));
+        EXPECT_NE(list, nullptr) << "on " << topName().toStdString();
+        if (!list)
+            return nullptr;
+        EXPECT_TRUE(qmxtest::waitFor([list] { return !list->friendTableView()->isRequestOutstanding(); }, kScreenMs));
+        QWidget *entry = qmxtest::findByText(list, NewReqFriendListController::Title);
+        EXPECT_NE(entry, nullptr);
+        if (!entry)
+            return nullptr;
+        qmxtest::tap(entry);
+        auto *requests = waitForTop<NewReqFriendListController>(QStringLiteral("NewReqFriendListController"));
+        EXPECT_NE(requests, nullptr) << "on " << topName().toStdString();
+        if (!requests || !qmxtest::waitFor([requests] { return requests->bReqFinished(); }, kScreenMs))
+            return nullptr;
+        QStringList waiting;
+        for (const FriendRecord &r : requests->tableData())
+            if (r.status == 2)
+                waiting << r.userId;
+        EXPECT_EQ(waiting, QStringList{from});
+        return requests;
+    }
+    // Back from 新的朋友 and the friend list to the home screen by their back keys.
+    void backHomeFromNewFriends(NewReqFriendListController *requests)
+    {
+        qmxtest::tap(qmxtest::findByObjectName(requests, QStringLiteral("backButton")));
+        auto *list = waitForTop<FriendListController>(QStringLiteral("FriendListController"));
+        ASSERT_NE(list, nullptr) << "on " << topName().toStdString();
+        qmxtest::tap(qmxtest::findByObjectName(list, QStringLiteral("backButton")));
+        ASSERT_NE(waitForTop<HomeViewController>(QStringLiteral("HomeViewController")), nullptr) << "on " << topName().toStdString();
+        nav()->finishTransition();
+    }
+
     // Back to the message centre from whatever the notice opened.
     void backTo(MessageController *centre)
     {
@@ -334,20 +423,86 @@ TEST_F(NoticeRoadsTest, ARequestAcceptedInNewFriendsAsksNoMoreAndItsSenderIsNoLo
     EXPECT_FALSE(suggested()) << "the new friend is suggested as someone the user may know";
 
     // A pull-down, by a finger on the list: still no suggestion of the new friend.
-    QMXRefreshTableView *refresh = centre->refreshTableView();
-    QWidget *viewport = refresh->tableView()->viewport();
-    const int asked = standin().requestCount(QStringLiteral("findMyMsgAllList"));
-    qmxtest::drag(viewport, QPoint(160, 40), QPoint(160, 240), 10, 200, false);
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(160, 240));
-    ASSERT_TRUE(qmxtest::waitFor(
-        [&] { return standin().requestCount(QStringLiteral("findMyMsgAllList")) > asked && !centre->isLoading(); }, kScreenMs));
-    ASSERT_TRUE(qmxtest::waitFor([refresh] { return refresh->headerView()->state() == QMXRefreshState::Normal; }, kScreenMs));
+    pullDown(centre);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(suggested()) << "the pull-down suggests the new friend";
     for (int i = 0; i < centre->tableData().size(); ++i) {
         const Msg &m = centre->tableData().at(i);
         if (m.msgType == QLatin1String("fr") && m.fromUid == newcomer)
             EXPECT_NE(m.msgLevel, 1) << "the request asks again";
     }
+}
+
+// The newcomer's request was listed in the centre, asking, before it was answered: by this
+// program in 好友 → 新的朋友, or by the same account signed in in another program. Back in the
+// centre, after a pull-down by a finger at the latest, the row reads as answered and draws neither
+// "同  意" nor "忽  略".
+class RequestAnsweredRoadsTest : public NoticeRoadsTest {
+protected:
+    void walk(bool here)
+    {
+        HomeViewController *home = signInAndReadAnnouncement();
+        ASSERT_NE(home, nullptr);
+        const QString me = userIdOf(DemoAccount);
+        const QString asker = userIdOf(NewDemoAccount);
+
+        // The centre lists the request, asking.
+        MessageController *centre = openCentre(home);
+        ASSERT_NE(centre, nullptr);
+        ASSERT_EQ(drawnKeysOfRequest(centre, asker), (QStringList{QStringLiteral("同  意"), QStringLiteral("忽  略")}));
+        const QString msgId = centre->tableData().at(requestRowOf(centre, asker)).msgId;
+
+        if (here) {
+            home = backHome(centre);
+            ASSERT_NE(home, nullptr);
+            NewReqFriendListController *requests = openNewFriends(home, asker);
+            ASSERT_NE(requests, nullptr);
+            QWidget *accept = qmxtest::findByText(requests, QStringLiteral("接受"));
+            ASSERT_NE(accept, nullptr);
+            qmxtest::tap(accept);
+            ASSERT_TRUE(qmxtest::waitFor([this] { return toastText() == NewReqFriendListController::AcceptedText; }, kScreenMs))
+                << toastText().toStdString();
+            backHomeFromNewFriends(requests);
+            ASSERT_FALSE(HasFatalFailure());
+            centre = openCentre(home);
+            ASSERT_NE(centre, nullptr);
+        } else {
+            // The other program accepts it in its 新的朋友: its own session, its own request.
+            QNetworkAccessManager other;
+            QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/qmx/user/friend.do").arg(standin().httpPort())));
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
+            const QByteArray form = "method=acceptFriend&ufId=" + asker.toUtf8() + "&userId=" + me.toUtf8()
+                                    + "&sessionid=" + m_filled.accounts->openSession(me).toUtf8();
+            std::unique_ptr<QNetworkReply> reply(other.post(request, form));
+            ASSERT_TRUE(qmxtest::waitFor([&] { return reply->isFinished(); }, kScreenMs));
+            ASSERT_TRUE(QJsonDocument::fromJson(reply->readAll()).object().value(QStringLiteral("success")).toBool());
+        }
+        ASSERT_TRUE(m_filled.accounts->social().areFriends(me, asker));
+
+        pullDown(centre);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(drawnKeysOfRequest(centre, asker), QStringList()) << "the answered request still asks";
+        const int row = requestRowOf(centre, asker);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(centre->tableData().at(row).msgId, msgId);
+        EXPECT_EQ(centre->tableData().at(row).content, QStringLiteral("你已同意对方请求，并将其加为好友"));
+        int rows = 0;
+        for (const Msg &m : centre->tableData())
+            rows += m.msgType == QLatin1String("fr") && m.fromUid == asker && m.msgLevel != 2;
+        EXPECT_EQ(rows, 1) << "the request is listed twice";
+        qmxtest::screenshot(window(), here ? QStringLiteral("roads_notice_request_answered_here")
+                                           : QStringLiteral("roads_notice_request_answered_elsewhere"));
+    }
+};
+
+TEST_F(RequestAnsweredRoadsTest, InThisProgramsNewFriends)
+{
+    walk(true);
+}
+
+TEST_F(RequestAnsweredRoadsTest, InTheAccountsOtherProgram)
+{
+    walk(false);
 }
 
 TEST_F(NoticeRoadsTest, TheSecondAccountsFirstSignInWalksItsFirstStepsHome)

@@ -1,11 +1,14 @@
 // The stand-in's chat routes one request at a time, as the server dispatches them: who may do what,
-// groups growing and members leaving, content lists with files, and the poll's unread chat count.
+// groups growing and members leaving, content lists with files, the poll's unread chat count, and
+// the pushes of a line to the members' devices.
 #include "AccountStore.h"
 #include "ChatStandin.h"
 #include "FriendIndexRoutes.h"
 #include "HomePollRoutes.h"
 #include "HomeRoutes.h"
+#include "PushStandin.h"
 #include "SimulatedMarket.h"
+#include "StandinClient.h"
 #include "StandinServer.h"
 #include "VoiceFileStore.h"
 #include "bundle/BundleData.h"
@@ -14,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -242,6 +247,58 @@ TEST_F(ChatStandinRoutesTest, TheSeededNewsShareIsWhatTheArticleScreenSends)
     EXPECT_EQ(desc.chopped(3), headline.second.left(60));
     EXPECT_NE(shared.value("articleId").typeId(), QMetaType::QString);
     EXPECT_EQ(shared.value("articleId").toLongLong(), 9000);
+}
+
+TEST_F(ChatStandinRoutesTest, ALineIsPushedToEveryDeviceOfTheMembersButTheOneItWasSentFrom)
+{
+    auto push = std::make_shared<PushStandin>();
+    ASSERT_TRUE(push->listen(0));
+    installPushStandin(m_server, push, m_accounts, m_chats);
+    // The first account signed in in two programs (a session each), its friend in one; each
+    // program binds its device's token with its own session, as the home screen does.
+    m_sessions[QStringLiteral("10001 again")] = m_accounts->openSession(QStringLiteral("10001"));
+    const struct {
+        const char *program;
+        QString userId;
+        QByteArray token;
+    } programs[] = {{"10001", "10001", "0b01"}, {"10001 again", "10001", "0b02"}, {"10003", "10003", "0b03"}};
+    std::map<QString, std::unique_ptr<standintest::PushDevice>> devices;
+    for (const auto &p : programs) {
+        auto device = std::make_unique<standintest::PushDevice>();
+        ASSERT_TRUE(device->registerAt(push->port(), p.token));
+        ASSERT_TRUE(ask(QString::fromLatin1(p.program), "user/push",
+                        {{"method", "loginAndReg"}, {"userId", p.userId}, {"token", QString::fromLatin1(p.token)}})
+                        .value("success")
+                        .toBool());
+        devices[QString::fromLatin1(p.program)] = std::move(device);
+    }
+    const QString pair = m_chats->pairTopic(QStringLiteral("10001"), QStringLiteral("10003"));
+    ASSERT_FALSE(pair.isEmpty());
+    const QString group = create(QStringLiteral("10001"), QStringLiteral("10003,10004"));
+    ASSERT_FALSE(group.isEmpty());
+
+    for (const QString &topic : {pair, group}) {
+        for (const auto &sender : programs) {
+            const QString from = QString::fromLatin1(sender.program);
+            SCOPED_TRACE((topic == pair ? "pair chat, sent by " : "group chat, sent by ") + from.toStdString());
+            const QString text = QStringLiteral("%1 说的一句").arg(from);
+            ASSERT_TRUE(ask(from, "chat/chatsend", {{"isFile", "0"}, {"chatTopicId", topic}, {"content", text}})
+                            .value("success")
+                            .toBool());
+            for (const auto &p : programs) {
+                const QString program = QString::fromLatin1(p.program);
+                const QList<QVariantMap> pushed = devices.at(program)->takePayloads(*push, p.userId);
+                if (program == from) {
+                    EXPECT_TRUE(pushed.isEmpty()) << "the sending device heard its own line";
+                    continue;
+                }
+                ASSERT_EQ(pushed.size(), 1) << "pushes to the device of " << program.toStdString();
+                EXPECT_EQ(pushed.first().value("msgType"), QStringLiteral("ch"));
+                EXPECT_EQ(pushed.first().value("params").toMap().value("chatTopicId").toString(), topic);
+                EXPECT_TRUE(pushed.first().value("aps").toMap().value("alert").toString().endsWith(QStringLiteral(": ") + text));
+            }
+        }
+    }
 }
 
 TEST_F(ChatStandinRoutesTest, ThePollCountsUnreadChatMessages)

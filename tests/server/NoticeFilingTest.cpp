@@ -1,10 +1,13 @@
 // What one account does to another files the other's notice in the message centre, over the
 // stand-in's own routes: one row per kind of notice, the action of one demo account, the notice in
-// the other's centre and, for a request, its answer (here or in 新的朋友), after which it asks no
-// more. Suggestions never name a friend. The notices are still there after a restart of the
-// stand-in on its data folder.
+// the other's centre with one push to the other's device and, for a request, its answer (here or
+// in 新的朋友), after which it asks no more, and which every program of the account gets with its
+// next pull-down. Suggestions never name a friend. The notices are still there after a restart of
+// the stand-in on its data folder.
 #include "AccountStore.h"
 #include "ProgramStandin.h"
+#include "PushStandin.h"
+#include "SocialStore.h"
 #include "StandinClient.h"
 #include "StandinServer.h"
 #include "bundle/BundleData.h"
@@ -14,7 +17,9 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -30,6 +35,9 @@ struct NoticeRun {
         ProgramStandinOptions options;
         options.dataFolder = folder;
         options.livingFeed = false;
+        push = std::make_shared<PushStandin>();
+        EXPECT_TRUE(push->listen(0));
+        options.push = push;
         filled = installProgramStandin(server, options);
         started = server.start();
         if (started) {
@@ -59,6 +67,18 @@ struct NoticeRun {
             .toList();
     }
 
+    // A device of the account on the push line, its token bound as the home screen binds it.
+    std::unique_ptr<standintest::PushDevice> deviceOf(const QString &userId, const QByteArray &hexToken)
+    {
+        auto device = std::make_unique<standintest::PushDevice>();
+        EXPECT_TRUE(device->registerAt(push->port(), hexToken));
+        EXPECT_TRUE(ask(userId, "/qmxserverpn/user/push.do", {{"method", "loginAndReg"}, {"token", QString::fromLatin1(hexToken)}})
+                        .value("success")
+                        .toBool());
+        return device;
+    }
+
+    std::shared_ptr<PushStandin> push;
     StandinServer server;
     ProgramStandin filled;
     std::unique_ptr<standintest::RawHttp> http;
@@ -189,12 +209,23 @@ TEST(NoticeFiling, EveryActionOnAnotherAccountFilesItsNoticeAndAnAnsweredRequest
          },
          second, first, "np", 1, "paperRelArticleId", "ArticleController"},
     };
+    // Each receiver's phone, on the push line: a notice filed for it is pushed to it once.
+    std::map<QString, std::unique_ptr<standintest::PushDevice>> devices;
+    devices[first] = run->deviceOf(first, "0a01");
+    devices[second] = run->deviceOf(second, "0a02");
     // receiver -> the ids of the notices filed for it
     QHash<QString, QStringList> filed;
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
         const qsizetype before = noticesFrom(run->noticesOf(row.receiver), row.type, row.level, row.actor).size();
+        standintest::PushDevice &device = *devices.at(row.receiver);
+        device.takePayloads(*run->push, row.receiver);
         const QString id = row.act();
+        const QList<QVariantMap> pushed = device.takePayloads(*run->push, row.receiver);
+        ASSERT_EQ(pushed.size(), 1) << "pushes for one notice filed";
+        EXPECT_EQ(pushed.first().value("msgType"), row.type);
+        EXPECT_EQ(pushed.first().value("msgLevel").toInt(), row.level);
+        EXPECT_FALSE(pushed.first().value("aps").toMap().value("alert").toString().isEmpty());
         const QVariantList notices = noticesFrom(run->noticesOf(row.receiver), row.type, row.level, row.actor);
         ASSERT_EQ(notices.size(), before + 1) << "no notice was filed";
         const QVariantMap notice = notices.first().toMap();
@@ -258,6 +289,77 @@ TEST(NoticeFiling, EveryActionOnAnotherAccountFilesItsNoticeAndAnAnsweredRequest
     for (auto it = filed.cbegin(); it != filed.cend(); ++it)
         for (const QString &id : it.value())
             EXPECT_TRUE(shown.value(it.key()).join(',').contains(id + "/")) << id.toStdString();
+}
+
+TEST(NoticeFiling, ARequestAnsweredAnywhereComesAgainAnsweredToEveryProgramOfTheAccount)
+{
+    qmxInitBundleData();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    NoticeRun run(folder.path());
+    ASSERT_TRUE(run.started) << run.server.errorString().toStdString();
+    ASSERT_TRUE(run.connected);
+    const QString me = run.idOf(AccountStore::NewDemoAccount);
+
+    // Each row: someone's request of the account, which one program of it lists, answered by the
+    // route named (in 新的朋友 or in the message centre, by that program or another one).
+    const struct {
+        const char *route;
+        QString asker;
+        bool accepted;
+        std::function<QVariantMap(const QVariantMap &request)> answer;
+    } rows[] = {
+        {"新的朋友 → 接受", "10003", true,
+         [&](const QVariantMap &request) {
+             return run.ask(me, "/qmx/user/friend.do", {{"method", "acceptFriend"}, {"ufId", request.value("fromUid").toString()}});
+         }},
+        {"新的朋友, swiped away", "10004", false,
+         [&](const QVariantMap &request) {
+             return run.ask(me, "/qmx/user/friend.do", {{"method", "delFrRecord"}, {"ufId", request.value("fromUid").toString()}});
+         }},
+        {"消息中心 → 同意", "10005", true,
+         [&](const QVariantMap &request) {
+             return run.ask(me, "/qmx/user.do", {{"method", "becomeFriend"}, {"friendRelationId", request.value("params").toString()},
+                                                 {"msgId", request.value("msgId").toString()}});
+         }},
+        {"消息中心 → 忽略", "10006", false,
+         [&](const QVariantMap &request) {
+             return run.ask(me, "/qmx/user.do", {{"method", "forget"}, {"msgId", request.value("msgId").toString()}});
+         }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.route);
+        ASSERT_TRUE(run.filled.accounts->account(row.asker));
+        run.ask(row.asker, "/qmx/user/addfriend.do", {{"ufId", me}, {"content", "加个好友"}});
+        // A program of the account pulls down: the request is its newest notice, and what it
+        // keeps is as new as what it was handed (the answer may come in the same second).
+        const QVariantList listed = run.noticesOf(me);
+        const QVariantList asking = noticesFrom(listed, "fr", 1, row.asker);
+        ASSERT_EQ(asking.size(), 1);
+        const QVariantMap request = asking.first().toMap();
+        QString cursor;
+        for (const QVariant &v : listed)
+            cursor = std::max(cursor, v.toMap().value("msgTime").toString());
+
+        const QVariantMap answer = row.answer(request);
+        ASSERT_TRUE(answer.value("success").toBool()) << answer.value("message").toString().toStdString();
+
+        // Its next pull-down brings the same notice again, answered.
+        const QVariantList newer = run.noticesOf(me, cursor);
+        const auto again = std::find_if(newer.cbegin(), newer.cend(), [&](const QVariant &v) {
+            return v.toMap().value("msgId") == request.value("msgId");
+        });
+        ASSERT_NE(again, newer.cend()) << "the pull-down after the answer does not bring the request again";
+        const QVariantMap answered = again->toMap();
+        EXPECT_EQ(answered.value("msgType"), QStringLiteral("fr"));
+        EXPECT_EQ(answered.value("msgLevel").toInt(), row.accepted ? 3 : 4);
+        EXPECT_EQ(answered.value("tpType").toInt(), 2);
+        EXPECT_EQ(answered.value("content").toString(),
+                  row.accepted ? QStringLiteral("你已同意对方请求，并将其加为好友") : QStringLiteral("你已忽略该请求"));
+        EXPECT_GT(answered.value("msgTime").toString(), cursor);
+        EXPECT_TRUE(noticesFrom(run.noticesOf(me), "fr", 1, row.asker).isEmpty()) << "the request still asks";
+        EXPECT_EQ(run.filled.accounts->social().areFriends(me, row.asker), row.accepted);
+    }
 }
 
 } // namespace

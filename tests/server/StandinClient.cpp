@@ -1,10 +1,14 @@
 #include "StandinClient.h"
 
+#include "PushStandin.h"
 #include "support/WidgetHelpers.h"
+
+#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QJsonDocument>
 #include <QTimer>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -131,6 +135,44 @@ bool waitForClosed(QTcpSocket &socket, int timeoutMs)
             return socket.state() == QAbstractSocket::UnconnectedState;
         },
         timeoutMs);
+}
+
+bool PushDevice::registerAt(quint16 port, const QByteArray &hexToken, int timeoutMs)
+{
+    m_socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    if (!spinUntil([this] { return m_socket.state() == QAbstractSocket::ConnectedState; }, timeoutMs))
+        return false;
+    m_socket.write("REG " + hexToken + "\r\n");
+    if (!spinUntil([this] { return m_socket.canReadLine(); }, timeoutMs))
+        return false;
+    return m_socket.readLine().trimmed() == "OK";
+}
+
+QList<QVariantMap> PushDevice::takePayloads(PushStandin &push, const QString &userId, int timeoutMs)
+{
+    // Marks differ from device to device: another device of the account passes this one by.
+    static int marks = 0;
+    const QString mark = QStringLiteral("mark %1").arg(++marks);
+    push.sendTo(userId, {{QStringLiteral("mark"), mark}});
+    QList<QVariantMap> payloads;
+    bool marked = false;
+    spinUntil(
+        [&] {
+            m_buffer += m_socket.readAll();
+            qsizetype end;
+            while (!marked && (end = m_buffer.indexOf('\n')) >= 0) {
+                const QVariantMap payload = QJsonDocument::fromJson(m_buffer.left(end).trimmed()).toVariant().toMap();
+                m_buffer.remove(0, end + 1);
+                if (payload.value(QStringLiteral("mark")) == mark)
+                    marked = true;
+                else if (!payload.contains(QStringLiteral("mark")))
+                    payloads << payload;
+            }
+            return marked;
+        },
+        timeoutMs);
+    EXPECT_TRUE(marked) << "the push line did not bring the mark to " << userId.toStdString();
+    return payloads;
 }
 
 } // namespace standintest

@@ -6,8 +6,11 @@
 #include <QString>
 #include <QStringList>
 #include <QTcpSocket>
+#include <QVariantMap>
 
 #include <functional>
+
+class PushStandin;
 
 namespace standintest {
 
@@ -51,5 +54,22 @@ private:
 
 // Waits until `socket` is closed by the other side (or already is).
 bool waitForClosed(QTcpSocket &socket, int timeoutMs);
+
+// A device on the stand-in's push line (PushStandin): it registers its token and reads the
+// payloads the server writes to it.
+class PushDevice {
+public:
+    // Connects to the push line on `port` and registers `hexToken`; true once it answered "OK".
+    bool registerAt(quint16 port, const QByteArray &hexToken, int timeoutMs = 5000);
+    // What the server wrote to this device before it writes it a mark now: `push` writes
+    // {"mark":…} to every device of `userId` (this one's account) after whatever it wrote them
+    // before, and the line keeps the order. Marks are never among the payloads answered; a device
+    // whose mark does not come answers what came and fails the test.
+    QList<QVariantMap> takePayloads(PushStandin &push, const QString &userId, int timeoutMs = 5000);
+
+private:
+    QTcpSocket m_socket;
+    QByteArray m_buffer;
+};
 
 } // namespace standintest

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -258,6 +259,116 @@ QStringList teamPkCommentsOf(RestartedStandinRun &run, const QString &roomId)
     return out;
 }
 
+// The fields of each object of a list, joined: one line per object.
+QStringList linesOf(const QVariantList &list, const QStringList &keys)
+{
+    QStringList lines;
+    for (const QVariant &v : list) {
+        QStringList values;
+        for (const QString &key : keys)
+            values << v.toMap().value(key).toString();
+        lines << values.join(QLatin1Char(' '));
+    }
+    return lines;
+}
+
+// The first word of each line (the records' ids).
+QStringList idsOf(const QStringList &lines)
+{
+    QStringList ids;
+    for (const QString &line : lines)
+        ids << line.section(QLatin1Char(' '), 0, 0);
+    return ids;
+}
+
+// Whether every line of `kept` is among `now`; the missing ones are named.
+::testing::AssertionResult allThere(const QStringList &kept, const QStringList &now)
+{
+    QStringList missing;
+    for (const QString &line : kept)
+        if (!now.contains(line))
+            missing << line;
+    if (missing.isEmpty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "missing: " << missing.join(QLatin1String(" | ")).toStdString() << "\nnow: "
+                                         << now.join(QLatin1String(" | ")).toStdString();
+}
+
+// The demo account's games in the friends' K-line arena as its lobby lists them, each as "id
+// createTime startTime endTime fullcode partNames".
+QStringList arenaGamesOf(RestartedStandinRun &run)
+{
+    return linesOf(ask(run, Demo, "/qmxcptv1/kline/arena.do", {{"method", "viewMainKlineArena"}, {"page", "1"}})
+                       .value(QStringLiteral("list"))
+                       .toList(),
+                   {"klineArenaId", "createTime", "startTime", "endTime", "fullcode", "partNames"});
+}
+
+// Every stock PK contest of the demo account, each as "kartellId times parts".
+QStringList stockPkContestsOf(RestartedStandinRun &run)
+{
+    QStringList all;
+    for (int page = 1; page <= 10; ++page) {
+        const QStringList rows = linesOf(ask(run, Demo, "/qmxcptv1/component/stockPK.do",
+                                             {{"method", "getKartellByPage"}, {"type", "all"}, {"page", QString::number(page)}})
+                                             .value(QStringLiteral("list"))
+                                             .toList(),
+                                         {"kartellId", "times", "parts"});
+        if (rows.isEmpty())
+            break;
+        all += rows;
+    }
+    return all;
+}
+
+// The notice of `userId`'s message centre of a kind whose params name `id` under `key`.
+QVariantMap noticeNaming(RestartedStandinRun &run, const QString &userId, const QString &type, const QString &key,
+                         const QString &id)
+{
+    for (const QVariant &v : ask(run, userId, "/", {{"method", "findMyMsgAllList"}, {"msgTime", "20110808080808"}})
+                                 .value(QStringLiteral("msgList"))
+                                 .toList()) {
+        const QVariantMap notice = v.toMap();
+        if (notice.value(QStringLiteral("msgType")).toString() == type && paramsOf(notice).value(key).toString() == id)
+            return notice;
+    }
+    return {};
+}
+
+// A post of the friends' feed as its author's 动态详情 opens it: "msgId say", then each comment as
+// "reviewId userId content" and each like as "goodId userId".
+QStringList feedPostOf(RestartedStandinRun &run, const QString &asker, const QString &msgId)
+{
+    const QVariantMap post = ask(run, asker, "/qmx/friendsSay.do", {{"method", "findFriendsCircleByMsgId"}, {"msgId", msgId}});
+    return linesOf(post.value(QStringLiteral("circleList")).toList(), {"msgId", "say"})
+           + linesOf(post.value(QStringLiteral("reviewList")).toList(), {"reviewId", "userId", "content"})
+           + linesOf(post.value(QStringLiteral("goodList")).toList(), {"goodId", "userId"});
+}
+
+// The searches the demo account saved, as a friend reads them on the first page of its stock
+// queries (newer than every made-up one), each as "msgId content".
+QStringList stockQueriesOf(RestartedStandinRun &run)
+{
+    QStringList saved;
+    for (const QString &line : linesOf(ask(run, DemoFriend, "/", {{"getQueryStockByUserId", Demo + QStringLiteral("~99999999999999")}})
+                                           .value(QStringLiteral("msgDyList"))
+                                           .toList(),
+                                       {"msgId", "content"}))
+        if (line.startsWith(QStringLiteral("ssq")))
+            saved << line;
+    return saved;
+}
+
+// What the demo friend's friend discovery shows: each person it may know as "userId type openName",
+// then its chosen tags' ids.
+QStringList discoveryOf(RestartedStandinRun &run)
+{
+    return linesOf(ask(run, DemoFriend, "/qmx/user/findknowfriends.do", {{"method", "getKnow"}}).value(QStringLiteral("fList")).toList(),
+                   {"userId", "type", "openName"})
+           + linesOf(ask(run, DemoFriend, "/qmx/tagUser.do", {{"method", "findSelectMyTag"}}).value(QStringLiteral("myTagList")).toList(),
+                     {"tagId"});
+}
+
 // What a user did in the first run and what both runs must show of it. `act` answers what `check`
 // compares against.
 struct RestartCase {
@@ -266,6 +377,31 @@ struct RestartCase {
     std::function<void(RestartedStandinRun &, const QVariantMap &)> check;
     bool laterClock = false; // the second run starts a day later
 };
+
+// Runs one case: the stand-in started on a fresh folder, the case's act and check, then started
+// again on the same folder on another port (a day later for a case that asks for it) and checked.
+void walkRestartCase(const RestartCase &c)
+{
+    SCOPED_TRACE(c.name);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QDateTime today = ChinaTime::at(QDate(2026, 3, 10), QTime(10, 30));
+    quint16 firstPort = 0;
+    QVariantMap done;
+    {
+        RestartedStandinRun run(folder.path(), today);
+        ASSERT_TRUE(run.started) << run.server.errorString().toStdString();
+        firstPort = run.server.httpPort();
+        done = c.act(run);
+        c.check(run, done);
+    }
+    QTcpServer blocker;
+    ASSERT_TRUE(keepTaken(blocker, firstPort));
+    RestartedStandinRun again(folder.path(), c.laterClock ? today.addDays(1) : today);
+    ASSERT_TRUE(again.started) << again.server.errorString().toStdString();
+    ASSERT_NE(again.server.httpPort(), firstPort);
+    c.check(again, done);
+}
 
 TEST(StandinRestart, WhatAUserDidIsThereAfterARestartOnAnotherPort)
 {
@@ -390,6 +526,30 @@ TEST(StandinRestart, WhatAUserDidIsThereAfterARestartOnAnotherPort)
              EXPECT_GE(mine.size(), 3);
              for (const QVariant &c : mine)
                  EXPECT_NE(c.toMap().value(QStringLiteral("componentId")), removed.value(QStringLiteral("componentId")));
+         }},
+        {"a component list re-ordered",
+         [](RestartedStandinRun &run) {
+             // The list turned round, as the editor sends it: "id;sortNum,...", the first the highest.
+             QVariantList list = ask(run, Demo, "/qmx/components.do", {{"method", "viewMy"}}).value(QStringLiteral("cList")).toList();
+             EXPECT_GE(list.size(), 3);
+             std::reverse(list.begin(), list.end());
+             QStringList sorts, order;
+             for (int i = 0; i < list.size(); ++i) {
+                 sorts << QStringLiteral("%1;%2")
+                              .arg(list.at(i).toMap().value(QStringLiteral("mycomponentsId")).toString())
+                              .arg(list.size() - 1 - i);
+                 order << list.at(i).toMap().value(QStringLiteral("componentId")).toString();
+             }
+             EXPECT_TRUE(ask(run, Demo, "/qmx/components.do", {{"method", "sortMyComponents"}, {"sorts", sorts.join(QLatin1Char(','))}})
+                             .value(QStringLiteral("success"))
+                             .toBool());
+             return QVariantMap{{"order", order}};
+         },
+         [](RestartedStandinRun &run, const QVariantMap &sorted) {
+             QStringList order;
+             for (const QVariant &c : ask(run, Demo, "/qmx/components.do", {{"method", "viewMy"}}).value(QStringLiteral("cList")).toList())
+                 order << c.toMap().value(QStringLiteral("componentId")).toString();
+             EXPECT_EQ(order, sorted.value("order").toStringList());
          }},
         {"an article written here is read only by who opened it",
          [](RestartedStandinRun &run) {
@@ -547,27 +707,243 @@ TEST(StandinRestart, WhatAUserDidIsThereAfterARestartOnAnotherPort)
          },
          true},
     };
-    for (const RestartCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        QTemporaryDir folder;
-        ASSERT_TRUE(folder.isValid());
-        const QDateTime today = ChinaTime::at(QDate(2026, 3, 10), QTime(10, 30));
-        quint16 firstPort = 0;
-        QVariantMap done;
-        {
-            RestartedStandinRun run(folder.path(), today);
-            ASSERT_TRUE(run.started) << run.server.errorString().toStdString();
-            firstPort = run.server.httpPort();
-            done = c.act(run);
-            c.check(run, done);
-        }
-        QTcpServer blocker;
-        ASSERT_TRUE(keepTaken(blocker, firstPort));
-        RestartedStandinRun again(folder.path(), c.laterClock ? today.addDays(1) : today);
-        ASSERT_TRUE(again.started) << again.server.errorString().toStdString();
-        ASSERT_NE(again.server.httpPort(), firstPort);
-        c.check(again, done);
-    }
+    for (const RestartCase &c : cases)
+        walkRestartCase(c);
+}
+
+TEST(StandinRestart, AGameAContestAndAPostOfAFriendOpenFromTheirNoticesAfterARestart)
+{
+    qmxInitBundleData();
+    const RestartCase cases[] = {
+        {"a K-line arena game made with a friend opens from the friend's notice; the seeded games keep their times on a later day",
+         [](RestartedStandinRun &run) {
+             const QStringList seeded = arenaGamesOf(run);
+             EXPECT_EQ(seeded.size(), 4);
+             const QVariantMap made = ask(run, Demo, "/qmxcptv1/kline/arena.do",
+                                          {{"method", "createKlineArena"}, {"partUserIds", Demo + "," + DemoFriend}});
+             const QString id = made.value(QStringLiteral("KlineArena")).toMap().value(QStringLiteral("klineArenaId")).toString();
+             EXPECT_FALSE(id.isEmpty()) << made.value(QStringLiteral("msg")).toString().toStdString();
+             return QVariantMap{{"games", arenaGamesOf(run)}, {"id", id}};
+         },
+         [](RestartedStandinRun &run, const QVariantMap &done) {
+             const QStringList games = arenaGamesOf(run);
+             EXPECT_TRUE(allThere(done.value("games").toStringList(), games));
+             const QString id = done.value("id").toString();
+             const QVariantMap notice = noticeNaming(run, DemoFriend, QStringLiteral("kl"), QStringLiteral("klineArenaId"), id);
+             EXPECT_EQ(notice.value(QStringLiteral("title")).toString(), QStringLiteral("K线擂台开赛了"));
+             const QVariantMap opened = ask(run, DemoFriend, "/qmxcptv1/kline/arena.do", {{"method", "isPart"}, {"klineArenaId", id}});
+             EXPECT_TRUE(opened.value(QStringLiteral("success")).toBool()) << opened.value(QStringLiteral("msg")).toString().toStdString();
+             EXPECT_EQ(opened.value(QStringLiteral("isMember")).toInt(), 1);
+             EXPECT_EQ(opened.value(QStringLiteral("KlineArena")).toMap().value(QStringLiteral("userId")).toString(), Demo)
+                 << "another game under the notice's id";
+             // A game made now has an id of its own.
+             const QString next = ask(run, Demo, "/qmxcptv1/kline/arena.do", {{"method", "createKlineArena"}, {"partUserIds", Demo + "," + DemoFriend}})
+                                      .value(QStringLiteral("KlineArena"))
+                                      .toMap()
+                                      .value(QStringLiteral("klineArenaId"))
+                                      .toString();
+             EXPECT_FALSE(next.isEmpty());
+             EXPECT_FALSE(idsOf(games).contains(next)) << next.toStdString();
+         },
+         true},
+        {"a stock PK contest against a friend opens from the friend's notice; the seeded ones keep their dates on a later day",
+         [](RestartedStandinRun &run) {
+             EXPECT_GE(stockPkContestsOf(run).size(), 20);
+             const QVariantMap made = ask(run, Demo, "/qmxcptv1/component/stockPK.do",
+                                          {{"method", "addKartell"}, {"userIds", Demo + "," + DemoFriend}, {"fullcode", "sz000002"},
+                                           {"beginTime", "2026-03-16"}, {"endTime", "2026-04-10"}, {"awardId", "1"}});
+             const QString id = made.value(QStringLiteral("kartellId")).toString();
+             EXPECT_FALSE(id.isEmpty()) << made.value(QStringLiteral("msg")).toString().toStdString();
+             return QVariantMap{{"contests", stockPkContestsOf(run)}, {"id", id}};
+         },
+         [](RestartedStandinRun &run, const QVariantMap &done) {
+             const QStringList contests = stockPkContestsOf(run);
+             EXPECT_TRUE(allThere(done.value("contests").toStringList(), contests));
+             const QString id = done.value("id").toString();
+             const QVariantMap notice = noticeNaming(run, DemoFriend, QStringLiteral("spk"), QStringLiteral("kartellId"), id);
+             EXPECT_EQ(notice.value(QStringLiteral("title")).toString(), QStringLiteral("股票PK邀请"));
+             const QVariantMap opened = ask(run, DemoFriend, "/qmxcptv1/component/stockPK.do", {{"method", "intoNoBegin"}, {"kartellId", id}});
+             EXPECT_TRUE(opened.value(QStringLiteral("success")).toBool()) << opened.value(QStringLiteral("msg")).toString().toStdString();
+             EXPECT_EQ(opened.value(QStringLiteral("entity")).toMap().value(QStringLiteral("userId")).toString(), Demo);
+             const QString next = ask(run, Demo, "/qmxcptv1/component/stockPK.do",
+                                      {{"method", "addKartell"}, {"userIds", Demo + "," + DemoFriend}, {"fullcode", "sh600000"},
+                                       {"beginTime", "2026-03-16"}, {"endTime", "2026-04-10"}, {"awardId", "2"}})
+                                      .value(QStringLiteral("kartellId"))
+                                      .toString();
+             EXPECT_FALSE(next.isEmpty());
+             EXPECT_FALSE(idsOf(contests).contains(next)) << next.toStdString();
+         },
+         true},
+        {"a post of the friends' feed with a friend's comment and like opens from the notice and takes the author's comment",
+         [](RestartedStandinRun &run) {
+             const QString msgId = ask(run, Demo, "/qmx/friendsSay.do", {{"method", "addFriendsCircle"}, {"type", "text"}, {"say", "今天加仓了"}})
+                                       .value(QStringLiteral("msgId"))
+                                       .toString();
+             EXPECT_FALSE(msgId.isEmpty());
+             EXPECT_TRUE(ask(run, DemoFriend, "/qmx/friendsReview.do", {{"method", "addReview"}, {"msgId", msgId}, {"content", "跟上"}})
+                             .value(QStringLiteral("success"))
+                             .toBool());
+             EXPECT_TRUE(ask(run, DemoFriend, "/qmx/friendsGood.do", {{"method", "addGood"}, {"msgId", msgId}})
+                             .value(QStringLiteral("success"))
+                             .toBool());
+             const QStringList post = feedPostOf(run, Demo, msgId);
+             const QString shown = post.join(QLatin1String(" | "));
+             EXPECT_TRUE(shown.contains(DemoFriend + QStringLiteral(" 跟上"))) << shown.toStdString();
+             EXPECT_TRUE(std::any_of(post.cbegin(), post.cend(),
+                                     [](const QString &line) { return line.startsWith(QLatin1Char('g')) && line.section(QLatin1Char(' '), 1) == DemoFriend; }))
+                 << "not liked: " << shown.toStdString();
+             return QVariantMap{{"msgId", msgId}, {"post", post}};
+         },
+         [](RestartedStandinRun &run, const QVariantMap &done) {
+             const QString msgId = done.value("msgId").toString();
+             const QVariantMap notice = noticeNaming(run, Demo, QStringLiteral("fc"), QStringLiteral("msgId"), msgId);
+             EXPECT_EQ(notice.value(QStringLiteral("title")).toString(), QStringLiteral("动态评论"));
+             const QStringList post = feedPostOf(run, Demo, msgId);
+             EXPECT_TRUE(allThere(done.value("post").toStringList(), post));
+             const QVariantMap answered = ask(run, Demo, "/qmx/friendsReview.do",
+                                              {{"method", "addReview"}, {"msgId", msgId}, {"replyUserId", DemoFriend}, {"content", "谢谢"}});
+             EXPECT_TRUE(answered.value(QStringLiteral("success")).toBool());
+             const QString reviewId = answered.value(QStringLiteral("msgInfoFrReview")).toMap().value(QStringLiteral("reviewId")).toString();
+             EXPECT_FALSE(idsOf(post).contains(reviewId)) << reviewId.toStdString();
+         }},
+    };
+    for (const RestartCase &c : cases)
+        walkRestartCase(c);
+}
+
+TEST(StandinRestart, WhatAUserUploadedChoseOrPostedElsewhereIsThereAfterARestart)
+{
+    qmxInitBundleData();
+    const RestartCase cases[] = {
+        {"an address book uploaded, impression tags chosen and an invitation sent",
+         [](RestartedStandinRun &run) {
+             const QString second = run.filled.accounts->accountByLogin(QStringLiteral("mb"), AccountStore::NewDemoAccount)->userId;
+             const QString book = QStringLiteral(R"({"cList":[{"contactName":"王老板","userNumber":"+86 %1"}]})").arg(AccountStore::NewDemoAccount);
+             EXPECT_TRUE(ask(run, DemoFriend, "/qmx/user/addcontact.do", {{"method", "addcontact"}, {"clist", book}})
+                             .value(QStringLiteral("success"))
+                             .toBool());
+             EXPECT_TRUE(ask(run, DemoFriend, "/qmx/tagUser.do", {{"method", "submitFriendByTag"}, {"tagIds", "4,9,17"}})
+                             .value(QStringLiteral("success"))
+                             .toBool());
+             const QString invitation = ask(run, DemoFriend, "/qmx/invite/sendinvite.do", {{"method", "sendMass"}, {"content", "来玩"}})
+                                            .value(QStringLiteral("url"))
+                                            .toString();
+             const QStringList shown = discoveryOf(run);
+             EXPECT_TRUE(shown.contains(second + QStringLiteral(" mb 王老板"))) << shown.join(QLatin1String(" | ")).toStdString();
+             EXPECT_EQ(shown.mid(shown.size() - 3), (QStringList{"4", "9", "17"}));
+             return QVariantMap{{"shown", shown}, {"invitation", invitation}};
+         },
+         [](RestartedStandinRun &run, const QVariantMap &done) {
+             EXPECT_EQ(discoveryOf(run), done.value("shown").toStringList());
+             standintest::RawHttp http(run.server.httpPort());
+             ASSERT_TRUE(http.connectToServer());
+             const standintest::HttpAnswer page = http.get("/qmx/" + done.value("invitation").toString().toUtf8());
+             EXPECT_TRUE(QString::fromUtf8(page.body).contains(QStringLiteral("江南价投邀请你"))) << page.body.toStdString();
+         }},
+        {"the stocks a user looked up, as a friend reads them",
+         [](RestartedStandinRun &run) {
+             EXPECT_TRUE(ask(run, Demo, "/", {{"addSearchStock", QStringLiteral("sh600519,sz000002:") + Demo}})
+                             .value(QStringLiteral("success"))
+                             .toBool());
+             const QStringList queries = stockQueriesOf(run);
+             EXPECT_EQ(queries.size(), 1);
+             EXPECT_TRUE(queries.value(0).endsWith(QStringLiteral("贵州茅台(SH600519),万科A(SZ000002)"))) << queries.value(0).toStdString();
+             return QVariantMap{{"queries", queries}};
+         },
+         [](RestartedStandinRun &run, const QVariantMap &done) {
+             const QStringList before = stockQueriesOf(run);
+             EXPECT_TRUE(allThere(done.value("queries").toStringList(), before));
+             EXPECT_TRUE(ask(run, Demo, "/", {{"addSearchStock", QStringLiteral("sh600000:") + Demo}})
+                             .value(QStringLiteral("success"))
+                             .toBool());
+             QStringList added = stockQueriesOf(run);
+             for (const QString &line : before)
+                 added.removeOne(line);
+             ASSERT_EQ(added.size(), 1);
+             EXPECT_TRUE(added.first().endsWith(QStringLiteral(" 浦发银行(SH600000)"))) << added.first().toStdString();
+             EXPECT_FALSE(idsOf(before).contains(idsOf(added).first())) << added.first().toStdString();
+         }},
+        {"a new account's head picture from its registration",
+         [](RestartedStandinRun &run) {
+             const QString phone = QStringLiteral("13712345678");
+             const auto mbregist = [&run](const QString &method, const QList<QPair<QString, QString>> &fields,
+                                          const QList<StandinPart> &parts = {}) {
+                 StandinRequest r;
+                 r.httpMethod = "POST";
+                 r.basePath = QStringLiteral("/qmx/");
+                 r.servlet = QStringLiteral("user/mbregist");
+                 r.path = QStringLiteral("/qmx/user/mbregist.do");
+                 r.operation = method;
+                 r.formFields = fields;
+                 r.formFields.prepend({QStringLiteral("method"), method});
+                 r.parts = parts;
+                 return QJsonDocument::fromJson(run.server.dispatch(r).body).toVariant().toMap();
+             };
+             const QString sent = mbregist(QStringLiteral("getCode"), {{"userAccount", phone}}).value(QStringLiteral("message")).toString();
+             const QString code = sent.right(5).left(4);
+             EXPECT_TRUE(mbregist(QStringLiteral("codeVerify"), {{"code", code}, {"userAccount", phone}}).value(QStringLiteral("success")).toBool())
+                 << sent.toStdString();
+             const QByteArray jpeg = jpegOf(QColor(30, 120, 200));
+             const QVariantMap made = mbregist(QStringLiteral("registerUser"),
+                                               {{"userAccount", phone}, {"sex", "1"}, {"name", "新股民"}, {"accountName", ""},
+                                                {"password", "e99a18c428cb38d5f260853678922e03"}, {"hasFile", "1"}, {"type", "mb"}},
+                                               {{"head.jpg.bm", "head.jpg.bm", "application/octet-stream", jpeg}});
+             const QString userId = made.value(QStringLiteral("user")).toMap().value(QStringLiteral("userId")).toString();
+             EXPECT_FALSE(userId.isEmpty()) << made.value(QStringLiteral("message")).toString().toStdString();
+             return QVariantMap{{"userId", userId}, {"jpeg", jpeg}};
+         },
+         [](RestartedStandinRun &run, const QVariantMap &made) {
+             standintest::RawHttp http(run.server.httpPort());
+             ASSERT_TRUE(http.connectToServer());
+             const standintest::HttpAnswer picture = http.get("/qmx/user/regavatar.do?id=" + made.value("userId").toString().toLatin1());
+             EXPECT_EQ(picture.status, 200);
+             EXPECT_EQ(picture.body, made.value("jpeg").toByteArray());
+         }},
+        {"a WeChat sign-in token, a Weibo status and a short link",
+         [](RestartedStandinRun &run) {
+             const OpenPlatformIdentity weibo = run.filled.openPlatforms->identities(QStringLiteral("sinawb")).value(0);
+             const OpenPlatformIdentity wechat = run.filled.openPlatforms->identities(QStringLiteral("weixin")).value(0);
+             standintest::RawHttp http(run.server.httpPort());
+             EXPECT_TRUE(http.connectToServer());
+             QUrlQuery status;
+             status.addQueryItem(QStringLiteral("access_token"), weibo.accessToken);
+             status.addQueryItem(QStringLiteral("status"), QStringLiteral("今天收盘红了"));
+             const QVariantMap posted = QJsonDocument::fromJson(
+                 http.get("/weibo/2/statuses/update.json?" + status.toString(QUrl::FullyEncoded).toUtf8()).body).toVariant().toMap();
+             EXPECT_FALSE(posted.value(QStringLiteral("idstr")).toString().isEmpty());
+             QUrlQuery link;
+             link.addQueryItem(QStringLiteral("access_token"), weibo.accessToken);
+             link.addQueryItem(QStringLiteral("url_long"), QStringLiteral("https://example.com/kept"));
+             const QUrl shortLink(QJsonDocument::fromJson(http.get("/weibo/2/short_url/shorten.json?" + link.toString(QUrl::FullyEncoded).toUtf8()).body)
+                                      .toVariant()
+                                      .toMap()
+                                      .value(QStringLiteral("urls"))
+                                      .toList()
+                                      .value(0)
+                                      .toMap()
+                                      .value(QStringLiteral("url_short"))
+                                      .toString());
+             EXPECT_FALSE(shortLink.path().isEmpty());
+             return QVariantMap{{"uid", weibo.id}, {"status", posted.value(QStringLiteral("idstr"))}, {"short", shortLink.path()},
+                                {"openId", wechat.id}, {"refresh", run.filled.openPlatforms->refreshToken(wechat.id)}};
+         },
+         [](RestartedStandinRun &run, const QVariantMap &done) {
+             EXPECT_EQ(run.filled.openPlatforms->checkSecret(QStringLiteral("weixin"), done.value("openId").toString(),
+                                                            done.value("refresh").toString()),
+                       std::optional<bool>(true));
+             const QList<QVariantMap> statuses = run.filled.openPlatforms->statuses(done.value("uid").toString());
+             ASSERT_EQ(statuses.size(), 1);
+             EXPECT_EQ(statuses.first().value(QStringLiteral("id")).toString(), done.value("status").toString());
+             EXPECT_EQ(statuses.first().value(QStringLiteral("text")).toString(), QStringLiteral("今天收盘红了"));
+             standintest::RawHttp http(run.server.httpPort());
+             ASSERT_TRUE(http.connectToServer());
+             const standintest::HttpAnswer followed = http.get(done.value("short").toString().toUtf8());
+             EXPECT_EQ(followed.status, 302);
+             EXPECT_TRUE(followed.headers.contains("https://example.com/kept")) << followed.headers.toStdString();
+         }},
+    };
+    for (const RestartCase &c : cases)
+        walkRestartCase(c);
 }
 
 } // namespace

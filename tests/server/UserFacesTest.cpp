@@ -1,7 +1,8 @@
 // One face per user: every reply that lists users (the feedback board's writers, a paper's
 // subscribers and an article's commenters, a talk show's listeners, guests, speakers and column
 // subscribers) gives each the picture the account keeps or, without one, the drawn face with the
-// first character of the name, at the address the friend lists and the chats give the same user.
+// first character of the name, at the address the friend lists and the chats give the same user;
+// and a talk show's listeners and commenters who are accounts are called by the accounts' names.
 #include "AccountStore.h"
 #include "FriendIndexRoutes.h"
 #include "NewspaperStandin.h"
@@ -61,9 +62,8 @@ protected:
         ASSERT_TRUE(m_http->connectToServer());
     }
 
-    QVariantMap post(const QString &path, UserFacesFields fields)
+    QVariantMap post(const QString &path, UserFacesFields fields, const QString &user = QStringLiteral("10001"))
     {
-        const QString user = QStringLiteral("10001");
         fields.append({QStringLiteral("userId"), user});
         fields.append({QStringLiteral("sessionid"), m_store->openSession(user)});
         QByteArray body;
@@ -118,5 +118,65 @@ TEST_P(UserFaces, EveryListedUserHasTheFaceEveryOtherListGivesThem)
 
 INSTANTIATE_TEST_SUITE_P(Replies, UserFaces, ::testing::ValuesIn(kUserFacesCases),
                          [](const ::testing::TestParamInfo<UserFacesCase> &info) { return std::string(info.param.name); });
+
+class TalkShowAccountNames : public UserFaces {};
+
+TEST_F(TalkShowAccountNames, ListenersAndCommentersWhoAreAccountsAreCalledByTheirNames)
+{
+    // The second demo account, which the talk shows have never seen, listens to an issue and
+    // comments on it; the first replies to the comment.
+    const QString listener = QStringLiteral("10002");
+    const std::optional<StandinAccount> account = m_store->account(listener);
+    ASSERT_TRUE(account);
+    const QString name = account->name;
+    ASSERT_FALSE(name.isEmpty());
+    const QString issue = QStringLiteral("5001");
+    ASSERT_TRUE(post("/qmxcptv1/talkContent.do", {{"method", "addListen"}, {"issueId", issue}}, listener).value("success").toBool());
+    ASSERT_TRUE(post("/qmxcptv1/talkSend.do", {{"method", "addComment"}, {"issueId", issue}, {"type", "text"}, {"content", "讲得透彻"}},
+                     listener)
+                    .value("success")
+                    .toBool());
+    const auto comments = [&] {
+        return post("/qmxcptv1/talkContent.do", {{"method", "getComment"}, {"issueId", issue}}).value("commentList").toList();
+    };
+    QString commentId;
+    for (const QVariant &c : comments())
+        if (c.toMap().value("userId").toString() == listener)
+            commentId = c.toMap().value("commentId").toString();
+    ASSERT_FALSE(commentId.isEmpty()) << "the comment is not listed";
+    ASSERT_TRUE(post("/qmxcptv1/talkSend.do",
+                     {{"method", "addComment"}, {"issueId", issue}, {"type", "text"}, {"content", "谢谢"}, {"replyId", commentId}})
+                    .value("success")
+                    .toBool());
+
+    const struct {
+        const char *where;
+        QVariantList listed;
+    } lists[] = {
+        {"listeners", post("/qmxcptv1/talkContent.do", {{"method", "getListen"}, {"issueId", issue}, {"start", "0"}, {"num", "60"}})
+                          .value("listenList")
+                          .toList()},
+        {"comments", comments()},
+    };
+    for (const auto &list : lists) {
+        SCOPED_TRACE(list.where);
+        bool found = false;
+        for (const QVariant &v : list.listed) {
+            const QVariantMap person = v.toMap();
+            if (person.value("userId").toString() != listener)
+                continue;
+            found = true;
+            EXPECT_EQ(person.value("userName").toString(), name);
+            if (person.contains("name")) {
+                EXPECT_EQ(person.value("name").toString(), name);
+            }
+        }
+        EXPECT_TRUE(found) << "the account is not listed";
+    }
+    bool replied = false;
+    for (const QVariant &v : comments())
+        replied = replied || v.toMap().value("content").toString() == QStringLiteral("[qmx_text]=回复@%1：谢谢").arg(name);
+    EXPECT_TRUE(replied) << "the reply does not name the account";
+}
 
 } // namespace

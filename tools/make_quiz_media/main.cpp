@@ -45,9 +45,10 @@ namespace {
 
 using drawnpicture::save;
 
-const QColor Blue(38, 112, 206);
-const QColor BlueLight(86, 160, 240);
 const QColor BlueDark(20, 70, 150);
+// The boards that white texts lie on (the question, an option) run from this blue down to the
+// dark one: deep enough at their top for the texts (5.8:1; a light blue left them at 2.7:1).
+const QColor BlueDeep(30, 100, 190);
 const QColor Orange(240, 140, 40);
 const QColor OrangeLight(255, 186, 90);
 const QColor Grey(150, 156, 166);
@@ -71,7 +72,7 @@ void gradientBox(QPainter &p, const QRectF &box, qreal radius, const QColor &top
 bool questionBoard(const QString &folder)
 {
     return save(folder, QStringLiteral("ruzevodovir_question_bg"), QSizeF(320, 64), [](QPainter &p) {
-        gradientBox(p, QRectF(1, 1, 318, 62), 8, BlueLight, BlueDark, QColor(150, 200, 255));
+        gradientBox(p, QRectF(1, 1, 318, 62), 8, BlueDeep, BlueDark, QColor(150, 200, 255));
     });
 }
 
@@ -91,11 +92,11 @@ void option(QPainter &p, bool left, const QColor &light, const QColor &dark)
 bool options(const QString &folder)
 {
     return save(folder, QStringLiteral("ruzevodovir_left_blur_option_btn"), QSizeF(150, 50),
-                [](QPainter &p) { option(p, true, BlueLight, Blue); })
+                [](QPainter &p) { option(p, true, BlueDeep, BlueDark); })
         && save(folder, QStringLiteral("ruzevodovir_left_blue_option_btn_down"), QSizeF(150, 50),
                 [](QPainter &p) { option(p, true, OrangeLight, Orange); })
         && save(folder, QStringLiteral("ruzevodovir_right_blue_option_btn"), QSizeF(150, 50),
-                [](QPainter &p) { option(p, false, BlueLight, Blue); })
+                [](QPainter &p) { option(p, false, BlueDeep, BlueDark); })
         && save(folder, QStringLiteral("ruzevodovir_right_blue_option_btn_down"), QSizeF(150, 50),
                 [](QPainter &p) { option(p, false, OrangeLight, Orange); });
 }
@@ -139,9 +140,10 @@ bool tools(const QString &folder)
 bool dial(const QString &folder)
 {
     return save(folder, QStringLiteral("ruzevodovir_time_bg"), QSizeF(60, 60), [](QPainter &p) {
+        // Deep enough at its middle for the countdown's yellow digits (5.3:1).
         QRadialGradient g(QPointF(30, 26), 30);
-        g.setColorAt(0, QColor(240, 90, 60));
-        g.setColorAt(1, QColor(170, 30, 20));
+        g.setColorAt(0, QColor(180, 40, 25));
+        g.setColorAt(1, QColor(130, 15, 10));
         p.setPen(QPen(QColor(255, 220, 150), 3));
         p.setBrush(g);
         p.drawEllipse(QRectF(3, 3, 54, 54));
