@@ -309,20 +309,26 @@ QList<StoreCase> storeCases()
          [](RestartedStandinRun &run, const QVariantMap &made) {
              EXPECT_EQ(fetched(run, "/qmx/user/regavatar.do?id=" + made.value("user").toString().toLatin1()), made.value("jpeg").toByteArray());
          }},
-        {"pushdevices.json", "a phone bound to the account for pushes",
+        {"pushdevices.json", "a phone bound to the account for pushes, by the session of the program on it",
          [](RestartedStandinRun &run) {
-             EXPECT_TRUE(succeeded(ask(run, Demo, "/qmxserverpn/user/push.do", {{"method", "loginAndReg"}, {"token", "<0a1b2c3d 4e5f6071>"}})));
-             return QVariantMap{{"topic", chatTopic(run, Demo)}};
+             const QString session = run.filled.accounts->openSession(Demo);
+             EXPECT_TRUE(succeeded(ask(run, Demo, "/qmxserverpn/user/push.do", {{"method", "loginAndReg"}, {"token", "<0a1b2c3d 4e5f6071>"}}, session)));
+             return QVariantMap{{"topic", chatTopic(run, Demo)}, {"session", session}};
          },
          [](RestartedStandinRun &run, const QVariantMap &made) {
-             // The phone connects again without binding anew, and a friend's line reaches it.
+             // The phone connects again without binding anew: a line its own program sends does
+             // not come back to it, a friend's line does.
              LineClient phone;
              ASSERT_TRUE(phone.connectTo(run.push->port()));
              phone.send(QStringLiteral("REG 0a1b2c3d4e5f6071"));
              ASSERT_FALSE(phone.next("OK").isEmpty());
+             EXPECT_TRUE(succeeded(ask(run, Demo, "/qmx/chat/chatsend.do",
+                                       {{"chatTopicId", made.value("topic").toString()}, {"isFile", "0"}, {"content", "手机上自己发的"}},
+                                       made.value("session").toString())));
              EXPECT_TRUE(succeeded(ask(run, DemoFriend, "/qmx/chat/chatsend.do",
                                        {{"chatTopicId", made.value("topic").toString()}, {"isFile", "0"}, {"content", "推送到手机"}})));
-             EXPECT_TRUE(QString::fromUtf8(phone.next("{")).contains(QStringLiteral("推送到手机")));
+             const QString pushed = QString::fromUtf8(phone.next("{"));
+             EXPECT_TRUE(pushed.contains(QStringLiteral("推送到手机"))) << pushed.toStdString();
          }},
         {"hotspot.json", "a comment on a hot-spot article",
          [](RestartedStandinRun &run) {

@@ -34,7 +34,7 @@ RestartedStandinRun::RestartedStandinRun(const QString &folder, const QDateTime 
     return ::testing::AssertionFailure() << "port " << port << ": " << blocker.errorString().toStdString();
 }
 
-QVariantMap ask(RestartedStandinRun &run, const QString &userId, const char *path, const Fields &fields)
+QVariantMap ask(RestartedStandinRun &run, const QString &userId, const char *path, const Fields &fields, const QString &session)
 {
     RawHttp http(run.server.httpPort());
     if (!http.connectToServer())
@@ -44,7 +44,7 @@ QVariantMap ask(RestartedStandinRun &run, const QString &userId, const char *pat
         query.addQueryItem(key, value);
     if (!userId.isEmpty()) {
         query.addQueryItem(QStringLiteral("userId"), userId);
-        query.addQueryItem(QStringLiteral("sessionid"), run.filled.accounts->openSession(userId));
+        query.addQueryItem(QStringLiteral("sessionid"), session.isEmpty() ? run.filled.accounts->openSession(userId) : session);
     }
     return QJsonDocument::fromJson(http.get(QByteArray(path) + '?' + query.toString(QUrl::FullyEncoded).toUtf8()).body)
         .toVariant()

@@ -41,10 +41,11 @@ struct RestartedStandinRun {
 
 using Fields = QList<QPair<QString, QString>>;
 
-// One request of `userId` (with a session of its own; nobody's when empty) to `path` with `fields`,
-// over HTTP on the run's port; the answer's JSON. The fields come first, so that on the bare base "/" the first of
-// them names the operation.
-QVariantMap ask(RestartedStandinRun &run, const QString &userId, const char *path, const Fields &fields);
+// One request of `userId` (in `session`, else with a session of its own; nobody's when empty) to
+// `path` with `fields`, over HTTP on the run's port; the answer's JSON. The fields come first, so
+// that on the bare base "/" the first of them names the operation.
+QVariantMap ask(RestartedStandinRun &run, const QString &userId, const char *path, const Fields &fields,
+                const QString &session = QString());
 
 // The `key` of the first record of the answer's list `list` ("" when there is none).
 QString firstOf(const QVariantMap &answer, const char *list, const char *key);
