@@ -111,10 +111,11 @@ QVariantMap StandinAccount::storedRecord() const
 
 AccountStore::AccountStore() : m_social(std::make_shared<SocialStore>()) {}
 
-AccountStore::AccountStore(const QString &filePath)
+AccountStore::AccountStore(const QString &filePath, const QString &socialPath)
     : m_kept(filePath),
       m_social(std::make_shared<SocialStore>(
-          filePath.isEmpty() ? QString() : QFileInfo(filePath).absolutePath() + QStringLiteral("/social.json")))
+          !socialPath.isEmpty() || filePath.isEmpty() ? socialPath
+                                                      : QFileInfo(filePath).absolutePath() + QStringLiteral("/social.json")))
 {
     load();
 }

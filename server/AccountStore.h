@@ -66,7 +66,8 @@ public:
     // In memory, empty.
     AccountStore();
     // Backed by `filePath`: its accounts are loaded (a missing or unreadable file starts empty).
-    explicit AccountStore(const QString &filePath);
+    // The friendships are in `socialPath`, or in "social.json" beside `filePath` when none is named.
+    explicit AccountStore(const QString &filePath, const QString &socialPath = QString());
 
     // Adds the two demo accounts unless their phone numbers are taken.
     void addDemoAccounts();
@@ -127,7 +128,7 @@ public:
     QString filePath() const { return m_kept.path(); }
 
     // Friendships, unconfirmed friend-list changes and friend requests of these accounts: in memory
-    // beside an in-memory store, in "social.json" beside the account file otherwise.
+    // beside an in-memory store, in the file named or "social.json" beside the account file otherwise.
     SocialStore &social() const { return *m_social; }
 
     // ---- bound accounts ----

@@ -99,8 +99,16 @@ QList<MarketVoteStandin::Comment> &MarketVoteStandin::comments(const Vote &view)
     if (it != m_comments.end())
         return it.value();
     QList<Comment> &list = m_comments[view.viewId];
+    seedComments(view, list);
+    list.removeIf([this](const Comment &c) { return m_droppedComments.contains(c.reviewId); });
+    list += m_writtenComments.value(view.viewId);
+    return list;
+}
+
+void MarketVoteStandin::seedComments(const Vote &view, QList<Comment> &list)
+{
     if (view.viewId >= 90000000)
-        return list; // an account's own view starts without comments
+        return; // an account's own view starts without comments
     // The commenters are the day's other voters; the seeding follows from the view's id.
     const QDate date = QDate::fromString(view.sendTime.left(10), QStringLiteral("yyyy-MM-dd"));
     QList<Vote> others;
@@ -109,12 +117,12 @@ QList<MarketVoteStandin::Comment> &MarketVoteStandin::comments(const Vote &view)
             others << v;
     }
     if (others.isEmpty())
-        return list;
+        return;
     QDateTime at = ChinaTime::fromText(view.sendTime, kCommentTimeFormat);
     const QDateTime now = m_market ? m_market->chinaNow() : ChinaTime::now();
     const QDateTime nowLocal = ChinaTime::toChina(now);
     constexpr int kTexts = int(sizeof(kVoteCommentTexts) / sizeof(kVoteCommentTexts[0]));
-    for (int i = 0; i < view.count; ++i) {
+    for (int i = 0; i < view.seededComments; ++i) {
         const quint32 h = standinMix(quint32(view.viewId), quint32(i + 1));
         const Vote &by = others.at(int(h % quint32(others.size())));
         Comment c;
@@ -143,7 +151,6 @@ QList<MarketVoteStandin::Comment> &MarketVoteStandin::comments(const Vote &view)
             m_marks[view.viewId].insert(c.userId, mark == 0 ? QStringLiteral("1") : QStringLiteral("0"));
         list << c;
     }
-    return list;
 }
 
 QVariantMap MarketVoteStandin::commentAnswer(const QString &operation, const StandinRequest &request)
@@ -282,7 +289,9 @@ QVariantMap MarketVoteStandin::addComment(const QMap<QString, QString> &fields, 
     const QDateTime now = m_market ? m_market->chinaNow() : ChinaTime::now();
     c.time = ChinaTime::at(now.date(), now.time()).toString(kCommentTimeFormat);
     list << c;
+    m_writtenComments[viewId] << c;
     ++view->count;
+    save();
     return QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("reviewId"), QString::number(c.reviewId)}};
 }
 
@@ -299,8 +308,13 @@ QVariantMap MarketVoteStandin::deleteComment(const QMap<QString, QString> &field
             if (!mayDelete)
                 return refusalMessage(QStringLiteral("不能删除不是自己的评论"));
             list.removeAt(i);
+            if (reviewId >= kFirstReviewId)
+                m_writtenComments[it.key()].removeIf([reviewId](const Comment &c) { return c.reviewId == reviewId; });
+            else
+                m_droppedComments.insert(reviewId);
             if (view && view->count > 0)
                 --view->count;
+            save();
             return QVariantMap{{QStringLiteral("success"), true}};
         }
     }

@@ -110,6 +110,13 @@ MarketVoteStandin::Day &MarketVoteStandin::day(const QDate &date)
     if (!d.seeded) {
         d.seeded = true;
         seed(date, d);
+        // The kept comments count with the seeded ones: those written added, those deleted gone.
+        for (Vote &v : d.votes) {
+            v.count += int(m_writtenComments.value(v.viewId).size());
+            for (const qint64 dropped : std::as_const(m_droppedComments))
+                if (dropped / 100 == v.viewId && dropped % 100 < v.seededComments)
+                    --v.count;
+        }
     }
     return d;
 }
@@ -146,6 +153,7 @@ void MarketVoteStandin::seed(const QDate &date, Day &d)
         v.upNumber = int(standinMix(h, 13) % 40);
         v.downNumber = int(standinMix(h, 17) % 15);
         v.count = int(standinMix(h, 19) % 12);
+        v.seededComments = v.count;
         seeded.append(v);
     };
     for (int i = 0; i < countOf(kVoters); ++i) {
@@ -388,6 +396,27 @@ void MarketVoteStandin::load()
         m_added.append(v);
         m_nextViewId = std::max(m_nextViewId, v.viewId + 1);
     }
+    for (const QJsonValue &value : root.value(QStringLiteral("comments")).toArray()) {
+        const QJsonObject o = value.toObject();
+        Comment c;
+        c.reviewId = qint64(o.value(QStringLiteral("reviewId")).toDouble());
+        c.userId = o.value(QStringLiteral("userId")).toString();
+        c.name = o.value(QStringLiteral("name")).toString();
+        c.headurl = o.value(QStringLiteral("headurl")).toString();
+        c.isVip = o.value(QStringLiteral("isVip")).toInt();
+        c.desc = o.value(QStringLiteral("desc")).toString();
+        c.voice = o.value(QStringLiteral("voice")).toString();
+        c.seconds = o.value(QStringLiteral("seconds")).toInt();
+        c.reuid = o.value(QStringLiteral("reuid")).toString();
+        c.time = o.value(QStringLiteral("time")).toString();
+        const qint64 viewId = qint64(o.value(QStringLiteral("viewId")).toDouble());
+        if (c.userId.isEmpty() || c.reviewId < kFirstReviewId || viewId <= 0)
+            continue;
+        m_writtenComments[viewId] << c;
+        m_nextReviewId = std::max(m_nextReviewId, c.reviewId + 1);
+    }
+    for (const QJsonValue &value : root.value(QStringLiteral("droppedComments")).toArray())
+        m_droppedComments.insert(qint64(value.toDouble()));
     const QJsonObject invited = root.value(QStringLiteral("invitations")).toObject();
     for (auto user = invited.begin(); user != invited.end(); ++user) {
         const QJsonObject days = user.value().toObject();
@@ -426,7 +455,28 @@ void MarketVoteStandin::save() const
             days.insert(d.key().toString(kVoteDayFormat), QJsonArray::fromStringList(d.value()));
         invited.insert(user.key(), days);
     }
-    m_kept.save(QJsonObject{{QStringLiteral("votes"), votes}, {QStringLiteral("invitations"), invited}});
+    QJsonArray written;
+    for (auto view = m_writtenComments.begin(); view != m_writtenComments.end(); ++view) {
+        for (const Comment &c : view.value())
+            written.append(QJsonObject{{QStringLiteral("viewId"), double(view.key())},
+                                       {QStringLiteral("reviewId"), double(c.reviewId)},
+                                       {QStringLiteral("userId"), c.userId},
+                                       {QStringLiteral("name"), c.name},
+                                       {QStringLiteral("headurl"), c.headurl},
+                                       {QStringLiteral("isVip"), c.isVip},
+                                       {QStringLiteral("desc"), c.desc},
+                                       {QStringLiteral("voice"), c.voice},
+                                       {QStringLiteral("seconds"), c.seconds},
+                                       {QStringLiteral("reuid"), c.reuid},
+                                       {QStringLiteral("time"), c.time}});
+    }
+    QJsonArray dropped;
+    for (const qint64 id : m_droppedComments)
+        dropped.append(double(id));
+    m_kept.save(QJsonObject{{QStringLiteral("votes"), votes},
+                            {QStringLiteral("invitations"), invited},
+                            {QStringLiteral("comments"), written},
+                            {QStringLiteral("droppedComments"), dropped}});
 }
 
 std::shared_ptr<MarketVoteStandin> installMarketVoteRoutes(StandinServer &server, std::shared_ptr<AccountStore> accounts,

@@ -56,7 +56,8 @@ struct StandinRequest;
 // - "reply": a text comment ("desc", at most 140 counted characters) or, with "type" "voice", a
 //   voice (the uploaded part kept in the file store, "second" 1-60); "reuid" the user replied to.
 // - "deleteDapanReview": only for the comment's author or the view's author.
-// Marks and comments live as long as the stand-in runs.
+// Marks live as long as the stand-in runs; the comments the accounts write, and the seeded ones
+// they delete, are kept in the JSON file with the votes.
 //
 // The billboard, the history and invitations (MarketVoteBoard.cpp):
 // - "findDapanRanking": the voters of the past trading days of the seeded weeks (at most 30, the
@@ -91,6 +92,7 @@ public:
         int upNumber = 0;
         int downNumber = 0;
         int count = 0; // comments
+        int seededComments = 0; // how many of them the seeding made (a seeded view's)
     };
 
     MarketVoteStandin(std::shared_ptr<AccountStore> accounts, std::shared_ptr<SimulatedMarket> market,
@@ -150,6 +152,7 @@ private:
     QVariantMap inviteFriendsToVote(const QMap<QString, QString> &fields, const QString &userId);
     Vote *findView(qint64 viewId);
     QList<Comment> &comments(const Vote &view);
+    void seedComments(const Vote &view, QList<Comment> &list);
     QVariantMap findByViewId(const QMap<QString, QString> &fields);
     QVariantMap queryByViewId(const QMap<QString, QString> &fields, const QString &userId, const QString &fileBase);
     QVariantMap addSupport(const QMap<QString, QString> &fields, const QString &userId);
@@ -158,7 +161,10 @@ private:
     std::shared_ptr<VoiceFileStore> m_files;
     QHash<qint64, QList<Comment>> m_comments;       // by view, once seeded
     QHash<qint64, QHash<QString, QString>> m_marks; // view -> user -> "1"/"0"
-    qint64 m_nextReviewId = 70000001;
+    static constexpr qint64 kFirstReviewId = 70000001;
+    qint64 m_nextReviewId = kFirstReviewId;
+    QHash<qint64, QList<Comment>> m_writtenComments; // view -> the comments accounts wrote, for the file
+    QSet<qint64> m_droppedComments;                 // seeded comments deleted, for the file
 
 private:
     struct Day {

@@ -79,10 +79,12 @@ void ProfileDesk::setAvatar(const QString &userId, const QByteArray &picture)
     }
 }
 
-std::shared_ptr<ProfileDesk> installProfileRoutes(StandinServer &server, std::shared_ptr<AccountStore> store)
+std::shared_ptr<ProfileDesk> installProfileRoutes(StandinServer &server, std::shared_ptr<AccountStore> store,
+                                                  const QString &avatarFolder)
 {
-    const QString folder =
-        store->filePath().isEmpty() ? QString() : QFileInfo(store->filePath()).absolutePath() + QStringLiteral("/avatars");
+    const QString folder = !avatarFolder.isEmpty() || store->filePath().isEmpty()
+                               ? avatarFolder
+                               : QFileInfo(store->filePath()).absolutePath() + QStringLiteral("/avatars");
     auto desk = std::make_shared<ProfileDesk>(folder);
 
     server.addRoute(kProfileMainBase, kProfileServlet, QStringLiteral("updateUserInfo"), [store](const StandinRequest &r) {

@@ -35,4 +35,7 @@ private:
     QHash<QString, QByteArray> m_avatars;
 };
 
-std::shared_ptr<ProfileDesk> installProfileRoutes(StandinServer &server, std::shared_ptr<AccountStore> store);
+// The head pictures are kept in `avatarFolder`, or in "avatars" beside the accounts' file when none
+// is named (in memory beside an in-memory store).
+std::shared_ptr<ProfileDesk> installProfileRoutes(StandinServer &server, std::shared_ptr<AccountStore> store,
+                                                  const QString &avatarFolder = QString());

@@ -61,8 +61,9 @@ ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandin
         return options.dataFolder + QLatin1Char('/') + QLatin1String(name);
     };
     OperationCatalog::install(server);
-    // The accounts live in the data folder, so they survive a restart.
-    auto accounts = std::make_shared<AccountStore>(keptAt("accounts.json"));
+    // The accounts live in the data folder with their friendships, so they survive a restart.
+    const QString accountsFile = keptAt("accounts.json");
+    auto accounts = std::make_shared<AccountStore>(accountsFile, keptAt("social.json"));
     accounts->addDemoAccounts();
     installAccountRoutes(server, accounts);
     // Registration: SMS codes (shown in the answer), the new account and its first steps; the new
@@ -71,7 +72,7 @@ ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandin
     // Password reset and change, friend requests, bound accounts.
     installAccountSettingsRoutes(server, accounts, registrationDesk);
     // The profile editor's saves, each account's own, with its head picture served back.
-    installProfileRoutes(server, accounts);
+    installProfileRoutes(server, accounts, keptAt("avatars"));
     // Each account's components and their logos; what the accounts add, delete and re-order is kept
     // beside the accounts.
     installComponentCatalogue(server, keptAt("components.json"));

@@ -6,6 +6,7 @@
 #include "StandinServer.h"
 
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 PushStandin::PushStandin(std::shared_ptr<AccountStore> accounts, QObject *parent)
@@ -30,12 +31,18 @@ QString PushStandin::normalizedToken(const QString &token)
 void PushStandin::keepBindingsIn(const QString &filePath)
 {
     m_kept = KeptJson(filePath);
-    const QVariantMap bindings = m_kept.load().value(QStringLiteral("bindings")).toObject().toVariantMap();
+    const QJsonObject kept = m_kept.load();
+    const QVariantMap bindings = kept.value(QStringLiteral("bindings")).toObject().toVariantMap();
+    // A file of an older stand-in has no sessions: its devices are known as no session's.
+    const QVariantMap sessions = kept.value(QStringLiteral("sessions")).toObject().toVariantMap();
     for (auto it = bindings.cbegin(); it != bindings.cend(); ++it) {
         const QString token = normalizedToken(it.key());
         const QString user = it.value().toString();
-        if (!token.isEmpty() && !user.isEmpty())
-            m_owners.insert(token, user);
+        if (token.isEmpty() || user.isEmpty())
+            continue;
+        m_owners.insert(token, user);
+        if (const QString session = sessions.value(it.key()).toString(); !session.isEmpty())
+            m_sessions.insert(token, session);
     }
 }
 
@@ -46,7 +53,11 @@ void PushStandin::saveBindings() const
     QVariantMap bindings;
     for (auto it = m_owners.cbegin(); it != m_owners.cend(); ++it)
         bindings.insert(it.key(), it.value());
-    m_kept.save(QJsonObject{{QStringLiteral("bindings"), QJsonObject::fromVariantMap(bindings)}});
+    QVariantMap sessions;
+    for (auto it = m_sessions.cbegin(); it != m_sessions.cend(); ++it)
+        sessions.insert(it.key(), it.value());
+    m_kept.save(QJsonObject{{QStringLiteral("bindings"), QJsonObject::fromVariantMap(bindings)},
+                            {QStringLiteral("sessions"), QJsonObject::fromVariantMap(sessions)}});
 }
 
 void PushStandin::bind(const QString &token, const QString &userId, const QString &session)
@@ -54,20 +65,20 @@ void PushStandin::bind(const QString &token, const QString &userId, const QStrin
     const QString t = normalizedToken(token);
     if (t.isEmpty() || userId.isEmpty())
         return;
+    if (m_owners.value(t) == userId && m_sessions.value(t) == session)
+        return;
     if (session.isEmpty())
         m_sessions.remove(t);
     else
         m_sessions.insert(t, session);
-    if (m_owners.value(t) == userId)
-        return;
     m_owners.insert(t, userId);
     saveBindings();
 }
 
 void PushStandin::unbind(const QString &token)
 {
-    m_sessions.remove(normalizedToken(token));
-    if (m_owners.remove(normalizedToken(token)))
+    const bool hadSession = m_sessions.remove(normalizedToken(token));
+    if (m_owners.remove(normalizedToken(token)) || hadSession)
         saveBindings();
 }
 

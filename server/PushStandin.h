@@ -25,11 +25,12 @@ class StandinServer;
 // (the same account in another program) included, but not to the device it was sent from (the one
 // bound by the sending session), as {"aps":{"alert":"<name>: <preview>"},"msgType":"ch",
 // "params":{"chatTopicId":…}}, the preview "[图片]", "[语音]", a shared item's title or the text, at
-// most 40 characters. A device bound before a restart whose client has not bound it again since is
-// not known as any session's: it gets every message, and a program that finds its own line among
-// what it fetches shows it once (the line's record id). The bindings of
-// tokens to accounts are what the server remembers of a device: kept in a file (keepBindingsIn),
-// they survive a restart, so a device that connects again gets its pushes without binding anew. A
+// most 40 characters. A device bound by no known session gets every message, and a program that
+// finds its own line among what it fetches shows it once (the line's record id). The bindings of
+// tokens to accounts, with the session that bound each, are what the server remembers of a device:
+// kept in a file (keepBindingsIn), they survive a restart, so a device that connects again gets its
+// pushes without binding anew, and still not the lines its own program sends (the sessions are
+// kept with the accounts). A
 // device's connection stays open however long it is silent.
 class PushStandin : public LineSocketServer {
     Q_OBJECT
@@ -73,7 +74,7 @@ private:
     };
     QList<Device> m_devices; // registered connections (a dropped one's socket reads null)
     QHash<QString, QString> m_owners;      // token -> account
-    QHash<QString, QString> m_sessions;    // token -> the session that bound it (not kept)
+    QHash<QString, QString> m_sessions;    // token -> the session that bound it
 };
 
 // Binds tokens of `push` (listening already) through "user/push" (replacing the plain check of the

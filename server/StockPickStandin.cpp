@@ -181,6 +181,7 @@ void StockPickStandin::seed()
         seeded.append(v);
     }
     m_votes = seeded + m_votes;
+    save();
 }
 
 QList<StockPickStandin::Vote> StockPickStandin::votes()
@@ -662,6 +663,7 @@ QVariantMap StockPickStandin::sendComment(const QMap<QString, QString> &fields, 
     c.vid = m_nextVid++;
     c.sendTime = nowText();
     list.append(c);
+    save();
     return {{QStringLiteral("success"), true},
             {QStringLiteral("vid"), c.vid},
             {QStringLiteral("sendTime"), c.sendTime},
@@ -682,37 +684,86 @@ QVariantMap StockPickStandin::deleteComment(const QMap<QString, QString> &fields
             if (list.at(i).userId != userId)
                 return refusalMessage(QStringLiteral("不能删除非自己的评论"));
             list.removeAt(i);
+            save();
             return {{QStringLiteral("success"), true}, {QStringLiteral("vid"), vid}};
         }
     }
     return refusalMessage(QStringLiteral("评论不存在"));
 }
 
+QJsonObject StockPickStandin::voteObject(const Vote &v)
+{
+    QJsonObject picks;
+    for (auto p = v.picks.begin(); p != v.picks.end(); ++p)
+        picks.insert(p.key(), QJsonObject{{QStringLiteral("fullcode"), p->fullcode}, {QStringLiteral("comment"), p->comment}});
+    return QJsonObject{{QStringLiteral("pickId"), double(v.pickId)},
+                       {QStringLiteral("createUid"), v.createUid},
+                       {QStringLiteral("title"), v.title},
+                       {QStringLiteral("pickTime"), v.pickTime},
+                       {QStringLiteral("codes"), QJsonArray::fromStringList(v.codes)},
+                       {QStringLiteral("invitees"), QJsonArray::fromStringList(v.invitees)},
+                       {QStringLiteral("picks"), picks}};
+}
+
+StockPickStandin::Vote StockPickStandin::voteFrom(const QJsonObject &o)
+{
+    Vote v;
+    v.pickId = qint64(o.value(QStringLiteral("pickId")).toDouble());
+    v.createUid = o.value(QStringLiteral("createUid")).toString();
+    v.title = o.value(QStringLiteral("title")).toString();
+    v.pickTime = o.value(QStringLiteral("pickTime")).toString();
+    for (const QJsonValue &c : o.value(QStringLiteral("codes")).toArray())
+        v.codes << c.toString();
+    for (const QJsonValue &c : o.value(QStringLiteral("invitees")).toArray())
+        v.invitees << c.toString();
+    const QJsonObject picks = o.value(QStringLiteral("picks")).toObject();
+    for (auto p = picks.begin(); p != picks.end(); ++p) {
+        const QJsonObject pick = p.value().toObject();
+        v.picks.insert(p.key(), Pick{pick.value(QStringLiteral("fullcode")).toString(), pick.value(QStringLiteral("comment")).toString()});
+    }
+    return v;
+}
+
 void StockPickStandin::load()
 {
     const QJsonObject root = m_kept.load();
+    const auto usable = [](const Vote &v) { return v.pickId > 0 && !v.createUid.isEmpty() && v.codes.size() >= 2; };
+    // The seeded votes as the first start made them (a file of an older stand-in has none: they
+    // are seeded at the first use then).
+    if (root.contains(QStringLiteral("seededVotes"))) {
+        m_seeded = true;
+        for (const QJsonValue &value : root.value(QStringLiteral("seededVotes")).toArray())
+            if (const Vote v = voteFrom(value.toObject()); usable(v))
+                m_votes.append(v);
+    }
     for (const QJsonValue &value : root.value(QStringLiteral("votes")).toArray()) {
-        const QJsonObject o = value.toObject();
-        Vote v;
-        v.pickId = qint64(o.value(QStringLiteral("pickId")).toDouble());
-        v.createUid = o.value(QStringLiteral("createUid")).toString();
-        v.title = o.value(QStringLiteral("title")).toString();
-        v.pickTime = o.value(QStringLiteral("pickTime")).toString();
-        for (const QJsonValue &c : o.value(QStringLiteral("codes")).toArray())
-            v.codes << c.toString();
-        for (const QJsonValue &c : o.value(QStringLiteral("invitees")).toArray())
-            v.invitees << c.toString();
-        const QJsonObject picks = o.value(QStringLiteral("picks")).toObject();
-        for (auto p = picks.begin(); p != picks.end(); ++p) {
-            const QJsonObject pick = p.value().toObject();
-            v.picks.insert(p.key(), Pick{pick.value(QStringLiteral("fullcode")).toString(),
-                                         pick.value(QStringLiteral("comment")).toString()});
-        }
-        if (v.pickId <= 0 || v.createUid.isEmpty() || v.codes.size() < 2)
+        const Vote v = voteFrom(value.toObject());
+        if (!usable(v))
             continue;
         m_votes.append(v);
         m_added.append(v);
         m_nextPickId = std::max(m_nextPickId, v.pickId + 1);
+    }
+    // The comments of each stock looked at, seeded ones and written ones, as they were.
+    const QJsonObject comments = root.value(QStringLiteral("comments")).toObject();
+    for (auto it = comments.begin(); it != comments.end(); ++it) {
+        QList<StockComment> &list = m_comments[it.key()];
+        for (const QJsonValue &value : it.value().toArray()) {
+            const QJsonObject o = value.toObject();
+            StockComment c;
+            c.vid = qint64(o.value(QStringLiteral("vid")).toDouble());
+            c.userId = o.value(QStringLiteral("userId")).toString();
+            c.replyUid = o.value(QStringLiteral("replyUid")).toString();
+            c.msg = o.value(QStringLiteral("msg")).toString();
+            c.sendTime = o.value(QStringLiteral("sendTime")).toString();
+            c.voice = o.value(QStringLiteral("voice")).toString();
+            c.seconds = o.value(QStringLiteral("seconds")).toInt();
+            if (c.vid <= 0 || c.userId.isEmpty())
+                continue;
+            list.append(c);
+            if (c.vid >= kFirstVid)
+                m_nextVid = std::max(m_nextVid, c.vid + 1);
+        }
     }
 }
 
@@ -721,19 +772,29 @@ void StockPickStandin::save() const
     if (!m_kept.isKept())
         return;
     QJsonArray votes;
-    for (const Vote &v : m_added) {
-        QJsonObject picks;
-        for (auto p = v.picks.begin(); p != v.picks.end(); ++p)
-            picks.insert(p.key(), QJsonObject{{QStringLiteral("fullcode"), p->fullcode}, {QStringLiteral("comment"), p->comment}});
-        votes.append(QJsonObject{{QStringLiteral("pickId"), double(v.pickId)},
-                                 {QStringLiteral("createUid"), v.createUid},
-                                 {QStringLiteral("title"), v.title},
-                                 {QStringLiteral("pickTime"), v.pickTime},
-                                 {QStringLiteral("codes"), QJsonArray::fromStringList(v.codes)},
-                                 {QStringLiteral("invitees"), QJsonArray::fromStringList(v.invitees)},
-                                 {QStringLiteral("picks"), picks}});
+    for (const Vote &v : m_added)
+        votes.append(voteObject(v));
+    QJsonArray seeded;
+    for (const Vote &v : m_votes)
+        if (v.pickId < 80000000)
+            seeded.append(voteObject(v));
+    QJsonObject comments;
+    for (auto it = m_comments.begin(); it != m_comments.end(); ++it) {
+        QJsonArray list;
+        for (const StockComment &c : it.value())
+            list.append(QJsonObject{{QStringLiteral("vid"), double(c.vid)},
+                                    {QStringLiteral("userId"), c.userId},
+                                    {QStringLiteral("replyUid"), c.replyUid},
+                                    {QStringLiteral("msg"), c.msg},
+                                    {QStringLiteral("sendTime"), c.sendTime},
+                                    {QStringLiteral("voice"), c.voice},
+                                    {QStringLiteral("seconds"), c.seconds}});
+        comments.insert(it.key(), list);
     }
-    m_kept.save(QJsonObject{{QStringLiteral("votes"), votes}});
+    QJsonObject root{{QStringLiteral("votes"), votes}, {QStringLiteral("comments"), comments}};
+    if (m_seeded)
+        root.insert(QStringLiteral("seededVotes"), seeded);
+    m_kept.save(root);
 }
 
 std::shared_ptr<StockPickStandin> installStockPickRoutes(StandinServer &server, std::shared_ptr<AccountStore> accounts,

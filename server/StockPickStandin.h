@@ -3,6 +3,7 @@
 #include "KeptJson.h"
 
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -25,7 +26,8 @@ struct StandinRequest;
 //
 // - A vote has an id, its creator, a title, a raise time "yyyy-MM-dd HH:mm", its stocks, the
 //   invited users, and per voter the kept stock and comment.
-// - Seeded on first use, from the market's seed and relative to its clock: kSeededVotes votes
+// - Seeded on first use, from the market's seed and relative to its clock, then kept with the
+//   rest (a later start shows them as they were, times included): kSeededVotes votes
 //   raised by the first demo account, its stand-in friends and named creators who are no accounts.
 //   The first demo account raised some, is invited to others and has voted in part of those.
 // - "viewAll" ("type", "page" from 1): pages of kPageSize by type: "new" newest first, "hot" most
@@ -61,9 +63,10 @@ struct StandinRequest;
 //   "[语音]" + the words sent with it; by the vote's creator, invitees and voters. Answers
 //   {"success":true,"vid","sendTime","stockCount"}. "deleteVoteStockView" ("vid"): only the
 //   comment's author; {"success":true,"vid"}. A refusal is {"success":false,"message"}. Voting
-//   ("send") with a reason adds it to the stock's comments. Comments live as long as the stand-in.
-// Every route needs a session. The votes the accounts raise are kept in a JSON file when one is
-// named (the program's own stand-in), else in memory.
+//   ("send") with a reason adds it to the stock's comments.
+// Every route needs a session. The seeded votes, the votes the accounts raise and the comments of
+// every stock looked at are kept in a JSON file when one is named (the program's own stand-in),
+// else in memory.
 class StockPickStandin {
 public:
     static constexpr int kSeededVotes = 25;
@@ -149,6 +152,8 @@ private:
     QString nowText() const;
     void load();
     void save() const;
+    static QJsonObject voteObject(const Vote &v);
+    static Vote voteFrom(const QJsonObject &o);
 
     std::shared_ptr<AccountStore> m_accounts;
     std::shared_ptr<SimulatedMarket> m_market;
@@ -161,7 +166,8 @@ private:
     qint64 m_nextPickId = 80000001;
     std::shared_ptr<VoiceFileStore> m_files;
     QHash<QString, QList<StockComment>> m_comments; // by "<pickId>/<fullcode>", once seeded
-    qint64 m_nextVid = 900000001;
+    static constexpr qint64 kFirstVid = 900000001;
+    qint64 m_nextVid = kFirstVid;
 };
 
 std::shared_ptr<StockPickStandin> installStockPickRoutes(StandinServer &server, std::shared_ptr<AccountStore> accounts,

@@ -401,6 +401,32 @@ void TalkShowStandin::load()
         for (const QJsonValue &v : it.value().toArray())
             quitColumn(it.key(), v.toString());
     }
+    // Comments written here, after the seeded ones of their issue; seeded ones their hosts deleted.
+    const QJsonObject written = state.value(QStringLiteral("comments")).toObject();
+    for (auto it = written.begin(); it != written.end(); ++it) {
+        const auto issue = m_model->issues.find(it.key());
+        if (issue == m_model->issues.end())
+            continue;
+        for (const QJsonValue &v : it.value().toArray()) {
+            const QJsonObject o = v.toObject();
+            Model::Comment cm;
+            cm.id = o.value(QStringLiteral("id")).toInteger();
+            cm.userId = o.value(QStringLiteral("userId")).toString();
+            cm.content = o.value(QStringLiteral("content")).toString();
+            cm.time = o.value(QStringLiteral("time")).toString();
+            cm.second = o.value(QStringLiteral("second")).toDouble();
+            if (cm.id < kFirstMadeId || !UserInfoIdOk(cm.userId))
+                continue;
+            issue->comments << cm;
+            m_nextId = std::max(m_nextId, cm.id + 1);
+        }
+    }
+    for (const QJsonValue &v : state.value(QStringLiteral("droppedComments")).toArray()) {
+        const qint64 id = v.toInteger();
+        m_droppedComments << id;
+        for (auto &issue : m_model->issues)
+            issue.comments.removeIf([id](const Model::Comment &c) { return c.id == id; });
+    }
     // Subscriptions made through orderTalk, on top of the seeded ones.
     const QJsonObject orders = state.value(QStringLiteral("orders")).toObject();
     for (auto it = orders.begin(); it != orders.end(); ++it) {
@@ -438,7 +464,25 @@ void TalkShowStandin::save() const
     QJsonObject quits;
     for (auto it = m_quits.begin(); it != m_quits.end(); ++it)
         quits.insert(it.key(), QJsonArray::fromStringList(it.value()));
-    m_kept.save(QJsonObject{{QStringLiteral("listeners"), listeners},
+    QJsonObject comments;
+    for (auto it = m_model->issues.cbegin(); it != m_model->issues.cend(); ++it) {
+        QJsonArray written;
+        for (const Model::Comment &cm : it->comments)
+            if (cm.id >= kFirstMadeId)
+                written.append(QJsonObject{{QStringLiteral("id"), cm.id},
+                                           {QStringLiteral("userId"), cm.userId},
+                                           {QStringLiteral("content"), cm.content},
+                                           {QStringLiteral("time"), cm.time},
+                                           {QStringLiteral("second"), cm.second}});
+        if (!written.isEmpty())
+            comments.insert(it.key(), written);
+    }
+    QJsonArray dropped;
+    for (const qint64 id : m_droppedComments)
+        dropped.append(id);
+    m_kept.save(QJsonObject{{QStringLiteral("comments"), comments},
+                            {QStringLiteral("droppedComments"), dropped},
+                            {QStringLiteral("listeners"), listeners},
                             {QStringLiteral("orders"), orders},
                             {QStringLiteral("plays"), plays},
                             {QStringLiteral("quits"), quits},
@@ -892,6 +936,9 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
                 if (!c || c->hostId != userId)
                     return refusalMsg(QStringLiteral("只有主持人可以删除评论"));
                 comments.removeAt(i);
+                if (id < kFirstMadeId)
+                    m_droppedComments << id;
+                save();
                 return talkOk({{"msg", QStringLiteral("删除成功")}});
             }
         }
@@ -1043,6 +1090,7 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
             m_model->messages[replied->userId].prepend(x);
         }
         target.comments << cm;
+        save();
         return talkOk({{"msg", QStringLiteral("评论成功")}, {"commentList", commentPage(QString(), 0)}});
     }
     if (operation == QLatin1String("addListen") || operation == QLatin1String("getListen")) {

@@ -41,8 +41,8 @@ struct StandinRequest;
 // (the host's own column only; its issues go); createTalk (a host keeps at most two columns; the
 // logo part is kept and served as the column's logo), updateTalk (one's own column, with or without
 // a new logo), delIssue (an issue of one's own column) and createIssue (one's own column, at most 3
-// existing guests, the uploaded voice as its first floor, an invitation message to each guest). Floors, comments and pictures written last while the
-// stand-in runs; subscriptions ended and columns deleted are kept in the JSON file with the rest. Every route needs a
+// existing guests, the uploaded voice as its first floor, an invitation message to each guest). Floors and pictures written last while the
+// stand-in runs; comments written, and seeded ones deleted, subscriptions ended and columns deleted are kept in the JSON file with the rest. Every route needs a
 // session; a "userId" naming another user is refused. Columns, issues, floors, comments and
 // listeners are public to any signed-in user. Who listened (addListen), who subscribed (orderTalk)
 // and how often each account played an issue (getSpeak with addPlay) is kept in a JSON file when one is named (the program's own stand-in keeps it beside
@@ -102,7 +102,9 @@ private:
     QHash<QString, QHash<QString, qint64>> m_plays; // account -> issue -> plays asked here (addPlay)
     QHash<QString, QStringList> m_quits;           // account -> columns it left here (quitTalk)
     QStringList m_deleted;                          // columns their hosts deleted here (delTalk)
-    qint64 m_nextId = 900001;                       // floors, comments, pictures and messages made here
+    QList<qint64> m_droppedComments;                // seeded comments their hosts deleted (delComment)
+    static constexpr qint64 kFirstMadeId = 900001;
+    qint64 m_nextId = kFirstMadeId;                 // floors, comments, pictures and messages made here
 };
 
 // Serves the talk shows on `server` with the files in `files` (the file store's "?getTalkFile=").

@@ -90,12 +90,11 @@ bool RawHttp::connectToServer(int timeoutMs)
 }
 
 HttpAnswer RawHttp::request(const QByteArray &method, const QByteArray &target, const QByteArray &body,
-                            int timeoutMs)
+                            int timeoutMs, const QByteArray &contentType)
 {
     QByteArray out = method + ' ' + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
     if (!body.isEmpty())
-        out += "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + QByteArray::number(body.size())
-            + "\r\n";
+        out += "Content-Type: " + contentType + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
     out += "\r\n" + body;
     m_socket.write(out);
 

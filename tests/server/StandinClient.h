@@ -39,9 +39,10 @@ public:
     explicit RawHttp(quint16 port) : m_port(port) {}
     bool connectToServer(int timeoutMs = 5000);
     // Sends `method target` and waits for the whole answer (its body sized by Content-Length, or
-    // ended by the server closing the connection).
+    // ended by the server closing the connection). A body goes as a form unless `contentType` says
+    // otherwise.
     HttpAnswer request(const QByteArray &method, const QByteArray &target, const QByteArray &body = {},
-                       int timeoutMs = 10000);
+                       int timeoutMs = 10000, const QByteArray &contentType = "application/x-www-form-urlencoded");
     HttpAnswer get(const QByteArray &target, int timeoutMs = 10000) { return request("GET", target, {}, timeoutMs); }
     QTcpSocket &socket() { return m_socket; }
 

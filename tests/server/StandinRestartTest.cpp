@@ -2,16 +2,13 @@
 // first run's port taken meanwhile): what the first run made still answers, on the new port, and
 // what a user kept, uploaded, removed or was shown is what the second run shows.
 #include "AccountStore.h"
-#include "ProgramStandin.h"
+#include "RestartedStandin.h"
 #include "StandinClient.h"
 #include "StandinRequest.h"
-#include "StandinServer.h"
 #include "bundle/BundleData.h"
 #include "core/ChinaTime.h"
 
-#include <QBuffer>
-#include <QHostAddress>
-#include <QImage>
+#include <QColor>
 #include <QJsonDocument>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -25,34 +22,13 @@
 
 namespace {
 
-// One run of the program's stand-in on `folder`, on free ports; its market's clock reads `now`
-// when one is given.
-struct RestartedStandinRun {
-    explicit RestartedStandinRun(const QString &folder, const QDateTime &now = QDateTime())
-    {
-        ProgramStandinOptions options;
-        options.dataFolder = folder;
-        options.livingFeed = false;
-        if (now.isValid())
-            options.market.clock = [now] { return now; };
-        filled = installProgramStandin(server, options);
-        started = server.start();
-    }
-
-    StandinServer server;
-    ProgramStandin filled;
-    bool started = false;
-};
-
-// Keeps the first run's port taken while the stand-in starts again, so that the restart lands on
-// another one. Another program of the suite, asking for any free port, may have been handed it the
-// moment the first run let it go: it is taken then all the same.
-::testing::AssertionResult keepTaken(QTcpServer &blocker, quint16 port)
-{
-    if (blocker.listen(QHostAddress::LocalHost, port) || blocker.serverError() == QAbstractSocket::AddressInUseError)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "port " << port << ": " << blocker.errorString().toStdString();
-}
+using standintest::ask;
+using standintest::Demo;
+using standintest::DemoFriend;
+using standintest::firstOf;
+using standintest::jpegOf;
+using standintest::keepTaken;
+using standintest::RestartedStandinRun;
 
 // The pictures of the posts in the demo account's favourites (社区收藏), each address's path and
 // query; every address is on the run's port and answers a PNG picture.
@@ -119,27 +95,6 @@ TEST(StandinRestart, TheSeededPostPicturesAnswerAfterARestartOnAnotherPort)
     EXPECT_EQ(plaza.status, 200);
     EXPECT_TRUE(plaza.body.startsWith("\x89PNG"));
 }
-
-// One request of `userId` (with a session of its own) to `path` with `fields`, over HTTP on the
-// run's port; the answer's JSON.
-QVariantMap ask(RestartedStandinRun &run, const QString &userId, const char *path,
-                const QList<QPair<QString, QString>> &fields)
-{
-    standintest::RawHttp http(run.server.httpPort());
-    if (!http.connectToServer())
-        return {};
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("userId"), userId);
-    query.addQueryItem(QStringLiteral("sessionid"), run.filled.accounts->openSession(userId));
-    for (const auto &[key, value] : fields)
-        query.addQueryItem(key, value);
-    return QJsonDocument::fromJson(http.get(QByteArray(path) + '?' + query.toString(QUrl::FullyEncoded).toUtf8()).body)
-        .toVariant()
-        .toMap();
-}
-
-const QString Demo = QStringLiteral("10001");
-const QString DemoFriend = QStringLiteral("10003");
 
 // Every record of one kind of the demo account's favourites, newest first, page after page.
 QVariantList favouritesOf(RestartedStandinRun &run, const QString &ftype)
@@ -304,30 +259,6 @@ QStringList teamPkCommentsOf(RestartedStandinRun &run, const QString &roomId)
     return out;
 }
 
-QByteArray jpegOf(const QColor &colour)
-{
-    QImage picture(64, 48, QImage::Format_RGB32);
-    picture.fill(colour);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "JPEG", 90);
-    return jpeg;
-}
-
-// A request whose operation is its first field (the keyboard and message servers' bare queries),
-// of `userId` with a session of its own; the answer's JSON.
-QVariantMap askBare(RestartedStandinRun &run, const QString &userId, const QString &operation, const QString &value)
-{
-    standintest::RawHttp http(run.server.httpPort());
-    if (!http.connectToServer())
-        return {};
-    QUrlQuery query;
-    query.addQueryItem(operation, value);
-    query.addQueryItem(QStringLiteral("sessionid"), run.filled.accounts->openSession(userId));
-    return QJsonDocument::fromJson(http.get("/?" + query.toString(QUrl::FullyEncoded).toUtf8()).body).toVariant().toMap();
-}
-
 // The fields of each object of a list, joined: one line per object.
 QStringList linesOf(const QVariantList &list, const QStringList &keys)
 {
@@ -419,7 +350,7 @@ QStringList feedPostOf(RestartedStandinRun &run, const QString &asker, const QSt
 QStringList stockQueriesOf(RestartedStandinRun &run)
 {
     QStringList saved;
-    for (const QString &line : linesOf(askBare(run, DemoFriend, QStringLiteral("getQueryStockByUserId"), Demo + QStringLiteral("~99999999999999"))
+    for (const QString &line : linesOf(ask(run, DemoFriend, "/", {{"getQueryStockByUserId", Demo + QStringLiteral("~99999999999999")}})
                                            .value(QStringLiteral("msgDyList"))
                                            .toList(),
                                        {"msgId", "content"}))
@@ -741,13 +672,7 @@ TEST(StandinRestart, WhatAUserDidIsThereAfterARestartOnAnotherPort)
          }},
         {"a comment in a team PK room",
          [](RestartedStandinRun &run) {
-             const QString room = ask(run, Demo, "/qmxvsgame/vsGameHome.do", {{"method", "getMyGame"}, {"time", "99999999999999"}})
-                                      .value(QStringLiteral("list"))
-                                      .toList()
-                                      .value(0)
-                                      .toMap()
-                                      .value(QStringLiteral("roomId"))
-                                      .toString();
+             const QString room = firstOf(ask(run, Demo, "/qmxvsgame/vsGameHome.do", {{"method", "getMyGame"}, {"time", "99999999999999"}}), "list", "roomId");
              EXPECT_FALSE(room.isEmpty());
              EXPECT_TRUE(ask(run, Demo, "/qmxvsgame/vsGameReView.do", {{"method", "addComment"}, {"roomId", room}, {"content", "队友加油"}})
                              .value(QStringLiteral("success"))
@@ -917,7 +842,7 @@ TEST(StandinRestart, WhatAUserUploadedChoseOrPostedElsewhereIsThereAfterARestart
          }},
         {"the stocks a user looked up, as a friend reads them",
          [](RestartedStandinRun &run) {
-             EXPECT_TRUE(askBare(run, Demo, QStringLiteral("addSearchStock"), QStringLiteral("sh600519,sz000002:") + Demo)
+             EXPECT_TRUE(ask(run, Demo, "/", {{"addSearchStock", QStringLiteral("sh600519,sz000002:") + Demo}})
                              .value(QStringLiteral("success"))
                              .toBool());
              const QStringList queries = stockQueriesOf(run);
@@ -928,7 +853,7 @@ TEST(StandinRestart, WhatAUserUploadedChoseOrPostedElsewhereIsThereAfterARestart
          [](RestartedStandinRun &run, const QVariantMap &done) {
              const QStringList before = stockQueriesOf(run);
              EXPECT_TRUE(allThere(done.value("queries").toStringList(), before));
-             EXPECT_TRUE(askBare(run, Demo, QStringLiteral("addSearchStock"), QStringLiteral("sh600000:") + Demo)
+             EXPECT_TRUE(ask(run, Demo, "/", {{"addSearchStock", QStringLiteral("sh600000:") + Demo}})
                              .value(QStringLiteral("success"))
                              .toBool());
              QStringList added = stockQueriesOf(run);
