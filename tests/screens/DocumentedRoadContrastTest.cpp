@@ -86,11 +86,8 @@ TEST_P(DocumentedRoadContrast, EveryTextOfTheScreenItEndsOnReads)
 {
     const Road &road = GetParam();
     ASSERT_FALSE(road.presses.isEmpty()) << road.open.toStdString();
-    const screentest::SignedInHome &prepared = screentest::SignedInHome::sessionKnown();
-    ASSERT_TRUE(prepared.error().isEmpty()) << prepared.error().toStdString();
-    const QString home = QString::fromLocal8Bit(qgetenv("HOME"));
-    ASSERT_FALSE(home.isEmpty());
-    screentest::copyTree(prepared.path(), home);
+    QString home;
+    ASSERT_TRUE(screentest::takeSignedInHome(&home));
     QTemporaryDir pictures;
     ASSERT_TRUE(pictures.isValid());
 

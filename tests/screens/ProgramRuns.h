@@ -210,4 +210,18 @@ private:
     QString m_error;
 };
 
+// Lays the signed-in home whose session the stand-in knows into this test's HOME, which `home`
+// then names: the program run next starts signed in, its first requests answered.
+inline ::testing::AssertionResult takeSignedInHome(QString *home)
+{
+    const SignedInHome &prepared = SignedInHome::sessionKnown();
+    if (!prepared.error().isEmpty())
+        return ::testing::AssertionFailure() << prepared.error().toStdString();
+    *home = QString::fromLocal8Bit(qgetenv("HOME"));
+    if (home->isEmpty())
+        return ::testing::AssertionFailure() << "HOME is not set";
+    copyTree(prepared.path(), *home);
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace screentest

@@ -132,11 +132,8 @@ class RecordScreenContrast : public ::testing::TestWithParam<RecordScreen> {};
 
 TEST_P(RecordScreenContrast, EveryTextOfItsRowsReads)
 {
-    const screentest::SignedInHome &prepared = screentest::SignedInHome::sessionKnown();
-    ASSERT_TRUE(prepared.error().isEmpty()) << prepared.error().toStdString();
-    const QString home = QString::fromLocal8Bit(qgetenv("HOME"));
-    ASSERT_FALSE(home.isEmpty());
-    screentest::copyTree(prepared.path(), home);
+    QString home;
+    ASSERT_TRUE(screentest::takeSignedInHome(&home));
     QTemporaryDir pictures;
     ASSERT_TRUE(pictures.isValid());
 

@@ -36,7 +36,6 @@ namespace {
 using screentest::ProgramRun;
 using screentest::runProgram;
 using screentest::screenNames;
-using screentest::SignedInHome;
 using screentest::copyTree;
 
 // Lines of standard error that fail a screen: sanitizer reports, and Qt's warnings about a call
@@ -91,11 +90,8 @@ TEST_P(ScreenSmoke, OpensSignedInAgainstTheStandinClosesAndEveryTextReads)
     // after a sign-in in an earlier run: the screen's first requests are answered rather than
     // refused while the start's own sign-in is on its way, so the rows and cells those requests
     // bring (a shelf's covers, a list's names) are on screen when the texts are taken, and read.
-    const SignedInHome &prepared = SignedInHome::sessionKnown();
-    ASSERT_TRUE(prepared.error().isEmpty()) << prepared.error().toStdString();
-    const QString home = QString::fromLocal8Bit(qgetenv("HOME"));
-    ASSERT_FALSE(home.isEmpty());
-    copyTree(prepared.path(), home);
+    QString home;
+    ASSERT_TRUE(screentest::takeSignedInHome(&home));
     QTemporaryDir pictures;
     ASSERT_TRUE(pictures.isValid());
 
