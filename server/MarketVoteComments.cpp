@@ -77,7 +77,8 @@ MarketVoteStandin::Vote *MarketVoteStandin::findView(qint64 viewId)
     if (viewId <= 0)
         return nullptr;
     for (auto it = m_days.begin(); it != m_days.end(); ++it) {
-        for (Vote &v : it.value().votes) {
+        // A day holding only kept views is seeded first: its counts take in the kept marks and comments.
+        for (Vote &v : day(it.key()).votes) {
             if (v.viewId == viewId)
                 return &v;
         }
@@ -245,10 +246,12 @@ QVariantMap MarketVoteStandin::addSupport(const QMap<QString, QString> &fields, 
     if (marks.contains(userId))
         return refusalMessage(QStringLiteral("你已经表过态了"));
     marks.insert(userId, type);
+    m_writtenMarks[viewId].insert(userId, type);
     if (type == QLatin1String("1"))
         ++view->upNumber;
     else
         ++view->downNumber;
+    save();
     return QVariantMap{{QStringLiteral("success"), true},
                        {QStringLiteral("upNumber"), view->upNumber},
                        {QStringLiteral("downNumber"), view->downNumber}};

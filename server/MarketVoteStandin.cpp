@@ -110,12 +110,15 @@ MarketVoteStandin::Day &MarketVoteStandin::day(const QDate &date)
     if (!d.seeded) {
         d.seeded = true;
         seed(date, d);
-        // The kept comments count with the seeded ones: those written added, those deleted gone.
+        // The kept comments count with the seeded ones: those written added, those deleted gone;
+        // so do the accounts' kept 顶/踩 marks.
         for (Vote &v : d.votes) {
             v.count += int(m_writtenComments.value(v.viewId).size());
             for (const qint64 dropped : std::as_const(m_droppedComments))
                 if (dropped / 100 == v.viewId && dropped % 100 < v.seededComments)
                     --v.count;
+            for (const QString &mark : m_writtenMarks.value(v.viewId))
+                ++(mark == QLatin1String("1") ? v.upNumber : v.downNumber);
         }
     }
     return d;
@@ -417,6 +420,16 @@ void MarketVoteStandin::load()
     }
     for (const QJsonValue &value : root.value(QStringLiteral("droppedComments")).toArray())
         m_droppedComments.insert(qint64(value.toDouble()));
+    for (const QJsonValue &value : root.value(QStringLiteral("marks")).toArray()) {
+        const QJsonObject o = value.toObject();
+        const qint64 viewId = qint64(o.value(QStringLiteral("viewId")).toDouble());
+        const QString userId = o.value(QStringLiteral("userId")).toString();
+        const QString type = o.value(QStringLiteral("type")).toString();
+        if (viewId <= 0 || userId.isEmpty() || (type != QLatin1String("1") && type != QLatin1String("0")))
+            continue;
+        m_writtenMarks[viewId].insert(userId, type);
+        m_marks[viewId].insert(userId, type);
+    }
     const QJsonObject invited = root.value(QStringLiteral("invitations")).toObject();
     for (auto user = invited.begin(); user != invited.end(); ++user) {
         const QJsonObject days = user.value().toObject();
@@ -473,10 +486,17 @@ void MarketVoteStandin::save() const
     QJsonArray dropped;
     for (const qint64 id : m_droppedComments)
         dropped.append(double(id));
+    QJsonArray marks;
+    for (auto view = m_writtenMarks.begin(); view != m_writtenMarks.end(); ++view)
+        for (auto mark = view.value().begin(); mark != view.value().end(); ++mark)
+            marks.append(QJsonObject{{QStringLiteral("viewId"), double(view.key())},
+                                     {QStringLiteral("userId"), mark.key()},
+                                     {QStringLiteral("type"), mark.value()}});
     m_kept.save(QJsonObject{{QStringLiteral("votes"), votes},
                             {QStringLiteral("invitations"), invited},
                             {QStringLiteral("comments"), written},
-                            {QStringLiteral("droppedComments"), dropped}});
+                            {QStringLiteral("droppedComments"), dropped},
+                            {QStringLiteral("marks"), marks}});
 }
 
 std::shared_ptr<MarketVoteStandin> installMarketVoteRoutes(StandinServer &server, std::shared_ptr<AccountStore> accounts,

@@ -56,8 +56,8 @@ struct StandinRequest;
 // - "reply": a text comment ("desc", at most 140 counted characters) or, with "type" "voice", a
 //   voice (the uploaded part kept in the file store, "second" 1-60); "reuid" the user replied to.
 // - "deleteDapanReview": only for the comment's author or the view's author.
-// Marks live as long as the stand-in runs; the comments the accounts write, and the seeded ones
-// they delete, are kept in the JSON file with the votes.
+// The marks and comments the accounts write, and the seeded comments they delete, are kept in the
+// JSON file with the votes.
 //
 // The billboard, the history and invitations (MarketVoteBoard.cpp):
 // - "findDapanRanking": the voters of the past trading days of the seeded weeks (at most 30, the
@@ -161,6 +161,7 @@ private:
     std::shared_ptr<VoiceFileStore> m_files;
     QHash<qint64, QList<Comment>> m_comments;       // by view, once seeded
     QHash<qint64, QHash<QString, QString>> m_marks; // view -> user -> "1"/"0"
+    QHash<qint64, QHash<QString, QString>> m_writtenMarks; // the accounts' own marks, for the file
     static constexpr qint64 kFirstReviewId = 70000001;
     qint64 m_nextReviewId = kFirstReviewId;
     QHash<qint64, QList<Comment>> m_writtenComments; // view -> the comments accounts wrote, for the file

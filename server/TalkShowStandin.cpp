@@ -150,6 +150,7 @@ struct TalkShowStandin::Model {
         QString id, talkId, title, bgMusic, time;
         QStringList guests;
         qint64 playNum = 0;
+        bool made = false; // made here (createIssue), kept in the file
         QList<Floor> floors;
         QList<Comment> comments; // oldest first
         QList<Attach> attachments; // oldest first
@@ -160,10 +161,13 @@ struct TalkShowStandin::Model {
         QString logoFile; // an uploaded logo's name in the file store; empty for the drawn one
         qint64 orderNum = 0;
         QStringList issues; // newest first
+        bool made = false;   // made here (createTalk), kept in the file
+        bool edited = false; // a seeded column its host changed (updateTalk), kept in the file
     };
     struct Message {
         QString id, time, title, content, pview, tpType, msgLevel, msgType, fromUid;
         QVariantMap params;
+        bool made = false; // left here by an account's action, kept in the file
     };
     QHash<QString, User> users;
     QList<Column> columns;
@@ -373,6 +377,7 @@ qint64 TalkShowStandin::playsBy(const QString &userId, const QString &issueId) c
 void TalkShowStandin::load()
 {
     const QJsonObject state = m_kept.load();
+    loadMade(state);
     const QJsonObject listeners = state.value(QStringLiteral("listeners")).toObject();
     for (auto it = listeners.begin(); it != listeners.end(); ++it) {
         if (!m_model->issues.contains(it.key()))
@@ -444,6 +449,234 @@ void TalkShowStandin::load()
     }
 }
 
+namespace {
+
+QJsonObject floorJson(qint64 id, int floor, const QString &userId, const QString &content, const QString &time, double second)
+{
+    return QJsonObject{{QStringLiteral("id"), id},         {QStringLiteral("floor"), floor},
+                       {QStringLiteral("userId"), userId}, {QStringLiteral("content"), content},
+                       {QStringLiteral("time"), time},     {QStringLiteral("second"), second}};
+}
+
+} // namespace
+
+// Columns, issues, floors, pictures and messages made here, and the edits and removals of seeded
+// ones, go into the file with the rest; what follows from the seeding is not written again.
+void TalkShowStandin::saveMade(QJsonObject &state) const
+{
+    const Model &m = *m_model;
+    QJsonArray columns;
+    QJsonObject edits;
+    for (const Model::Column &c : m.columns) {
+        const QJsonObject words{{QStringLiteral("name"), c.name},
+                                {QStringLiteral("desc"), c.desc},
+                                {QStringLiteral("logoFile"), c.logoFile}};
+        if (c.made) {
+            QJsonObject o = words;
+            o.insert(QStringLiteral("id"), c.id);
+            o.insert(QStringLiteral("hostId"), c.hostId);
+            o.insert(QStringLiteral("time"), c.time);
+            columns.append(o);
+        } else if (c.edited) {
+            edits.insert(c.id, words);
+        }
+    }
+    QJsonArray issues;
+    QJsonObject floors, pictures;
+    for (auto it = m.issues.cbegin(); it != m.issues.cend(); ++it) {
+        if (it->made)
+            issues.append(QJsonObject{{QStringLiteral("id"), it->id},
+                                      {QStringLiteral("talkId"), it->talkId},
+                                      {QStringLiteral("title"), it->title},
+                                      {QStringLiteral("bgMusic"), it->bgMusic},
+                                      {QStringLiteral("time"), it->time},
+                                      {QStringLiteral("guests"), QJsonArray::fromStringList(it->guests)}});
+        QJsonArray spoken, shown;
+        for (const Model::Floor &f : it->floors)
+            if (f.id >= kFirstMadeId)
+                spoken.append(floorJson(f.id, f.floor, f.userId, f.content, f.time, f.second));
+        for (const Model::Attach &a : it->attachments)
+            if (a.id >= kFirstMadeId)
+                shown.append(QJsonObject{{QStringLiteral("id"), a.id},
+                                         {QStringLiteral("floor"), a.floor},
+                                         {QStringLiteral("time"), a.time},
+                                         {QStringLiteral("file"), a.file}});
+        if (!spoken.isEmpty())
+            floors.insert(it.key(), spoken);
+        if (!shown.isEmpty())
+            pictures.insert(it.key(), shown);
+    }
+    QJsonObject messages;
+    for (auto it = m.messages.cbegin(); it != m.messages.cend(); ++it) {
+        QJsonArray left;
+        for (const Model::Message &x : it.value())
+            if (x.made)
+                left.append(QJsonObject{{QStringLiteral("id"), x.id},
+                                        {QStringLiteral("time"), x.time},
+                                        {QStringLiteral("title"), x.title},
+                                        {QStringLiteral("content"), x.content},
+                                        {QStringLiteral("pview"), x.pview},
+                                        {QStringLiteral("tpType"), x.tpType},
+                                        {QStringLiteral("msgLevel"), x.msgLevel},
+                                        {QStringLiteral("msgType"), x.msgType},
+                                        {QStringLiteral("fromUid"), x.fromUid},
+                                        {QStringLiteral("params"), QJsonObject::fromVariantMap(x.params)}});
+        if (!left.isEmpty())
+            messages.insert(it.key(), left);
+    }
+    state.insert(QStringLiteral("madeColumns"), columns);
+    state.insert(QStringLiteral("editedColumns"), edits);
+    state.insert(QStringLiteral("madeIssues"), issues);
+    state.insert(QStringLiteral("deletedIssues"), QJsonArray::fromStringList(m_deletedIssues));
+    state.insert(QStringLiteral("floors"), floors);
+    state.insert(QStringLiteral("pictures"), pictures);
+    state.insert(QStringLiteral("messages"), messages);
+}
+
+void TalkShowStandin::loadMade(const QJsonObject &state)
+{
+    Model &m = *m_model;
+    const auto str = [](const QJsonObject &o, const char *key) { return o.value(QLatin1String(key)).toString(); };
+    const auto laterTime = [](QString &time, const QString &other) {
+        if (other > time)
+            time = other;
+    };
+    for (const QJsonValue &v : state.value(QStringLiteral("madeColumns")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Model::Column col;
+        col.id = str(o, "id");
+        col.hostId = str(o, "hostId");
+        col.name = str(o, "name");
+        col.desc = str(o, "desc");
+        col.logoFile = str(o, "logoFile");
+        col.time = str(o, "time");
+        col.made = true;
+        if (col.id.toLongLong() <= 0 || m.column(col.id) || !UserInfoIdOk(col.hostId)
+            || (!col.logoFile.isEmpty() && !VoiceFileStore::isSafeName(col.logoFile)))
+            continue;
+        m.columns << col;
+    }
+    const QJsonObject edits = state.value(QStringLiteral("editedColumns")).toObject();
+    for (auto it = edits.begin(); it != edits.end(); ++it) {
+        Model::Column *c = m.column(it.key());
+        const QJsonObject o = it.value().toObject();
+        if (!c || (!str(o, "logoFile").isEmpty() && !VoiceFileStore::isSafeName(str(o, "logoFile"))))
+            continue;
+        c->name = str(o, "name");
+        c->desc = str(o, "desc");
+        c->logoFile = str(o, "logoFile");
+        c->edited = true;
+    }
+    // Made issues oldest first, each in front of its column's list as createIssue puts it.
+    QList<Model::Issue> made;
+    for (const QJsonValue &v : state.value(QStringLiteral("madeIssues")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Model::Issue is;
+        is.id = str(o, "id");
+        is.talkId = str(o, "talkId");
+        is.title = str(o, "title");
+        is.bgMusic = str(o, "bgMusic");
+        is.time = str(o, "time");
+        for (const QJsonValue &g : o.value(QStringLiteral("guests")).toArray())
+            if (UserInfoIdOk(g.toString()))
+                is.guests << g.toString();
+        is.made = true;
+        if (is.id.toLongLong() > 0 && !m.issues.contains(is.id) && m.column(is.talkId))
+            made << is;
+    }
+    std::sort(made.begin(), made.end(), [](const Model::Issue &a, const Model::Issue &b) {
+        return a.id.toLongLong() < b.id.toLongLong();
+    });
+    for (const Model::Issue &is : made) {
+        m.column(is.talkId)->issues.prepend(is.id);
+        m.issues.insert(is.id, is);
+    }
+    const QJsonObject floors = state.value(QStringLiteral("floors")).toObject();
+    for (auto it = floors.begin(); it != floors.end(); ++it) {
+        const auto issue = m.issues.find(it.key());
+        if (issue == m.issues.end())
+            continue;
+        for (const QJsonValue &v : it.value().toArray()) {
+            const QJsonObject o = v.toObject();
+            Model::Floor fl;
+            fl.id = o.value(QStringLiteral("id")).toInteger();
+            fl.floor = o.value(QStringLiteral("floor")).toInt();
+            fl.userId = str(o, "userId");
+            fl.content = str(o, "content");
+            fl.time = str(o, "time");
+            fl.second = o.value(QStringLiteral("second")).toDouble();
+            if (fl.id < kFirstMadeId || fl.floor <= 0 || !UserInfoIdOk(fl.userId))
+                continue;
+            issue->floors << fl;
+            laterTime(issue->time, fl.time);
+            if (Model::Column *c = m.column(issue->talkId))
+                laterTime(c->time, fl.time);
+            m_nextId = std::max(m_nextId, fl.id + 1);
+        }
+    }
+    const QJsonObject pictures = state.value(QStringLiteral("pictures")).toObject();
+    for (auto it = pictures.begin(); it != pictures.end(); ++it) {
+        const auto issue = m.issues.find(it.key());
+        if (issue == m.issues.end())
+            continue;
+        for (const QJsonValue &v : it.value().toArray()) {
+            const QJsonObject o = v.toObject();
+            const Model::Attach a{o.value(QStringLiteral("id")).toInteger(), o.value(QStringLiteral("floor")).toInt(),
+                                  str(o, "time"), str(o, "file")};
+            if (a.id < kFirstMadeId || !VoiceFileStore::isSafeName(a.file))
+                continue;
+            issue->attachments << a;
+            m_nextId = std::max(m_nextId, a.id + 1);
+        }
+    }
+    const QJsonObject messages = state.value(QStringLiteral("messages")).toObject();
+    for (auto it = messages.begin(); it != messages.end(); ++it) {
+        if (!UserInfoIdOk(it.key()))
+            continue;
+        QList<Model::Message> &mine = m.messages[it.key()];
+        QList<Model::Message> left;
+        for (const QJsonValue &v : it.value().toArray()) {
+            const QJsonObject o = v.toObject();
+            Model::Message x;
+            x.id = str(o, "id");
+            x.time = str(o, "time");
+            x.title = str(o, "title");
+            x.content = str(o, "content");
+            x.pview = str(o, "pview");
+            x.tpType = str(o, "tpType");
+            x.msgLevel = str(o, "msgLevel");
+            x.msgType = str(o, "msgType");
+            x.fromUid = str(o, "fromUid");
+            x.params = o.value(QStringLiteral("params")).toObject().toVariantMap();
+            x.made = true;
+            if (x.id.toLongLong() <= 0 || x.time.isEmpty())
+                continue;
+            left << x;
+            m_nextId = std::max(m_nextId, x.id.toLongLong() + 1);
+        }
+        // Newest first, the kept ones among the seeded by their times.
+        mine = left + mine;
+        std::stable_sort(mine.begin(), mine.end(), [](const Model::Message &a, const Model::Message &b) {
+            return a.time > b.time;
+        });
+    }
+    for (const QJsonValue &v : state.value(QStringLiteral("deletedIssues")).toArray())
+        dropIssue(v.toString());
+}
+
+void TalkShowStandin::dropIssue(const QString &issueId)
+{
+    if (!m_deletedIssues.contains(issueId))
+        m_deletedIssues << issueId;
+    const auto it = m_model->issues.find(issueId);
+    if (it == m_model->issues.end())
+        return;
+    if (Model::Column *c = m_model->column(it->talkId))
+        c->issues.removeAll(issueId);
+    m_extraListeners.remove(issueId);
+    m_model->issues.erase(it);
+}
+
 void TalkShowStandin::save() const
 {
     if (!m_kept.isKept())
@@ -480,13 +713,15 @@ void TalkShowStandin::save() const
     QJsonArray dropped;
     for (const qint64 id : m_droppedComments)
         dropped.append(id);
-    m_kept.save(QJsonObject{{QStringLiteral("comments"), comments},
-                            {QStringLiteral("droppedComments"), dropped},
-                            {QStringLiteral("listeners"), listeners},
-                            {QStringLiteral("orders"), orders},
-                            {QStringLiteral("plays"), plays},
-                            {QStringLiteral("quits"), quits},
-                            {QStringLiteral("deleted"), QJsonArray::fromStringList(m_deleted)}});
+    QJsonObject state{{QStringLiteral("comments"), comments},
+                      {QStringLiteral("droppedComments"), dropped},
+                      {QStringLiteral("listeners"), listeners},
+                      {QStringLiteral("orders"), orders},
+                      {QStringLiteral("plays"), plays},
+                      {QStringLiteral("quits"), quits},
+                      {QStringLiteral("deleted"), QJsonArray::fromStringList(m_deleted)}};
+    saveMade(state);
+    m_kept.save(state);
 }
 
 bool TalkShowStandin::quitColumn(const QString &userId, const QString &talkId)
@@ -769,7 +1004,7 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
         return talkOk({{browse.value(operation), columnList(talkPageOf(cols, field("page"), kPageSize))}});
     }
 
-    // Making shows: columns and issues written here last while the stand-in runs.
+    // Making shows: columns and issues made here are kept with the rest.
     const QString now = talkTimeText(ChinaTime::now());
     const auto storedFile = [&](const QString &name) {
         return VoiceFileStore::isSafeName(name) && m_files && m_files->contains(name);
@@ -803,9 +1038,11 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
         col.desc = field("talkDesc").trimmed();
         col.logoFile = field("fileName");
         col.time = now;
+        col.made = true;
         if (!m.users.contains(userId))
             m_model->users.insert(userId, {userId, accountName(userId), 0});
         m_model->columns << col;
+        save();
         return talkOk({{"talkId", col.id}});
     }
     if (operation == QLatin1String("updateTalk")) {
@@ -823,6 +1060,8 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
         }
         c->name = field("talkName");
         c->desc = field("talkDesc");
+        c->edited = !c->made;
+        save();
         return talkOk({{"talk", columnObject(*c)}});
     }
     if (operation == QLatin1String("createIssue")) {
@@ -851,6 +1090,8 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
         qint64 next = 5001;
         for (auto it = m.issues.cbegin(); it != m.issues.cend(); ++it)
             next = std::max(next, it.key().toLongLong() + 1);
+        for (const QString &gone : m_deletedIssues)
+            next = std::max(next, gone.toLongLong() + 1);
         Model::Issue is;
         is.id = QString::number(next);
         is.talkId = c->id;
@@ -858,6 +1099,7 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
         is.bgMusic = kMusic.contains(field("bgMusic")) ? field("bgMusic") : QStringLiteral("bgmusic_none");
         is.time = now;
         is.guests = guests;
+        is.made = true;
         Model::Floor fl;
         fl.id = m_nextId++;
         fl.floor = 1;
@@ -884,8 +1126,10 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
             x.fromUid = userId;
             x.params = {{"issueId", is.id}, {"title", is.title}, {"content", QStringLiteral("一起聊聊：") + is.title},
                         {"headurl", QString()}, {"isVip", level(userId)}};
+            x.made = true;
             m_model->messages[g].prepend(x);
         }
+        save();
         return talkOk({{"issueId", is.id}, {"msg", QStringLiteral("创建成功")}});
     }
     if (operation == QLatin1String("delIssue")) {
@@ -895,9 +1139,8 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
         Model::Column *c = m_model->column(it->talkId);
         if (!c || c->hostId != userId)
             return refusalMsg(QStringLiteral("只能删除自己栏目的节目"));
-        c->issues.removeAll(it.key());
-        m_extraListeners.remove(it.key());
-        m_model->issues.remove(field("issueId"));
+        dropIssue(it.key());
+        save();
         return talkOk({{"msg", QStringLiteral("删除成功")}});
     }
 
@@ -1032,6 +1275,7 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
                 return refusalMsg(QStringLiteral("上传文件无效"));
             const int floor = target.floors.isEmpty() ? 1 : target.floors.last().floor;
             target.attachments << Model::Attach{m_nextId++, floor, now, fileName};
+            save();
             return talkOk({{"msg", QStringLiteral("上传成功")}, {"attachList", attachPage(QString(), 0)}});
         }
         const bool text = type == QLatin1String("text");
@@ -1055,6 +1299,7 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
             target.time = now;
             if (Model::Column *c = m_model->column(is.talkId))
                 c->time = now;
+            save();
             return talkOk({{"msg", QStringLiteral("发表成功")}, {"lastTime", now}, {"talkId", is.talkId}});
         }
         Model::Comment cm;
@@ -1087,6 +1332,7 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
             x.params = {{"issueId", is.id},
                         {"talkId", is.talkId},
                         {"replyComment", QVariantMap{{"content", cm.content}, {"second", cm.second}}}};
+            x.made = true;
             m_model->messages[replied->userId].prepend(x);
         }
         target.comments << cm;

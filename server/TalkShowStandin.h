@@ -41,8 +41,9 @@ struct StandinRequest;
 // (the host's own column only; its issues go); createTalk (a host keeps at most two columns; the
 // logo part is kept and served as the column's logo), updateTalk (one's own column, with or without
 // a new logo), delIssue (an issue of one's own column) and createIssue (one's own column, at most 3
-// existing guests, the uploaded voice as its first floor, an invitation message to each guest). Floors and pictures written last while the
-// stand-in runs; comments written, and seeded ones deleted, subscriptions ended and columns deleted are kept in the JSON file with the rest. Every route needs a
+// existing guests, the uploaded voice as its first floor, an invitation message to each guest). Columns and
+// issues made, changed or deleted, floors, pictures, comments and the messages they leave, seeded comments
+// deleted, subscriptions ended and columns deleted are kept in the JSON file with the rest. Every route needs a
 // session; a "userId" naming another user is refused. Columns, issues, floors, comments and
 // listeners are public to any signed-in user. Who listened (addListen), who subscribed (orderTalk)
 // and how often each account played an issue (getSpeak with addPlay) is kept in a JSON file when one is named (the program's own stand-in keeps it beside
@@ -87,6 +88,10 @@ private:
     struct Model;
     void save() const;
     void load();
+    void saveMade(QJsonObject &state) const;
+    void loadMade(const QJsonObject &state);
+    // Removes the issue from its column; its id is not handed out again.
+    void dropIssue(const QString &issueId);
     // Ends the account's subscription; false when it had none.
     bool quitColumn(const QString &userId, const QString &talkId);
     // Removes the column with its issues and every subscription to it.
@@ -103,6 +108,7 @@ private:
     QHash<QString, QStringList> m_quits;           // account -> columns it left here (quitTalk)
     QStringList m_deleted;                          // columns their hosts deleted here (delTalk)
     QList<qint64> m_droppedComments;                // seeded comments their hosts deleted (delComment)
+    QStringList m_deletedIssues;                    // issues their hosts deleted (delIssue)
     static constexpr qint64 kFirstMadeId = 900001;
     qint64 m_nextId = kFirstMadeId;                 // floors, comments, pictures and messages made here
 };

@@ -513,10 +513,110 @@ QList<StoreCase> storeCases()
              return QVariantMap{{"view", view}};
          },
          [](RestartedStandinRun &run, const QVariantMap &made) {
-             EXPECT_TRUE(holds(ask(run, Demo, "/qmxcptv1/divarazu.do", {{"method", "findByViewId"}, {"viewId", made.value("view").toString()}}),
-                               QStringLiteral("重启前看涨")));
+             const QVariantMap view = ask(run, Demo, "/qmxcptv1/divarazu.do", {{"method", "findByViewId"}, {"viewId", made.value("view").toString()}});
+             EXPECT_TRUE(holds(view, QStringLiteral("重启前看涨")));
+             EXPECT_EQ(view.value(QStringLiteral("view")).toMap().value(QStringLiteral("count")).toInt(), 1) << "the view's count of comments";
              EXPECT_TRUE(holds(ask(run, Demo, "/qmxcptv1/divarazu.do", {{"method", "queryByViewId"}, {"viewId", made.value("view").toString()}, {"page", "1"}}),
                                QStringLiteral("重启前的看法评论")));
+         }},
+        {"marketvotes.json", "顶 on a friend's view and 踩 on a seeded one",
+         [](RestartedStandinRun &run) {
+             const QVariantMap voted = ask(run, DemoFriend, "/qmxcptv1/divarazu.do", {{"method", "addDapanView"}, {"viewType", "0"}, {"viewMessage", "重启前看跌"}});
+             EXPECT_TRUE(succeeded(voted)) << textOf(voted).toStdString();
+             const QString own = voted.value(QStringLiteral("viewId")).toString();
+             EXPECT_TRUE(succeeded(ask(run, Demo, "/qmxcptv1/divarazu.do", {{"method", "addSupport"}, {"viewId", own}, {"viewType", "1"}})));
+             // The previous trading day's first seeded view the demo account has not marked yet.
+             const qint64 dayBase = (kToday.date().addDays(-1).toJulianDay() - 2450000) * 100;
+             QString seeded;
+             for (qint64 i = 0; i < 30 && seeded.isEmpty(); ++i) {
+                 const QString id = QString::number(dayBase + i);
+                 if (ask(run, Demo, "/qmxcptv1/divarazu.do", {{"method", "queryByViewId"}, {"viewId", id}, {"page", "1"}})
+                         .value(QStringLiteral("state")) == QStringLiteral("2"))
+                     seeded = id;
+             }
+             EXPECT_FALSE(seeded.isEmpty());
+             const QVariantMap marked = ask(run, Demo, "/qmxcptv1/divarazu.do", {{"method", "addSupport"}, {"viewId", seeded}, {"viewType", "0"}});
+             EXPECT_TRUE(succeeded(marked)) << textOf(marked).toStdString();
+             return QVariantMap{{"own", own}, {"seeded", seeded}, {"down", marked.value(QStringLiteral("downNumber"))}};
+         },
+         [](RestartedStandinRun &run, const QVariantMap &made) {
+             const auto viewOf = [&](const QString &id) {
+                 return ask(run, Demo, "/qmxcptv1/divarazu.do", {{"method", "findByViewId"}, {"viewId", id}}).value(QStringLiteral("view")).toMap();
+             };
+             const auto markBy = [&](const QString &user, const QString &id) {
+                 return ask(run, user, "/qmxcptv1/divarazu.do", {{"method", "queryByViewId"}, {"viewId", id}, {"page", "1"}}).value(QStringLiteral("state")).toString();
+             };
+             EXPECT_EQ(viewOf(made.value("own").toString()).value(QStringLiteral("upNumber")).toInt(), 1);
+             EXPECT_EQ(markBy(Demo, made.value("own").toString()), QStringLiteral("1"));
+             EXPECT_EQ(viewOf(made.value("seeded").toString()).value(QStringLiteral("downNumber")).toInt(), made.value("down").toInt());
+             EXPECT_EQ(markBy(Demo, made.value("seeded").toString()), QStringLiteral("0"));
+             // A mark stays the only one of its user.
+             EXPECT_FALSE(succeeded(ask(run, Demo, "/qmxcptv1/divarazu.do", {{"method", "addSupport"}, {"viewId", made.value("seeded").toString()}, {"viewType", "1"}})));
+         }},
+        {"talkshows.json", "a column made, with an issue, a guest invited, a floor, a picture and a reply to the guest; a seeded column changed and one of its issues deleted",
+         [](RestartedStandinRun &run) {
+             const auto talk = [&](const QString &user, const char *path, const Fields &fields) {
+                 const QVariantMap answer = ask(run, user, path, fields);
+                 EXPECT_TRUE(succeeded(answer)) << path << " " << textOf(answer).toStdString();
+                 return answer;
+             };
+             const auto sent = [&](const char *path, const Fields &fields, const QString &part, const QByteArray &data) {
+                 const QVariantMap answer = upload(run, path, fields, part, data, Demo);
+                 EXPECT_TRUE(succeeded(answer)) << path << " " << textOf(answer).toStdString();
+                 return answer;
+             };
+             const QString column = sent("/qmxcptv1/talk.do", {{"method", "createTalk"}, {"talkName", "重启前的栏目"}, {"talkDesc", "重启前开的栏目"}},
+                                         QStringLiteral("every_store_logo.jpg"), jpegOf(QColor(10, 80, 160)))
+                                        .value(QStringLiteral("talkId"))
+                                        .toString();
+             const QString issue = sent("/qmxcptv1/talkOpp.do",
+                                        {{"method", "createIssue"}, {"talkId", column}, {"issueTitle", "重启前的一期"}, {"guestIds", DemoFriend},
+                                         {"bgMusic", ""}, {"second", "5"}},
+                                        QStringLiteral("every_store_first.mp3"), QByteArray("ID3 first floor"))
+                                       .value(QStringLiteral("issueId"))
+                                       .toString();
+             sent("/qmxcptv1/talkSend.do", {{"method", "sendContent"}, {"issueId", issue}, {"type", "voice"}, {"second", "7"}, {"isGuest", "1"}},
+                  QStringLiteral("every_store_second.mp3"), QByteArray("ID3 second floor"));
+             sent("/qmxcptv1/talkSend.do", {{"method", "sendContent"}, {"issueId", issue}, {"type", "img"}, {"second", "0"}, {"isGuest", "1"}},
+                  QStringLiteral("every_store_floor.jpg"), jpegOf(QColor(160, 80, 10)));
+             const QVariantList comments = talk(DemoFriend, "/qmxcptv1/talkSend.do",
+                                                {{"method", "addComment"}, {"issueId", issue}, {"type", "text"}, {"content", "嘉宾先说一句"}})
+                                               .value(QStringLiteral("commentList"))
+                                               .toList();
+             const QString guestComment = comments.isEmpty() ? QString() : comments.first().toMap().value(QStringLiteral("commentId")).toString();
+             talk(Demo, "/qmxcptv1/talkSend.do",
+                  {{"method", "addComment"}, {"issueId", issue}, {"type", "text"}, {"content", "主持人回一句"}, {"replyId", guestComment}});
+             // The demo account's seeded column: new words, and its oldest issue gone.
+             const QStringList seededIssues = [&] {
+                 QStringList ids;
+                 for (const QVariant &i : talk(Demo, "/qmxcptv1/talkOpp.do", {{"method", "getTalkIssue"}, {"talkId", "314"}, {"page", "1"}})
+                                              .value(QStringLiteral("issueList"))
+                                              .toList())
+                     ids << i.toMap().value(QStringLiteral("issueId")).toString();
+                 return ids;
+             }();
+             talk(Demo, "/qmxcptv1/talkOpp.do", {{"method", "updateTalk"}, {"talkId", "314"}, {"talkName", "溪石聊股"}, {"talkDesc", "重启前改的介绍"}});
+             talk(Demo, "/qmxcptv1/talkOpp.do", {{"method", "delIssue"}, {"issueId", seededIssues.value(seededIssues.size() - 1)}});
+             return QVariantMap{{"column", column}, {"issue", issue}, {"gone", seededIssues.value(seededIssues.size() - 1)}};
+         },
+         [](RestartedStandinRun &run, const QVariantMap &made) {
+             const QString column = made.value("column").toString(), issue = made.value("issue").toString();
+             EXPECT_TRUE(holds(ask(run, Demo, "/qmxcptv1/talk.do", {{"method", "getCreateTalk"}, {"page", "1"}}), QStringLiteral("重启前开的栏目")));
+             const QVariantMap issues = ask(run, Demo, "/qmxcptv1/talkOpp.do", {{"method", "getTalkIssue"}, {"talkId", column}, {"page", "1"}});
+             EXPECT_TRUE(holds(issues, QStringLiteral("重启前的一期")));
+             EXPECT_TRUE(holds(issues, QStringLiteral("every_store_logo.jpg")));
+             const QVariantMap floors = ask(run, Demo, "/qmxcptv1/talkContent.do", {{"method", "getSpeak"}, {"issueId", issue}, {"floor", "1"}, {"count", "5"}});
+             EXPECT_EQ(floors.value(QStringLiteral("totalNum")).toInt(), 2) << textOf(floors).toStdString();
+             EXPECT_TRUE(holds(floors, QStringLiteral("[qmx_voice]=every_store_first.mp3")));
+             EXPECT_TRUE(holds(floors, QStringLiteral("[qmx_voice]=every_store_second.mp3")));
+             EXPECT_TRUE(holds(ask(run, Demo, "/qmxcptv1/talkContent.do", {{"method", "getAttach"}, {"issueId", issue}, {"updateTime", ""}, {"attachId", ""}}),
+                               QStringLiteral("[qmx_img]=every_store_floor.jpg")));
+             const QVariantMap guestMessages = ask(run, DemoFriend, "/qmx/user/msgOpp.do", {{"method", "getMyMsg"}, {"msgId", ""}, {"msgTime", ""}});
+             EXPECT_TRUE(holds(guestMessages, QStringLiteral("邀请您做客“重启前的栏目”")));
+             EXPECT_TRUE(holds(guestMessages, QStringLiteral("回复了您的评论")));
+             const QVariantMap seeded = ask(run, Demo, "/qmxcptv1/talkOpp.do", {{"method", "getTalkIssue"}, {"talkId", "314"}, {"page", "1"}});
+             EXPECT_TRUE(holds(seeded, QStringLiteral("重启前改的介绍")));
+             EXPECT_FALSE(textOf(seeded).contains(QStringLiteral("\"issueId\":\"%1\"").arg(made.value("gone").toString())));
          }},
         {"stockpicks.json", "a stock-pick vote raised, a friend's vote in it and a comment on one of its stocks",
          [](RestartedStandinRun &run) {
