@@ -915,6 +915,8 @@ QString CommunityStore::reportSquare(const QString &viewer, qint64 squareId)
     if (m_reports.contains(key))
         return QStringLiteral("您已经举报过该帖子,我们会尽快处理");
     m_reports.insert(key);
+    // Kept, so that the same report is still refused as taken after a restart.
+    save();
     return {};
 }
 
@@ -1378,6 +1380,10 @@ void CommunityStore::load()
     const QVariantMap read = root.value(QStringLiteral("noticesRead")).toMap();
     for (auto it = read.begin(); it != read.end(); ++it)
         m_noticesRead.insert(it.key(), time(it.value()));
+    // A file of an older stand-in has no reports.
+    for (const QString &report : root.value(QStringLiteral("reports")).toStringList())
+        if (!report.isEmpty())
+            m_reports.insert(report);
     m_nextId = root.value(QStringLiteral("nextId")).toLongLong();
     if (days != 0)
         save();
@@ -1422,12 +1428,15 @@ void CommunityStore::save() const
         likeTimes.insert(it.key(), it.value());
     for (auto it = m_noticesRead.begin(); it != m_noticesRead.end(); ++it)
         noticesRead.insert(it.key(), it.value());
+    QStringList reports(m_reports.cbegin(), m_reports.cend());
+    reports.sort();
     const QVariantMap root{{QStringLiteral("seededOn"), m_now.date().toString(QStringLiteral("yyyyMMdd"))},
                            {QStringLiteral("likeTimes"), likeTimes},
                            {QStringLiteral("noticesRead"), noticesRead},
                            {QStringLiteral("posts"), posts},
                            {QStringLiteral("favorites"), favorites},
                            {QStringLiteral("relations"), relations},
+                           {QStringLiteral("reports"), reports},
                            {QStringLiteral("topics"), m_topics},
                            {QStringLiteral("nextId"), m_nextId}};
     m_kept.save(QJsonObject::fromVariantMap(root));

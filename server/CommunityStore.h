@@ -21,9 +21,10 @@ class StandinServer;
 class VoiceFileStore;
 struct StandinRequest;
 
-// The stand-in's community board: posts, their follows and comments, likes, favourites and the
-// follow relations between users. Kept like the account store: in memory for tests, in a JSON file
-// (written on every change) when the program runs the stand-in inside itself.
+// The stand-in's community board: posts, their follows and comments, likes, favourites, the
+// follow relations between users and the reports of posts. Kept like the account store: in memory
+// for tests, in a JSON file (written on every change) when the program runs the stand-in inside
+// itself.
 //
 // Seeded once, over the ten days before the store was made: about 150 posts by a dozen posters
 // (the demo accounts, the demo friends and a few accounts that never sign in, each with a drawn

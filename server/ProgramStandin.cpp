@@ -122,8 +122,8 @@ ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandin
     // Stock rumours: the seeded ones made once and kept beside the accounts with what the accounts
     // post, vote and comment.
     installGrapevineStandin(server, market, accounts, keptAt("rumours.json"));
-    // Feedback (what the accounts send kept beside the accounts), the verification chat and the
-    // voice assistant's answers.
+    // Feedback and the verification chats (what the accounts send, and when they opened their
+    // verification chat, kept beside the accounts) and the voice assistant's answers.
     installSettingsRoutes(server, accounts, market, keptAt("feedback.json"));
     // The message centre's notices (a friend request becomes its target's notice and push, and so
     // does every action of one account on another wired below), which the new-count poll counts;
@@ -157,6 +157,7 @@ ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandin
     installFriendDiscoveryRoutes(server, accounts, keptAt("discovery.json"));
     // The stocks' forums: themes and comments, what the accounts write kept beside the accounts.
     const auto forum = installStockForumStandin(server, market->listing(), accounts, keptAt("stockforum.json"));
+    out.stockForum = forum;
     // The live market commentary and who of the user's friends read it.
     installIndexCommentary(server, market, accounts, forum);
     // The newspapers (after the commentary, whose paper and readers it passes on); what the

@@ -21,6 +21,7 @@ class ChatAutoReplies;
 class ChatStandin;
 class PushStandin;
 class StandinServer;
+class StockForumStandin;
 
 struct ProgramStandinOptions {
     // Where the stand-in keeps what its accounts change (accounts, chats, the community ...), so that
@@ -45,6 +46,8 @@ struct ProgramStandin {
     ChatAutoReplies *autoReplies = nullptr; // owned by the server
     std::shared_ptr<OpenPlatformStandin> openPlatforms;
     std::shared_ptr<ArenaMatchServer> arenaMatches;
+    // The stocks' forums, which also file the notices of what a user viewed sent to the friends.
+    std::shared_ptr<StockForumStandin> stockForum;
     // The files of the data folder handed to the stores (names relative to the folder), one for
     // each store that keeps what the users did; empty when everything stays in memory.
     QStringList keptFiles;

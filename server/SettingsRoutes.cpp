@@ -123,6 +123,11 @@ FeedbackBoard::FeedbackBoard(const QDateTime &chinaNow, const QString &avatarBas
     const QJsonObject kept = m_kept.load();
     m_sent = kept.value(QStringLiteral("sent")).toArray().toVariantList();
     m_nextId = std::max<qint64>(m_nextId, kept.value(QStringLiteral("nextId")).toInteger());
+    // A file of an older stand-in has no verification chats.
+    const QJsonObject chats = kept.value(QStringLiteral("verificationChats")).toObject();
+    for (auto it = chats.begin(); it != chats.end(); ++it)
+        if (!it.key().isEmpty() && !it.value().toString().isEmpty())
+            m_verificationChats.insert(it.key(), it.value().toString());
     m_items += m_sent;
     std::stable_sort(m_items.begin(), m_items.end(), [](const QVariant &a, const QVariant &b) {
         return a.toMap().value(QStringLiteral("createTime")).toString() > b.toMap().value(QStringLiteral("createTime")).toString();
@@ -166,8 +171,28 @@ void FeedbackBoard::add(const QVariantMap &item, const QDateTime &chinaNow)
     stored.insert(QStringLiteral("id"), m_nextId++);
     m_items.prepend(stored);
     m_sent.prepend(stored);
+    save();
+}
+
+QString FeedbackBoard::verificationChatTime(const QString &userId, const QDateTime &chinaNow)
+{
+    QMutexLocker lock(&m_mutex);
+    QString &created = m_verificationChats[userId];
+    if (created.isEmpty()) {
+        created = timeText(chinaMoment(chinaNow));
+        save();
+    }
+    return created;
+}
+
+void FeedbackBoard::save() const
+{
+    QJsonObject chats;
+    for (auto it = m_verificationChats.cbegin(); it != m_verificationChats.cend(); ++it)
+        chats.insert(it.key(), it.value());
     m_kept.save(QJsonObject{{QStringLiteral("sent"), QJsonArray::fromVariantList(m_sent)},
-                            {QStringLiteral("nextId"), m_nextId}});
+                            {QStringLiteral("nextId"), m_nextId},
+                            {QStringLiteral("verificationChats"), chats}});
 }
 
 int FeedbackBoard::size() const
@@ -331,22 +356,12 @@ void installSettingsRoutes(StandinServer &server, std::shared_ptr<AccountStore> 
     });
 
     // The verification chat: one topic per account, made at its first request.
-    auto topicTimes = std::make_shared<QHash<QString, QString>>();
-    auto topicMutex = std::make_shared<QMutex>();
     server.addRoute(kSettingsApiBase, QStringLiteral("chat/mychat"), QStringLiteral("addVipChat"),
-                    [market, topicTimes, topicMutex](const StandinRequest &r) {
+                    [market, board](const StandinRequest &r) {
                         const QString userId = r.sessionUserId;
                         if (userId.isEmpty())
                             return StandinReply::json(refusalMsg(QStringLiteral("请先登录")));
-                        QString created;
-                        {
-                            QMutexLocker lock(topicMutex.get());
-                            created = topicTimes->value(userId);
-                            if (created.isEmpty()) {
-                                created = FeedbackBoard::timeText(chinaMoment(market->chinaNow()));
-                                topicTimes->insert(userId, created);
-                            }
-                        }
+                        const QString created = board->verificationChatTime(userId, market->chinaNow());
                         return StandinReply::json(QVariantMap{
                             {QStringLiteral("success"), true},
                             {QStringLiteral("ChatMytopic"),

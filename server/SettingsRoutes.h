@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QString>
@@ -28,7 +29,8 @@ struct StockListingEntry;
 //       {"success":false,"msg":...}.
 //   "chat/mychat" "addVipChat" ("userId"): the account's verification chat with the secretary
 //       (user "1"), the same topic every time: {"success":true,"ChatMytopic":{"chatTopicId",
-//       "createTime","title"}}; refused without a session.
+//       "createTime","title"}}, "createTime" the time of the account's first request, across
+//       restarts too; refused without a session.
 //   "QAJsonServlet" (field "str"): {"success":true,"say":...}: a greeting, the simulated price and
 //       change of a listed stock named by its short name or its six-digit code, or a fixed answer.
 //   "feedback/avatar" ("id"): the drawn avatar of a feedback author.
@@ -52,12 +54,19 @@ public:
     // A board time: "yyyyMMddHHmmss" in China time, as every stamp the client reads.
     static QString timeText(const QDateTime &time);
 
+    // When the account's verification chat was opened: at its first request (`chinaNow`), the
+    // same time ever after; kept in the board's file with the feedback.
+    QString verificationChatTime(const QString &userId, const QDateTime &chinaNow);
+
 private:
+    void save() const; // with the mutex held
+
     mutable QMutex m_mutex;
     QVariantList m_items; // newest first
     qint64 m_nextId = 1;
     KeptJson m_kept;
     QVariantList m_sent; // what the users sent, newest first
+    QHash<QString, QString> m_verificationChats; // userId -> board time of its verification chat
 };
 
 namespace settings_routes {
@@ -73,6 +82,7 @@ QString verificationTopicId(const QString &userId);
 
 } // namespace settings_routes
 
-// `feedbackPath` keeps the feedback the users send (none: in memory only).
+// `feedbackPath` keeps the feedback the users send and when their verification chats were opened
+// (none: in memory only).
 void installSettingsRoutes(StandinServer &server, std::shared_ptr<AccountStore> accounts,
                            std::shared_ptr<SimulatedMarket> market, const QString &feedbackPath = QString());

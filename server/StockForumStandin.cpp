@@ -144,6 +144,10 @@ void StockForumStandin::load()
         const QJsonObject f = it.value().toObject();
         m_forums.insert(it.key(), Forum{entries(f.value(QStringLiteral("versions"))), entries(f.value(QStringLiteral("comments")))});
     }
+    // A file of an older stand-in has no notices.
+    for (const QJsonValue &v : root.value(QStringLiteral("notices")).toArray())
+        if (v.isObject())
+            m_notices.append(v.toObject().toVariantMap());
     m_nextId = std::max<qint64>(m_nextId, root.value(QStringLiteral("nextId")).toInteger());
     m_lastPost = ChinaTime::toChina(QDateTime::fromString(root.value(QStringLiteral("lastPost")).toString(), Qt::ISODate));
 }
@@ -156,9 +160,19 @@ void StockForumStandin::save() const
     for (auto it = m_forums.cbegin(); it != m_forums.cend(); ++it)
         forums.insert(it.key(), QJsonObject{{QStringLiteral("versions"), forumEntries(it->versions)},
                                             {QStringLiteral("comments"), forumEntries(it->comments)}});
+    QJsonArray notices;
+    for (const QVariantMap &notice : m_notices)
+        notices.append(QJsonObject::fromVariantMap(notice));
     m_kept.save(QJsonObject{{QStringLiteral("forums"), forums},
+                            {QStringLiteral("notices"), notices},
                             {QStringLiteral("nextId"), m_nextId},
                             {QStringLiteral("lastPost"), m_lastPost.toString(Qt::ISODate)}});
+}
+
+void StockForumStandin::addNotice(const QVariantMap &fields)
+{
+    m_notices.append(fields);
+    save();
 }
 
 bool StockForumStandin::startsWithTheme(const QString &fullcode)
@@ -391,6 +405,8 @@ std::shared_ptr<StockForumStandin> installStockForumStandin(StandinServer &serve
                         const QMap<QString, QString> fields = r.fields();
                         for (auto it = fields.cbegin(); it != fields.cend(); ++it)
                             notice.insert(it.key(), it.value());
+                        // The notice is kept in the data file: the sender's session is no part of it.
+                        notice.remove(QStringLiteral("sessionid"));
                         notice.insert(QStringLiteral("userId"), r.sessionUserId);
                         forum->addNotice(notice);
                         return StandinReply::json(QVariantMap{{QStringLiteral("success"), true}});

@@ -35,7 +35,8 @@ struct StandinRequest;
 //
 // "user/friend" / "getDoFriend" ("params": an article's JSON text): two to five stand-in
 // investors who viewed it, the same for the same text.
-// "user/msgOpp" / "sendMsgInfoFr": keeps the notice (see notices()) and answers success.
+// "user/msgOpp" / "sendMsgInfoFr": keeps the notice (see notices()), in the file too, and answers
+// success.
 class StockForumStandin {
 public:
     static constexpr int kPageSize = 10;
@@ -60,7 +61,7 @@ public:
     QVariantList doFriends(const QString &params) const;
     // The friends' notices received, oldest first (each with its fields and the sender's "userId").
     QList<QVariantMap> notices() const { return m_notices; }
-    void addNotice(const QVariantMap &fields) { m_notices.append(fields); }
+    void addNotice(const QVariantMap &fields);
 
     // The comments and versions a stock holds now, newest first.
     QVariantList comments(const QString &fullcode);

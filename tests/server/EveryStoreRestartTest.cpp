@@ -22,6 +22,7 @@
 #include "OperationCatalog.h"
 #include "RestartedStandin.h"
 #include "StandinClient.h"
+#include "StockForumStandin.h"
 #include "bundle/BundleData.h"
 #include "core/ChinaTime.h"
 
@@ -794,6 +795,34 @@ QList<StoreCase> storeCases()
              const standintest::HttpAnswer followed = http.get(made.value("path").toString().toLatin1());
              EXPECT_EQ(followed.status, 302);
              EXPECT_TRUE(followed.headers.contains("http://example.com/every-store")) << followed.headers.toStdString();
+         }},
+        {"community.json", "a post reported",
+         [](RestartedStandinRun &run) {
+             const QString post = firstOf(ask(run, Demo, "/qmx/squareSearch.do", {{"method", "getSquare"}, {"num", "20"}, {"updateTime", ""}}),
+                                          "squareList", "squareId");
+             EXPECT_FALSE(post.isEmpty());
+             EXPECT_TRUE(succeeded(ask(run, Demo, "/qmx/squareFavor.do", {{"method", "addInform"}, {"squareId", post}})));
+             return QVariantMap{{"post", post}};
+         },
+         [](RestartedStandinRun &run, const QVariantMap &made) {
+             // The same report again is taken for the one made already.
+             const QVariantMap again = ask(run, Demo, "/qmx/squareFavor.do", {{"method", "addInform"}, {"squareId", made.value("post").toString()}});
+             EXPECT_FALSE(succeeded(again));
+             EXPECT_TRUE(holds(again, QStringLiteral("您已经举报过该帖子")));
+         }},
+        {"stockforum.json", "a notice to the friends of an announcement read",
+         [](RestartedStandinRun &run) {
+             EXPECT_TRUE(succeeded(ask(run, Demo, "/qmx/user/msgOpp.do",
+                                       {{"method", "sendMsgInfoFr"}, {"msgType", "ggd"}, {"msgLevel", "1"}, {"title", "重启前看过的公告"},
+                                        {"content", "重启前的公告标题"}, {"pview", "F10DetailsViewController"}})));
+             return QVariantMap();
+         },
+         [](RestartedStandinRun &run, const QVariantMap &) {
+             QStringList titles;
+             for (const QVariantMap &notice : run.filled.stockForum->notices())
+                 if (notice.value(QStringLiteral("userId")).toString() == Demo)
+                     titles << notice.value(QStringLiteral("title")).toString();
+             EXPECT_EQ(titles, QStringList{QStringLiteral("重启前看过的公告")}) << titles.join(QLatin1String(" | ")).toStdString();
          }},
     };
 }

@@ -706,6 +706,18 @@ TEST(StandinRestart, WhatAUserDidIsThereAfterARestartOnAnotherPort)
              EXPECT_EQ(voted.value(QStringLiteral("topInfo")).toMap().value(QStringLiteral("isTrue")).toInt(), 1);
          },
          true},
+        {"the verification chat opened, still of the day it was opened a day later",
+         [](RestartedStandinRun &run) {
+             const QVariantMap topic = ask(run, Demo, "/qmx/chat/mychat.do", {{"method", "addVipChat"}}).value(QStringLiteral("ChatMytopic")).toMap();
+             EXPECT_TRUE(topic.value(QStringLiteral("createTime")).toString().startsWith(QStringLiteral("20260310"))) << topic.value(QStringLiteral("createTime")).toString().toStdString();
+             return topic;
+         },
+         [](RestartedStandinRun &run, const QVariantMap &first) {
+             const QVariantMap topic = ask(run, Demo, "/qmx/chat/mychat.do", {{"method", "addVipChat"}}).value(QStringLiteral("ChatMytopic")).toMap();
+             for (const char *key : {"chatTopicId", "createTime", "title"})
+                 EXPECT_EQ(topic.value(QLatin1String(key)).toString().toStdString(), first.value(QLatin1String(key)).toString().toStdString()) << key;
+         },
+         true},
     };
     for (const RestartCase &c : cases)
         walkRestartCase(c);
