@@ -8,13 +8,13 @@
 //   a case, each case's file is handed out and written by the case's record, and the first run
 //   leaves nothing else in the folder (a store that writes beside the others on its own);
 // - a store kept only in memory hands out no file, so the operation catalogue is the check for it:
-//   every servlet where a feature of the stand-in answers an operation that makes, changes or
-//   removes something (any operation whose name is not one of reading, see isReading()) has a
-//   case that writes there, is named in kWritesKeptWith with the case's file its writes go to, or
-//   in kWritesNothingKept with why nothing of it needs keeping. A new store's servlets are new, so
-//   its first write fails the test until it has a case, and that case fails until the store is
-//   kept. (The catalogue leaves out the bare base "/" and the open platforms; their stores are in
-//   the table by hand.)
+//   every operation a feature of the stand-in answers that makes, changes or removes something (any
+//   operation whose name is not one of reading, see isReading()) is sent by a case, or is named in
+//   kWritesKeptWith with the case's file its writes go to, in kOnlyReads, or in kWritesNothingKept
+//   with why nothing of it needs keeping. One operation at a time: a servlet where one operation is
+//   kept may hold another that is not. A new operation fails the test until it has a case or a
+//   line, and a case fails until the store keeps it. (The catalogue leaves out the bare base "/"
+//   and the open platforms; their stores are in the table by hand.)
 // Seeded records keep their times: two starts with market clocks a minute apart show the same
 // seeded games and rumours at the same times.
 #include "AccountStore.h"
@@ -827,32 +827,125 @@ QList<StoreCase> storeCases()
     };
 }
 
-// Servlets where a feature writes into a store whose file a case above covers already: the file.
-// (Listed rather than given a record each; the file must be one of the cases'.)
+// Operations that write into a store whose file a case above covers: the file (the store saves it
+// as the operation ends). Listed rather than given a record each; the file must be one of the cases'.
 const QHash<QString, QString> kWritesKeptWith = {
-    {QStringLiteral("/qmx/user/mobilelogin"), QStringLiteral("accounts.json")},      // the sessions
-    {QStringLiteral("/qmx/user/otherAccount"), QStringLiteral("accounts.json")},     // bound identities
-    {QStringLiteral("/qmx/stock/mystock"), QStringLiteral("accounts.json")},         // the watch list
-    {QStringLiteral("/qmx/chat/chatopp"), QStringLiteral("chats.json")},             // members joining, leaving
-    {QStringLiteral("/qmx/squareFavor"), QStringLiteral("community.json")},          // reports of posts
-    {QStringLiteral("/qmxsquare/squareAt"), QStringLiteral("community.json")},       // who follows whom
-    {QStringLiteral("/qmx/component/qunPaper"), QStringLiteral("newspapers.json")},  // a group paper's comments
-    {QStringLiteral("/qmx/user/msgOpp"), QStringLiteral("notices.json")},            // notices sent to friends
-    {QStringLiteral("/qmx/invite/sendinvite"), QStringLiteral("discovery.json")},    // invitations sent
-    {QStringLiteral("/qmxcptv1/kline/arenaOpp"), QStringLiteral("arena.json")},      // plays of a game
-    {QStringLiteral("/qmxcptv1/talk"), QStringLiteral("talkshows.json")},            // columns made, removed
-    {QStringLiteral("/qmxcptv1/talkContent"), QStringLiteral("talkshows.json")},     // who listened
-    {QStringLiteral("/qmxfund/myOrder"), QStringLiteral("investor.json")},           // stock orders
-    {QStringLiteral("/qmxfund/oppOrderRecord"), QStringLiteral("investor.json")},    // orders taken back
-    {QStringLiteral("/qmxvsgame/vsGameTeam"), QStringLiteral("teampk.json")},        // teams
-    {QStringLiteral("/qmxvsgame/vsGameAtt"), QStringLiteral("teampk.json")},         // rooms followed
-    {QStringLiteral("/qmxvsgame/vsGameIntoRoom"), QStringLiteral("teampk.json")},    // rooms joined
-    {QStringLiteral("/qmxvsgame/vsGameWithFriendRoom"), QStringLiteral("teampk.json")},
+    {QStringLiteral("/qmx/chat/chatopp add"), QStringLiteral("chats.json")}, // members joining a chat
+    {QStringLiteral("/qmx/chat/chatopp delete"), QStringLiteral("chats.json")}, // a member leaving
+    {QStringLiteral("/qmx/chat/mychat addVipChat"), QStringLiteral("feedback.json")}, // when a verification chat was opened
+    {QStringLiteral("/qmx/chat/mychat addWithChat"), QStringLiteral("chats.json")}, // a chat begun with its first line
+    {QStringLiteral("/qmx/chat/mychat addwithchatTopicId"), QStringLiteral("chats.json")}, // a line sent
+    {QStringLiteral("/qmx/chat/mychat viewchat"), QStringLiteral("chats.json")}, // what the reader has read
+    {QStringLiteral("/qmx/component/newsPaper createPaper"), QStringLiteral("newspapers.json")},
+    {QStringLiteral("/qmx/component/newsPaper definePaperCategory"), QStringLiteral("newspapers.json")},
+    {QStringLiteral("/qmx/component/newsPaper deleteArticle"), QStringLiteral("newspapers.json")},
+    {QStringLiteral("/qmx/component/newsPaper subscribePaper"), QStringLiteral("newspapers.json")},
+    {QStringLiteral("/qmx/component/newsPaper unSubscribePaper"), QStringLiteral("newspapers.json")},
+    {QStringLiteral("/qmx/component/newsPaper updateIsTop"), QStringLiteral("newspapers.json")},
+    {QStringLiteral("/qmx/component/newsPaper updatePaper"), QStringLiteral("newspapers.json")},
+    {QStringLiteral("/qmx/component/newsPaper updateSort"), QStringLiteral("newspapers.json")},
+    {QStringLiteral("/qmx/component/newsPaperOpp deletePaper"), QStringLiteral("newspapers.json")},
+    {QStringLiteral("/qmx/component/newsPaperOpp deleteReview"), QStringLiteral("newspapers.json")},
+    {QStringLiteral("/qmx/component/newsPaperOpp favolitenMyPaper"), QStringLiteral("newspapers.json")},
+    {QStringLiteral("/qmx/component/newsPaperOpp reply"), QStringLiteral("newspapers.json")}, // with its notice in notices.json
+    {QStringLiteral("/qmx/component/roraDuroOpp deleteVoteStockView"), QStringLiteral("stockpicks.json")},
+    {QStringLiteral("/qmx/component/stockbar addOrUpdateStockBar"), QStringLiteral("stockforum.json")},
+    {QStringLiteral("/qmx/component/stockbar deleteComment"), QStringLiteral("stockforum.json")},
+    {QStringLiteral("/qmx/component/timeline delComment"), QStringLiteral("schedule.json")},
+    {QStringLiteral("/qmx/components addMyComponents"), QStringLiteral("components.json")},
+    {QStringLiteral("/qmx/components sortMyComponents"), QStringLiteral("components.json")},
+    {QStringLiteral("/qmx/favorites deleteRecords"), QStringLiteral("favorites.json")}, // the community's own in community.json
+    {QStringLiteral("/qmx/friendsGood delGood"), QStringLiteral("friendscircle.json")},
+    {QStringLiteral("/qmx/friendsReview delReview"), QStringLiteral("friendscircle.json")},
+    {QStringLiteral("/qmx/friendsSay delFriendsCircle"), QStringLiteral("friendscircle.json")},
+    {QStringLiteral("/qmx/invite/sendinvite sendMass"), QStringLiteral("discovery.json")},
+    {QStringLiteral("/qmx/newsEdit delComment"), QStringLiteral("hotspot.json")},
+    {QStringLiteral("/qmx/squareEdit addComment"), QStringLiteral("community.json")},
+    {QStringLiteral("/qmx/squareEdit addFollow"), QStringLiteral("community.json")},
+    {QStringLiteral("/qmx/squareEdit delComment"), QStringLiteral("community.json")},
+    {QStringLiteral("/qmx/squareEdit delFollow"), QStringLiteral("community.json")},
+    {QStringLiteral("/qmx/squareEdit delSquare"), QStringLiteral("community.json")},
+    {QStringLiteral("/qmx/squareEdit updateGood"), QStringLiteral("community.json")},
+    {QStringLiteral("/qmx/stock/mystock add"), QStringLiteral("accounts.json")}, // the watch list
+    {QStringLiteral("/qmx/stock/mystock deleteByFdms"), QStringLiteral("accounts.json")},
+    {QStringLiteral("/qmx/stock/mystock updateSort"), QStringLiteral("accounts.json")},
+    {QStringLiteral("/qmx/user becomeFriend"), QStringLiteral("social.json")}, // with its notices in notices.json
+    {QStringLiteral("/qmx/user forget"), QStringLiteral("social.json")}, // with its notices in notices.json
+    {QStringLiteral("/qmx/user updatePassword"), QStringLiteral("accounts.json")},
+    {QStringLiteral("/qmx/user updateUserFirstLogin"), QStringLiteral("accounts.json")},
+    {QStringLiteral("/qmx/user/friend delFrAction"), QStringLiteral("social.json")},
+    {QStringLiteral("/qmx/user/friend delFrRecord"), QStringLiteral("social.json")},
+    {QStringLiteral("/qmx/user/friend deleteById"), QStringLiteral("social.json")},
+    {QStringLiteral("/qmx/user/mbregist updateChangPass"), QStringLiteral("accounts.json")},
+    {QStringLiteral("/qmx/user/mobilelogin login"), QStringLiteral("accounts.json")}, // the sessions
+    {QStringLiteral("/qmx/user/msgOpp deleteMsgInfoMy"), QStringLiteral("notices.json")},
+    {QStringLiteral("/qmx/user/msgOpp sendMsgInfoMy"), QStringLiteral("notices.json")},
+    {QStringLiteral("/qmx/user/otherAccount bindAccount"), QStringLiteral("accounts.json")}, // bound identities
+    {QStringLiteral("/qmx/user/otherAccount bindAccountLogin"), QStringLiteral("accounts.json")},
+    {QStringLiteral("/qmx/user/otherAccount relAccount"), QStringLiteral("accounts.json")},
+    {QStringLiteral("/qmx/user/otherAccount updateAccount"), QStringLiteral("accounts.json")},
+    {QStringLiteral("/qmxserverpn/user/push user/push"), QStringLiteral("pushdevices.json")}, // devices bound and let go
+    {QStringLiteral("/qmxsquare/squareAt addSquareAt"), QStringLiteral("community.json")}, // who follows whom
+    {QStringLiteral("/qmxsquare/squareAt delSquareAt"), QStringLiteral("community.json")},
+    {QStringLiteral("/qmxcptv1/component/stockPK acceptFight"), QStringLiteral("stockpk.json")},
+    {QStringLiteral("/qmxcptv1/component/stockPK addAward"), QStringLiteral("stockpk.json")},
+    {QStringLiteral("/qmxcptv1/component/stockPK addReview"), QStringLiteral("stockpk.json")}, // a voice's sound in files
+    {QStringLiteral("/qmxcptv1/divarazu deleteDapanReview"), QStringLiteral("marketvotes.json")},
+    {QStringLiteral("/qmxcptv1/divarazu inviteFriendsToVote"), QStringLiteral("marketvotes.json")},
+    {QStringLiteral("/qmxcptv1/grapevine addComment"), QStringLiteral("rumours.json")},
+    {QStringLiteral("/qmxcptv1/grapevine addGrapeVineByfrd"), QStringLiteral("rumours.json")},
+    {QStringLiteral("/qmxcptv1/grapevine addSupport"), QStringLiteral("rumours.json")},
+    {QStringLiteral("/qmxcptv1/grapevine deleteCommentByCId"), QStringLiteral("rumours.json")},
+    {QStringLiteral("/qmxcptv1/grapevine deleteGrapeVineByGvId"), QStringLiteral("rumours.json")},
+    {QStringLiteral("/qmxcptv1/grapevine transmitGrapeVine"), QStringLiteral("rumours.json")},
+    {QStringLiteral("/qmxcptv1/kline/arenaOpp finishKlineArena"), QStringLiteral("arena.json")},
+    {QStringLiteral("/qmxcptv1/kline/arenaOpp training"), QStringLiteral("arena.json")}, // the practice game
+    {QStringLiteral("/qmxcptv1/kline/arenaOpp trainingScore"), QStringLiteral("arena.json")},
+    {QStringLiteral("/qmxcptv1/kline/arenaResult deleteComment"), QStringLiteral("arena.json")},
+    {QStringLiteral("/qmxcptv1/ruzevodovir resetStartTime"), QStringLiteral("quiz.json")},
+    {QStringLiteral("/qmxcptv1/ruzevodovirOpp deleteCommentByCId"), QStringLiteral("quiz.json")},
+    {QStringLiteral("/qmxcptv1/ruzevodovirOpp submitAnswers"), QStringLiteral("quiz.json")},
+    {QStringLiteral("/qmxcptv1/talk delTalk"), QStringLiteral("talkshows.json")},
+    {QStringLiteral("/qmxcptv1/talkContent addListen"), QStringLiteral("talkshows.json")},
+    {QStringLiteral("/qmxcptv1/talkContent delComment"), QStringLiteral("talkshows.json")},
+    {QStringLiteral("/qmxcptv1/talkOpp quitTalk"), QStringLiteral("talkshows.json")},
+    {QStringLiteral("/qmxfund/comment addComment"), QStringLiteral("investorboards.json")},
+    {QStringLiteral("/qmxfund/comment addDiscussComment"), QStringLiteral("investorboards.json")},
+    {QStringLiteral("/qmxfund/comment deleteComment"), QStringLiteral("investorboards.json")},
+    {QStringLiteral("/qmxfund/comment deleteDiscussComment"), QStringLiteral("investorboards.json")},
+    {QStringLiteral("/qmxfund/fund sellFund"), QStringLiteral("investor.json")},
+    {QStringLiteral("/qmxfund/myOrder buyStock"), QStringLiteral("investor.json")},
+    {QStringLiteral("/qmxfund/myOrder sellStock"), QStringLiteral("investor.json")},
+    {QStringLiteral("/qmxfund/oppOrderRecord undoPendOrder"), QStringLiteral("investor.json")},
+    {QStringLiteral("/qmxvsgame/vsGameAtt addAtt"), QStringLiteral("teampk.json")}, // rooms followed
+    {QStringLiteral("/qmxvsgame/vsGameAtt delAtt"), QStringLiteral("teampk.json")},
+    {QStringLiteral("/qmxvsgame/vsGameIntoRoom friendJoinRandRoom"), QStringLiteral("teampk.json")}, // rooms joined
+    {QStringLiteral("/qmxvsgame/vsGameIntoRoom goToRandRoom"), QStringLiteral("teampk.json")},
+    {QStringLiteral("/qmxvsgame/vsGameReView delComment"), QStringLiteral("teampk.json")},
+    {QStringLiteral("/qmxvsgame/vsGameTeam createTeam"), QStringLiteral("teampk.json")}, // teams
+    {QStringLiteral("/qmxvsgame/vsGameTeam updateTeam"), QStringLiteral("teampk.json")},
+    {QStringLiteral("/qmxvsgame/vsGameWithFriendRoom goToFrRoom"), QStringLiteral("teampk.json")},
 };
 
-// Servlets whose writes leave nothing of a user's to keep, and why.
+// Operations whose names read as writes, but that only read, and what they read.
+const QHash<QString, QString> kOnlyReads = {
+    {QStringLiteral("/qmx/chat/mychat getmorename"), QStringLiteral("the names of a chat's members")},
+    {QStringLiteral("/qmx/chat/mychat viewallByPage"), QStringLiteral("a page of the chats")},
+    {QStringLiteral("/qmx/component/newsPaper MyPaperIntroduction"), QStringLiteral("a paper's introduction")},
+    {QStringLiteral("/qmx/component/newsPaper myPaper"), QStringLiteral("the user's papers")},
+    {QStringLiteral("/qmx/component/newsPaper mySubscriptions"), QStringLiteral("the papers subscribed to")},
+    {QStringLiteral("/qmxcptv1/kline/arenaOpp startKlineArena"), QStringLiteral("checks that the player is in the game")},
+    {QStringLiteral("/qmxcptv1/ruzevodovir friendRanking"), QStringLiteral("the friends' ranking")},
+    {QStringLiteral("/qmxklinegame/gameDiscuss next"), QStringLiteral("the page of older posts")},
+    {QStringLiteral("/qmxvsgame/vsGameWithFriendRoom remindTa"), QStringLiteral("checks the teammate; the program counts its reminders")},
+};
+
+// Operations whose writes leave nothing of a user's to keep, and why.
 const QHash<QString, QString> kWritesNothingKept = {
-    {QStringLiteral("/qmxqa/QAJsonServlet"), QStringLiteral("the voice assistant answers a question and stores nothing")},
+    {QStringLiteral("/qmxqa/QAJsonServlet QAJsonServlet"),
+     QStringLiteral("the voice assistant answers a question from the market and stores nothing")},
+    {QStringLiteral("/qmx/component/qunPaper addReview"),
+     QStringLiteral("no screen sends it: the stand-in has no group papers, and keeps only an uploaded part in files")},
 };
 
 // Whether an operation only reads, by its name: a reading verb before the rest of the name, or a
@@ -901,7 +994,7 @@ TEST(EveryStoreRestart, EveryStoreFindsWhatAUserMadeInItAfterARestartOnAnotherPo
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     QList<QVariantMap> made;
-    QSet<QString> written; // servlets the cases wrote to
+    QSet<QString> written; // operations the cases wrote with ("<servlet> <operation>")
     quint16 firstPort = 0;
     {
         RestartedStandinRun run(folder.path(), kToday);
@@ -928,7 +1021,7 @@ TEST(EveryStoreRestart, EveryStoreFindsWhatAUserMadeInItAfterARestartOnAnotherPo
             made << c.make(run);
             for (const StandinRequest &r : run.server.requestLog())
                 if (!isReading(r.operation))
-                    written.insert(servletOf(r.basePath, r.servlet.isEmpty() ? r.operation : r.servlet));
+                    written.insert(servletOf(r.basePath, r.servlet.isEmpty() ? r.operation : r.servlet) + QLatin1Char(' ') + r.operation);
             EXPECT_TRUE(standintest::spinUntil([&] { return stateOf(path) != before; })) << "the record did not reach " << c.file;
             c.find(run, made.last());
         }
@@ -937,22 +1030,27 @@ TEST(EveryStoreRestart, EveryStoreFindsWhatAUserMadeInItAfterARestartOnAnotherPo
         for (const QString &entry : QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
             EXPECT_TRUE(run.filled.keptFiles.contains(entry)) << entry.toStdString() << " was written, but not handed out as a kept file";
 
-        // Every servlet where a feature writes has a case, or keeps nothing on purpose.
-        QSet<QString> checked;
+        // Every operation that writes has a case, or is listed: kept with a case's file, only
+        // reading, or keeping nothing on purpose. A listed operation is one the stand-in answers.
+        QSet<QString> checked, answered;
         for (const CatalogEntry &e : OperationCatalog::entries()) {
             StandinRequest request;
             request.basePath = e.basePath;
             request.servlet = e.servlet;
             request.operation = e.method.isEmpty() ? e.servlet : e.method;
-            const QString servlet = servletOf(e.basePath, e.servlet);
-            if (isReading(request.operation) || run.server.answererOf(request) != StandinServer::Answerer::Route
-                || written.contains(servlet) || kWritesKeptWith.contains(servlet) || kWritesNothingKept.contains(servlet)
-                || checked.contains(servlet))
+            const QString operation = servletOf(e.basePath, e.servlet) + QLatin1Char(' ') + request.operation;
+            if (run.server.answererOf(request) != StandinServer::Answerer::Route)
                 continue;
-            checked.insert(servlet);
-            ADD_FAILURE() << servlet.toStdString() << " (\"" << request.operation.toStdString()
-                          << "\") writes, but no case makes a record there";
+            answered.insert(operation);
+            if (isReading(request.operation) || written.contains(operation) || kWritesKeptWith.contains(operation)
+                || kOnlyReads.contains(operation) || kWritesNothingKept.contains(operation) || checked.contains(operation))
+                continue;
+            checked.insert(operation);
+            ADD_FAILURE() << operation.toStdString() << " writes, but no case makes a record with it";
         }
+        for (const auto *listed : {&kWritesKeptWith, &kOnlyReads, &kWritesNothingKept})
+            for (auto it = listed->cbegin(); it != listed->cend(); ++it)
+                EXPECT_TRUE(answered.contains(it.key())) << it.key().toStdString() << " is listed, but the stand-in answers no such operation";
     }
 
     QTcpServer blocker;
