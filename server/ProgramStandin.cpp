@@ -124,7 +124,7 @@ ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandin
     installGrapevineStandin(server, market, accounts, keptAt("rumours.json"));
     // Feedback and the verification chats (what the accounts send, and when they opened their
     // verification chat, kept beside the accounts) and the voice assistant's answers.
-    installSettingsRoutes(server, accounts, market, keptAt("feedback.json"));
+    installSettingsRoutes(server, accounts, market, keptAt("feedback.json"), chats);
     // The message centre's notices (a friend request becomes its target's notice and push, and so
     // does every action of one account on another wired below), which the new-count poll counts;
     // kept beside the accounts' file.

@@ -1,6 +1,7 @@
 #include "SettingsRoutes.h"
 
 #include "AccountStore.h"
+#include "ChatStandin.h"
 #include "SimulatedMarket.h"
 #include "StandinCommon.h"
 #include "StandinPictures.h"
@@ -298,7 +299,8 @@ QString answerQuestion(const QString &question, const SimulatedMarket &market)
 // ---- routes ------------------------------------------------------------------------------------
 
 void installSettingsRoutes(StandinServer &server, std::shared_ptr<AccountStore> accounts,
-                           std::shared_ptr<SimulatedMarket> market, const QString &feedbackPath)
+                           std::shared_ptr<SimulatedMarket> market, const QString &feedbackPath,
+                           std::shared_ptr<ChatStandin> chats)
 {
     // The avatars' address needs the port the request came in on: the board keeps the path and
     // each reply completes it.
@@ -355,17 +357,24 @@ void installSettingsRoutes(StandinServer &server, std::shared_ptr<AccountStore> 
         return StandinReply::raw(settings_routes::avatarPng(id, 96), "image/png");
     });
 
-    // The verification chat: one topic per account, made at its first request.
+    // The verification chat: one topic per account, made at its first request. It is the account's
+    // chat with the secretary, so that what the account writes there is sent and kept like any line.
     server.addRoute(kSettingsApiBase, QStringLiteral("chat/mychat"), QStringLiteral("addVipChat"),
-                    [market, board](const StandinRequest &r) {
+                    [market, board, chats](const StandinRequest &r) {
                         const QString userId = r.sessionUserId;
                         if (userId.isEmpty())
                             return StandinReply::json(refusalMsg(QStringLiteral("请先登录")));
                         const QString created = board->verificationChatTime(userId, market->chinaNow());
+                        QString topicId = settings_routes::verificationTopicId(userId);
+                        if (chats) {
+                            topicId = chats->pairTopic(userId, ChatStandin::SecretaryId);
+                            if (topicId.isEmpty())
+                                topicId = chats->createTopic({userId, ChatStandin::SecretaryId}, false);
+                        }
                         return StandinReply::json(QVariantMap{
                             {QStringLiteral("success"), true},
                             {QStringLiteral("ChatMytopic"),
-                             QVariantMap{{QStringLiteral("chatTopicId"), settings_routes::verificationTopicId(userId)},
+                             QVariantMap{{QStringLiteral("chatTopicId"), topicId},
                                          {QStringLiteral("createTime"), created},
                                          {QStringLiteral("title"), kSecretaryName},
                                          {QStringLiteral("userIds"), userId + QLatin1Char(',') + kSecretaryId}}}});

@@ -13,6 +13,7 @@
 #include <memory>
 
 class AccountStore;
+class ChatStandin;
 class SimulatedMarket;
 class StandinServer;
 struct StockListingEntry;
@@ -83,6 +84,8 @@ QString verificationTopicId(const QString &userId);
 } // namespace settings_routes
 
 // `feedbackPath` keeps the feedback the users send and when their verification chats were opened
-// (none: in memory only).
+// (none: in memory only). With `chats`, an account's verification chat is its chat with the
+// secretary there, so the lines it sends are kept with its other chats; without, a topic id of its own.
 void installSettingsRoutes(StandinServer &server, std::shared_ptr<AccountStore> accounts,
-                           std::shared_ptr<SimulatedMarket> market, const QString &feedbackPath = QString());
+                           std::shared_ptr<SimulatedMarket> market, const QString &feedbackPath = QString(),
+                           std::shared_ptr<ChatStandin> chats = nullptr);

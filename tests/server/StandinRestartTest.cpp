@@ -706,16 +706,26 @@ TEST(StandinRestart, WhatAUserDidIsThereAfterARestartOnAnotherPort)
              EXPECT_EQ(voted.value(QStringLiteral("topInfo")).toMap().value(QStringLiteral("isTrue")).toInt(), 1);
          },
          true},
-        {"the verification chat opened, still of the day it was opened a day later",
+        {"the verification chat opened, still of the day it was opened a day later, with the line the user sent in it",
          [](RestartedStandinRun &run) {
              const QVariantMap topic = ask(run, Demo, "/qmx/chat/mychat.do", {{"method", "addVipChat"}}).value(QStringLiteral("ChatMytopic")).toMap();
              EXPECT_TRUE(topic.value(QStringLiteral("createTime")).toString().startsWith(QStringLiteral("20260310"))) << topic.value(QStringLiteral("createTime")).toString().toStdString();
+             const QVariantMap sent = ask(run, Demo, "/qmx/chat/chatsend.do",
+                                          {{"chatTopicId", topic.value(QStringLiteral("chatTopicId")).toString()}, {"isFile", "0"}, {"content", "我想申请认证"}});
+             EXPECT_TRUE(sent.value(QStringLiteral("success")).toBool()) << "the line to the secretary was refused";
              return topic;
          },
          [](RestartedStandinRun &run, const QVariantMap &first) {
              const QVariantMap topic = ask(run, Demo, "/qmx/chat/mychat.do", {{"method", "addVipChat"}}).value(QStringLiteral("ChatMytopic")).toMap();
              for (const char *key : {"chatTopicId", "createTime", "title"})
                  EXPECT_EQ(topic.value(QLatin1String(key)).toString().toStdString(), first.value(QLatin1String(key)).toString().toStdString()) << key;
+             const QVariantList lines = ask(run, Demo, "/qmx/chat/mychat.do",
+                                            {{"method", "viewchat"}, {"chatTopicId", topic.value(QStringLiteral("chatTopicId")).toString()}, {"dateTime", ""}})
+                                            .value(QStringLiteral("chatList"))
+                                            .toList();
+             EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(), [](const QVariant &line) {
+                 return line.toMap().value(QStringLiteral("content")).toString() == QStringLiteral("我想申请认证");
+             })) << lines.size() << " lines, not the one sent";
          },
          true},
     };
