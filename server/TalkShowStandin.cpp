@@ -44,6 +44,27 @@ QString talkTimeText(const QDateTime &t)
     return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+// A floor or a comment as the file keeps it: who said what and when, and a voice's seconds.
+template <typename Spoken>
+QJsonObject spokenJson(const Spoken &x)
+{
+    return QJsonObject{{QStringLiteral("id"), x.id},     {QStringLiteral("userId"), x.userId},
+                       {QStringLiteral("content"), x.content}, {QStringLiteral("time"), x.time},
+                       {QStringLiteral("second"), x.second}};
+}
+
+template <typename Spoken>
+Spoken spokenFrom(const QJsonObject &o)
+{
+    Spoken x;
+    x.id = o.value(QStringLiteral("id")).toInteger();
+    x.userId = o.value(QStringLiteral("userId")).toString();
+    x.content = o.value(QStringLiteral("content")).toString();
+    x.time = o.value(QStringLiteral("time")).toString();
+    x.second = o.value(QStringLiteral("second")).toDouble();
+    return x;
+}
+
 // A message's time: digits only, as the client's message cursor ("99999999999999") and its date
 // labels read it.
 QString messageTimeText(const QDateTime &t)
@@ -413,13 +434,7 @@ void TalkShowStandin::load()
         if (issue == m_model->issues.end())
             continue;
         for (const QJsonValue &v : it.value().toArray()) {
-            const QJsonObject o = v.toObject();
-            Model::Comment cm;
-            cm.id = o.value(QStringLiteral("id")).toInteger();
-            cm.userId = o.value(QStringLiteral("userId")).toString();
-            cm.content = o.value(QStringLiteral("content")).toString();
-            cm.time = o.value(QStringLiteral("time")).toString();
-            cm.second = o.value(QStringLiteral("second")).toDouble();
+            const Model::Comment cm = spokenFrom<Model::Comment>(v.toObject());
             if (cm.id < kFirstMadeId || !UserInfoIdOk(cm.userId))
                 continue;
             issue->comments << cm;
@@ -448,17 +463,6 @@ void TalkShowStandin::load()
         }
     }
 }
-
-namespace {
-
-QJsonObject floorJson(qint64 id, int floor, const QString &userId, const QString &content, const QString &time, double second)
-{
-    return QJsonObject{{QStringLiteral("id"), id},         {QStringLiteral("floor"), floor},
-                       {QStringLiteral("userId"), userId}, {QStringLiteral("content"), content},
-                       {QStringLiteral("time"), time},     {QStringLiteral("second"), second}};
-}
-
-} // namespace
 
 // Columns, issues, floors, pictures and messages made here, and the edits and removals of seeded
 // ones, go into the file with the rest; what follows from the seeding is not written again.
@@ -492,9 +496,13 @@ void TalkShowStandin::saveMade(QJsonObject &state) const
                                       {QStringLiteral("time"), it->time},
                                       {QStringLiteral("guests"), QJsonArray::fromStringList(it->guests)}});
         QJsonArray spoken, shown;
-        for (const Model::Floor &f : it->floors)
-            if (f.id >= kFirstMadeId)
-                spoken.append(floorJson(f.id, f.floor, f.userId, f.content, f.time, f.second));
+        for (const Model::Floor &f : it->floors) {
+            if (f.id < kFirstMadeId)
+                continue;
+            QJsonObject o = spokenJson(f);
+            o.insert(QStringLiteral("floor"), f.floor);
+            spoken.append(o);
+        }
         for (const Model::Attach &a : it->attachments)
             if (a.id >= kFirstMadeId)
                 shown.append(QJsonObject{{QStringLiteral("id"), a.id},
@@ -598,13 +606,8 @@ void TalkShowStandin::loadMade(const QJsonObject &state)
             continue;
         for (const QJsonValue &v : it.value().toArray()) {
             const QJsonObject o = v.toObject();
-            Model::Floor fl;
-            fl.id = o.value(QStringLiteral("id")).toInteger();
+            Model::Floor fl = spokenFrom<Model::Floor>(o);
             fl.floor = o.value(QStringLiteral("floor")).toInt();
-            fl.userId = str(o, "userId");
-            fl.content = str(o, "content");
-            fl.time = str(o, "time");
-            fl.second = o.value(QStringLiteral("second")).toDouble();
             if (fl.id < kFirstMadeId || fl.floor <= 0 || !UserInfoIdOk(fl.userId))
                 continue;
             issue->floors << fl;
@@ -681,12 +684,12 @@ void TalkShowStandin::save() const
 {
     if (!m_kept.isKept())
         return;
-    QJsonObject listeners;
-    for (auto it = m_extraListeners.begin(); it != m_extraListeners.end(); ++it)
-        listeners.insert(it.key(), QJsonArray::fromStringList(it.value()));
-    QJsonObject orders;
-    for (auto it = m_extraOrders.begin(); it != m_extraOrders.end(); ++it)
-        orders.insert(it.key(), QJsonArray::fromStringList(it.value()));
+    const auto lists = [](const QHash<QString, QStringList> &byKey) {
+        QJsonObject out;
+        for (auto it = byKey.cbegin(); it != byKey.cend(); ++it)
+            out.insert(it.key(), QJsonArray::fromStringList(it.value()));
+        return out;
+    };
     QJsonObject plays;
     for (auto it = m_plays.begin(); it != m_plays.end(); ++it) {
         QJsonObject byIssue;
@@ -694,19 +697,12 @@ void TalkShowStandin::save() const
             byIssue.insert(p.key(), p.value());
         plays.insert(it.key(), byIssue);
     }
-    QJsonObject quits;
-    for (auto it = m_quits.begin(); it != m_quits.end(); ++it)
-        quits.insert(it.key(), QJsonArray::fromStringList(it.value()));
     QJsonObject comments;
     for (auto it = m_model->issues.cbegin(); it != m_model->issues.cend(); ++it) {
         QJsonArray written;
         for (const Model::Comment &cm : it->comments)
             if (cm.id >= kFirstMadeId)
-                written.append(QJsonObject{{QStringLiteral("id"), cm.id},
-                                           {QStringLiteral("userId"), cm.userId},
-                                           {QStringLiteral("content"), cm.content},
-                                           {QStringLiteral("time"), cm.time},
-                                           {QStringLiteral("second"), cm.second}});
+                written.append(spokenJson(cm));
         if (!written.isEmpty())
             comments.insert(it.key(), written);
     }
@@ -715,10 +711,10 @@ void TalkShowStandin::save() const
         dropped.append(id);
     QJsonObject state{{QStringLiteral("comments"), comments},
                       {QStringLiteral("droppedComments"), dropped},
-                      {QStringLiteral("listeners"), listeners},
-                      {QStringLiteral("orders"), orders},
+                      {QStringLiteral("listeners"), lists(m_extraListeners)},
+                      {QStringLiteral("orders"), lists(m_extraOrders)},
                       {QStringLiteral("plays"), plays},
-                      {QStringLiteral("quits"), quits},
+                      {QStringLiteral("quits"), lists(m_quits)},
                       {QStringLiteral("deleted"), QJsonArray::fromStringList(m_deleted)}};
     saveMade(state);
     m_kept.save(state);

@@ -1,8 +1,12 @@
 #pragma once
 
 // The contrast of the texts a screen showed, measured on the pictures that --text-pictures wrote.
+#include <QPalette>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
+
+#include <memory>
 
 namespace screentest {
 
@@ -20,6 +24,18 @@ struct ContrastReport {
     QString summary;    // the counts, for the test's output
     QString error;      // the program's list or a picture could not be read
 };
+
+// A plain white window of the phone's width, for the cases that put a text on one and measure it.
+inline std::unique_ptr<QWidget> whiteWindow()
+{
+    auto window = std::make_unique<QWidget>();
+    window->resize(320, 120);
+    window->setAutoFillBackground(true);
+    QPalette pal = window->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    window->setPalette(pal);
+    return window;
+}
 
 // Reads texts.json and the pictures in `folder` (written by a --text-pictures run of `screen`).
 ContrastReport measureScreenTexts(const QString &screen, const QString &folder);

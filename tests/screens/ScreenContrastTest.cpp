@@ -42,20 +42,9 @@
 namespace {
 
 using screentest::kLeastContrast;
+using screentest::whiteWindow;
 
 // ---- the measurement itself, on windows made here ------------------------------------------
-
-// A plain white window of the phone's width with whatever a case puts on it.
-std::unique_ptr<QWidget> whiteWindow()
-{
-    auto window = std::make_unique<QWidget>();
-    window->resize(320, 120);
-    window->setAutoFillBackground(true);
-    QPalette pal = window->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    window->setPalette(pal);
-    return window;
-}
 
 QLabel *labelOn(QWidget *parent, const QString &text, const QColor &colour, int pixelSize)
 {
@@ -281,8 +270,9 @@ TEST_P(PassingOverlay, TextsUnderItAreUnderAnOverlay)
     const std::vector<ShownText> texts = shownTexts(window.get());
     ASSERT_GE(texts.size(), 2u);
     for (const ShownText &text : texts) {
-        if (text.text == QStringLiteral("12-17 08:00") || text.text == QStringLiteral("旁边的字"))
+        if (text.text == QStringLiteral("12-17 08:00") || text.text == QStringLiteral("旁边的字")) {
             EXPECT_EQ(text.underOverlay, text.text == QStringLiteral("12-17 08:00")) << text.text.toStdString();
+        }
     }
 }
 

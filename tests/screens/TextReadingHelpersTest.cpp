@@ -9,14 +9,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
-#include <QPalette>
 #include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <memory>
 #include <ostream>
 
 namespace {
@@ -96,12 +94,7 @@ class DrawnTextOnScreen : public ::testing::TestWithParam<ShownCase> {};
 
 TEST_P(DrawnTextOnScreen, ReadsWhatTheWindowShows)
 {
-    auto window = std::make_unique<QWidget>();
-    window->resize(320, 120);
-    window->setAutoFillBackground(true);
-    QPalette pal = window->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    window->setPalette(pal);
+    auto window = screentest::whiteWindow();
     auto *label = new QLabel(window.get());
     label->setGeometry(10, 10, 200, 40);
     window->show();
