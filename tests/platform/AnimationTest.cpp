@@ -95,14 +95,16 @@ TEST_F(AnimationTest, AnimatesEveryPropertyThroughIntermediateValuesAndCompletes
     EXPECT_EQ(view->geometry(), start);
     EXPECT_TRUE(isAnimating(view));
 
+    // Every frame is looked at: one turn of the wait below may run several of them.
     bool sawIntermediateX = false, sawIntermediateAlpha = false;
-    ASSERT_TRUE(qmxtest::waitFor([&] {
+    frames.afterFrame = [&] {
         const int x = view->x();
         sawIntermediateX |= x > start.x() && x < target.x() + 4;
         if (auto *e = qobject_cast<QGraphicsOpacityEffect *>(view->graphicsEffect()))
             sawIntermediateAlpha |= e->opacity() < 0.99 && e->opacity() > 0.26;
-        return done.calls > 0;
-    }, 5000));
+    };
+    ASSERT_TRUE(qmxtest::waitFor([&] { return done.calls > 0; }, 5000));
+    frames.afterFrame = nullptr;
     EXPECT_TRUE(sawIntermediateX);
     EXPECT_TRUE(sawIntermediateAlpha);
     EXPECT_TRUE(done.finished);

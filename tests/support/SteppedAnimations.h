@@ -6,6 +6,8 @@
 #include <QBasicTimer>
 #include <QTimerEvent>
 
+#include <functional>
+
 namespace qmxtest {
 
 class SteppedAnimations : public QAnimationDriver
@@ -15,6 +17,10 @@ public:
     ~SteppedAnimations() override { uninstall(); }
 
     qint64 elapsed() const override { return m_elapsed; }
+
+    // Called after every frame: one turn of a test's wait may run several frames, so what must be
+    // seen in between is looked at here.
+    std::function<void()> afterFrame;
 
 protected:
     void start() override
@@ -33,6 +39,8 @@ protected:
             return QAnimationDriver::timerEvent(event);
         m_elapsed += m_frameMs;
         advance();
+        if (afterFrame)
+            afterFrame();
     }
 
 private:
