@@ -44,12 +44,19 @@ QWidget *findInSight(QWidget *window, const QString &text, QString *why)
             continue;
         const QPoint centre = w->mapTo(window, w->rect().center());
         QWidget *touched = window->rect().contains(centre) ? window->childAt(centre) : nullptr;
-        if (touched && (touched == w || w->isAncestorOf(touched) || touched->isAncestorOf(w)
-                        || qobject_cast<QAbstractButton *>(touched)))
+        const bool reached = touched && (touched == w || w->isAncestorOf(touched) || touched->isAncestorOf(w)
+                                         || qobject_cast<QAbstractButton *>(touched));
+        // A greyed key takes no press: a finger waits until it may be pressed (a game's start key
+        // after its count-down).
+        const QWidget *key = qobject_cast<QAbstractButton *>(w) ? w : touched;
+        const bool disabledKey = reached && qobject_cast<const QAbstractButton *>(key) && !key->isEnabled();
+        if (reached && !disabledKey)
             return w;
         if (!explained) {
-            reason = touched ? QStringLiteral("a %1 covers it").arg(QString::fromLatin1(touched->metaObject()->className()))
-                             : QStringLiteral("a %1 shows it outside the window").arg(QString::fromLatin1(w->metaObject()->className()));
+            const auto className = [](const QWidget *of) { return QString::fromLatin1(of->metaObject()->className()); };
+            reason = disabledKey ? QStringLiteral("it is on a %1 that may not be pressed yet").arg(className(key))
+                     : touched   ? QStringLiteral("a %1 covers it").arg(className(touched))
+                                 : QStringLiteral("a %1 shows it outside the window").arg(className(w));
             explained = true;
         }
     }

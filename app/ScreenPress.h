@@ -8,7 +8,8 @@ class QWidget;
 
 // The widget in the window that shows `text` (a label, a button or a widget's "text" property,
 // blanks around it aside) in sight: visible, its centre inside the window and not covered there by
-// another widget. The first such in the window's tree; nullptr when nothing in sight shows it.
+// another widget, and not on a key that is disabled. The first such in the window's tree; nullptr
+// when nothing in sight shows it.
 QWidget *widgetShowingText(QWidget *window, const QString &text);
 
 // Why nothing in sight shows `text`: what covers the centre of a widget that shows it, or that none
