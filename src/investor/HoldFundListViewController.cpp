@@ -12,7 +12,6 @@
 #include "platform/View.h"
 #include "toolkit/QMXHeadView.h"
 
-#include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -66,14 +65,10 @@ void HoldFundListViewController::viewDidLoad()
         m_name = investorgame::text(investorgame::UserName);
         m_userId = investorgame::text(investorgame::FUserId);
     }
-    // The title names the player: a point smaller at a time (down to 14) while it is wider than
-    // its place, so that a name of five characters shows whole; a longer one ends in "…".
-    const QString title = QStringLiteral("%1基金的持有人").arg(m_name);
-    QFont titleFont = m_lbTitle->font();
-    while (titleFont.pixelSize() > 14 && QFontMetrics(titleFont).horizontalAdvance(title) > m_lbTitle->contentsRect().width())
-        titleFont.setPixelSize(titleFont.pixelSize() - 1);
-    m_lbTitle->setFont(titleFont);
-    m_lbTitle->setText(title);
+    // The title names the player: smaller (down to 14) while it is wider than its place, so that a
+    // name of five characters shows whole; a longer one ends in "…".
+    m_lbTitle->setText(QStringLiteral("%1基金的持有人").arg(m_name));
+    ui::fitTextToWidth(m_lbTitle, m_lbTitle->font().pixelSize(), 14);
     m_refreshTableView = makeFooterList(this, QRect(0, ListTop, ui::metrics::screenWidth, 568 - ListTop), this);
     const QMXUser *u = user();
     if (u && !m_userId.isEmpty() && u->userId == m_userId)

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QPalette>
 #include <QWidget>
 
@@ -16,6 +18,17 @@ QFont systemFont(double size, bool bold)
     font.setPixelSize(std::max(1, int(std::lround(size))));
     font.setBold(bold);
     return font;
+}
+
+void fitTextToWidth(QLabel *label, int pixelSize, int leastPixelSize)
+{
+    QFont font = label->font();
+    font.setPixelSize(std::max(1, pixelSize));
+    const int room = label->contentsRect().width();
+    while (font.pixelSize() > std::max(1, leastPixelSize) && QFontMetrics(font).horizontalAdvance(label->text()) > room)
+        font.setPixelSize(font.pixelSize() - 1);
+    if (font != label->font())
+        label->setFont(font);
 }
 
 QFont overlayFont(int pixelSize, bool bold)

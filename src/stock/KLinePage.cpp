@@ -44,20 +44,11 @@ QLabel *klineLabel(QWidget *parent, const QString &name, const QRect &frame, int
     return label;
 }
 
-// The page's price, bold: at 20 points, or a point smaller at a time (down to 14) while its text is
-// wider than its place. An index or a price of five figures before the point needs 17; cut at the
-// box's edge it would read as another price.
+// The page's price, bold: at 20 points, or smaller (down to 14) while its text is wider than its
+// place. An index or a price of five figures before the point needs 17; cut at the box's edge it
+// would read as another price.
 constexpr int kPagePriceFontSize = 20;
 constexpr int kPagePriceLeastFontSize = 14;
-
-void fitPagePrice(QLabel *price)
-{
-    int size = kPagePriceFontSize;
-    while (size > kPagePriceLeastFontSize
-           && QFontMetrics(ui::systemFont(size, true)).horizontalAdvance(price->text()) > price->contentsRect().width())
-        --size;
-    price->setFont(ui::systemFont(size, true));
-}
 
 QLabel *makeCaption(QWidget *parent, const QString &text, const QRect &frame)
 {
@@ -378,7 +369,7 @@ void KLinePage::kLineShowData(const KLine *bar, int)
     if (m_variant == Variant::Message)
         layOutMessageHeader();
     else if (QLabel *price = label(QStringLiteral("lbRealprice")))
-        fitPagePrice(price);
+        ui::fitTextToWidth(price, kPagePriceFontSize, kPagePriceLeastFontSize);
 }
 
 // The message page's one header line: the name, the price and the change each as wide as its text

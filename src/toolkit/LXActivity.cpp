@@ -13,7 +13,6 @@
 #include "platform/Window.h"
 
 #include <QAbstractButton>
-#include <QFontMetricsF>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QPainter>
@@ -87,18 +86,6 @@ private:
     qreal m_radius = 0;
     QColor m_titleColor = ui::colors::textPrimary;
 };
-
-// A label whose font shrinks until its text fits its width.
-void shrinkToFit(QLabel *label)
-{
-    QFont font = label->font();
-    int size = font.pixelSize();
-    while (size > MinimumCaptionPixelSize
-           && QFontMetricsF(font).horizontalAdvance(label->text()) > label->width()) {
-        font.setPixelSize(--size);
-    }
-    label->setFont(font);
-}
 
 QRect pixelRect(const QRectF &r) { return r.toRect(); }
 
@@ -196,7 +183,7 @@ void LXActivity::creatButtonsWithTitle(const QString &title, const QString &canc
                 const int column = n % ColumnsPerRow == 0 ? ColumnsPerRow : n % ColumnsPerRow;
                 QLabel *label = creatShareLabelWithColumn(row, column);
                 label->setText(shareButtonTitles.at(n - 1));
-                shrinkToFit(label);
+                ui::fitTextToWidth(label, label->font().pixelSize(), MinimumCaptionPixelSize);
                 m_shareLabels << label;
             }
         }

@@ -4,7 +4,6 @@
 #include "platform/Fonts.h"
 #include "toolkit/QMXHeadView.h"
 
-#include <QFontMetrics>
 #include <QLabel>
 
 VoterTile::VoterTile(const Style &style, const RoraduroComponent &voter, const QPoint &at, QWidget *parent)
@@ -34,7 +33,7 @@ void VoterTile::setVoter(const RoraduroComponent &voter)
 {
     if (m_friendName->text() != voter.name) {
         m_friendName->setText(voter.name);
-        fitName();
+        ui::fitTextToWidth(m_friendName, m_style.fontSize, m_style.minimumFontSize);
     }
     // Set outright: a reused tile must not keep the badge of the voter it showed before.
     m_headImage->setIsHiddenAccordingToUserLevel(voter.userLevel == 1 ? 1 : 0);
@@ -54,19 +53,6 @@ void VoterTile::loadAvatar()
         return;
     m_avatarAsked = true;
     m_headImage->showImageViewWithURL(m_headUrl, true, m_userId, false, m_userLevel);
-}
-
-void VoterTile::fitName()
-{
-    int size = m_style.fontSize;
-    QFont font = ui::systemFont(size, m_style.bold);
-    while (size > m_style.minimumFontSize
-           && QFontMetrics(font).horizontalAdvance(m_friendName->text()) > m_friendName->width()) {
-        --size;
-        font = ui::systemFont(size, m_style.bold);
-    }
-    if (font != m_friendName->font())
-        m_friendName->setFont(font);
 }
 
 VoterTile::Span VoterTile::viewSpan(const QMXScrollView *grid)

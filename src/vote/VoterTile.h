@@ -65,7 +65,6 @@ private:
     };
     static Span viewSpan(const QMXScrollView *grid);
     static void loadIfIn(VoterTile *tile, const Span &span);
-    void fitName();
 
     Style m_style;
     QRect m_bounds; // the tile and its parts, in the tile's coordinates

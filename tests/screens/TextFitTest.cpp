@@ -55,6 +55,13 @@ QLabel *wrapped(QWidget *parent, const QRect &box)
     return l;
 }
 
+void inviteButton(QWidget *parent, int width)
+{
+    auto *b = new QPushButton(QStringLiteral("立即邀请"), parent);
+    b->setFont(ui::systemFont(15));
+    b->setGeometry(10, 10, width, 30);
+}
+
 const FitCase kFitCases[] = {
     // The largest price an index or a stock shows, bold, in a box a few points too narrow.
     {"PriceLosesItsLastDigit", [](QWidget *w) { label(w, QStringLiteral("12345.67"), QRect(6, 2, 76, 22), 20, true); }, false},
@@ -92,20 +99,8 @@ const FitCase kFitCases[] = {
          lines->setGeometry(10, 40, 120, 40);
      },
      true},
-    {"ButtonTooNarrow",
-     [](QWidget *w) {
-         auto *b = new QPushButton(QStringLiteral("立即邀请"), w);
-         b->setFont(ui::systemFont(15));
-         b->setGeometry(10, 10, 40, 30);
-     },
-     false},
-    {"ButtonThatFits",
-     [](QWidget *w) {
-         auto *b = new QPushButton(QStringLiteral("立即邀请"), w);
-         b->setFont(ui::systemFont(15));
-         b->setGeometry(10, 10, 120, 30);
-     },
-     true},
+    {"ButtonTooNarrow", [](QWidget *w) { inviteButton(w, 40); }, false},
+    {"ButtonThatFits", [](QWidget *w) { inviteButton(w, 120); }, true},
 };
 
 class TextFit : public ::testing::TestWithParam<FitCase> {};
