@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 
 class QWidget;
 
@@ -24,3 +28,32 @@ void pressCentreOf(QWidget *target);
 // under the navigation stack that holds the widget there, else the one in front of the outermost
 // stack. Empty when no screen is there.
 QString shownScreenName(QWidget *window);
+
+// A finger that scrolls a text into sight before it is pressed. A text that some widget shows
+// outside the window, or out of its list's sight, is dragged toward the middle of the innermost
+// scroll area it lies in, as a finger drags: pressed in the area's viewport, moved slowly (no
+// flick) and let go, through the window as real input. The road asks again once the list has come
+// to rest, so each drag starts from where the last one left it.
+class FingerScroll : public QObject {
+public:
+    FingerScroll();
+
+    // One step toward `text` coming into sight in `window`: true while a drag runs or the list it
+    // moved is still moving, or when a new drag began; false when no scroll area could bring any
+    // widget showing the text (further) into sight.
+    bool towardText(QWidget *window, const QString &text);
+    // Whether a drag runs, or the list the last one dragged still moves.
+    bool isMoving() const;
+
+private:
+    void step();
+
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_viewport;
+    QTimer m_timer;
+    QPoint m_at;   // the finger, in window coordinates
+    QPoint m_to;
+    int m_rest = 0; // ticks held still before the finger lifts
+    QString m_text; // the text the drags so far went toward, and how many
+    int m_drags = 0;
+};

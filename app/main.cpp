@@ -33,6 +33,7 @@
 #include "ProgramScreens.h"
 #include "ProgramStandin.h"
 #include "PushStandin.h"
+#include "ReachCheck.h"
 #include "ScreenPress.h"
 #include "ShownTexts.h"
 #include "StandinApps.h"
@@ -218,10 +219,13 @@ private:
     {
         if (QThread::currentThread()->loopLevel() > 1)
             return; // again at the next tick, from the application's own loop
+        if (m_scroll.isMoving())
+            return; // the list a finger dragged comes to rest first
         const QString text = m_presses.first();
         QWidget *target = widgetShowingText(m_window(), text);
         if (!target) {
-            if (!m_pressWait.isValid())
+            // A text below the window or out of its list's sight is scrolled toward first.
+            if (!m_pressWait.isValid() || m_scroll.towardText(m_window(), text))
                 m_pressWait.start();
             if (m_pressWait.elapsed() < kPressWaitMs)
                 return; // again at the next tick
@@ -306,6 +310,12 @@ private:
                 std::fprintf(stderr, "QMXquillmarsh: %s\n", qUtf8Printable(error));
                 status = status ? status : 1;
             }
+            // Beside the texts, the controls no finger can reach.
+            if (QWidget *window = m_window();
+                !window || !saveOutOfReach(outOfReach(window), window->size(), m_textPictures, &error)) {
+                std::fprintf(stderr, "QMXquillmarsh: %s\n", qUtf8Printable(window ? error : QStringLiteral("no window")));
+                status = status ? status : 1;
+            }
         }
         std::fflush(stderr);
         QCoreApplication::exit(status);
@@ -316,6 +326,7 @@ private:
     QStringList m_presses;
     bool m_pressed = false;
     QElapsedTimer m_pressWait;
+    FingerScroll m_scroll;
     bool m_quitWhenShown = true;
     std::function<QWidget *()> m_window;
     QTimer m_tick;

@@ -4,9 +4,12 @@
 // opens a screen by name. The screen the road ends on hands its texts over (--text-pictures), and
 // each must read against what it is painted on (ScreenContrastTest.cpp), as every text of a screen
 // opened by name. Opened by name, these screens show nothing of the record their caller hands
-// over, and their texts were never measured.
+// over, and their texts were never measured. Each road is walked on both phones (ScreenReach.h), a
+// text below the window scrolled into sight as a finger would, and on each every key, field, tab
+// and bar of the screen it ends on can be brought into sight.
 #include "ProgramRuns.h"
 #include "ScreenContrast.h"
+#include "ScreenReach.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -38,6 +41,12 @@ void PrintTo(const Road &road, std::ostream *os)
     *os << road.open.toStdString();
     for (const QString &press : road.presses)
         *os << " --press " << press.toStdString();
+}
+
+void PrintTo(const screentest::OnPhone<Road> &road, std::ostream *os)
+{
+    *os << "QMX_SCREEN=" << road.size.toStdString() << " ";
+    PrintTo(road.what, os);
 }
 
 // The documented roads as the gallery reads them from the documents (its `$(…)` run by the shell),
@@ -80,11 +89,11 @@ const std::vector<Road> &documentedRoads()
     return roads;
 }
 
-class DocumentedRoadContrast : public ::testing::TestWithParam<Road> {};
+class DocumentedRoadContrast : public ::testing::TestWithParam<screentest::OnPhone<Road>> {};
 
 TEST_P(DocumentedRoadContrast, EveryTextOfTheScreenItEndsOnReads)
 {
-    const Road &road = GetParam();
+    const Road &road = GetParam().what;
     ASSERT_FALSE(road.presses.isEmpty()) << road.open.toStdString();
     QString home;
     ASSERT_TRUE(screentest::takeSignedInHome(&home));
@@ -95,9 +104,9 @@ TEST_P(DocumentedRoadContrast, EveryTextOfTheScreenItEndsOnReads)
     for (const QString &press : road.presses)
         arguments << QStringLiteral("--press") << press;
     arguments << QStringLiteral("--exit-when-shown") << QStringLiteral("--text-pictures") << pictures.path();
-    const screentest::ProgramRun run = screentest::runProgram(arguments, home, 180000);
+    const screentest::ProgramRun run = screentest::runProgram(arguments, home, 180000, GetParam().size);
     std::ostringstream command;
-    PrintTo(road, &command);
+    PrintTo(GetParam(), &command);
     ASSERT_TRUE(run.started) << "the program did not start";
     ASSERT_TRUE(run.finished && !run.crashed && run.exitCode == 0)
         << command.str() << " did not end well (status " << run.exitCode << ")\n" << run.err.toStdString();
@@ -115,9 +124,12 @@ TEST_P(DocumentedRoadContrast, EveryTextOfTheScreenItEndsOnReads)
                                            << screentest::kLeastContrast << ":1\n"
                                            << contrast.faults.join(QLatin1Char('\n')).toStdString() << "\n"
                                            << run.err.toStdString();
+    screentest::expectEveryControlInReach(screen, pictures.path(), GetParam().size);
 }
 
-INSTANTIATE_TEST_SUITE_P(Documented, DocumentedRoadContrast, ::testing::ValuesIn(documentedRoads()),
-                         [](const ::testing::TestParamInfo<Road> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Documented, DocumentedRoadContrast, ::testing::ValuesIn(screentest::onEveryPhone(documentedRoads())),
+                         [](const ::testing::TestParamInfo<screentest::OnPhone<Road>> &info) {
+                             return screentest::onPhoneName(info.param.what.name, info.param.size);
+                         });
 
 } // namespace

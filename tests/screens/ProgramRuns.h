@@ -29,9 +29,12 @@ inline QString programPath()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/" QMX_PROGRAM_RELPATH);
 }
 
-inline QProcessEnvironment childEnvironment(const QString &home)
+// `screenSize` (as QMX_SCREEN names it) picks the phone; empty, the program's own choice.
+inline QProcessEnvironment childEnvironment(const QString &home, const QString &screenSize = QString())
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!screenSize.isEmpty())
+        env.insert(QStringLiteral("QMX_SCREEN"), screenSize);
     env.insert(QStringLiteral("HOME"), home);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
@@ -56,10 +59,11 @@ struct ProgramRun {
     QString err;
 };
 
-inline ProgramRun runProgram(const QStringList &arguments, const QString &home, int timeoutMs)
+inline ProgramRun runProgram(const QStringList &arguments, const QString &home, int timeoutMs,
+                             const QString &screenSize = QString())
 {
     QProcess process;
-    process.setProcessEnvironment(childEnvironment(home));
+    process.setProcessEnvironment(childEnvironment(home, screenSize));
     process.start(programPath(), arguments);
     ProgramRun run;
     run.started = process.waitForStarted(20000);

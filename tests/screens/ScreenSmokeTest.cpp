@@ -5,9 +5,11 @@
 // screen, one of Qt's warnings about a broken call or a picture the screen asked the bundle for and
 // the bundle lacks fails the screen's case. The same run hands the screen's texts over
 // (--text-pictures), and each must read against what it is painted on (ScreenContrastTest.cpp):
-// one start of the program per screen serves both.
+// one start of the program per screen serves both. Each screen opens on both phones (ScreenReach.h),
+// and on each every key, field, tab and bar it shows can be brought into sight (ReachCheckTest.cpp).
 #include "ProgramRuns.h"
 #include "ScreenContrast.h"
+#include "ScreenReach.h"
 #include "ScreenTextFit.h"
 #include "support/WidgetHelpers.h"
 
@@ -79,7 +81,8 @@ TEST(ScreenSmokeOutput, NamesThePicturesTheBundleLacks)
     EXPECT_TRUE(missingPictures(QStringLiteral("QMXquillmarsh: a picture was drawn\n")).isEmpty());
 }
 
-class ScreenSmoke : public ::testing::TestWithParam<std::string> {};
+// Each screen on either phone (ScreenReach.h): the smaller one shares the signed-in home.
+class ScreenSmoke : public ::testing::TestWithParam<screentest::OnPhone<std::string>> {};
 
 TEST_P(ScreenSmoke, OpensSignedInAgainstTheStandinClosesAndEveryTextReads)
 {
@@ -95,11 +98,11 @@ TEST_P(ScreenSmoke, OpensSignedInAgainstTheStandinClosesAndEveryTextReads)
     QTemporaryDir pictures;
     ASSERT_TRUE(pictures.isValid());
 
-    const QString screen = QString::fromStdString(GetParam());
+    const QString screen = QString::fromStdString(GetParam().what);
     const ProgramRun run = runProgram({QStringLiteral("--standin"), QStringLiteral("--open"), screen,
                                        QStringLiteral("--exit-when-shown"), QStringLiteral("--text-pictures"),
                                        pictures.path()},
-                                      home, 180000);
+                                      home, 180000, GetParam().size);
     const std::string said = ("--- stderr of " + screen + "\n" + run.err).toStdString();
     ASSERT_TRUE(run.started) << "the program did not start";
     ASSERT_TRUE(run.finished) << screen.toStdString() << " did not end within 180 s\n" << said;
@@ -121,8 +124,13 @@ TEST_P(ScreenSmoke, OpensSignedInAgainstTheStandinClosesAndEveryTextReads)
                                            << " text(s) below or not drawn, least " << screentest::kLeastContrast << ":1\n"
                                            << contrast.faults.join(QLatin1Char('\n')).toStdString() << "\n" << said;
     screentest::expectTextsFit(screen, pictures.path(), QString::fromStdString(said));
+    screentest::expectEveryControlInReach(screen, pictures.path(), GetParam().size);
 }
 
-INSTANTIATE_TEST_SUITE_P(Registered, ScreenSmoke, ::testing::ValuesIn(screenNames()), screentest::caseName);
+INSTANTIATE_TEST_SUITE_P(Registered, ScreenSmoke, ::testing::ValuesIn(screentest::onEveryPhone(screenNames())),
+                         [](const ::testing::TestParamInfo<screentest::OnPhone<std::string>> &info) {
+                             return screentest::onPhoneName(screentest::caseName({info.param.what, info.index}),
+                                                            info.param.size);
+                         });
 
 } // namespace
