@@ -21,7 +21,7 @@ ChatIndexViewController::ChatIndexViewController()
     m_create = bar.addRightKey(QStringLiteral("发起"), QStringLiteral("createButton"));
     connect(m_create, &QPushButton::clicked, this, [this] { createTopic(); });
     m_chatTableView = new GroupChatTableView(
-        QRect(0, ui::metrics::titleBarHeight, ui::metrics::screenWidth, 568 - ui::metrics::titleBarHeight), this);
+        QRect(0, ui::metrics::titleBarHeight, ui::metrics::screenWidth, height() - ui::metrics::titleBarHeight), this);
 }
 
 ChatIndexViewController::~ChatIndexViewController()

@@ -52,7 +52,7 @@ ChatParticipantViewController::ChatParticipantViewController()
     connect(m_add, &QPushButton::clicked, this, [this] { addParticipantPressed(); });
     m_scroll = new ui::ScrollView(this);
     m_scroll->setObjectName(QStringLiteral("pScrollView"));
-    m_scroll->setGeometry(0, ui::metrics::titleBarHeight, ui::metrics::screenWidth, 568 - ui::metrics::titleBarHeight);
+    m_scroll->setGeometry(0, ui::metrics::titleBarHeight, ui::metrics::screenWidth, height() - ui::metrics::titleBarHeight);
     m_scroll->setShowsVerticalScrollIndicator(false);
     m_scroll->setShowsHorizontalScrollIndicator(false);
     m_scroll->setAlwaysBounceVertical(true);

@@ -20,8 +20,7 @@ namespace {
 
 int screenHeight()
 {
-    const QRect screen = ui::Window::mainScreenBounds();
-    return screen.height() > 0 ? screen.height() : 568;
+    return ui::Window::mainScreenBounds().height();
 }
 
 } // namespace

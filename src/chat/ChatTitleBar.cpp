@@ -4,6 +4,7 @@
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
 #include "platform/View.h"
+#include "platform/Window.h"
 #include "toolkit/QMXRefreshTableHeaderView.h"
 
 #include <QLabel>
@@ -43,7 +44,7 @@ ChatTitleBar ChatTitleBar::create(QWidget *screen, const QString &caption)
 
 ChatTitleBar ChatTitleBar::createOnWhiteScreen(QWidget *screen, const QString &caption)
 {
-    screen->resize(ui::metrics::screenWidth, 568);
+    screen->resize(ui::metrics::screenWidth, ui::Window::mainScreenBounds().height());
     screen->setAutoFillBackground(true);
     QPalette pal = screen->palette();
     pal.setColor(QPalette::Window, ui::colors::white);

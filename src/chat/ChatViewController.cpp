@@ -22,6 +22,7 @@
 #include "text/HPGrowingTextView.h"
 #include "toolkit/QMXPhotoBrowser.h"
 #include "toolkit/QMXRefreshTableHeaderView.h"
+#include "platform/Window.h"
 
 #include <QJsonDocument>
 #include <QLabel>
@@ -52,7 +53,7 @@ QString jsonText(const QVariantMap &dict)
 
 ChatViewController::ChatViewController()
 {
-    resize(ui::metrics::screenWidth, 568);
+    resize(ui::metrics::screenWidth, ui::Window::mainScreenBounds().height());
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, chat::colors::background);
@@ -78,7 +79,7 @@ ChatViewController::ChatViewController()
 
     m_table = new ChatTableView(this);
     m_table->setGeometry(0, ui::metrics::titleBarHeight, ui::metrics::screenWidth,
-                         568 - ui::metrics::titleBarHeight - ui::metrics::toolbarHeight);
+                         height() - ui::metrics::titleBarHeight - ui::metrics::toolbarHeight);
     setUpInputBar();
 }
 

@@ -5,6 +5,7 @@
 #include "core/QMXRootNavigationController.h"
 #include "platform/Palette.h"
 #include "platform/WebView.h"
+#include "platform/Window.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -12,12 +13,12 @@
 ChatWebPage::ChatWebPage(const QUrl &url, QWidget *parent) : QMXBaseViewController(parent), m_url(url)
 {
     setObjectName(QStringLiteral("ChatWebPage"));
-    resize(ui::metrics::screenWidth, 568);
+    resize(ui::metrics::screenWidth, ui::Window::mainScreenBounds().height());
     const ChatTitleBar bar = ChatTitleBar::create(this, url.host());
     bar.back->setText(QStringLiteral("关闭"));
     connect(bar.back, &QPushButton::clicked, this, [this] { dismissViewController(true); });
     m_web = new ui::WebView(this);
-    m_web->setGeometry(0, ui::metrics::titleBarHeight, ui::metrics::screenWidth, 568 - ui::metrics::titleBarHeight);
+    m_web->setGeometry(0, ui::metrics::titleBarHeight, ui::metrics::screenWidth, height() - ui::metrics::titleBarHeight);
     m_web->loadRequest(url);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/Palette.h"
 #include "platform/Services.h"
 #include "platform/UrlOpener.h"
+#include "platform/Window.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -33,7 +34,7 @@ constexpr QColor kBrand(76, 68, 60);
 
 AboutUsViewController::AboutUsViewController(QWidget *parent) : QMXBaseViewController(parent)
 {
-    resize(ui::metrics::screenWidth, 568);
+    resize(ui::metrics::screenWidth, ui::Window::mainScreenBounds().height());
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ui::colors::groupedTableBackground);

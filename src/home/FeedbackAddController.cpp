@@ -10,6 +10,7 @@
 #include "platform/NavigationController.h"
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
+#include "platform/Window.h"
 #include "text/HPGrowingTextView.h"
 
 #include <QLabel>
@@ -19,7 +20,7 @@
 
 FeedbackAddController::FeedbackAddController(QWidget *parent) : QMXBaseViewController(parent)
 {
-    resize(ui::metrics::screenWidth, 568);
+    resize(ui::metrics::screenWidth, ui::Window::mainScreenBounds().height());
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ui::colors::groupedTableBackground);

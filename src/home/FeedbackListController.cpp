@@ -11,6 +11,7 @@
 #include "platform/Palette.h"
 #include "platform/TableViewCell.h"
 #include "platform/View.h"
+#include "platform/Window.h"
 #include "toolkit/QMXHeadView.h"
 
 #include <QLabel>
@@ -115,7 +116,7 @@ int fittingHeight(const QString &text, int fontSize, int width)
 
 FeedbackListController::FeedbackListController(QWidget *parent) : QMXBaseViewController(parent)
 {
-    resize(ui::metrics::screenWidth, 568);
+    resize(ui::metrics::screenWidth, ui::Window::mainScreenBounds().height());
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kListGrey);

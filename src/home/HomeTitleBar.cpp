@@ -5,6 +5,7 @@
 #include "platform/Palette.h"
 #include "platform/TableView.h"
 #include "platform/View.h"
+#include "platform/Window.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -55,7 +56,7 @@ QPushButton *rightButton(QMXBaseTitleView *bar, const QString &text, const QStri
 
 void prepareScreen(QWidget *screen, const QColor &background)
 {
-    screen->resize(ui::metrics::screenWidth, 568);
+    screen->resize(ui::metrics::screenWidth, ui::Window::mainScreenBounds().height());
     screen->setAutoFillBackground(true);
     QPalette pal = screen->palette();
     pal.setColor(QPalette::Window, background);

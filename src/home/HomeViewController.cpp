@@ -33,6 +33,7 @@
 #include "platform/ScreenRegistry.h"
 #include "platform/Services.h"
 #include "platform/UserDefaults.h"
+#include "platform/Window.h"
 #include "toolkit/NewFeaturesView.h"
 #include "toolkit/NewbieHelpView.h"
 
@@ -95,7 +96,7 @@ HomeViewController::~HomeViewController()
 
 void HomeViewController::buildViews()
 {
-    resize(ui::metrics::screenWidth, 568);
+    resize(ui::metrics::screenWidth, ui::Window::mainScreenBounds().height());
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ui::colors::gridTitleBackground);

@@ -11,6 +11,7 @@
 #include "platform/Speech.h"
 #include "platform/TableViewCell.h"
 #include "platform/View.h"
+#include "platform/Window.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -113,7 +114,7 @@ private:
 
 QASpeechSystemController::QASpeechSystemController(QWidget *parent) : QMXBaseViewController(parent)
 {
-    resize(ui::metrics::screenWidth, 568);
+    resize(ui::metrics::screenWidth, ui::Window::mainScreenBounds().height());
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kConversationBackground);

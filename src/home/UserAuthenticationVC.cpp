@@ -10,6 +10,7 @@
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
 #include "platform/ScrollView.h"
+#include "platform/Window.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -40,7 +41,7 @@ const Explanation kExplanations[] = {
 
 UserAuthenticationVC::UserAuthenticationVC(QWidget *parent) : QMXBaseViewController(parent)
 {
-    resize(ui::metrics::screenWidth, 568);
+    resize(ui::metrics::screenWidth, ui::Window::mainScreenBounds().height());
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ui::colors::groupedTableBackground);

@@ -10,6 +10,7 @@
 #include "platform/Palette.h"
 #include "platform/TableViewCell.h"
 #include "platform/UserDefaults.h"
+#include "platform/Window.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -44,7 +45,7 @@ public:
 
 WidgetStockSetUpViewController::WidgetStockSetUpViewController(QWidget *parent) : QMXBaseViewController(parent)
 {
-    resize(ui::metrics::screenWidth, 568);
+    resize(ui::metrics::screenWidth, ui::Window::mainScreenBounds().height());
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ui::colors::groupedTableBackground);

@@ -7,6 +7,7 @@
 #include "platform/Animation.h"
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
+#include "platform/Window.h"
 #include "text/HPGrowingTextView.h"
 
 #include <QLabel>
@@ -32,7 +33,7 @@ QPushButton *barButton(const QString &title, QWidget *parent)
 GrapevineReason::GrapevineReason(QWidget *parent) : QMXBaseView(parent)
 {
     setObjectName(QStringLiteral("GrapevineReason"));
-    resize(ui::metrics::screenWidth, 568);
+    resize(ui::metrics::screenWidth, ui::Window::mainScreenBounds().height());
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, news::colors::rumourPage);

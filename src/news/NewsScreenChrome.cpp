@@ -7,6 +7,7 @@
 #include "core/QMXBaseViewController.h"
 #include "core/QMXCache.h"
 #include "platform/Palette.h"
+#include "platform/Window.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -15,7 +16,7 @@ namespace newschrome {
 
 StockArticleTitleBar setUp(QWidget *screen, const QString &caption)
 {
-    screen->resize(ui::metrics::screenWidth, 568);
+    screen->resize(ui::metrics::screenWidth, ui::Window::mainScreenBounds().height());
     screen->setAutoFillBackground(true);
     QPalette pal = screen->palette();
     pal.setColor(QPalette::Window, ui::colors::screenBackground);

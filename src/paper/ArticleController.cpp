@@ -18,6 +18,7 @@
 #include "platform/Fonts.h"
 #include "platform/View.h"
 #include "platform/WebView.h"
+#include "platform/Window.h"
 #include "text/RCLabel.h"
 #include "toolkit/ShareService.h"
 
@@ -38,12 +39,13 @@ public:
     explicit ArticleSourcePage(const QUrl &url)
     {
         setObjectName(QStringLiteral("ArticleSourcePage"));
+        resize(ui::metrics::screenWidth, ui::Window::mainScreenBounds().height());
         const PaperTitleBar bar = PaperTitleBar::create(this);
         bar.back->setText(QStringLiteral("关闭"));
         bar.title->setText(url.host());
         connect(bar.back, &QPushButton::clicked, this, [this] { dismissViewController(true); });
         web = new ui::WebView(this);
-        web->setGeometry(0, ui::metrics::titleBarHeight, ui::metrics::screenWidth, 568 - ui::metrics::titleBarHeight);
+        web->setGeometry(0, ui::metrics::titleBarHeight, ui::metrics::screenWidth, height() - ui::metrics::titleBarHeight);
         web->loadRequest(url);
     }
     ui::WebView *web = nullptr;

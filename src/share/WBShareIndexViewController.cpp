@@ -157,10 +157,8 @@ void WBShareIndexViewController::viewDidLoad()
 {
     QMXBaseViewController::viewDidLoad();
     const QRect screen = phoneRectScreen();
-    if (!screen.isEmpty()) {
-        m_width = screen.width();
-        m_layoutHeight = screen.height();
-    }
+    m_width = screen.width();
+    m_layoutHeight = screen.height();
     resize(m_width, m_layoutHeight);
     setAutoFillBackground(true);
     QPalette pal = palette();

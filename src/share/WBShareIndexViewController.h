@@ -127,7 +127,7 @@ private:
     bool m_leaving = false;
     int m_caret = -1;
     int m_width = 320;
-    int m_layoutHeight = 568;
+    int m_layoutHeight = 0; // the window's height, taken at load
     int m_barBottom = TitleBarHeight; // the title bar's foot (under the status bar when upright)
     QImage m_picture;
     QString m_sentText;

@@ -36,9 +36,8 @@ void WBVoteViewController::viewDidLoad()
 {
     QMXBaseViewController::viewDidLoad();
     const QRect screen = phoneRectScreen();
-    const int width = screen.isEmpty() ? 320 : screen.width();
-    if (!screen.isEmpty())
-        m_height = screen.height();
+    const int width = screen.width();
+    m_height = screen.height();
     resize(width, m_height);
     setAutoFillBackground(true);
     QPalette pal = palette();

@@ -55,7 +55,7 @@ private:
     void resignAll();
 
     bool m_multiple = true;
-    int m_height = 568;
+    int m_height = 0; // the window's height, taken at load
     int m_barBottom = TitleBarHeight; // the title bar's foot (under the status bar when upright)
     QWidget *m_background = nullptr;
     HPGrowingTextView *m_question = nullptr;

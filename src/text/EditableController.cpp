@@ -3,6 +3,7 @@
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
 #include "platform/Toast.h"
+#include "platform/Window.h"
 #include "text/HPGrowingTextView.h"
 
 #include <QLabel>
@@ -30,7 +31,7 @@ EditableController::EditableController(QWidget *parent) : ui::ViewController(par
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ui::colors::paintEditorBackground);
     setPalette(pal);
-    resize(ui::metrics::screenWidth, 568);
+    resize(ui::metrics::screenWidth, ui::Window::mainScreenBounds().height());
 
     auto *bar = new QWidget(this);
     bar->setGeometry(0, 0, ui::metrics::screenWidth, ui::metrics::titleBarHeight);

@@ -28,8 +28,8 @@ QMXPaintController::QMXPaintController(QWidget *parent) : QMXBaseViewController(
 {
     setCanDragBack(false);
     const QRect screen = ui::Window::mainScreenBounds();
-    const int width = screen.width() > 0 ? screen.width() : ui::metrics::screenWidth;
-    const int height = screen.height() > 0 ? screen.height() : 568;
+    const int width = screen.width();
+    const int height = screen.height();
     resize(width, height);
     setAutoFillBackground(true);
     QPalette pal = palette();

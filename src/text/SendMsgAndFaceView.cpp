@@ -15,6 +15,7 @@
 #include "platform/TableViewCell.h"
 #include "platform/Toast.h"
 #include "platform/View.h"
+#include "platform/Window.h"
 #include "text/HPGrowingTextView.h"
 #include "text/HPTextViewInternal.h"
 
@@ -293,8 +294,9 @@ void SendMsgAndFaceView::interfaceChange()
         m_phoneHeight = std::min(window->width(), window->height());
         m_allFaceView->setGeometry(0, 0, m_phoneWidth, QMXFaceView::kLandscapeHeight);
     } else {
-        m_phoneWidth = window ? window->width() : 320;
-        m_phoneHeight = window ? window->height() : 568;
+        const QSize screen = window ? window->size() : ui::Window::mainScreenBounds().size();
+        m_phoneWidth = screen.width();
+        m_phoneHeight = screen.height();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Animation.h"
 #include "platform/Fonts.h"
 #include "platform/PickerSheet.h"
+#include "platform/Window.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -52,7 +53,7 @@ DivarazuHistoryPage::DivarazuHistoryPage(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("DivarazuHistoryPage"));
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("DivarazuHistoryPage{background:%1;}").arg(ui::colors::css(vote::colors::panelShade)));
-    resize(ui::metrics::screenWidth, 568);
+    resize(ui::metrics::screenWidth, ui::Window::mainScreenBounds().height());
     m_sheet = new QWidget(this);
     m_sheet->setObjectName(QStringLiteral("historySheet"));
     m_sheet->setAutoFillBackground(true);

@@ -33,9 +33,16 @@ enum StockTag { CodeTag = 1000, NameTag = 1001, SpareTag = 1002 };
 
 constexpr int kTitleTop = 96;
 constexpr int kListTop = 172;
-constexpr int kListHeight = 220;
-constexpr int kFriendsTop = kListTop + kListHeight + 12;
-constexpr int kShareTop = kFriendsTop + 46;
+// Below the stock list, in order: the friends' row, the square-post option and the raise key,
+// with this much room under the key. The list takes what the window leaves (220 points on the
+// taller phone); its rows scroll, so on the smaller phone the raise key stays in view.
+constexpr int kFriendsGap = 12;
+constexpr int kShareGap = 46;
+constexpr int kRaiseGap = 44;
+constexpr int kRaiseHeight = 40;
+constexpr int kBottomMargin = 34;
+constexpr int kBelowList = kFriendsGap + kShareGap + kRaiseGap + kRaiseHeight + kBottomMargin;
+constexpr int kMinListHeight = 88; // two rows
 constexpr int kNamesHeight = 30;
 
 QLabel *caption(const QString &text, QWidget *parent, const QRect &frame)
@@ -131,6 +138,9 @@ void RaiseVoteViewController::viewDidLoad()
 {
     QMXBaseViewController::viewDidLoad();
     const int w = ui::metrics::screenWidth;
+    const int listHeight = std::max(kMinListHeight, height() - kListTop - kBelowList);
+    const int friendsTop = kListTop + listHeight + kFriendsGap;
+    const int shareTop = friendsTop + kShareGap;
     caption(QStringLiteral("投票标题"), this, QRect(15, 72, 120, 20));
     m_raiseVoteTitle = new QLineEdit(this);
     m_raiseVoteTitle->setObjectName(QStringLiteral("raiseVoteTitle"));
@@ -149,7 +159,7 @@ void RaiseVoteViewController::viewDidLoad()
 
     m_viewStockTableView = new ui::TableView(ui::TableView::Style::Plain, this);
     m_viewStockTableView->setObjectName(QStringLiteral("viewStockTableView"));
-    m_viewStockTableView->setGeometry(0, kListTop, w, kListHeight);
+    m_viewStockTableView->setGeometry(0, kListTop, w, listHeight);
     m_viewStockTableView->setBackgroundColor(Qt::white);
     m_viewStockTableView->setSeparatorStyle(ui::TableView::SeparatorStyle::SingleLine);
     m_viewStockTableView->setSeparatorColor(stockpick::colors::separator);
@@ -158,26 +168,26 @@ void RaiseVoteViewController::viewDidLoad()
     m_viewStockTableView->setDelegate(this);
     m_viewStockTableView->setEditing(true);
 
-    m_inviteButton = votechrome::outlineKey(QStringLiteral("邀请好友"), this, QRect(15, kFriendsTop, 80, kNamesHeight));
+    m_inviteButton = votechrome::outlineKey(QStringLiteral("邀请好友"), this, QRect(15, friendsTop, 80, kNamesHeight));
     m_inviteButton->setObjectName(QStringLiteral("inviteButton"));
     connect(m_inviteButton, &QPushButton::clicked, this, [this] { inviteFriendsPressed(); });
-    m_namelbScrollView = new QMXScrollView(QRect(105, kFriendsTop, w - 120, kNamesHeight), this);
+    m_namelbScrollView = new QMXScrollView(QRect(105, friendsTop, w - 120, kNamesHeight), this);
     m_namelbScrollView->setObjectName(QStringLiteral("namelbScrollView"));
 
     m_ivShareIndicate = new QLabel(this);
     m_ivShareIndicate->setObjectName(QStringLiteral("ivShareIndicate"));
-    m_ivShareIndicate->setGeometry(15, kShareTop + 4, 20, 20);
+    m_ivShareIndicate->setGeometry(15, shareTop + 4, 20, 20);
     m_ivShareIndicate->setScaledContents(true);
-    caption(QStringLiteral("同时发布到股友广场"), this, QRect(42, kShareTop + 4, 200, 20));
+    caption(QStringLiteral("同时发布到股友广场"), this, QRect(42, shareTop + 4, 200, 20));
     m_shareButton = new QPushButton(this);
     m_shareButton->setObjectName(QStringLiteral("shareButton"));
-    m_shareButton->setGeometry(10, kShareTop, 230, 28);
+    m_shareButton->setGeometry(10, shareTop, 230, 28);
     m_shareButton->setFlat(true);
     m_shareButton->setFocusPolicy(Qt::NoFocus);
     m_shareButton->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;}"));
     connect(m_shareButton, &QPushButton::clicked, this, [this] { shareTogglePressed(); });
 
-    m_raiseButton = votechrome::actionKey(QStringLiteral("发起投票"), this, QRect(15, kShareTop + 44, w - 30, 40));
+    m_raiseButton = votechrome::actionKey(QStringLiteral("发起投票"), this, QRect(15, shareTop + kRaiseGap, w - 30, kRaiseHeight));
     m_raiseButton->setObjectName(QStringLiteral("raiseButton"));
     connect(m_raiseButton, &QPushButton::clicked, this, [this] { raisePressed(); });
 
