@@ -5,7 +5,9 @@
 // screen, one of Qt's warnings about a broken call or a picture the screen asked the bundle for and
 // the bundle lacks fails the screen's case. The same run hands the screen's texts over
 // (--text-pictures), and each must read against what it is painted on (ScreenContrastTest.cpp):
-// one start of the program per screen serves both.
+// one start of the program per screen serves both. In the same run the program then presses each
+// tab, segment and page key of the screen in turn (--text-states) and hands over the texts of the
+// state each leads to, which are held to the same measures.
 #include "ProgramRuns.h"
 #include "ScreenContrast.h"
 #include "ScreenTextFit.h"
@@ -30,6 +32,8 @@
 
 #include <iostream>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -79,6 +83,22 @@ TEST(ScreenSmokeOutput, NamesThePicturesTheBundleLacks)
     EXPECT_TRUE(missingPictures(QStringLiteral("QMXquillmarsh: a picture was drawn\n")).isEmpty());
 }
 
+// The states the program walked one tap inside the screen (--text-states), in the order it pressed
+// their keys: each state's folder and the name of the key that led there.
+std::vector<std::pair<QString, QString>> walkedStates(const QString &folder)
+{
+    std::vector<std::pair<QString, QString>> states;
+    for (int n = 1;; ++n) {
+        const QString state = QDir(folder).filePath(QStringLiteral("state-%1").arg(n));
+        if (!QFileInfo(state).isDir())
+            break;
+        QFile pressed(QDir(state).filePath(QStringLiteral("pressed.txt")));
+        const QString key = pressed.open(QIODevice::ReadOnly) ? QString::fromUtf8(pressed.readAll()) : QString();
+        states.emplace_back(state, key);
+    }
+    return states;
+}
+
 class ScreenSmoke : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ScreenSmoke, OpensSignedInAgainstTheStandinClosesAndEveryTextReads)
@@ -98,7 +118,7 @@ TEST_P(ScreenSmoke, OpensSignedInAgainstTheStandinClosesAndEveryTextReads)
     const QString screen = QString::fromStdString(GetParam());
     const ProgramRun run = runProgram({QStringLiteral("--standin"), QStringLiteral("--open"), screen,
                                        QStringLiteral("--exit-when-shown"), QStringLiteral("--text-pictures"),
-                                       pictures.path()},
+                                       pictures.path(), QStringLiteral("--text-states")},
                                       home, 180000);
     const std::string said = ("--- stderr of " + screen + "\n" + run.err).toStdString();
     ASSERT_TRUE(run.started) << "the program did not start";
@@ -121,6 +141,20 @@ TEST_P(ScreenSmoke, OpensSignedInAgainstTheStandinClosesAndEveryTextReads)
                                            << " text(s) below or not drawn, least " << screentest::kLeastContrast << ":1\n"
                                            << contrast.faults.join(QLatin1Char('\n')).toStdString() << "\n" << said;
     screentest::expectTextsFit(screen, pictures.path(), QString::fromStdString(said));
+
+    for (const auto &[folder, key] : walkedStates(pictures.path())) {
+        const std::string state = screen.toStdString() + " after a tap on \"" + key.toStdString() + "\"";
+        const screentest::ContrastReport stateContrast = screentest::measureScreenTexts(screen, folder);
+        ASSERT_TRUE(stateContrast.error.isEmpty()) << state << ": " << stateContrast.error.toStdString();
+        std::cout << "[ contrast ] " << state << ": " << stateContrast.summary.toStdString() << std::endl;
+        EXPECT_TRUE(stateContrast.faults.isEmpty())
+            << state << ": " << stateContrast.faults.size() << " text(s) below or not drawn, least "
+            << screentest::kLeastContrast << ":1\n" << stateContrast.faults.join(QLatin1Char('\n')).toStdString();
+        const qmxtest::TextFitReport stateFit = screentest::measureScreenTextFit(screen, folder);
+        ASSERT_TRUE(stateFit.error.isEmpty()) << state << ": " << stateFit.error.toStdString();
+        EXPECT_TRUE(stateFit.faults.isEmpty()) << state << ": " << stateFit.faults.size() << " text(s) cut at their box\n"
+                                               << stateFit.faults.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Registered, ScreenSmoke, ::testing::ValuesIn(screenNames()), screentest::caseName);
