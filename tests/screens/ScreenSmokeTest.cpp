@@ -10,6 +10,7 @@
 // state each leads to, which are held to the same measures.
 #include "ProgramRuns.h"
 #include "ScreenContrast.h"
+#include "ScreenStatesCheck.h"
 #include "ScreenTextFit.h"
 #include "support/WidgetHelpers.h"
 
@@ -32,8 +33,6 @@
 
 #include <iostream>
 #include <memory>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -83,22 +82,6 @@ TEST(ScreenSmokeOutput, NamesThePicturesTheBundleLacks)
     EXPECT_TRUE(missingPictures(QStringLiteral("QMXquillmarsh: a picture was drawn\n")).isEmpty());
 }
 
-// The states the program walked one tap inside the screen (--text-states), in the order it pressed
-// their keys: each state's folder and the name of the key that led there.
-std::vector<std::pair<QString, QString>> walkedStates(const QString &folder)
-{
-    std::vector<std::pair<QString, QString>> states;
-    for (int n = 1;; ++n) {
-        const QString state = QDir(folder).filePath(QStringLiteral("state-%1").arg(n));
-        if (!QFileInfo(state).isDir())
-            break;
-        QFile pressed(QDir(state).filePath(QStringLiteral("pressed.txt")));
-        const QString key = pressed.open(QIODevice::ReadOnly) ? QString::fromUtf8(pressed.readAll()) : QString();
-        states.emplace_back(state, key);
-    }
-    return states;
-}
-
 class ScreenSmoke : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ScreenSmoke, OpensSignedInAgainstTheStandinClosesAndEveryTextReads)
@@ -142,19 +125,7 @@ TEST_P(ScreenSmoke, OpensSignedInAgainstTheStandinClosesAndEveryTextReads)
                                            << contrast.faults.join(QLatin1Char('\n')).toStdString() << "\n" << said;
     screentest::expectTextsFit(screen, pictures.path(), QString::fromStdString(said));
 
-    for (const auto &[folder, key] : walkedStates(pictures.path())) {
-        const std::string state = screen.toStdString() + " after a tap on \"" + key.toStdString() + "\"";
-        const screentest::ContrastReport stateContrast = screentest::measureScreenTexts(screen, folder);
-        ASSERT_TRUE(stateContrast.error.isEmpty()) << state << ": " << stateContrast.error.toStdString();
-        std::cout << "[ contrast ] " << state << ": " << stateContrast.summary.toStdString() << std::endl;
-        EXPECT_TRUE(stateContrast.faults.isEmpty())
-            << state << ": " << stateContrast.faults.size() << " text(s) below or not drawn, least "
-            << screentest::kLeastContrast << ":1\n" << stateContrast.faults.join(QLatin1Char('\n')).toStdString();
-        const qmxtest::TextFitReport stateFit = screentest::measureScreenTextFit(screen, folder);
-        ASSERT_TRUE(stateFit.error.isEmpty()) << state << ": " << stateFit.error.toStdString();
-        EXPECT_TRUE(stateFit.faults.isEmpty()) << state << ": " << stateFit.faults.size() << " text(s) cut at their box\n"
-                                               << stateFit.faults.join(QLatin1Char('\n')).toStdString();
-    }
+    screentest::expectEveryStateReads(screen, pictures.path());
 }
 
 INSTANTIATE_TEST_SUITE_P(Registered, ScreenSmoke, ::testing::ValuesIn(screenNames()), screentest::caseName);
