@@ -37,7 +37,9 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     const QCommandLineOption screenshot(QStringLiteral("screenshot"), QString(), QStringLiteral("file"));
     const QCommandLineOption textPictures(QStringLiteral("text-pictures"), QString(), QStringLiteral("folder"));
     const QCommandLineOption press(QStringLiteral("press"), QString(), QStringLiteral("text"));
-    parser.addOptions({help, version, standin, firstFrame, open, listScreens, exitWhenShown, screenshot, textPictures, press});
+    const QCommandLineOption textStates(QStringLiteral("text-states"));
+    parser.addOptions({help, version, standin, firstFrame, open, listScreens, exitWhenShown, screenshot, textPictures, press,
+                       textStates});
     for (const char *name : kQtOptionsWithValue)
         parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
     for (const char *name : kQtFlags)
@@ -56,6 +58,11 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     line.textPictures = parser.value(textPictures);
     line.exitWhenShown = parser.isSet(exitWhenShown) || !line.screenshot.isEmpty() || !line.textPictures.isEmpty();
     line.press = parser.values(press);
+    line.textStates = parser.isSet(textStates);
+    if (line.textStates && line.textPictures.isEmpty()) {
+        line.error = QStringLiteral("--text-states goes with --text-pictures FOLDER");
+        return line;
+    }
     if ((line.exitWhenShown || !line.press.isEmpty()) && !parser.isSet(open)) {
         line.error = QStringLiteral("--exit-when-shown, --screenshot, --text-pictures and --press go with --open ClassName");
         return line;
@@ -118,6 +125,10 @@ QString CommandLine::usage()
         "                        the same, writing every text the window shows into FOLDER first:\n"
         "                        texts.json (each label, button and field text with its place) and\n"
         "                        two pictures of each text's place, as shown and without the text\n"
+        "  --text-states         with --text-pictures: then press each tab, segment and page key of\n"
+        "                        the shown screen in turn, as a finger would, and write the texts of\n"
+        "                        the state it leads to into FOLDER/state-N the same way, with\n"
+        "                        FOLDER/state-N/pressed.txt naming the key\n"
         "  --press TEXT          with --open: once the opened screen is shown, press what shows TEXT\n"
         "                        (a key, a row) as a finger would and wait until the screen it leads\n"
         "                        to is shown; again for each --press, in order. Then print\n"

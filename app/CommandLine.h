@@ -11,7 +11,7 @@
 //
 //   QMXquillmarsh [--standin] [--first-frame-exit] [--open ClassName[?key=value&...]
 //                 [--exit-when-shown] [--screenshot FILE.png]
-//                 [--text-pictures FOLDER] [--press TEXT ...]] [QMXquillmarsh://link]
+//                 [--text-pictures FOLDER [--text-states]] [--press TEXT ...]] [QMXquillmarsh://link]
 //   QMXquillmarsh --help | --version | --list-screens
 //
 // The desktop starts the program with a link to open; a positional argument that is no link (no
@@ -29,6 +29,9 @@ struct CommandLine {
     // With --open as exitWhenShown: the window's texts with their pictures (see ShownTexts.h) are
     // written into this folder before the program quits.
     QString textPictures;
+    // With textPictures: each state key of the shown screen (a tab, a segment, a page key) is
+    // pressed in turn and that state's texts written too (see ScreenStates.h).
+    bool textStates = false;
     QString link;       // the first link among the arguments, empty without one
     // --open: the screen to push once the start screen has routed, and the key/value pairs (percent-
     // decoded, in order) put into the parameter cache under its class name first.

@@ -35,6 +35,7 @@
 #include "PushStandin.h"
 #include "ReachCheck.h"
 #include "ScreenPress.h"
+#include "ScreenStates.h"
 #include "ShownTexts.h"
 #include "StandinApps.h"
 #include "StandinServer.h"
@@ -171,10 +172,12 @@ public:
     static constexpr int kShortAnimationMs = 5000;
 
     ShownWatch(QString screenshot, QString textPictures, QStringList presses, bool quitWhenShown,
-               std::function<QWidget *()> window)
+               std::function<QWidget *()> window, bool textStates = false)
         : m_screenshot(std::move(screenshot)), m_textPictures(std::move(textPictures)), m_presses(std::move(presses)),
           m_pressed(!m_presses.isEmpty()), m_quitWhenShown(quitWhenShown), m_window(std::move(window))
     {
+        if (textStates)
+            m_states = std::make_unique<ScreenStates>(m_window, m_textPictures);
         m_tick.setInterval(kTickMs);
         connect(&m_tick, &QTimer::timeout, this, &ShownWatch::tick);
         m_started.start();
@@ -289,6 +292,19 @@ private:
         if (QThread::currentThread()->loopLevel() > 1)
             return; // again at the next tick, from the application's own loop
         m_tick.stop();
+        if (m_states && m_states->awaitsState()) {
+            // A state key was pressed and its state has settled: its texts, then the next key.
+            QString error;
+            if (status == 0 && !m_states->saveState(&error)) {
+                std::fprintf(stderr, "QMXquillmarsh: %s\n", qUtf8Printable(error));
+                status = 1;
+            }
+            if (status == 0 && m_states->pressNext())
+                return waitAgain();
+            std::fflush(stderr);
+            QCoreApplication::exit(status);
+            return;
+        }
         if (!why.isEmpty())
             std::fprintf(stderr, "QMXquillmarsh: %s\n", qUtf8Printable(why));
         if (m_pressed && status == 0) {
@@ -317,8 +333,18 @@ private:
                 status = status ? status : 1;
             }
         }
+        if (m_states && status == 0 && m_states->pressNext())
+            return waitAgain();
         std::fflush(stderr);
         QCoreApplication::exit(status);
+    }
+    // Waits again, as for the opened screen, for the state a key led to.
+    void waitAgain()
+    {
+        m_routed.start();
+        m_quiet = 0;
+        m_saidStillLoading = false;
+        m_tick.start();
     }
 
     QString m_screenshot;
@@ -334,6 +360,7 @@ private:
     QElapsedTimer m_routed;
     int m_quiet = 0;
     bool m_saidStillLoading = false;
+    std::unique_ptr<ScreenStates> m_states;
 };
 
 // How this run was started, for the quote widget: the options that chose the servers and the
@@ -547,7 +574,8 @@ int runProgram(int argc, char **argv)
             shownWatch = std::make_unique<ShownWatch>(command.screenshot, command.textPictures, command.press,
                                                       command.exitWhenShown, [&delegate]() -> QWidget * {
                                                           return delegate.window();
-                                                      });
+                                                      },
+                                                      command.textStates);
             StartRoute::whenRouted(shownWatch.get(), [watch = shownWatch.get()] { watch->routed(); });
         }
     }

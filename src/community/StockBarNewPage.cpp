@@ -19,7 +19,8 @@ StockBarNewPage::StockBarNewPage(const QRect &frame, QWidget *parent) : ZizidoZi
     table->setBackgroundColor(stockcolors::communityBackground);
     table->setSeparatorStyle(ui::TableView::SeparatorStyle::SingleLine);
     table->setSeparatorColor(stockcolors::communitySeparator);
-    setCardColors(ui::colors::white, stockcolors::communityCaption, stockcolors::communityBackground);
+    setCardColors(ui::colors::white, stockcolors::communityCaption, stockcolors::communityBackground,
+                  stockcolors::communityLink);
 }
 
 StockBarNewPage::~StockBarNewPage() = default;

@@ -16,6 +16,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Palette.h"
 #include "text/MLEmojiLabel.h"
+#include "text/TextPalette.h"
 
 #include <cmath>
 #include <utility>
@@ -56,7 +57,7 @@ qreal ZizidoZiduraMainBaseView::defaultTextMeasure(ZizidoZiduraPlazaRecord &reco
 
 ZizidoZiduraMainBaseView::ZizidoZiduraMainBaseView(const QRect &frame, QWidget *parent)
     : QMXBaseView(frame, parent), m_textColor(ui::colors::black), m_captionColor(ui::colors::textSecondary),
-      m_cardBackground(ui::colors::white)
+      m_cardBackground(ui::colors::white), m_linkColor(richtext::colors::link)
 {
     // Virtual calls: the timers fire only after construction has ended.
     m_edges = new RefreshEdges([this] { loadHeaderRefresh(); }, [this] { loadFootRefresh(); }, this);
@@ -92,11 +93,13 @@ void ZizidoZiduraMainBaseView::buildTable(const QColor &background, bool separat
     table->setAlwaysBounceVertical(true);
 }
 
-void ZizidoZiduraMainBaseView::setCardColors(const QColor &text, const QColor &caption, const QColor &background)
+void ZizidoZiduraMainBaseView::setCardColors(const QColor &text, const QColor &caption, const QColor &background,
+                                             const QColor &link)
 {
     m_textColor = text;
     m_captionColor = caption;
     m_cardBackground = background;
+    m_linkColor = link;
 }
 
 void ZizidoZiduraMainBaseView::setCanScrollToTop(bool can)
@@ -406,7 +409,7 @@ ui::TableViewCell *ZizidoZiduraMainBaseView::cellForRowAtIndexPath(ui::TableView
                 [this](QWidget *b) { btnCommentAction(b); });
         ZizidoZiduraPlazaRecord &record = m_recordArray[indexPath.row];
         heightForRowAtIndexPath(tableView, indexPath);
-        cell->show(record, m_tagStr, m_plazaType, {m_textColor, m_captionColor, m_cardBackground}, m_avatarShowType);
+        cell->show(record, m_tagStr, m_plazaType, {m_textColor, m_captionColor, m_cardBackground, m_linkColor}, m_avatarShowType);
         return cell;
     }
     ui::TableViewCell *temp = tableView->dequeueReusableCell(plazacells::TempCellName);

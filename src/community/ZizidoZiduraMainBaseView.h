@@ -124,8 +124,8 @@ public:
 protected:
     // Builds the table over the whole view (mode 3) with this view as its delegate.
     void buildTable(const QColor &background, bool separators);
-    // The colours of the cards' texts and captions and of their background (the dark stock page).
-    void setCardColors(const QColor &text, const QColor &caption, const QColor &background);
+    // The colours of the cards' texts, captions, background and links (the dark stock page).
+    void setCardColors(const QColor &text, const QColor &caption, const QColor &background, const QColor &link);
     // The finish callback of a list request: shown by `finish` when it is a list reply, else
     // handled as a failure.
     std::function<void(const QVariant &)> listReply(std::function<void(const QVariant &)> finish);
@@ -176,6 +176,7 @@ private:
     QColor m_textColor;
     QColor m_captionColor;
     QColor m_cardBackground;
+    QColor m_linkColor;
     bool m_canScrollToTop = false;
     QSet<qint64> m_liking;
     // The post the list last opened, and its section, for the thread's hand-back.

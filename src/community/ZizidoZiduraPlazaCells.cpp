@@ -81,13 +81,6 @@ QLabel *label(QWidget *parent, int tag, const QRect &frame, double fontSize)
     return l;
 }
 
-void setTextColor(QLabel *l, const QColor &colour)
-{
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, colour);
-    l->setPalette(p);
-}
-
 template <typename T> T *tagged(QWidget *root, int tag) { return static_cast<T *>(ui::viewWithTag(root, tag)); }
 
 // The card's count labels are as wide as their text in the system font of size 14, plus 5.
@@ -132,11 +125,11 @@ PostCell::PostCell(const QString &identifier, std::function<void(QWidget *)> lik
     auto *icon = new QMXImageAndDownFile(QRect(8, 9, 50, 50), share);
     ui::setTag(icon, 21);
     QLabel *title = label(share, 22, QRect(66, 8, kTextWidth - 74, 18), 14);
-    setTextColor(title, ui::colors::black);
+    ui::setTextColor(title, ui::colors::black);
     QLabel *summary = label(share, 23, QRect(66, 28, kTextWidth - 74, 34), 12);
     summary->setWordWrap(true);
     summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setTextColor(summary, ui::colors::textSecondary);
+    ui::setTextColor(summary, ui::colors::textSecondary);
 
     auto *strip = new QWidget(content);
     ui::setTag(strip, 6);
@@ -186,17 +179,18 @@ void PostCell::show(const ZizidoZiduraPlazaRecord &record, const QString &tagStr
                                                          record.userLevel, avatarShowType);
     auto *name = tagged<QLabel>(content, 2);
     name->setText(record.userName);
-    setTextColor(name, colors.text);
+    ui::setTextColor(name, colors.text);
 
     auto *time = tagged<QLabel>(content, 4);
     const QString when = plazaType == 0 ? record.favoriteTime : plazaType == 1 ? record.updateTime
                        : plazaType == 2 ? record.createTime : QString();
     if (plazaType >= 0 && plazaType <= 2)
         time->setText(QStringLiteral("%1%2").arg(tagStr, VeDateUtil::dateFormatter(when)));
-    setTextColor(time, colors.caption);
+    ui::setTextColor(time, colors.caption);
 
     auto *text = tagged<MLEmojiLabel>(content, 5);
     text->setTextColor(colors.text);
+    text->setCommonLinkColor(colors.link);
     text->setEmojiTextWithDictionary(record.componentsDictionary ? std::optional(*record.componentsDictionary)
                                                                  : std::nullopt);
     text->setGeometry(kTextLeft, kTextTop, kTextWidth, int(record.contentHeight));
@@ -238,7 +232,7 @@ void PostCell::show(const ZizidoZiduraPlazaRecord &record, const QString &tagStr
     follows->setText(shownCount(record.followNum));
     likes->setText(shownCount(record.goodNum));
     for (QLabel *count : {follows, likes})
-        setTextColor(count, colors.caption);
+        ui::setTextColor(count, colors.caption);
     likeButton->setChecked(record.isGood);
     likeButton->setIcon(actionIcon(true, colors.caption));
     commentButton->setIcon(actionIcon(false, colors.caption));
@@ -271,7 +265,7 @@ TopCell::TopCell() : ui::TableViewCell(TopCellName)
     title->setGeometry(16, 11, 206, 20);
     auto *time = label(content, 3, QRect(226, 12, 80, 18), 11);
     time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setTextColor(time, communitycolors::topText);
+    ui::setTextColor(time, communitycolors::topText);
 }
 
 void TopCell::show(const ZizidoZiduraPlazaRecord &record)

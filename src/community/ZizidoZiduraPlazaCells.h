@@ -44,6 +44,7 @@ struct CardColors {
     QColor text;
     QColor caption;
     QColor background;
+    QColor link; // stock mentions, topics and addresses in the text
 };
 
 // The address itself when it is http or https, else "" (the view shows its placeholder).

@@ -8,6 +8,7 @@
 #include "home/MainLeftMenuItemParser.h"
 #include "net/NetWorkManage.h"
 #include "platform/Bundle.h"
+#include "platform/Fonts.h"
 #include "platform/Palette.h"
 #include "platform/TableViewCell.h"
 #include "platform/View.h"
@@ -67,14 +68,6 @@ QFont menuFont(int size)
     QFont font;
     font.setPixelSize(size);
     return font;
-}
-
-void setMenuTextColor(QWidget *label, const QColor &color)
-{
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    pal.setColor(QPalette::Text, color); // labels in a table's viewport draw in Text
-    label->setPalette(pal);
 }
 
 // The badge of a row: a picture as its background (the dot) or a red disc with the count.
@@ -187,7 +180,7 @@ void MainLeftMenuView::setUp(const QString &listPath)
 
     m_lbUserName = new QLabel(m_allView);
     m_lbUserName->setFont(menuFont(NameFontSize));
-    setMenuTextColor(m_lbUserName, ui::colors::menuText);
+    ui::setTextColor(m_lbUserName, ui::colors::menuText);
     m_lbUserName->setGeometry(NameX, NameY, 0, NameHeight);
 
     m_ivEdit = new QLabel(m_allView);
@@ -398,7 +391,7 @@ ui::TableViewCell *MainLeftMenuView::makeCell(bool child) const
 
     auto *name = new QLabel(content);
     name->setFont(menuFont(child ? ChildFontSize : RowFontSize));
-    setMenuTextColor(name, child ? ChildText : ui::colors::menuText);
+    ui::setTextColor(name, child ? ChildText : ui::colors::menuText);
     name->setTextFormat(Qt::PlainText);
     name->setGeometry(child ? ChildNameLeft : NameLeft, 0, NameRight - (child ? ChildNameLeft : NameLeft), height);
     ui::setTag(name, NameTag);

@@ -12,6 +12,7 @@
 #include "platform/Palette.h"
 #include "platform/ScrollView.h"
 #include "platform/View.h"
+#include "platform/StateKeys.h"
 #include "stock/StockArticleTitleBar.h"
 
 #include <QLabel>
@@ -91,6 +92,8 @@ void ScheduleMainViewController::buildOptions()
         button->setObjectName(QStringLiteral("option%1").arg(i));
         button->setCheckable(true);
         button->setChecked(i == 0);
+        button->setAccessibleName(allOptionsArr().at(i));
+        ui::markStateKey(button);
         button->setStyleSheet(QStringLiteral("QPushButton{background:%1;border:1px solid %2;border-radius:8px;}"
                                              "QPushButton:checked{background:%3;border-color:%4;}")
                                   .arg(ui::colors::css(ui::colors::white), ui::colors::css(news::colors::hairline),

@@ -16,6 +16,7 @@
 #include "platform/Palette.h"
 #include "platform/SearchBar.h"
 #include "platform/View.h"
+#include "platform/StateKeys.h"
 #include "toolkit/QMXDropdownMenu.h"
 #include "toolkit/QMXPopover.h"
 
@@ -87,6 +88,7 @@ void NewsstandController::buildLayout()
         QPushButton *b = makeTabButton(tabs, titles.at(i).first);
         const int sort = titles.at(i).second;
         b->setObjectName(QStringLiteral("tab%1").arg(sort));
+        ui::markStateKey(b);
         b->setGeometry(i * width, 0, width, kTabHeight);
         connect(b, &QPushButton::clicked, this, [this, sort] { tabClicked(sort); });
         m_tabs.append(b);

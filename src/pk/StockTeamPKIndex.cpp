@@ -17,6 +17,7 @@
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
 #include "platform/View.h"
+#include "platform/StateKeys.h"
 #include "toolkit/QMXHeadView.h"
 #include "toolkit/QMXRefreshTableHeaderView.h"
 
@@ -153,6 +154,7 @@ void StockTeamPKIndex::buildTabBar()
         auto *key = new QPushButton(titles[i], m_selectView);
         key->setGeometry(i * w, 0, i == 2 ? width() - 2 * w : w, TabBarHeight);
         key->setCheckable(true);
+        ui::markStateKey(key);
         key->setFont(ui::systemFont(15, true));
         key->setStyleSheet(tabKeyStyle());
         *keys[i] = key;

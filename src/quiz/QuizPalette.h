@@ -1,6 +1,7 @@
 #pragma once
 
 // The quiz screens' colours, by name.
+#include "platform/Fonts.h"
 #include "platform/LineBreaks.h"
 #include "platform/Palette.h"
 
@@ -22,7 +23,7 @@ inline constexpr QColor tabChosen(238, 238, 238);           // the co-player pic
 inline constexpr QColor tabPlain(83, 83, 83);               // ... and the other tabs' labels
 inline constexpr QColor chipText = ui::colors::friendNameText; // the chosen people's chips
 inline constexpr QColor pickerGround(244, 245, 247);        // the picker's lists
-inline constexpr QColor numberText(130, 130, 130);          // a contact's phone number
+inline constexpr QColor numberText(110, 110, 110);          // a contact's phone number
 inline constexpr QColor countPlain(190, 200, 215);          // the question editor's answer counts
 inline constexpr QColor countOver(255, 80, 60);             // ... above the limit
 inline constexpr QColor startKeyShade(0, 0, 0, 110);         // over the green start key, for its white title
@@ -34,16 +35,9 @@ inline constexpr QColor startKeyShade(0, 0, 0, 110);         // over the green s
 
 namespace quiz {
 
-// Colours by palette rather than style sheet: the marks list makes a hundred labels at a time, and a
-// style sheet per widget costs far more than a palette. The text colour too: inside a scroll view a
-// label writes with it.
-inline void setTextColour(QLabel *label, const QColor &colour)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, colour);
-    p.setColor(QPalette::Text, colour);
-    label->setPalette(p);
-}
+// Text colours go by palette (ui::setTextColor) rather than style sheet: the marks list makes a
+// hundred labels at a time, and a style sheet per widget costs far more than a palette.
+//
 // The text colour of a label in a list row. Rows are drawn by the table, where a palette colour
 // does not reach the screen, so the colour also goes in as a style rule.
 inline void setRowTextColour(QLabel *label, const QColor &colour)
@@ -52,7 +46,7 @@ inline void setRowTextColour(QLabel *label, const QColor &colour)
     if (label->property("rowColour").toUInt() == colour.rgba() && label->property("rowColour").isValid())
         return;
     label->setProperty("rowColour", colour.rgba());
-    setTextColour(label, colour);
+    ui::setTextColor(label, colour);
     label->setStyleSheet(QStringLiteral("color:%1").arg(ui::colors::css(colour)));
 }
 

@@ -64,7 +64,7 @@ RuzevodovirEditQuestion::RuzevodovirEditQuestion(QWidget *parent) : QMXBaseViewC
         const int y = kFirstAnswerY + i * kAnswerStep;
         auto *letter = new QLabel(QStringLiteral("%1.").arg(kLetters.at(i)), m_containerView);
         letter->setFont(ui::systemFont(16, true));
-        quiz::setTextColour(letter, quiz::colors::text);
+        ui::setTextColor(letter, quiz::colors::text);
         letter->setGeometry(10, y, 22, kFieldHeight);
         auto *field = new QLineEdit(m_containerView);
         field->setObjectName(QStringLiteral("answerField%1").arg(kLetters.at(i)));
@@ -80,7 +80,7 @@ RuzevodovirEditQuestion::RuzevodovirEditQuestion(QWidget *parent) : QMXBaseViewC
         ui::setTag(count, CountTag + i);
         count->setFont(ui::systemFont(12));
         count->setAlignment(Qt::AlignCenter);
-        quiz::setTextColour(count, quiz::colors::countPlain);
+        ui::setTextColor(count, quiz::colors::countPlain);
         count->setGeometry(230, y, 50, kFieldHeight);
         auto *choice = new QPushButton(m_containerView);
         choice->setObjectName(QStringLiteral("rightAnswer%1").arg(kLetters.at(i)));
@@ -94,7 +94,7 @@ RuzevodovirEditQuestion::RuzevodovirEditQuestion(QWidget *parent) : QMXBaseViewC
     }
     auto *hint = new QLabel(QStringLiteral("点右侧圆圈选出正确答案"), m_containerView);
     hint->setFont(ui::systemFont(12));
-    quiz::setTextColour(hint, quiz::colors::questionTitle);
+    ui::setTextColor(hint, quiz::colors::questionTitle);
     hint->setGeometry(32, kFirstAnswerY + 4 * kAnswerStep, 260, 18);
     // The form slides up under the title bar, never over it.
     bar.bar->raise();
@@ -162,7 +162,7 @@ void RuzevodovirEditQuestion::answerChanged(int index, const QString &text)
     const qint64 count = answerCount(text);
     if (QLabel *label = answerCountLabel(index)) {
         label->setText(answerCountText(count));
-        quiz::setTextColour(label, count > AnswerLimit ? quiz::colors::countOver : quiz::colors::countPlain);
+        ui::setTextColor(label, count > AnswerLimit ? quiz::colors::countOver : quiz::colors::countPlain);
     }
 }
 

@@ -21,6 +21,8 @@
 #include "platform/SlidingPanel.h"
 #include "platform/TableViewCell.h"
 #include "platform/View.h"
+#include "platform/Window.h"
+#include "platform/StateKeys.h"
 #include "share/WeiboFriend.h"
 #include "toolkit/FriendBaseParser.h"
 #include "toolkit/FriendObjsSelector.h"
@@ -95,7 +97,7 @@ QString RuzevodovirFriendSelector::iconPicture(int tab, bool chosen)
 
 RuzevodovirFriendSelector::RuzevodovirFriendSelector(QWidget *parent) : QMXBaseViewController(parent)
 {
-    resize(ui::metrics::screenWidth, 568);
+    resize(ui::metrics::screenWidth, ui::Window::mainScreenBounds().height());
     const StockArticleTitleBar bar = quizchrome::setUp(this, QStringLiteral("选择好友"));
     m_backButton = bar.back;
     m_backButton->setObjectName(QStringLiteral("gobackBtn"));
@@ -200,6 +202,7 @@ void RuzevodovirFriendSelector::buildTabStrip()
         label->setFont(ui::systemFont(13, false));
         label->setGeometry(0, 26, w, 18);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        ui::markStateKey(button);
         connect(button, &QPushButton::clicked, this, [this, tab] { friendIndexAction(tab); });
         showTab(tab, tab == FriendsTab);
     }
@@ -212,7 +215,7 @@ void RuzevodovirFriendSelector::showTab(int tab, bool chosen)
     if (auto *icon = dynamic_cast<QuizImageView *>(ui::viewWithTag(m_friendIndexView, tab + IconOffset)))
         icon->setImage(iconPicture(tab, chosen));
     if (auto *label = qobject_cast<QLabel *>(ui::viewWithTag(m_friendIndexView, tab + LabelOffset)))
-        quiz::setTextColour(label, chosen ? quiz::colors::tabChosen : quiz::colors::tabPlain);
+        ui::setTextColor(label, chosen ? quiz::colors::tabChosen : quiz::colors::tabPlain);
 }
 
 QWidget *RuzevodovirFriendSelector::buildRefreshHeader()
@@ -284,6 +287,11 @@ void RuzevodovirFriendSelector::removeFromSuperViewWithAnimation()
     if (!parentWidget())
         return;
     m_searchBar->resignFirstResponder();
+    // Opened by class name there is no room list to slide over: it goes back like any screen.
+    if (navigationController()) {
+        goBack();
+        return;
+    }
     // Kept by the room list for the next game: out of the view tree, not freed.
     ui::slideDownOut(this, SlideSeconds);
 }

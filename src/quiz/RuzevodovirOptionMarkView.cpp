@@ -101,7 +101,7 @@ QLabel *RuzevodovirOptionMarkView::getLabelByText(const QString &text, const QFo
     label->setGeometry(0, 0, 300, 50);
     label->setWordWrap(true);
     label->setFont(font);
-    quiz::setTextColour(label, color);
+    ui::setTextColor(label, color);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setText(quiz::breakable(text));
     label->setProperty("plainText", text);

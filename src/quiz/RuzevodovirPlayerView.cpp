@@ -143,7 +143,7 @@ void RuzevodovirPlayerView::setPlayersArray(const RuzevodovirUserList &players)
             size -= 1;
         name->setFont(ui::systemFont(size));
         name->setText(QFontMetrics(name->font()).elidedText(player.name, Qt::ElideRight, fit));
-        quiz::setTextColour(name, quiz::colors::text);
+        ui::setTextColor(name, quiz::colors::text);
         name->show();
         m_names << name;
         m_namesBottom = std::max(m_namesBottom, name->geometry().bottom() + 1);

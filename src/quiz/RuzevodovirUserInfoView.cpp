@@ -16,7 +16,7 @@ QLabel *headerLabel(QWidget *parent, const QString &text, int size, bool bold, c
     auto *l = new QLabel(text, parent);
     l->setTextFormat(Qt::PlainText);
     l->setFont(ui::systemFont(size, bold));
-    quiz::setTextColour(l, colour);
+    ui::setTextColor(l, colour);
     l->setGeometry(frame);
     return l;
 }

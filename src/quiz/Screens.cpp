@@ -5,6 +5,7 @@
 #include "quiz/QuizResources.h"
 #include "quiz/RuzevodovirAskIndex.h"
 #include "quiz/RuzevodovirEditQuestion.h"
+#include "quiz/RuzevodovirFriendSelector.h"
 #include "quiz/RuzevodovirIndex.h"
 #include "quiz/RuzevodovirInviteFriendsViewController.h"
 #include "quiz/RuzevodovirPlayingViewController.h"
@@ -37,5 +38,8 @@ void registerQuizScreens(ui::ScreenRegistry &registry)
     // The invitation of the co-player picker's Weibo friends or contacts (its input is the
     // picker's choice in "RuzevodovirPageParam").
     qRegisterMetaType<QList<FriendBaseItem>>();
+    // The co-player picker, which the rooms list slides up; opened by class name it is a screen of
+    // its own whose start asks no room list.
+    registry.add<RuzevodovirFriendSelector>(QStringLiteral("RuzevodovirFriendSelector"));
     registry.add<RuzevodovirInviteFriendsViewController>(QStringLiteral("RuzevodovirInviteFriendsViewController"));
 }

@@ -3,6 +3,7 @@
 #include "core/QMXBaseTitleView.h"
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
+#include "platform/StateKeys.h"
 #include "stock/F10Page.h"
 
 #include <QLabel>
@@ -57,6 +58,7 @@ F10PageViewController::F10PageViewController(QWidget *parent) : QMXBaseViewContr
         auto *entry = new QPushButton(titles.at(i).simplified().remove(QLatin1Char(' ')), menu);
         entry->setObjectName(QStringLiteral("f10Menu%1").arg(i));
         entry->setCheckable(true);
+        ui::markStateKey(entry);
         entry->setGeometry(i * entryWidth, 0, entryWidth, kMenuHeight);
         entry->setFont(ui::systemFont(14));
         entry->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:transparent;border:none;}"

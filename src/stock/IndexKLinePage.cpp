@@ -14,6 +14,11 @@ namespace {
 
 const QColor kIndexKLineCaption(153, 153, 153);
 
+// The close, bold: at 18 points, or smaller (down to 12) while its text is wider than its place. An
+// index above 10,000 needs it; cut at the box's edge it would read as another close.
+constexpr int kPriceFontSize = 18;
+constexpr int kPriceLeastFontSize = 12;
+
 QLabel *indexKLineLabel(QWidget *parent, const QString &name, const QRect &frame, int fontSize, bool bold = false)
 {
     auto *label = new QLabel(parent);
@@ -43,7 +48,7 @@ IndexKLinePage::IndexKLinePage(const QRect &frame, QuotationHttpResultDelegate *
     // The header: close, change and rate on the first line with the date; open, high, low and the
     // three averages on the second.
     QWidget *v = m_allView;
-    indexKLineLabel(v, QStringLiteral("lbRealprice"), QRect(6, 2, 80, 22), 18, true);
+    indexKLineLabel(v, QStringLiteral("lbRealprice"), QRect(6, 2, 80, 22), kPriceFontSize, true);
     indexKLineLabel(v, QStringLiteral("lbAmt"), QRect(90, 4, 60, 18), 12);
     indexKLineLabel(v, QStringLiteral("lbRate"), QRect(150, 4, 64, 18), 12);
     indexKLineLabel(v, QStringLiteral("lbDate"), QRect(218, 4, 96, 18), 12);
@@ -117,4 +122,5 @@ void IndexKLinePage::kLineShowData(const KLine *bar, int)
     label(QStringLiteral("lbM5"))->setText(QString::asprintf("M 5:%.2f", double(bar->m5)));
     label(QStringLiteral("lbM10"))->setText(QString::asprintf("M10:%.2f", double(bar->m10)));
     label(QStringLiteral("lbM20"))->setText(QString::asprintf("M20:%.2f", double(bar->m20)));
+    ui::fitTextToWidth(label(QStringLiteral("lbRealprice")), kPriceFontSize, kPriceLeastFontSize);
 }

@@ -21,7 +21,9 @@ const QColor kKLineCaption(153, 153, 153);
 const QColor kButtonBorder(151, 158, 166);
 const QColor kButtonBackground = ui::colors::titleBarDark; // 31, 29, 29
 const QColor kRestorationOff(86, 89, 93);
-constexpr double kButtonRestingAlpha = 0.5;
+// Half seen at rest, the restoration key's white title on its grey reads at 3.5:1 only; at 0.7 it
+// reads at 5:1 and the keys still let the candles under them show.
+constexpr double kButtonRestingAlpha = 0.7;
 constexpr double kFadeSeconds = 0.25;
 constexpr int kPageHeaderHeight = 58;
 constexpr int kMessageNameFontSize = 13;

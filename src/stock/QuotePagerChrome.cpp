@@ -2,6 +2,7 @@
 
 #include "core/QMXBaseTitleView.h"
 #include "market/StockKeyboard.h"
+#include "platform/StateKeys.h"
 #include "platform/Animation.h"
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
@@ -102,6 +103,9 @@ Chrome build(QWidget *screen, ui::ScrollViewDelegate *pagerDelegate, const QStri
         button->setObjectName(QStringLiteral("bottomButton%1").arg(tag));
         ui::setTag(button, tag);
         button->setCheckable(i != count - 1);
+        // The page keys switch the page in place; the keyboard key opens the keyboard.
+        if (button->isCheckable())
+            ui::markStateKey(button);
         button->setGeometry(i * buttonWidth, 0, buttonWidth, kBottomBarHeight);
         button->setFont(ui::systemFont(14));
         button->setFlat(true);

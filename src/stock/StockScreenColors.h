@@ -10,5 +10,5 @@ inline constexpr QColor barText(170, 170, 175);
 inline constexpr QColor communityBackground(51, 51, 51);
 inline constexpr QColor communitySeparator(236, 236, 236);
 inline constexpr QColor communityCaption(160, 160, 160); // times and counts under a post
-inline constexpr QColor communityLink(74, 144, 226);     // stock mentions, topics and addresses
+inline constexpr QColor communityLink(110, 175, 245);    // stock mentions, topics and addresses
 } // namespace stockcolors

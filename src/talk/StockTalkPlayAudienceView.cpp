@@ -26,16 +26,6 @@ const QColor kStripGrey(215, 215, 215);
 const QColor kStripBlue = talk::colors::linkText;
 constexpr int StripFontSize = 14;
 
-void setStripTextColor(QWidget *w, const QColor &color)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, color);
-    pal.setColor(QPalette::ButtonText, color);
-    // Inside a scroll view a label writes with the text colour.
-    pal.setColor(QPalette::Text, color);
-    w->setPalette(pal);
-}
-
 int stripTextWidth(const QString &text, int within)
 {
     const QFontMetrics fm(ui::systemFont(StripFontSize));
@@ -59,7 +49,7 @@ StockTalkPlayAudienceView::StockTalkPlayAudienceView(const QRect &frame, QWidget
     m_labelOne->setGeometry(10, 10, stripTextWidth(HeadingText, 300), 20);
     m_labelOne->hide();
     m_labelTwo = createLabel(PlayCountFormat.arg(CommonUtil::formatDateForLong(0)));
-    setStripTextColor(m_labelTwo, kStripBlue);
+    ui::setTextColor(m_labelTwo, kStripBlue);
     m_labelTwo->setGeometry(m_labelOne->geometry().right() + 1, 10, stripTextWidth(m_labelTwo->text(), 2000), 20);
     m_labelTwo->hide();
     m_labelThree = createLabel(ColonText);
@@ -89,7 +79,7 @@ QLabel *StockTalkPlayAudienceView::createLabel(const QString &text)
     label->setGeometry(0, 0, 200, 20);
     label->setFont(ui::systemFont(StripFontSize));
     label->setAttribute(Qt::WA_TranslucentBackground);
-    setStripTextColor(label, kStripGrey);
+    ui::setTextColor(label, kStripGrey);
     return label;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
 #include "platform/View.h"
+#include "platform/StateKeys.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
@@ -346,6 +347,8 @@ void QMXOptionsBar::addOptionsToScrollView()
         auto *button = new OptionButton(content);
         placeView(button, buttonFrame);
         ui::setTag(button, int(n + i + 1));
+        ui::markStateKey(button);
+        button->setAccessibleName(text);
         connect(button, &QAbstractButton::clicked, this, [this, button] { optionButtonPressed(button); });
         ui::addSubview(content, button);
 

@@ -1,6 +1,7 @@
 #include "toolkit/QMXSegmentedControl.h"
 
 #include "platform/Palette.h"
+#include "platform/StateKeys.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -73,6 +74,7 @@ void QMXSegmentedControl::setItems(const QStringList &items)
         auto *segment = new Segment(this);
         segment->setText(items.at(i));
         m_group->addButton(segment, i);
+        ui::markStateKey(segment);
         segment->show();
         m_segments << segment;
     }

@@ -3,6 +3,7 @@
 #include "platform/Fonts.h"
 #include "platform/PaintedTexts.h"
 #include "platform/Palette.h"
+#include "platform/StateKeys.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -41,6 +42,7 @@ QMXTabBarItem::QMXTabBarItem(QWidget *parent) : QWidget(parent)
     m_selectedTitleAttributes = m_unselectedTitleAttributes;
     m_badgeTextFont = ui::systemFont(12);
     setAttribute(Qt::WA_TranslucentBackground);
+    ui::markStateKey(this);
 }
 
 void QMXTabBarItem::setSelected(bool selected)

@@ -3,7 +3,15 @@
 #include "stock/StockScreenSupport.h"
 
 #include "community/StockBarNewPage.h"
+#include "community/ZizidoZiduraPlazaCells.h"
+#include "platform/PaintedTexts.h"
+#include "platform/TableView.h"
+#include "platform/TableViewCell.h"
 #include "platform/Toast.h"
+#include "platform/View.h"
+#include "support/DrawnText.h"
+
+#include <QLabel>
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -177,4 +185,59 @@ TEST_F(StockBarNewPageTest, RepliesOfEveryShapeEndTheLoadAndAFailureKeepsTheList
         EXPECT_FALSE(page->tvPlaza()->bRDLoading || page->tvPlaza()->bNDLoading);
         EXPECT_FALSE(host->isProgressLoging());
     }
+}
+
+// On the dark rows of the stock's page every text of a post reads: the author, "更新: …", the like
+// and comment counts, and the topics, stocks and addresses linked in the text.
+TEST_F(StockBarNewPageTest, EveryTextOfAPostReadsOnTheDarkRow)
+{
+    page->show();
+    page->beganToRefreshWithFullcode(QStringLiteral("sh600000"), QStringLiteral("浦发银行"));
+    ASSERT_TRUE(loaded(1));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !page->recordArray().isEmpty(); }, 15000));
+    qmxtest::wait(300);
+    const QList<ui::TableViewCell *> cells = page->tvPlaza()->tableView()->visibleCells();
+    int labels = 0;
+    for (ui::TableViewCell *cell : cells) {
+        QWidget *content = cell->contentView();
+        QWidget *bar = ui::viewWithTag(content, 99);
+        if (!bar)
+            continue; // not a post
+        for (QWidget *widget : {ui::viewWithTag(content, 2), ui::viewWithTag(bar, 4), ui::viewWithTag(bar, 88),
+                                ui::viewWithTag(bar, 90)}) {
+            auto *label = qobject_cast<QLabel *>(widget);
+            if (!label || !label->isVisible() || label->visibleRegion().isEmpty())
+                continue;
+            SCOPED_TRACE(label->text().toStdString());
+            const qmxtest::TextOnBackground read = qmxtest::drawnTextReading(label);
+            ASSERT_GT(read.ink, 0);
+            EXPECT_GE(read.contrast, 4.5) << read.text.name().toStdString() << " on " << read.background.name().toStdString();
+            ++labels;
+        }
+    }
+    EXPECT_GE(labels, 4);
+
+    // The links are painted by the post's text itself: each measured on the page's picture of its
+    // place, as shown and without it.
+    ui::paintedtexts::Collection collection;
+    page->grab();
+    int links = 0;
+    for (const ui::paintedtexts::PaintedText &painted : collection.texts()) {
+        if (!painted.widget || !page->isAncestorOf(painted.widget) || !painted.widget->isVisible())
+            continue;
+        QRect rect = (painted.widget->visibleRegion() & painted.rect).boundingRect();
+        if (rect.isEmpty())
+            continue;
+        rect.moveTopLeft(painted.widget->mapTo(page.get(), rect.topLeft()));
+        SCOPED_TRACE(painted.text.toStdString());
+        const QImage shown = page->grab(rect).toImage();
+        collection.leaveOut(painted);
+        const QImage without = page->grab(rect).toImage();
+        collection.putBack();
+        const qmxtest::TextOnBackground read = qmxtest::measureText(shown, without);
+        ASSERT_GT(read.ink, 0);
+        EXPECT_GE(read.contrast, 4.5) << read.text.name().toStdString() << " on " << read.background.name().toStdString();
+        ++links;
+    }
+    EXPECT_GE(links, 1);
 }

@@ -9,6 +9,7 @@
 #include "platform/View.h"
 #include "quiz/QuizImageView.h"
 #include "quiz/RuzevodovirPlayingViewController.h"
+#include "support/DrawnText.h"
 #include "toolkit/NameSections.h"
 
 #include <QLabel>
@@ -454,6 +455,47 @@ TEST_F(FriendPickerTest, AgainstTheStandinTheWeiboTabListsTheMutualFriendsAfterT
     invite->sendButtonPress();
     ASSERT_TRUE(until([this] { return toastText() == RuzevodovirInviteFriendsViewController::WeiboPostedToast; }));
     EXPECT_FALSE(invite->gobackBtn()->isEnabled());
+}
+
+// Tapped, a tab's caption reads on the chosen tab's dark picture, the others' on theirs, and a
+// contact's number reads on its row.
+TEST_F(FriendPickerTest, TheTabCaptionsAndTheContactsNumbersReadWhereTheyAreDrawn)
+{
+    addressBook->setContacts({[] {
+        platform::Contact c;
+        c.formattedName = QStringLiteral("周明");
+        c.phoneNumbers = {QStringLiteral("13812345678")};
+        return c;
+    }()});
+    addressBook->setStatus(platform::AuthorizationStatus::Authorized);
+    RuzevodovirFriendSelector *picker = roomListPicker();
+    QWidget *strip = picker->friendIndexView();
+    qmxtest::tap(ui::viewWithTag(strip, RuzevodovirFriendSelector::ContactsTab));
+    ASSERT_TRUE(until([picker] { return picker->friendIndexTag() == RuzevodovirFriendSelector::ContactsTab; }));
+    dropToast(picker);
+    settle();
+    for (int tab = RuzevodovirFriendSelector::FriendsTab; tab <= RuzevodovirFriendSelector::ContactsTab; ++tab) {
+        auto *caption = qobject_cast<QLabel *>(ui::viewWithTag(strip, tab + RuzevodovirFriendSelector::LabelOffset));
+        ASSERT_TRUE(caption);
+        SCOPED_TRACE(caption->text().toStdString());
+        const qmxtest::TextOnBackground read = qmxtest::drawnTextReading(caption);
+        ASSERT_GT(read.ink, 0);
+        EXPECT_GE(read.contrast, 4.5) << read.text.name().toStdString() << " on " << read.background.name().toStdString();
+    }
+    ui::TableView *table = picker->friendsTableView();
+    ASSERT_EQ(picker->section(25).size(), 1);
+    table->scrollToRowAtIndexPath({25, 0}, ui::TableView::ScrollPosition::Top, false);
+    settle();
+    ui::TableViewCell *cell = table->cellForRowAtIndexPath({25, 0});
+    ASSERT_TRUE(cell);
+    for (int tag : {RuzevodovirFriendSelector::NameTag, RuzevodovirFriendSelector::NumberTag}) {
+        auto *label = qobject_cast<QLabel *>(ui::viewWithTag(cell->contentView(), tag));
+        ASSERT_TRUE(label);
+        SCOPED_TRACE(label->text().toStdString());
+        const qmxtest::TextOnBackground read = qmxtest::drawnTextReading(label);
+        ASSERT_GT(read.ink, 0);
+        EXPECT_GE(read.contrast, 4.5) << read.text.name().toStdString() << " on " << read.background.name().toStdString();
+    }
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 // game of the quiz, a paper, a friend, a day of the market vote, a chat), opened with one of the
 // stand-in's records as the documented commands open them. Opened by name alone (the smoke test of
 // every registered screen) they show an empty page, and their rows' texts were never measured:
-// each must read against what it is painted on (ScreenContrastTest.cpp), as every text of a screen.
+// each must read against what it is painted on (ScreenContrastTest.cpp), as every text of a screen,
+// and so must every state one tap inside them (a tab, a segment, a page key; ScreenStatesCheck.h).
 #include "ProgramRuns.h"
 #include "ScreenContrast.h"
+#include "ScreenStatesCheck.h"
 #include "ScreenTextFit.h"
 
 #include <QDate>
@@ -113,6 +115,9 @@ const RecordScreen kRecordScreens[] = {
      },
      "早盘必读"},
     {"PaperFavourites", [] { return QStringLiteral("MyFavoritesViewController"); }, "浦发银行", "报纸收藏", "NPFavoritesViewController"},
+    // A stock and an index with their pages one tap away: the K-lines, the company data, the forum.
+    {"Stock", [] { return QStringLiteral("StockViewController?model=QuotationStock&fullcode=sh600000"); }, "浦发银行"},
+    {"Index", [] { return QStringLiteral("IndexViewController?model=IndexStockModel&fullcode=sz399001"); }, "深证成指"},
 };
 
 // Whether the screen's list of texts holds `text` (the rows came in before the texts were taken).
@@ -142,7 +147,8 @@ TEST_P(RecordScreenContrast, EveryTextOfItsRowsReads)
     QStringList arguments = {QStringLiteral("--standin"), QStringLiteral("--open"), open};
     if (c.press)
         arguments << QStringLiteral("--press") << QString::fromUtf8(c.press);
-    arguments << QStringLiteral("--exit-when-shown") << QStringLiteral("--text-pictures") << pictures.path();
+    arguments << QStringLiteral("--exit-when-shown") << QStringLiteral("--text-pictures") << pictures.path()
+              << QStringLiteral("--text-states");
     const screentest::ProgramRun run = screentest::runProgram(arguments, home, 180000);
     ASSERT_TRUE(run.started) << "the program did not start";
     ASSERT_TRUE(run.finished && !run.crashed && run.exitCode == 0)
@@ -160,6 +166,7 @@ TEST_P(RecordScreenContrast, EveryTextOfItsRowsReads)
                                            << contrast.faults.join(QLatin1Char('\n')).toStdString() << "\n"
                                            << run.err.toStdString();
     screentest::expectTextsFit(screen, pictures.path(), run.err);
+    screentest::expectEveryStateReads(screen, pictures.path());
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, RecordScreenContrast, ::testing::ValuesIn(kRecordScreens),

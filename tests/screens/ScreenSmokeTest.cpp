@@ -5,11 +5,15 @@
 // screen, one of Qt's warnings about a broken call or a picture the screen asked the bundle for and
 // the bundle lacks fails the screen's case. The same run hands the screen's texts over
 // (--text-pictures), and each must read against what it is painted on (ScreenContrastTest.cpp):
-// one start of the program per screen serves both. Each screen opens on both phones (ScreenReach.h),
-// and on each every key, field, tab and bar it shows can be brought into sight (ReachCheckTest.cpp).
+// one start of the program per screen serves both. In the same run the program then presses each
+// tab, segment and page key of the screen in turn (--text-states) and hands over the texts of the
+// state each leads to, which are held to the same measures. Each screen opens on both phones
+// (ScreenReach.h), and on each every key, field, tab and bar it shows can be brought into sight
+// (ReachCheckTest.cpp).
 #include "ProgramRuns.h"
 #include "ScreenContrast.h"
 #include "ScreenReach.h"
+#include "ScreenStatesCheck.h"
 #include "ScreenTextFit.h"
 #include "support/WidgetHelpers.h"
 
@@ -101,7 +105,7 @@ TEST_P(ScreenSmoke, OpensSignedInAgainstTheStandinClosesAndEveryTextReads)
     const QString screen = QString::fromStdString(GetParam().what);
     const ProgramRun run = runProgram({QStringLiteral("--standin"), QStringLiteral("--open"), screen,
                                        QStringLiteral("--exit-when-shown"), QStringLiteral("--text-pictures"),
-                                       pictures.path()},
+                                       pictures.path(), QStringLiteral("--text-states")},
                                       home, 180000, GetParam().size);
     const std::string said = ("--- stderr of " + screen + "\n" + run.err).toStdString();
     ASSERT_TRUE(run.started) << "the program did not start";
@@ -125,6 +129,8 @@ TEST_P(ScreenSmoke, OpensSignedInAgainstTheStandinClosesAndEveryTextReads)
                                            << contrast.faults.join(QLatin1Char('\n')).toStdString() << "\n" << said;
     screentest::expectTextsFit(screen, pictures.path(), QString::fromStdString(said));
     screentest::expectEveryControlInReach(screen, pictures.path(), GetParam().size);
+
+    screentest::expectEveryStateReads(screen, pictures.path());
 }
 
 INSTANTIATE_TEST_SUITE_P(Registered, ScreenSmoke, ::testing::ValuesIn(screentest::onEveryPhone(screenNames())),

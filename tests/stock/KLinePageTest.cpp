@@ -283,7 +283,7 @@ TEST_F(KLinePageTest, LayoutAndScreenshots)
     for (QPushButton *b : {page.btnCycle(), page.btnRestoration()}) {
         EXPECT_TRUE(b->styleSheet().contains(ui::colors::css(QColor(151, 158, 166)))) << b->styleSheet().toStdString();
         EXPECT_TRUE(b->styleSheet().contains("border-radius: 4px"));
-        EXPECT_DOUBLE_EQ(ui::alpha(b), 0.5);
+        EXPECT_DOUBLE_EQ(ui::alpha(b), 0.7);
     }
     EXPECT_TRUE(page.btnCycle()->styleSheet().contains(ui::colors::css(QColor(31, 29, 29))));
     EXPECT_TRUE(page.btnRestoration()->styleSheet().contains(ui::colors::css(QColor(86, 89, 93))));
@@ -416,8 +416,8 @@ TEST(KLinePageHeader, TheTouchLineFadesTheButtonsAndHoldsThePager)
     EXPECT_FALSE(pager.isScrollEnabled());
     page->kLineTouch(false, false);
     qmxtest::wait(20);
-    EXPECT_DOUBLE_EQ(ui::alpha(page->btnCycle()), 0.5);
-    EXPECT_DOUBLE_EQ(ui::alpha(page->btnRestoration()), 0.5);
+    EXPECT_DOUBLE_EQ(ui::alpha(page->btnCycle()), 0.7);
+    EXPECT_DOUBLE_EQ(ui::alpha(page->btnRestoration()), 0.7);
     EXPECT_TRUE(pager.isScrollEnabled());
     // Through the chart's own long press.
     page->kLineView()->longPressGesture(NewKLineView::GesturePhase::Began, QPointF(100, 100));

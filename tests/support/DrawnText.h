@@ -17,24 +17,24 @@
 
 namespace qmxtest {
 
-// The strokes of the text of `widget` (a label or a button) on screen: 0 when it is not on screen
-// or leaves its place as it would be without it.
-inline int drawnTextInk(QWidget *widget)
+// The text of `widget` (a label or a button) as drawn on screen, measured against what lies under
+// it: no ink when it is not on screen or leaves its place as it would be without it.
+inline TextOnBackground drawnTextReading(QWidget *widget)
 {
     if (!widget || !widget->isVisible())
-        return 0;
+        return {};
     QWidget *window = widget->window();
     // What is painted and not yet on screen goes there first.
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     const QRegion region = widget->visibleRegion();
     if (region.isEmpty())
-        return 0;
+        return {};
     QRect rect = region.boundingRect();
     rect.moveTopLeft(widget->mapTo(window, rect.topLeft()));
     rect = rect.intersected(window->rect());
     if (rect.isEmpty())
-        return 0;
+        return {};
     const QImage screen = backingStore(window);
     const QImage shown = screen.copy(rect);
     QImage without;
@@ -49,9 +49,16 @@ inline int drawnTextInk(QWidget *widget)
         without = window->grab(rect).toImage().convertToFormat(QImage::Format_RGB32);
         button->setText(text);
     } else {
-        return 0;
+        return {};
     }
-    return measureText(shown, without).ink;
+    return measureText(shown, without);
+}
+
+// The strokes of the text of `widget` (a label or a button) on screen: 0 when it is not on screen
+// or leaves its place as it would be without it.
+inline int drawnTextInk(QWidget *widget)
+{
+    return drawnTextReading(widget).ink;
 }
 
 inline bool textDrawn(QWidget *widget)

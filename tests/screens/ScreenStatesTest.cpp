@@ -1,0 +1,100 @@
+// The states one tap inside a screen (--text-states, app/ScreenStates.h): which keys are walked,
+// how each is named, and that each is pressed as a finger presses it, its state written beside the
+// screen's own texts.
+#include "ScreenContrast.h"
+#include "ScreenStates.h"
+
+#include "platform/StateKeys.h"
+#include "toolkit/QMXSegmentedControl.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct StatesWindow {
+    std::unique_ptr<QWidget> window = screentest::whiteWindow();
+    QMXSegmentedControl *segments = nullptr;
+    QPushButton *pictureTab = nullptr; // a tab drawn with a picture and a caption on it
+    int pictureTabPresses = 0;
+
+    StatesWindow()
+    {
+        window->resize(320, 200);
+        segments = new QMXSegmentedControl({QStringLiteral("日线"), QStringLiteral("周线"), QStringLiteral("月线")},
+                                           window.get());
+        segments->setGeometry(10, 10, 300, 30);
+        segments->setSelectedSegmentIndex(0);
+        pictureTab = new QPushButton(window.get());
+        pictureTab->setGeometry(10, 50, 100, 40);
+        ui::markStateKey(pictureTab);
+        auto *caption = new QLabel(QStringLiteral("手机通讯录"), pictureTab);
+        caption->setGeometry(0, 20, 100, 18);
+        caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+        QObject::connect(pictureTab, &QPushButton::clicked, [this] { ++pictureTabPresses; });
+        // Not walked: a key that is no state key, a hidden one, one under a panel, a greyed one.
+        new QPushButton(QStringLiteral("分享"), window.get());
+        auto *hidden = new QPushButton(QStringLiteral("藏起来"), window.get());
+        ui::markStateKey(hidden);
+        hidden->hide();
+        auto *under = new QPushButton(QStringLiteral("盖住了"), window.get());
+        under->setGeometry(120, 50, 80, 40);
+        ui::markStateKey(under);
+        auto *panel = new QWidget(window.get());
+        panel->setGeometry(115, 45, 90, 50);
+        panel->setAutoFillBackground(true);
+        auto *greyed = new QPushButton(QStringLiteral("灰的"), window.get());
+        greyed->setGeometry(210, 50, 80, 40);
+        ui::markStateKey(greyed);
+        greyed->setEnabled(false);
+        window->show();
+    }
+};
+
+TEST(ScreenStates, WalksTheStateKeysInSightThatAreNotChosenAndNamesThem)
+{
+    StatesWindow w;
+    QStringList names;
+    for (QWidget *key : ScreenStates::keysInSight(w.window.get()))
+        names << ScreenStates::keyName(key);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("周线"), QStringLiteral("月线"), QStringLiteral("手机通讯录")}));
+}
+
+TEST(ScreenStates, PressesEachKeyAsAFingerAndWritesItsStateBesideTheScreens)
+{
+    StatesWindow w;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ScreenStates states([&w] { return w.window.get(); }, folder.path());
+    const struct {
+        const char *pressed;
+        int segment;
+        int pictureTabPresses;
+    } steps[] = {{"周线", 1, 0}, {"月线", 2, 0}, {"手机通讯录", 2, 1}};
+    int n = 0;
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.pressed);
+        ASSERT_TRUE(states.pressNext());
+        EXPECT_TRUE(states.awaitsState());
+        EXPECT_EQ(w.segments->selectedSegmentIndex(), step.segment);
+        EXPECT_EQ(w.pictureTabPresses, step.pictureTabPresses);
+        QString error;
+        ASSERT_TRUE(states.saveState(&error)) << error.toStdString();
+        EXPECT_FALSE(states.awaitsState());
+        const QDir state(QDir(folder.path()).filePath(QStringLiteral("state-%1").arg(++n)));
+        EXPECT_TRUE(QFileInfo::exists(state.filePath(QStringLiteral("texts.json"))));
+        QFile pressed(state.filePath(QStringLiteral("pressed.txt")));
+        ASSERT_TRUE(pressed.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(pressed.readAll()), QString::fromUtf8(step.pressed));
+    }
+    EXPECT_FALSE(states.pressNext());
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder.path()).filePath(QStringLiteral("state-4"))));
+}
+
+} // namespace
