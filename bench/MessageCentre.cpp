@@ -2,6 +2,9 @@
 //
 // BM_Store200: a pull-down's reply of 200 notices stored (parsed, the senders cached, one
 // transaction). Target: 40 ms or less.
+// BM_Store200Over20000: the same reply stored where 20,000 notices are kept already: each notice is
+// looked up by its id first, and a pull-down costs the same whatever the store holds. Target: 40 ms
+// or less.
 // BM_Heights20: the heights of 20 rows of the four layouts measured afresh (title, content with
 // faces, stock mentions and a link). Target: 10 ms or less.
 // BM_Scroll200: a list of 200 rows; one frame is a scroll step with the reused rows refilled and a
@@ -60,6 +63,36 @@ void BM_Store200(benchmark::State &state)
     }
 }
 
+void BM_Store200Over20000(benchmark::State &state)
+{
+    Conversation c;
+    if (!c.ok) {
+        state.SkipWithError("the stand-in or the database did not start");
+        return;
+    }
+    SqlQuery::execute(QStringLiteral("delete from mymsg"));
+    {
+        SqlTransaction transaction;
+        SqlQuery keep(QStringLiteral("insert into mymsg(userId,msgId,msgType,msgTime,msgLevel,tpType,title,content,"
+                                     "params,flag,fromUid) values(?,?,'ms',?,1,0,?,?,'',0,?)"));
+        const QDateTime start = QDateTime::currentDateTime().addYears(-1);
+        for (int i = 0; i < 20000; ++i)
+            keep.exec({kMe, QStringLiteral("kept-%1").arg(i), start.addSecs(60LL * i).toString(QStringLiteral("yyyyMMddHHmmss")),
+                       QStringLiteral("第 %1 条旧通知").arg(i), QStringLiteral("旧通知的内容 %1").arg(i),
+                       QString::number(10003 + i % 5)});
+        transaction.commit();
+    }
+    MessageController screen;
+    const QVariantMap reply{{QStringLiteral("msgList"), notices(200)}};
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Back to the 20,000 kept ones.
+        SqlQuery::execute(QStringLiteral("delete from mymsg where msgId not like 'kept-%'"));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(screen.pareserMsgListJsons(reply));
+    }
+}
+
 void BM_Heights20(benchmark::State &state)
 {
     Conversation c;
@@ -112,5 +145,6 @@ void BM_Scroll200(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_Store200)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Store200Over20000)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_Heights20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Scroll200)->Arg(3)->Arg(80)->Unit(benchmark::kMicrosecond);

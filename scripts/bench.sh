@@ -83,6 +83,7 @@ results, programs = sys.argv[1], sys.argv[2:]
 # "<=" bounds the median time, ">=" the median throughput.
 TARGETS = {
     ("bench_MessageCentre", "BM_Store200/iterations:20"): ("<=", 40, "ms"),
+    ("bench_MessageCentre", "BM_Store200Over20000/iterations:20"): ("<=", 40, "ms"),
     ("bench_MessageCentre", "BM_Heights20"): ("<=", 10, "ms"),
     ("bench_MessageCentre", "BM_Scroll200/3"): ("<=", 4, "ms"),
     ("bench_MessageCentre", "BM_Scroll200/80"): ("<=", 4, "ms"),

@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -216,6 +217,16 @@ StandinServer::~StandinServer()
 
 bool StandinServer::start(const StandinPorts &ports, bool allowPartial)
 {
+    return listenOn(ports, allowPartial, false);
+}
+
+bool StandinServer::listenOn(const StandinPorts &ports, bool allowPartial, bool freePortWhenTaken)
+{
+    // A port is taken where it is asked for, else (when allowed) on a free one at once: nothing is
+    // given back between finding a port free and binding it.
+    const auto listenTo = [freePortWhenTaken](quint16 port, const std::function<bool(quint16)> &listen) {
+        return listen(port) || (freePortWhenTaken && port != 0 && listen(0));
+    };
     stop();
     m_error.clear();
     m_failedPorts.clear();
@@ -224,7 +235,7 @@ bool StandinServer::start(const StandinPorts &ports, bool allowPartial)
         server->setIdleTimeout(m_idleTimeoutMs);
         server->guardHttpRequests();
         server->setHeld(m_held);
-        if (server->start(QHostAddress::LocalHost, port)) {
+        if (listenTo(port, [server](quint16 p) { return server->start(QHostAddress::LocalHost, p); })) {
             m_httpListeners.append(server);
         } else {
             delete server;
@@ -239,12 +250,12 @@ bool StandinServer::start(const StandinPorts &ports, bool allowPartial)
         stop();
         return false;
     }
-    if (!m_quote->listen(ports.quote)) {
+    if (!listenTo(ports.quote, [this](quint16 p) { return m_quote->listen(p); })) {
         m_error = QStringLiteral("cannot listen for the quote socket on port %1").arg(ports.quote);
         stop();
         return false;
     }
-    if (!m_game->listen(ports.game)) {
+    if (!listenTo(ports.game, [this](quint16 p) { return m_game->listen(p); })) {
         m_error = QStringLiteral("cannot listen for the game socket on port %1").arg(ports.game);
         stop();
         return false;
@@ -278,7 +289,10 @@ StandinPorts StandinServer::embeddedPorts()
 
 bool StandinServer::startEmbedded()
 {
-    return start(embeddedPorts()) || start();
+    // Each port on its own: another program may hold a socket port for a while (an outgoing
+    // connection takes any port of the system's ephemeral range, where these lie), and that must
+    // not move the HTTP port, whose number the stored picture addresses carry.
+    return listenOn(embeddedPorts(), false, true);
 }
 
 void StandinServer::stop()

@@ -76,7 +76,8 @@ public:
     // reported, as long as one of them works.
     bool start(const StandinPorts &ports = {}, bool allowPartial = false);
     // The stand-in inside the program: on its own fixed ports when they are free, so that the
-    // picture addresses the program stored in an earlier run still answer; on free ports otherwise.
+    // picture addresses the program stored in an earlier run still answer; each port that another
+    // program holds is replaced by a free one, the others stay its own.
     static StandinPorts embeddedPorts();
     bool startEmbedded();
     void stop();
@@ -165,6 +166,8 @@ private:
     friend class StandinHttpServer;
     StandinReply handle(StandinRequest &&request);
     void addTestRoutes();
+    // start(), and with `freePortWhenTaken` each port that cannot be had is replaced by a free one.
+    bool listenOn(const StandinPorts &ports, bool allowPartial, bool freePortWhenTaken);
     // Puts the HTTP server over the listening ports. Made when the server is first let go rather
     // than at start(): its making sets up TLS, which a held start (the program's own, before its
     // window's first frame) does not wait for.

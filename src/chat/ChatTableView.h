@@ -6,6 +6,7 @@
 #include "core/ChinaTime.h"
 #include "core/QMXBaseTableView.h"
 #include "toolkit/QMXRefreshTableHeaderView.h"
+#include "voice/QMXVoicePlayView.h"
 
 #include <QList>
 #include <QPointer>
@@ -63,8 +64,9 @@ public:
     static inline const QString NetworkFailText = QStringLiteral("网速不给力，请检查网络！");
     static inline const QString CopyText = QStringLiteral("复制文本");
     static inline const QString DeleteText = QStringLiteral("删除消息");
-    // A voice tapped where nothing can play it (no sound output, an output that refuses it).
-    static inline const QString PlaybackFailedText = QStringLiteral("播放失败，请检查扬声器");
+    // A voice tapped where nothing can play it (no sound output, an output that refuses it): the
+    // words of every voice bubble.
+    static inline const QString &PlaybackFailedText = QMXVoicePlayView::PlaybackFailedText;
     static constexpr int PageSize = 10;
 
     explicit ChatTableView(QWidget *parent = nullptr);

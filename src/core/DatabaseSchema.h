@@ -36,9 +36,9 @@ struct SchemaUpgrade
 class DatabaseSchema
 {
 public:
-    static constexpr int latestVersion = 18;
+    static constexpr int latestVersion = 19;
 
-    // The sixteen steps, step k bringing the database to version k.
+    // The steps, step k bringing the database to version k.
     static const QList<SchemaStep> &steps();
 
     // Reads a stored version the way the version file has always been read: a number, or a text

@@ -200,6 +200,11 @@ QStringList mainDatabaseStep(int version)
         return {
             QStringLiteral("alter table ChatDetailList add localId TEXT"),
         };
+    case 19: // indexes only: each notice of a pull-down's reply looks up its stored row by its id,
+             // newest first, and a pull-down must cost the same whatever the store already holds
+        return {
+            QStringLiteral("CREATE INDEX IF NOT EXISTS mymsg_owner_msgId ON mymsg(userId, msgId, msgTime)"),
+        };
     default:
         return {};
     }

@@ -139,11 +139,13 @@ void HomeViewController::startGetMystockDateAndIndexDateTaskIsOnTimer()
     if (!root)
         return;
     root->setRepeat(false);
-    if (!root->isRun() && !root->homeRefresh())
+    // After hours the strip and the chart are still fetched once, showing the last session.
+    if (!root->isRun() && !root->homeRefresh() && m_stripFetched)
         return;
     if (m_homeIndexShareTimeView) {
         m_homeIndexShareTimeView->drawIndexChar(IndexCode);
         root->setHomeRefresh(false);
+        m_stripFetched = true;
         startMystocksDateTask();
     }
     root->setHomeRefresh(false);

@@ -335,10 +335,10 @@ void HomeViewController::viewDidAppear(bool animated)
             m_mainLeftMenuView->sendHttpForMyComponents();
         }
     }
-    // (5) The header strip: the full task when the root controller asks for it, else the timer and
-    // one tick at once.
+    // (5) The header strip: the full task when the root controller asks for it or the strip has
+    // never been fetched, else the timer and one tick at once.
     const RootController *root = QuoteRefreshCycle::root();
-    if (root && root->homeRefresh()) {
+    if (root && (root->homeRefresh() || !m_stripFetched)) {
         startGetMystockDateAndIndexDateTaskIsOnTimer();
     } else {
         startTimer();

@@ -150,7 +150,10 @@ public:
     // Its refresh runs on the quote refresh cycle: the full request (watch-list quotes and the
     // index's minute history) over the quote socket, HTTP when the socket fails; every 5 s while
     // the market is open the short request (quotes only). The root controller's flags decide:
-    // `homeRefresh` makes the next appear run the full task, `repeat` the next tick.
+    // `homeRefresh` makes the next appear run the full task, `repeat` the next tick. Whatever the
+    // flags say, a home screen runs the full task at its first appear: the flag is the process's,
+    // and a reply to another home screen (the one under a screen opened over it at start) may have
+    // cleared it after hours before this one's strip and chart were ever fetched.
     static inline const QString IndexCode = QStringLiteral("sh000001");
     static inline const QString IndexQuoteKey = QStringLiteral("s_sh000001");
     static inline const QString AddStockText = QStringLiteral("添加自选股");
@@ -263,6 +266,7 @@ private:
     QStringList m_slotCodes;
     QuoteRefreshCycle *m_quoteCycle = nullptr;
     std::unique_ptr<WatchListFetch> m_watchListFetch;
+    bool m_stripFetched = false; // this screen's full task has run once
 
     // The new-count poll.
     int m_chatNewNum = 0;

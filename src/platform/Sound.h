@@ -67,7 +67,10 @@ public:
     void setOutputToSpeaker(bool speaker) { m_speaker = speaker; }
     bool outputToSpeaker() const { return m_speaker; }
 
-private:
+    // A sound loaded for playing, as play() and playLooping() make it: the media backend reads the
+    // MP3 data from the buffer, and the media library's messages go through the program's log
+    // (MediaLog.h) from the first one made. Made whether or not there is an output to play on
+    // (play() and playLooping() ask first); the log's test loads one where nothing can play.
     // The backend reads the buffer on a thread of its own until the player is gone: the buffer
     // is declared first so that it is destroyed last.
     struct Player {
@@ -77,6 +80,8 @@ private:
         ~Player();
     };
     std::unique_ptr<Player> makePlayer(const QByteArray &data);
+
+private:
     void releaseOneShot(QMediaPlayer *player);
 
     std::vector<std::unique_ptr<Player>> m_oneShots;

@@ -1,5 +1,6 @@
 #include "share/WeiboFriend.h"
 
+#include "core/UploadContact.h"
 #include "net/NetWorkManage.h"
 #include "platform/AddressBook.h"
 #include "platform/AlertView.h"
@@ -256,18 +257,6 @@ void WeiboFriend::loadWeiboFriendHttp()
         });
 }
 
-QString WeiboFriend::mobileNumber(const QString &value)
-{
-    QString number = value;
-    number.remove(QStringLiteral("+86"));
-    number.remove(QLatin1Char('-'));
-    number.remove(QLatin1Char(' '));
-    number.remove(QChar(0x00A0));
-    number.remove(QChar(0x202F));
-    number.remove(QChar(0x2007));
-    return number.size() == 11 ? number : QString();
-}
-
 std::optional<QHash<QString, QString>> WeiboFriend::allPhoneNumber() const
 {
     platform::AddressBook &book = platform::Services::addressBook();
@@ -279,7 +268,8 @@ std::optional<QHash<QString, QString>> WeiboFriend::allPhoneNumber() const
         if (name == QLatin1String("null") || name == QLatin1String("(null)"))
             name.clear();
         for (const QString &value : person.phoneNumbers) {
-            const QString number = mobileNumber(value);
+            // The rule every picker and the address-book upload keep numbers by.
+            const QString number = UploadContact::dialableNumber(value);
             if (!number.isEmpty())
                 numbers.insert(number, name);
         }

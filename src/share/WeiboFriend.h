@@ -31,9 +31,6 @@ public:
     void sinaLoginPressed() override;
     void loadWeiboFriendHttp() override;
     std::optional<QHash<QString, QString>> allPhoneNumber() const override;
-    // A phone value as stored: blanks (also non-breaking ones), "+86" and "-" taken out; empty
-    // unless 11 characters remain.
-    static QString mobileNumber(const QString &value);
 
     bool isLoadFriendFinish() const { return m_isLoadFriendFinish; }
     bool bIsPhoneAndNoBind() const { return m_bIsPhoneAndNoBind; }

@@ -35,6 +35,7 @@ public:
     virtual ~WeiboFriendCheck() = default;
     virtual void sinaLoginPressed() = 0;
     virtual void loadWeiboFriendHttp() = 0;
-    // Mobile number -> contact name; nothing without access to the address book.
+    // Mobile number -> contact name, the numbers kept and cleaned by the rule of every picker
+    // (UploadContact::dialableNumber); nothing without access to the address book.
     virtual std::optional<QHash<QString, QString>> allPhoneNumber() const = 0;
 };

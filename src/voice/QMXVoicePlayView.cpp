@@ -5,6 +5,7 @@
 #include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Sound.h"
+#include "platform/Toast.h"
 #include "toolkit/QMXImageAndDownFileBaseView.h"
 #include "toolkit/QMXRefreshTableHeaderView.h"
 
@@ -423,13 +424,26 @@ void QMXVoicePlayView::playVoice(const QString &url)
             getQMXVoicePlayViewSomeDataWithUrl(url)->downloadType = 3;
             if (url == m_voiceUrl)
                 m_ivFalidIcon->show();
+        } else if (reason == platform::AudioPlayer::NoOutputReason) {
+            playbackFailed();
         }
         m_voicePlayer.reset();
         return;
     }
-    m_voicePlayer->play();
+    if (!m_voicePlayer->play()) {
+        m_voicePlayer.reset();
+        playbackFailed();
+        return;
+    }
     m_isPlaying = true;
     startPlayBgAnimation(m_voiceUrl);
+}
+
+void QMXVoicePlayView::playbackFailed()
+{
+    // A sound with nothing to come out of says so, as the recorder does when it cannot record;
+    // whatever list the bubble sits in, the user learns why the tap did nothing.
+    ui::Toast::show(window(), PlaybackFailedText);
 }
 
 void QMXVoicePlayView::stopVoice()

@@ -39,10 +39,14 @@ struct QMXVoicePlayViewSomeData {
 //
 // Configured by its owner: a theme (0 to 5), height, minimum and maximum width, direction, then
 // the voice's URL and length. Widths follow the length up to `voiceMaxLength` seconds, and stay at
-// `viewMaxWidth` beyond. Main thread only.
+// `viewMaxWidth` beyond. A voice that cannot be heard (no sound output) says so in a toast on the
+// view's window (PlaybackFailedText). Main thread only.
 class QMXVoicePlayView : public QWidget {
     Q_OBJECT
 public:
+    // What a voice tapped where nothing can play it says; the chat's voices say the same.
+    static inline const QString PlaybackFailedText = QStringLiteral("播放失败，请检查扬声器");
+
     explicit QMXVoicePlayView(QWidget *parent = nullptr);
     explicit QMXVoicePlayView(const QRect &frame, QWidget *parent = nullptr);
     ~QMXVoicePlayView() override;
@@ -105,6 +109,7 @@ private:
     void setup();
     void layoutInner();
     void setCategoryPlay();
+    void playbackFailed();
     void voiceViewNotification(const platform::Notification &notification);
     void onDownloadFinish(const QByteArray &data, const QString &url);
     void onDownloadFail(const QString &url);

@@ -213,4 +213,46 @@ TEST_F(MessageStore, ARowIsOwnedByTheGivenUserWhateverTheRecordSays)
     EXPECT_EQ(rawRow(MessageSQL::getLastMsgByUserId(QStringLiteral("10001"))->tableId).value("flag").toInt(), 0);
 }
 
+// Each notice of a pull-down's reply looks up its stored row by its id: among thousands of kept
+// notices that is a search of the index, not a read of the whole table sorted afresh.
+TEST_F(MessageStore, ANoticeIsFoundByItsIdThroughTheIndexAmongThousands)
+{
+    {
+        SqlTransaction transaction;
+        SqlQuery insert(QStringLiteral("insert into mymsg(userId,msgId,msgTime,title,flag) values(?,?,?,?,0)"));
+        for (int i = 0; i < 2000; ++i)
+            insert.exec({i % 2 ? QStringLiteral("10001") : QStringLiteral("10002"), QString::number(i),
+                         QStringLiteral("20150101%1").arg(i % 1000000, 6, 10, QLatin1Char('0')), QStringLiteral("t%1").arg(i)});
+        // The same id handed out twice: the newer row answers.
+        insert.exec({QStringLiteral("10001"), QStringLiteral("7"), QStringLiteral("20990101000000"), QStringLiteral("newer")});
+        transaction.commit();
+    }
+    const std::optional<Msg> found = MessageSQL::getMsgByUserIdAndMsgId(QStringLiteral("10001"), QStringLiteral("7"));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->title, QStringLiteral("newer"));
+    EXPECT_FALSE(MessageSQL::getMsgByUserIdAndMsgId(QStringLiteral("10001"), QStringLiteral("8")));
+    EXPECT_FALSE(MessageSQL::getMsgByUserIdAndMsgId(QStringLiteral("10002"), QStringLiteral("7")));
+    const std::optional<Msg> other = MessageSQL::getMsgByUserIdAndMsgId(QStringLiteral("10002"), QStringLiteral("8"));
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->title, QStringLiteral("t8"));
+
+    // The store's own query, as SQLite plans it.
+    const QString sql = UserInfoSQL::createSqlWithResult(
+        QStringLiteral("*"), QStringLiteral("fromUid"), QStringLiteral("mymsg"),
+        QStringLiteral("s.userId=? and s.msgId=? order by s.msgTime desc, s.tableId desc limit 1"));
+    SqlQuery plan(QStringLiteral("EXPLAIN QUERY PLAN") + sql);
+    ASSERT_TRUE(plan.exec({QStringLiteral("10001"), QStringLiteral("7")}));
+    QStringList steps;
+    while (plan.next())
+        steps << plan.text(QStringLiteral("detail"));
+    bool byIndex = false;
+    for (const QString &step : steps) {
+        EXPECT_FALSE(step.startsWith(QStringLiteral("SCAN s")) || step.startsWith(QStringLiteral("SCAN mymsg")))
+            << step.toStdString();
+        EXPECT_FALSE(step.contains(QStringLiteral("TEMP B-TREE"))) << step.toStdString();
+        byIndex = byIndex || step.contains(QStringLiteral("INDEX mymsg_owner_msgId"));
+    }
+    EXPECT_TRUE(byIndex) << steps.join(QStringLiteral(" | ")).toStdString();
+}
+
 } // namespace

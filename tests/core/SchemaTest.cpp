@@ -233,6 +233,7 @@ const std::map<int, QStringList> &createdIndexes()
           "ChatTopicList_owner_topic"}},
         {16, {"StockTalkPlayItemList_issue_floor"}},
         {17, {"GrapevineHadClick_owner_rumour"}},
+        {19, {"mymsg_owner_msgId"}},
     };
     return indexes;
 }
@@ -299,6 +300,9 @@ const QList<StepCase> &stepCases()
          {"insert into ChatDetailList(myUserId,chatTopicId,recordId,content) values('1','2','3','x')"},
          {{"select content from ChatDetailList where recordId='3'", "x"},
           {"select count(*) from ChatDetailList where localId is null", 1}}},
+        // Indexes only: the notices stored before are found by their id.
+        {19, {}, {}, {"insert into mymsg(userId,msgId,msgTime,content) values('1','m1','20260101120000','x')"},
+         {{"select content from mymsg where userId='1' and msgId='m1'", "x"}}},
     };
     return cases;
 }
@@ -455,7 +459,8 @@ TEST_F(SchemaTest, StoredVersionDecidesWhichStepsRun)
         {"version 15 runs the floor index step", versionFile("15"), 15, true, 15},
         {"version 16 runs the rumour vote index step", versionFile("16"), 16, true, 16},
         {"version 17 runs the failed-message step", versionFile("17"), 17, true, 17},
-        {"version 18 runs nothing", versionFile("18"), 0, false, 18},
+        {"version 18 runs the notice index step", versionFile("18"), 18, true, 18},
+        {"version 19 runs nothing", versionFile("19"), 0, false, 19},
         {"a later version runs nothing", versionFile("20"), 0, false, 20},
     };
     for (const VersionCase &c : cases) {

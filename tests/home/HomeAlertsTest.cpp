@@ -5,7 +5,9 @@
 #include "chat/PlacardSQL.h"
 #include "home/HomeClientInfo.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -41,6 +43,21 @@ void press(ui::AlertView *alert, const QString &title)
     }
     FAIL() << "no button " << title.toStdString();
 }
+
+// The update alerts shown while it lives.
+struct UpdateAlertsShown : QObject {
+    int count = 0;
+    UpdateAlertsShown() { QCoreApplication::instance()->installEventFilter(this); }
+    ~UpdateAlertsShown() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto *alert = qobject_cast<ui::AlertView *>(watched); alert && alert->tag() == HomeClientInfo::UpdateAlertTag)
+                ++count;
+        }
+        return false;
+    }
+};
 
 class HomeAlertsTest : public HomeFixture {
 protected:
@@ -134,12 +151,17 @@ TEST_F(HomeAlertsTest, AForcedUpdateHasNoCancelAndAsksAgain)
     ASSERT_TRUE(update);
     EXPECT_EQ(buttons(update), QStringList{"升级"});
     EXPECT_EQ(update->cancelButtonIndex(), -1);
+    // The second alert is told by what it is, a new update alert shown, not by its address: the
+    // first one's memory may well hold it.
+    const QPointer<ui::AlertView> first(update);
+    UpdateAlertsShown shown;
     press(update, "升级");
     EXPECT_EQ(m_opener->opened(), QList<QUrl>{QUrl("https://dl.example.org/new")});
     ASSERT_TRUE(qmxtest::waitFor([&] { return standin().requestCount("getClientInfo") == 2; }));
     ui::AlertView *again = waitForAlert(home, HomeClientInfo::UpdateAlertTag);
     ASSERT_TRUE(again);
-    EXPECT_NE(again, update);
+    EXPECT_TRUE(first.isNull() || first->isDismissing()) << "the first alert stays after its only button";
+    EXPECT_EQ(shown.count, 1) << "no second update alert was shown";
     EXPECT_EQ(buttons(again), QStringList{"升级"});
 }
 

@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QGraphicsOpacityEffect>
 #include <QPointer>
+#include <QThread>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -282,4 +284,36 @@ TEST_F(AnimationTest, TranslationMovesTheWidgetAndRemovingItMovesItBack)
     setTransform(view, QTransform());
     EXPECT_EQ(view->geometry(), QRect(0, 0, 30, 30));
     EXPECT_TRUE(transform(view).isIdentity());
+}
+
+// The tests' stepped driver moves every animation by one frame per turn, whatever the clock says:
+// a machine so busy that each frame takes longer than a frame's time still sees every frame.
+TEST(SteppedAnimationsDriver, EachFrameAdvancesByItsStepHoweverLongItTakes)
+{
+    qmxtest::SteppedAnimations frames(16);
+    QVariantAnimation animation;
+    animation.setDuration(400);
+    animation.setStartValue(0);
+    animation.setEndValue(400);
+    QList<int> times;
+    frames.afterFrame = [&] {
+        if (times.isEmpty() || times.last() != animation.currentTime())
+            times << animation.currentTime();
+        // Longer than a frame: a real clock would skip frames here.
+        QThread::msleep(40);
+    };
+    animation.start();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return animation.state() == QAbstractAnimation::Stopped; }, 60000));
+    frames.afterFrame = nullptr;
+    ASSERT_FALSE(times.isEmpty());
+    EXPECT_EQ(times.last(), 400);
+    QList<int> steps;
+    for (qsizetype i = 1; i < times.size(); ++i)
+        if (times.at(i) < 400)
+            steps << times.at(i) - times.at(i - 1);
+    QStringList seen;
+    for (int t : times)
+        seen << QString::number(t);
+    EXPECT_GE(steps.size(), 20) << seen.join(' ').toStdString();
+    EXPECT_EQ(steps, QList<int>(steps.size(), 16)) << "times seen: " << seen.join(' ').toStdString();
 }

@@ -1,10 +1,8 @@
 #include "platform/Sound.h"
 
 #include "platform/Bundle.h"
-#include "platform/MediaLog.h"
 #include "support/WidgetHelpers.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -149,8 +147,8 @@ TEST(Sound, CategoryIsKept)
 // standard error. A bundle sound loaded as Sound loads it (a player, its messages routed, the
 // sound handed over) leaves nothing on standard error that did not pass through the program's log,
 // and the library's notes arrive in the log's media category. The test machines have no output to
-// play on, so Sound makes no player there: the test makes it as Sound does and only loads the
-// sound, which the library reads all the same.
+// play on, so play() makes no player there: the test asks Sound for the player play() would make
+// and only loads the sound, which the library reads all the same.
 namespace {
 
 QMutex g_logged;
@@ -186,19 +184,16 @@ TEST(Sound, TheMediaLibrarySpeaksThroughTheLog)
         QLoggingCategory::setFilterRules(QString());
     });
 
-    // Sound's choice of backend, made when it first asks for the outputs.
-    (void)Sound::hasAudioOutput();
-    QBuffer data;
-    data.setData(platform::Bundle::data(QStringLiteral("tick"), QStringLiteral("mp3")));
-    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+    // The player as Sound makes it for play(), which routes the library's messages itself.
     {
-        QMediaPlayer player;
-        EXPECT_TRUE(platform::medialog::route());
-        player.setSourceDevice(&data, QUrl(QStringLiteral("sound.mp3")));
+        Sound sound;
+        const std::unique_ptr<Sound::Player> loaded =
+            sound.makePlayer(platform::Bundle::data(QStringLiteral("tick"), QStringLiteral("mp3")));
+        QMediaPlayer *player = loaded->player.get();
         EXPECT_TRUE(qmxtest::waitFor([&] {
-            return player.mediaStatus() == QMediaPlayer::LoadedMedia || player.mediaStatus() == QMediaPlayer::InvalidMedia;
+            return player->mediaStatus() == QMediaPlayer::LoadedMedia || player->mediaStatus() == QMediaPlayer::InvalidMedia;
         }, 10000));
-        EXPECT_EQ(player.mediaStatus(), QMediaPlayer::LoadedMedia);
+        EXPECT_EQ(player->mediaStatus(), QMediaPlayer::LoadedMedia);
     }
     std::fflush(stderr);
     QFile written(captured.fileName());

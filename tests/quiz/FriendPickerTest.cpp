@@ -11,6 +11,7 @@
 #include "quiz/RuzevodovirPlayingViewController.h"
 #include "support/DrawnText.h"
 #include "toolkit/NameSections.h"
+#include "support/DrawnText.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -496,6 +497,52 @@ TEST_F(FriendPickerTest, TheTabCaptionsAndTheContactsNumbersReadWhereTheyAreDraw
         ASSERT_GT(read.ink, 0);
         EXPECT_GE(read.contrast, 4.5) << read.text.name().toStdString() << " on " << read.background.name().toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+// The quiz's 手机通讯录 lists the numbers the SMS picker lists, by the same rule: a number written
+// with its groups in brackets is a row of its own, cleaned, as is one with the country code.
+TEST_F(FriendPickerTest, AgainstTheStandinTheContactsTabListsANumberWrittenWithBrackets)
+{
+    RuzevodovirFriendSelector *picker = roomListPicker();
+    addressBook->setContacts({[] {
+        platform::Contact c;
+        c.recordId = 1;
+        c.formattedName = QStringLiteral("周明");
+        c.phoneNumbers = {QStringLiteral("(137) 0013 0009"), QStringLiteral("+86 138-0013-8000")};
+        return c;
+    }()});
+    addressBook->setStatus(platform::AuthorizationStatus::Authorized);
+    picker->changeFriendIndexButton(RuzevodovirFriendSelector::ContactsTab);
+    settle();
+    QStringList numbers;
+    for (const Ref &r : picker->contactsList())
+        numbers << r->userId;
+    numbers.sort();
+    EXPECT_EQ(numbers, (QStringList{QStringLiteral("13700130009"), QStringLiteral("13800138000")}));
+
+    // The row shows the number as the invitation sends it.
+    ui::TableView *table = picker->friendsTableView();
+    for (int s = 0; s < 27; ++s) {
+        const QList<Ref> rows = picker->section(s);
+        for (int i = 0; i < rows.size(); ++i) {
+            if (rows.at(i)->userId != QStringLiteral("13700130009"))
+                continue;
+            table->scrollToRowAtIndexPath({s, i}, ui::TableView::ScrollPosition::Middle, false);
+            settle();
+            ui::TableViewCell *cell = table->cellForRowAtIndexPath({s, i});
+            ASSERT_NE(cell, nullptr);
+            auto *number = qobject_cast<QLabel *>(ui::viewWithTag(cell->contentView(), RuzevodovirFriendSelector::NumberTag));
+            ASSERT_NE(number, nullptr);
+            EXPECT_EQ(number->text(), QStringLiteral("13700130009"));
+            EXPECT_TRUE(qmxtest::textDrawn(number)) << "the number is not on screen";
+            return;
+        }
+    }
+    ADD_FAILURE() << "no row of 13700130009";
 }
 
 } // namespace

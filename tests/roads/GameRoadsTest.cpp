@@ -63,12 +63,16 @@ namespace {
 using namespace roads;
 
 // Counts the paintings of a widget made while `shown` held.
+// Paints of the objects `shown` answers for, counted from the watch's making: it watches the
+// whole application, so that the paints of a view made after it are counted too.
 struct PaintCount : QObject {
-    std::function<bool()> shown;
+    std::function<bool(QObject *watched)> shown;
     int count = 0;
-    bool eventFilter(QObject *, QEvent *event) override
+    PaintCount() { QCoreApplication::instance()->installEventFilter(this); }
+    ~PaintCount() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && shown && shown())
+        if (event->type() == QEvent::Paint && shown && shown(watched))
             ++count;
         return false;
     }
@@ -595,14 +599,10 @@ TEST_F(GameRoadsTest, AGuestInvitationOpensFromItsMessageWithStartOnTheDemoAccou
     ASSERT_TRUE(qmxtest::waitFor([&] { return (start = qmxtest::findByText(invitation, STInviteGuestViewController::StartTitle)) && start->isVisible(); }, kScreenMs))
         << "no " << STInviteGuestViewController::StartTitle.toStdString();
 
-    qmxtest::tap(start);
-    auto *room = waitForTop<StockTalkPlayVC>(QStringLiteral("StockTalkPlayVC"));
-    ASSERT_NE(room, nullptr) << "on " << topName().toStdString();
     // Before anything is played, the carousel shows the speakers' heads and names: it paints them
-    // itself, so it paints again once their pictures have come.
-    StockTalkPlayScrolView *speakers = room->playScrolView();
-    ASSERT_TRUE(qmxtest::waitFor([speakers] { return !speakers->speakList().isEmpty(); }, kScreenMs));
-    const auto headsCame = [speakers] {
+    // itself, so it paints again once their pictures have come. Watched from before the room is
+    // made, so that no paint after the heads came can pass unseen.
+    const auto headsCame = [](StockTalkPlayScrolView *speakers) {
         const QList<QWidget *> views = speakers->carousel()->visibleItemViews();
         if (views.isEmpty())
             return false;
@@ -618,9 +618,17 @@ TEST_F(GameRoadsTest, AGuestInvitationOpensFromItsMessageWithStartOnTheDemoAccou
         return true;
     };
     PaintCount painted;
-    painted.shown = headsCame;
-    speakers->carousel()->installEventFilter(&painted);
-    ASSERT_TRUE(qmxtest::waitFor(headsCame, kScreenMs)) << "the speakers' heads never came";
+    painted.shown = [this, headsCame](QObject *watched) {
+        auto *room = dynamic_cast<StockTalkPlayVC *>(nav()->topViewController());
+        StockTalkPlayScrolView *speakers = room ? room->playScrolView() : nullptr;
+        return speakers && watched == speakers->carousel() && headsCame(speakers);
+    };
+    qmxtest::tap(start);
+    auto *room = waitForTop<StockTalkPlayVC>(QStringLiteral("StockTalkPlayVC"));
+    ASSERT_NE(room, nullptr) << "on " << topName().toStdString();
+    StockTalkPlayScrolView *speakers = room->playScrolView();
+    ASSERT_TRUE(qmxtest::waitFor([speakers] { return !speakers->speakList().isEmpty(); }, kScreenMs));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return headsCame(speakers); }, kScreenMs)) << "the speakers' heads never came";
     EXPECT_TRUE(qmxtest::waitFor([&] { return painted.count > 0; }, 3000))
         << "the carousel still shows the empty frames it painted before the heads came";
 }

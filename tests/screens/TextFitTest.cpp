@@ -10,6 +10,7 @@
 #include "platform/Fonts.h"
 #include "toolkit/ElidedLabel.h"
 
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -143,6 +144,33 @@ TEST(TextFitAllowList, PassesAListedCutOnItsScreenOnly)
     EXPECT_EQ(listed.allowed, 1);
     const qmxtest::TextFitReport other = qmxtest::measureTextFit(QStringLiteral("Other"), folder.path(), allowed);
     EXPECT_EQ(other.faults.size(), 1);
+}
+
+// The judge's limit: a text may stand out of its box by one pixel (the last stroke's smoothing),
+// never by two, across for a text on one line and down for a wrapped one.
+TEST(TextFitJudge, ATextMayStandOutOfItsBoxByOnePixelAndNoMore)
+{
+    const struct {
+        const char *label;
+        bool wraps;
+        int neededWidth, neededHeight; // in a 100 x 20 box
+        bool fits;
+    } cases[] = {
+        {"one line as wide as its box", false, 100, 20, true},
+        {"one line a pixel wider", false, 101, 20, true},
+        {"one line two pixels wider", false, 102, 20, false},
+        {"one line taller than its box", false, 100, 26, true}, // the line spacing holds no stroke
+        {"wrapped, as high as its box", true, 100, 20, true},
+        {"wrapped, a pixel higher", true, 100, 21, true},
+        {"wrapped, two pixels higher", true, 100, 22, false},
+        {"wrapped, wider than its box", true, 130, 20, true}, // its lines break at the box's width
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QJsonObject entry{{"roomWidth", 100}, {"roomHeight", 20}, {"neededWidth", c.neededWidth},
+                                {"neededHeight", c.neededHeight}, {"wraps", c.wraps}};
+        EXPECT_EQ(qmxtest::textFitFault(entry).isEmpty(), c.fits) << qmxtest::textFitFault(entry).toStdString();
+    }
 }
 
 } // namespace

@@ -343,4 +343,46 @@ TEST(StandinPictureAddresses, TheEmbeddedStandinFallsBackToFreePorts)
     EXPECT_TRUE(tookOwnOrFoundItTaken) << "the embedded stand-in passed over its own free port";
 }
 
+// A socket port that another program holds (any outgoing connection may take one of these ports
+// for a while) moves that port alone: the HTTP port, whose number the stored picture addresses
+// carry, stays the stand-in's own.
+TEST(StandinPictureAddresses, ASocketPortHeldElsewhereMovesThatPortAlone)
+{
+    const StandinPorts own = StandinServer::embeddedPorts();
+    const struct {
+        const char *label;
+        bool quote, game;
+    } cases[] = {{"the quote port held", true, false}, {"the game port held", false, true}, {"both held", true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        QTcpServer quoteBlocker, gameBlocker;
+        if (c.quote)
+            (void)quoteBlocker.listen(QHostAddress::LocalHost, own.quote); // held here or elsewhere
+        if (c.game)
+            (void)gameBlocker.listen(QHostAddress::LocalHost, own.game);
+        // As in the test above: a start that passes over the free HTTP port must find it taken by
+        // another program, and is tried again when that one lets it go.
+        bool tookOwnOrFoundItTaken = false;
+        for (int attempt = 0; attempt < 5 && !tookOwnOrFoundItTaken; ++attempt) {
+            StandinServer server;
+            ASSERT_TRUE(server.startEmbedded()) << server.errorString().toStdString();
+            if (c.quote) {
+                EXPECT_NE(server.quotePort(), own.quote);
+            }
+            if (c.game) {
+                EXPECT_NE(server.gamePort(), own.game);
+            }
+            EXPECT_NE(server.quotePort(), 0);
+            EXPECT_NE(server.gamePort(), 0);
+            if (server.httpPort() == own.http.first()) {
+                tookOwnOrFoundItTaken = true;
+                break;
+            }
+            QTcpServer probe;
+            tookOwnOrFoundItTaken = !probe.listen(QHostAddress::LocalHost, own.http.first());
+        }
+        EXPECT_TRUE(tookOwnOrFoundItTaken) << "a held socket port moved the HTTP port";
+    }
+}
+
 } // namespace

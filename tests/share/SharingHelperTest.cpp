@@ -8,6 +8,8 @@
 
 #include "core/CommonUtil.h"
 #include "core/QMXCacheManager.h"
+#include "core/UploadContact.h"
+#include "friends/ContactsBook.h"
 #include "platform/AddressBook.h"
 #include "share/ShareToWeiboOrWeixin.h"
 #include "share/WeiboFriend.h"
@@ -228,22 +230,49 @@ TEST_F(SharingHelperTest, TheFriendHelpersCheckReportsItsSteps)
     }
 }
 
+// Every picker of address-book numbers keeps them by one rule, the address-book upload's: the
+// quiz's contacts (the Weibo helper's numbers) list what the invitation picker lists.
 TEST_F(SharingHelperTest, AddressBookNumbersAreKeptWhenElevenDigitsRemain)
 {
     const struct {
         QString value;
-        QString number;
+        QString number; // empty: no picker lists it
     } cases[] = {
         {QStringLiteral("+86 138-0013-8000"), QStringLiteral("13800138000")},
         {QStringLiteral("+86-139-0013-9000"), QStringLiteral("13900139000")},
         {QStringLiteral("137\u00a00013\u00a07000"), QStringLiteral("13700137000")},
-        {QStringLiteral("010-6512-3456"), QStringLiteral("01065123456")}, // eleven characters: kept as the rule says
+        {QStringLiteral("(137) 0013 0009"), QStringLiteral("13700130009")},
+        {QStringLiteral("(+86) 136 2222 4444"), QStringLiteral("13622224444")},
+        {QStringLiteral("0086 135 5555 7777"), QStringLiteral("13555557777")},
+        {QStringLiteral("139.1234.5601"), QStringLiteral("13912345601")},
+        {QStringLiteral("138 0013 8000"), QStringLiteral("13800138000")},
+        {QStringLiteral("010-6512-3456"), QStringLiteral("01065123456")}, // eleven digits: kept as the rule says
         {QStringLiteral("0755-123-456"), QString()},
+        {QStringLiteral("+1 415 555 0123"), QString()},
         {QStringLiteral("12345"), QString()},
         {QString(), QString()},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(WeiboFriend::mobileNumber(c.value), c.number) << c.value.toStdString();
+    Recorder pickerDelegate;
+    WeiboFriend picker(&pickerDelegate);
+    auto pickerBook = std::make_unique<platform::TestAddressBook>();
+    platform::TestAddressBook *people = pickerBook.get();
+    platform::Services::setAddressBook(std::move(pickerBook));
+    people->setStatus(platform::AuthorizationStatus::Authorized);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        EXPECT_EQ(UploadContact::dialableNumber(c.value), c.number);
+        platform::Contact person;
+        person.recordId = 1;
+        person.formattedName = QStringLiteral("王五");
+        person.phoneNumbers = {c.value};
+        people->setContacts({person});
+        const auto numbers = picker.allPhoneNumber();
+        ASSERT_TRUE(numbers.has_value());
+        EXPECT_EQ(numbers->keys(), c.number.isEmpty() ? QStringList() : QStringList{c.number});
+        const ContactsBook invitation = ContactsBook::build({person});
+        EXPECT_EQ(invitation.items.isEmpty() ? QStringList() : invitation.items.first().numbers,
+                  c.number.isEmpty() ? QStringList() : QStringList{c.number});
+    }
 
     Recorder recorder;
     WeiboFriend helper(&recorder);

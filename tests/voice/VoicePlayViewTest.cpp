@@ -8,10 +8,12 @@
 
 #include "core/QMXCacheManager.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Toast.h"
 #include "net/NetWorkManage.h"
 #include "net/NetworkSetup.h"
 #include "server/VoiceFileStore.h"
 #include "support/StandinFixture.h"
+#include "support/ToastWatch.h"
 #include "toolkit/QMXImageAndDownFile.h"
 #include "toolkit/QMXImageAndDownFileBaseView.h"
 #include "toolkit/QMXImageDownloader.h"
@@ -20,6 +22,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using namespace voicetest;
@@ -130,6 +134,56 @@ TEST_F(VoiceViewsTest, ACachedVoicePlaysAtOnceAndASecondTapStopsIt)
     qmxtest::tap(view->btnPlay());
     EXPECT_FALSE(view->isPlaying());
     EXPECT_FALSE(view->ivWave()->isAnimating());
+}
+
+// A voice tapped where nothing can play it says why, in whatever list its bubble sits; where it
+// plays, nothing is said.
+TEST_F(VoiceViewsTest, AVoiceThatCannotBeHeardSaysWhyOnItsWindow)
+{
+    const QString url = talkUrl(VoiceFileStore::Mp3Short);
+    QMXCacheManager::storeDataForURL(m_store->file(VoiceFileStore::Mp3Short), url);
+    QWidget *window = screen()->window();
+    window->show();
+    const struct {
+        const char *label;
+        bool output;
+    } cases[] = {{"without a sound output", false}, {"with one", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto previous = platform::AudioPlayer::setFactory([output = c.output] {
+            auto player = std::make_unique<platform::TestAudioPlayer>();
+            player->setNoOutput(!output);
+            return std::unique_ptr<platform::AudioPlayer>(std::move(player));
+        });
+        const auto restore = qScopeGuard([&previous] { platform::AudioPlayer::setFactory(previous); });
+        QMXVoicePlayView *view = bubble();
+        view->setVoiceFileUrl(url, 3);
+        qmxtest::ToastWatch toasts;
+        qmxtest::tap(view->btnPlay());
+        EXPECT_EQ(view->isPlaying(), c.output);
+        EXPECT_EQ(view->ivWave()->isAnimating(), c.output);
+        if (c.output) {
+            qmxtest::wait(50);
+            EXPECT_TRUE(toasts.shown().isEmpty()) << toasts.shown().join(' ').toStdString();
+            qmxtest::tap(view->btnPlay()); // stops it
+        } else {
+            ASSERT_TRUE(qmxtest::waitFor([&] { return !toasts.shown().isEmpty(); })) << "nothing said";
+            EXPECT_EQ(toasts.shown(), QStringList{QMXVoicePlayView::PlaybackFailedText});
+            // Said on the window, in white on the toast's dark box.
+            QPointer<ui::Toast> toast = ui::Toast::current(window);
+            ASSERT_NE(toast, nullptr);
+            qmxtest::waitForAnimations(toast);
+            ASSERT_NE(toast, nullptr);
+            const QImage drawn = toast->grab().toImage();
+            int light = 0;
+            for (int y = drawn.height() / 4; y < drawn.height() * 3 / 4; ++y)
+                for (int x = drawn.width() / 4; x < drawn.width() * 3 / 4; ++x)
+                    light += qGray(drawn.pixel(x, y)) > 200;
+            EXPECT_GT(light, 20) << "the toast shows no text";
+            toast->dismiss(false);
+        }
+        delete view;
+    }
 }
 
 TEST_F(VoiceViewsTest, TheSeededLongVoiceDownloadsAndPlaysToItsEnd)
