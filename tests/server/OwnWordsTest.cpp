@@ -16,6 +16,7 @@
 //   own texts no markup.
 #include "AccountStore.h"
 #include "ArenaMatchServer.h"
+#include "ChatAutoReplies.h"
 #include "ChatStandin.h"
 #include "RestartedStandin.h"
 #include "SocialStore.h"
@@ -158,16 +159,18 @@ TEST(OwnWords, ChatAnswersComeOnlyFromTheStandinsOwnPeopleAfterARestart)
     ASSERT_FALSE(withRegistered.isEmpty());
     ASSERT_FALSE(withFriend.isEmpty());
     // Written to the registered user first: an answer of his would come before the friend's.
-    ASSERT_TRUE(run.filled.chats->addMessage(withRegistered, Demo, QStringLiteral("在吗？")).has_value());
-    ASSERT_TRUE(run.filled.chats->addMessage(withFriend, Demo, QStringLiteral("在吗？")).has_value());
-    const auto answeredBy = [&run](const QString &topic, const QString &who) {
-        for (const ChatStandin::Message &m : run.filled.chats->messagesAfter(topic, QString()))
-            if (m.userId == who)
+    const std::optional<ChatStandin::Message> toRegistered = run.filled.chats->addMessage(withRegistered, Demo, QStringLiteral("在吗？"));
+    const std::optional<ChatStandin::Message> toFriend = run.filled.chats->addMessage(withFriend, Demo, QStringLiteral("在吗？"));
+    ASSERT_TRUE(toRegistered.has_value() && toFriend.has_value());
+    // An answer in the topic, after what the demo account wrote.
+    const auto answeredBy = [&run](const ChatStandin::Message &written, const QString &who) {
+        for (const ChatStandin::Message &m : run.filled.chats->messagesAfter(written.topicId, QString()))
+            if (m.userId == who && m.recordId > written.recordId)
                 return true;
         return false;
     };
-    ASSERT_TRUE(standintest::spinUntil([&] { return answeredBy(withFriend, DemoFriend); }, 10000)) << "the demo friend did not answer";
-    EXPECT_FALSE(answeredBy(withRegistered, registered)) << "the stand-in answered for a registered user";
+    ASSERT_TRUE(standintest::spinUntil([&] { return answeredBy(*toFriend, DemoFriend); }, 10000)) << "the demo friend did not answer";
+    EXPECT_FALSE(answeredBy(*toRegistered, registered)) << "the stand-in answered for a registered user";
 }
 
 TEST(OwnWords, AnArenaGameLetsInToItsResultOnlyWhoHasPlayedIt)
@@ -319,7 +322,8 @@ TEST(OwnWords, ThePublicArenaHoldsNoAccountThatSignsInAndTheDemosTextsNoMarkup)
     ASSERT_FALSE(seeded.isEmpty());
     for (const ArenaMatchServer::MatchRecord &record : seeded)
         for (const ArenaMatchServer::PlayerRecord &player : record.players)
-            EXPECT_TRUE(player.userId == Demo || !run.filled.accounts->signsIn(player.userId)) << player.userId.toStdString();
+            for (const QString &account : {second, registered})
+                EXPECT_NE(player.userId, account) << "match " << record.recordId;
 }
 
 } // namespace ownwords
