@@ -245,6 +245,12 @@ bool AccountStore::hasSession(const QString &userId) const
     return false;
 }
 
+bool AccountStore::signsIn(const QString &userId) const
+{
+    const std::optional<StandinAccount> a = account(userId);
+    return a && (!a->passwordDigest.isEmpty() || !identitiesOf(userId).isEmpty());
+}
+
 void AccountStore::closeSession(const QString &sessionId)
 {
     if (m_sessions.remove(sessionId))
@@ -317,6 +323,13 @@ bool AccountStore::setIdentityName(const QString &type, const QString &accessId,
     m_identityDetails[key].accountName = accountName;
     save();
     return true;
+}
+
+void AccountStore::markIdentitiesSeeded()
+{
+    if (std::exchange(m_identitiesSeeded, true))
+        return;
+    save();
 }
 
 bool AccountStore::refusesSecret(const QString &type, const QString &accessId, const QString &secret) const
@@ -397,6 +410,10 @@ void AccountStore::load()
                                        m.value(QStringLiteral("bindId")).toLongLong(),
                                        m.value(QStringLiteral("updateTime")).toString()});
     }
+    // A file written before the seed was marked had the demo's bindings laid down already.
+    m_identitiesSeeded = root.contains(QStringLiteral("identitiesSeeded"))
+                             ? root.value(QStringLiteral("identitiesSeeded")).toBool()
+                             : root.contains(QStringLiteral("identities"));
     // Files of an earlier version have no binding ids: each gets a fresh one.
     qint64 last = 0;
     for (const IdentityDetails &d : std::as_const(m_identityDetails))
@@ -443,7 +460,8 @@ void AccountStore::save() const
     }
     const QVariantMap root{{QStringLiteral("users"), users},
                            {QStringLiteral("sessions"), sessions},
-                           {QStringLiteral("identities"), identities}};
+                           {QStringLiteral("identities"), identities},
+                           {QStringLiteral("identitiesSeeded"), m_identitiesSeeded}};
     m_kept.save(QJsonObject::fromVariantMap(root));
 }
 

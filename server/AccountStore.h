@@ -90,6 +90,10 @@ public:
     void closeSession(const QString &sessionId);
     // Whether the user has a session open (a client signed in as him).
     bool hasSession(const QString &userId) const;
+    // Whether anybody can sign in as the user: a password, or an identity bound to the account.
+    // The stand-in's own people (the demo friends, the posters, the secretary) have neither, and
+    // only they say things by themselves; a user who signs in says only what he sent.
+    bool signsIn(const QString &userId) const;
 
     // Third-party identities ("sinawb", "qq", "weixin" with the id at that service) and phone
     // numbers bound to an account of another kind ("mb" with the number). `accountName` is the
@@ -149,6 +153,10 @@ public:
     bool unbindIdentity(const QString &userId, const QString &type);
     // The display name of a bound identity; false when it is not bound.
     bool setIdentityName(const QString &type, const QString &accessId, const QString &accountName);
+    // The demo's bindings (the first demo account's WeChat and QQ) are laid down once, like the
+    // friendships: a binding the user released stays released at the next start.
+    bool identitiesSeeded() const { return m_identitiesSeeded; }
+    void markIdentitiesSeeded();
 
     // While a batch is open (a seed adding many accounts), the file is written once, when the
     // last batch closes, rather than after each change.
@@ -179,6 +187,7 @@ private:
         QString updateTime;
     };
     QHash<QString, IdentityDetails> m_identityDetails; // same keys as m_identities
+    bool m_identitiesSeeded = false;
     SecretCheck m_secretCheck;
     std::shared_ptr<SocialStore> m_social;
     SecretLookup m_secretLookup;

@@ -340,8 +340,10 @@ QString ArenaMatchServer::pickRobot(const QStringList &taken, quint32 roll) cons
 {
     QStringList candidates;
     if (m_accounts) {
+        // A robot plays and talks as one of the stand-in's own people, never as an account
+        // someone signs in as.
         for (const StandinAccount &a : m_accounts->accounts()) {
-            if (!taken.contains(a.userId) && !a.name.isEmpty())
+            if (!taken.contains(a.userId) && !a.name.isEmpty() && !m_accounts->signsIn(a.userId))
                 candidates << a.userId;
         }
     }
@@ -434,10 +436,13 @@ QList<ArenaMatchServer::MatchRecord> ArenaMatchServer::seededRecords() const
     if (m_seeded)
         return *m_seeded;
     m_seeded = QList<MatchRecord>();
+    // The stand-in's own people and the first demo account, whose matches are its history; any
+    // other account has played only what its user played.
     QStringList players;
     if (m_accounts) {
+        const auto demo = m_accounts->accountByLogin(QStringLiteral("mb"), AccountStore::DemoAccount);
         for (const StandinAccount &a : m_accounts->accounts()) {
-            if (!a.name.isEmpty())
+            if (!a.name.isEmpty() && (!m_accounts->signsIn(a.userId) || (demo && demo->userId == a.userId)))
                 players << a.userId;
         }
     }

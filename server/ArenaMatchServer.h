@@ -70,8 +70,8 @@ private:
 //
 // - 8: {"ses", "isGame": 1 inside the session's daily hours, -1 outside}.
 // - 11: {"isRandom": true}; the player waits in the queue. Another player queued meanwhile is met
-//   at once; after the wait (Options::matchWaitMs) a lone player meets a robot: another user of the
-//   stand-in. Each human in the new room gets 13 {"gameRoomId", "plist": both players}.
+//   at once; after the wait (Options::matchWaitMs) a lone player meets a robot: one of the
+//   stand-in's own people (never an account someone signs in as). Each human in the new room gets 13 {"gameRoomId", "plist": both players}.
 // - 12: {} and out of the queue.
 // - 14: when every human of the room has sent it, 14 {} to them, then the bars as 17
 //   {"index", "stockDayData"} one per Options::barIntervalMs, from the 60-day window of a listed

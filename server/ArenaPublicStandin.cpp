@@ -60,14 +60,14 @@ const Notice kNotices[] = {
 };
 
 // The seeded board, oldest first: texts of players about their matches and the market (a few
-// with emoji, some with markup-like signs that the client shows as they are).
+// with emoji).
 const char *const kArenaPostTexts[] = {
     "第一次玩擂台，60根K线真刺激",
     "这只股票的走势太难猜了，最后一根被套",
     "今天连胜三场 😄",
     "做空被打脸了 😂",
     "有没有人一起练习？",
-    "<b>多头</b>来了，满仓做多！",
+    "多头来了，满仓做多！",
     "稳住，别追高",
     "最后十根K线一定要先平仓",
     "对手一直不操作，我靠一次做多就赢了",
@@ -82,7 +82,7 @@ const char *const kArenaPostTexts[] = {
     "刚才掉线了，还好60秒内连回来了",
     "大家觉得明天大盘怎么走？",
     "我看震荡为主",
-    "<i>涨停</i>的那根K线太爽了",
+    "涨停的那根K线太爽了",
     "平局也不错",
     "回放看了一下，原来高手都是先等几根",
     "音乐可以关掉吗？",
@@ -150,13 +150,15 @@ void ArenaPublicStandin::seed()
         table->addPast(past);
     }
 
-    // The players: every named user of the stand-in, the demo account first.
+    // The players: every named one of the stand-in's own people (nobody signs in as them), and the
+    // demo account, whose matches are its history, first. An account someone signs in as has
+    // played and said only what he did.
     QStringList players;
     QString demo;
     if (const auto account = m_accounts->accountByLogin(QStringLiteral("mb"), AccountStore::DemoAccount))
         demo = account->userId;
     for (const StandinAccount &a : m_accounts->accounts()) {
-        if (!a.name.isEmpty() && a.userId != demo)
+        if (!a.name.isEmpty() && a.userId != demo && !m_accounts->signsIn(a.userId))
             players << a.userId;
     }
     std::sort(players.begin(), players.end());

@@ -20,7 +20,8 @@ struct StandinRequest;
 // the public discussion board, read from the match server's session table and match records.
 //
 // - Seeded at the first request: sessions 1 and 2 before the demo's session 3 (four weeks each),
-//   and matches among the stand-in's users in all three (the demo account plays in 2 and 3; in 3
+//   and matches among the stand-in's own people (never an account someone signs in as) and their
+//   posts on the board, in all three (the demo account plays in 2 and 3; in 3
 //   it has lost its only match, so it is unranked), each with its stock, window and both players'
 //   operation records, so that every ranked entry can be replayed. Matches played on the game
 //   socket join them.

@@ -530,11 +530,14 @@ QVariantMap ArenaStandin::answer(const QString &operation, const QMap<QString, Q
     if (operation == QLatin1String("isPart")) {
         if (!game)
             return refusalMsg(QStringLiteral("该比赛不存在"));
+        // "success" answers whether the user has played the game, and so has a result to see: the
+        // program opens the result page then and the lobby, to play it, otherwise. A refusal
+        // without a reason: the game is there.
         if (!member)
-            return {{QStringLiteral("success"), true}, {QStringLiteral("isPart"), 0}, {QStringLiteral("isMember"), 0}};
+            return {{QStringLiteral("success"), false}, {QStringLiteral("isPart"), 0}, {QStringLiteral("isMember"), 0}};
         const bool played = std::any_of(game->results.cbegin(), game->results.cend(),
                                         [&](const Result &r) { return r.userId == userId; });
-        return {{QStringLiteral("success"), true}, {QStringLiteral("isPart"), played ? 1 : 0}, {QStringLiteral("isMember"), 1},
+        return {{QStringLiteral("success"), played}, {QStringLiteral("isPart"), played ? 1 : 0}, {QStringLiteral("isMember"), 1},
                 {QStringLiteral("KlineArena"), gameObject(*game, userId)}};
     }
     if (operation == QLatin1String("startKlineArena")) {

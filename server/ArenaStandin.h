@@ -34,8 +34,9 @@ struct StandinRequest;
 //   one and listed nowhere; its "findFinishKlineArena" has no other players), "startKlineArena" ("success" false for a game
 //   the user is not in), "findFinishKlineArena" ("dlist" the others' finished results, "mlist" the
 //   user's own), "finishKlineArena" (keeps score and record; false for a stranger), "trainingScore".
-// - "kline/arena" "isPart": whether the user is in the game ("isMember") and has finished it
-//   ("isPart", with the game as "KlineArena"); a game that does not exist is refused with
+// - "kline/arena" "isPart": whether the user has finished the game ("success" and "isPart"), and is
+//   in it ("isMember", with the game as "KlineArena"); a user who has not played it yet is answered
+//   "success" false without a reason, and a game that does not exist is refused with
 //   {"success":false,"msg":"该比赛不存在"}.
 // - "kline/arenaResult": "findResultKlineArena" ("resultList" of every participant, those who have
 //   not finished with isPart 0 and score -99999; "cList" the game's comments, newest first; "isEnd"),

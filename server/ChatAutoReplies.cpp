@@ -1,5 +1,6 @@
 #include "ChatAutoReplies.h"
 
+#include "AccountStore.h"
 #include "ChatStandin.h"
 #include "FriendIndexRoutes.h"
 
@@ -58,7 +59,9 @@ ChatAutoReplies *installChatAutoReplies(const std::shared_ptr<ChatStandin> &chat
 {
     const QString writer = QStringLiteral("10001");
     QStringList friends = friend_index::friendsOf(accounts, writer);
-    friends.removeAll(QStringLiteral("10002"));
+    // Only the stand-in's own people answer by themselves: never an account someone signs in as
+    // (the second demo account, anyone registered who became a friend).
+    friends.removeIf([&accounts](const QString &id) { return accounts.signsIn(id); });
     friends.removeAll(ChatStandin::SecretaryId);
     return new ChatAutoReplies(chats, friends, writer, parent);
 }

@@ -12,8 +12,9 @@ class ChatStandin;
 // The demo friends talk back. When the first demo account writes a text into a chat with one of
 // its stand-in friends, that friend (in a group: the first such member) answers after a delay
 // with one of a few phrases, chosen from the message's record id so that a run can be repeated.
-// The answer is stored like any message, so its push reaches the writer's device. The second demo
-// account and the secretary never answer by themselves; pictures and voices get no answer.
+// The answer is stored like any message, so its push reaches the writer's device. An account
+// someone signs in as and the secretary never answer by themselves; pictures and voices get no
+// answer.
 //
 // Lives on the stand-in's thread (the main thread); a pending answer is dropped with the object.
 class ChatAutoReplies : public QObject {
@@ -42,6 +43,7 @@ private:
 };
 
 // Hangs the answers on the chat service, owned by `parent` (the stand-in server): the first demo
-// account's friends of `accounts` answer it, never the second demo account or the secretary.
+// account's friends of `accounts` answer it, never an account someone signs in as (the second demo
+// account, a registered user) or the secretary.
 ChatAutoReplies *installChatAutoReplies(const std::shared_ptr<ChatStandin> &chats, const AccountStore &accounts,
                                         QObject *parent);

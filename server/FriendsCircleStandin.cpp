@@ -261,6 +261,16 @@ QString FriendsCircleStandin::nameOf(const QString &userId) const
     return a ? a->name : QString();
 }
 
+bool FriendsCircleStandin::speaksInSeed(const QString &userId) const
+{
+    // The first demo account comes with a history of its own; every other account that signs in
+    // has posted, liked and said only what its user sent.
+    if (!m_accounts->signsIn(userId))
+        return true;
+    const std::optional<StandinAccount> demo = m_accounts->accountByLogin(QStringLiteral("mb"), AccountStore::DemoAccount);
+    return demo && demo->userId == userId;
+}
+
 void FriendsCircleStandin::seed(const QString &author, const QDateTime &chinaNow)
 {
     if (m_seeded.contains(author))
@@ -269,10 +279,12 @@ void FriendsCircleStandin::seed(const QString &author, const QDateTime &chinaNow
     // Made once: the posts and their times are kept from now on, not made again at the next start.
     const auto keep = qScopeGuard([this] { save(); });
     const std::optional<StandinAccount> a = m_accounts->account(author);
-    if (!a || author == SocialStore::Secretary)
+    if (!a || author == SocialStore::Secretary || !speaksInSeed(author))
         return;
     QStringList friends = m_accounts->social().friendsOf(author);
     friends.removeAll(SocialStore::Secretary);
+    // Likes, comments and mentions come from the friends who may be given words.
+    friends.removeIf([this](const QString &id) { return !speaksInSeed(id); });
     // A user without friends has posted nothing yet.
     if (friends.isEmpty())
         return;
@@ -590,8 +602,11 @@ QVariantMap FriendsCircleStandin::byMsgId(const QString &asker, const QString &m
 QString FriendsCircleStandin::postAsFriendOf(const QString &userId, const QDateTime &chinaNow)
 {
     QMutexLocker lock(&m_mutex);
+    // Only the stand-in's own people post by themselves: a friend who signs in (the second demo
+    // account, anyone registered) says only what he sends.
     QStringList friends = m_accounts->social().friendsOf(userId);
     friends.removeAll(SocialStore::Secretary);
+    friends.removeIf([this](const QString &id) { return m_accounts->signsIn(id); });
     if (friends.isEmpty())
         return {};
     const int n = m_nextOwn++;

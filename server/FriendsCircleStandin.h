@@ -1,7 +1,8 @@
 #pragma once
 
-// The friends' feed of the stand-in. Every stand-in user posts over the last 30 days (China time,
-// the same posts for the same user and day every run): texts with faces, a stock mention, a web
+// The friends' feed of the stand-in. Every one of the stand-in's own people (nobody signs in as
+// them) and the first demo account post over the last 30 days (China time, the same posts for the
+// same user and day every run); any other account posts only what its user sends: texts with faces, a stock mention, a web
 // address, digit runs and a mention of a friend; posts of 1 to 5 pictures the stand-in draws and
 // serves from the file store; K-line pictures of a stock ("fsr", "ds", "as", params {"fullcode",
 // "stockName"}); cards of shared items (a vote, a talk show, a quiz, a K-line arena game, a friend's
@@ -96,7 +97,8 @@ public:
     QVariantMap addPicturePost(const QString &asker, const QString &say, const QList<QImage> &pictures,
                                const QDateTime &chinaNow);
 
-    // A friend of `userId` posts a short text now (the demo's living feed); its id.
+    // A friend of `userId` who is one of the stand-in's own people (nobody signs in as him) posts
+    // a short text now (the demo's living feed); its id, empty when there is no such friend.
     QString postAsFriendOf(const QString &userId, const QDateTime &chinaNow);
 
     std::shared_ptr<VoiceFileStore> files() const { return m_files; }
@@ -117,6 +119,8 @@ public:
 
 private:
     void seed(const QString &author, const QDateTime &chinaNow);
+    // Whether the seed may put words in this user's mouth (posts, likes, comments).
+    bool speaksInSeed(const QString &userId) const;
     bool maySee(const QString &asker, const Post &post, int reqCode, const QString &named) const;
     QList<Post> visible(const QString &asker, const QString &named, int reqCode, const QDateTime &chinaNow);
     QVariantMap postObject(const Post &post, quint16 port) const;

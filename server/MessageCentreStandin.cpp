@@ -449,6 +449,8 @@ void MessageCentreStandin::seedIfDemo(const QString &userId)
     if (m_circle) {
         QStringList friends = m_accounts->social().friendsOf(userId);
         friends.removeAll(SocialStore::Secretary);
+        // Words of the stand-in's own people only, never of an account someone signs in as.
+        friends.removeIf([this](const QString &id) { return m_accounts->signsIn(id); });
         const QString from = friends.contains(QStringLiteral("10003")) ? QStringLiteral("10003")
                              : friends.isEmpty()                       ? QString()
                                                                        : friends.first();

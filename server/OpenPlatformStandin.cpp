@@ -340,9 +340,14 @@ std::shared_ptr<OpenPlatformStandin> OpenPlatformStandin::install(StandinServer 
     auto platforms = std::make_shared<OpenPlatformStandin>(keys, filePath);
     std::weak_ptr<OpenPlatformStandin> weak = platforms;
     if (accounts) {
-        for (const OpenPlatformIdentity &identity : platforms->identities())
-            if (identity.boundToDemo && accounts->account(kDemoUserId))
-                accounts->bindIdentity(identity.type, identity.id, kDemoUserId, identity.nickname);
+        // The demo account's bindings are laid down once; what its user releases or binds later
+        // is his and stays so.
+        if (!accounts->identitiesSeeded() && accounts->account(kDemoUserId)) {
+            for (const OpenPlatformIdentity &identity : platforms->identities())
+                if (identity.boundToDemo)
+                    accounts->bindIdentity(identity.type, identity.id, kDemoUserId, identity.nickname);
+            accounts->markIdentitiesSeeded();
+        }
         accounts->setSecretCheck([weak](const QString &type, const QString &id, const QString &secret) {
             const auto self = weak.lock();
             return self ? self->checkSecret(type, id, secret) : std::nullopt;

@@ -96,8 +96,9 @@ public:
     // "<weibo base>s/<code>" redirects to it.
     QString longLink(const QString &code) const { return m_shortLinks.value(code); }
 
-    // The routes on `server`; the bound identities joined to the demo account of `accounts`, and
-    // its secret check pointed at this object.
+    // The routes on `server`; the bound identities joined to the demo account of `accounts` once
+    // (the account store remembers it: a binding released later stays released), and its secret
+    // check pointed at this object.
     // `filePath`: where the platforms' tokens, statuses and short links are kept (none: in memory).
     static std::shared_ptr<OpenPlatformStandin> install(StandinServer &server, const std::shared_ptr<AccountStore> &accounts,
                                                         const Keys &keys, const QString &filePath = QString());

@@ -134,8 +134,9 @@ ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandin
     installHomePollRoutes(server, accounts, market, chats, community, notices);
     // The friend-list changes and the friend requests, kept beside the accounts' file.
     installSocialRoutes(server, accounts);
-    // The friends' feed, its posts, likes and comments kept beside the accounts; a friend of the
-    // demo account posts a short text every few minutes, so a pull-down brings something new.
+    // The friends' feed, its posts, likes and comments kept beside the accounts; where asked for, a
+    // friend of the demo account posts a short text every few minutes, so a pull-down brings
+    // something new.
     const auto circle = installFriendsCircleStandin(server, accounts, files, keptAt("friendscircle.json"));
     notices->setFriendsCircle(circle);
     circle->setCommentListener([noticeDesk](const QString &commenter, const QString &author, const QString &msgId,
@@ -143,13 +144,14 @@ ProgramStandin installProgramStandin(StandinServer &server, const ProgramStandin
         if (const auto desk = noticeDesk.lock())
             desk->postCommented(commenter, author, msgId, said);
     });
-    auto *livingFeed = new QTimer(&server);
-    QObject::connect(livingFeed, &QTimer::timeout, &server, [circle, accounts] {
-        if (const auto demo = accounts->accountByLogin(QStringLiteral("mb"), AccountStore::DemoAccount))
-            circle->postAsFriendOf(demo->userId, QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(8 * 3600)));
-    });
-    if (options.livingFeed)
-        livingFeed->start(3 * 60 * 1000);
+    if (options.livingFeed) {
+        out.livingFeed = new QTimer(&server);
+        QObject::connect(out.livingFeed, &QTimer::timeout, &server, [circle, accounts] {
+            if (const auto demo = accounts->accountByLogin(QStringLiteral("mb"), AccountStore::DemoAccount))
+                circle->postAsFriendOf(demo->userId, QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(8 * 3600)));
+        });
+        out.livingFeed->start(3 * 60 * 1000);
+    }
     // People one may know, impression tags, the address-book upload and text-message
     // invitations (the invitation's web page is the stand-in's: the program points its invitations
     // at "invite/page.do"); the uploaded address books, chosen tags and invitations are kept beside

@@ -17,6 +17,7 @@
 
 class AccountStore;
 class ArenaMatchServer;
+class QTimer;
 class ChatAutoReplies;
 class ChatStandin;
 class PushStandin;
@@ -35,7 +36,10 @@ struct ProgramStandinOptions {
     std::shared_ptr<PushStandin> push;
     // The program's registration at the open platforms, which their stand-ins check.
     OpenPlatformStandin::Keys openPlatformKeys;
-    // A friend of the demo account posts into the friends' feed every few minutes.
+    // A friend of the demo account (one of the stand-in's own people, never an account someone
+    // signs in as) posts into the friends' feed every few minutes: the program's own --standin
+    // run, a demo for one user. qmx-standin, where the users of several programs meet and their
+    // feeds are kept, has none.
     bool livingFeed = true;
 };
 
@@ -48,6 +52,8 @@ struct ProgramStandin {
     std::shared_ptr<ArenaMatchServer> arenaMatches;
     // The stocks' forums, which also file the notices of what a user viewed sent to the friends.
     std::shared_ptr<StockForumStandin> stockForum;
+    // The timer of the living feed (owned by the server), null without one.
+    QTimer *livingFeed = nullptr;
     // The files of the data folder handed to the stores (names relative to the folder), one for
     // each store that keeps what the users did; empty when everything stays in memory.
     QStringList keptFiles;

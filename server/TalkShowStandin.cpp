@@ -1319,15 +1319,21 @@ QVariantMap TalkShowStandin::answer(const QString &operation, const QMap<QString
             x.id = QString::number(m_nextId++);
             x.time = messageTimeText(ChinaTime::now());
             x.title = QStringLiteral("回复");
-            x.content = QStringLiteral("%1回复了您的评论").arg(userName(userId));
             x.pview = QStringLiteral("StockTalkPlayVC");
             x.tpType = QStringLiteral("1");
-            x.msgLevel = QStringLiteral("3");
             x.msgType = QStringLiteral("talk");
             x.fromUid = userId;
-            x.params = {{"issueId", is.id},
-                        {"talkId", is.talkId},
-                        {"replyComment", QVariantMap{{"content", cm.content}, {"second", cm.second}}}};
+            x.params = {{"issueId", is.id}, {"talkId", is.talkId}};
+            if (text) {
+                // A text reply is read in the message itself.
+                x.content = QStringLiteral("%1回复了您的评论：%2").arg(userName(userId), body);
+                x.msgLevel = QStringLiteral("1");
+            } else {
+                // A voice reply is played from the message (level 3, the voice under "replyComment").
+                x.content = QStringLiteral("%1回复了您的评论").arg(userName(userId));
+                x.msgLevel = QStringLiteral("3");
+                x.params.insert("replyComment", QVariantMap{{"content", cm.content}, {"second", cm.second}});
+            }
             x.made = true;
             m_model->messages[replied->userId].prepend(x);
         }

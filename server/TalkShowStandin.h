@@ -36,7 +36,7 @@ struct StandinRequest;
 // and "/qmx/user/msgOpp", each answering the keys the client's talk-show parser reads. Writes:
 // sendContent (a voice floor from the issue's host or a guest, checked here; a listener's voice
 // comment; a picture on the last floor), addComment (voice or text; a reply leaves the replied author
-// a message with "replyComment") and delComment (the issue's host only); uploaded files are kept in
+// a message: a voice one to play, level 3 with "replyComment", a text one that reads the text) and delComment (the issue's host only); uploaded files are kept in
 // the file store under their names and served; quitTalk (the asker's subscription ends) and delTalk
 // (the host's own column only; its issues go); createTalk (a host keeps at most two columns; the
 // logo part is kept and served as the column's logo), updateTalk (one's own column, with or without

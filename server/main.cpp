@@ -200,6 +200,8 @@ int serve(int argc, char **argv)
     options.dataFolder = dataFolder;
     options.market = market;
     options.push = push;
+    // Nobody posts by himself here: the living feed is the one-user demo of --standin.
+    options.livingFeed = false;
     installProgramStandin(server, options);
     reportFailedPorts(server, onePort);
     QStringList http;

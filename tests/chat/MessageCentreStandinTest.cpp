@@ -128,8 +128,10 @@ TEST_F(NoticeStandin, EachGameNoticeNamesAGameItsStoreKnowsAndAnUnknownGameIsRef
     // A friend's arena game the account is in and has not played.
     const QString arenaId = idIn(noticeOf(notices, QStringLiteral("kl")), "klineArenaId");
     ASSERT_FALSE(arenaId.isEmpty());
+    // Not played yet: refused without a reason, so that the notice opens the lobby to play it.
     const QVariantMap game = arena->answer(QStringLiteral("isPart"), {{QStringLiteral("klineArenaId"), arenaId}}, kFirstAccount);
-    EXPECT_TRUE(game.value("success").toBool());
+    EXPECT_FALSE(game.value("success").toBool());
+    EXPECT_TRUE(game.value("msg").toString().isEmpty());
     EXPECT_EQ(game.value("isMember").toInt(), 1);
     EXPECT_EQ(game.value("isPart").toInt(), 0);
 

@@ -30,12 +30,14 @@
 #include "platform/TableView.h"
 #include "platform/TableViewCell.h"
 #include "platform/View.h"
+#include "support/DrawnText.h"
 #include "news/GrapevineDetail.h"
 #include "news/GrapevineDetailCells.h"
 #include "news/GrapevineIndex.h"
 #include "news/GrapevineListCell.h"
 #include "news/GrapevineListTableView.h"
 #include "talk/STInviteGuestViewController.h"
+#include "talk/STMyMsgCell.h"
 #include "talk/STMyMsgViewController.h"
 #include "talk/StockTalkIndexVC.h"
 #include "talk/StockTalkPlayScrolView.h"
@@ -43,6 +45,7 @@
 #include "talk/StockTalkPlayerView.h"
 #include "toolkit/QMXCarousel.h"
 #include "toolkit/QMXHeadView.h"
+#include "toolkit/QMXRefreshTableView.h"
 #include "toolkit/QMXImageAndDownFile.h"
 #include "text/HPGrowingTextView.h"
 #include "text/HPTextViewInternal.h"
@@ -53,8 +56,17 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPushButton>
+#include <QUrlQuery>
 
 #include <functional>
+#include <memory>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -631,6 +643,63 @@ TEST_F(GameRoadsTest, AGuestInvitationOpensFromItsMessageWithStartOnTheDemoAccou
     ASSERT_TRUE(qmxtest::waitFor([&] { return headsCame(speakers); }, kScreenMs)) << "the speakers' heads never came";
     EXPECT_TRUE(qmxtest::waitFor([&] { return painted.count > 0; }, 3000))
         << "the carousel still shows the empty frames it painted before the heads came";
+}
+
+// Another account's reply to the demo account's comment on a talk show, written in text: the demo
+// account finds it among its talk-show messages as text, with no voice key to press.
+TEST_F(GameRoadsTest, AnotherAccountsTextReplyShowsAsTextInTheTalkShowMessages)
+{
+    const QString second = userIdOf(NewDemoAccount);
+    ASSERT_FALSE(second.isEmpty());
+    // What the two programs send, each in a session of its own.
+    const auto send = [this](const QString &userId, const char *path, const QList<QPair<QString, QString>> &fields) {
+        QUrlQuery form;
+        for (const auto &[key, value] : fields)
+            form.addQueryItem(key, value);
+        form.addQueryItem(QStringLiteral("userId"), userId);
+        form.addQueryItem(QStringLiteral("sessionid"), m_filled.accounts->openSession(userId));
+        QNetworkAccessManager manager;
+        QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(standin().httpPort()).arg(QLatin1String(path))));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
+        std::unique_ptr<QNetworkReply> reply(manager.post(request, form.toString(QUrl::FullyEncoded).toUtf8()));
+        qmxtest::waitFor([&] { return reply->isFinished(); }, kScreenMs);
+        return QJsonDocument::fromJson(reply->readAll()).object();
+    };
+    const QJsonObject issues = send(userIdOf(DemoAccount), "/qmxcptv1/talkOpp.do", {{"method", "getTalkIssue"}, {"talkId", "314"}, {"page", "1"}});
+    const QString issue = issues.value(QStringLiteral("issueList")).toArray().at(0).toObject().value(QStringLiteral("issueId")).toVariant().toString();
+    ASSERT_FALSE(issue.isEmpty());
+    const QString said = QStringLiteral("这期讲得透彻");
+    const QJsonObject commented = send(userIdOf(DemoAccount), "/qmxcptv1/talkSend.do",
+                                       {{"method", "addComment"}, {"issueId", issue}, {"type", "text"}, {"content", said}});
+    QString commentId;
+    for (const QJsonValue &c : commented.value(QStringLiteral("commentList")).toArray())
+        if (c.toObject().value(QStringLiteral("content")).toString().endsWith(said))
+            commentId = c.toObject().value(QStringLiteral("commentId")).toVariant().toString();
+    ASSERT_FALSE(commentId.isEmpty());
+    const QString reply = QStringLiteral("同意，仓位那段最好");
+    ASSERT_TRUE(send(second, "/qmxcptv1/talkSend.do",
+                     {{"method", "addComment"}, {"issueId", issue}, {"type", "text"}, {"content", reply}, {"replyId", commentId}})
+                    .value(QStringLiteral("success"))
+                    .toBool());
+
+    StockTalkIndexVC *index = openTalkIndex();
+    ASSERT_NE(index, nullptr);
+    qmxtest::tap(index->mailButton());
+    auto *messages = waitForTop<STMyMsgViewController>(QStringLiteral("STMyMsgViewController"));
+    ASSERT_NE(messages, nullptr) << "on " << topName().toStdString();
+    ASSERT_TRUE(qmxtest::waitFor([messages] { return messages->bReqFinished() && !messages->tableData().isEmpty(); }, kScreenMs));
+    int row = -1;
+    for (int i = 0; i < messages->tableData().size() && row < 0; ++i)
+        if (messages->tableData().at(i).fromUid == second)
+            row = i;
+    ASSERT_GE(row, 0) << "no message of the reply";
+    ui::TableView *table = messages->refreshTableView()->tableView();
+    table->scrollToRowAtIndexPath({0, row}, ui::TableView::ScrollPosition::Middle, false);
+    STMyMsgCell *cell = nullptr;
+    ASSERT_TRUE(qmxtest::waitFor([&] { return (cell = qobject_cast<STMyMsgCell *>(table->cellForRowAtIndexPath({0, row}))) != nullptr; }, kScreenMs));
+    EXPECT_TRUE(cell->contentLabel()->text().contains(reply)) << cell->contentLabel()->text().toStdString();
+    EXPECT_TRUE(qmxtest::textDrawn(cell->contentLabel())) << "the reply's text is not drawn";
+    EXPECT_FALSE(cell->voiceKey()->isVisible()) << "a text reply offers " << cell->voiceKey()->text().toStdString();
 }
 
 // ---- the market vote ----

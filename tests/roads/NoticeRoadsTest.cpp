@@ -1,6 +1,6 @@
 // The notice roads of the demo: every kind of notice in the message centre opens what it names (a
-// friend's page and chat, a stock, a friend's watch list, a vote, a stock PK contest, an arena game,
-// the friend request screen); a request asked back from "你可能认识的人" is still accepted; a request
+// friend's page and chat, a stock, a friend's watch list, a vote, a stock PK contest, the lobby of
+// an arena game not played yet, the friend request screen); a request asked back from "你可能认识的人" is still accepted; a request
 // accepted in 好友 → 新的朋友 asks no more in the centre, whose pull-down does not suggest the new
 // friend; a request the centre listed, then answered in 新的朋友 or by the account's other program,
 // reads as answered after a pull-down; the
@@ -12,7 +12,7 @@
 #include "account/MYCustomPanel.h"
 #include "account/RAAddFriendText.h"
 #include "account/RAAddMyStock.h"
-#include "arena/KlinearenaResult.h"
+#include "arena/KlinearenaMain.h"
 #include "chat/ChatViewController.h"
 #include "chat/MSGTableViewCell.h"
 #include "chat/MessageController.h"
@@ -32,6 +32,7 @@
 #include "friends/NewFriendBaseView.h"
 #include "friends/NewFriendViewController.h"
 #include "pk/StockPKDetailViewController.h"
+#include "platform/View.h"
 #include "server/SocialStore.h"
 #include "stock/StockViewController.h"
 #include "text/HPGrowingTextView.h"
@@ -231,7 +232,7 @@ TEST_F(NoticeRoadsTest, EveryKindOfNoticeOpensWhatItNames)
         {"the watch-list reminder: the stock", "ms", 1, 0, Row, {}, "StockViewController"},
         {"a stock-pick vote", "hp", 1, 0, Row, {}, "PickDetailToPartViewController"},
         {"a stock PK challenge", "spk", 1, 0, Row, {}, "StockPKDetailViewController"},
-        {"an arena game", "kl", 4, 0, Row, {}, "KlinearenaResult"},
+        {"an arena game not played yet: the lobby to play it", "kl", 4, 0, Row, {}, "KlinearenaMain"},
         {"a friend suggestion", "ff", 1, 4, First, "加为好友", "RAAddFriendText"},
         {"a friend's comment: the post", "fc", 1, 0, Row, {}, "NewFriendForOneViewController"},
     };
@@ -258,12 +259,30 @@ TEST_F(NoticeRoadsTest, EveryKindOfNoticeOpensWhatItNames)
             qmxtest::tap(key);
         }
 
-        if (road.screen == QLatin1String("KlinearenaResult")) {
-            auto *result = waitForLandscape<KlinearenaResult>(road.screen);
-            ASSERT_NE(result, nullptr) << "on " << landscapeTopName().toStdString() << " / " << topName().toStdString();
-            EXPECT_TRUE(qmxtest::waitFor([result] { return !result->resultArray().isEmpty(); }, kScreenMs)) << "no players";
-            ASSERT_TRUE(result->klineArena().has_value());
-            EXPECT_EQ(QString::number(result->klineArena()->klineArenaId), idOf(params, "klineArenaId"));
+        if (road.screen == QLatin1String("KlinearenaMain")) {
+            // The notice's game waits in the lobby with its start key, not played.
+            auto *lobby = waitForLandscape<KlinearenaMain>(road.screen);
+            ASSERT_NE(lobby, nullptr) << "on " << landscapeTopName().toStdString() << " / " << topName().toStdString()
+                                      << ", toast " << toastText().toStdString();
+            int listed = -1;
+            ASSERT_TRUE(qmxtest::waitFor(
+                [&] {
+                    for (int i = 0; i < lobby->klineArray().size() && listed < 0; ++i)
+                        if (lobby->klineArray().at(i)
+                            && QString::number(lobby->klineArray().at(i)->klineArenaId) == idOf(params, "klineArenaId"))
+                            listed = i;
+                    return listed >= 0;
+                },
+                kScreenMs))
+                << "the notice's game is not in the lobby";
+            EXPECT_NE(lobby->klineArray().at(listed)->isPart, 1);
+            ui::TableView *games = lobby->reloadTableViewDate()->tableView();
+            games->scrollToRowAtIndexPath({0, listed}, ui::TableView::ScrollPosition::Middle, false);
+            ui::TableViewCell *row = nullptr;
+            ASSERT_TRUE(qmxtest::waitFor([&] { return (row = games->cellForRowAtIndexPath({0, listed})) != nullptr; }, kScreenMs));
+            QWidget *start = ui::viewWithTag(row, 6);
+            ASSERT_NE(start, nullptr);
+            EXPECT_TRUE(start->isVisible()) << "no start key on the game";
         } else {
             ui::ViewController *opened = nullptr;
             ASSERT_TRUE(qmxtest::waitFor([&] { return topName() == road.screen; }, kScreenMs))

@@ -676,9 +676,11 @@ QList<StoreCase> storeCases()
              return QVariantMap{{"game", game}};
          },
          [](RestartedStandinRun &run, const QVariantMap &made) {
-             // The friend's notice of it opens it.
+             // The friend's notice of it finds it, to be played.
              const QVariantMap opened = ask(run, DemoFriend, "/qmxcptv1/kline/arena.do", {{"method", "isPart"}, {"klineArenaId", made.value("game").toString()}});
-             EXPECT_TRUE(succeeded(opened)) << textOf(opened).toStdString();
+             EXPECT_EQ(opened.value(QStringLiteral("isMember")).toInt(), 1) << textOf(opened).toStdString();
+             EXPECT_EQ(opened.value(QStringLiteral("KlineArena")).toMap().value(QStringLiteral("klineArenaId")).toString(),
+                       made.value("game").toString());
              EXPECT_TRUE(holds(ask(run, Demo, "/qmxcptv1/kline/arenaResult.do",
                                    {{"method", "findResultKlineArena"}, {"klineArenaId", made.value("game").toString()}}),
                                QStringLiteral("重启前的擂台评论")));

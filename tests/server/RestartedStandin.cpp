@@ -13,12 +13,12 @@
 
 namespace standintest {
 
-RestartedStandinRun::RestartedStandinRun(const QString &folder, const QDateTime &now)
+RestartedStandinRun::RestartedStandinRun(const QString &folder, const QDateTime &now, bool livingFeed)
     : push(std::make_shared<PushStandin>())
 {
     ProgramStandinOptions options;
     options.dataFolder = folder;
-    options.livingFeed = false;
+    options.livingFeed = livingFeed;
     if (now.isValid())
         options.market.clock = [now] { return now; };
     if (push->listen())

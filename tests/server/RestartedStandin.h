@@ -23,10 +23,10 @@ class QTcpServer;
 namespace standintest {
 
 // One run of the program's stand-in on `folder`, on free ports, with a push line as qmx-standin
-// has, and without the friends' feed that lives on its own (a test's records stay the newest); its
-// market's clock reads `now` when one is given.
+// has, and without the friends' feed that lives on its own (a test's records stay the newest) unless
+// `livingFeed` asks for it; its market's clock reads `now` when one is given.
 struct RestartedStandinRun {
-    explicit RestartedStandinRun(const QString &folder, const QDateTime &now = QDateTime());
+    explicit RestartedStandinRun(const QString &folder, const QDateTime &now = QDateTime(), bool livingFeed = false);
 
     StandinServer server;
     std::shared_ptr<PushStandin> push;

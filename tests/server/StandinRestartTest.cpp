@@ -753,8 +753,10 @@ TEST(StandinRestart, AGameAContestAndAPostOfAFriendOpenFromTheirNoticesAfterARes
              const QString id = done.value("id").toString();
              const QVariantMap notice = noticeNaming(run, DemoFriend, QStringLiteral("kl"), QStringLiteral("klineArenaId"), id);
              EXPECT_EQ(notice.value(QStringLiteral("title")).toString(), QStringLiteral("K线擂台开赛了"));
+             // Not played yet: no result to open, the game there to be played.
              const QVariantMap opened = ask(run, DemoFriend, "/qmxcptv1/kline/arena.do", {{"method", "isPart"}, {"klineArenaId", id}});
-             EXPECT_TRUE(opened.value(QStringLiteral("success")).toBool()) << opened.value(QStringLiteral("msg")).toString().toStdString();
+             EXPECT_FALSE(opened.value(QStringLiteral("success")).toBool());
+             EXPECT_TRUE(opened.value(QStringLiteral("msg")).toString().isEmpty()) << opened.value(QStringLiteral("msg")).toString().toStdString();
              EXPECT_EQ(opened.value(QStringLiteral("isMember")).toInt(), 1);
              EXPECT_EQ(opened.value(QStringLiteral("KlineArena")).toMap().value(QStringLiteral("userId")).toString(), Demo)
                  << "another game under the notice's id";
