@@ -5,7 +5,9 @@
 // window, wholly or partly, is out of reach unless the scroll areas it lies in can bring it into
 // sight. A screen laid out for a taller (or, turned, a wider) phone than the window it is shown in
 // leaves its bottom bar, its input bar or its last keys below (or right of) the window, where no
-// finger can reach them.
+// finger can reach them. A control of which nothing is in the window is named as such: on the
+// phone a screen is laid out for it is a panel kept out of sight until it slides in, and the
+// screen tests hold the smaller phone to what the taller one shows (tests/screens/ScreenReach.h).
 #include <QRect>
 #include <QRectF>
 #include <QSize>
