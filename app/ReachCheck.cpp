@@ -2,7 +2,6 @@
 
 #include "platform/ScrollView.h"
 #include "platform/ViewController.h"
-#include "platform/Window.h"
 #include "toolkit/QMXTabBarItem.h"
 
 #include <QAbstractButton>
@@ -77,27 +76,31 @@ bool underScreen(const QWidget *widget, const QWidget *window)
     return false;
 }
 
-// Whether `widget` is kept out of sight on purpose, to be slid in when asked (a face panel under
-// an input bar, a comment bar, a tool strip, the next page of a pager, a cell's swipe keys): it or
-// a widget it lies in is wholly outside the window and either waits right at the window's edge or
-// lies wholly beyond the phone the screens are laid out for (the taller one, turned as the window
-// is), where no phone shows it. A bar laid out for the taller phone that the smaller window leaves
-// below its bottom edge is neither: it waits nowhere, and the taller phone shows it.
-bool parked(const QWidget *widget, const QWidget *window)
+// Where `widget` lies in the tree from the window down: each widget's class and object name, or,
+// without a name, its place among its parent's children of the same class without a name. The
+// same screen built in another window gives its widgets the same paths.
+QString pathOf(const QWidget *widget, const QWidget *window)
 {
-    const QRect sight = window->rect();
-    const QSize taller = ui::Window::screenSizeFromSetting(QString());
-    const QRect canvas(QPoint(0, 0), sight.width() > sight.height() ? taller.transposed() : taller);
+    QStringList steps;
     for (const QWidget *w = widget; w && w != window; w = w->parentWidget()) {
-        const QRect rect(w->mapTo(window, QPoint(0, 0)), w->size());
-        if (rect.isEmpty() || rect.intersects(sight))
-            continue;
-        const bool atTheEdge = rect.top() == sight.bottom() + 1 || rect.bottom() + 1 == sight.top()
-                               || rect.left() == sight.right() + 1 || rect.right() + 1 == sight.left();
-        if (atTheEdge || !rect.intersects(canvas))
-            return true;
+        const QString className = QString::fromLatin1(w->metaObject()->className());
+        QString step = className;
+        if (!w->objectName().isEmpty()) {
+            step += QLatin1Char('#') + w->objectName();
+        } else if (const QWidget *parent = w->parentWidget()) {
+            int index = 0;
+            for (const QObject *sibling : parent->children()) {
+                if (sibling == w)
+                    break;
+                if (sibling->isWidgetType() && sibling->objectName().isEmpty()
+                    && QLatin1String(sibling->metaObject()->className()) == className)
+                    ++index;
+            }
+            step += QStringLiteral("[%1]").arg(index);
+        }
+        steps.prepend(step);
     }
-    return false;
+    return steps.join(QLatin1Char('/'));
 }
 
 QString shownTextOf(const QWidget *widget)
@@ -264,18 +267,15 @@ std::vector<OutOfReach> outOfReach(QWidget *window)
         if (inside(named, widget))
             continue;
         const QRect rect(widget->mapTo(window, QPoint(0, 0)), widget->size());
-        if (windowRect.contains(rect) || underScreen(widget, window) || parked(widget, window))
+        if (windowRect.contains(rect) || underScreen(widget, window))
             continue;
         QString why;
         if (reachable(widget, window, &why))
             continue;
         named.push_back(widget);
-        QStringList within;
-        for (const QWidget *p = widget->parentWidget(); p && p != window; p = p->parentWidget())
-            within << QString::fromLatin1(p->metaObject()->className());
         found.push_back({QString::fromLatin1(widget->metaObject()->className()), widget->objectName(), kind,
                          shownTextOf(widget), rect, whereOutside(rect, window->size()) + QStringLiteral(": ") + why,
-                         within});
+                         !rect.intersects(windowRect), pathOf(widget, window)});
     }
     return found;
 }
@@ -300,7 +300,8 @@ bool saveOutOfReach(const std::vector<OutOfReach> &controls, QSize windowSize, c
                                 {QStringLiteral("width"), control.rect.width()},
                                 {QStringLiteral("height"), control.rect.height()},
                                 {QStringLiteral("why"), control.why},
-                                {QStringLiteral("within"), QJsonArray::fromStringList(control.within)}});
+                                {QStringLiteral("whollyOutside"), control.whollyOutside},
+                                {QStringLiteral("path"), control.path}});
     const QJsonObject root{{QStringLiteral("windowWidth"), windowSize.width()},
                            {QStringLiteral("windowHeight"), windowSize.height()},
                            {QStringLiteral("outOfReach"), list}};

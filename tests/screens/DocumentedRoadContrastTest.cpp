@@ -43,12 +43,6 @@ void PrintTo(const Road &road, std::ostream *os)
         *os << " --press " << press.toStdString();
 }
 
-void PrintTo(const screentest::OnPhone<Road> &road, std::ostream *os)
-{
-    *os << "QMX_SCREEN=" << road.size.toStdString() << " ";
-    PrintTo(road.what, os);
-}
-
 // The documented roads as the gallery reads them from the documents (its `$(…)` run by the shell),
 // so that the pictures it keeps and the texts measured here are of the same roads.
 std::vector<Road> listDocumentedRoads()
@@ -89,14 +83,9 @@ const std::vector<Road> &documentedRoads()
     return roads;
 }
 
-class DocumentedRoadContrast : public ::testing::TestWithParam<screentest::OnPhone<Road>> {};
-
-TEST_P(DocumentedRoadContrast, EveryTextOfTheScreenItEndsOnReads)
+// `road` walked on the phone `size` (QMX_SCREEN) from the signed-in home laid into `home`.
+void walkOnPhone(const Road &road, const QString &home, const QString &size, screentest::KeptOut *keptOut)
 {
-    const Road &road = GetParam().what;
-    ASSERT_FALSE(road.presses.isEmpty()) << road.open.toStdString();
-    QString home;
-    ASSERT_TRUE(screentest::takeSignedInHome(&home));
     QTemporaryDir pictures;
     ASSERT_TRUE(pictures.isValid());
 
@@ -104,9 +93,10 @@ TEST_P(DocumentedRoadContrast, EveryTextOfTheScreenItEndsOnReads)
     for (const QString &press : road.presses)
         arguments << QStringLiteral("--press") << press;
     arguments << QStringLiteral("--exit-when-shown") << QStringLiteral("--text-pictures") << pictures.path();
-    const screentest::ProgramRun run = screentest::runProgram(arguments, home, 180000, GetParam().size);
+    const screentest::ProgramRun run = screentest::runProgram(arguments, home, 180000, size);
     std::ostringstream command;
-    PrintTo(GetParam(), &command);
+    command << "QMX_SCREEN=" << size.toStdString() << " ";
+    PrintTo(road, &command);
     ASSERT_TRUE(run.started) << "the program did not start";
     ASSERT_TRUE(run.finished && !run.crashed && run.exitCode == 0)
         << command.str() << " did not end well (status " << run.exitCode << ")\n" << run.err.toStdString();
@@ -124,12 +114,26 @@ TEST_P(DocumentedRoadContrast, EveryTextOfTheScreenItEndsOnReads)
                                            << screentest::kLeastContrast << ":1\n"
                                            << contrast.faults.join(QLatin1Char('\n')).toStdString() << "\n"
                                            << run.err.toStdString();
-    screentest::expectEveryControlInReach(screen, pictures.path(), GetParam().size);
+    screentest::expectEveryControlInReach(screen, pictures.path(), size, keptOut);
 }
 
-INSTANTIATE_TEST_SUITE_P(Documented, DocumentedRoadContrast, ::testing::ValuesIn(screentest::onEveryPhone(documentedRoads())),
-                         [](const ::testing::TestParamInfo<screentest::OnPhone<Road>> &info) {
-                             return screentest::onPhoneName(info.param.what.name, info.param.size);
-                         });
+class DocumentedRoadContrast : public ::testing::TestWithParam<Road> {};
+
+TEST_P(DocumentedRoadContrast, EveryTextOfTheScreenItEndsOnReads)
+{
+    const Road &road = GetParam();
+    ASSERT_FALSE(road.presses.isEmpty()) << road.open.toStdString();
+    // On the taller phone, then on the smaller one, each walk from the same signed-in start.
+    screentest::KeptOut keptOut;
+    for (const QString &size : screentest::phoneSizes()) {
+        SCOPED_TRACE(("QMX_SCREEN=" + size).toStdString());
+        QTemporaryDir home;
+        ASSERT_TRUE(screentest::takeSignedInHomeInto(home.path()));
+        walkOnPhone(road, home.path(), size, &keptOut);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Documented, DocumentedRoadContrast, ::testing::ValuesIn(documentedRoads()),
+                         [](const ::testing::TestParamInfo<Road> &info) { return info.param.name; });
 
 } // namespace

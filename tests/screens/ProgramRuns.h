@@ -228,4 +228,14 @@ inline ::testing::AssertionResult takeSignedInHome(QString *home)
     return ::testing::AssertionSuccess();
 }
 
+// The same signed-in home laid into the folder `dir`, for a run of the program with that home.
+inline ::testing::AssertionResult takeSignedInHomeInto(const QString &dir)
+{
+    const SignedInHome &prepared = SignedInHome::sessionKnown();
+    if (!prepared.error().isEmpty())
+        return ::testing::AssertionFailure() << prepared.error().toStdString();
+    copyTree(prepared.path(), dir);
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace screentest

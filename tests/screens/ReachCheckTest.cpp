@@ -53,6 +53,7 @@ struct ReachCase {
     QSize window;
     std::function<void(QWidget *window)> build;
     QStringList outOfReach; // the object names the judge must name, in the tree's order
+    QStringList whollyOutside = {}; // those of them of which nothing is in the window
 };
 
 const ReachCase kCases[] = {
@@ -61,7 +62,7 @@ const ReachCase kCases[] = {
          key(w, QStringLiteral("send"), QRect(260, 500, 50, 30));
          key(w, QStringLiteral("inSight"), QRect(10, 440, 50, 30));
      },
-     {QStringLiteral("send")}},
+     {QStringLiteral("send")}, {QStringLiteral("send")}},
     // Two points of it below the bottom edge: a key cut is a key out of reach.
     {"AKeyPartlyBelowTheWindow", {320, 480}, [](QWidget *w) { key(w, QStringLiteral("send"), QRect(260, 452, 50, 30)); },
      {QStringLiteral("send")}},
@@ -80,7 +81,7 @@ const ReachCase kCases[] = {
          ui::ScrollView *list = scrollView(w, QRect(0, 64, 320, 300), QSize(320, 360));
          key(list->contentView(), QStringLiteral("more"), QRect(10, 440, 100, 40));
      },
-     {QStringLiteral("more")}},
+     {QStringLiteral("more")}, {QStringLiteral("more")}},
     // A list built for the taller phone reaches below the window: its last row is in the list's
     // sight, but not in the window's, until the list scrolls it up (here it can, by 200 points).
     {"ARowOfAListTallerThanTheWindowThatScrollsFarEnough", {320, 480},
@@ -95,7 +96,7 @@ const ReachCase kCases[] = {
          ui::ScrollView *list = scrollView(w, QRect(0, 64, 320, 504), QSize(320, 504));
          key(list->contentView(), QStringLiteral("last"), QRect(10, 440, 100, 40));
      },
-     {QStringLiteral("last")}},
+     {QStringLiteral("last")}, {QStringLiteral("last")}},
     // A list whose scrolling is off is no scroll area to a finger.
     {"AKeyInAListThatMayNotScroll", {320, 480},
      [](QWidget *w) {
@@ -103,7 +104,7 @@ const ReachCase kCases[] = {
          key(list->contentView(), QStringLiteral("more"), QRect(10, 460, 100, 40));
          list->setScrollEnabled(false);
      },
-     {QStringLiteral("more")}},
+     {QStringLiteral("more")}, {QStringLiteral("more")}},
     // Qt's own scroll area, moved by its scroll bars.
     {"AKeyInQtsScrollArea", {320, 480},
      [](QWidget *w) {
@@ -128,7 +129,7 @@ const ReachCase kCases[] = {
          field->setGeometry(10, 530, 200, 32);
          key(bar, QStringLiteral("sendInBar"), QRect(260, 6, 50, 32));
      },
-     {QStringLiteral("inputBar"), QStringLiteral("field")}},
+     {QStringLiteral("inputBar"), QStringLiteral("field")}, {QStringLiteral("inputBar"), QStringLiteral("field")}},
     // A tab strip wider than its scroll area is in reach when it can fill the area.
     {"ATabStripWiderThanItsScrollArea", {320, 480},
      [](QWidget *w) {
@@ -153,31 +154,21 @@ const ReachCase kCases[] = {
          key(panel, QStringLiteral("cut"), QRect(10, 80, 100, 40));
      },
      {}},
-    // Panels a screen keeps out of sight until it slides them in: right below the window, beyond
-    // the taller phone (a screen laid out for it, in the smaller window), and the next page of a
-    // pager right of it. The keys in them are not shown.
-    {"PanelsKeptOutOfSightToSlideIn", {320, 480},
+    // Panels wholly outside the window (a face panel below it, a page of a pager right of it) are
+    // named as such: on the phone a screen is laid out for they are kept out of sight until they
+    // slide in, on a smaller one the screen tests ask whether the taller one shows them.
+    {"PanelsWhollyOutsideTheWindow", {320, 480},
      [](QWidget *w) {
          auto *faces = new QWidget(w);
          faces->setGeometry(0, 480, 320, 216);
          key(faces, QStringLiteral("face"), QRect(20, 20, 36, 34));
-         auto *tools = new QWidget(w);
-         tools->setGeometry(0, 590, 320, 44);
-         key(tools, QStringLiteral("tool"), QRect(8, 8, 30, 30));
          auto *page = new QWidget(w);
          page->setGeometry(320, 64, 320, 416);
          key(page, QStringLiteral("nextPage"), QRect(10, 10, 100, 40));
+         key(w, QStringLiteral("partly"), QRect(300, 10, 40, 40));
      },
-     {}},
-    // A bar the taller phone shows at its bottom, wholly below the smaller window: no panel waiting
-    // at the edge, and within the taller phone.
-    {"ABarOfTheTallerPhoneWhollyBelowTheWindow", {320, 480},
-     [](QWidget *w) {
-         auto *bar = new QWidget(w);
-         bar->setGeometry(0, 524, 320, 44);
-         key(bar, QStringLiteral("send"), QRect(270, 7, 44, 30));
-     },
-     {QStringLiteral("send")}},
+     {QStringLiteral("face"), QStringLiteral("nextPage"), QStringLiteral("partly")},
+     {QStringLiteral("face"), QStringLiteral("nextPage")}},
     // A screen laid over the whole window hides the one under it, which may reach below the
     // window (the upright screens under a landscape one); the screen in front is judged.
     {"AScreenUnderAScreenLaidOverIt", {480, 320},
@@ -206,18 +197,51 @@ TEST_P(ReachCheck, NamesTheControlsOutsideTheWindowThatNoScrollBringsIntoSight)
     QApplication::processEvents();
 
     std::vector<std::string> named;
+    std::vector<std::string> wholly;
     for (const OutOfReach &control : outOfReach(window.get())) {
         named.push_back(control.objectName.toStdString());
+        if (control.whollyOutside)
+            wholly.push_back(control.objectName.toStdString());
         EXPECT_FALSE(control.why.isEmpty()) << control.objectName.toStdString();
     }
-    std::vector<std::string> expected;
-    for (const QString &name : c.outOfReach)
-        expected.push_back(name.toStdString());
-    EXPECT_EQ(named, expected);
+    const auto strings = [](const QStringList &list) {
+        std::vector<std::string> out;
+        for (const QString &s : list)
+            out.push_back(s.toStdString());
+        return out;
+    };
+    EXPECT_EQ(named, strings(c.outOfReach));
+    EXPECT_EQ(wholly, strings(c.whollyOutside));
 }
 
 INSTANTIATE_TEST_SUITE_P(Trees, ReachCheck, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ReachCase> &info) { return std::string(info.param.name); });
+
+// The same tree built in windows of both phones gives each control the same path, and two
+// unnamed keys of one parent different ones: the smaller phone's run is compared by them.
+TEST(ReachCheckPath, IsTheSameOnEitherPhoneAndTellsSiblingsApart)
+{
+    const auto build = [](QSize size) {
+        auto window = std::make_unique<QWidget>();
+        window->setFixedSize(size);
+        auto *panel = new QWidget(window.get());
+        panel->setObjectName(QStringLiteral("panel"));
+        panel->setGeometry(0, size.height(), 320, 100);
+        new QPushButton(QStringLiteral("甲"), panel);
+        (new QPushButton(QStringLiteral("乙"), panel))->move(100, 0);
+        window->show();
+        QApplication::processEvents();
+        QStringList paths;
+        for (const OutOfReach &control : outOfReach(window.get()))
+            paths << control.path;
+        return paths;
+    };
+    const QStringList taller = build({320, 568});
+    ASSERT_EQ(taller.size(), 2);
+    EXPECT_EQ(taller, build({320, 480}));
+    EXPECT_EQ(taller.at(0).toStdString(), "QWidget#panel/QPushButton[0]");
+    EXPECT_EQ(taller.at(1).toStdString(), "QWidget#panel/QPushButton[1]");
+}
 
 // What the program writes for the screen tests: the window's size and each control out of reach,
 // with where it lies and why, named by its caption; a field by its hint, never by what it holds.

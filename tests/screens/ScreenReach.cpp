@@ -52,7 +52,7 @@ int pointsOutside(const QRect &rect, const QSize &size)
 
 } // namespace
 
-ReachReport readReach(const QString &folder, const QString &screen)
+ReachReport readReach(const QString &folder, const QString &screen, const QString &size, KeptOut *keptOut)
 {
     ReachReport report;
     QFile file(folder + QStringLiteral("/reach.json"));
@@ -70,6 +70,15 @@ ReachReport readReach(const QString &folder, const QString &screen)
         const QJsonObject c = value.toObject();
         const QRect rect(c.value(QStringLiteral("x")).toInt(), c.value(QStringLiteral("y")).toInt(),
                          c.value(QStringLiteral("width")).toInt(), c.value(QStringLiteral("height")).toInt());
+        const QString path = c.value(QStringLiteral("path")).toString();
+        if (c.value(QStringLiteral("whollyOutside")).toBool()) {
+            if (size == phoneSizes().first()) {
+                keptOut->insert(path);
+                continue;
+            }
+            if (keptOut->contains(path))
+                continue;
+        }
         const QString control = c.value(QStringLiteral("name")).toString().isEmpty() ? c.value(QStringLiteral("class")).toString()
                                                                                      : c.value(QStringLiteral("name")).toString();
         if (std::any_of(std::begin(kReachAllowed), std::end(kReachAllowed), [&](const ReachAllowed &allowed) {
@@ -90,14 +99,17 @@ ReachReport readReach(const QString &folder, const QString &screen)
                              .arg(c.value(QStringLiteral("y")).toInt())
                              .arg(c.value(QStringLiteral("width")).toInt())
                              .arg(c.value(QStringLiteral("height")).toInt())
-                             .arg(c.value(QStringLiteral("why")).toString());
+                             .arg(c.value(QStringLiteral("why")).toString()
+                                  + (c.value(QStringLiteral("whollyOutside")).toBool()
+                                         ? QStringLiteral("; the taller phone shows it (%1)").arg(path)
+                                         : QString()));
     }
     return report;
 }
 
-void expectEveryControlInReach(const QString &screen, const QString &folder, const QString &size)
+void expectEveryControlInReach(const QString &screen, const QString &folder, const QString &size, KeptOut *keptOut)
 {
-    const ReachReport reach = readReach(folder, screen);
+    const ReachReport reach = readReach(folder, screen, size, keptOut);
     ASSERT_TRUE(reach.error.isEmpty()) << reach.error.toStdString();
     const QStringList sides = size.split(QLatin1Char('x'));
     ASSERT_EQ(sides.size(), 2) << size.toStdString();

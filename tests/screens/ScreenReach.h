@@ -3,47 +3,27 @@
 // The two phones the screens are opened on, and the judge of what a --text-pictures run found out
 // of reach (reach.json, app/ReachCheck.h): every key, field, tab and bar a screen shows can be
 // brought into sight on either phone, upright and, for a landscape screen, turned.
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
 
 namespace screentest {
 
-// The phones, upright, as QMX_SCREEN names them: the taller one first, then the smaller one.
+// The phones, upright, as QMX_SCREEN names them: the taller one the screens are laid out for
+// first, then the smaller one.
 inline const QStringList &phoneSizes()
 {
     static const QStringList sizes = {QStringLiteral("320x568"), QStringLiteral("320x480")};
     return sizes;
 }
 
-// A screen (or a road) opened on one phone.
-template <typename What>
-struct OnPhone {
-    What what;
-    QString size; // as QMX_SCREEN names it
-};
-
-// Each of `whats` on every phone: all of them on the taller one first.
-template <typename What>
-std::vector<OnPhone<What>> onEveryPhone(const std::vector<What> &whats)
-{
-    std::vector<OnPhone<What>> cases;
-    for (const QString &size : phoneSizes())
-        for (const What &what : whats)
-            cases.push_back({what, size});
-    return cases;
-}
-
-// A case's name: the name of what it opens, and on the smaller phone "_at_320x480" after it.
-inline std::string onPhoneName(const std::string &name, const QString &size)
-{
-    return size == phoneSizes().first() ? name : name + "_at_" + size.toStdString();
-}
+// The paths (app/ReachCheck.h) of the controls a screen keeps wholly out of the taller phone's
+// window, a panel it slides in when asked: out of the smaller one's too, they are no fault there.
+using KeptOut = QSet<QString>;
 
 struct ReachReport {
     QSize window;       // the window's size when the screen was taken (turned for a landscape one)
@@ -52,11 +32,14 @@ struct ReachReport {
     QString error;      // reach.json could not be read
 };
 
-// Reads reach.json in `folder`, written for `screen`.
-ReachReport readReach(const QString &folder, const QString &screen);
+// Reads reach.json in `folder`, written for `screen` on the phone `size`. On the taller phone a
+// control wholly outside the window is kept out on purpose: its path goes into `keptOut`. On the
+// smaller one such a control is a fault unless `keptOut` holds it: the taller phone shows it.
+ReachReport readReach(const QString &folder, const QString &screen, const QString &size, KeptOut *keptOut);
 
 // Fails the running case unless the --text-pictures run of `screen` whose files lie in `folder` was
-// taken in a window of the phone `size` (upright or turned) and found every control in reach.
-void expectEveryControlInReach(const QString &screen, const QString &folder, const QString &size);
+// taken in a window of the phone `size` (upright or turned) and found every control in reach. Run
+// on the taller phone first, with the same `keptOut` for both.
+void expectEveryControlInReach(const QString &screen, const QString &folder, const QString &size, KeptOut *keptOut);
 
 } // namespace screentest

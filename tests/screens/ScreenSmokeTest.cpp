@@ -85,28 +85,20 @@ TEST(ScreenSmokeOutput, NamesThePicturesTheBundleLacks)
     EXPECT_TRUE(missingPictures(QStringLiteral("QMXquillmarsh: a picture was drawn\n")).isEmpty());
 }
 
-// Each screen on either phone (ScreenReach.h): the smaller one shares the signed-in home.
-class ScreenSmoke : public ::testing::TestWithParam<screentest::OnPhone<std::string>> {};
-
-TEST_P(ScreenSmoke, OpensSignedInAgainstTheStandinClosesAndEveryTextReads)
+// `screen` opened on the phone `size` (QMX_SCREEN) from the signed-in home laid into `home`.
+void openOnPhone(const QString &screen, const QString &home, const QString &size, screentest::KeptOut *keptOut)
 {
-    // What a first use shows once over a dimmed screen has been seen: the announcement of the week
-    // (it would lie over every screen; its texts are an alert's, as on any alert) and the coach
-    // marks, whose dark layer leaves only the control they explain to be read while they show. The
-    // screens are opened as they are used from then on. The stand-in knows the stored session, as
-    // after a sign-in in an earlier run: the screen's first requests are answered rather than
-    // refused while the start's own sign-in is on its way, so the rows and cells those requests
-    // bring (a shelf's covers, a list's names) are on screen when the texts are taken, and read.
-    QString home;
-    ASSERT_TRUE(screentest::takeSignedInHome(&home));
     QTemporaryDir pictures;
     ASSERT_TRUE(pictures.isValid());
 
-    const QString screen = QString::fromStdString(GetParam().what);
-    const ProgramRun run = runProgram({QStringLiteral("--standin"), QStringLiteral("--open"), screen,
-                                       QStringLiteral("--exit-when-shown"), QStringLiteral("--text-pictures"),
-                                       pictures.path(), QStringLiteral("--text-states")},
-                                      home, 180000, GetParam().size);
+    // The states one tap inside the screen are walked on the taller phone, where the screen is
+    // first judged; the smaller phone's run judges the screen as it opens.
+    const bool walkStates = size == screentest::phoneSizes().constFirst();
+    QStringList arguments{QStringLiteral("--standin"), QStringLiteral("--open"), screen,
+                          QStringLiteral("--exit-when-shown"), QStringLiteral("--text-pictures"), pictures.path()};
+    if (walkStates)
+        arguments.append(QStringLiteral("--text-states"));
+    const ProgramRun run = runProgram(arguments, home, 180000, size);
     const std::string said = ("--- stderr of " + screen + "\n" + run.err).toStdString();
     ASSERT_TRUE(run.started) << "the program did not start";
     ASSERT_TRUE(run.finished) << screen.toStdString() << " did not end within 180 s\n" << said;
@@ -128,15 +120,35 @@ TEST_P(ScreenSmoke, OpensSignedInAgainstTheStandinClosesAndEveryTextReads)
                                            << " text(s) below or not drawn, least " << screentest::kLeastContrast << ":1\n"
                                            << contrast.faults.join(QLatin1Char('\n')).toStdString() << "\n" << said;
     screentest::expectTextsFit(screen, pictures.path(), QString::fromStdString(said));
-    screentest::expectEveryControlInReach(screen, pictures.path(), GetParam().size);
-
-    screentest::expectEveryStateReads(screen, pictures.path());
+    screentest::expectEveryControlInReach(screen, pictures.path(), size, keptOut);
+    if (walkStates)
+        screentest::expectEveryStateReads(screen, pictures.path());
 }
 
-INSTANTIATE_TEST_SUITE_P(Registered, ScreenSmoke, ::testing::ValuesIn(screentest::onEveryPhone(screenNames())),
-                         [](const ::testing::TestParamInfo<screentest::OnPhone<std::string>> &info) {
-                             return screentest::onPhoneName(screentest::caseName({info.param.what, info.index}),
-                                                            info.param.size);
-                         });
+class ScreenSmoke : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ScreenSmoke, OpensSignedInAgainstTheStandinClosesAndEveryTextReads)
+{
+    // What a first use shows once over a dimmed screen has been seen: the announcement of the week
+    // (it would lie over every screen; its texts are an alert's, as on any alert) and the coach
+    // marks, whose dark layer leaves only the control they explain to be read while they show. The
+    // screens are opened as they are used from then on. The stand-in knows the stored session, as
+    // after a sign-in in an earlier run: the screen's first requests are answered rather than
+    // refused while the start's own sign-in is on its way, so the rows and cells those requests
+    // bring (a shelf's covers, a list's names) are on screen when the texts are taken, and read.
+    // On the taller phone, then on the smaller one (ScreenReach.h), each run from the same
+    // signed-in start laid into a home of its own: what the taller one shows, a finger reaches on
+    // the smaller one too.
+    const QString screen = QString::fromStdString(GetParam());
+    screentest::KeptOut keptOut;
+    for (const QString &size : screentest::phoneSizes()) {
+        SCOPED_TRACE(("QMX_SCREEN=" + size).toStdString());
+        QTemporaryDir home;
+        ASSERT_TRUE(screentest::takeSignedInHomeInto(home.path()));
+        openOnPhone(screen, home.path(), size, &keptOut);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Registered, ScreenSmoke, ::testing::ValuesIn(screenNames()), screentest::caseName);
 
 } // namespace
