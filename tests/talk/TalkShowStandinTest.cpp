@@ -404,7 +404,11 @@ TEST(TalkShowStandinWrites, FloorsCommentsPicturesAndDeletesAsEachRoleMay)
     if (!someone.isEmpty()) {
         const QVariantList messages = ask("getMyMsg", {{"msgTime", ""}}, someone.value("userId").toString()).value("myMsgList").toList();
         ASSERT_FALSE(messages.isEmpty());
-        EXPECT_TRUE(messages.first().toMap().value("params").toString().contains(QStringLiteral("replyComment")));
+        // A text reply reads its text; only a voice reply carries a voice to play.
+        const QVariantMap message = messages.first().toMap();
+        EXPECT_TRUE(message.value("content").toString().endsWith(QStringLiteral("<b>同意</b>😀"))) << message.value("content").toString().toStdString();
+        EXPECT_NE(message.value("msgLevel").toString(), QStringLiteral("3"));
+        EXPECT_FALSE(message.value("params").toString().contains(QStringLiteral("replyComment")));
     }
     EXPECT_FALSE(StockTalkJsonParser::parseBaseIsOk(ask("addComment", {{"issueId", otherIssue}, {"type", "text"}, {"content", "  "}})));
 
