@@ -78,6 +78,7 @@ TEST_P(InvestorScreensFitTest, TheOrderScreensLastFiguresAreDraggedIntoView)
         }
         EXPECT_TRUE(rowShown()) << "offset " << panel->contentOffset().y() << ", content " << panel->contentSize().height()
                                 << ", viewport " << panel->viewport()->height();
+        qmxtest::screenshot(window(), QStringLiteral("fit-%1-%2").arg(QString::fromLatin1(name)).arg(GetParam()));
         // What the row says is the quote's: the volumes at the ask and at the bid, in lots.
         for (QLabel *value : {lastRow.at(1), lastRow.at(3)}) {
             bool number = false;
@@ -119,6 +120,7 @@ TEST_P(InvestorScreensFitTest, ListsPanesAndTouchAreasEndInsideTheWindow)
         ASSERT_EQ(QString::fromLatin1(screen->metaObject()->className()), QString::fromLatin1(s.className));
         EXPECT_EQ(screen->geometry(), window()->rect());
         EXPECT_TRUE(qmxtest::waitFor([&] { return !screen->isProgressLoging(); }, 30000));
+        qmxtest::screenshot(window(), QStringLiteral("fit-%1-%2").arg(QString::fromLatin1(s.className)).arg(GetParam()));
         const QList<QAbstractScrollArea *> lists = qmxtest::outermostScrollAreas(screen);
         EXPECT_FALSE(lists.isEmpty() && s.areas.isEmpty());
         for (QAbstractScrollArea *list : lists)

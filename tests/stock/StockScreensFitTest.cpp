@@ -74,6 +74,7 @@ TEST_P(StockScreensFitTest, BarsAndListsLieInsideTheWindow)
             EXPECT_TRUE(qmxtest::wholeInWindow(key)) << qmxtest::rectText(qmxtest::frameInWindow(key));
             EXPECT_TRUE(qmxtest::textDrawn(key));
         }
+        qmxtest::screenshot(window, QStringLiteral("fit-%1-%2").arg(QString::fromLatin1(s.className)).arg(GetParam()));
         const QList<QAbstractScrollArea *> lists = qmxtest::outermostScrollAreas(screen);
         EXPECT_FALSE(lists.isEmpty());
         for (QAbstractScrollArea *list : lists)
