@@ -10,6 +10,7 @@
 #include "platform/Fonts.h"
 #include "platform/TableViewCell.h"
 #include "platform/View.h"
+#include "platform/Window.h"
 #include "toolkit/QMXHeadView.h"
 
 #include <QLabel>
@@ -69,7 +70,8 @@ void HoldFundListViewController::viewDidLoad()
     // name of five characters shows whole; a longer one ends in "…".
     m_lbTitle->setText(QStringLiteral("%1基金的持有人").arg(m_name));
     ui::fitTextToWidth(m_lbTitle, m_lbTitle->font().pixelSize(), 14);
-    m_refreshTableView = makeFooterList(this, QRect(0, ListTop, ui::metrics::screenWidth, 568 - ListTop), this);
+    m_refreshTableView =
+        makeFooterList(this, QRect(0, ListTop, ui::metrics::screenWidth, ui::Window::mainScreenBounds().height() - ListTop), this);
     const QMXUser *u = user();
     if (u && !m_userId.isEmpty() && u->userId == m_userId)
         enableSharing();

@@ -11,6 +11,7 @@
 #include "net/ComponentsNetWorkManage.h"
 #include "platform/Fonts.h"
 #include "platform/SoftKeyboard.h"
+#include "platform/Window.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -46,7 +47,7 @@ InvestorFundOrderScreen::InvestorFundOrderScreen(Side side, QWidget *parent) : Q
     const int top = ui::metrics::titleBarHeight;
     m_touchView = new InvestorTouchView(this);
     m_touchView->setObjectName(QStringLiteral("touchView"));
-    m_touchView->setGeometry(0, top, ui::metrics::screenWidth, 568 - top);
+    m_touchView->setGeometry(0, top, ui::metrics::screenWidth, ui::Window::mainScreenBounds().height() - top);
     m_touchView->setDelegate(this);
     QWidget *c = m_touchView;
     m_lbName = fundLabel(c, QStringLiteral("lbName"), QRect(20, 20, 280, 28), 17, investor::colors::rowTitle);

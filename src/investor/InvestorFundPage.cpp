@@ -178,7 +178,7 @@ void InvestorFundPage::buildFundBlock(const QString &screenTitle, int top, const
 
     m_svAccount = new ui::ScrollView(this);
     m_svAccount->setObjectName(QStringLiteral("svAccount"));
-    m_svAccount->setGeometry(0, ui::metrics::titleBarHeight, ScreenWidth, 568 - ui::metrics::titleBarHeight);
+    m_svAccount->setGeometry(0, ui::metrics::titleBarHeight, ScreenWidth, ui::Window::mainScreenBounds().height() - ui::metrics::titleBarHeight);
 
     m_stockView = new QWidget(m_svAccount->contentView());
     m_stockView->setObjectName(QStringLiteral("stockView"));

@@ -14,6 +14,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/ScrollView.h"
 #include "platform/SoftKeyboard.h"
+#include "platform/Window.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -132,7 +133,7 @@ void InvestorOrderScreen::buildViews()
 
     m_svShow = new ui::ScrollView(this);
     m_svShow->setObjectName(QStringLiteral("svShow"));
-    m_svShow->setGeometry(0, ui::metrics::titleBarHeight, kWidth, 568 - ui::metrics::titleBarHeight);
+    m_svShow->setGeometry(0, ui::metrics::titleBarHeight, kWidth, ui::Window::mainScreenBounds().height() - ui::metrics::titleBarHeight);
     m_touchView = new InvestorTouchView(m_svShow->contentView());
     m_touchView->setObjectName(QStringLiteral("touchView"));
     m_touchView->setGeometry(0, 0, kWidth, kContentHeight);

@@ -11,6 +11,7 @@
 #include "platform/Fonts.h"
 #include "platform/TableViewCell.h"
 #include "platform/View.h"
+#include "platform/Window.h"
 #include "toolkit/QMXHeadView.h"
 
 #include <QLabel>
@@ -88,7 +89,7 @@ ListOfFundViewController::ListOfFundViewController(QWidget *parent) : QMXBaseVie
     m_tvListOfFund = new ui::TableView(this);
     m_tvListOfFund->setObjectName(QStringLiteral("tvListOfFund"));
     m_tvListOfFund->setGeometry(0, ui::metrics::titleBarHeight, InvestorFundPage::ScreenWidth,
-                                568 - ui::metrics::titleBarHeight);
+                                ui::Window::mainScreenBounds().height() - ui::metrics::titleBarHeight);
     m_tvListOfFund->setDataSource(this);
     m_tvListOfFund->setDelegate(this);
 

@@ -13,6 +13,7 @@
 #include "platform/Fonts.h"
 #include "platform/TableViewCell.h"
 #include "platform/View.h"
+#include "platform/Window.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -101,7 +102,8 @@ void OperationalRecordsViewController::viewDidLoad()
     buildChrome(QStringLiteral("操作记录"));
     m_loadTime = QStringLiteral("1");
     m_refreshTableView = makeFooterList(
-        this, QRect(0, ui::metrics::titleBarHeight, ui::metrics::screenWidth, 568 - ui::metrics::titleBarHeight), this);
+        this, QRect(0, ui::metrics::titleBarHeight, ui::metrics::screenWidth, ui::Window::mainScreenBounds().height() - ui::metrics::titleBarHeight),
+        this);
     readEntry();
     enableSharing();
 }

@@ -8,6 +8,7 @@
 #include "platform/Fonts.h"
 #include "platform/TableViewCell.h"
 #include "platform/View.h"
+#include "platform/Window.h"
 #include "toolkit/QMXHeadView.h"
 
 #include <QLabel>
@@ -95,7 +96,7 @@ void TopOfFriendFund::viewDidLoad()
 
     m_tvTop = new ui::TableView(this);
     m_tvTop->setObjectName(QStringLiteral("tvTop"));
-    m_tvTop->setGeometry(0, kListTop, ui::metrics::screenWidth, 568 - kListTop);
+    m_tvTop->setGeometry(0, kListTop, ui::metrics::screenWidth, ui::Window::mainScreenBounds().height() - kListTop);
     m_tvTop->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     m_tvTop->setDataSource(this);
     m_tvTop->setDelegate(this);

@@ -13,6 +13,7 @@
 #include "platform/Fonts.h"
 #include "platform/TableViewCell.h"
 #include "platform/View.h"
+#include "platform/Window.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -91,7 +92,7 @@ TradingStockViewController::TradingStockViewController(QWidget *parent) : QMXBas
 
     m_tvTradingStock = new ui::TableView(this);
     m_tvTradingStock->setObjectName(QStringLiteral("tvTradingStock"));
-    m_tvTradingStock->setGeometry(0, top + 86, kHubWidth, 568 - top - 86);
+    m_tvTradingStock->setGeometry(0, top + 86, kHubWidth, ui::Window::mainScreenBounds().height() - top - 86);
     m_tvTradingStock->setDataSource(this);
     m_tvTradingStock->setDelegate(this);
 }

@@ -15,6 +15,7 @@
 #include "net/QMXHttpError.h"
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
+#include "platform/Window.h"
 #include "market/QuoteBars.h"
 
 #include <QLabel>
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int kFriendDetailsHeight = 568;
 constexpr int kFriendDetailsBarHeight = 44;
 const QString kMsgParams = QStringLiteral("msg_params");
 
@@ -38,7 +38,7 @@ bool FriendStockDetailsViewController::isUsableFriendId(const QString &id)
 
 FriendStockDetailsViewController::FriendStockDetailsViewController(QWidget *parent) : QMXBaseViewController(parent)
 {
-    resize(ui::metrics::screenWidth, kFriendDetailsHeight);
+    resize(ui::metrics::screenWidth, ui::Window::mainScreenBounds().height());
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ui::colors::gridBackground);
@@ -60,8 +60,9 @@ FriendStockDetailsViewController::~FriendStockDetailsViewController()
 void FriendStockDetailsViewController::viewDidLoad()
 {
     QMXBaseViewController::viewDidLoad();
+    const int screenHeight = ui::Window::mainScreenBounds().height();
     m_grid = new QMXVHTableView(QRect(0, ui::metrics::titleBarHeight, ui::metrics::screenWidth,
-                                      kFriendDetailsHeight - ui::metrics::titleBarHeight - kFriendDetailsBarHeight),
+                                      screenHeight - ui::metrics::titleBarHeight - kFriendDetailsBarHeight),
                                 this);
     m_grid->setObjectName(QStringLiteral("tvDetails"));
     m_grid->setDelegate(this);
@@ -112,7 +113,7 @@ void FriendStockDetailsViewController::viewDidLoad()
 void FriendStockDetailsViewController::buildBars()
 {
     m_titleButton = quotebars::addTitleBar(this, QStringLiteral("好友的自选"), [this] { backAction(); });
-    quotebars::addBottomBar(this, kFriendDetailsHeight, kFriendDetailsBarHeight,
+    quotebars::addBottomBar(this, ui::Window::mainScreenBounds().height(), kFriendDetailsBarHeight,
                             {[this] { myStockAction(); }, [this] { indexAction(); }, [this] { aHotAction(); },
                              [this] { plateAction(); }, [this] { keyboardAction(); }});
 }

@@ -14,6 +14,7 @@
 #include "net/QMXStockManager.h"
 #include "platform/Palette.h"
 #include "platform/TableViewCell.h"
+#include "platform/Window.h"
 #include "toolkit/QMXDropdownMenu.h"
 #include "platform/Fonts.h"
 
@@ -153,7 +154,7 @@ QString MyStockListController::sortArrowImage(int sortNum)
 
 MyStockListController::MyStockListController(QWidget *parent) : QMXBaseViewController(parent)
 {
-    resize(ui::metrics::screenWidth, 568);
+    resize(ui::metrics::screenWidth, ui::Window::mainScreenBounds().height());
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kListBackground);
@@ -175,7 +176,7 @@ MyStockListController::~MyStockListController()
 void MyStockListController::viewDidLoad()
 {
     QMXBaseViewController::viewDidLoad();
-    const int height = qMax(this->height(), 568);
+    const int height = ui::Window::mainScreenBounds().height();
     m_stockTableView = new QMXRefreshTableView(QRect(0, 64, ui::metrics::screenWidth, height - 104),
                                                QMXRefreshTableView::HeaderOnly, this);
     m_stockTableView->setObjectName(QStringLiteral("stockTableView"));
@@ -250,7 +251,7 @@ void MyStockListController::buildTitleBar()
     // The bottom bar: add, search, edit.
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("bottomBar"));
-    bar->setGeometry(0, 568 - 40, ui::metrics::screenWidth, 40);
+    bar->setGeometry(0, ui::Window::mainScreenBounds().height() - 40, ui::metrics::screenWidth, 40);
     bar->setAutoFillBackground(true);
     QPalette barPalette = bar->palette();
     barPalette.setColor(QPalette::Window, ui::colors::titleBarDark);

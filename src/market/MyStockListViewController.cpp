@@ -14,6 +14,7 @@
 #include "net/QMXHttpError.h"
 #include "platform/Palette.h"
 #include "platform/Fonts.h"
+#include "platform/Window.h"
 
 #include <QPushButton>
 
@@ -32,7 +33,7 @@ const QStringList &menuItems()
 
 MyStockListViewController::MyStockListViewController(QWidget *parent) : QMXBaseViewController(parent)
 {
-    resize(ui::metrics::screenWidth, 568);
+    resize(ui::metrics::screenWidth, ui::Window::mainScreenBounds().height());
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ui::colors::gridBackground);
@@ -61,7 +62,7 @@ void MyStockListViewController::viewDidLoad()
 {
     QMXBaseViewController::viewDidLoad();
     m_stockList = new QMXVHTableView(QRect(0, ui::metrics::titleBarHeight, ui::metrics::screenWidth,
-                                           568 - ui::metrics::titleBarHeight - 40),
+                                           ui::Window::mainScreenBounds().height() - ui::metrics::titleBarHeight - 40),
                                      this);
     m_stockList->setObjectName(QStringLiteral("stockList"));
     m_stockList->setDelegate(this);
@@ -109,7 +110,7 @@ void MyStockListViewController::buildBars()
 
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("bottomBar"));
-    bar->setGeometry(0, 568 - 40, ui::metrics::screenWidth, 40);
+    bar->setGeometry(0, ui::Window::mainScreenBounds().height() - 40, ui::metrics::screenWidth, 40);
     bar->setAutoFillBackground(true);
     QPalette barPalette = bar->palette();
     barPalette.setColor(QPalette::Window, ui::colors::titleBarDark);

@@ -12,15 +12,10 @@
 #include "net/QMXHttpError.h"
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
+#include "platform/Window.h"
 #include "market/QuoteBars.h"
 
 #include <QPushButton>
-
-namespace {
-
-constexpr int kGridListHeight = 568;
-
-} // namespace
 
 const QStringList &QuoteGridListController::fileArray()
 {
@@ -40,7 +35,7 @@ bool QuoteGridListController::truthValue(const QVariant &value)
 
 QuoteGridListController::QuoteGridListController(QWidget *parent) : QMXBaseViewController(parent)
 {
-    resize(ui::metrics::screenWidth, kGridListHeight);
+    resize(ui::metrics::screenWidth, ui::Window::mainScreenBounds().height());
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ui::colors::gridBackground);
@@ -67,8 +62,9 @@ QString QuoteGridListController::userId() const
 void QuoteGridListController::viewDidLoad()
 {
     QMXBaseViewController::viewDidLoad();
+    const int screenHeight = ui::Window::mainScreenBounds().height();
     m_grid = new QMXVHTableView(QRect(0, ui::metrics::titleBarHeight, ui::metrics::screenWidth,
-                                      kGridListHeight - ui::metrics::titleBarHeight - kBottomBarHeight),
+                                      screenHeight - ui::metrics::titleBarHeight - kBottomBarHeight),
                                 this);
     m_grid->setObjectName(QStringLiteral("tvRank"));
     m_grid->setDelegate(this);
@@ -103,7 +99,7 @@ void QuoteGridListController::viewDidLoad()
 void QuoteGridListController::buildBars()
 {
     m_titleButton = quotebars::addTitleBar(this, QString(), [this] { backAction(); });
-    quotebars::addBottomBar(this, kGridListHeight, kBottomBarHeight,
+    quotebars::addBottomBar(this, ui::Window::mainScreenBounds().height(), kBottomBarHeight,
                             {[this] { myStockAction(); }, [this] { indexAction(); }, [this] { aHotAction(); },
                              [this] { plateAction(); }, [this] { keyboardAction(); }});
 }

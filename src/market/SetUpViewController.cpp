@@ -12,6 +12,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Palette.h"
 #include "platform/TableViewCell.h"
+#include "platform/Window.h"
 #include "toolkit/NewbieHelpView.h"
 #include "platform/Fonts.h"
 
@@ -85,7 +86,7 @@ public:
 
 SetUpViewController::SetUpViewController(QWidget *parent) : QMXBaseViewController(parent)
 {
-    resize(ui::metrics::screenWidth, 568);
+    resize(ui::metrics::screenWidth, ui::Window::mainScreenBounds().height());
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ui::colors::black);

@@ -17,6 +17,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/View.h"
 #include "platform/WebView.h"
+#include "platform/Window.h"
 #include "stock/StockArticleTitleBar.h"
 #include "toolkit/QMXHeadView.h"
 #include "toolkit/QMXRefreshTableHeaderView.h"
@@ -67,7 +68,7 @@ QString f10Text(const QVariant &value)
 
 F10DetailsViewController::F10DetailsViewController(QWidget *parent) : QMXBaseViewController(parent)
 {
-    resize(ui::metrics::screenWidth, 568);
+    resize(ui::metrics::screenWidth, ui::Window::mainScreenBounds().height());
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ui::colors::f10Background);

@@ -4,6 +4,7 @@
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
 #include "platform/StateKeys.h"
+#include "platform/Window.h"
 #include "stock/F10Page.h"
 
 #include <QLabel>
@@ -17,7 +18,7 @@ constexpr int kMenuHeight = 49;
 
 F10PageViewController::F10PageViewController(QWidget *parent) : QMXBaseViewController(parent)
 {
-    resize(ui::metrics::screenWidth, 568);
+    resize(ui::metrics::screenWidth, ui::Window::mainScreenBounds().height());
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ui::colors::f10Background);

@@ -14,13 +14,13 @@
 #include "platform/Palette.h"
 #include "platform/TableViewCell.h"
 #include "platform/View.h"
+#include "platform/Window.h"
 
 #include <QLabel>
 #include <QPushButton>
 
 namespace {
 
-constexpr int kFriendIndexHeight = 568;
 constexpr int kFriendIndexBarHeight = 44;
 
 const QStringList &friendMenuItems()
@@ -56,7 +56,7 @@ QColor FriendStockIndexController::rateColor(const FriendData &row)
 
 FriendStockIndexController::FriendStockIndexController(QWidget *parent) : QMXBaseViewController(parent)
 {
-    resize(ui::metrics::screenWidth, kFriendIndexHeight);
+    resize(ui::metrics::screenWidth, ui::Window::mainScreenBounds().height());
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ui::colors::gridBackground);
@@ -91,7 +91,8 @@ void FriendStockIndexController::viewDidLoad()
     buildBars();
     m_table = new ui::TableView(ui::TableView::Style::Plain, this);
     m_table->setObjectName(QStringLiteral("tvFriendStock"));
-    m_table->setGeometry(0, tableTop(), ui::metrics::screenWidth, kFriendIndexHeight - tableTop() - kFriendIndexBarHeight);
+    m_table->setGeometry(0, tableTop(), ui::metrics::screenWidth,
+                         ui::Window::mainScreenBounds().height() - tableTop() - kFriendIndexBarHeight);
     m_table->setRowHeight(kRowHeight);
     m_table->setSeparatorColor(ui::colors::gridSeparator);
     m_table->setBackgroundColor(ui::colors::gridBackground);
@@ -131,7 +132,8 @@ void FriendStockIndexController::buildBars()
 
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("bottomBar"));
-    bar->setGeometry(0, kFriendIndexHeight - kFriendIndexBarHeight, ui::metrics::screenWidth, kFriendIndexBarHeight);
+    bar->setGeometry(0, ui::Window::mainScreenBounds().height() - kFriendIndexBarHeight, ui::metrics::screenWidth,
+                     kFriendIndexBarHeight);
     bar->setAutoFillBackground(true);
     QPalette barPalette = bar->palette();
     barPalette.setColor(QPalette::Window, ui::colors::titleBarDark);

@@ -17,6 +17,7 @@
 #include "platform/TableViewCell.h"
 #include "platform/UserDefaults.h"
 #include "platform/View.h"
+#include "platform/Window.h"
 #include "stock/StockArticleTitleBar.h"
 #include "toolkit/QMXHeadView.h"
 #include "toolkit/ShareService.h"
@@ -53,7 +54,7 @@ int sharesInteger(const QVariant &value, int fallback)
 
 IndexSharesDetailsViewController::IndexSharesDetailsViewController(QWidget *parent) : QMXBaseViewController(parent)
 {
-    resize(ui::metrics::screenWidth, 568);
+    resize(ui::metrics::screenWidth, ui::Window::mainScreenBounds().height());
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ui::colors::f10Background);

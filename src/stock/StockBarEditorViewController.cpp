@@ -6,6 +6,7 @@
 #include "net/NetWorkManage.h"
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
+#include "platform/Window.h"
 #include "stock/StockArticleTitleBar.h"
 
 #include <QLabel>
@@ -21,7 +22,7 @@ const QString kStockBarEditorModel = QStringLiteral("QuotationStockBarEditor");
 
 StockBarEditorViewController::StockBarEditorViewController(QWidget *parent) : QMXBaseViewController(parent)
 {
-    resize(ui::metrics::screenWidth, 568);
+    resize(ui::metrics::screenWidth, ui::Window::mainScreenBounds().height());
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ui::colors::f10Background);

@@ -7,6 +7,7 @@
 #include "platform/Palette.h"
 #include "platform/TableViewCell.h"
 #include "platform/View.h"
+#include "platform/Window.h"
 #include "stock/StockArticleTitleBar.h"
 #include "stock/StockBarPage.h"
 #include "toolkit/QMXImageAndDownFile.h"
@@ -89,7 +90,7 @@ public:
 
 StockBarModifyRecordsViewController::StockBarModifyRecordsViewController(QWidget *parent) : QMXBaseViewController(parent)
 {
-    resize(ui::metrics::screenWidth, 568);
+    resize(ui::metrics::screenWidth, ui::Window::mainScreenBounds().height());
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ui::colors::f10Background);

@@ -11,6 +11,7 @@
 #include "net/QMXStockManager.h"
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
+#include "platform/Window.h"
 #include "stock/KLineSeries.h"
 #include "stock/StockQuoteContext.h"
 
@@ -126,7 +127,7 @@ void detailsSeparator(QWidget *parent, const QRect &frame)
 
 StockDetailsViewController::StockDetailsViewController(QWidget *parent) : QMXBaseViewController(parent)
 {
-    resize(ui::metrics::screenWidth, 568);
+    resize(ui::metrics::screenWidth, ui::Window::mainScreenBounds().height());
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ui::colors::black);
