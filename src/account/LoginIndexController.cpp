@@ -5,6 +5,7 @@
 #include "platform/Fonts.h"
 #include "platform/PageControl.h"
 #include "platform/Palette.h"
+#include "platform/Window.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -29,25 +30,34 @@ QFont fontNamed(const QString &family, int points, bool bold)
 }
 
 // A shade from clear to dark over the lower part of the pictures: the titles and descriptions
-// keep their contrast whatever a picture holds behind them.
+// keep their contrast whatever a picture holds behind them. Turned upside down, a darker one under
+// the status bar keeps the clock readable where a picture's top is cut away on a shorter screen.
 class BottomShade : public QWidget {
 public:
-    explicit BottomShade(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+    explicit BottomShade(QWidget *parent, bool atTop = false, float darkness = 0.45f)
+        : QWidget(parent), m_atTop(atTop), m_darkness(darkness)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        QLinearGradient shade(0, 0, 0, height());
+        QLinearGradient shade(0, m_atTop ? height() : 0, 0, m_atTop ? 0 : height());
         QColor clear = ui::colors::black;
         clear.setAlphaF(0.0f);
         QColor dark = ui::colors::black;
-        dark.setAlphaF(0.45f);
+        dark.setAlphaF(m_darkness);
         shade.setColorAt(0, clear);
         shade.setColorAt(0.3, dark);
         shade.setColorAt(1, dark);
         p.fillRect(rect(), shade);
     }
+
+private:
+    bool m_atTop;
+    float m_darkness;
 };
 
 } // namespace
@@ -155,7 +165,7 @@ void LoginIndexLayerView::setImageName(const QString &name)
 QPixmap LoginIndexLayerView::image() const
 {
     if (!m_imageRead) {
-        m_image = platform::Bundle::image(m_imageName, size());
+        m_image = platform::Bundle::image(m_imageName, pictureFrame().size());
         m_imageRead = true;
     }
     return m_image;
@@ -179,7 +189,16 @@ void LoginIndexLayerView::paintEvent(QPaintEvent *)
         return;
     QPainter p(this);
     p.setOpacity(m_alpha);
-    p.drawPixmap(rect(), picture);
+    p.drawPixmap(pictureFrame(), picture);
+}
+
+QRect LoginIndexLayerView::pictureFrame() const
+{
+    const QSize standard = ui::Window::standardScreenSize();
+    const int pictureHeight = width() * standard.height() / standard.width();
+    if (pictureHeight <= height())
+        return rect();
+    return QRect(0, height() - pictureHeight, width(), pictureHeight);
 }
 
 // ---- the screen ----
@@ -237,10 +256,13 @@ void LoginIndexController::viewDidLoad()
     m_commonPageSubTitleStyle = defaultTitleStyle();
     m_commonPageDescriptionStyle = defaultDescriptionStyle();
 
-    const QRect screen = phoneRectScreen().isEmpty() ? QRect(0, 0, ui::metrics::screenWidth, 568) : phoneRectScreen();
+    const QRect screen = phoneRectScreen().isEmpty() ? ui::Window::mainScreenBounds() : phoneRectScreen();
     const int w = pageWidth();
     const int h = screen.height();
-    m_laidOutHeight = h;
+    // The titles, the descriptions and the shade behind them are placed as on the standard phone
+    // and keep their distance from the bottom: on a shorter screen they move up with the dots and
+    // the key below them.
+    m_laidOutHeight = ui::Window::standardScreenSize().height();
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ui::colors::black);
@@ -259,9 +281,13 @@ void LoginIndexController::viewDidLoad()
     m_frontLayerView->setObjectName(QStringLiteral("frontLayerView"));
     m_frontLayerView->setGeometry(0, 0, w, h);
 
-    auto *shade = new BottomShade(this);
-    shade->setObjectName(QStringLiteral("bottomShade"));
-    shade->setGeometry(0, h / 2, w, h - h / 2);
+    m_bottomShade = new BottomShade(this);
+    m_bottomShade->setObjectName(QStringLiteral("bottomShade"));
+    if (m_frontLayerView->pictureFrame().y() < 0) {
+        auto *topShade = new BottomShade(this, true, 0.85f);
+        topShade->setObjectName(QStringLiteral("topShade"));
+        topShade->setGeometry(0, 0, w, ui::metrics::titleBarHeight);
+    }
 
     m_scrollView = new ui::ScrollView(this);
     m_scrollView->setObjectName(QStringLiteral("scrollView"));
@@ -299,6 +325,8 @@ void LoginIndexController::viewDidLoad()
             .arg(ui::colors::css(ui::colors::white), ui::colors::css(ui::colors::actionBlue),
                  ui::colors::css(ui::colors::actionBluePressed)));
     connect(m_loginButton, &QPushButton::clicked, this, &LoginIndexController::loginButtonClicked);
+
+    keepTextsFromTheBottom(h);
 
     m_autoScrollTimer = new QTimer(this);
     m_autoScrollTimer->setSingleShot(true);
@@ -361,14 +389,24 @@ QLabel *LoginIndexController::descriptionLabel(int page) const
 void LoginIndexController::resizeEvent(QResizeEvent *event)
 {
     QMXBaseViewController::resizeEvent(event);
-    if (!m_scrollView || m_laidOutHeight <= 0)
+    if (m_scrollView && height() > 0)
+        keepTextsFromTheBottom(height());
+}
+
+void LoginIndexController::keepTextsFromTheBottom(int viewHeight)
+{
+    if (m_laidOutHeight <= 0)
         return;
-    // The labels keep their distance from the bottom.
-    const int dy = height() - m_laidOutHeight;
+    const int dy = viewHeight - m_laidOutHeight;
     for (const auto &list : {m_titleLabels, m_descriptionLabels})
         for (const QPointer<QLabel> &label : list)
             if (label)
                 label->move(label->x(), label->property("restTop").toInt() + dy);
+    // The shade darkens the lower half of the standard page, from above the titles down.
+    if (m_bottomShade) {
+        const int top = m_laidOutHeight / 2 + dy;
+        m_bottomShade->setGeometry(0, top, pageWidth(), viewHeight - top);
+    }
 }
 
 // ---- the layers ----

@@ -84,6 +84,10 @@ public:
     void setImageName(const QString &name);
     qreal alpha() const { return m_alpha; }
     void setAlpha(qreal alpha);
+    // Where the picture lies in the layer. The pictures are drawn for the standard phone: on a
+    // shorter screen a picture keeps its proportions and, as the page's texts, its distance from
+    // the bottom, its top going under the screen's top edge; on a taller one it fills the layer.
+    QRect pictureFrame() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -161,6 +165,7 @@ private:
     void scheduleAutoScrollWait();
     void scrollToPage(int page);
     int pageWidth() const;
+    void keepTextsFromTheBottom(int viewHeight);
 
     QList<LoginIndexPage> m_pages;
     int m_currentPageIndex = 0;
@@ -181,5 +186,7 @@ private:
     // Per page: the title and description labels, with the top they were laid out at.
     QList<QPointer<QLabel>> m_titleLabels;
     QList<QPointer<QLabel>> m_descriptionLabels;
+    // The height the labels' offsets are measured on; they keep their distance from its bottom.
     int m_laidOutHeight = 0;
+    QPointer<QWidget> m_bottomShade;
 };

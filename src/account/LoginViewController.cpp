@@ -30,6 +30,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -128,13 +129,56 @@ LoginViewController::~LoginViewController()
         m_qqLogin->setSessionDelegate(nullptr);
 }
 
+LoginViewController::FormLayout LoginViewController::formLayout(int screenHeight)
+{
+    // Top to bottom on the standard phone: the room above each piece and the piece's height. The
+    // last room is below the other ways.
+    struct Piece {
+        int room;
+        int height;
+    };
+    const Piece pieces[] = {{HeadingTop - ui::metrics::titleBarHeight, 40}, // heading
+                            {2, 20},                                        // slogan
+                            {22, 44},                                       // account
+                            {10, 44},                                       // password
+                            {22, 44},                                       // login
+                            {10, 32},                                       // links
+                            {0, 18},                                        // indicator
+                            {2, 20},                                        // other ways
+                            {16, WayHeight}};                               // the ways
+    constexpr std::size_t firstHanging = 7; // "其他方式登录" and the ways below it
+    constexpr int roomBelow = 56;
+    int rooms = roomBelow;
+    for (const Piece &piece : pieces)
+        rooms += piece.room;
+    const int standard = ui::Window::standardScreenSize().height();
+    // Taller screens keep the standard form; the other ways hang from the bottom.
+    const int extra = std::max(0, screenHeight - standard);
+    const int shrink = std::clamp(standard - screenHeight, 0, rooms);
+
+    int tops[std::size(pieces)] = {};
+    int y = ui::metrics::titleBarHeight;
+    int roomSoFar = 0;
+    for (std::size_t i = 0; i < std::size(pieces); ++i) {
+        // Each room gives up its share of what the screen lacks, rounded as it adds up.
+        const int before = roomSoFar * (rooms - shrink) / rooms;
+        roomSoFar += pieces[i].room;
+        y += roomSoFar * (rooms - shrink) / rooms - before;
+        if (i == firstHanging)
+            y += extra;
+        tops[i] = y;
+        y += pieces[i].height;
+    }
+    return {tops[0], tops[1], tops[2], tops[3], tops[4], tops[5], tops[6], tops[7], tops[8]};
+}
+
 int LoginViewController::raisedTop(int tag, int screenHeight)
 {
     if (tag != AccountTag && tag != PasswordTag)
         return 0;
     const int lift = screenHeight <= 480 ? (tag == PasswordTag ? 144 : 96) : (tag == PasswordTag ? 80 : 64);
     // Never so far that the heading runs under the status bar's clock.
-    return -std::min(lift, HeadingTop - ui::metrics::statusBarHeight - HeadingMargin);
+    return -std::min(lift, formLayout(screenHeight).heading - ui::metrics::statusBarHeight - HeadingMargin);
 }
 
 int LoginViewController::screenHeight() const
@@ -191,6 +235,7 @@ void LoginViewController::buildViews()
 {
     const int w = phoneRectScreen().width() > 0 ? phoneRectScreen().width() : ui::metrics::screenWidth;
     const int h = screenHeight();
+    const FormLayout form = formLayout(h);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ui::colors::signInBackground);
@@ -214,11 +259,12 @@ void LoginViewController::buildViews()
     auto *name = new QLabel(QStringLiteral("溪石港"), m_panel);
     name->setObjectName(QStringLiteral("headingLabel"));
     name->setAlignment(Qt::AlignCenter);
-    name->setGeometry(0, HeadingTop, w, 40);
+    name->setGeometry(0, form.heading, w, 40);
     name->setStyleSheet(QStringLiteral("color: %1; font-size: 30px; font-weight: bold;").arg(ui::colors::css(ui::colors::white)));
     auto *slogan = new QLabel(QStringLiteral("用手机号码登录"), m_panel);
+    slogan->setObjectName(QStringLiteral("sloganLabel"));
     slogan->setAlignment(Qt::AlignCenter);
-    slogan->setGeometry(0, 134, w, 20);
+    slogan->setGeometry(0, form.slogan, w, 20);
     slogan->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(ui::colors::css(ui::colors::textSecondaryOnDark)));
 
     const auto field = [this, w](int tag, const QString &placeholder, int y) {
@@ -234,10 +280,10 @@ void LoginViewController::buildViews()
         edit->installEventFilter(this);
         return edit;
     };
-    m_accountTextField = field(AccountTag, QStringLiteral("手机号码"), 176);
+    m_accountTextField = field(AccountTag, QStringLiteral("手机号码"), form.account);
     m_accountTextField->setObjectName(QStringLiteral("accountTextField"));
     m_accountTextField->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    m_passwordTextField = field(PasswordTag, QStringLiteral("密码"), 230);
+    m_passwordTextField = field(PasswordTag, QStringLiteral("密码"), form.password);
     m_passwordTextField->setObjectName(QStringLiteral("passwordTextField"));
     m_passwordTextField->setEchoMode(QLineEdit::Password);
     m_passwordTextField->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
@@ -246,7 +292,7 @@ void LoginViewController::buildViews()
 
     m_loginBtn = new QPushButton(QStringLiteral("登录"), m_panel);
     m_loginBtn->setObjectName(QStringLiteral("loginBtn"));
-    m_loginBtn->setGeometry(30, 296, w - 60, 44);
+    m_loginBtn->setGeometry(30, form.login, w - 60, 44);
     m_loginBtn->setCursor(Qt::PointingHandCursor);
     m_loginBtn->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 6px; font-size: 17px;"
@@ -258,20 +304,21 @@ void LoginViewController::buildViews()
 
     m_registerBtn = new QPushButton(QStringLiteral("注册新账号"), m_panel);
     m_registerBtn->setObjectName(QStringLiteral("registerButton"));
-    m_registerBtn->setGeometry(24, 350, 100, 32);
+    m_registerBtn->setGeometry(24, form.links, 100, 32);
     m_registerBtn->setStyleSheet(linkStyle() + QStringLiteral("QPushButton { text-align: left; padding-left: 6px; }"));
     connect(m_registerBtn, &QPushButton::clicked, this, &LoginViewController::registerButtonPressed);
     m_forgotBtn = new QPushButton(QStringLiteral("忘记密码？"), m_panel);
     m_forgotBtn->setObjectName(QStringLiteral("forgotPasswordButton"));
-    m_forgotBtn->setGeometry(w - 124, 350, 100, 32);
+    m_forgotBtn->setGeometry(w - 124, form.links, 100, 32);
     m_forgotBtn->setStyleSheet(linkStyle() + QStringLiteral("QPushButton { text-align: right; padding-right: 6px; }"));
     connect(m_forgotBtn, &QPushButton::clicked, this, &LoginViewController::forgotPasswordPressed);
 
     // The other sign-in ways.
-    const int waysTop = h - 130;
+    const int waysTop = form.ways;
     auto *other = new QLabel(QStringLiteral("其他方式登录"), m_panel);
     other->setAlignment(Qt::AlignCenter);
-    other->setGeometry(0, waysTop - 36, w, 20);
+    other->setObjectName(QStringLiteral("otherWaysLabel"));
+    other->setGeometry(0, form.otherWays, w, 20);
     other->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(ui::colors::css(ui::colors::textSecondaryOnDark)));
     for (const int x : {30, w - 114}) {
         auto *line = new QWidget(m_panel);
@@ -279,7 +326,7 @@ void LoginViewController::buildViews()
         QPalette lp = line->palette();
         lp.setColor(QPalette::Window, ui::colors::signInFieldBorder);
         line->setPalette(lp);
-        line->setGeometry(x, waysTop - 26, 84, 1);
+        line->setGeometry(x, form.otherWays + 10, 84, 1);
     }
     m_weixinView = makeSignInWay(QStringLiteral("weixinView"), QStringLiteral("微信"), ui::colors::weChatGreen,
                                  QStringLiteral("bubbles"), 30, waysTop, &LoginViewController::weixinLoginPressed);
@@ -293,13 +340,13 @@ void LoginViewController::buildViews()
     m_indicatorLabel->setTextFormat(Qt::PlainText);
     m_indicatorLabel->setAlignment(Qt::AlignCenter);
     // Between the links and the other ways, the spinner just before the text.
-    m_indicatorLabel->setGeometry(0, 382, w, 18);
+    m_indicatorLabel->setGeometry(0, form.indicator, w, 18);
     m_indicatorLabel->setStyleSheet(
         QStringLiteral("color: %1; font-size: 12px;").arg(ui::colors::css(ui::colors::textSecondaryOnDark)));
     m_indicator = new QMXActivityIndicator(m_panel);
     m_indicator->setObjectName(QStringLiteral("indicator"));
     m_indicator->setColor(ui::colors::white);
-    m_indicator->setGeometry(w / 2 - 66, 383, 16, 16);
+    m_indicator->setGeometry(w / 2 - 66, form.indicator + 1, 16, 16);
 }
 
 QWidget *LoginViewController::makeSignInWay(const QString &objectName, const QString &title, const QColor &color,

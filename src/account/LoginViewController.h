@@ -52,9 +52,25 @@ public:
 
     static constexpr int AccountTag = 1;
     static constexpr int PasswordTag = 2;
-    // The top of the heading ("溪石港") in the form, and the least room it keeps below the status bar.
+    // The top of the heading ("溪石港") in the form on the standard phone, and the least room it
+    // keeps below the status bar.
     static constexpr int HeadingTop = 92;
     static constexpr int HeadingMargin = 4;
+    // Where the form and the other sign-in ways stand on a screen of a height. On the standard
+    // phone and taller ones the form hangs from the title bar and the other ways from the bottom;
+    // on a shorter one the room between them shrinks in proportion, so that no text lies over a key.
+    struct FormLayout {
+        int heading = 0;   // "溪石港", 40 high
+        int slogan = 0;    // 20 high
+        int account = 0;   // the fields and the login key, 44 high each
+        int password = 0;
+        int login = 0;
+        int links = 0;     // "注册新账号" and "忘记密码？", 32 high
+        int indicator = 0; // the profile-fetch text, 18 high
+        int otherWays = 0; // "其他方式登录", 20 high
+        int ways = 0;      // the three ways' marks and names, 74 high
+    };
+    static FormLayout formLayout(int screenHeight);
     static constexpr double RaiseSeconds = 0.3;
     static constexpr double LowerSeconds = 0.25;
     // How far the panel moves up for a field (system version 7 and later: from a top of 0).

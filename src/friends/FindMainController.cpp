@@ -8,6 +8,7 @@
 #include "platform/AlertView.h"
 #include "platform/Fonts.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ScrollView.h"
 #include "platform/UserDefaults.h"
 #include "toolkit/ShareService.h"
 
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
 
 namespace {
 
@@ -101,15 +101,14 @@ void FindMainController::viewDidLoad()
     platform::NotificationCenter::defaultCenter().addObserver(
         this, QStringLiteral("WeixinResp"), [this](const platform::Notification &n) { shareToWeixinFinish(n.userInfo); });
 
+    // The entries scroll as the phone scrolls, under a finger or the mouse, with the thin
+    // indicators a phone shows while the content moves, never a desktop's scroll bars.
     const int top = ui::metrics::titleBarHeight;
-    m_scrollView = new QScrollArea(this);
+    m_scrollView = new ui::ScrollView(this);
     m_scrollView->setObjectName(QStringLiteral("scrollView"));
-    m_scrollView->setFrameShape(QFrame::NoFrame);
     m_scrollView->setGeometry(0, top, ui::metrics::screenWidth, phoneRectScreen().height() - top);
-    m_scrollView->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
-    auto *content = new QWidget;
-    content->setAutoFillBackground(false);
-    content->resize(ui::metrics::screenWidth, ContentHeight);
+    m_scrollView->setContentSize(QSizeF(ui::metrics::screenWidth, ContentHeight));
+    QWidget *content = m_scrollView->contentView();
     const bool sharing = ShareService::shared() != nullptr;
     int y = 15;
     for (const Entry &e : kEntries) {
@@ -131,7 +130,6 @@ void FindMainController::viewDidLoad()
         if (button->isVisibleTo(content))
             y += 60;
     }
-    m_scrollView->setWidget(content);
     connect(entry("findFriendBtn"), &QPushButton::clicked, this, [this] { findFriend(); });
     connect(entry("mayFriendBtn"), &QPushButton::clicked, this, [this] { maybeFriend(); });
     connect(entry("messageInviteBtn"), &QPushButton::clicked, this, [this] { sendMessage(); });

@@ -12,7 +12,9 @@
 #include <memory>
 
 class QPushButton;
-class QScrollArea;
+namespace ui {
+class ScrollView;
+}
 
 class FindMainController : public QMXBaseViewController, public WeiboFriendDelegate {
     Q_OBJECT
@@ -54,5 +56,5 @@ private:
     void sendWeChatInvitation(bool session);
 
     std::unique_ptr<WeiboFriendCheck> m_wbFriend;
-    QScrollArea *m_scrollView = nullptr;
+    ui::ScrollView *m_scrollView = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "platform/KeyWindow.h"
 
+#include "platform/Window.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
@@ -93,7 +95,7 @@ QWidget *coverWithOverlay(QWidget *overlay, QWidget *host)
         // Nothing to cover: stand alone as a phone-sized window.
         if (overlay->parentWidget())
             overlay->setParent(nullptr);
-        overlay->resize(320, 568);
+        overlay->resize(Window::mainScreenBounds().size());
         overlay->show();
         overlay->raise();
         return overlay;

@@ -48,9 +48,14 @@ void StatusBar::paintEvent(QPaintEvent *)
     p.drawText(rect(), Qt::AlignCenter, clockText());
 }
 
+QSize Window::standardScreenSize()
+{
+    return {metrics::screenWidth, 568};
+}
+
 QSize Window::screenSizeFromSetting(const QString &text, QString *why)
 {
-    const QSize fallback(320, 568);
+    const QSize fallback = standardScreenSize();
     if (text.trimmed().isEmpty())
         return fallback;
     const QStringList parts = text.trimmed().toLower().split(QLatin1Char('x'));

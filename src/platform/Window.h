@@ -43,8 +43,11 @@ public:
     explicit Window(QSize portraitSize = defaultScreenSize(), QWidget *parent = nullptr);
     ~Window() override;
 
-    // The portrait size QMX_SCREEN names (320x568 without it), warning once about a setting that
-    // was turned or ignored.
+    // The phone the screens are drawn for, 320 x 568: the window's size without a setting, and the
+    // height a screen's fixed offsets are measured on when it keeps them from the bottom.
+    static QSize standardScreenSize();
+    // The portrait size QMX_SCREEN names (the standard size without it), warning once about a
+    // setting that was turned or ignored.
     static QSize defaultScreenSize();
     // The portrait size a "WxH" text names: a landscape size is turned, an unusable text gives
     // 320x568. `why` tells what was done to a text that was not taken as it is (empty otherwise).

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 const char *const kWelcomeFrames[] = {"welcome_animation_first_frame", "welcome_animation_second_frame",
@@ -50,6 +52,19 @@ RuzevodovirIndex::~RuzevodovirIndex()
         root->stopPlayVoiceByName(Music);
 }
 
+int RuzevodovirIndex::btnTop(int screenHeight, int index)
+{
+    const int h = RuzevodovirIndexBtnView::Height;
+    return screenHeight - 22 - (index + 1) * h - index * 8;
+}
+
+int RuzevodovirIndex::headerTop(int screenHeight)
+{
+    const int top = ui::metrics::titleBarHeight;
+    const int room = btnTop(screenHeight, 2) - top - RuzevodovirUserInfoView::Height;
+    return std::min(HeaderY, top + std::max(0, room) * 2 / 3);
+}
+
 void RuzevodovirIndex::viewDidLoad()
 {
     QMXBaseViewController::viewDidLoad();
@@ -62,14 +77,14 @@ void RuzevodovirIndex::viewDidLoad()
 
     const int screenHeight = ui::Window::mainScreenBounds().height();
     m_userInfoView = new RuzevodovirUserInfoView(this);
-    m_headerFrame = QRect(0, HeaderY, m_userInfoView->width(), m_userInfoView->height());
+    m_headerFrame = QRect(0, headerTop(screenHeight), m_userInfoView->width(), m_userInfoView->height());
     m_userInfoView->setGeometry(m_headerFrame);
     quizchrome::setFolded(m_userInfoView, m_headerFrame, true);
 
     m_indicator = new QLabel(this);
     m_indicator->setObjectName(QStringLiteral("indicatorImageView"));
     m_indicator->setAlignment(Qt::AlignCenter);
-    m_indicator->setGeometry(80, HeaderY - 30, 160, 160);
+    m_indicator->setGeometry(80, m_headerFrame.y() - 30, 160, 160);
     setWelcomeFrame(0);
     m_welcome = new QTimer(this);
     m_welcome->setInterval(int(WelcomeCycleSeconds * 1000 / 3));
@@ -91,8 +106,7 @@ void RuzevodovirIndex::viewDidLoad()
         auto *view = new RuzevodovirIndexBtnView(this);
         view->setBtnTitle(titles.at(i));
         ui::setTag(view->btn(), ExitTag + i);
-        const int y = screenHeight - 22 - (i + 1) * view->height() - i * 8;
-        view->setFullFrame(QRect(0, y, view->width(), view->height()));
+        view->setFullFrame(QRect(0, btnTop(screenHeight, i), view->width(), view->height()));
         view->fold();
         const int tag = ExitTag + i;
         connect(view->btn(), &QPushButton::clicked, this, [this, tag] { btnPressed(tag); });

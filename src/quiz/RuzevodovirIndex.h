@@ -22,7 +22,13 @@ class RuzevodovirUserInfoView;
 class RuzevodovirIndex : public QMXBaseViewController {
     Q_OBJECT
 public:
+    // Where the score header stands: at 208 on the standard phone and taller ones; on a shorter
+    // screen, whose keys stand higher, it moves up so that it keeps clear of the rooms key, with
+    // twice as much room above it (under the title bar) as below it, as at 208.
     static constexpr int HeaderY = 208;
+    static int headerTop(int screenHeight);
+    // The top of the key at `index` (0 exit, 1 ranking, 2 rooms): the exit key lowest.
+    static int btnTop(int screenHeight, int index);
     static constexpr double RevealSeconds = 1.0;
     static constexpr double WelcomeCycleSeconds = 2.0;
     enum { ExitTag = 101, RankingTag = 102, RoomsTag = 103 };

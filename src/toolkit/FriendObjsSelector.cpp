@@ -12,6 +12,7 @@
 #include "platform/Palette.h"
 #include "platform/TableViewCell.h"
 #include "platform/View.h"
+#include "platform/Window.h"
 #include "toolkit/FriendBaseParser.h"
 #include "toolkit/FriendListStore.h"
 #include "toolkit/NameSections.h"
@@ -125,7 +126,8 @@ FriendObjsSelector::~FriendObjsSelector()
 
 void FriendObjsSelector::buildLayout()
 {
-    resize(320, 568);
+    // The window's size until the navigation lays the picker out in it.
+    resize(ui::Window::mainScreenBounds().size());
 
     auto *title = new QMXBaseTitleView(kTitleBarTag, this);
     title->setGeometry(0, 0, 320, kTitleBarHeight);

@@ -7,6 +7,7 @@
 #include "platform/Bundle.h"
 #include "platform/Gestures.h"
 #include "platform/Palette.h"
+#include "platform/Window.h"
 #include "toolkit/QMXImageDownloader.h"
 #include "toolkit/QMXZoomingImageView.h"
 
@@ -176,7 +177,7 @@ QImage PicScalingFocus::focusImageForView(QMXFocusManager *manager, QWidget *vie
 QRect PicScalingFocus::focusFinalFrame(QMXFocusManager *)
 {
     QWidget *screen = focusParentScreen(nullptr);
-    return finalFrameForScreen(screen ? screen->size() : QSize(320, 568));
+    return finalFrameForScreen(screen ? screen->size() : ui::Window::mainScreenBounds().size());
 }
 
 QWidget *PicScalingFocus::focusParentScreen(QMXFocusManager *)

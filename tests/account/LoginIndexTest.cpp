@@ -8,12 +8,15 @@
 
 #include "SignInScreenFixture.h"
 #include "support/Contrast.h"
+#include "support/DrawnText.h"
+#include "support/PhoneSizes.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
 #include <map>
+#include <optional>
 
 using namespace signin_test;
 
@@ -299,21 +302,56 @@ QColor commonColour(const QImage &image, const QRect &area)
     return QColor::fromRgb(best);
 }
 
-// The tour as a new user meets it: started afresh (no stored login), routed by the start screen.
-class FreshTourTest : public LoginIndexTest {
+// The tour as a new user meets it, on either phone: started afresh (no stored login), routed by
+// the start screen.
+class FreshTourTest : public LoginIndexTest, public ::testing::WithParamInterface<qmxtest::PhoneSize> {
 protected:
     bool startsWithWelcome() const override { return true; }
     void SetUp() override
     {
+        m_screen.emplace(GetParam().size);
         SignInScreenFixture::SetUp();
         ui::setAnimationsEnabled(false);
         launch();
+        ASSERT_EQ(m_delegate->window()->size(), GetParam().size);
         ASSERT_TRUE(qmxtest::waitFor([this] { return stackNames().contains(QStringLiteral("LoginIndexController")); }));
         settle();
     }
+    void TearDown() override
+    {
+        LoginIndexTest::TearDown();
+        m_screen.reset();
+    }
+
+private:
+    std::optional<qmxtest::ScopedScreenSetting> m_screen;
 };
 
-TEST_F(FreshTourTest, EveryLabelAndTheClockStandOutOnThePixels)
+// Every page's title and description lie inside the window, clear of each other, of the dots and
+// of the login key, and the description's text is drawn whole where it stands.
+TEST_P(FreshTourTest, TextsLieAboveTheDotsAndTheKey)
+{
+    auto *index = dynamic_cast<LoginIndexController *>(nav()->topViewController());
+    ASSERT_NE(index, nullptr);
+    QWidget *window = m_delegate->window();
+    const int pageWidth = window->width();
+    for (int page = 0; page < 5; ++page) {
+        SCOPED_TRACE(page);
+        // Each page's labels as they stand when the page is shown.
+        const QPoint onPage(-page * pageWidth, 0);
+        qmxtest::expectInsideAndApart(
+            window->rect(), {{QStringLiteral("title"), qmxtest::frameInWindow(index->titleLabel(page)).translated(onPage)},
+                             {QStringLiteral("description"),
+                              qmxtest::frameInWindow(index->descriptionLabel(page)).translated(onPage)},
+                             {QStringLiteral("dots"), qmxtest::frameInWindow(index->pageControl())},
+                             {QStringLiteral("登录 / 注册"), qmxtest::frameInWindow(index->loginButton())}});
+    }
+    EXPECT_TRUE(qmxtest::textDrawn(index->descriptionLabel(0)));
+    EXPECT_TRUE(qmxtest::textDrawn(index->loginButton()));
+    qmxtest::screenshot(window, QStringLiteral("account_tour_%1").arg(QLatin1String(GetParam().name)));
+}
+
+TEST_P(FreshTourTest, EveryLabelAndTheClockStandOutOnThePixels)
 {
     auto *index = dynamic_cast<LoginIndexController *>(nav()->topViewController());
     ASSERT_NE(index, nullptr);
@@ -325,7 +363,9 @@ TEST_F(FreshTourTest, EveryLabelAndTheClockStandOutOnThePixels)
         const QImage shot = window->grab().toImage();
         const qreal dpr = shot.devicePixelRatio();
         if (page == 0 || page == 4)
-            qmxtest::screenshot(window, QStringLiteral("account_tour_contrast_page%1").arg(page + 1));
+            qmxtest::screenshot(window, QStringLiteral("account_tour_contrast_%1_page%2")
+                                            .arg(QLatin1String(GetParam().name))
+                                            .arg(page + 1));
         for (QLabel *label : {index->titleLabel(page), index->descriptionLabel(page)}) {
             ASSERT_NE(label, nullptr);
             SCOPED_TRACE(label->objectName().toStdString());
@@ -346,7 +386,7 @@ TEST_F(FreshTourTest, EveryLabelAndTheClockStandOutOnThePixels)
 
 // Each page's white title is written on the dark backdrop of its picture, never on one of the
 // picture's light cards: with the title left out, every pixel of its place still lets white read.
-TEST_F(FreshTourTest, EveryTitleLiesOnTheDarkBackdropOfItsPicture)
+TEST_P(FreshTourTest, EveryTitleLiesOnTheDarkBackdropOfItsPicture)
 {
     auto *index = dynamic_cast<LoginIndexController *>(nav()->topViewController());
     ASSERT_NE(index, nullptr);
@@ -377,5 +417,7 @@ TEST_F(FreshTourTest, EveryTitleLiesOnTheDarkBackdropOfItsPicture)
                                 << ", " << at.y() / dpr << ")";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Phones, FreshTourTest, ::testing::ValuesIn(qmxtest::kPhoneSizes), qmxtest::phoneSizeName);
 
 } // namespace

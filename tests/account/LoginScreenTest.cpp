@@ -7,6 +7,8 @@
 #include "platform/Window.h"
 
 #include "SignInScreenFixture.h"
+#include "support/DrawnText.h"
+#include "support/PhoneSizes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,6 +16,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <optional>
+#include <vector>
 
 using namespace signin_test;
 
@@ -172,22 +177,26 @@ TEST_F(LoginScreenTest, RegisterForgottenPasswordAndBack)
 TEST_F(LoginScreenTest, TheKeyboardMovesThePanelByField)
 {
     // From a top of 0, by field and screen height; the lift stops where the heading would reach
-    // the status bar's clock.
-    constexpr int headingTop = 92; // "溪石港" in the form
-    const int most = -(headingTop - ui::metrics::statusBarHeight - 4);
+    // the status bar's clock. On the smaller phone the form stands higher, the heading with it.
+    const auto most = [](int headingTop) { return -(headingTop - ui::metrics::statusBarHeight - 4); };
     const struct {
         int tag, screenHeight, top;
-    } lifts[] = {{1, 568, -64}, {2, 568, most}, {1, 480, most}, {2, 480, most}, {3, 568, 0}};
+        int headingTop, fieldTop; // "溪石港" and the field in the form
+    } lifts[] = {{1, 568, -64, 92, 176},       {2, 568, most(92), 92, 230}, {1, 480, most(77), 77, 148},
+                 {2, 480, most(77), 77, 197}, {3, 568, 0, 92, 0}};
     for (const auto &l : lifts) {
         SCOPED_TRACE(testing::Message() << "tag " << l.tag << " height " << l.screenHeight);
         EXPECT_EQ(LoginViewController::raisedTop(l.tag, l.screenHeight), l.top);
+        const LoginViewController::FormLayout form = LoginViewController::formLayout(l.screenHeight);
+        EXPECT_EQ(form.heading, l.headingTop);
         if (l.tag != 3) {
-            EXPECT_GE(headingTop + l.top, ui::metrics::statusBarHeight);
+            EXPECT_EQ(l.tag == 1 ? form.account : form.password, l.fieldTop);
+            EXPECT_GE(l.headingTop + l.top, ui::metrics::statusBarHeight);
             // The field stays above the keyboard and its tool bar.
-            const int fieldBottom = (l.tag == 1 ? 176 : 230) + 44 + l.top;
-            EXPECT_LE(fieldBottom, l.screenHeight - 216 - 44);
+            EXPECT_LE(l.fieldTop + 44 + l.top, l.screenHeight - 216 - 44);
         }
     }
+    const int most568 = most(92);
 
     LoginViewController *login = openLogin();
     login->accountTextField()->setFocus();
@@ -202,7 +211,7 @@ TEST_F(LoginScreenTest, TheKeyboardMovesThePanelByField)
 
     // "下一项" moves on to the password.
     login->toolBar()->nextItem()->trigger();
-    EXPECT_EQ(panelFrame(login), QRect(0, most, 320, 568));
+    EXPECT_EQ(panelFrame(login), QRect(0, most568, 320, 568));
     EXPECT_TRUE(login->passwordTextField()->hasFocus());
     // The heading stays clear of the status bar.
     QLabel *heading = nullptr;
@@ -266,5 +275,45 @@ TEST_F(LoginScreenTest, ScreenshotsEmptyAndWithTheKeyboardUp)
     panelFrame(login);
     EXPECT_FALSE(qmxtest::screenshot(m_delegate->window(), QStringLiteral("account_login_keyboard")).isEmpty());
 }
+
+// ---- both phones ----
+
+class LoginScreenSizes : public LoginScreenTest, public ::testing::WithParamInterface<qmxtest::PhoneSize> {
+protected:
+    void SetUp() override
+    {
+        m_screen.emplace(GetParam().size);
+        LoginScreenTest::SetUp();
+    }
+    void TearDown() override
+    {
+        LoginScreenTest::TearDown();
+        m_screen.reset();
+    }
+
+private:
+    std::optional<qmxtest::ScopedScreenSetting> m_screen;
+};
+
+TEST_P(LoginScreenSizes, TheFormAndTheOtherWaysLieInsideTheWindowApart)
+{
+    LoginViewController *login = openLogin();
+    ASSERT_EQ(m_delegate->window()->size(), GetParam().size);
+    std::vector<std::pair<QString, QRect>> pieces;
+    for (const char *name : {"headingLabel", "sloganLabel", "accountTextField", "passwordTextField", "loginBtn",
+                             "registerButton", "forgotPasswordButton", "otherWaysLabel", "weixinView", "qqView",
+                             "sinawbView"}) {
+        auto *widget = login->findChild<QWidget *>(QLatin1String(name));
+        ASSERT_NE(widget, nullptr) << name;
+        pieces.emplace_back(QLatin1String(name), qmxtest::frameInWindow(widget));
+    }
+    qmxtest::expectInsideAndApart(m_delegate->window()->rect(), pieces);
+    // The texts read where they stand, none painted over by another.
+    for (const char *name : {"loginBtn", "otherWaysLabel", "registerButton", "forgotPasswordButton", "headingLabel"})
+        EXPECT_TRUE(qmxtest::textDrawn(login->findChild<QWidget *>(QLatin1String(name)))) << name;
+    qmxtest::screenshot(m_delegate->window(), QStringLiteral("account_login_%1").arg(QLatin1String(GetParam().name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, LoginScreenSizes, ::testing::ValuesIn(qmxtest::kPhoneSizes), qmxtest::phoneSizeName);
 
 } // namespace

@@ -20,10 +20,12 @@
 #include "platform/Toast.h"
 #include "platform/Palette.h"
 #include "platform/View.h"
+#include "platform/Window.h"
 #include "server/StandinServer.h"
 #include "support/CatalogStandinFixture.h"
 #include "support/Contrast.h"
 #include "support/FriendItems.h"
+#include "support/PhoneSizes.h"
 #include "support/WidgetHelpers.h"
 
 #include <QLabel>
@@ -748,6 +750,19 @@ TEST_F(FriendPickerTest, Screenshot)
     qmxtest::wait(50);
     EXPECT_EQ(nameButtonTitles(), (QStringList{"陈静", "李娜"}));
     EXPECT_FALSE(qmxtest::screenshot(picker.get(), QStringLiteral("friend_picker")).isEmpty());
+}
+
+// A picker made before any layout is as large as the phone: its list reaches the window's bottom.
+TEST(FriendPickerSize, ANewPickerIsAsLargeAsThePhone)
+{
+    ASSERT_EQ(ui::Window::mainWindow(), nullptr) << "no program window in this test";
+    for (const qmxtest::PhoneSize &phone : qmxtest::kPhoneSizes) {
+        SCOPED_TRACE(phone.name);
+        qmxtest::ScopedScreenSetting setting(phone.size);
+        FriendObjsSelector picker;
+        EXPECT_EQ(picker.size(), phone.size);
+        EXPECT_EQ(picker.fTableView()->geometry().bottom() + 1, phone.size.height());
+    }
 }
 
 } // namespace

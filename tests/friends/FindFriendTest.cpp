@@ -9,13 +9,21 @@
 #include "friends/FindResult.h"
 #include "platform/AlertView.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ScrollView.h"
 #include "platform/TableView.h"
 #include "toolkit/ShareService.h"
+#include "support/PhoneSizes.h"
 
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -327,6 +335,60 @@ protected:
 private:
     std::unique_ptr<ShareService> m_previous;
 };
+
+class FindMainSizes : public FindMainTest, public ::testing::WithParamInterface<qmxtest::PhoneSize> {
+protected:
+    void SetUp() override
+    {
+        m_screen.emplace(GetParam().size);
+        FindMainTest::SetUp();
+    }
+    void TearDown() override
+    {
+        FindMainTest::TearDown();
+        m_screen.reset();
+    }
+
+private:
+    std::optional<qmxtest::ScopedScreenSetting> m_screen;
+};
+
+// The six entries lie inside the window, apart; no desktop scroll bar shows, on either phone; and
+// a drag moves the entries as far as their content reaches, no further.
+TEST_P(FindMainSizes, EntriesInsideTheWindowWithoutScrollBars)
+{
+    ShareService::setShared(std::make_unique<RecordingShare>());
+    auto *hub = open<FindMainController>("FindMainController");
+    ASSERT_NE(hub, nullptr);
+    QWidget *window = hub->window();
+    ASSERT_EQ(window->size(), GetParam().size);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    std::vector<std::pair<QString, QRect>> pieces;
+    for (const char *name : {"findFriendBtn", "mayFriendBtn", "messageInviteBtn", "wechatInviteBtn",
+                             "friendCircleInviteBtn", "weiboInviteBtn"}) {
+        QPushButton *entry = hub->entry(name);
+        ASSERT_NE(entry, nullptr) << name;
+        EXPECT_TRUE(entry->isVisible()) << name;
+        pieces.emplace_back(QLatin1String(name), qmxtest::frameInWindow(entry));
+    }
+    qmxtest::expectInsideAndApart(window->rect(), pieces);
+    for (QScrollBar *bar : hub->findChildren<QScrollBar *>())
+        EXPECT_FALSE(bar->isVisible()) << (bar->orientation() == Qt::Vertical ? "vertical" : "horizontal");
+
+    // Dragged up by the mouse through the viewport, the content comes to rest at its end.
+    auto *scroll = hub->findChild<ui::ScrollView *>(QStringLiteral("scrollView"));
+    ASSERT_NE(scroll, nullptr);
+    const qreal end = std::max(0, FindMainController::ContentHeight - scroll->viewport()->height());
+    EXPECT_EQ(scroll->maximumContentOffset().y(), end);
+    qmxtest::drag(scroll->viewport(), QPoint(160, 300), QPoint(160, 120), 10, 200);
+    EXPECT_TRUE(qmxtest::waitFor([&] { return !scroll->isDragging() && !scroll->isDecelerating(); }));
+    EXPECT_EQ(scroll->contentOffset().y(), end);
+    qmxtest::screenshot(window, QStringLiteral("friends_find_hub_%1").arg(QLatin1String(GetParam().name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, FindMainSizes, ::testing::ValuesIn(qmxtest::kPhoneSizes), qmxtest::phoneSizeName);
 
 TEST(FindMainTexts, InvitationAndWeChatResults)
 {

@@ -2,7 +2,9 @@
 
 #include "platform/Animation.h"
 #include "platform/KeyWindow.h"
+#include "platform/Window.h"
 
+#include "support/PhoneSizes.h"
 #include "support/PhoneWindow.h"
 #include "support/WidgetHelpers.h"
 
@@ -390,3 +392,22 @@ TEST_F(OverlayLayerTest, AHostDestroyedWhileTheLayerShowsTakesItAlong)
         EXPECT_EQ(dismissals, 0) << "a destroyed layer ends no dismissal";
     }
 }
+
+namespace {
+
+// With no window to cover, an overlay stands alone as large as the phone the program runs on.
+TEST(OverlayAlone, StandsAsLargeAsThePhone)
+{
+    ASSERT_EQ(ui::Window::mainWindow(), nullptr) << "no program window in this test";
+    ASSERT_EQ(ui::keyWindow(), nullptr) << "no window shown to cover";
+    for (const qmxtest::PhoneSize &phone : qmxtest::kPhoneSizes) {
+        SCOPED_TRACE(phone.name);
+        qmxtest::ScopedScreenSetting setting(phone.size);
+        QWidget overlay;
+        EXPECT_EQ(ui::coverWithOverlay(&overlay, nullptr), &overlay);
+        EXPECT_EQ(overlay.size(), phone.size);
+        overlay.hide();
+    }
+}
+
+} // namespace

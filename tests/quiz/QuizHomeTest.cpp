@@ -15,9 +15,13 @@
 #include "platform/UserDefaults.h"
 #include "platform/View.h"
 #include "platform/Window.h"
+#include "support/PhoneSizes.h"
 
 #include <QLabel>
 #include <QPushButton>
+
+#include <optional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -210,5 +214,49 @@ TEST_F(QuizHomeTest, TheRankingPagesByScoreAndKeepsItsRowsOnAnEmptyPage)
     EXPECT_EQ(toastText(), RuzevodovirRanking::FailureToast);
     EXPECT_EQ(ranking->itemArray().size(), rows.size());
 }
+
+// ---- both phones ----
+
+class QuizHomeSizes : public QuizHomeTest, public ::testing::WithParamInterface<qmxtest::PhoneSize> {
+protected:
+    void SetUp() override
+    {
+        m_screen.emplace(GetParam().size);
+        QuizHomeTest::SetUp();
+    }
+    void TearDown() override
+    {
+        QuizHomeTest::TearDown();
+        m_screen.reset();
+    }
+
+private:
+    std::optional<qmxtest::ScopedScreenSetting> m_screen;
+};
+
+// Once revealed, the score header lies between the title bar and the three keys, inside the window
+// and clear of them all.
+TEST_P(QuizHomeSizes, TheHeaderAndTheKeysLieInsideTheWindowApart)
+{
+    RuzevodovirIndex *home = openHeld();
+    QWidget *window = home->window();
+    ASSERT_EQ(window->size(), GetParam().size);
+    home->ruzevodovirIndexUserInfoFinished(kScoreReply);
+    dev.clock().advance(2.0);
+    settle();
+    ASSERT_TRUE(revealed(home));
+    ASSERT_TRUE(qmxtest::waitFor([&] { return !quizchrome::isFolded(home->btnArray().at(2)); }));
+    settle();
+    auto *caption = home->findChild<QLabel *>(QStringLiteral("lbTitle"));
+    ASSERT_NE(caption, nullptr);
+    std::vector<std::pair<QString, QRect>> pieces{{QStringLiteral("title bar"), qmxtest::frameInWindow(caption->parentWidget())},
+                                                  {QStringLiteral("header"), qmxtest::frameInWindow(home->userInfoView())}};
+    for (RuzevodovirIndexBtnView *b : home->btnArray())
+        pieces.emplace_back(b->btn()->text(), qmxtest::frameInWindow(b->btn()));
+    qmxtest::expectInsideAndApart(window->rect(), pieces);
+    qmxtest::screenshot(window, QStringLiteral("quiz_home_%1").arg(QLatin1String(GetParam().name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, QuizHomeSizes, ::testing::ValuesIn(qmxtest::kPhoneSizes), qmxtest::phoneSizeName);
 
 } // namespace

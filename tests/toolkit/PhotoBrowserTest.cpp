@@ -8,6 +8,7 @@
 #include "core/QMXCacheManager.h"
 #include "platform/Animation.h"
 #include "platform/NotificationCenter.h"
+#include "support/PhoneSizes.h"
 #include "support/WidgetHelpers.h"
 
 #include "platform/Bundle.h"
@@ -255,6 +256,17 @@ TEST(ZoomFrame, LandsInTheMiddleOfTheScreen)
 {
     EXPECT_EQ(PicScalingFocus::finalFrameForScreen({320, 568}), QRect(0, 142, 320, 284));
     EXPECT_EQ(PicScalingFocus::finalFrameForScreen({320, 480}), QRect(0, 96, 320, 284));
+}
+
+TEST(ZoomFrame, WithNoScreenShownItLandsOnThePhonesSize)
+{
+    for (const qmxtest::PhoneSize &phone : qmxtest::kPhoneSizes) {
+        SCOPED_TRACE(phone.name);
+        qmxtest::ScopedScreenSetting setting(phone.size);
+        PicScalingFocus focus;
+        ASSERT_EQ(focus.focusParentScreen(nullptr), nullptr);
+        EXPECT_EQ(focus.focusFinalFrame(nullptr), PicScalingFocus::finalFrameForScreen(phone.size));
+    }
 }
 
 TEST_F(Photos, AvatarZoomTakesTheFullPictureFromCacheOrDownload)
