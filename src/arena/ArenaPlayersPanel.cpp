@@ -28,6 +28,8 @@ ArenaPlayersPanel::ArenaPlayersPanel(QWidget *parent) : QWidget(parent)
         s.talk->setFont(ui::systemFont(10, true));
         s.talk->setIconSize(QSize(22, 22));
         s.talk->hide();
+        s.name->setObjectName(QStringLiteral("friendName%1").arg(i + 1));
+        s.score->setObjectName(QStringLiteral("friendScore%1").arg(i + 1));
     }
 }
 

@@ -98,6 +98,7 @@ void KlinearenaGameRoom::buildViews()
     m_lbMypdk = arenaviews::label(this, QRect(268, 8, 20, 18), 12, ui::colors::white, Qt::AlignCenter, true);
     m_lbMypdkInfo = arenaviews::label(this, QRect(292, 7, 80, 20), 13, flatGround);
     m_lbShowRealprice = arenaviews::label(this, QRect(470, 5, 90, 24), 17, ui::colors::white, Qt::AlignRight | Qt::AlignVCenter, true);
+    m_lbShowRealprice->setObjectName(QStringLiteral("lbShowRealprice"));
     m_btnMyFace = arenaviews::button(this, QRect(172, 32, 46, 40), QStringLiteral("kline_mytalk_blue"));
     m_btnMyFace->setIconSize(QSize(26, 26));
     m_btnMyFace->hide();

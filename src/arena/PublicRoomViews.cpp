@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -113,6 +114,11 @@ void PublicRoomViews::build(QWidget *room)
     lbAdversaryScore = plainLabel(top, QRect(369, 7, 80, 21), 15, ui::colors::white, Qt::AlignRight | Qt::AlignVCenter, true);
     lbAdversaryName = plainLabel(top, QRect(451, 7, 81, 21), 15, name, Qt::AlignRight | Qt::AlignVCenter);
     ivAdversary = new QMXHeadView(QRect(536, 3, 28, 28), top);
+    const std::pair<QLabel *, const char *> named[] = {{lbSelfName, "lbSelfName"},           {lbSelfScore, "lbSelfScore"},
+                                                       {lbShowRealprice, "lbShowRealprice"}, {lbAdversaryScore, "lbAdversaryScore"},
+                                                       {lbAdversaryName, "lbAdversaryName"}};
+    for (const auto &[l, objectName] : named)
+        l->setObjectName(QString::fromLatin1(objectName));
 
     // ---- the chart and its progress bar
     klineView = new DrawKLine(QRect(0, 38, W, 216), room);
