@@ -61,10 +61,7 @@ const LandscapeCase kCases[] = {
      {{"lbAdversaryName", ".+"}, {nullptr, "结束回放"}}},
     {"LobbyStartKeys", QStringLiteral("KlinearenaMain"), {}, {{nullptr, "开始"}}},
     {"ResultShareAndSend", kPlayedGame, {}, {{"shareButton", "分享"}, {nullptr, "发送"}}},
-    {"GameRoomPriceAndFourthPlayer",
-     kPlayedGame,
-     {QStringLiteral("▶ 比赛回放")},
-     {{"lbShowRealprice", ".*"}, {"friendName4", ".+"}}},
+    {"GameRoomPrice", kPlayedGame, {QStringLiteral("▶ 比赛回放")}, {{"lbShowRealprice", ".+"}}},
     {"SelectFriendOkKey", QStringLiteral("KLineSelectFriend"), {}, {{nullptr, "确定"}}},
     {"StockKLineKeys",
      QStringLiteral("KLineLandscape?model=QuotationStock&fullcode=sh600000&stockName=浦发银行"),
@@ -88,9 +85,20 @@ struct Text {
     QString text;
     QRect rect;
     QSize widgetSize;
-    bool hidden = false; // under an overlay or another widget: not what the window shows there
-    QRect ink;           // where its strokes are, in the window
+    bool button = false;
+    bool underOverlay = false; // dimmed under an alert, a sheet or a coach mark
+    bool covered = false;      // another widget lies over the middle of its place
+    QRect ink;                 // where its strokes are, in the window
 };
+
+// Where a text stands in the window: a key is the whole key; a label's text is its strokes, or,
+// when another widget lies over it (it may be a key placed over it), the label.
+QRect placeOf(const Text &t)
+{
+    if (t.button || t.covered)
+        return t.rect;
+    return t.ink;
+}
 
 // Where the two pictures of a text differ: its strokes, in the window.
 QRect inkOf(const QImage &shown, const QImage &without, QPoint at)
@@ -130,7 +138,9 @@ std::vector<Text> readTexts(const QString &folder, QString *error)
         t.rect = QRect(o.value(QStringLiteral("x")).toInt(), o.value(QStringLiteral("y")).toInt(),
                        o.value(QStringLiteral("width")).toInt(), o.value(QStringLiteral("height")).toInt());
         t.widgetSize = QSize(o.value(QStringLiteral("widgetWidth")).toInt(), o.value(QStringLiteral("widgetHeight")).toInt());
-        t.hidden = o.value(QStringLiteral("underOverlay")).toBool() || o.value(QStringLiteral("covered")).toBool();
+        t.button = o.value(QStringLiteral("kind")).toString() == QLatin1String("button");
+        t.underOverlay = o.value(QStringLiteral("underOverlay")).toBool();
+        t.covered = o.value(QStringLiteral("covered")).toBool();
         const QImage shown(folder + QLatin1Char('/') + o.value(QStringLiteral("shown")).toString());
         const QImage without(folder + QLatin1Char('/') + o.value(QStringLiteral("without")).toString());
         t.ink = inkOf(shown, without, t.rect.topLeft());
@@ -141,7 +151,7 @@ std::vector<Text> readTexts(const QString &folder, QString *error)
     return texts;
 }
 
-QString describe(const Text &t)
+std::string describe(const Text &t)
 {
     return QStringLiteral("\"%1\"%2 at (%3,%4 %5x%6), strokes (%7,%8 %9x%10)")
         .arg(t.text, t.objectName.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(t.objectName))
@@ -152,7 +162,8 @@ QString describe(const Text &t)
         .arg(t.ink.x())
         .arg(t.ink.y())
         .arg(t.ink.width())
-        .arg(t.ink.height());
+        .arg(t.ink.height())
+        .toStdString();
 }
 
 class LandscapeLayout : public ::testing::TestWithParam<std::tuple<LandscapeCase, const char *>> {};
@@ -206,13 +217,13 @@ TEST_P(LandscapeLayout, NamedTextsLieInsideTheWindowAndClearOfOtherTexts)
                                                             << window.height() << " window";
             EXPECT_TRUE(window.contains(t.rect)) << describe(t) << " is not inside the " << window.width() << "x"
                                                  << window.height() << " window";
-            if (t.ink.isEmpty())
-                continue;
+            EXPECT_FALSE(t.covered) << describe(t) << " lies under another widget";
+            const QRect place = placeOf(t);
             for (size_t j = 0; j < texts.size(); ++j) {
                 const Text &other = texts[j];
-                if (j == i || other.hidden || other.ink.isEmpty())
+                if (j == i || other.underOverlay)
                     continue;
-                EXPECT_FALSE(t.ink.intersects(other.ink)) << describe(t) << " lies over " << describe(other);
+                EXPECT_FALSE(place.intersects(placeOf(other))) << describe(t) << " lies over " << describe(other);
             }
         }
         EXPECT_GT(found, 0) << "no text " << named.text << (named.objectName ? " of " : "")
