@@ -96,11 +96,13 @@ RankCell::RankCell(int width) : ui::TableViewCell(RankCellId)
     ui::setTag(number, 7);
     avatar = new QMXHeadView(QRect(38, 6, 35, 35), content);
     ui::setTag(avatar, 2);
-    name = plainLabel(content, QRect(80, 4, width - 80 - 118, 22), 14, text, Qt::AlignLeft | Qt::AlignVCenter, true);
+    // The time at the right gives up half of what a list narrower than 308 lacks, the name the rest.
+    const int timeWidth = std::min(110, 110 - (308 - width) / 2);
+    name = plainLabel(content, QRect(80, 4, width - 80 - timeWidth - 8, 22), 14, text, Qt::AlignLeft | Qt::AlignVCenter, true);
     ui::setTag(name, 3);
     wins = plainLabel(content, QRect(80, 25, 70, 18), 12, gold);
     ui::setTag(wins, 4);
-    time = plainLabel(content, QRect(width - 116, 4, 110, 22), 11, dimText, Qt::AlignRight | Qt::AlignVCenter);
+    time = plainLabel(content, QRect(width - 6 - timeWidth, 4, timeWidth, 22), 11, dimText, Qt::AlignRight | Qt::AlignVCenter);
     ui::setTag(time, 5);
     lastMatch = plainLabel(content, QRect(150, 25, width - 156, 18), 12, dimText, Qt::AlignRight | Qt::AlignVCenter);
     ui::setTag(lastMatch, 6);

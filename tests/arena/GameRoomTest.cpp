@@ -438,10 +438,11 @@ TEST_F(GameRoomTest, TheSlotsAndThePriceLieInsideTheTurnedWindowOfEitherPhone)
             EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->contentsRect().width())
                 << label->text().toStdString() << " is cut";
             for (QLabel *other : texts) {
+                if (other == label)
+                    continue;
                 const QRect otherPlace(other->mapTo(room, QPoint(0, 0)), other->size());
-                if (other != label)
-                    EXPECT_FALSE(place.intersects(otherPlace)) << label->text().toStdString() << " lies over "
-                                                               << other->text().toStdString();
+                EXPECT_FALSE(place.intersects(otherPlace)) << label->text().toStdString() << " lies over "
+                                                           << other->text().toStdString();
             }
         }
         EXPECT_EQ(room->friendSlots()[3].score->text(), QStringLiteral("-10.25%"));
