@@ -275,15 +275,17 @@ void KLinearenaPublicGameRoomVC::setTitleLeftName(const QString &left, const QSt
 {
     // The scores sit right beside the names: the own one after the left name, the opponent's
     // before the right one (names measured in their font within their labels' width).
-    const QFontMetrics metrics(ui::systemFont(15));
+    // A name wider than its label shows whole, smaller.
     if (!left.isEmpty()) {
         m_v.lbSelfName->setText(left);
-        const int w = std::min(metrics.horizontalAdvance(left), m_v.lbSelfName->width());
+        ui::fitTextToWidth(m_v.lbSelfName, 15, 10);
+        const int w = std::min(QFontMetrics(m_v.lbSelfName->font()).horizontalAdvance(left), m_v.lbSelfName->width());
         m_v.lbSelfScore->move(m_v.lbSelfName->x() + w + 2, m_v.lbSelfScore->y());
     }
     if (!right.isEmpty()) {
         m_v.lbAdversaryName->setText(right);
-        const int w = std::min(metrics.horizontalAdvance(right), m_v.lbAdversaryName->width());
+        ui::fitTextToWidth(m_v.lbAdversaryName, 15, 10);
+        const int w = std::min(QFontMetrics(m_v.lbAdversaryName->font()).horizontalAdvance(right), m_v.lbAdversaryName->width());
         QLabel *score = m_v.lbAdversaryScore;
         score->move(m_v.lbAdversaryName->x() + m_v.lbAdversaryName->width() - w - 2 - score->width(), score->y());
     }

@@ -25,9 +25,9 @@
 
 namespace {
 
-// The sessions' column is 206 wide on the 568-wide window and gives up half of what a narrower
+// The sessions' column is 206 wide on the 568-wide window and gives up a quarter of what a narrower
 // window lacks; the ranking takes the rest.
-int sesWidth() { return 206 - std::max(0, 568 - KLinearenaPublicSortVC::landscapeWidth()) / 2; }
+int sesWidth() { return 206 - std::max(0, 568 - KLinearenaPublicSortVC::landscapeWidth()) / 4; }
 int detailX() { return sesWidth() + 12; }
 int detailWidth() { return KLinearenaPublicSortVC::landscapeWidth() - detailX() - 6; }
 constexpr int WinsGap = 8; // between a row's win count and its replay key
@@ -63,6 +63,7 @@ public:
                                   .arg(ui::colors::css(ses.bSelected ? placardGround : sessionGround)));
         number->setText(KLinearenaPublicSortVC::sesTitle(ses));
         dates->setText(KLinearenaPublicSortVC::sesDates(ses));
+        ui::fitTextToWidth(dates, 11, 8);
         choose->setHidden(ses.bSelected);
     }
     QWidget *ground;
@@ -102,6 +103,7 @@ public:
         rank->setText(KLinearenaPublicSortVC::rankText(entry, own));
         avatar->showImageViewWithUserInfo(&entry, false, true);
         name->setText(entry.name);
+        ui::fitTextToWidth(name, 14, 10);
         wins->setText(QStringLiteral("%1 场").arg(entry.winNum));
     }
     QLabel *rank;

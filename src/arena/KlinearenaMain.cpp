@@ -99,6 +99,7 @@ public:
         avatar->showImageViewWithUserInfo(&g, 0);
         name->setText(g.name);
         title->setText(g.title);
+        ui::fitTextToWidth(title, 15, 11);
         parts->setText(partsText(g));
         parts->setGeometry(62, PartsTop, partsWidth(), std::max(20, int(height) - PartsTop));
         time->setText(VeDateUtil::dateFormatter(g.createTime));

@@ -101,6 +101,7 @@ public:
     {
         avatar->showImageViewWithUserInfo(&part, 0);
         name->setText(part.name);
+        ui::fitTextToWidth(name, 15, 10);
         yield->setText(KlinearenaResult::yieldText(part));
         const bool played = yield->text() != QStringLiteral("--.--%");
         ui::setTextColor(yield, played ? CommonUtil::getDataColor(part.score) : arena::colors::flatGround);
