@@ -5,12 +5,13 @@
 // The base of the arena's screens: they live in the landscape stack (presented with
 // pagePresentModalLandscapeViewControllerForName), allow only the two landscape orientations, do
 // not autorotate, hide the status bar and cannot be swiped back; they are laid out in code on the
-// 568 x 320 canvas.
+// turned window: as wide as the phone is tall (568 on the default phone, 480 on the smaller one).
 class ArenaLandscapeScreen : public QMXBaseViewController {
     Q_OBJECT
 public:
-    static constexpr int Width = 568;
-    static constexpr int Height = 320;
+    // The turned window's size: the longer and the shorter side of the main screen.
+    static int landscapeWidth();
+    static int landscapeHeight();
 
     explicit ArenaLandscapeScreen(QWidget *parent = nullptr);
 

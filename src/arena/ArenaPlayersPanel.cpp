@@ -11,20 +11,23 @@
 #include <QLabel>
 #include <QPushButton>
 
-ArenaPlayersPanel::ArenaPlayersPanel(QWidget *parent) : QWidget(parent)
+ArenaPlayersPanel::ArenaPlayersPanel(int width, QWidget *parent) : QWidget(parent)
 {
     using namespace arena::colors;
+    // Four slots across the width (141 points each on the 568-wide window); a narrower slot
+    // narrows its name and score, and the position and the talk bubble keep to its right end.
+    const int pitch = (width - 4) / 4;
     for (int i = 0; i < 4; ++i) {
-        const int x = 4 + i * 141;
+        const int x = 4 + i * pitch;
         auto *ground = new QWidget(this);
-        ground->setGeometry(x, 4, 137, 42);
+        ground->setGeometry(x, 4, pitch - 4, 42);
         ground->setStyleSheet(QStringLiteral("background:%1; border-radius:4px;").arg(ui::colors::css(slot)));
         FriendSlot &s = m_slots[size_t(i)];
-        s.name = arenaviews::label(this, QRect(x + 5, 5, 70, 18), 12, name);
-        s.score = arenaviews::label(this, QRect(x + 5, 25, 70, 18), 13, ui::colors::quoteFlat,
+        s.name = arenaviews::label(this, QRect(x + 5, 5, pitch - 71, 18), 12, name);
+        s.score = arenaviews::label(this, QRect(x + 5, 25, pitch - 71, 18), 13, ui::colors::quoteFlat,
                                     Qt::AlignLeft | Qt::AlignVCenter, true);
-        s.pdk = arenaviews::label(this, QRect(x + 76, 15, 18, 18), 11, ui::colors::white, Qt::AlignCenter, true);
-        s.talk = arenaviews::button(this, QRect(x + 96, 2, 40, 44), QStringLiteral("kline_talk_blue"));
+        s.pdk = arenaviews::label(this, QRect(x + pitch - 65, 15, 18, 18), 11, ui::colors::white, Qt::AlignCenter, true);
+        s.talk = arenaviews::button(this, QRect(x + pitch - 45, 2, 40, 44), QStringLiteral("kline_talk_blue"));
         s.talk->setFont(ui::systemFont(10, true));
         s.talk->setIconSize(QSize(22, 22));
         s.talk->hide();
@@ -76,10 +79,12 @@ void ArenaPlayersPanel::refresh(const QVariantMap &results, const QString &dateK
         const QVariantMap row = dlist.at(i).toMap();
         const FriendSlot &s = m_slots[size_t(i)];
         s.name->setText(QMXBaseParserJson::stringParser(row, QStringLiteral("name")));
+        ui::fitTextToWidth(s.name, 12, 8);
         if (dateKey.isEmpty() || QMXBaseParserJson::stringParser(row, QStringLiteral("resultDesc")).isEmpty()) {
             s.pdk->setText(QStringLiteral("--"));
             arenaviews::setLabelColor(s.pdk, arena::colors::name);
             s.score->setText(QStringLiteral("--.--%"));
+            ui::fitTextToWidth(s.score, 13, 9);
             arenaviews::setLabelColor(s.score, ui::colors::quoteFlat);
             continue;
         }
@@ -88,6 +93,7 @@ void ArenaPlayersPanel::refresh(const QVariantMap &results, const QString &dateK
             continue; // the slot keeps what it showed
         const float score = QMXBaseParserJson::floatParser(member, QStringLiteral("score"));
         s.score->setText(QString::asprintf("%.2f%%", double(score)));
+        ui::fitTextToWidth(s.score, 13, 9);
         arenaviews::setLabelColor(s.score, CommonUtil::getDataColor(score));
         arenaviews::showPosition(s.pdk, QMXBaseParserJson::intParser(member, QStringLiteral("type")));
         const int face = QMXBaseParserJson::intParser(member, QStringLiteral("face"));

@@ -24,7 +24,8 @@ public:
         QPushButton *talk = nullptr;
     };
 
-    explicit ArenaPlayersPanel(QWidget *parent = nullptr);
+    // `width`: the panel's width, the turned window's.
+    explicit ArenaPlayersPanel(int width, QWidget *parent = nullptr);
 
     const std::array<FriendSlot, 4> &friendSlots() const { return m_slots; }
     void hideBubbles();

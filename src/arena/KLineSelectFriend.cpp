@@ -101,12 +101,12 @@ void KLineFriendIcon::setCheckBox(bool selected)
 
 KLineSelectFriend::KLineSelectFriend(QWidget *parent) : ArenaLandscapeScreen(parent)
 {
-    const arenaviews::TopBar titleBar = arenaviews::topBar(this, Width, TopBarHeight, QStringLiteral("选择好友"));
+    const arenaviews::TopBar titleBar = arenaviews::topBar(this, landscapeWidth(), TopBarHeight, QStringLiteral("选择好友"));
     connect(titleBar.back, &QPushButton::clicked, this, [this] { btnGoBack(); });
-    m_btnOk = arenaviews::button(titleBar.bar, QRect(Width - 76, 5, 66, 30), QStringLiteral("kline_buy_btn_bg"), QStringLiteral("确定"));
+    m_btnOk = arenaviews::button(titleBar.bar, QRect(landscapeWidth() - 76, 5, 66, 30), QStringLiteral("kline_buy_btn_bg"), QStringLiteral("确定"));
     m_btnOk->setObjectName(QStringLiteral("btnOk"));
     connect(m_btnOk, &QPushButton::clicked, this, [this] { complete(); });
-    m_btnWeixin = arenaviews::button(titleBar.bar, QRect(Width - 176, 5, 92, 30), QStringLiteral("kline_layer_later_bg"), QStringLiteral("微信邀请"));
+    m_btnWeixin = arenaviews::button(titleBar.bar, QRect(landscapeWidth() - 176, 5, 92, 30), QStringLiteral("kline_layer_later_bg"), QStringLiteral("微信邀请"));
     m_btnWeixin->setObjectName(QStringLiteral("btnWeixin"));
     m_btnWeixin->setFont(ui::systemFont(14));
     connect(m_btnWeixin, &QPushButton::clicked, this, [this] { selectFromWeixin(); });
@@ -114,16 +114,16 @@ KLineSelectFriend::KLineSelectFriend(QWidget *parent) : ArenaLandscapeScreen(par
         this, QStringLiteral("WeixinResp"), [this](const platform::Notification &n) { shareToWeixinFinish(n.userInfo); });
     m_nameView = new ui::ScrollView(this);
     m_nameView->setObjectName(QStringLiteral("nameView"));
-    m_nameView->setGeometry(10, TopBarHeight, Width - 20, ChipsHeight);
+    m_nameView->setGeometry(10, TopBarHeight, landscapeWidth() - 20, ChipsHeight);
     m_nameView->setBackgroundColor(arena::colors::bar);
     m_friendScrollView = new ui::ScrollView(this);
     m_friendScrollView->setObjectName(QStringLiteral("friendScrollView"));
-    m_friendScrollView->setGeometry(0, TopBarHeight + ChipsHeight, Width, Height - TopBarHeight - ChipsHeight - PageControlHeight);
+    m_friendScrollView->setGeometry(0, TopBarHeight + ChipsHeight, landscapeWidth(), landscapeHeight() - TopBarHeight - ChipsHeight - PageControlHeight);
     m_friendScrollView->setPagingEnabled(true);
     m_friendScrollView->setShowsHorizontalScrollIndicator(false);
     m_friendScrollView->setBackgroundColor(arena::colors::room);
     m_pageControl = new ui::PageControl(this);
-    m_pageControl->setGeometry(0, Height - PageControlHeight, Width, PageControlHeight);
+    m_pageControl->setGeometry(0, landscapeHeight() - PageControlHeight, landscapeWidth(), PageControlHeight);
     connect(m_pageControl, &ui::PageControl::valueChanged, this, [this](int page) { pageControlValueChanged(page); });
 }
 

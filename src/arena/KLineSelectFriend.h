@@ -120,7 +120,7 @@ private:
     QList<QPushButton *> m_chips;
     KlineArenaParserJson m_arenaParser;
     int m_pageCount = 0;
-    double m_viewWidth = Width;
+    double m_viewWidth = landscapeWidth();
     float m_nextBtnX = 0;
     float m_nextBtnY = 4.5f;
     bool m_isShow = false;

@@ -18,18 +18,18 @@
 
 KLinearenaPublicAddChatVC::KLinearenaPublicAddChatVC(QWidget *parent) : ArenaLandscapeScreen(parent)
 {
-    const arenaviews::TopBar bar = arenaviews::topBar(this, Width, TopBarHeight, QStringLiteral("发表评论"));
+    const arenaviews::TopBar bar = arenaviews::topBar(this, landscapeWidth(), TopBarHeight, QStringLiteral("发表评论"));
     connect(bar.back, &QPushButton::clicked, this, [this] { leftButtonClicked(); });
-    m_rightBtn = arenaviews::button(bar.bar, QRect(Width - 76, 5, 66, 30), QStringLiteral("kline_buy_btn_bg"), QStringLiteral("发送"));
+    m_rightBtn = arenaviews::button(bar.bar, QRect(landscapeWidth() - 76, 5, 66, 30), QStringLiteral("kline_buy_btn_bg"), QStringLiteral("发送"));
     m_rightBtn->setObjectName(QStringLiteral("rightBtn"));
     connect(m_rightBtn, &QPushButton::clicked, this, [this] { rightButtonClicked(); });
 
-    m_growingTextView = new HPGrowingTextView(QRect(20, TopBarHeight + 20, Width - 40, 40), this);
+    m_growingTextView = new HPGrowingTextView(QRect(20, TopBarHeight + 20, landscapeWidth() - 40, 40), this);
     m_growingTextView->setObjectName(QStringLiteral("growingTextView"));
     m_growingTextView->setFont(ui::systemFont(15));
     m_growingTextView->setBackgroundColor(arena::colors::panel);
     m_growingTextView->setCornerRadius(5);
-    m_countLabel = arenaviews::label(this, QRect(Width - 200, TopBarHeight + 2, 180, 18), 12, arena::publiccolors::dimText,
+    m_countLabel = arenaviews::label(this, QRect(landscapeWidth() - 200, TopBarHeight + 2, 180, 18), 12, arena::publiccolors::dimText,
                                      Qt::AlignRight | Qt::AlignVCenter);
     m_countLabel->setObjectName(QStringLiteral("countLabel"));
 }

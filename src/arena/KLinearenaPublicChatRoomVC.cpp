@@ -87,6 +87,9 @@ public:
         avatar->showImageViewWithUserInfo(&post, false);
         name->setText(post.name);
         time->setText(VeDateUtil::dateFormatter(post.createTime));
+        // The time stands at the right edge; the name ends clear of it.
+        time->setGeometry(int(viewWidth) - 238, 4, 220, 18);
+        name->setGeometry(64, 4, std::min(260, time->x() - 6 - 64), 18);
         const int textWidth = int(viewWidth) - KLinearenaPublicChatRoomVC::TextInset;
         text->setText(post.content);
         const QRect measured = QFontMetrics(text->font()).boundingRect(QRect(0, 0, textWidth, 20000), Qt::TextWordWrap, post.content);
@@ -109,13 +112,13 @@ public:
 
 KLinearenaPublicChatRoomVC::KLinearenaPublicChatRoomVC(QWidget *parent) : ArenaLandscapeScreen(parent)
 {
-    const arenaviews::TopBar bar = arenaviews::topBar(this, Width, TopBarHeight, QStringLiteral("擂台讨论区"));
+    const arenaviews::TopBar bar = arenaviews::topBar(this, landscapeWidth(), TopBarHeight, QStringLiteral("擂台讨论区"));
     connect(bar.back, &QPushButton::clicked, this, [this] { leftButtonClicked(); });
-    m_write = arenaviews::button(bar.bar, QRect(Width - 76, 5, 66, 30), QStringLiteral("kline_buy_btn_bg"), QStringLiteral("发言"));
+    m_write = arenaviews::button(bar.bar, QRect(landscapeWidth() - 76, 5, 66, 30), QStringLiteral("kline_buy_btn_bg"), QStringLiteral("发言"));
     m_write->setObjectName(QStringLiteral("btnWrite"));
     connect(m_write, &QPushButton::clicked, this, [this] { rightButtonClicked(); });
 
-    m_list = new QMXRefreshTableView(QRect(0, TopBarHeight, Width, Height - TopBarHeight), QMXRefreshTableView::HeaderAndFooter, this);
+    m_list = new QMXRefreshTableView(QRect(0, TopBarHeight, landscapeWidth(), landscapeHeight() - TopBarHeight), QMXRefreshTableView::HeaderAndFooter, this);
     m_list->setObjectName(QStringLiteral("refreshTableView"));
     m_list->setTableViewStyle(QMXRefreshTableView::StyleBlack);
     m_list->tableView()->setBackgroundColor(arena::colors::room);

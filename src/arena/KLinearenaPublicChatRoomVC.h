@@ -74,7 +74,7 @@ private:
     KLineArenaPublicParser m_parser;
     QList<KLinearenaPublicDiscuss> m_tableData;
     bool m_bReqFinished = true;
-    qreal m_viewWidth = Width;
+    qreal m_viewWidth = landscapeWidth();
     int m_answers = 0;
     QMXRefreshTableView *m_list = nullptr;
     QPushButton *m_write = nullptr;

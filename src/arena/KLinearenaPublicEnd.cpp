@@ -120,7 +120,7 @@ void KLinearenaPublicGameRoomVC::hideEndGameView(bool hide)
         ground->show();
         ground->raise();
         const QRect f = panel->geometry();
-        ui::setFrame(panel, QRect(f.x(), Height, f.width(), f.height()));
+        ui::setFrame(panel, QRect(f.x(), landscapeHeight(), f.width(), f.height()));
         panel->show();
         panel->raise();
         ui::animate(0.35, [panel, f] { ui::setFrame(panel, QRect(f.x(), 0, f.width(), f.height())); },

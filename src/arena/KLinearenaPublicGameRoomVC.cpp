@@ -42,7 +42,7 @@ qint64 cachedNumber(const QVariant &v) { return v.toString().trimmed().toLongLon
 
 KLinearenaPublicGameRoomVC::KLinearenaPublicGameRoomVC(QWidget *parent) : ArenaLandscapeScreen(parent)
 {
-    m_v.build(this);
+    m_v.build(this, landscapeWidth(), landscapeHeight());
     m_search = new FrameAnimation(m_v.adversarySearch, this);
     m_dot = new FrameAnimation(m_v.ivDot, this);
     m_endIcon = new FrameAnimation(m_v.ivEndIcon, this);
@@ -274,16 +274,18 @@ void KLinearenaPublicGameRoomVC::viewDidDisappear(bool animated)
 void KLinearenaPublicGameRoomVC::setTitleLeftName(const QString &left, const QString &right)
 {
     // The scores sit right beside the names: the own one after the left name, the opponent's
-    // before the right one (names measured in their font within 81 points).
-    const QFontMetrics metrics(ui::systemFont(15));
+    // before the right one (names measured in their font within their labels' width).
+    // A name wider than its label shows whole, smaller.
     if (!left.isEmpty()) {
         m_v.lbSelfName->setText(left);
-        const int w = std::min(metrics.horizontalAdvance(left), 81);
+        ui::fitTextToWidth(m_v.lbSelfName, 15, 10);
+        const int w = std::min(QFontMetrics(m_v.lbSelfName->font()).horizontalAdvance(left), m_v.lbSelfName->width());
         m_v.lbSelfScore->move(m_v.lbSelfName->x() + w + 2, m_v.lbSelfScore->y());
     }
     if (!right.isEmpty()) {
         m_v.lbAdversaryName->setText(right);
-        const int w = std::min(metrics.horizontalAdvance(right), 81);
+        ui::fitTextToWidth(m_v.lbAdversaryName, 15, 10);
+        const int w = std::min(QFontMetrics(m_v.lbAdversaryName->font()).horizontalAdvance(right), m_v.lbAdversaryName->width());
         QLabel *score = m_v.lbAdversaryScore;
         score->move(m_v.lbAdversaryName->x() + m_v.lbAdversaryName->width() - w - 2 - score->width(), score->y());
     }
@@ -548,7 +550,7 @@ void KLinearenaPublicGameRoomVC::hideCaptchaView(bool hide)
                         if (view && !m_captchaShown) {
                             view->hide();
                             ui::setTransform(view, QTransform());
-                            ui::setFrame(view, QRect(0, 0, Width, Height));
+                            ui::setFrame(view, QRect(0, 0, landscapeWidth(), landscapeHeight()));
                         }
                     });
         auto &center = platform::NotificationCenter::defaultCenter();
@@ -563,7 +565,7 @@ void KLinearenaPublicGameRoomVC::keyboardWillShow()
     if (!m_captchaShown)
         return;
     QWidget *view = m_v.captchaView;
-    ui::animate(ui::SoftKeyboard::kSlideSeconds, [view] { ui::setFrame(view, QRect(0, -20, Width, Height)); });
+    ui::animate(ui::SoftKeyboard::kSlideSeconds, [view] { ui::setFrame(view, QRect(0, -20, landscapeWidth(), landscapeHeight())); });
 }
 
 void KLinearenaPublicGameRoomVC::hideKeyboardView()
@@ -571,7 +573,7 @@ void KLinearenaPublicGameRoomVC::hideKeyboardView()
     if (!m_captchaShown)
         return;
     QWidget *view = m_v.captchaView;
-    ui::animate(ui::SoftKeyboard::kSlideSeconds, [view] { ui::setFrame(view, QRect(0, 0, Width, Height)); });
+    ui::animate(ui::SoftKeyboard::kSlideSeconds, [view] { ui::setFrame(view, QRect(0, 0, landscapeWidth(), landscapeHeight())); });
 }
 
 void KLinearenaPublicGameRoomVC::captchaOkAction()
@@ -614,12 +616,12 @@ void KLinearenaPublicGameRoomVC::getCaptchaAction()
     // The page covers the room rather than leaving it, so the room keeps its socket and state.
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("codePage"));
-    page->setGeometry(0, 0, Width, Height);
+    page->setGeometry(0, 0, landscapeWidth(), landscapeHeight());
     page->setAttribute(Qt::WA_StyledBackground);
     page->setStyleSheet(QStringLiteral("QWidget#codePage { background:white; }"));
     auto *bar = new QWidget(page);
     bar->setObjectName(QStringLiteral("codeBar"));
-    bar->setGeometry(0, 0, Width, 36);
+    bar->setGeometry(0, 0, landscapeWidth(), 36);
     bar->setAttribute(Qt::WA_StyledBackground);
     bar->setStyleSheet(QStringLiteral("QWidget#codeBar { background:%1; }").arg(ui::colors::css(arena::colors::bar)));
     auto *done = new QPushButton(QStringLiteral("Done"), bar);
@@ -630,7 +632,7 @@ void KLinearenaPublicGameRoomVC::getCaptchaAction()
     done->setStyleSheet(QStringLiteral("QPushButton { color:white; border:none; background:transparent; }"));
     connect(done, &QPushButton::clicked, this, &KLinearenaPublicGameRoomVC::closeCodePage);
     auto *view = new ui::WebView(page);
-    view->setGeometry(0, 36, Width, Height - 36);
+    view->setGeometry(0, 36, landscapeWidth(), landscapeHeight() - 36);
     m_codePage = page;
     m_codeView = view;
     page->show();

@@ -297,8 +297,8 @@ private:
     int m_cheatCount = 0;
     bool m_prohibitPlayVoice = false;
     bool m_offPlayVoice = false;
-    double m_viewWidth = Width;
-    double m_progressWidth = Width - 16;
+    double m_viewWidth = landscapeWidth();
+    double m_progressWidth = landscapeWidth() - 16;
     int m_count = 0;
     bool m_matchShown = true;
     bool m_captchaShown = false;

@@ -32,10 +32,13 @@ const QString SetupModel = QStringLiteral("KA_DEFINE_SETUP");
 const QString WelcomeKey = QStringLiteral("ShowWelcomeImage");
 const QString PublicMsgParamsModel = QStringLiteral("msg_params");
 constexpr int RankX = 6;
-constexpr int PlacardX = 330;
 constexpr int PlacardWidth = 140;
-constexpr int ButtonsX = 478;
 constexpr int ButtonsWidth = 84;
+// The keys stand at the window's right edge and the notices left of them; the king list takes
+// what is left.
+int buttonsX() { return KLinearenaPublicMainVC::landscapeWidth() - 6 - ButtonsWidth; }
+int placardX() { return buttonsX() - 8 - PlacardWidth; }
+int rankWidth() { return placardX() - 8 - RankX - 8; }
 constexpr int NoticeWidth = 320;
 constexpr int NoticeHeight = 236;
 constexpr int LoadDelayMs = 100;
@@ -67,14 +70,14 @@ KLinearenaPublicMainVC::~KLinearenaPublicMainVC()
 void KLinearenaPublicMainVC::buildViews()
 {
     using namespace arena::publiccolors;
-    const arenaviews::TopBar bar = arenaviews::topBar(this, Width, TopBarHeight, QStringLiteral("K线擂台"));
+    const arenaviews::TopBar bar = arenaviews::topBar(this, landscapeWidth(), TopBarHeight, QStringLiteral("K线擂台"));
     connect(bar.back, &QPushButton::clicked, this, [this] { backAction(); });
     m_btnVoice = new QPushButton(bar.bar);
     m_btnVoice->setObjectName(QStringLiteral("btnVoice"));
     m_btnVoice->setCheckable(true); // checked: the music is off
     m_btnVoice->setFlat(true);
     m_btnVoice->setStyleSheet(QStringLiteral("QPushButton { background:transparent; border:none; }"));
-    m_btnVoice->setGeometry(Width - 46, 4, 32, 32);
+    m_btnVoice->setGeometry(landscapeWidth() - 46, 4, 32, 32);
     m_btnVoice->setIconSize(QSize(32, 32));
     connect(m_btnVoice, &QPushButton::clicked, this, [this] { voiceOnOrOffAction(); });
 
@@ -86,20 +89,20 @@ void KLinearenaPublicMainVC::buildViews()
     QPalette framePalette = m_rankView->palette();
     framePalette.setColor(QPalette::Window, line);
     m_rankView->setPalette(framePalette);
-    m_rankView->setGeometry(RankX, TopBarHeight + 8, Width - 260 + 8, 257);
-    m_tvRank = new QMXRefreshTableView(QRect(4, 5, Width - 260, 247), QMXRefreshTableView::HeaderOnly, m_rankView);
+    m_rankView->setGeometry(RankX, TopBarHeight + 8, rankWidth() + 8, 257);
+    m_tvRank = new QMXRefreshTableView(QRect(4, 5, rankWidth(), 247), QMXRefreshTableView::HeaderOnly, m_rankView);
     m_tvRank->setObjectName(QStringLiteral("tvRank"));
     m_tvRank->setTableViewStyle(QMXRefreshTableView::StyleBlack);
     m_tvRank->tableView()->setBackgroundColor(arena::publiccolors::rankGround);
     m_tvRank->tableView()->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    m_tvRank->tableView()->registerCellFactory(publichome::FirstCellId, [] { return new publichome::FirstCell(Width - 260); });
-    m_tvRank->tableView()->registerCellFactory(publichome::RankCellId, [] { return new publichome::RankCell(Width - 260); });
+    m_tvRank->tableView()->registerCellFactory(publichome::FirstCellId, [] { return new publichome::FirstCell(rankWidth()); });
+    m_tvRank->tableView()->registerCellFactory(publichome::RankCellId, [] { return new publichome::RankCell(rankWidth()); });
 
     // The notices, under a small heading.
-    QLabel *heading = arenaviews::label(this, QRect(PlacardX, TopBarHeight + 6, PlacardWidth, 18), 12, gold,
+    QLabel *heading = arenaviews::label(this, QRect(placardX(), TopBarHeight + 6, PlacardWidth, 18), 12, gold,
                                         Qt::AlignLeft | Qt::AlignVCenter, true);
     heading->setText(QStringLiteral("擂台公告"));
-    m_tvPlacard = new QMXRefreshTableView(QRect(PlacardX, TopBarHeight + 26, PlacardWidth, Height - TopBarHeight - 34),
+    m_tvPlacard = new QMXRefreshTableView(QRect(placardX(), TopBarHeight + 26, PlacardWidth, landscapeHeight() - TopBarHeight - 34),
                                           QMXRefreshTableView::HeaderAndFooter, this);
     m_tvPlacard->setObjectName(QStringLiteral("tvPlacard"));
     m_tvPlacard->setTableViewStyle(QMXRefreshTableView::StyleBlack);
@@ -121,17 +124,17 @@ void KLinearenaPublicMainVC::buildViews()
     }
 
     // The keys.
-    m_btnStart = sideKey(this, QRect(ButtonsX, TopBarHeight + 10, ButtonsWidth, 64), QStringLiteral("kline_buy_btn_bg"),
+    m_btnStart = sideKey(this, QRect(buttonsX(), TopBarHeight + 10, ButtonsWidth, 64), QStringLiteral("kline_buy_btn_bg"),
                          QStringLiteral("开始比赛"), "btnStart");
     m_btnStart->setFont(ui::systemFont(16, true));
     connect(m_btnStart, &QPushButton::clicked, this, [this] { startGameAction(); });
-    m_btnComment = sideKey(this, QRect(ButtonsX, TopBarHeight + 90, ButtonsWidth, 38), QStringLiteral("kline_layer_later_bg"),
+    m_btnComment = sideKey(this, QRect(buttonsX(), TopBarHeight + 90, ButtonsWidth, 38), QStringLiteral("kline_layer_later_bg"),
                            QStringLiteral("讨论区"), "btnComment");
     connect(m_btnComment, &QPushButton::clicked, this, [this] { goToCommentAction(); });
-    m_btnHistory = sideKey(this, QRect(ButtonsX, TopBarHeight + 138, ButtonsWidth, 38), QStringLiteral("kline_layer_later_bg"),
+    m_btnHistory = sideKey(this, QRect(buttonsX(), TopBarHeight + 138, ButtonsWidth, 38), QStringLiteral("kline_layer_later_bg"),
                            QStringLiteral("历史排行"), "btnHistory");
     connect(m_btnHistory, &QPushButton::clicked, this, [this] { kKingHistoryAction(); });
-    m_btnFriend = sideKey(this, QRect(ButtonsX, TopBarHeight + 186, ButtonsWidth, 38), QStringLiteral("kline_layer_later_bg"),
+    m_btnFriend = sideKey(this, QRect(buttonsX(), TopBarHeight + 186, ButtonsWidth, 38), QStringLiteral("kline_layer_later_bg"),
                           QStringLiteral("好友擂台"), "btnFriendGame");
     connect(m_btnFriend, &QPushButton::clicked, this, [this] { friendGameAction(); });
     for (QPushButton *b : {m_btnComment, m_btnHistory, m_btnFriend})
@@ -143,7 +146,7 @@ void KLinearenaPublicMainVC::buildViews()
     m_placardView->setAttribute(Qt::WA_StyledBackground);
     m_placardView->setStyleSheet(QStringLiteral("QWidget#placardView { background:%1; border:1px solid %2; border-radius:8px; }")
                                      .arg(ui::colors::css(panel), ui::colors::css(gold)));
-    m_placardView->setGeometry((Width - NoticeWidth) / 2, (Height - NoticeHeight) / 2 + 10, NoticeWidth, NoticeHeight);
+    m_placardView->setGeometry((landscapeWidth() - NoticeWidth) / 2, (landscapeHeight() - NoticeHeight) / 2 + 10, NoticeWidth, NoticeHeight);
     m_lbPTitle = arenaviews::label(m_placardView, QRect(14, 10, NoticeWidth - 28, 26), 16, gold, Qt::AlignCenter, true);
     m_lbPTitle->setTextFormat(Qt::PlainText);
     m_tvPInfo = new QPlainTextEdit(m_placardView);
@@ -598,7 +601,7 @@ void KLinearenaPublicMainVC::hidePlacardView(bool hide, const QString &title, co
 {
     if (hide == !m_placardShown)
         return;
-    const QRect full((Width - NoticeWidth) / 2, (Height - NoticeHeight) / 2 + 10, NoticeWidth, NoticeHeight);
+    const QRect full((landscapeWidth() - NoticeWidth) / 2, (landscapeHeight() - NoticeHeight) / 2 + 10, NoticeWidth, NoticeHeight);
     const auto scaled = [full](double scale) {
         const QSize size(std::max(1, int(full.width() * scale)), std::max(1, int(full.height() * scale)));
         return QRect(full.center() - QPoint(size.width() / 2, size.height() / 2), size);

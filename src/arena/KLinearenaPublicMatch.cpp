@@ -53,7 +53,7 @@ void KLinearenaPublicGameRoomVC::play321Animation()
     if (!m_countdown) {
         m_countdown = new QLabel(this);
         m_countdown->setScaledContents(true);
-        m_countdown->setGeometry((Width - 250) / 2, (Height - 250) / 2, 250, 250);
+        m_countdown->setGeometry((landscapeWidth() - 250) / 2, (landscapeHeight() - 250) / 2, 250, 250);
     }
     m_animationFor321 = 0;
     GameClock::shared().stop(m_countdownTimer);
@@ -214,6 +214,7 @@ void KLinearenaPublicGameRoomVC::klineArenaShowRealprice(float realprice, float 
     if (m_isCheat && m_isAutomaticOperation)
         return;
     m_v.lbShowRealprice->setText(QString::asprintf("%.2f", double(realprice)));
+    ui::fitTextToWidth(m_v.lbShowRealprice, 15, 10);
     arenaviews::setLabelColor(m_v.lbShowRealprice, yesterday < 0 ? ui::colors::white
                                                                  : CommonUtil::getRateColorWithTodayOpen(realprice, yesterday));
 }
@@ -221,12 +222,14 @@ void KLinearenaPublicGameRoomVC::klineArenaShowRealprice(float realprice, float 
 void KLinearenaPublicGameRoomVC::setMyScore(float score)
 {
     m_v.lbSelfScore->setText(QString::asprintf("%.2f%%", double(score)));
+    ui::fitTextToWidth(m_v.lbSelfScore, 15, 10);
     arenaviews::setLabelColor(m_v.lbSelfScore, score == 0 ? ui::colors::white : CommonUtil::getDataColor(score));
 }
 
 void KLinearenaPublicGameRoomVC::setAdversaryScore(double score)
 {
     m_v.lbAdversaryScore->setText(QString::asprintf("%.2f%%", score));
+    ui::fitTextToWidth(m_v.lbAdversaryScore, 15, 10);
     arenaviews::setLabelColor(m_v.lbAdversaryScore, score == 0 ? ui::colors::white : CommonUtil::getDataColor(float(score)));
 }
 
@@ -343,7 +346,7 @@ void KLinearenaPublicGameRoomVC::hideQuickView(bool hide)
     m_quickShown = !hide;
     QWidget *view = list;
     // Beside the face button, kept on the screen.
-    const int x = std::min(m_v.btnFace->x() - 55, Width - 150 - 4);
+    const int x = std::min(m_v.btnFace->x() - 55, landscapeWidth() - 150 - 4);
     if (!hide) {
         ui::setFrame(view, QRect(x, 270, 150, 180));
         view->show();

@@ -25,9 +25,11 @@
 
 namespace {
 
-constexpr int SesWidth = 206;
-constexpr int DetailX = 218;
-constexpr int DetailWidth = KLinearenaPublicSortVC::Width - DetailX - 6;
+// The sessions' column is 206 wide on the 568-wide window and gives up a quarter of what a narrower
+// window lacks; the ranking takes the rest.
+int sesWidth() { return 206 - std::max(0, 568 - KLinearenaPublicSortVC::landscapeWidth()) / 4; }
+int detailX() { return sesWidth() + 12; }
+int detailWidth() { return KLinearenaPublicSortVC::landscapeWidth() - detailX() - 6; }
 constexpr int WinsGap = 8; // between a row's win count and its replay key
 
 using arenaviews::plainLabel;
@@ -42,13 +44,15 @@ public:
         setSelectionStyle(SelectionStyle::None);
         ground = new QWidget(contentView());
         ground->setAttribute(Qt::WA_StyledBackground);
-        ground->setGeometry(0, 2, SesWidth, KLinearenaPublicSortVC::SesRowHeight - 4);
+        const int sesWidth = ::sesWidth();
+        ground->setGeometry(0, 2, sesWidth, KLinearenaPublicSortVC::SesRowHeight - 4);
         ui::setTag(ground, 99);
-        number = plainLabel(ground, QRect(10, 2, 120, 22), 15, gold, Qt::AlignLeft | Qt::AlignVCenter, true);
+        // The number and the dates end clear of the choose key.
+        number = plainLabel(ground, QRect(10, 2, std::min(120, sesWidth - 66), 22), 15, gold, Qt::AlignLeft | Qt::AlignVCenter, true);
         ui::setTag(number, 100);
-        dates = plainLabel(ground, QRect(10, 22, 140, 18), 11, dimText);
+        dates = plainLabel(ground, QRect(10, 22, sesWidth - 66, 18), 11, dimText);
         ui::setTag(dates, 101);
-        choose = arenaviews::button(ground, QRect(SesWidth - 56, 8, 48, 26), QStringLiteral("kline_layer_later_bg"), QStringLiteral("选择"));
+        choose = arenaviews::button(ground, QRect(sesWidth - 56, 8, 48, 26), QStringLiteral("kline_layer_later_bg"), QStringLiteral("选择"));
         choose->setFont(ui::systemFont(12, true));
         ui::setTag(choose, 102);
     }
@@ -59,6 +63,7 @@ public:
                                   .arg(ui::colors::css(ses.bSelected ? placardGround : sessionGround)));
         number->setText(KLinearenaPublicSortVC::sesTitle(ses));
         dates->setText(KLinearenaPublicSortVC::sesDates(ses));
+        ui::fitTextToWidth(dates, 11, 8);
         choose->setHidden(ses.bSelected);
     }
     QWidget *ground;
@@ -81,13 +86,15 @@ public:
         ui::setTag(rank, 100);
         avatar = new QMXHeadView(QRect(50, 6, 34, 34), content);
         ui::setTag(avatar, 101);
-        name = plainLabel(content, QRect(92, 0, 140, KLinearenaPublicSortVC::RankRowHeight), 14, text, Qt::AlignLeft | Qt::AlignVCenter, own);
+        const int detailWidth = ::detailWidth();
+        const int winsX = detailWidth - 52 - WinsGap - 56;
+        name = plainLabel(content, QRect(92, 0, std::min(140, winsX - 4 - 92), KLinearenaPublicSortVC::RankRowHeight), 14, text, Qt::AlignLeft | Qt::AlignVCenter, own);
         ui::setTag(name, 102);
         // The count ends clear of the replay key beside it.
-        wins = plainLabel(content, QRect(DetailWidth - 52 - WinsGap - 56, 0, 56, KLinearenaPublicSortVC::RankRowHeight), 13, gold,
+        wins = plainLabel(content, QRect(winsX, 0, 56, KLinearenaPublicSortVC::RankRowHeight), 13, gold,
                           Qt::AlignRight | Qt::AlignVCenter);
         ui::setTag(wins, 103);
-        replay = arenaviews::button(content, QRect(DetailWidth - 52, 10, 46, 26), QStringLiteral("kline_buy_btn_bg"), QStringLiteral("回放"));
+        replay = arenaviews::button(content, QRect(detailWidth - 52, 10, 46, 26), QStringLiteral("kline_buy_btn_bg"), QStringLiteral("回放"));
         replay->setFont(ui::systemFont(12, true));
         ui::setTag(replay, 104);
     }
@@ -96,6 +103,7 @@ public:
         rank->setText(KLinearenaPublicSortVC::rankText(entry, own));
         avatar->showImageViewWithUserInfo(&entry, false, true);
         name->setText(entry.name);
+        ui::fitTextToWidth(name, 14, 10);
         wins->setText(QStringLiteral("%1 场").arg(entry.winNum));
     }
     QLabel *rank;
@@ -145,12 +153,12 @@ QString KLinearenaPublicSortVC::rankText(const KLineArenaPublicRank &rank, bool 
 void KLinearenaPublicSortVC::buildViews()
 {
     using namespace arena::publiccolors;
-    const arenaviews::TopBar bar = arenaviews::topBar(this, Width, TopBarHeight, QStringLiteral("历史排行"));
+    const arenaviews::TopBar bar = arenaviews::topBar(this, landscapeWidth(), TopBarHeight, QStringLiteral("历史排行"));
     connect(bar.back, &QPushButton::clicked, this, [this] { rightButtonClicked(); });
 
     m_titleTableView = new ui::TableView(this);
     m_titleTableView->setObjectName(QStringLiteral("titleTableView"));
-    m_titleTableView->setGeometry(6, TopBarHeight + 6, SesWidth, Height - TopBarHeight - 48);
+    m_titleTableView->setGeometry(6, TopBarHeight + 6, sesWidth(), landscapeHeight() - TopBarHeight - 48);
     m_titleTableView->setBackgroundColor(arena::colors::room);
     m_titleTableView->registerCellFactory(SesCellId, [this] {
         auto *cell = new SesCell;
@@ -160,7 +168,7 @@ void KLinearenaPublicSortVC::buildViews()
 
     m_detailTableView = new ui::TableView(this);
     m_detailTableView->setObjectName(QStringLiteral("detailTableView"));
-    m_detailTableView->setGeometry(DetailX, TopBarHeight + 6, DetailWidth, Height - TopBarHeight - 12);
+    m_detailTableView->setGeometry(detailX(), TopBarHeight + 6, detailWidth(), landscapeHeight() - TopBarHeight - 12);
     m_detailTableView->setBackgroundColor(rankGround);
     for (const bool own : {true, false}) {
         m_detailTableView->registerCellFactory(own ? RankMyCellId : RankCellId, [this, own] {
@@ -175,27 +183,27 @@ void KLinearenaPublicSortVC::buildViews()
         table->setDelegate(this);
     }
 
-    const int pagerY = Height - 38;
+    const int pagerY = landscapeHeight() - 38;
     m_pageBackBtn = arenaviews::button(this, QRect(6, pagerY, 52, 30), QStringLiteral("kline_layer_later_bg"), QStringLiteral("上一页"));
     m_pageBackBtn->setObjectName(QStringLiteral("pageBackBtn"));
     m_pageBackBtn->setFont(ui::systemFont(12, true));
     connect(m_pageBackBtn, &QPushButton::clicked, this, [this] { pageBackButtonClicked(); });
-    m_pageLabel = plainLabel(this, QRect(62, pagerY, SesWidth - 120, 30), 14, text, Qt::AlignCenter, true);
+    m_pageLabel = plainLabel(this, QRect(62, pagerY, sesWidth() - 120, 30), 14, text, Qt::AlignCenter, true);
     m_pageLabel->setObjectName(QStringLiteral("pageLabel"));
-    m_pageFowardBtn = arenaviews::button(this, QRect(6 + SesWidth - 52, pagerY, 52, 30), QStringLiteral("kline_layer_later_bg"),
+    m_pageFowardBtn = arenaviews::button(this, QRect(6 + sesWidth() - 52, pagerY, 52, 30), QStringLiteral("kline_layer_later_bg"),
                                          QStringLiteral("下一页"));
     m_pageFowardBtn->setObjectName(QStringLiteral("pageFowardBtn"));
     m_pageFowardBtn->setFont(ui::systemFont(12, true));
     connect(m_pageFowardBtn, &QPushButton::clicked, this, [this] { pageForwardButtonClicked(); });
 
-    m_tipLabel = plainLabel(this, QRect(0, TopBarHeight, Width, Height - TopBarHeight), 15, dimText, Qt::AlignCenter);
+    m_tipLabel = plainLabel(this, QRect(0, TopBarHeight, landscapeWidth(), landscapeHeight() - TopBarHeight), 15, dimText, Qt::AlignCenter);
     m_tipLabel->setObjectName(QStringLiteral("tipLabel"));
     m_tipLabel->setText(QStringLiteral("暂无排行数据"));
     m_tipLabel->hide();
 
     m_indicatorView = new ArenaActivityIndicator(this);
     m_indicatorView->setObjectName(QStringLiteral("indicatorView"));
-    m_indicatorView->setGeometry((Width - 36) / 2, (Height - 36) / 2, 36, 36);
+    m_indicatorView->setGeometry((landscapeWidth() - 36) / 2, (landscapeHeight() - 36) / 2, 36, 36);
 }
 
 void KLinearenaPublicSortVC::viewDidLoad()

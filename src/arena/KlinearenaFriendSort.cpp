@@ -51,10 +51,10 @@ public:
 
 KlinearenaFriendSort::KlinearenaFriendSort(QWidget *parent) : ArenaLandscapeScreen(parent)
 {
-    const arenaviews::TopBar titleBar = arenaviews::topBar(this, Width, TopBarHeight, QStringLiteral("好友排行"));
+    const arenaviews::TopBar titleBar = arenaviews::topBar(this, landscapeWidth(), TopBarHeight, QStringLiteral("好友排行"));
     m_btnBack = titleBar.back;
     connect(m_btnBack, &QPushButton::clicked, this, [this] { btnBackAction(); });
-    const int listWidth = (Width - 3 * ListGap) / 2;
+    const int listWidth = (landscapeWidth() - 3 * ListGap) / 2;
     const QStringList captions{QStringLiteral("总积分"), QStringLiteral("最佳收益率")};
     for (int i = 0; i < 2; ++i) {
         const int x = ListGap + i * (listWidth + ListGap);
@@ -62,7 +62,7 @@ KlinearenaFriendSort::KlinearenaFriendSort(QWidget *parent) : ArenaLandscapeScre
         caption->setText(captions.at(i));
         auto *table = new ui::TableView(this);
         table->setObjectName(i == 0 ? QStringLiteral("tvTalScore") : QStringLiteral("tvBestScore"));
-        table->setGeometry(x, TopBarHeight + 30, listWidth, Height - TopBarHeight - 30 - ListGap);
+        table->setGeometry(x, TopBarHeight + 30, listWidth, landscapeHeight() - TopBarHeight - 30 - ListGap);
         table->setBackgroundColor(arena::colors::room);
         table->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
         table->registerCellFactory(SortCellId, [listWidth] { return new SortCell(listWidth); });

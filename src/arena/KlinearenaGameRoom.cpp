@@ -86,7 +86,7 @@ void KlinearenaGameRoom::buildViews()
     setStyleSheet(QString());
     // The top bar: back, the player, his score and position, the price.
     auto *top = new QWidget(this);
-    top->setGeometry(0, 0, Width, 34);
+    top->setGeometry(0, 0, landscapeWidth(), 34);
     top->setStyleSheet(QStringLiteral("background:%1;").arg(ui::colors::css(bar)));
     m_btnBack = arenaviews::button(this, QRect(4, 3, 44, 28), QString(), QStringLiteral("返回"));
     connect(m_btnBack, &QPushButton::clicked, this, [this] { goBack(); });
@@ -97,22 +97,23 @@ void KlinearenaGameRoom::buildViews()
     m_lbMyScore = arenaviews::label(this, QRect(178, 5, 84, 24), 17, ui::colors::quoteFlat, Qt::AlignCenter, true);
     m_lbMypdk = arenaviews::label(this, QRect(268, 8, 20, 18), 12, ui::colors::white, Qt::AlignCenter, true);
     m_lbMypdkInfo = arenaviews::label(this, QRect(292, 7, 80, 20), 13, flatGround);
-    m_lbShowRealprice = arenaviews::label(this, QRect(470, 5, 90, 24), 17, ui::colors::white, Qt::AlignRight | Qt::AlignVCenter, true);
+    m_lbShowRealprice = arenaviews::label(this, QRect(landscapeWidth() - 98, 5, 90, 24), 17, ui::colors::white, Qt::AlignRight | Qt::AlignVCenter, true);
+    m_lbShowRealprice->setObjectName(QStringLiteral("lbShowRealprice"));
     m_btnMyFace = arenaviews::button(this, QRect(172, 32, 46, 40), QStringLiteral("kline_mytalk_blue"));
     m_btnMyFace->setIconSize(QSize(26, 26));
     m_btnMyFace->hide();
 
     // Panel 389: the four friends who finished before.
-    m_panel389 = new ArenaPlayersPanel(this);
-    m_panel389->setGeometry(0, 34, Width, ChartTop - 34);
+    m_panel389 = new ArenaPlayersPanel(landscapeWidth(), this);
+    m_panel389->setGeometry(0, 34, landscapeWidth(), ChartTop - 34);
     ui::setTag(m_panel389, TagPanel);
 
     // The chart, 60 candles across the width.
-    m_klineView = new DrawKLine(QRect(0, ChartTop, Width, ChartHeight), this);
+    m_klineView = new DrawKLine(QRect(0, ChartTop, landscapeWidth(), ChartHeight), this);
 
     // The progress track, bar and dot.
     m_ivTrack = new QLabel(this);
-    m_ivTrack->setGeometry(6, ProgressY, Width - 16, 9);
+    m_ivTrack->setGeometry(6, ProgressY, landscapeWidth() - 16, 9);
     m_ivTrack->setStyleSheet(QStringLiteral("background:%1; border-radius:4px;").arg(ui::colors::css(slot)));
     m_ivProgress = new QLabel(this);
     m_ivProgress->setScaledContents(true);
@@ -126,13 +127,13 @@ void KlinearenaGameRoom::buildViews()
     m_btnSell = arenaviews::button(this, QRect(302, 276, 116, 38), QStringLiteral("kline_sell_btn_bg"), QStringLiteral("做空"));
     connect(m_btnBuy, &QPushButton::clicked, this, [this] { buyAction(); });
     connect(m_btnSell, &QPushButton::clicked, this, [this] { sellAction(); });
-    m_btnFace = arenaviews::button(this, QRect(Width - 48, 277, 40, 36), QStringLiteral("kline_face1"));
+    m_btnFace = arenaviews::button(this, QRect(landscapeWidth() - 48, 277, 40, 36), QStringLiteral("kline_face1"));
     connect(m_btnFace, &QPushButton::clicked, this, [this] { showFaceAction(); });
     m_btnEndPlay = arenaviews::button(this, QRect(226, 276, 116, 38), QStringLiteral("kline_layer_later_bg"), QStringLiteral("结束回放"));
     connect(m_btnEndPlay, &QPushButton::clicked, this, [this] { btnEndPlayAction(); });
     m_btnEndPlay->hide();
     m_viewFace = new QWidget(this);
-    m_viewFace->setGeometry(Width + 60, 96, 38, 160);
+    m_viewFace->setGeometry(landscapeWidth() + 60, 96, 38, 160);
     m_viewFace->setStyleSheet(QStringLiteral("background:%1; border-radius:6px;").arg(ui::colors::css(slot)));
     for (int f = 1; f <= 4; ++f) {
         QPushButton *b = arenaviews::button(m_viewFace, QRect(2, 4 + (f - 1) * 39, 34, 34), facePicture(f));
@@ -142,12 +143,12 @@ void KlinearenaGameRoom::buildViews()
 
     // The end panel over a dimming layer.
     m_viewMid = new QWidget(this);
-    m_viewMid->setGeometry(0, 0, Width, Height);
+    m_viewMid->setGeometry(0, 0, landscapeWidth(), landscapeHeight());
     m_viewMid->setStyleSheet(QStringLiteral("background:%1;").arg(ui::colors::css(dim)));
     ui::setAlpha(m_viewMid, 0);
     m_viewMid->hide();
     m_viewTop = new QWidget(this);
-    m_viewTop->setGeometry(0, Height, 320, 240);
+    m_viewTop->setGeometry(0, landscapeHeight(), 320, 240);
     m_viewTop->setStyleSheet(QStringLiteral("QWidget#endPanel { background:%1; border-radius:10px; }").arg(ui::colors::css(room)));
     m_viewTop->setObjectName(QStringLiteral("endPanel"));
     m_viewTop->setAttribute(Qt::WA_StyledBackground);
@@ -606,6 +607,7 @@ void KlinearenaGameRoom::klineArenaShowRealprice(float realprice, float yesterda
 {
     // The chart reports the first shown bar: the price the game opened at.
     m_lbShowRealprice->setText(QString::asprintf("%.2f", double(realprice)));
+    ui::fitTextToWidth(m_lbShowRealprice, 17, 10);
     setLabelColor(m_lbShowRealprice, yesterday < 0 ? ui::colors::white
                                                    : CommonUtil::getRateColorWithTodayOpen(realprice, yesterday));
 }

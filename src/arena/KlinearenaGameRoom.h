@@ -231,8 +231,8 @@ private:
     QString m_gameEndString;
     int m_animationFor321 = 0;
     bool m_isshowface = false;
-    double m_viewWidth = Width;
-    double m_viewHeight = Height;
+    double m_viewWidth = landscapeWidth();
+    double m_viewHeight = landscapeHeight();
     bool m_isShow = false;
     bool m_endPanelShown = false;
     int m_myFace = 0;

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -37,7 +38,13 @@ const QString ComeFromPublic = QStringLiteral("KA_public_comeFromePublic");
 const QString MsgParamsModel = QStringLiteral("msg_params");
 constexpr int PanelWidth = 400;
 constexpr int PanelHeight = 236;
-constexpr int PartsWidth = 194;
+// A game's row is as wide as the list right of the side panel; the start key and the arrow stand
+// at its right end, the time right-aligned above them, and the texts left of them end clear of
+// them.
+int rowWidth() { return KlinearenaMain::landscapeWidth() - KlinearenaMain::SideWidth; }
+int startX() { return rowWidth() - 94; }
+int timeX() { return rowWidth() - 120; }
+int partsWidth() { return std::min(194, startX() - 6 - 62); }
 // The participants start where a row's extra height over their text ends, so that every line of
 // them shows; the name and the game's title share the band above.
 constexpr int PartsTop = 40;
@@ -66,24 +73,24 @@ public:
         QWidget *content = contentView();
         avatar = new QMXHeadView(QRect(10, 10, 44, 44), content);
         ui::setTag(avatar, 1);
-        name = arenaviews::label(content, QRect(62, 4, 160, 18), 13, flatGround);
+        name = arenaviews::label(content, QRect(62, 4, std::min(160, timeX() - 4 - 62), 18), 13, flatGround);
         name->setTextFormat(Qt::PlainText);
         ui::setTag(name, 2);
-        title = arenaviews::label(content, QRect(62, 21, 210, 20), 15, arena::colors::name, Qt::AlignLeft | Qt::AlignVCenter, true);
+        title = arenaviews::label(content, QRect(62, 21, std::min(210, startX() - 4 - 62), 20), 15, arena::colors::name, Qt::AlignLeft | Qt::AlignVCenter, true);
         title->setTextFormat(Qt::PlainText);
         ui::setTag(title, 3);
-        parts = arenaviews::label(content, QRect(62, PartsTop, PartsWidth, 20), 14, flatGround, Qt::AlignLeft | Qt::AlignTop);
+        parts = arenaviews::label(content, QRect(62, PartsTop, partsWidth(), 20), 14, flatGround, Qt::AlignLeft | Qt::AlignTop);
         parts->setTextFormat(Qt::PlainText);
         parts->setWordWrap(true);
         ui::setTag(parts, 4);
-        time = arenaviews::label(content, QRect(224, 4, 150, 18), 11, flatGround, Qt::AlignRight | Qt::AlignVCenter);
+        time = arenaviews::label(content, QRect(timeX(), 4, 110, 18), 11, flatGround, Qt::AlignRight | Qt::AlignVCenter);
         ui::setTag(time, 5);
-        start = arenaviews::button(content, QRect(290, 30, 72, 30), QStringLiteral("kline_buy_btn_bg"), QStringLiteral("开始"));
+        start = arenaviews::button(content, QRect(startX(), 30, 72, 30), QStringLiteral("kline_buy_btn_bg"), QStringLiteral("开始"));
         start->setFont(ui::systemFont(14));
         ui::setTag(start, 6);
         accessory = new QLabel(content);
         accessory->setPixmap(platform::Bundle::image(QStringLiteral("kline_accessory_bg"), QSize(10, 16)));
-        accessory->setGeometry(356, 37, 10, 16);
+        accessory->setGeometry(rowWidth() - 28, 37, 10, 16);
         line = new QWidget(content);
         line->setStyleSheet(QStringLiteral("background:%1;").arg(ui::colors::css(slot)));
     }
@@ -92,15 +99,16 @@ public:
         avatar->showImageViewWithUserInfo(&g, 0);
         name->setText(g.name);
         title->setText(g.title);
+        ui::fitTextToWidth(title, 15, 11);
         parts->setText(partsText(g));
-        parts->setGeometry(62, PartsTop, PartsWidth, std::max(20, int(height) - PartsTop));
+        parts->setGeometry(62, PartsTop, partsWidth(), std::max(20, int(height) - PartsTop));
         time->setText(VeDateUtil::dateFormatter(g.createTime));
         const bool played = g.isPart == 1;
         start->setVisible(!played);
-        start->move(290, int(height - 30) / 2);
+        start->move(startX(), int(height - 30) / 2);
         accessory->setVisible(played);
-        accessory->move(356, int(height - 16) / 2);
-        line->setGeometry(10, int(height) - 1, 374, 1);
+        accessory->move(rowWidth() - 28, int(height - 16) / 2);
+        line->setGeometry(10, int(height) - 1, rowWidth() - 10, 1);
     }
     void clear()
     {
@@ -143,7 +151,7 @@ KlinearenaMain::~KlinearenaMain()
 void KlinearenaMain::buildViews()
 {
     using namespace arena::colors;
-    const arenaviews::TopBar titleBar = arenaviews::topBar(this, Width, TopBarHeight, QStringLiteral("好友擂台"));
+    const arenaviews::TopBar titleBar = arenaviews::topBar(this, landscapeWidth(), TopBarHeight, QStringLiteral("好友擂台"));
     connect(titleBar.back, &QPushButton::clicked, this, [this] { btnBackAction(); });
     // The developers' hidden key: the title itself.
     auto *hidden = new QPushButton(titleBar.bar);
@@ -156,7 +164,7 @@ void KlinearenaMain::buildViews()
     m_btnVoice->setObjectName(QStringLiteral("btnVoice"));
     m_btnVoice->setFlat(true);
     m_btnVoice->setStyleSheet(QStringLiteral("QPushButton { background:transparent; border:none; }"));
-    m_btnVoice->setGeometry(Width - 46, 4, 32, 32);
+    m_btnVoice->setGeometry(landscapeWidth() - 46, 4, 32, 32);
     m_btnVoice->setIconSize(QSize(32, 32));
     connect(m_btnVoice, &QPushButton::clicked, this, [this] { prohibitPlayVoiceAction(); });
 
@@ -178,7 +186,7 @@ void KlinearenaMain::buildViews()
     ranking->setObjectName(QStringLiteral("btnRanking"));
     connect(ranking, &QPushButton::clicked, this, [this] { btnViewFriendSortAction(); });
 
-    m_list = new QMXRefreshTableView(QRect(SideWidth, TopBarHeight, Width - SideWidth, Height - TopBarHeight),
+    m_list = new QMXRefreshTableView(QRect(SideWidth, TopBarHeight, landscapeWidth() - SideWidth, landscapeHeight() - TopBarHeight),
                                      QMXRefreshTableView::HeaderAndFooter, this);
     m_list->setObjectName(QStringLiteral("reloadTableViewDate"));
     m_list->setTableViewStyle(QMXRefreshTableView::StyleBlack);
@@ -198,7 +206,7 @@ void KlinearenaMain::buildViews()
 
     // The begin panel over its dimming layer.
     m_midView = new QWidget(this);
-    m_midView->setGeometry(0, 0, Width, Height);
+    m_midView->setGeometry(0, 0, landscapeWidth(), landscapeHeight());
     m_midView->setStyleSheet(QStringLiteral("background:%1;").arg(ui::colors::css(dim)));
     ui::setAlpha(m_midView, 0);
     m_midView->hide();
@@ -206,7 +214,7 @@ void KlinearenaMain::buildViews()
     m_topView->setObjectName(QStringLiteral("topView"));
     m_topView->setAttribute(Qt::WA_StyledBackground);
     m_topView->setStyleSheet(QStringLiteral("QWidget#topView { background:%1; border-radius:10px; }").arg(ui::colors::css(PanelGround)));
-    m_topView->setGeometry((Width - PanelWidth) / 2, Height, PanelWidth, PanelHeight);
+    m_topView->setGeometry((landscapeWidth() - PanelWidth) / 2, landscapeHeight(), PanelWidth, PanelHeight);
     const int inner = PanelWidth - 36;
     m_lbFriendInfo = arenaviews::label(m_topView, QRect(18, 16, inner, 40), 16, PanelText, Qt::AlignLeft | Qt::AlignTop);
     m_lbFriendInfo->setTextFormat(Qt::PlainText);
@@ -236,7 +244,7 @@ void KlinearenaMain::buildViews()
     m_setUpView->setObjectName(QStringLiteral("setUpView"));
     m_setUpView->setAttribute(Qt::WA_StyledBackground);
     m_setUpView->setStyleSheet(QStringLiteral("QWidget#setUpView { background:%1; border-radius:8px; }").arg(ui::colors::css(PanelGround)));
-    m_setUpView->setGeometry((Width - 300) / 2, 70, 300, 150);
+    m_setUpView->setGeometry((landscapeWidth() - 300) / 2, 70, 300, 150);
     arenaviews::label(m_setUpView, QRect(16, 14, 120, 30), 14, PanelText)->setText(QStringLiteral("每根K线秒数"));
     m_tfSetUp = new QLineEdit(m_setUpView);
     m_tfSetUp->setGeometry(140, 14, 140, 30);
@@ -413,7 +421,7 @@ void KlinearenaMain::refreshTableFooterDidTriggerRefresh(QMXRefreshTableFooterVi
 qreal KlinearenaMain::rowHeightFor(const KlineArena &game)
 {
     const QFontMetrics metrics(ui::systemFont(14));
-    const QRect box = metrics.boundingRect(QRect(0, 0, PartsWidth, 20000), Qt::TextWordWrap, partsText(game));
+    const QRect box = metrics.boundingRect(QRect(0, 0, partsWidth(), 20000), Qt::TextWordWrap, partsText(game));
     return std::max<qreal>(82, box.height() + 40);
 }
 
@@ -505,7 +513,7 @@ void KlinearenaMain::showKlineBegin()
     m_midView->raise();
     m_topView->show();
     m_topView->raise();
-    const QRect target((Width - PanelWidth) / 2, 35, PanelWidth, PanelHeight);
+    const QRect target((landscapeWidth() - PanelWidth) / 2, 35, PanelWidth, PanelHeight);
     ui::animate(0.3, [this, target] {
         ui::setFrame(m_topView, target);
         ui::setAlpha(m_midView, 0.8);
@@ -515,7 +523,7 @@ void KlinearenaMain::showKlineBegin()
 void KlinearenaMain::hideKlineBegin()
 {
     m_beginShown = false;
-    const QRect target((Width - PanelWidth) / 2, Height, PanelWidth, PanelHeight);
+    const QRect target((landscapeWidth() - PanelWidth) / 2, landscapeHeight(), PanelWidth, PanelHeight);
     ui::animate(0.3, [this, target] {
         ui::setFrame(m_topView, target);
         ui::setAlpha(m_midView, 0.0);

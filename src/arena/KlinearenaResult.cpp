@@ -48,7 +48,10 @@ constexpr QColor CommentName(58, 96, 140);
 constexpr QColor CommentTime(150, 156, 164);
 constexpr QColor HeaderText(60, 64, 72);
 constexpr QColor HeaderHint(48, 122, 158);
-const QRect CommentTextFrame(73, 37, 231, 21);
+// The comment column is what the participants leave of the window; a comment's text, bubble and
+// time keep to its right edge.
+int commentWidth() { return KlinearenaResult::landscapeWidth() - KlinearenaResult::partWidth(); }
+QRect commentTextFrame() { return QRect(73, 37, commentWidth() - 89, 21); }
 
 QFont commentFont() { return ui::systemFont(16); }
 
@@ -84,19 +87,21 @@ public:
         QWidget *content = contentView();
         avatar = new QMXHeadView(QRect(12, 8, 44, 44), content);
         ui::setTag(avatar, 1);
-        name = arenaviews::label(content, QRect(66, 10, 100, 40), 15, arena::colors::name);
+        const int yieldX = KlinearenaResult::partWidth() - 88;
+        name = arenaviews::label(content, QRect(66, 10, std::min(100, yieldX + 6 - 66), 40), 15, arena::colors::name);
         name->setTextFormat(Qt::PlainText);
         ui::setTag(name, 2);
-        yield = arenaviews::label(content, QRect(160, 10, 78, 40), 16, ui::colors::white, Qt::AlignRight | Qt::AlignVCenter, true);
+        yield = arenaviews::label(content, QRect(yieldX, 10, 78, 40), 16, ui::colors::white, Qt::AlignRight | Qt::AlignVCenter, true);
         ui::setTag(yield, 3);
         auto *line = new QWidget(content);
-        line->setGeometry(12, 59, KlinearenaResult::PartWidth - 12, 1);
+        line->setGeometry(12, 59, KlinearenaResult::partWidth() - 12, 1);
         line->setStyleSheet(QStringLiteral("background:%1;").arg(ui::colors::css(slot)));
     }
     void fill(const KlineArenaResultPart &part)
     {
         avatar->showImageViewWithUserInfo(&part, 0);
         name->setText(part.name);
+        ui::fitTextToWidth(name, 15, 10);
         yield->setText(KlinearenaResult::yieldText(part));
         const bool played = yield->text() != QStringLiteral("--.--%");
         ui::setTextColor(yield, played ? CommonUtil::getDataColor(part.score) : arena::colors::flatGround);
@@ -121,15 +126,15 @@ public:
         name->setTextFormat(Qt::PlainText);
         name->setFont(ui::systemFont(13));
         ui::setTextColor(name, CommentName);
-        name->setGeometry(76, 10, 130, 20);
+        name->setGeometry(76, 10, std::min(130, commentWidth() - 190), 20);
         ui::setTag(name, 2);
         time = new QLabel(content);
         time->setFont(ui::systemFont(11));
         time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         ui::setTextColor(time, CommentTime);
-        time->setGeometry(200, 10, 104, 20);
+        time->setGeometry(commentWidth() - 120, 10, 104, 20);
         ui::setTag(time, 4);
-        text = new RCLabel(CommentTextFrame, content);
+        text = new RCLabel(commentTextFrame(), content);
         text->setLabelFont(commentFont());
         text->setBackgroundColor(ui::colors::clear);
         ui::setTag(text, 3);
@@ -142,8 +147,9 @@ public:
         time->setText(VeDateUtil::dateFormatter(c.createTime));
         text->setComponentsAndPlainText(components);
         const int h = int(std::ceil(rowHeight - 48)) + 5;
-        text->setFrame(QRect(CommentTextFrame.x(), CommentTextFrame.y(), CommentTextFrame.width(), h));
-        bubble->setGeometry(64, 4, 248, h + 5 + 30);
+        const QRect frame = commentTextFrame();
+        text->setFrame(QRect(frame.x(), frame.y(), frame.width(), h));
+        bubble->setGeometry(64, 4, commentWidth() - 72, h + 5 + 30);
     }
     ReviewBubble *bubble;
     QMXHeadView *avatar;
@@ -153,6 +159,8 @@ public:
 };
 
 } // namespace
+
+int KlinearenaResult::partWidth() { return 248 - std::max(0, 568 - landscapeWidth()) / 2; }
 
 KlinearenaResult::KlinearenaResult(QWidget *parent) : ArenaLandscapeScreen(parent)
 {
@@ -172,7 +180,7 @@ KlinearenaResult::~KlinearenaResult()
 void KlinearenaResult::buildViews()
 {
     using namespace arena::colors;
-    const arenaviews::TopBar titleBar = arenaviews::topBar(this, Width, TopBarHeight, QStringLiteral("比赛结果"));
+    const arenaviews::TopBar titleBar = arenaviews::topBar(this, landscapeWidth(), TopBarHeight, QStringLiteral("比赛结果"));
     QWidget *top = titleBar.bar;
     m_btnBack = titleBar.back;
     connect(m_btnBack, &QPushButton::clicked, this, [this] { btnBack(); });
@@ -184,20 +192,20 @@ void KlinearenaResult::buildViews()
     m_shareButton->setFlat(true);
     m_shareButton->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:transparent;border:none;}")
                                      .arg(ui::colors::css(ui::colors::white)));
-    m_shareButton->setGeometry(Width - 66, 0, 60, TopBarHeight);
+    m_shareButton->setGeometry(landscapeWidth() - 66, 0, 60, TopBarHeight);
 
     m_tvPart = new ui::TableView(this);
     m_tvPart->setObjectName(QStringLiteral("tvPart"));
-    m_tvPart->setGeometry(0, TopBarHeight, PartWidth, Height - TopBarHeight);
+    m_tvPart->setGeometry(0, TopBarHeight, partWidth(), landscapeHeight() - TopBarHeight);
     m_tvPart->setBackgroundColor(room);
     m_tvPart->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     m_tvPart->setRowHeight(60);
     m_tvPart->registerCellFactory(PartCellId, [] { return new PartCell; });
 
-    const int commentWidth = Width - PartWidth;
+    const int commentWidth = ::commentWidth();
     m_tvComment = new ui::TableView(this);
     m_tvComment->setObjectName(QStringLiteral("tvComment"));
-    m_tvComment->setGeometry(PartWidth, TopBarHeight, commentWidth, Height - TopBarHeight - InputHeight);
+    m_tvComment->setGeometry(partWidth(), TopBarHeight, commentWidth, landscapeHeight() - TopBarHeight - InputHeight);
     m_tvComment->setBackgroundColor(CommentGround);
     m_tvComment->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     m_tvComment->registerCellFactory(ReviewCellId, [] { return new ReviewCell; });
@@ -215,13 +223,13 @@ void KlinearenaResult::buildViews()
     });
     buildRightHeaderView();
 
-    m_msgView = new SendMsgAndFaceView(QRect(PartWidth, Height - InputHeight, commentWidth, InputHeight), this);
+    m_msgView = new SendMsgAndFaceView(QRect(partWidth(), landscapeHeight() - InputHeight, commentWidth, InputHeight), this);
     m_msgView->setObjectName(QStringLiteral("msgView"));
 }
 
 void KlinearenaResult::buildRightHeaderView()
 {
-    const int commentWidth = Width - PartWidth;
+    const int commentWidth = ::commentWidth();
     m_rightHeaderView = new QWidget(this);
     m_rightHeaderView->setObjectName(QStringLiteral("rightHeaderView"));
     m_rightHeaderView->setGeometry(0, 0, commentWidth, HeaderHeight);
@@ -350,7 +358,7 @@ QString KlinearenaResult::headerText(const KlineArena &game)
 
 float KlinearenaResult::measureRowHeight(const QString &faceString)
 {
-    RCLabel label(CommentTextFrame);
+    RCLabel label(commentTextFrame());
     label.setLabelFont(commentFont());
     label.setComponentsAndPlainText(RCLabel::extractTextStyle(faceString));
     return float(label.optimumSize().height()) + 48;

@@ -39,7 +39,9 @@ class KlinearenaResult : public ArenaLandscapeScreen,
     Q_OBJECT
 public:
     static constexpr int TopBarHeight = 40;
-    static constexpr int PartWidth = 248;
+    // The participants' column: 248 on the 568-wide window, giving up half of what a narrower
+    // window lacks; the comments take the rest.
+    static int partWidth();
     static constexpr int InputHeight = 45;
     static constexpr int MaxCommentLength = 140;
     static inline const QString MsgParams = QStringLiteral("msg_params");

@@ -71,10 +71,13 @@ FirstCell::FirstCell(int width) : ui::TableViewCell(FirstCellId)
 {
     setBackgroundColor(rankGround);
     setSelectionStyle(SelectionStyle::None);
-    // Both texts share the row: the hours on the left, the last day on the right.
-    hours = plainLabel(contentView(), QRect(6, 0, width / 2 + 12, 32), 11, gold);
+    // Both texts share the row: the hours on the left, the last day on the right; on a list
+    // narrower than the 568-wide window's they take a line each.
+    const bool oneLine = width >= 308;
+    hours = plainLabel(contentView(), oneLine ? QRect(6, 0, width / 2 + 12, 32) : QRect(6, 0, width - 12, 16), 11, gold);
     ui::setTag(hours, 2);
-    lastDay = plainLabel(contentView(), QRect(width / 2 + 18, 0, width / 2 - 24, 32), 11, dimText, Qt::AlignRight | Qt::AlignVCenter);
+    lastDay = plainLabel(contentView(), oneLine ? QRect(width / 2 + 18, 0, width / 2 - 24, 32) : QRect(6, 16, width - 12, 16), 11,
+                         dimText, Qt::AlignRight | Qt::AlignVCenter);
     ui::setTag(lastDay, 1);
 }
 
@@ -82,6 +85,8 @@ void FirstCell::fill(const std::optional<KLineArenaPublicSes> &ses)
 {
     hours->setText(ses ? hoursText(*ses) : QString());
     lastDay->setText(ses ? lastDayText(*ses) : QString());
+    ui::fitTextToWidth(hours, 11, 8);
+    ui::fitTextToWidth(lastDay, 11, 8);
 }
 
 RankCell::RankCell(int width) : ui::TableViewCell(RankCellId)
@@ -96,13 +101,17 @@ RankCell::RankCell(int width) : ui::TableViewCell(RankCellId)
     ui::setTag(number, 7);
     avatar = new QMXHeadView(QRect(38, 6, 35, 35), content);
     ui::setTag(avatar, 2);
-    name = plainLabel(content, QRect(80, 4, width - 80 - 118, 22), 14, text, Qt::AlignLeft | Qt::AlignVCenter, true);
+    // The time at the right gives up half of what a list narrower than 308 lacks, the name the rest.
+    const int timeWidth = std::min(110, 110 - (308 - width) / 2);
+    name = plainLabel(content, QRect(80, 4, width - 80 - timeWidth - 8, 22), 14, text, Qt::AlignLeft | Qt::AlignVCenter, true);
     ui::setTag(name, 3);
-    wins = plainLabel(content, QRect(80, 25, 70, 18), 12, gold);
+    // The last match takes what the count of wins leaves of the second line.
+    const int winsWidth = std::min(70, width / 2 - 80);
+    wins = plainLabel(content, QRect(80, 25, winsWidth, 18), 12, gold);
     ui::setTag(wins, 4);
-    time = plainLabel(content, QRect(width - 116, 4, 110, 22), 11, dimText, Qt::AlignRight | Qt::AlignVCenter);
+    time = plainLabel(content, QRect(width - 6 - timeWidth, 4, timeWidth, 22), 11, dimText, Qt::AlignRight | Qt::AlignVCenter);
     ui::setTag(time, 5);
-    lastMatch = plainLabel(content, QRect(150, 25, width - 156, 18), 12, dimText, Qt::AlignRight | Qt::AlignVCenter);
+    lastMatch = plainLabel(content, QRect(80 + winsWidth, 25, width - 86 - winsWidth, 18), 12, dimText, Qt::AlignRight | Qt::AlignVCenter);
     ui::setTag(lastMatch, 6);
     auto *line = new QWidget(content);
     line->setAttribute(Qt::WA_StyledBackground);
@@ -128,6 +137,8 @@ void RankCell::fill(const KLineArenaPublicRank &rank)
     const QString last = lastMatchText(rank);
     lastMatch->setVisible(!last.isEmpty());
     lastMatch->setText(last);
+    ui::fitTextToWidth(lastMatch, 12, 9);
+    ui::fitTextToWidth(name, 14, 10);
 }
 
 PlacardCell::PlacardCell(int width) : ui::TableViewCell(PlacardCellId)

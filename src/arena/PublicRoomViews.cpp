@@ -15,14 +15,13 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 using arenaviews::label;
 using arenaviews::plainLabel;
 
-constexpr int W = 568;
-constexpr int H = 320;
 const QColor Red(236, 56, 44);
 
 QWidget *groundPanel(QWidget *parent, const QRect &frame, const QString &name, const QColor &ground, int radius)
@@ -99,20 +98,37 @@ void FrameAnimation::step()
     m_label->setPixmap(m_frames.at(m_index));
 }
 
-void PublicRoomViews::build(QWidget *room)
+void PublicRoomViews::build(QWidget *room, int width, int height)
 {
     using namespace arena::colors;
+    const int W = width;
+    const int H = height;
+    // Laid out on the 568-wide window; a narrower one (480 on the smaller phone) gives up its
+    // lack from the names, the scores, the price and the quick-chat line, keeps the keys' sizes,
+    // and moves what stands at the right edge or in the middle with them (the opponent's side is
+    // placed from the right edge).
+    const int lack = std::max(0, 568 - W);
+    const int mid = W / 2;
+    const int nameWidth = 81 - lack / 6;
+    const int scoreWidth = 80 - lack / 6;
+    const int priceWidth = 100 - lack / 4;
 
     // ---- top bar: the two players, their scores and the price between them
     QWidget *top = groundPanel(room, QRect(0, 0, W, 34), QStringLiteral("publicTopBar"), bar, 0);
     ivSelf = new QMXHeadView(QRect(4, 3, 28, 28), top);
-    lbSelfName = plainLabel(top, QRect(36, 7, 81, 21), 15, name);
-    lbSelfScore = plainLabel(top, QRect(119, 7, 80, 21), 15, ui::colors::white, Qt::AlignLeft | Qt::AlignVCenter, true);
-    lbSelfTransactionType = plainLabel(top, QRect(200, 8, 20, 18), 12, ui::colors::white, Qt::AlignCenter, true);
-    lbShowRealprice = plainLabel(top, QRect(234, 5, 100, 24), 15, ui::colors::white, Qt::AlignCenter, true);
-    lbAdversaryScore = plainLabel(top, QRect(369, 7, 80, 21), 15, ui::colors::white, Qt::AlignRight | Qt::AlignVCenter, true);
-    lbAdversaryName = plainLabel(top, QRect(451, 7, 81, 21), 15, name, Qt::AlignRight | Qt::AlignVCenter);
-    ivAdversary = new QMXHeadView(QRect(536, 3, 28, 28), top);
+    lbSelfName = plainLabel(top, QRect(36, 7, nameWidth, 21), 15, name);
+    lbSelfScore = plainLabel(top, QRect(38 + nameWidth, 7, scoreWidth, 21), 15, ui::colors::white, Qt::AlignLeft | Qt::AlignVCenter, true);
+    lbSelfTransactionType = plainLabel(top, QRect(39 + nameWidth + scoreWidth, 8, 20, 18), 12, ui::colors::white, Qt::AlignCenter, true);
+    lbShowRealprice = plainLabel(top, QRect(mid - priceWidth / 2, 5, priceWidth, 24), 15, ui::colors::white, Qt::AlignCenter, true);
+    ivAdversary = new QMXHeadView(QRect(W - 32, 3, 28, 28), top);
+    lbAdversaryName = plainLabel(top, QRect(W - 36 - nameWidth, 7, nameWidth, 21), 15, name, Qt::AlignRight | Qt::AlignVCenter);
+    lbAdversaryScore = plainLabel(top, QRect(W - 38 - nameWidth - scoreWidth, 7, scoreWidth, 21), 15, ui::colors::white,
+                                  Qt::AlignRight | Qt::AlignVCenter, true);
+    const std::pair<QLabel *, const char *> named[] = {{lbSelfName, "lbSelfName"},           {lbSelfScore, "lbSelfScore"},
+                                                       {lbShowRealprice, "lbShowRealprice"}, {lbAdversaryScore, "lbAdversaryScore"},
+                                                       {lbAdversaryName, "lbAdversaryName"}};
+    for (const auto &[l, objectName] : named)
+        l->setObjectName(QString::fromLatin1(objectName));
 
     // ---- the chart and its progress bar
     klineView = new DrawKLine(QRect(0, 38, W, 216), room);
@@ -128,11 +144,11 @@ void PublicRoomViews::build(QWidget *room)
     ivDot->setGeometry(0, 257, 17, 17);
 
     // ---- quick chat and the play buttons
-    lbQuick = plainLabel(room, QRect(6, 274, 168, 42), 11, name);
+    lbQuick = plainLabel(room, QRect(6, 274, 168 - lack / 2, 42), 11, name);
     lbQuick->setWordWrap(true);
-    btnBuy = arenaviews::button(room, QRect(180, 276, 116, 38), QStringLiteral("kline_buy_btn_bg"), QStringLiteral("做多"));
-    btnSell = arenaviews::button(room, QRect(320, 276, 116, 38), QStringLiteral("kline_sell_btn_bg"), QStringLiteral("做空"));
-    btnEndPlayGame = arenaviews::button(room, QRect(250, 276, 116, 38), QStringLiteral("kline_layer_later_bg"),
+    btnBuy = arenaviews::button(room, QRect(180 - lack / 2, 276, 116, 38), QStringLiteral("kline_buy_btn_bg"), QStringLiteral("做多"));
+    btnSell = arenaviews::button(room, QRect(320 - lack / 2, 276, 116, 38), QStringLiteral("kline_sell_btn_bg"), QStringLiteral("做空"));
+    btnEndPlayGame = arenaviews::button(room, QRect(250 - lack / 2, 276, 116, 38), QStringLiteral("kline_layer_later_bg"),
                                         QStringLiteral("结束回放"));
     btnEndPlayGame->hide();
     btnFace = arenaviews::button(room, QRect(W - 48, 277, 40, 36), QStringLiteral("kline_face1"));
@@ -151,14 +167,14 @@ void PublicRoomViews::build(QWidget *room)
     tvQuick->hide();
 
     // ---- recovery
-    btnWait = arenaviews::button(room, QRect(174, 128, 220, 44), QStringLiteral("kline_layer_later_bg"));
+    btnWait = arenaviews::button(room, QRect(mid - 110, 128, 220, 44), QStringLiteral("kline_layer_later_bg"));
     btnWait->setObjectName(QStringLiteral("btnWait"));
     btnWait->hide();
 
     // ---- end panel (filled by the match's end)
     endBgView = groundPanel(room, QRect(0, 0, W, H), QStringLiteral("endBgView"), QColor(0, 0, 0, 178), 0);
     endBgView->hide();
-    endGameView = groundPanel(room, QRect(104, 0, 360, 300), QStringLiteral("endGameView"), arena::colors::panel, 10);
+    endGameView = groundPanel(room, QRect(mid - 180, 0, 360, 300), QStringLiteral("endGameView"), arena::colors::panel, 10);
     ivEndIcon = new QLabel(endGameView);
     ivEndIcon->setGeometry(150, 10, 60, 60);
     ivEndIcon->setScaledContents(true);
@@ -188,27 +204,27 @@ void PublicRoomViews::build(QWidget *room)
     // ---- present in the layout, not used by the room
     shareView = groundPanel(room, QRect(0, 0, W, H), QStringLiteral("shareView"), bar, 0);
     shareView->hide();
-    lbGameRule = plainLabel(room, QRect(20, 40, 528, 200), 12, name);
+    lbGameRule = plainLabel(room, QRect(20, 40, W - 40, 200), 12, name);
     lbGameRule->hide();
-    winView = groundPanel(room, QRect(184, 60, 200, 200), QStringLiteral("winView"), bar, 10);
+    winView = groundPanel(room, QRect(mid - 100, 60, 200, 200), QStringLiteral("winView"), bar, 10);
     winView->hide();
 
     // ---- match panel: the user, the opponent (or the search for one), the state and the keys
     matchView = groundPanel(room, QRect(0, 0, W, H), QStringLiteral("matchView"), QColor(18, 20, 28), 0);
-    auto *vs = plainLabel(matchView, QRect(234, 80, 100, 50), 34, QColor(255, 214, 90), Qt::AlignCenter, true);
+    auto *vs = plainLabel(matchView, QRect(mid - 50, 80, 100, 50), 34, QColor(255, 214, 90), Qt::AlignCenter, true);
     vs->setText(QStringLiteral("VS"));
-    ivSelfBig = new QMXHeadView(QRect(112, 46, 96, 96), matchView);
-    lbSelfNameBig = plainLabel(matchView, QRect(70, 148, 180, 24), 16, ui::colors::white, Qt::AlignCenter, true);
-    lbSelfHonor = plainLabel(matchView, QRect(70, 172, 180, 20), 13, QColor(255, 214, 90), Qt::AlignCenter);
-    ivAdversaryBig = new QMXHeadView(QRect(360, 46, 96, 96), matchView);
+    ivSelfBig = new QMXHeadView(QRect(mid - 172 + lack / 4, 46, 96, 96), matchView);
+    lbSelfNameBig = plainLabel(matchView, QRect(mid - 214 + lack / 4, 148, 180, 24), 16, ui::colors::white, Qt::AlignCenter, true);
+    lbSelfHonor = plainLabel(matchView, QRect(mid - 214 + lack / 4, 172, 180, 20), 13, QColor(255, 214, 90), Qt::AlignCenter);
+    ivAdversaryBig = new QMXHeadView(QRect(mid + 76 - lack / 4, 46, 96, 96), matchView);
     adversarySearch = new QLabel(matchView);
     adversarySearch->setGeometry(ivAdversaryBig->geometry());
     adversarySearch->setScaledContents(true);
     adversarySearch->hide();
-    lbAdversaryNameBig = plainLabel(matchView, QRect(318, 148, 180, 24), 16, ui::colors::white, Qt::AlignCenter, true);
-    lbAdversaryHonor = plainLabel(matchView, QRect(318, 172, 180, 20), 13, QColor(255, 214, 90), Qt::AlignCenter);
-    lbWait = plainLabel(matchView, QRect(84, 204, 400, 24), 14, Red, Qt::AlignCenter);
-    btnMatch = arenaviews::button(matchView, QRect(214, 240, 140, 42), QStringLiteral("kline_buy_btn_bg"), QStringLiteral("开始匹配"));
+    lbAdversaryNameBig = plainLabel(matchView, QRect(mid + 34 - lack / 4, 148, 180, 24), 16, ui::colors::white, Qt::AlignCenter, true);
+    lbAdversaryHonor = plainLabel(matchView, QRect(mid + 34 - lack / 4, 172, 180, 20), 13, QColor(255, 214, 90), Qt::AlignCenter);
+    lbWait = plainLabel(matchView, QRect(mid - 200, 204, 400, 24), 14, Red, Qt::AlignCenter);
+    btnMatch = arenaviews::button(matchView, QRect(mid - 70, 240, 140, 42), QStringLiteral("kline_buy_btn_bg"), QStringLiteral("开始匹配"));
     btnMatch->setObjectName(QStringLiteral("btnMatch"));
     btnMatch->setCheckable(true);
     QObject::connect(btnMatch, &QPushButton::toggled, btnMatch, [b = btnMatch](bool on) {
@@ -222,14 +238,14 @@ void PublicRoomViews::build(QWidget *room)
     // The developer panel's tap target: the top centre, over the match panel too.
     cheatTarget = new QPushButton(room);
     cheatTarget->setObjectName(QStringLiteral("cheatTarget"));
-    cheatTarget->setGeometry(236, 0, 96, 34);
+    cheatTarget->setGeometry(mid - 48, 0, 96, 34);
     cheatTarget->setFlat(true);
     cheatTarget->setStyleSheet(QStringLiteral("QPushButton { background:transparent; border:none; }"));
 
     // ---- entry-code panel: a dimmed layer over the room holding the box (the layer is what
     // moves up with the keyboard)
     captchaView = groundPanel(room, QRect(0, 0, W, H), QStringLiteral("captchaView"), QColor(0, 0, 0, 120), 0);
-    QWidget *box = groundPanel(captchaView, QRect(144, 30, 280, 140), QStringLiteral("captchaBox"), bar, 10);
+    QWidget *box = groundPanel(captchaView, QRect(mid - 140, 30, 280, 140), QStringLiteral("captchaBox"), bar, 10);
     lbCaptchaName = plainLabel(box, QRect(10, 8, 260, 22), 16, ui::colors::white, Qt::AlignCenter, true);
     tfCaptcha = new QLineEdit(box);
     tfCaptcha->setObjectName(QStringLiteral("tfCaptcha"));
@@ -249,7 +265,7 @@ void PublicRoomViews::build(QWidget *room)
     captchaView->hide();
 
     // ---- developer panel
-    cheatView = groundPanel(room, QRect(164, 50, 240, 190), QStringLiteral("cheatView"), slot, 10);
+    cheatView = groundPanel(room, QRect(mid - 120, 50, 240, 190), QStringLiteral("cheatView"), slot, 10);
     stCheat = developerSwitch(cheatView, 16, QStringLiteral("预览走势"));
     stAuto = developerSwitch(cheatView, 50, QStringLiteral("自动操作"));
     stCaptcha = developerSwitch(cheatView, 84, QStringLiteral("不输验证码"));

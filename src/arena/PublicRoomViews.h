@@ -39,7 +39,7 @@ private:
     int m_index = -1;
 };
 
-// The views of the public game room, laid out on 568 x 320. Every outlet of the room is here;
+// The views of the public game room, laid out on the turned window. Every outlet of the room is here;
 // the room wires the actions.
 struct PublicRoomViews {
     // match panel
@@ -115,6 +115,6 @@ struct PublicRoomViews {
     QLabel *lbGameRule = nullptr;
     QWidget *winView = nullptr;
 
-    // Builds every view into `room` (568 x 320).
-    void build(QWidget *room);
+    // Builds every view into `room`, a turned window of the given size.
+    void build(QWidget *room, int width, int height);
 };

@@ -11,6 +11,7 @@
 #include "platform/Palette.h"
 #include "platform/ScreenRegistry.h"
 #include "platform/SoftKeyboard.h"
+#include "platform/Window.h"
 #include "share/ComposerChrome.h"
 #include "share/LooseNotation.h"
 #include "share/ShareSendChain.h"
@@ -35,6 +36,10 @@ const QString FailedNetworkText = QStringLiteral("网速不给力，请检查网
 KLineShareToWeiboViewController::KLineShareToWeiboViewController(QWidget *parent) : QMXBaseViewController(parent)
 {
     setCanDragBack(false);
+    // Until its view loads, the composer is the turned window: the screen's longer side wide.
+    const QRect screen = ui::Window::mainScreenBounds();
+    m_width = qMax(screen.width(), screen.height());
+    m_height = qMin(screen.width(), screen.height());
     m_chain = new ShareSendChain(this);
 }
 

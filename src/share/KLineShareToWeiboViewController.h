@@ -112,8 +112,8 @@ private:
     bool m_weiboLoginDone = false;
     int m_caretLocation = 0;
     int m_caretLength = 0;
-    int m_width = 568;
-    int m_height = 320;
+    int m_width = 0; // the turned window's size, set at creation
+    int m_height = 0;
     QImage m_screenshot;
     QString m_fileName;
     QString m_sentText;

@@ -9,7 +9,7 @@ public:
     virtual void WBFaceAutoAdaptAddFaceForText(const QString &text) { Q_UNUSED(text) }
 };
 
-// The face panel that fits its own size (the arena composer's, 568 x 158 in landscape): as many
+// The face panel that fits its own size (the arena composer's, as wide as the turned window and 158 high): as many
 // faces a row and rows a page as fit with at least 20 points between them, the leftover shared
 // evenly; pages as wide as the panel.
 class WBFaceAutoAdaptView : public WBFaceGridView {

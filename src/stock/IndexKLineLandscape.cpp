@@ -55,6 +55,7 @@ void IndexKLineLandscape::kLineShowData(const KLine *bar, int volumeType)
     label(QStringLiteral("lbM5"))->setText(QString::asprintf("M 5:%.2f", double(bar->m5)));
     label(QStringLiteral("lbM10"))->setText(QString::asprintf("M10:%.2f", double(bar->m10)));
     label(QStringLiteral("lbM20"))->setText(QString::asprintf("M20:%.2f", double(bar->m20)));
+    fitHeaderTexts();
 }
 
 void IndexKLineLandscape::clearAllShowDataWithVolumeType(int volumeType)

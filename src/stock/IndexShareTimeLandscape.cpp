@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 const QColor kIndexLandscapeCaption(153, 153, 153);
@@ -95,14 +97,18 @@ void IndexShareTimeLandscape::buildViews()
                             Qt::AlignRight | Qt::AlignVCenter);
         y += kIndexLandscapeRow;
     }
-    // The market's two leading stocks under the chart.
+    // The market's two leading stocks under the chart, ending short of the panel: on a window
+    // narrower than 568 the names and the gap between the two give up a share of what it lacks.
+    const int lack = std::max(0, 568 - size.width());
+    const int nameWidth = 90 - lack / 4;
+    const int secondX = 46 + nameWidth + 70 + 20 - lack / 8;
     QLabel *leaders = indexLandscapeLabel(this, QString(), QRect(8, 272, 36, 20), 12);
     leaders->setText(QStringLiteral("领涨"));
     ui::setTextColor(leaders, kIndexLandscapeCaption);
-    indexLandscapeLabel(this, QStringLiteral("lbStockNameOne"), QRect(46, 272, 90, 20), 13);
-    indexLandscapeLabel(this, QStringLiteral("lbRateOne"), QRect(136, 272, 70, 20), 13);
-    indexLandscapeLabel(this, QStringLiteral("lbStockNameTwo"), QRect(226, 272, 90, 20), 13);
-    indexLandscapeLabel(this, QStringLiteral("lbRateTwo"), QRect(316, 272, 70, 20), 13);
+    indexLandscapeLabel(this, QStringLiteral("lbStockNameOne"), QRect(46, 272, nameWidth, 20), 13);
+    indexLandscapeLabel(this, QStringLiteral("lbRateOne"), QRect(46 + nameWidth, 272, 70, 20), 13);
+    indexLandscapeLabel(this, QStringLiteral("lbStockNameTwo"), QRect(secondX, 272, nameWidth, 20), 13);
+    indexLandscapeLabel(this, QStringLiteral("lbRateTwo"), QRect(secondX + nameWidth, 272, 70, 20), 13);
     for (const char *name : {"lbZjcj", "lbAmt", "lbRate", "lbJrkp", "lbZrkp", "lbZgcj", "lbZdcj", "lbCjsl", "lbCjje"})
         label(QString::fromLatin1(name))->setText(QStringLiteral("--"));
 
@@ -318,7 +324,9 @@ void IndexShareTimeLandscape::showAllData(const QVariantMap &reply)
         const QVariantMap leader = entry.toMap();
         const float r = QMXBaseParserJson::floatParser(leader, QStringLiteral("rate"));
         name->setText(QMXBaseParserJson::stringParser(leader, QStringLiteral("jc")));
+        ui::fitTextToWidth(name, 13, 9);
         rate->setText(QString::asprintf("%.2f%%", double(r)));
+        ui::fitTextToWidth(rate, 13, 9);
         ui::setTextColor(rate, CommonUtil::getRateColor(r));
     }
 }

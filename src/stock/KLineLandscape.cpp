@@ -13,6 +13,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 const QColor kKLineLandscapeCaption(153, 153, 153);
@@ -69,15 +72,22 @@ void KLineLandscape::buildViews()
         {"量", "lbVolume", 100, 21, 84},        {nullptr, "lbM5", 188, 21, 84},       {nullptr, "lbM10", 276, 21, 84},
         {nullptr, "lbM20", 364, 21, 84},
     };
+    // The fields end short of the two keys at the right (452 on the 568-wide window); a narrower
+    // window draws them closer and narrower in proportion, the captions keeping their size.
+    const int headerEnd = size.width() - 2 * (kKeyWidth + 5) - 6;
+    const double scale = std::min(1.0, double(headerEnd - 8) / (452 - 8));
+    const auto scaled = [scale](int length) { return int(std::floor(length * scale)); };
+    label(QStringLiteral("lbStockName"))->resize(scaled(90), 20);
     for (const auto &f : fields) {
-        int x = f.x;
+        int x = 8 + scaled(f.x - 8);
+        const int end = x + scaled(f.width);
         if (f.caption) {
             QLabel *caption = landscapeKLineLabel(this, QString(), QRect(x, f.y, 14, 18), 12);
             caption->setText(QString::fromUtf8(f.caption));
             ui::setTextColor(caption, kKLineLandscapeCaption);
             x += 14;
         }
-        landscapeKLineLabel(this, QString::fromLatin1(f.name), QRect(x, f.y, f.width - (x - f.x), 18), 12);
+        landscapeKLineLabel(this, QString::fromLatin1(f.name), QRect(x, f.y, end - x, 18), 12);
     }
     for (QLabel *m : {label(QStringLiteral("lbM5")), label(QStringLiteral("lbM10")), label(QStringLiteral("lbM20"))})
         m->setFont(ui::systemFont(11));
@@ -269,6 +279,7 @@ void KLineLandscape::clearAllShowDataWithVolumeType(int)
     for (const char *name : {"lbRealprice", "lbTodayOpen", "lbRate", "lbVolume", "lbMax", "lbMin", "lbStockdate",
                              "lbM5", "lbM10", "lbM20"})
         label(QString::fromLatin1(name))->setText(QStringLiteral("------"));
+    fitHeaderTexts();
 }
 
 void KLineLandscape::kLineShowData(const KLine *bar, int volumeType)
@@ -298,7 +309,18 @@ void KLineLandscape::kLineShowData(const KLine *bar, int volumeType)
     label(QStringLiteral("lbM5"))->setText(QStringLiteral("M5:%1").arg(CommonUtil::keeepDecimalPlaces(decimals, bar->m5)));
     label(QStringLiteral("lbM10"))->setText(QStringLiteral("M10:%1").arg(CommonUtil::keeepDecimalPlaces(decimals, bar->m10)));
     label(QStringLiteral("lbM20"))->setText(QStringLiteral("M20:%1").arg(CommonUtil::keeepDecimalPlaces(decimals, bar->m20)));
+    fitHeaderTexts();
     dismissProgress();
+}
+
+void KLineLandscape::fitHeaderTexts()
+{
+    // A value wider than its field shows whole, smaller.
+    ui::fitTextToWidth(label(QStringLiteral("lbStockName")), 15, 10);
+    for (const char *name : {"lbRealprice", "lbRate", "lbTodayOpen", "lbMax", "lbMin", "lbStockdate", "lbVolume"})
+        ui::fitTextToWidth(label(QString::fromLatin1(name)), 12, 8);
+    for (const char *name : {"lbM5", "lbM10", "lbM20"})
+        ui::fitTextToWidth(label(QString::fromLatin1(name)), 11, 8);
 }
 
 // ---- keys ---------------------------------------------------------------------------------------

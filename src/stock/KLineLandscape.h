@@ -85,6 +85,8 @@ public:
 
 protected:
     void didAppearInLandscape() override;
+    // Sets each header field's text smaller where it would be cut at the field's edge.
+    void fitHeaderTexts();
 
 private:
     void buildViews();

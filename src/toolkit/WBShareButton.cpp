@@ -1,12 +1,11 @@
 #include "toolkit/WBShareButton.h"
 
 #include "core/QMXBaseViewController.h"
+#include "platform/Window.h"
 #include "toolkit/QMXDropdownMenu.h"
 #include "toolkit/ShareService.h"
 #include "toolkit/ToolkitResources.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace {
 
@@ -290,9 +289,10 @@ void WBShareButton::dropMenuPressed()
     if (const int style = menuStyleForType(m_btnType))
         m_menu->setMenuBlackgroud(style);
     if (m_btnType == 4 && m_menu->popover()) {
-        // The arena's result screen is landscape: the menu opens near its top right.
-        const QScreen *screen = QGuiApplication::primaryScreen();
-        const int width = screen ? screen->geometry().width() : 568;
+        // The arena's result screen is landscape: the menu opens near the top right of the turned
+        // window (the phone's screen, not the desktop's).
+        const ui::Window *window = ui::Window::mainWindow();
+        const int width = window ? window->width() : ui::Window::mainScreenBounds().height();
         m_menu->popover()->setContentOrigin(QPoint(width - 200, 30));
     }
     m_menu->presentPopoverFromView(this);

@@ -15,9 +15,11 @@
 #include "net/QMXStockManager.h"
 #include "platform/Animation.h"
 #include "platform/UserDefaults.h"
+#include "platform/Window.h"
 #include "support/SignIn.h"
 #include "support/WidgetHelpers.h"
 
+#include <QFontMetrics>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -55,14 +57,15 @@ protected:
     }
 
     // The room shown for a game (with the cache keys given), loaded and started.
-    KlinearenaGameRoom *openRoom(const QVariantMap &game, const QVariantMap &keys = {}, bool waitForStart = true)
+    KlinearenaGameRoom *openRoom(const QVariantMap &game, const QVariantMap &keys = {}, bool waitForStart = true,
+                                 QSize size = QSize(568, 320))
     {
         QMXCache &cache = QMXCache::shareQMXCache();
         cache.putValueToParamDictionary(arenakeys::Model, game, arenakeys::Game);
         for (auto it = keys.cbegin(); it != keys.cend(); ++it)
             cache.putValueToParamDictionary(arenakeys::Model, it.value(), it.key());
         m_room = std::make_unique<KlinearenaGameRoom>();
-        m_room->resize(568, 320);
+        m_room->resize(size);
         m_room->viewDidLoad();
         m_room->viewDidAppear(false);
         if (waitForStart) {
@@ -404,6 +407,46 @@ TEST_F(GameRoomTest, ThePlayersPanel)
     EXPECT_EQ(room->lbMypdkInfo()->text(), QStringLiteral("全仓做空"));
     EXPECT_EQ(bars[1].b1s2, 2);
     EXPECT_EQ(room->myFace(), 1);
+}
+
+// On either phone the four friends' slots and the price lie inside the turned window, each text
+// clear of the others and shown whole.
+TEST_F(GameRoomTest, TheSlotsAndThePriceLieInsideTheTurnedWindowOfEitherPhone)
+{
+    for (const int phone : {568, 480}) {
+        SCOPED_TRACE(phone);
+        // The program's window on that phone, upright: the room takes its width from it.
+        ui::Window window(QSize(320, phone));
+        KlinearenaGameRoom *room = openRoom(game(0), {}, true, QSize(phone, 320));
+        EXPECT_EQ(room->width(), phone);
+        QList<KLine> &bars = room->play().bars();
+        QVariantList friends;
+        for (const char *name : {"江南价投", "老股民李叔", "价值猎手", "量化阿杰"})
+            friends << resultRow(bars, name, {{0, member(-10.25, -1, 0, 0)}});
+        room->requestFindGameDescFinished(QVariantMap{{"dlist", friends}, {"mlist", QVariantList{}}});
+        room->refreshTopInfo(&bars[0]);
+        room->klineArenaShowRealprice(12345.67f, 12000.0f);
+
+        QList<QLabel *> texts{room->lbShowRealprice()};
+        for (const auto &seat : room->friendSlots())
+            texts << seat.name << seat.score << seat.pdk;
+        const QRect turned(0, 0, phone, 320);
+        for (QLabel *label : texts) {
+            const QRect place(label->mapTo(room, QPoint(0, 0)), label->size());
+            EXPECT_TRUE(turned.contains(place)) << label->text().toStdString() << " at " << place.x() << "," << place.y()
+                                                << " " << place.width() << "x" << place.height();
+            EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->contentsRect().width())
+                << label->text().toStdString() << " is cut";
+            for (QLabel *other : texts) {
+                if (other == label)
+                    continue;
+                const QRect otherPlace(other->mapTo(room, QPoint(0, 0)), other->size());
+                EXPECT_FALSE(place.intersects(otherPlace)) << label->text().toStdString() << " lies over "
+                                                           << other->text().toStdString();
+            }
+        }
+        EXPECT_EQ(room->friendSlots()[3].score->text(), QStringLiteral("-10.25%"));
+    }
 }
 
 TEST_F(GameRoomTest, ThePanelsSoundsPlayInAReplayOnly)

@@ -518,7 +518,7 @@ TEST_F(ResultTest, TheTableEndsWhereTheRaisedBarBegins)
 {
     KlinearenaResult *r = openResult(game(0));
     ASSERT_NE(r, nullptr);
-    const QRect raised(KlinearenaResult::PartWidth, 150, r->msgView()->width(), KlinearenaResult::InputHeight);
+    const QRect raised(KlinearenaResult::partWidth(), 150, r->msgView()->width(), KlinearenaResult::InputHeight);
     r->msgView()->setGeometry(raised);
     platform::NotificationCenter::defaultCenter().post(SendMsgAndFaceDidChangeFrameNotification, nullptr,
                                                        {{SendMsgAndFaceFrameEndUserInfoKey, raised}});
