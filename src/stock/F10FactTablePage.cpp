@@ -29,6 +29,9 @@ F10FactTablePage::F10FactTablePage(QuotationHttpResultDelegate *delegate, const 
         m_switch->setObjectName(QStringLiteral("segmentSwitch"));
         m_switch->setGeometry(10, kSwitchTop, width() - 20, kSwitchHeight);
         m_switch->setTintColor(ui::colors::f10SegmentTint, ui::colors::f10Background);
+        // The chosen segment's title in the page's black on the light blue fill: white reads at 2.2:1
+        // there.
+        m_switch->setTitleTextAttributes(QColor(), ui::colors::f10Background);
         m_switch->setSelectedSegmentIndex(0);
         connect(m_switch, &QMXSegmentedControl::valueChanged, this, [this](int index) { segmentValueChanged(index); });
         top = kSwitchTop + kSwitchHeight + 6;

@@ -8,6 +8,7 @@
 #include "stock/F10CompanyProfileInfo.h"
 #include "stock/F10CompanyStockHolder.h"
 #include "stock/F10FactCell.h"
+#include "support/DrawnText.h"
 #include "toolkit/QMXSegmentedControl.h"
 
 #include <QAbstractButton>
@@ -83,6 +84,32 @@ TEST_F(F10FactPagesTest, HoldersOneRequestPerListPerStockAndNeverTheFormerStocks
     EXPECT_TRUE(reports.failures.isEmpty());
     // Rows cannot be selected.
     EXPECT_FALSE(page.tableView()->allowsSelection());
+}
+
+// Whichever segment is chosen, every segment's title reads on what it is drawn on: the chosen one's
+// on the switch's light blue fill, the others' on the page's black.
+TEST_F(F10FactPagesTest, EverySegmentTitleReadsChosenOrNot)
+{
+    Reports reports;
+    F10CompanyStockHolder holders(&reports);
+    F10CompanyMember members(&reports);
+    for (F10FactTablePage *page : std::initializer_list<F10FactTablePage *>{&holders, &members}) {
+        page->show();
+        QMXSegmentedControl *segments = page->segmentedControl();
+        ASSERT_TRUE(segments);
+        for (int chosen = segments->numberOfSegments() - 1; chosen >= 0; --chosen) {
+            qmxtest::tap(segments->segmentAt(chosen));
+            qmxtest::wait(50);
+            ASSERT_EQ(segments->selectedSegmentIndex(), chosen);
+            for (int i = 0; i < segments->numberOfSegments(); ++i) {
+                SCOPED_TRACE(segments->titleForSegmentAtIndex(i).toStdString() + (i == chosen ? " chosen" : ""));
+                const qmxtest::TextOnBackground read = qmxtest::drawnTextReading(segments->segmentAt(i));
+                ASSERT_GT(read.ink, 0);
+                EXPECT_GE(read.contrast, 4.5) << read.text.name().toStdString() << " on " << read.background.name().toStdString();
+            }
+        }
+        page->hide();
+    }
 }
 
 TEST_F(F10FactPagesTest, ManagersSendDirectorThenExecutive)
