@@ -149,8 +149,9 @@ TEST_F(AfterHoursRoadsTest, TheHomeOpenedOverTheRoutedOneShowsItsStripAndChart)
         kScreenMs);
     EXPECT_TRUE(filled) << "the first slot shows \"" << price->text().toStdString() << "\"";
     EXPECT_FALSE(root()->isRun()) << "the market should be closed";
-    if (filled)
+    if (filled) {
         EXPECT_TRUE(qmxtest::textDrawn(price)) << "the price is not on screen";
+    }
     // The chart has the last session's minutes and draws them: more than its background.
     HomeIndexShareTimeView *chart = home->homeIndexShareTimeView();
     EXPECT_TRUE(qmxtest::waitFor([chart] { return !chart->shareTimeArray().isEmpty(); }, kScreenMs))
