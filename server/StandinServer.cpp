@@ -289,10 +289,15 @@ StandinPorts StandinServer::embeddedPorts()
 
 bool StandinServer::startEmbedded()
 {
+    return startPreferring(embeddedPorts());
+}
+
+bool StandinServer::startPreferring(const StandinPorts &ports)
+{
     // Each port on its own: another program may hold a socket port for a while (an outgoing
     // connection takes any port of the system's ephemeral range, where these lie), and that must
     // not move the HTTP port, whose number the stored picture addresses carry.
-    return listenOn(embeddedPorts(), false, true);
+    return listenOn(ports, false, true);
 }
 
 void StandinServer::stop()

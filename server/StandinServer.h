@@ -80,6 +80,8 @@ public:
     // program holds is replaced by a free one, the others stay its own.
     static StandinPorts embeddedPorts();
     bool startEmbedded();
+    // Each of these ports when it is free, a free one in place of each that is not.
+    bool startPreferring(const StandinPorts &ports);
     void stop();
     bool isRunning() const;
     // While held, connections to every port wait unaccepted, their requests unread, until the

@@ -4,6 +4,7 @@
 #include "HomeFixture.h"
 
 #include "QuoteSocketServer.h"
+#include "core/ChinaTime.h"
 #include "core/CommonUtil.h"
 #include "core/QuoteConnection.h"
 #include "home/HomeIndexShareTimeView.h"
@@ -389,6 +390,43 @@ TEST_F(HomeStripTest, TheSimulatedMarketFillsTheStripWithTheDemoStocksAndTheInde
     const int ticks = socketRequests("findHomeStock");
     ASSERT_TRUE(qmxtest::waitFor([&] { return socketRequests("findHomeStock") >= ticks + 3; }, 5000));
     EXPECT_EQ(quotes().requests().last().field("fdms"), home->myStockFullcodes());
+}
+
+// Two home screens (the routed one and one opened over it at start): a reply to the first that
+// tells the market is closed may come between the second's making and its appearing. The second
+// still fetches its strip and chart when it appears, whatever the hour.
+TEST_F(HomeStripTest, AHomeThatAppearsAfterHoursFetchesItsStripAndChartOnce)
+{
+    SimulatedMarket::Options options;
+    options.seed = 11;
+    const QDateTime evening = ChinaTime::at(ChinaTime::today().addDays(-1), QTime(20, 0));
+    options.clock = [evening] { return evening; };
+    installSimulatedMarket(standin(), std::make_shared<SimulatedMarket>(SimulatedMarket::defaultListing(), options));
+    HomeViewController *first = openHome();
+    ASSERT_TRUE(first);
+    RootController *root = m_delegate->rootController();
+    const QStringList watchList = m_accounts->account(m_userId)->watchList;
+    ASSERT_FALSE(watchList.isEmpty());
+    ASSERT_TRUE(qmxtest::waitFor([&] {
+        return first->slotFullcode(1) == watchList.first() && first->quoteCycle()->outstanding() == 0 && !root->homeRefresh();
+    }, 8000));
+    EXPECT_FALSE(root->isRun());
+
+    auto *second = static_cast<HomeViewController *>(ui::ScreenRegistry::instance().create(QStringLiteral("HomeViewController")));
+    second->loadViewIfNeeded();
+    // The first one's reply comes now.
+    const std::shared_ptr<WatchList> list = WatchList::cached();
+    ASSERT_TRUE(list);
+    first->sendMyStockFulcodeSocket(list->stocks);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return first->quoteCycle()->outstanding() == 0 && !root->homeRefresh(); }, 8000));
+    m_delegate->navigation()->pushViewController(second, false);
+    EXPECT_TRUE(qmxtest::waitFor([&] { return second->slotFullcode(1) == watchList.first(); }, 8000))
+        << "the second home's first slot shows \"" << text(second, 12).toStdString() << "\"";
+    bool number = false;
+    text(second, 12).toDouble(&number);
+    EXPECT_TRUE(number) << text(second, 12).toStdString();
+    EXPECT_TRUE(qmxtest::waitFor([&] { return !second->homeIndexShareTimeView()->shareTimeArray().isEmpty(); }, 8000))
+        << "the second home's chart stays black";
 }
 
 TEST_F(HomeStripTest, BecomingActivePollsAndTicksOnlyOnTopAndEveryPushPolls)

@@ -4,18 +4,12 @@
 // key is pressed, and the stock screen's menu offers what applies to a stock of the watch list.
 #include "RoadFixture.h"
 
-#include "core/ChinaTime.h"
 #include "core/StartRoute.h"
-#include "home/HomeIndexShareTimeView.h"
-#include "home/HomepageHeaderCell.h"
 #include "market/WatchList.h"
 #include "stock/StockViewController.h"
-#include "support/DrawnText.h"
 #include "toolkit/WBShareButton.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QSet>
 #include <QTest>
 
 namespace {
@@ -112,55 +106,6 @@ TEST_F(OpenedScreenRoadsTest, TheStockMenuOffersToRemoveAStockOfTheWatchList)
     ASSERT_FALSE(rows.isEmpty());
     EXPECT_EQ(rows.first(), QStringLiteral("删除自选股")) << kept.toStdString();
     EXPECT_FALSE(rows.contains(QStringLiteral("加为自选股")));
-}
-
-// The README's own `--open HomeViewController` after market hours: the start routes to a home
-// screen and the opened one comes over it. A reply to the first one, which tells the market is
-// closed, must not leave the second with empty slots and a black chart: a home that appears
-// fetches its strip and chart once, whatever the hour.
-class AfterHoursRoadsTest : public OpenedScreenRoadsTest {
-protected:
-    void chooseMarket(SimulatedMarket::Options &market) override
-    {
-        market.alwaysOpen = false;
-        // Yesterday evening in China: no session trades, the quotes are the last session's.
-        const QDateTime evening = ChinaTime::at(ChinaTime::today().addDays(-1), QTime(20, 0));
-        market.clock = [evening] { return evening; };
-    }
-};
-
-TEST_F(AfterHoursRoadsTest, TheHomeOpenedOverTheRoutedOneShowsItsStripAndChart)
-{
-    ASSERT_NE(signInAndReadAnnouncement(), nullptr);
-    restartOpening(QStringLiteral("HomeViewController"), {});
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(qmxtest::waitFor([this] { return stackNames().count(QStringLiteral("HomeViewController")) == 2; }, kScreenMs))
-        << stackNames().join(QLatin1Char(',')).toStdString();
-    auto *home = waitForTop<HomeViewController>(QStringLiteral("HomeViewController"));
-    ASSERT_NE(home, nullptr);
-    QLabel *price = home->headerCell()->labelWithTag(12);
-    // The first slot's price, a number where "--" stood, drawn on the strip.
-    const bool filled = qmxtest::waitFor(
-        [&] {
-            bool number = false;
-            price->text().toDouble(&number);
-            return number && price->isVisible();
-        },
-        kScreenMs);
-    EXPECT_TRUE(filled) << "the first slot shows \"" << price->text().toStdString() << "\"";
-    EXPECT_FALSE(root()->isRun()) << "the market should be closed";
-    if (filled)
-        EXPECT_TRUE(qmxtest::textDrawn(price)) << "the price is not on screen";
-    // The chart has the last session's minutes and draws them: more than its background.
-    HomeIndexShareTimeView *chart = home->homeIndexShareTimeView();
-    EXPECT_TRUE(qmxtest::waitFor([chart] { return !chart->shareTimeArray().isEmpty(); }, kScreenMs))
-        << "the chart stays black";
-    const QImage drawn = chart->grab().toImage();
-    QSet<QRgb> colours;
-    for (int y = 0; y < drawn.height(); y += 2)
-        for (int x = 0; x < drawn.width(); x += 2)
-            colours.insert(drawn.pixel(x, y));
-    EXPECT_GT(colours.size(), 8) << "the chart shows nothing but its background";
 }
 
 } // namespace

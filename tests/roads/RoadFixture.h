@@ -68,11 +68,8 @@ protected:
         ProgramStandinOptions options;
         options.dataFolder = platform::appDataPath() + QStringLiteral("/standin");
         options.push = m_push;
-        chooseMarket(options.market);
         m_filled = installProgramStandin(server, options);
     }
-    // The simulated market as the environment sets it, unless a road needs its own clock.
-    virtual void chooseMarket(SimulatedMarket::Options &market) { Q_UNUSED(market); }
 
     void SetUp() override
     {

@@ -343,45 +343,47 @@ TEST(StandinPictureAddresses, TheEmbeddedStandinFallsBackToFreePorts)
     EXPECT_TRUE(tookOwnOrFoundItTaken) << "the embedded stand-in passed over its own free port";
 }
 
-// A socket port that another program holds (any outgoing connection may take one of these ports
-// for a while) moves that port alone: the HTTP port, whose number the stored picture addresses
-// carry, stays the stand-in's own.
+// A socket port that another program holds (any outgoing connection may take one of the
+// embedded ports for a while) moves that port alone: the HTTP port, whose number the stored
+// picture addresses carry, stays the one asked for. On ports of the test's own, so that the
+// embedded stand-in of a program running beside it changes nothing.
 TEST(StandinPictureAddresses, ASocketPortHeldElsewhereMovesThatPortAlone)
 {
-    const StandinPorts own = StandinServer::embeddedPorts();
     const struct {
         const char *label;
         bool quote, game;
     } cases[] = {{"the quote port held", true, false}, {"the game port held", false, true}, {"both held", true, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
-        QTcpServer quoteBlocker, gameBlocker;
-        if (c.quote)
-            (void)quoteBlocker.listen(QHostAddress::LocalHost, own.quote); // held here or elsewhere
-        if (c.game)
-            (void)gameBlocker.listen(QHostAddress::LocalHost, own.game);
-        // As in the test above: a start that passes over the free HTTP port must find it taken by
-        // another program, and is tried again when that one lets it go.
-        bool tookOwnOrFoundItTaken = false;
-        for (int attempt = 0; attempt < 5 && !tookOwnOrFoundItTaken; ++attempt) {
+        // The ports another program holds.
+        QTcpServer quoteHolder, gameHolder;
+        ASSERT_TRUE(quoteHolder.listen(QHostAddress::LocalHost, 0));
+        ASSERT_TRUE(gameHolder.listen(QHostAddress::LocalHost, 0));
+        // A port found free and let go may be taken before the stand-in binds it: then it must be
+        // really taken, and the start is tried again on another.
+        bool tookItsOwnOrFoundItTaken = false;
+        for (int attempt = 0; attempt < 5 && !tookItsOwnOrFoundItTaken; ++attempt) {
+            QTcpServer free;
+            ASSERT_TRUE(free.listen(QHostAddress::LocalHost, 0));
+            StandinPorts asked;
+            asked.http = {free.serverPort()};
+            asked.quote = c.quote ? quoteHolder.serverPort() : 0;
+            asked.game = c.game ? gameHolder.serverPort() : 0;
+            free.close();
             StandinServer server;
-            ASSERT_TRUE(server.startEmbedded()) << server.errorString().toStdString();
-            if (c.quote) {
-                EXPECT_NE(server.quotePort(), own.quote);
-            }
-            if (c.game) {
-                EXPECT_NE(server.gamePort(), own.game);
-            }
+            ASSERT_TRUE(server.startPreferring(asked)) << server.errorString().toStdString();
             EXPECT_NE(server.quotePort(), 0);
             EXPECT_NE(server.gamePort(), 0);
-            if (server.httpPort() == own.http.first()) {
-                tookOwnOrFoundItTaken = true;
+            EXPECT_NE(server.quotePort(), quoteHolder.serverPort());
+            EXPECT_NE(server.gamePort(), gameHolder.serverPort());
+            if (server.httpPort() == asked.http.first()) {
+                tookItsOwnOrFoundItTaken = true;
                 break;
             }
             QTcpServer probe;
-            tookOwnOrFoundItTaken = !probe.listen(QHostAddress::LocalHost, own.http.first());
+            tookItsOwnOrFoundItTaken = !probe.listen(QHostAddress::LocalHost, asked.http.first());
         }
-        EXPECT_TRUE(tookOwnOrFoundItTaken) << "a held socket port moved the HTTP port";
+        EXPECT_TRUE(tookItsOwnOrFoundItTaken) << "a held socket port moved the HTTP port";
     }
 }
 
