@@ -31,9 +31,10 @@ inline constexpr QColor listText = ui::colors::textPrimary;
 inline constexpr QColor listCaption = ui::colors::textSecondary;
 inline constexpr QColor listSeparator(191, 191, 191);
 inline constexpr QColor unableFriendsText(83, 83, 83);
-// A watch-list row: red for a rise (zero counts as one), green for a fall.
-inline constexpr QColor stockRise(255, 0, 0);
-inline constexpr QColor stockFall = ui::colors::rgbF(0.31f, 0.65f, 0.39f);
+// A watch-list row on white: red for a rise (zero counts as one), green for a fall, in the shades
+// that read on white (pure red reads at 4.0:1, the light green at 3.0:1).
+inline constexpr QColor stockRise = ui::colors::quoteUpStrong;
+inline constexpr QColor stockFall = ui::colors::quoteDownStrong;
 inline constexpr QColor disclosure(170, 170, 170);
 
 // Friend discovery: the source badge of a suggested person, the impression tags chosen (purple)

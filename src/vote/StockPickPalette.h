@@ -16,7 +16,8 @@ inline constexpr QColor rowText(53, 53, 53);
 inline constexpr QColor rowMeta = ui::colors::textSecondary;
 inline constexpr QColor rowTitle(30, 30, 30);
 inline constexpr QColor count = ui::colors::accentStrong;
-inline constexpr QColor notVoted(232, 76, 61);
+// The "待投票" mark's red plate: dark enough for its white caption (5.2:1).
+inline constexpr QColor notVoted = ui::colors::quoteUpStrong;
 inline constexpr QColor names(83, 83, 83);
 inline constexpr QColor page(246, 246, 246);
 inline constexpr QColor field(255, 255, 255);
