@@ -9,6 +9,7 @@
 #include "paper/PaperTitleBar.h"
 #include "platform/Palette.h"
 #include "platform/View.h"
+#include "platform/Window.h"
 #include "talk/StockTalkRoomRequests.h"
 #include "talk/TalkFormParts.h"
 #include "talk/TalkLabel.h"
@@ -50,7 +51,9 @@ void STCreateIssueViewController::viewDidLoad()
 
     auto *background = new QPushButton(this);
     background->setObjectName(QStringLiteral("backgroundButton"));
-    background->setGeometry(0, ui::metrics::titleBarHeight, ui::metrics::screenWidth, 504);
+    // Under the title bar down to the window's foot.
+    background->setGeometry(0, ui::metrics::titleBarHeight, ui::metrics::screenWidth,
+                            ui::Window::mainScreenBounds().height() - ui::metrics::titleBarHeight);
     background->setFlat(true);
     background->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     connect(background, &QPushButton::clicked, this, [this] { backgroundButtonPressed(); });

@@ -12,6 +12,7 @@
 #include "friends/MyFriendTableView.h"
 #include "news/ScheduleDetailViewController.h"
 #include "platform/ProgressHud.h"
+#include "platform/ScrollView.h"
 #include "platform/SoftKeyboard.h"
 #include "platform/TableViewCell.h"
 #include "platform/Window.h"
@@ -232,7 +233,8 @@ TEST_F(SmallPhoneRoadsTest, ALineWrittenInAChatsInputBarIsSentAndShown)
 
 // A screen opened as `--open` opens it (and, with `press`, the screen a tap on that text leads to
 // once `ready` holds), and what on it must lie inside the window: widgets by object name, or by
-// the text they show.
+// the text they show. With `scrollToFoot` the screen's list is first dragged up as far as it goes,
+// as a user does to reach what lies at its end.
 struct ScreenKeys {
     const char *screen;
     QList<QPair<QString, QString>> parameters;
@@ -241,6 +243,7 @@ struct ScreenKeys {
     QString press = {};
     const char *pressedTo = nullptr;
     std::function<bool(ui::ViewController *)> ready = {};
+    bool scrollToFoot = false;
 };
 
 bool scheduleArticleLoaded(ui::ViewController *screen)
@@ -279,6 +282,12 @@ const QList<ScreenKeys> &screenKeys()
          {QStringLiteral("发起投票")}},
         {"UserAuthenticationVC", {}, {"applyButton"}, {}},
         {"AboutUsViewController", {}, {"chatButton"}, {QStringLiteral("溪石港 版权所有")}},
+        {"STCreateIssueViewController", {}, {"backgroundButton", "tvIssueName", "createButton"}, {QStringLiteral("开始录音")}},
+        {"DivarazuInviteFriendPage",
+         {{"model", "DivarazuPageParam"}, {"DivarazuInviteFriendPage", "goNextPage"}},
+         {"mainButton", "friendNames", "chooseFrdBtn", "textView", "sendToFriendBtn"},
+         {QStringLiteral("发送邀请")}},
+        {"QMXSetUpViewController", {}, {"logoutButton"}, {QStringLiteral("退出登录")}, {}, nullptr, {}, true},
     };
     return table;
 }
@@ -307,6 +316,18 @@ protected:
             qmxtest::waitForAnimations(window(), kScreenMs);
         }
         EXPECT_EQ(screen->geometry(), window()->rect());
+        if (c.scrollToFoot) {
+            auto *scroll = screen->findChild<ui::ScrollView *>();
+            ASSERT_NE(scroll, nullptr) << "no list to scroll";
+            const int h = scroll->height();
+            for (int i = 0; i < 6; ++i) {
+                const qreal before = scroll->contentOffset().y();
+                qmxtest::drag(scroll, QPoint(160, h * 4 / 5), QPoint(160, h / 5));
+                ASSERT_TRUE(qmxtest::waitFor([scroll] { return !scroll->isDecelerating() && !scroll->isScrollAnimating(); }, kScreenMs));
+                if (scroll->contentOffset().y() == before)
+                    break;
+            }
+        }
         for (const QString &objectName : c.objectNames)
             EXPECT_EQ(outOfWindow(qmxtest::findByObjectName(screen, objectName)).toStdString(), "") << objectName.toStdString();
         for (const QString &text : c.texts)
