@@ -7,6 +7,7 @@
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
 #include "platform/View.h"
+#include "platform/Window.h"
 #include "text/MLEmojiLabel.h"
 #include "toolkit/ElidedLabel.h"
 #include "toolkit/QMXHeadView.h"
@@ -31,6 +32,8 @@ const QColor kLine(236, 236, 236);
 // the height rules leave room for.
 constexpr int kTextTop = 46;
 constexpr int kBarHeight = 18;
+constexpr int kRowMargin = 10;       // the follow row's right margin (floor, delete and comment keys)
+constexpr int kCommentKeyWidth = 50;
 constexpr int kTileHeight = 130;
 
 TextMeasure &installed()
@@ -365,7 +368,7 @@ FollowRow::FollowRow(const Actions &actions) : ui::TableViewCell(CommentCellName
     makeVoice(content, 655, 30);
     auto *bar = new QWidget(content);
     ui::setTag(bar, 99);
-    auto *comment = makeButton(bar, 91, QRect(220, 0, 50, kBarHeight), QStringLiteral("评论"));
+    auto *comment = makeButton(bar, 91, QRect(0, 0, kCommentKeyWidth, kBarHeight), QStringLiteral("评论"));
     QObject::connect(comment, &QPushButton::clicked, comment, [comment, actions] { if (actions.comment) actions.comment(comment); });
     auto *block = new QWidget(content);
     ui::setTag(block, 510);
@@ -407,7 +410,12 @@ void FollowRow::show(const ZizidoZiduraPlazaRecord &record, bool isLandlord)
         showText(text, record.componentsDictionary);
     }
     const int barTop = kTextTop + int(std::ceil(record.contentHeight));
-    ui::viewWithTag(content, 99)->setGeometry(54, barTop, 266, kBarHeight);
+    // The bar lies right under the text, and its comment key ends 10 points inside the row's
+    // right edge, in line with the floor and the delete key above it.
+    QWidget *bar = ui::viewWithTag(content, 99);
+    const int rowWidth = ui::Window::mainScreenBounds().width();
+    bar->setGeometry(54, barTop, rowWidth - 54 - kRowMargin, kBarHeight);
+    ui::viewWithTag(bar, 91)->setGeometry(bar->width() - kCommentKeyWidth, 0, kCommentKeyWidth, kBarHeight);
     QWidget *block = ui::viewWithTag(content, 510);
     const bool comments = record.followNum > 0 && !record.commentArray.isEmpty();
     block->setVisible(comments);

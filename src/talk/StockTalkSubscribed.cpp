@@ -66,6 +66,15 @@ void StockTalkSubscribed::viewDidLoad()
     m_optionsBar->setOptionsBarButtonImage(CommonUtil::stretchableImageWithLeftCap(QStringLiteral("stock_talk_tab_btn_bg_select"), 10, 10));
     m_optionsBar->setOptionsData(Tabs);
     m_optionsBar->setOptionsBarDelegate(this);
+    // Each option key reaches half the gap past its title; the first title sits 20 points in and
+    // the half gap is 22, so the first key would start 2 points left of the window. It starts at
+    // the strip's left edge instead (its title and pictures stay where they are).
+    for (QAbstractButton *key : m_optionsBar->findChildren<QAbstractButton *>()) {
+        if (key->x() < 0) {
+            const int right = key->geometry().right();
+            key->setGeometry(0, key->y(), right + 1, key->height());
+        }
+    }
 
     const int listTop = top + BarHeight;
     createList(QRect(0, listTop, ui::metrics::screenWidth, ui::Window::mainScreenBounds().height() - listTop),

@@ -146,8 +146,12 @@ void QMXTabBarView::layoutSubviews()
     for (int i = 0; i < list.size(); ++i) {
         QMXTabBarItem *item = list[i];
         const double h = item->itemHeight() > 0 ? item->itemHeight() : barHeight;
-        item->setGeometry(int(m_contentEdgeInsets.left() + i * m_itemWidth),
-                          int(std::round(barHeight - h) - m_contentEdgeInsets.top()), int(m_itemWidth),
+        // Each item runs from its own rounded edge to the next one's, so the items share the
+        // bar's width exactly (320 / 3 gives 107, 106 and 107) and none reaches past the bar.
+        const double share = double(width() - m_contentEdgeInsets.left() - m_contentEdgeInsets.right()) / list.size();
+        const int left = int(std::round(m_contentEdgeInsets.left() + i * share));
+        const int right = int(std::round(m_contentEdgeInsets.left() + (i + 1) * share));
+        item->setGeometry(left, int(std::round(barHeight - h) - m_contentEdgeInsets.top()), right - left,
                           int(h - m_contentEdgeInsets.bottom()));
         item->update();
     }

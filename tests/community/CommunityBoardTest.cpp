@@ -119,6 +119,28 @@ TEST_F(CommunityBoardTest, OpensOnFollowWithTheFollowedUsersActivity)
 
 // Each tab's list reaches down to the tab bar, also when the board was laid out after the first
 // tab had appeared.
+// The board's three tabs lie wholly inside the 320-point window on both phones, sharing its width.
+TEST_F(CommunityBoardTest, TheThreeTabsLieInsideTheWindow)
+{
+    ZizidoZiduraViewController *board = openBoard();
+    ASSERT_TRUE(board);
+    for (const int height : {568, 480}) {
+        SCOPED_TRACE(testing::Message() << "320x" << height);
+        board->resize(320, height);
+        const QList<QMXTabBarItem *> items = board->tabBarView()->items();
+        ASSERT_EQ(items.size(), 3);
+        int left = 0;
+        for (QMXTabBarItem *item : items) {
+            const QRect inWindow(item->mapTo(board, QPoint(0, 0)), item->size());
+            EXPECT_TRUE(QRect(0, 0, 320, height).contains(inWindow))
+                << inWindow.x() << "," << inWindow.y() << " " << inWindow.width() << "x" << inWindow.height();
+            EXPECT_EQ(inWindow.left(), left);
+            left = inWindow.right() + 1;
+        }
+        EXPECT_EQ(left, 320);
+    }
+}
+
 TEST_F(CommunityBoardTest, EveryTabsListEndsAtTheTabBar)
 {
     ZizidoZiduraViewController *board = openBoard();

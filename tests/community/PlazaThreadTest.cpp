@@ -71,6 +71,41 @@ TEST_F(PlazaThreadTest, ALongThreadPagesToTheEndInBothOrders)
     EXPECT_EQ(floors(thread), expected);
 }
 
+// Every follow row's 评论 key lies wholly inside the 320-point window on both phones, in line
+// with the floor number above it.
+TEST_F(PlazaThreadTest, TheFollowRowsCommentKeysLieInsideTheWindow)
+{
+    for (const int height : {568, 480}) {
+        SCOPED_TRACE(testing::Message() << "320x" << height);
+        const int before = requests("getSquareFollow");
+        ZizidoZiduraPlazaDetailViewController *thread = open(longest()->squareId);
+        ASSERT_TRUE(thread);
+        thread->resize(320, height);
+        ASSERT_TRUE(settled(thread, before + 1));
+        qmxtest::wait(100);
+        const QRect window(0, 0, 320, height);
+        int keys = 0;
+        for (QPushButton *key : thread->findChildren<QPushButton *>()) {
+            if (key->text() != QStringLiteral("评论") || !key->isVisibleTo(thread))
+                continue;
+            const QRect inWindow(key->mapTo(thread, QPoint(0, 0)), key->size());
+            if (!inWindow.intersects(window))
+                continue;
+            ++keys;
+            EXPECT_GE(inWindow.left(), 0);
+            EXPECT_LE(inWindow.right(), window.right()) << "ends at " << inWindow.right() + 1;
+            // The floor label ("%d楼", tag 501) of the same row ends where the key ends.
+            QWidget *content = key->parentWidget()->parentWidget();
+            QWidget *floor = ui::viewWithTag(content, 501);
+            ASSERT_TRUE(floor);
+            EXPECT_EQ(inWindow.right(), QRect(floor->mapTo(thread, QPoint(0, 0)), floor->size()).right());
+        }
+        EXPECT_GT(keys, 1);
+        nav()->popViewController(false);
+        nav()->finishTransition();
+    }
+}
+
 TEST_F(PlazaThreadTest, AReplyIsTheNewFloorAndItsCountsGoBack)
 {
     const CommunityStore::Post *post = nullptr;

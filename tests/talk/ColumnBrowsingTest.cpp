@@ -11,6 +11,7 @@
 #include "toolkit/QMXRefreshTableFooterView.h"
 #include "toolkit/QMXRefreshTableHeaderView.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -93,6 +94,35 @@ TEST_F(ColumnsFixture, TheBrowsersTabsAskTheirPagesAndDropLateReplies)
     browser->requestData(4, 1);
     browser->requestData(-1, 1);
     EXPECT_TRUE(req->sent.isEmpty());
+}
+
+// The option strip's first key lies wholly inside the 320-point window on both phones, still
+// covering its title, and starts where the strip starts.
+TEST_F(ColumnsFixture, TheFirstOptionKeyLiesInsideTheWindow)
+{
+    for (const int height : {568, 480}) {
+        SCOPED_TRACE(testing::Message() << "320x" << height);
+        auto *browser = openByName<StockTalkSubscribed>(QStringLiteral("StockTalkSubscribed"));
+        ASSERT_TRUE(browser);
+        browser->resize(320, height);
+        QAbstractButton *first = nullptr;
+        for (QAbstractButton *key : browser->optionsBar()->findChildren<QAbstractButton *>())
+            if (key->accessibleName() == StockTalkSubscribed::Tabs.first())
+                first = key;
+        ASSERT_TRUE(first);
+        const QRect inWindow(first->mapTo(browser, QPoint(0, 0)), first->size());
+        EXPECT_TRUE(QRect(0, 0, 320, height).contains(inWindow))
+            << inWindow.x() << "," << inWindow.y() << " " << inWindow.width() << "x" << inWindow.height();
+        EXPECT_EQ(inWindow.left(), 0);
+        for (QLabel *title : browser->optionsBar()->findChildren<QLabel *>()) {
+            if (title->text() != StockTalkSubscribed::Tabs.first())
+                continue;
+            const QRect titleInWindow(title->mapTo(browser, QPoint(0, 0)), title->size());
+            EXPECT_TRUE(inWindow.contains(titleInWindow.center()));
+        }
+        back();
+        req->sent.clear();
+    }
 }
 
 TEST_F(ColumnsFixture, AnEmptyOrRefusedFirstPageShowsTheTip)

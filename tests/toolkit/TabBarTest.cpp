@@ -71,8 +71,8 @@ TEST_F(TabBar, FirstAppearanceLaysOutTheBarAndShowsTheFirstTab)
     EXPECT_FALSE(pages[1]->isVisible());
     EXPECT_EQ(tabs->pastSelectIndex(), 0u);
     EXPECT_TRUE(item(0)->isSelected());
-    // 320 / 3 rounds to 107 points per tab.
-    EXPECT_EQ(item(2)->geometry(), QRect(214, 0, 107, 49));
+    // 320 / 3 gives tabs of 107, 106 and 107 points that end at the bar's right edge.
+    EXPECT_EQ(item(2)->geometry(), QRect(213, 0, 107, 49));
 
     tabs->setSelectedIndex(3); // out of range: nothing changes
     EXPECT_EQ(tabs->selectedIndex(), 0u);
@@ -136,13 +136,53 @@ TEST_F(TabBar, ItemHeightsAlignToTheBottom)
     item(1)->setItemHeight(40);
     tabs->tabBarView()->layoutSubviews();
     EXPECT_EQ(tabs->tabBarView()->minimumContentHeight(), 40);
-    EXPECT_EQ(item(1)->geometry(), QRect(107, 9, 107, 40));
+    EXPECT_EQ(item(1)->geometry(), QRect(107, 9, 106, 40));
     EXPECT_EQ(item(0)->geometry(), QRect(0, 0, 107, 49));
     tabs->setTabBarHidden(false);
     EXPECT_EQ(tabs->contentView()->height(), 568 - 40);
     tabs->tabBarView()->setTranslucent(true);
     tabs->setTabBarHidden(false);
     EXPECT_EQ(tabs->contentView()->height(), 568);
+}
+
+// Whatever the number of tabs, they share the window's width exactly on both phones: each starts
+// where the previous one ends and the last one ends at the window's right edge, never past it.
+TEST(TabBarWidth, TheTabsShareTheWindowsWidthExactly)
+{
+    struct Case {
+        QSize window;
+        int tabs;
+    };
+    const QList<Case> cases = {{{320, 568}, 3}, {{320, 480}, 3}, {{320, 568}, 2}, {{320, 480}, 5},
+                               {{568, 320}, 3}, {{480, 320}, 3}, {{480, 320}, 7}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.window.width() << "x" << c.window.height() << ", " << c.tabs << " tabs");
+        QMXTabBarController tabs;
+        tabs.resize(c.window);
+        QList<ui::ViewController *> pages;
+        QStringList titles;
+        for (int i = 0; i < c.tabs; ++i) {
+            pages << new Page;
+            titles << QStringLiteral("第%1").arg(i + 1);
+        }
+        tabs.setViewControllers(pages, titles, {}, {});
+        tabs.show();
+        tabs.loadViewIfNeeded();
+        tabs.beginAppearanceTransition(true, false);
+        tabs.endAppearanceTransition();
+        const QList<QMXTabBarItem *> items = tabs.tabBarView()->items();
+        ASSERT_EQ(items.size(), c.tabs);
+        int left = 0;
+        for (QMXTabBarItem *item : items) {
+            const QRect inWindow(item->mapTo(&tabs, QPoint(0, 0)), item->size());
+            EXPECT_EQ(inWindow.left(), left);
+            EXPECT_GE(item->width(), c.window.width() / c.tabs);
+            EXPECT_LE(item->width(), c.window.width() / c.tabs + 1);
+            EXPECT_TRUE(QRect(QPoint(0, 0), c.window).contains(inWindow)) << inWindow.x() << "," << inWindow.width();
+            left = inWindow.right() + 1;
+        }
+        EXPECT_EQ(left, c.window.width());
+    }
 }
 
 TEST_F(TabBar, BadgesAreNothingADotOrACircle)
