@@ -46,7 +46,7 @@ const QString kPlayedGame = QStringLiteral(
     "KlinearenaResult?model=msg_params&msg_params={\"klineArenaId\":7003,\"userId\":\"10005\",\"createTime\":\"20261206151602\","
     "\"fullcode\":\"sh601318\",\"stockName\":\"中国平安\",\"startTime\":20260626,\"endTime\":20260406}");
 
-const LandscapeCase kCases[] = {
+const LandscapeCase kLandscapeCases[] = {
     {"PublicHomeKeys",
      QStringLiteral("KLinearenaPublicMainVC"),
      {},
@@ -232,7 +232,7 @@ TEST_P(LandscapeLayout, NamedTextsLieInsideTheWindowAndClearOfOtherTexts)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, LandscapeLayout, ::testing::Combine(::testing::ValuesIn(kCases), ::testing::ValuesIn(kScreens)),
+INSTANTIATE_TEST_SUITE_P(Phones, LandscapeLayout, ::testing::Combine(::testing::ValuesIn(kLandscapeCases), ::testing::ValuesIn(kScreens)),
                          [](const ::testing::TestParamInfo<std::tuple<LandscapeCase, const char *>> &info) {
                              return std::string(std::get<0>(info.param).name) + "_"
                                  + QString::fromLatin1(std::get<1>(info.param)).replace(QLatin1Char('x'), QLatin1Char('_')).toStdString();
