@@ -36,12 +36,6 @@ const ReachAllowed kReachAllowed[] = {
     {"KlinearenaResult", "textView", 2, "the one-line growing field is 40 points high in a 44-point bar"},
     {"NPArticleCommentList", "textView", 2, "the one-line growing field is 40 points high in a 44-point bar"},
     {"ScheduleDiscussViewController", "textView", 2, "the one-line growing field is 40 points high in a 44-point bar"},
-    // Three tabs of 107 points in a 320-point bar.
-    {"ZizidoZiduraViewController", "QMXTabBarItem", 1, "three tabs of 107 points make 321"},
-    // The comment key of a reply row ends 4 points past its row's right edge.
-    {"ZizidoZiduraPlazaDetailViewController", "QPushButton", 4, "the reply row's 评论 key ends at 324"},
-    // The option strip's first key starts 2 points left of the strip.
-    {"StockTalkSubscribed", "QAbstractButton", 2, "the option strip's first key starts at -2"},
 };
 
 // How far `rect` sticks out of a window of `size`, at most, on any side.
