@@ -174,15 +174,6 @@ QRect sightOf(const QWidget *widget, const QWidget *window)
     return sight;
 }
 
-const QAbstractScrollArea *innermostScrollArea(const QWidget *widget, const QWidget *window)
-{
-    for (const QWidget *p = widget->parentWidget(); p && p != window; p = p->parentWidget()) {
-        if (const QAbstractScrollArea *area = scrollAreaOfViewport(p))
-            return area;
-    }
-    return nullptr;
-}
-
 bool listMoves(const QAbstractScrollArea *area)
 {
     QWidget *viewport = area->viewport();
@@ -213,15 +204,12 @@ struct Drag {
     QPoint to;
 };
 
-// The drag that brings `widget`'s centre toward the middle of its innermost list's sight, along
+// The drag of `area` that brings `widget`'s centre toward the middle of the list's sight, along
 // the axes on which the centre lies out of that sight (or, when it lies in the sight but under
 // something, up or down toward the middle), as far as the list can move and a finger can reach
 // inside the sight at once. Nothing when the list cannot move it further.
-std::optional<Drag> dragToward(QWidget *window, const QWidget *widget)
+std::optional<Drag> dragOf(QWidget *window, const QWidget *widget, const QAbstractScrollArea *area)
 {
-    const QAbstractScrollArea *area = innermostScrollArea(widget, window);
-    if (!area)
-        return std::nullopt;
     const QRect sight = sightOf(area->viewport(), window);
     if (sight.width() < 4 * kEdge || sight.height() < 4 * kEdge)
         return std::nullopt;
@@ -251,6 +239,19 @@ std::optional<Drag> dragToward(QWidget *window, const QWidget *widget)
     if (!from)
         return std::nullopt;
     return Drag{area, *from, *from + QPoint(toX - fromX, toY - fromY)};
+}
+
+// The drag that brings `widget` toward sight: of its innermost list, or, where that list cannot
+// move it (a list as tall as its rows, laid in a page that scrolls), of the next list out.
+std::optional<Drag> dragToward(QWidget *window, const QWidget *widget)
+{
+    for (const QWidget *p = widget->parentWidget(); p && p != window; p = p->parentWidget()) {
+        if (const QAbstractScrollArea *area = scrollAreaOfViewport(p)) {
+            if (std::optional<Drag> drag = dragOf(window, widget, area))
+                return drag;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
