@@ -5,6 +5,7 @@
 #include "core/Session.h"
 #include "net/ComponentsNetWorkManage.h"
 #include "net/QMXHttpError.h"
+#include "platform/Fonts.h"
 #include "platform/TableViewCell.h"
 #include "platform/View.h"
 #include "toolkit/QMXHeadView.h"
@@ -31,10 +32,14 @@ public:
         rank = arenaviews::label(content, QRect(4, 0, 26, 50), 13, flatGround, Qt::AlignCenter, true);
         avatar = new QMXHeadView(QRect(32, 7, 36, 36), content);
         ui::setTag(avatar, 1);
-        name = arenaviews::label(content, QRect(76, 0, width - 76 - 96, 50), 15, arena::colors::name);
+        // The score's column is 86 wide on the wider window's lists; on the narrower ones it gives
+        // the name the room a score does not need.
+        const int scoreWidth = width >= 260 ? 86 : 60;
+        name = arenaviews::label(content, QRect(76, 0, width - 76 - scoreWidth - 10, 50), 15, arena::colors::name);
         name->setTextFormat(Qt::PlainText);
         ui::setTag(name, 2);
-        score = arenaviews::label(content, QRect(width - 96, 0, 86, 50), 15, ui::colors::white, Qt::AlignRight | Qt::AlignVCenter, true);
+        score = arenaviews::label(content, QRect(width - scoreWidth - 10, 0, scoreWidth, 50), 15, ui::colors::white,
+                                  Qt::AlignRight | Qt::AlignVCenter, true);
         score->setTextFormat(Qt::PlainText);
         ui::setTag(score, 3);
         auto *line = new QWidget(content);
@@ -161,7 +166,9 @@ ui::TableViewCell *KlinearenaFriendSort::cellForRowAtIndexPath(ui::TableView *ta
     cell->rank->setText(QString::number(indexPath.row + 1));
     cell->avatar->showImageViewWithUserInfo(&s, 0);
     cell->name->setText(s.name);
+    ui::fitTextToWidth(cell->name, 15, 11);
     cell->score->setText(total ? QString::asprintf("%lld", s.talScore) : bestScoreText(s.bestScore));
+    ui::fitTextToWidth(cell->score, 15, 11);
     return cell;
 }
 
