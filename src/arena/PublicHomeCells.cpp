@@ -132,8 +132,10 @@ void RankCell::fill(const KLineArenaPublicRank &rank)
     }
     avatar->showImageViewWithUserInfo(&rank, false);
     name->setText(rank.name);
+    ui::fitTextToWidth(name, 14, 10);
     wins->setText(QStringLiteral("%1场").arg(rank.winNum));
     time->setText(VeDateUtil::getStringDateToMMDDHHMM(rank.createTime));
+    ui::fitTextToWidth(time, 11, 9);
     const QString last = lastMatchText(rank);
     lastMatch->setVisible(!last.isEmpty());
     lastMatch->setText(last);
