@@ -16,6 +16,7 @@
 #include "platform/TableViewCell.h"
 #include "platform/View.h"
 #include "toolkit/QMXHeadView.h"
+#include "platform/Window.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -27,7 +28,7 @@ namespace {
 
 // The sessions' column is 206 wide on the 568-wide window and gives up a quarter of what a narrower
 // window lacks; the ranking takes the rest.
-int sesWidth() { return 206 - std::max(0, 568 - KLinearenaPublicSortVC::landscapeWidth()) / 4; }
+int sesWidth() { return 206 - std::max(0, ui::Window::standardScreenSize().height() - KLinearenaPublicSortVC::landscapeWidth()) / 4; }
 int detailX() { return sesWidth() + 12; }
 int detailWidth() { return KLinearenaPublicSortVC::landscapeWidth() - detailX() - 6; }
 constexpr int WinsGap = 8; // between a row's win count and its replay key

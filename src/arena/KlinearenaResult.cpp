@@ -23,6 +23,7 @@
 #include "text/RCLabel.h"
 #include "text/SendMsgAndFaceView.h"
 #include "toolkit/QMXHeadView.h"
+#include "platform/Window.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -160,7 +161,7 @@ public:
 
 } // namespace
 
-int KlinearenaResult::partWidth() { return 248 - std::max(0, 568 - landscapeWidth()) / 2; }
+int KlinearenaResult::partWidth() { return 248 - std::max(0, ui::Window::standardScreenSize().height() - landscapeWidth()) / 2; }
 
 KlinearenaResult::KlinearenaResult(QWidget *parent) : ArenaLandscapeScreen(parent)
 {

@@ -6,6 +6,7 @@
 #include "platform/Bundle.h"
 #include "platform/Fonts.h"
 #include "toolkit/QMXHeadView.h"
+#include "platform/Window.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -107,7 +108,7 @@ void PublicRoomViews::build(QWidget *room, int width, int height)
     // lack from the names, the scores, the price and the quick-chat line, keeps the keys' sizes,
     // and moves what stands at the right edge or in the middle with them (the opponent's side is
     // placed from the right edge).
-    const int lack = std::max(0, 568 - W);
+    const int lack = std::max(0, ui::Window::standardScreenSize().height() - W);
     const int mid = W / 2;
     const int nameWidth = 81 - lack / 6;
     const int scoreWidth = 80 - lack / 6;

@@ -12,6 +12,7 @@
 #include "platform/Fonts.h"
 #include "platform/Palette.h"
 #include "stock/MainIndexes.h"
+#include "platform/Window.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -99,7 +100,7 @@ void IndexShareTimeLandscape::buildViews()
     }
     // The market's two leading stocks under the chart, ending short of the panel: on a window
     // narrower than 568 the names and the gap between the two give up a share of what it lacks.
-    const int lack = std::max(0, 568 - size.width());
+    const int lack = std::max(0, ui::Window::standardScreenSize().height() - size.width());
     const int nameWidth = 90 - lack / 4;
     const int secondX = 46 + nameWidth + 70 + 20 - lack / 8;
     QLabel *leaders = indexLandscapeLabel(this, QString(), QRect(8, 272, 36, 20), 12);
