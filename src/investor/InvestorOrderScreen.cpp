@@ -266,6 +266,13 @@ void InvestorOrderScreen::observeKeyboard()
             keyboardWillShow(n.userInfo.value(ui::SoftKeyboard::FrameEndUserInfoKey).toRect(),
                              n.userInfo.value(ui::SoftKeyboard::AnimationDurationUserInfoKey).toDouble());
         });
+    // The pad's Done, Esc or another screen's field take the pad away without a touch on this
+    // screen: the scroll area gets back the room the pad took, or all below the pad's old edge
+    // (the order key with it) stays blank.
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, ui::SoftKeyboard::WillHideNotification, [this](const platform::Notification &n) {
+            keyboardWillHide(n.userInfo.value(ui::SoftKeyboard::AnimationDurationUserInfoKey).toDouble());
+        });
     m_observing = true;
 }
 
@@ -485,6 +492,18 @@ void InvestorOrderScreen::hideKeyboardView()
         textFieldDoneEditing(m_tfPrice);
     if (isEditing(m_tfStockNumber))
         textFieldDoneEditing(m_tfStockNumber);
+    restoreScrollArea();
+}
+
+void InvestorOrderScreen::keyboardWillHide(double duration)
+{
+    m_keyboardAnimationDuration = duration;
+    m_keyboardRect = QRect();
+    restoreScrollArea();
+}
+
+void InvestorOrderScreen::restoreScrollArea()
+{
     if (!m_svRect.isValid())
         return;
     // "ResizeForKeyboard": the scroll area back to its resting frame.

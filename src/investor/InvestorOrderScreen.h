@@ -64,8 +64,11 @@ public:
     // Ends the editing of the field (the price field first recomputes what depends on its price).
     void textFieldDoneEditing(QLineEdit *field);
     void keyboardWillShow(const QRect &endFrameInWindow, double duration);
+    // The pad went down, however that came about: the scroll area has its whole height again.
+    void keyboardWillHide(double duration);
     void showKeyboardView();
     void hideKeyboardView();
+    void restoreScrollArea();
     void investorTouchesBegan(QMouseEvent *event) override;
 
     // ---- actions ----

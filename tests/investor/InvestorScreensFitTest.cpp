@@ -7,13 +7,18 @@
 #include "investor/InvestorOrderScreen.h"
 #include "investor/SellStockViewController.h"
 #include "platform/ScrollView.h"
+#include "platform/SoftKeyboard.h"
 #include "platform/Window.h"
+#include "support/BackingStore.h"
 #include "support/DrawnText.h"
 #include "support/ScreenFit.h"
 
 #include <QAbstractScrollArea>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRegion>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +138,65 @@ TEST_P(InvestorScreensFitTest, ListsPanesAndTouchAreasEndInsideTheWindow)
                                                       << qmxtest::rectText(qmxtest::frameInWindow(area));
         }
         nav()->popViewController(false);
+        nav()->finishTransition();
+    }
+}
+
+// 数量 tapped, a quantity typed on the keys and the number pad put away by its own Done key: the
+// page reads as before the pad rose. The scroll area has its whole height again and all below the
+// pad's edge, the order key with it, is drawn as it was, not left white until the page is dragged.
+TEST_P(InvestorScreensFitTest, ThePadsDoneKeyGivesTheOrderPageItsRoomBack)
+{
+    cacheOwnAccount();
+    for (const char *name : {"BuyStcokViewController", "SellStockViewController"}) {
+        SCOPED_TRACE(name);
+        investorgame::put(investorgame::Fullcode, QStringLiteral("sh600000"));
+        investorgame::put(investorgame::StockName, QStringLiteral("浦发银行"));
+        investorgame::put(investorgame::Dm, QStringLiteral("600000"));
+        auto *screen = openScreen<InvestorOrderScreen>(QString::fromLatin1(name));
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(qmxtest::waitFor(
+            [&] { return !screen->panelLabel("lbWp")->text().isEmpty() && !screen->isProgressLoging(); }, 30000));
+        ui::ScrollView *page = screen->svShow();
+        const QRect rest = qmxtest::frameInWindow(page);
+        QPushButton *order = screen->orderButton();
+        ASSERT_TRUE(qmxtest::textDrawn(order)) << order->text().toStdString() << " at "
+                                               << qmxtest::rectText(qmxtest::frameInWindow(order));
+        const QRect padPlace(0, window()->height() - ui::SoftKeyboard::kPortraitHeight, window()->width(),
+                             ui::SoftKeyboard::kPortraitHeight);
+        const QImage before = qmxtest::backingStore(window()).copy(padPlace);
+
+        QLineEdit *quantity = screen->tfStockNumber();
+        qmxtest::tap(quantity);
+        ASSERT_TRUE(qmxtest::waitForAnimations(window()));
+        ASSERT_TRUE(ui::SoftKeyboard::shared().isFirstResponder(quantity));
+        QWidget *pad = ui::SoftKeyboard::shared().currentPanel();
+        ASSERT_NE(pad, nullptr);
+        ASSERT_EQ(qmxtest::frameInWindow(pad), padPlace);
+        // The keys go where the keyboard's typing goes.
+        ASSERT_EQ(window()->focusWidget(), quantity);
+        QTest::keyClicks(window()->focusWidget(), QStringLiteral("100"));
+        ASSERT_EQ(quantity->text(), QStringLiteral("100"));
+        // Done: the right key of the pad's bottom row.
+        const qreal gap = 6, keyHeight = (pad->height() - gap * 5) / 4.0, keyWidth = (pad->width() - gap * 4) / 3.0;
+        qmxtest::tap(pad, QPoint(int(pad->width() - gap - keyWidth / 2), int(pad->height() - gap - keyHeight / 2)));
+        ASSERT_TRUE(qmxtest::waitForAnimations(window()));
+        qmxtest::wait(50);
+        ASSERT_FALSE(ui::SoftKeyboard::shared().isFirstResponder(quantity));
+        EXPECT_EQ(quantity->text(), QStringLiteral("100"));
+
+        EXPECT_EQ(qmxtest::frameInWindow(page), rest);
+        EXPECT_TRUE(qmxtest::textDrawn(order)) << "the order key is blank";
+        // Where the pad stood shows what it showed before (the typed quantity and what follows
+        // from it aside): not a blank.
+        const QImage after = qmxtest::backingStore(window()).copy(padPlace);
+        int changed = 0;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                changed += after.pixel(x, y) != before.pixel(x, y);
+        EXPECT_LT(changed, after.width() * after.height() / 10) << "of " << after.width() * after.height();
+        qmxtest::screenshot(window(), QStringLiteral("pad-done-%1-%2").arg(QString::fromLatin1(name)).arg(GetParam()));
+        screen->backAction();
         nav()->finishTransition();
     }
 }
