@@ -34,6 +34,8 @@
 #include <QFile>
 #include <QPushButton>
 
+#include <cmath>
+
 namespace {
 
 constexpr int kTextTop = 5;      // the input's top inside the bar
@@ -314,12 +316,16 @@ void ChatViewController::closeInputWithDuration(double seconds)
 void ChatViewController::replaceTable()
 {
     // The table keeps its height; it moves up only as far as its rows need to stay in view above
-    // the bar.
+    // the bar: the last row shown meets the bar's top. Rows shorter than the table end above its
+    // bottom, so the table's own bottom on the bar would lift them under the title bar and leave
+    // the room above the bar blank.
     const QRect table = ui::frame(m_table);
     const int barTop = ui::frame(m_bottomBar).top();
     const int restTop = tableRestTop();
     const int visible = barTop - restTop;
-    const int top = m_table->contentSize().height() > visible ? barTop - table.height() : restTop;
+    const qreal rowsBottom = m_table->contentSize().height() - m_table->contentOffset().y();
+    const int shown = std::min(table.height(), int(std::ceil(rowsBottom)));
+    const int top = m_table->contentSize().height() > visible && shown > visible ? barTop - shown : restTop;
     ui::setFrame(m_table, QRect(table.x(), std::min(top, restTop), table.width(), table.height()));
     m_titleBar->raise();
     m_bottomBar->raise();
