@@ -231,6 +231,8 @@ protected:
     void createCommentItem(const FriendMsgNewEntityPtr &post, QWidget *commentView);
 
     QMXRefreshTableView *m_tvFriend = nullptr;
+    // Where the table was last sent to keep the commented post above the open bar.
+    qreal m_barOffsetY = 0;
     FriendMsgNewEntityList m_posts;
     FriendMsgNewEntityMap m_commentMap;
     FriendMsgNewEntityMap m_goodMap;

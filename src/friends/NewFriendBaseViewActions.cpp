@@ -434,13 +434,25 @@ void NewFriendBaseView::sendMsgAndFaceViewFrameChange(QObject *bar, const QRect 
         return;
     m_tvFriend->setGeometry(m_tvFriend->x(), m_tvFriend->y(), m_tvFriend->width(),
                             std::max(0, frame.y() - m_tvFriend->y()));
-    if (!m_selectedPost || m_inputBar->isFaceAndKeyboardAllHide())
+    ui::TableView *table = tableView();
+    if (!m_selectedPost || m_inputBar->isFaceAndKeyboardAllHide()) {
+        // The bar closed and the table is taller again. An offset set while the bar stood higher
+        // (still on its way there when the bar shrank with its emptied text just before it
+        // closed) lies past the end of the taller table: the post would stay lifted under the
+        // title bar with white below it until dragged. It comes back into the table's range.
+        if (table && !table->isTracking() && !table->isDecelerating()) {
+            const qreal most = std::max(table->minimumContentOffset().y(), table->maximumContentOffset().y());
+            const bool headingPast = table->isScrollAnimating() && m_barOffsetY > most;
+            if (headingPast || table->contentOffset().y() > most)
+                table->setContentOffset(QPointF(table->contentOffset().x(), most), false);
+        }
         return;
+    }
     const qsizetype row = m_posts.indexOf(m_selectedPost);
     if (row < 0)
         return;
-    ui::TableView *table = tableView();
     const QRectF rect = table->rectForRowAtIndexPath(ui::IndexPath{postsSection(), int(row)});
     const qreal offset = std::max<qreal>(0, rect.y() + rect.height() - table->height());
+    m_barOffsetY = offset;
     table->setContentOffset(QPointF(0, offset), true);
 }
