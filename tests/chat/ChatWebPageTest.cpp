@@ -80,6 +80,9 @@ TEST_F(ChatWebPageTest, AnAddressThatCannotBeFetchedSaysSoWithTheFailureToast)
         10000))
         << "the page says nothing of the failure";
     EXPECT_TRUE(page->webView()->pageText().trimmed().isEmpty());
+    // The page comes to rest over the whole window.
+    EXPECT_TRUE(qmxtest::waitFor([&] { return page->mapTo(window(), QPoint(0, 0)) == QPoint(0, 0); }, 10000));
+    EXPECT_EQ(page->size(), window()->size());
     qmxtest::screenshot(window(), QStringLiteral("chat_web_page_unreachable"));
 
     // "关闭" takes the page away and leaves the conversation as it was.
