@@ -19,6 +19,9 @@ ChatWebPage::ChatWebPage(const QUrl &url, QWidget *parent) : QMXBaseViewControll
     connect(bar.back, &QPushButton::clicked, this, [this] { dismissViewController(true); });
     m_web = new ui::WebView(this);
     m_web->setGeometry(0, ui::metrics::titleBarHeight, ui::metrics::screenWidth, height() - ui::metrics::titleBarHeight);
+    // A page that cannot be fetched (no network, a closed port, a refused address) would leave the
+    // view white: the user is told, as for any other failed request.
+    connect(m_web, &ui::WebView::didFailLoad, this, [this] { httpBaseFalid(); });
     m_web->loadRequest(url);
 }
 

@@ -9,7 +9,8 @@ class WebView;
 }
 
 // A web address tapped in a chat message, in a web view presented over the navigation; "关闭"
-// dismisses it. Only http and https addresses are shown.
+// dismisses it. Only http and https addresses are shown; one that cannot be fetched says so with the
+// failure toast "获取数据失败，网络不给力!".
 class ChatWebPage : public QMXBaseViewController {
     Q_OBJECT
 public:

@@ -5,6 +5,7 @@
 #include "news/HotspotArticleCells.h"
 #include "news/HotspotJsonParser.h"
 
+#include "core/CommentCounts.h"
 #include "core/QMXBaseParserJson.h"
 #include "core/Session.h"
 #include "net/NetWorkManage.h"
@@ -270,6 +271,7 @@ void HotspotArticleVC::addCommentHttpFinish(const QVariant &reply)
     if (m_article) {
         m_article->commentNum = QString::asprintf("%lld", m_article->commentNum.trimmed().toLongLong() + 1);
         setCommentNumData(m_article->commentNum);
+        commentcounts::post(commentcounts::HotspotArticle, m_article->articleId, 1);
     }
     m_msgView->cleanRecordVoiceFileAndText();
     hideMsgView();

@@ -5,6 +5,7 @@
 #include "news/HotspotSQLManager.h"
 #include "news/NewsScreenChrome.h"
 
+#include "core/CommentCounts.h"
 #include "core/CommonUtil.h"
 #include "core/QMXBaseParserJson.h"
 #include "core/Session.h"
@@ -13,6 +14,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -44,6 +47,21 @@ void HotspotListVC::viewDidLoad()
     m_tableData.clear();
     m_rowHeights.clear();
     m_refreshTableView->setRefreshTableViewDelegate(this);
+    // An article opened from this list takes comments; its row's "N评论" follows when the user
+    // comes back, though the list is not loaded again.
+    commentcounts::observe(this, commentcounts::HotspotArticle, [this](const QString &id, int delta) {
+        QList<ui::IndexPath> changed;
+        for (int row = 0; row < m_tableData.size(); ++row) {
+            HotspotArticle &article = m_tableData[row];
+            if (!commentcounts::sameId(article.articleId, id))
+                continue;
+            const qint64 n = std::max<qint64>(0, article.commentNum.trimmed().toLongLong() + delta);
+            article.commentNum = QString::asprintf("%lld", n);
+            changed.append(ui::IndexPath(0, row));
+        }
+        if (!changed.isEmpty())
+            m_refreshTableView->tableView()->reloadRows(changed);
+    });
     m_refreshTableView->tableView()->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     m_bReqFinished = true;
     m_refreshTableView->bDragDir = true;

@@ -1,5 +1,6 @@
 #include "paper/ArticleController.h"
 
+#include "core/CommentCounts.h"
 #include "core/CommonUtil.h"
 #include "core/QMXCache.h"
 #include "core/Session.h"
@@ -27,6 +28,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -198,6 +201,14 @@ void ArticleController::viewDidLoad()
     m_shareButton->setEnabled(true);
     // Without a share service the article menu has no rows: the key would do nothing.
     m_shareButton->setVisible(ShareService::shared() != nullptr);
+    // The comments are added and deleted on the comment list above this page, which is not
+    // loaded again when the user comes back: the list tells the badge what changed.
+    commentcounts::observe(this, commentcounts::PaperArticle, [this](const QString &id, int delta) {
+        if (!m_articleInfo || !commentcounts::sameId(id, m_articleInfo->paperRelArticleId))
+            return;
+        m_articleInfo->reviewNum = std::max<qint64>(0, m_articleInfo->reviewNum + delta);
+        showBadge(m_articleInfo->reviewNum);
+    });
     // 6.
     m_bReqFinished = true;
     m_bAddOrDeleteMyFavr = true;

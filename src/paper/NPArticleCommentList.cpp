@@ -1,5 +1,6 @@
 #include "paper/NPArticleCommentList.h"
 
+#include "core/CommentCounts.h"
 #include "core/CommonUtil.h"
 #include "core/QMXCache.h"
 #include "core/Session.h"
@@ -307,6 +308,7 @@ void NPArticleCommentList::deleteFinished(const QVariant &reply)
     if (NPMJsonParser().parseNewsPaperIsOk(reply)) {
         m_deleted.reset();
         showToast(DeletedText);
+        commentcounts::post(commentcounts::PaperArticle, m_paperRelArticleId, -1);
         return;
     }
     showToast(DeleteFailedText);
@@ -386,6 +388,8 @@ void NPArticleCommentList::submitFinished(const QVariant &reply)
         return;
     }
     showToast(SentText);
+    // A reply counts among the article's comments as well.
+    commentcounts::post(commentcounts::PaperArticle, m_paperRelArticleId, 1);
     clearBar();
     m_selectedReviewId.clear();
     m_refreshTableView->bDragDir = true;

@@ -1,5 +1,6 @@
 #include "talk/StockTalkInfoTableView.h"
 
+#include "core/CommentCounts.h"
 #include "platform/TableViewCell.h"
 #include "talk/StockTalkInfoTableViewCell.h"
 #include "talk/StockTalkInfoView.h"
@@ -7,6 +8,8 @@
 #include "talk/StockTalkSubscribedCell.h"
 #include "talk/TalkListLook.h"
 #include "talk/TalkPalette.h"
+
+#include <algorithm>
 
 StockTalkInfoTableView::StockTalkInfoTableView(const QRect &frame, QWidget *parent)
     : QMXBaseView(frame, parent)
@@ -18,6 +21,19 @@ StockTalkInfoTableView::StockTalkInfoTableView(const QRect &frame, QWidget *pare
     ui::TableView *table = m_refreshTableView->tableView();
     table->registerCellFactory(StockTalkInfoTableViewCell::Identifier, [] { return new StockTalkInfoTableViewCell; });
     table->registerCellFactory(StockTalkSubscribedAddCell::Identifier, [] { return new StockTalkSubscribedAddCell; });
+    // An issue opened from this list takes comments in its room; its row's "评论:N" follows when
+    // the user comes back, though the list is not loaded again.
+    commentcounts::observe(this, commentcounts::TalkIssue, [this](const QString &id, int delta) {
+        bool changed = false;
+        for (StockTalkIssueItem &issue : m_tableData) {
+            if (!commentcounts::sameId(issue.issueId, id))
+                continue;
+            issue.commentNum = std::max<qint64>(0, issue.commentNum + delta);
+            changed = true;
+        }
+        if (changed)
+            tableView()->reloadData();
+    });
 }
 
 StockTalkInfoTableView::~StockTalkInfoTableView()

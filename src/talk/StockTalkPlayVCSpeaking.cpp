@@ -3,6 +3,7 @@
 // and the answers to them. A speaker's voice becomes a new floor, a listener's a comment.
 #include "talk/StockTalkPlayVC.h"
 
+#include "core/CommentCounts.h"
 #include "core/QMXCache.h"
 #include "core/QMXCacheManager.h"
 #include "core/Session.h"
@@ -226,6 +227,7 @@ void StockTalkPlayVC::commentReply(const QVariant &reply)
 {
     if (!uploadAnswered(reply))
         return;
+    commentcounts::post(commentcounts::TalkIssue, m_issueItem.issueId, 1);
     stopCommentPlay();
     m_commentList.clear();
     m_myTableView->reloadData();

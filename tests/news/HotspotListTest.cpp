@@ -4,6 +4,8 @@
 
 #include "news/ArticleLinkBrowser.h"
 #include "news/HotspotArticleVC.h"
+#include "text/HPGrowingTextView.h"
+#include "text/SendMsgAndFaceView.h"
 #include "news/HotspotListCell.h"
 #include "news/HotspotSQLManager.h"
 #include "news/HtmlTextView.h"
@@ -12,6 +14,7 @@
 #include "platform/Palette.h"
 #include "platform/TableViewCell.h"
 #include "platform/UrlOpener.h"
+#include "support/DrawnText.h"
 #include "support/ToastWatch.h"
 #include "platform/WebView.h"
 #include "toolkit/QMXImageAndDownFile.h"
@@ -370,4 +373,43 @@ TEST_F(NewsFixture, Screenshot)
     qmxtest::screenshot(nav()->window(), QStringLiteral("news_hotspot_list"));
     EXPECT_TRUE(list->tableData().at(1).isRead);
     EXPECT_FALSE(list->tableData().at(2).isRead);
+}
+
+// A comment the user adds in an article opened from the list shows in the article's row when the
+// user comes back, though the list is not loaded again.
+TEST_F(NewsFixture, ACommentAddedInTheArticleShowsInItsRowOnComingBack)
+{
+    HotspotListVC *list = openList();
+    ASSERT_TRUE(list);
+    const int row = 1;
+    ASSERT_GT(list->tableData().size(), row);
+    const HotspotArticle before = list->tableData().at(row);
+    const qint64 count = before.commentNum.toLongLong();
+    ui::TableView *table = list->refreshTableView()->tableView();
+    ui::TableViewCell *cell = table->cellForRowAtIndexPath(ui::IndexPath(0, row));
+    ASSERT_TRUE(cell);
+    qmxtest::tap(cell);
+    nav()->finishTransition();
+    auto *article = qobject_cast<HotspotArticleVC *>(nav()->topViewController());
+    ASSERT_TRUE(article);
+    ASSERT_TRUE(qmxtest::waitFor([article] { return article->loadState() != HotspotArticleVC::Loading; }, 20000));
+    ASSERT_TRUE(article->article());
+    ASSERT_EQ(article->article()->articleId, before.articleId);
+    const qint64 shownThere = article->article()->commentNum.toLongLong();
+    article->msgView()->textView()->setText(QStringLiteral("好"));
+    article->btnSendMsgOnClick(QStringLiteral("好"), false, 1);
+    ASSERT_TRUE(qmxtest::waitFor([&] { return article->article()->commentNum.toLongLong() == shownThere + 1; }, 20000));
+    const int lists = standin().requestCount(Last) + standin().requestCount(His);
+    article->goBack();
+    nav()->finishTransition();
+    ASSERT_EQ(nav()->topViewController(), list);
+
+    const QString expected = HotspotListCell::commentText(QString::number(count + 1));
+    auto *shown = static_cast<HotspotListCell *>(table->cellForRowAtIndexPath(ui::IndexPath(0, row)));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->countLabel()->text(), expected);
+    EXPECT_TRUE(qmxtest::waitFor([&] { return qmxtest::findDrawnText(shown, expected) != nullptr; }, 5000))
+        << "the row does not show " << expected.toStdString();
+    EXPECT_EQ(list->tableData().at(row).commentNum, QString::number(count + 1));
+    EXPECT_EQ(standin().requestCount(Last) + standin().requestCount(His), lists) << "the list was not loaded again";
 }

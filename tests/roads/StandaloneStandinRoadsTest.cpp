@@ -9,6 +9,7 @@
 
 #include "ProgramScreens.h"
 #include "account/IntroductionView.h"
+#include "account/ManageAccount.h"
 #include "account/LoginIndexController.h"
 #include "account/LoginViewController.h"
 #include "account/QMXIntroductionController.h"
@@ -39,6 +40,7 @@
 #include "pk/StockPKIndex.h"
 #include "pk/StockPKIndexTableView.h"
 #include "pk/StockPKIndexViewController.h"
+#include "platform/ActionSheet.h"
 #include "platform/AlertView.h"
 #include "platform/Keychain.h"
 #include "platform/ScrollView.h"
@@ -51,8 +53,12 @@
 #include "toolkit/FriendObjsSelector.h"
 #include "toolkit/NewbieHelpView.h"
 #include "toolkit/TextFieldToolBar.h"
+#include "support/BackingStore.h"
+#include "support/DrawnText.h"
 #include "support/FriendPicking.h"
 #include "support/PhoneWindow.h"
+#include "support/Pixels.h"
+#include "support/ToastWatch.h"
 #include "support/WidgetHelpers.h"
 #include "text/HPGrowingTextView.h"
 #include "text/HPTextViewInternal.h"
@@ -675,6 +681,67 @@ TEST_F(StandaloneStandinRoadsTest, ServesItsDrawnPicturesAndTwoProgramsMeetThrou
     ASSERT_TRUE(m_standin.waitForFinished(30000));
     EXPECT_EQ(m_standin.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(m_standin.exitCode(), 0) << m_standin.readAllStandardError().right(1500).constData();
+}
+
+// The second demo account, which has only its phone, taps 腾讯QQ账号 under 账号绑定 in a program
+// that talks to `qmx-standin`: the QQ binding road opens (the sheet of the QQ that answers for
+// the stand-in) or the user is told why it cannot; the tap never does nothing.
+TEST_F(StandaloneStandinRoadsTest, AnUnboundQQAccountTappedUnderAccountBindingAnswers)
+{
+    HomeViewController *home = signInSecondAccount();
+    ASSERT_NE(home, nullptr) << "on " << topName().toStdString() << "; the stand-in is " << standinState();
+    passFirstUse();
+    ASSERT_FALSE(HasFatalFailure());
+    openMenuEntry(home, QStringLiteral("设置"), false);
+    ASSERT_FALSE(HasFatalFailure());
+    auto *settings = waitForTop<QMXSetUpViewController>(QStringLiteral("QMXSetUpViewController"));
+    ASSERT_NE(settings, nullptr) << "on " << topName().toStdString();
+    QWidget *accountsRow = qmxtest::findByText(settings, QStringLiteral("账号绑定"));
+    ASSERT_NE(accountsRow, nullptr);
+    qmxtest::tap(accountsRow);
+    auto *accounts = waitForTop<ManageAccount>(QStringLiteral("ManageAccount"));
+    ASSERT_NE(accounts, nullptr) << "on " << topName().toStdString();
+    int qqRow = -1;
+    ASSERT_TRUE(qmxtest::waitFor(
+        [&] {
+            const QList<AccountItem> rows = accounts->accountArray();
+            for (int i = 0; i < rows.size(); ++i)
+                if (rows.at(i).type == QLatin1String("qq") && rows.at(i).bindId.isEmpty())
+                    qqRow = i + 1;
+            return qqRow > 0 && !accounts->isProgressLoging();
+        },
+        kStandaloneScreenMs))
+        << "no unbound QQ row; the stand-in is " << standinState();
+    ui::TableViewCell *cell = nullptr;
+    ASSERT_TRUE(qmxtest::waitFor(
+        [&] { return (cell = accounts->accountTableView()->cellForRowAtIndexPath(ui::IndexPath(0, qqRow))) && cell->isVisible(); },
+        kStandaloneScreenMs));
+    EXPECT_NE(qmxtest::findDrawnText(cell, QStringLiteral("腾讯QQ账号")), nullptr);
+
+    qmxtest::ToastWatch toasts;
+    qmxtest::tap(cell);
+    QWidget *shown = nullptr;
+    const bool answered = qmxtest::waitFor(
+        [&] {
+            for (ui::ActionSheet *sheet : window()->findChildren<ui::ActionSheet *>())
+                if (sheet->isVisible())
+                    shown = sheet;
+            return shown != nullptr || !toasts.shown().isEmpty();
+        },
+        kStandaloneScreenMs);
+    qmxtest::screenshot(window(), QStringLiteral("roads_standalone_standin_qq_binding"));
+    ASSERT_TRUE(answered) << "the tap on 腾讯QQ账号 shows nothing; on " << topName().toStdString();
+    if (shown)
+        return;
+    // Without a QQ on this computer the user reads why: the failure toast, drawn over the list.
+    EXPECT_EQ(toasts.shown(), QStringList{ManageAccount::QQNoNetworkText});
+    ui::Toast *toast = ui::Toast::current(nav());
+    ASSERT_NE(toast, nullptr) << "the toast went before it could be read";
+    const QRect box = QRect(toast->mapTo(window(), QPoint(0, 0)), toast->size()).intersected(window()->rect());
+    const QImage screen = qmxtest::backingStore(window());
+    const int strokes = qmxtest::countPixels(screen, box.adjusted(4, 4, -4, -4), [](const QColor &c) { return c.lightness() > 200; });
+    EXPECT_GT(strokes, 20) << "the toast's text is not drawn";
+    EXPECT_EQ(topName(), QStringLiteral("ManageAccount"));
 }
 
 // Two programs signed in as the two demo accounts chat through `qmx-standin` started with a data

@@ -6,7 +6,11 @@
 #include "PlayRoomSupport.h"
 
 #include "share/ShareToWeiboOrWeixin.h"
+#include "talk/StockTalkInfoTableView.h"
+#include "talk/StockTalkInfoTableViewCell.h"
 #include "talk/StockTalkPictureIndex.h"
+#include "platform/View.h"
+#include "support/DrawnText.h"
 #include "core/QMXAppDelegate.h"
 #include "platform/ActionSheet.h"
 #include "platform/NotificationCenter.h"
@@ -372,6 +376,49 @@ TEST_F(RoomSpeaking, ACommentReplyReplacesTheListWithItsOwn)
         delete room.data();
         req->sent.clear();
     }
+}
+
+// The issue list the room was opened from stays below it, loaded once: a comment the room posts
+// counts on that issue's row, and on no other.
+TEST_F(RoomSpeaking, APostedCommentCountsOnTheIssueRowOfTheListBelow)
+{
+    openAs(Role::Listener, 5);
+    StockTalkInfoTableView list(QRect(0, 0, 320, 400));
+    list.setMode(StockTalkInfoTableView::OtherColumn);
+    StockTalkIssueItem issue;
+    issue.issueId = RoomIssue;
+    issue.issueTitle = QStringLiteral("第一期");
+    issue.commentNum = 7;
+    StockTalkIssueItem other = issue;
+    other.issueId = QStringLiteral("5002");
+    other.issueTitle = QStringLiteral("第二期");
+    other.commentNum = 3;
+    list.tableData() = {issue, other};
+    list.show();
+    list.tableView()->reloadData();
+    const auto countLabel = [&list](int row) {
+        ui::TableViewCell *cell = list.tableView()->cellForRowAtIndexPath(ui::IndexPath{1, row});
+        return cell ? qobject_cast<QLabel *>(ui::viewWithTag(cell, StockTalkInfoTableViewCell::CommentsTag)) : nullptr;
+    };
+    ASSERT_TRUE(countLabel(0));
+    EXPECT_EQ(countLabel(0)->text(), QStringLiteral("评论:7"));
+
+    room->StockTalkPlayControlViewRecordBtnPressed();
+    room->StockTalkRecordVCTextReply(QStringLiteral("好"));
+    ASSERT_TRUE(req->answer(Req::AddTextComment, QVariantMap{{"success", true}, {"commentList", QVariantList{comment_(7)}}}));
+    EXPECT_EQ(list.tableData().at(0).commentNum, 8);
+    EXPECT_EQ(list.tableData().at(1).commentNum, 3);
+    ASSERT_TRUE(countLabel(0));
+    EXPECT_EQ(countLabel(0)->text(), QStringLiteral("评论:8"));
+    EXPECT_TRUE(qmxtest::waitFor([&] { return qmxtest::textDrawn(countLabel(0)); }, 5000));
+    ASSERT_TRUE(countLabel(1));
+    EXPECT_EQ(countLabel(1)->text(), QStringLiteral("评论:3"));
+
+    // A refused post counts nothing.
+    room->StockTalkPlayControlViewRecordBtnPressed();
+    room->StockTalkRecordVCTextReply(QStringLiteral("好"));
+    ASSERT_TRUE(req->answer(Req::AddTextComment, QVariantMap{{"success", false}}));
+    EXPECT_EQ(list.tableData().at(0).commentNum, 8);
 }
 
 TEST_F(RoomSpeaking, ARefusedOrFailedUploadKeepsThePanelWithItsRecording)
