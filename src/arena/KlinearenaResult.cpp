@@ -44,6 +44,7 @@ constexpr int TagSheetOwn = 1;
 constexpr int TagSheetOther = 2;
 constexpr int HeaderHeight = 64;
 constexpr QColor InputGround(48, 122, 158);
+constexpr QColor InputKeyInk = ui::colors::white;
 constexpr QColor CommentGround(236, 240, 244);
 constexpr QColor CommentName(58, 96, 140);
 constexpr QColor CommentTime(150, 156, 164);
@@ -269,6 +270,10 @@ void KlinearenaResult::viewDidLoad()
         QLabel *ground = m_msgView->msgBackgroundImageView();
         ground->setPixmap(QPixmap());
         ground->setStyleSheet(QStringLiteral("background:%1;border:none;").arg(ui::colors::css(InputGround)));
+        // The bar's grey keys do not read on its teal ground: they are drawn in white there.
+        QPalette keys = m_msgView->btnAddFace()->palette();
+        keys.setColor(QPalette::ButtonText, InputKeyInk);
+        m_msgView->btnAddFace()->setPalette(keys);
         m_tvPart->setDataSource(this);
         m_tvPart->setDelegate(this);
         m_tvComment->setDataSource(this);
