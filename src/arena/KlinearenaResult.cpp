@@ -267,6 +267,13 @@ void KlinearenaResult::viewDidLoad()
         };
         m_msgView->setDelegate(std::move(d));
         m_msgView->hideRecordButton(true);
+        // The field is as tall as a line of its font, which may be more than the keys beside it:
+        // hung from the keys' top it would end below the bar, cut by the window's lower edge. It
+        // is centred in the bar instead.
+        HPGrowingTextView *field = m_msgView->textView();
+        const QRect f = field->geometry();
+        if (f.y() + f.height() > m_msgView->height() - f.y())
+            field->setFrame(QRect(f.x(), qMax(0, (m_msgView->height() - f.height()) / 2), f.width(), f.height()));
         QLabel *ground = m_msgView->msgBackgroundImageView();
         ground->setPixmap(QPixmap());
         ground->setStyleSheet(QStringLiteral("background:%1;border:none;").arg(ui::colors::css(InputGround)));
