@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -109,6 +110,12 @@ TEST_F(PopoverTest, ContentTakenOutOfItIsShownOnThePanelAndLeavesWithIt)
     // A screen that made the content its own child: the panel would show empty, and the content
     // would stay on the screen once the panel closed.
     content->setStyleSheet(QStringLiteral("color:white;"));
+    // The test owns the content: should the popover leave it with the window, it is taken back
+    // before the window goes.
+    const auto keep = qScopeGuard([this] {
+        if (content->parentWidget() == window.get())
+            content->setParent(nullptr);
+    });
     content->setParent(window.get(), Qt::Widget);
     content->hide();
     popover->presentPopoverFromView(anchor);
