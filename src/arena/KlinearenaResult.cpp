@@ -44,6 +44,7 @@ constexpr int TagSheetOwn = 1;
 constexpr int TagSheetOther = 2;
 constexpr int HeaderHeight = 64;
 constexpr QColor InputGround(48, 122, 158);
+constexpr QColor InputKeyInk = ui::colors::white;
 constexpr QColor CommentGround(236, 240, 244);
 constexpr QColor CommentName(58, 96, 140);
 constexpr QColor CommentTime(150, 156, 164);
@@ -266,9 +267,20 @@ void KlinearenaResult::viewDidLoad()
         };
         m_msgView->setDelegate(std::move(d));
         m_msgView->hideRecordButton(true);
+        // The field is as tall as a line of its font, which may be more than the keys beside it:
+        // hung from the keys' top it would end below the bar, cut by the window's lower edge. It
+        // is centred in the bar instead.
+        HPGrowingTextView *field = m_msgView->textView();
+        const QRect f = field->geometry();
+        if (f.y() + f.height() > m_msgView->height() - f.y())
+            field->setFrame(QRect(f.x(), qMax(0, (m_msgView->height() - f.height()) / 2), f.width(), f.height()));
         QLabel *ground = m_msgView->msgBackgroundImageView();
         ground->setPixmap(QPixmap());
         ground->setStyleSheet(QStringLiteral("background:%1;border:none;").arg(ui::colors::css(InputGround)));
+        // The bar's grey keys do not read on its teal ground: they are drawn in white there.
+        QPalette keys = m_msgView->btnAddFace()->palette();
+        keys.setColor(QPalette::ButtonText, InputKeyInk);
+        m_msgView->btnAddFace()->setPalette(keys);
         m_tvPart->setDataSource(this);
         m_tvPart->setDelegate(this);
         m_tvComment->setDataSource(this);

@@ -621,9 +621,7 @@ void MyStockListController::setUpAction()
 void MyStockListController::titleAction(QWidget *sender)
 {
     if (!m_titleMenu) {
-        m_titleMenu = new QMXDropdownMenu(ui::TableView::Style::Plain);
-        m_titleMenu->setParent(this, Qt::Widget);
-        m_titleMenu->hide();
+        m_titleMenu = std::make_unique<QMXDropdownMenu>(ui::TableView::Style::Plain);
         m_titleMenu->setTableData({QStringLiteral("我的自选"), QStringLiteral("我的板块"), QStringLiteral("好友的自选"),
                                    QStringLiteral("好友的板块")});
         m_titleMenu->setMenuBlackgroud(2);

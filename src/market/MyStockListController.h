@@ -95,7 +95,7 @@ public:
     bool isFetchRetryPending() const { return m_fetch.isRetryPending(); }
     int retryDelayMs() const { return m_fetch.retryDelayMs(); }
     StockKeyboard *keyboard() const { return m_keyboard; }
-    QMXDropdownMenu *titleMenu() const { return m_titleMenu; }
+    QMXDropdownMenu *titleMenu() const { return m_titleMenu.get(); }
 
     // ---- actions ----
     void leftButtonClicked();
@@ -152,7 +152,8 @@ private:
     QuoteRefreshCycle *m_cycle = nullptr;
     // The list's heading, made once and refilled at each reload (a quote tick reloads the list).
     QPointer<QWidget> m_header;
-    QPointer<QMXDropdownMenu> m_titleMenu;
+    // Ours, outside the screen's children: the menu lives in its popover, which shows it.
+    std::unique_ptr<QMXDropdownMenu> m_titleMenu;
     QPointer<StockKeyboard> m_keyboard;
     bool m_isAddStock = false;
     std::optional<StockInformation> m_addStock;

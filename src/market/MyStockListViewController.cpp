@@ -275,9 +275,7 @@ void MyStockListViewController::keyboardSelectStock(const StockInformation &info
 void MyStockListViewController::titleAction(QWidget *sender)
 {
     if (!m_titleMenu) {
-        m_titleMenu = new QMXDropdownMenu(ui::TableView::Style::Plain);
-        m_titleMenu->setParent(this, Qt::Widget);
-        m_titleMenu->hide();
+        m_titleMenu = std::make_unique<QMXDropdownMenu>(ui::TableView::Style::Plain);
         m_titleMenu->setTableData(menuItems());
         m_titleMenu->setMenuBlackgroud(2);
         m_titleMenu->setDelegate(this);

@@ -46,6 +46,7 @@ public:
     QMXVHTableView *stockList() const { return m_stockList; }
     const QuoteGridRows &gridRows() const { return m_gridRows; }
     QuoteRefreshCycle *cycle() const { return m_cycle; }
+    QMXDropdownMenu *titleMenu() const { return m_titleMenu.get(); }
     int sortNum() const { return m_sortNum; }
     int fetchFailures() const { return m_fetch.failures(); }
     bool isFetchRetryPending() const { return m_fetch.isRetryPending(); }
@@ -80,7 +81,8 @@ private:
     QMXVHTableView *m_stockList = nullptr;
     QuoteGridRows m_gridRows;
     QuoteRefreshCycle *m_cycle = nullptr;
-    QPointer<QMXDropdownMenu> m_titleMenu;
+    // Ours, outside the screen's children: the menu lives in its popover, which shows it.
+    std::unique_ptr<QMXDropdownMenu> m_titleMenu;
     QPointer<StockKeyboard> m_keyboard;
     WatchListFetch m_fetch{this, [this] { getMyStockForHttp(); }};
 };

@@ -142,9 +142,7 @@ void RankListViewController::showTitleText(int index)
 void RankListViewController::titleAction()
 {
     if (!m_rankMenu) {
-        m_rankMenu = new QMXDropdownMenu(ui::TableView::Style::Plain);
-        m_rankMenu->setParent(this, Qt::Widget);
-        m_rankMenu->hide();
+        m_rankMenu = std::make_unique<QMXDropdownMenu>(ui::TableView::Style::Plain);
         QStringList titles;
         for (const RankListKind &k : kRankKinds)
             titles << QString::fromUtf8(k.title);

@@ -10,6 +10,8 @@
 #include "toolkit/MenuDelegate.h"
 #include "toolkit/QMXDropdownMenu.h"
 
+#include <memory>
+
 struct RankListKind {
     const char *title;
     const char *changeRateType; // the market key the server ranks in
@@ -38,7 +40,7 @@ public:
 
     int rankIndex() const { return m_rankIndex; }
     QString changeRateType() const { return m_changeRateType; }
-    QMXDropdownMenu *rankMenu() const { return m_rankMenu; }
+    QMXDropdownMenu *rankMenu() const { return m_rankMenu.get(); }
 
     void getParameterFromParamDictionary(bool reload);
     void getChangeRateType(int index);
@@ -59,5 +61,6 @@ protected:
 private:
     int m_rankIndex = -1;
     QString m_changeRateType = QStringLiteral("hza");
-    QPointer<QMXDropdownMenu> m_rankMenu;
+    // Ours, outside the screen's children: the menu lives in its popover, which shows it.
+    std::unique_ptr<QMXDropdownMenu> m_rankMenu;
 };

@@ -197,9 +197,7 @@ void FriendStockIndexController::refreshAction()
 void FriendStockIndexController::titleAction()
 {
     if (!m_titleMenu) {
-        m_titleMenu = new QMXDropdownMenu(ui::TableView::Style::Plain);
-        m_titleMenu->setParent(this, Qt::Widget);
-        m_titleMenu->hide();
+        m_titleMenu = std::make_unique<QMXDropdownMenu>(ui::TableView::Style::Plain);
         m_titleMenu->setTableData(friendMenuItems());
         m_titleMenu->setMenuBlackgroud(2);
         m_titleMenu->setDelegate(this);

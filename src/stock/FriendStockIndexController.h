@@ -16,6 +16,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 class QLabel;
 class QPushButton;
 
@@ -42,7 +44,7 @@ public:
     const QList<FriendData> &friendStockArray() const { return m_rows; }
     ui::TableView *tvFriendStock() const { return m_table; }
     QPushButton *titleButton() const { return m_titleButton; }
-    QMXDropdownMenu *titleMenu() const { return m_titleMenu; }
+    QMXDropdownMenu *titleMenu() const { return m_titleMenu.get(); }
     StockKeyboard *keyboard() const { return m_keyboard; }
 
     void getNetWork();
@@ -77,7 +79,8 @@ protected:
     bool m_isShow = false;
     ui::TableView *m_table = nullptr;
     QPushButton *m_titleButton = nullptr;
-    QPointer<QMXDropdownMenu> m_titleMenu;
+    // Ours, outside the screen's children: the menu lives in its popover, which shows it.
+    std::unique_ptr<QMXDropdownMenu> m_titleMenu;
     QPointer<StockKeyboard> m_keyboard;
 
 private:

@@ -45,7 +45,9 @@ const QRegularExpression &letterRun()
 }
 
 // The bar's round icon buttons: voice, face, and the custom microphone of show type 3. A voice or
-// face button that is selected shows the keyboard instead (a tap brings it back).
+// face button that is selected shows the keyboard instead (a tap brings it back). The lines are
+// drawn in the button's ButtonText colour, grey unless a screen that gives the bar a ground of its
+// own sets one that reads on it.
 class IconButton : public QAbstractButton {
 public:
     enum class Kind { Voice, Face, Mic };
@@ -53,6 +55,9 @@ public:
     {
         setFocusPolicy(Qt::NoFocus);
         setCheckable(false);
+        QPalette pal = palette();
+        pal.setColor(QPalette::ButtonText, ui::colors::textSecondary);
+        setPalette(pal);
     }
     bool selected() const { return m_selected; }
     void setSelected(bool on)
@@ -69,7 +74,8 @@ protected:
         const QRectF r = QRectF(rect()).adjusted(3, 3, -3, -3);
         const QPointF c = r.center();
         const qreal s = std::min(r.width(), r.height());
-        const QColor ink = isDown() ? ui::colors::textSubdued : ui::colors::textSecondary;
+        const QColor normal = palette().color(QPalette::ButtonText);
+        const QColor ink = !isDown() ? normal : normal == ui::colors::textSecondary ? ui::colors::textSubdued : normal.darker(125);
         if (m_kind == Kind::Mic) {
             p.setPen(Qt::NoPen);
             p.setBrush(ui::colors::recordRing);

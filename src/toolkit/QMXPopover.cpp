@@ -95,7 +95,7 @@ void QMXPopover::layoutOverlay()
     update();
 }
 
-QRect QMXPopover::contentRectInPanel() const
+QRect QMXPopover::bodyRectInPanel() const
 {
     const int w = m_contentSize.width();
     const int h = m_contentSize.height();
@@ -115,7 +115,12 @@ QRect QMXPopover::contentRectInPanel() const
         body.setRight(w - 1 - ArrowLength);
         break;
     }
-    QRect content = body.adjusted(ContentInsetX, ContentInsetY, -ContentInsetX, -ContentInsetY);
+    return body;
+}
+
+QRect QMXPopover::contentRectInPanel() const
+{
+    QRect content = bodyRectInPanel().adjusted(ContentInsetX, ContentInsetY, -ContentInsetX, -ContentInsetY);
     if (content.width() < 0)
         content.setWidth(0);
     if (content.height() < 0)
@@ -215,12 +220,22 @@ void QMXPopover::placeFor(const QRect &anchor, const QSize &host)
     }
 }
 
+QRect QMXPopover::contentRectInWindow() const
+{
+    // An origin set by the owner moves the content within the panel's body, never past it: the
+    // rows stay on the panel (and so inside the window), where the panel is drawn and touched.
+    QRect content(m_panelRect.topLeft() + contentOrigin(), contentRectInPanel().size());
+    const QRect body = bodyRectInPanel().translated(m_panelRect.topLeft());
+    content.moveLeft(qBound(body.left(), content.left(), qMax(body.left(), body.right() + 1 - content.width())));
+    content.moveTop(qBound(body.top(), content.top(), qMax(body.top(), body.bottom() + 1 - content.height())));
+    return content;
+}
+
 void QMXPopover::layoutContent()
 {
     if (!m_content)
         return;
-    const QRect inner = contentRectInPanel();
-    m_content->setGeometry(QRect(m_panelRect.topLeft() + contentOrigin(), inner.size()));
+    m_content->setGeometry(contentRectInWindow());
     m_content->show();
 }
 
@@ -238,6 +253,10 @@ void QMXPopover::presentPopoverFromView(QWidget *anchor)
             other->dismissPopoverAnimated(true);
     }
     m_anchor = anchor;
+    // The popover owns what it holds: content that was taken out of it (a screen making it its
+    // own child) would be drawn on that screen instead, and stay there once the panel closed.
+    if (m_content && m_content->parentWidget() != this)
+        m_content->setParent(this);
     presentOver(host);
     visibleOne() = this;
 }
@@ -308,8 +327,7 @@ void QMXPopover::paintEvent(QPaintEvent *)
     p.drawPath(shape);
 
     if (m_border) {
-        const QRect inner = contentRectInPanel().translated(m_panelRect.topLeft() + contentOrigin()
-                                                            - contentRectInPanel().topLeft());
+        const QRect inner = contentRectInWindow();
         p.setPen(QPen(ui::colors::popoverContentBorder, 1));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(inner).adjusted(-1.5, -1.5, 1.5, 1.5), 3, 3);

@@ -70,7 +70,8 @@ public:
     // The size the owner settled on for the panel; kept for owners that read it back.
     QSize localSize() const { return m_localSize; }
     void setLocalSize(const QSize &size) { m_localSize = size; }
-    // The content view's top-left inside the panel. Without a value set it follows the arrow side.
+    // The content view's top-left inside the panel. Without a value set it follows the arrow side;
+    // a value set keeps the content within the panel's body (it is moved back inside if not).
     QPoint contentOrigin() const;
     void setContentOrigin(const QPoint &origin);
     void resetContentOrigin();
@@ -109,7 +110,9 @@ protected:
     void overlayDismissed() override;
 
 private:
+    QRect bodyRectInPanel() const;
     QRect contentRectInPanel() const;
+    QRect contentRectInWindow() const;
     void placeFor(const QRect &anchorRect, const QSize &hostSize);
     void layoutContent();
 

@@ -1,7 +1,6 @@
 #include "toolkit/WBShareButton.h"
 
 #include "core/QMXBaseViewController.h"
-#include "platform/Window.h"
 #include "toolkit/QMXDropdownMenu.h"
 #include "toolkit/ShareService.h"
 #include "toolkit/ToolkitResources.h"
@@ -288,13 +287,10 @@ void WBShareButton::dropMenuPressed()
     m_menu->setTableData(rows);
     if (const int style = menuStyleForType(m_btnType))
         m_menu->setMenuBlackgroud(style);
-    if (m_btnType == 4 && m_menu->popover()) {
-        // The arena's result screen is landscape: the menu opens near the top right of the turned
-        // window (the phone's screen, not the desktop's).
-        const ui::Window *window = ui::Window::mainWindow();
-        const int width = window ? window->width() : ui::Window::mainScreenBounds().height();
-        m_menu->popover()->setContentOrigin(QPoint(width - 200, 30));
-    }
+    // The arena's result screen (type 4) is landscape and has this button at its top right: the
+    // panel hangs below the button, kept inside the turned window, so the menu opens near the top
+    // right with no origin of its own. A point in window coordinates given as the content's origin
+    // would be counted from the panel's corner and put the rows off the window.
     m_menu->presentPopoverFromView(this);
     // The rows laid out before the popover had its size keep a narrow title: lay them out again.
     if (m_menu->tableView())

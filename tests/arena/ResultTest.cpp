@@ -18,15 +18,22 @@
 #include "platform/TableViewCell.h"
 #include "platform/Toast.h"
 #include "platform/View.h"
+#include "support/BackingStore.h"
+#include "support/Contrast.h"
+#include "support/MenuOverScreen.h"
+#include "support/PhoneSizes.h"
 #include "support/WidgetHelpers.h"
 #include "text/HPGrowingTextView.h"
 #include "text/SendMsgAndFaceView.h"
+#include "toolkit/WBShareButton.h"
 
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -526,5 +533,88 @@ TEST_F(ResultTest, TheTableEndsWhereTheRaisedBarBegins)
     EXPECT_EQ(r->tvComment()->geometry().bottom() + 1, 150);
     qmxtest::screenshot(r, QStringLiteral("arena_result_raised_bar"));
 }
+
+} // namespace
+
+namespace {
+
+// The result screen on each phone, turned: 568 x 320 and 480 x 320.
+class ResultSizesTest : public ResultTest, public ::testing::WithParamInterface<qmxtest::PhoneSize> {
+protected:
+    ResultSizesTest() { m_screen.emplace(GetParam().size); }
+    void TearDown() override
+    {
+        ResultTest::TearDown();
+        m_screen.reset();
+    }
+
+    KlinearenaResult *openTurned()
+    {
+        KlinearenaResult *r = openResult(game(2));
+        if (!r)
+            return nullptr;
+        EXPECT_TRUE(windowLandscape());
+        EXPECT_EQ(r->window()->size(), GetParam().size.transposed());
+        return r;
+    }
+
+    std::optional<qmxtest::ScopedScreenSetting> m_screen;
+};
+
+TEST_P(ResultSizesTest, TheShareMenuShowsItsRowsInsideTheWindowAndLeavesNothing)
+{
+    KlinearenaResult *r = openTurned();
+    ASSERT_NE(r, nullptr);
+    WBShareButton *button = r->shareButton();
+    ASSERT_NE(button, nullptr);
+    const QStringList titles = button->menuRows();
+    ASSERT_EQ(titles.size(), 5);
+    const auto menu = [button] { return button->menu(); };
+
+    qmxtest::OpenedMenu opened = qmxtest::openMenuByTap(button, menu, titles);
+    ASSERT_FALSE(HasFailure());
+    qmxtest::screenshot(r->window(), QStringLiteral("arena_result_share_menu_%1").arg(QLatin1String(GetParam().name)));
+    qmxtest::tap(opened.window, qmxtest::outsidePanel(opened));
+    ASSERT_TRUE(qmxtest::menuClosed(opened));
+    qmxtest::expectNothingLeft(opened, true);
+    EXPECT_TRUE(r->lastOpened().isEmpty()) << "a tap outside only closes the menu";
+
+    // A row chosen: the replay that shares it opens, and no row is left.
+    opened = qmxtest::openMenuByTap(button, menu, titles);
+    ASSERT_EQ(opened.rowCentres.size(), titles.size());
+    qmxtest::tap(opened.window, opened.rowCentres.at(1));
+    ASSERT_TRUE(qmxtest::menuClosed(opened));
+    EXPECT_EQ(r->lastOpened(), RoomScreen);
+    EXPECT_EQ(QMXCache::shareQMXCache().getValueFromModelDictionary(arenakeys::Model, arenakeys::ShareType).toInt(), 1);
+    qmxtest::expectNothingLeft(opened, false);
+}
+
+TEST_P(ResultSizesTest, TheInputBarsFaceKeyReadsAndItsFieldLiesInsideTheWindow)
+{
+    KlinearenaResult *r = openTurned();
+    ASSERT_NE(r, nullptr);
+    SendMsgAndFaceView *bar = r->msgView();
+    QWidget *window = r->window();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    const QImage shown = qmxtest::backingStore(window);
+    qmxtest::screenshot(window, QStringLiteral("arena_result_input_bar_%1").arg(QLatin1String(GetParam().name)));
+
+    const QRect face = qmxtest::frameInWindow(bar->btnAddFace());
+    ASSERT_TRUE(bar->btnAddFace()->isVisible());
+    // The key's corner is left to the bar: the ground the key is drawn on.
+    const QColor ground = shown.pixelColor(face.topLeft() + QPoint(1, 1));
+    const qmxtest::StrongestPixel ink = qmxtest::strongestPixel(shown, face, ground);
+    EXPECT_GE(ink.contrast, 4.5) << "face key " << ink.color.name().toStdString() << " on "
+                                 << ground.name().toStdString();
+
+    const QRect field = qmxtest::frameInWindow(bar->textView());
+    EXPECT_TRUE(window->rect().contains(field)) << "field " << field.y() << "+" << field.height() << " in "
+                                                << window->height();
+    EXPECT_TRUE(window->rect().contains(qmxtest::frameInWindow(bar)));
+    EXPECT_TRUE(window->rect().contains(qmxtest::frameInWindow(bar->btnSendMsg())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, ResultSizesTest, ::testing::ValuesIn(qmxtest::kPhoneSizes), qmxtest::phoneSizeName);
 
 } // namespace

@@ -1,11 +1,14 @@
 #include "toolkit/QMXPopover.h"
 
 #include "platform/Animation.h"
+#include "support/DrawnText.h"
+#include "support/PhoneSizes.h"
 #include "support/PhoneWindow.h"
 #include "support/WidgetHelpers.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -100,4 +103,63 @@ TEST_F(PopoverTest, ItsOwnerHearsOfADismissalOnceAndItCanShowAgain)
         EXPECT_FALSE(popover->isVisible());
         EXPECT_EQ(content->parentWidget(), popover.get()) << "the content stays with the popover";
     }
+}
+
+TEST_F(PopoverTest, ContentTakenOutOfItIsShownOnThePanelAndLeavesWithIt)
+{
+    // A screen that made the content its own child: the panel would show empty, and the content
+    // would stay on the screen once the panel closed.
+    content->setStyleSheet(QStringLiteral("color:white;"));
+    // The test owns the content: should the popover leave it with the window, it is taken back
+    // before the window goes.
+    const auto keep = qScopeGuard([this] {
+        if (content->parentWidget() == window.get())
+            content->setParent(nullptr);
+    });
+    content->setParent(window.get(), Qt::Widget);
+    content->hide();
+    popover->presentPopoverFromView(anchor);
+    EXPECT_EQ(content->parentWidget(), popover.get());
+    ASSERT_TRUE(qmxtest::textDrawn(content.get())) << "the content is drawn on the panel";
+    EXPECT_TRUE(popover->panelRect().contains(qmxtest::frameInWindow(content.get())));
+
+    qmxtest::tap(window.get(), QPoint(20, 20)); // outside the panel
+    ASSERT_TRUE(qmxtest::waitFor([&] { return popover->parentWidget() == nullptr; }));
+    EXPECT_FALSE(content->isVisible());
+    EXPECT_EQ(content->window(), popover.get());
+}
+
+TEST_F(PopoverTest, AContentOriginKeepsTheContentOnThePanelInsideTheWindow)
+{
+    content->setStyleSheet(QStringLiteral("color:white;"));
+    popover->presentPopoverFromView(anchor);
+    ASSERT_EQ(popover->currentArrow(), QMXPopover::ArrowDown);
+    const QRect panel = popover->panelRect();
+    const QRect body = panel.adjusted(0, 0, 0, -QMXPopover::ArrowLength);
+    struct Case {
+        QPoint origin;
+        bool kept; // inside the body as given
+    };
+    const Case cases[] = {
+        {QPoint(3, 4), true},
+        {QPoint(0, 0), true},
+        {QPoint(QMXPopover::ContentInsetX, QMXPopover::ContentInsetY), true},
+        // A point of the window (its width less 200, 30), as a landscape screen once gave it.
+        {QPoint(window->width() - 200, 30), false},
+        {QPoint(-40, -40), false},
+        {QPoint(1000, 1000), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.origin.x() << "," << c.origin.y());
+        popover->setContentOrigin(c.origin);
+        const QRect shown = qmxtest::frameInWindow(content.get());
+        EXPECT_TRUE(body.contains(shown)) << "on the panel's body";
+        EXPECT_TRUE(window->rect().contains(shown)) << "inside the window";
+        if (c.kept) {
+            EXPECT_EQ(shown.topLeft(), panel.topLeft() + c.origin);
+        }
+        EXPECT_TRUE(qmxtest::textDrawn(content.get()));
+    }
+    popover->resetContentOrigin();
+    EXPECT_EQ(qmxtest::frameInWindow(content.get()).topLeft(), panel.topLeft() + popover->contentOrigin());
 }
