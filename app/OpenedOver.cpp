@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QWidget>
@@ -165,13 +166,38 @@ std::optional<OpenedOver::Kind> OpenedOver::kindOf(const QWidget *key)
 
 OpenedOver::OpenedOver(Kind kind, QWidget *key) : m_kind(kind), m_key(key) {}
 
+// What of `widget` the window shows, in window coordinates: empty when nothing.
+static QRect shownRect(const QWidget *widget, const QWidget *window)
+{
+    if (!shows(widget, window))
+        return {};
+    QRect rect = widget->visibleRegion().boundingRect();
+    rect.moveTopLeft(widget->mapTo(window, rect.topLeft()));
+    return rect & window->rect();
+}
+
+static bool panelSized(const QWidget *widget, const QWidget *window)
+{
+    return widget->width() >= window->width() / 2 && widget->height() >= 80;
+}
+
 void OpenedOver::takeBefore(QWidget *window)
 {
     m_before = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // A toast or a progress display shows for a moment whatever the key does: what it covered is
+    // not taken for something the screen showed.
+    for (QWidget *passing : window->findChildren<QWidget *>()) {
+        if ((passing->inherits("ui::Toast") || passing->inherits("ui::ProgressHud")) && shows(passing, window))
+            QPainter(&m_before).fillRect(rectInWindow(passing, window), Qt::black);
+    }
     m_shownBefore.clear();
+    m_panelsBefore.clear();
     for (QWidget *widget : window->findChildren<QWidget *>()) {
-        if (shows(widget, window))
-            m_shownBefore << widget;
+        if (!shows(widget, window))
+            continue;
+        m_shownBefore << widget;
+        if (panelSized(widget, window))
+            m_panelsBefore.insert(widget, shownRect(widget, window).height());
     }
 }
 
@@ -199,13 +225,25 @@ bool OpenedOver::findOpened(QWidget *window)
         int largest = 0;
         for (const QPointer<QWidget> &widget : m_shownWithIt) {
             QWidget *parent = widget ? widget->parentWidget() : nullptr;
-            if (!widget || !parent || m_shownWithIt.contains(parent) || widget->width() < window->width() / 2
-                || widget->height() < 80)
+            if (!widget || !parent || m_shownWithIt.contains(parent) || !panelSized(widget, window))
                 continue;
-            const QRect shown = widget->visibleRegion().boundingRect();
+            const QRect shown = shownRect(widget, window);
             if (shown.width() * shown.height() > largest) {
                 largest = shown.width() * shown.height();
                 m_panel = widget.data();
+                m_panelHeightBefore = 0;
+            }
+        }
+        // Or one that lay partly in sight and slid up into it (a panel waiting at the bottom edge).
+        for (auto it = m_panelsBefore.cbegin(); !m_panel && it != m_panelsBefore.cend(); ++it) {
+            QWidget *widget = window->findChildren<QWidget *>().contains(it.key()) ? const_cast<QWidget *>(it.key()) : nullptr;
+            if (!widget || it.value() >= 40)
+                continue;
+            const QRect shown = shownRect(widget, window);
+            if (shown.height() >= it.value() + 80 && shown.width() * shown.height() > largest) {
+                largest = shown.width() * shown.height();
+                m_panel = widget;
+                m_panelHeightBefore = it.value();
             }
         }
     }
@@ -272,6 +310,18 @@ bool OpenedOver::findOpened(QWidget *window)
     return true;
 }
 
+bool OpenedOver::takeRaisedKeyboard(QWidget *window)
+{
+    const QList<ui::InputViewHost *> hosts = raisedHosts(window);
+    if (hosts.isEmpty())
+        return false;
+    m_host = hosts.first();
+    m_openedRect = openedRect(window);
+    m_shownWithIt.clear();
+    m_closeSteps = 0;
+    return true;
+}
+
 bool OpenedOver::showsTexts() const
 {
     return !(m_host && m_host->inputView() && m_host->inputView()->objectName() == ui::SoftKeyboard::PlainPanelName);
@@ -305,7 +355,7 @@ bool OpenedOver::stillOpen() const
     if (m_host)
         return m_host->isRaised() || (m_host->panel() && m_host->panel()->isVisible());
     if (m_panel)
-        return shows(m_panel, m_panel->window());
+        return shownRect(m_panel, m_panel->window()).height() > m_panelHeightBefore + 4;
     return false;
 }
 

@@ -16,6 +16,7 @@
 //
 // The texts of the open state are written as a state's are (ScreenStates.h), so they are held to
 // the same contrast and fit.
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPointer>
@@ -55,6 +56,9 @@ public:
     // opens nothing is judged too (faults, no open state).
     bool findOpened(QWidget *window);
     const QStringList &openFaults() const { return m_openFaults; }
+    // Once a second tap on a key that opened nothing has settled: whether the keyboard is up now
+    // (the bar's text mode took the typing back); it is then what is closed and judged.
+    bool takeRaisedKeyboard(QWidget *window);
     // Whether what opened shows texts of its own to be judged: not the plain keyboard, whose keys
     // are drawn, over a screen whose texts were judged as it opened.
     bool showsTexts() const;
@@ -89,6 +93,9 @@ private:
     QImage m_after;
     // Compared with, never followed: a widget gone since is no longer in the window to be compared.
     QSet<const QWidget *> m_shownBefore;
+    // The panel-sized widgets shown before, with the height of what showed of them.
+    QHash<const QWidget *, int> m_panelsBefore;
+    int m_panelHeightBefore = 0;
     QList<QPointer<QWidget>> m_shownWithIt; // shown by the press, not by the screen before it
     QPointer<ui::OverlayLayer> m_overlay;
     QPointer<ui::InputViewHost> m_host;

@@ -278,6 +278,13 @@ bool ScreenStates::saveState(QString *error)
     if (m_step == Step::Opening)
         return saveOpened(error);
     if (m_step == Step::Undo) {
+        // Back in text mode the field may have taken the keyboard: put away as a user does, and
+        // the screen judged against how it was before the mode key.
+        QWidget *window = m_window();
+        if (window && m_opened->takeRaisedKeyboard(window)) {
+            m_step = Step::Open;
+            return true;
+        }
         m_opened.reset();
         m_step = Step::State;
         return true;
