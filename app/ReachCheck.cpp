@@ -191,8 +191,9 @@ bool reachable(const QWidget *widget, const QWidget *window, QString *why)
 }
 
 // The key that lies over part of `key` in `window`, if one does: another shown key, neither in it
-// nor holding it, that is the widget on top in the middle of where the two overlap, and leaves
-// some of `key` uncovered (a key laid whole over another is that key's face). Only a key showing a
+// nor holding it nor lying wholly within it, that is the widget on top in the middle of where the
+// two overlap, at least 8 points each way, and leaves some of `key` uncovered (a key laid whole
+// over another is that key's face). Only a key showing a
 // caption is judged, so a picture laid on a picture key is no fault. `overlap` is where.
 const QWidget *keyCovering(const QWidget *key, const QWidget *window, const QList<QWidget *> &keys, QRect *overlap)
 {
@@ -210,8 +211,11 @@ const QWidget *keyCovering(const QWidget *key, const QWidget *window, const QLis
     for (const QWidget *other : keys) {
         if (other == key || other->isAncestorOf(key) || key->isAncestorOf(other))
             continue;
-        const QRect shared = rect.intersected(clipped(other));
-        if (shared.width() < 4 || shared.height() < 4 || shared == rect)
+        // A key drawn wholly within another is a part of it (a count's badge on its corner); a
+        // sliver of an edge under another is no loss of reach.
+        const QRect otherRect = clipped(other);
+        const QRect shared = rect.intersected(otherRect);
+        if (shared.width() < 8 || shared.height() < 8 || shared == rect || rect.contains(otherRect))
             continue;
         const QWidget *top = window->childAt(shared.center());
         if (top && (top == other || other->isAncestorOf(top))) {

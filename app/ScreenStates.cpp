@@ -275,6 +275,18 @@ bool ScreenStates::saveOpened(QString *error)
 bool ScreenStates::saveState(QString *error)
 {
     m_awaiting = false;
+    if (m_step == Step::Page) {
+        // A swipe past the last page that ends the paged screen (the introduction's) leads away:
+        // what shows then is no page of it.
+        ui::ScrollView *view = m_paged.isEmpty() ? nullptr : m_paged.first().data();
+        QWidget *window = m_window();
+        if (!view || !window || !inSight(window, view->viewport())) {
+            if (!m_paged.isEmpty())
+                m_paged.removeFirst();
+            m_pageAimed = -1;
+            return true;
+        }
+    }
     if (m_step == Step::Opening)
         return saveOpened(error);
     if (m_step == Step::Undo) {

@@ -1,7 +1,8 @@
 // The reach check's rule for a key another key lies over (app/ReachCheck.h): a shown key with a
 // caption that another key partly covers is out of reach where that key lies, as the introduction's
 // 跳过 over its last panel's 查找通讯录好友 on the smaller phone; a key apart from it, a picture laid
-// whole over a key as its face, and a key in a list scrolled out from under another are not.
+// whole over a key as its face, a count's badge on a key's corner, a sliver of an edge under another
+// key and a key in a list scrolled out from under another are not.
 #include "ReachCheck.h"
 
 #include <QPushButton>
@@ -47,6 +48,18 @@ const CoverCase kCases[] = {
      [](QWidget *w) {
          key(w, QStringLiteral("登录"), QRect(40, 200, 240, 44));
          key(w, QString(), QRect(30, 190, 260, 64));
+     },
+     {}},
+    {"ACountsBadgeOnAKeysCorner",
+     [](QWidget *w) {
+         key(w, QStringLiteral("☰"), QRect(0, 20, 54, 44));
+         key(w, QStringLiteral("14"), QRect(32, 26, 18, 18));
+     },
+     {}},
+    {"ASliverOfAnEdgeUnderAnotherKey",
+     [](QWidget *w) {
+         key(w, QStringLiteral("1"), QRect(170, 233, 21, 21));
+         key(w, QString(), QRect(100, 200, 120, 37));
      },
      {}},
     {"AKeyUnderAnotherThatIsItsOwnPart",
