@@ -16,6 +16,9 @@
 //
 // The texts of the open state are written as a state's are (ScreenStates.h), so they are held to
 // the same contrast and fit.
+#include "platform/InputViewHost.h"
+#include "platform/OverlayLayer.h"
+
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -24,15 +27,9 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <optional>
-
-class QWidget;
-
-namespace ui {
-class InputViewHost;
-class OverlayLayer;
-} // namespace ui
 
 class OpenedOver {
 public:

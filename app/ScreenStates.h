@@ -23,6 +23,8 @@
 #include "OpenedOver.h"
 #include "ScreenPress.h"
 
+#include "platform/ScrollView.h"
+
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -31,9 +33,6 @@
 #include <memory>
 
 class QWidget;
-namespace ui {
-class ScrollView;
-}
 
 class ScreenStates {
 public:

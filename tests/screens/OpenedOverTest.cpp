@@ -189,10 +189,12 @@ TEST_P(MenuJudge, FindsWhatIsWrongWithTheMenuOpenAndClosed)
     for (const QString &part : c.closeFaults)
         EXPECT_TRUE(anyContains(walked.closeFaults, part)) << "no close fault with \"" << part.toStdString() << "\" in:\n"
                                                            << walked.closeFaults.join('\n').toStdString();
-    if (c.openFaults.isEmpty())
+    if (c.openFaults.isEmpty()) {
         EXPECT_TRUE(walked.openFaults.isEmpty()) << walked.openFaults.join('\n').toStdString();
-    if (c.closeFaults.isEmpty())
+    }
+    if (c.closeFaults.isEmpty()) {
         EXPECT_TRUE(walked.closeFaults.isEmpty()) << walked.closeFaults.join('\n').toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MenuJudge, ::testing::ValuesIn(kMenuCases),
@@ -253,8 +255,9 @@ TEST_P(PadJudge, FindsAScreenLeftBlankOnceThePadIsDone)
     EXPECT_FALSE(keyboard.isFirstResponder(field));
     EXPECT_EQ(anyContains(walked.closeFaults, QStringLiteral("is blank where it showed something before")), c.blankFound)
         << walked.closeFaults.join('\n').toStdString();
-    if (!c.blankFound)
+    if (!c.blankFound) {
         EXPECT_TRUE(walked.closeFaults.isEmpty()) << walked.closeFaults.join('\n').toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PadJudge, ::testing::ValuesIn(kPadCases),
