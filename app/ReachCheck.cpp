@@ -190,6 +190,42 @@ bool reachable(const QWidget *widget, const QWidget *window, QString *why)
     return partReachable(widget, first, window, why) && partReachable(widget, last, window, why);
 }
 
+// The key that lies over part of `key` in `window`, if one does: another shown key, neither in it
+// nor holding it nor lying wholly within it, that is the widget on top in the middle of where the
+// two overlap, at least 8 points each way, and leaves some of `key` uncovered (a key laid whole
+// over another is that key's face). Only a key showing a
+// caption is judged, so a picture laid on a picture key is no fault. `overlap` is where.
+const QWidget *keyCovering(const QWidget *key, const QWidget *window, const QList<QWidget *> &keys, QRect *overlap)
+{
+    const auto *button = qobject_cast<const QAbstractButton *>(key);
+    if (!button || button->text().trimmed().isEmpty())
+        return nullptr;
+    // What of a key its parents (a list's viewport, the window) let show, in window coordinates.
+    const auto clipped = [window](const QWidget *w) {
+        QRect rect(w->mapTo(window, QPoint(0, 0)), w->size());
+        for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
+            rect &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+        return rect & window->rect();
+    };
+    const QRect rect = clipped(key);
+    for (const QWidget *other : keys) {
+        if (other == key || other->isAncestorOf(key) || key->isAncestorOf(other))
+            continue;
+        // A key drawn wholly within another is a part of it (a count's badge on its corner); a
+        // sliver of an edge under another is no loss of reach.
+        const QRect otherRect = clipped(other);
+        const QRect shared = rect.intersected(otherRect);
+        if (shared.width() < 8 || shared.height() < 8 || shared == rect || rect.contains(otherRect))
+            continue;
+        const QWidget *top = window->childAt(shared.center());
+        if (top && (top == other || other->isAncestorOf(top))) {
+            *overlap = shared;
+            return other;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 QRectF contentMoveRange(const QAbstractScrollArea *area)
@@ -252,6 +288,8 @@ std::vector<OutOfReach> outOfReach(QWidget *window)
     // The parts of a field (the text edit inside a growing field, a line edit's own buttons) are
     // the field's: what shows of them is what the field shows.
     std::vector<const QWidget *> fields;
+    // The keys shown, for the keys that lie over part of another.
+    QList<QWidget *> shownKeys;
     // Parents come before their children in the tree's order.
     const QList<QWidget *> widgets = window->findChildren<QWidget *>();
     for (const QWidget *widget : widgets) {
@@ -267,7 +305,11 @@ std::vector<OutOfReach> outOfReach(QWidget *window)
         if (inside(named, widget))
             continue;
         const QRect rect(widget->mapTo(window, QPoint(0, 0)), widget->size());
-        if (windowRect.contains(rect) || underScreen(widget, window))
+        if (underScreen(widget, window))
+            continue;
+        if (kind == QLatin1String("key"))
+            shownKeys << const_cast<QWidget *>(widget);
+        if (windowRect.contains(rect))
             continue;
         QString why;
         if (reachable(widget, window, &why))
@@ -276,6 +318,23 @@ std::vector<OutOfReach> outOfReach(QWidget *window)
         found.push_back({QString::fromLatin1(widget->metaObject()->className()), widget->objectName(), kind,
                          shownTextOf(widget), rect, whereOutside(rect, window->size()) + QStringLiteral(": ") + why,
                          !rect.intersects(windowRect), pathOf(widget, window)});
+    }
+    // A shown key that another key partly covers is out of reach where the other lies.
+    for (const QWidget *key : shownKeys) {
+        QRect overlap;
+        const QWidget *cover = keyCovering(key, window, shownKeys, &overlap);
+        if (!cover || inside(named, key) || std::find(named.cbegin(), named.cend(), key) != named.cend())
+            continue;
+        const QRect rect(key->mapTo(window, QPoint(0, 0)), key->size());
+        found.push_back({QString::fromLatin1(key->metaObject()->className()), key->objectName(), QStringLiteral("key"),
+                         shownTextOf(key), rect,
+                         QStringLiteral("%1 showing \"%2\" lies over part of it (%3,%4 %5 x %6)")
+                             .arg(describe(cover), shownTextOf(cover))
+                             .arg(overlap.x())
+                             .arg(overlap.y())
+                             .arg(overlap.width())
+                             .arg(overlap.height()),
+                         false, pathOf(key, window)});
     }
     return found;
 }

@@ -95,7 +95,11 @@ QString whyNotInSight(QWidget *window, const QString &text)
 void pressCentreOf(QWidget *target)
 {
     QWidget *window = target->window();
-    const QPoint inWindow = target->mapTo(window, target->rect().center());
+    pressAt(window, target->mapTo(window, target->rect().center()));
+}
+
+void pressAt(QWidget *window, QPoint inWindow)
+{
     const auto send = [&](QEvent::Type type, Qt::MouseButtons buttons, quint64 timestamp) {
         QMouseEvent event(type, QPointF(inWindow), QPointF(window->mapToGlobal(inWindow)), Qt::LeftButton, buttons,
                           Qt::NoModifier);
@@ -317,6 +321,17 @@ bool FingerScroll::towardText(QWidget *window, const QString &text)
         return true;
     }
     return false;
+}
+
+void FingerScroll::drag(QWidget *window, QWidget *viewport, QPoint from, QPoint to)
+{
+    m_window = window;
+    m_viewport = viewport;
+    m_at = from;
+    m_to = to;
+    m_rest = kRestTicks;
+    sendMouse(window, QEvent::MouseButtonPress, m_at, Qt::LeftButton);
+    m_timer.start();
 }
 
 void FingerScroll::step()

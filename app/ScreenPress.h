@@ -23,6 +23,8 @@ QString whyNotInSight(QWidget *window, const QString &text);
 // A press and release at the centre of `target`, delivered through its window as a finger's are,
 // so that the window's event filters, gestures and lists see them.
 void pressCentreOf(QWidget *target);
+// The same at the point `inWindow` of `window` (a tap outside a menu, on a key a widget paints).
+void pressAt(QWidget *window, QPoint inWindow);
 
 // The class name of the screen shown in the middle of the window: the outermost registered screen
 // under the navigation stack that holds the widget there, else the one in front of the outermost
@@ -44,6 +46,9 @@ public:
     bool towardText(QWidget *window, const QString &text);
     // Whether a drag runs, or the list the last one dragged still moves.
     bool isMoving() const;
+    // A slow drag through `viewport` (of a list a finger drags) from `from` to `to`, window
+    // coordinates: a page turned by a swipe.
+    void drag(QWidget *window, QWidget *viewport, QPoint from, QPoint to);
 
 private:
     void step();

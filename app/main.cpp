@@ -161,6 +161,9 @@ private:
 class ShownWatch : public QObject {
 public:
     static constexpr int kEarliestMs = 800; // the push's slide and the first requests' send delay
+    // What a key opened over the screen or closed again: its fade or slide, which screenBusy()
+    // waits out as it runs, starts at once.
+    static constexpr int kOverlayEarliestMs = 250;
     static constexpr int kLatestMs = 3000;
     static constexpr int kLatestBusyMs = 30000;
     static constexpr int kQuietTicks = 8;   // of kTickMs each, with nothing sent, waiting or in progress
@@ -176,8 +179,12 @@ public:
         : m_screenshot(std::move(screenshot)), m_textPictures(std::move(textPictures)), m_presses(std::move(presses)),
           m_pressed(!m_presses.isEmpty()), m_quitWhenShown(quitWhenShown), m_window(std::move(window))
     {
-        if (textStates)
-            m_states = std::make_unique<ScreenStates>(m_window, m_textPictures);
+        // The pages of a paged view are walked with the texts alone; the states and what opens
+        // over the screen with --text-states.
+        if (!m_textPictures.isEmpty())
+            m_states = std::make_unique<ScreenStates>(m_window, m_textPictures,
+                                                      textStates ? ScreenStates::Walk::Everything
+                                                                 : ScreenStates::Walk::PagesOnly);
         m_tick.setInterval(kTickMs);
         connect(&m_tick, &QTimer::timeout, this, &ShownWatch::tick);
         m_started.start();
@@ -199,9 +206,9 @@ private:
         }
         const HttpQueue &queue = HttpQueue::shared();
         const bool sending = queue.loadCount() + queue.waitingCount() + QMXImageDownloader::runningCount() > 0;
-        m_quiet = !sending && !screenBusy() ? m_quiet + 1 : 0;
+        m_quiet = !sending && !screenBusy() && !(m_states && m_states->isMoving()) ? m_quiet + 1 : 0;
         const qint64 since = m_routed.elapsed();
-        const bool settled = (since >= kEarliestMs && m_quiet >= kQuietTicks) || (since >= kLatestMs && m_quiet > 0);
+        const bool settled = (since >= m_earliestMs && m_quiet >= kQuietTicks) || (since >= kLatestMs && m_quiet > 0);
         if (settled || since >= kLatestBusyMs) {
             if (!settled && !m_saidStillLoading) {
                 // Said once, so that a picture taken with the screen still loading tells why.
@@ -341,6 +348,7 @@ private:
     // Waits again, as for the opened screen, for the state a key led to.
     void waitAgain()
     {
+        m_earliestMs = m_states && m_states->awaitsOverlay() ? kOverlayEarliestMs : kEarliestMs;
         m_routed.start();
         m_quiet = 0;
         m_saidStillLoading = false;
@@ -359,6 +367,7 @@ private:
     QElapsedTimer m_started;
     QElapsedTimer m_routed;
     int m_quiet = 0;
+    int m_earliestMs = kEarliestMs;
     bool m_saidStillLoading = false;
     std::unique_ptr<ScreenStates> m_states;
 };

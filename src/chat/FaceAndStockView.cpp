@@ -184,10 +184,12 @@ void FaceAndStockView::stockBtnPressed()
 
 void FaceAndStockView::styleTabs(bool facesShown)
 {
+    // The chosen tab's light blue picture leaves a white title at 2:1: both titles are dark, the
+    // picture tells the chosen tab.
     m_faceBtn->setStyleSheet(tabStyle(facesShown ? QStringLiteral("chat_left_btn_check") : QStringLiteral("chat_left_btn_uncheck"),
-                                      facesShown ? ui::colors::white : chat::colors::tabTitle));
+                                      chat::colors::tabTitle));
     m_stockBtn->setStyleSheet(tabStyle(facesShown ? QStringLiteral("chat_right_btn_uncheck") : QStringLiteral("chat_right_btn_check"),
-                                       facesShown ? chat::colors::tabTitle : ui::colors::white));
+                                       chat::colors::tabTitle));
 }
 
 void FaceAndStockView::faceSelected(int code)

@@ -17,7 +17,6 @@ namespace ui {
 namespace {
 
 const char *const kHostName = "softKeyboardHost";
-const char *const kPlainName = "softKeyboardPlain";
 const char *const kInputViewProperty = "softKeyboardInputView";
 
 // The plain keyboard: the phone's letter layout or its number pad, drawn; the keys themselves are
@@ -35,18 +34,7 @@ public:
     }
 
     // Where the keys stand: the "Done" key at the right of the bottom row.
-    QRectF doneKey() const
-    {
-        const qreal gap = 6;
-        const qreal rowH = (height() - gap * 5) / 4.0;
-        if (m_pad != SoftKeyboard::Pad::Letters) {
-            const qreal padW = (width() - gap * 4) / 3.0;
-            return QRectF(gap * 3 + padW * 2, gap + 3 * (rowH + gap), padW, rowH);
-        }
-        const qreal keyW = (width() - gap * 11) / 10.0;
-        const qreal side = keyW * 2.4;
-        return QRectF(width() - gap - side, gap + 3 * (rowH + gap), side, rowH);
-    }
+    QRectF doneKey() const { return SoftKeyboard::plainDoneKey(size(), m_pad); }
 
 protected:
     // "Done" puts the keyboard away; the other keys are the desktop's.
@@ -152,6 +140,19 @@ SoftKeyboard::Pad SoftKeyboard::padFor(const QWidget *field)
     return Pad::Letters;
 }
 
+QRectF SoftKeyboard::plainDoneKey(QSize panel, Pad pad)
+{
+    const qreal gap = 6;
+    const qreal rowH = (panel.height() - gap * 5) / 4.0;
+    if (pad != Pad::Letters) {
+        const qreal padW = (panel.width() - gap * 4) / 3.0;
+        return QRectF(gap * 3 + padW * 2, gap + 3 * (rowH + gap), padW, rowH);
+    }
+    const qreal keyW = (panel.width() - gap * 11) / 10.0;
+    const qreal side = keyW * 2.4;
+    return QRectF(panel.width() - gap - side, gap + 3 * (rowH + gap), side, rowH);
+}
+
 SoftKeyboard &SoftKeyboard::shared()
 {
     static SoftKeyboard *keyboard = new SoftKeyboard;
@@ -187,10 +188,10 @@ InputViewHost *SoftKeyboard::hostFor(QWidget *window)
 QWidget *SoftKeyboard::plainKeyboard(QWidget *window)
 {
     // The panel is reparented into the host's panel while shown: look for it anywhere inside.
-    auto *plain = window->findChild<QWidget *>(QLatin1String(kPlainName));
+    auto *plain = window->findChild<QWidget *>(SoftKeyboard::PlainPanelName);
     if (!plain) {
         plain = new PlainKeyboard(window);
-        plain->setObjectName(QLatin1String(kPlainName));
+        plain->setObjectName(SoftKeyboard::PlainPanelName);
         plain->hide();
     }
     plain->resize(window->width(), isLandscape(window) ? kLandscapeHeight : kPortraitHeight);

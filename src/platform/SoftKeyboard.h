@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QRectF>
+#include <QSize>
 #include <QString>
 
 class QWidget;
@@ -45,6 +47,11 @@ public:
     // (Qt::ImhFormattedNumbersOnly) the decimal pad, any other the letters.
     enum class Pad { Letters, Digits, Decimal };
     static Pad padFor(const QWidget *field);
+    // Where the plain panel of `panel`'s size draws its "Done" key, in the panel's coordinates:
+    // the key a finger taps to put the keyboard away.
+    static QRectF plainDoneKey(QSize panel, Pad pad);
+    // The object name of the plain panel, whichever window it stands in.
+    static inline const QString PlainPanelName = QStringLiteral("softKeyboardPlain");
 
     static SoftKeyboard &shared();
 

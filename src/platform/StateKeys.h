@@ -23,4 +23,20 @@ inline bool isStateKey(const QObject *key)
     return key && key->property(StateKeyProperty).toBool();
 }
 
+// A key that opens something over its screen and leaves the screen as it was once that closes (a
+// menu, a sheet, a panel) but that shows no sign of it a walk can read (a caption ending in ▾ or
+// ▼, 分享) carries "opensOver": true, so that the walk opens, judges and closes it as well.
+inline constexpr const char *OpenerKeyProperty = "opensOver";
+
+inline void markOpenerKey(QObject *key)
+{
+    if (key)
+        key->setProperty(OpenerKeyProperty, true);
+}
+
+inline bool isOpenerKey(const QObject *key)
+{
+    return key && key->property(OpenerKeyProperty).toBool();
+}
+
 } // namespace ui

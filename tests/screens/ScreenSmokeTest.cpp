@@ -7,7 +7,9 @@
 // (--text-pictures), and each must read against what it is painted on (ScreenContrastTest.cpp):
 // one start of the program per screen serves both. In the same run the program then presses each
 // tab, segment and page key of the screen in turn (--text-states) and hands over the texts of the
-// state each leads to, which are held to the same measures. Each screen opens on both phones
+// state each leads to, which are held to the same measures; then it opens each menu, input panel
+// and field's keyboard or pad of the screen, judges it open, closes it as a user does and judges
+// the screen as it is left (app/OpenedOver.h). Each screen opens on both phones
 // (ScreenReach.h), and on each every key, field, tab and bar it shows can be brought into sight
 // (ReachCheckTest.cpp).
 #include "ProgramRuns.h"
@@ -91,8 +93,9 @@ void openOnPhone(const QString &screen, const QString &home, const QString &size
     QTemporaryDir pictures;
     ASSERT_TRUE(pictures.isValid());
 
-    // The states one tap inside the screen are walked on the taller phone, where the screen is
-    // first judged; the smaller phone's run judges the screen as it opens.
+    // The states one tap inside the screen and what opens over it are walked on the taller phone,
+    // where the screen is first judged; the smaller phone's run judges the screen as it opens and
+    // each page of a paged view.
     const bool walkStates = size == screentest::phoneSizes().constFirst();
     QStringList arguments{QStringLiteral("--standin"), QStringLiteral("--open"), screen,
                           QStringLiteral("--exit-when-shown"), QStringLiteral("--text-pictures"), pictures.path()};
@@ -121,8 +124,10 @@ void openOnPhone(const QString &screen, const QString &home, const QString &size
                                            << contrast.faults.join(QLatin1Char('\n')).toStdString() << "\n" << said;
     screentest::expectTextsFit(screen, pictures.path(), QString::fromStdString(said));
     screentest::expectEveryControlInReach(screen, pictures.path(), size, keptOut);
+    // The smaller phone's run walks the pages of a paged view alone.
+    screentest::expectEveryStateReads(screen, pictures.path());
     if (walkStates)
-        screentest::expectEveryStateReads(screen, pictures.path());
+        screentest::expectWhatOpensCloses(screen, pictures.path());
 }
 
 class ScreenSmoke : public ::testing::TestWithParam<std::string> {};

@@ -93,8 +93,15 @@ TEST(ScreenStates, PressesEachKeyAsAFingerAndWritesItsStateBesideTheScreens)
         ASSERT_TRUE(pressed.open(QIODevice::ReadOnly));
         EXPECT_EQ(QString::fromUtf8(pressed.readAll()), QString::fromUtf8(step.pressed));
     }
+    // Then the key that may open something over the screen (分享): it opens nothing here, so no
+    // state is written for it and nothing is wrong with it.
+    ASSERT_TRUE(states.pressNext());
+    EXPECT_TRUE(states.awaitsOverlay());
+    QString error;
+    ASSERT_TRUE(states.saveState(&error)) << error.toStdString();
     EXPECT_FALSE(states.pressNext());
     EXPECT_FALSE(QFileInfo::exists(QDir(folder.path()).filePath(QStringLiteral("state-4"))));
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder.path()).filePath(QStringLiteral("opened.txt"))));
 }
 
 } // namespace
