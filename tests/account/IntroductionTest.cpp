@@ -332,11 +332,13 @@ TEST_P(IntroductionOnPhoneTest, EveryPanelKeepsItsKeysAndTextsInsideAndApart)
             if (key->isVisible() && (key == view->rightSkipButton() || panels.at(i)->isAncestorOf(key)))
                 keys.emplace_back(key->text(), qmxtest::frameInWindow(key));
         qmxtest::expectInsideAndApart(inside, keys);
-        for (QWidget *part : panels.at(i)->findChildren<QWidget *>())
-            if (part->isVisible() && !part->size().isEmpty())
+        for (QWidget *part : panels.at(i)->findChildren<QWidget *>()) {
+            if (part->isVisible() && !part->size().isEmpty()) {
                 EXPECT_TRUE(inside.contains(qmxtest::frameInWindow(part)))
                     << part->objectName().toStdString() << " at " << qmxtest::frameInWindow(part).y() << "+"
                     << part->height();
+            }
+        }
     }
     auto *custom = qobject_cast<MYCustomPanel *>(panels.at(3));
     ASSERT_NE(custom, nullptr);
