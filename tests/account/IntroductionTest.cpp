@@ -350,6 +350,7 @@ TEST_P(IntroductionOnPhoneTest, EveryPanelKeepsItsKeysAndTextsInsideAndApart)
     const QImage shown = window->grab().toImage();
     EXPECT_EQ(qmxtest::countNear(shown, qmxtest::frameInWindow(skip), ui::colors::actionBlue, 12), 0);
     EXPECT_GT(qmxtest::countNear(shown, qmxtest::frameInWindow(custom->enableButton()), ui::colors::actionBlue, 12), 0);
+    qmxtest::screenshot(window, QStringLiteral("account_introduction_last_panel_%1").arg(QString::fromLatin1(GetParam().name)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, IntroductionOnPhoneTest, ::testing::ValuesIn(qmxtest::kPhoneSizes),
