@@ -24,7 +24,7 @@ IntroductionView::IntroductionView(const QRect &frame, QWidget *parent) : QWidge
     m_skipButton = new QPushButton(QStringLiteral("跳过"), this);
     m_skipButton->setObjectName(QStringLiteral("skipButton"));
     m_skipButton->setCursor(Qt::PointingHandCursor);
-    m_skipButton->setGeometry(width() - 84, height() - 54, 70, 32);
+    m_skipButton->setGeometry(width() - 84, height() - SkipBand, 70, SkipButtonHeight);
     m_skipButton->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %1;"
                        " border-radius: 16px; font-size: 14px; }"

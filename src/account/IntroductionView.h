@@ -27,6 +27,11 @@ class IntroductionView : public QWidget, private ui::ScrollViewDelegate {
     Q_OBJECT
 public:
     static constexpr double FadeOutSeconds = 0.3;
+    // The skip key hangs this far above the bottom edge and stands this tall: a panel keeps what
+    // it shows above it.
+    static constexpr int SkipButtonBottom = 22;
+    static constexpr int SkipButtonHeight = 32;
+    static constexpr int SkipBand = SkipButtonBottom + SkipButtonHeight;
 
     explicit IntroductionView(const QRect &frame, QWidget *parent = nullptr);
     ~IntroductionView() override;

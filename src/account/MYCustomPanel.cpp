@@ -1,5 +1,6 @@
 #include "account/MYCustomPanel.h"
 
+#include "account/IntroductionView.h"
 #include "account/WelcomeRouting.h"
 #include "core/QMXAppDelegate.h"
 #include "core/QMXBaseViewController.h"
@@ -12,6 +13,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -49,15 +52,23 @@ MYCustomPanel::MYCustomPanel(const QRect &frame, QWidget *parent) : Introduction
     m_greeting->setObjectName(QStringLiteral("greetingLabel"));
     m_greeting->setGeometry(20, 56, w - 40, 56);
 
+    // Laid out from the top; the key must stay above the introduction's skip key, which hangs from
+    // the bottom edge. A window too short for the picture at its own size (the smaller phone)
+    // takes what it lacks from the picture, which keeps its proportions.
     const QPixmap picture = platform::Bundle::image(QStringLiteral("IntroductionView_custom"));
+    const QSizeF natural = picture.deviceIndependentSize();
+    constexpr int pictureTop = 124;
+    constexpr int belowPicture = 20 + 84 + 44; // the two lines and the key under the picture
+    const int keyLimit = height() - IntroductionView::SkipBand - KeyGapAboveSkip;
+    const int pictureHeight = std::clamp(keyLimit - pictureTop - belowPicture, 0, int(natural.height()));
+    const int pictureWidth = natural.height() > 0 ? int(natural.width() * pictureHeight / natural.height()) : 0;
     auto *image = new QLabel(this);
     image->setObjectName(QStringLiteral("panelImage"));
     image->setPixmap(picture);
     image->setScaledContents(true);
-    const QSizeF size = picture.deviceIndependentSize();
-    image->setGeometry((w - int(size.width())) / 2, 124, int(size.width()), int(size.height()));
+    image->setGeometry((w - pictureWidth) / 2, pictureTop, pictureWidth, pictureHeight);
 
-    const int textTop = 124 + int(size.height()) + 20;
+    const int textTop = pictureTop + pictureHeight + 20;
     auto *line = plainLabel(this, QStringLiteral("看看通讯录里谁也在溪石港"), 16, ui::colors::white, false);
     line->setGeometry(20, textTop, w - 40, 24);
     auto *detail = plainLabel(this, QStringLiteral("加为股友，看他们的自选股，一起交流买卖心得"), 13,

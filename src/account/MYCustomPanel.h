@@ -13,6 +13,8 @@ public:
     static inline const QString FriendHomeDict = QStringLiteral("FriendHomeDict");
     static inline const QString FriendImpressionFrom = QStringLiteral("FriendImpressionFrom");
     static inline const QString FriendScreenName = QStringLiteral("FriendPhoneController");
+    // The room between the friend key and the skip key below it.
+    static constexpr int KeyGapAboveSkip = 10;
 
     explicit MYCustomPanel(const QRect &frame, QWidget *parent = nullptr);
     ~MYCustomPanel() override;

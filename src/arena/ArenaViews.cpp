@@ -114,4 +114,19 @@ void showPosition(QLabel *label, int type)
     }
 }
 
+void FittedText::fit(QLabel *label, int pixelSize, int leastPixelSize)
+{
+    const int width = label->contentsRect().width();
+    // The label's own font still at the size found last: nothing has changed that would move it.
+    if (label->text() == m_text && width == m_width && pixelSize == m_pixelSize && leastPixelSize == m_leastPixelSize
+        && label->font().pixelSize() == m_fittedPixelSize)
+        return;
+    ui::fitTextToWidth(label, pixelSize, leastPixelSize);
+    m_text = label->text();
+    m_width = width;
+    m_pixelSize = pixelSize;
+    m_leastPixelSize = leastPixelSize;
+    m_fittedPixelSize = label->font().pixelSize();
+}
+
 } // namespace arenaviews

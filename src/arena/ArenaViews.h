@@ -40,4 +40,19 @@ void showTradeButtons(QPushButton *buy, QPushButton *sell, int type, bool showWh
 // A position as a short text on its ground: 1 "多", -1 "空", 0 "平"; other values change nothing.
 void showPosition(QLabel *label, int type);
 
+// ui::fitTextToWidth for a label whose text is set again and again (a price or a score on every
+// bar of a match): the size found is kept against the text and the label's width, so a text is
+// measured when it, the width or the sizes asked for change, not each time it is set.
+class FittedText {
+public:
+    void fit(QLabel *label, int pixelSize, int leastPixelSize);
+
+private:
+    QString m_text;
+    int m_width = -1;
+    int m_pixelSize = 0;
+    int m_leastPixelSize = 0;
+    int m_fittedPixelSize = 0;
+};
+
 } // namespace arenaviews

@@ -273,21 +273,28 @@ void KLinearenaPublicGameRoomVC::viewDidDisappear(bool animated)
 
 void KLinearenaPublicGameRoomVC::setTitleLeftName(const QString &left, const QString &right)
 {
-    // The scores sit right beside the names: the own one after the left name, the opponent's
-    // before the right one (names measured in their font within their labels' width).
-    // A name wider than its label shows whole, smaller.
+    // The scores sit beside the names, a clear gap away: the own one after the left name, the
+    // opponent's before the right one (names measured in their font within their labels' width).
+    // A name wider than its label shows whole, smaller. A score keeps its far edge (clear of the
+    // position mark on the left, its mirror on the right) and takes the width up to the gap.
+    constexpr int gap = PublicRoomViews::NameScoreGap;
+    QLabel *mark = m_v.lbSelfTransactionType;
     if (!left.isEmpty()) {
         m_v.lbSelfName->setText(left);
         ui::fitTextToWidth(m_v.lbSelfName, 15, 10);
         const int w = std::min(QFontMetrics(m_v.lbSelfName->font()).horizontalAdvance(left), m_v.lbSelfName->width());
-        m_v.lbSelfScore->move(m_v.lbSelfName->x() + w + 2, m_v.lbSelfScore->y());
+        QLabel *score = m_v.lbSelfScore;
+        const int x = m_v.lbSelfName->x() + w + gap;
+        score->setGeometry(x, score->y(), std::max(0, mark->x() - 1 - x), score->height());
     }
     if (!right.isEmpty()) {
         m_v.lbAdversaryName->setText(right);
         ui::fitTextToWidth(m_v.lbAdversaryName, 15, 10);
         const int w = std::min(QFontMetrics(m_v.lbAdversaryName->font()).horizontalAdvance(right), m_v.lbAdversaryName->width());
         QLabel *score = m_v.lbAdversaryScore;
-        score->move(m_v.lbAdversaryName->x() + m_v.lbAdversaryName->width() - w - 2 - score->width(), score->y());
+        const int end = m_v.lbAdversaryName->x() + m_v.lbAdversaryName->width() - w - gap;
+        const int start = score->parentWidget()->width() - mark->x();
+        score->setGeometry(start, score->y(), std::max(0, end - start), score->height());
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "arena/ArenaLandscapeScreen.h"
+#include "arena/ArenaViews.h"
 #include "arena/GameClock.h"
 #include "arena/KLineArenaPublicRecords.h"
 #include "arena/KlineArenaPlay.h"
@@ -265,6 +266,10 @@ private:
     QString userName() const;
 
     PublicRoomViews m_v;
+    // The price's and both scores' fitted sizes, kept between the bars that set them again.
+    arenaviews::FittedText m_priceFit;
+    arenaviews::FittedText m_selfScoreFit;
+    arenaviews::FittedText m_adversaryScoreFit;
     FrameAnimation *m_search = nullptr;
     FrameAnimation *m_dot = nullptr;
     FrameAnimation *m_endIcon = nullptr;

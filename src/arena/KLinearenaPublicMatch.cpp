@@ -214,7 +214,7 @@ void KLinearenaPublicGameRoomVC::klineArenaShowRealprice(float realprice, float 
     if (m_isCheat && m_isAutomaticOperation)
         return;
     m_v.lbShowRealprice->setText(QString::asprintf("%.2f", double(realprice)));
-    ui::fitTextToWidth(m_v.lbShowRealprice, 15, 10);
+    m_priceFit.fit(m_v.lbShowRealprice, 15, 10);
     arenaviews::setLabelColor(m_v.lbShowRealprice, yesterday < 0 ? ui::colors::white
                                                                  : CommonUtil::getRateColorWithTodayOpen(realprice, yesterday));
 }
@@ -222,14 +222,14 @@ void KLinearenaPublicGameRoomVC::klineArenaShowRealprice(float realprice, float 
 void KLinearenaPublicGameRoomVC::setMyScore(float score)
 {
     m_v.lbSelfScore->setText(QString::asprintf("%.2f%%", double(score)));
-    ui::fitTextToWidth(m_v.lbSelfScore, 15, 10);
+    m_selfScoreFit.fit(m_v.lbSelfScore, 15, 10);
     arenaviews::setLabelColor(m_v.lbSelfScore, score == 0 ? ui::colors::white : CommonUtil::getDataColor(score));
 }
 
 void KLinearenaPublicGameRoomVC::setAdversaryScore(double score)
 {
     m_v.lbAdversaryScore->setText(QString::asprintf("%.2f%%", score));
-    ui::fitTextToWidth(m_v.lbAdversaryScore, 15, 10);
+    m_adversaryScoreFit.fit(m_v.lbAdversaryScore, 15, 10);
     arenaviews::setLabelColor(m_v.lbAdversaryScore, score == 0 ? ui::colors::white : CommonUtil::getDataColor(float(score)));
 }
 

@@ -118,12 +118,15 @@ void PublicRoomViews::build(QWidget *room, int width, int height)
     QWidget *top = groundPanel(room, QRect(0, 0, W, 34), QStringLiteral("publicTopBar"), bar, 0);
     ivSelf = new QMXHeadView(QRect(4, 3, 28, 28), top);
     lbSelfName = plainLabel(top, QRect(36, 7, nameWidth, 21), 15, name);
-    lbSelfScore = plainLabel(top, QRect(38 + nameWidth, 7, scoreWidth, 21), 15, ui::colors::white, Qt::AlignLeft | Qt::AlignVCenter, true);
+    // Each score stands NameScoreGap clear of its name and gives that space up from its own width.
+    const int scoreLeft = 36 + nameWidth + NameScoreGap;
+    const int shownScoreWidth = scoreWidth + 38 - scoreLeft;
+    lbSelfScore = plainLabel(top, QRect(scoreLeft, 7, shownScoreWidth, 21), 15, ui::colors::white, Qt::AlignLeft | Qt::AlignVCenter, true);
     lbSelfTransactionType = plainLabel(top, QRect(39 + nameWidth + scoreWidth, 8, 20, 18), 12, ui::colors::white, Qt::AlignCenter, true);
     lbShowRealprice = plainLabel(top, QRect(mid - priceWidth / 2, 5, priceWidth, 24), 15, ui::colors::white, Qt::AlignCenter, true);
     ivAdversary = new QMXHeadView(QRect(W - 32, 3, 28, 28), top);
     lbAdversaryName = plainLabel(top, QRect(W - 36 - nameWidth, 7, nameWidth, 21), 15, name, Qt::AlignRight | Qt::AlignVCenter);
-    lbAdversaryScore = plainLabel(top, QRect(W - 38 - nameWidth - scoreWidth, 7, scoreWidth, 21), 15, ui::colors::white,
+    lbAdversaryScore = plainLabel(top, QRect(W - 38 - nameWidth - scoreWidth, 7, shownScoreWidth, 21), 15, ui::colors::white,
                                   Qt::AlignRight | Qt::AlignVCenter, true);
     const std::pair<QLabel *, const char *> named[] = {{lbSelfName, "lbSelfName"},           {lbSelfScore, "lbSelfScore"},
                                                        {lbShowRealprice, "lbShowRealprice"}, {lbAdversaryScore, "lbAdversaryScore"},

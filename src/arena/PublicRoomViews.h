@@ -42,6 +42,10 @@ private:
 // The views of the public game room, laid out on the turned window. Every outlet of the room is here;
 // the room wires the actions.
 struct PublicRoomViews {
+    // The clear space between a player's name and score in the top bar: without it a name and a
+    // yield read as one run ("溪石老股民2.03%").
+    static constexpr int NameScoreGap = 8;
+
     // match panel
     QWidget *matchView = nullptr;
     QMXHeadView *ivSelfBig = nullptr;

@@ -103,6 +103,7 @@ PCPieChart *InvestorFundPage::makePie(QWidget *parent, const QRect &frame)
     pie->percentageFont = ui::systemFont(12);
     pie->sameColorLabel = true;
     pie->margin = 0;
+    pie->fitLabelsInView = true;
     return pie;
 }
 

@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -17,6 +18,12 @@ namespace {
 
 constexpr int kPieTextFlags = Qt::AlignRight | Qt::TextWrapAnywhere;
 constexpr double kCursorStart = 15;
+constexpr double kLabelGap = 10;
+// Where a column too tall for the view starts and how close its labels stand, and the least
+// pixel size its texts are set smaller to.
+constexpr double kTightCursorStart = 4;
+constexpr double kTightLabelGap = 3;
+constexpr int kLeastLabelPixels = 9;
 constexpr double kNearBand = 12;
 constexpr double kStopShort = 6;
 constexpr double kTapSlop = 10;
@@ -98,47 +105,72 @@ PCPieChart::Layout PCPieChart::layout(const QSizeF &size)
     const double T = out.top;
     const double R = L + diameter + 10;
     const QSizeF box(L - 10, 100);
-    double cursorLeft = kCursorStart;
-    double cursorRight = kCursorStart;
-    for (const auto &c : rightSide + leftSide) {
-        Label label;
-        label.slice = c;
-        // A slice that is the whole pie has its middle at 6 o'clock and is labelled on the right.
-        const bool whole = c->startDeg == 0 && c->endDeg >= 360;
-        label.left = !whole && (c->startDeg > 180 || (c->startDeg < 180 && c->endDeg > 270));
-        double &cursor = label.left ? cursorLeft : cursorRight;
-        label.percentage = QString::asprintf("%.2f%%", double(amountOf(*c) / total * 100.0f));
-        label.percentageColour = sameColorLabel ? investor::colors::pieLabel(c->colour) : investor::colors::piePercentage;
-        const QSizeF text = measure(percentageFont, label.percentage, box);
-        label.percentageRect = label.left ? QRectF(5, cursor, L - 10, text.height())
-                                          : QRectF(R, cursor, text.width(), text.height());
-        if (showArrow) {
-            const double middle = (double(c->startDeg) + (double(c->endDeg) - double(c->startDeg)) / 2.0 - 90.0)
-                                  * std::numbers::pi / 180.0;
-            const QPointF P(std::trunc(out.centre.x() + std::cos(middle) * out.radius * 0.75),
-                            std::trunc(out.centre.y() + std::sin(middle) * out.radius * 0.75));
-            const QPointF S(label.left ? L - 5 : R - 3, cursor + text.height() / 2);
-            const bool outside = S.y() < T || (label.left && S.y() > T + diameter);
-            if (outside) {
-                label.leader << QLineF(S, QPointF(P.x(), S.y())) << QLineF(QPointF(P.x(), S.y()), P);
-            } else {
-                const double d = P.y() - S.y();
-                if ((d > -kNearBand && d < 0) || (d > 0 && d < kNearBand)) {
-                    const double y = std::trunc(S.y());
-                    label.leader << QLineF(label.left ? L - 5 : R, y, P.x(), y);
+    // One pass over the labels in the given fonts, the columns starting at `start` with `gap`
+    // between labels; answers the lowest column's bottom.
+    const auto place = [&](const QFont &percentFont, const QFont &titleTextFont, double start, double gap) {
+        out.labels.clear();
+        double cursorLeft = start;
+        double cursorRight = start;
+        double bottom = 0;
+        for (const auto &c : rightSide + leftSide) {
+            Label label;
+            label.slice = c;
+            // A slice that is the whole pie has its middle at 6 o'clock and is labelled on the right.
+            const bool whole = c->startDeg == 0 && c->endDeg >= 360;
+            label.left = !whole && (c->startDeg > 180 || (c->startDeg < 180 && c->endDeg > 270));
+            double &cursor = label.left ? cursorLeft : cursorRight;
+            label.percentage = QString::asprintf("%.2f%%", double(amountOf(*c) / total * 100.0f));
+            label.percentageColour = sameColorLabel ? investor::colors::pieLabel(c->colour) : investor::colors::piePercentage;
+            const QSizeF text = measure(percentFont, label.percentage, box);
+            label.percentageRect = label.left ? QRectF(5, cursor, L - 10, text.height())
+                                              : QRectF(R, cursor, text.width(), text.height());
+            bottom = std::max(bottom, label.percentageRect.bottom());
+            if (showArrow) {
+                const double middle = (double(c->startDeg) + (double(c->endDeg) - double(c->startDeg)) / 2.0 - 90.0)
+                                      * std::numbers::pi / 180.0;
+                const QPointF P(std::trunc(out.centre.x() + std::cos(middle) * out.radius * 0.75),
+                                std::trunc(out.centre.y() + std::sin(middle) * out.radius * 0.75));
+                const QPointF S(label.left ? L - 5 : R - 3, cursor + text.height() / 2);
+                const bool outside = S.y() < T || (label.left && S.y() > T + diameter);
+                if (outside) {
+                    label.leader << QLineF(S, QPointF(P.x(), S.y())) << QLineF(QPointF(P.x(), S.y()), P);
                 } else {
-                    const double stop = S.y() >= P.y() ? P.y() + kStopShort : P.y() - kStopShort;
-                    label.leader << QLineF(S, QPointF(P.x(), S.y())) << QLineF(QPointF(P.x(), S.y()), QPointF(P.x(), stop));
+                    const double d = P.y() - S.y();
+                    if ((d > -kNearBand && d < 0) || (d > 0 && d < kNearBand)) {
+                        const double y = std::trunc(S.y());
+                        label.leader << QLineF(label.left ? L - 5 : R, y, P.x(), y);
+                    } else {
+                        const double stop = S.y() >= P.y() ? P.y() + kStopShort : P.y() - kStopShort;
+                        label.leader << QLineF(S, QPointF(P.x(), S.y())) << QLineF(QPointF(P.x(), S.y()), QPointF(P.x(), stop));
+                    }
                 }
             }
+            if (showTitle) {
+                const QSizeF title = measure(titleTextFont, c->title, box);
+                const double y = cursor + text.height() - 2;
+                label.titleRect = label.left ? QRectF(5, y, L - 10, title.height()) : QRectF(R, y, title.width(), title.height());
+                bottom = std::max(bottom, label.titleRect.bottom());
+                cursor = y + title.height() + gap;
+            }
+            out.labels << label;
         }
-        if (showTitle) {
-            const QSizeF title = measure(titleFont, c->title, box);
-            const double y = cursor + text.height() - 2;
-            label.titleRect = label.left ? QRectF(5, y, L - 10, title.height()) : QRectF(R, y, title.width(), title.height());
-            cursor = y + title.height() + 10;
+        return bottom;
+    };
+    out.percentageFont = percentageFont;
+    out.titleFont = titleFont;
+    double bottom = place(out.percentageFont, out.titleFont, kCursorStart, kLabelGap);
+    if (fitLabelsInView && bottom > size.height()) {
+        // Too many labels for a column: closer together first, then a pixel smaller at a time,
+        // until the lowest lies inside the view or the least size is reached.
+        double start = kTightCursorStart;
+        double gap = kTightLabelGap;
+        bottom = place(out.percentageFont, out.titleFont, start, gap);
+        while (bottom > size.height()
+               && (out.percentageFont.pixelSize() > kLeastLabelPixels || out.titleFont.pixelSize() > kLeastLabelPixels)) {
+            out.percentageFont.setPixelSize(std::max(kLeastLabelPixels, out.percentageFont.pixelSize() - 1));
+            out.titleFont.setPixelSize(std::max(kLeastLabelPixels, out.titleFont.pixelSize() - 1));
+            bottom = place(out.percentageFont, out.titleFont, start, gap);
         }
-        out.labels << label;
     }
     return out;
 }
@@ -181,7 +213,7 @@ void PCPieChart::paint(QPainter &painter, const QSizeF &size)
     for (const Label &label : geometry.labels) {
         if (showValue) {
             painter.setPen(label.percentageColour);
-            painter.setFont(percentageFont);
+            painter.setFont(geometry.percentageFont);
             ui::paintedtexts::drawText(painter, this, label.percentageRect, kPieTextFlags, label.percentage);
         }
         if (showArrow && !label.leader.isEmpty()) {
@@ -190,7 +222,7 @@ void PCPieChart::paint(QPainter &painter, const QSizeF &size)
         }
         if (showTitle) {
             painter.setPen(investor::colors::pieTitle);
-            painter.setFont(titleFont);
+            painter.setFont(geometry.titleFont);
             ui::paintedtexts::drawText(painter, this, label.titleRect, kPieTextFlags, label.slice->title);
         }
     }

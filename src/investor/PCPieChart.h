@@ -67,6 +67,9 @@ public:
     bool sameColorLabel = false;
     float margin = 10;
     bool showSeparator = true;
+    // Keeps every label inside the view: a column too tall for it (many slices on one side) sets
+    // its labels closer together and then smaller rather than running past the view's bottom.
+    bool fitLabelsInView = false;
     PCPieChartDelegate *delegate = nullptr; // not owned
 
     // Set by every drawing pass.
@@ -94,6 +97,8 @@ public:
         bool disc = false;   // the white disc is drawn
         bool slices = false; // the slices and labels are drawn (the amounts add up to more than 0)
         QList<Label> labels; // in label order
+        QFont percentageFont; // the fonts the labels are set in: the chart's own, or smaller to fit
+        QFont titleFont;
     };
     // The geometry of a drawing pass over a view of `size`: fits the diameter when 0 and writes the
     // slices' angles.

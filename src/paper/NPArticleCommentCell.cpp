@@ -52,7 +52,9 @@ NPArticleCommentCell::NPArticleCommentCell(bool voice)
         ui::setTag(m_voiceView, 200);
         m_voiceView->setVoiceViewShowType(2);
         m_voiceView->setViewMaxWidth(180);
-        m_voiceView->setViewMinWidth(60);
+        // At least the width its own theme asks for (its left cap and room for the wave and the
+        // length): a narrower view draws a short voice's length over its wave.
+        m_voiceView->setViewMinWidth(std::max(60.0, m_voiceView->viewMinWidth()));
         m_action->setText(QStringLiteral("···"));
         m_action->setGeometry(260, 44, 50, 34);
     } else {

@@ -7,7 +7,10 @@
 #include "platform/View.h"
 #include "toolkit/QMXHeadView.h"
 
+#include <QFontMetrics>
 #include <QLabel>
+
+#include <algorithm>
 
 namespace {
 
@@ -46,10 +49,23 @@ void RuzevodovirUserInfoView::showUser(const RuzevodovirUser &user)
     m_head->showImageViewWithURL(user.headurl, false, false, user.userLevel);
     m_name->setText(user.name);
     m_score->setText(user.score);
-    const QSize size = RuzevodovirOptionMarkView::getPerfectSizeByText(user.score, ui::systemFont(ScoreFontSize),
-                                                                       ScoreMaxWidth);
-    m_score->resize(size);
-    m_score->setWordWrap(true);
+    // The score takes the width of its text, up to ScoreMaxWidth; a longer score is set smaller
+    // to fit there, and one too long even at the least size takes the room it needs beside the
+    // unit. A score is never cut or broken over two lines.
+    m_score->setWordWrap(false);
+    const QFont font = ui::systemFont(ScoreFontSize);
+    const QSize size = RuzevodovirOptionMarkView::getPerfectSizeByText(user.score, font, ScoreMaxWidth);
+    const int oneLine = QFontMetrics(font).height();
+    if (size.height() <= oneLine) {
+        m_score->setFont(font);
+        m_score->resize(size);
+    } else {
+        m_score->resize(ScoreMaxWidth, oneLine);
+        ui::fitTextToWidth(m_score, ScoreFontSize, ScoreLeastFontSize);
+        const int needed = m_score->fontMetrics().horizontalAdvance(user.score) + 1;
+        const int room = Width - ScoreRightMargin - m_fen->width() - 2 - m_score->x();
+        m_score->resize(std::clamp(needed, ScoreMaxWidth, std::max(ScoreMaxWidth, room)), oneLine);
+    }
     const QRect s = m_score->geometry();
     m_fen->move(s.x() + s.width() + 2, s.y() - 1);
 }

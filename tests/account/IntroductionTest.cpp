@@ -10,8 +10,12 @@
 #include "toolkit/FriendListStore.h"
 
 #include "SignInScreenFixture.h"
+#include "support/DrawnText.h"
+#include "support/PhoneSizes.h"
+#include "support/Pixels.h"
 #include "support/SignIn.h"
 
+#include <QAbstractButton>
 #include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
@@ -294,5 +298,62 @@ TEST_F(IntroductionTest, AFirstSignInCountsTheFriendsTheServerLists)
     qmxtest::wait(50);
     EXPECT_EQ(standin().requestCount(QStringLiteral("viewFriendsWithCache")), asked);
 }
+
+// Every panel at both phone sizes: the keys in sight (the last panel's friend key and the skip key
+// under it) and the texts lie inside the window, no key over another, and the keys' titles are
+// drawn whole, the skip key's over the black ground rather than over the friend key's blue.
+class IntroductionOnPhoneTest : public IntroductionTest, public ::testing::WithParamInterface<qmxtest::PhoneSize> {
+protected:
+    // Set before the application launches, so that its window takes the phone's size.
+    qmxtest::ScopedScreenSetting m_screen{GetParam().size};
+};
+
+TEST_P(IntroductionOnPhoneTest, EveryPanelKeepsItsKeysAndTextsInsideAndApart)
+{
+    storePhoneLogin(QStringLiteral("1001"), DemoAccount, QStringLiteral("digest"), 1, QStringLiteral("溪石老王"));
+    m_store->friends.insert(QStringLiteral("1001"), 12);
+    root()->setUser(std::make_shared<QMXUser>(LoginSQLModel::selectLoginInfo()));
+    ui::setAnimationsEnabled(false);
+    QMXIntroductionController *intro = openIntroduction();
+    ASSERT_NE(intro, nullptr);
+    IntroductionView *view = intro->introductionView();
+    QWidget *window = view->window();
+    ASSERT_EQ(window->size(), GetParam().size);
+    const QRect inside = window->rect();
+    const QList<IntroductionPanel *> panels = view->panels();
+    ASSERT_EQ(panels.size(), 4);
+    for (int i = 0; i < panels.size(); ++i) {
+        SCOPED_TRACE(i);
+        view->changeToPanelAtIndex(i);
+        qmxtest::waitForAnimations(window);
+        ASSERT_EQ(view->currentPanelIndex(), i);
+        std::vector<std::pair<QString, QRect>> keys;
+        for (QAbstractButton *key : window->findChildren<QAbstractButton *>())
+            if (key->isVisible() && (key == view->rightSkipButton() || panels.at(i)->isAncestorOf(key)))
+                keys.emplace_back(key->text(), qmxtest::frameInWindow(key));
+        qmxtest::expectInsideAndApart(inside, keys);
+        for (QWidget *part : panels.at(i)->findChildren<QWidget *>()) {
+            if (part->isVisible() && !part->size().isEmpty()) {
+                EXPECT_TRUE(inside.contains(qmxtest::frameInWindow(part)))
+                    << part->objectName().toStdString() << " at " << qmxtest::frameInWindow(part).y() << "+"
+                    << part->height();
+            }
+        }
+    }
+    auto *custom = qobject_cast<MYCustomPanel *>(panels.at(3));
+    ASSERT_NE(custom, nullptr);
+    QPushButton *skip = view->rightSkipButton();
+    ASSERT_TRUE(qmxtest::waitFor([&] { return skip->isVisible() && ui::alpha(skip) >= 1.0; }));
+    EXPECT_GT(qmxtest::drawnTextInk(custom->enableButton()), 0);
+    EXPECT_GT(qmxtest::drawnTextInk(skip), 0);
+    // What the user sees where the skip key stands: none of the friend key's blue.
+    const QImage shown = window->grab().toImage();
+    EXPECT_EQ(qmxtest::countNear(shown, qmxtest::frameInWindow(skip), ui::colors::actionBlue, 12), 0);
+    EXPECT_GT(qmxtest::countNear(shown, qmxtest::frameInWindow(custom->enableButton()), ui::colors::actionBlue, 12), 0);
+    qmxtest::screenshot(window, QStringLiteral("account_introduction_last_panel_%1").arg(QString::fromLatin1(GetParam().name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, IntroductionOnPhoneTest, ::testing::ValuesIn(qmxtest::kPhoneSizes),
+                         qmxtest::phoneSizeName);
 
 } // namespace

@@ -10,12 +10,16 @@
 #include "arena/KlinearenaGameRoom.h"
 #include "arena/QMXKLineArenaSocket.h"
 #include "core/QMXCache.h"
+#include "core/QMXUser.h"
+#include "core/Session.h"
 #include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
 #include "platform/SoftKeyboard.h"
 #include "platform/Toast.h"
 #include "platform/UserDefaults.h"
 #include "platform/WebView.h"
+#include "support/DrawnInk.h"
+#include "support/PhoneSizes.h"
 #include "support/WidgetHelpers.h"
 
 #include <QCheckBox>
@@ -68,7 +72,7 @@ protected:
 
     // A live room as the public home opens it (session 3 with the code "3618"), its socket
     // connected to the stand-in; `keys` replace the home's values.
-    Room *openRoom(const QVariantMap &keys = {})
+    Room *openRoom(const QVariantMap &keys = {}, int width = 568)
     {
         QMXCache &cache = QMXCache::shareQMXCache();
         QVariantMap values{{publickeys::PlayGame, "1"},
@@ -85,7 +89,7 @@ protected:
                 cache.removeParamFromModelDictionary(publickeys::Model, it.key());
         }
         auto room = std::make_unique<Room>();
-        room->resize(568, 320);
+        room->resize(width, 320);
         room->show();
         room->viewDidLoad();
         room->viewDidAppear(false);
@@ -119,13 +123,13 @@ protected:
     void pushRaw(const QString &event, const QByteArray &json) { game->push(event, json); }
     static void settle() { QTest::qWait(150); }
 
-    // A room logged in without a code, queued, matched with 10003 and started.
-    Room *playingRoom()
+    // A room logged in without a code, queued, matched with 10003 (named `opponent`) and started.
+    Room *playingRoom(int width = 568, const QString &opponent = QStringLiteral("老K"))
     {
-        Room *room = openRoom({{publickeys::Captcha, "0"}});
+        Room *room = openRoom({{publickeys::Captcha, "0"}}, width);
         login(room, {{"ses", 3}, {"isGame", 1}});
         EXPECT_TRUE(waitSent("11"));
-        push("13", {{"gameRoomId", "R7"}, {"plist", QVariantList{player(userId, "me", 4), player("10003", "老K", 9)}}});
+        push("13", {{"gameRoomId", "R7"}, {"plist", QVariantList{player(userId, "me", 4), player("10003", opponent, 9)}}});
         EXPECT_TRUE(waitSent("14"));
         push("14", {});
         EXPECT_TRUE(waitLong([&] { return room->isPlaying(); }));
@@ -524,7 +528,8 @@ TEST_F(PublicRoomTest, ALiveMatchTradesOnTheLastBarAndTellsTheScores)
     EXPECT_EQ(room->views().lbShowRealprice->text(), "10.00");
     const QLabel *name = room->views().lbAdversaryName;
     const int nameWidth = QFontMetrics(name->font()).horizontalAdvance(name->text());
-    EXPECT_EQ(room->views().lbAdversaryScore->geometry().right() + 1, name->x() + name->width() - nameWidth - 2);
+    EXPECT_EQ(room->views().lbAdversaryScore->geometry().right() + 1,
+              name->x() + name->width() - nameWidth - PublicRoomViews::NameScoreGap);
     ASSERT_TRUE(waitLong([&] {
         for (const auto &r : sent("16"))
             if (r.field("say") == klinearena_public::scoreMessage(userId, 7.84))
@@ -560,6 +565,61 @@ TEST_F(PublicRoomTest, ALiveMatchTradesOnTheLastBarAndTellsTheScores)
     push("16", {{"user_say10003", "x"}, {"unknown", 1}});
     QTest::qWait(200);
     EXPECT_EQ(room->views().lbQuick->text(), "TA: 你这么厉害，你妈知道吗？\nTA: 我出手了！");
+}
+
+// The top bar as drawn on both turned phones, with the demo user's name (溪石老股民) and a long
+// opponent's name: each name, score, the position mark and the price show whole inside the window,
+// and each stands clear of the next, a name and its score by a gap that reads as one.
+TEST_F(PublicRoomTest, TheTopBarsNamesScoresAndPriceStandApartOnBothPhones)
+{
+    // Signed in under the demo account's name, as the program is after a login.
+    const std::shared_ptr<QMXUser> me = Session::current().user();
+    ASSERT_TRUE(me);
+    me->name = QStringLiteral("溪石老股民");
+    for (const int width : {568, 480}) {
+        SCOPED_TRACE(width);
+        const qmxtest::ScopedScreenSetting phone(QSize(320, width));
+        rooms.clear();
+        game->clearLog();
+        Room *room = playingRoom(width, QStringLiteral("量化阿杰股民"));
+        ASSERT_EQ(room->width(), width);
+        device.clock->advance(3.0);
+        const double closes[] = {10.00, 10.10, 10.20, 11.00};
+        for (int i = 0; i < 3; ++i)
+            push("17", {{"index", i}, {"stockDayData", arenatest::barObject(arenatest::tradingDay(i), closes[i], i ? closes[i - 1] : 9.9)}});
+        ASSERT_TRUE(waitLong([&] { return room->count() == 3; }));
+        qmxtest::tap(room->views().btnBuy);
+        push("17", {{"index", 3}, {"stockDayData", arenatest::barObject(arenatest::tradingDay(3), 11.00, 10.20)}});
+        ASSERT_TRUE(waitLong([&] { return room->count() == 4; }));
+        push("16", {{"user_score10003", "-12.5"}});
+        ASSERT_TRUE(waitLong([&] { return room->adversaryScore() == -12.5; }));
+        const PublicRoomViews &v = room->views();
+        ASSERT_EQ(v.lbSelfName->text(), QStringLiteral("溪石老股民"));
+        ASSERT_EQ(v.lbSelfScore->text(), QStringLiteral("7.84%"));
+        ASSERT_EQ(v.lbAdversaryScore->text(), QStringLiteral("-12.50%"));
+        // Left to right as the bar reads.
+        const QList<QLabel *> line{v.lbSelfName, v.lbSelfScore, v.lbSelfTransactionType, v.lbShowRealprice,
+                                   v.lbAdversaryScore, v.lbAdversaryName};
+        QList<QRect> inks;
+        for (QLabel *label : line) {
+            SCOPED_TRACE(label->objectName().toStdString() + " " + label->text().toStdString());
+            const QRect ink = qmxtest::drawnTextBounds(label);
+            ASSERT_FALSE(ink.isEmpty()) << "not drawn";
+            const QRect inWindow(label->mapTo(room, ink.topLeft()), ink.size());
+            EXPECT_TRUE(room->rect().contains(inWindow));
+            // Whole: the ink spans the text as its font sets it, nothing cut at the label's edge.
+            EXPECT_GE(ink.width() + 2, label->fontMetrics().tightBoundingRect(label->text()).width());
+            inks << inWindow;
+        }
+        for (int i = 0; i + 1 < inks.size(); ++i)
+            EXPECT_GE(inks.at(i + 1).left() - inks.at(i).right() - 1, 4)
+                << line.at(i)->text().toStdString() << " runs into " << line.at(i + 1)->text().toStdString();
+        // A name and its score: a gap as wide as a space at least.
+        const int space = v.lbSelfScore->fontMetrics().horizontalAdvance(QLatin1Char(' '));
+        EXPECT_GE(inks.at(1).left() - inks.at(0).right() - 1, space);
+        EXPECT_GE(inks.at(5).left() - inks.at(4).right() - 1, space);
+        qmxtest::screenshot(room, QStringLiteral("public_room_top_bar_%1").arg(width));
+    }
 }
 
 TEST_F(PublicRoomTest, ACountdownThatRunsOutGivesUpAndLeavesByItsButton)

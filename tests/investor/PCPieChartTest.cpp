@@ -1,5 +1,7 @@
 #include "investor/PCPieChart.h"
 
+#include "investor/InvestorFundPage.h"
+
 #include "platform/Fonts.h"
 #include "platform/PaintedTexts.h"
 #include "support/Contrast.h"
@@ -270,6 +272,68 @@ TEST(PCPieChartTest, ItsLabelsAreListedAsPaintedTextsAndRead)
     }
     EXPECT_EQ(percentages, names.size());
     EXPECT_EQ(titles, names.size());
+}
+
+// Seven slices on one side of the account home's pie (seven small holdings beside a large cash
+// balance): every label lies inside the chart's box, none over another, each drawn, and nothing of
+// them is painted past the box's bottom.
+TEST(PCPieChartTest, SevenLabelsInOneColumnStayInsideTheBox)
+{
+    QWidget page;
+    page.resize(320, InvestorFundPage::PieHeight);
+    page.setAutoFillBackground(true);
+    QPalette palette = page.palette();
+    palette.setColor(QPalette::Window, investor::colors::page);
+    page.setPalette(palette);
+    PCPieChart *chart = InvestorFundPage::makePie(&page, QRect(0, 0, 320, InvestorFundPage::PieHeight));
+    const QStringList names = {"贵州茅台", "江南价投", "短线小鹿", "老周看盘", "价值投资", "趋势派", "中国平安", "现金余额"};
+    for (int i = 0; i < names.size(); ++i) {
+        auto slice = PCPieComponent::pieComponentWithTitle(names.at(i), i + 1 < names.size() ? 5.0f : 65.0f);
+        slice->colour = chart->colorArray.at(i);
+        chart->components << slice;
+    }
+    const QRect box = chart->rect();
+    const PCPieChart::Layout layout = chart->layout(QSizeF(box.size()));
+    int right = 0;
+    QList<QRectF> labels; // each slice's percentage with its title (which tucks 2 under it)
+    for (const PCPieChart::Label &label : layout.labels) {
+        right += label.left ? 0 : 1;
+        const QRectF place = label.percentageRect | label.titleRect;
+        for (const QRectF &other : labels)
+            EXPECT_FALSE(other.intersects(place)) << label.slice->title.toStdString() << " lies over another label";
+        labels << place;
+    }
+    ASSERT_EQ(right, 7);
+
+    ui::paintedtexts::Collection collection;
+    page.grab();
+    QList<QRect> places;
+    for (const ui::paintedtexts::PaintedText &text : collection.texts()) {
+        SCOPED_TRACE(text.text.toStdString());
+        EXPECT_TRUE(box.contains(text.rect)) << "at " << text.rect.y() << "+" << text.rect.height() << " in a box "
+                                             << box.height() << " tall";
+        places << text.rect;
+        const QRect place = text.rect.intersected(box);
+        ASSERT_FALSE(place.isEmpty());
+        const QImage shown = page.grab(place).toImage();
+        collection.leaveOut(text);
+        const QImage without = page.grab(place).toImage();
+        collection.putBack();
+        EXPECT_GT(qmxtest::measureText(shown, without).ink, 10);
+    }
+    EXPECT_EQ(places.size(), 2 * names.size());
+
+    // The chart painted on a canvas taller than its box: nothing below the box.
+    QImage canvas(box.width(), box.height() + 200, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    chart->paint(painter, QSizeF(box.size()));
+    painter.end();
+    int below = 0;
+    for (int y = box.height(); y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+            below += qAlpha(canvas.pixel(x, y)) > 0 ? 1 : 0;
+    EXPECT_EQ(below, 0) << "pixels painted past the bottom of the box";
 }
 
 TEST(PCPieChartTest, NoAngleWithoutAmounts)

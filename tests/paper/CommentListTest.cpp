@@ -9,7 +9,9 @@
 #include "platform/ActionSheet.h"
 #include "text/HPGrowingTextView.h"
 #include "text/SendMsgAndFaceView.h"
+#include "support/DrawnInk.h"
 #include "toolkit/QMXTickerLabel.h"
+#include "voice/QMXVoicePlayView.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -110,6 +112,41 @@ TEST(CommentListRow, TheTimeFitsAndTheNameStopsBeforeIt)
         EXPECT_LE(time->geometry().right(), 320);
         EXPECT_LT(name->geometry().right(), time->geometry().left()) << "the name runs under the time";
         EXPECT_GE(name->width(), name->fontMetrics().horizontalAdvance(QStringLiteral("量化阿杰")));
+    }
+}
+
+// A voice comment's length is drawn clear of its wave, the shortest voices (the narrowest views)
+// as well as the longer ones, and whole inside the voice view.
+TEST(CommentListRow, AVoicesLengthStandsClearOfItsWave)
+{
+    for (const int seconds : {1, 3, 9, 10, 25, 60}) {
+        SCOPED_TRACE(seconds);
+        NPArticleCommentCell row(true);
+        row.resize(320, NPArticleCommentCell::TextHeight);
+        ArticleReviewItem item;
+        item.userName = QStringLiteral("量化阿杰");
+        item.replyTime = QStringLiteral("昨天 09:05");
+        item.fUrl = QStringLiteral("http://127.0.0.1:9/voice/%1.amr").arg(seconds);
+        item.voiceLength = QString::number(seconds);
+        row.fill(item);
+        row.show();
+        QMXVoicePlayView *voice = row.voiceView();
+        auto *length = voice->findChild<QLabel *>(QStringLiteral("lbTimeLength"));
+        auto *wave = voice->findChild<QWidget *>(QStringLiteral("ivWave"));
+        ASSERT_NE(length, nullptr);
+        ASSERT_NE(wave, nullptr);
+        EXPECT_EQ(length->text(), QString::number(seconds) + QLatin1Char('"'));
+        const QRect ink = qmxtest::drawnTextBounds(length);
+        ASSERT_FALSE(ink.isEmpty()) << "the length is not drawn";
+        const QRect inkInView(length->mapTo(voice, ink.topLeft()), ink.size());
+        const QRect waveInView(wave->mapTo(voice, QPoint(0, 0)), wave->size());
+        EXPECT_GT(inkInView.left(), waveInView.right() + 1)
+            << "the length's ink starts at " << inkInView.left() << ", the wave ends at " << waveInView.right()
+            << " in a view " << voice->width() << " wide";
+        EXPECT_GE(inkInView.left(), 0);
+        EXPECT_LT(inkInView.right(), voice->width());
+        // The whole text: as wide as its font sets it.
+        EXPECT_GE(ink.width() + 2, length->fontMetrics().tightBoundingRect(length->text()).width());
     }
 }
 

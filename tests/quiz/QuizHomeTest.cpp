@@ -15,6 +15,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/View.h"
 #include "platform/Window.h"
+#include "support/DrawnInk.h"
 #include "support/PhoneSizes.h"
 
 #include <QLabel>
@@ -116,6 +117,36 @@ TEST_F(QuizHomeTest, KeysStandAboveEachOtherAndTheScoreLabelsFollowTheScore)
         home->ruzevodovirIndexUserInfoFinished(bad);
         EXPECT_EQ(info->scoreLabel()->text(), QStringLiteral("1234"));
         EXPECT_TRUE(home->isRequest());
+    }
+}
+
+// The score as the header draws it, short and long: whole on one line (a long one smaller), the
+// unit after it and both inside the header's panel.
+TEST_F(QuizHomeTest, TheScoreIsDrawnWholeWithItsUnitAfterIt)
+{
+    for (const char *score : {"5", "1234", "98765", "1234567890"}) {
+        SCOPED_TRACE(score);
+        RuzevodovirIndex *home = openHeld();
+        dev.clock().advance(1.5);
+        QVariantMap domain = kScoreReply.value("scoreDomain").toMap();
+        domain.insert("score", QString::fromLatin1(score));
+        home->ruzevodovirIndexUserInfoFinished(QVariantMap{{"success", true}, {"scoreDomain", domain}});
+        settle();
+        ASSERT_TRUE(qmxtest::waitFor([&] { return revealed(home); }));
+        qmxtest::waitForAnimations(home);
+        RuzevodovirUserInfoView *info = home->userInfoView();
+        QLabel *label = info->scoreLabel();
+        ASSERT_EQ(label->text(), QString::fromLatin1(score));
+        const QRect ink = qmxtest::drawnTextBounds(label);
+        ASSERT_FALSE(ink.isEmpty()) << "the score is not drawn";
+        const QFontMetrics metrics = label->fontMetrics();
+        EXPECT_GE(ink.width() + 2, metrics.tightBoundingRect(label->text()).width()) << "the score is cut";
+        EXPECT_LE(ink.height(), metrics.height()) << "the score runs over two lines";
+        EXPECT_GE(label->font().pixelSize(), RuzevodovirUserInfoView::ScoreLeastFontSize);
+        EXPECT_LT(label->x() + ink.right(), info->fenLabel()->x()) << "the unit lies over the score";
+        EXPECT_EQ(info->fenLabel()->x(), label->x() + label->width() + 2);
+        EXPECT_LE(info->fenLabel()->geometry().right(), RuzevodovirUserInfoView::Width - 10);
+        EXPECT_FALSE(qmxtest::drawnTextBounds(info->fenLabel()).isEmpty());
     }
 }
 
