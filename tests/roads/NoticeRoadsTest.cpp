@@ -197,8 +197,10 @@ protected:
         if (nav()->presentedViewController()) {
             centre->dismissModalLandscapeViewController();
             ASSERT_TRUE(qmxtest::waitFor([this] { return !nav()->presentedViewController(); }, kScreenMs));
-            // The landscape stack is put back to its root a moment after it went.
-            qmxtest::wait(600);
+            // The landscape stack is put back to its root a moment after it went: the finger goes
+            // on once it has been.
+            ASSERT_TRUE(qmxtest::waitFor([this] { return !landscape() || landscape()->count() <= 1; }, kScreenMs))
+                << "the landscape stack still holds " << landscapeTopName().toStdString();
         }
         QPointer<ui::ViewController> left(nav()->topViewController() == centre ? nullptr : nav()->topViewController());
         nav()->popToViewController(centre, false);
@@ -206,6 +208,34 @@ protected:
         ASSERT_EQ(topName(), QStringLiteral("MessageController"));
         // The finger goes on once the screen it left is gone.
         ASSERT_TRUE(qmxtest::waitFor([&] { return !left; }, kScreenMs)) << "the screen left stays alive";
+    }
+
+    // A tap on a notice's key or title once the centre is at rest and the finger would land on
+    // it: no screen sliding or fading over the centre, its list still and not refreshing, and
+    // nothing but the target's row under the finger at the target's middle (a title lets touches
+    // through to its row). On a busy machine what the last road left (a screen going, the list
+    // settling) takes its time; the tap waits for it rather than land on something else.
+    void tapWhenAtRest(MessageController *centre, MSGTableViewCell *cell, QWidget *target)
+    {
+        ASSERT_NE(target, nullptr);
+        QWidget *hit = nullptr;
+        ASSERT_TRUE(qmxtest::waitFor(
+            [&] {
+                if (nav()->presentedViewController() || nav()->topViewController() != centre || centre->isLoading()
+                    || centre->refreshTableView()->headerView()->state() != QMXRefreshState::Normal || !target->isVisible())
+                    return false;
+                nav()->finishTransition();
+                nav()->finishFade();
+                if (!qmxtest::waitForAnimations(window(), 0))
+                    return false;
+                hit = window()->childAt(target->mapTo(window(), target->rect().center()));
+                return hit
+                       && (hit == target || target->isAncestorOf(hit)
+                           || (hit->isAncestorOf(target) && (hit == cell || cell->isAncestorOf(hit))));
+            },
+            kScreenMs))
+            << "a tap on " << target->metaObject()->className() << " would land on" << pathOf(hit);
+        qmxtest::tap(target);
     }
 };
 
@@ -252,12 +282,13 @@ TEST_F(NoticeRoadsTest, EveryKindOfNoticeOpensWhatItNames)
         ASSERT_NE(cell, nullptr);
         if (road.key == Row) {
             // On the title: the text below holds links of its own.
-            qmxtest::tap(cell->titleLabel());
+            tapWhenAtRest(centre, cell, cell->titleLabel());
         } else {
             QPushButton *key = road.key == First ? cell->firstButton() : cell->secondButton();
             ASSERT_EQ(key->text(), road.keyTitle);
-            qmxtest::tap(key);
+            tapWhenAtRest(centre, cell, key);
         }
+        ASSERT_FALSE(HasFatalFailure());
 
         if (road.screen == QLatin1String("KlinearenaMain")) {
             // The notice's game waits in the lobby with its start key, not played.

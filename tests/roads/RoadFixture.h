@@ -51,12 +51,13 @@ inline const QString DemoAccount = QStringLiteral("13800138000");
 inline const QString NewDemoAccount = QStringLiteral("13900139000");
 inline const QString DemoPassword = QStringLiteral("qmx123456");
 
-// How long a road waits at most for what a user would wait for: a screen's first answers, a
-// friend's automatic reply (a few seconds). Only a hung road meets it: qmxtest::waitFor lets it
-// grow with the machine's load, where the sanitized program has needed more than 15 s for a home
-// screen's first answers.
-constexpr int kScreenMs = 15000;
-constexpr int kReplyMs = 20000;
+// How long a road waits at most for what a user would wait for: a screen to come up, its first
+// answers, a friend's automatic reply (a few seconds). These bound a hang, not a busy machine: a
+// road sharing the machine with other test jobs (a load of 20 on 8 cores) has needed more than
+// 15 s for a home screen's first answers, so the bound is of the order of a shard's own time
+// limit, where only a hung road meets it (qmxtest::waitFor lets it grow with the load as well).
+constexpr int kScreenMs = 120000;
+constexpr int kReplyMs = 120000;
 
 class RoadFixture : public qmxtest::StandinFixture {
 protected:

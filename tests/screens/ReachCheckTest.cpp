@@ -105,6 +105,34 @@ const ReachCase kCases[] = {
          list->setScrollEnabled(false);
      },
      {QStringLiteral("more")}, {QStringLiteral("more")}},
+    // A list as tall as its rows laid in a page that scrolls: the list itself cannot move its
+    // last row, 340 points below the window, but the page can, by 484 points. Each area up the
+    // tree adds its own range; the innermost one's alone is not the reach.
+    {"ARowOfAListAsTallAsItsRowsInAScrollingPage", {320, 480},
+     [](QWidget *w) {
+         ui::ScrollView *page = scrollView(w, QRect(0, 64, 320, 416), QSize(320, 900));
+         ui::ScrollView *list = scrollView(page->contentView(), QRect(0, 300, 320, 500), QSize(320, 500));
+         key(list->contentView(), QStringLiteral("last"), QRect(10, 440, 100, 40));
+     },
+     {}},
+    // The same page with its scrolling off: no area moves the row.
+    {"ARowOfAListAsTallAsItsRowsInAPageThatMayNotScroll", {320, 480},
+     [](QWidget *w) {
+         ui::ScrollView *page = scrollView(w, QRect(0, 64, 320, 416), QSize(320, 900));
+         ui::ScrollView *list = scrollView(page->contentView(), QRect(0, 300, 320, 500), QSize(320, 500));
+         key(list->contentView(), QStringLiteral("last"), QRect(10, 440, 100, 40));
+         page->setScrollEnabled(false);
+     },
+     {QStringLiteral("last")}, {QStringLiteral("last")}},
+    // A list that scrolls 100 points in a page that scrolls 200: its last row ends 300 points
+    // below the page's sight, and each area's moves count on top of the other's to bring it in.
+    {"ARowThatTheListAndItsPageReachOnlyTogether", {320, 480},
+     [](QWidget *w) {
+         ui::ScrollView *page = scrollView(w, QRect(0, 64, 320, 416), QSize(320, 616));
+         ui::ScrollView *list = scrollView(page->contentView(), QRect(0, 116, 320, 500), QSize(320, 600));
+         key(list->contentView(), QStringLiteral("last"), QRect(10, 560, 100, 40));
+     },
+     {}},
     // Qt's own scroll area, moved by its scroll bars.
     {"AKeyInQtsScrollArea", {320, 480},
      [](QWidget *w) {

@@ -130,6 +130,50 @@ TEST(ScreenPress, AListThatReachesNoFurtherIsNotDragged)
     EXPECT_EQ(drags, 0);
 }
 
+// The fund tab's shape: a list as tall as its rows (it cannot move them) laid in a page that
+// scrolls. The row "江南价投基金" lies below the window; only the page can bring it up, so the finger
+// drags the page, through the list it presses on.
+TEST(ScreenPress, ARowOfAListAsTallAsItsRowsComesIntoSightByDraggingThePage)
+{
+    auto window = std::make_unique<QWidget>();
+    window->setFixedSize(320, 480);
+    auto *page = new ui::ScrollView(window.get());
+    page->setGeometry(0, 64, 320, 416);
+    page->setContentSize(QSizeF(320, 1400));
+    auto *list = new ui::ScrollView(page->contentView());
+    list->setGeometry(0, 200, 320, 1100);
+    list->setContentSize(QSizeF(320, 1100));
+    QLabel *row = nullptr;
+    for (int y = 0; y < 1100; y += 44) {
+        auto *label = new QLabel(y == 1012 ? QStringLiteral("江南价投基金") : QStringLiteral("基金 %1").arg(y / 44),
+                                 list->contentView());
+        label->setGeometry(10, y, 300, 44);
+        if (y == 1012)
+            row = label;
+    }
+    window->show();
+    QApplication::processEvents();
+    const QString text = QStringLiteral("江南价投基金");
+    ASSERT_EQ(widgetShowingText(window.get(), text), nullptr);
+
+    int pageDrags = 0;
+    QObject::connect(page, &ui::ScrollView::willBeginDragging, [&pageDrags] { ++pageDrags; });
+    FingerScroll finger;
+    // Until the row is in sight or the finger finds nothing more to drag.
+    const bool ended = qmxtest::waitFor(
+        [&] {
+            if (!finger.isMoving() && widgetShowingText(window.get(), text))
+                return true;
+            return !finger.towardText(window.get(), text) && !finger.isMoving();
+        },
+        60000);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(widgetShowingText(window.get(), text), row)
+        << "page offset " << page->contentOffset().y() << ", list offset " << list->contentOffset().y();
+    EXPECT_GE(pageDrags, 1);
+    EXPECT_EQ(list->contentOffset().y(), 0) << "the list moved rows it holds whole";
+}
+
 TEST(ScreenPress, QtsScrollAreaTurnsByTheWheel)
 {
     auto window = std::make_unique<QWidget>();

@@ -58,6 +58,10 @@ using standintest::RestartedStandinRun;
 // The market's clock of both runs: the same instant, so that what depends on the day is the same.
 const QDateTime kToday = ChinaTime::at(QDate(2026, 3, 10), QTime(10, 30));
 
+// How long a line of the push line or the game socket is waited for at most: only a hung stand-in
+// takes that long, however busy the machine.
+constexpr int kHangMs = 60000;
+
 // The answer as JSON text, nothing escaped, to look for a record's words in.
 QString textOf(const QVariantMap &answer)
 {
@@ -132,26 +136,32 @@ public:
     bool connectTo(quint16 port)
     {
         m_socket.connectToHost(QStringLiteral("127.0.0.1"), port);
-        return standintest::spinUntil([&] { return m_socket.state() == QAbstractSocket::ConnectedState; });
+        return standintest::spinUntil([&] { return m_socket.state() == QAbstractSocket::ConnectedState; }, kHangMs);
     }
     void send(const QString &line) { m_socket.write(line.toUtf8() + "\r\n"); }
-    // Waits for the next line that starts with `start`; empty when none came.
-    QByteArray next(const QByteArray &start)
+    // Waits for the next line that starts with `start` and holds `words` (when given); empty when
+    // none came. The lines it passes by on the way are added to `passed`. The wait bounds a hang
+    // only: a loaded machine answers late, never not at all.
+    QByteArray next(const QByteArray &start, const QByteArray &words = {}, QByteArrayList *passed = nullptr)
     {
         QByteArray found;
-        standintest::spinUntil([&] {
-            m_buffer += m_socket.readAll();
-            qsizetype end;
-            while ((end = m_buffer.indexOf('\n')) >= 0) {
-                const QByteArray line = m_buffer.left(end).trimmed();
-                m_buffer.remove(0, end + 1);
-                if (line.startsWith(start)) {
-                    found = line;
-                    return true;
+        standintest::spinUntil(
+            [&] {
+                m_buffer += m_socket.readAll();
+                qsizetype end;
+                while ((end = m_buffer.indexOf('\n')) >= 0) {
+                    const QByteArray line = m_buffer.left(end).trimmed();
+                    m_buffer.remove(0, end + 1);
+                    if (line.startsWith(start) && line.contains(words)) {
+                        found = line;
+                        return true;
+                    }
+                    if (passed)
+                        passed->append(line);
                 }
-            }
-            return false;
-        });
+                return false;
+            },
+            kHangMs);
         return found;
     }
 
@@ -328,8 +338,15 @@ QList<StoreCase> storeCases()
                                        made.value("session").toString())));
              EXPECT_TRUE(succeeded(ask(run, DemoFriend, "/qmx/chat/chatsend.do",
                                        {{"chatTopicId", made.value("topic").toString()}, {"isFile", "0"}, {"content", "推送到手机"}})));
-             const QString pushed = QString::fromUtf8(phone.next("{"));
-             EXPECT_TRUE(pushed.contains(QStringLiteral("推送到手机"))) << pushed.toStdString();
+             // The friend answers the phone's own line by itself a few seconds after it came (by
+             // the clock): on a busy machine that answer may be pushed before the friend's line
+             // is, and it is a friend's line too. The phone's own line, sent before the friend's,
+             // would come before it: it never does.
+             QByteArrayList before;
+             const QByteArray pushed = phone.next("{", QStringLiteral("推送到手机").toUtf8(), &before);
+             EXPECT_FALSE(pushed.isEmpty()) << "the friend's line never came; came: " << before.join(" | ").toStdString();
+             for (const QByteArray &line : std::as_const(before))
+                 EXPECT_FALSE(line.contains(QStringLiteral("手机上自己发的").toUtf8())) << line.toStdString();
          }},
         {"hotspot.json", "a comment on a hot-spot article",
          [](RestartedStandinRun &run) {

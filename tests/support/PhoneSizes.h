@@ -1,7 +1,10 @@
 #pragma once
 
 // The two phones the program runs on, and what a screen owes both: every key and text it shows lies
-// inside the window and none lies over another.
+// inside the window and none lies over another. A widget's frame in its window (frameInWindow) is
+// ScreenFit.h's.
+#include "support/ScreenFit.h"
+
 #include <QByteArray>
 #include <QRect>
 #include <QSize>
@@ -50,12 +53,6 @@ private:
     bool m_had;
     QByteArray m_old;
 };
-
-// A widget's frame in its window's coordinates.
-inline QRect frameInWindow(const QWidget *widget)
-{
-    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
-}
 
 // Each named piece lies inside `window` and clear of every other one. The pieces are given by
 // name and frame (in the window's coordinates).
