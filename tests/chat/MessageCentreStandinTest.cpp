@@ -314,6 +314,7 @@ TEST_F(NoticeStandin, TwoWhoAskedEachOtherBecomeFriendsWhicheverAccepts)
             c->requestAnswered(owner, other, accepted, time);
         });
         // The second account's request waits in the first one's notices; the first asks back.
+        store->social().recordRequest(kSecondAccount, kFirstAccount, QStringLiteral("想跟您学学"), SocialStore::chinaTime());
         ASSERT_NE(noticeOf(notices->noticesOf(kFirstAccount), QStringLiteral("fr")), nullptr);
         store->social().recordRequest(kFirstAccount, kSecondAccount, QStringLiteral("加个好友吧"), SocialStore::chinaTime());
         const QString accepter = firstAccepts ? kFirstAccount : kSecondAccount;
